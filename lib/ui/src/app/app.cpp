@@ -73,7 +73,7 @@ void App::update(ui::shell::Context& context) {
     comment_tools_.cancel_gestures();
     content_edit_.cancel_gestures();
     place_.cancel_gestures();
-    signing_.box_drag.reset();
+    signing_.cancel_gestures();
     if (tab != nullptr) form_page_.cancel_gestures(tab->document_id);
   };
   if (pending_close_) {
@@ -255,7 +255,7 @@ nlohmann::json App::state_report() {
   report["ocr"] = ocr_.report();
   report["compare"] = compare_.report();
   // The signing screens.
-  report["signing"] = signing_report();
+  report["signing"] = signing_.report();
   return report;
 }
 

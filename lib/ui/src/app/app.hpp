@@ -23,6 +23,7 @@
 #include "comments/comment_tools_state.hpp"
 #include "comments/comments_area.hpp"
 #include "dialogs/dialog_state.hpp"
+#include "dialogs/page_files_area.hpp"
 #include "forms/form_dialogs.hpp"
 #include "forms/form_page_area.hpp"
 #include "forms/scripts_area.hpp"
@@ -248,7 +249,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // -- end of form page --
   [[nodiscard]] std::optional<std::uint64_t> active_document() const;
   // The active tab's pages the page commands act on.
-  [[nodiscard]] std::vector<std::uint64_t> target_pages() const;
+  [[nodiscard]] std::vector<std::uint64_t> target_pages() const override;
   // Carries out a command that passed the gate; false when this build has no action for it.
   bool run_action(const engine::CommandSpec& command);
   // The commands of documents, history and pages; false when the id is not one of them.
@@ -377,11 +378,6 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   bool run_comment_selection(const PageToolFrame& frame);
   void note_comment_tip(const PageToolFrame& frame);
   void paint_comment_overlays(const PageToolFrame& frame);
-  // The page behind a selected signature (signature_backdrop.cpp).
-  void keep_signature_backdrop(const PageToolFrame& frame);
-  // A move or resize of the comment (page, index) from `from` to `to` is about to be applied.
-  void carry_signature_backdrop(std::uint64_t page, std::uint64_t index, const render::Rect4& from,
-                                const render::Rect4& to);
   void paint_comment_preview(const PageToolFrame& frame, const DrawnPage& page);
   void ask_attachment_file(std::uint64_t page, annot::Point at);
   // The composer, the Delete key on the selected comment and the edit the tools made this frame.
@@ -493,26 +489,12 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // The Document Properties copies follow the open dialog and the active tab's document.
   void load_properties_drafts();
   [[nodiscard]] std::vector<engine::EditOperation> build_properties_edits() const;
-  // Extract, split, insert and replace pages, and revert (dialog_page_files.cpp).
-  bool run_page_file_command(std::string_view id);
-  void draw_extract_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  void extract_pages();
-  void write_extracted_files(const PendingExtraction& pending, const std::string& folder);
-  // Writes each file into the folder in turn, stopping at the first failure; true when all were.
-  bool write_files_to_folder(const std::vector<FileToSave>& files, const std::string& folder);
-  void draw_split_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  void split_document(const SplitRequest& request);
-  void pick_pages_to_insert();
-  // Asks for the files to insert at the organizer's insertion point as it stands.
-  void ask_for_pages_to_insert();
-  void pick_replacement_file();
-  void prepare_replace_pages(std::string name, base::SharedBytes bytes);
-  void draw_replace_pages_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  void replace_pages_from_dialog();
-  void open_duplicate_field_dialog(std::string field_name);
-  void draw_duplicate_field_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  void duplicate_field_from_dialog();
-  void draw_revert_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  // Extract, split, insert and replace pages, revert and duplicate a field (dialog_page_files.cpp,
+  // dialog_duplicate_field.cpp).
+  PageFilesArea page_files_{*this};
+  // -- page files --
+  void forget_insert_position() override;
+  // -- end of page files --
   // Header and footer, watermark and background (page_marks_*.cpp).
   bool run_page_marks_command(std::string_view id);
   void draw_marks_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
@@ -606,7 +588,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
  public:
   // Inserts every page of the files at `paths` into the active document where the organizer
   // asked (an insert gap), else after its target pages; the file dialog calls it with its answer.
-  void insert_pages_from_files(const std::vector<std::string>& paths);
+  void insert_pages_from_files(const std::vector<std::string>& paths) override;
 
  private:
   // Review panels and screens: comments, forms and signing (review_*.cpp).
@@ -616,45 +598,22 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // Digital signatures: the signing dialog, digital IDs, the certificate viewer, the Signatures
   // panel's requests and signed versions (signing_*.cpp, digital_id_*.cpp, certificate_viewer*.cpp,
   // signature_panel*.cpp).
+  SigningArea signing_{*this};
+  // -- signing --
+  [[nodiscard]] std::vector<ui::DigitalIdEntry>& digital_ids() override { return home_.settings.digital_ids; }
+  [[nodiscard]] const std::optional<std::filesystem::path>& recovery_folder() const override {
+    return home_.recovery_folder;
+  }
+  bool activate_tab_of(std::uint64_t document) override;
+  void add_tab_for(std::uint64_t document) override;
+  void show_signatures_panel() override { panels_.side_panel = SidePanel::Signatures; }
+  // -- end of signing --
+
  public:
-  // Lists the system store's identities after the remembered files and opens the signing dialog.
-  void refresh_digital_ids(const SignRequest& request);
-  // The store as the settings name it now, with the password typed in this run.
-  const platform::CertificateStoreSettings& certificate_store();
-  void draw_certificate_store_row(ImU32 muted);
-  // Signs the pending document into `path`, writes it and continues the document as that file;
-  // the error text (empty when already reported) on failure.
-  std::expected<void, std::string> sign_and_save(const PendingSignature& pending, const std::string& path);
-  // Opens the first `length` bytes of the active document as a new tab.
-  void open_signed_version(std::uint64_t length);
-  // Opens saved revision `n` (from 1) of the active document as a new tab.
-  void open_revision(std::uint64_t n);
-  // Adds the certificate to the engine's trusted list unless it is there; every open document is
-  // checked again either way.
-  void trust_certificate(const sign::Certificate& certificate);
   // Commits what is still being typed on the active tab's page; false when that failed.
-  bool flush_pending_edits();
+  bool flush_pending_edits() override;
 
  private:
-  bool run_signing_command(const engine::CommandSpec& command);
-  bool run_signature_box_tool(const PageToolFrame& frame);
-  void paint_signature_box(const PageToolFrame& frame);
-  // Draws the signing dialog's step for this frame; true when the dialog is to close.
-  bool show_sign_dialog(const ui::Palette& palette, float width);
-  bool draw_choose_id_step(SignDialogState& state, const ui::Palette& palette, float width);
-  bool draw_sign_as_step(SignDialogState& state, const ui::Palette& palette, float width);
-  bool draw_configure_step(SignDialogState& state, const ui::Palette& palette, float width);
-  // The Sign button's work: opens the ID and asks where to save; true once the save dialog shows.
-  bool start_signing(SignDialogState& state);
-  void continue_with_id_file(SignDialogState& state);
-  void save_new_digital_id(SignDialogState& state);
-  void browse_digital_id_file();
-  void draw_certificate_viewer_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  void export_certificate(const sign::Certificate& certificate);
-  void act_on_signature_panel(SignaturePanelAction action);
-  [[nodiscard]] nlohmann::json signing_report() const;
-  SigningArea signing_;
-
   // The comments panel and its dialogs (comments_commands.cpp, comment_dialogs.cpp).
   CommentsPanelArea comments_{*this};
 

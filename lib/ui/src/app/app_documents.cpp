@@ -266,6 +266,25 @@ void App::go_to_page_of(std::uint64_t document, std::uint64_t page) {
   if (tab && session != nullptr) tabs_[*tab].go_to_page(page, session->inspection.pages.size());
 }
 
+bool App::activate_tab_of(std::uint64_t document) {
+  const auto tab = tab_of(document);
+  if (tab) active_tab_ = *tab;
+  return tab.has_value();
+}
+
+void App::add_tab_for(std::uint64_t document) {
+  DocumentTab opened;
+  opened.document_id = document;
+  tabs_.push_back(std::move(opened));
+  active_tab_ = tabs_.size() - 1;
+}
+
+bool App::flush_pending_edits() {
+  if (content_edit_.text_box_blocks()) return false;
+  fill_sign_.commit_text();
+  return true;
+}
+
 std::optional<std::size_t> App::first_unsaved_tab() const {
   for (std::size_t i = 0; i < tabs_.size(); ++i) {
     if (tab_has_unsaved_changes(i)) return i;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <expected>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -147,6 +148,33 @@ class AreaContext {
   virtual void open_button_address(std::string_view address) = 0;
   // Opens the signing dialog for the signature field `field` from page `page` (zero-based).
   virtual void sign_form_field(std::uint64_t page, std::string field) = 0;
+
+  // -- signing --
+  // The digital IDs the settings remember, for the signing dialog to add a new or a store's one.
+  [[nodiscard]] virtual std::vector<ui::DigitalIdEntry>& digital_ids() = 0;
+  // The folder of the recovery copies, beside which new digital IDs are saved; none without one.
+  [[nodiscard]] virtual const std::optional<std::filesystem::path>& recovery_folder() const = 0;
+  // Commits what is still being typed on the active tab's page (before signing); false when that
+  // failed.
+  virtual bool flush_pending_edits() = 0;
+  // Makes the tab showing `document` the active one (the document being signed); false when no
+  // tab shows it.
+  virtual bool activate_tab_of(std::uint64_t document) = 0;
+  // Shows `document`, already open in the engine, in a new active tab (a signed version).
+  virtual void add_tab_for(std::uint64_t document) = 0;
+  // Shows the Signatures side panel, after signing or validating.
+  virtual void show_signatures_panel() = 0;
+
+  // -- page files --
+  // The active tab's pages the page commands act on: the organizer's selection, else the
+  // current page; none without a tab.
+  [[nodiscard]] virtual std::vector<std::uint64_t> target_pages() const = 0;
+  // Forgets the insert gap the organizer chose on the active document, so pages picked from
+  // files go after the target pages.
+  virtual void forget_insert_position() = 0;
+  // Inserts every page of the files at `paths` into the active document where the organizer
+  // asked, else after its target pages; a file that cannot be read drops the whole choice.
+  virtual void insert_pages_from_files(const std::vector<std::string>& paths) = 0;
 
  protected:
   ~AreaContext() = default;

@@ -209,7 +209,7 @@ std::expected<void, std::string> App::open_dialog_word(const std::string& word) 
     SignRequest request;
     request.page = tab != nullptr ? tab->current_page : 0;
     request.certify = word == "certify";
-    refresh_digital_ids(request);
+    signing_.open_sign_dialog(request);
     return done();
   }
   if (word == "signature") {

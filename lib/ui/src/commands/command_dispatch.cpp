@@ -127,7 +127,7 @@ bool App::run_action(const engine::CommandSpec& command) {
   if (run_organizer_command(command) || combine_.run_command(command)) return true;
 
   // Review commands.
-  if (run_signing_command(command)) return true;
+  if (signing_.run_command(command)) return true;
   if (fill_sign_.run_command(command)) return true;
   if (scripts_.run_command(command)) return true;
 

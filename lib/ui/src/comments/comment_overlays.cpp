@@ -71,7 +71,8 @@ bool paint_backdrop(ImDrawList& list, const DrawnPage& page, const std::optional
 }  // namespace
 
 void App::paint_comment_overlays(const PageToolFrame& frame) {
-  keep_signature_backdrop(frame);
+  keep_signature_backdrop(comment_tools_.backdrop, frame, page_tool_.family == ToolFamily::Select,
+                          comment_tools_.pending.has_value(), ui_.context());
   const CommentToolsState& st = comment_tools_;
   // An applied move stays shown until the page's new picture is in, whatever the gesture state.
   if (st.backdrop && st.backdrop->carried && st.backdrop->document_id == frame.tab.document_id) {

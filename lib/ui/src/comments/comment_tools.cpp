@@ -292,7 +292,7 @@ bool App::run_comment_selection(const PageToolFrame& frame) {
       const render::Rect4& r = comment->rect;
       const auto x = static_cast<float>(b[0] - a[0]);
       const auto y = static_cast<float>(b[1] - a[1]);
-      carry_signature_backdrop(drag.page, drag.index, r, {r[0] + x, r[1] + y, r[2] + x, r[3] + y});
+      carry_signature_backdrop(st.backdrop, drag.page, drag.index, r, {r[0] + x, r[1] + y, r[2] + x, r[3] + y});
     } else {
       const ViewRect box = comment_box_now(frame.rect_to_view(*page, comment->rect), drag, mouse.x, mouse.y);
       if (box.width() < kMinResizeSide || box.height() < kMinResizeSide) return true;
@@ -302,7 +302,7 @@ bool App::run_comment_selection(const PageToolFrame& frame) {
           {std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[0], b[0]), std::max(a[1], b[1])},
           drag.page,
           drag.index};
-      carry_signature_backdrop(drag.page, drag.index, comment->rect, frame.rect_to_page(*page, box));
+      carry_signature_backdrop(st.backdrop, drag.page, drag.index, comment->rect, frame.rect_to_page(*page, box));
     }
     return true;
   }

@@ -115,11 +115,11 @@ void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, f
     case Kind::RedactPages: draw_redact_pages_dialog(outcome, palette, width); return;
     case Kind::RedactSearch: draw_redact_search_dialog(outcome, palette, width); return;
     case Kind::RedactProps: draw_redact_props_dialog(outcome, palette, width); return;
-    case Kind::Extract: draw_extract_dialog(outcome, palette, width); return;
-    case Kind::Split: draw_split_dialog(outcome, palette, width); return;
-    case Kind::ReplacePages: draw_replace_pages_dialog(outcome, palette, width); return;
-    case Kind::DuplicateField: draw_duplicate_field_dialog(outcome, palette, width); return;
-    case Kind::Revert: draw_revert_dialog(outcome, palette, width); return;
+    case Kind::Extract: page_files_.draw_extract_dialog(outcome, palette, width); return;
+    case Kind::Split: page_files_.draw_split_dialog(outcome, palette, width); return;
+    case Kind::ReplacePages: page_files_.draw_replace_pages_dialog(outcome, palette, width); return;
+    case Kind::DuplicateField: page_files_.draw_duplicate_field_dialog(outcome, palette, width); return;
+    case Kind::Revert: page_files_.draw_revert_dialog(outcome, palette, width); return;
     case Kind::Signature: fill_sign_.draw_pad_dialog(outcome, palette, width); return;
     case Kind::FieldProps: draw_field_properties_dialog(outcome, palette, width); return;
     case Kind::LinkProps: draw_link_dialog(outcome, palette, width); return;
@@ -139,10 +139,8 @@ void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, f
     case Kind::RecognizeText: ocr_.draw_dialog(outcome, palette, width); return;
     case Kind::CompareFiles: compare_.draw_dialog(outcome, palette, width); return;
     case Kind::ActionWizard: combine_.draw_wizard_dialog(outcome, palette, width); return;
-    case Kind::Sign:
-      if (show_sign_dialog(palette, width)) outcome.close = true;
-      return;
-    case Kind::CertificateViewer: draw_certificate_viewer_dialog(outcome, palette, width); return;
+    case Kind::Sign: signing_.draw_sign_dialog(outcome, palette, width); return;
+    case Kind::CertificateViewer: signing_.draw_certificate_viewer(outcome, palette, width); return;
     default:
       // Only the kinds above have openers; anything else closes rather than showing nothing.
       outcome.close = true;
@@ -166,10 +164,10 @@ void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
       (void)apply_edit({engine::EditOperation::Batch{"Change document properties", std::move(edits)}});
     }
   }
-  if (outcome.extract) extract_pages();
-  if (outcome.split) split_document(*outcome.split);
-  if (outcome.replace_pages) replace_pages_from_dialog();
-  if (outcome.duplicate_field) duplicate_field_from_dialog();
+  if (outcome.extract) page_files_.extract_pages();
+  if (outcome.split) page_files_.split_document(*outcome.split);
+  if (outcome.replace_pages) page_files_.replace_pages_from_dialog();
+  if (outcome.duplicate_field) page_files_.duplicate_field_from_dialog();
   if (outcome.revert) revert_to_saved();
   if (outcome.optimize) optimize_.start_from_dialog();
   if (outcome.marks) apply_marks_dialog();
@@ -182,8 +180,7 @@ void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
   if (outcome.recognize) ocr_.start_page_run();
   if (outcome.compare) compare_.run_comparison();
   if (dialog_closes(outcome, frame_closed)) {
-    // Nothing typed into the signing dialog, its passwords least of all, outlives it.
-    if (outcome.shown.kind == Kind::Sign) signing_.dialog.reset();
+    if (outcome.shown.kind == Kind::Sign) signing_.forget_dialog();
     dialogs_.open.reset();
     dialogs_.info_draft.reset();
     dialogs_.view_draft.reset();

@@ -6,8 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/app.hpp"
+#include "app/picked_files.hpp"
 #include "dialogs/dialog_buttons.hpp"
+#include "dialogs/page_files_area.hpp"
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/engine/new_documents.hpp"
 #include "quirelet/render/inspection.hpp"
@@ -34,13 +35,18 @@ std::string count_line(std::string_view one, std::string_view many, std::uint64_
 
 }  // namespace
 
-bool App::run_page_file_command(std::string_view id) {
+std::optional<std::uint64_t> PageFilesArea::active_document() const {
+  const DocumentTab* tab = app_.active_tab();
+  return tab != nullptr ? std::optional(tab->document_id) : std::nullopt;
+}
+
+bool PageFilesArea::run_command(std::string_view id) {
   if (id == "page.extract") {
-    dialogs_.open = ModalDialog::of(ModalDialog::Kind::Extract);
+    app_.open_dialog(ModalDialog::of(ModalDialog::Kind::Extract));
   } else if (id == "page.split") {
-    dialogs_.open = ModalDialog::of(ModalDialog::Kind::Split);
+    app_.open_dialog(ModalDialog::of(ModalDialog::Kind::Split));
   } else if (id == "file.revert") {
-    dialogs_.open = ModalDialog::of(ModalDialog::Kind::Revert);
+    app_.open_dialog(ModalDialog::of(ModalDialog::Kind::Revert));
   } else if (id == "page.insert") {
     pick_pages_to_insert();
   } else if (id == "page.replace") {
@@ -53,163 +59,164 @@ bool App::run_page_file_command(std::string_view id) {
 
 // ---- Extract pages ----
 
-void App::draw_extract_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
-  const std::size_t count = organizer_target_pages().size();
-  ui::kit::label(ui_, count_line("1 page selected.", "{n} pages selected.", std::max<std::size_t>(count, 1)));
-  PageFileForms& forms = dialogs_.page_files;
-  (void)ui::kit::check_box(ui_, tr("Delete pages after extracting"), forms.extract_delete_after);
-  (void)ui::kit::check_box(ui_, tr("Extract pages as separate files"), forms.extract_separate_files);
+void PageFilesArea::draw_extract_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  const std::size_t count = app_.target_pages().size();
+  ui::kit::label(app_.ui(), count_line("1 page selected.", "{n} pages selected.", std::max<std::size_t>(count, 1)));
+  PageFileForms& forms = forms_;
+  (void)ui::kit::check_box(app_.ui(), tr("Delete pages after extracting"), forms.extract_delete_after);
+  (void)ui::kit::check_box(app_.ui(), tr("Extract pages as separate files"), forms.extract_separate_files);
   ImGui::Dummy(ImVec2(0, 12));
-  const ConfirmAnswer answer = confirm_row(ui_, tr("Extract"), true, width, palette);
+  const ConfirmAnswer answer = confirm_row(app_.ui(), tr("Extract"), true, width, palette);
   if (answer.confirmed) outcome.extract = true;
   if (answer.confirmed || answer.cancelled) outcome.close = true;
 }
 
-void App::extract_pages() {
-  const DocumentTab* tab = active_tab();
+void PageFilesArea::extract_pages() {
+  const DocumentTab* tab = app_.active_tab();
   if (tab == nullptr) return;
   const std::uint64_t document = tab->document_id;
-  const std::size_t source_tab = *active_tab_;
-  const std::vector<std::uint64_t> pages = organizer_target_pages();
+  const std::vector<std::uint64_t> pages = app_.target_pages();
   if (pages.empty()) return;
-  const engine::DocumentSession* session = engine_.find(document);
+  const engine::DocumentSession* session = app_.engine().find(document);
   const std::string stem = session != nullptr ? document_stem(session->display_name) : std::string();
-  const PageFileForms& forms = dialogs_.page_files;
+  const PageFileForms& forms = forms_;
   if (!forms.extract_separate_files) {
-    auto bytes = engine::extract_pages(engine_, document, pages);
+    auto bytes = engine::extract_pages(app_.engine(), document, pages);
     if (!bytes) {
-      set_status(fill_placeholders(tr("Couldn't extract pages: {e}"), {{"e", bytes.error().describe()}}));
+      app_.set_status(fill_placeholders(tr("Couldn't extract pages: {e}"), {{"e", bytes.error().describe()}}));
       return;
     }
-    auto opened = open_created_document(stem + " (extract).pdf", std::move(*bytes));
+    auto opened = app_.open_created_document(stem + " (extract).pdf", std::move(*bytes));
     if (!opened) return;
-    set_status(count_line("Extracted 1 page", "Extracted {n} pages", pages.size()));
+    app_.set_status(count_line("Extracted 1 page", "Extracted {n} pages", pages.size()));
     if (forms.extract_delete_after) {
-      active_tab_ = source_tab;
-      (void)apply_edit({engine::EditOperation::DeletePages{pages}});
+      (void)app_.activate_tab_of(document);
+      (void)app_.apply_edit({engine::EditOperation::DeletePages{pages}});
     }
     return;
   }
-  PendingExtraction pending{revision_of_document(engine_, document), pages, document, forms.extract_delete_after, {}};
+  PendingExtraction pending{
+      revision_of_document(app_.engine(), document), pages, document, forms.extract_delete_after, {}};
   for (const std::uint64_t page : pages) {
-    auto bytes = engine::extract_pages(engine_, document, {page});
+    auto bytes = engine::extract_pages(app_.engine(), document, {page});
     if (!bytes) {
-      set_status(fill_placeholders(tr("Couldn't extract pages: {e}"), {{"e", bytes.error().describe()}}));
+      app_.set_status(fill_placeholders(tr("Couldn't extract pages: {e}"), {{"e", bytes.error().describe()}}));
       return;
     }
     pending.files.push_back({stem + " (page " + std::to_string(page + 1) + ").pdf", std::move(*bytes)});
   }
   platform::FileDialogRequest request;
   request.title = std::string(tr("Choose a folder for the extracted pages"));
-  request_file_dialog(platform::FileDialogKind::ChooseFolder, std::move(request), {},
-                      [pending = std::move(pending)](App& app, std::vector<std::string> folders) {
-                        app.write_extracted_files(pending, folders.front());
-                      });
+  app_.request_file_dialog(platform::FileDialogKind::ChooseFolder, std::move(request), {},
+                           [this, pending = std::move(pending)](App&, std::vector<std::string> folders) {
+                             write_extracted_files(pending, folders.front());
+                           });
 }
 
-bool App::write_files_to_folder(const std::vector<FileToSave>& files, const std::string& folder) {
+bool write_files_to_folder(AreaContext& app, const std::vector<FileToSave>& files, const std::string& folder) {
   for (const FileToSave& file : files) {
     const auto bytes = file.bytes.span();
     if (auto written =
             ui::shell::write_file_atomically(std::filesystem::path(folder) / file.name, base::text_view(bytes));
         !written) {
-      set_status(fill_placeholders(tr("Couldn't write {name}: {e}"), {{"name", file.name}, {"e", written.error()}}));
+      app.set_status(
+          fill_placeholders(tr("Couldn't write {name}: {e}"), {{"name", file.name}, {"e", written.error()}}));
       return false;
     }
   }
   const std::string n = std::to_string(files.size());
-  set_status(files.size() == 1 ? fill_placeholders(tr("Wrote 1 file to {dir}"), {{"dir", folder}})
-                               : fill_placeholders(tr("Wrote {n} files to {dir}"), {{"n", n}, {"dir", folder}}));
+  app.set_status(files.size() == 1 ? fill_placeholders(tr("Wrote 1 file to {dir}"), {{"dir", folder}})
+                                   : fill_placeholders(tr("Wrote {n} files to {dir}"), {{"n", n}, {"dir", folder}}));
   return true;
 }
 
-void App::write_extracted_files(const PendingExtraction& pending, const std::string& folder) {
-  if (!write_files_to_folder(pending.files, folder) || !pending.delete_after) return;
-  const std::optional<std::uint64_t> now = revision_of_document(engine_, pending.document);
+void PageFilesArea::write_extracted_files(const PendingExtraction& pending, const std::string& folder) {
+  if (!write_files_to_folder(app_, pending.files, folder) || !pending.delete_after) return;
+  const std::optional<std::uint64_t> now = revision_of_document(app_.engine(), pending.document);
   const bool unchanged = now && pending.revision && *now == *pending.revision && active_document() &&
                          *active_document() == pending.document;
   if (!unchanged) {
-    set_status(
+    app_.set_status(
         std::string(tr("The pages were extracted but not deleted, because the document changed while you "
                        "were choosing a folder.")));
     return;
   }
-  (void)apply_edit({engine::EditOperation::DeletePages{pending.pages}});
+  (void)app_.apply_edit({engine::EditOperation::DeletePages{pending.pages}});
 }
 
 // ---- Split document ----
 
-void App::draw_split_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
-  const DocumentTab* tab = active_tab();
-  const engine::DocumentSession* session = tab != nullptr ? engine_.find(tab->document_id) : nullptr;
+void PageFilesArea::draw_split_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  const DocumentTab* tab = app_.active_tab();
+  const engine::DocumentSession* session = tab != nullptr ? app_.engine().find(tab->document_id) : nullptr;
   const std::uint64_t pages = session != nullptr ? session->inspection.pages.size() : 0;
-  const std::vector<std::uint64_t> selected = selected_pages();
+  const std::vector<std::uint64_t> selected = app_.selected_pages();
   const std::vector<TopBookmark> bookmarks =
-      tab != nullptr ? engine::DocumentSession::top_level_bookmarks(engine_, tab->document_id)
+      tab != nullptr ? engine::DocumentSession::top_level_bookmarks(app_.engine(), tab->document_id)
                      : std::vector<TopBookmark>{};
-  SplitForm& form = dialogs_.page_files.split;
+  SplitForm& form = forms_.split;
   if (selected.empty() && form.mode == SplitMode::BeforeSelectedPages) form.mode = SplitMode::NumberOfPages;
   const auto radio = [&](std::string_view text, SplitMode mode, bool enabled) {
     ui::kit::WidgetOptions options;
     options.enabled = enabled;
-    if (ui::kit::radio_option(ui_, text, form.mode == mode, palette, options).clicked) form.mode = mode;
+    if (ui::kit::radio_option(app_.ui(), text, form.mode == mode, palette, options).clicked) form.mode = mode;
   };
   const auto indented = [&](bool enabled, std::string_view text, auto&& field) {
     ImGui::Indent(24);
     ui::kit::WidgetOptions options;
     options.enabled = enabled;
-    ui::kit::label(ui_, text);
+    ui::kit::label(app_.ui(), text);
     ImGui::SameLine();
     field(options);
     ImGui::Unindent(24);
   };
   radio(tr("Number of pages"), SplitMode::NumberOfPages, true);
   indented(form.mode == SplitMode::NumberOfPages, tr("Pages per file"), [&](const ui::kit::WidgetOptions& options) {
-    (void)ui::kit::number_field(ui_, tr("Pages per file"), form.pages_per_file, 1, std::max<std::uint64_t>(pages, 1),
-                                options);
+    (void)ui::kit::number_field(app_.ui(), tr("Pages per file"), form.pages_per_file, 1,
+                                std::max<std::uint64_t>(pages, 1), options);
   });
   radio(tr("File size"), SplitMode::FileSize, true);
   indented(form.mode == SplitMode::FileSize, tr("At most"), [&](const ui::kit::WidgetOptions& options) {
-    (void)ui::kit::decimal_field(ui_, tr("At most"), form.max_megabytes, 0.05, 2000, "%.2f MB", options);
+    (void)ui::kit::decimal_field(app_.ui(), tr("At most"), form.max_megabytes, 0.05, 2000, "%.2f MB", options);
   });
   radio(fill_placeholders(tr("Top-level bookmarks ({n})"), {{"n", std::to_string(bookmarks.size())}}),
         SplitMode::TopLevelBookmarks, !bookmarks.empty());
   radio(tr("Before each selected page (select pages in Organize)"), SplitMode::BeforeSelectedPages, !selected.empty());
   ImGui::Dummy(ImVec2(0, 8));
   SplitPreview preview = split_preview(form, pages, selected, bookmarks);
-  ui::kit::label(ui_, preview.text);
+  ui::kit::label(app_.ui(), preview.text);
   ImGui::Dummy(ImVec2(0, 12));
-  const ConfirmAnswer answer = confirm_row(ui_, tr("Split"), preview.pending.has_value(), width, palette);
+  const ConfirmAnswer answer = confirm_row(app_.ui(), tr("Split"), preview.pending.has_value(), width, palette);
   if (answer.confirmed) outcome.split = std::move(preview.pending);
   if (answer.confirmed || answer.cancelled) outcome.close = true;
 }
 
-void App::split_document(const SplitRequest& request) {
-  const DocumentTab* tab = active_tab();
+void PageFilesArea::split_document(const SplitRequest& request) {
+  const DocumentTab* tab = app_.active_tab();
   if (tab == nullptr) return;
   const std::uint64_t document = tab->document_id;
-  const engine::DocumentSession* session = engine_.find(document);
+  const engine::DocumentSession* session = app_.engine().find(document);
   const std::string stem = session != nullptr ? document_stem(session->display_name) : std::string("document");
   std::vector<TopBookmark> bookmarks;
   std::expected<std::vector<engine::SplitPart>, engine::EngineError> parts = std::visit(
       [&](const auto& how) -> std::expected<std::vector<engine::SplitPart>, engine::EngineError> {
         using How = std::decay_t<decltype(how)>;
         if constexpr (std::is_same_v<How, SplitRequest::EveryN>) {
-          return engine::split_document(engine_, document, engine::EveryPages{how.count});
+          return engine::split_document(app_.engine(), document, engine::EveryPages{how.count});
         } else if constexpr (std::is_same_v<How, SplitRequest::AtPages>) {
-          return engine::split_document(engine_, document, engine::AtPages{how.starts});
+          return engine::split_document(app_.engine(), document, engine::AtPages{how.starts});
         } else if constexpr (std::is_same_v<How, SplitRequest::MaxBytes>) {
-          return engine::split_by_size(engine_, document, how.bytes);
+          return engine::split_by_size(app_.engine(), document, how.bytes);
         } else {
-          bookmarks = engine::DocumentSession::top_level_bookmarks(engine_, document);
+          bookmarks = engine::DocumentSession::top_level_bookmarks(app_.engine(), document);
           engine::AtPages starts;
           for (const auto& [page, title] : bookmarks) starts.starts.push_back(page);
-          return engine::split_document(engine_, document, starts);
+          return engine::split_document(app_.engine(), document, starts);
         }
       },
       request.how);
   if (!parts) {
-    set_status(fill_placeholders(tr("Couldn't split: {e}"), {{"e", parts.error().describe()}}));
+    app_.set_status(fill_placeholders(tr("Couldn't split: {e}"), {{"e", parts.error().describe()}}));
     return;
   }
   std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
@@ -219,121 +226,122 @@ void App::split_document(const SplitRequest& request) {
   for (std::size_t i = 0; i < parts->size(); ++i) files.push_back({names[i], (*parts)[i].bytes});
   platform::FileDialogRequest dialog;
   dialog.title = std::string(tr("Choose a folder for the split files"));
-  request_file_dialog(platform::FileDialogKind::ChooseFolder, std::move(dialog), {},
-                      [files = std::move(files)](App& app, std::vector<std::string> folders) {
-                        (void)app.write_files_to_folder(files, folders.front());
-                      });
+  app_.request_file_dialog(platform::FileDialogKind::ChooseFolder, std::move(dialog), {},
+                           [this, files = std::move(files)](App&, std::vector<std::string> folders) {
+                             (void)write_files_to_folder(app_, files, folders.front());
+                           });
 }
 
 // ---- Insert and replace pages from files ----
 
-void App::pick_pages_to_insert() {
+void PageFilesArea::pick_pages_to_insert() {
   const auto id = active_document();
   if (!id) {
-    set_status(std::string(tr("Open a document first")));
+    app_.set_status(std::string(tr("Open a document first")));
     return;
   }
-  organizer_.tab(*id).insert_position.reset();
+  app_.forget_insert_position();
   ask_for_pages_to_insert();
 }
 
-void App::ask_for_pages_to_insert() {
+void PageFilesArea::ask_for_pages_to_insert() {
   platform::FileDialogRequest request;
   request.filters = pdf_images_and_text_filters();
-  request_file_dialog(platform::FileDialogKind::OpenFiles, std::move(request), binding_of_active_tab(),
-                      [](App& app, std::vector<std::string> paths) { app.insert_pages_from_files(paths); });
+  app_.request_file_dialog(platform::FileDialogKind::OpenFiles, std::move(request), app_.binding_of_active_tab(),
+                           [this](App&, std::vector<std::string> paths) { app_.insert_pages_from_files(paths); });
 }
 
-void App::pick_replacement_file() {
+void PageFilesArea::pick_replacement_file() {
   if (!active_document()) {
-    set_status(std::string(tr("Open a document first")));
+    app_.set_status(std::string(tr("Open a document first")));
     return;
   }
   platform::FileDialogRequest request;
   request.filters = {{"PDF", {"pdf"}}};
-  request_file_dialog(
-      platform::FileDialogKind::OpenFile, std::move(request), {}, [](App& app, std::vector<std::string> paths) {
+  app_.request_file_dialog(
+      platform::FileDialogKind::OpenFile, std::move(request), {}, [this](App&, std::vector<std::string> paths) {
         const std::string& path = paths.front();
         std::string name = std::filesystem::path(path).filename().string();
         if (name.empty()) name = "file.pdf";
         auto bytes = read_whole_file(path);
         if (!bytes) {
-          app.set_status(fill_placeholders(tr("Couldn't read {name}: {e}"), {{"name", name}, {"e", bytes.error()}}));
+          app_.set_status(fill_placeholders(tr("Couldn't read {name}: {e}"), {{"name", name}, {"e", bytes.error()}}));
           return;
         }
-        app.prepare_replace_pages(std::move(name), std::move(*bytes));
+        prepare_replace_pages(std::move(name), std::move(*bytes));
       });
 }
 
-void App::prepare_replace_pages(std::string name, base::SharedBytes bytes) {
-  const DocumentTab* tab = active_tab();
+void PageFilesArea::prepare_replace_pages(std::string name, base::SharedBytes bytes) {
+  const DocumentTab* tab = app_.active_tab();
   if (tab == nullptr) return;
   auto inspection = render::inspect_document(bytes, std::nullopt);
   if (!inspection) {
-    set_status(
+    app_.set_status(
         fill_placeholders(tr("Couldn't use {name}: {e}"), {{"name", name}, {"e", inspection.error().describe()}}));
     return;
   }
-  const std::vector<std::uint64_t> pages = organizer_target_pages();
+  const std::vector<std::uint64_t> pages = app_.target_pages();
   const std::uint64_t first = pages.empty() ? tab->current_page : pages.front();
   const std::uint64_t last = pages.empty() ? tab->current_page : pages.back();
-  dialogs_.page_files.replace_pages = ReplacePagesState{revision_of_document(engine_, tab->document_id),
-                                                        tab->document_id,
-                                                        std::move(name),
-                                                        std::move(bytes),
-                                                        inspection->pages.size(),
-                                                        ReplaceRanges{first + 1, last + 1, 1}};
-  dialogs_.open = ModalDialog::of(ModalDialog::Kind::ReplacePages);
+  forms_.replace_pages = ReplacePagesState{revision_of_document(app_.engine(), tab->document_id),
+                                           tab->document_id,
+                                           std::move(name),
+                                           std::move(bytes),
+                                           inspection->pages.size(),
+                                           ReplaceRanges{first + 1, last + 1, 1}};
+  app_.open_dialog(ModalDialog::of(ModalDialog::Kind::ReplacePages));
 }
 
-void App::draw_replace_pages_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
-  if (!dialogs_.page_files.replace_pages) {
+void PageFilesArea::draw_replace_pages_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  if (!forms_.replace_pages) {
     outcome.close = true;
     return;
   }
-  ReplacePagesState& state = *dialogs_.page_files.replace_pages;
-  const engine::DocumentSession* session = active_document() ? engine_.find(*active_document()) : nullptr;
+  ReplacePagesState& state = *forms_.replace_pages;
+  const engine::DocumentSession* session = active_document() ? app_.engine().find(*active_document()) : nullptr;
   const std::uint64_t n = std::max<std::uint64_t>(session != nullptr ? session->inspection.pages.size() : 1, 1);
   const std::uint64_t m = state.source_page_count;
   ReplaceRanges& ranges = state.ranges;
   ranges = clamp_replace_ranges(ranges, n, m);
   const std::uint64_t k = ranges.count();
   const std::string of_n = fill_placeholders(tr("of {name}"), {{"name", std::to_string(n)}});
-  ui::kit::label(ui_, tr("Original: replace pages"));
+  ui::kit::label(app_.ui(), tr("Original: replace pages"));
   ImGui::SameLine();
-  (void)ui::kit::number_field(ui_, "From page", ranges.from, 1, n);
+  (void)ui::kit::number_field(app_.ui(), "From page", ranges.from, 1, n);
   ImGui::SameLine();
   ImGui::TextUnformatted(std::string(tr("to")).c_str());
   ImGui::SameLine();
-  (void)ui::kit::number_field(ui_, "To page", ranges.to, 1, n);
+  (void)ui::kit::number_field(app_.ui(), "To page", ranges.to, 1, n);
   ImGui::SameLine();
   {
     const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
-    ui::kit::label(ui_, of_n);
+    ui::kit::label(app_.ui(), of_n);
   }
-  ui::kit::label(ui_, fill_placeholders(tr("Replacement: pages of {name}"), {{"name", state.source_name}}));
+  ui::kit::label(app_.ui(), fill_placeholders(tr("Replacement: pages of {name}"), {{"name", state.source_name}}));
   ImGui::SameLine();
-  (void)ui::kit::number_field(ui_, "Replacement from", ranges.replacement_from, 1, last_replacement_start(k, m));
+  (void)ui::kit::number_field(app_.ui(), "Replacement from", ranges.replacement_from, 1, last_replacement_start(k, m));
   ImGui::SameLine();
-  ui::kit::label(ui_, fill_placeholders(tr("to {n}"), {{"n", std::to_string(ranges.replacement_from + k - 1)}}));
+  ui::kit::label(app_.ui(), fill_placeholders(tr("to {n}"), {{"n", std::to_string(ranges.replacement_from + k - 1)}}));
   ImGui::SameLine();
-  ui::kit::label(ui_, fill_placeholders(tr("of {name}"), {{"name", std::to_string(m)}}));
+  ui::kit::label(app_.ui(), fill_placeholders(tr("of {name}"), {{"name", std::to_string(m)}}));
   ImGui::Dummy(ImVec2(0, 8));
-  ui::kit::label(ui_, m < k ? tr("The replacement file doesn't have that many pages.")
-                            : tr("Only the page content changes: links, comments, form fields and bookmarks on the "
-                                 "original pages stay."));
+  ui::kit::label(app_.ui(), m < k
+                                ? tr("The replacement file doesn't have that many pages.")
+                                : tr("Only the page content changes: links, comments, form fields and bookmarks on the "
+                                     "original pages stay."));
   ImGui::Dummy(ImVec2(0, 12));
-  const ConfirmAnswer answer = confirm_row(ui_, tr("OK"), m >= k, width, palette);
+  const ConfirmAnswer answer = confirm_row(app_.ui(), tr("OK"), m >= k, width, palette);
   if (answer.confirmed) outcome.replace_pages = true;
   if (answer.confirmed || answer.cancelled) outcome.close = true;
 }
 
-void App::replace_pages_from_dialog() {
-  auto state = std::exchange(dialogs_.page_files.replace_pages, std::nullopt);
+void PageFilesArea::replace_pages_from_dialog() {
+  auto state = std::exchange(forms_.replace_pages, std::nullopt);
   if (!state) return;
-  const auto now = revision_of_document(engine_, state->document);
+  const auto now = revision_of_document(app_.engine(), state->document);
   if (!active_document() || *active_document() != state->document || !now || now != state->revision) {
-    set_status(std::string(tr("The document changed while you were choosing a file, so nothing was changed.")));
+    app_.set_status(std::string(tr("The document changed while you were choosing a file, so nothing was changed.")));
     return;
   }
   const ReplaceRanges& r = state->ranges;
@@ -342,20 +350,21 @@ void App::replace_pages_from_dialog() {
   for (std::uint64_t p = 0; p < r.count(); ++p) replace.source_pages.push_back(r.replacement_from - 1 + p);
   replace.file_name = state->source_name;
   replace.bytes = state->source_bytes;
-  (void)apply_edit({std::move(replace)});
+  (void)app_.apply_edit({std::move(replace)});
 }
 
 // ---- Revert ----
 
-void App::draw_revert_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
-  const engine::DocumentSession* session = active_document() ? engine_.find(*active_document()) : nullptr;
+void PageFilesArea::draw_revert_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  const engine::DocumentSession* session = active_document() ? app_.engine().find(*active_document()) : nullptr;
   const std::string name = session != nullptr ? session->display_name : std::string();
   ImGui::Dummy(ImVec2(0, 8));
-  ui::kit::label(ui_, fill_placeholders(tr("Revert to the previously saved version of \u201c{name}\u201d? Changes "
-                                           "since then can't be undone afterwards."),
-                                        {{"name", name}}));
+  ui::kit::label(app_.ui(),
+                 fill_placeholders(tr("Revert to the previously saved version of \u201c{name}\u201d? Changes "
+                                      "since then can't be undone afterwards."),
+                                   {{"name", name}}));
   ImGui::Dummy(ImVec2(0, 12));
-  const ConfirmAnswer answer = confirm_row(ui_, tr("Revert"), true, width, palette);
+  const ConfirmAnswer answer = confirm_row(app_.ui(), tr("Revert"), true, width, palette);
   if (answer.confirmed) outcome.revert = true;
   if (answer.confirmed || answer.cancelled) outcome.close = true;
 }

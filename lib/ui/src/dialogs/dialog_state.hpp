@@ -7,12 +7,11 @@
 #include "dialogs/dialog_cleanup_logic.hpp"
 #include "dialogs/dialog_kinds.hpp"
 #include "dialogs/dialog_page_boxes.hpp"
-#include "dialogs/dialog_page_files.hpp"
 #include "dialogs/dialog_page_labels.hpp"
 #include "dialogs/dialog_password.hpp"
 #include "dialogs/dialog_properties_logic.hpp"
 #include "dialogs/dialog_rotate.hpp"
-#include "forms/field_copies.hpp"
+#include "dialogs/page_file_rules.hpp"
 #include "page_dialogs/page_marks_rules.hpp"
 #include "quirelet/engine/edit_operation.hpp"
 
@@ -40,9 +39,6 @@ struct DialogState {
   // The Document Properties edit copies; present only while that dialog is open.
   std::optional<InfoDraft> info_draft;
   std::optional<InitialViewDraft> view_draft;
-  // Extract, split and replace pages.
-  PageFileForms page_files;
-  DuplicateFieldForm duplicate_field;
   // The header and footer, watermark and background dialogs.
   MarksDialogState marks;
 };

@@ -164,7 +164,7 @@ void App::open_button_address(std::string_view address) {
 }
 
 void App::sign_form_field(std::uint64_t page, std::string field) {
-  refresh_digital_ids({page, std::nullopt, std::move(field), false, 2});
+  signing_.open_sign_dialog({page, std::nullopt, std::move(field), false, 2});
 }
 
 }  // namespace quirelet::gui

@@ -60,6 +60,31 @@ void heading(ui::kit::Ui& ui, std::string_view english, ImU32 tint) {
   sized_label(ui, tr(english), 13, tint);
 }
 
+// The store folder is a setting like any other; its password opens the folder's files for this
+// run only, so it is held by the signing area and never written with the settings.
+void certificate_store_row(App& app, ui::kit::Ui& ui, std::string& password, ImU32 muted) {
+  row_label(ui, "Certificate store folder");
+  (void)ui::kit::text_field(ui, tr("Certificate store folder"), app.home().settings.certificate_store,
+                            field_options(0, 180));
+  ImGui::SameLine();
+  if (ui::kit::button(ui, tr("Choose folder…")).clicked) {
+    platform::FileDialogRequest request;
+    request.title = std::string(tr("Certificate store folder"));
+    (void)app.request_file_dialog(platform::FileDialogKind::ChooseFolder, std::move(request), {},
+                                  [](App& answered, std::vector<std::string> paths) {
+                                    if (!paths.empty()) answered.home().settings.certificate_store = paths.front();
+                                  });
+  }
+  row_label(ui, "Store password");
+  ui::kit::TextFieldOptions secret = field_options(0, 200);
+  secret.password = true;
+  (void)ui::kit::text_field(ui, tr("Store password"), password, secret);
+  sized_label(ui,
+              tr("When you sign, the digital IDs in this folder's PKCS #12 files are listed after the ones you added. "
+                 "The password opens them until Vellumor closes; it is never saved."),
+              kBodySize, muted);
+}
+
 template <class Value, std::size_t N>
 void choice_row(ui::kit::Ui& ui, std::string_view english, Value& value,
                 const std::pair<std::string_view, Value> (&choices)[N]) {
@@ -171,7 +196,7 @@ void App::draw_preferences() {
       heading(ui_, "Date format", title);
       draw_date_pattern_row(muted);
       heading(ui_, "Digital IDs", title);
-      draw_certificate_store_row(muted);
+      certificate_store_row(*this, ui_, signing_.store_password(), muted);
       heading(ui_, "JavaScript", title);
       bool scripts = !engine_.javascript_off;
       if (ui::kit::check_box(ui_, tr("Enable Acrobat JavaScript"), scripts).changed) engine_.javascript_off = !scripts;
@@ -191,31 +216,6 @@ void App::draw_preferences() {
     home_.zoom_edit.reset();
     home_.dialog = HomeDialog::None;
   }
-}
-
-// The store folder is a setting like any other; its password opens the folder's files for this
-// run only, so it is held by the signing area and never written with the settings.
-void App::draw_certificate_store_row(ImU32 muted) {
-  row_label(ui_, "Certificate store folder");
-  (void)ui::kit::text_field(ui_, tr("Certificate store folder"), home_.settings.certificate_store,
-                            field_options(0, 180));
-  ImGui::SameLine();
-  if (ui::kit::button(ui_, tr("Choose folder…")).clicked) {
-    platform::FileDialogRequest request;
-    request.title = std::string(tr("Certificate store folder"));
-    (void)request_file_dialog(platform::FileDialogKind::ChooseFolder, std::move(request), {},
-                              [](App& app, std::vector<std::string> paths) {
-                                if (!paths.empty()) app.home().settings.certificate_store = paths.front();
-                              });
-  }
-  row_label(ui_, "Store password");
-  ui::kit::TextFieldOptions secret = field_options(0, 200);
-  secret.password = true;
-  (void)ui::kit::text_field(ui_, tr("Store password"), signing_.store.password, secret);
-  sized_label(ui_,
-              tr("When you sign, the digital IDs in this folder's PKCS #12 files are listed after the ones you added. "
-                 "The password opens them until Vellumor closes; it is never saved."),
-              kBodySize, muted);
 }
 
 void App::draw_zoom_field() {

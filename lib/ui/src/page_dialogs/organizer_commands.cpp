@@ -129,7 +129,7 @@ void App::apply_organizer_requests() {
     case PageAction::InsertFromFileAt:
       // The command would forget the chosen gap, so the files are asked for directly.
       tab.insert_position = request->index;
-      ask_for_pages_to_insert();
+      page_files_.ask_for_pages_to_insert();
       break;
     case PageAction::Save: (void)dispatch_command("file.save"); break;
     case PageAction::Extract: (void)dispatch_command("page.extract"); break;
@@ -182,6 +182,10 @@ void App::paste_pages() {
   PageSet& selected = organizer_.tab(*id).selection.pages;
   selected.clear();
   for (std::uint64_t p = position; p < position + clip.source_pages.size(); ++p) selected.insert(p);
+}
+
+void App::forget_insert_position() {
+  if (const auto id = active_document()) organizer_.tab(*id).insert_position.reset();
 }
 
 void App::insert_pages_from_files(const std::vector<std::string>& paths) {

@@ -113,7 +113,8 @@ void App::draw_page_menu(DocumentTab& tab, const engine::DocumentSession& sessio
         ImGui::Separator();
       }
       if (item(ui::tr("Properties\u2026"), true)) (void)dispatch_command("form.field.properties");
-      if (item(ui::tr("Duplicate\u2026"), changeable)) open_duplicate_field_dialog(view.primary_field->full_name);
+      if (item(ui::tr("Duplicate\u2026"), changeable))
+        page_files_.open_duplicate_field_dialog(view.primary_field->full_name);
       ImGui::Separator();
       if (item(ui::tr(doc.extra.empty() ? "Delete" : "Delete selected fields"), changeable)) {
         if (auto op = take_field_selection(view.primary_field, doc.extra)) doc.pending.push_back(std::move(*op));

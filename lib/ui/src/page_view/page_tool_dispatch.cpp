@@ -37,7 +37,7 @@ bool App::run_page_tool(const PageToolFrame& frame) {
   if (page_tool_.family == ToolFamily::Hand) return true;
   // Each area of on-page tools adds one line here.
   if (page_tool_.family == ToolFamily::FillSign) return fill_sign_.run_tool(frame);
-  if (page_tool_.family == ToolFamily::SignatureBox) return run_signature_box_tool(frame);
+  if (page_tool_.family == ToolFamily::SignatureBox) return signing_.run_box_tool(frame);
   if ((page_tool_.family == ToolFamily::Select || page_tool_.family == ToolFamily::FormLayout) &&
       form_page_.run_tool(frame))
     return true;
@@ -61,7 +61,7 @@ void App::paint_page_overlays(const PageToolFrame& frame) {
   paint_comment_overlays(frame);
   form_page_.paint(frame);
   content_edit_.paint_overlays(frame);
-  paint_signature_box(frame);
+  signing_.paint_box(frame);
   if (const auto doc = panels_.documents.find(frame.tab.document_id); doc != panels_.documents.end())
     paint_find_matches(frame, doc->second);
   // Last, over everything the tools drew.

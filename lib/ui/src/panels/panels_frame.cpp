@@ -163,7 +163,7 @@ void App::draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context
   a11y_.take_panel_action();
   // A report opens a tab of its own, so it too waits until this tab is no longer used.
   compare_.take_panel_action();
-  if (signature) act_on_signature_panel(std::move(*signature));
+  if (signature) signing_.act_on_panel(std::move(*signature));
 }
 
 void App::run_thumbnail_page_action(const PageActionRequest& request) {

@@ -3,12 +3,12 @@
 // handed back to the dialog host.
 #include <imgui.h>
 
-#include "app/app.hpp"
 #include "dialogs/dialog_buttons.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
+#include "signing/signing_area.hpp"
 #include "signing/signing_widgets.hpp"
 
 namespace quirelet::gui {
@@ -99,33 +99,33 @@ CertificateViewerOutcome certificate_details(ui::kit::Ui& ui, CertificateViewerS
 
 }  // namespace
 
-void App::draw_certificate_viewer_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
-  if (!signing_.viewer) {
+void SigningArea::draw_certificate_viewer(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  if (!state_.viewer) {
     outcome.close = true;
     return;
   }
-  CertificateViewerState& state = *signing_.viewer;
-  const std::vector<sign::Certificate> trusted = engine_.trusted_certificates();
-  dialog_heading(ui_, "Certificate Viewer");
-  muted_text(ui_, tr("This dialog shows the details of a certificate and its chain."), palette);
+  CertificateViewerState& state = *state_.viewer;
+  const std::vector<sign::Certificate> trusted = app_.engine().trusted_certificates();
+  dialog_heading(app_.ui(), "Certificate Viewer");
+  muted_text(app_.ui(), tr("This dialog shows the details of a certificate and its chain."), palette);
   ImGui::Dummy(ImVec2(0, 8));
   state.selected = state.certificates.empty() ? 0 : std::min(state.selected, state.certificates.size() - 1);
   CertificateViewerOutcome asked;
   {
     const ui::kit::ChildGuard chain("certificate_chain", ImVec2(kChainWidth, 320), false, 0);
-    certificate_chain_list(ui_, state);
+    certificate_chain_list(app_.ui(), state);
   }
   ImGui::SameLine(0, 16);
   {
     const ui::kit::ChildGuard details("certificate_details", ImVec2(kDetailsWidth, 320), false, 0);
     const ui::kit::StyleVarGuard wrap(ImGuiStyleVar_ItemSpacing, ImGui::GetStyle().ItemSpacing);
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kDetailsWidth - 8);
-    asked = certificate_details(ui_, state, trusted, palette);
+    asked = certificate_details(app_.ui(), state, trusted, palette);
     ImGui::PopTextWrapPos();
   }
   ImGui::Dummy(ImVec2(0, 10));
   const RowButton buttons[] = {{tr("OK"), true, true}};
-  if (dialog_button_row(ui_, buttons, width, palette) == 0) outcome.close = true;
+  if (dialog_button_row(app_.ui(), buttons, width, palette) == 0) outcome.close = true;
   if (!asked.certificate) return;
   if (asked.kind == CertificateViewerOutcome::Kind::AddToTrusted) trust_certificate(*asked.certificate);
   if (asked.kind == CertificateViewerOutcome::Kind::ExportCertificate) export_certificate(*asked.certificate);

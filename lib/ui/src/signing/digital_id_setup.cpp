@@ -3,7 +3,6 @@
 // way one entry joins the list and becomes the selection; no key or password is kept.
 #include <imgui.h>
 
-#include "app/app.hpp"
 #include "dialogs/dialog_buttons.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/sign/pkcs12.hpp"
@@ -12,6 +11,7 @@
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "signing/digital_id_rules.hpp"
+#include "signing/signing_area.hpp"
 #include "signing/signing_widgets.hpp"
 
 namespace quirelet::gui {
@@ -66,13 +66,13 @@ void finish_setup(SignDialogState& state, std::size_t index) {
 
 }  // namespace
 
-bool App::draw_configure_step(SignDialogState& state, const ui::Palette& palette, float width) {
+bool SigningArea::draw_configure_step(SignDialogState& state, const ui::Palette& palette, float width) {
   DigitalIdSetup& setup = state.setup;
-  dialog_heading(ui_, "Configure a Digital ID for Signing");
-  if (ui::kit::radio_option(ui_, tr("Use a Digital ID from a file"), !setup.create_new, palette).clicked) {
+  dialog_heading(app_.ui(), "Configure a Digital ID for Signing");
+  if (ui::kit::radio_option(app_.ui(), tr("Use a Digital ID from a file"), !setup.create_new, palette).clicked) {
     setup.create_new = false;
   }
-  if (ui::kit::radio_option(ui_, tr("Create a new Digital ID (self-signed, saved to a password-protected file)"),
+  if (ui::kit::radio_option(app_.ui(), tr("Create a new Digital ID (self-signed, saved to a password-protected file)"),
                             setup.create_new, palette)
           .clicked) {
     setup.create_new = true;
@@ -82,23 +82,24 @@ bool App::draw_configure_step(SignDialogState& state, const ui::Palette& palette
   {
     const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(12, 8));
     if (setup.create_new) {
-      new_id_form(ui_, setup);
+      new_id_form(app_.ui(), setup);
     } else {
-      browse = id_file_form(ui_, setup);
+      browse = id_file_form(app_.ui(), setup);
     }
   }
   if (setup.create_new) {
-    muted_text(ui_, tr("Valid for 5 years, for digital signatures. Self-signed IDs are usually not trusted by others."),
+    muted_text(app_.ui(),
+               tr("Valid for 5 years, for digital signatures. Self-signed IDs are usually not trusted by others."),
                palette);
   }
   ImGui::Dummy(ImVec2(0, 6));
-  signing_error_line(ui_, state.error);
+  signing_error_line(app_.ui(), state.error);
   const ImVec2 row = ImGui::GetCursorScreenPos();
   bool back = false;
-  if (!home_.settings.digital_ids.empty()) back = ui::kit::pill_button(ui_, tr("Back"), false, palette).clicked;
+  if (!app_.settings().digital_ids.empty()) back = ui::kit::pill_button(app_.ui(), tr("Back"), false, palette).clicked;
   ImGui::SetCursorScreenPos(row);
   const RowButton buttons[] = {{tr(setup.create_new ? "Save" : "Continue"), true, true}, {tr("Cancel"), false, true}};
-  const int clicked = dialog_button_row(ui_, buttons, width, palette);
+  const int clicked = dialog_button_row(app_.ui(), buttons, width, palette);
   if (back) {
     state.step = SignDialogStep::ChooseId;
     state.error.reset();
@@ -114,7 +115,7 @@ bool App::draw_configure_step(SignDialogState& state, const ui::Palette& palette
   return clicked == 1;
 }
 
-void App::continue_with_id_file(SignDialogState& state) {
+void SigningArea::continue_with_id_file(SignDialogState& state) {
   const std::string path = state.setup.file_path;
   const auto bytes = read_file_bytes(path);
   if (!bytes) {
@@ -126,22 +127,22 @@ void App::continue_with_id_file(SignDialogState& state) {
     state.error = digital_id_error_text(id.error());
     return;
   }
-  const std::size_t index = remember_digital_id(home_.settings.digital_ids, path, id->certificate);
+  const std::size_t index = remember_digital_id(app_.digital_ids(), path, id->certificate);
   finish_setup(state, index);
 }
 
-void App::save_new_digital_id(SignDialogState& state) {
+void SigningArea::save_new_digital_id(SignDialogState& state) {
   const DigitalIdSetup setup = state.setup;
   if (auto refused = new_id_form_error(setup)) {
     state.error = std::move(*refused);
     return;
   }
-  auto made = make_new_digital_id(setup, engine_.now_seconds());
+  auto made = make_new_digital_id(setup, app_.engine().now_seconds());
   if (!made) {
     state.error = made.error();
     return;
   }
-  const auto folder = digital_ids_folder(home_.recovery_folder);
+  const auto folder = digital_ids_folder(app_.recovery_folder());
   if (!folder) {
     state.error = "There is no folder to save the digital ID in.";
     return;
@@ -158,20 +159,20 @@ void App::save_new_digital_id(SignDialogState& state) {
     state.error = written.error();
     return;
   }
-  const std::size_t index = remember_digital_id(home_.settings.digital_ids, written->string(), made->certificate);
+  const std::size_t index = remember_digital_id(app_.digital_ids(), written->string(), made->certificate);
   finish_setup(state, index);
 }
 
-void App::browse_digital_id_file() {
+void SigningArea::browse_digital_id_file() {
   platform::FileDialogRequest request;
   request.filters = {{"Digital ID", {"p12", "pfx"}}};
-  const std::uint64_t opening = signing_.openings;
-  (void)request_file_dialog(platform::FileDialogKind::OpenFile, std::move(request), {},
-                            [opening](App& app, std::vector<std::string> paths) {
-                              // An answer for a dialog closed or opened anew meanwhile is dropped.
-                              if (paths.empty() || !app.signing_.dialog || app.signing_.openings != opening) return;
-                              app.signing_.dialog->setup.file_path = paths.front();
-                            });
+  const std::uint64_t opening = state_.openings;
+  (void)app_.request_file_dialog(platform::FileDialogKind::OpenFile, std::move(request), {},
+                                 [this, opening](App&, std::vector<std::string> paths) {
+                                   // An answer for a dialog closed or opened anew meanwhile is dropped.
+                                   if (paths.empty() || !state_.dialog || state_.openings != opening) return;
+                                   state_.dialog->setup.file_path = paths.front();
+                                 });
 }
 
 }  // namespace quirelet::gui

@@ -1,10 +1,15 @@
 // Keeps the backdrop of the selected signature current: made when a signature the Select tool
 // carries with its picture becomes the selection, drawn on one worker of its own at the scale
 // the page is shown at, and dropped when the selection or the document state moves on.
+#include "signing/signature_backdrop.hpp"
+
 #include <algorithm>
 
-#include "app/app.hpp"
+#include "app/document_tab.hpp"
 #include "comments/comment_page_geometry.hpp"
+#include "comments/comment_tool_logic.hpp"
+#include "page_view/page_layout.hpp"
+#include "quirelet/engine/engine.hpp"
 #include "quirelet/engine/signature_drag.hpp"
 
 namespace quirelet::gui {
@@ -21,16 +26,16 @@ bool is_source(const SignatureBackdrop& b, std::uint64_t document, std::uint64_t
 
 }  // namespace
 
-void App::keep_signature_backdrop(const PageToolFrame& frame) {
-  std::optional<SignatureBackdrop>& backdrop = comment_tools_.backdrop;
+void keep_signature_backdrop(std::optional<SignatureBackdrop>& backdrop, const PageToolFrame& frame, bool select_tool,
+                             bool edit_waiting, ui::shell::Context& context) {
   const engine::DocumentSession& session = frame.session;
   const std::uint64_t document = frame.tab.document_id;
   if (backdrop && backdrop->document_id != document) backdrop.reset();  // another tab came forward
   const auto& selected = frame.tab.view.selected_comment;
   const render::CommentSummary* comment =
       selected ? find_comment(session.inspection.annotations, selected->first, selected->second) : nullptr;
-  const bool wanted = page_tool_.family == ToolFamily::Select && !session.render_options.hide_comments &&
-                      comment != nullptr && moves_with_picture(*comment);
+  const bool wanted =
+      select_tool && !session.render_options.hide_comments && comment != nullptr && moves_with_picture(*comment);
 
   if (backdrop && backdrop->carried) {
     SignatureBackdrop::Carried& carried = *backdrop->carried;
@@ -39,7 +44,7 @@ void App::keep_signature_backdrop(const PageToolFrame& frame) {
         // The move or resize went in: the page without the comment is the same as before it.
         carried.applied = true;
         backdrop->revision = session.revision;
-      } else if (!comment_tools_.pending) {
+      } else if (!edit_waiting) {
         backdrop->carried.reset();  // the edit changed nothing
       }
     } else {
@@ -91,12 +96,11 @@ void App::keep_signature_backdrop(const PageToolFrame& frame) {
       backdrop->texture_key = key;
     }
   }
-  if (!backdrop->texture || backdrop->texture_key != key) ui_.context().request_repaint_after(kBackdropPoll);
+  if (!backdrop->texture || backdrop->texture_key != key) context.request_repaint_after(kBackdropPoll);
 }
 
-void App::carry_signature_backdrop(std::uint64_t page, std::uint64_t index, const render::Rect4& from,
-                                   const render::Rect4& to) {
-  std::optional<SignatureBackdrop>& backdrop = comment_tools_.backdrop;
+void carry_signature_backdrop(std::optional<SignatureBackdrop>& backdrop, std::uint64_t page, std::uint64_t index,
+                              const render::Rect4& from, const render::Rect4& to) {
   if (backdrop && backdrop->page == page && backdrop->index == index && backdrop->texture) {
     backdrop->carried = SignatureBackdrop::Carried{from, to, false};
   }

@@ -8,8 +8,10 @@
 #include <optional>
 
 #include "page_view/page_texture.hpp"
+#include "page_view/page_tool.hpp"
 #include "quirelet/render/inspection.hpp"
 #include "quirelet/render/render_service.hpp"
+#include "quirelet/ui/shell/shell.hpp"
 
 namespace quirelet::gui {
 
@@ -34,5 +36,14 @@ struct SignatureBackdrop {
   };
   std::optional<Carried> carried;
 };
+
+// Keeps the backdrop of the frame's selected signature current. `select_tool`: the Select tool is
+// chosen (only it carries signatures); `edit_waiting`: a move or resize is still to be applied.
+// Asks `context` for another frame while the picture is being drawn.
+void keep_signature_backdrop(std::optional<SignatureBackdrop>& backdrop, const PageToolFrame& frame, bool select_tool,
+                             bool edit_waiting, ui::shell::Context& context);
+// A move or resize of the comment (page, index) from `from` to `to` is about to be applied.
+void carry_signature_backdrop(std::optional<SignatureBackdrop>& backdrop, std::uint64_t page, std::uint64_t index,
+                              const render::Rect4& from, const render::Rect4& to);
 
 }  // namespace quirelet::gui

@@ -1,39 +1,68 @@
 #pragma once
-// What the signing screens keep while the window runs: the open signing dialog, the certificate
-// viewer's chain, the system store the digital-ID list reads, the rectangle being drawn for a new
-// signature and the Signatures panel's request of the frame.
-#include <memory>
-#include <optional>
+// Digital signatures: the signing dialog over the digital IDs (remembered ones and the system
+// store's), the tool that draws a new signature's rectangle, signing and saving, the certificate
+// viewer and the Signatures panel's requests. It reaches the window through its context only.
+#include <cstdint>
+#include <expected>
+#include <nlohmann/json.hpp>
+#include <string>
 
-#include "on_page/place_tools_state.hpp"
-#include "quirelet/platform/certificate_store.hpp"
-#include "quirelet/sign/pkcs12.hpp"
-#include "signing/certificate_viewer_rules.hpp"
-#include "signing/signature_panel_rules.hpp"
-#include "signing/signing_rules.hpp"
+#include "app/area_context.hpp"
+#include "dialogs/dialog_state.hpp"
+#include "page_view/page_tool.hpp"
+#include "signing/signing_state.hpp"
 
 namespace quirelet::gui {
 
-// What Sign hands the saving step; the digital ID's key is cleared when this is dropped.
-struct PendingSignature {
-  sign::SignOptions options;
-  sign::DigitalId id;
-  std::uint64_t document = 0;
-};
+class SigningArea {
+ public:
+  explicit SigningArea(AreaContext& app) : app_(app) {}
 
-struct SigningArea {
-  std::optional<SignDialogState> dialog;
-  // Counts the dialog's openings, so a file picked for an earlier one is not taken by the next.
-  std::uint64_t openings = 0;
-  // Kept after the viewer closes; the next "Show certificate…" replaces it.
-  std::optional<CertificateViewerState> viewer;
-  // The personal store: its folder follows the settings' certificate_store (none: this system
-  // has no store to list); the password that opens its files lives only in this run.
-  platform::CertificateStoreSettings store;
-  // Whether the armed signature-area tool certifies.
-  bool box_certifies = false;
-  std::optional<PageDrag> box_drag;
-  std::optional<SignaturePanelAction> panel_action;
+  // "sign.digital", "sign.certify", "sign.certify_invisible" and "sign.validate"; false for
+  // other ids.
+  bool run_command(const engine::CommandSpec& command);
+  // The pointer on the pages while the signature-area tool is chosen, and the rectangle it draws.
+  bool run_box_tool(const PageToolFrame& frame);
+  void paint_box(const PageToolFrame& frame);
+  // Forgets the rectangle being drawn.
+  void cancel_gestures() { state_.box_drag.reset(); }
+  // Lists the system store's identities after the remembered files and opens the signing dialog.
+  void open_sign_dialog(const SignRequest& request);
+  void draw_sign_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  // Nothing typed into the signing dialog, its passwords least of all, outlives it.
+  void forget_dialog() { state_.dialog.reset(); }
+  void draw_certificate_viewer(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void act_on_panel(SignaturePanelAction action);
+  // Opens saved revision `n` (from 1) of the active document as a new tab.
+  void open_revision(std::uint64_t n);
+  // The personal store's password, typed in Preferences: it opens the store's files for this run
+  // only and is never written with the settings.
+  [[nodiscard]] std::string& store_password() { return state_.store.password; }
+  [[nodiscard]] nlohmann::json report() const;
+
+ private:
+  // The store as the settings name it now, with the password typed in this run.
+  const platform::CertificateStoreSettings& certificate_store();
+  // Signs the pending document into `path`, writes it and continues the document as that file;
+  // the error text (empty when already reported) on failure.
+  std::expected<void, std::string> sign_and_save(const PendingSignature& pending, const std::string& path);
+  // Opens the first `length` bytes of the active document as a new tab.
+  void open_signed_version(std::uint64_t length);
+  // Adds the certificate to the engine's trusted list unless it is there; every open document is
+  // checked again either way.
+  void trust_certificate(const sign::Certificate& certificate);
+  void export_certificate(const sign::Certificate& certificate);
+  bool draw_choose_id_step(SignDialogState& state, const ui::Palette& palette, float width);
+  bool draw_sign_as_step(SignDialogState& state, const ui::Palette& palette, float width);
+  bool draw_configure_step(SignDialogState& state, const ui::Palette& palette, float width);
+  // The Sign button's work: opens the ID and asks where to save; true once the save dialog shows.
+  bool start_signing(SignDialogState& state);
+  void continue_with_id_file(SignDialogState& state);
+  void save_new_digital_id(SignDialogState& state);
+  void browse_digital_id_file();
+
+  AreaContext& app_;
+  SigningState state_;
 };
 
 }  // namespace quirelet::gui

@@ -2,8 +2,8 @@
 // control channel's state report tells about the signing screens.
 #include <imgui.h>
 
-#include "app/app.hpp"
 #include "on_page/place_geometry.hpp"
+#include "signing/signing_area.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -30,63 +30,63 @@ nlohmann::json step_name(SignDialogStep step) {
 
 }  // namespace
 
-bool App::run_signing_command(const engine::CommandSpec& command) {
+bool SigningArea::run_command(const engine::CommandSpec& command) {
   const std::string_view id = command.id;
   if (id == "sign.digital" || id == "sign.certify") {
-    signing_.box_certifies = id == "sign.certify";
-    signing_.box_drag.reset();
-    set_page_tool({ToolFamily::SignatureBox, kSignatureBoxKind}, std::string(id));
-    set_status("Drag to draw the area where the signature should appear.");
+    state_.box_certifies = id == "sign.certify";
+    state_.box_drag.reset();
+    app_.set_page_tool({ToolFamily::SignatureBox, kSignatureBoxKind}, std::string(id));
+    app_.set_status("Drag to draw the area where the signature should appear.");
   } else if (id == "sign.certify_invisible") {
-    const DocumentTab* tab = active_tab();
-    refresh_digital_ids({tab ? tab->current_page : 0, std::nullopt, std::nullopt, true, 2});
+    const DocumentTab* tab = app_.active_tab();
+    open_sign_dialog({tab ? tab->current_page : 0, std::nullopt, std::nullopt, true, 2});
   } else if (id == "sign.validate") {
-    engine_.set_trusted_certificates(engine_.trusted_certificates());
-    panels_.side_panel = SidePanel::Signatures;
+    app_.engine().set_trusted_certificates(app_.engine().trusted_certificates());
+    app_.show_signatures_panel();
   } else {
     return false;
   }
   return true;
 }
 
-bool App::run_signature_box_tool(const PageToolFrame& frame) {
+bool SigningArea::run_box_tool(const PageToolFrame& frame) {
   const ImGuiIO& io = ImGui::GetIO();
   const auto at = pointer_now();
   const DrawnPage* under = at && frame.hovered ? frame.page_at((*at)[0], (*at)[1]) : nullptr;
-  if (under != nullptr) ui_.context().set_cursor(CursorShape::Crosshair);
+  if (under != nullptr) app_.ui().context().set_cursor(CursorShape::Crosshair);
   if (io.MouseClicked[0] && under != nullptr) {
-    signing_.box_drag = PageDrag{under->first, {io.MouseClickedPos[0].x, io.MouseClickedPos[0].y}};
+    state_.box_drag = PageDrag{under->first, {io.MouseClickedPos[0].x, io.MouseClickedPos[0].y}};
   }
-  if (!signing_.box_drag || !io.MouseReleased[0] || !at) return true;
-  const PageDrag drag = *std::exchange(signing_.box_drag, std::nullopt);
+  if (!state_.box_drag || !io.MouseReleased[0] || !at) return true;
+  const PageDrag drag = *std::exchange(state_.box_drag, std::nullopt);
   const DrawnPage* page = frame.drawn(drag.page);
   if (page == nullptr) return true;
   const ViewRect band = clamped_drag_rect(page->second.rect, drag.start, *at);
   const auto box = drag_to_page_rect(page->second, frame.info(page->first), band, kMinSignatureSize);
   if (!box) return true;
   // One rectangle, one signature: the tool is put down as the dialog opens.
-  set_page_tool({}, {});
-  refresh_digital_ids(
-      {drag.page, std::array<double, 4>{box->x0, box->y0, box->x1, box->y1}, std::nullopt, signing_.box_certifies, 2});
+  app_.set_page_tool({}, {});
+  open_sign_dialog(
+      {drag.page, std::array<double, 4>{box->x0, box->y0, box->x1, box->y1}, std::nullopt, state_.box_certifies, 2});
   return true;
 }
 
-void App::paint_signature_box(const PageToolFrame& frame) {
+void SigningArea::paint_box(const PageToolFrame& frame) {
   const auto at = pointer_now();
-  if (page_tool_.family != ToolFamily::SignatureBox || !signing_.box_drag || !at || !ImGui::GetIO().MouseDown[0]) {
+  if (app_.page_tool().family != ToolFamily::SignatureBox || !state_.box_drag || !at || !ImGui::GetIO().MouseDown[0]) {
     return;
   }
-  const DrawnPage* page = frame.drawn(signing_.box_drag->page);
+  const DrawnPage* page = frame.drawn(state_.box_drag->page);
   if (page == nullptr) return;
-  const ViewRect band = clamped_drag_rect(page->second.rect, signing_.box_drag->start, *at);
+  const ViewRect band = clamped_drag_rect(page->second.rect, state_.box_drag->start, *at);
   frame.list.AddRectFilled({band.x0, band.y0}, {band.x1, band.y1}, IM_COL32(20, 115, 230, 40));
   frame.list.AddRect({band.x0, band.y0}, {band.x1, band.y1}, IM_COL32(20, 115, 230, 255), 0, 0, 1);
 }
 
-nlohmann::json App::signing_report() const {
+nlohmann::json SigningArea::report() const {
   nlohmann::json dialog = nullptr;
-  if (signing_.dialog) {
-    const SignDialogState& state = *signing_.dialog;
+  if (state_.dialog) {
+    const SignDialogState& state = *state_.dialog;
     // What the user typed into password fields is never reported, only whether there is any.
     dialog = {{"step", step_name(state.step)},
               {"selected_id", state.selected_id ? nlohmann::json(*state.selected_id) : nlohmann::json(nullptr)},
@@ -101,7 +101,7 @@ nlohmann::json App::signing_report() const {
               {"file_path", state.setup.file_path}};
   }
   nlohmann::json ids = nlohmann::json::array();
-  for (const ui::DigitalIdEntry& entry : home_.settings.digital_ids) {
+  for (const ui::DigitalIdEntry& entry : app_.settings().digital_ids) {
     ids.push_back({{"path", entry.path},
                    {"name", entry.name},
                    {"issuer", entry.issuer},
@@ -109,20 +109,20 @@ nlohmann::json App::signing_report() const {
                    {"expires", entry.expires}});
   }
   nlohmann::json viewer = nullptr;
-  if (signing_.viewer) {
+  if (state_.viewer) {
     nlohmann::json chain = nlohmann::json::array();
-    for (const sign::Certificate& certificate : signing_.viewer->certificates)
+    for (const sign::Certificate& certificate : state_.viewer->certificates)
       chain.push_back(certificate.display_name());
     viewer = {{"certificates", std::move(chain)},
-              {"selected", signing_.viewer->selected},
-              {"tab", static_cast<int>(signing_.viewer->tab)}};
+              {"selected", state_.viewer->selected},
+              {"tab", static_cast<int>(state_.viewer->tab)}};
   }
   nlohmann::json trusted = nlohmann::json::array();
-  for (const sign::Certificate& certificate : engine_.trusted_certificates())
+  for (const sign::Certificate& certificate : app_.engine().trusted_certificates())
     trusted.push_back(certificate.display_name());
   // Where the store is, and only whether its password was typed.
-  const nlohmann::json store = {{"folder", home_.settings.certificate_store},
-                                {"password_typed", !signing_.store.password.empty()}};
+  const nlohmann::json store = {{"folder", app_.settings().certificate_store},
+                                {"password_typed", !state_.store.password.empty()}};
   return {{"dialog", std::move(dialog)},
           {"store", store},
           {"digital_ids", std::move(ids)},

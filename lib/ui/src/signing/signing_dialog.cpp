@@ -3,7 +3,6 @@
 // signed file goes. Writing it is sign_and_save's (signing_save.cpp).
 #include <imgui.h>
 
-#include "app/app.hpp"
 #include "comments/comments_text.hpp"
 #include "dialogs/dialog_buttons.hpp"
 #include "quirelet/base/utf.hpp"
@@ -15,6 +14,7 @@
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
 #include "signing/digital_id_rules.hpp"
+#include "signing/signing_area.hpp"
 #include "signing/signing_widgets.hpp"
 
 namespace quirelet::gui {
@@ -185,33 +185,37 @@ std::expected<sign::DigitalId, std::string> open_digital_id(const DigitalIdEntry
 
 }  // namespace
 
-bool App::show_sign_dialog(const ui::Palette& palette, float width) {
-  if (!signing_.dialog) return true;
-  SignDialogState& state = *signing_.dialog;
-  switch (state.step) {
-    case SignDialogStep::ChooseId: return draw_choose_id_step(state, palette, width);
-    case SignDialogStep::Configure: return draw_configure_step(state, palette, width);
-    case SignDialogStep::SignAs: return draw_sign_as_step(state, palette, width);
+void SigningArea::draw_sign_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  if (!state_.dialog) {
+    outcome.close = true;
+    return;
   }
-  return true;
+  SignDialogState& state = *state_.dialog;
+  bool close = true;
+  switch (state.step) {
+    case SignDialogStep::ChooseId: close = draw_choose_id_step(state, palette, width); break;
+    case SignDialogStep::Configure: close = draw_configure_step(state, palette, width); break;
+    case SignDialogStep::SignAs: close = draw_sign_as_step(state, palette, width); break;
+  }
+  if (close) outcome.close = true;
 }
 
-bool App::draw_choose_id_step(SignDialogState& state, const ui::Palette& palette, float width) {
-  dialog_heading(ui_, "Sign with a Digital ID");
-  ui::kit::label(ui_, tr("Choose the digital ID that you want to use for signing:"));
+bool SigningArea::draw_choose_id_step(SignDialogState& state, const ui::Palette& palette, float width) {
+  dialog_heading(app_.ui(), "Sign with a Digital ID");
+  ui::kit::label(app_.ui(), tr("Choose the digital ID that you want to use for signing:"));
   ImGui::Dummy(ImVec2(0, 6));
-  const std::vector<DigitalIdEntry> ids = home_.settings.digital_ids;
+  const std::vector<DigitalIdEntry> ids = app_.settings().digital_ids;
   const float rows = ids.empty() ? ImGui::GetTextLineHeightWithSpacing() : kRowHeight * static_cast<float>(ids.size());
   {
     const ui::kit::ChildGuard scroll("digital_ids", ImVec2(width, std::min(kListHeight, rows + 4)), false, 0);
-    digital_id_list(ui_, ids, state, palette);
+    digital_id_list(app_.ui(), ids, state, palette);
   }
   ImGui::Dummy(ImVec2(0, 10));
   const ImVec2 row = ImGui::GetCursorScreenPos();
-  const bool configure = ui::kit::pill_button(ui_, tr("Configure New Digital ID"), false, palette).clicked;
+  const bool configure = ui::kit::pill_button(app_.ui(), tr("Configure New Digital ID"), false, palette).clicked;
   ImGui::SetCursorScreenPos(row);
   const RowButton buttons[] = {{tr("Continue"), true, state.selected_id.has_value()}, {tr("Cancel"), false, true}};
-  const int clicked = dialog_button_row(ui_, buttons, width, palette);
+  const int clicked = dialog_button_row(app_.ui(), buttons, width, palette);
   if (configure) {
     state.step = SignDialogStep::Configure;
     state.error.reset();
@@ -223,8 +227,8 @@ bool App::draw_choose_id_step(SignDialogState& state, const ui::Palette& palette
   return clicked == 1;
 }
 
-bool App::draw_sign_as_step(SignDialogState& state, const ui::Palette& palette, float width) {
-  const std::vector<DigitalIdEntry>& ids = home_.settings.digital_ids;
+bool SigningArea::draw_sign_as_step(SignDialogState& state, const ui::Palette& palette, float width) {
+  const std::vector<DigitalIdEntry>& ids = app_.settings().digital_ids;
   if (!state.selected_id || *state.selected_id >= ids.size()) {
     state.step = SignDialogStep::ChooseId;
     return false;
@@ -233,31 +237,31 @@ bool App::draw_sign_as_step(SignDialogState& state, const ui::Palette& palette, 
   const std::string verb(tr(state.certify ? "Certify" : "Sign"));
   {
     const std::string title = ui::fill_placeholders(tr("{verb} as \"{name}\""), {{"verb", verb}, {"name", entry.name}});
-    const FontScope heading(ui_, ui::kSemiboldFamily, 18);
-    ui::kit::label(ui_, title);
+    const FontScope heading(app_.ui(), ui::kSemiboldFamily, 18);
+    ui::kit::label(app_.ui(), title);
   }
   ImGui::Dummy(ImVec2(0, 4));
   ImGui::Separator();
   ImGui::Dummy(ImVec2(0, 8));
   if (signature_is_visible(state)) {
     {
-      const FontScope section(ui_, ui::kSemiboldFamily, 12.5F);
-      ui::kit::label(ui_, tr("Appearance"));
+      const FontScope section(app_.ui(), ui::kSemiboldFamily, 12.5F);
+      ui::kit::label(app_.ui(), tr("Appearance"));
     }
-    appearance_preview(ui_, state, entry.name, palette);
-    appearance_checkboxes(ui_, state);
+    appearance_preview(app_.ui(), state, entry.name, palette);
+    appearance_checkboxes(app_.ui(), state);
     ImGui::Dummy(ImVec2(0, 6));
   } else {
-    muted_text(ui_, tr("The signature will be invisible."), palette);
+    muted_text(app_.ui(), tr("The signature will be invisible."), palette);
   }
-  bool sign = sign_options_section(ui_, state, entry, palette);
+  bool sign = sign_options_section(app_.ui(), state, entry, palette);
   ImGui::Dummy(ImVec2(0, 6));
-  signing_error_line(ui_, state.error);
+  signing_error_line(app_.ui(), state.error);
   const ImVec2 row = ImGui::GetCursorScreenPos();
-  const bool back = ui::kit::pill_button(ui_, tr("Back"), false, palette).clicked;
+  const bool back = ui::kit::pill_button(app_.ui(), tr("Back"), false, palette).clicked;
   ImGui::SetCursorScreenPos(row);
   const RowButton buttons[] = {{tr("Sign"), true, true}, {tr("Cancel"), false, true}};
-  const int clicked = dialog_button_row(ui_, buttons, width, palette);
+  const int clicked = dialog_button_row(app_.ui(), buttons, width, palette);
   if (back) {
     state.step = SignDialogStep::ChooseId;
     state.error.reset();
@@ -268,16 +272,17 @@ bool App::draw_sign_as_step(SignDialogState& state, const ui::Palette& palette, 
   return sign && start_signing(state);
 }
 
-bool App::start_signing(SignDialogState& state) {
-  if (!flush_pending_edits()) {
+bool SigningArea::start_signing(SignDialogState& state) {
+  if (!app_.flush_pending_edits()) {
     state.error = std::string();
     return false;
   }
-  if (!active_tab_ || *active_tab_ >= tabs_.size()) {
+  const DocumentTab* tab = app_.active_tab();
+  if (tab == nullptr) {
     state.error = "no document";
     return false;
   }
-  const std::vector<DigitalIdEntry>& ids = home_.settings.digital_ids;
+  const std::vector<DigitalIdEntry>& ids = app_.settings().digital_ids;
   if (!state.selected_id || *state.selected_id >= ids.size()) {
     state.error = "Choose a digital ID.";
     return false;
@@ -287,22 +292,23 @@ bool App::start_signing(SignDialogState& state) {
     state.error = id.error();
     return false;
   }
-  const std::uint64_t document = tabs_[*active_tab_].document_id;
-  const engine::DocumentSession* session = engine_.find(document);
+  const std::uint64_t document = tab->document_id;
+  const engine::DocumentSession* session = app_.engine().find(document);
   platform::FileDialogRequest request;
   request.filters = {{"PDF", {"pdf"}}};
   request.file_name = signed_file_name(session != nullptr ? session->display_name : std::string());
   // The key lives only until the file is written or the attempt ends.
   auto pending =
       std::make_shared<PendingSignature>(PendingSignature{sign_options_from(state), std::move(*id), document});
-  const bool shown = request_file_dialog(platform::FileDialogKind::SaveFile, std::move(request),
-                                         binding_of_active_tab(), [pending](App& app, std::vector<std::string> paths) {
-                                           if (paths.empty()) return;
-                                           auto signed_file = app.sign_and_save(*pending, paths.front());
-                                           if (!signed_file && !signed_file.error().empty()) {
-                                             app.set_status(signed_file.error());
-                                           }
-                                         });
+  const bool shown =
+      app_.request_file_dialog(platform::FileDialogKind::SaveFile, std::move(request), app_.binding_of_active_tab(),
+                               [this, pending](App&, std::vector<std::string> paths) {
+                                 if (paths.empty()) return;
+                                 auto signed_file = sign_and_save(*pending, paths.front());
+                                 if (!signed_file && !signed_file.error().empty()) {
+                                   app_.set_status(signed_file.error());
+                                 }
+                               });
   if (!shown) state.error = std::string();
   return shown;
 }

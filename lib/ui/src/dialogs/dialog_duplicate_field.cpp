@@ -1,0 +1,64 @@
+// The Duplicate Field dialog: which pages a copy of the field goes to; OK has the hub copy it.
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "dialogs/dialog_buttons.hpp"
+#include "dialogs/page_files_area.hpp"
+#include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+
+namespace quirelet::gui {
+
+using ui::fill_placeholders;
+using ui::tr;
+
+void PageFilesArea::open_duplicate_field_dialog(std::string field_name) {
+  const engine::DocumentSession* session = active_document() ? app_.engine().find(*active_document()) : nullptr;
+  if (session == nullptr) return;
+  duplicate_field_.open_for(std::move(field_name), session->inspection.pages.size());
+  app_.open_dialog(ModalDialog::of(ModalDialog::Kind::DuplicateField));
+}
+
+void PageFilesArea::draw_duplicate_field_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  DuplicateFieldForm& form = duplicate_field_;
+  const engine::DocumentSession* session = active_document() ? app_.engine().find(*active_document()) : nullptr;
+  if (!form.field_name || session == nullptr) {
+    outcome.close = true;
+    return;
+  }
+  const std::uint64_t count = std::max<std::uint64_t>(session->inspection.pages.size(), 1);
+  ui::kit::label(app_.ui(), fill_placeholders(tr("Duplicate \"{name}\" onto:"), {{"name", *form.field_name}}));
+  if (ui::kit::radio_option(app_.ui(), tr("All pages"), form.all_pages, palette).clicked) form.all_pages = true;
+  if (ui::kit::radio_option(app_.ui(), tr("From"), !form.all_pages, palette).clicked) form.all_pages = false;
+  ImGui::SameLine();
+  ui::kit::WidgetOptions range;
+  range.enabled = !form.all_pages;
+  (void)ui::kit::number_field(app_.ui(), "From page", form.from_page, 1, count, range);
+  ImGui::SameLine();
+  ui::kit::label(app_.ui(), tr("to"));
+  ImGui::SameLine();
+  (void)ui::kit::number_field(app_.ui(), "To page", form.to_page, 1, count, range);
+  ImGui::SameLine();
+  {
+    const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
+    ui::kit::label(app_.ui(), fill_placeholders(tr("of {name}"), {{"name", std::to_string(count)}}));
+  }
+  form.to_page = std::max(form.to_page, form.from_page);
+  ImGui::Dummy(ImVec2(0, 12));
+  const ConfirmAnswer answer = confirm_row(app_.ui(), tr("OK"), true, width, palette);
+  if (answer.confirmed) outcome.duplicate_field = true;
+  if (answer.confirmed || answer.cancelled) outcome.close = true;
+}
+
+void PageFilesArea::duplicate_field_from_dialog() {
+  const DuplicateFieldForm& form = duplicate_field_;
+  const engine::DocumentSession* session = active_document() ? app_.engine().find(*active_document()) : nullptr;
+  if (!form.field_name || session == nullptr) return;
+  (void)app_.apply_edit(
+      {engine::EditOperation::DuplicateField{*form.field_name, form.pages(session->inspection.pages.size())}});
+}
+
+}  // namespace quirelet::gui

@@ -1,0 +1,57 @@
+#pragma once
+// The dialogs that move pages between the open document and files (Extract pages, Split document,
+// Insert pages from file, Replace pages, Revert) and the Duplicate Field dialog: their forms, the
+// folder and file answers they wait for, and the edits their OK makes. It reaches the window
+// through its context only.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/area_context.hpp"
+#include "dialogs/dialog_page_files.hpp"
+#include "dialogs/dialog_state.hpp"
+#include "forms/field_copies.hpp"
+
+namespace quirelet::gui {
+
+class PageFilesArea {
+ public:
+  explicit PageFilesArea(AreaContext& app) : app_(app) {}
+
+  // "page.extract", "page.split", "file.revert", "page.insert" and "page.replace"; false for
+  // other ids.
+  bool run_command(std::string_view id);
+  void draw_extract_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void draw_split_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void draw_replace_pages_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void draw_revert_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  // Opens the Duplicate Field dialog for the field `field_name` of the active document.
+  void open_duplicate_field_dialog(std::string field_name);
+  void draw_duplicate_field_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  // What each dialog's OK asks for.
+  void extract_pages();
+  void split_document(const SplitRequest& request);
+  void replace_pages_from_dialog();
+  void duplicate_field_from_dialog();
+  // Asks for the files to insert at the organizer's insertion point as it stands.
+  void ask_for_pages_to_insert();
+
+ private:
+  void write_extracted_files(const PendingExtraction& pending, const std::string& folder);
+  void pick_pages_to_insert();
+  void pick_replacement_file();
+  void prepare_replace_pages(std::string name, base::SharedBytes bytes);
+  [[nodiscard]] std::optional<std::uint64_t> active_document() const;
+
+  AreaContext& app_;
+  PageFileForms forms_;
+  DuplicateFieldForm duplicate_field_;
+};
+
+// Writes each file into `folder` in turn, stopping at the first failure, and says on the status
+// line what was written or what failed; true when all were.
+bool write_files_to_folder(AreaContext& app, const std::vector<FileToSave>& files, const std::string& folder);
+
+}  // namespace quirelet::gui
