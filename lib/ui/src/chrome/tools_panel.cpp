@@ -162,15 +162,15 @@ void App::draw_tools_panel(ui::kit::Panels& panels) {
   // "Preview" tries the form as people filling it in see it; "Edit fields" lays its fields out.
   bool put_tool_down = false;
   if (tool->id == "form" && active_tab_ && *active_tab_ < tabs_.size()) {
-    FormPageDocument& form = form_page_.state_of(tabs_[*active_tab_].document_id);
-    const bool previewing = !form.preparing;
+    const std::uint64_t document = tabs_[*active_tab_].document_id;
+    const bool previewing = !form_page_.preparing(document);
     const ui::kit::Response toggle =
         ui::kit::pill_button(ui_, ui::tr(previewing ? "Edit fields" : "Preview"), previewing, palette);
     ui::kit::hover_text(ui_, toggle, ui::tr("Try the form as people filling it in will see it"));
     if (toggle.clicked && previewing) {
       pending = "form.prepare";
     } else if (toggle.clicked) {
-      form.set_preparing(false);
+      form_page_.set_preparing(document, false);
       // No field tool, nor any other, stays in the hand while the form is tried out.
       put_tool_down = true;
     }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "app/area_context.hpp"
 #include "forms/form_page_commit.hpp"
@@ -34,8 +35,10 @@ class FormPageArea {
   // The document's state for the form tools, with the edits of the last frame applied and the
   // fields read again when the document changed.
   FormPageDocument& document(DocumentTab& tab, const engine::DocumentSession& session);
-  // The state kept for `document`, begun empty when there was none.
-  FormPageDocument& state_of(std::uint64_t document) { return state_.documents[document]; }
+  // Whether the fields of `document` are being laid out rather than filled; its state begins
+  // when it had none.
+  [[nodiscard]] bool preparing(std::uint64_t document) { return state_.documents[document].preparing; }
+  void set_preparing(std::uint64_t document, bool on) { state_.documents[document].set_preparing(on); }
   // The state kept for `document`; null when it has none yet.
   [[nodiscard]] FormPageDocument* find(std::uint64_t document);
   void forget(std::uint64_t document) { state_.documents.erase(document); }
@@ -46,8 +49,8 @@ class FormPageArea {
   // Commits the value being typed on `document` after the edits waiting before it; false when it
   // could not be, and its editor stays open with what was typed.
   bool commit_typed(std::uint64_t document);
-  // Puts the value being typed at the end of the waiting edits and closes its editor.
-  static void commit_field_entry(FormPageDocument& doc);
+  // The edits waiting on `document`, the value being typed last, taken out of the queue.
+  [[nodiscard]] std::vector<engine::EditOperation> take_waiting_edits(std::uint64_t document);
   // Whether the command gate lets commands of class `kind` act on the active document.
   [[nodiscard]] bool permitted(engine::EnablementClass kind) const;
   [[nodiscard]] nlohmann::json report(const DocumentTab& tab) const;
@@ -62,6 +65,8 @@ class FormPageArea {
                           const LayoutDrag& drag, std::array<float, 2> end, bool adding);
   void add_field(const PageToolFrame& frame, FormPageDocument& doc, std::uint64_t page,
                  const std::array<double, 4>& rect);
+  // Puts the value being typed at the end of the waiting edits and closes its editor.
+  static void commit_field_entry(FormPageDocument& doc);
   // The window's way of carrying out the waiting edits of `document`.
   [[nodiscard]] FormEditRunner runner(std::uint64_t document);
 

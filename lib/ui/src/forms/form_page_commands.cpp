@@ -1,6 +1,8 @@
 // The form commands of the page: form preparation, the field tools and clearing the form; the
 // actions of push buttons; the fields the page works with, read again after every change of the
 // document; and what the control channel reports of it all.
+#include <utility>
+
 #include "app/app.hpp"
 #include "banners/document_banner_host.hpp"
 #include "forms/form_page_area.hpp"
@@ -56,6 +58,13 @@ void FormPageArea::cancel_gestures(std::uint64_t document) {
     doc->drag.reset();
     doc->press.reset();
   }
+}
+
+std::vector<engine::EditOperation> FormPageArea::take_waiting_edits(std::uint64_t document) {
+  FormPageDocument* doc = find(document);
+  if (doc == nullptr) return {};
+  commit_field_entry(*doc);
+  return std::exchange(doc->pending, {});
 }
 
 bool FormPageArea::commit_typed(std::uint64_t document) {

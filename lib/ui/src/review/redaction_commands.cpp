@@ -87,13 +87,8 @@ void App::detect_form_fields() {
 void App::flatten_form_fields() {
   // What is being typed into a field, and the values waiting to be applied, count first.
   if (!active_tab_ || *active_tab_ >= tabs_.size()) return;
-  if (FormPageDocument* found = form_page_.find(tabs_[*active_tab_].document_id)) {
-    FormPageArea::commit_field_entry(*found);
-    std::vector<engine::EditOperation> pending = std::move(found->pending);
-    found->pending.clear();
-    for (const engine::EditOperation& op : pending) {
-      if (!apply_edit(op)) return;
-    }
+  for (const engine::EditOperation& op : form_page_.take_waiting_edits(tabs_[*active_tab_].document_id)) {
+    if (!apply_edit(op)) return;
   }
   (void)apply_edit(engine::EditOperation::Flatten{false, true});
 }
