@@ -253,7 +253,7 @@ nlohmann::json App::state_report() {
   // Forms dialogs.
   report["field_dialog"] = form_dialog_report();
   // Redaction dialogs.
-  report["redaction"] = redaction_report();
+  report["redaction"] = redaction_.report();
   // The optimizer, space audit and PDF/A dialogs and the size optimisation.
   report["optimize"] = optimize_.report();
   // The header and footer, watermark and background dialogs.

@@ -25,6 +25,7 @@
 #include "dialogs/dialog_state.hpp"
 #include "forms/form_dialogs.hpp"
 #include "forms/form_page_state.hpp"
+#include "forms/links_forms_area.hpp"
 #include "forms/scripts_state.hpp"
 #include "home/home_state.hpp"
 #include "on_page/content_edit_state.hpp"
@@ -57,7 +58,7 @@
 #include "review/compare_area.hpp"
 #include "review/ocr_area.hpp"
 #include "review/pdfa_area.hpp"
-#include "review/redaction_rules.hpp"
+#include "review/redaction_area.hpp"
 #include "signing/fill_sign_area.hpp"
 #include "signing/signing_area.hpp"
 
@@ -460,6 +461,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void press_form_button(const PageToolFrame& frame, FormPageDocument& doc, const PressButton& press);
   bool run_form_page_command(const engine::CommandSpec& command);
   [[nodiscard]] nlohmann::json form_page_report(const DocumentTab& tab) const;
+  bool commit_form_entries() override;
   FormPageState form_page_;
 
   // Added text boxes and images, and the page's own paragraphs and images edited in place
@@ -551,7 +553,6 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void rotate_pages_from_dialog();
   void draw_remove_hidden_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   void draw_sanitize_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  void draw_redact_apply_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   void apply_confirmed_cleanup(ModalDialog confirmed);
   void draw_shortcuts_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   void draw_properties_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
@@ -583,22 +584,10 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void apply_marks_dialog();
   [[nodiscard]] nlohmann::json marks_report() const;
   DialogState dialogs_;
-  // Redaction dialogs and the whole-document link and form commands (dialog_redaction.cpp,
-  // redaction_*.cpp).
-  bool run_redaction_command(const engine::CommandSpec& command);
-  void draw_redact_pages_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  void draw_redact_search_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  void draw_redact_props_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  // One mark per page of the Mark Page Range choice, as one step.
-  void mark_pages_for_redaction();
-  // One mark per match of the search, as one step; the number of matches marked.
-  std::uint64_t mark_search_for_redaction();
-  void create_links_from_urls();
-  void detect_form_fields();
-  // Applies the typed and waiting field values, then flattens the fields.
-  void flatten_form_fields();
-  [[nodiscard]] nlohmann::json redaction_report() const;
-  RedactionForms redaction_;
+  // The redaction dialogs and the look of new redaction marks (redaction_*.cpp).
+  RedactionArea redaction_{*this};
+  // The whole-document link and form commands (links_forms_commands.cpp).
+  LinksFormsArea links_forms_{*this};
   // The Attachments panel's Save and Open in a new tab (attachments_panel.cpp).
   void act_on_attachment(const AttachmentAction& action);
 

@@ -127,6 +127,12 @@ class AreaContext {
   // The link dialog's form while the dialog is on show; null otherwise.
   [[nodiscard]] virtual const LinkDialogState* shown_link_dialog() const = 0;
 
+  // -- redaction and page marks --
+  // Applies the value being typed into a field of the active document and the field edits
+  // waiting behind it, before a command over all its fields; false when one of them failed.
+  virtual bool commit_form_entries() = 0;
+  // -- end of redaction and page marks --
+
  protected:
   ~AreaContext() = default;
 };

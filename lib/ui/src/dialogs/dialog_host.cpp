@@ -111,10 +111,10 @@ void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, f
     case Kind::Shortcuts: draw_shortcuts_dialog(outcome, palette, width); return;
     case Kind::RemoveHidden: draw_remove_hidden_dialog(outcome, palette, width); return;
     case Kind::Sanitize: draw_sanitize_dialog(outcome, palette, width); return;
-    case Kind::RedactApply: draw_redact_apply_dialog(outcome, palette, width); return;
-    case Kind::RedactPages: draw_redact_pages_dialog(outcome, palette, width); return;
-    case Kind::RedactSearch: draw_redact_search_dialog(outcome, palette, width); return;
-    case Kind::RedactProps: draw_redact_props_dialog(outcome, palette, width); return;
+    case Kind::RedactApply: redaction_.draw_apply_dialog(outcome, palette, width); return;
+    case Kind::RedactPages: redaction_.draw_pages_dialog(outcome, palette, width); return;
+    case Kind::RedactSearch: redaction_.draw_search_dialog(outcome, palette, width); return;
+    case Kind::RedactProps: redaction_.draw_props_dialog(outcome, palette, width); return;
     case Kind::Extract: draw_extract_dialog(outcome, palette, width); return;
     case Kind::Split: draw_split_dialog(outcome, palette, width); return;
     case Kind::ReplacePages: draw_replace_pages_dialog(outcome, palette, width); return;
@@ -156,7 +156,9 @@ void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
     set_status("Password protection will be applied when you save");
   }
   if (outcome.rotate) rotate_pages_from_dialog();
-  if (outcome.confirmed) apply_confirmed_cleanup(*outcome.confirmed);
+  if (outcome.confirmed && !redaction_.apply_confirmed(outcome.confirmed->kind)) {
+    apply_confirmed_cleanup(*outcome.confirmed);
+  }
   if (outcome.page_boxes) apply_page_boxes();
   if (outcome.field_properties) apply_field_properties();
   if (outcome.link_properties) apply_link_properties();

@@ -48,7 +48,7 @@ bool App::run_form_page_command(const engine::CommandSpec& command) {
     // A document without fields gets the ones its page content suggests, to start from.
     const engine::DocumentSession* session = engine_.find(tab.document_id);
     if (session != nullptr && session->document && form_page_document(tab, *session).fields.empty()) {
-      detect_form_fields();
+      links_forms_.detect_form_fields();
     }
     return true;
   }
@@ -96,6 +96,20 @@ void App::press_form_button(const PageToolFrame& frame, FormPageDocument& doc, c
   } else if (const auto* notice = std::get_if<ShowNotice>(&outcome)) {
     set_status(notice->text);
   }
+}
+
+bool App::commit_form_entries() {
+  const DocumentTab* tab = active_tab();
+  if (tab == nullptr) return true;
+  const auto found = form_page_.documents.find(tab->document_id);
+  if (found == form_page_.documents.end()) return true;
+  commit_field_entry(found->second);
+  std::vector<engine::EditOperation> pending = std::move(found->second.pending);
+  found->second.pending.clear();
+  for (const engine::EditOperation& op : pending) {
+    if (!apply_edit(op)) return false;
+  }
+  return true;
 }
 
 nlohmann::json App::form_page_report(const DocumentTab& tab) const {
