@@ -35,6 +35,7 @@
 #include "page_dialogs/export_area.hpp"
 #include "page_dialogs/optimize_area.hpp"
 #include "page_dialogs/organizer_state.hpp"
+#include "page_dialogs/page_marks_area.hpp"
 #include "page_dialogs/print_area.hpp"
 #include "page_view/page_paint.hpp"
 #include "page_view/page_tool.hpp"
@@ -225,6 +226,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   [[nodiscard]] bool dialog_is_open(ModalDialog::Kind kind) const override {
     return dialogs_.open && dialogs_.open->kind == kind;
   }
+  [[nodiscard]] std::uint64_t dialog_generation() const override { return dialogs_.generation; }
   // -- on-page tools --
   [[nodiscard]] bool modal_dialog_open() const override { return dialogs_.open.has_value(); }
   // Opens the link dialog for a new link over `rect` on `page` (zero-based), or, with `edit`, for
@@ -577,13 +579,9 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void draw_duplicate_field_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   void duplicate_field_from_dialog();
   void draw_revert_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  // Header and footer, watermark and background (page_marks_*.cpp).
-  bool run_page_marks_command(std::string_view id);
-  void draw_marks_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  void pick_mark_file();
-  void apply_marks_dialog();
-  [[nodiscard]] nlohmann::json marks_report() const;
   DialogState dialogs_;
+  // Header and footer, watermark, background and Bates numbering (page_marks_*.cpp).
+  PageMarksArea page_marks_{*this};
   // The redaction dialogs and the look of new redaction marks (redaction_*.cpp).
   RedactionArea redaction_{*this};
   // The whole-document link and form commands (links_forms_commands.cpp).

@@ -8,7 +8,7 @@ namespace quirelet::gui {
 bool App::run_dialog_command(const engine::CommandSpec& command) {
   const std::string_view id = command.id;
   if (run_page_file_command(id)) return true;
-  if (run_page_marks_command(id)) return true;
+  if (page_marks_.run_command(id)) return true;
   if (id == "protect.password") {
     dialogs_.protection.reset();
     dialogs_.open = ModalDialog::of(ModalDialog::Kind::Protect);

@@ -80,8 +80,8 @@ void App::draw_dialogs() {
   const ui::Palette palette = toolkit_palette();
   bool open = true;
   {
-    const std::string title = outcome.shown.kind == Kind::Marks ? marks_title(dialogs_.marks)
-                                                                : std::string(ui::tr(dialog_title(outcome.shown)));
+    const std::string title =
+        outcome.shown.kind == Kind::Marks ? page_marks_.title() : std::string(ui::tr(dialog_title(outcome.shown)));
     const ui::kit::ModalScope modal(ui_, "dialog_host", title, open);
     const float width = dialog_width(outcome.shown.kind);
     // The content is exactly the kind's width: text wraps at it and rows end at its right edge.
@@ -131,7 +131,7 @@ void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, f
     case Kind::Optimize: optimize_.draw_optimize_dialog(outcome, palette, width); return;
     case Kind::AuditSpace: optimize_.draw_audit_space_dialog(outcome, palette, width); return;
     case Kind::PdfA: pdfa_.draw_dialog(outcome, palette, width); return;
-    case Kind::Marks: draw_marks_dialog(outcome, palette, width); return;
+    case Kind::Marks: page_marks_.draw_dialog(outcome, palette, width); return;
     case Kind::Export: export_.draw_dialog(outcome, palette, width); return;
     case Kind::Print: print_.draw_dialog(outcome, palette, width); return;
     case Kind::AccessibilityOptions: a11y_.draw_options_dialog(outcome, palette, width); return;
@@ -174,7 +174,7 @@ void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
   if (outcome.duplicate_field) duplicate_field_from_dialog();
   if (outcome.revert) revert_to_saved();
   if (outcome.optimize) optimize_.start_from_dialog();
-  if (outcome.marks) apply_marks_dialog();
+  if (outcome.marks) page_marks_.apply_dialog();
   if (outcome.start_export && outcome.shown.kind == Kind::Export) {
     export_.start_folder_export(static_cast<ExportKind>(outcome.shown.payload));
   }

@@ -13,7 +13,6 @@
 #include "dialogs/dialog_properties_logic.hpp"
 #include "dialogs/dialog_rotate.hpp"
 #include "forms/field_copies.hpp"
-#include "page_dialogs/page_marks_rules.hpp"
 #include "quirelet/engine/edit_operation.hpp"
 
 namespace quirelet::gui {
@@ -43,8 +42,6 @@ struct DialogState {
   // Extract, split and replace pages.
   PageFileForms page_files;
   DuplicateFieldForm duplicate_field;
-  // The header and footer, watermark and background dialogs.
-  MarksDialogState marks;
 };
 
 // One frame's results of the open dialog; nothing in it survives the frame.
