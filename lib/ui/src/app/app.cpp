@@ -241,11 +241,11 @@ nlohmann::json App::state_report() {
   // Forms dialogs.
   report["field_dialog"] = form_dialog_report();
   // Redaction dialogs.
-  report["redaction"] = redaction_report();
+  report["redaction"] = redaction_.report();
   // The optimizer, space audit and PDF/A dialogs and the size optimisation.
   report["optimize"] = optimize_.report();
   // The header and footer, watermark and background dialogs.
-  report["marks"] = marks_report();
+  report["marks"] = page_marks_.report();
   // The export and print dialogs and the running export.
   report["export"] = export_.report();
   report["print"] = print_.report();

@@ -26,6 +26,7 @@
 #include "dialogs/page_files_area.hpp"
 #include "forms/form_dialogs.hpp"
 #include "forms/form_page_area.hpp"
+#include "forms/links_forms_area.hpp"
 #include "forms/scripts_area.hpp"
 #include "home/home_state.hpp"
 #include "on_page/content_edit_area.hpp"
@@ -34,6 +35,7 @@
 #include "page_dialogs/export_area.hpp"
 #include "page_dialogs/optimize_area.hpp"
 #include "page_dialogs/organizer_state.hpp"
+#include "page_dialogs/page_marks_area.hpp"
 #include "page_dialogs/print_area.hpp"
 #include "page_view/page_paint.hpp"
 #include "page_view/page_tool.hpp"
@@ -57,7 +59,7 @@
 #include "review/compare_area.hpp"
 #include "review/ocr_area.hpp"
 #include "review/pdfa_area.hpp"
-#include "review/redaction_rules.hpp"
+#include "review/redaction_area.hpp"
 #include "signing/fill_sign_area.hpp"
 #include "signing/signing_area.hpp"
 
@@ -224,6 +226,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   [[nodiscard]] bool dialog_is_open(ModalDialog::Kind kind) const override {
     return dialogs_.open && dialogs_.open->kind == kind;
   }
+  [[nodiscard]] std::uint64_t dialog_generation() const override { return dialogs_.generation; }
   // -- on-page tools --
   [[nodiscard]] bool modal_dialog_open() const override { return dialogs_.open.has_value(); }
   // Opens the link dialog for a new link over `rect` on `page` (zero-based), or, with `edit`, for
@@ -424,6 +427,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
 
   // Form filling and form layout on the page (form_page_*.cpp, form_field_editor.cpp).
   FormPageArea form_page_{*this, scripts_};
+  bool commit_form_entries() override;
 
   // Added text boxes and images, the page's own paragraphs and images edited in place, and the
   // Format text panel (content_edit_*.cpp, added_items_tool.cpp, format_text_panel.cpp).
@@ -482,7 +486,6 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void rotate_pages_from_dialog();
   void draw_remove_hidden_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   void draw_sanitize_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  void draw_redact_apply_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   void apply_confirmed_cleanup(ModalDialog confirmed);
   void draw_shortcuts_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   void draw_properties_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
@@ -495,29 +498,14 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // -- page files --
   void forget_insert_position() override;
   // -- end of page files --
-  // Header and footer, watermark and background (page_marks_*.cpp).
-  bool run_page_marks_command(std::string_view id);
-  void draw_marks_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  void pick_mark_file();
-  void apply_marks_dialog();
-  [[nodiscard]] nlohmann::json marks_report() const;
   DialogState dialogs_;
-  // Redaction dialogs and the whole-document link and form commands (dialog_redaction.cpp,
-  // redaction_*.cpp).
-  bool run_redaction_command(const engine::CommandSpec& command);
-  void draw_redact_pages_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  void draw_redact_search_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  void draw_redact_props_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  // One mark per page of the Mark Page Range choice, as one step.
-  void mark_pages_for_redaction();
-  // One mark per match of the search, as one step; the number of matches marked.
-  std::uint64_t mark_search_for_redaction();
-  void create_links_from_urls();
-  void detect_form_fields() override;
-  // Applies the typed and waiting field values, then flattens the fields.
-  void flatten_form_fields();
-  [[nodiscard]] nlohmann::json redaction_report() const;
-  RedactionForms redaction_;
+  // Header and footer, watermark, background and Bates numbering (page_marks_*.cpp).
+  PageMarksArea page_marks_{*this};
+  // The redaction dialogs and the look of new redaction marks (redaction_*.cpp).
+  RedactionArea redaction_{*this};
+  // The whole-document link and form commands (links_forms_commands.cpp).
+  LinksFormsArea links_forms_{*this};
+  void detect_form_fields() override { links_forms_.detect_form_fields(); }
   // The Attachments panel's Save and Open in a new tab (attachments_panel.cpp).
   void act_on_attachment(const AttachmentAction& action);
 

@@ -279,6 +279,15 @@ void App::add_tab_for(std::uint64_t document) {
   active_tab_ = tabs_.size() - 1;
 }
 
+bool App::commit_form_entries() {
+  const DocumentTab* tab = active_tab();
+  if (tab == nullptr) return true;
+  for (const engine::EditOperation& op : form_page_.take_waiting_edits(tab->document_id)) {
+    if (!apply_edit(op)) return false;
+  }
+  return true;
+}
+
 bool App::flush_pending_edits() {
   if (content_edit_.text_box_blocks()) return false;
   fill_sign_.commit_text();

@@ -176,6 +176,15 @@ class AreaContext {
   // asked, else after its target pages; a file that cannot be read drops the whole choice.
   virtual void insert_pages_from_files(const std::vector<std::string>& paths) = 0;
 
+  // -- redaction and page marks --
+  // Applies the value being typed into a field of the active document and the field edits
+  // waiting behind it, before a command over all its fields; false when one of them failed.
+  virtual bool commit_form_entries() = 0;
+  // Counts the changes of the dialog on show: a file picked for a dialog is taken only while
+  // the count is still the one of the picker's opening.
+  [[nodiscard]] virtual std::uint64_t dialog_generation() const = 0;
+  // -- end of redaction and page marks --
+
  protected:
   ~AreaContext() = default;
 };

@@ -116,7 +116,7 @@ bool App::run_action(const engine::CommandSpec& command) {
 
   // Dialog commands.
   if (run_dialog_command(command)) return true;
-  if (run_redaction_command(command)) return true;
+  if (redaction_.run_command(command) || links_forms_.run_command(command)) return true;
   if (optimize_.run_command(command)) return true;
   if (export_.run_command(command)) return true;
   if (print_.run_command(command)) return true;

@@ -48,8 +48,7 @@ bool App::run_comment_tool_command(const engine::CommandSpec& command) {
     show_tools_page("redact");
     // Text already selected is marked at once; the tool stays chosen for more.
     if (auto selected = take_selected_text(active_tab(), engine_)) {
-      (void)apply_edit(
-          redaction_mark_operation(redaction_.tool, selected->page, std::move(selected->quads), home_.settings.author));
+      (void)apply_edit(redaction_.mark(selected->page, std::move(selected->quads)));
     }
     return true;
   }

@@ -217,7 +217,7 @@ bool App::run_redact_tool(const PageToolFrame& frame) {
   auto quads = selection_quads(view, frame.info(page));
   if (quads.empty()) return true;
   view.selection.reset();
-  comment_tools_.pending = redaction_mark_operation(redaction_.tool, page, std::move(quads), home_.settings.author);
+  comment_tools_.pending = redaction_.mark(page, std::move(quads));
   return true;
 }
 
@@ -250,7 +250,7 @@ bool App::run_area_mark(const PageToolFrame& frame, bool redact) {
   const double y0 = std::min(a.y, b.y);
   const double y1 = std::max(a.y, b.y);
   std::vector<annot::Quad> quads{{x0, y1, x1, y1, x0, y0, x1, y0}};
-  st.pending = redact ? redaction_mark_operation(redaction_.tool, page_index, std::move(quads), home_.settings.author)
+  st.pending = redact ? redaction_.mark(page_index, std::move(quads))
                       : text_markup_operation(page_index, st.settings, home_.settings.author, CommentTool::Highlight,
                                               std::move(quads));
   return true;

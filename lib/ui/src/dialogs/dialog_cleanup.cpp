@@ -1,5 +1,5 @@
-// The Remove hidden information, Sanitize document and Apply redactions dialogs; each confirms
-// by handing its own kind to the hub, which applies the edit and tells the result.
+// The Remove hidden information and Sanitize document dialogs; each confirms by handing its own
+// kind to the hub, which applies the edit and tells the result.
 #include <imgui.h>
 
 #include "app/app.hpp"
@@ -63,20 +63,6 @@ void App::draw_sanitize_dialog(DialogOutcome& outcome, const ui::Palette& palett
   confirm_with(outcome, confirm_row(ui_, tr("Sanitize"), true, width, palette));
 }
 
-void App::draw_redact_apply_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
-  const DocumentTab* tab = active_tab();
-  const engine::DocumentSession* session = tab != nullptr ? engine_.find(tab->document_id) : nullptr;
-  const std::uint64_t marks = session != nullptr ? redaction_mark_count(session->inspection) : 0;
-  ui::kit::label(ui_, redaction_question(marks));
-  ImGui::Dummy(ImVec2(0, 4));
-  tinted(ui_,
-         tr("Save the document afterwards: saving rewrites the whole file so no trace of the removed content stays "
-            "in it."),
-         palette.text_secondary);
-  ImGui::Dummy(ImVec2(0, 12));
-  confirm_with(outcome, confirm_row(ui_, tr("Apply"), true, width, palette));
-}
-
 void App::apply_confirmed_cleanup(ModalDialog confirmed) {
   using Kind = ModalDialog::Kind;
   switch (confirmed.kind) {
@@ -90,16 +76,6 @@ void App::apply_confirmed_cleanup(ModalDialog confirmed) {
         set_status(std::string(tr("Document sanitized. Save to finish: saving rewrites the whole file.")));
       }
       return;
-    case Kind::RedactPages: mark_pages_for_redaction(); return;
-    case Kind::RedactSearch: redaction_.search.match_count = mark_search_for_redaction(); return;
-    case Kind::RedactApply: {
-      // Counted before the marks are applied and gone.
-      const DocumentTab* tab = active_tab();
-      const engine::DocumentSession* session = tab != nullptr ? engine_.find(tab->document_id) : nullptr;
-      const std::uint64_t marks = session != nullptr ? redaction_mark_count(session->inspection) : 0;
-      if (apply_edit({engine::EditOperation::ApplyRedactions{}})) set_status(redaction_notice(marks));
-      return;
-    }
     default: return;
   }
 }

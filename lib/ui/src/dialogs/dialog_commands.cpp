@@ -8,7 +8,7 @@ namespace quirelet::gui {
 bool App::run_dialog_command(const engine::CommandSpec& command) {
   const std::string_view id = command.id;
   if (page_files_.run_command(id)) return true;
-  if (run_page_marks_command(id)) return true;
+  if (page_marks_.run_command(id)) return true;
   if (id == "protect.password") {
     dialogs_.protection.reset();
     dialogs_.open = ModalDialog::of(ModalDialog::Kind::Protect);
@@ -34,13 +34,6 @@ bool App::run_dialog_command(const engine::CommandSpec& command) {
     dialogs_.open = ModalDialog::of(ModalDialog::Kind::RemoveHidden);
   } else if (id == "redact.sanitize") {
     dialogs_.open = ModalDialog::of(ModalDialog::Kind::Sanitize);
-  } else if (id == "redact.apply") {
-    const engine::DocumentSession* session = active_document() ? engine_.find(*active_document()) : nullptr;
-    if (session == nullptr || redaction_mark_count(session->inspection) == 0) {
-      set_status("There are no redaction marks to apply");
-    } else {
-      dialogs_.open = ModalDialog::of(ModalDialog::Kind::RedactApply);
-    }
   } else if (id == "help.shortcuts") {
     dialogs_.open = ModalDialog::of(ModalDialog::Kind::Shortcuts);
   } else if (id == "page.boxes") {

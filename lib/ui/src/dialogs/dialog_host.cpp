@@ -80,8 +80,8 @@ void App::draw_dialogs() {
   const ui::Palette palette = toolkit_palette();
   bool open = true;
   {
-    const std::string title = outcome.shown.kind == Kind::Marks ? marks_title(dialogs_.marks)
-                                                                : std::string(ui::tr(dialog_title(outcome.shown)));
+    const std::string title =
+        outcome.shown.kind == Kind::Marks ? page_marks_.title() : std::string(ui::tr(dialog_title(outcome.shown)));
     const ui::kit::ModalScope modal(ui_, "dialog_host", title, open);
     const float width = dialog_width(outcome.shown.kind);
     // The content is exactly the kind's width: text wraps at it and rows end at its right edge.
@@ -111,10 +111,10 @@ void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, f
     case Kind::Shortcuts: draw_shortcuts_dialog(outcome, palette, width); return;
     case Kind::RemoveHidden: draw_remove_hidden_dialog(outcome, palette, width); return;
     case Kind::Sanitize: draw_sanitize_dialog(outcome, palette, width); return;
-    case Kind::RedactApply: draw_redact_apply_dialog(outcome, palette, width); return;
-    case Kind::RedactPages: draw_redact_pages_dialog(outcome, palette, width); return;
-    case Kind::RedactSearch: draw_redact_search_dialog(outcome, palette, width); return;
-    case Kind::RedactProps: draw_redact_props_dialog(outcome, palette, width); return;
+    case Kind::RedactApply: redaction_.draw_apply_dialog(outcome, palette, width); return;
+    case Kind::RedactPages: redaction_.draw_pages_dialog(outcome, palette, width); return;
+    case Kind::RedactSearch: redaction_.draw_search_dialog(outcome, palette, width); return;
+    case Kind::RedactProps: redaction_.draw_props_dialog(outcome, palette, width); return;
     case Kind::Extract: page_files_.draw_extract_dialog(outcome, palette, width); return;
     case Kind::Split: page_files_.draw_split_dialog(outcome, palette, width); return;
     case Kind::ReplacePages: page_files_.draw_replace_pages_dialog(outcome, palette, width); return;
@@ -131,7 +131,7 @@ void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, f
     case Kind::Optimize: optimize_.draw_optimize_dialog(outcome, palette, width); return;
     case Kind::AuditSpace: optimize_.draw_audit_space_dialog(outcome, palette, width); return;
     case Kind::PdfA: pdfa_.draw_dialog(outcome, palette, width); return;
-    case Kind::Marks: draw_marks_dialog(outcome, palette, width); return;
+    case Kind::Marks: page_marks_.draw_dialog(outcome, palette, width); return;
     case Kind::Export: export_.draw_dialog(outcome, palette, width); return;
     case Kind::Print: print_.draw_dialog(outcome, palette, width); return;
     case Kind::AccessibilityOptions: a11y_.draw_options_dialog(outcome, palette, width); return;
@@ -154,7 +154,9 @@ void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
     set_status("Password protection will be applied when you save");
   }
   if (outcome.rotate) rotate_pages_from_dialog();
-  if (outcome.confirmed) apply_confirmed_cleanup(*outcome.confirmed);
+  if (outcome.confirmed && !redaction_.apply_confirmed(outcome.confirmed->kind)) {
+    apply_confirmed_cleanup(*outcome.confirmed);
+  }
   if (outcome.page_boxes) apply_page_boxes();
   if (outcome.field_properties) apply_field_properties();
   if (outcome.link_properties) apply_link_properties();
@@ -170,7 +172,7 @@ void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
   if (outcome.duplicate_field) page_files_.duplicate_field_from_dialog();
   if (outcome.revert) revert_to_saved();
   if (outcome.optimize) optimize_.start_from_dialog();
-  if (outcome.marks) apply_marks_dialog();
+  if (outcome.marks) page_marks_.apply_dialog();
   if (outcome.start_export && outcome.shown.kind == Kind::Export) {
     export_.start_folder_export(static_cast<ExportKind>(outcome.shown.payload));
   }

@@ -12,7 +12,6 @@
 #include "dialogs/dialog_properties_logic.hpp"
 #include "dialogs/dialog_rotate.hpp"
 #include "dialogs/page_file_rules.hpp"
-#include "page_dialogs/page_marks_rules.hpp"
 #include "quirelet/engine/edit_operation.hpp"
 
 namespace quirelet::gui {
@@ -39,8 +38,6 @@ struct DialogState {
   // The Document Properties edit copies; present only while that dialog is open.
   std::optional<InfoDraft> info_draft;
   std::optional<InitialViewDraft> view_draft;
-  // The header and footer, watermark and background dialogs.
-  MarksDialogState marks;
 };
 
 // One frame's results of the open dialog; nothing in it survives the frame.

@@ -3,7 +3,7 @@
 // header and footer dialog with its macro in the right footer.
 #include <array>
 
-#include "app/app.hpp"
+#include "page_dialogs/page_marks_area.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -19,15 +19,14 @@ constexpr std::array<MarkCommand, 3> kMarkCommands = {{{"edit.header_footer", en
 
 }  // namespace
 
-bool App::run_page_marks_command(std::string_view id) {
-  MarksDialogState& marks = dialogs_.marks;
+bool PageMarksArea::run_command(std::string_view id) {
   const auto open = [&](engine::StampKind kind, bool update) {
-    marks.kind = kind;
-    marks.replace_existing = update;
-    dialogs_.open = ModalDialog{ModalDialog::Kind::Marks, static_cast<std::uint8_t>(kind)};
+    state_.kind = kind;
+    state_.replace_existing = update;
+    app_.open_dialog(ModalDialog{ModalDialog::Kind::Marks, static_cast<std::uint8_t>(kind)});
   };
   if (id == "edit.bates") {
-    prepare_bates(marks);
+    prepare_bates(state_);
     open(engine::StampKind::HeaderFooter, false);
     return true;
   }
@@ -39,7 +38,7 @@ bool App::run_page_marks_command(std::string_view id) {
       return true;
     }
     if (rest == ".remove") {
-      (void)apply_edit({engine::EditOperation::RemovePageStamps{command.kind}});
+      (void)app_.apply_edit({engine::EditOperation::RemovePageStamps{command.kind}});
       return true;
     }
   }

@@ -1,6 +1,6 @@
 // The page-mark dialog: one frame (title, the kind's controls, page range, preview, OK and Cancel)
-// for headers and footers, watermarks and backgrounds, drawn from the settings the App keeps for
-// the whole run. OK is carried out by the hub after the dialog is drawn.
+// for headers and footers, watermarks and backgrounds, drawn from the settings the area keeps for
+// the whole run. OK is carried out by the hub after the dialog is drawn, through the area.
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <numbers>
 
-#include "app/app.hpp"
 #include "comments/comments_text.hpp"
 #include "dialogs/dialog_buttons.hpp"
+#include "page_dialogs/page_marks_area.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
@@ -330,14 +330,15 @@ void preview(const MarksDialogState& state, double page_width, double page_heigh
 
 }  // namespace
 
-void App::draw_marks_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
-  const DocumentTab* tab = active_tab();
-  const engine::DocumentSession* session = tab != nullptr ? engine_.find(tab->document_id) : nullptr;
+void PageMarksArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  ui::kit::Ui& ui = app_.ui();
+  const DocumentTab* tab = app_.active_tab();
+  const engine::DocumentSession* session = tab != nullptr ? app_.engine().find(tab->document_id) : nullptr;
   if (session == nullptr) {
     outcome.close = true;
     return;
   }
-  MarksDialogState& state = dialogs_.marks;
+  MarksDialogState& state = state_;
   const std::uint64_t page_count = session->inspection.pages.size();
   double page_width = 612;
   double page_height = 792;
@@ -346,75 +347,73 @@ void App::draw_marks_dialog(DialogOutcome& outcome, const ui::Palette& palette, 
     page_height = session->inspection.pages[tab->current_page].height;
   }
   {
-    const FontScope heading(ui_, ui::kSemiboldFamily, 18);
-    ui::kit::label(ui_, marks_title(state));
+    const FontScope heading(ui, ui::kSemiboldFamily, 18);
+    ui::kit::label(ui, marks_title(state));
   }
   ImGui::Dummy(ImVec2(0, 8));
   bool browse = false;
   {
     const ui::kit::GroupGuard group;
     switch (state.kind) {
-      case engine::StampKind::HeaderFooter: header_footer_controls(ui_, state, palette); break;
-      case engine::StampKind::Watermark: browse = watermark_controls(ui_, state, palette); break;
-      case engine::StampKind::Background: browse = background_controls(ui_, state, palette); break;
+      case engine::StampKind::HeaderFooter: header_footer_controls(ui, state, palette); break;
+      case engine::StampKind::Watermark: browse = watermark_controls(ui, state, palette); break;
+      case engine::StampKind::Background: browse = background_controls(ui, state, palette); break;
     }
   }
   ImGui::Dummy(ImVec2(0, 8));
   {
-    const FontScope heading(ui_, ui::kSemiboldFamily, 12.5F);
-    ui::kit::label(ui_, tr("Page Range Options"));
+    const FontScope heading(ui, ui::kSemiboldFamily, 12.5F);
+    ui::kit::label(ui, tr("Page Range Options"));
   }
-  draw_page_range_chooser(ui_, state.pages, page_count, palette);
+  draw_page_range_chooser(ui, state.pages, page_count, palette);
   ImGui::Dummy(ImVec2(0, 8));
   preview(state, page_width, page_height, palette);
   {
     const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
-    ui::kit::label(ui_, fill_placeholders(tr("Preview: page {p} of {n}"), {{"p", std::to_string(tab->current_page + 1)},
-                                                                           {"n", std::to_string(page_count)}}));
-    ui::kit::label(ui_, applies_to_text(state.pages.pages(page_count).size()));
-    if (state.replace_existing) ui::kit::label(ui_, tr("Replaces the existing one on those pages."));
+    ui::kit::label(ui, fill_placeholders(tr("Preview: page {p} of {n}"), {{"p", std::to_string(tab->current_page + 1)},
+                                                                          {"n", std::to_string(page_count)}}));
+    ui::kit::label(ui, applies_to_text(state.pages.pages(page_count).size()));
+    if (state.replace_existing) ui::kit::label(ui, tr("Replaces the existing one on those pages."));
   }
   ImGui::Dummy(ImVec2(0, 10));
-  const ConfirmAnswer answer = confirm_row(ui_, "OK", marks_ok_enabled(state, page_count), width, palette);
-  if (browse) pick_mark_file();
+  const ConfirmAnswer answer = confirm_row(ui, "OK", marks_ok_enabled(state, page_count), width, palette);
+  if (browse) pick_file();
   outcome.marks = answer.confirmed;
   outcome.close = outcome.close || answer.confirmed || answer.cancelled;
 }
 
-void App::pick_mark_file() {
+void PageMarksArea::pick_file() {
   platform::FileDialogRequest request;
   request.filters = {{"PDF or image", {"pdf", "png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};
-  const std::uint64_t generation = dialogs_.generation;
-  request_file_dialog(platform::FileDialogKind::OpenFile, std::move(request), {},
-                      [generation](App& app, std::vector<std::string> paths) {
-                        DialogState& dialogs = app.dialogs_;
-                        // An answer for a dialog that has since closed or given way to another.
-                        if (paths.empty() || dialogs.generation != generation || !dialogs.open ||
-                            dialogs.open->kind != ModalDialog::Kind::Marks) {
-                          return;
-                        }
-                        const std::string& path = paths.front();
-                        auto bytes = read_whole_file(path);
-                        if (!bytes) {
-                          dialogs.marks.source_file.reset();
-                          return;
-                        }
-                        dialogs.marks.source_file =
-                            StampSourceFile{std::filesystem::path(path).filename().string(), std::move(*bytes)};
-                      });
+  const std::uint64_t generation = app_.dialog_generation();
+  app_.request_file_dialog(
+      platform::FileDialogKind::OpenFile, std::move(request), {},
+      [this, generation](App&, std::vector<std::string> paths) {
+        // An answer for a dialog that has since closed or given way to another.
+        if (paths.empty() || app_.dialog_generation() != generation || !app_.dialog_is_open(ModalDialog::Kind::Marks)) {
+          return;
+        }
+        const std::string& path = paths.front();
+        auto bytes = read_whole_file(path);
+        if (!bytes) {
+          state_.source_file.reset();
+          return;
+        }
+        state_.source_file = StampSourceFile{std::filesystem::path(path).filename().string(), std::move(*bytes)};
+      });
 }
 
-void App::apply_marks_dialog() {
-  const auto id = active_document();
-  const engine::DocumentSession* session = id ? engine_.find(*id) : nullptr;
+void PageMarksArea::apply_dialog() {
+  const DocumentTab* tab = app_.active_tab();
+  const engine::DocumentSession* session = tab != nullptr ? app_.engine().find(tab->document_id) : nullptr;
   if (session == nullptr) return;
-  (void)apply_edit(marks_operation(dialogs_.marks, session->inspection.pages.size()));
+  (void)app_.apply_edit(marks_operation(state_, session->inspection.pages.size()));
 }
 
-nlohmann::json App::marks_report() const {
-  const MarksDialogState& state = dialogs_.marks;
-  const auto id = active_document();
-  const engine::DocumentSession* session = id ? engine_.find(*id) : nullptr;
+nlohmann::json PageMarksArea::report() const {
+  const MarksDialogState& state = state_;
+  const DocumentTab* tab = app_.active_tab();
+  const engine::DocumentSession* session = tab != nullptr ? app_.engine().find(tab->document_id) : nullptr;
   const std::uint64_t page_count = session != nullptr ? session->inspection.pages.size() : 0;
   nlohmann::json texts = nlohmann::json::array();
   for (const std::string& text : state.header_footer_texts) texts.push_back(text);
