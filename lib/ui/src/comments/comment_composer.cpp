@@ -139,11 +139,16 @@ void App::draw_comment_composer(const DocumentTab& tab) {
       ui::kit::label(ui_, ui::tr(text.title));
     }
     ImGui::Dummy({0, 6});
+    // The request stands until the field has the keyboard: a composer that replaces an open one
+    // keeps its window, which then is not new, and the click that opened it hands the focus to the
+    // page under the pointer at the end of that frame, dropping a request made only once.
     ui::kit::TextFieldOptions field{.hint = std::string(ui::tr(text.hint)),
                                     .multiline = true,
-                                    .request_focus = std::exchange(st.composer->focus_request, false),
+                                    .request_focus = st.composer->focus_request,
                                     .width = kComposerWidth};
-    (void)ui::kit::text_field(ui_, ui::tr(text.title), st.composer->text, field);
+    if (ui::kit::text_field(ui_, ui::tr(text.title), st.composer->text, field).has_focus) {
+      st.composer->focus_request = false;
+    }
     ImGui::Dummy({0, 8});
     const float buttons = 150;
     ImGui::SetCursorPosX(ImGui::GetCursorPosX() + kComposerWidth - buttons);

@@ -432,6 +432,28 @@ TEST_F(CommentToolsWindow, SelectedCommentsMoveAndResizeByTheirHandlesAndUndoPut
   EXPECT_EQ(view()["tool"], "comment.note");
 }
 
+// A second click with the note tool, while the first one's composer stands open and empty, moves
+// the composer to the new place, and what is typed then goes into it.
+TEST_F(CommentToolsWindow, AnotherClickWithTheNoteToolMovesTheOpenComposerAndTheTypingGoesIntoIt) {
+  start_page();
+  if (HasFatalFailure() || IsSkipped()) return;
+  tool("comment.note");
+  click({100, 60});
+  ASSERT_FALSE(ok({"state"})["comment_tools"]["composer"].is_null());
+  not_a_double_click();
+  click({200, 150});
+  const json point = ok({"state"})["comment_tools"]["composer"]["point"];
+  ASSERT_TRUE(point.is_array());
+  EXPECT_NEAR(point[0].get<double>(), 200, 1);
+  EXPECT_NEAR(point[1].get<double>(), 150, 1);
+  compose("Moved");
+  const json comments = saved_comments();
+  const json* note = find_type(comments, "Text");
+  ASSERT_NE(note, nullptr) << comments.dump();
+  EXPECT_EQ((*note)["contents"], "Moved");
+  EXPECT_EQ(find_type(comments, "Text", 1), nullptr) << "one note";
+}
+
 TEST_F(CommentToolsWindow, MarksFromSelectedTextAndAreasCoverWhatTextFindReports) {
   start_page();
   if (HasFatalFailure() || IsSkipped()) return;
