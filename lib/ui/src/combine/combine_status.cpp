@@ -15,7 +15,6 @@ namespace {
 constexpr std::uint64_t kDecodeLimit = std::uint64_t{1} << 30;
 constexpr std::uint32_t kModify = 0x8;
 constexpr std::uint32_t kAssemble = 0x400;
-constexpr std::size_t kFolderLimit = 1000;
 
 enum class LoadAnswer : std::uint8_t { Opened, NeedsPassword, WrongPassword, NotPermitted, Failed };
 
@@ -87,26 +86,10 @@ void apply_status(CombineEntry& entry, CombineFileStatus status, std::optional<s
   entry.warnings.insert(entry.warnings.end(), status.warnings.begin(), status.warnings.end());
 }
 
-std::vector<std::filesystem::path> pdfs_in_folder(const std::filesystem::path& folder) {
-  std::vector<std::filesystem::path> found;
-  std::error_code error;
-  for (auto it = std::filesystem::recursive_directory_iterator(
-           folder, std::filesystem::directory_options::skip_permission_denied, error);
-       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-    if (!it->is_regular_file(error)) continue;
-    std::string extension = it->path().extension().string();
-    std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (extension == ".pdf") found.push_back(it->path());
-  }
-  std::ranges::stable_sort(found, natural_path_less);
-  if (found.size() > kFolderLimit) found.resize(kFolderLimit);
-  return found;
-}
-
 std::string format_file_size(std::uint64_t bytes) {
   char text[32];
   if (bytes < 1024) {
-    std::snprintf(text, sizeof text, "%llu B", static_cast<unsigned long long>(bytes));
+    std::snprintf(text, sizeof text, "%llu bytes", static_cast<unsigned long long>(bytes));
   } else if (bytes < 1024 * 1024) {
     std::snprintf(text, sizeof text, "%.1f KB", static_cast<double>(bytes) / 1024);
   } else {

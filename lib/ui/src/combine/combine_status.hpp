@@ -34,9 +34,6 @@ struct AddedFile {
   std::optional<std::int64_t> modified;
 };
 
-// The PDFs of a folder and its subfolders in natural order, at most 1000.
-[[nodiscard]] std::vector<std::filesystem::path> pdfs_in_folder(const std::filesystem::path& folder);
-
 // "12.3 KB"-style sizes and "2024-03-15 09:30" UTC dates of the table.
 [[nodiscard]] std::string format_file_size(std::uint64_t bytes);
 [[nodiscard]] std::string format_utc_minutes(std::int64_t seconds);
