@@ -238,7 +238,7 @@ void CombineArea::start_combining() {
   const std::size_t count = inputs.size();
   screen_.reset();
   if (auto opened = app_.open_file("Combined.pdf", std::nullopt, std::move(*combined), true); !opened) {
-    app_.set_status("Couldn't open the combined file: " + opened.error());
+    app_.set_status(ui::fill_placeholders(ui::tr("Couldn't open the result: {e}"), {{"e", opened.error()}}));
     return;
   }
   app_.set_status(ui::fill_placeholders(ui::tr("Combined {n} files"), {{"n", std::to_string(count)}}));

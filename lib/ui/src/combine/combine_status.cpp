@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <limits>
 #include <span>
 
+#include "home/home_labels.hpp"
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/cos/document.hpp"
 #include "quirelet/render/inspection.hpp"
@@ -99,15 +101,23 @@ std::string format_file_size(std::uint64_t bytes) {
 }
 
 std::string format_utc_minutes(std::int64_t seconds) {
-  const std::chrono::sys_seconds at{std::chrono::seconds(seconds)};
+  const std::chrono::sys_seconds at{std::chrono::seconds(std::max<std::int64_t>(seconds, 0))};
   const auto day = std::chrono::floor<std::chrono::days>(at);
   const std::chrono::year_month_day ymd(day);
   const std::chrono::hh_mm_ss time(at - day);
   char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u %02ld:%02ld", static_cast<int>(ymd.year()),
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u %02ld:%02ld UTC", static_cast<int>(ymd.year()),
                 static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
                 static_cast<long>(time.hours().count()), static_cast<long>(time.minutes().count()));
   return text;
+}
+
+std::string modified_age_text(std::int64_t seconds) {
+  // In file-time ticks; kept within range so a wild time cannot overflow.
+  constexpr std::int64_t kTicksPerSecond = 10'000'000;
+  constexpr std::int64_t kLimit = (std::numeric_limits<FileTime>::max() - kUnixEpochTicks) / kTicksPerSecond;
+  const std::int64_t kept = std::clamp(seconds, -kUnixEpochTicks / kTicksPerSecond, kLimit);
+  return relative_time_label(kUnixEpochTicks + kept * kTicksPerSecond, file_time_now());
 }
 
 }  // namespace quirelet::gui

@@ -13,7 +13,10 @@
 #include "combine/combine_area.hpp"
 #include "combine/combine_header.hpp"
 #include "combine/combine_status.hpp"
+#include "home/home_labels.hpp"
+#include "quirelet/ui/kit/access.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/kit/icons.hpp"
@@ -31,6 +34,8 @@ constexpr ui::Rgba kOrangeTint{230, 134, 25, 255};
 constexpr float kRowHeight = 30;
 // Name, pages, size, modified, warnings; the columns stand in the user's order.
 constexpr float kColumnWidth[] = {300, 80, 100, 160, 220};
+constexpr std::size_t kSizeCell = 2;
+constexpr std::size_t kModifiedCell = 3;
 constexpr float kRangeX = 860;
 constexpr float kRangeWidth = 140;
 
@@ -211,6 +216,17 @@ void draw_empty_state(ui::kit::Ui& ui, const ui::Palette& palette, bool files_ho
   }
 }
 
+// A cell's text in the accessibility tree: the table paints its cells itself.
+void cell_node(ui::kit::Ui& ui, const std::string& text, const ui::kit::Bounds& bounds) {
+  if (text.empty()) return;
+  ui::kit::AccessNode node;
+  node.id = ui.next_label_id();
+  node.role = ui::kit::Role::Label;
+  node.label = text;
+  node.bounds = bounds;
+  ui.registry().add(std::move(node));
+}
+
 // Where each column starts, left of the window's origin, in the order `columns` gives.
 std::array<float, 5> column_starts(const CombineColumnOrder& columns) {
   std::array<float, 5> starts{};
@@ -286,12 +302,16 @@ void draw_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineList& list, 
                       : ui::fill_placeholders(ui::tr("? of {n}"), {{"n", std::to_string(entry.page_count)}});
     const std::string cells[] = {
         entry.name, count, format_file_size(entry.document.size()),
-        entry.modified ? format_utc_minutes(*entry.modified) : std::string("\u2014"),
+        entry.modified ? modified_age_text(*entry.modified) : std::string("\u2014"),
         !errors.empty() ? errors.front() : (!warnings.empty() ? warnings.front() : std::string())};
     for (std::size_t c = 0; c < 5; ++c) {
       const bool red = (c == 4 && !errors.empty()) || (c == 1 && !chosen);
-      const ImU32 ink = red ? kRed : text;
+      ImU32 ink = text;
+      if (c == kSizeCell) ink = ui::kit::color(palette.text_secondary);
+      if (c == kModifiedCell) ink = ui::kit::color(entry.modified ? palette.text_secondary : palette.text_weak);
+      if (red) ink = kRed;
       const ImVec4 clip(origin.x + starts[c], y, origin.x + starts[c] + kColumnWidth[c] - 8, y + kRowHeight);
+      cell_node(ui, cells[c], {clip.x, clip.y, clip.z, clip.w});
       float text_x = clip.x + 4;
       if (c == 4 && !cells[c].empty()) {
         // Errors under a red cross, warnings under an orange triangle.
@@ -301,6 +321,18 @@ void draw_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineList& list, 
         text_x += 20;
       }
       draw.AddText(nullptr, 0, ImVec2(text_x, text_y), ink, cells[c].c_str(), nullptr, 0, &clip);
+    }
+    // The Modified cell tells the exact time on hover.
+    const float modified_x = origin.x + starts[kModifiedCell];
+    if (entry.modified && io.MousePos.x >= modified_x && io.MousePos.x < modified_x + kColumnWidth[kModifiedCell]) {
+      ui::kit::hover_text(ui, row, format_utc_minutes(*entry.modified));
+    }
+    // A row that needs a password offers "Unlock…" from its context menu as well.
+    if (entry.lock != CombineLock::None) {
+      const std::string menu_id = "combine_row_menu" + std::to_string(entry.id);
+      if (row.secondary_clicked) ui::kit::open_popup_menu(menu_id);
+      const ui::kit::PopupMenuScope menu(ui, menu_id, entry.name);
+      if (menu.open() && ui::kit::menu_entry(ui, ui::tr("Unlock\u2026"))) request = UnlockRow{i};
     }
     ImGui::SetCursorScreenPos(ImVec2(origin.x + kRangeX, y + 3));
     ui::kit::TextFieldOptions field;
@@ -353,6 +385,16 @@ bool CombineArea::draw_screen(ui::kit::Panels& panels) {
   {
     const auto central = panels.central("combine");
     ui::kit::label(app_.ui(), ui::tr("Combine files"));
+    // The Combine control stands at the right end of the heading's row.
+    {
+      const std::string combine_text(ui::tr("Combine"));
+      const float pill_width = ImGui::CalcTextSize(combine_text.c_str()).x + 26;
+      ImGui::SameLine(std::max(ImGui::GetWindowContentRegionMax().x - pill_width, 0.0F));
+      const auto combine =
+          ui::kit::pill_button(app_.ui(), combine_text, true, app_.palette(), enabled_if(!blocker, "combine_run"));
+      if (blocker) ui::kit::hover_text(app_.ui(), combine, *blocker);
+      if (combine.clicked && !blocker) request = Simple::Combine;
+    }
     {
       const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ImGui::GetColorU32(ImGuiCol_TextDisabled));
       ui::kit::label(app_.ui(), ui::tr("Files are combined from top to bottom. Leave Pages empty to take every page."));
@@ -376,9 +418,6 @@ bool CombineArea::draw_screen(ui::kit::Panels& panels) {
                                                                          {{"n", std::to_string(attention)}}));
       }
     }
-    const auto combine = ui::kit::button(app_.ui(), "Combine", enabled_if(!blocker));
-    if (blocker) ui::kit::hover_text(app_.ui(), combine, *blocker);
-    if (combine.clicked && !blocker) request = Simple::Combine;
     const ImGuiIO& io = ImGui::GetIO();
     // Keys while no field takes them, the first that applies: Ctrl+A selects every row,
     // Alt+arrows move the selected rows, Delete and Backspace remove them, the arrows move the
@@ -466,16 +505,19 @@ void CombineArea::draw_open_documents_menu() {
   for (std::size_t i = 0; i < documents.size(); ++i) {
     if (app_.engine().find(documents[i]) != nullptr) tabs.push_back(i);
   }
-  const auto pill = ui::kit::button(app_.ui(), "Add open documents", enabled_if(!tabs.empty()));
-  if (tabs.empty()) ui::kit::hover_text(app_.ui(), pill, "No documents are open");
+  const std::string add(ui::tr("Add open documents"));
+  const auto pill =
+      ui::kit::pill_button(app_.ui(), add, false, app_.palette(), enabled_if(!tabs.empty(), "combine_open_documents"));
+  if (tabs.empty()) ui::kit::hover_text(app_.ui(), pill, ui::tr("No documents are open"));
   if (pill.clicked && !tabs.empty()) ui::kit::open_popup_menu("open_documents_menu");
-  const ui::kit::PopupMenuScope menu(app_.ui(), "open_documents_menu", "Open documents");
+  const ui::kit::PopupMenuScope menu(app_.ui(), "open_documents_menu", add);
   if (!menu.open()) return;
-  if (tabs.size() >= 2 && ui::kit::menu_entry(app_.ui(), "All open documents")) add_open_documents(tabs);
+  if (tabs.size() >= 2 && ui::kit::menu_entry(app_.ui(), ui::tr("All open documents"))) add_open_documents(tabs);
   for (const std::size_t tab : tabs) {
     const engine::DocumentSession* session = app_.engine().find(documents[tab]);
     const ui::kit::IdGuard id(static_cast<int>(tab));
-    if (ui::kit::menu_entry(app_.ui(), session->display_name)) add_open_documents({tab});
+    // A title in a right-to-left script is listed the way it reads.
+    if (ui::kit::menu_entry(app_.ui(), display_order(session->display_name))) add_open_documents({tab});
   }
 }
 
