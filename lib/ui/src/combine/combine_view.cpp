@@ -405,7 +405,7 @@ bool CombineArea::draw_screen(ui::kit::Panels& panels) {
     draw_toolbar(app_.ui(), app_.palette(), list, request);
     ImGui::Dummy(ImVec2(0, 6));
     if (list.entries().empty()) {
-      draw_empty_state(app_.ui(), app_.palette(), false, request);
+      draw_empty_state(app_.ui(), app_.palette(), app_.ui().context().files_hovered(), request);
     } else {
       draw_table(app_.ui(), app_.palette(), list, screen_.columns, screen_.dragged_row, request);
       ui::kit::label(app_.ui(), combine_summary(list));
