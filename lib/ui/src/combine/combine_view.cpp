@@ -36,6 +36,7 @@ constexpr float kRowHeight = 30;
 constexpr float kColumnWidth[] = {300, 80, 100, 160, 220};
 constexpr std::size_t kSizeCell = 2;
 constexpr std::size_t kModifiedCell = 3;
+constexpr std::size_t kWarningsCell = 4;
 constexpr float kRangeX = 860;
 constexpr float kRangeWidth = 140;
 
@@ -322,6 +323,16 @@ void draw_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineList& list, 
       }
       draw.AddText(nullptr, 0, ImVec2(text_x, text_y), ink, cells[c].c_str(), nullptr, 0, &clip);
     }
+    // The Warnings cell shows its first text; hovering it tells every error, then every warning.
+    const float warnings_x = origin.x + starts[kWarningsCell];
+    if ((!errors.empty() || !warnings.empty()) && io.MousePos.x >= warnings_x &&
+        io.MousePos.x < warnings_x + kColumnWidth[kWarningsCell]) {
+      std::string all;
+      for (const std::vector<std::string>* texts : {&errors, &warnings}) {
+        for (const std::string& t : *texts) all += (all.empty() ? "" : "\n") + t;
+      }
+      ui::kit::hover_text(ui, row, all);
+    }
     // The Modified cell tells the exact time on hover.
     const float modified_x = origin.x + starts[kModifiedCell];
     if (entry.modified && io.MousePos.x >= modified_x && io.MousePos.x < modified_x + kColumnWidth[kModifiedCell]) {
@@ -340,7 +351,12 @@ void draw_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineList& list, 
     field.width = kRangeWidth;
     // A file that cannot be combined has no pages to choose.
     field.enabled = !entry.problem;
+    // Two rows of one file keep fields of their own.
+    const ui::kit::IdGuard row_scope(static_cast<int>(entry.id));
     const auto pages = ui::kit::text_field(ui, "Pages of " + entry.name, entry.pages_text, field);
+    // A thin outline while the text reads, a thicker red one while it doesn't.
+    draw.AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), chosen ? ui::kit::color(palette.border) : kRed, 4, 0,
+                 chosen ? 1.0F : 1.5F);
     if (ImGui::IsItemActivated()) {
       list.begin_edit();
       request = Click{i, false, false};

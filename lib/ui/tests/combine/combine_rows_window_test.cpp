@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <fstream>
 
 #include "blank_pages.hpp"
@@ -84,6 +85,33 @@ TEST_F(CombineRows, ALockedRowOffersUnlockFromItsContextMenu) {
   EXPECT_EQ(combine["rows"][1]["selected"], true);
   EXPECT_EQ(combine["rows"][0]["selected"], false);
   EXPECT_TRUE(shown("Unlock locked.pdf"));
+}
+
+TEST_F(CombineRows, TheWarningsCellTellsEveryProblemOnHoverAndABadPageTextIsOutlinedInRed) {
+  ok({"set", "key=combine-add", "value=" + path("recent.pdf").string()});
+  const auto red = [](std::array<std::uint8_t, 4> p) {
+    return std::abs(p[0] - 0xD7) < 30 && std::abs(p[1] - 0x37) < 30 && std::abs(p[2] - 0x3F) < 30;
+  };
+  const auto field = widget_rect("Pages of recent.pdf");
+  ASSERT_TRUE(field.has_value());
+  const int edge_x = static_cast<int>(std::lround((*field)[0].get<double>()));
+  const int edge_y = static_cast<int>(std::lround(((*field)[1].get<double>() + (*field)[3].get<double>()) / 2));
+  EXPECT_FALSE(red(take_screenshot("before.png").at(edge_x, edge_y)));
+
+  // The first of the two rows of the same file gets a page it doesn't have.
+  const json fields = ok({"inspect", "query=Pages of recent.pdf"});
+  ASSERT_EQ(fields["widgets"].size(), 2u);
+  ok({"click", "id=" + fields["widgets"][0]["id"].get<std::string>()});
+  // Quoted, so that the digit stays text.
+  ok({"type", "text=\"9\""});
+  ui({"key", "key=Enter"});
+  const std::string error = "page 9 is out of range (1\u20131)";
+  ASSERT_TRUE(shown(error)) << ok({"state"})["combine"].dump();
+  EXPECT_TRUE(red(take_screenshot("after.png").at(edge_x, edge_y)));
+  const auto [x, y] = centre(error);
+  ok({"move", "x=" + std::to_string(x), "y=" + std::to_string(y)});
+  const std::string all = error + "\nAdded more than once";
+  (void)state_when([&](const json&) { return shown(all); }, "the cell's texts never showed on hover");
 }
 
 TEST_F(CombineRows, TheCombineControlStandsAtTheRightEndOfTheHeading) {

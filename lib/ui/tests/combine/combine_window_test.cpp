@@ -266,7 +266,7 @@ TEST_F(CombineWindow, OpenDocumentsBringTheirFilesDateOnlyWhenUnchanged) {
   const json shown = ui({"inspect"})["widgets"];
   std::optional<int> menu;
   for (const json& w : shown) {
-    if (w.value("label", "") == "Open documents") menu = w["depth"].get<int>();
+    if (w.value("label", "") == "Add open documents") menu = w["depth"].get<int>();
     if (menu && w["depth"].get<int>() > *menu && w.value("label", "") == "file9.pdf") {
       ui({"click", "id=" + w["id"].get<std::string>()});
       break;
