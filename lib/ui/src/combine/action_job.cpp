@@ -3,6 +3,7 @@
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/platform/thread.hpp"
 #include "quirelet/ui/shell/atomic_file.hpp"
+#include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -61,9 +62,11 @@ std::string run_action_job(const engine::ActionPreset& action, std::vector<Actio
     }
     if (failure) failures += (failures.empty() ? "" : "; ") + name + ": " + *failure;
   }
-  std::string message =
-      action.name + ": " + (done == 1 ? std::string("1 file done") : std::to_string(done) + " files done");
-  if (!failures.empty()) message += "; failed: " + failures;
+  // The summary is in the language of the run's start; the action's own name stays as stored.
+  std::string message = action.name + ": " +
+                        (done == 1 ? std::string(ui::tr("1 file done"))
+                                   : ui::fill_placeholders(ui::tr("{n} files done"), {{"n", std::to_string(done)}}));
+  if (!failures.empty()) message += ui::fill_placeholders(ui::tr("; failed: {list}"), {{"list", failures}});
   const std::lock_guard lock(progress.mutex);
   progress.current = progress.total;
   progress.result = message;
@@ -72,12 +75,14 @@ std::string run_action_job(const engine::ActionPreset& action, std::vector<Actio
 
 bool launch_action_job(engine::ActionPreset action, std::vector<ActionFile> files, std::filesystem::path folder,
                        std::shared_ptr<BatchProgress> progress, std::function<void()> wake) {
-  auto thread = platform::Thread::spawn("Quirelet-action", platform::Thread::kDefaultStackSize,
-                                        [action = std::move(action), files = std::move(files),
-                                         folder = std::move(folder), progress, wake = std::move(wake)]() mutable {
-                                          (void)run_action_job(action, std::move(files), folder, *progress);
-                                          wake();
-                                        });
+  auto thread =
+      platform::Thread::spawn("Quirelet-action", platform::Thread::kDefaultStackSize,
+                              [action = std::move(action), files = std::move(files), folder = std::move(folder),
+                               progress, wake = std::move(wake), language = &ui::current_language()]() mutable {
+                                ui::set_current_language(*language);
+                                (void)run_action_job(action, std::move(files), folder, *progress);
+                                wake();
+                              });
   if (!thread) return false;
   thread->detach();
   return true;

@@ -3,6 +3,7 @@
 // no document tab is selected and gathers files into one new document; the wizard, a modal
 // dialog, runs a chosen action over files on a thread of its own. They reach the rest of the
 // window through their context only.
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -32,6 +33,9 @@ class CombineArea {
   // The user's own actions as the settings record keeps them, and back.
   void load_own_actions(const std::vector<ui::SavedAction>& saved);
   [[nodiscard]] std::vector<ui::SavedAction> stored_own_actions() const;
+  // The table's column order as the settings record keeps it, and back.
+  void load_column_order(const ui::CombineColumnLayout& layout);
+  void store_column_order(ui::CombineColumnLayout& layout) const;
   [[nodiscard]] bool shown() const;
   void show_screen();
   // Takes the screen off show; its list stays for the next time it is shown.
@@ -52,6 +56,10 @@ class CombineArea {
   void add_files(std::vector<AddedFile> files);
   // "Add files…": the chosen PDFs go onto the list.
   void pick_files_to_add();
+  // "Add folder…" and "Add folder and subfolders…": asks for a folder, whose PDFs then go onto
+  // the list in natural order.
+  void pick_combine_folder(bool subfolders);
+  void add_combine_folder(const std::filesystem::path& folder, bool subfolders);
   // Adds the documents of the tabs at `tabs` as they stand now, unsaved changes included.
   void add_open_documents(const std::vector<std::size_t>& tabs);
   // Sorts, moves a column or puts the columns back, as a header cell asked.
@@ -59,7 +67,8 @@ class CombineArea {
   void draw_open_documents_menu();
   void open_unlock_popup();
   void draw_unlock_popup();
-  void unlock_rows();
+  // Tries the typed password on every row of the popup; true when some row took it.
+  bool unlock_rows();
   void start_combining();
   void draw_wizard_buttons(DialogOutcome& outcome, const ui::Palette& palette, float width);
   void draw_wizard_editor(const ui::Palette& palette, float width);

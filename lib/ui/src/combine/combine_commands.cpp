@@ -1,12 +1,11 @@
 // The combine screen's commands, the files handed to its list, unlocking and combining.
-#include <imgui.h>
-#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 
 #include "combine/combine_area.hpp"
+#include "combine/combine_folder.hpp"
 #include "combine/combine_status.hpp"
 #include "quirelet/engine/new_documents.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -60,11 +59,9 @@ void CombineArea::add_paths(const std::vector<std::string>& paths) {
     const std::filesystem::path path(given);
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
-      std::vector<std::string> inside;
-      for (const auto& pdf : pdfs_in_folder(path)) inside.push_back(pdf.string());
-      if (inside.empty()) app_.set_status("There are no PDF files in " + display_file_name(given));
+      // A dropped folder brings its subfolders along.
       if (!files.empty()) add_files(std::exchange(files, {}));
-      if (!inside.empty()) add_paths(inside);
+      add_combine_folder(path, true);
       continue;
     }
     auto bytes = read_whole_file(path);
@@ -86,12 +83,52 @@ void CombineArea::pick_files_to_add() {
                                  [this](App&, std::vector<std::string> paths) { add_paths(paths); });
 }
 
+void CombineArea::pick_combine_folder(bool subfolders) {
+  platform::FileDialogRequest request;
+  request.title = ui::tr(subfolders ? "Add folder and subfolders" : "Add folder");
+  (void)app_.request_file_dialog(platform::FileDialogKind::ChooseFolder, std::move(request), {},
+                                 [this, subfolders](App&, std::vector<std::string> paths) {
+                                   if (!paths.empty()) add_combine_folder(paths.front(), subfolders);
+                                 });
+}
+
+void CombineArea::add_combine_folder(const std::filesystem::path& folder, bool subfolders) {
+  const CombineFolderScan scan = scan_combine_folder(folder, subfolders);
+  const std::string name = combine_folder_name(folder);
+  if (scan.found.empty()) {
+    app_.set_status(ui::fill_placeholders(ui::tr("No PDFs found in {folder}"), {{"folder", name}}));
+    show_screen();
+    return;
+  }
+  std::vector<std::string> paths;
+  paths.reserve(scan.found.size());
+  for (const std::filesystem::path& pdf : scan.found) paths.push_back(pdf.string());
+  add_paths(paths);
+  if (scan.limited) {
+    app_.set_status(ui::fill_placeholders(ui::tr("Added the first {n} PDFs in {folder}"),
+                                          {{"n", std::to_string(kCombineFolderLimit)}, {"folder", name}}));
+  }
+}
+
 void CombineArea::load_own_actions(const std::vector<ui::SavedAction>& saved) {
   wizard_.own = own_actions_from(saved);
 }
 
 std::vector<ui::SavedAction> CombineArea::stored_own_actions() const {
   return saved_actions(wizard_.own);
+}
+
+// The record names the columns in the same order as the table does.
+void CombineArea::load_column_order(const ui::CombineColumnLayout& layout) {
+  for (std::size_t i = 0; i < layout.order.size(); ++i) {
+    screen_.columns[i] = static_cast<CombineColumn>(layout.order[i]);
+  }
+}
+
+void CombineArea::store_column_order(ui::CombineColumnLayout& layout) const {
+  for (std::size_t i = 0; i < layout.order.size(); ++i) {
+    layout.order[i] = static_cast<ui::CombineColumn>(screen_.columns[i]);
+  }
 }
 
 void CombineArea::add_open_documents(const std::vector<std::size_t>& tabs) {
@@ -145,40 +182,42 @@ void CombineArea::add_files(std::vector<AddedFile> files) {
 }
 
 void CombineArea::open_unlock_popup() {
+  // The selected rows that still need a password; with none, nothing opens and an open popup stays.
   UnlockRequest request;
   const CombineList& list = screen_.list;
-  const bool from_selection = std::ranges::any_of(list.entries(), [&](const CombineEntry& e) {
-    return e.lock != CombineLock::None && list.selection().contains(e.id);
-  });
   for (const CombineEntry& e : list.entries()) {
-    if (e.lock != CombineLock::None && (!from_selection || list.selection().contains(e.id)))
-      request.ids.push_back(e.id);
+    if (e.lock != CombineLock::None && list.selection().contains(e.id)) request.ids.push_back(e.id);
   }
   if (!request.ids.empty()) screen_.unlock = std::move(request);
 }
 
-void CombineArea::unlock_rows() {
+bool CombineArea::unlock_rows() {
   UnlockRequest& unlock = *screen_.unlock;
   std::vector<std::pair<std::uint64_t, CombineFileStatus>> opened;
   for (const std::uint64_t id : unlock.ids) {
     const CombineEntry* entry = screen_.list.find(id);
-    if (entry == nullptr) continue;
+    if (entry == nullptr || entry->lock == CombineLock::None) continue;
     if (auto status = combine_file_status(entry->document, unlock.password))
       opened.emplace_back(id, std::move(*status));
   }
   if (opened.empty()) {
-    unlock.error = "The password is wrong";
-    // The field keeps its own copy of the text while it is being edited: let it go first.
-    ImGui::ClearActiveID();
-    unlock.password.clear();
+    unlock.error = std::string(ui::tr("Wrong password"));
     unlock.focus_done = false;
-    return;
+    return false;
   }
   screen_.list.record_undo();
-  for (auto& [id, status] : opened) apply_status(*screen_.list.find(id), std::move(status), unlock.password);
-  const std::size_t count = opened.size();
-  app_.set_status(count == 1 ? std::string("Unlocked 1 file") : "Unlocked " + std::to_string(count) + " files");
-  screen_.unlock.reset();
+  std::size_t free = 0;
+  for (auto& [id, status] : opened) {
+    CombineEntry* entry = screen_.list.find(id);
+    if (entry == nullptr) continue;
+    apply_status(*entry, std::move(status), unlock.password);
+    free += entry->lock == CombineLock::None ? 1 : 0;
+  }
+  if (unlock.ids.size() >= 2) {
+    app_.set_status(ui::fill_placeholders(ui::tr("Unlocked {n} of {m} files"),
+                                          {{"n", std::to_string(free)}, {"m", std::to_string(unlock.ids.size())}}));
+  }
+  return true;
 }
 
 void CombineArea::start_combining() {
@@ -193,16 +232,16 @@ void CombineArea::start_combining() {
   }
   auto combined = engine::combine_into_new_document(app_.engine().clock, inputs, passwords);
   if (!combined) {
-    app_.set_status("Couldn't combine files: " + combined.error().describe());
+    app_.set_status(ui::fill_placeholders(ui::tr("Couldn't combine files: {e}"), {{"e", combined.error().describe()}}));
     return;
   }
   const std::size_t count = inputs.size();
   screen_.reset();
   if (auto opened = app_.open_file("Combined.pdf", std::nullopt, std::move(*combined), true); !opened) {
-    app_.set_status("Couldn't open the combined file: " + opened.error());
+    app_.set_status(ui::fill_placeholders(ui::tr("Couldn't open the result: {e}"), {{"e", opened.error()}}));
     return;
   }
-  app_.set_status("Combined " + std::to_string(count) + " files");
+  app_.set_status(ui::fill_placeholders(ui::tr("Combined {n} files"), {{"n", std::to_string(count)}}));
 }
 
 void CombineArea::add_state(nlohmann::json& report) const {

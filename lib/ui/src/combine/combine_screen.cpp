@@ -2,13 +2,22 @@
 
 #include <cstdio>
 
+#include "combine/combine_status.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+
 namespace quirelet::gui {
 
 std::optional<std::string> combine_blocker(const CombineList& list) {
-  if (list.entries().size() < 2) return "Add at least two files";
+  if (list.entries().size() < 2) return std::string(ui::tr("Add at least two files"));
   for (const CombineEntry& entry : list.entries()) {
-    if (entry.problem) return entry.name + ": " + *entry.problem;
-    if (auto pages = entry.selected_pages(); !pages) return entry.name + ": " + pages.error();
+    if (entry.problem) {
+      return ui::fill_placeholders(ui::tr("{name} can't be combined: {why}"),
+                                   {{"name", entry.name}, {"why", *entry.problem}});
+    }
+    if (auto pages = entry.selected_pages(); !pages) {
+      return ui::fill_placeholders(ui::tr("Check the pages of {name}: {why}"),
+                                   {{"name", entry.name}, {"why", pages.error()}});
+    }
   }
   return std::nullopt;
 }
@@ -21,18 +30,14 @@ std::string combine_summary(const CombineList& list) {
     bytes += entry.document.size();
   }
   const std::size_t files = list.entries().size();
-  std::string size;
-  char text[32];
-  if (bytes < 1024) {
-    size = std::to_string(bytes) + " bytes";
-  } else {
-    const bool mega = bytes >= 1048576;
-    std::snprintf(text, sizeof text, "%.1f %s", static_cast<double>(bytes) / (mega ? 1048576.0 : 1024.0),
-                  mega ? "MB" : "KB");
-    size = text;
-  }
-  return (files == 1 ? std::string("1 file") : std::to_string(files) + " files") + " \u00b7 " +
-         (pages == 1 ? std::string("1 page") : std::to_string(pages) + " pages") + " \u00b7 " + size;
+  const std::string size = format_file_size(bytes);
+  const std::string files_text = files == 1
+                                     ? std::string(ui::tr("1 file"))
+                                     : ui::fill_placeholders(ui::tr("{n} files"), {{"n", std::to_string(files)}});
+  const std::string pages_text = pages == 1
+                                     ? std::string(ui::tr("1 page"))
+                                     : ui::fill_placeholders(ui::tr("{n} pages"), {{"n", std::to_string(pages)}});
+  return files_text + " \u00b7 " + pages_text + " \u00b7 " + size;
 }
 
 std::string combine_title(const std::string& name) {

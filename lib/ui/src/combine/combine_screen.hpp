@@ -15,6 +15,7 @@ struct UnlockRequest {
   std::vector<std::uint64_t> ids;
   std::string password;
   std::optional<std::string> error;
+  bool show_password = false;
   bool focus_done = false;
 };
 
@@ -27,7 +28,12 @@ struct CombineScreen {
   // The table's columns left to right, as the user arranged them.
   CombineColumnOrder columns = kDefaultColumnOrder;
 
-  void reset() { *this = CombineScreen(); }
+  // Closing the screen empties it; the column order the user chose stays.
+  void reset() {
+    const CombineColumnOrder kept = columns;
+    *this = CombineScreen();
+    columns = kept;
+  }
 };
 
 // Why the rows can't be combined now, or none: fewer than two rows, or the first row that

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <limits>
 #include <span>
 
+#include "home/home_labels.hpp"
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/cos/document.hpp"
 #include "quirelet/render/inspection.hpp"
@@ -15,7 +17,6 @@ namespace {
 constexpr std::uint64_t kDecodeLimit = std::uint64_t{1} << 30;
 constexpr std::uint32_t kModify = 0x8;
 constexpr std::uint32_t kAssemble = 0x400;
-constexpr std::size_t kFolderLimit = 1000;
 
 enum class LoadAnswer : std::uint8_t { Opened, NeedsPassword, WrongPassword, NotPermitted, Failed };
 
@@ -87,26 +88,10 @@ void apply_status(CombineEntry& entry, CombineFileStatus status, std::optional<s
   entry.warnings.insert(entry.warnings.end(), status.warnings.begin(), status.warnings.end());
 }
 
-std::vector<std::filesystem::path> pdfs_in_folder(const std::filesystem::path& folder) {
-  std::vector<std::filesystem::path> found;
-  std::error_code error;
-  for (auto it = std::filesystem::recursive_directory_iterator(
-           folder, std::filesystem::directory_options::skip_permission_denied, error);
-       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-    if (!it->is_regular_file(error)) continue;
-    std::string extension = it->path().extension().string();
-    std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (extension == ".pdf") found.push_back(it->path());
-  }
-  std::ranges::stable_sort(found, natural_path_less);
-  if (found.size() > kFolderLimit) found.resize(kFolderLimit);
-  return found;
-}
-
 std::string format_file_size(std::uint64_t bytes) {
   char text[32];
   if (bytes < 1024) {
-    std::snprintf(text, sizeof text, "%llu B", static_cast<unsigned long long>(bytes));
+    std::snprintf(text, sizeof text, "%llu bytes", static_cast<unsigned long long>(bytes));
   } else if (bytes < 1024 * 1024) {
     std::snprintf(text, sizeof text, "%.1f KB", static_cast<double>(bytes) / 1024);
   } else {
@@ -116,15 +101,23 @@ std::string format_file_size(std::uint64_t bytes) {
 }
 
 std::string format_utc_minutes(std::int64_t seconds) {
-  const std::chrono::sys_seconds at{std::chrono::seconds(seconds)};
+  const std::chrono::sys_seconds at{std::chrono::seconds(std::max<std::int64_t>(seconds, 0))};
   const auto day = std::chrono::floor<std::chrono::days>(at);
   const std::chrono::year_month_day ymd(day);
   const std::chrono::hh_mm_ss time(at - day);
   char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u %02ld:%02ld", static_cast<int>(ymd.year()),
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u %02ld:%02ld UTC", static_cast<int>(ymd.year()),
                 static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
                 static_cast<long>(time.hours().count()), static_cast<long>(time.minutes().count()));
   return text;
+}
+
+std::string modified_age_text(std::int64_t seconds) {
+  // In file-time ticks; kept within range so a wild time cannot overflow.
+  constexpr std::int64_t kTicksPerSecond = 10'000'000;
+  constexpr std::int64_t kLimit = (std::numeric_limits<FileTime>::max() - kUnixEpochTicks) / kTicksPerSecond;
+  const std::int64_t kept = std::clamp(seconds, -kUnixEpochTicks / kTicksPerSecond, kLimit);
+  return relative_time_label(kUnixEpochTicks + kept * kTicksPerSecond, file_time_now());
 }
 
 }  // namespace quirelet::gui

@@ -34,11 +34,13 @@ struct AddedFile {
   std::optional<std::int64_t> modified;
 };
 
-// The PDFs of a folder and its subfolders in natural order, at most 1000.
-[[nodiscard]] std::vector<std::filesystem::path> pdfs_in_folder(const std::filesystem::path& folder);
-
-// "12.3 KB"-style sizes and "2024-03-15 09:30" UTC dates of the table.
+// "12.3 KB"-style sizes of the table.
 [[nodiscard]] std::string format_file_size(std::uint64_t bytes);
+// A row's modification time (seconds since 1970) as "2024-03-15 09:30 UTC"; earlier times read
+// as the start of 1970.
 [[nodiscard]] std::string format_utc_minutes(std::int64_t seconds);
+// The same time as the Modified column shows it: "just now", "{n} min ago" and so on up to a
+// week, then the date; a time in the future is "just now".
+[[nodiscard]] std::string modified_age_text(std::int64_t seconds);
 
 }  // namespace quirelet::gui

@@ -4,14 +4,22 @@
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <span>
 #include <variant>
 
 #include "combine/combine_area.hpp"
 #include "combine/combine_header.hpp"
 #include "combine/combine_status.hpp"
+#include "home/home_labels.hpp"
+#include "quirelet/ui/kit/access.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/icon_button.hpp"
+#include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/popup_menu.hpp"
 #include "quirelet/ui/kit/tile.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
@@ -21,10 +29,14 @@ namespace quirelet::gui {
 namespace {
 
 constexpr ImU32 kRed = IM_COL32(215, 55, 63, 255);
-constexpr ImU32 kOrange = IM_COL32(230, 134, 25, 255);
+constexpr ui::Rgba kRedTint{215, 55, 63, 255};
+constexpr ui::Rgba kOrangeTint{230, 134, 25, 255};
 constexpr float kRowHeight = 30;
 // Name, pages, size, modified, warnings; the columns stand in the user's order.
 constexpr float kColumnWidth[] = {300, 80, 100, 160, 220};
+constexpr std::size_t kSizeCell = 2;
+constexpr std::size_t kModifiedCell = 3;
+constexpr std::size_t kWarningsCell = 4;
 constexpr float kRangeX = 860;
 constexpr float kRangeWidth = 140;
 
@@ -37,12 +49,28 @@ struct Step {
   CursorStep direction;
   bool extend;
 };
+struct UnlockRow {
+  std::size_t position;
+};
 struct MoveRow {
   std::size_t from;
   std::size_t to;
 };
-enum class Simple : std::uint8_t { AddFiles, MoveUp, MoveDown, Remove, Unlock, Undo, Redo, Combine, Close, SelectAll };
-using Request = std::variant<std::monostate, Click, Step, MoveRow, Simple, CombineHeaderAction>;
+enum class Simple : std::uint8_t {
+  AddFiles,
+  AddFolder,
+  AddFolderTree,
+  MoveUp,
+  MoveDown,
+  Remove,
+  Unlock,
+  Undo,
+  Redo,
+  Combine,
+  Close,
+  SelectAll
+};
+using Request = std::variant<std::monostate, Click, Step, MoveRow, UnlockRow, Simple, CombineHeaderAction>;
 
 ui::kit::WidgetOptions enabled_if(bool enabled, std::string id = {}) {
   ui::kit::WidgetOptions options;
@@ -51,39 +79,153 @@ ui::kit::WidgetOptions enabled_if(bool enabled, std::string id = {}) {
   return options;
 }
 
-bool any_locked(const CombineList& list, bool selected_only) {
-  for (const CombineEntry& e : list.entries()) {
-    if (e.lock != CombineLock::None && (!selected_only || list.selection().contains(e.id))) return true;
+bool any_locked_selected(const CombineList& list) {
+  return std::ranges::any_of(list.entries(), [&](const CombineEntry& e) {
+    return e.lock != CombineLock::None && list.selection().contains(e.id);
+  });
+}
+
+// Move up can act when a selected row still follows the first unselected one; Move down when a
+// selected row comes before the last unselected one.
+bool can_move(const CombineList& list, bool up) {
+  const std::vector<CombineEntry>& rows = list.entries();
+  bool unselected_seen = false;
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const CombineEntry& e = rows[up ? k : rows.size() - 1 - k];
+    const bool selected = list.selection().contains(e.id);
+    if (selected && unselected_seen) return true;
+    unselected_seen = unselected_seen || !selected;
   }
   return false;
 }
 
-void draw_toolbar(ui::kit::Ui& ui, const CombineList& list, Request& request) {
-  const bool selected = !list.selection().empty();
-  const std::pair<const char*, std::pair<bool, Simple>> buttons[] = {
-      {"Add files\u2026", {true, Simple::AddFiles}},
-      {"Move up", {selected, Simple::MoveUp}},
-      {"Move down", {selected, Simple::MoveDown}},
-      {"Remove", {selected, Simple::Remove}},
-      {"Unlock\u2026", {any_locked(list, false), Simple::Unlock}},
-      {"Undo", {list.can_undo(), Simple::Undo}},
-      {"Redo", {list.can_redo(), Simple::Redo}},
-      {"Close", {true, Simple::Close}},
-  };
-  bool first = true;
-  for (const auto& [label, action] : buttons) {
-    if (!first) ImGui::SameLine(0, 4);
-    first = false;
-    if (ui::kit::button(ui, ui::tr(label), enabled_if(action.first, std::string("combine_") + label)).clicked) {
-      request = action.second;
-    }
+std::string remove_hover_text(const CombineList& list) {
+  const std::size_t count = list.selection().size();
+  if (count == 0) return std::string(ui::tr("Remove"));
+  if (count >= 2) return ui::fill_placeholders(ui::tr("Remove {n} files"), {{"n", std::to_string(count)}});
+  for (const CombineEntry& e : list.entries()) {
+    if (list.selection().contains(e.id)) return ui::fill_placeholders(ui::tr("Remove {name}"), {{"name", e.name}});
+  }
+  return std::string(ui::tr("Remove"));
+}
+
+void toolbar_divider() {
+  ImGui::SameLine(0, 4);
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  ImGui::GetWindowDrawList()->AddLine(ImVec2(at.x, at.y + 4), ImVec2(at.x, at.y + kRowHeight - 4),
+                                      ImGui::GetColorU32(ImGuiCol_Separator));
+  ImGui::Dummy(ImVec2(1, kRowHeight));
+  ImGui::SameLine(0, 6);
+}
+
+// The split pill: "Add files…" itself, and beside it the menu of the other ways to add files.
+void draw_add_pill(ui::kit::Ui& ui, const ui::Palette& palette, Request& request) {
+  const std::string add(ui::tr("Add files\u2026"));
+  const std::string more(ui::tr("More ways to add files"));
+  const auto left = ui::kit::pill_button(ui, add, false, palette, enabled_if(true, "combine_add_files"));
+  ui::kit::hover_text(ui, left, add);
+  if (left.clicked) request = Simple::AddFiles;
+  ImGui::SameLine(0, 0);
+  const auto right = ui::kit::icon_button(ui, more, "chevron-down", 28, false, palette);
+  ui::kit::hover_text(ui, right, more);
+  if (right.clicked) ui::kit::open_popup_menu("combine_add_menu");
+  const ui::kit::PopupMenuScope menu(ui, "combine_add_menu", more);
+  if (!menu.open()) return;
+  ImGui::Dummy(ImVec2(220, 0));
+  const std::pair<const char*, Simple> items[] = {{"Add files\u2026", Simple::AddFiles},
+                                                  {"Add folder\u2026", Simple::AddFolder},
+                                                  {"Add folder and subfolders\u2026", Simple::AddFolderTree}};
+  for (const auto& [label, action] : items) {
+    if (ui::kit::menu_entry(ui, ui::tr(label))) request = action;
   }
 }
 
-std::string warnings_text(const CombineEntry& entry) {
-  std::string text;
-  for (const std::string& w : entry.warnings) text += (text.empty() ? "" : "; ") + w;
-  return text;
+struct ListButton {
+  const char* icon;
+  std::string hover;
+  const char* disabled_hover;
+  bool enabled;
+  Simple action;
+};
+
+void draw_list_buttons(ui::kit::Ui& ui, const ui::Palette& palette, std::span<const ListButton> buttons,
+                       Request& request) {
+  for (const ListButton& b : buttons) {
+    const auto response = ui::kit::icon_button(ui, b.hover, b.icon, 30, false, palette, enabled_if(b.enabled));
+    ui::kit::hover_text(ui, response, b.enabled ? b.hover : ui::tr(b.disabled_hover));
+    if (response.clicked && b.enabled) request = b.action;
+    ImGui::SameLine(0, 6);
+  }
+}
+
+void draw_toolbar(ui::kit::Ui& ui, const ui::Palette& palette, const CombineList& list, Request& request) {
+  const char* pick_first = "Select a file first";
+  const ListButton edits[] = {
+      {"chevron-up", std::string(ui::tr("Move up")), pick_first, can_move(list, true), Simple::MoveUp},
+      {"chevron-down", std::string(ui::tr("Move down")), pick_first, can_move(list, false), Simple::MoveDown},
+      {"trash-2", remove_hover_text(list), pick_first, !list.selection().empty(), Simple::Remove},
+      {"lock-open", std::string(ui::tr("Unlock\u2026")), "Select a password-protected file first",
+       any_locked_selected(list), Simple::Unlock},
+  };
+  const ListButton history[] = {
+      {"undo-2", std::string(ui::tr("Undo")), "Nothing to undo", list.can_undo(), Simple::Undo},
+      {"redo-2", std::string(ui::tr("Redo")), "Nothing to redo", list.can_redo(), Simple::Redo},
+  };
+  toolbar_divider();
+  draw_list_buttons(ui, palette, edits, request);
+  toolbar_divider();
+  draw_list_buttons(ui, palette, history, request);
+  if (list.selection().size() >= 2) {
+    const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ImGui::GetColorU32(ImGuiCol_TextDisabled));
+    ui::kit::label(ui, ui::fill_placeholders(ui::tr("{n} selected"), {{"n", std::to_string(list.selection().size())}}));
+    ImGui::SameLine(0, 6);
+  }
+  if (ui::kit::button(ui, ui::tr("Close"), enabled_if(true, "combine_Close")).clicked) request = Simple::Close;
+}
+
+// Shown in place of the table while the list is empty: what to do, and the two ways to start.
+void draw_empty_state(ui::kit::Ui& ui, const ui::Palette& palette, bool files_hovering, Request& request) {
+  const float height = ImGui::GetContentRegionAvail().y;
+  ImGui::Dummy(ImVec2(0, std::round(std::max(height * 0.5F - 70, 16.0F) * 32) / 32));
+  const float width = ImGui::GetContentRegionAvail().x;
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  ui::kit::paint_icon(ui, ImVec2(at.x + width / 2 - 20, at.y), ImVec2(at.x + width / 2 + 20, at.y + 40), "files", 40,
+                      files_hovering ? palette.accent : palette.text_weak);
+  ImGui::Dummy(ImVec2(0, 50));
+  const auto centred = [&](std::string_view text) {
+    const float text_width = ImGui::CalcTextSize(text.data(), text.data() + text.size()).x;
+    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max((width - text_width) / 2, 0.0F));
+    ui::kit::label(ui, text);
+  };
+  centred(ui::tr("Add the PDFs to combine"));
+  ImGui::Dummy(ImVec2(0, 4));
+  {
+    const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ImGui::GetColorU32(ImGuiCol_TextDisabled));
+    centred(ui::tr("Drop PDFs or folders here, or choose them."));
+  }
+  ImGui::Dummy(ImVec2(0, 12));
+  const std::string files(ui::tr("Add files\u2026"));
+  const std::string folder(ui::tr("Add folder\u2026"));
+  const float row = ImGui::CalcTextSize(files.c_str()).x + 26 + ImGui::CalcTextSize(folder.c_str()).x + 46 + 8;
+  ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::round(std::max((width - row) * 0.5F, 0.0F) * 32) / 32);
+  if (ui::kit::pill_button(ui, files, true, palette, enabled_if(true, "combine_empty_files")).clicked) {
+    request = Simple::AddFiles;
+  }
+  ImGui::SameLine(0, 8);
+  if (ui::kit::pill_button(ui, folder, false, palette, enabled_if(true, "combine_empty_folder")).clicked) {
+    request = Simple::AddFolder;
+  }
+}
+
+// A cell's text in the accessibility tree: the table paints its cells itself.
+void cell_node(ui::kit::Ui& ui, const std::string& text, const ui::kit::Bounds& bounds) {
+  if (text.empty()) return;
+  ui::kit::AccessNode node;
+  node.id = ui.next_label_id();
+  node.role = ui::kit::Role::Label;
+  node.label = text;
+  node.bounds = bounds;
+  ui.registry().add(std::move(node));
 }
 
 // Where each column starts, left of the window's origin, in the order `columns` gives.
@@ -113,6 +255,15 @@ void draw_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineList& list, 
   ui::kit::label(ui, "Page range");
   const float top = origin.y + kRowHeight + 4;
   const float width = ImGui::GetContentRegionAvail().x;
+  // Rows with the same name and the same size are most likely one file added twice.
+  std::vector<bool> duplicate(list.entries().size(), false);
+  for (std::size_t i = 0; i < list.entries().size(); ++i) {
+    for (std::size_t j = i + 1; j < list.entries().size(); ++j) {
+      const CombineEntry& a = list.entries()[i];
+      const CombineEntry& b = list.entries()[j];
+      if (a.name == b.name && a.document.size() == b.document.size()) duplicate[i] = duplicate[j] = true;
+    }
+  }
   ImDrawList& draw = *ImGui::GetWindowDrawList();
   const ImGuiIO& io = ImGui::GetIO();
   std::vector<std::size_t> hovered_rows;
@@ -139,21 +290,93 @@ void draw_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineList& list, 
     }
     const float text_y = y + (kRowHeight - ImGui::GetTextLineHeight()) / 2;
     const ImU32 text = ImGui::GetColorU32(ImGuiCol_Text);
-    const std::string cells[] = {entry.name, std::to_string(entry.page_count), format_file_size(entry.document.size()),
-                                 entry.modified ? format_utc_minutes(*entry.modified) : std::string("\u2014"),
-                                 entry.problem ? *entry.problem : warnings_text(entry)};
+    const auto chosen = entry.selected_pages();
+    std::vector<std::string> errors;
+    if (entry.problem) errors.push_back(*entry.problem);
+    if (!chosen) errors.push_back(chosen.error());
+    std::vector<std::string> warnings = entry.warnings;
+    if (duplicate[i]) warnings.emplace_back(ui::tr("Added more than once"));
+    const std::string count =
+        entry.problem ? std::string("\u2014")
+        : chosen      ? ui::fill_placeholders(ui::tr("{k} of {n}"),
+                                              {{"k", std::to_string(*chosen)}, {"n", std::to_string(entry.page_count)}})
+                      : ui::fill_placeholders(ui::tr("? of {n}"), {{"n", std::to_string(entry.page_count)}});
+    const std::string cells[] = {
+        entry.name, count, format_file_size(entry.document.size()),
+        entry.modified ? modified_age_text(*entry.modified) : std::string("\u2014"),
+        !errors.empty() ? errors.front() : (!warnings.empty() ? warnings.front() : std::string())};
     for (std::size_t c = 0; c < 5; ++c) {
-      const ImU32 ink = c == 4 ? (entry.problem ? kRed : kOrange) : text;
+      const bool red = (c == 4 && !errors.empty()) || (c == 1 && !chosen);
+      ImU32 ink = text;
+      if (c == kSizeCell) ink = ui::kit::color(palette.text_secondary);
+      if (c == kModifiedCell) ink = ui::kit::color(entry.modified ? palette.text_secondary : palette.text_weak);
+      if (red) ink = kRed;
       const ImVec4 clip(origin.x + starts[c], y, origin.x + starts[c] + kColumnWidth[c] - 8, y + kRowHeight);
-      draw.AddText(nullptr, 0, ImVec2(clip.x + 4, text_y), ink, cells[c].c_str(), nullptr, 0, &clip);
+      cell_node(ui, cells[c], {clip.x, clip.y, clip.z, clip.w});
+      float text_x = clip.x + 4;
+      if (c == 4 && !cells[c].empty()) {
+        // Errors under a red cross, warnings under an orange triangle.
+        const ImVec2 icon(text_x, y + (kRowHeight - 15) / 2);
+        ui::kit::paint_icon(ui, icon, ImVec2(icon.x + 15, icon.y + 15), errors.empty() ? "triangle-alert" : "circle-x",
+                            15, errors.empty() ? kOrangeTint : kRedTint);
+        text_x += 20;
+      }
+      draw.AddText(nullptr, 0, ImVec2(text_x, text_y), ink, cells[c].c_str(), nullptr, 0, &clip);
+    }
+    // The Warnings cell shows its first text; hovering it tells every error, then every warning.
+    const float warnings_x = origin.x + starts[kWarningsCell];
+    if ((!errors.empty() || !warnings.empty()) && io.MousePos.x >= warnings_x &&
+        io.MousePos.x < warnings_x + kColumnWidth[kWarningsCell]) {
+      std::string all;
+      for (const std::vector<std::string>* texts : {&errors, &warnings}) {
+        for (const std::string& t : *texts) all += (all.empty() ? "" : "\n") + t;
+      }
+      ui::kit::hover_text(ui, row, all);
+    }
+    // The Modified cell tells the exact time on hover.
+    const float modified_x = origin.x + starts[kModifiedCell];
+    if (entry.modified && io.MousePos.x >= modified_x && io.MousePos.x < modified_x + kColumnWidth[kModifiedCell]) {
+      ui::kit::hover_text(ui, row, format_utc_minutes(*entry.modified));
+    }
+    // A row that needs a password offers "Unlock…" from its context menu as well.
+    if (entry.lock != CombineLock::None) {
+      const std::string menu_id = "combine_row_menu" + std::to_string(entry.id);
+      if (row.secondary_clicked) ui::kit::open_popup_menu(menu_id);
+      const ui::kit::PopupMenuScope menu(ui, menu_id, entry.name);
+      if (menu.open() && ui::kit::menu_entry(ui, ui::tr("Unlock\u2026"))) request = UnlockRow{i};
     }
     ImGui::SetCursorScreenPos(ImVec2(origin.x + kRangeX, y + 3));
     ui::kit::TextFieldOptions field;
-    field.hint = "All pages";
+    field.hint = ui::tr("All pages");
     field.width = kRangeWidth;
+    // A file that cannot be combined has no pages to choose.
+    field.enabled = !entry.problem;
+    // Two rows of one file keep fields of their own.
+    const ui::kit::IdGuard row_scope(static_cast<int>(entry.id));
     const auto pages = ui::kit::text_field(ui, "Pages of " + entry.name, entry.pages_text, field);
-    if (ImGui::IsItemActivated()) list.begin_edit();
+    // A thin outline while the text reads, a thicker red one while it doesn't.
+    draw.AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), chosen ? ui::kit::color(palette.border) : kRed, 4, 0,
+                 chosen ? 1.0F : 1.5F);
+    if (ImGui::IsItemActivated()) {
+      list.begin_edit();
+      request = Click{i, false, false};
+    }
     if (pages.changed) list.end_edit();
+    ui::kit::hover_text(
+        ui, pages,
+        !chosen ? chosen.error()
+                : ui::fill_placeholders(ui::tr("Pages of {name} to combine, e.g. 1-3, 6"), {{"name", entry.name}}));
+    if (entry.lock != CombineLock::None) {
+      ImGui::SameLine(0, 8);
+      const ui::kit::StyleColorGuard link(ImGuiCol_Text, ImGui::GetColorU32(ImGuiCol_ButtonActive));
+      const auto unlock =
+          ui::kit::button(ui, ui::tr("Unlock\u2026"), enabled_if(true, "unlock_row" + std::to_string(entry.id)));
+      ui::kit::hover_text(ui, unlock,
+                          entry.lock == CombineLock::PermissionsPassword
+                              ? ui::tr("Enter the permissions password to allow combining")
+                              : ui::tr("Enter the password that opens it"));
+      if (unlock.clicked) request = UnlockRow{i};
+    }
   }
   ImGui::SetCursorScreenPos(ImVec2(origin.x, top + static_cast<float>(list.entries().size()) * kRowHeight + 8));
   if (dragged && ImGui::IsMouseReleased(ImGuiMouseButton_Left)) {
@@ -177,13 +400,28 @@ bool CombineArea::draw_screen(ui::kit::Panels& panels) {
   const std::optional<std::string> blocker = combine_blocker(list);
   {
     const auto central = panels.central("combine");
-    ui::kit::label(app_.ui(), "Combine files");
-    draw_toolbar(app_.ui(), list, request);
-    ImGui::SameLine(0, 12);
+    ui::kit::label(app_.ui(), ui::tr("Combine files"));
+    // The Combine control stands at the right end of the heading's row.
+    {
+      const std::string combine_text(ui::tr("Combine"));
+      const float pill_width = ImGui::CalcTextSize(combine_text.c_str()).x + 26;
+      ImGui::SameLine(std::max(ImGui::GetWindowContentRegionMax().x - pill_width, 0.0F));
+      const auto combine =
+          ui::kit::pill_button(app_.ui(), combine_text, true, app_.palette(), enabled_if(!blocker, "combine_run"));
+      if (blocker) ui::kit::hover_text(app_.ui(), combine, *blocker);
+      if (combine.clicked && !blocker) request = Simple::Combine;
+    }
+    {
+      const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ImGui::GetColorU32(ImGuiCol_TextDisabled));
+      ui::kit::label(app_.ui(), ui::tr("Files are combined from top to bottom. Leave Pages empty to take every page."));
+    }
+    draw_add_pill(app_.ui(), app_.palette(), request);
+    ImGui::SameLine(0, 6);
     draw_open_documents_menu();
+    draw_toolbar(app_.ui(), app_.palette(), list, request);
     ImGui::Dummy(ImVec2(0, 6));
     if (list.entries().empty()) {
-      ui::kit::label(app_.ui(), "Add the PDF files to combine; they are joined in the order of this list.");
+      draw_empty_state(app_.ui(), app_.palette(), app_.ui().context().files_hovered(), request);
     } else {
       draw_table(app_.ui(), app_.palette(), list, screen_.columns, screen_.dragged_row, request);
       ui::kit::label(app_.ui(), combine_summary(list));
@@ -191,21 +429,32 @@ bool CombineArea::draw_screen(ui::kit::Panels& panels) {
       for (const CombineEntry& e : list.entries()) attention += e.attention_rank() == 0 ? 1 : 0;
       if (attention > 0) {
         const ui::kit::StyleColorGuard red(ImGuiCol_Text, kRed);
-        ui::kit::label(app_.ui(), attention == 1 ? std::string("1 file needs attention")
-                                                 : std::to_string(attention) + " files need attention");
+        ui::kit::label(app_.ui(), attention == 1 ? std::string(ui::tr("1 file needs attention"))
+                                                 : ui::fill_placeholders(ui::tr("{n} files need attention"),
+                                                                         {{"n", std::to_string(attention)}}));
       }
     }
-    const auto combine = ui::kit::button(app_.ui(), "Combine", enabled_if(!blocker));
-    if (blocker) ui::kit::hover_text(app_.ui(), combine, *blocker);
-    if (combine.clicked && !blocker) request = Simple::Combine;
     const ImGuiIO& io = ImGui::GetIO();
-    // Keys while no field takes them: Delete removes, the arrows move the cursor (Shift extends),
-    // Ctrl+A selects every row.
-    if (!io.WantTextInput && !screen_.unlock) {
-      if (ImGui::IsKeyPressed(GLFW_KEY_DELETE, false)) request = Simple::Remove;
-      if (ImGui::IsKeyPressed(GLFW_KEY_DOWN)) request = Step{CursorStep::Down, io.KeyShift};
-      if (ImGui::IsKeyPressed(GLFW_KEY_UP)) request = Step{CursorStep::Up, io.KeyShift};
-      if ((io.KeyCtrl || io.KeySuper) && ImGui::IsKeyPressed(GLFW_KEY_A, false)) request = Simple::SelectAll;
+    // Keys while no field takes them, the first that applies: Ctrl+A selects every row,
+    // Alt+arrows move the selected rows, Delete and Backspace remove them, the arrows move the
+    // cursor (Shift extends).
+    if (!io.WantTextInput && !screen_.unlock && !list.entries().empty()) {
+      const bool command = io.KeyCtrl || io.KeySuper;
+      const bool selected = !list.selection().empty();
+      const auto pressed = [](int key, bool repeat) { return ImGui::IsKeyPressed(key, repeat); };
+      if (command && pressed(GLFW_KEY_A, false)) {
+        request = Simple::SelectAll;
+      } else if (!command && io.KeyAlt && selected && pressed(GLFW_KEY_UP, true)) {
+        request = Simple::MoveUp;
+      } else if (!command && io.KeyAlt && selected && pressed(GLFW_KEY_DOWN, true)) {
+        request = Simple::MoveDown;
+      } else if (!command && selected && (pressed(GLFW_KEY_DELETE, false) || pressed(GLFW_KEY_BACKSPACE, false))) {
+        request = Simple::Remove;
+      } else if (!command && pressed(GLFW_KEY_UP, true)) {
+        request = Step{CursorStep::Up, io.KeyShift};
+      } else if (!command && pressed(GLFW_KEY_DOWN, true)) {
+        request = Step{CursorStep::Down, io.KeyShift};
+      }
     }
   }
   draw_unlock_popup();
@@ -220,9 +469,21 @@ bool CombineArea::draw_screen(ui::kit::Panels& panels) {
           list.move_cursor(r.direction, r.extend);
         } else if constexpr (std::is_same_v<R, MoveRow>) {
           list.move_rows(r.from, r.to);
+        } else if constexpr (std::is_same_v<R, UnlockRow>) {
+          // A row outside the selection becomes the selection and is unlocked alone.
+          if (r.position >= list.entries().size() || list.selection().contains(list.entries()[r.position].id)) {
+            open_unlock_popup();
+          } else {
+            list.select_row(r.position, false, false);
+            UnlockRequest alone;
+            alone.ids = {list.entries()[r.position].id};
+            screen_.unlock = std::move(alone);
+          }
         } else if constexpr (std::is_same_v<R, Simple>) {
           switch (r) {
             case Simple::AddFiles: pick_files_to_add(); break;
+            case Simple::AddFolder: pick_combine_folder(false); break;
+            case Simple::AddFolderTree: pick_combine_folder(true); break;
             case Simple::MoveUp: list.move_selected_up(); break;
             case Simple::MoveDown: list.move_selected_down(); break;
             case Simple::Remove: list.remove_selected(); break;
@@ -260,49 +521,75 @@ void CombineArea::draw_open_documents_menu() {
   for (std::size_t i = 0; i < documents.size(); ++i) {
     if (app_.engine().find(documents[i]) != nullptr) tabs.push_back(i);
   }
+  const std::string add(ui::tr("Add open documents"));
   const auto pill =
-      ui::kit::pill_button(app_.ui(), ui::tr("Add open documents"), false, app_.palette(), enabled_if(!tabs.empty()));
+      ui::kit::pill_button(app_.ui(), add, false, app_.palette(), enabled_if(!tabs.empty(), "combine_open_documents"));
   if (tabs.empty()) ui::kit::hover_text(app_.ui(), pill, ui::tr("No documents are open"));
   if (pill.clicked && !tabs.empty()) ui::kit::open_popup_menu("open_documents_menu");
-  const ui::kit::PopupMenuScope menu(app_.ui(), "open_documents_menu", ui::tr("Open documents"));
+  const ui::kit::PopupMenuScope menu(app_.ui(), "open_documents_menu", add);
   if (!menu.open()) return;
   if (tabs.size() >= 2 && ui::kit::menu_entry(app_.ui(), ui::tr("All open documents"))) add_open_documents(tabs);
   for (const std::size_t tab : tabs) {
     const engine::DocumentSession* session = app_.engine().find(documents[tab]);
     const ui::kit::IdGuard id(static_cast<int>(tab));
-    if (ui::kit::menu_entry(app_.ui(), session->display_name)) add_open_documents({tab});
+    // A title in a right-to-left script is listed the way it reads.
+    if (ui::kit::menu_entry(app_.ui(), display_order(session->display_name))) add_open_documents({tab});
   }
 }
 
 void CombineArea::draw_unlock_popup() {
   if (!screen_.unlock) return;
   UnlockRequest& unlock = *screen_.unlock;
+  std::vector<const CombineEntry*> targets;
+  for (const CombineEntry& e : screen_.list.entries()) {
+    if (std::ranges::find(unlock.ids, e.id) != unlock.ids.end()) targets.push_back(&e);
+  }
+  const std::string title =
+      targets.size() == 1 ? ui::fill_placeholders(ui::tr("Unlock {name}"), {{"name", targets.front()->name}})
+                          : ui::fill_placeholders(ui::tr("Unlock {n} files"), {{"n", std::to_string(targets.size())}});
+  const bool permissions_only =
+      std::ranges::all_of(targets, [](const CombineEntry* e) { return e->lock == CombineLock::PermissionsPassword; });
   bool open = true;
   bool submit = false;
   {
-    const ui::kit::ModalScope modal(app_.ui(), "unlock_files", "Unlock files", open);
-    const std::string what = unlock.ids.size() == 1 && screen_.list.find(unlock.ids.front()) != nullptr
-                                 ? screen_.list.find(unlock.ids.front())->name
-                                 : std::to_string(unlock.ids.size()) + " files";
-    ui::kit::label(app_.ui(), "Enter the password for " + what);
+    const ui::kit::ModalScope modal(app_.ui(), "unlock_files", title, open);
+    ui::kit::label(app_.ui(), permissions_only ? ui::tr("Enter the permissions password to allow combining")
+                                               : ui::tr("Enter the password that opens it"));
+    const ImU32 muted = ImGui::GetColorU32(ImGuiCol_TextDisabled);
+    if (targets.size() >= 2) {
+      const ui::kit::StyleColorGuard hint(ImGuiCol_Text, muted);
+      ui::kit::label(app_.ui(), ui::tr("The same password is tried on each file."));
+    }
     ui::kit::TextFieldOptions field;
-    field.password = true;
+    field.hint = ui::tr("Password");
+    field.width = 290;
+    field.password = !unlock.show_password;
     field.request_focus = !unlock.focus_done;
     unlock.focus_done = true;
-    ui::kit::text_field(app_.ui(), "Password", unlock.password, field);
+    const auto typed = ui::kit::text_field(app_.ui(), ui::tr("Password"), unlock.password, field);
+    if (typed.changed) unlock.error.reset();
+    if (ImGui::IsItemDeactivated() && ImGui::IsKeyPressed(GLFW_KEY_ENTER, false)) submit = !unlock.password.empty();
+    ImGui::SameLine();
+    const std::string eye(ui::tr(unlock.show_password ? "Hide password" : "Show password"));
+    const auto toggle =
+        ui::kit::icon_button(app_.ui(), eye, unlock.show_password ? "eye-off" : "eye", 26, false, app_.palette());
+    ui::kit::hover_text(app_.ui(), toggle, eye);
+    if (toggle.clicked) unlock.show_password = !unlock.show_password;
     if (unlock.error) {
       const ui::kit::StyleColorGuard red(ImGuiCol_Text, kRed);
       ui::kit::label(app_.ui(), *unlock.error);
     }
-    submit = ui::kit::button(app_.ui(), "Unlock", enabled_if(!unlock.password.empty())).clicked;
+    {
+      const ui::kit::StyleColorGuard hint(ImGuiCol_Text, muted);
+      ui::kit::label(app_.ui(), ui::tr("The password is only used to read the file; it isn't saved."));
+    }
+    if (ui::kit::button(app_.ui(), ui::tr("Unlock"), enabled_if(!unlock.password.empty())).clicked) submit = true;
     ImGui::SameLine();
-    if (ui::kit::button(app_.ui(), "Cancel").clicked) open = false;
+    if (ui::kit::button(app_.ui(), ui::tr("Cancel")).clicked) open = false;
   }
-  if (!open) {
-    screen_.unlock.reset();
-    return;
-  }
-  if (submit) unlock_rows();
+  // The attempt is made even when the popup is closing in the same frame.
+  if (submit && !unlock.password.empty() && unlock_rows()) open = false;
+  if (!open) screen_.unlock.reset();
 }
 
 }  // namespace quirelet::gui

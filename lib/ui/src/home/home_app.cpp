@@ -68,6 +68,7 @@ void App::start_home(ui::shell::Storage* storage, std::optional<std::filesystem:
   engine_.date_language = settings.date_language;
   engine_.javascript_off = settings.javascript_disabled;
   combine_.load_own_actions(settings.actions);
+  combine_.load_column_order(settings.combine_columns);
   ui::set_current_language(ui::language_for_setting(settings.language));
   home_.autosave_interval = autosave_interval_from_environment();
   home_.recovery_folder = std::move(recovery_folder);
@@ -80,6 +81,7 @@ void App::save(ui::shell::Storage& storage) {
   settings.date_language = engine_.date_language;
   settings.javascript_disabled = engine_.javascript_off;
   settings.actions = combine_.stored_own_actions();
+  combine_.store_column_order(settings.combine_columns);
   settings.theme = static_cast<ui::ThemePreference>(chrome_.theme);
   // Following the system keeps the flag of the last fixed choice.
   if (chrome_.theme != ThemePreference::System) settings.dark_colours = chrome_.dark_theme;

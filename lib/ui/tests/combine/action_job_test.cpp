@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <future>
 
 #include "combine/action_wizard.hpp"
 #include "quirelet/testing/testing.hpp"
+#include "quirelet/ui/text/language.hpp"
+#include "quirelet/ui/text/lookup.hpp"
 #include "window_harness.hpp"
 
 namespace quirelet::gui {
@@ -67,6 +70,36 @@ TEST(ActionJob, EveryBuiltInActionWritesCheckedResultsAndNamesTheFilesThatFailed
         EXPECT_NE(text.find(c.text_in_results), std::string::npos) << text;
       }
     }
+  }
+}
+
+// The job thread writes its summary in the language the interface had when the run started,
+// whatever the starting thread changes to meanwhile; the action's own name stays as stored.
+TEST(ActionJob, TheSummaryIsInTheLanguageOfTheRunsStart) {
+  const auto action = find_action(action_list({}), "Add Page Numbers");
+  ASSERT_TRUE(action.has_value());
+  struct Case {
+    std::string_view code;
+    std::size_t good;
+    std::string summary;
+  };
+  for (const Case& c : {Case{"de", 1, "Add Page Numbers: 1 Datei fertig; fehlgeschlagen: broken.pdf: "},
+                        Case{"de", 2, "Add Page Numbers: 2 Dateien fertig; fehlgeschlagen: broken.pdf: "},
+                        Case{"en", 2, "Add Page Numbers: 2 files done; failed: broken.pdf: "}}) {
+    SCOPED_TRACE(c.summary);
+    ui::testing::ScratchFolder out;
+    std::vector<ActionFile> files = {{"broken.pdf", {'n', 'o', 't'}}};
+    for (std::size_t i = 0; i < c.good; ++i) files.push_back({"f" + std::to_string(i) + ".pdf", two_pages("Gamma")});
+    auto progress = std::make_shared<BatchProgress>();
+    progress->total = files.size();
+    std::promise<void> woken;
+    ui::set_current_language(c.code == "en" ? ui::english() : *ui::UiLanguage::find(c.code));
+    ASSERT_TRUE(launch_action_job(*action, std::move(files), out.path(), progress, [&woken] { woken.set_value(); }));
+    ui::set_current_language(ui::english());
+    ASSERT_EQ(woken.get_future().wait_for(std::chrono::seconds(120)), std::future_status::ready);
+    const std::lock_guard lock(progress->mutex);
+    ASSERT_TRUE(progress->result.has_value());
+    EXPECT_TRUE(progress->result->starts_with(c.summary)) << *progress->result;
   }
 }
 

@@ -41,7 +41,8 @@ TEST_F(CombineAddFiles, TheChosenFilesJoinTheListAndABadOneIsLeftOut) {
   const fs::path last = write("last.pdf", pages_pdf(3));
   command("page.combine");
   std::ofstream(answers()) << first.string() << "\t" << broken.string() << "\t" << last.string() << "\n";
-  ok({"click", "label=Add files\u2026"});
+  // The toolbar's split pill; the empty list's own "Add files…" stands below it.
+  press("Add files\u2026");
   const json state = state_when([](const json& s) { return s["combine"]["rows"].size() == 2; }, "no rows came");
   EXPECT_EQ(state["combine"]["rows"][0]["name"], "first.pdf");
   EXPECT_EQ(state["combine"]["rows"][0]["pages"], 2);

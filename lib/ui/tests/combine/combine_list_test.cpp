@@ -232,7 +232,7 @@ TEST(CombineScreenTexts, BlockerSummaryAndTitles) {
   EXPECT_EQ(combine_blocker(list), std::nullopt);
   EXPECT_EQ(combine_summary(list), "2 files \u00b7 4 pages \u00b7 2.1 KB");
   list.entries()[1].pages_text = "4";
-  EXPECT_EQ(combine_blocker(list), "b.PDF: page 4 is out of range (1\u20131)");
+  EXPECT_EQ(combine_blocker(list), "Check the pages of b.PDF: page 4 is out of range (1\u20131)");
   EXPECT_EQ(combine_summary(list), "2 files \u00b7 3 pages \u00b7 2.1 KB");
   EXPECT_EQ(list.entries()[1].attention_rank(), 0);
   EXPECT_EQ(combine_title("a.pdf"), "a");

@@ -126,7 +126,7 @@ TEST_F(CombineWindow, FilesSortUnlockUndoAndCombineLikeDocCombine) {
   add("locked.pdf");
   EXPECT_EQ(names(), (std::vector<std::string>{"file10.pdf", "file9.pdf", "locked.pdf"}));
   EXPECT_EQ(combine()["rows"][2]["problem"], "Password-protected");
-  EXPECT_EQ(combine()["blocker"], "locked.pdf: Password-protected");
+  EXPECT_EQ(combine()["blocker"], "locked.pdf can't be combined: Password-protected");
 
   // Header clicks: ascending in natural order, then the other way round, each an undo step.
   click("File name");
@@ -145,13 +145,23 @@ TEST_F(CombineWindow, FilesSortUnlockUndoAndCombineLikeDocCombine) {
   EXPECT_EQ(names(), by_size);
 
   // A wrong password keeps the popup open with its error; the right one unlocks the row.
-  click("Unlock\u2026");
+  click("locked.pdf");
+  {
+    // The row's own link; the toolbar's button of the same name stands above the table.
+    const json unlocks = ui({"inspect", "query=Unlock\u2026"})["widgets"];
+    ASSERT_EQ(unlocks.size(), 2u) << unlocks.dump();
+    const bool first_lower = unlocks[0]["rect"][1].get<double>() > unlocks[1]["rect"][1].get<double>();
+    ui({"click", "id=" + unlocks[first_lower ? 0 : 1]["id"].get<std::string>()});
+  }
   EXPECT_EQ(combine()["unlock_open"], true);
   type_into("Password", "nope");
   click("Unlock");
   EXPECT_EQ(combine()["unlock_open"], true);
-  EXPECT_FALSE(ui({"inspect", "query=The password is wrong"})["widgets"].empty());
-  type_into("Password", "pw");
+  EXPECT_FALSE(ui({"inspect", "query=Wrong password"})["widgets"].empty());
+  // The wrong password stays in the field; it is taken back before the right one is typed.
+  for (int i = 0; i < 4; ++i) ui({"key", "key=Backspace"});
+  EXPECT_TRUE(ui({"inspect", "query=Wrong password"})["widgets"].empty());
+  ui({"type", "text=pw"});
   click("Unlock");
   EXPECT_EQ(combine()["unlock_open"], false);
   json locked;
@@ -221,9 +231,12 @@ TEST_F(CombineWindow, AFolderAddsItsPdfsInNaturalPathOrderAndRowsMoveAndGo) {
   click("a.pdf");
   click("Move up");
   EXPECT_EQ(names(), (std::vector<std::string>{"a.pdf", "b2.pdf", "file10.pdf"}));
-  click("Move up");
-  EXPECT_EQ(names(), (std::vector<std::string>{"a.pdf", "b2.pdf", "file10.pdf"}));
-  click("Remove");
+  // At the top there is nowhere to go: Move up can't be clicked, Move down can.
+  const json up = ui({"inspect", "query=Move up"})["widgets"];
+  ASSERT_EQ(up.size(), 1u);
+  EXPECT_EQ(up[0]["enabled"], false);
+  EXPECT_EQ(ui({"inspect", "query=Move down"})["widgets"][0]["enabled"], true);
+  click("Remove a.pdf");
   EXPECT_EQ(names(), (std::vector<std::string>{"b2.pdf", "file10.pdf"}));
   EXPECT_EQ(combine()["rows"][0]["selected"], true);
   // The keys: Shift+Down extends the selection from the cursor, Ctrl+A takes every row.
@@ -253,7 +266,7 @@ TEST_F(CombineWindow, OpenDocumentsBringTheirFilesDateOnlyWhenUnchanged) {
   const json shown = ui({"inspect"})["widgets"];
   std::optional<int> menu;
   for (const json& w : shown) {
-    if (w.value("label", "") == "Open documents") menu = w["depth"].get<int>();
+    if (w.value("label", "") == "Add open documents") menu = w["depth"].get<int>();
     if (menu && w["depth"].get<int>() > *menu && w.value("label", "") == "file9.pdf") {
       ui({"click", "id=" + w["id"].get<std::string>()});
       break;

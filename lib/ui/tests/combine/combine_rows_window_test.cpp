@@ -1,0 +1,145 @@
+// The combine table's rows in the real window: the Modified column tells how long ago a file
+// changed and the exact time on hover, and a row of a password-protected file offers "Unlock…"
+// from its context menu while other rows have none.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+
+#include "blank_pages.hpp"
+#include "quirelet/testing/testing.hpp"
+#include "window_session.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+void set_modified(const fs::path& path, std::chrono::sys_seconds at) {
+  fs::last_write_time(path, std::chrono::file_clock::from_sys(at));
+}
+
+class CombineRows : public WindowSession {
+ protected:
+  void SetUp() override {
+    std::ofstream(path("recent.pdf"), std::ios::binary) << testing_pages::blank_pages_pdf(1, 200, 300);
+    std::ofstream(path("plain.pdf"), std::ios::binary) << testing_pages::blank_pages_pdf(1, 200, 300);
+    const auto encrypted = testing::run_program({"/usr/bin/qpdf", path("plain.pdf").string(), "--encrypt", "pw",
+                                                 "owner", "256", "--", path("locked.pdf").string()});
+    ASSERT_EQ(encrypted.exit_code, 0) << encrypted.output;
+    const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+    set_modified(path("recent.pdf"), now - std::chrono::minutes(125));
+    // 2024-03-05 14:07:30 UTC.
+    set_modified(path("locked.pdf"), std::chrono::sys_seconds(std::chrono::seconds(1709647650)));
+    start_window();
+    command("page.combine");
+    for (const char* name : {"recent.pdf", "locked.pdf"}) {
+      ok({"set", "key=combine-add", "value=" + path(name).string()});
+    }
+  }
+  fs::path path(const std::string& name) const { return scratch_.path() / name; }
+  bool shown(const std::string& label) { return !ok({"inspect", "query=" + label})["widgets"].empty(); }
+  std::pair<double, double> centre(const std::string& label) {
+    const auto rect = widget_rect(label);
+    EXPECT_TRUE(rect.has_value()) << "no widget " << label;
+    if (!rect) return {0, 0};
+    return {((*rect)[0].get<double>() + (*rect)[2].get<double>()) / 2,
+            ((*rect)[1].get<double>() + (*rect)[3].get<double>()) / 2};
+  }
+  void right_click(const std::string& label) {
+    const auto [x, y] = centre(label);
+    ok({"click", "x=" + std::to_string(x), "y=" + std::to_string(y), "button=right"});
+  }
+};
+
+TEST_F(CombineRows, TheModifiedColumnTellsTheAgeAndTheExactTimeOnHover) {
+  EXPECT_TRUE(shown("2 h ago"));
+  // Older than a week: the date alone in the cell, the minute in UTC on hover.
+  EXPECT_TRUE(shown("2024-03-05"));
+  EXPECT_FALSE(shown("2024-03-05 14:07 UTC"));
+  const auto [x, y] = centre("2024-03-05");
+  ok({"move", "x=" + std::to_string(x), "y=" + std::to_string(y)});
+  (void)state_when([this](const json&) { return shown("2024-03-05 14:07 UTC"); }, "no exact time on hover");
+  // Over the file's name the row tells nothing of the time.
+  const auto [nx, ny] = centre("recent.pdf");
+  ok({"move", "x=" + std::to_string(nx), "y=" + std::to_string(ny)});
+  (void)state_when([this](const json&) { return !shown("2024-03-05 14:07 UTC"); }, "the time stayed on show");
+  EXPECT_FALSE(shown("UTC"));
+}
+
+TEST_F(CombineRows, ALockedRowOffersUnlockFromItsContextMenu) {
+  // A row that needs no password has no menu.
+  right_click("recent.pdf");
+  EXPECT_FALSE(widget_rect("Unlock\u2026", "recent.pdf").has_value());
+  EXPECT_EQ(ok({"state"})["combine"]["unlock_open"], false);
+
+  right_click("locked.pdf");
+  (void)state_when([this](const json&) { return widget_rect("Unlock\u2026", "locked.pdf").has_value(); },
+                   "the locked row's menu never opened");
+  press("Unlock\u2026", "locked.pdf");
+  const json combine = state_when([](const json& s) { return s["combine"]["unlock_open"] == true; },
+                                  "the unlock popup never opened")["combine"];
+  // The row unlocked from its menu is the one selected.
+  EXPECT_EQ(combine["rows"][1]["selected"], true);
+  EXPECT_EQ(combine["rows"][0]["selected"], false);
+  EXPECT_TRUE(shown("Unlock locked.pdf"));
+}
+
+TEST_F(CombineRows, TheWarningsCellTellsEveryProblemOnHoverAndABadPageTextIsOutlinedInRed) {
+  ok({"set", "key=combine-add", "value=" + path("recent.pdf").string()});
+  const auto red = [](std::array<std::uint8_t, 4> p) {
+    return std::abs(p[0] - 0xD7) < 30 && std::abs(p[1] - 0x37) < 30 && std::abs(p[2] - 0x3F) < 30;
+  };
+  const auto field = widget_rect("Pages of recent.pdf");
+  ASSERT_TRUE(field.has_value());
+  const int edge_x = static_cast<int>(std::lround((*field)[0].get<double>()));
+  const int edge_y = static_cast<int>(std::lround(((*field)[1].get<double>() + (*field)[3].get<double>()) / 2));
+  EXPECT_FALSE(red(take_screenshot("before.png").at(edge_x, edge_y)));
+
+  // The first of the two rows of the same file gets a page it doesn't have.
+  const json fields = ok({"inspect", "query=Pages of recent.pdf"});
+  ASSERT_EQ(fields["widgets"].size(), 2u);
+  ok({"click", "id=" + fields["widgets"][0]["id"].get<std::string>()});
+  // Quoted, so that the digit stays text.
+  ok({"type", "text=\"9\""});
+  ui({"key", "key=Enter"});
+  const std::string error = "page 9 is out of range (1\u20131)";
+  ASSERT_TRUE(shown(error)) << ok({"state"})["combine"].dump();
+  EXPECT_TRUE(red(take_screenshot("after.png").at(edge_x, edge_y)));
+  const auto [x, y] = centre(error);
+  ok({"move", "x=" + std::to_string(x), "y=" + std::to_string(y)});
+  const std::string all = error + "\nAdded more than once";
+  (void)state_when([&](const json&) { return shown(all); }, "the cell's texts never showed on hover");
+}
+
+TEST_F(CombineRows, TheCombineControlStandsAtTheRightEndOfTheHeading) {
+  json heading;
+  // The heading, not the tab of the same name.
+  const json found = ok({"inspect", "query=Combine files"});
+  for (const json& w : found["widgets"]) {
+    if (w.value("role", "") == "Label") heading = w["rect"];
+  }
+  const auto combine = widget_rect("Combine");
+  const auto close = widget_rect("Close");
+  ASSERT_FALSE(heading.is_null()) << found.dump();
+  ASSERT_TRUE(combine.has_value());
+  ASSERT_TRUE(close.has_value());
+  // On the heading's own row, and right of everything the toolbar below holds.
+  EXPECT_LT((*combine)[1].get<double>(), heading[3].get<double>());
+  EXPECT_GT((*combine)[3].get<double>(), heading[1].get<double>());
+  EXPECT_GT((*combine)[0].get<double>(), (*close)[2].get<double>());
+  // The locked file blocks it; once it is gone the same control combines the rest.
+  press("recent.pdf");
+  ok({"set", "key=combine-add", "value=" + path("recent.pdf").string()});
+  press("locked.pdf");
+  ui({"key", "key=Delete"});
+  ASSERT_EQ(ok({"state"})["combine"]["rows"].size(), 2u);
+  press("Combine");
+  (void)documents_when(1);
+  EXPECT_EQ(ok({"state"})["notice"], "Combined 2 files");
+}
+
+}  // namespace
+}  // namespace quirelet::gui
