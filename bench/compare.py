@@ -22,12 +22,12 @@ jobs of the seconds per unit and of the peak memory in MB: ours, the peer's, our
 
 The tasks and the files they run on, chosen so that one run of the whole table finishes in minutes:
   load + full save, inspect   every document of large/ (eight long manuals, 260 to 2400 pages);
-  draw render/ pages and      (the drawing target, one row per theme) single-threaded, uncompressed
-  large/ pages, 150 dpi,      output on every side, so that only drawing is compared: our
-  uncompressed                tools/quirelet-render writing PAM to /dev/null, against `mutool draw -q
+  draw render/, fonts/,       (the drawing target, one row per theme) single-threaded, uncompressed
+  images/ and large/ pages,   output on every side, so that only drawing is compared: our
+  150 dpi, uncompressed       tools/quirelet-render writing PAM to /dev/null, against `mutool draw -q
                               -r 150 -F pam -o /dev/null FILE A-B` and `pdftoppm -r 150 -f A -l B
                               FILE` writing PPM to standard output (discarded).
-                              Jobs: every file of render/ whole, and every document of large/ over
+                              Jobs: every file of render/, fonts/ and images/ whole, and every document of large/ over
                               --large-pages consecutive pages from its middle (default 40; 0 draws the
                               whole documents, minutes per run and side), one process per job. Seconds
                               per page = a job's time / its pages; rows give the median per page and the
@@ -271,6 +271,8 @@ def tasks(build: Path, corpus: Path, pages_per_doc: int, large_pages: int):
                            needs=(which("pdfinfo"), which("pdffonts")))],
         },
         uncompressed_drawing("draw render/ pages, 150 dpi, uncompressed", lambda: page_range(pdfs(corpus / "render"))),
+        uncompressed_drawing("draw fonts/ pages, 150 dpi, uncompressed", lambda: page_range(pdfs(corpus / "fonts"))),
+        uncompressed_drawing("draw images/ pages, 150 dpi, uncompressed", lambda: page_range(pdfs(corpus / "images"))),
         uncompressed_drawing("draw large/ pages, 150 dpi, uncompressed", lambda: page_range(large)),
         {
             "task": "render every page at 150 dpi, PNG",
