@@ -11,6 +11,7 @@
 #include "combine/combine_header.hpp"
 #include "combine/combine_status.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/kit/popup_menu.hpp"
 #include "quirelet/ui/kit/tile.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
@@ -57,26 +58,45 @@ bool any_locked(const CombineList& list, bool selected_only) {
   return false;
 }
 
-void draw_toolbar(ui::kit::Ui& ui, const CombineList& list, Request& request) {
-  const bool selected = !list.selection().empty();
-  const std::pair<const char*, std::pair<bool, Simple>> buttons[] = {
-      {"Add files\u2026", {true, Simple::AddFiles}},
-      {"Move up", {selected, Simple::MoveUp}},
-      {"Move down", {selected, Simple::MoveDown}},
-      {"Remove", {selected, Simple::Remove}},
-      {"Unlock\u2026", {any_locked(list, false), Simple::Unlock}},
-      {"Undo", {list.can_undo(), Simple::Undo}},
-      {"Redo", {list.can_redo(), Simple::Redo}},
-      {"Close", {true, Simple::Close}},
-  };
-  bool first = true;
-  for (const auto& [label, action] : buttons) {
-    if (!first) ImGui::SameLine(0, 4);
-    first = false;
-    if (ui::kit::button(ui, ui::tr(label), enabled_if(action.first, std::string("combine_") + label)).clicked) {
-      request = action.second;
-    }
+// What removing the selected files takes away: one by its name, several by their number.
+std::string remove_hover(const CombineList& list) {
+  const std::size_t count = list.selection().size();
+  if (count != 1) return ui::fill_placeholders(ui::tr("Remove {n} files"), {{"n", std::to_string(count)}});
+  for (const CombineEntry& e : list.entries()) {
+    if (list.selection().contains(e.id)) return ui::fill_placeholders(ui::tr("Remove {name}"), {{"name", e.name}});
   }
+  return {};
+}
+
+// "Add files…", the six list actions as icon buttons that tell why they are off, and "Close".
+void draw_toolbar(ui::kit::Ui& ui, const ui::Palette& palette, const CombineList& list, Request& request) {
+  if (ui::kit::button(ui, ui::tr("Add files\u2026"), enabled_if(true, "combine_add")).clicked)
+    request = Simple::AddFiles;
+  const bool selected = !list.selection().empty();
+  const std::string_view pick_first = ui::tr("Select a file first");
+  struct Action {
+    bool enabled;
+    std::string_view icon;
+    std::string hover;
+    std::string_view disabled_hover;
+    Simple action;
+  };
+  const Action actions[] = {
+      {selected, "chevron-up", std::string(ui::tr("Move up")), pick_first, Simple::MoveUp},
+      {selected, "chevron-down", std::string(ui::tr("Move down")), pick_first, Simple::MoveDown},
+      {selected, "trash-2", selected ? remove_hover(list) : std::string(ui::tr("Remove")), pick_first, Simple::Remove},
+      {any_locked(list, false), "lock-open", std::string(ui::tr("Unlock\u2026")),
+       ui::tr("Select a password-protected file first"), Simple::Unlock},
+      {list.can_undo(), "undo-2", std::string(ui::tr("Undo")), ui::tr("Nothing to undo"), Simple::Undo},
+      {list.can_redo(), "redo-2", std::string(ui::tr("Redo")), ui::tr("Nothing to redo"), Simple::Redo},
+  };
+  for (const Action& a : actions) {
+    ImGui::SameLine(0, 4);
+    if (ui::kit::toolbar_icon_button(ui, a.enabled, a.icon, a.hover, a.disabled_hover, palette).clicked)
+      request = a.action;
+  }
+  ImGui::SameLine(0, 4);
+  if (ui::kit::button(ui, ui::tr("Close"), enabled_if(true, "combine_close")).clicked) request = Simple::Close;
 }
 
 std::string warnings_text(const CombineEntry& entry) {
@@ -177,7 +197,7 @@ bool CombineArea::draw_screen(ui::kit::Panels& panels) {
   {
     const auto central = panels.central("combine");
     ui::kit::label(app_.ui(), "Combine files");
-    draw_toolbar(app_.ui(), list, request);
+    draw_toolbar(app_.ui(), app_.palette(), list, request);
     ImGui::SameLine(0, 12);
     draw_open_documents_menu();
     ImGui::Dummy(ImVec2(0, 6));

@@ -66,6 +66,8 @@ void App::draw_extract_dialog(DialogOutcome& outcome, const ui::Palette& palette
 }
 
 void App::extract_pages() {
+  // Text still being typed into a page belongs in the extracted pages.
+  if (!flush_pending_edits()) return;
   const DocumentTab* tab = active_tab();
   if (tab == nullptr) return;
   const std::uint64_t document = tab->document_id;
@@ -185,6 +187,8 @@ void App::draw_split_dialog(DialogOutcome& outcome, const ui::Palette& palette, 
 }
 
 void App::split_document(const SplitRequest& request) {
+  // Text still being typed into a page belongs in the parts.
+  if (!flush_pending_edits()) return;
   const DocumentTab* tab = active_tab();
   if (tab == nullptr) return;
   const std::uint64_t document = tab->document_id;

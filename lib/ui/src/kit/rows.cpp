@@ -88,4 +88,18 @@ Response icon_button(Ui& ui, std::string_view label, std::string_view icon, floa
   return r;
 }
 
+Response toolbar_icon_button(Ui& ui, bool enabled, std::string_view icon, std::string_view hover,
+                             std::string_view disabled_hover, const Palette& palette) {
+  const IdGuard scope(std::string(icon).c_str());
+  WidgetOptions options;
+  options.enabled = enabled;
+  const Response r = icon_button(ui, hover, icon, 30, false, palette, options);
+  if (enabled) {
+    hover_text(ui, r, hover);
+  } else {
+    disabled_hover_text(ui, r, disabled_hover);
+  }
+  return r;
+}
+
 }  // namespace quirelet::ui::kit

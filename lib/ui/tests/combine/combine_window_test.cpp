@@ -223,7 +223,7 @@ TEST_F(CombineWindow, AFolderAddsItsPdfsInNaturalPathOrderAndRowsMoveAndGo) {
   EXPECT_EQ(names(), (std::vector<std::string>{"a.pdf", "b2.pdf", "file10.pdf"}));
   click("Move up");
   EXPECT_EQ(names(), (std::vector<std::string>{"a.pdf", "b2.pdf", "file10.pdf"}));
-  click("Remove");
+  click("Remove a.pdf");
   EXPECT_EQ(names(), (std::vector<std::string>{"b2.pdf", "file10.pdf"}));
   EXPECT_EQ(combine()["rows"][0]["selected"], true);
   // The keys: Shift+Down extends the selection from the cursor, Ctrl+A takes every row.
