@@ -138,7 +138,7 @@ void draw_header(ui::kit::Ui& ui, BarInputs& in) {
     return ImGui::CalcTextSize(text.data(), text.data() + text.size()).x + 2 * style.FramePadding.x;
   };
   const float width = 2 * kBarButton + text_button_width(percent) + text_button_width(ui::tr("Save pages")) +
-                      text_button_width(ui::tr("Close")) + 4 * 3 + 8;
+                      text_button_width(ui::tr("Close")) + std::round(ImGui::GetFontSize()) + 6 + 4 * 3 + 8;
   const float right = ImGui::GetWindowContentRegionMax().x;
   ImGui::SameLine(std::max(ImGui::GetCursorPosX() + 8, right - width));
   const auto smaller = ui::kit::icon_button(ui, ui::tr("Smaller pages"), "zoom-out", kBarButton, false, in.palette,
@@ -163,7 +163,7 @@ void draw_header(ui::kit::Ui& ui, BarInputs& in) {
   }
   if (save.clicked) store(tab, PageActionRequest{PageAction::Save});
   ImGui::SameLine(0, 4);
-  const auto close = ui::kit::button(ui, ui::tr("Close"), with_id("organizer_close"));
+  const auto close = ui::kit::icon_label_button(ui, "x", ui::tr("Close"), in.palette, with_id("organizer_close"));
   ui::kit::hover_text(ui, close, ui::tr("Back to the document"));
   if (close.clicked) tab.open = false;
 }
