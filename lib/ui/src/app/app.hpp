@@ -233,6 +233,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // the link at `link_index` of the page's annotations; false without an active document.
   bool open_link_dialog(std::uint64_t page, std::optional<std::array<double, 4>> rect, bool edit,
                         std::uint64_t link_index) override;
+  void open_page_boxes_for_current_page() override;
   [[nodiscard]] const LinkDialogState* shown_link_dialog() const override {
     return dialogs_.open == ModalDialog::of(ModalDialog::Kind::LinkProps) && form_dialogs_.link ? &*form_dialogs_.link
                                                                                                 : nullptr;

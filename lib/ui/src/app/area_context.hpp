@@ -130,6 +130,9 @@ class AreaContext {
                                 std::uint64_t link_index) = 0;
   // The link dialog's form while the dialog is on show; null otherwise.
   [[nodiscard]] virtual const LinkDialogState* shown_link_dialog() const = 0;
+  // Opens the page boxes dialog on the current page alone, as a double-click with the crop tool
+  // asks for.
+  virtual void open_page_boxes_for_current_page() = 0;
 
   // -- scripts --
   // The custom stamps the settings keep, for the stamps list to add to and delete from.

@@ -1,5 +1,6 @@
 #include "app/history_labels.hpp"
 
+#include <algorithm>
 #include <array>
 
 #include "quirelet/ui/text/catalog.hpp"
@@ -8,20 +9,23 @@
 namespace quirelet::gui {
 namespace {
 
+// The labels that end in a name from the document or a file: the words before it are
+// translated through the template, the name stays as it is.
 struct LabelForm {
-  std::string_view prefix;  // the English words before the document's own
+  std::string_view prefix;
   std::string_view pattern;
-  std::string_view placeholder;
 };
 
-constexpr std::array<LabelForm, 6> kForms = {{
-    {"Insert pages from ", "Insert pages from {name}", "name"},
-    {"Fill in ", "Fill in {name}", "name"},
-    {"Set the image of ", "Set the image of {name}", "name"},
-    {"Edit script of ", "Edit script of {name}", "name"},
-    {"Import ", "Import {name}", "name"},
-    {"Change ", "Change {key}", "key"},
+constexpr std::array<LabelForm, 5> kForms = {{
+    {"Insert pages from ", "Insert pages from {name}"},
+    {"Fill in ", "Fill in {name}"},
+    {"Set the image of ", "Set the image of {name}"},
+    {"Edit script of ", "Edit script of {name}"},
+    {"Import ", "Import {name}"},
 }};
+
+// The standard Info keys, whose change is shown with the key's own translation.
+constexpr std::array<std::string_view, 6> kInfoKeys = {"Title", "Author", "Subject", "Keywords", "Creator", "Producer"};
 
 bool has_translation(std::string_view text) {
   return ui::Catalog::lookup(ui::current_language().catalog().plain, text) != nullptr;
@@ -30,13 +34,16 @@ bool has_translation(std::string_view text) {
 }  // namespace
 
 std::string history_label(std::string_view label) {
-  if (has_translation(label)) return std::string(ui::tr(label));
   for (const LabelForm& form : kForms) {
-    if (label.size() > form.prefix.size() && label.starts_with(form.prefix) && has_translation(form.pattern)) {
-      return ui::fill_placeholders(ui::tr(form.pattern), {{form.placeholder, label.substr(form.prefix.size())}});
+    if (label.starts_with(form.prefix)) {
+      return ui::fill_placeholders(ui::tr(form.pattern), {{"name", label.substr(form.prefix.size())}});
     }
   }
-  return std::string(label);
+  constexpr std::string_view change = "Change ";
+  if (label.starts_with(change) && std::ranges::find(kInfoKeys, label.substr(change.size())) != kInfoKeys.end()) {
+    return ui::fill_placeholders(ui::tr("Change {key}"), {{"key", ui::tr(label.substr(change.size()))}});
+  }
+  return std::string(ui::tr(label));
 }
 
 std::string translate_command_title(std::string_view title) {

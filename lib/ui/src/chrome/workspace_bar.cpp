@@ -4,6 +4,7 @@
 
 #include "app/app.hpp"
 #include "chrome/chrome_widgets.hpp"
+#include "chrome/quick_action_buttons.hpp"
 #include "chrome/tab_strip_layout.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
@@ -20,6 +21,7 @@ using ui::kit::color;
 constexpr float kBarHeight = 48;
 constexpr float kLauncherWidth = 260;
 constexpr float kLauncherHeight = 32;
+constexpr float kQuickButton = 32;
 
 float text_width(std::string_view text) {
   return ImGui::CalcTextSize(text.data(), text.data() + text.size()).x;
@@ -102,9 +104,13 @@ void App::choose_workspace_mode(const WorkspaceModeInfo& mode) {
 }
 
 void App::draw_workspace_bar_right(const ui::Palette& palette, float top) {
-  // The print, save and properties quick actions belong at the right edge, before the launcher.
+  // The print, save and properties quick actions end 8 points before the launcher.
   const float right = ImGui::GetWindowContentRegionMax().x;
-  ImGui::SameLine(std::max(ImGui::GetCursorPosX() + 8, right - kLauncherWidth));
+  ImGui::SameLine();
+  const float launcher_x = std::max(ImGui::GetCursorPosX() + 3 * (kQuickButton + 8) + 8, right - kLauncherWidth);
+  ImGui::SetCursorPos(ImVec2(launcher_x - 8, top + (kBarHeight - kQuickButton) / 2));
+  quick_action_buttons(*this, active_tab() != nullptr);
+  ImGui::SameLine(launcher_x);
   ImGui::SetCursorPosY(top + (kBarHeight - kLauncherHeight) / 2);
   const std::string placeholder(ui::tr("Find tools and commands"));
   const ui::kit::Response box = ui::kit::custom_widget(

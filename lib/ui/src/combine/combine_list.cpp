@@ -3,12 +3,16 @@
 #include <algorithm>
 
 #include "quirelet/engine/page_ranges.hpp"
+#include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
 
 std::expected<std::uint64_t, std::string> CombineEntry::selected_pages() const {
   if (pages_text.find_first_not_of(" \t") == std::string::npos) return page_count;
+  // Separators alone, such as ";", name no page at all: that is no range the parser got wrong.
+  const bool names_none = pages_text.find_first_not_of(" \t,;") == std::string::npos;
   auto pages = engine::parse_page_ranges(page_count, pages_text);
+  if (names_none || (pages && pages->empty())) return std::unexpected(std::string(ui::tr("No pages selected")));
   if (!pages) return std::unexpected(pages.error());
   return pages->size();
 }

@@ -151,8 +151,9 @@ struct ListButton {
 void draw_list_buttons(ui::kit::Ui& ui, const ui::Palette& palette, std::span<const ListButton> buttons,
                        Request& request) {
   for (const ListButton& b : buttons) {
-    const auto response = ui::kit::icon_button(ui, b.hover, b.icon, 30, false, palette, enabled_if(b.enabled));
-    ui::kit::hover_text(ui, response, b.enabled ? b.hover : ui::tr(b.disabled_hover));
+    // An off button still says, under the pointer, why it is off.
+    const auto response =
+        ui::kit::toolbar_icon_button(ui, b.enabled, b.icon, b.hover, ui::tr(b.disabled_hover), palette);
     if (response.clicked && b.enabled) request = b.action;
     ImGui::SameLine(0, 6);
   }

@@ -5,6 +5,11 @@
 
 namespace quirelet::gui {
 
+void App::open_page_boxes_for_current_page() {
+  dialogs_.boxes.pages = PageChoice::CurrentPage;
+  (void)dispatch_command("page.boxes");
+}
+
 bool App::run_dialog_command(const engine::CommandSpec& command) {
   const std::string_view id = command.id;
   if (page_files_.run_command(id)) return true;

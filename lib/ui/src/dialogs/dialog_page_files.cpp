@@ -72,6 +72,8 @@ void PageFilesArea::draw_extract_dialog(DialogOutcome& outcome, const ui::Palett
 }
 
 void PageFilesArea::extract_pages() {
+  // Text still being typed into a page belongs in the extracted pages.
+  if (!app_.flush_pending_edits()) return;
   const DocumentTab* tab = app_.active_tab();
   if (tab == nullptr) return;
   const std::uint64_t document = tab->document_id;
@@ -192,6 +194,8 @@ void PageFilesArea::draw_split_dialog(DialogOutcome& outcome, const ui::Palette&
 }
 
 void PageFilesArea::split_document(const SplitRequest& request) {
+  // Text still being typed into a page belongs in the parts.
+  if (!app_.flush_pending_edits()) return;
   const DocumentTab* tab = app_.active_tab();
   if (tab == nullptr) return;
   const std::uint64_t document = tab->document_id;

@@ -88,4 +88,39 @@ Response icon_button(Ui& ui, std::string_view label, std::string_view icon, floa
   return r;
 }
 
+Response icon_label_button(Ui& ui, std::string_view icon, std::string_view label, const Palette& palette,
+                           const WidgetOptions& options) {
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float icon_size = std::round(ImGui::GetFontSize());
+  const ImVec2 text = ImGui::CalcTextSize(label.data(), label.data() + label.size());
+  const ImVec2 size(style.FramePadding.x * 2 + icon_size + 6 + text.x, ImGui::GetFrameHeight());
+  Response r = sensed(ui, label, size, false, options);
+  const ImVec2 min(static_cast<float>(r.rect.x0), static_cast<float>(r.rect.y0));
+  const ImVec2 max(static_cast<float>(r.rect.x1), static_cast<float>(r.rect.y1));
+  ImDrawList* list = ImGui::GetWindowDrawList();
+  list->AddRectFilled(min, max, ImGui::GetColorU32(r.hovered ? ImGuiCol_ButtonHovered : ImGuiCol_Button),
+                      style.FrameRounding);
+  const float icon_x = min.x + style.FramePadding.x;
+  paint_icon(ui, ImVec2(icon_x, min.y), ImVec2(icon_x + icon_size, max.y), icon, icon_size,
+             options.enabled ? palette.icon : palette.text_weak);
+  list->AddText(ImVec2(icon_x + icon_size + 6, min.y + (size.y - text.y) / 2),
+                ImGui::GetColorU32(options.enabled ? ImGuiCol_Text : ImGuiCol_TextDisabled), label.data(),
+                label.data() + label.size());
+  return r;
+}
+
+Response toolbar_icon_button(Ui& ui, bool enabled, std::string_view icon, std::string_view hover,
+                             std::string_view disabled_hover, const Palette& palette) {
+  const IdGuard scope(std::string(icon).c_str());
+  WidgetOptions options;
+  options.enabled = enabled;
+  const Response r = icon_button(ui, hover, icon, 30, false, palette, options);
+  if (enabled) {
+    hover_text(ui, r, hover);
+  } else {
+    disabled_hover_text(ui, r, disabled_hover);
+  }
+  return r;
+}
+
 }  // namespace quirelet::ui::kit

@@ -282,4 +282,13 @@ void hover_text(Ui& ui, const Response& response, std::string_view text) {
   ui.registry().add(std::move(node));
 }
 
+void disabled_hover_text(Ui& ui, const Response& response, std::string_view text) {
+  const ImVec2 min(static_cast<float>(response.rect.x0), static_cast<float>(response.rect.y0));
+  const ImVec2 max(static_cast<float>(response.rect.x1), static_cast<float>(response.rect.y1));
+  if (!ImGui::IsWindowHovered() || !ImGui::IsMouseHoveringRect(min, max)) return;
+  Response over = response;
+  over.hovered = true;
+  hover_text(ui, over, text);
+}
+
 }  // namespace quirelet::ui::kit

@@ -78,7 +78,9 @@ bool PlaceArea::run_command(const engine::CommandSpec& command) {
       app_.set_status(std::string(ui::tr("Drag a rectangle to create a link; double-click a link to edit it")));
   } else if (id == "page.crop") {
     app_.toggle_page_tool({ToolFamily::Crop, kCropKind}, "page.crop");
-    if (app_.page_tool().family == ToolFamily::Crop) app_.set_status("Drag a rectangle on a page to crop it");
+    if (app_.page_tool().family == ToolFamily::Crop)
+      app_.set_status(
+          std::string(ui::tr("Drag a rectangle on a page to crop it; double-click a page for Set Page Boxes")));
   } else {
     return false;
   }
@@ -128,7 +130,7 @@ void PlaceArea::run_crop_tool(const PageToolFrame& frame) {
   if (under != nullptr && io.MouseDoubleClicked[0]) {
     state_.crop_drag.reset();
     frame.tab.current_page = under->first;
-    (void)app_.dispatch_command("page.boxes");
+    app_.open_page_boxes_for_current_page();
     return;
   }
   if (io.MouseClicked[0] && under != nullptr) {

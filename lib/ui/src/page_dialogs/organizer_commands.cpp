@@ -140,13 +140,15 @@ void App::apply_organizer_requests() {
 }
 
 void App::copy_or_cut_pages(bool cut) {
+  // Text typed into the page still waits to be written: the copied bytes must hold it.
+  if (!flush_pending_edits()) return;
   const auto id = active_document();
   const engine::DocumentSession* session = id ? engine_.find(*id) : nullptr;
   if (session == nullptr) return;
   const std::vector<std::uint64_t> pages = organizer_target_pages();
   if (pages.empty()) return;
   if (cut && pages.size() >= session->inspection.pages.size()) {
-    set_status("A document needs at least one page: copy instead");
+    set_status(std::string(ui::tr("A document needs at least one page: copy instead")));
     return;
   }
   // The pages as they stand now, unsaved edits included, and before a cut deletes them.
@@ -162,7 +164,8 @@ void App::copy_or_cut_pages(bool cut) {
     if (revision_of(engine_, *id) == before) return;
     organizer_.tab(*id).selection.pages.clear();
   }
-  set_status((cut ? "Cut " : "Copied ") + page_count_text(pages.size()));
+  set_status(
+      ui::fill_placeholders(ui::tr(cut ? "Cut {what}" : "Copied {what}"), {{"what", page_count_text(pages.size())}}));
 }
 
 void App::paste_pages() {

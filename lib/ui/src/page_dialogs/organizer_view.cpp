@@ -65,29 +65,19 @@ void store(OrganizerTab& tab, PageActionRequest request) {
   tab.page_action_request = request;
 }
 
-// A toolbar button beside the previous one, or at the start of the next row when it would not fit.
-// Keeps the next button of `width` on the row when it fits, else it starts the next row.
-void next_in_row(float width, bool first) {
-  const float after = ImGui::GetItemRectMax().x + 4 + width;
+constexpr float kBarButton = 30;
+
+// A toolbar icon button beside the previous one, or at the start of the next row when it would
+// not fit (the `first` of the bar always starts its row); named by its hover text.
+bool toolbar_button(ui::kit::Ui& ui, const BarInputs& in, std::string_view label, std::string_view icon, bool enabled,
+                    bool first = false) {
+  const float after = ImGui::GetItemRectMax().x + 4 + kBarButton;
   const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
   if (!first && after <= right) ImGui::SameLine(0, 4);
-}
-
-bool toolbar_button(ui::kit::Ui& ui, std::string_view label, bool enabled, bool first = false) {
-  next_in_row(ImGui::CalcTextSize(label.data(), label.data() + label.size()).x + 2 * ImGui::GetStyle().FramePadding.x,
-              first);
-  return ui::kit::button(ui, label, enabled_if(enabled)).clicked;
-}
-
-// The bin: its name and hover text say what it does and the key that does the same.
-bool delete_pages_button(ui::kit::Ui& ui, const ui::Palette& palette, bool enabled) {
-  constexpr float kSize = 30;
-  next_in_row(kSize, false);
-  const std::string_view label = ui::tr("Delete pages (Delete)");
-  const ui::kit::Response pressed =
-      ui::kit::icon_button(ui, label, "trash-2", kSize, false, palette, enabled_if(enabled));
-  ui::kit::hover_text(ui, pressed, label);
-  return pressed.clicked && enabled;
+  const ui::kit::Response response =
+      ui::kit::icon_button(ui, label, icon, kBarButton, false, in.palette, enabled_if(enabled));
+  ui::kit::hover_text(ui, response, label);
+  return response.clicked && enabled;
 }
 
 void draw_select_menu(ui::kit::Ui& ui, BarInputs& in) {
@@ -108,49 +98,52 @@ void draw_toolbar(ui::kit::Ui& ui, BarInputs& in) {
   const std::uint64_t count = in.pages.size();
   const std::uint64_t first = in.targets.front();
   const std::uint64_t last = in.targets.back();
-  const EditOperation::RotatePages ccw{in.targets, -90};
-  if (toolbar_button(ui, ui::tr("Rotate counterclockwise"), on, true)) store(in.tab, ccw);
-  if (toolbar_button(ui, ui::tr("Rotate clockwise"), on)) store(in.tab, EditOperation::RotatePages{in.targets, 90});
-  if (delete_pages_button(ui, in.palette, on && in.targets.size() < count)) {
+  if (toolbar_button(ui, in, ui::tr("Rotate counterclockwise"), "rotate-ccw", on, true))
+    store(in.tab, EditOperation::RotatePages{in.targets, -90});
+  if (toolbar_button(ui, in, ui::tr("Rotate clockwise"), "rotate-cw", on))
+    store(in.tab, EditOperation::RotatePages{in.targets, 90});
+  if (toolbar_button(ui, in, ui::tr("Delete pages (Delete)"), "trash-2", on && in.targets.size() < count)) {
     store(in.tab, EditOperation::DeletePages{in.targets});
   }
-  if (toolbar_button(ui, ui::tr("Insert a blank page after the selection"), on) && last < count) {
+  if (toolbar_button(ui, in, ui::tr("Insert a blank page after the selection"), "file-plus", on) && last < count) {
     // The new page takes the unrotated size of the last target page.
     const render::Rect4& box = in.pages[last].page_box;
     const engine::PageSize size{std::max(1.0, std::abs(double(box[2]) - double(box[0]))),
                                 std::max(1.0, std::abs(double(box[3]) - double(box[1])))};
     store(in.tab, EditOperation::InsertBlankPage{last + 1, size});
   }
-  if (toolbar_button(ui, ui::tr("Insert pages from a file\u2026"), on))
+  if (toolbar_button(ui, in, ui::tr("Insert pages from a file\u2026"), "file-input", on))
     store(in.tab, PageActionRequest{PageAction::InsertFromFile});
-  if (toolbar_button(ui, ui::tr("Extract pages to a new document"), on))
+  if (toolbar_button(ui, in, ui::tr("Extract pages to a new document"), "file-output", on))
     store(in.tab, PageActionRequest{PageAction::Extract});
-  if (toolbar_button(ui, ui::tr("Split into files\u2026"), on)) store(in.tab, PageActionRequest{PageAction::Split});
-  if (toolbar_button(ui, ui::tr("Select pages"), on)) ui::kit::open_popup_menu("select_pages_menu");
+  if (toolbar_button(ui, in, ui::tr("Split into files\u2026"), "scissors", on))
+    store(in.tab, PageActionRequest{PageAction::Split});
+  if (toolbar_button(ui, in, ui::tr("Select pages"), "list", on)) ui::kit::open_popup_menu("select_pages_menu");
   draw_select_menu(ui, in);
   ImGui::SameLine(0, 8);
-  if (toolbar_button(ui, ui::tr("Move earlier"), on && first > 0)) {
+  if (toolbar_button(ui, in, ui::tr("Move earlier"), "chevron-left", on && first > 0)) {
     store(in.tab, EditOperation::MovePages{in.targets, first - 1});
   }
-  if (toolbar_button(ui, ui::tr("Move later"), on && last + 1 < count)) {
+  if (toolbar_button(ui, in, ui::tr("Move later"), "chevron-right", on && last + 1 < count)) {
     store(in.tab, EditOperation::MovePages{in.targets, first + 1});
   }
 }
 
-// The size controls, "Save pages" and "Close", at the right end of the bar.
+// The size controls, "Save pages" and "Close", at the right end of the bar; read from the left:
+// "Smaller pages", the percentage, "Larger pages", a gap, "Save pages" and "Close".
 void draw_header(ui::kit::Ui& ui, BarInputs& in) {
   OrganizerTab& tab = in.tab;
   const std::string percent = thumbnail_scale_label(tab.thumbnail_scale);
   const ImGuiStyle& style = ImGui::GetStyle();
-  float width = 8;
-  for (const std::string_view text : {ui::tr("Smaller pages"), std::string_view(percent), ui::tr("Larger pages"),
-                                      ui::tr("Save pages"), ui::tr("Close")}) {
-    width += ImGui::CalcTextSize(text.data(), text.data() + text.size()).x + 2 * style.FramePadding.x + 4;
-  }
+  const auto text_button_width = [&](std::string_view text) {
+    return ImGui::CalcTextSize(text.data(), text.data() + text.size()).x + 2 * style.FramePadding.x;
+  };
+  const float width = 2 * kBarButton + text_button_width(percent) + text_button_width(ui::tr("Save pages")) +
+                      text_button_width(ui::tr("Close")) + std::round(ImGui::GetFontSize()) + 6 + 4 * 3 + 8;
   const float right = ImGui::GetWindowContentRegionMax().x;
-  ImGui::SameLine(std::max(ImGui::GetCursorPosX(), right - width));
-  const auto smaller =
-      ui::kit::button(ui, ui::tr("Smaller pages"), enabled_if(tab.thumbnail_scale > kMinThumbnailScale));
+  ImGui::SameLine(std::max(ImGui::GetCursorPosX() + 8, right - width));
+  const auto smaller = ui::kit::icon_button(ui, ui::tr("Smaller pages"), "zoom-out", kBarButton, false, in.palette,
+                                            enabled_if(tab.thumbnail_scale > kMinThumbnailScale));
   ui::kit::hover_text(ui, smaller, ui::tr("Smaller pages"));
   if (smaller.clicked) tab.thumbnail_scale_request = tab.thumbnail_scale / 1.25F;
   ImGui::SameLine(0, 4);
@@ -158,24 +151,28 @@ void draw_header(ui::kit::Ui& ui, BarInputs& in) {
   ui::kit::hover_text(ui, reset, ui::tr("Reset page size"));
   if (reset.clicked) tab.thumbnail_scale_request = 1.0F;
   ImGui::SameLine(0, 4);
-  const auto larger = ui::kit::button(ui, ui::tr("Larger pages"), enabled_if(tab.thumbnail_scale < kMaxThumbnailScale));
+  const auto larger = ui::kit::icon_button(ui, ui::tr("Larger pages"), "zoom-in", kBarButton, false, in.palette,
+                                           enabled_if(tab.thumbnail_scale < kMaxThumbnailScale));
   ui::kit::hover_text(ui, larger, ui::tr("Larger pages"));
   if (larger.clicked) tab.thumbnail_scale_request = tab.thumbnail_scale * 1.25F;
   ImGui::SameLine(0, 8);
   const auto save = ui::kit::button(ui, ui::tr("Save pages"), enabled_if(in.document_modified));
-  ui::kit::hover_text(ui, save, ui::tr(in.document_modified ? "Save these pages as one PDF" : "No changes to save"));
+  if (in.document_modified) {
+    ui::kit::hover_text(ui, save, ui::tr("Save these pages as one PDF"));
+  } else {
+    ui::kit::disabled_hover_text(ui, save, ui::tr("No changes to save"));
+  }
   if (save.clicked) store(tab, PageActionRequest{PageAction::Save});
   ImGui::SameLine(0, 4);
-  const auto close = ui::kit::button(ui, ui::tr("Close"), with_id("organizer_close"));
+  const auto close = ui::kit::icon_label_button(ui, "x", ui::tr("Close"), in.palette, with_id("organizer_close"));
   ui::kit::hover_text(ui, close, ui::tr("Back to the document"));
   if (close.clicked) tab.open = false;
 }
 
 void draw_bar(ui::kit::Ui& ui, BarInputs& in) {
-  // The buttons carry their names as text, so the toolbar takes a second row of its own.
   ui::kit::label(ui, organizer_status(in.tab.selection.pages.size(), in.current_page, in.pages.size()));
-  draw_header(ui, in);
   draw_toolbar(ui, in);
+  draw_header(ui, in);
 }
 
 // The keys of the organizer: Delete or Backspace deletes the target pages, Escape clears the

@@ -115,6 +115,15 @@ std::optional<SignatureSource> SavedSignature::source() const {
   return SignatureSource(ui::TypedMark{std::string(base::trim_unicode_white_space(text))});
 }
 
+bool SavedSignature::can_apply() const {
+  if (has_image) return image.has_value();
+  if (drawn) return std::ranges::any_of(strokes, [](const ui::SignatureStroke& s) { return s.size() >= 2; });
+  // Characters, not bytes: every byte but a UTF-8 continuation byte starts one.
+  const auto characters =
+      std::ranges::count_if(text, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+  return characters <= 256 && !base::trim_unicode_white_space(text).empty();
+}
+
 SavedSignature typed_signature(bool initials, std::string_view name) {
   SavedSignature record;
   record.initials = initials;

@@ -47,6 +47,10 @@ struct SavedSignature {
 
   // The value a confirmed pad stores; none when the image mode holds no image.
   [[nodiscard]] std::optional<SignatureSource> source() const;
+  // Whether the pad holds something to apply: an image in the image mode; a stroke of two or
+  // more points in the drawing mode; typed text of at most 256 characters, white space included,
+  // that is not white space alone.
+  [[nodiscard]] bool can_apply() const;
 };
 
 // A typed signature made from a name: the trimmed name, or for initials the first character of

@@ -126,17 +126,10 @@ void FillSignArea::draw_pad_dialog(DialogOutcome& outcome, const ui::Palette& pa
     }
   }
   ImGui::Separator();
-  const std::optional<SignatureSource> source = pad.record.source();
-  const bool usable = source && [&] {
-    if (const auto* typed = std::get_if<ui::TypedMark>(&*source)) return !typed->text.empty();
-    if (const auto* drawn = std::get_if<ui::DrawnMark>(&*source)) {
-      return std::ranges::any_of(drawn->strokes, [](const auto& s) { return !s.empty(); });
-    }
-    return true;
-  }();
+  const bool usable = pad.record.can_apply();
   if (ui::kit::button(app_.ui(), ui::tr("Cancel")).clicked) outcome.close = true;
   ImGui::SameLine();
-  if (ui::kit::button(app_.ui(), ui::tr("Save"), {usable, {}}).clicked && usable) {
+  if (ui::kit::button(app_.ui(), ui::tr("Apply"), {usable, {}}).clicked && usable) {
     save_pad();
     outcome.close = true;
   }

@@ -34,9 +34,15 @@ TEST(HistoryLabels, TranslatedWholeOrAroundTheDocumentsOwnWord) {
       {"Rotate page", "Seite drehen"},
       {"Fill in Customer.Name", "Customer.Name ausfüllen"},
       {"Insert pages from Fill in.pdf", "Seiten aus Fill in.pdf einfügen"},
-      {"Change Title", "Title ändern"},
-      // Nothing after the form's words: no name to put in, so the label stays.
-      {"Fill in ", "Fill in "},
+      // A standard Info key is translated too; any other key leaves the label to be looked up
+      // whole, and so do near misses of the standard ones.
+      {"Change Title", "Titel ändern"},
+      {"Change Keywords", "Stichwörter ändern"},
+      {"Change Titles", "Change Titles"},
+      {"change Title", "change Title"},
+      {"Change MyKey", "Change MyKey"},
+      // Nothing after the form's words: the template with an empty name.
+      {"Fill in ", " ausfüllen"},
       // The words must begin the label.
       {"Refill in Name", "Refill in Name"},
       {"Run JavaScript", "Run JavaScript"},

@@ -235,6 +235,8 @@ TEST(CombineScreenTexts, BlockerSummaryAndTitles) {
   EXPECT_EQ(combine_blocker(list), "Check the pages of b.PDF: page 4 is out of range (1\u20131)");
   EXPECT_EQ(combine_summary(list), "2 files \u00b7 3 pages \u00b7 2.1 KB");
   EXPECT_EQ(list.entries()[1].attention_rank(), 0);
+  list.entries()[1].pages_text = " ;, ";
+  EXPECT_EQ(combine_blocker(list), "Check the pages of b.PDF: No pages selected");
   EXPECT_EQ(combine_title("a.pdf"), "a");
   EXPECT_EQ(combine_title("b.PDF"), "b");
   EXPECT_EQ(combine_title("c.Pdf"), "c.Pdf");

@@ -184,6 +184,19 @@ TEST_F(PlaceToolsWindow, ACropDragSetsTheCropBoxToTheClampedRectangleAndUndoRemo
   EXPECT_EQ(boxes["dialog"], "PageBoxes");
   EXPECT_EQ(boxes["active"]["page"], 2);
   EXPECT_EQ(boxes["documents"][0]["dirty"], false) << "a double click crops nothing";
+  // The dialog opened so acts on the double-clicked page alone, whatever was chosen before.
+  const auto chosen = [&](const std::string& label) {
+    const json answer = ok({"inspect", "query=" + label});
+    for (const json& w : answer["widgets"]) {
+      if (w.value("label", "") == label) return w.value("selected", false);
+    }
+    ADD_FAILURE() << "no " << label;
+    return false;
+  };
+  EXPECT_TRUE(chosen("Current page (2)"));
+  ok({"click", "label=Cancel"});
+  ok({"command", "id=page.boxes"});
+  EXPECT_TRUE(chosen("Current page (2)")) << "the command keeps the last choice";
   ok({"click", "label=Cancel"});
   // Escape puts the tool down.
   ok({"command", "id=page.crop"});

@@ -104,7 +104,7 @@ class FillSignWindow : public PageViewWindow {
     }
     ASSERT_EQ(pad["image"], json({300, 100})) << pad.dump();
     ok({"screenshot", "--out", "/tmp/fill_sign_pad_image.png"});
-    ok({"click", "label=Save"});
+    ok({"click", "label=Apply"});
     EXPECT_EQ(fill_sign()["signature"], "image");
   }
 
@@ -185,7 +185,7 @@ TEST_F(FillSignWindow, EveryItemLandsWhereItWasClickedAndTheSignaturePadSavesTyp
   EXPECT_EQ(ok({"state"})["dialog"], "Signature");
   EXPECT_EQ(fill_sign()["pad"]["text"], "Ann  Example");
   ok({"screenshot", "--out", "/tmp/fill_sign_pad_typed.png"});
-  ok({"click", "label=Save"});
+  ok({"click", "label=Apply"});
   EXPECT_EQ(ok({"state"})["dialog"], nullptr);
   EXPECT_EQ(fill_sign()["signature"], "typed");
   EXPECT_EQ(view()["tool"], "sign.fill.signature");
@@ -204,7 +204,7 @@ TEST_F(FillSignWindow, EveryItemLandsWhereItWasClickedAndTheSignaturePadSavesTyp
   EXPECT_EQ(fill_sign()["pad"]["strokes"], 1);
   EXPECT_GT(fill_sign()["pad"]["points"].get<int>(), 2);
   ok({"screenshot", "--out", "/tmp/fill_sign_pad_drawn.png"});
-  ok({"click", "label=Save"});
+  ok({"click", "label=Apply"});
   EXPECT_EQ(fill_sign()["initials"], "drawn");
   EXPECT_EQ(view()["tool"], "sign.fill.initials");
   click_page(300, 150);
@@ -459,6 +459,68 @@ TEST_F(FillSignWindow, APlacedSignatureIsDraggedWithItsPictureAndKeepsItsShapeWh
     }
     box = after;
   }
+}
+
+// "Apply" waits for a mark worth keeping: typed text that is not white space alone and holds at
+// most 256 characters however many bytes they take, or a drawn stroke of more than one point.
+TEST_F(FillSignWindow, ApplyWaitsForASignatureWorthKeeping) {
+  start_fill_sign(0);
+  ok({"command", "id=sign.fill.signature.change"});
+  ASSERT_EQ(ok({"state"})["dialog"], "Signature");
+  // The last widget of that role and label: the dialog is drawn over the window's own.
+  const auto find = [&](const std::string& role, const std::string& label) {
+    const json answer = ok({"inspect", "query=" + label});
+    json found = json::object({{"rect", {0, 0, 0, 0}}});
+    bool seen = false;
+    for (const json& w : answer["widgets"]) {
+      if (w.value("label", "") == label && w.value("role", "") == role) {
+        found = w;
+        seen = true;
+      }
+    }
+    EXPECT_TRUE(seen) << "no " << role << " " << label;
+    return found;
+  };
+  const auto centre = [](const json& w, int axis) {
+    return std::to_string((w["rect"][axis].get<double>() + w["rect"][axis + 2].get<double>()) / 2);
+  };
+  const auto press = [&](const json& w) { ok({"click", "x=" + centre(w, 0), "y=" + centre(w, 1)}); };
+  std::string accented;
+  for (int i = 0; i < 256; ++i) accented += "\u00e9";
+  struct Case {
+    std::string text;
+    bool enabled;
+  };
+  const Case cases[] = {{"   ", false},
+                        {"  ab  ", true},
+                        {std::string(256, 'a'), true},
+                        {std::string(257, 'a'), false},
+                        {accented, true},
+                        {accented + "\u00e9", false}};
+  for (const Case& c : cases) {
+    press(find("TextInput", "Name"));
+    ok({"key", "key=A", "modifiers=[\"ctrl\"]"});
+    ok({"key", "key=Backspace"});
+    ok({"type", "text=" + c.text});
+    ASSERT_EQ(fill_sign()["pad"]["text"], c.text);
+    EXPECT_EQ(find("Button", "Apply").value("enabled", !c.enabled), c.enabled) << c.text.size() << " bytes";
+  }
+  // A disabled "Apply" keeps the dialog open.
+  press(find("Button", "Apply"));
+  EXPECT_EQ(ok({"state"})["dialog"], "Signature");
+
+  // Drawn: a click leaves a stroke of one point, which is not yet a signature; a drag is.
+  press(find("Button", "Draw"));
+  const json pad = find("Button", "Signature pad");
+  press(pad);
+  EXPECT_EQ(fill_sign()["pad"]["strokes"], 1);
+  EXPECT_FALSE(find("Button", "Apply").value("enabled", true));
+  const double x = pad["rect"][0].get<double>() + 40, y = pad["rect"][3].get<double>() - 40;
+  ok({"drag", "from=" + json({x, y}).dump(), "to=" + json({x + 120, y - 60}).dump()});
+  EXPECT_TRUE(find("Button", "Apply").value("enabled", false));
+  press(find("Button", "Apply"));
+  EXPECT_EQ(ok({"state"})["dialog"], nullptr);
+  EXPECT_EQ(fill_sign()["signature"], "drawn");
 }
 
 }  // namespace

@@ -164,6 +164,41 @@ class WindowSession : public ::testing::Test {
     ok({"click", "x=" + std::to_string(x), "y=" + std::to_string(y)});
   }
 
+  // The hover text that shows once the pointer rests on the middle of the widget labelled
+  // `label`, or empty when none has shown within three seconds.
+  std::string hover_text_of(const std::string& label) {
+    const auto rect = widget_rect(label);
+    EXPECT_TRUE(rect.has_value()) << "no widget " << label;
+    if (!rect) return {};
+    const auto shown = [this]() -> std::optional<std::string> {
+      const nlohmann::json answer = ok({"inspect"});
+      for (const nlohmann::json& w : answer["widgets"]) {
+        if (w.value("role", "") == "Tooltip") return w.value("label", "");
+      }
+      return std::nullopt;
+    };
+    // Away first, until the hover text of an earlier widget is gone; one that stays there is
+    // not taken for the widget's own.
+    ok({"move", "x=2", "y=2"});
+    std::optional<std::string> away = shown();
+    for (int i = 0; i < 20 && away; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      away = shown();
+    }
+    const double x = ((*rect)[0].get<double>() + (*rect)[2].get<double>()) / 2;
+    const double y = ((*rect)[1].get<double>() + (*rect)[3].get<double>()) / 2;
+    ok({"move", "x=" + std::to_string(x), "y=" + std::to_string(y)});
+    // A hand on the pointer never holds it quite still: one more small move once the hover
+    // delay has passed, as the pointer's next event.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ok({"move", "x=" + std::to_string(x + 1), "y=" + std::to_string(y)});
+    for (int i = 0; i < 60; ++i) {
+      if (auto text = shown(); text && text != away) return *text;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return {};
+  }
+
   ui::testing::Picture take_screenshot(const std::string& name) {
     const std::filesystem::path shot = scratch_.path() / name;
     ok({"screenshot", "--out", shot.string()});

@@ -42,5 +42,8 @@ Response text_field(Ui& ui, std::string_view name, std::string& text, const Text
 
 // Shows `text` beside the pointer once `response`'s widget has been hovered for 0.35 s.
 void hover_text(Ui& ui, const Response& response, std::string_view text);
+// Shows `text` beside the pointer while it rests on the disabled widget of `response`, which
+// reports no hovering of its own: it tells why the widget is off.
+void disabled_hover_text(Ui& ui, const Response& response, std::string_view text);
 
 }  // namespace quirelet::ui::kit

@@ -1,0 +1,79 @@
+// The print, save and properties buttons of the workspace bar, clicked with the pointer where
+// the accessibility tree places them: greyed out and deaf without a document, and once one is
+// open each does what its menu command does.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "blank_pages.hpp"
+#include "window_session.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+const std::string kPrint = "Print (\u2318P)";
+const std::string kSave = "Save (M4)";
+const std::string kProperties = "Document properties (\u2318D)";
+
+class QuickActionsWindow : public WindowSession {
+ protected:
+  // The last widget labelled exactly `text`.
+  json widget(const std::string& text) {
+    json found = nullptr;
+    const json answer = ok({"inspect"});
+    for (const json& w : answer["widgets"]) {
+      if (w.value("label", "") == text) found = w;
+    }
+    EXPECT_FALSE(found.is_null()) << "no widget " << text << ok({"inspect"}).dump();
+    return found;
+  }
+  json dialog_is(const json& name) {
+    return state_when([&](const json& s) { return s["dialog"] == name; }, "the dialog never became the expected one");
+  }
+  void close_dialog() { ok({"key", "key=Escape"}); }
+};
+
+TEST_F(QuickActionsWindow, WithoutADocumentTheButtonsAreGreyedOutAndDoNothing) {
+  start_window();
+  for (const std::string& label : {kPrint, kSave, kProperties}) {
+    EXPECT_FALSE(widget(label).value("enabled", true)) << label;
+    press(label);
+    const json state = ok({"state"});
+    EXPECT_TRUE(state["dialog"].is_null()) << label << ": " << state["dialog"];
+    EXPECT_TRUE(state["documents"].empty());
+  }
+}
+
+TEST_F(QuickActionsWindow, EachButtonDoesWhatItsCommandDoes) {
+  start_window();
+  const fs::path file = scratch_.path() / "Three.pdf";
+  std::ofstream(file, std::ios::binary) << testing_pages::blank_pages_pdf(3, 300, 400);
+  ASSERT_EQ(ok({"open", "path=" + file.string()})["opened"], file.string());
+  for (const std::string& label : {kPrint, kSave, kProperties}) {
+    EXPECT_TRUE(widget(label).value("enabled", false));
+    EXPECT_EQ(hover_text_of(label), label);
+  }
+
+  press(kPrint);
+  dialog_is("Print");
+  close_dialog();
+  dialog_is(nullptr);
+
+  press(kProperties);
+  dialog_is("Properties(Description)");
+  close_dialog();
+  dialog_is(nullptr);
+
+  command("page.rotate");
+  state_when([](const json& s) { return s["documents"][0]["dirty"] == true; }, "the rotation never took");
+  const auto before = fs::last_write_time(file);
+  press(kSave);
+  state_when([](const json& s) { return s["documents"][0]["dirty"] == false; }, "the save button never saved");
+  EXPECT_NE(fs::last_write_time(file), before);
+}
+
+}  // namespace
+}  // namespace quirelet::gui
