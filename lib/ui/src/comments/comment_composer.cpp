@@ -37,6 +37,14 @@ bool blank(std::string_view text) {
   return text.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos;
 }
 
+// A composer for a comment's new text belongs to that comment only: once the comment at its
+// index is gone or another one (a deletion or an undo moved the indices), it has nothing to edit.
+bool still_edits_its_comment(const CommentComposer& composer, const render::DocumentInspection& inspection) {
+  if (composer.kind != ComposerKind::EditComment) return true;
+  const render::CommentSummary* comment = find_comment(inspection.annotations, composer.page, composer.index);
+  return comment != nullptr && comment->subtype == composer.edited_subtype && comment->name == composer.edited_name;
+}
+
 }  // namespace
 
 std::optional<engine::EditOperation> composer_operation(CommentComposer composer, CommentToolsState& state,
@@ -104,7 +112,8 @@ void App::draw_comment_composer(const DocumentTab& tab) {
   CommentToolsState& st = comment_tools_;
   if (!st.composer) return;
   const engine::DocumentSession* session = engine_.find(tab.document_id);
-  if (session == nullptr || st.composer->page >= session->inspection.pages.size()) {
+  if (session == nullptr || st.composer->page >= session->inspection.pages.size() ||
+      !still_edits_its_comment(*st.composer, session->inspection)) {
     st.composer.reset();
     return;
   }

@@ -338,6 +338,8 @@ bool App::run_comment_selection(const PageToolFrame& frame) {
     CommentComposer composer;
     composer.kind = ComposerKind::EditComment;
     composer.index = hit->annot_index;
+    composer.edited_subtype = hit->subtype;
+    composer.edited_name = hit->name;
     composer.text = hit->contents.value_or("");
     composer.page = hit->page_index;
     composer.point = {std::max(hit->rect[0], hit->rect[2]), std::max(hit->rect[1], hit->rect[3])};

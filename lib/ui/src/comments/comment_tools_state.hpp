@@ -29,6 +29,10 @@ struct CommentComposer {
   ComposerKind kind = ComposerKind::StickyNote;
   annot::Point tip;         // Callout: where its line points
   std::uint64_t index = 0;  // EditComment: the annotation's index on the page
+  // EditComment: what the comment at `index` was when the composer opened, so that a deletion
+  // or undo that puts another comment at that index closes the composer instead of editing it.
+  std::string edited_subtype;
+  std::optional<std::string> edited_name;
   std::string text;
   std::uint64_t page = 0;
   annot::Point point;  // where the comment goes, page space

@@ -454,6 +454,26 @@ TEST_F(CommentToolsWindow, AnotherClickWithTheNoteToolMovesTheOpenComposerAndThe
   EXPECT_EQ(find_type(comments, "Text", 1), nullptr) << "one note";
 }
 
+TEST_F(CommentToolsWindow, AnEditComposerClosesWhenUndoTakesItsCommentAway) {
+  start_page();
+  if (HasFatalFailure() || IsSkipped()) return;
+  tool("comment.square");
+  drag({150, 20}, {230, 80});
+  not_a_double_click();
+  drag({150, 100}, {230, 150});
+  ok({"key", "key=Escape"});
+  // A double click on the second square opens the box for its text.
+  click({190, 125}, 2);
+  ASSERT_EQ(ok({"state"})["comment_tools"]["composer"]["kind"], "edit_comment");
+  // Undo takes that square away: the box must not stay to write into whatever comment comes to
+  // hold its place.
+  ok({"command", "id=edit.undo"});
+  EXPECT_TRUE(ok({"state"})["comment_tools"]["composer"].is_null());
+  const json comments = saved_comments();
+  ASSERT_NE(find_type(comments, "Square"), nullptr) << comments.dump();
+  EXPECT_EQ(find_type(comments, "Square", 1), nullptr) << comments.dump();
+}
+
 TEST_F(CommentToolsWindow, MarksFromSelectedTextAndAreasCoverWhatTextFindReports) {
   start_page();
   if (HasFatalFailure() || IsSkipped()) return;
