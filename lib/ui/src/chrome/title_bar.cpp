@@ -105,14 +105,22 @@ void App::draw_tab_bar() {
     centre(30);
     const ui::kit::ChildGuard strip("tab_strip", ImVec2(std::min(plan.tab_space, content), 30), false,
                                     ImGuiWindowFlags_HorizontalScrollbar | ImGuiWindowFlags_NoScrollbar);
-    if (chrome_.pending_tab_scroll) ImGui::SetScrollX(*std::exchange(chrome_.pending_tab_scroll, std::nullopt));
+    // A scroll set now shows from the next frame on, which must then be drawn without waiting for
+    // another event.
+    if (chrome_.pending_tab_scroll) {
+      ImGui::SetScrollX(*std::exchange(chrome_.pending_tab_scroll, std::nullopt));
+      ui_.context().request_repaint();
+    }
     for (std::size_t k = 0; k < shown.size(); ++k) {
       const std::size_t i = shown[k];
       const engine::DocumentSession* session = engine_.find(tabs_[i].document_id);
       if (k > 0) ImGui::SameLine();
       TabView view{session->display_name, std::nullopt, session->modified, active_tab_ == i, plan.width_cap};
       const TabClicks clicks = document_tab(ui_, palette, "tab" + std::to_string(session->id), view);
-      if (focus_changed && view.active) ImGui::SetScrollHereX(0.5F);
+      if (focus_changed && view.active) {
+        ImGui::SetScrollHereX(0.5F);
+        ui_.context().request_repaint();
+      }
       if (clicks.tab.clicked) active_tab_ = i;
       if (clicks.close) close_request = i;
     }
