@@ -47,6 +47,18 @@ bool still_edits_its_comment(const CommentComposer& composer, const render::Docu
 
 }  // namespace
 
+CommentComposer edit_composer_for(const render::CommentSummary& comment, annot::Point point) {
+  CommentComposer composer;
+  composer.kind = ComposerKind::EditComment;
+  composer.index = comment.annot_index;
+  composer.edited_subtype = comment.subtype;
+  composer.edited_name = comment.name;
+  composer.text = comment.contents.value_or("");
+  composer.page = comment.page_index;
+  composer.point = point;
+  return composer;
+}
+
 std::optional<engine::EditOperation> composer_operation(CommentComposer composer, CommentToolsState& state,
                                                         std::string_view author) {
   const std::string text = trim_end(composer.text);

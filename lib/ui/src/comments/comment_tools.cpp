@@ -335,15 +335,7 @@ bool App::run_comment_selection(const PageToolFrame& frame) {
   }
   if (io.MouseDoubleClicked[0] && hit != nullptr && editable) {
     view.selected_comment = std::pair{hit->page_index, hit->annot_index};
-    CommentComposer composer;
-    composer.kind = ComposerKind::EditComment;
-    composer.index = hit->annot_index;
-    composer.edited_subtype = hit->subtype;
-    composer.edited_name = hit->name;
-    composer.text = hit->contents.value_or("");
-    composer.page = hit->page_index;
-    composer.point = {std::max(hit->rect[0], hit->rect[2]), std::max(hit->rect[1], hit->rect[3])};
-    st.composer = std::move(composer);
+    st.composer = edit_composer_for(*hit, {std::max(hit->rect[0], hit->rect[2]), std::max(hit->rect[1], hit->rect[3])});
     st.drag.reset();
     return true;
   }

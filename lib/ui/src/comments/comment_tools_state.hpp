@@ -39,6 +39,9 @@ struct CommentComposer {
   bool focus_request = true;
 };
 
+// The box for a new text of `comment`, opened at `point` (page space).
+[[nodiscard]] CommentComposer edit_composer_for(const render::CommentSummary& comment, annot::Point point);
+
 struct CommentToolsState {
   // The document the gestures below were started on; another active document drops them.
   std::uint64_t document_id = 0;

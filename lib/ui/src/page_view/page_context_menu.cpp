@@ -126,14 +126,8 @@ void App::draw_page_menu(DocumentTab& tab, const engine::DocumentSession& sessio
       const std::uint64_t page = c.page_index;
       const std::uint64_t index = c.annot_index;
       if (item(ui::tr("Edit text\u2026"), editable)) {
-        CommentComposer composer;
-        composer.kind = ComposerKind::EditComment;
-        composer.index = index;
-        composer.text = c.contents.value_or("");
-        composer.page = page;
-        composer.point = {c.rect[2], c.rect[3]};
         follow_comment_document(tab);
-        comment_tools_.composer = std::move(composer);
+        comment_tools_.composer = edit_composer_for(c, {c.rect[2], c.rect[3]});
       }
       if (item(ui::tr("Reply"), editable)) {
         // The Comments panel shows the selected comment's reply field; it scrolls to it and the
