@@ -51,6 +51,16 @@ std::optional<PixelLayout> layout_for(std::uint32_t component_count) noexcept {
   }
 }
 
+// Byte samples tagged with the profile's own colour space: only then does the library fold the
+// profile's curves and tables into one precomputed table (channel-only formats made it evaluate
+// every curve of a CMYK profile for every pixel, some eight times slower on photographs). Bytes
+// mean the same 0..255 range either way; floats keep the channel-only format, whose 0..1 scale
+// the callers rely on.
+cmsUInt32Number typed_byte_format(void* profile, PixelLayout layout) noexcept {
+  const cmsUInt32Number typed = cmsFormatterForColorspaceOfProfile(profile, 1, FALSE);
+  return typed != 0 && T_CHANNELS(typed) == T_CHANNELS(byte_format(layout)) ? typed : byte_format(layout);
+}
+
 // A transform from `profile` in `input_format` to a fresh sRGB profile in `output_format`,
 // perceptual intent; null when the library refuses.
 detail::CmsTransform make_transform(void* profile, cmsUInt32Number input_format, cmsUInt32Number output_format) {
@@ -94,7 +104,7 @@ std::shared_ptr<const IccProfile> IccProfile::from_profile(detail::CmsProfile pa
   // Our channel-only formats let the library take any profile; a profile whose data has another
   // number of channels would be read with the wrong pixel size, so it is refused here.
   if (cmsChannelsOf(cmsGetColorSpace(parsed.get())) != component_count) return nullptr;
-  detail::CmsTransform transform = make_transform(parsed.get(), byte_format(*layout), TYPE_RGB_8);
+  detail::CmsTransform transform = make_transform(parsed.get(), typed_byte_format(parsed.get(), *layout), TYPE_RGB_8);
   if (!transform) return nullptr;
   auto profile = std::make_shared<IccProfile>();
   profile->profile = std::move(parsed);
