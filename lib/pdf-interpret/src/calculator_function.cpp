@@ -49,4 +49,39 @@ std::optional<FunctionOutputs> PostScriptFunction::evaluate(std::span<const floa
   return outputs;
 }
 
+bool postscript_ops_are_continuous(std::span<const PostScriptOp> ops) noexcept {
+  using enum PostScriptOpKind;
+  const auto pushed = [&](std::size_t i, std::size_t back) { return i >= back && ops[i - back].kind == Push; };
+  for (std::size_t i = 0; i < ops.size(); ++i) {
+    switch (ops[i].kind) {
+      case Push:
+      case Abs:
+      case Add:
+      case Cos:
+      case Cvr:
+      case Div:
+      case Exp:
+      case Ln:
+      case Log:
+      case Mul:
+      case Neg:
+      case Sin:
+      case Sqrt:
+      case Sub:
+      case Dup:
+      case Exch:
+      case Pop: break;
+      case Copy:
+      case Index:
+        if (!pushed(i, 1)) return false;
+        break;
+      case Roll:
+        if (!pushed(i, 1) || !pushed(i, 2)) return false;
+        break;
+      default: return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace quirelet::pdf_interpret

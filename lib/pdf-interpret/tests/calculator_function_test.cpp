@@ -223,5 +223,27 @@ TEST(CalculatorFunction, DomainAndRangeClampOnlyThePairsTheyHave) {
   EXPECT_EQ(run("{ true }", {}, {}, pairs({{0, 0.5F}})), std::vector<float>{0.5F}) << "a boolean output is 1";
 }
 
+TEST(CalculatorFunction, ContinuityFollowsTheOperatorsAndConstantCounts) {
+  const struct {
+    std::string_view program;
+    bool continuous;
+  } cases[] = {
+      {"{ 25 sub 50 div exch 2 copy mul 3 1 roll 0.5 mul add sqrt sin cos }", true},
+      {"{ 2 copy 6 copy pop pop 0 index pop 3 1 roll dup exp ln log neg abs cvr pop }", true},
+      {"{ pop 0.5 gt { 1 } { 0 } ifelse }", false},
+      {"{ floor }", false},
+      {"{ 2 mod }", false},
+      {"{ atan }", false},
+      {"{ cvi }", false},
+      {"{ 1 index 1.9 mul index }", false},  // the count comes from an input
+      {"{ 3 exch roll }", false},
+  };
+  for (const auto& c : cases) {
+    const auto f = PostScriptFunction::from_text(bytes(c.program), {}, {});
+    ASSERT_TRUE(f.has_value()) << c.program;
+    EXPECT_EQ(postscript_ops_are_continuous(f->program), c.continuous) << c.program;
+  }
+}
+
 }  // namespace
 }  // namespace quirelet::pdf_interpret

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gradient_table.hpp"
+#include "quirelet/pdf-interpret/calculator_function.hpp"
 
 namespace quirelet::pdf_raster {
 
@@ -39,12 +40,16 @@ float fraction(int at, int from, int to) noexcept {
 }
 
 // Whether the shading's function is continuous by its kind: sampled and exponential functions
-// are; a calculator's comparisons and a stitching function's bounds may step anywhere, even
-// between every value the lattice would check.
+// are, and so is a calculator made of arithmetic alone; a calculator's comparisons and a
+// stitching function's bounds may step anywhere, even between every value the lattice would
+// check.
 bool continuous(const pdf_interpret::ShadingFunction& function) {
   const auto one = [](const pdf_interpret::SharedFunction& f) {
-    return f && (std::holds_alternative<pdf_interpret::SampledFunction>(f->kind()) ||
-                 std::holds_alternative<pdf_interpret::ExponentialFunction>(f->kind()));
+    if (!f) return false;
+    if (const auto* calculator = std::get_if<pdf_interpret::PostScriptCalculator>(&f->kind()))
+      return calculator->function && pdf_interpret::postscript_ops_are_continuous(calculator->function->program);
+    return std::holds_alternative<pdf_interpret::SampledFunction>(f->kind()) ||
+           std::holds_alternative<pdf_interpret::ExponentialFunction>(f->kind());
   };
   if (const auto* single = std::get_if<pdf_interpret::SharedFunction>(&function.functions)) return one(*single);
   return std::ranges::all_of(std::get<pdf_interpret::ShadingFunction::PerComponent>(function.functions).items(), one);

@@ -131,8 +131,16 @@ TEST_P(FunctionShadingLattice, StaysWithinItsToleranceOfTheExactImage) {
 const Matrix kStretch{131, 0, 0, 97, 0, 0};
 const Matrix kTurned{90, 40, -35, 80, 40, 5};
 const std::string kStepProgram = "{ pop 0.5 gt { 1 0 0 } { 0 0 1 } ifelse }";
-const std::string kStep = "<< /FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1 0 1] /Length " +
-                          std::to_string(kStepProgram.size()) + " >>\nstream\n" + kStepProgram + "\nendstream";
+std::string calculator(const std::string& program) {
+  return "<< /FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1 0 1] /Length " + std::to_string(program.size()) +
+         " >>\nstream\n" + program + "\nendstream";
+}
+const std::string kStep = calculator(kStepProgram);
+// A bilinear blend written as arithmetic alone, as drawing packages write their fadings.
+const std::string kBlend = calculator("{ 2 copy mul 3 1 roll 2 copy add 0.5 mul 3 1 roll pop }");
+// Arithmetic alone too, but the index's count comes from an input: the third output jumps from
+// y to x where 1.9 x reaches 1.
+const std::string kComputedIndex = calculator("{ 1 index 1.9 mul index }");
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FunctionShadingLattice,
@@ -156,6 +164,11 @@ INSTANTIATE_TEST_SUITE_P(
                     sampled("3 3", 3, 9), kTurned, 120, 110, 1, Mixed::Under},
         LatticeCase{"a calculator that steps", "<< /ShadingType 1 /ColorSpace /DeviceRGB /Function 2 0 R >>", kStep,
                     kTurned, 120, 110, 0, Mixed::None},
+        LatticeCase{"a calculator of arithmetic alone", "<< /ShadingType 1 /ColorSpace /DeviceRGB /Function 2 0 R >>",
+                    kBlend, kStretch, 131, 97, 1, Mixed::Most},
+        LatticeCase{"a calculator whose stack count is computed",
+                    "<< /ShadingType 1 /ColorSpace /DeviceRGB /Function 2 0 R >>", kComputedIndex, kTurned, 120, 110, 0,
+                    Mixed::None},
         LatticeCase{"smaller than two cells", "<< /ShadingType 1 /ColorSpace /DeviceRGB /Function 2 0 R >>",
                     sampled("3 3", 3, 9), Matrix{15, 0, 0, 9, 0, 0}, 15, 9, 0, Mixed::None}));
 

@@ -134,6 +134,12 @@ using FunctionOutputs = ColorComponents;
 [[nodiscard]] bool eval_postscript_function(std::span<const PostScriptOp> ops, PostScriptStack& stack,
                                             std::uint32_t& operations, std::uint32_t depth) noexcept;
 
+// Whether the operations give outputs that vary continuously with the inputs wherever they run:
+// no comparison, branch, rounding, modulo, angle or bitwise operator, and every count that
+// copy, index and roll read pushed as a constant just before them. A function image may then
+// mix values across a small cell without stepping over a jump between the values it checks.
+[[nodiscard]] bool postscript_ops_are_continuous(std::span<const PostScriptOp> ops) noexcept;
+
 struct PostScriptFunction {
   NumberPairList domain;
   std::optional<NumberPairList> range;
