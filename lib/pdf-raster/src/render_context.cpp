@@ -345,17 +345,31 @@ bool RenderContext::fill_by_spans(const Path& path, const FlatOutline* flat) {
   PixelBox open{0, 0, width_, height_};
   // A page whose size at the scale is fractional is clipped by a rectangle cutting through its
   // last column and row of pixels: a fill that stays clear of them is drawn as if unclipped.
+  // One such rectangle (a text line's clip, say) the fill keeps to by scaling its edge pixels;
+  // under several, only fills inside all of them pass.
   bool inside_only = false;
+  const Layer* cut_by = nullptr;
   for (const auto& layer : layers_) {
     if (layer.kind != LayerKind::Clip) continue;
     if (layer.aligned_clip) {
       open = intersect(open, *layer.aligned_clip);
     } else if (layer.inner_clip) {
-      open = intersect(open, *layer.inner_clip);
-      inside_only = true;
+      inside_only = inside_only || cut_by != nullptr;
+      if (cut_by == nullptr) cut_by = &layer;
     } else {
       return false;
     }
+  }
+  std::optional<ClipEdges> edge_clip;
+  if (cut_by != nullptr && inside_only) {
+    for (const auto& layer : layers_)
+      if (layer.kind == LayerKind::Clip && layer.inner_clip) open = intersect(open, *layer.inner_clip);
+  } else if (cut_by != nullptr) {
+    const ClipEdges& c = cut_by->clip_edges;
+    const auto low = [](double v, int limit) { return int(std::clamp(std::floor(v), 0.0, double(limit))); };
+    const auto high = [](double v, int limit) { return int(std::clamp(std::ceil(v), 0.0, double(limit))); };
+    open = intersect(open, PixelBox{low(c.x0, width_), low(c.y0, height_), high(c.x1, width_), high(c.y1, height_)});
+    edge_clip = c;
   }
   if (!usable_matrix(transform_)) return true;
   cairo_surface_t* surface = surface_.get();
@@ -366,7 +380,8 @@ bool RenderContext::fill_by_spans(const Path& path, const FlatOutline* flat) {
                           open.y0,
                           open.x1,
                           open.y1,
-                          inside_only};
+                          inside_only,
+                          edge_clip};
   if (!(flat ? span_fill(*flat, transform_, *color, target) : span_fill(path, transform_, *color, target)))
     return false;
   if (!open.empty())
@@ -523,7 +538,11 @@ void RenderContext::push_clip_within(const Path& path, FillRule rule) {
   layer.bounds = intersect(clip_box(), all_points_finite(path) ? path_box(path) : PixelBox{});
   if (const auto rect = pdf_interpret::path_to_rect(path)) {
     layer.aligned_clip = aligned_box(*rect, width_, height_);
-    if (!layer.aligned_clip) layer.inner_clip = inner_box(*rect, width_, height_);
+    if (!layer.aligned_clip) {
+      layer.inner_clip = inner_box(*rect, width_, height_);
+      layer.clip_edges = {std::min(rect->x0, rect->x1), std::min(rect->y0, rect->y1), std::max(rect->x0, rect->x1),
+                          std::max(rect->y0, rect->y1)};
+    }
   }
   // Inside a group the clip may have to be applied again when the group's surface is made.
   if (groups_ > 0) {

@@ -23,6 +23,7 @@
 #include "quirelet/pdf-interpret/path.hpp"
 #include "quirelet/pdf-raster/flat_outline.hpp"
 #include "raster_mask.hpp"
+#include "span_fill.hpp"
 
 namespace quirelet::pdf_raster {
 
@@ -169,6 +170,8 @@ class RenderContext {
     // covers whole. It changes none of them, so a span fill that stays inside them may pass it
     // by.
     std::optional<PixelBox> inner_clip;
+    // With inner_clip: the rectangle itself, in device pixels, x0 <= x1 and y0 <= y1.
+    ClipEdges clip_edges;
   };
   static constexpr std::size_t kNoLayer = static_cast<std::size_t>(-1);
 

@@ -121,6 +121,35 @@ bool map_points(const FlatOutline& outline, const pdf_interpret::Matrix& m, Mapp
   return true;
 }
 
+// The part of pixel `at` that lies between `from` and `to`, in 256ths.
+unsigned int inside_part(FT_Pos at, double from, double to) noexcept {
+  const double part = std::min(double(at) + 1.0, to) - std::max(double(at), from);
+  return part <= 0.0 ? 0U : part >= 1.0 ? 256U : static_cast<unsigned int>(std::lround(part * 256.0));
+}
+
+void scale_coverage(std::uint8_t& coverage, unsigned int part) noexcept {
+  coverage = static_cast<std::uint8_t>((coverage * part + 128U) >> 8);
+}
+
+// The tile's coverage scaled by the clip where its sides cross the tile's pixels: whole rows
+// above and below, the one column each side cuts through.
+void clip_tile_edges(const ClipEdges& clip, FT_Pos x, FT_Pos y, FT_Bitmap& tile) {
+  const int pitch = -tile.pitch;
+  const auto left = static_cast<FT_Pos>(std::floor(clip.x0));
+  const auto right = static_cast<FT_Pos>(std::floor(clip.x1));
+  const unsigned int left_part = inside_part(left, clip.x0, clip.x1);
+  const unsigned int right_part = inside_part(right, clip.x0, clip.x1);
+  for (unsigned int r = 0; r < tile.rows; ++r) {
+    std::uint8_t* row = tile.buffer + static_cast<std::ptrdiff_t>(r) * pitch;
+    const unsigned int row_part = inside_part(y + FT_Pos(r), clip.y0, clip.y1);
+    if (row_part < 256U)
+      for (unsigned int i = 0; i < tile.width; ++i) scale_coverage(row[i], row_part);
+    if (left_part < 256U && left >= x && left < x + FT_Pos(tile.width)) scale_coverage(row[left - x], left_part);
+    if (right != left && right_part < 256U && right >= x && right < x + FT_Pos(tile.width))
+      scale_coverage(row[right - x], right_part);
+  }
+}
+
 // The pixels a tile's coverage is drawn into, from the rasteriser's 8-bit bitmap of it.
 void composite_tile(const SpanTarget& t, FT_Pos x, FT_Pos y, const FT_Bitmap& tile, std::uint32_t source) {
   const int pitch = -tile.pitch;
@@ -207,6 +236,7 @@ bool span_fill(const FlatOutline& flat, const pdf_interpret::Matrix& m, const pd
       coverage.assign(std::size_t{pitch} * tile.rows, 0);
       tile.buffer = coverage.data();
       const bool failed = FT_Outline_Render(library, &outline, &params) != 0;
+      if (target.edge_clip) clip_tile_edges(*target.edge_clip, x, y, tile);
       composite_tile(target, x, y, tile, source);
       if (failed && !drawn) return false;
       drawn = true;

@@ -4,6 +4,7 @@
 // glyph this way costs a fraction of building a Cairo path and scan-converting it, and text is
 // most of what a page of a manual draws.
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "quirelet/pdf-interpret/colour_convert.hpp"
@@ -11,6 +12,15 @@
 #include "quirelet/pdf-raster/flat_outline.hpp"
 
 namespace quirelet::pdf_raster {
+
+// A clip rectangle in device pixels, x0 <= x1 and y0 <= y1, whose sides may cut through
+// pixels.
+struct ClipEdges {
+  double x0 = 0;
+  double y0 = 0;
+  double x1 = 0;
+  double y1 = 0;
+};
 
 // Premultiplied 32-bit pixels (Cairo's ARGB32 words) and the pixel rectangle drawing may touch,
 // x1 and y1 exclusive, inside the surface.
@@ -24,6 +34,10 @@ struct SpanTarget {
   // The rectangle is what a clip cutting through pixels covers whole: a path reaching beyond
   // it is left to the caller, undrawn.
   bool inside_only = false;
+  // A clip whose sides cut through the pixels of the rectangle's outer rows and columns: the
+  // coverage there is scaled by the part of each pixel inside the clip, as clipping to the same
+  // rectangle scales it (Cairo's clip to a box is that box's area per pixel).
+  std::optional<ClipEdges> edge_clip;
 };
 
 // Fills `path` mapped by `m` with `color` (straight RGBA, 0..1) by the nonzero winding rule,

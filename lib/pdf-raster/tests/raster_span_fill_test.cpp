@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "../src/span_fill.hpp"
@@ -32,15 +33,21 @@ std::vector<std::uint32_t> canvas(std::uint32_t fill, int width = kW, int height
 }
 
 SpanTarget whole(std::vector<std::uint32_t>& pixels, int width = kW, int height = kH) {
-  return {reinterpret_cast<std::uint8_t*>(pixels.data()), width * 4, 0, 0, width, height};
+  return {reinterpret_cast<std::uint8_t*>(pixels.data()), width * 4, 0, 0, width, height, false, std::nullopt};
 }
 
 // The same fill by Cairo: quadratics raised to cubics, as the device hands them to Cairo.
+// With `clip`, the fill is clipped to that device rectangle first.
 void cairo_fill_path(std::vector<std::uint32_t>& pixels, const Path& path, const Matrix& m,
-                     const pdf_interpret::RgbaColor& color, int width = kW, int height = kH) {
+                     const pdf_interpret::RgbaColor& color, int width = kW, int height = kH,
+                     const std::optional<ClipEdges>& clip = std::nullopt) {
   cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
                                                                  CAIRO_FORMAT_ARGB32, width, height, width * 4);
   cairo_t* cr = cairo_create(surface);
+  if (clip) {
+    cairo_rectangle(cr, clip->x0, clip->y0, clip->x1 - clip->x0, clip->y1 - clip->y0);
+    cairo_clip(cr);
+  }
   pdf_interpret::Point current;
   pdf_interpret::Point start;
   const auto map = [&](pdf_interpret::Point p) { return pdf_interpret::transform_point(m, p); };
@@ -268,6 +275,43 @@ TEST(SpanFill, KeepsToTheTargetBox) {
     }
   }
   EXPECT_EQ(drawn, 16);
+}
+
+// A text line's clip cuts through the glyphs' edge pixels: the fill scaled there comes out as
+// Cairo's clip to the rectangle draws it, and nothing beyond the rectangle changes.
+TEST(SpanFill, AClipCuttingThroughPixelsScalesTheEdgesAsCairoClips) {
+  const struct {
+    const char* name;
+    ClipEdges clip;
+  } cases[] = {{"sides on fractions", {10.3, 8.6, 41.25, 29.4}},
+               {"narrower than a pixel", {20.2, 5.5, 20.7, 40.5}},
+               {"one side whole", {12, 9.75, 50.5, 30}}};
+  constexpr std::uint32_t kBackground = 0xFF3366CCU;
+  // A shape covering the clip whole shows the clip's own edges (within Cairo's 1/256 grid). A
+  // circle's edges may differ as much as unclipped fills do, a little more in the few pixels
+  // where its edge and a side of the clip cross: there the product of the two coverages stands
+  // for their overlap, which Cairo computes.
+  const struct {
+    Path shape;
+    int tolerance;
+  } shapes[] = {{rect(2, 1, 60, 45), 3}, {circle(30, 22, 18), 28}};
+  for (const auto& c : cases) {
+    for (const auto& s : shapes) {
+      auto ours = canvas(kBackground);
+      auto cairo = canvas(kBackground);
+      SpanTarget target = whole(ours);
+      target.x0 = int(std::floor(c.clip.x0));
+      target.y0 = int(std::floor(c.clip.y0));
+      target.x1 = int(std::ceil(c.clip.x1));
+      target.y1 = int(std::ceil(c.clip.y1));
+      target.edge_clip = c.clip;
+      ASSERT_TRUE(span_fill(s.shape, pdf_interpret::kIdentityMatrix, {0, 0, 0, 1}, target)) << c.name;
+      cairo_fill_path(cairo, s.shape, pdf_interpret::kIdentityMatrix, {0, 0, 0, 1}, kW, kH, c.clip);
+      const Difference d = compare(ours, cairo, kBackground);
+      EXPECT_LE(d.largest, s.tolerance) << c.name;
+      EXPECT_GT(d.both_touched, 10) << c.name;
+    }
+  }
 }
 
 TEST(SpanFill, PathsOutOfReachAreLeftToTheCallerUntouched) {
