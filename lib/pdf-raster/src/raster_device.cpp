@@ -144,12 +144,12 @@ void RasterDevice::stroke_path(const Path& path, const Matrix& transform, const 
 }
 
 void RasterDevice::fill_with_paint(const Path& path, const Matrix& transform, const Paint& paint, FillRule rule,
-                                   const FlatOutline* flat) {
+                                   const FlatOutline* flat, CoverageMasks* masks) {
   context_->set_fill_rule(rule);
   context_->set_transform(transform);
   const auto clip = apply_paint(paint, path, false);
   push_paint_clip(clip, rule);
-  context_->fill_path(path, flat);
+  context_->fill_path(path, flat, masks);
   pop_paint_clip(clip);
 }
 

@@ -335,7 +335,7 @@ void RenderContext::composite(Draw&& draw) {
   cairo_restore(cr);
 }
 
-bool RenderContext::fill_by_spans(const Path& path, const FlatOutline* flat) {
+bool RenderContext::fill_by_spans(const Path& path, const FlatOutline* flat, CoverageMasks* masks) {
   const auto* color = std::get_if<pdf_interpret::RgbaColor>(&paint_);
   if (!color || fill_rule_ != FillRule::NonZero || mask_ || blend_mode_ != BlendMode::Normal || groups_ > 0) {
     return false;
@@ -382,14 +382,14 @@ bool RenderContext::fill_by_spans(const Path& path, const FlatOutline* flat) {
                           open.y1,
                           inside_only,
                           edge_clip};
-  if (!(flat ? span_fill(*flat, transform_, *color, target) : span_fill(path, transform_, *color, target)))
+  if (!(flat ? span_fill(*flat, transform_, *color, target, masks) : span_fill(path, transform_, *color, target)))
     return false;
   if (!open.empty())
     cairo_surface_mark_dirty_rectangle(surface, open.x0, open.y0, open.x1 - open.x0, open.y1 - open.y0);
   return true;
 }
 
-void RenderContext::fill_path(const Path& path, const FlatOutline* flat) {
+void RenderContext::fill_path(const Path& path, const FlatOutline* flat, CoverageMasks* masks) {
   // A glyph's box is kept with its outline: four corners instead of every point.
   const std::optional<Rect> bounds = flat && flat->box ? device_box_bounds(*flat->box) : device_path_bounds(path);
   if (!begin_draw([&] { return reach(bounds, 1.0); })) return;
@@ -397,11 +397,11 @@ void RenderContext::fill_path(const Path& path, const FlatOutline* flat) {
     if (const auto near = near_part(path, 2.0, false)) fill_drawn(*near, nullptr);
     return;
   }
-  fill_drawn(path, flat);
+  fill_drawn(path, flat, masks);
 }
 
-void RenderContext::fill_drawn(const Path& path, const FlatOutline* flat) {
-  if (fill_by_spans(path, flat)) return;
+void RenderContext::fill_drawn(const Path& path, const FlatOutline* flat, CoverageMasks* masks) {
+  if (fill_by_spans(path, flat, masks)) return;
   composite([&](cairo_t* cr) {
     if (!build_device_path(path, transform_)) return;
     apply_source();

@@ -85,7 +85,7 @@ class RenderContext {
   void set_mask(SharedRasterMask mask) noexcept { mask_ = std::move(mask); }
 
   // `flat`, when given, is `path` flattened, which the outline rasteriser fills from.
-  void fill_path(const Path& path, const FlatOutline* flat = nullptr);
+  void fill_path(const Path& path, const FlatOutline* flat = nullptr, CoverageMasks* masks = nullptr);
   void stroke_path(const Path& path);
   void fill_rect(const Rect& rect);
   // Paints `image` (ARGB32 or A8 stencil coloured with the paint) mapped by the transform from
@@ -184,7 +184,7 @@ class RenderContext {
   // Fills the path straight into the canvas's pixels when it is a nonzero fill in a solid
   // colour, source over, with nothing but pixel-aligned rectangular clips between it and the
   // canvas; false when Cairo has to fill it.
-  bool fill_by_spans(const Path& path, const FlatOutline* flat);
+  bool fill_by_spans(const Path& path, const FlatOutline* flat, CoverageMasks* masks);
   // Makes the paint Cairo's source for the path or mask built under the current transform.
   void apply_source();
   // Runs `draw` composited with the blend mode and through the current mask.
@@ -195,7 +195,7 @@ class RenderContext {
   // draw can touch no pixel.
   template <typename Reach>
   bool begin_draw(Reach&& reach);
-  void fill_drawn(const Path& path, const FlatOutline* flat);
+  void fill_drawn(const Path& path, const FlatOutline* flat, CoverageMasks* masks = nullptr);
   void stroke_drawn(const Path& path);
   // The part of a path reaching past the rasterisers' range that can show: cut in device space
   // to the clip widened by `margin` pixels, for a fill or a stroke, and taken back to user space.

@@ -12,10 +12,13 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace quirelet::pdf_raster {
@@ -131,23 +134,136 @@ void scale_coverage(std::uint8_t& coverage, unsigned int part) noexcept {
   coverage = static_cast<std::uint8_t>((coverage * part + 128U) >> 8);
 }
 
-// The tile's coverage scaled by the clip where its sides cross the tile's pixels: whole rows
-// above and below, the one column each side cuts through.
-void clip_tile_edges(const ClipEdges& clip, FT_Pos x, FT_Pos y, FT_Bitmap& tile) {
-  const int pitch = -tile.pitch;
+// `count` bytes of coverage for the pixels from (x, y) on scaled by the clip where its sides
+// cross them: the whole row above or below it, the one column each side cuts through.
+void clip_row_edges(const ClipEdges& clip, FT_Pos x, FT_Pos y, std::uint8_t* row, int count) {
   const auto left = static_cast<FT_Pos>(std::floor(clip.x0));
   const auto right = static_cast<FT_Pos>(std::floor(clip.x1));
-  const unsigned int left_part = inside_part(left, clip.x0, clip.x1);
-  const unsigned int right_part = inside_part(right, clip.x0, clip.x1);
-  for (unsigned int r = 0; r < tile.rows; ++r) {
-    std::uint8_t* row = tile.buffer + static_cast<std::ptrdiff_t>(r) * pitch;
-    const unsigned int row_part = inside_part(y + FT_Pos(r), clip.y0, clip.y1);
-    if (row_part < 256U)
-      for (unsigned int i = 0; i < tile.width; ++i) scale_coverage(row[i], row_part);
-    if (left_part < 256U && left >= x && left < x + FT_Pos(tile.width)) scale_coverage(row[left - x], left_part);
-    if (right != left && right_part < 256U && right >= x && right < x + FT_Pos(tile.width))
-      scale_coverage(row[right - x], right_part);
+  const unsigned int row_part = inside_part(y, clip.y0, clip.y1);
+  if (row_part < 256U)
+    for (int i = 0; i < count; ++i) scale_coverage(row[i], row_part);
+  const auto scale_column = [&](FT_Pos column) {
+    const unsigned int part = inside_part(column, clip.x0, clip.x1);
+    if (part < 256U && column >= x && column < x + count) scale_coverage(row[column - x], part);
+  };
+  scale_column(left);
+  if (right != left) scale_column(right);
+}
+
+void clip_tile_edges(const ClipEdges& clip, FT_Pos x, FT_Pos y, FT_Bitmap& tile) {
+  const int pitch = -tile.pitch;
+  for (unsigned int r = 0; r < tile.rows; ++r)
+    clip_row_edges(clip, x, y + FT_Pos(r), tile.buffer + static_cast<std::ptrdiff_t>(r) * pitch, int(tile.width));
+}
+
+// FreeType's view of the outline's tags and contours around already mapped points (it only
+// reads the tags and contour ends).
+FT_Outline outline_over(const FlatOutline& flat, MappedPoints& mapped) {
+  FT_Outline outline{};
+  outline.n_points = static_cast<short>(flat.points.size());
+  outline.n_contours = static_cast<short>(flat.contours.size());
+  outline.points = mapped.points.data();
+  outline.tags = const_cast<char*>(flat.tags.data());
+  outline.contours = const_cast<short*>(flat.contours.data());
+  outline.flags = FT_OUTLINE_NONE;
+  return outline;
+}
+
+// The origin's whole pixel and its position within it in quarters; none out of reach.
+std::optional<std::pair<FT_Pos, std::uint8_t>> quarter_position(double v) {
+  if (!(std::abs(v) < kMaxCoordinate)) return std::nullopt;
+  auto whole = static_cast<FT_Pos>(std::floor(v));
+  auto quarter = static_cast<int>(std::lround((v - double(whole)) * 4.0));
+  if (quarter == 4) {
+    ++whole;
+    quarter = 0;
   }
+  return std::pair{whole, static_cast<std::uint8_t>(quarter)};
+}
+
+// The outline rasterised under `linear` with its origin `quarter_x`, `quarter_y` quarters into
+// pixel (0, 0); width 0 when it is bigger than a kept mask may be or the rasteriser fails.
+CoverageMask make_mask(FT_Library library, const FlatOutline& flat, const std::array<double, 4>& linear,
+                       std::uint8_t quarter_x, std::uint8_t quarter_y) {
+  CoverageMask mask{linear, quarter_x, quarter_y, 0, 0, 0, 0, {}};
+  thread_local MappedPoints mapped;
+  const pdf_interpret::Matrix at{linear[0], linear[1], linear[2], linear[3], quarter_x / 4.0, quarter_y / 4.0};
+  if (!map_points(flat, at, mapped)) return mask;
+  const FT_BBox& box = mapped.box;
+  const FT_Pos left = box.xMin >> 6, top = box.yMin >> 6;
+  const FT_Pos width = ((box.xMax + 63) >> 6) - left, rows = ((box.yMax + 63) >> 6) - top;
+  if (width <= 0 || rows <= 0 || width > CoverageMasks::kMaxSide || rows > CoverageMasks::kMaxSide) return mask;
+  FT_Outline outline = outline_over(flat, mapped);
+  FT_Outline_Translate(&outline, -left * 64, -top * 64);
+  mask.coverage.assign(std::size_t(width) * std::size_t(rows), 0);
+  FT_Bitmap bitmap{};
+  bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
+  bitmap.num_grays = 256;
+  bitmap.width = static_cast<unsigned int>(width);
+  bitmap.rows = static_cast<unsigned int>(rows);
+  bitmap.pitch = -static_cast<int>(width);  // row 0 at the top, as device rows run
+  bitmap.buffer = mask.coverage.data();
+  FT_Raster_Params params{};
+  params.source = &outline;
+  params.flags = FT_RASTER_FLAG_AA;
+  params.target = &bitmap;
+  if (FT_Outline_Render(library, &outline, &params) != 0) return mask;
+  mask.left = int(left);
+  mask.top = int(top);
+  mask.width = int(width);
+  mask.rows = int(rows);
+  return mask;
+}
+
+// The kept mask for the outline under `linear` at the quarter position, made on first use
+// (the oldest given up when all places are taken); null when it cannot have one.
+const CoverageMask* mask_for(FT_Library library, const FlatOutline& flat, const std::array<double, 4>& linear,
+                             std::uint8_t quarter_x, std::uint8_t quarter_y, CoverageMasks& masks) {
+  for (const CoverageMask& mask : masks.masks)
+    if (mask.quarter_x == quarter_x && mask.quarter_y == quarter_y && mask.linear == linear)
+      return mask.width > 0 ? &mask : nullptr;
+  CoverageMask made = make_mask(library, flat, linear, quarter_x, quarter_y);
+  CoverageMask* kept = nullptr;
+  if (masks.masks.size() < CoverageMasks::kMaxMasks) {
+    kept = &masks.masks.emplace_back(std::move(made));
+  } else {
+    kept = &masks.masks[masks.next];
+    *kept = std::move(made);
+    masks.next = (masks.next + 1) % CoverageMasks::kMaxMasks;
+  }
+  return kept->width > 0 ? kept : nullptr;
+}
+
+// The outline drawn through its kept mask; none when it has none (too big, out of reach), for
+// the caller to rasterise it in place.
+std::optional<bool> fill_through_mask(FT_Library library, const FlatOutline& flat, const pdf_interpret::Matrix& m,
+                                      std::uint32_t source, const SpanTarget& target, CoverageMasks& masks) {
+  const auto x = quarter_position(m[4]);
+  const auto y = quarter_position(m[5]);
+  if (!x || !y) return std::nullopt;
+  const CoverageMask* mask = mask_for(library, flat, {m[0], m[1], m[2], m[3]}, x->second, y->second, masks);
+  if (mask == nullptr) return std::nullopt;
+  const FT_Pos x0 = x->first + mask->left, y0 = y->first + mask->top;
+  if (target.inside_only &&
+      (x0 < target.x0 || y0 < target.y0 || x0 + mask->width > target.x1 || y0 + mask->rows > target.y1))
+    return false;
+  const FT_Pos from_x = std::max<FT_Pos>(x0, target.x0), to_x = std::min<FT_Pos>(x0 + mask->width, target.x1);
+  const FT_Pos from_y = std::max<FT_Pos>(y0, target.y0), to_y = std::min<FT_Pos>(y0 + mask->rows, target.y1);
+  if (from_x >= to_x || from_y >= to_y || source >> 24 == 0) return true;
+  const int count = int(to_x - from_x);
+  thread_local std::vector<std::uint8_t> clipped;
+  for (FT_Pos row = from_y; row < to_y; ++row) {
+    const std::uint8_t* coverage =
+        mask->coverage.data() + std::ptrdiff_t(row - y0) * mask->width + std::ptrdiff_t(from_x - x0);
+    if (target.edge_clip) {
+      clipped.assign(coverage, coverage + count);
+      clip_row_edges(*target.edge_clip, from_x, row, clipped.data(), count);
+      coverage = clipped.data();
+    }
+    auto* pixels = reinterpret_cast<std::uint32_t*>(target.data + std::ptrdiff_t(row) * target.stride);
+    composite_coverage_row(pixels + from_x, coverage, count, source);
+  }
+  return true;
 }
 
 // The pixels a tile's coverage is drawn into, from the rasteriser's 8-bit bitmap of it.
@@ -172,9 +288,13 @@ bool span_fill(const pdf_interpret::Path& path, const pdf_interpret::Matrix& m, 
 }
 
 bool span_fill(const FlatOutline& flat, const pdf_interpret::Matrix& m, const pdf_interpret::RgbaColor& color,
-               const SpanTarget& target) {
+               const SpanTarget& target, CoverageMasks* masks) {
   FT_Library library = thread_library();
   if (!library || !target.data || !flat.fits) return false;
+  if (masks != nullptr && !flat.contours.empty()) {
+    if (const auto drawn = fill_through_mask(library, flat, m, premultiplied_word(color), target, *masks))
+      return *drawn;
+  }
   thread_local MappedPoints mapped;
   if (!map_points(flat, m, mapped)) return false;
   if (target.inside_only && !flat.contours.empty()) {
@@ -188,14 +308,7 @@ bool span_fill(const FlatOutline& flat, const pdf_interpret::Matrix& m, const pd
   const std::uint32_t source = premultiplied_word(color);
   if (source >> 24 == 0) return true;
 
-  // FreeType only reads the tags and contour ends.
-  FT_Outline outline{};
-  outline.n_points = static_cast<short>(flat.points.size());
-  outline.n_contours = static_cast<short>(flat.contours.size());
-  outline.points = mapped.points.data();
-  outline.tags = const_cast<char*>(flat.tags.data());
-  outline.contours = const_cast<short*>(flat.contours.data());
-  outline.flags = FT_OUTLINE_NONE;
+  FT_Outline outline = outline_over(flat, mapped);
 
   // The rasteriser sweeps the whole bitmap band by band, decomposing the outline again for
   // each band: keep it to the pixels the outline's control box can touch.

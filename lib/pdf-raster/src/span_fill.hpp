@@ -52,8 +52,11 @@ struct SpanTarget {
 [[nodiscard]] bool span_fill(const pdf_interpret::Path& path, const pdf_interpret::Matrix& m,
                              const pdf_interpret::RgbaColor& color, const SpanTarget& target);
 
-// The same for a path already flattened (a cached glyph's).
+// The same for a path already flattened (a cached glyph's). With `masks`, a small outline is
+// drawn through the coverage kept for its size and its origin's quarter-pixel position, made
+// and kept there on first use: the origin moves by up to an eighth of a pixel.
 [[nodiscard]] bool span_fill(const FlatOutline& outline, const pdf_interpret::Matrix& m,
-                             const pdf_interpret::RgbaColor& color, const SpanTarget& target);
+                             const pdf_interpret::RgbaColor& color, const SpanTarget& target,
+                             CoverageMasks* masks = nullptr);
 
 }  // namespace quirelet::pdf_raster

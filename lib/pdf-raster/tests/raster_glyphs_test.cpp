@@ -155,8 +155,9 @@ TEST(RasterGlyphs, FilledGlyphsCoverTheirOwnClipShape) {
   }
   EXPECT_GT(dark, 80);
   // Only edge pixels near half coverage may come out differently between the two routes: a
-  // filled glyph's coverage comes from the span rasteriser, a clip's from Cairo.
-  EXPECT_LE(mismatched, dark / 10) << mismatched << " of " << dark;
+  // filled glyph's coverage comes from the span rasteriser at its kept quarter-pixel position
+  // (up to an eighth of a pixel off), a clip's from Cairo in place.
+  EXPECT_LE(mismatched, dark / 8) << mismatched << " of " << dark;
 }
 
 }  // namespace

@@ -314,6 +314,52 @@ TEST(SpanFill, AClipCuttingThroughPixelsScalesTheEdgesAsCairoClips) {
   }
 }
 
+// A glyph drawn through its kept coverage lands where one rasterised in place at its
+// quarter-pixel position lands, cut to the target box like any fill; each size and quarter
+// position is rasterised once, and only a bounded number are kept.
+TEST(SpanFill, KeptCoverageDrawsAsTheOutlineAtItsQuarterPixel) {
+  FlatOutline glyph;
+  flatten_outline(circle(0, 0, 1), glyph);
+  const pdf_interpret::RgbaColor black{0, 0, 0, 1};
+  CoverageMasks masks;
+  const struct {
+    double x, y;    // the origin
+    double qx, qy;  // where it is drawn
+    SpanTarget (*box)(std::vector<std::uint32_t>&);
+  } cases[] = {
+      {20.3, 14.6, 20.25, 14.5, [](auto& p) { return whole(p); }},
+      {20.9, 14.0, 21.0, 14.0, [](auto& p) { return whole(p); }},
+      {33.12, 20.38, 33.0, 20.5,
+       [](auto& p) {
+         SpanTarget t = whole(p);
+         t.x0 = 30;
+         t.y1 = 24;
+         return t;
+       }},
+  };
+  for (const auto& c : cases) {
+    auto kept = canvas(0);
+    auto in_place = canvas(0);
+    ASSERT_TRUE(span_fill(glyph, {9, 0, 0, 7, c.x, c.y}, black, c.box(kept), &masks));
+    ASSERT_TRUE(span_fill(glyph, {9, 0, 0, 7, c.qx, c.qy}, black, c.box(in_place)));
+    const Difference d = compare(kept, in_place, 0);
+    EXPECT_LE(d.largest, 1) << c.x << "," << c.y;
+    EXPECT_GT(d.both_touched, 20) << c.x << "," << c.y;
+  }
+  EXPECT_EQ(masks.masks.size(), 3U);
+  auto again = canvas(0);
+  ASSERT_TRUE(span_fill(glyph, {9, 0, 0, 7, 5.3, 5.6}, black, whole(again), &masks));
+  EXPECT_EQ(masks.masks.size(), 3U);  // the first case's size and quarter position
+  for (int i = 0; i < 40; ++i) ASSERT_TRUE(span_fill(glyph, {9.0 + i, 0, 0, 7, 30, 20}, black, whole(again), &masks));
+  EXPECT_EQ(masks.masks.size(), CoverageMasks::kMaxMasks);
+  // Bigger than a kept mask may be: drawn in place all the same.
+  auto big = canvas(0);
+  auto big_in_place = canvas(0);
+  ASSERT_TRUE(span_fill(glyph, {30, 0, 0, 30, 32, 24}, black, whole(big), &masks));
+  ASSERT_TRUE(span_fill(glyph, {30, 0, 0, 30, 32, 24}, black, whole(big_in_place)));
+  EXPECT_EQ(big, big_in_place);
+}
+
 TEST(SpanFill, PathsOutOfReachAreLeftToTheCallerUntouched) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const std::vector<Path> paths{rect(0, 0, 1e6, 10), rect(nan, 0, 10, 10),

@@ -63,9 +63,10 @@ class RasterDevice {
 
  private:
   // The drawing primitives the operations above share.
-  // `flat`, when given, is `path` flattened (a cached glyph's).
+  // `flat`, when given, is `path` flattened (a cached glyph's), and `masks` the coverage kept
+  // with it.
   void fill_with_paint(const Path& path, const Matrix& transform, const Paint& paint, pdf_interpret::FillRule rule,
-                       const FlatOutline* flat = nullptr);
+                       const FlatOutline* flat = nullptr, CoverageMasks* masks = nullptr);
   void stroke_with_paint(const Path& path, const Matrix& transform, const Paint& paint,
                          const pdf_interpret::StrokeProps& stroke, bool glyph);
   // Sets the render context's paint for drawing `path` under the render context's current

@@ -29,10 +29,12 @@ struct GlyphCacheKeyHash {
 };
 
 // A glyph's outline in its 1000-unit em: the path (stroked, or filled by Cairo) and the same
-// flattened for filling by the outline rasteriser.
+// flattened for filling by the outline rasteriser, with the coverage masks it has been drawn
+// through.
 struct GlyphOutline {
   pdf_interpret::Path path;
   FlatOutline flat;
+  CoverageMasks masks;
 };
 
 // Outlines by glyph; none remembers a glyph the font cannot draw.
