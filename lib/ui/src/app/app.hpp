@@ -23,6 +23,7 @@
 #include "comments/comment_tools_state.hpp"
 #include "comments/comments_area.hpp"
 #include "dialogs/dialog_state.hpp"
+#include "dialogs/document_dialogs_area.hpp"
 #include "dialogs/page_files_area.hpp"
 #include "forms/form_dialogs.hpp"
 #include "forms/form_page_area.hpp"
@@ -229,15 +230,6 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   [[nodiscard]] std::uint64_t dialog_generation() const override { return dialogs_.generation; }
   // -- on-page tools --
   [[nodiscard]] bool modal_dialog_open() const override { return dialogs_.open.has_value(); }
-  // Opens the link dialog for a new link over `rect` on `page` (zero-based), or, with `edit`, for
-  // the link at `link_index` of the page's annotations; false without an active document.
-  bool open_link_dialog(std::uint64_t page, std::optional<std::array<double, 4>> rect, bool edit,
-                        std::uint64_t link_index) override;
-  void open_page_boxes_for_current_page() override;
-  [[nodiscard]] const LinkDialogState* shown_link_dialog() const override {
-    return dialogs_.open == ModalDialog::of(ModalDialog::Kind::LinkProps) && form_dialogs_.link ? &*form_dialogs_.link
-                                                                                                : nullptr;
-  }
   // -- end of on-page tools --
   // -- scripts --
   [[nodiscard]] std::vector<ui::CustomStamp>& custom_stamps() override { return home_.settings.custom_stamps; }
@@ -421,7 +413,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   MeasureArea measure_{*this};
 
   // Stamps, links and crop on the page (place_tools.cpp, stamp_list.cpp).
-  PlaceArea place_{*this};
+  PlaceArea place_{*this, document_dialogs_};
 
   // JavaScript dialogs, script effects and custom stamps (script_*.cpp, custom_stamp_*.cpp).
   ScriptsArea scripts_{*this};
@@ -479,20 +471,9 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   [[nodiscard]] nlohmann::json dialog_report() const;
   void draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, float width);
   void apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed);
-  void draw_protect_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  void draw_number_pages_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  void draw_page_boxes_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  void apply_page_boxes();
-  void draw_rotate_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  void rotate_pages_from_dialog();
-  void draw_remove_hidden_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  void draw_sanitize_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  void apply_confirmed_cleanup(ModalDialog confirmed);
-  void draw_shortcuts_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  void draw_properties_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  // The Document Properties copies follow the open dialog and the active tab's document.
-  void load_properties_drafts();
-  [[nodiscard]] std::vector<engine::EditOperation> build_properties_edits() const;
+  // Protect, Number pages, Set Page Boxes, Rotate Pages, the clean-up dialogs, Keyboard
+  // shortcuts, Document Properties and the link dialog (dialog_*.cpp, link_dialog_view.cpp).
+  DocumentDialogsArea document_dialogs_{*this};
   // Extract, split, insert and replace pages, revert and duplicate a field (dialog_page_files.cpp,
   // dialog_duplicate_field.cpp).
   PageFilesArea page_files_{*this};
@@ -541,16 +522,12 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   bool run_form_dialog_command(const engine::CommandSpec& command);
   void draw_field_properties_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   void apply_field_properties();
-  void draw_link_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  void apply_link_properties();
   void export_form_data_to_file(const FormDataExportRequest& request, const std::string& path);
   void merge_data_files();
   void save_merged_spreadsheet(std::vector<engine::NamedBytes> sources);
   // "field-properties" opens the dialog for a field named so; none for other keys.
   std::optional<std::expected<void, std::string>> set_form_dialog_option(const std::string& key,
                                                                          const std::string& value);
-  // "edit:{page}:{index}" or "new:{page}:{x0},{y0},{x1},{y1}", pages counted from 1.
-  std::expected<void, std::string> open_link_from_option(const std::string& value);
   [[nodiscard]] nlohmann::json form_dialog_report() const;
   FormDialogs form_dialogs_;
 

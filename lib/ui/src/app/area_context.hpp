@@ -32,8 +32,6 @@
 
 namespace quirelet::gui {
 
-struct LinkDialogState;
-
 class AreaContext {
  public:
   AreaContext() = default;
@@ -124,15 +122,6 @@ class AreaContext {
   virtual void toggle_page_tool(PageTool tool, std::string command_id) = 0;
   // A modal dialog is open and takes the keys a tool would otherwise act on.
   [[nodiscard]] virtual bool modal_dialog_open() const = 0;
-  // Opens the link dialog for a new link over `rect` on `page` (zero-based), or, with `edit`, for
-  // the link at `link_index` of the page's annotations; false without an active document.
-  virtual bool open_link_dialog(std::uint64_t page, std::optional<std::array<double, 4>> rect, bool edit,
-                                std::uint64_t link_index) = 0;
-  // The link dialog's form while the dialog is on show; null otherwise.
-  [[nodiscard]] virtual const LinkDialogState* shown_link_dialog() const = 0;
-  // Opens the page boxes dialog on the current page alone, as a double-click with the crop tool
-  // asks for.
-  virtual void open_page_boxes_for_current_page() = 0;
 
   // -- scripts --
   // The custom stamps the settings keep, for the stamps list to add to and delete from.

@@ -2,8 +2,8 @@
 // kind to the hub, which applies the edit and tells the result.
 #include <imgui.h>
 
-#include "app/app.hpp"
 #include "dialogs/dialog_buttons.hpp"
+#include "dialogs/document_dialogs_area.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
@@ -26,54 +26,55 @@ void confirm_with(DialogOutcome& outcome, const ConfirmAnswer& answer) {
 
 }  // namespace
 
-void App::draw_remove_hidden_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
-  tinted(ui_, tr("Select the items to remove from this document."), palette.text_secondary);
+void DocumentDialogsArea::draw_remove_hidden_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  tinted(app_.ui(), tr("Select the items to remove from this document."), palette.text_secondary);
   ImGui::Dummy(ImVec2(0, 8));
   if (ImGui::BeginTable("hidden-info", 2)) {
     ImGui::TableSetupColumn("category", ImGuiTableColumnFlags_WidthStretch);
     ImGui::TableSetupColumn("count", ImGuiTableColumnFlags_WidthFixed, 90);
-    for (HiddenInfoChoice& row : dialogs_.hidden_info) {
+    for (HiddenInfoChoice& row : forms_.hidden_info) {
       ImGui::TableNextRow();
       ImGui::TableNextColumn();
       ui::kit::WidgetOptions options;
       options.enabled = row.count > 0;
-      (void)ui::kit::check_box(ui_, tr(redact::hidden_info_category_label(row.category)), row.selected, options);
+      (void)ui::kit::check_box(app_.ui(), tr(redact::hidden_info_category_label(row.category)), row.selected, options);
       ImGui::TableNextColumn();
       const std::string count = row.count == 0 ? std::string(tr("None found")) : std::to_string(row.count);
       ImGui::SetCursorPosX(ImGui::GetCursorPosX() + 90 - ImGui::CalcTextSize(count.c_str()).x);
-      tinted(ui_, count, palette.text_secondary);
+      tinted(app_.ui(), count, palette.text_secondary);
     }
     ImGui::EndTable();
   }
   ImGui::Dummy(ImVec2(0, 6));
-  tinted(ui_, tr("Form fields are flattened: their values stay visible. Saving rewrites the whole file."),
+  tinted(app_.ui(), tr("Form fields are flattened: their values stay visible. Saving rewrites the whole file."),
          palette.text_weak);
   ImGui::Dummy(ImVec2(0, 12));
-  confirm_with(outcome, confirm_row(ui_, tr("Remove"), removal_allowed(dialogs_.hidden_info), width, palette));
+  confirm_with(outcome, confirm_row(app_.ui(), tr("Remove"), removal_allowed(forms_.hidden_info), width, palette));
 }
 
-void App::draw_sanitize_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
-  ui::kit::label(ui_, tr("Sanitizing removes hidden information from the document: metadata, file attachments, "
-                         "comments, form fields (flattened), hidden text and layers, bookmarks, links, actions and "
-                         "scripts, and private application data."));
+void DocumentDialogsArea::draw_sanitize_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  ui::kit::label(app_.ui(),
+                 tr("Sanitizing removes hidden information from the document: metadata, file attachments, "
+                    "comments, form fields (flattened), hidden text and layers, bookmarks, links, actions and "
+                    "scripts, and private application data."));
   ImGui::Dummy(ImVec2(0, 4));
-  tinted(ui_, tr("Save the document afterwards; saving rewrites the whole file so nothing removed stays in it."),
+  tinted(app_.ui(), tr("Save the document afterwards; saving rewrites the whole file so nothing removed stays in it."),
          palette.text_secondary);
   ImGui::Dummy(ImVec2(0, 12));
-  confirm_with(outcome, confirm_row(ui_, tr("Sanitize"), true, width, palette));
+  confirm_with(outcome, confirm_row(app_.ui(), tr("Sanitize"), true, width, palette));
 }
 
-void App::apply_confirmed_cleanup(ModalDialog confirmed) {
+void DocumentDialogsArea::apply_confirmed_cleanup(ModalDialog confirmed) {
   using Kind = ModalDialog::Kind;
   switch (confirmed.kind) {
     case Kind::RemoveHidden:
-      if (apply_edit({engine::EditOperation::RemoveHiddenInformation{removal_categories(dialogs_.hidden_info)}})) {
-        set_status(removal_notice(dialogs_.hidden_info));
+      if (app_.apply_edit({engine::EditOperation::RemoveHiddenInformation{removal_categories(forms_.hidden_info)}})) {
+        app_.set_status(removal_notice(forms_.hidden_info));
       }
       return;
     case Kind::Sanitize:
-      if (apply_edit({engine::EditOperation::SanitizeDocument{}})) {
-        set_status(std::string(tr("Document sanitized. Save to finish: saving rewrites the whole file.")));
+      if (app_.apply_edit({engine::EditOperation::SanitizeDocument{}})) {
+        app_.set_status(std::string(tr("Document sanitized. Save to finish: saving rewrites the whole file.")));
       }
       return;
     default: return;

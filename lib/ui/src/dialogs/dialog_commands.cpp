@@ -1,66 +1,66 @@
-// The commands that open a dialog: each prepares the dialog's form, then opens it.
+// The commands that open the document's dialogs: each prepares the dialog's form, then opens it.
 #include <algorithm>
 
-#include "app/app.hpp"
+#include "dialogs/document_dialogs_area.hpp"
+#include "quirelet/redact/hidden_info.hpp"
 
 namespace quirelet::gui {
 
-void App::open_page_boxes_for_current_page() {
-  dialogs_.boxes.pages = PageChoice::CurrentPage;
-  (void)dispatch_command("page.boxes");
+const engine::DocumentSession* DocumentDialogsArea::active_session() const {
+  const DocumentTab* tab = app_.active_tab();
+  return tab != nullptr ? app_.engine().find(tab->document_id) : nullptr;
 }
 
-bool App::run_dialog_command(const engine::CommandSpec& command) {
-  const std::string_view id = command.id;
-  if (page_files_.run_command(id)) return true;
-  if (page_marks_.run_command(id)) return true;
+void DocumentDialogsArea::open_page_boxes_for_current_page() {
+  forms_.boxes.pages = PageChoice::CurrentPage;
+  (void)app_.dispatch_command("page.boxes");
+}
+
+bool DocumentDialogsArea::run_command(std::string_view id) {
+  using Kind = ModalDialog::Kind;
   if (id == "protect.password") {
-    dialogs_.protection.reset();
-    dialogs_.open = ModalDialog::of(ModalDialog::Kind::Protect);
+    forms_.protection.reset();
+    app_.open_dialog(ModalDialog::of(Kind::Protect));
   } else if (id == "page.number") {
     // The range starts as the pages the page commands act on; style, prefix and start stay.
-    const std::vector<std::uint64_t> pages = target_pages();
+    const std::vector<std::uint64_t> pages = app_.target_pages();
     if (pages.empty()) return true;
     const auto [low, high] = std::ranges::minmax(pages);
-    dialogs_.labels.first_page = low + 1;
-    dialogs_.labels.last_page = high + 1;
-    dialogs_.open = ModalDialog::of(ModalDialog::Kind::NumberPages);
+    forms_.labels.first_page = low + 1;
+    forms_.labels.last_page = high + 1;
+    app_.open_dialog(ModalDialog::of(Kind::NumberPages));
   } else if (id == "page.rotate_dialog") {
-    const engine::DocumentSession* session = active_document() ? engine_.find(*active_document()) : nullptr;
-    dialogs_.rotation.to_page = session != nullptr ? std::max<std::size_t>(session->inspection.pages.size(), 1) : 1;
-    dialogs_.rotation.choice = selected_pages().empty() ? RotateChoice::All : RotateChoice::Selection;
-    dialogs_.open = ModalDialog::of(ModalDialog::Kind::RotatePages);
+    const engine::DocumentSession* session = active_session();
+    forms_.rotation.to_page = session != nullptr ? std::max<std::size_t>(session->inspection.pages.size(), 1) : 1;
+    forms_.rotation.choice = app_.selected_pages().empty() ? RotateChoice::All : RotateChoice::Selection;
+    app_.open_dialog(ModalDialog::of(Kind::RotatePages));
   } else if (id == "protect.remove_hidden") {
-    const engine::DocumentSession* session = active_document() ? engine_.find(*active_document()) : nullptr;
+    const engine::DocumentSession* session = active_session();
     if (session == nullptr) return true;
-    dialogs_.hidden_info = session->document
-                               ? hidden_info_choices(redact::report_hidden_information(*session->document))
-                               : std::vector<HiddenInfoChoice>{};
-    dialogs_.open = ModalDialog::of(ModalDialog::Kind::RemoveHidden);
+    forms_.hidden_info = session->document ? hidden_info_choices(redact::report_hidden_information(*session->document))
+                                           : std::vector<HiddenInfoChoice>{};
+    app_.open_dialog(ModalDialog::of(Kind::RemoveHidden));
   } else if (id == "redact.sanitize") {
-    dialogs_.open = ModalDialog::of(ModalDialog::Kind::Sanitize);
+    app_.open_dialog(ModalDialog::of(Kind::Sanitize));
   } else if (id == "help.shortcuts") {
-    dialogs_.open = ModalDialog::of(ModalDialog::Kind::Shortcuts);
+    app_.open_dialog(ModalDialog::of(Kind::Shortcuts));
   } else if (id == "page.boxes") {
-    dialogs_.boxes.loaded_kind.reset();
-    dialogs_.open = ModalDialog::of(ModalDialog::Kind::PageBoxes);
+    forms_.boxes.loaded_kind.reset();
+    app_.open_dialog(ModalDialog::of(Kind::PageBoxes));
   } else if (id == "file.properties") {
-    dialogs_.open = ModalDialog{ModalDialog::Kind::Properties, std::uint8_t(PropertiesTab::Description)};
+    app_.open_dialog(ModalDialog{Kind::Properties, std::uint8_t(PropertiesTab::Description)});
   } else if (id == "protect.properties") {
-    dialogs_.open = ModalDialog{ModalDialog::Kind::Properties, std::uint8_t(PropertiesTab::Security)};
+    app_.open_dialog(ModalDialog{Kind::Properties, std::uint8_t(PropertiesTab::Security)});
   } else if (id == "a11y.reading_options") {
-    dialogs_.open = ModalDialog{ModalDialog::Kind::Properties, std::uint8_t(PropertiesTab::Advanced)};
+    app_.open_dialog(ModalDialog{Kind::Properties, std::uint8_t(PropertiesTab::Advanced)});
   } else if (id == "protect.remove") {
-    if (apply_edit({engine::EditOperation::RemoveSecurity{}})) set_status("Security will be removed when you save");
+    if (app_.apply_edit({engine::EditOperation::RemoveSecurity{}})) {
+      app_.set_status("Security will be removed when you save");
+    }
   } else {
     return false;
   }
   return true;
-}
-
-nlohmann::json App::dialog_report() const {
-  if (!dialogs_.open) return nullptr;
-  return dialog_name(*dialogs_.open);
 }
 
 }  // namespace quirelet::gui

@@ -1,5 +1,6 @@
-// The dialog outcome hub: draws the open dialog in its modal frame each frame, then applies what
-// the dialog handed back in a fixed order and decides whether it stays open.
+// The dialog outcome hub: routes the commands that open a dialog to the areas that own them,
+// draws the open dialog in its modal frame each frame, then applies what the dialog handed back
+// in a fixed order and decides whether it stays open.
 #include <imgui.h>
 
 #include "app/app.hpp"
@@ -67,8 +68,18 @@ bool dialog_closes(const DialogOutcome& outcome, bool frame_closed) noexcept {
   return frame_closed || outcome.close || (outcome.command && outcome.command->starts_with("protect."));
 }
 
+bool App::run_dialog_command(const engine::CommandSpec& command) {
+  const std::string_view id = command.id;
+  return page_files_.run_command(id) || page_marks_.run_command(id) || document_dialogs_.run_command(id);
+}
+
+nlohmann::json App::dialog_report() const {
+  if (!dialogs_.open) return nullptr;
+  return dialog_name(*dialogs_.open);
+}
+
 void App::draw_dialogs() {
-  load_properties_drafts();
+  document_dialogs_.load_properties_drafts();
   if (dialogs_.drawn != dialogs_.open) {
     dialogs_.drawn = dialogs_.open;
     dialogs_.drawn_frames = 0;
@@ -103,14 +114,14 @@ void App::draw_dialogs() {
 
 void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, float width) {
   switch (outcome.shown.kind) {
-    case Kind::Protect: draw_protect_dialog(outcome, palette, width); return;
-    case Kind::NumberPages: draw_number_pages_dialog(outcome, palette, width); return;
-    case Kind::Properties: draw_properties_dialog(outcome, palette, width); return;
-    case Kind::PageBoxes: draw_page_boxes_dialog(outcome, palette, width); return;
-    case Kind::RotatePages: draw_rotate_dialog(outcome, palette, width); return;
-    case Kind::Shortcuts: draw_shortcuts_dialog(outcome, palette, width); return;
-    case Kind::RemoveHidden: draw_remove_hidden_dialog(outcome, palette, width); return;
-    case Kind::Sanitize: draw_sanitize_dialog(outcome, palette, width); return;
+    case Kind::Protect: document_dialogs_.draw_protect_dialog(outcome, palette, width); return;
+    case Kind::NumberPages: document_dialogs_.draw_number_pages_dialog(outcome, palette, width); return;
+    case Kind::Properties: document_dialogs_.draw_properties_dialog(outcome, palette, width); return;
+    case Kind::PageBoxes: document_dialogs_.draw_page_boxes_dialog(outcome, palette, width); return;
+    case Kind::RotatePages: document_dialogs_.draw_rotate_dialog(outcome, palette, width); return;
+    case Kind::Shortcuts: document_dialogs_.draw_shortcuts_dialog(outcome, palette, width); return;
+    case Kind::RemoveHidden: document_dialogs_.draw_remove_hidden_dialog(outcome, palette, width); return;
+    case Kind::Sanitize: document_dialogs_.draw_sanitize_dialog(outcome, palette, width); return;
     case Kind::RedactApply: redaction_.draw_apply_dialog(outcome, palette, width); return;
     case Kind::RedactPages: redaction_.draw_pages_dialog(outcome, palette, width); return;
     case Kind::RedactSearch: redaction_.draw_search_dialog(outcome, palette, width); return;
@@ -122,7 +133,7 @@ void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, f
     case Kind::Revert: page_files_.draw_revert_dialog(outcome, palette, width); return;
     case Kind::Signature: fill_sign_.draw_pad_dialog(outcome, palette, width); return;
     case Kind::FieldProps: draw_field_properties_dialog(outcome, palette, width); return;
-    case Kind::LinkProps: draw_link_dialog(outcome, palette, width); return;
+    case Kind::LinkProps: document_dialogs_.draw_link_dialog(outcome, palette, width); return;
     case Kind::CommentProps: comments_.draw_properties_dialog(outcome, palette, width); return;
     case Kind::SummarizeComments: comments_.draw_summarize_dialog(outcome, palette, width); return;
     case Kind::JsConsole: scripts_.draw_console_dialog(outcome, palette, width); return;
@@ -149,23 +160,16 @@ void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, f
 }
 
 void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
-  if (outcome.protect && apply_edit(dialogs_.protection.to_operation())) {
-    dialogs_.protection.reset();
-    set_status("Password protection will be applied when you save");
-  }
-  if (outcome.rotate) rotate_pages_from_dialog();
+  if (outcome.protect) document_dialogs_.apply_protection();
+  if (outcome.rotate) document_dialogs_.rotate_pages_from_dialog();
   if (outcome.confirmed && !redaction_.apply_confirmed(outcome.confirmed->kind)) {
-    apply_confirmed_cleanup(*outcome.confirmed);
+    document_dialogs_.apply_confirmed_cleanup(*outcome.confirmed);
   }
-  if (outcome.page_boxes) apply_page_boxes();
+  if (outcome.page_boxes) document_dialogs_.apply_page_boxes();
   if (outcome.field_properties) apply_field_properties();
-  if (outcome.link_properties) apply_link_properties();
+  if (outcome.link_properties) document_dialogs_.apply_link_properties();
   if (outcome.number_pages && outcome.number_pages_edit) (void)apply_edit(*outcome.number_pages_edit);
-  if (outcome.properties) {
-    if (auto edits = build_properties_edits(); !edits.empty()) {
-      (void)apply_edit({engine::EditOperation::Batch{"Change document properties", std::move(edits)}});
-    }
-  }
+  if (outcome.properties) document_dialogs_.apply_properties();
   if (outcome.extract) page_files_.extract_pages();
   if (outcome.split) page_files_.split_document(*outcome.split);
   if (outcome.replace_pages) page_files_.replace_pages_from_dialog();
@@ -184,8 +188,7 @@ void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
   if (dialog_closes(outcome, frame_closed)) {
     if (outcome.shown.kind == Kind::Sign) signing_.forget_dialog();
     dialogs_.open.reset();
-    dialogs_.info_draft.reset();
-    dialogs_.view_draft.reset();
+    document_dialogs_.forget_properties_drafts();
   } else {
     dialogs_.open = outcome.next;
   }

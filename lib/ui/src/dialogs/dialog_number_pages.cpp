@@ -2,8 +2,8 @@
 // labels; OK hands the page-label edit rebuilt this frame to the hub.
 #include <imgui.h>
 
-#include "app/app.hpp"
 #include "dialogs/dialog_buttons.hpp"
+#include "dialogs/document_dialogs_area.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
@@ -11,15 +11,15 @@
 
 namespace quirelet::gui {
 
-void App::draw_number_pages_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
-  const DocumentTab* tab = active_tab();
+void DocumentDialogsArea::draw_number_pages_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  const DocumentTab* tab = app_.active_tab();
   if (tab == nullptr) {
     outcome.close = true;
     return;
   }
-  const engine::DocumentSession* session = engine_.find(tab->document_id);
+  const engine::DocumentSession* session = app_.engine().find(tab->document_id);
   const std::uint64_t pages = session != nullptr ? std::max<std::size_t>(session->inspection.pages.size(), 1) : 1;
-  PageLabelForm& form = dialogs_.labels;
+  PageLabelForm& form = forms_.labels;
   form.clamp(pages);
   if (ImGui::BeginTable("number-pages", 2)) {
     ImGui::TableSetupColumn("labels", ImGuiTableColumnFlags_WidthFixed, 110);
@@ -27,17 +27,17 @@ void App::draw_number_pages_dialog(DialogOutcome& outcome, const ui::Palette& pa
     const auto row = [this](std::string_view text) {
       ImGui::TableNextRow();
       ImGui::TableNextColumn();
-      if (!text.empty()) ui::kit::label(ui_, ui::tr(text));
+      if (!text.empty()) ui::kit::label(app_.ui(), ui::tr(text));
       ImGui::TableNextColumn();
     };
     row("Pages");
-    (void)ui::kit::number_field(ui_, "From page", form.first_page, 1, pages);
+    (void)ui::kit::number_field(app_.ui(), "From page", form.first_page, 1, pages);
     ImGui::SameLine();
     ImGui::TextUnformatted("to");
     ImGui::SameLine();
-    (void)ui::kit::number_field(ui_, "To page", form.last_page, 1, pages);
+    (void)ui::kit::number_field(app_.ui(), "To page", form.last_page, 1, pages);
     ImGui::SameLine();
-    ui::kit::label(ui_, ui::fill_placeholders(ui::tr("of {name}"), {{"name", std::to_string(pages)}}));
+    ui::kit::label(app_.ui(), ui::fill_placeholders(ui::tr("of {name}"), {{"name", std::to_string(pages)}}));
     row("Style");
     std::vector<std::string> styles;
     std::optional<std::size_t> current;
@@ -47,18 +47,18 @@ void App::draw_number_pages_dialog(DialogOutcome& outcome, const ui::Palette& pa
       if (choice.style == form.style) current = i;
     }
     std::size_t picked = 0;
-    if (ui::kit::choice_box(ui_, ui::tr("Style"), current ? styles[*current] : std::string(), styles, current, picked,
-                            200)
+    if (ui::kit::choice_box(app_.ui(), ui::tr("Style"), current ? styles[*current] : std::string(), styles, current,
+                            picked, 200)
             .changed) {
       form.style = kLabelStyleChoices[picked].style;
     }
     row("Prefix");
     ui::kit::TextFieldOptions entry;
     entry.width = 200;
-    (void)ui::kit::text_field(ui_, "Prefix", form.prefix, entry);
+    (void)ui::kit::text_field(app_.ui(), "Prefix", form.prefix, entry);
     row("Start");
     std::uint64_t start = form.start;
-    (void)ui::kit::number_field(ui_, "Start", start, 1, kLargestLabelStart);
+    (void)ui::kit::number_field(app_.ui(), "Start", start, 1, kLargestLabelStart);
     form.start = static_cast<std::uint32_t>(start);
     ImGui::EndTable();
   }
@@ -66,12 +66,12 @@ void App::draw_number_pages_dialog(DialogOutcome& outcome, const ui::Palette& pa
   ImGui::Dummy(ImVec2(0, 8));
   {
     const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::to_color(palette.text_weak));
-    ui::kit::label(ui_, ui::fill_placeholders(ui::tr("Labels: {preview}. Later pages keep their labels."),
-                                              {{"preview", form.preview()}}));
+    ui::kit::label(app_.ui(), ui::fill_placeholders(ui::tr("Labels: {preview}. Later pages keep their labels."),
+                                                    {{"preview", form.preview()}}));
   }
   outcome.number_pages_edit = engine::EditOperation{form.to_operation()};
   ImGui::Dummy(ImVec2(0, 12));
-  const ConfirmAnswer answer = confirm_row(ui_, ui::tr("OK"), true, width, palette);
+  const ConfirmAnswer answer = confirm_row(app_.ui(), ui::tr("OK"), true, width, palette);
   if (answer.confirmed) outcome.number_pages = true;
   if (answer.confirmed || answer.cancelled) outcome.close = true;
 }

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "app/app.hpp"
 #include "dialogs/dialog_buttons.hpp"
+#include "dialogs/document_dialogs_area.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
@@ -51,29 +51,29 @@ void draw_preview(ui::kit::Ui& ui, const organize::PageBoxRects& page, const Pag
 
 }  // namespace
 
-void App::draw_page_boxes_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
-  const DocumentTab* tab = active_tab();
-  const engine::DocumentSession* session = tab != nullptr ? engine_.find(tab->document_id) : nullptr;
+void DocumentDialogsArea::draw_page_boxes_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  const DocumentTab* tab = app_.active_tab();
+  const engine::DocumentSession* session = tab != nullptr ? app_.engine().find(tab->document_id) : nullptr;
   if (session == nullptr) {
     outcome.close = true;
     return;
   }
-  if (dialogs_.box_records_of != std::pair(session->id, session->revision)) {
-    dialogs_.box_records.clear();
+  if (forms_.box_records_of != std::pair(session->id, session->revision)) {
+    forms_.box_records.clear();
     if (session->document) {
-      if (auto read = organize::read_page_boxes(*session->document)) dialogs_.box_records = std::move(*read);
+      if (auto read = organize::read_page_boxes(*session->document)) forms_.box_records = std::move(*read);
     }
-    dialogs_.box_records_of = std::pair(session->id, session->revision);
+    forms_.box_records_of = std::pair(session->id, session->revision);
   }
-  PageBoxForm& form = dialogs_.boxes;
+  PageBoxForm& form = forms_.boxes;
   const std::uint64_t page = tab->current_page;
-  form.load(page, dialogs_.box_records);
+  form.load(page, forms_.box_records);
   const std::uint64_t count = session->inspection.pages.size();
   if (ImGui::BeginChild("page-boxes-body", ImVec2(width, 520))) {
     if (ImGui::BeginTable("page-boxes-form", 2)) {
       ImGui::TableSetupColumn("labels", ImGuiTableColumnFlags_WidthFixed, 110);
       ImGui::TableSetupColumn("controls", ImGuiTableColumnFlags_WidthStretch);
-      row_label(ui_, "Box");
+      row_label(app_.ui(), "Box");
       std::vector<std::string> boxes;
       std::optional<std::size_t> current;
       for (std::size_t i = 0; i < kBoxChoices.size(); ++i) {
@@ -81,15 +81,16 @@ void App::draw_page_boxes_dialog(DialogOutcome& outcome, const ui::Palette& pale
         if (kBoxChoices[i].second == form.kind) current = i;
       }
       std::size_t picked = 0;
-      if (ui::kit::choice_box(ui_, tr("Box"), current ? boxes[*current] : std::string(), boxes, current, picked, 160)
+      if (ui::kit::choice_box(app_.ui(), tr("Box"), current ? boxes[*current] : std::string(), boxes, current, picked,
+                              160)
               .changed) {
         form.kind = kBoxChoices[picked].second;
       }
-      row_label(ui_, "Units");
+      row_label(app_.ui(), "Units");
       const std::vector<std::string> units(kUnits.begin(), kUnits.end());
       picked = form.units;
-      if (ui::kit::choice_box(ui_, tr("Units"), units[std::min<std::size_t>(form.units, 2)], units, form.units, picked,
-                              80)
+      if (ui::kit::choice_box(app_.ui(), tr("Units"), units[std::min<std::size_t>(form.units, 2)], units, form.units,
+                              picked, 80)
               .changed) {
         form.units = static_cast<std::uint8_t>(picked);
       }
@@ -98,56 +99,56 @@ void App::draw_page_boxes_dialog(DialogOutcome& outcome, const ui::Palette& pale
       constexpr std::array<std::pair<const char*, std::size_t>, 4> kMargins = {
           {{"Top", 3}, {"Bottom", 1}, {"Left", 0}, {"Right", 2}}};
       for (const auto& [name, index] : kMargins) {
-        row_label(ui_, name);
+        row_label(app_.ui(), name);
         double shown = form.margins[index] / unit;
-        if (ui::kit::decimal_field(ui_, tr(name), shown, 0, 14400 / unit, "%.2f").changed) {
+        if (ui::kit::decimal_field(app_.ui(), tr(name), shown, 0, 14400 / unit, "%.2f").changed) {
           form.margins[index] = shown * unit;
         }
       }
-      row_label(ui_, "");
-      if (ui::kit::button(ui_, tr("Set to zero")).clicked) form.margins = {};
-      row_label(ui_, "Pages");
-      if (ui::kit::radio_option(ui_, tr("All"), form.pages == PageChoice::All, palette).clicked) {
+      row_label(app_.ui(), "");
+      if (ui::kit::button(app_.ui(), tr("Set to zero")).clicked) form.margins = {};
+      row_label(app_.ui(), "Pages");
+      if (ui::kit::radio_option(app_.ui(), tr("All"), form.pages == PageChoice::All, palette).clicked) {
         form.pages = PageChoice::All;
       }
       const std::string current_label =
           ui::fill_placeholders(tr("Current page ({n})"), {{"n", std::to_string(page + 1)}});
-      if (ui::kit::radio_option(ui_, current_label, form.pages == PageChoice::CurrentPage, palette).clicked) {
+      if (ui::kit::radio_option(app_.ui(), current_label, form.pages == PageChoice::CurrentPage, palette).clicked) {
         form.pages = PageChoice::CurrentPage;
       }
-      if (ui::kit::radio_option(ui_, tr("From"), form.pages == PageChoice::Range, palette).clicked) {
+      if (ui::kit::radio_option(app_.ui(), tr("From"), form.pages == PageChoice::Range, palette).clicked) {
         form.pages = PageChoice::Range;
       }
       ui::kit::WidgetOptions range;
       range.enabled = form.pages == PageChoice::Range;
       const std::uint64_t top = std::max<std::uint64_t>(count, 1);
-      (void)ui::kit::number_field(ui_, "From page", form.first_page, 1, top, range);
+      (void)ui::kit::number_field(app_.ui(), "From page", form.first_page, 1, top, range);
       ImGui::SameLine();
       ImGui::TextUnformatted("to");
       ImGui::SameLine();
-      (void)ui::kit::number_field(ui_, "To page", form.last_page, 1, top, range);
+      (void)ui::kit::number_field(app_.ui(), "To page", form.last_page, 1, top, range);
       form.last_page = std::max(form.last_page, form.first_page);
       ImGui::EndTable();
     }
     ImGui::Dummy(ImVec2(0, 16));
-    if (page < dialogs_.box_records.size()) {
-      draw_preview(ui_, dialogs_.box_records[page], form, page + 1, palette);
+    if (page < forms_.box_records.size()) {
+      draw_preview(app_.ui(), forms_.box_records[page], form, page + 1, palette);
     }
   }
   ImGui::EndChild();
   ImGui::Dummy(ImVec2(0, 12));
-  const ConfirmAnswer answer = confirm_row(ui_, tr("OK"), true, width, palette);
+  const ConfirmAnswer answer = confirm_row(app_.ui(), tr("OK"), true, width, palette);
   if (answer.confirmed) outcome.page_boxes = true;
   if (answer.confirmed || answer.cancelled) outcome.close = true;
 }
 
-void App::apply_page_boxes() {
-  const DocumentTab* tab = active_tab();
+void DocumentDialogsArea::apply_page_boxes() {
+  const DocumentTab* tab = app_.active_tab();
   if (tab == nullptr) return;
-  const engine::DocumentSession* session = engine_.find(tab->document_id);
+  const engine::DocumentSession* session = app_.engine().find(tab->document_id);
   const std::uint64_t count = session != nullptr ? session->inspection.pages.size() : 0;
-  (void)apply_edit({dialogs_.boxes.to_operation(count, tab->current_page)});
-  dialogs_.boxes.loaded_kind.reset();
+  (void)app_.apply_edit({forms_.boxes.to_operation(count, tab->current_page)});
+  forms_.boxes.loaded_kind.reset();
 }
 
 }  // namespace quirelet::gui

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "app/app.hpp"
 #include "dialogs/dialog_buttons.hpp"
+#include "dialogs/document_dialogs_area.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
@@ -130,43 +130,52 @@ void draw_initial_view_controls(ui::kit::Ui& ui, const Grid& grid, engine::Initi
 
 }  // namespace
 
-void App::load_properties_drafts() {
-  if (!dialogs_.open || dialogs_.open->kind != ModalDialog::Kind::Properties) {
-    dialogs_.info_draft.reset();
-    dialogs_.view_draft.reset();
+void DocumentDialogsArea::load_properties_drafts() {
+  if (!app_.dialog_is_open(ModalDialog::Kind::Properties)) {
+    forget_properties_drafts();
     return;
   }
-  const DocumentTab* tab = active_tab();
-  if (tab == nullptr || (dialogs_.info_draft && dialogs_.info_draft->document == tab->document_id)) return;
-  const engine::DocumentSession* session = engine_.find(tab->document_id);
+  const DocumentTab* tab = app_.active_tab();
+  if (tab == nullptr || (forms_.info_draft && forms_.info_draft->document == tab->document_id)) return;
+  const engine::DocumentSession* session = app_.engine().find(tab->document_id);
   if (session == nullptr) return;
-  dialogs_.info_draft = InfoDraft{tab->document_id, current_info_texts(*session)};
-  dialogs_.view_draft = InitialViewDraft{tab->document_id, current_initial_view(*session)};
+  forms_.info_draft = InfoDraft{tab->document_id, current_info_texts(*session)};
+  forms_.view_draft = InitialViewDraft{tab->document_id, current_initial_view(*session)};
 }
 
-std::vector<engine::EditOperation> App::build_properties_edits() const {
-  if (!dialogs_.info_draft) return {};
-  const engine::DocumentSession* session = engine_.find(dialogs_.info_draft->document);
+void DocumentDialogsArea::forget_properties_drafts() {
+  forms_.info_draft.reset();
+  forms_.view_draft.reset();
+}
+
+std::vector<engine::EditOperation> DocumentDialogsArea::build_properties_edits() const {
+  if (!forms_.info_draft) return {};
+  const engine::DocumentSession* session = app_.engine().find(forms_.info_draft->document);
   if (session == nullptr) return {};
-  return properties_edits(current_info_texts(*session), current_initial_view(*session), *dialogs_.info_draft,
-                          dialogs_.view_draft ? &*dialogs_.view_draft : nullptr);
+  return properties_edits(current_info_texts(*session), current_initial_view(*session), *forms_.info_draft,
+                          forms_.view_draft ? &*forms_.view_draft : nullptr);
 }
 
-void App::draw_properties_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+void DocumentDialogsArea::apply_properties() {
+  if (auto edits = build_properties_edits(); !edits.empty()) {
+    (void)app_.apply_edit({engine::EditOperation::Batch{"Change document properties", std::move(edits)}});
+  }
+}
+
+void DocumentDialogsArea::draw_properties_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
   const auto tab_index = std::min<std::size_t>(outcome.shown.payload, kTabLabels.size() - 1);
   for (std::size_t i = 0; i < kTabLabels.size(); ++i) {
     if (i > 0) ImGui::SameLine(0, 14);
-    if (ui::kit::selectable_label(ui_, i == tab_index, tr(kTabLabels[i])).clicked) {
+    if (ui::kit::selectable_label(app_.ui(), i == tab_index, tr(kTabLabels[i])).clicked) {
       outcome.next.payload = static_cast<std::uint8_t>(i);
     }
   }
   ImGui::Separator();
-  const DocumentTab* tab = active_tab();
-  const engine::DocumentSession* session = tab != nullptr ? engine_.find(tab->document_id) : nullptr;
+  const engine::DocumentSession* session = active_session();
   if (session == nullptr) return;
   const render::DocumentInspection& inspection = session->inspection;
   const bool may_edit = may_edit_properties(*session);
-  const Grid grid{ui_, palette};
+  const Grid grid{app_.ui(), palette};
   {
     const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_CellPadding, ImVec2(9, 4));
     const ImGuiTableFlags flags = ImGuiTableFlags_ScrollY | ImGuiTableFlags_SizingFixedFit;
@@ -181,11 +190,11 @@ void App::draw_properties_dialog(DialogOutcome& outcome, const ui::Palette& pale
           const std::array<const std::optional<std::string>*, 4> stored = {&inspection.title, &inspection.author,
                                                                            &inspection.subject, &inspection.keywords};
           for (std::size_t i = 0; i < kInfoKeys.size(); ++i) {
-            if (may_edit && dialogs_.info_draft) {
+            if (may_edit && forms_.info_draft) {
               grid.label_cell(kInfoKeys[i]);
               ui::kit::TextFieldOptions entry;
               entry.width = 420;
-              (void)ui::kit::text_field(ui_, tr(kInfoKeys[i]), dialogs_.info_draft->texts[i], entry);
+              (void)ui::kit::text_field(app_.ui(), tr(kInfoKeys[i]), forms_.info_draft->texts[i], entry);
             } else {
               grid.row(kInfoKeys[i], optional_or_empty(*stored[i]));
             }
@@ -195,9 +204,9 @@ void App::draw_properties_dialog(DialogOutcome& outcome, const ui::Palette& pale
           break;
         }
         case PropertiesTab::InitialView:
-          if (dialogs_.view_draft) {
+          if (forms_.view_draft) {
             const ui::kit::DisabledGuard disabled(!may_edit);
-            draw_initial_view_controls(ui_, grid, dialogs_.view_draft->settings, inspection.pages.size(), palette);
+            draw_initial_view_controls(app_.ui(), grid, forms_.view_draft->settings, inspection.pages.size(), palette);
           }
           break;
         case PropertiesTab::Security: {
@@ -208,12 +217,12 @@ void App::draw_properties_dialog(DialogOutcome& outcome, const ui::Palette& pale
             grid.label_cell("");
             const bool protected_now = engine::describe_encryption(*session).has_value();
             if (!protected_now) {
-              if (ui::kit::button(ui_, tr("Protect using password\u2026")).clicked)
+              if (ui::kit::button(app_.ui(), tr("Protect using password\u2026")).clicked)
                 outcome.command = "protect.password";
             } else {
-              if (ui::kit::button(ui_, tr("Change settings\u2026")).clicked) outcome.command = "protect.password";
+              if (ui::kit::button(app_.ui(), tr("Change settings\u2026")).clicked) outcome.command = "protect.password";
               ImGui::SameLine();
-              if (ui::kit::button(ui_, tr("Remove security")).clicked) outcome.command = "protect.remove";
+              if (ui::kit::button(app_.ui(), tr("Remove security")).clicked) outcome.command = "protect.remove";
             }
           }
           break;
@@ -225,10 +234,10 @@ void App::draw_properties_dialog(DialogOutcome& outcome, const ui::Palette& pale
             ImGui::TableNextColumn();
             {
               const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
-              ui::kit::label(ui_, font.name);
+              ui::kit::label(app_.ui(), font.name);
             }
             ImGui::TableNextColumn();
-            ui::kit::label(ui_, font_description(font));
+            ui::kit::label(app_.ui(), font_description(font));
           }
           break;
         case PropertiesTab::Advanced: {
@@ -245,15 +254,15 @@ void App::draw_properties_dialog(DialogOutcome& outcome, const ui::Palette& pale
           grid.row("Layers", std::to_string(inspection.layers.size()));
           grid.row("Attachments", std::to_string(inspection.attachments.size()));
           grid.row("JavaScript", inspection.has_javascript ? "Yes" : "No", true);
-          if (dialogs_.view_draft) {
+          if (forms_.view_draft) {
             const ui::kit::DisabledGuard disabled(!may_edit);
-            engine::InitialViewSettings& view = dialogs_.view_draft->settings;
+            engine::InitialViewSettings& view = forms_.view_draft->settings;
             grid.label_cell("Binding");
-            if (ui::kit::radio_option(ui_, tr("Left Edge"), !view.right_to_left, palette).clicked) {
+            if (ui::kit::radio_option(app_.ui(), tr("Left Edge"), !view.right_to_left, palette).clicked) {
               view.right_to_left = false;
             }
             ImGui::SameLine();
-            if (ui::kit::radio_option(ui_, tr("Right Edge"), view.right_to_left, palette).clicked) {
+            if (ui::kit::radio_option(app_.ui(), tr("Right Edge"), view.right_to_left, palette).clicked) {
               view.right_to_left = true;
             }
             grid.label_cell("Language");
@@ -261,7 +270,7 @@ void App::draw_properties_dialog(DialogOutcome& outcome, const ui::Palette& pale
             ui::kit::TextFieldOptions entry;
             entry.width = 160;
             entry.hint = tr("e.g. en-US");
-            if (ui::kit::text_field(ui_, tr("Language"), language, entry).changed) {
+            if (ui::kit::text_field(app_.ui(), tr("Language"), language, entry).changed) {
               const std::string_view trimmed = base::trim_unicode_white_space(language);
               view.lang = trimmed.empty() ? std::nullopt : std::optional<std::string>(trimmed);
             }
@@ -271,8 +280,8 @@ void App::draw_properties_dialog(DialogOutcome& outcome, const ui::Palette& pale
           grid.row("Repairs", repairs.empty() ? std::string("None") : std::to_string(repairs.size()), repairs.empty());
           if (!repairs.empty()) {
             grid.label_cell("");
-            if (ui::kit::collapsible_heading(ui_, tr("Repair log"))) {
-              for (const std::string& note : repairs) ui::kit::label(ui_, note);
+            if (ui::kit::collapsible_heading(app_.ui(), tr("Repair log"))) {
+              for (const std::string& note : repairs) ui::kit::label(app_.ui(), note);
             }
           }
           break;
@@ -284,9 +293,9 @@ void App::draw_properties_dialog(DialogOutcome& outcome, const ui::Palette& pale
   ImGui::Dummy(ImVec2(0, 12));
   if (build_properties_edits().empty()) {
     const RowButton close[] = {{tr("Close"), true, true}};
-    if (dialog_button_row(ui_, close, width, palette) == 0) outcome.close = true;
+    if (dialog_button_row(app_.ui(), close, width, palette) == 0) outcome.close = true;
   } else {
-    const ConfirmAnswer answer = confirm_row(ui_, tr("OK"), true, width, palette);
+    const ConfirmAnswer answer = confirm_row(app_.ui(), tr("OK"), true, width, palette);
     if (answer.confirmed) outcome.properties = true;
     if (answer.confirmed || answer.cancelled) outcome.close = true;
   }

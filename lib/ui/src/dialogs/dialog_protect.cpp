@@ -1,11 +1,11 @@
 // The Protect Using Password dialog: the mode, the two password fields with the strength rating,
-// the advanced options and the Apply row; the edit is built by the hub from the form.
+// the advanced options and the Apply row; after the frame the hub has the form become the edit.
 #include <imgui.h>
 
 #include <array>
 
-#include "app/app.hpp"
 #include "dialogs/dialog_buttons.hpp"
+#include "dialogs/document_dialogs_area.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
@@ -73,28 +73,28 @@ void grid_row(ui::kit::Ui& ui, std::string_view text) {
 
 }  // namespace
 
-void App::draw_protect_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
-  PasswordProtectionForm& form = dialogs_.protection;
-  ui::kit::label(ui_, tr("Requires user to enter a password for:"));
-  if (ui::kit::radio_option(ui_, tr("Viewing"), form.require_for_viewing, palette).clicked) {
+void DocumentDialogsArea::draw_protect_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  PasswordProtectionForm& form = forms_.protection;
+  ui::kit::label(app_.ui(), tr("Requires user to enter a password for:"));
+  if (ui::kit::radio_option(app_.ui(), tr("Viewing"), form.require_for_viewing, palette).clicked) {
     form.require_for_viewing = true;
   }
-  if (ui::kit::radio_option(ui_, tr("Editing"), !form.require_for_viewing, palette).clicked) {
+  if (ui::kit::radio_option(app_.ui(), tr("Editing"), !form.require_for_viewing, palette).clicked) {
     form.require_for_viewing = false;
   }
   ImGui::Spacing();
-  ui::kit::label(ui_, tr("Type Password"));
-  (void)ui::kit::text_field(ui_, "protect-pw", form.password, masked_entry());
+  ui::kit::label(app_.ui(), tr("Type Password"));
+  (void)ui::kit::text_field(app_.ui(), "protect-pw", form.password, masked_entry());
   if (!form.password.empty()) {
     const StrengthLook look = strength_look(password_strength(form.password));
-    coloured_label(ui_, ui::fill_placeholders(tr("Strength: {s}"), {{"s", tr(look.word)}}),
+    coloured_label(app_.ui(), ui::fill_placeholders(tr("Strength: {s}"), {{"s", tr(look.word)}}),
                    {look.r, look.g, look.b, 255});
   }
-  ui::kit::label(ui_, tr("Re-type Password"));
-  (void)ui::kit::text_field(ui_, "protect-pw2", form.password_again, masked_entry());
+  ui::kit::label(app_.ui(), tr("Re-type Password"));
+  (void)ui::kit::text_field(app_.ui(), "protect-pw2", form.password_again, masked_entry());
   ImGui::Spacing();
   const std::string advanced = std::string(tr("Advanced Options")) + (form.advanced_open ? " \u2303" : " \u2304");
-  if (ui::kit::button(ui_, advanced).clicked) {
+  if (ui::kit::button(app_.ui(), advanced).clicked) {
     form.advanced_open = !form.advanced_open;
   }
   if (form.advanced_open) {
@@ -102,14 +102,14 @@ void App::draw_protect_dialog(DialogOutcome& outcome, const ui::Palette& palette
     if (ImGui::BeginTable("protect-advanced", 2)) {
       ImGui::TableSetupColumn("labels", ImGuiTableColumnFlags_WidthFixed, 110);
       ImGui::TableSetupColumn("controls", ImGuiTableColumnFlags_WidthStretch);
-      grid_row(ui_, "Compatibility");
+      grid_row(app_.ui(), "Compatibility");
       const auto levels = translated(kLevelLabels);
-      code_combo(ui_, tr("Compatibility"), form.compatibility, kLevelOrder, levels);
-      grid_row(ui_, "Encrypt");
-      if (ui::kit::radio_option(ui_, tr("All document contents"), form.encrypt_metadata, palette).clicked) {
+      code_combo(app_.ui(), tr("Compatibility"), form.compatibility, kLevelOrder, levels);
+      grid_row(app_.ui(), "Encrypt");
+      if (ui::kit::radio_option(app_.ui(), tr("All document contents"), form.encrypt_metadata, palette).clicked) {
         form.encrypt_metadata = true;
       }
-      if (ui::kit::radio_option(ui_, tr("All document contents except metadata"), !form.encrypt_metadata, palette,
+      if (ui::kit::radio_option(app_.ui(), tr("All document contents except metadata"), !form.encrypt_metadata, palette,
                                 enabled_if(form.compatibility >= 2))
               .clicked) {
         form.encrypt_metadata = false;
@@ -117,15 +117,17 @@ void App::draw_protect_dialog(DialogOutcome& outcome, const ui::Palette& palette
       if (!form.require_for_viewing) {
         constexpr std::array<std::uint8_t, 3> printing_order = {0, 1, 2};
         constexpr std::array<std::uint8_t, 5> changes_order = {0, 1, 2, 3, 4};
-        grid_row(ui_, "Printing allowed");
-        code_combo(ui_, tr("Printing allowed"), form.printing, printing_order, translated(kPrinting));
-        grid_row(ui_, "Changes allowed");
-        code_combo(ui_, tr("Changes allowed"), form.changes, changes_order, translated(kChanges));
+        grid_row(app_.ui(), "Printing allowed");
+        code_combo(app_.ui(), tr("Printing allowed"), form.printing, printing_order, translated(kPrinting));
+        grid_row(app_.ui(), "Changes allowed");
+        code_combo(app_.ui(), tr("Changes allowed"), form.changes, changes_order, translated(kChanges));
         ImGui::TableNextRow();
         ImGui::TableNextColumn();
         ImGui::TableNextColumn();
-        (void)ui::kit::check_box(ui_, tr("Enable copying of text, images, and other content"), form.allow_copying);
-        (void)ui::kit::check_box(ui_, tr("Enable text access for screen reader devices for the visually impaired"),
+        (void)ui::kit::check_box(app_.ui(), tr("Enable copying of text, images, and other content"),
+                                 form.allow_copying);
+        (void)ui::kit::check_box(app_.ui(),
+                                 tr("Enable text access for screen reader devices for the visually impaired"),
                                  form.allow_screen_readers);
       }
       ImGui::EndTable();
@@ -134,18 +136,25 @@ void App::draw_protect_dialog(DialogOutcome& outcome, const ui::Palette& palette
   }
   const std::optional<std::string> problem = password_problem(form);
   if (problem && (!form.password.empty() || !form.password_again.empty())) {
-    coloured_label(ui_, tr(*problem), palette.text_secondary);
+    coloured_label(app_.ui(), tr(*problem), palette.text_secondary);
   }
   coloured_label(
-      ui_,
+      app_.ui(),
       tr(form.require_for_viewing ? "Anyone opening the document will need this password. It's applied when you save."
                                   : "The document opens without a password; this password is needed to change the "
                                     "restrictions. It's applied when you save."),
       palette.text_weak);
   ImGui::Spacing();
-  const ConfirmAnswer answer = confirm_row(ui_, tr("Apply"), !problem, width, palette);
+  const ConfirmAnswer answer = confirm_row(app_.ui(), tr("Apply"), !problem, width, palette);
   if (answer.confirmed) outcome.protect = true;
   if (answer.confirmed || answer.cancelled) outcome.close = true;
+}
+
+void DocumentDialogsArea::apply_protection() {
+  if (app_.apply_edit(forms_.protection.to_operation())) {
+    forms_.protection.reset();
+    app_.set_status("Password protection will be applied when you save");
+  }
 }
 
 }  // namespace quirelet::gui

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "app/app.hpp"
 #include "dialogs/dialog_buttons.hpp"
+#include "dialogs/document_dialogs_area.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -35,19 +35,18 @@ void byte_choice(ui::kit::Ui& ui, std::string_view name, std::uint8_t& value, st
 
 }  // namespace
 
-void App::draw_rotate_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
-  const DocumentTab* tab = active_tab();
-  const engine::DocumentSession* session = tab != nullptr ? engine_.find(tab->document_id) : nullptr;
+void DocumentDialogsArea::draw_rotate_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  const engine::DocumentSession* session = active_session();
   if (session == nullptr) {
     outcome.close = true;
     return;
   }
-  RotateForm& form = dialogs_.rotation;
+  RotateForm& form = forms_.rotation;
   const std::uint64_t count = std::max<std::size_t>(session->inspection.pages.size(), 1);
   if (ImGui::BeginTable("rotate-grid", 2)) {
     ImGui::TableSetupColumn("labels", ImGuiTableColumnFlags_WidthFixed, 110);
     ImGui::TableSetupColumn("controls", ImGuiTableColumnFlags_WidthStretch);
-    row_label(ui_, "Direction:");
+    row_label(app_.ui(), "Direction:");
     std::vector<std::string> directions;
     std::optional<std::size_t> current;
     for (std::size_t i = 0; i < kDirections.size(); ++i) {
@@ -55,51 +54,50 @@ void App::draw_rotate_dialog(DialogOutcome& outcome, const ui::Palette& palette,
       if (kDirections[i].second == form.degrees) current = i;
     }
     std::size_t picked = 0;
-    if (ui::kit::choice_box(ui_, tr("Direction:"), current ? directions[*current] : std::string(), directions, current,
-                            picked, 260)
+    if (ui::kit::choice_box(app_.ui(), tr("Direction:"), current ? directions[*current] : std::string(), directions,
+                            current, picked, 260)
             .changed) {
       form.degrees = kDirections[picked].second;
     }
-    row_label(ui_, "Pages:");
-    if (ui::kit::radio_option(ui_, tr("All"), form.choice == RotateChoice::All, palette).clicked) {
+    row_label(app_.ui(), "Pages:");
+    if (ui::kit::radio_option(app_.ui(), tr("All"), form.choice == RotateChoice::All, palette).clicked) {
       form.choice = RotateChoice::All;
     }
-    if (ui::kit::radio_option(ui_, tr("Selection"), form.choice == RotateChoice::Selection, palette).clicked) {
+    if (ui::kit::radio_option(app_.ui(), tr("Selection"), form.choice == RotateChoice::Selection, palette).clicked) {
       form.choice = RotateChoice::Selection;
     }
-    if (ui::kit::radio_option(ui_, tr("From"), form.choice == RotateChoice::Range, palette).clicked) {
+    if (ui::kit::radio_option(app_.ui(), tr("From"), form.choice == RotateChoice::Range, palette).clicked) {
       form.choice = RotateChoice::Range;
     }
     ui::kit::WidgetOptions range;
     range.enabled = form.choice == RotateChoice::Range;
-    (void)ui::kit::number_field(ui_, "From page", form.from_page, 1, count, range);
+    (void)ui::kit::number_field(app_.ui(), "From page", form.from_page, 1, count, range);
     ImGui::SameLine();
     ImGui::TextUnformatted("to");
     ImGui::SameLine();
-    (void)ui::kit::number_field(ui_, "To page", form.to_page, 1, count, range);
-    row_label(ui_, "Rotate:");
-    byte_choice(ui_, "Rotate:", form.parity, kParities);
-    row_label(ui_, "");
-    byte_choice(ui_, "Orientation", form.orientation, kOrientations);
+    (void)ui::kit::number_field(app_.ui(), "To page", form.to_page, 1, count, range);
+    row_label(app_.ui(), "Rotate:");
+    byte_choice(app_.ui(), "Rotate:", form.parity, kParities);
+    row_label(app_.ui(), "");
+    byte_choice(app_.ui(), "Orientation", form.orientation, kOrientations);
     ImGui::EndTable();
   }
   form.to_page = std::max(form.to_page, form.from_page);
   ImGui::Dummy(ImVec2(0, 12));
-  const ConfirmAnswer answer = confirm_row(ui_, tr("OK"), true, width, palette);
+  const ConfirmAnswer answer = confirm_row(app_.ui(), tr("OK"), true, width, palette);
   if (answer.confirmed) outcome.rotate = true;
   if (answer.confirmed || answer.cancelled) outcome.close = true;
 }
 
-void App::rotate_pages_from_dialog() {
-  const DocumentTab* tab = active_tab();
-  const engine::DocumentSession* session = tab != nullptr ? engine_.find(tab->document_id) : nullptr;
+void DocumentDialogsArea::rotate_pages_from_dialog() {
+  const engine::DocumentSession* session = active_session();
   if (session == nullptr) return;
-  std::vector<std::uint64_t> pages = dialogs_.rotation.pages(session->inspection.pages, target_pages());
+  std::vector<std::uint64_t> pages = forms_.rotation.pages(session->inspection.pages, app_.target_pages());
   if (pages.empty()) {
-    set_status("No pages match those choices");
+    app_.set_status("No pages match those choices");
     return;
   }
-  (void)apply_edit({engine::EditOperation::RotatePages{std::move(pages), dialogs_.rotation.degrees}});
+  (void)app_.apply_edit({engine::EditOperation::RotatePages{std::move(pages), forms_.rotation.degrees}});
 }
 
 }  // namespace quirelet::gui

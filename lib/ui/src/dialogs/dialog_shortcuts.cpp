@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <array>
 
-#include "app/app.hpp"
 #include "dialogs/dialog_buttons.hpp"
+#include "dialogs/document_dialogs_area.hpp"
 #include "quirelet/engine/command_table.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
@@ -50,7 +50,7 @@ std::vector<std::pair<std::string, std::string>> shortcut_rows() {
   return rows;
 }
 
-void App::draw_shortcuts_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+void DocumentDialogsArea::draw_shortcuts_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
   const auto rows = shortcut_rows();
   const float height = std::min(460.0F, static_cast<float>(rows.size()) * (ImGui::GetTextLineHeight() + 6) + 8);
   const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_CellPadding, ImVec2(12, 3));
@@ -60,15 +60,15 @@ void App::draw_shortcuts_dialog(DialogOutcome& outcome, const ui::Palette& palet
     for (const auto& [action, key] : rows) {
       ImGui::TableNextRow();
       ImGui::TableNextColumn();
-      ui::kit::label(ui_, action);
+      ui::kit::label(app_.ui(), action);
       ImGui::TableNextColumn();
-      ui::kit::label(ui_, key);
+      ui::kit::label(app_.ui(), key);
     }
     ImGui::EndTable();
   }
   ImGui::Dummy(ImVec2(0, 12));
   const RowButton close[] = {{ui::tr("Close"), true, true}};
-  if (dialog_button_row(ui_, close, width, palette) == 0) outcome.close = true;
+  if (dialog_button_row(app_.ui(), close, width, palette) == 0) outcome.close = true;
 }
 
 }  // namespace quirelet::gui

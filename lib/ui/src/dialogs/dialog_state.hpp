@@ -1,16 +1,11 @@
 #pragma once
-// What the dialog host keeps for the whole run: the open dialog and the forms of the dialogs
-// whose choices must outlive a frame, and the record one frame's dialog hands to the hub.
+// What the dialog host keeps for the whole run: the open dialog and how long it has been drawn,
+// and the record one frame's dialog hands to the hub. The dialogs' forms are their areas' own.
+#include <cstdint>
 #include <optional>
 #include <string>
 
-#include "dialogs/dialog_cleanup_logic.hpp"
 #include "dialogs/dialog_kinds.hpp"
-#include "dialogs/dialog_page_boxes.hpp"
-#include "dialogs/dialog_page_labels.hpp"
-#include "dialogs/dialog_password.hpp"
-#include "dialogs/dialog_properties_logic.hpp"
-#include "dialogs/dialog_rotate.hpp"
 #include "dialogs/page_file_rules.hpp"
 #include "quirelet/engine/edit_operation.hpp"
 
@@ -26,18 +21,6 @@ struct DialogState {
   // Counts the changes of the open dialog, so that a file picked for one dialog is not taken
   // by another that opened while the picker was up.
   std::uint64_t generation = 0;
-  PasswordProtectionForm protection;
-  PageLabelForm labels;
-  PageBoxForm boxes;
-  RotateForm rotation;
-  // The rows of the Remove hidden information dialog, counted when it opened.
-  std::vector<HiddenInfoChoice> hidden_info;
-  // The page boxes of the document the page-boxes dialog shows, read once per document revision.
-  std::vector<organize::PageBoxRects> box_records;
-  std::optional<std::pair<std::uint64_t, std::uint64_t>> box_records_of;  // document id, revision
-  // The Document Properties edit copies; present only while that dialog is open.
-  std::optional<InfoDraft> info_draft;
-  std::optional<InitialViewDraft> view_draft;
 };
 
 // One frame's results of the open dialog; nothing in it survives the frame.

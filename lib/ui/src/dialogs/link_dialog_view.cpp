@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/app.hpp"
 #include "dialogs/dialog_buttons.hpp"
+#include "dialogs/document_dialogs_area.hpp"
 #include "forms/field_dialog_view.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
@@ -26,13 +26,13 @@ constexpr const char* kLineStyles[] = {"Solid", "Dashed", "Underline"};
 
 }  // namespace
 
-bool App::open_link_dialog(std::uint64_t page, std::optional<std::array<double, 4>> rect, bool edit,
-                           std::uint64_t link_index) {
-  const DocumentTab* tab = active_tab();
+bool DocumentDialogsArea::open_link_dialog(std::uint64_t page, std::optional<std::array<double, 4>> rect, bool edit,
+                                           std::uint64_t link_index) {
+  const DocumentTab* tab = app_.active_tab();
   if (tab == nullptr) return false;
   std::optional<annot::LinkInfo> link;
   if (edit) {
-    const engine::DocumentSession* session = engine_.find(tab->document_id);
+    const engine::DocumentSession* session = app_.engine().find(tab->document_id);
     if (session != nullptr && session->document) {
       for (const annot::LinkInfo& each : annot::list_links(*session->document)) {
         if (each.page == page && each.index == link_index) link = each;
@@ -40,25 +40,29 @@ bool App::open_link_dialog(std::uint64_t page, std::optional<std::array<double, 
     }
   }
   // An edit whose link is gone opens as a new link, without a rectangle.
-  form_dialogs_.link = LinkDialogState::for_link(page, edit ? std::nullopt : rect, link ? &*link : nullptr);
-  dialogs_.open = ModalDialog::of(ModalDialog::Kind::LinkProps);
+  forms_.link = LinkDialogState::for_link(page, edit ? std::nullopt : rect, link ? &*link : nullptr);
+  app_.open_dialog(ModalDialog::of(ModalDialog::Kind::LinkProps));
   return true;
 }
 
-void App::draw_link_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
-  const DocumentTab* tab = active_tab();
-  if (!form_dialogs_.link || tab == nullptr) {
+const LinkDialogState* DocumentDialogsArea::shown_link_dialog() const {
+  return app_.dialog_is_open(ModalDialog::Kind::LinkProps) && forms_.link ? &*forms_.link : nullptr;
+}
+
+void DocumentDialogsArea::draw_link_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  const DocumentTab* tab = app_.active_tab();
+  if (!forms_.link || tab == nullptr) {
     outcome.close = true;
     return;
   }
-  LinkDialogState& state = *form_dialogs_.link;
-  const engine::DocumentSession* session = engine_.find(tab->document_id);
+  LinkDialogState& state = *forms_.link;
+  const engine::DocumentSession* session = app_.engine().find(tab->document_id);
   const std::uint64_t page_count = session != nullptr ? std::max<std::size_t>(session->inspection.pages.size(), 1) : 1;
-  const field_dialog::TabContext context{ui_, palette, true};
+  const field_dialog::TabContext context{app_.ui(), palette, true};
   {
-    ImFont* heading = ui_.context().font(ui::kSemiboldFamily, 18);
+    ImFont* heading = app_.ui().context().font(ui::kSemiboldFamily, 18);
     if (heading != nullptr) ImGui::PushFont(heading);
-    ui::kit::label(ui_, tr(state.mode == LinkDialogMode::Edit ? "Link Properties" : "Create Link"));
+    ui::kit::label(app_.ui(), tr(state.mode == LinkDialogMode::Edit ? "Link Properties" : "Create Link"));
     if (heading != nullptr) ImGui::PopFont();
   }
   ImGui::Dummy(ImVec2(0, 8));
@@ -94,7 +98,7 @@ void App::draw_link_dialog(DialogOutcome& outcome, const ui::Palette& palette, f
   }
   ImGui::Dummy(ImVec2(0, 8));
   field_dialog::section_heading(context, "Link Action");
-  if (ui::kit::radio_option(ui_, tr("Open a web page"), state.open_web_page, palette).clicked) {
+  if (ui::kit::radio_option(app_.ui(), tr("Open a web page"), state.open_web_page, palette).clicked) {
     state.open_web_page = true;
   }
   ImGui::Indent(24);
@@ -102,37 +106,37 @@ void App::draw_link_dialog(DialogOutcome& outcome, const ui::Palette& palette, f
   entry.width = 360;
   entry.hint = "https://www.example.com";
   entry.enabled = state.open_web_page;
-  (void)ui::kit::text_field(ui_, tr("Web address"), state.address, entry);
+  (void)ui::kit::text_field(app_.ui(), tr("Web address"), state.address, entry);
   ImGui::Unindent(24);
-  if (ui::kit::radio_option(ui_, tr("Go to a page view"), !state.open_web_page, palette).clicked) {
+  if (ui::kit::radio_option(app_.ui(), tr("Go to a page view"), !state.open_web_page, palette).clicked) {
     state.open_web_page = false;
   }
   ImGui::Indent(24);
   {
     ImGui::AlignTextToFramePadding();
-    ui::kit::label(ui_, tr("Page"));
+    ui::kit::label(app_.ui(), tr("Page"));
     ImGui::SameLine(0, 8);
     ui::kit::WidgetOptions page_options;
     page_options.enabled = !state.open_web_page;
     state.target_page = std::clamp<std::uint64_t>(state.target_page, 1, page_count);
     ImGui::SetNextItemWidth(90);
-    (void)ui::kit::number_field(ui_, tr("Target page"), state.target_page, 1, page_count, page_options);
+    (void)ui::kit::number_field(app_.ui(), tr("Target page"), state.target_page, 1, page_count, page_options);
     ImGui::SameLine(0, 8);
-    ui::kit::label(ui_, ui::fill_placeholders(tr("of {name}"), {{"name", std::to_string(page_count)}}));
+    ui::kit::label(app_.ui(), ui::fill_placeholders(tr("of {name}"), {{"name", std::to_string(page_count)}}));
   }
   ImGui::Unindent(24);
   const bool valid = state.valid();
   if (state.open_web_page && !valid) {
     const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
-    ui::kit::label(ui_, tr("Type the web address."));
+    ui::kit::label(app_.ui(), tr("Type the web address."));
   }
   ImGui::Dummy(ImVec2(0, 12));
-  const ConfirmAnswer answer = confirm_row(ui_, tr("OK"), valid, width, palette);
+  const ConfirmAnswer answer = confirm_row(app_.ui(), tr("OK"), valid, width, palette);
   if (answer.confirmed) outcome.link_properties = true;
   if (answer.confirmed || answer.cancelled) outcome.close = true;
 }
 
-std::expected<void, std::string> App::open_link_from_option(const std::string& value) {
+std::expected<void, std::string> DocumentDialogsArea::open_link_from_option(const std::string& value) {
   const auto numbers = [](std::string_view text) {
     std::vector<double> out;
     std::size_t start = 0;
@@ -162,11 +166,11 @@ std::expected<void, std::string> App::open_link_from_option(const std::string& v
   return {};
 }
 
-void App::apply_link_properties() {
-  if (!form_dialogs_.link) return;
-  const engine::EditOperation operation = form_dialogs_.link->operation();
-  form_dialogs_.link.reset();
-  (void)apply_edit(operation);
+void DocumentDialogsArea::apply_link_properties() {
+  if (!forms_.link) return;
+  const engine::EditOperation operation = forms_.link->operation();
+  forms_.link.reset();
+  (void)app_.apply_edit(operation);
 }
 
 }  // namespace quirelet::gui

@@ -164,7 +164,7 @@ void App::save_merged_spreadsheet(std::vector<engine::NamedBytes> sources) {
 
 std::optional<std::expected<void, std::string>> App::set_form_dialog_option(const std::string& key,
                                                                             const std::string& value) {
-  if (key == "link-properties") return open_link_from_option(value);
+  if (key == "link-properties") return document_dialogs_.open_link_from_option(value);
   if (key == "button-icon") {
     if (active_tab() == nullptr) return std::unexpected("`" + key + "` needs an open document");
     pick_button_icon(value);

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "dialogs/link_dialog_state.hpp"
 #include "forms/field_dialog_state.hpp"
 
 namespace quirelet::gui {
@@ -22,8 +21,6 @@ struct FormDialogs {
   std::optional<FieldDialogState> field;
   // The failure of the Actions tab's last "Add", shown until an addition succeeds.
   std::string action_message;
-  // Present while the link dialog is open.
-  std::optional<LinkDialogState> link;
 };
 
 }  // namespace quirelet::gui

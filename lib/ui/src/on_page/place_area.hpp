@@ -2,13 +2,15 @@
 // Stamps, links and crop on the page: the commands that choose the tools, the pointer while one
 // of them is chosen, the outlines and bands they paint, the stamps list of the tools panel and
 // the edit or link dialog the pointer asked for, carried out after the page view's frame. It
-// reaches the rest of the window through its context only.
+// reaches the rest of the window through its context, and the link and page boxes dialogs
+// through the area that owns them.
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <utility>
 #include <vector>
 
 #include "app/area_context.hpp"
+#include "dialogs/document_dialogs_area.hpp"
 #include "on_page/place_tools_state.hpp"
 #include "page_view/page_tool.hpp"
 #include "quirelet/annot/links.hpp"
@@ -17,7 +19,7 @@ namespace quirelet::gui {
 
 class PlaceArea {
  public:
-  explicit PlaceArea(AreaContext& app) : app_(app) {}
+  PlaceArea(AreaContext& app, DocumentDialogsArea& dialogs) : app_(app), dialogs_(dialogs) {}
 
   // The stamp, link and crop commands; false when the id is not one of them.
   bool run_command(const engine::CommandSpec& command);
@@ -48,6 +50,7 @@ class PlaceArea {
   [[nodiscard]] bool permitted(engine::EnablementClass kind) const;
 
   AreaContext& app_;
+  DocumentDialogsArea& dialogs_;
   PlaceToolsState state_;
 };
 

@@ -130,7 +130,7 @@ void PlaceArea::run_crop_tool(const PageToolFrame& frame) {
   if (under != nullptr && io.MouseDoubleClicked[0]) {
     state_.crop_drag.reset();
     frame.tab.current_page = under->first;
-    app_.open_page_boxes_for_current_page();
+    dialogs_.open_page_boxes_for_current_page();
     return;
   }
   if (io.MouseClicked[0] && under != nullptr) {
@@ -299,10 +299,11 @@ void PlaceArea::draw() {
   // New and existing links alike are set in the one link dialog of the dialog host.
   if (state_.new_link) {
     const engine::PdfRect& r = state_.new_link->second;
-    (void)app_.open_link_dialog(state_.new_link->first, std::array<double, 4>{r.x0, r.y0, r.x1, r.y1}, false, 0);
+    (void)dialogs_.open_link_dialog(state_.new_link->first, std::array<double, 4>{r.x0, r.y0, r.x1, r.y1}, false, 0);
     state_.new_link.reset();
   } else if (state_.properties_request) {
-    (void)app_.open_link_dialog(state_.properties_request->page, std::nullopt, true, state_.properties_request->index);
+    (void)dialogs_.open_link_dialog(state_.properties_request->page, std::nullopt, true,
+                                    state_.properties_request->index);
     state_.properties_request.reset();
   }
 }
@@ -315,7 +316,7 @@ nlohmann::json PlaceArea::report() const {
   if (state_.selected_link) {
     report["selected_link"] = {{"page", state_.selected_link->page + 1}, {"index", state_.selected_link->index}};
   }
-  if (const LinkDialogState* shown = app_.shown_link_dialog()) {
+  if (const LinkDialogState* shown = dialogs_.shown_link_dialog()) {
     const LinkDialogState& d = *shown;
     report["link_dialog"] = {{"mode", d.mode == LinkDialogMode::Create ? "new" : "existing"},
                              {"page", d.page + 1},

@@ -2,6 +2,8 @@
 // the page-label form's range, preview and edit, and the names the window reports for dialogs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "dialogs/dialog_cleanup_logic.hpp"
 #include "dialogs/dialog_kinds.hpp"
 #include "dialogs/dialog_page_boxes.hpp"
