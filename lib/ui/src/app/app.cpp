@@ -218,7 +218,7 @@ nlohmann::json App::state_report() {
                                                         {"cancellable", chrome_.job_progress->cancellable},
                                                         {"cancel_requested", chrome_.job_cancel_requested}})
                                                 : json(nullptr)},
-              {"chrome", chrome_report()},
+              {"chrome", chrome_area_.report()},
               // Fill & Sign.
               {"fill_sign", fill_sign_.report()},
               // The comment tools on the pages.
@@ -317,7 +317,7 @@ void App::layout(ui::shell::Context& context) {
   ui_.begin_frame(context, "Vellumor");
   if (drawn_once_) {
     ui::kit::Panels panels(ui_);
-    install_chrome_theme(context);
+    chrome_area_.install_theme(context);
     if (chrome_.full_screen && active_tab_) {
       draw_full_screen_page(panels, context);
     } else {
@@ -340,7 +340,7 @@ void App::layout(ui::shell::Context& context) {
     draw_password_prompt();
     draw_create_images_dialog();
     // The palette and the status notice float over everything.
-    draw_command_palette();
+    chrome_area_.draw_command_palette();
     draw_job_progress(context);
     draw_status_notice(context);
   }
@@ -363,18 +363,18 @@ void App::draw_frame_chrome(ui::kit::Panels& panels, ui::shell::Context& context
     const ui::kit::StyleColorGuard fill(ImGuiCol_WindowBg, ui::kit::color(palette.canvas));
     const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(8, 0));
     const auto top = panels.top("title_bar", 38);
-    draw_tab_bar();
+    chrome_area_.draw_title_bar();
   }
   {
     const ui::Palette palette = chrome_palette();
     const ui::kit::StyleColorGuard fill(ImGuiCol_WindowBg, ui::kit::color(palette.surface));
     const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(10, 0));
     const auto bar = panels.top("workspace_bar", 48);
-    draw_workspace_bar();
+    chrome_area_.draw_workspace_bar();
   }
   // Side panels.
   draw_side_panels(panels, context);
-  draw_tools_panel(panels);
+  chrome_area_.draw_tools_panel(panels);
 
   draw_central(panels, context);
 }

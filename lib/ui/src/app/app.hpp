@@ -18,6 +18,7 @@
 #include "app/picked_files.hpp"
 #include "app/window_key_step.hpp"
 #include "app/window_keys.hpp"
+#include "chrome/chrome_area.hpp"
 #include "chrome/chrome_state.hpp"
 #include "combine/combine_area.hpp"
 #include "comments/comment_tools_state.hpp"
@@ -114,7 +115,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   std::expected<void, std::string> open_file(std::string name, std::optional<std::string> path, base::SharedBytes bytes,
                                              bool activate) override;
   void close_tab(std::size_t index);
-  void request_close_tab(std::size_t index);
+  void request_close_tab(std::size_t index) override;
   void request_close_all_tabs();
   void resolve_pending_close(ui::shell::Context* context, CloseChoice choice);
   [[nodiscard]] bool tab_has_unsaved_changes(std::size_t index) const;
@@ -200,7 +201,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
 
  public:
   // Commands (command_dispatch.cpp).
-  [[nodiscard]] bool command_enabled(const engine::CommandSpec& command) const;
+  [[nodiscard]] bool command_enabled(const engine::CommandSpec& command) const override;
   // Whether the command gate lets commands of class `kind` act on `document`.
   [[nodiscard]] bool enablement_allowed(engine::EnablementClass kind,
                                         std::optional<std::uint64_t> document) const override;
@@ -222,7 +223,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   [[nodiscard]] ui::kit::Ui& ui() override { return ui_; }
   [[nodiscard]] ui::Palette palette() const override { return chrome_palette(); }
   [[nodiscard]] const ui::GuiSettings& settings() const override { return home_.settings; }
-  void show_tools_page(std::string_view tool_id) override;
+  void show_tools_page(std::string_view tool_id) override { chrome_area_.show_tools_page(tool_id); }
   void open_dialog(ModalDialog dialog) override { dialogs_.open = dialog; }
   [[nodiscard]] bool dialog_is_open(ModalDialog::Kind kind) const override {
     return dialogs_.open && dialogs_.open->kind == kind;
@@ -263,39 +264,28 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void draw_frame_chrome(ui::kit::Panels& panels, ui::shell::Context& context);
   void draw_full_screen_page(ui::kit::Panels& panels, ui::shell::Context& context);
 
-  // Title bar, status line, menus, palette, tool rail, side panels and find bar (title_bar.cpp, chrome_*.cpp).
-  // Empty title bar moves the window when dragged and maximises or restores it on a double
-  // click; laid under the row so every button and tab takes the pointer where it lies.
-  void window_drag_area();
-  void draw_tab_bar();
-  void draw_title_bar_actions(const ui::Palette& palette, float row_top);
-  void draw_workspace_bar();
-  void draw_workspace_bar_right(const ui::Palette& palette, float top);
-  void choose_workspace_mode(const WorkspaceModeInfo& mode);
-  void draw_main_menu(const ui::Palette& palette);
-  void draw_command_group(std::string_view group);
-  void draw_view_menu(const ui::Palette& palette);
-  void draw_theme_choices();
-  // The ten side panels in their order; the one shown is marked, a click shows the one chosen.
-  void side_panel_menu();
-  void draw_command_palette();
-  void draw_tools_panel(ui::kit::Panels& panels);
+  // The status line and the progress card (status_notice.cpp).
   void draw_job_progress(ui::shell::Context& context);
   void draw_status_notice(ui::shell::Context& context);
-  // Runs a command chosen in the chrome through the dispatcher, noted for the state report.
-  void run_chrome_choice(std::string_view id);
-  // As run_chrome_choice, and a tool item without a command row says when it comes.
-  void invoke_chrome_command(std::string_view id);
   // Opens the built screen of a catalogue item the catalogue still marks as planned; false when
-  // the item has none.
+  // the item has none (catalogue_items.cpp).
   bool open_built_catalogue_item(std::string_view id);
-  bool run_chrome_command(const engine::CommandSpec& command);
-  [[nodiscard]] CommandLookup command_lookup() const;
-  [[nodiscard]] ui::Palette chrome_palette() const;
-  void install_chrome_theme(const ui::shell::Context& context);
-  [[nodiscard]] nlohmann::json chrome_report() const;
+  [[nodiscard]] ui::Palette chrome_palette() const { return chrome_area_.palette(); }
   static constexpr double kStatusSeconds = 3.5;
-  ChromeState chrome_;
+  // The title bar and tabs, the workspace bar and main menu, the tools panel and the command
+  // palette (chrome/*.cpp; the tool rail stays in tool_rail.cpp).
+  ChromeArea chrome_area_{*this, panels_};
+  // The chrome's state, which the frame loop, the options, the status line and the settings share.
+  ChromeState& chrome_{chrome_area_.state()};
+  // -- chrome --
+  void show_home() override {
+    active_tab_.reset();
+    combine_.hide_screen();
+  }
+  // The tools panel's sections of the measuring, form, content editing, stamp and Fill & Sign
+  // areas (tool_page_sections.cpp).
+  std::optional<std::string> draw_tool_page_sections(std::string_view tool_id, ToolPagePart part) override;
+  // -- end of chrome --
 
   // The page view (page_view*.cpp, view_*.cpp, render_pump.cpp).
  public:
@@ -440,7 +430,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   bool pin_folder(std::string_view text);
   void open_web_page(std::string_view address);
   // Runs a command of the table, or says when a catalogue-only command becomes usable.
-  void invoke_command(std::string_view id);
+  void invoke_command(std::string_view id) override;
   void recover_documents();
   void discard_recovered();
 

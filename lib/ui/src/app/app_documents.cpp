@@ -173,7 +173,7 @@ void App::enter_mode_for_opened_document() {
   if (chrome_.launch_mode) {
     chrome_.workspace_mode = mode;
   } else if (mode != chrome_.workspace_mode) {
-    choose_workspace_mode(kWorkspaceModes[static_cast<std::size_t>(mode)]);
+    chrome_area_.choose_workspace_mode(kWorkspaceModes[static_cast<std::size_t>(mode)]);
   }
 }
 

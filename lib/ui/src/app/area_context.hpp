@@ -176,6 +176,20 @@ class AreaContext {
   // the count is still the one of the picker's opening.
   [[nodiscard]] virtual std::uint64_t dialog_generation() const = 0;
   // -- end of redaction and page marks --
+  // -- chrome --
+  // Whether the dispatcher would carry `command` out now; the menus grey out what it would refuse.
+  [[nodiscard]] virtual bool command_enabled(const engine::CommandSpec& command) const = 0;
+  // Runs a command of the table, or says when a command only the catalogue knows becomes usable.
+  virtual void invoke_command(std::string_view id) = 0;
+  // Closes tab `index` (in the order of tab_documents()); unsaved changes are asked about first.
+  virtual void request_close_tab(std::size_t index) = 0;
+  // Shows the home screen: no document tab selected, and the combine screen put away.
+  virtual void show_home() = 0;
+  // The sections other areas add to a tool's page in the tools panel, before or after the tool's
+  // commands; the command a choice in them runs, if any.
+  enum class ToolPagePart : std::uint8_t { BeforeCommands = 0, AfterCommands = 1 };
+  virtual std::optional<std::string> draw_tool_page_sections(std::string_view tool_id, ToolPagePart part) = 0;
+  // -- end of chrome --
 
  protected:
   ~AreaContext() = default;

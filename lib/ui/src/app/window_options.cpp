@@ -104,7 +104,7 @@ std::optional<std::expected<void, std::string>> App::set_window_option(const std
   ui::GuiSettings& settings = home_.settings;
   if (key == "mode") {
     const ui::WorkspaceMode mode = mode_word(value).value_or(ui::WorkspaceMode::All);
-    choose_workspace_mode(kWorkspaceModes[static_cast<std::size_t>(mode)]);
+    chrome_area_.choose_workspace_mode(kWorkspaceModes[static_cast<std::size_t>(mode)]);
     chrome_.launch_mode = static_cast<WorkspaceMode>(mode);
     return done();
   }

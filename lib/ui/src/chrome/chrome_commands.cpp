@@ -1,11 +1,8 @@
-// The commands the chrome carries out itself (the palette, the theme, read mode) and the one
-// way its menus, buttons and palette rows run a command.
+// The commands the chrome carries out itself (the palette, the theme, read mode), the one way its
+// menus, buttons and palette rows run a command, and what the chrome reports.
 #include <imgui.h>
 
-#include "app/app.hpp"
-#include "commands/catalogue_screens.hpp"
-#include "quirelet/engine/tool_info.hpp"
-#include "quirelet/ui/text/lookup.hpp"
+#include "chrome/chrome_area.hpp"
 #include "quirelet/ui/theme/theme_style.hpp"
 
 namespace quirelet::gui {
@@ -23,103 +20,89 @@ void set_theme_preference(ChromeState& chrome, ThemePreference preference) {
   chrome.installed_dark.reset();
 }
 
-CommandLookup App::command_lookup() const {
-  return {[this](const engine::CommandSpec& command) { return engine_.command_title(command, active_document()); },
-          [this](const engine::CommandSpec& command) { return command_enabled(command); }};
+CommandLookup ChromeArea::command_lookup() const {
+  return {[this](const engine::CommandSpec& command) {
+            const DocumentTab* tab = app_.active_tab();
+            return app_.engine().command_title(command,
+                                               tab != nullptr ? std::optional(tab->document_id) : std::nullopt);
+          },
+          [this](const engine::CommandSpec& command) { return app_.command_enabled(command); }};
 }
 
-void App::run_chrome_choice(std::string_view id) {
-  chrome_.last_command = std::string(id);
-  (void)dispatch_command(id);
+void ChromeArea::run_choice(std::string_view id) {
+  state_.last_command = std::string(id);
+  (void)app_.dispatch_command(id);
 }
 
-void App::invoke_chrome_command(std::string_view id) {
-  chrome_.last_command = std::string(id);
+void ChromeArea::invoke_command(std::string_view id) {
+  state_.last_command = std::string(id);
   // An id only the catalogue knows gets the same notice wherever it was chosen.
-  invoke_command(id);
+  app_.invoke_command(id);
 }
 
-bool App::open_built_catalogue_item(std::string_view id) {
-  const auto built = built_catalogue_item(id);
-  if (!built) return false;
-  if (!built->space_audit) {
-    (void)dispatch_command(built->command);
-    return true;
-  }
-  // The audit applies where its optimizer does.
-  const engine::CommandSpec* host = engine::find_command(built->command);
-  if (host != nullptr && !command_enabled(*host)) {
-    refuse(*host);
-    return true;
-  }
-  optimize_.take_space_audit(true);
-  dialogs_.open = ModalDialog::of(ModalDialog::Kind::AuditSpace);
-  return true;
+void ChromeArea::show_tools_page(std::string_view tool_id) {
+  state_.tools_panel_open = true;
+  state_.tools_panel_tool = std::string(tool_id);
 }
 
-void App::show_tools_page(std::string_view tool_id) {
-  chrome_.tools_panel_open = true;
-  chrome_.tools_panel_tool = std::string(tool_id);
+ui::Palette ChromeArea::palette() const {
+  return ui::palette_for(state_.dark_theme);
 }
 
-ui::Palette App::chrome_palette() const {
-  return ui::palette_for(chrome_.dark_theme);
-}
-
-void App::install_chrome_theme(const ui::shell::Context& context) {
+void ChromeArea::install_theme(const ui::shell::Context& context) {
   switch (context.system_theme()) {
-    case ui::shell::SystemTheme::Dark: chrome_.system_dark = true; break;
-    case ui::shell::SystemTheme::Light: chrome_.system_dark = false; break;
-    case ui::shell::SystemTheme::Unknown: chrome_.system_dark.reset(); break;
+    case ui::shell::SystemTheme::Dark: state_.system_dark = true; break;
+    case ui::shell::SystemTheme::Light: state_.system_dark = false; break;
+    case ui::shell::SystemTheme::Unknown: state_.system_dark.reset(); break;
   }
-  chrome_.dark_theme = theme_is_dark(chrome_.theme, chrome_.system_dark, chrome_.dark_theme);
-  if (chrome_.installed_dark == chrome_.dark_theme) return;
-  ui::apply_theme_style(chrome_.dark_theme);
-  chrome_.installed_dark = chrome_.dark_theme;
+  state_.dark_theme = theme_is_dark(state_.theme, state_.system_dark, state_.dark_theme);
+  if (state_.installed_dark == state_.dark_theme) return;
+  ui::apply_theme_style(state_.dark_theme);
+  state_.installed_dark = state_.dark_theme;
 }
 
-bool App::run_chrome_command(const engine::CommandSpec& command) {
+bool ChromeArea::run_command(const engine::CommandSpec& command) {
   const std::string_view id = command.id;
   if (id == "view.palette") {
-    chrome_.palette_open = !chrome_.palette_open;
-    chrome_.palette_field_focused = false;
+    state_.palette_open = !state_.palette_open;
+    state_.palette_field_focused = false;
   } else if (id == "view.theme") {
-    set_theme_preference(chrome_, chrome_.dark_theme ? ThemePreference::Light : ThemePreference::Dark);
+    set_theme_preference(state_, state_.dark_theme ? ThemePreference::Light : ThemePreference::Dark);
   } else if (id == "view.theme.system") {
-    set_theme_preference(chrome_, ThemePreference::System);
+    set_theme_preference(state_, ThemePreference::System);
   } else if (id == "view.theme.light") {
-    set_theme_preference(chrome_, ThemePreference::Light);
+    set_theme_preference(state_, ThemePreference::Light);
   } else if (id == "view.theme.dark") {
-    set_theme_preference(chrome_, ThemePreference::Dark);
+    set_theme_preference(state_, ThemePreference::Dark);
   } else if (id == "view.full_screen") {
-    chrome_.full_screen = !chrome_.full_screen;
-    ui_.context().request_full_screen(chrome_.full_screen);
+    state_.full_screen = !state_.full_screen;
+    app_.ui().context().request_full_screen(state_.full_screen);
   } else if (id == "view.read_mode") {
-    chrome_.workspace_mode = chrome_.workspace_mode == WorkspaceMode::Read ? WorkspaceMode::All : WorkspaceMode::Read;
+    state_.workspace_mode = state_.workspace_mode == WorkspaceMode::Read ? WorkspaceMode::All : WorkspaceMode::Read;
   } else {
     return false;
   }
   return true;
 }
 
-nlohmann::json App::chrome_report() const {
+nlohmann::json ChromeArea::report() const {
   std::string_view mode;
   for (const WorkspaceModeInfo& info : kWorkspaceModes) {
-    if (info.mode == chrome_.workspace_mode) mode = info.key;
+    if (info.mode == state_.workspace_mode) mode = info.key;
   }
   return {
       {"workspace_mode", mode},
-      {"tools_panel_open", chrome_.tools_panel_open && chrome_.workspace_mode != WorkspaceMode::Read},
-      {"tools_panel_tool", chrome_.tools_panel_tool ? nlohmann::json(*chrome_.tools_panel_tool) : nullptr},
-      {"palette_query", chrome_.palette_query},
-      {"theme", theme_choice(chrome_.theme).key},
-      {"theme_preference", theme_choice(chrome_.theme).key},
-      {"dark", chrome_.dark_theme},
-      {"system_theme", chrome_.system_dark ? nlohmann::json(*chrome_.system_dark ? "dark" : "light") : nullptr},
-      {"full_screen", chrome_.full_screen},
+      {"tools_panel_open", state_.tools_panel_open && state_.workspace_mode != WorkspaceMode::Read},
+      {"tools_panel_tool", state_.tools_panel_tool ? nlohmann::json(*state_.tools_panel_tool) : nullptr},
+      {"palette_query", state_.palette_query},
+      {"theme", theme_choice(state_.theme).key},
+      {"theme_preference", theme_choice(state_.theme).key},
+      {"dark", state_.dark_theme},
+      {"system_theme", state_.system_dark ? nlohmann::json(*state_.system_dark ? "dark" : "light") : nullptr},
+      {"full_screen", state_.full_screen},
       {"window",
-       {{"position", chrome_.window.position}, {"size", chrome_.window.size}, {"maximised", chrome_.window.maximised}}},
-      {"last_command", chrome_.last_command.empty() ? nlohmann::json(nullptr) : nlohmann::json(chrome_.last_command)}};
+       {{"position", state_.window.position}, {"size", state_.window.size}, {"maximised", state_.window.maximised}}},
+      {"last_command", state_.last_command.empty() ? nlohmann::json(nullptr) : nlohmann::json(state_.last_command)}};
 }
 
 }  // namespace quirelet::gui

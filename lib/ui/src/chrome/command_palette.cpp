@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cfloat>
 
-#include "app/app.hpp"
+#include "chrome/chrome_area.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
@@ -54,53 +54,53 @@ bool palette_search_row(ui::kit::Ui& ui, const ui::Palette& palette, std::string
 
 }  // namespace
 
-void App::draw_command_palette() {
-  if (!chrome_.palette_open) return;
+void ChromeArea::draw_command_palette() {
+  if (!state_.palette_open) return;
   if (pressed(ImGuiKey_Escape)) {
     // The typed text stays for the next opening.
-    chrome_.palette_open = false;
-    chrome_.palette_field_focused = false;
+    state_.palette_open = false;
+    state_.palette_field_focused = false;
     ImGui::ClearActiveID();
     return;
   }
   const std::vector<PaletteResult> results =
-      build_palette_results(chrome_.palette_query, command_lookup(), engine::tool_infos());
-  const ui::Palette palette = chrome_palette();
+      build_palette_results(state_.palette_query, command_lookup(), engine::tool_infos());
+  const ui::Palette palette = this->palette();
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
   const ImVec2 at(viewport->WorkPos.x + viewport->WorkSize.x / 2 - kWidth / 2 - kMargin, viewport->WorkPos.y + 96);
   const PaletteResult* chosen = nullptr;
   {
     const ui::kit::StyleVarGuard padding(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
     const ui::kit::StyleColorGuard clear(ImGuiCol_WindowBg, IM_COL32(0, 0, 0, 0));
-    const ui::kit::AreaScope area(ui_, "palette", at, ui::kit::Layer::Foreground);
-    const ui::kit::FrameScope frame(ui_, {.fill = color(palette.window),
-                                          .stroke = color(palette.border),
-                                          .stroke_width = 1,
-                                          .radius = 10,
-                                          .inner_margin = kMargin,
-                                          .shadow = {4, 16, color(palette.shadow)}});
-    chrome_.palette_field_focused =
-        palette_search_row(ui_, palette, chrome_.palette_query, chrome_.palette_field_focused);
+    const ui::kit::AreaScope area(app_.ui(), "palette", at, ui::kit::Layer::Foreground);
+    const ui::kit::FrameScope frame(app_.ui(), {.fill = color(palette.window),
+                                                .stroke = color(palette.border),
+                                                .stroke_width = 1,
+                                                .radius = 10,
+                                                .inner_margin = kMargin,
+                                                .shadow = {4, 16, color(palette.shadow)}});
+    state_.palette_field_focused =
+        palette_search_row(app_.ui(), palette, state_.palette_query, state_.palette_field_focused);
     if (pressed(ImGuiKey_Enter) && !results.empty()) chosen = &results.front();
     ImGui::Separator();
     if (results.empty()) {
       const ui::kit::StyleColorGuard ink(ImGuiCol_Text, color(palette.text_secondary));
-      ui::kit::label(ui_, ui::tr("No matching tools"));
+      ui::kit::label(app_.ui(), ui::tr("No matching tools"));
     }
     ImDrawList* list = ImGui::GetWindowDrawList();
     for (std::size_t i = 0; i < results.size(); ++i) {
       const PaletteResult& row = results[i];
       // Disabled rows can be chosen too; the dispatcher then says why the command is refused.
-      const ui::kit::Response r = ui::kit::custom_widget(ui_, {.id = "palette_row" + std::to_string(i),
-                                                               .size = {kWidth, kRowHeight},
-                                                               .label = row.title,
-                                                               .reported_enabled = row.enabled});
+      const ui::kit::Response r = ui::kit::custom_widget(app_.ui(), {.id = "palette_row" + std::to_string(i),
+                                                                     .size = {kWidth, kRowHeight},
+                                                                     .label = row.title,
+                                                                     .reported_enabled = row.enabled});
       const ImVec2 min(static_cast<float>(r.rect.x0), static_cast<float>(r.rect.y0));
       const ImVec2 max(static_cast<float>(r.rect.x1), static_cast<float>(r.rect.y1));
       if (r.hovered) list->AddRectFilled(min, max, color(palette.hover), 6);
       // The icon's 18-point square sits at the row's top-left corner, clear of the title.
       const ImVec2 icon_min(min.x + 8, min.y + 9);
-      ui::kit::paint_icon(ui_, icon_min, ImVec2(icon_min.x + 18, icon_min.y + 18), row.icon, 17, palette.icon);
+      ui::kit::paint_icon(app_.ui(), icon_min, ImVec2(icon_min.x + 18, icon_min.y + 18), row.icon, 17, palette.icon);
       ImFont* font = ImGui::GetFont();
       list->AddText(font, kTitleSize, ImVec2(min.x + 36, (min.y + max.y - kTitleSize) / 2),
                     color(row.enabled ? palette.text : palette.text_weak), row.title.c_str());
@@ -113,16 +113,16 @@ void App::draw_command_palette() {
   }
   if (chosen == nullptr) return;
   const PaletteResult target = *chosen;
-  chrome_.palette_open = false;
-  chrome_.palette_field_focused = false;
-  chrome_.palette_query.clear();
+  state_.palette_open = false;
+  state_.palette_field_focused = false;
+  state_.palette_query.clear();
   // The field lets go of its own copy of the text, so the emptied query stays empty.
   ImGui::ClearActiveID();
   if (target.tool_id) {
-    chrome_.tools_panel_open = true;
-    chrome_.tools_panel_tool = target.tool_id;
+    state_.tools_panel_open = true;
+    state_.tools_panel_tool = target.tool_id;
   }
-  if (target.command_id) invoke_chrome_command(*target.command_id);
+  if (target.command_id) invoke_command(*target.command_id);
 }
 
 }  // namespace quirelet::gui

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app.hpp"
+#include "chrome/chrome_area.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/menus.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
@@ -36,10 +36,10 @@ RecentChoice recent_files_menu(ui::kit::Ui& ui, const std::vector<ui::RecentFile
 
 }  // namespace
 
-void App::draw_main_menu(const ui::Palette& palette) {
+void ChromeArea::draw_main_menu(const ui::Palette& palette) {
   for (const std::string_view group : {"File", "Edit", "Pages", "View", "Help"}) {
     // The submenu is titled in the interface language and lists the rows of the English group.
-    const ui::kit::SubmenuScope submenu(ui_, ui::tr(group));
+    const ui::kit::SubmenuScope submenu(app_.ui(), ui::tr(group));
     if (!submenu.open()) continue;
     if (group == "View") {
       draw_view_menu(palette);
@@ -49,47 +49,47 @@ void App::draw_main_menu(const ui::Palette& palette) {
   }
 }
 
-void App::draw_command_group(std::string_view group) {
+void ChromeArea::draw_command_group(std::string_view group) {
   for (const CommandEntry& entry : command_menu_entries(group, command_lookup())) {
     if (entry.id == "file.open_recent") {
-      const std::vector<ui::RecentFile>& recent = home_.settings.recent;
+      const std::vector<ui::RecentFile>& recent = app_.settings().recent;
       if (recent.empty()) {
-        (void)ui::kit::menu_entry(ui_, entry.title, {.enabled = false, .id = std::string(entry.id)});
+        (void)ui::kit::menu_entry(app_.ui(), entry.title, {.enabled = false, .id = std::string(entry.id)});
         continue;
       }
       RecentChoice choice;
       {
-        const ui::kit::SubmenuScope submenu(ui_, entry.title);
-        if (submenu.open()) choice = recent_files_menu(ui_, recent);
+        const ui::kit::SubmenuScope submenu(app_.ui(), entry.title);
+        if (submenu.open()) choice = recent_files_menu(app_.ui(), recent);
       }
       // A file already open in a tab is brought forward rather than opened twice.
       if (choice.path) {
-        chrome_.last_command = std::string(entry.id);
-        open_or_focus(*choice.path);
+        state_.last_command = std::string(entry.id);
+        (void)app_.open_path(*choice.path);
       }
-      if (choice.clear) run_chrome_choice("file.clear_recent");
+      if (choice.clear) run_choice("file.clear_recent");
       continue;
     }
-    if (ui::kit::menu_entry(ui_, entry.title,
+    if (ui::kit::menu_entry(app_.ui(), entry.title,
                             {.enabled = entry.enabled, .shortcut = entry.shortcut, .id = std::string(entry.id)})
             .clicked) {
-      run_chrome_choice(entry.id);
+      run_choice(entry.id);
     }
   }
 }
 
-void App::side_panel_menu() {
+void ChromeArea::side_panel_menu() {
   for (std::uint8_t value = 0; value <= static_cast<std::uint8_t>(SidePanel::Compare); ++value) {
     const auto panel = static_cast<SidePanel>(value);
     if (!ui::kit::menu_entry(
-             ui_, ui::tr(side_panel_title(panel)),
+             app_.ui(), ui::tr(side_panel_title(panel)),
              {.selected = panels_.side_panel == panel, .id = "side_panel_menu_" + std::string(side_panel_name(panel))})
              .clicked) {
       continue;
     }
     // The results panel shows a search: one is started when none is open.
     if (panel == SidePanel::Search) {
-      (void)dispatch_command("edit.advanced_search");
+      (void)app_.dispatch_command("edit.advanced_search");
       continue;
     }
     panels_.side_panel = panel;
@@ -97,10 +97,10 @@ void App::side_panel_menu() {
   }
 }
 
-void App::draw_theme_choices() {
+void ChromeArea::draw_theme_choices() {
   for (const ThemeChoice& choice : kThemeChoices) {
-    if (ui::kit::menu_entry(ui_, ui::tr(choice.label), {.selected = chrome_.theme == choice.preference}).clicked) {
-      run_chrome_choice(choice.command);
+    if (ui::kit::menu_entry(app_.ui(), ui::tr(choice.label), {.selected = state_.theme == choice.preference}).clicked) {
+      run_choice(choice.command);
     }
   }
 }

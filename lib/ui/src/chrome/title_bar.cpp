@@ -5,7 +5,7 @@
 
 #include <numeric>
 
-#include "app/app.hpp"
+#include "chrome/chrome_area.hpp"
 #include "chrome/chrome_widgets.hpp"
 #include "chrome/tab_strip_layout.hpp"
 #include "quirelet/ui/kit/guards.hpp"
@@ -28,7 +28,7 @@ float title_actions_width() {
 
 }  // namespace
 
-void App::window_drag_area() {
+void ChromeArea::window_drag_area() {
   ImGuiWindow* window = ImGui::GetCurrentWindow();
   ImRect area(window->Pos, ImVec2(window->Pos.x + window->Size.x, window->Pos.y + window->Size.y));
   area.ClipWithFull(window->ClipRect);
@@ -38,26 +38,24 @@ void App::window_drag_area() {
   bool held = false;
   (void)ImGui::ButtonBehavior(area, id, &hovered, &held, ImGuiButtonFlags_AllowItemOverlap);
   ImGui::SetItemAllowOverlap();
-  ui::shell::Context& context = ui_.context();
+  ui::shell::Context& context = app_.ui().context();
   if (held && ImGui::IsMouseDragging(ImGuiMouseButton_Left)) context.request_window_drag();
   if (hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) context.request_maximised(!context.maximised());
 }
 
-void App::draw_tab_bar() {
-  const ui::Palette palette = chrome_palette();
+void ChromeArea::draw_title_bar() {
+  const ui::Palette palette = this->palette();
   const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(kGap, 4));
   const float row_top = ImGui::GetCursorPosY();
   const auto centre = [row_top](float height) { ImGui::SetCursorPosY(row_top + (38 - height) / 2); };
   window_drag_area();
 
   centre(28);
-  const ui::kit::Response home = glyph_button(
-      ui_, palette, {.id = "home", .icon = "house", .hover = ui::tr("Home"), .selected = !active_tab_.has_value()});
-  if (home.clicked) {
-    // Home leaves the combine screen as well as the document tabs.
-    active_tab_.reset();
-    combine_.hide_screen();
-  }
+  const ui::kit::Response home =
+      glyph_button(app_.ui(), palette,
+                   {.id = "home", .icon = "house", .hover = ui::tr("Home"), .selected = app_.active_tab() == nullptr});
+  // Home leaves the combine screen as well as the document tabs.
+  if (home.clicked) app_.show_home();
 
   // Room for what stands right of the tabs: Open, and the theme, shortcuts and Support buttons.
   const std::string_view open_label = ui::tr("Open");
@@ -66,10 +64,14 @@ void App::draw_tab_bar() {
   // What is left of the row right of Home.
   const float available =
       ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x - static_cast<float>(home.rect.x1) - kGap;
+  const std::vector<std::uint64_t> documents = app_.tab_documents();
+  const DocumentTab* active_tab = app_.active_tab();
+  std::optional<std::size_t> active;
   std::vector<float> widths;
   std::vector<std::size_t> shown;
-  for (std::size_t i = 0; i < tabs_.size(); ++i) {
-    const engine::DocumentSession* session = engine_.find(tabs_[i].document_id);
+  for (std::size_t i = 0; i < documents.size(); ++i) {
+    if (active_tab != nullptr && !active && documents[i] == active_tab->document_id) active = i;
+    const engine::DocumentSession* session = app_.engine().find(documents[i]);
     if (session == nullptr) continue;
     widths.push_back(tab_width(session->display_name));
     shown.push_back(i);
@@ -77,12 +79,12 @@ void App::draw_tab_bar() {
   const TabStripPlan plan =
       plan_tab_strip(widths, std::max(0.0F, available - right_group - open_button), kGap, kScrollButton + kGap);
 
-  const float offset = chrome_.tab_scroll;
+  const float offset = state_.tab_scroll;
   std::optional<float> asked;
   if (plan.overflows) {
     ImGui::SameLine();
     centre(24);
-    if (glyph_button(ui_, palette,
+    if (glyph_button(app_.ui(), palette,
                      {.id = "tabs_left",
                       .icon = "chevron-left",
                       .hover = ui::tr("Scroll tabs left"),
@@ -93,9 +95,9 @@ void App::draw_tab_bar() {
     }
   }
 
-  const ChromeState::TabFocus focus{active_tab_, tabs_.size()};
-  const bool focus_changed = !chrome_.tab_focus || *chrome_.tab_focus != focus;
-  chrome_.tab_focus = focus;
+  const ChromeState::TabFocus focus{active, documents.size()};
+  const bool focus_changed = !state_.tab_focus || *state_.tab_focus != focus;
+  state_.tab_focus = focus;
 
   float content = widths.empty() ? 0 : kGap * static_cast<float>(widths.size() - 1);
   for (const float w : widths) content += plan.width_cap ? std::min(w, *plan.width_cap) : w;
@@ -107,97 +109,99 @@ void App::draw_tab_bar() {
                                     ImGuiWindowFlags_HorizontalScrollbar | ImGuiWindowFlags_NoScrollbar);
     // A scroll set now shows from the next frame on, which must then be drawn without waiting for
     // another event.
-    if (chrome_.pending_tab_scroll) {
-      ImGui::SetScrollX(*std::exchange(chrome_.pending_tab_scroll, std::nullopt));
-      ui_.context().request_repaint();
+    if (state_.pending_tab_scroll) {
+      ImGui::SetScrollX(*std::exchange(state_.pending_tab_scroll, std::nullopt));
+      app_.ui().context().request_repaint();
     }
     for (std::size_t k = 0; k < shown.size(); ++k) {
       const std::size_t i = shown[k];
-      const engine::DocumentSession* session = engine_.find(tabs_[i].document_id);
+      const engine::DocumentSession* session = app_.engine().find(documents[i]);
       if (k > 0) ImGui::SameLine();
-      TabView view{session->display_name, std::nullopt, session->modified, active_tab_ == i, plan.width_cap};
-      const TabClicks clicks = document_tab(ui_, palette, "tab" + std::to_string(session->id), view);
+      TabView view{session->display_name, std::nullopt, session->modified, active == i, plan.width_cap};
+      const TabClicks clicks = document_tab(app_.ui(), palette, "tab" + std::to_string(session->id), view);
       if (focus_changed && view.active) {
         ImGui::SetScrollHereX(0.5F);
-        ui_.context().request_repaint();
+        app_.ui().context().request_repaint();
       }
-      if (clicks.tab.clicked) active_tab_ = i;
+      if (clicks.tab.clicked && app_.activate_tab_of(documents[i])) active = i;
       if (clicks.close) close_request = i;
     }
-    chrome_.tab_scroll = ImGui::GetScrollX();
-    chrome_.tab_scroll_max = std::max(0.0F, ImGui::GetScrollMaxX());
+    state_.tab_scroll = ImGui::GetScrollX();
+    state_.tab_scroll_max = std::max(0.0F, ImGui::GetScrollMaxX());
   } else {
-    chrome_.tab_scroll = 0;
-    chrome_.tab_scroll_max = 0;
+    state_.tab_scroll = 0;
+    state_.tab_scroll_max = 0;
   }
   // The same rule as the close command: unsaved changes are asked about first.
-  if (close_request) request_close_tab(*close_request);
+  if (close_request) app_.request_close_tab(*close_request);
 
   if (plan.overflows) {
     ImGui::SameLine();
     centre(24);
-    if (glyph_button(ui_, palette,
+    if (glyph_button(app_.ui(), palette,
                      {.id = "tabs_right",
                       .icon = "chevron-right",
                       .hover = ui::tr("Scroll tabs right"),
                       .size = 24,
-                      .enabled = offset < chrome_.tab_scroll_max - 0.5F})
+                      .enabled = offset < state_.tab_scroll_max - 0.5F})
             .clicked) {
-      asked = std::min(offset + kTabMinimum + kGap, chrome_.tab_scroll_max);
+      asked = std::min(offset + kTabMinimum + kGap, state_.tab_scroll_max);
     }
   }
   if (asked) {
-    chrome_.pending_tab_scroll = asked;
-    ui_.context().request_repaint();
+    state_.pending_tab_scroll = asked;
+    app_.ui().context().request_repaint();
   }
 
   ImGui::SameLine(0, kGap + 4);
   centre(28);
   const ui::kit::Response open = glyph_button(
-      ui_, palette,
+      app_.ui(), palette,
       {.id = "open", .icon = "plus", .glyph = open_label, .hover = open_label, .width = icon_label_width(open_label)});
-  ui::kit::hover_text(ui_, open, ui::tr("Open a PDF (\u2318O)"));
-  if (open.clicked) run_chrome_choice("file.open");
+  ui::kit::hover_text(app_.ui(), open, ui::tr("Open a PDF (\u2318O)"));
+  if (open.clicked) run_choice("file.open");
 
   draw_title_bar_actions(palette, row_top);
 }
 
-void App::draw_title_bar_actions(const ui::Palette& palette, float row_top) {
-  const ThemeChoice& choice = theme_choice(chrome_.theme);
+void ChromeArea::draw_title_bar_actions(const ui::Palette& palette, float row_top) {
+  const ThemeChoice& choice = theme_choice(state_.theme);
   const std::string theme_hover = std::string(ui::tr("Display theme")) + ": " + std::string(ui::tr(choice.label));
-  const std::string_view icon = chrome_.theme == ThemePreference::System  ? "settings"
-                                : chrome_.theme == ThemePreference::Light ? "sun"
-                                                                          : "moon";
+  const std::string_view icon = state_.theme == ThemePreference::System  ? "settings"
+                                : state_.theme == ThemePreference::Light ? "sun"
+                                                                         : "moon";
   const float group = title_actions_width();
   const float right = ImGui::GetWindowContentRegionMax().x;
   ImGui::SameLine(std::max(ImGui::GetCursorPosX(), right - group));
   ImGui::SetCursorPosY(row_top + 5);
-  const ui::kit::Response theme = glyph_button(ui_, palette, {.id = "theme", .icon = icon, .hover = theme_hover});
+  const ui::kit::Response theme = glyph_button(app_.ui(), palette, {.id = "theme", .icon = icon, .hover = theme_hover});
   if (theme.clicked) ui::kit::toggle_popup("theme_menu");
   {
     // Menus keep the toolkit's own margins and spacing, not the bar's.
     const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(8, 8));
     const ui::kit::StyleVarGuard rows(ImGuiStyleVar_ItemSpacing, ImVec2(8, 6));
     const ui::kit::PopupScope menu(
-        ui_, "theme_menu", 0, ImVec2(static_cast<float>(theme.rect.x1) - 180, static_cast<float>(theme.rect.y1) + 4));
+        app_.ui(), "theme_menu", 0,
+        ImVec2(static_cast<float>(theme.rect.x1) - 180, static_cast<float>(theme.rect.y1) + 4));
     if (menu.open()) draw_theme_choices();
   }
   ImGui::SameLine();
   ImGui::SetCursorPosY(row_top + 5);
-  if (glyph_button(ui_, palette, {.id = "shortcuts", .icon = "circle-help", .hover = ui::tr("Keyboard shortcuts")})
+  if (glyph_button(app_.ui(), palette,
+                   {.id = "shortcuts", .icon = "circle-help", .hover = ui::tr("Keyboard shortcuts")})
           .clicked) {
-    run_chrome_choice("help.shortcuts");
+    run_choice("help.shortcuts");
   }
   ImGui::SameLine();
   ImGui::SetCursorPosY(row_top + 5);
-  const ui::kit::Response support = glyph_button(ui_, palette,
+  const ui::kit::Response support = glyph_button(app_.ui(), palette,
                                                  {.id = "support",
                                                   .icon = "messages-square",
                                                   .glyph = "Support",
                                                   .hover = "Support",
                                                   .width = icon_label_width("Support")});
-  ui::kit::hover_text(ui_, support, kSupportAddress);
-  if (support.clicked) run_chrome_choice("help.discord");
+  ui::kit::hover_text(app_.ui(), support, kSupportAddress);
+  if (support.clicked) run_choice("help.discord");
 }
 
 }  // namespace quirelet::gui

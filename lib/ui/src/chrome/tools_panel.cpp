@@ -2,11 +2,10 @@
 // its commands. A chosen command runs after the panel is drawn.
 #include <imgui.h>
 
-#include "app/app.hpp"
+#include "chrome/chrome_area.hpp"
 #include "chrome/chrome_widgets.hpp"
 #include "commands/catalogue_screens.hpp"
 #include "quirelet/engine/tool_info.hpp"
-#include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icons.hpp"
@@ -67,18 +66,18 @@ std::string planned_text(const ToolStatus& status) {
 
 }  // namespace
 
-void App::draw_tools_panel(ui::kit::Panels& panels) {
-  if (!chrome_.tools_panel_open || chrome_.workspace_mode == WorkspaceMode::Read) return;
+void ChromeArea::draw_tools_panel(ui::kit::Panels& panels) {
+  if (!state_.tools_panel_open || state_.workspace_mode == WorkspaceMode::Read) return;
   const engine::ToolInfo* tool = nullptr;
-  if (chrome_.tools_panel_tool) {
-    tool = engine::find_tool(*chrome_.tools_panel_tool);
+  if (state_.tools_panel_tool) {
+    tool = engine::find_tool(*state_.tools_panel_tool);
     // A tool the catalogue does not know returns the panel to the list on the next frame.
     if (tool == nullptr) {
-      chrome_.tools_panel_tool.reset();
+      state_.tools_panel_tool.reset();
       return;
     }
   }
-  const ui::Palette palette = chrome_palette();
+  const ui::Palette palette = this->palette();
   const ui::kit::StyleColorGuard fill(ImGuiCol_WindowBg, color(palette.panel));
   const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(14, 12));
   const auto side = panels.side("tools_panel", ui::kit::Side::Left,
@@ -88,29 +87,29 @@ void App::draw_tools_panel(ui::kit::Panels& panels) {
   // Header: back (on a tool's page), the title, close at the right.
   const float header_top = ImGui::GetCursorPosY();
   if (tool != nullptr) {
-    if (glyph_button(ui_, palette,
+    if (glyph_button(app_.ui(), palette,
                      {.id = "tools_back", .icon = "chevron-left", .hover = ui::tr("Back to all tools"), .size = 26})
             .clicked) {
-      chrome_.tools_panel_tool.reset();
-      chrome_.workspace_mode = WorkspaceMode::All;
+      state_.tools_panel_tool.reset();
+      state_.workspace_mode = WorkspaceMode::All;
     }
     ImGui::SameLine();
   }
   {
     const std::string title(ui::tr(tool != nullptr ? tool->title : "All tools"));
     // The heading face arrives a frame after it is first asked for.
-    ImFont* heading = ui_.context().font(ui::kSemiboldFamily, kHeadingSize);
+    ImFont* heading = app_.ui().context().font(ui::kSemiboldFamily, kHeadingSize);
     if (heading != nullptr) ImGui::PushFont(heading);
     ImGui::SetCursorPosY(header_top + (26 - ImGui::GetFontSize()) / 2);
     const ui::kit::StyleColorGuard ink(ImGuiCol_Text, color(palette.text));
-    ui::kit::label(ui_, title);
+    ui::kit::label(app_.ui(), title);
     if (heading != nullptr) ImGui::PopFont();
   }
   ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - 26);
   ImGui::SetCursorPosY(header_top);
-  if (glyph_button(ui_, palette, {.id = "tools_close", .icon = "x", .hover = ui::tr("Close panel"), .size = 26})
+  if (glyph_button(app_.ui(), palette, {.id = "tools_close", .icon = "x", .hover = ui::tr("Close panel"), .size = 26})
           .clicked) {
-    chrome_.tools_panel_open = false;
+    state_.tools_panel_open = false;
   }
   ImGui::Dummy(ImVec2(0, 6));
 
@@ -118,11 +117,11 @@ void App::draw_tools_panel(ui::kit::Panels& panels) {
   ImDrawList* list = ImGui::GetWindowDrawList();
   if (tool == nullptr) {
     const auto tools = engine::tool_infos();
-    const std::size_t shown = chrome_.catalogue_expanded ? tools.size() : std::min(tools.size(), kCollapsedTools);
+    const std::size_t shown = state_.catalogue_expanded ? tools.size() : std::min(tools.size(), kCollapsedTools);
     for (std::size_t i = 0; i < shown; ++i) {
       const engine::ToolInfo& entry = tools[i];
       const ui::kit::Response row =
-          tool_row(ui_, palette, "tool_" + std::string(entry.id), std::string(ui::tr(entry.title)), entry.icon,
+          tool_row(app_.ui(), palette, "tool_" + std::string(entry.id), std::string(ui::tr(entry.title)), entry.icon,
                    accent_of(entry), palette.text);
       if (entry.badge) {
         paint_pill(list, row, {std::string(ui::tr(*entry.badge)), {255, 255, 255, 255}, palette.accent_alt});
@@ -139,48 +138,31 @@ void App::draw_tools_panel(ui::kit::Panels& panels) {
           : entry.status.kind == ToolStatus::Kind::Planned
               ? planned_text(entry.status) + " \u2014 " + std::string(ui::tr("open to see what it will include"))
               : std::string(ui::tr("Optional: needs an AI provider you configure"));
-      ui::kit::hover_text(ui_, row, hover);
-      if (row.clicked) chrome_.tools_panel_tool = std::string(entry.id);
+      ui::kit::hover_text(app_.ui(), row, hover);
+      if (row.clicked) state_.tools_panel_tool = std::string(entry.id);
     }
     ImGui::Dummy(ImVec2(0, 4));
-    const std::string more(ui::tr(chrome_.catalogue_expanded ? "View less" : "View more"));
-    const ui::kit::Response toggle =
-        ui::kit::custom_widget(ui_, {.id = "tools_more", .size = ImGui::CalcTextSize(more.c_str()), .label = more});
+    const std::string more(ui::tr(state_.catalogue_expanded ? "View less" : "View more"));
+    const ui::kit::Response toggle = ui::kit::custom_widget(
+        app_.ui(), {.id = "tools_more", .size = ImGui::CalcTextSize(more.c_str()), .label = more});
     list->AddText(ImVec2(static_cast<float>(toggle.rect.x0), static_cast<float>(toggle.rect.y0)), color(palette.link),
                   more.c_str());
-    if (toggle.clicked) chrome_.catalogue_expanded = !chrome_.catalogue_expanded;
+    if (toggle.clicked) state_.catalogue_expanded = !state_.catalogue_expanded;
     return;
   }
 
   if (tool->status.kind == ToolStatus::Kind::Planned) {
-    const ui::kit::FrameScope card(ui_,
+    const ui::kit::FrameScope card(app_.ui(),
                                    {.fill = color(palette.selection), .radius = 8, .inner_margin = 10, .shadow = {}});
-    ui::kit::label(ui_, planned_text(tool->status));
+    ui::kit::label(app_.ui(), planned_text(tool->status));
   }
-  // The edit, form, stamp and measuring sections of a tool's page come with their screens.
-  if (tool->id == "measure") measure_.draw_section();
-  // "Preview" tries the form as people filling it in see it; "Edit fields" lays its fields out.
-  bool put_tool_down = false;
-  if (tool->id == "form" && active_tab_ && *active_tab_ < tabs_.size()) {
-    const std::uint64_t document = tabs_[*active_tab_].document_id;
-    const bool previewing = !form_page_.preparing(document);
-    const ui::kit::Response toggle =
-        ui::kit::pill_button(ui_, ui::tr(previewing ? "Edit fields" : "Preview"), previewing, palette);
-    ui::kit::hover_text(ui_, toggle, ui::tr("Try the form as people filling it in will see it"));
-    if (toggle.clicked && previewing) {
-      pending = "form.prepare";
-    } else if (toggle.clicked) {
-      form_page_.set_preparing(document, false);
-      // No field tool, nor any other, stays in the hand while the form is tried out.
-      put_tool_down = true;
-    }
-    ImGui::Dummy(ImVec2(0, 6));
-  }
-  content_edit_.draw_format_section(tool->id, palette);
+  // The edit, form, stamp, measuring and Fill & Sign sections of a tool's page come with their
+  // screens.
+  pending = app_.draw_tool_page_sections(tool->id, AreaContext::ToolPagePart::BeforeCommands);
   for (const engine::ToolGroup& group : tool->groups) {
     {
       const ui::kit::StyleColorGuard heading(ImGuiCol_Text, color(palette.text_secondary));
-      ui::kit::label(ui_, ui::tr(group.title));
+      ui::kit::label(app_.ui(), ui::tr(group.title));
     }
     for (const engine::ToolItem& item : group.items) {
       // The signature and initials are offered by the signing panel's own entries.
@@ -190,7 +172,7 @@ void App::draw_tools_panel(ui::kit::Panels& panels) {
       }
       const bool ready = catalogue_item_ready(item);
       const ui::kit::Response row =
-          tool_row(ui_, palette, "item_" + std::string(item.command), std::string(ui::tr(item.label)), item.icon,
+          tool_row(app_.ui(), palette, "item_" + std::string(item.command), std::string(ui::tr(item.label)), item.icon,
                    ready ? accent_of(*tool) : palette.text_weak, ready ? palette.text : palette.text_secondary);
       if (ready) {
         paint_pill(list, row, {std::string(ui::tr("Ready")), {0x1E, 0x7B, 0x43, 255}, {0xDD, 0xF3, 0xE4, 255}});
@@ -200,25 +182,21 @@ void App::draw_tools_panel(ui::kit::Panels& panels) {
       } else {
         paint_pill(list, row, {std::string(ui::tr("AI")), palette.text_secondary, palette.pressed});
       }
-      ui::kit::hover_text(ui_, row, item.command);
+      ui::kit::hover_text(app_.ui(), row, item.command);
       if (row.clicked) pending = std::string(item.command);
     }
   }
-  if (tool->id == "stamp") {
-    place_.draw_stamp_list(palette);
-    scripts_.draw_custom_stamp_section(palette);
-  }
-  if (tool->id == "fill_sign") {
-    if (auto chosen = fill_sign_.tools_menu(palette)) pending = std::move(chosen);
+  if (auto chosen = app_.draw_tool_page_sections(tool->id, AreaContext::ToolPagePart::AfterCommands)) {
+    pending = std::move(chosen);
   }
   if (tool->id == "redact") {
-    const engine::DocumentSession* session = active_document() ? engine_.find(*active_document()) : nullptr;
-    if (redact_all_button(ui_, palette, session != nullptr && redaction_mark_count(session->inspection) > 0)) {
+    const DocumentTab* tab = app_.active_tab();
+    const engine::DocumentSession* session = tab != nullptr ? app_.engine().find(tab->document_id) : nullptr;
+    if (redact_all_button(app_.ui(), palette, session != nullptr && redaction_mark_count(session->inspection) > 0)) {
       pending = "redact.apply";
     }
   }
-  if (pending) invoke_chrome_command(*pending);
-  if (put_tool_down) set_page_tool({}, {});
+  if (pending) invoke_command(*pending);
 }
 
 }  // namespace quirelet::gui

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/app.hpp"
+#include "chrome/chrome_area.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/menus.hpp"
@@ -64,50 +64,51 @@ std::optional<std::string_view> page_display_section(ui::kit::Ui& ui, const Docu
   return chosen;
 }
 
-void App::draw_view_menu(const ui::Palette& palette) {
+void ChromeArea::draw_view_menu(const ui::Palette& palette) {
   const ui::Rgba heading = palette.text_weak;
-  if (active_tab_ && *active_tab_ < tabs_.size()) {
-    DocumentTab& tab = tabs_[*active_tab_];
-    const engine::DocumentSession* session = engine_.find(tab.document_id);
+  if (DocumentTab* active = app_.active_tab()) {
+    DocumentTab& tab = *active;
+    const engine::DocumentSession* session = app_.engine().find(tab.document_id);
     const std::uint64_t count = session != nullptr ? session->inspection.pages.size() : 0;
     PageViewState& view = tab.view;
-    heading_label(ui_, ui::tr("Zoom"), heading);
-    if (menu_item(ui_, ui::tr("Actual size"), "\u23181").clicked) tab.set_zoom_centered(1);
-    if (menu_item(ui_, ui::tr("Zoom to page level"), "\u23180").clicked) view.fit_mode = FitMode::Page;
-    if (menu_item(ui_, ui::tr("Fit to width"), "\u23182").clicked) view.fit_mode = FitMode::Width;
-    if (menu_item(ui_, ui::tr("Fit to height"), "").clicked) {
+    heading_label(app_.ui(), ui::tr("Zoom"), heading);
+    if (menu_item(app_.ui(), ui::tr("Actual size"), "\u23181").clicked) tab.set_zoom_centered(1);
+    if (menu_item(app_.ui(), ui::tr("Zoom to page level"), "\u23180").clicked) view.fit_mode = FitMode::Page;
+    if (menu_item(app_.ui(), ui::tr("Fit to width"), "\u23182").clicked) view.fit_mode = FitMode::Width;
+    if (menu_item(app_.ui(), ui::tr("Fit to height"), "").clicked) {
       view.fit_mode = FitMode::Height;
       view.scroll_request = ScrollRequest{tab.current_page, 0};
     }
-    if (menu_item(ui_, ui::tr("Fit visible"), "\u23183").clicked) {
+    if (menu_item(app_.ui(), ui::tr("Fit visible"), "\u23183").clicked) {
       // The command may change the view this menu draws from: nothing more is drawn this frame.
       ui::kit::close_menus();
-      run_chrome_choice("view.fit_visible");
+      run_choice("view.fit_visible");
       return;
     }
-    if (menu_item(ui_, ui::tr("Zoom in"), "\u2318+").clicked) tab.step_zoom(true);
-    if (menu_item(ui_, ui::tr("Zoom out"), "\u2318\u2212").clicked) tab.step_zoom(false);
-    if (menu_item(ui_, ui::tr("Rotate view clockwise"), "\u21e7\u2318+").clicked) tab.rotate_view(true);
-    if (menu_item(ui_, ui::tr("Rotate view counterclockwise"), "\u21e7\u2318\u2212").clicked) tab.rotate_view(false);
+    if (menu_item(app_.ui(), ui::tr("Zoom in"), "\u2318+").clicked) tab.step_zoom(true);
+    if (menu_item(app_.ui(), ui::tr("Zoom out"), "\u2318\u2212").clicked) tab.step_zoom(false);
+    if (menu_item(app_.ui(), ui::tr("Rotate view clockwise"), "\u21e7\u2318+").clicked) tab.rotate_view(true);
+    if (menu_item(app_.ui(), ui::tr("Rotate view counterclockwise"), "\u21e7\u2318\u2212").clicked)
+      tab.rotate_view(false);
     ui::kit::menu_separator();
-    heading_label(ui_, ui::tr("Page navigation"), heading);
-    if (menu_item(ui_, ui::tr("Previous view"), "\u2318[", !tab.back_history.empty()).clicked) {
+    heading_label(app_.ui(), ui::tr("Page navigation"), heading);
+    if (menu_item(app_.ui(), ui::tr("Previous view"), "\u2318[", !tab.back_history.empty()).clicked) {
       (void)tab.navigate_history(false, count);
     }
-    if (menu_item(ui_, ui::tr("Next view"), "\u2318]", !tab.forward_history.empty()).clicked) {
+    if (menu_item(app_.ui(), ui::tr("Next view"), "\u2318]", !tab.forward_history.empty()).clicked) {
       (void)tab.navigate_history(true, count);
     }
     ui::kit::menu_separator();
-    if (const auto command = page_display_section(ui_, tab, heading)) run_chrome_choice(*command);
+    if (const auto command = page_display_section(app_.ui(), tab, heading)) run_choice(*command);
     ui::kit::menu_separator();
   }
   draw_command_group("View");
   {
-    const ui::kit::SubmenuScope theme(ui_, ui::tr("Display theme"));
+    const ui::kit::SubmenuScope theme(app_.ui(), ui::tr("Display theme"));
     if (theme.open()) draw_theme_choices();
   }
   {
-    const ui::kit::SubmenuScope panels(ui_, ui::tr("Side panels"));
+    const ui::kit::SubmenuScope panels(app_.ui(), ui::tr("Side panels"));
     if (panels.open()) side_panel_menu();
   }
 }

@@ -2,7 +2,7 @@
 // launcher of the command palette.
 #include <imgui.h>
 
-#include "app/app.hpp"
+#include "chrome/chrome_area.hpp"
 #include "chrome/chrome_widgets.hpp"
 #include "chrome/quick_action_buttons.hpp"
 #include "chrome/tab_strip_layout.hpp"
@@ -39,15 +39,15 @@ std::pair<std::string, bool> fit_text(std::string_view text, float room) {
 
 }  // namespace
 
-void App::draw_workspace_bar() {
-  const ui::Palette palette = chrome_palette();
+void ChromeArea::draw_workspace_bar() {
+  const ui::Palette palette = this->palette();
   const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(2, 0));
   const float top = ImGui::GetCursorPosY();
   const float bar_top = ImGui::GetWindowPos().y;
 
   ImGui::SetCursorPosY(top + 8);
   const std::string_view menu_label = ui::tr("Menu");
-  const ui::kit::Response menu_button = glyph_button(ui_, palette,
+  const ui::kit::Response menu_button = glyph_button(app_.ui(), palette,
                                                      {.id = "menu",
                                                       .icon = "panel-left",
                                                       .glyph = menu_label,
@@ -60,7 +60,7 @@ void App::draw_workspace_bar() {
     const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(8, 8));
     const ui::kit::StyleVarGuard rows(ImGuiStyleVar_ItemSpacing, ImVec2(8, 6));
     const ui::kit::PopupScope menu(
-        ui_, "main_menu", 230,
+        app_.ui(), "main_menu", 230,
         ImVec2(static_cast<float>(menu_button.rect.x0), static_cast<float>(menu_button.rect.y1) + 10));
     if (menu.open()) draw_main_menu(palette);
   }
@@ -74,11 +74,11 @@ void App::draw_workspace_bar() {
     ImGui::SameLine();
     ImGui::SetCursorPosY(top);
     const std::string label(ui::tr(mode.label));
-    const bool selected = chrome_.workspace_mode == mode.mode;
-    const ui::kit::Response tab = ui::kit::custom_widget(ui_, {.id = std::string("mode_") + std::string(mode.key),
-                                                               .size = {text_width(label) + 28, kBarHeight},
-                                                               .label = label,
-                                                               .selected = selected});
+    const bool selected = state_.workspace_mode == mode.mode;
+    const ui::kit::Response tab = ui::kit::custom_widget(app_.ui(), {.id = std::string("mode_") + std::string(mode.key),
+                                                                     .size = {text_width(label) + 28, kBarHeight},
+                                                                     .label = label,
+                                                                     .selected = selected});
     ImDrawList* list = ImGui::GetWindowDrawList();
     const ImVec2 min(static_cast<float>(tab.rect.x0), static_cast<float>(tab.rect.y0));
     const ImVec2 max(static_cast<float>(tab.rect.x1), static_cast<float>(tab.rect.y1));
@@ -93,34 +93,34 @@ void App::draw_workspace_bar() {
   draw_workspace_bar_right(palette, top);
 }
 
-void App::choose_workspace_mode(const WorkspaceModeInfo& mode) {
-  chrome_.workspace_mode = mode.mode;
-  chrome_.tools_panel_open = true;
+void ChromeArea::choose_workspace_mode(const WorkspaceModeInfo& mode) {
+  state_.workspace_mode = mode.mode;
+  state_.tools_panel_open = true;
   if (mode.tool) {
-    chrome_.tools_panel_tool = std::string(*mode.tool);
+    state_.tools_panel_tool = std::string(*mode.tool);
   } else {
-    chrome_.tools_panel_tool.reset();
+    state_.tools_panel_tool.reset();
   }
 }
 
-void App::draw_workspace_bar_right(const ui::Palette& palette, float top) {
+void ChromeArea::draw_workspace_bar_right(const ui::Palette& palette, float top) {
   // The print, save and properties quick actions end 8 points before the launcher.
   const float right = ImGui::GetWindowContentRegionMax().x;
   ImGui::SameLine();
   const float launcher_x = std::max(ImGui::GetCursorPosX() + 3 * (kQuickButton + 8) + 8, right - kLauncherWidth);
   ImGui::SetCursorPos(ImVec2(launcher_x - 8, top + (kBarHeight - kQuickButton) / 2));
-  quick_action_buttons(*this, active_tab() != nullptr);
+  quick_action_buttons(app_, app_.active_tab() != nullptr);
   ImGui::SameLine(launcher_x);
   ImGui::SetCursorPosY(top + (kBarHeight - kLauncherHeight) / 2);
   const std::string placeholder(ui::tr("Find tools and commands"));
   const ui::kit::Response box = ui::kit::custom_widget(
-      ui_, {.id = "palette_launcher", .size = {kLauncherWidth, kLauncherHeight}, .label = placeholder});
+      app_.ui(), {.id = "palette_launcher", .size = {kLauncherWidth, kLauncherHeight}, .label = placeholder});
   ImDrawList* list = ImGui::GetWindowDrawList();
   const ImVec2 min(static_cast<float>(box.rect.x0), static_cast<float>(box.rect.y0));
   const ImVec2 max(static_cast<float>(box.rect.x1), static_cast<float>(box.rect.y1));
   list->AddRectFilled(min, max, color(box.hovered ? palette.hover : palette.field), 16);
   list->AddRect(min, max, color(palette.border), 16);
-  ui::kit::paint_icon(ui_, ImVec2(min.x + 10, min.y + 8), ImVec2(min.x + 26, min.y + 24), "search", 15,
+  ui::kit::paint_icon(app_.ui(), ImVec2(min.x + 10, min.y + 8), ImVec2(min.x + 26, min.y + 24), "search", 15,
                       palette.text_secondary);
   const std::string hint = "Ctrl+K";
   const float hint_x = max.x - 12 - text_width(hint);
@@ -130,9 +130,9 @@ void App::draw_workspace_bar_right(const ui::Palette& palette, float top) {
   const float end = std::max(min.x, hint_x - 10);
   const auto [shown, cut] = fit_text(placeholder, std::max(0.0F, end - std::min(start, end)));
   list->AddText(ImVec2(std::min(start, end), text_y), color(palette.text_weak), shown.c_str());
-  if (cut) ui::kit::hover_text(ui_, box, placeholder);
+  if (cut) ui::kit::hover_text(app_.ui(), box, placeholder);
   if (box.hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_TextInput);
-  if (box.clicked) chrome_.palette_open = true;
+  if (box.clicked) state_.palette_open = true;
 }
 
 }  // namespace quirelet::gui

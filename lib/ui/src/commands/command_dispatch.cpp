@@ -108,7 +108,7 @@ bool App::run_action(const engine::CommandSpec& command) {
   if (run_document_command(command)) return true;
   if (run_home_command(command)) return true;
   // View commands.
-  if (run_chrome_command(command)) return true;
+  if (chrome_area_.run_command(command)) return true;
   if (run_view_command(command)) return true;
   if (measure_.run_command(command)) return true;
   if (run_comment_tool_command(command)) return true;

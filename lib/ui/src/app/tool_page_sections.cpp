@@ -1,0 +1,25 @@
+// The sections the areas add to a tool's page in the tools panel, in the order the page shows
+// them: measuring, the form switch and the Format text panel before the tool's commands, the
+// stamps and the Fill & Sign entries after them.
+#include "app/app.hpp"
+
+namespace quirelet::gui {
+
+std::optional<std::string> App::draw_tool_page_sections(std::string_view tool_id, ToolPagePart part) {
+  const ui::Palette palette = chrome_palette();
+  std::optional<std::string> chosen;
+  if (part == ToolPagePart::BeforeCommands) {
+    if (tool_id == "measure") measure_.draw_section();
+    if (tool_id == "form") chosen = form_page_.draw_tools_toggle(palette);
+    content_edit_.draw_format_section(tool_id, palette);
+    return chosen;
+  }
+  if (tool_id == "stamp") {
+    place_.draw_stamp_list(palette);
+    scripts_.draw_custom_stamp_section(palette);
+  }
+  if (tool_id == "fill_sign") chosen = fill_sign_.tools_menu(palette);
+  return chosen;
+}
+
+}  // namespace quirelet::gui

@@ -1,0 +1,72 @@
+#pragma once
+// The window's chrome around the pages: the title bar with Home, the document tabs and the theme
+// menu, the workspace bar with the main menu and the palette's launcher, the tools panel and the
+// command palette, with the commands they carry out themselves (the palette, the theme, full
+// screen and read mode). It keeps the chrome's state and reaches the rest of the window through
+// its context only; the side panels menu sets the side panels' own state.
+#include <nlohmann/json.hpp>
+#include <string_view>
+
+#include "app/area_context.hpp"
+#include "chrome/chrome_menu_entries.hpp"
+#include "chrome/chrome_state.hpp"
+#include "panels/panels_area.hpp"
+#include "quirelet/ui/kit/containers.hpp"
+
+namespace quirelet::gui {
+
+class ChromeArea {
+ public:
+  ChromeArea(AreaContext& app, PanelsArea& panels) : app_(app), panels_(panels) {}
+
+  // The frame loop, the options, the status line and the settings read and set it too.
+  [[nodiscard]] ChromeState& state() noexcept { return state_; }
+  [[nodiscard]] const ChromeState& state() const noexcept { return state_; }
+
+  // The palette, theme, full screen and read mode commands; false when the id is not one of them.
+  bool run_command(const engine::CommandSpec& command);
+  // The colours of the theme on show.
+  [[nodiscard]] ui::Palette palette() const;
+  // Follows the desktop's theme when the preference does, and installs a changed one in the toolkit.
+  void install_theme(const ui::shell::Context& context);
+  // Enters `mode` with the tools panel open on the mode's tool, or on the list of all tools.
+  void choose_workspace_mode(const WorkspaceModeInfo& mode);
+  // Opens the tools panel on the page of tool `tool_id`.
+  void show_tools_page(std::string_view tool_id);
+
+  // Home, the tabs, Open and the theme, shortcuts and Support buttons (title_bar.cpp).
+  void draw_title_bar();
+  // The Menu button, the workspace modes, the quick actions and the launcher (workspace_bar.cpp).
+  void draw_workspace_bar();
+  // The tools panel at the left, unless closed or in read mode (tools_panel.cpp).
+  void draw_tools_panel(ui::kit::Panels& panels);
+  // The command palette while it is open (command_palette.cpp).
+  void draw_command_palette();
+  [[nodiscard]] nlohmann::json report() const;
+
+ private:
+  // Empty title bar moves the window when dragged and maximises or restores it on a double
+  // click; laid under the row so every button and tab takes the pointer where it lies.
+  void window_drag_area();
+  void draw_title_bar_actions(const ui::Palette& palette, float row_top);
+  void draw_workspace_bar_right(const ui::Palette& palette, float top);
+  // The groups File, Edit, Pages, View and Help (main_menu.cpp, view_menu.cpp).
+  void draw_main_menu(const ui::Palette& palette);
+  void draw_command_group(std::string_view group);
+  void draw_view_menu(const ui::Palette& palette);
+  void draw_theme_choices();
+  // The side panels in their order; the one shown is marked, a click shows the one chosen.
+  void side_panel_menu();
+  // Runs a command chosen in the chrome through the dispatcher, noted for the state report.
+  void run_choice(std::string_view id);
+  // As run_choice, and a tool item without a command row says when it comes.
+  void invoke_command(std::string_view id);
+  // How the menus and the palette title and gate the commands' rows.
+  [[nodiscard]] CommandLookup command_lookup() const;
+
+  AreaContext& app_;
+  PanelsArea& panels_;
+  ChromeState state_;
+};
+
+}  // namespace quirelet::gui

@@ -1,0 +1,26 @@
+// A catalogue item chosen in the tools panel or the palette whose command row the catalogue does
+// not name: its built screen opens, gated as that screen's own command is.
+#include "app/app.hpp"
+#include "commands/catalogue_screens.hpp"
+
+namespace quirelet::gui {
+
+bool App::open_built_catalogue_item(std::string_view id) {
+  const auto built = built_catalogue_item(id);
+  if (!built) return false;
+  if (!built->space_audit) {
+    (void)dispatch_command(built->command);
+    return true;
+  }
+  // The audit applies where its optimizer does.
+  const engine::CommandSpec* host = engine::find_command(built->command);
+  if (host != nullptr && !command_enabled(*host)) {
+    refuse(*host);
+    return true;
+  }
+  optimize_.take_space_audit(true);
+  dialogs_.open = ModalDialog::of(ModalDialog::Kind::AuditSpace);
+  return true;
+}
+
+}  // namespace quirelet::gui
