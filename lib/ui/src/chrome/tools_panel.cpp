@@ -5,6 +5,7 @@
 #include "chrome/chrome_area.hpp"
 #include "chrome/chrome_widgets.hpp"
 #include "commands/catalogue_screens.hpp"
+#include "dialogs/dialog_cleanup_logic.hpp"
 #include "quirelet/engine/tool_info.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
