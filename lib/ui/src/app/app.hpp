@@ -34,7 +34,7 @@
 #include "on_page/place_area.hpp"
 #include "page_dialogs/export_area.hpp"
 #include "page_dialogs/optimize_area.hpp"
-#include "page_dialogs/organizer_state.hpp"
+#include "page_dialogs/organizer_area.hpp"
 #include "page_dialogs/page_marks_area.hpp"
 #include "page_dialogs/print_area.hpp"
 #include "page_view/page_paint.hpp"
@@ -154,10 +154,6 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // One new PDF of every chosen PDF, image and text file, in order, opened in the organizer.
   void pick_files_for_one_pdf();
   void create_pdf_from_files(std::vector<PickedFile> files);
-  // The active tab's page selection (the organizer's): pages past the end are dropped and the
-  // first chosen becomes the current page.
-  void select_pages(std::vector<std::uint64_t> pages);
-  [[nodiscard]] std::vector<std::uint64_t> selected_pages() const override;
   // Renders `area` (page points) of a page of tab `tab_index` afresh at the zoom on screen and
   // puts it on the clipboard as a picture; the picture's size in pixels, or why not.
   std::expected<std::pair<std::uint32_t, std::uint32_t>, std::string> copy_page_area_image(
@@ -496,9 +492,6 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // Extract, split, insert and replace pages, revert and duplicate a field (dialog_page_files.cpp,
   // dialog_duplicate_field.cpp).
   PageFilesArea page_files_{*this};
-  // -- page files --
-  void forget_insert_position() override;
-  // -- end of page files --
   DialogState dialogs_;
   // Header and footer, watermark, background and Bates numbering (page_marks_*.cpp).
   PageMarksArea page_marks_{*this};
@@ -554,32 +547,17 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   [[nodiscard]] nlohmann::json form_dialog_report() const;
   FormDialogs form_dialogs_;
 
-  // Page organizer, combine screen and action wizard (organizer_*.cpp, combine_*.cpp, wizard_*.cpp).
-  // Draws the active tab's page organizer when it is open and carries out what its controls
-  // asked; false when the tab shows its pages instead.
-  bool draw_organizer_screen(ui::kit::Panels& panels, ui::shell::Context& context);
-  void leave_organizer(DocumentTab& view);
-  [[nodiscard]] bool organizer_edits_allowed() const;
-  bool run_organizer_command(const engine::CommandSpec& command);
-  // The organizer's control options ("organize", "grid-zoom"); none for other keys.
-  std::optional<std::expected<void, std::string>> set_organizer_option(const std::string& key,
-                                                                       const std::string& value);
-  // The selected pages of the active tab in ascending order, or its current page alone.
-  [[nodiscard]] std::vector<std::uint64_t> organizer_target_pages() const;
-  void apply_organizer_requests();
-  void copy_or_cut_pages(bool cut);
-  void paste_pages();
-  void add_organizer_state(nlohmann::json& active) const;
-  OrganizerScreens organizer_;
+  // The page organizer and its page clipboard (organizer_*.cpp); the page selection it keeps is
+  // the one the page commands act on.
+  OrganizerArea organizer_{*this, page_files_};
+  [[nodiscard]] std::vector<std::uint64_t> selected_pages() const override { return organizer_.selected_pages(); }
+  void forget_insert_position() override { organizer_.forget_insert_position(); }
+  void insert_pages_from_files(const std::vector<std::string>& paths) override {
+    organizer_.insert_pages_from_files(paths);
+  }
   // The combine screen and the action wizard (combine_*.cpp, action_*.cpp).
   CombineArea combine_{*this};
 
- public:
-  // Inserts every page of the files at `paths` into the active document where the organizer
-  // asked (an insert gap), else after its target pages; the file dialog calls it with its answer.
-  void insert_pages_from_files(const std::vector<std::string>& paths) override;
-
- private:
   // Review panels and screens: comments, forms and signing (review_*.cpp).
   // Fill & Sign (fill_sign_*.cpp, signature_pad_*.cpp).
   FillSignArea fill_sign_{*this};
