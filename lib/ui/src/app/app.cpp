@@ -239,7 +239,7 @@ nlohmann::json App::state_report() {
   // Icon textures made so far: one per icon and pixel size, however many frames drew them.
   report["icon_textures"] = ui::shell::svg_texture_count();
   // Forms dialogs.
-  report["field_dialog"] = form_dialog_report();
+  report["field_dialog"] = form_data_.report();
   // Redaction dialogs.
   report["redaction"] = redaction_.report();
   // The optimizer, space audit and PDF/A dialogs and the size optimisation.
@@ -264,7 +264,8 @@ std::expected<void, std::string> App::set_option(const std::string& key, const s
   if (auto handled = organizer_.set_option(key, value)) return *handled;
   if (auto combine = combine_.set_option(key, value)) return *combine;
   if (auto view = set_view_option(key, value)) return *view;
-  if (auto forms = set_form_dialog_option(key, value)) return *forms;
+  if (key == "link-properties") return open_link_from_option(value);
+  if (auto forms = form_data_.set_option(key, value)) return *forms;
   if (auto window = set_window_option(key, value)) return *window;
   return std::unexpected("unknown option " + key);
 }

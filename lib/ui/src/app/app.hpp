@@ -23,8 +23,9 @@
 #include "comments/comment_tools_state.hpp"
 #include "comments/comments_area.hpp"
 #include "dialogs/dialog_state.hpp"
+#include "dialogs/link_dialog_state.hpp"
 #include "dialogs/page_files_area.hpp"
-#include "forms/form_dialogs.hpp"
+#include "forms/form_data_area.hpp"
 #include "forms/form_page_area.hpp"
 #include "forms/links_forms_area.hpp"
 #include "forms/scripts_area.hpp"
@@ -231,8 +232,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
                         std::uint64_t link_index) override;
   void open_page_boxes_for_current_page() override;
   [[nodiscard]] const LinkDialogState* shown_link_dialog() const override {
-    return dialogs_.open == ModalDialog::of(ModalDialog::Kind::LinkProps) && form_dialogs_.link ? &*form_dialogs_.link
-                                                                                                : nullptr;
+    return dialogs_.open == ModalDialog::of(ModalDialog::Kind::LinkProps) && link_dialog_ ? &*link_dialog_ : nullptr;
   }
   // -- end of on-page tools --
   // -- scripts --
@@ -243,9 +243,12 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   }
   // -- end of scripts --
   // -- form page --
-  void show_fields_panel() override;
-  void open_button_address(std::string_view address) override;
-  void sign_form_field(std::uint64_t page, std::string field) override;
+  void open_button_address(std::string_view address) override {
+    request_open_address(address, AddressRequester::Button);
+  }
+  void sign_form_field(std::uint64_t page, std::string field) override {
+    signing_.open_sign_dialog({page, std::nullopt, std::move(field), false, 2});
+  }
   // -- end of form page --
   [[nodiscard]] std::optional<std::uint64_t> active_document() const;
   // The active tab's pages the page commands act on.
@@ -423,7 +426,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   ScriptsArea scripts_{*this};
 
   // Form filling and form layout on the page (form_page_*.cpp, form_field_editor.cpp).
-  FormPageArea form_page_{*this, scripts_};
+  FormPageArea form_page_{*this, scripts_, panels_};
   bool commit_form_entries() override;
 
   // Added text boxes and images, the page's own paragraphs and images edited in place, and the
@@ -517,35 +520,15 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   OcrArea ocr_{*this};
   CompareArea compare_{*this, panels_};
 
-  // Forms dialogs: field properties and form data files (field_dialog_*.cpp, form_data_*.cpp).
- public:
-  // Opens the field properties of `full_name`'s widget `widget` in the active document;
-  // false when the document has no such field.
-  bool open_field_properties(const std::string& full_name, std::size_t widget);
-  // Writes the active document's comments and/or field values to a file the user picks.
-  void export_form_data(bool include_comments, bool include_fields);
-  // Imports a data file the user picks into the active document as one undoable edit.
-  void import_form_data();
-  // Asks for an image file and makes it the icon of the push button `field` of the active
-  // document, as one undoable edit.
-  void pick_button_icon(const std::string& field);
-
- private:
-  bool run_form_dialog_command(const engine::CommandSpec& command);
-  void draw_field_properties_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  void apply_field_properties();
+  // The field properties dialog and form data files (field_dialog_*.cpp, form_data_*.cpp).
+  FormDataArea form_data_{*this};
+  // The link dialog (link_dialog_view.cpp).
   void draw_link_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   void apply_link_properties();
-  void export_form_data_to_file(const FormDataExportRequest& request, const std::string& path);
-  void merge_data_files();
-  void save_merged_spreadsheet(std::vector<engine::NamedBytes> sources);
-  // "field-properties" opens the dialog for a field named so; none for other keys.
-  std::optional<std::expected<void, std::string>> set_form_dialog_option(const std::string& key,
-                                                                         const std::string& value);
   // "edit:{page}:{index}" or "new:{page}:{x0},{y0},{x1},{y1}", pages counted from 1.
   std::expected<void, std::string> open_link_from_option(const std::string& value);
-  [[nodiscard]] nlohmann::json form_dialog_report() const;
-  FormDialogs form_dialogs_;
+  // Present while the link dialog is open.
+  std::optional<LinkDialogState> link_dialog_;
 
   // The page organizer and its page clipboard (organizer_*.cpp); the page selection it keeps is
   // the one the page commands act on.

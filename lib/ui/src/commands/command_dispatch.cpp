@@ -133,7 +133,7 @@ bool App::run_action(const engine::CommandSpec& command) {
 
   // Stamps, links and crop on the page.
   if (place_.run_command(command)) return true;
-  if (run_form_dialog_command(command)) return true;
+  if (form_data_.run_command(command)) return true;
   if (content_edit_.run_command(command)) return true;
   if (comments_.run_command(command)) return true;
 

@@ -40,18 +40,18 @@ bool App::open_link_dialog(std::uint64_t page, std::optional<std::array<double, 
     }
   }
   // An edit whose link is gone opens as a new link, without a rectangle.
-  form_dialogs_.link = LinkDialogState::for_link(page, edit ? std::nullopt : rect, link ? &*link : nullptr);
+  link_dialog_ = LinkDialogState::for_link(page, edit ? std::nullopt : rect, link ? &*link : nullptr);
   dialogs_.open = ModalDialog::of(ModalDialog::Kind::LinkProps);
   return true;
 }
 
 void App::draw_link_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
   const DocumentTab* tab = active_tab();
-  if (!form_dialogs_.link || tab == nullptr) {
+  if (!link_dialog_ || tab == nullptr) {
     outcome.close = true;
     return;
   }
-  LinkDialogState& state = *form_dialogs_.link;
+  LinkDialogState& state = *link_dialog_;
   const engine::DocumentSession* session = engine_.find(tab->document_id);
   const std::uint64_t page_count = session != nullptr ? std::max<std::size_t>(session->inspection.pages.size(), 1) : 1;
   const field_dialog::TabContext context{ui_, palette, true};
@@ -163,9 +163,9 @@ std::expected<void, std::string> App::open_link_from_option(const std::string& v
 }
 
 void App::apply_link_properties() {
-  if (!form_dialogs_.link) return;
-  const engine::EditOperation operation = form_dialogs_.link->operation();
-  form_dialogs_.link.reset();
+  if (!link_dialog_) return;
+  const engine::EditOperation operation = link_dialog_->operation();
+  link_dialog_.reset();
   (void)apply_edit(operation);
 }
 

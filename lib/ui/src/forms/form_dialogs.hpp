@@ -1,11 +1,10 @@
 #pragma once
-// What the forms dialogs keep between frames: the field properties record while its dialog is
-// shown, and what an export's file dialog hands back.
+// What the field properties dialog keeps between frames, and what an export's file dialog hands
+// back.
 #include <cstdint>
 #include <optional>
 #include <string>
 
-#include "dialogs/link_dialog_state.hpp"
 #include "forms/field_dialog_state.hpp"
 
 namespace quirelet::gui {
@@ -22,8 +21,6 @@ struct FormDialogs {
   std::optional<FieldDialogState> field;
   // The failure of the Actions tab's last "Add", shown until an addition succeeds.
   std::string action_message;
-  // Present while the link dialog is open.
-  std::optional<LinkDialogState> link;
 };
 
 }  // namespace quirelet::gui
