@@ -194,7 +194,7 @@ nlohmann::json App::state_report() {
     prompt = {{"name", files_.password_prompt->name},
               {"error", files_.password_prompt->error ? json(*files_.password_prompt->error) : json(nullptr)}};
   }
-  if (active.is_object()) add_organizer_state(active);
+  if (active.is_object()) organizer_.add_state(active);
   // Form filling and layout on the page.
   if (const DocumentTab* tab = active_tab(); tab != nullptr && active.is_object()) {
     active["form"] = form_page_.report(*tab);
@@ -239,7 +239,7 @@ nlohmann::json App::state_report() {
   // Icon textures made so far: one per icon and pixel size, however many frames drew them.
   report["icon_textures"] = ui::shell::svg_texture_count();
   // Forms dialogs.
-  report["field_dialog"] = form_dialog_report();
+  report["field_dialog"] = form_data_.report();
   // Redaction dialogs.
   report["redaction"] = redaction_.report();
   // The optimizer, space audit and PDF/A dialogs and the size optimisation.
@@ -261,9 +261,11 @@ nlohmann::json App::state_report() {
 
 std::expected<void, std::string> App::set_option(const std::string& key, const std::string& value) {
   if (auto done = set_document_option(key, value)) return *done;
-  if (auto handled = set_organizer_option(key, value)) return *handled;
+  if (auto handled = organizer_.set_option(key, value)) return *handled;
+  if (auto combine = combine_.set_option(key, value)) return *combine;
   if (auto view = set_view_option(key, value)) return *view;
-  if (auto forms = set_form_dialog_option(key, value)) return *forms;
+  if (key == "link-properties") return document_dialogs_.open_link_from_option(value);
+  if (auto forms = form_data_.set_option(key, value)) return *forms;
   if (auto window = set_window_option(key, value)) return *window;
   return std::unexpected("unknown option " + key);
 }
@@ -300,7 +302,8 @@ void App::draw_central(ui::kit::Panels& panels, ui::shell::Context& context) {
   // A running action shows its progress whatever is on show.
   combine_.poll_action_job();
   // Screens that take the whole central area come first.
-  if (draw_organizer_screen(panels, context) || combine_.draw_screen(panels)) {
+  const bool canvas_input = !dialogs_.open && !pending_close_ && !chrome_.palette_open;
+  if (organizer_.draw_screen(panels, context, canvas_input) || combine_.draw_screen(panels)) {
     return;
   }
 

@@ -26,7 +26,7 @@
 #include "dialogs/dialog_state.hpp"
 #include "dialogs/document_dialogs_area.hpp"
 #include "dialogs/page_files_area.hpp"
-#include "forms/form_dialogs.hpp"
+#include "forms/form_data_area.hpp"
 #include "forms/form_page_area.hpp"
 #include "forms/links_forms_area.hpp"
 #include "forms/scripts_area.hpp"
@@ -36,7 +36,7 @@
 #include "on_page/place_area.hpp"
 #include "page_dialogs/export_area.hpp"
 #include "page_dialogs/optimize_area.hpp"
-#include "page_dialogs/organizer_state.hpp"
+#include "page_dialogs/organizer_area.hpp"
 #include "page_dialogs/page_marks_area.hpp"
 #include "page_dialogs/print_area.hpp"
 #include "page_view/page_paint.hpp"
@@ -156,10 +156,6 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // One new PDF of every chosen PDF, image and text file, in order, opened in the organizer.
   void pick_files_for_one_pdf();
   void create_pdf_from_files(std::vector<PickedFile> files);
-  // The active tab's page selection (the organizer's): pages past the end are dropped and the
-  // first chosen becomes the current page.
-  void select_pages(std::vector<std::uint64_t> pages);
-  [[nodiscard]] std::vector<std::uint64_t> selected_pages() const override;
   // Renders `area` (page points) of a page of tab `tab_index` afresh at the zoom on screen and
   // puts it on the clipboard as a picture; the picture's size in pixels, or why not.
   std::expected<std::pair<std::uint32_t, std::uint32_t>, std::string> copy_page_area_image(
@@ -240,9 +236,12 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   }
   // -- end of scripts --
   // -- form page --
-  void show_fields_panel() override;
-  void open_button_address(std::string_view address) override;
-  void sign_form_field(std::uint64_t page, std::string field) override;
+  void open_button_address(std::string_view address) override {
+    request_open_address(address, AddressRequester::Button);
+  }
+  void sign_form_field(std::uint64_t page, std::string field) override {
+    signing_.open_sign_dialog({page, std::nullopt, std::move(field), false, 2});
+  }
   // -- end of form page --
   [[nodiscard]] std::optional<std::uint64_t> active_document() const;
   // The active tab's pages the page commands act on.
@@ -409,7 +408,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   ScriptsArea scripts_{*this};
 
   // Form filling and form layout on the page (form_page_*.cpp, form_field_editor.cpp).
-  FormPageArea form_page_{*this, scripts_};
+  FormPageArea form_page_{*this, scripts_, panels_};
   bool commit_form_entries() override;
 
   // Added text boxes and images, the page's own paragraphs and images edited in place, and the
@@ -467,9 +466,6 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // Extract, split, insert and replace pages, revert and duplicate a field (dialog_page_files.cpp,
   // dialog_duplicate_field.cpp).
   PageFilesArea page_files_{*this};
-  // -- page files --
-  void forget_insert_position() override;
-  // -- end of page files --
   DialogState dialogs_;
   // Header and footer, watermark, background and Bates numbering (page_marks_*.cpp).
   PageMarksArea page_marks_{*this};
@@ -495,58 +491,20 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   OcrArea ocr_{*this};
   CompareArea compare_{*this, panels_};
 
-  // Forms dialogs: field properties and form data files (field_dialog_*.cpp, form_data_*.cpp).
- public:
-  // Opens the field properties of `full_name`'s widget `widget` in the active document;
-  // false when the document has no such field.
-  bool open_field_properties(const std::string& full_name, std::size_t widget);
-  // Writes the active document's comments and/or field values to a file the user picks.
-  void export_form_data(bool include_comments, bool include_fields);
-  // Imports a data file the user picks into the active document as one undoable edit.
-  void import_form_data();
-  // Asks for an image file and makes it the icon of the push button `field` of the active
-  // document, as one undoable edit.
-  void pick_button_icon(const std::string& field);
+  // The field properties dialog and form data files (field_dialog_*.cpp, form_data_*.cpp).
+  FormDataArea form_data_{*this};
 
- private:
-  bool run_form_dialog_command(const engine::CommandSpec& command);
-  void draw_field_properties_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  void apply_field_properties();
-  void export_form_data_to_file(const FormDataExportRequest& request, const std::string& path);
-  void merge_data_files();
-  void save_merged_spreadsheet(std::vector<engine::NamedBytes> sources);
-  // "field-properties" opens the dialog for a field named so; none for other keys.
-  std::optional<std::expected<void, std::string>> set_form_dialog_option(const std::string& key,
-                                                                         const std::string& value);
-  [[nodiscard]] nlohmann::json form_dialog_report() const;
-  FormDialogs form_dialogs_;
-
-  // Page organizer, combine screen and action wizard (organizer_*.cpp, combine_*.cpp, wizard_*.cpp).
-  // Draws the active tab's page organizer when it is open and carries out what its controls
-  // asked; false when the tab shows its pages instead.
-  bool draw_organizer_screen(ui::kit::Panels& panels, ui::shell::Context& context);
-  void leave_organizer(DocumentTab& view);
-  [[nodiscard]] bool organizer_edits_allowed() const;
-  bool run_organizer_command(const engine::CommandSpec& command);
-  // The organizer's control options ("organize", "grid-zoom"); none for other keys.
-  std::optional<std::expected<void, std::string>> set_organizer_option(const std::string& key,
-                                                                       const std::string& value);
-  // The selected pages of the active tab in ascending order, or its current page alone.
-  [[nodiscard]] std::vector<std::uint64_t> organizer_target_pages() const;
-  void apply_organizer_requests();
-  void copy_or_cut_pages(bool cut);
-  void paste_pages();
-  void add_organizer_state(nlohmann::json& active) const;
-  OrganizerScreens organizer_;
+  // The page organizer and its page clipboard (organizer_*.cpp); the page selection it keeps is
+  // the one the page commands act on.
+  OrganizerArea organizer_{*this, page_files_};
+  [[nodiscard]] std::vector<std::uint64_t> selected_pages() const override { return organizer_.selected_pages(); }
+  void forget_insert_position() override { organizer_.forget_insert_position(); }
+  void insert_pages_from_files(const std::vector<std::string>& paths) override {
+    organizer_.insert_pages_from_files(paths);
+  }
   // The combine screen and the action wizard (combine_*.cpp, action_*.cpp).
   CombineArea combine_{*this};
 
- public:
-  // Inserts every page of the files at `paths` into the active document where the organizer
-  // asked (an insert gap), else after its target pages; the file dialog calls it with its answer.
-  void insert_pages_from_files(const std::vector<std::string>& paths) override;
-
- private:
   // Review panels and screens: comments, forms and signing (review_*.cpp).
   // Fill & Sign (fill_sign_*.cpp, signature_pad_*.cpp).
   FillSignArea fill_sign_{*this};

@@ -234,7 +234,7 @@ void App::close_tab(std::size_t index) {
   // The panels' and the organizer's thumbnails, texts and render workers go with the document,
   // not at the next frame that draws them (the home screen draws none).
   panels_.documents.erase(id);
-  organizer_.tabs.erase(id);
+  organizer_.forget(id);
   form_page_.forget(id);
   tabs_.erase(tabs_.begin() + static_cast<std::ptrdiff_t>(index));
   give_back_freed_memory();

@@ -132,8 +132,6 @@ class AreaContext {
   virtual void open_address_for_script(std::string_view address) = 0;
 
   // -- form page --
-  // Shows the Fields side panel.
-  virtual void show_fields_panel() = 0;
   // Adds to the active document the fields its page content suggests, and says how many.
   virtual void detect_form_fields() = 0;
   // Opens an address a push button asked for, checked and asked about as a link's is.

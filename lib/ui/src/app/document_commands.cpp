@@ -34,7 +34,7 @@ void App::open_dropped_files(const std::vector<std::string>& paths) {
   // On the organizer of a document that may take pages, the files go in where they were dropped
   // (the gap under the pointer on the grid last drawn), else after the target pages.
   if (const DocumentTab* tab = active_tab(); tab != nullptr && !dialogs_.open) {
-    OrganizerTab* organizer = organizer_.tabs.contains(tab->document_id) ? &organizer_.tab(tab->document_id) : nullptr;
+    OrganizerTab* organizer = organizer_.find(tab->document_id);
     const engine::CommandSpec* insert = engine::find_command("page.insert");
     if (organizer != nullptr && organizer->open && insert != nullptr && command_enabled(*insert)) {
       const ImVec2 pointer = ImGui::GetIO().MousePos;
@@ -98,7 +98,7 @@ std::optional<std::expected<void, std::string>> App::set_document_option(const s
   if (key == "select") {
     auto pages = parse_page_selection(value);
     if (!pages) return std::unexpected(pages.error());
-    select_pages(std::move(*pages));
+    organizer_.select_pages(std::move(*pages));
   } else if (key == "layout") {
     const auto layout = ui::parse_page_layout(value);
     if (!layout) return std::unexpected(std::string("layout must be continuous, single or two-up"));

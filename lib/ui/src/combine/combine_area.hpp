@@ -3,6 +3,7 @@
 // no document tab is selected and gathers files into one new document; the wizard, a modal
 // dialog, runs a chosen action over files on a thread of its own. They reach the rest of the
 // window through their context only.
+#include <expected>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -50,6 +51,9 @@ class CombineArea {
   // `folder`; the file and folder dialogs call it with their answers.
   void start_action_run(const std::vector<std::string>& paths, const std::string& folder);
   void add_state(nlohmann::json& report) const;
+  // The control options "combine-add" (a path) and "action-run" (the answers of the file and the
+  // folder dialogs); none for other keys.
+  std::optional<std::expected<void, std::string>> set_option(const std::string& key, const std::string& value);
 
  private:
   bool run_wizard_command(const engine::CommandSpec& command);

@@ -244,6 +244,29 @@ void CombineArea::start_combining() {
   app_.set_status(ui::fill_placeholders(ui::tr("Combined {n} files"), {{"n", std::to_string(count)}}));
 }
 
+std::optional<std::expected<void, std::string>> CombineArea::set_option(const std::string& key,
+                                                                        const std::string& value) {
+  if (key == "combine-add") {
+    add_paths({value});
+    return std::expected<void, std::string>{};
+  }
+  if (key == "action-run") {
+    // The answers of the file dialog and the folder dialog: {"files": [...], "folder": "..."}.
+    const auto answer = nlohmann::json::parse(value, nullptr, false);
+    if (!answer.is_object() || !answer.contains("files") || !answer["files"].is_array() || !answer.contains("folder") ||
+        !answer["folder"].is_string()) {
+      return std::unexpected("action-run needs {\"files\": [paths], \"folder\": path}");
+    }
+    std::vector<std::string> files;
+    for (const auto& file : answer["files"]) {
+      if (file.is_string()) files.push_back(file.get<std::string>());
+    }
+    start_action_run(files, answer["folder"].get<std::string>());
+    return std::expected<void, std::string>{};
+  }
+  return std::nullopt;
+}
+
 void CombineArea::add_state(nlohmann::json& report) const {
   nlohmann::json rows = nlohmann::json::array();
   const CombineList& list = screen_.list;

@@ -55,7 +55,7 @@ std::optional<std::uint64_t> App::active_document() const {
 
 std::vector<std::uint64_t> App::target_pages() const {
   // The organizer's selection is the tab's page selection.
-  return organizer_target_pages();
+  return organizer_.target_pages();
 }
 
 bool App::enablement_allowed(EnablementClass kind, std::optional<std::uint64_t> document) const {
@@ -124,7 +124,7 @@ bool App::run_action(const engine::CommandSpec& command) {
   if (ocr_.run_command(command) || compare_.run_command(command)) return true;
 
   // Organizer, combine and action wizard commands.
-  if (run_organizer_command(command) || combine_.run_command(command)) return true;
+  if (organizer_.run_command(command) || combine_.run_command(command)) return true;
 
   // Review commands.
   if (signing_.run_command(command)) return true;
@@ -133,7 +133,7 @@ bool App::run_action(const engine::CommandSpec& command) {
 
   // Stamps, links and crop on the page.
   if (place_.run_command(command)) return true;
-  if (run_form_dialog_command(command)) return true;
+  if (form_data_.run_command(command)) return true;
   if (content_edit_.run_command(command)) return true;
   if (comments_.run_command(command)) return true;
 

@@ -132,7 +132,7 @@ void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, f
     case Kind::DuplicateField: page_files_.draw_duplicate_field_dialog(outcome, palette, width); return;
     case Kind::Revert: page_files_.draw_revert_dialog(outcome, palette, width); return;
     case Kind::Signature: fill_sign_.draw_pad_dialog(outcome, palette, width); return;
-    case Kind::FieldProps: draw_field_properties_dialog(outcome, palette, width); return;
+    case Kind::FieldProps: form_data_.draw_field_properties_dialog(outcome, palette, width); return;
     case Kind::LinkProps: document_dialogs_.draw_link_dialog(outcome, palette, width); return;
     case Kind::CommentProps: comments_.draw_properties_dialog(outcome, palette, width); return;
     case Kind::SummarizeComments: comments_.draw_summarize_dialog(outcome, palette, width); return;
@@ -166,7 +166,7 @@ void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
     document_dialogs_.apply_confirmed_cleanup(*outcome.confirmed);
   }
   if (outcome.page_boxes) document_dialogs_.apply_page_boxes();
-  if (outcome.field_properties) apply_field_properties();
+  if (outcome.field_properties) form_data_.apply_field_properties();
   if (outcome.link_properties) document_dialogs_.apply_link_properties();
   if (outcome.number_pages && outcome.number_pages_edit) (void)apply_edit(*outcome.number_pages_edit);
   if (outcome.properties) document_dialogs_.apply_properties();

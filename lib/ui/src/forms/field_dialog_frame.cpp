@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "app/app.hpp"
 #include "dialogs/dialog_buttons.hpp"
 #include "forms/field_dialog_view.hpp"
+#include "forms/form_data_area.hpp"
 #include "quirelet/forms/collect_fields.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
@@ -33,29 +33,30 @@ void draw_tab_body(const field_dialog::TabContext& tab, FieldDialogState& state,
 
 }  // namespace
 
-bool App::open_field_properties(const std::string& full_name, std::size_t widget) {
-  const DocumentTab* tab = active_tab();
-  const engine::DocumentSession* session = tab != nullptr ? engine_.find(tab->document_id) : nullptr;
+bool FormDataArea::open_field_properties(const std::string& full_name, std::size_t widget) {
+  const DocumentTab* tab = app_.active_tab();
+  const engine::DocumentSession* session = tab != nullptr ? app_.engine().find(tab->document_id) : nullptr;
   if (session == nullptr || !session->document) return false;
   const std::vector<forms::FormField> fields = forms::collect_fields(*session->document);
   const auto found = std::ranges::find(fields, full_name, &forms::FormField::name);
   if (found == fields.end()) return false;
-  form_dialogs_.field = FieldDialogState::from_field(*session->document, fields, *found, widget);
-  form_dialogs_.action_message.clear();
-  dialogs_.open = ModalDialog::of(ModalDialog::Kind::FieldProps);
+  state_.field = FieldDialogState::from_field(*session->document, fields, *found, widget);
+  state_.action_message.clear();
+  app_.open_dialog(ModalDialog::of(ModalDialog::Kind::FieldProps));
   return true;
 }
 
-void App::draw_field_properties_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
-  if (!form_dialogs_.field || active_tab() == nullptr) {
+void FormDataArea::draw_field_properties_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  if (!state_.field || app_.active_tab() == nullptr) {
     outcome.close = true;
     return;
   }
-  FieldDialogState& state = *form_dialogs_.field;
+  FieldDialogState& state = *state_.field;
+  ui::kit::Ui& ui = app_.ui();
   {
-    ImFont* heading = ui_.context().font(ui::kSemiboldFamily, 18);
+    ImFont* heading = ui.context().font(ui::kSemiboldFamily, 18);
     if (heading != nullptr) ImGui::PushFont(heading);
-    ui::kit::label(ui_, tr(field_dialog_title(state.kind)));
+    ui::kit::label(ui, tr(field_dialog_title(state.kind)));
     if (heading != nullptr) ImGui::PopFont();
   }
   ImGui::Dummy(ImVec2(0, 6));
@@ -63,39 +64,38 @@ void App::draw_field_properties_dialog(DialogOutcome& outcome, const ui::Palette
   if (std::ranges::find(tabs, state.tab) == tabs.end()) state.tab = FieldPropertiesTab::General;
   for (std::size_t i = 0; i < tabs.size(); ++i) {
     if (i > 0) ImGui::SameLine(0, 6);
-    if (ui::kit::selectable_label(ui_, state.tab == tabs[i], tr(field_tab_label(tabs[i]))).clicked) state.tab = tabs[i];
+    if (ui::kit::selectable_label(ui, state.tab == tabs[i], tr(field_tab_label(tabs[i]))).clicked) state.tab = tabs[i];
   }
   ImGui::Dummy(ImVec2(0, 6));
   const bool locked = field_body_locked(state);
   if (locked) {
     const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
-    ui::kit::label(ui_, tr("This field is locked. Unlock it to change its properties."));
+    ui::kit::label(ui, tr("This field is locked. Unlock it to change its properties."));
   }
   bool submit = false;
   {
     const ui::kit::ChildGuard body("field-properties-body", ImVec2(width, 380), false, 0);
-    const field_dialog::TabContext context{ui_, palette, !locked};
-    draw_tab_body(context, state, submit, form_dialogs_.action_message);
+    const field_dialog::TabContext context{ui, palette, !locked};
+    draw_tab_body(context, state, submit, state_.action_message);
   }
   ImGui::Dummy(ImVec2(0, 8));
-  (void)ui::kit::check_box(ui_, tr("Locked"), state.locked);
+  (void)ui::kit::check_box(ui, tr("Locked"), state.locked);
   ImGui::Dummy(ImVec2(0, 6));
-  const ConfirmAnswer answer = confirm_row(ui_, tr("OK"), true, width, palette);
+  const ConfirmAnswer answer = confirm_row(ui, tr("OK"), true, width, palette);
   if (answer.confirmed || submit) outcome.field_properties = true;
   if (answer.confirmed || answer.cancelled || submit) outcome.close = true;
 }
 
-void App::apply_field_properties() {
-  if (!form_dialogs_.field) return;
-  const FieldDialogState state = std::move(*form_dialogs_.field);
-  form_dialogs_.field.reset();
+void FormDataArea::apply_field_properties() {
+  if (!state_.field) return;
+  const FieldDialogState state = std::move(*state_.field);
+  state_.field.reset();
   forms::FieldProperties change = state.changes();
   if (change.empty()) return;
   const bool renamed = change.name.has_value();
-  if (!apply_edit({engine::EditOperation::SetFieldProperties{state.full_name, std::move(change)}})) return;
-  if (active_tab_ && *active_tab_ < tabs_.size()) {
-    tabs_[*active_tab_].view.primary_field =
-        FieldWidgetRef{renamed ? state.name_after_change() : state.full_name, state.widget_index};
+  if (!app_.apply_edit({engine::EditOperation::SetFieldProperties{state.full_name, std::move(change)}})) return;
+  if (DocumentTab* tab = app_.active_tab()) {
+    tab->view.primary_field = FieldWidgetRef{renamed ? state.name_after_change() : state.full_name, state.widget_index};
   }
 }
 

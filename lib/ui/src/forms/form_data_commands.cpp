@@ -3,7 +3,8 @@
 // spreadsheet).
 #include <filesystem>
 
-#include "app/app.hpp"
+#include "app/document_files.hpp"
+#include "forms/form_data_area.hpp"
 #include "forms/form_data_files.hpp"
 #include "quirelet/ui/shell/atomic_file.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -23,10 +24,10 @@ std::string as_text(const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-bool App::run_form_dialog_command(const engine::CommandSpec& command) {
+bool FormDataArea::run_command(const engine::CommandSpec& command) {
   const std::string_view id = command.id;
   if (id == "form.field.properties") {
-    const DocumentTab* tab = active_tab();
+    const DocumentTab* tab = app_.active_tab();
     if (tab != nullptr && tab->view.primary_field) {
       const FieldWidgetRef field = *tab->view.primary_field;
       (void)open_field_properties(field.full_name, field.widget);
@@ -46,12 +47,12 @@ bool App::run_form_dialog_command(const engine::CommandSpec& command) {
   return true;
 }
 
-void App::export_form_data(bool include_comments, bool include_fields) {
+void FormDataArea::export_form_data(bool include_comments, bool include_fields) {
   // Typed field values are committed by the page's field editor before any command runs; text
   // typed with Fill & Sign is committed here, so that the file holds what the page shows.
-  if (!flush_pending_edits()) return;
-  const DocumentTab* tab = active_tab();
-  const engine::DocumentSession* session = tab != nullptr ? engine_.find(tab->document_id) : nullptr;
+  if (!app_.flush_pending_edits()) return;
+  const DocumentTab* tab = app_.active_tab();
+  const engine::DocumentSession* session = tab != nullptr ? app_.engine().find(tab->document_id) : nullptr;
   if (session == nullptr) return;
   const FormDataExportRequest request{tab->document_id, include_comments, include_fields};
   platform::FileDialogRequest dialog;
@@ -63,122 +64,121 @@ void App::export_form_data(bool include_comments, bool include_fields) {
     dialog.filters.push_back({"CSV", {"csv"}});
     dialog.filters.push_back({std::string(tr("Text")), {"txt"}});
   }
-  request_file_dialog(
+  app_.request_file_dialog(
       platform::FileDialogKind::SaveFile, std::move(dialog), {},
-      [request](App& app, std::vector<std::string> paths) { app.export_form_data_to_file(request, paths.front()); });
+      [this, request](App&, std::vector<std::string> paths) { export_form_data_to_file(request, paths.front()); });
 }
 
-void App::export_form_data_to_file(const FormDataExportRequest& request, const std::string& path) {
+void FormDataArea::export_form_data_to_file(const FormDataExportRequest& request, const std::string& path) {
   // The export is of the document the command ran on, shown in front while it is written.
-  if (const auto tab = tab_of(request.document_id)) active_tab_ = *tab;
+  (void)app_.activate_tab_of(request.document_id);
   const auto format = static_cast<std::uint8_t>(form_data_format_for(path));
-  auto bytes =
-      engine::export_form_data(engine_, request.document_id, format, request.include_comments, request.include_fields);
+  auto bytes = engine::export_form_data(app_.engine(), request.document_id, format, request.include_comments,
+                                        request.include_fields);
   if (!bytes) {
-    set_status(bytes.error().describe());
+    app_.set_status(bytes.error().describe());
     return;
   }
   if (auto written = ui::shell::write_file_atomically(path, as_text(*bytes)); !written) {
-    set_status(placeholder_text("Couldn't write {name}: {e}", {{"name", path}, {"e", written.error()}}));
+    app_.set_status(placeholder_text("Couldn't write {name}: {e}", {{"name", path}, {"e", written.error()}}));
     return;
   }
-  set_status(placeholder_text("Exported to {path}", {{"path", path}}));
+  app_.set_status(placeholder_text("Exported to {path}", {{"path", path}}));
 }
 
-void App::import_form_data() {
+void FormDataArea::import_form_data() {
   platform::FileDialogRequest dialog;
   dialog.title = std::string(tr("Import data"));
   dialog.filters = {{std::string(tr("Comment and form data")), {"xfdf", "fdf", "xml", "csv", "txt"}}};
-  request_file_dialog(
-      platform::FileDialogKind::OpenFile, std::move(dialog), binding_of_active_tab(),
-      [](App& app, std::vector<std::string> paths) {
+  app_.request_file_dialog(
+      platform::FileDialogKind::OpenFile, std::move(dialog), app_.binding_of_active_tab(),
+      [this](App&, std::vector<std::string> paths) {
         const std::string& path = paths.front();
         auto bytes = read_whole_file(path);
         if (!bytes) {
-          app.set_status(placeholder_text("Couldn't read {name}: {e}", {{"name", path}, {"e", bytes.error()}}));
+          app_.set_status(placeholder_text("Couldn't read {name}: {e}", {{"name", path}, {"e", bytes.error()}}));
           return;
         }
-        (void)app.apply_edit({engine::EditOperation::ImportFormData{display_file_name(path), std::move(*bytes)}});
+        (void)app_.apply_edit({engine::EditOperation::ImportFormData{display_file_name(path), std::move(*bytes)}});
       });
 }
 
-void App::pick_button_icon(const std::string& field) {
+void FormDataArea::pick_button_icon(const std::string& field) {
   platform::FileDialogRequest dialog;
   dialog.title = std::string(tr("Select Icon"));
   dialog.filters = {
       {std::string(tr("Images")), {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};
-  request_file_dialog(
-      platform::FileDialogKind::OpenFile, std::move(dialog), binding_of_active_tab(),
-      [field](App& app, std::vector<std::string> paths) {
+  app_.request_file_dialog(
+      platform::FileDialogKind::OpenFile, std::move(dialog), app_.binding_of_active_tab(),
+      [this, field](App&, std::vector<std::string> paths) {
         const std::string& path = paths.front();
         auto bytes = read_whole_file(path);
         if (!bytes) {
-          app.set_status(placeholder_text("Couldn't read {name}: {e}", {{"name", path}, {"e", bytes.error()}}));
+          app_.set_status(placeholder_text("Couldn't read {name}: {e}", {{"name", path}, {"e", bytes.error()}}));
           return;
         }
-        (void)app.apply_edit({engine::EditOperation::SetButtonImage{field, std::move(*bytes)}});
+        (void)app_.apply_edit({engine::EditOperation::SetButtonImage{field, std::move(*bytes)}});
       });
 }
 
-void App::merge_data_files() {
+void FormDataArea::merge_data_files() {
   platform::FileDialogRequest dialog;
   dialog.title = std::string(tr("Select data files to merge"));
   dialog.filters = {{std::string(tr("Form data and PDF forms")), {"fdf", "xfdf", "pdf"}}};
-  request_file_dialog(
-      platform::FileDialogKind::OpenFiles, std::move(dialog), {}, [](App& app, std::vector<std::string> paths) {
+  app_.request_file_dialog(
+      platform::FileDialogKind::OpenFiles, std::move(dialog), {}, [this](App&, std::vector<std::string> paths) {
         std::vector<engine::NamedBytes> sources;
         for (const std::string& path : paths) {
           const std::string name = std::filesystem::path(path).filename().string();
           auto bytes = read_whole_file(path);
           if (!bytes) {
-            app.set_status(placeholder_text("Couldn't read {name}: {e}", {{"name", name}, {"e", bytes.error()}}));
+            app_.set_status(placeholder_text("Couldn't read {name}: {e}", {{"name", name}, {"e", bytes.error()}}));
             return;
           }
           sources.push_back({name, std::move(*bytes)});
         }
-        if (!sources.empty()) app.save_merged_spreadsheet(std::move(sources));
+        if (!sources.empty()) save_merged_spreadsheet(std::move(sources));
       });
 }
 
-void App::save_merged_spreadsheet(std::vector<engine::NamedBytes> sources) {
+void FormDataArea::save_merged_spreadsheet(std::vector<engine::NamedBytes> sources) {
   auto merged = engine::merge_form_data_files(sources);
   if (!merged) {
-    set_status(merged.error().describe());
+    app_.set_status(merged.error().describe());
     return;
   }
   platform::FileDialogRequest dialog;
   dialog.title = std::string(tr("Save the spreadsheet"));
   dialog.filters = {{"CSV", {"csv"}}};
   dialog.file_name = "report.csv";
-  request_file_dialog(
+  app_.request_file_dialog(
       platform::FileDialogKind::SaveFile, std::move(dialog), {},
-      [csv = std::move(merged->csv), count = sources.size()](App& app, std::vector<std::string> paths) {
+      [csv = std::move(merged->csv), count = sources.size(), this](App&, std::vector<std::string> paths) {
         const std::string& path = paths.front();
         if (auto written = ui::shell::write_file_atomically(path, csv); !written) {
-          app.set_status(placeholder_text("Couldn't write {name}: {e}", {{"name", path}, {"e", written.error()}}));
+          app_.set_status(placeholder_text("Couldn't write {name}: {e}", {{"name", path}, {"e", written.error()}}));
           return;
         }
-        app.set_status(merged_notice(count, path));
+        app_.set_status(merged_notice(count, path));
       });
 }
 
-std::optional<std::expected<void, std::string>> App::set_form_dialog_option(const std::string& key,
-                                                                            const std::string& value) {
-  if (key == "link-properties") return document_dialogs_.open_link_from_option(value);
+std::optional<std::expected<void, std::string>> FormDataArea::set_option(const std::string& key,
+                                                                         const std::string& value) {
   if (key == "button-icon") {
-    if (active_tab() == nullptr) return std::unexpected("`" + key + "` needs an open document");
+    if (app_.active_tab() == nullptr) return std::unexpected("`" + key + "` needs an open document");
     pick_button_icon(value);
     return std::expected<void, std::string>();
   }
   if (key != "field-properties") return std::nullopt;
-  if (active_tab() == nullptr) return std::unexpected("`" + key + "` needs an open document");
+  if (app_.active_tab() == nullptr) return std::unexpected("`" + key + "` needs an open document");
   if (!open_field_properties(value, 0)) return std::unexpected("there is no field named " + value);
   return std::expected<void, std::string>();
 }
 
-nlohmann::json App::form_dialog_report() const {
-  if (!form_dialogs_.field || !dialogs_.open || dialogs_.open->kind != ModalDialog::Kind::FieldProps) return nullptr;
-  const FieldDialogState& state = *form_dialogs_.field;
+nlohmann::json FormDataArea::report() const {
+  if (!state_.field || !app_.dialog_is_open(ModalDialog::Kind::FieldProps)) return nullptr;
+  const FieldDialogState& state = *state_.field;
   return {{"field", state.full_name},
           {"widget", state.widget_index},
           {"title", field_dialog_title(state.kind)},

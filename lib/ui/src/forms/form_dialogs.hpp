@@ -1,6 +1,6 @@
 #pragma once
-// What the forms dialogs keep between frames: the field properties record while its dialog is
-// shown, and what an export's file dialog hands back.
+// What the field properties dialog keeps between frames, and what an export's file dialog hands
+// back.
 #include <cstdint>
 #include <optional>
 #include <string>

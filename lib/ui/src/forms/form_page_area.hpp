@@ -14,14 +14,17 @@
 #include "forms/form_page_state.hpp"
 #include "forms/scripts_area.hpp"
 #include "page_view/page_tool.hpp"
+#include "panels/panels_area.hpp"
 #include "quirelet/forms/field_model.hpp"
 
 namespace quirelet::gui {
 
 class FormPageArea {
  public:
-  // Button scripts run through `scripts`, the script host's area.
-  FormPageArea(AreaContext& app, ScriptsArea& scripts) : app_(app), scripts_(scripts) {}
+  // Button scripts run through `scripts`, the script host's area; form preparation shows the
+  // Fields panel of `panels`.
+  FormPageArea(AreaContext& app, ScriptsArea& scripts, PanelsArea& panels)
+      : app_(app), scripts_(scripts), panels_(panels) {}
 
   // Form preparation, the field tools and clearing the form; false when the id is not one of them.
   bool run_command(const engine::CommandSpec& command);
@@ -75,6 +78,7 @@ class FormPageArea {
 
   AreaContext& app_;
   ScriptsArea& scripts_;
+  PanelsArea& panels_;
   FormPageState state_;
 };
 

@@ -3,7 +3,6 @@
 // document; and what the control channel reports of it all.
 #include <utility>
 
-#include "app/app.hpp"
 #include "banners/document_banner_host.hpp"
 #include "forms/form_page_area.hpp"
 #include "forms/form_page_commit.hpp"
@@ -80,7 +79,7 @@ bool FormPageArea::run_command(const engine::CommandSpec& command) {
   const std::string_view id = command.id;
   if (id == "form.prepare") {
     app_.show_tools_page("form");
-    app_.show_fields_panel();
+    panels_.side_panel = SidePanel::Fields;
     doc.set_preparing(true);
     // A document without fields gets the ones its page content suggests, to start from.
     const engine::DocumentSession* session = app_.engine().find(tab.document_id);
@@ -161,19 +160,6 @@ nlohmann::json FormPageArea::report(const DocumentTab& tab) const {
                          {"text", secret ? nlohmann::json(nullptr) : nlohmann::json(doc.entry->text)}};
   }
   return report;
-}
-
-// What the form tools ask of the window.
-void App::show_fields_panel() {
-  panels_.side_panel = SidePanel::Fields;
-}
-
-void App::open_button_address(std::string_view address) {
-  request_open_address(address, AddressRequester::Button);
-}
-
-void App::sign_form_field(std::uint64_t page, std::string field) {
-  signing_.open_sign_dialog({page, std::nullopt, std::move(field), false, 2});
 }
 
 }  // namespace quirelet::gui

@@ -2,8 +2,9 @@
 #include <charconv>
 #include <cmath>
 
-#include "app/app.hpp"
+#include "app/document_files.hpp"
 #include "app/document_options.hpp"
+#include "page_dialogs/organizer_area.hpp"
 #include "quirelet/create/image_intake.hpp"
 #include "quirelet/engine/created_documents.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -20,15 +21,21 @@ std::optional<std::uint64_t> revision_of(const engine::Engine& engine, std::uint
   return session != nullptr ? std::optional(session->revision) : std::nullopt;
 }
 
+std::optional<std::uint64_t> document_of(const AreaContext& app) {
+  const DocumentTab* tab = app.active_tab();
+  return tab != nullptr ? std::optional(tab->document_id) : std::nullopt;
+}
+
 }  // namespace
 
-bool App::run_organizer_command(const engine::CommandSpec& command) {
+bool OrganizerArea::run_command(const engine::CommandSpec& command) {
   const std::string_view id = command.id;
   if (id == "page.organize") {
-    if (!active_tab_ || *active_tab_ >= tabs_.size()) return true;
-    OrganizerTab& tab = organizer_.tab(tabs_[*active_tab_].document_id);
+    DocumentTab* view = app_.active_tab();
+    if (view == nullptr) return true;
+    OrganizerTab& tab = state_.tab(view->document_id);
     tab.open = !tab.open;
-    if (!tab.open) leave_organizer(tabs_[*active_tab_]);
+    if (!tab.open) leave(*view);
   } else if (id == "page.copy" || id == "page.cut") {
     copy_or_cut_pages(id == "page.cut");
   } else if (id == "page.paste") {
@@ -39,33 +46,15 @@ bool App::run_organizer_command(const engine::CommandSpec& command) {
   return true;
 }
 
-std::optional<std::expected<void, std::string>> App::set_organizer_option(const std::string& key,
+std::optional<std::expected<void, std::string>> OrganizerArea::set_option(const std::string& key,
                                                                           const std::string& value) {
-  if (key == "combine-add") {
-    combine_.add_paths({value});
-    return std::expected<void, std::string>{};
-  }
-  if (key == "action-run") {
-    // The answers of the file dialog and the folder dialog: {"files": [...], "folder": "..."}.
-    const auto answer = nlohmann::json::parse(value, nullptr, false);
-    if (!answer.is_object() || !answer.contains("files") || !answer["files"].is_array() || !answer.contains("folder") ||
-        !answer["folder"].is_string()) {
-      return std::unexpected("action-run needs {\"files\": [paths], \"folder\": path}");
-    }
-    std::vector<std::string> files;
-    for (const auto& file : answer["files"]) {
-      if (file.is_string()) files.push_back(file.get<std::string>());
-    }
-    combine_.start_action_run(files, answer["folder"].get<std::string>());
-    return std::expected<void, std::string>{};
-  }
   if (key != "organize" && key != "grid-zoom") return std::nullopt;
-  if (!active_tab_ || *active_tab_ >= tabs_.size()) return std::unexpected("`" + key + "` needs an open document");
-  DocumentTab& view = tabs_[*active_tab_];
-  OrganizerTab& tab = organizer_.tab(view.document_id);
+  DocumentTab* view = app_.active_tab();
+  if (view == nullptr) return std::unexpected("`" + key + "` needs an open document");
+  OrganizerTab& tab = state_.tab(view->document_id);
   if (key == "organize") {
     tab.open = value != "off";
-    if (!tab.open) leave_organizer(view);
+    if (!tab.open) leave(*view);
     return std::expected<void, std::string>{};
   }
   const auto factor = parse_percentage(value);
@@ -77,17 +66,18 @@ std::optional<std::expected<void, std::string>> App::set_organizer_option(const 
   return std::expected<void, std::string>{};
 }
 
-std::vector<std::uint64_t> App::organizer_target_pages() const {
-  const DocumentTab* view = active_tab();
+std::vector<std::uint64_t> OrganizerArea::target_pages() const {
+  const DocumentTab* view = app_.active_tab();
   if (view == nullptr) return {};
-  const OrganizerTab* tab = organizer_.find(view->document_id);
+  const OrganizerTab* tab = state_.find(view->document_id);
   return pages_to_act_on(tab != nullptr ? tab->selection.pages : PageSet{}, view->current_page);
 }
 
-void App::select_pages(std::vector<std::uint64_t> pages) {
-  if (!active_tab_ || *active_tab_ >= tabs_.size()) return;
-  DocumentTab& view = tabs_[*active_tab_];
-  const engine::DocumentSession* session = engine_.find(view.document_id);
+void OrganizerArea::select_pages(std::vector<std::uint64_t> pages) {
+  DocumentTab* active = app_.active_tab();
+  if (active == nullptr) return;
+  DocumentTab& view = *active;
+  const engine::DocumentSession* session = app_.engine().find(view.document_id);
   const std::uint64_t count = session != nullptr ? session->inspection.pages.size() : 0;
   std::erase_if(pages, [count](std::uint64_t page) { return page >= count; });
   // Choosing pages is no visit to them: the page history stays as it was.
@@ -95,27 +85,28 @@ void App::select_pages(std::vector<std::uint64_t> pages) {
     view.current_page = *std::ranges::min_element(pages);
     view.view.scroll_request = ScrollRequest{view.current_page, 0};
   }
-  PageSelection& selection = organizer_.tab(view.document_id).selection;
+  PageSelection& selection = state_.tab(view.document_id).selection;
   selection.pages = PageSet(pages.begin(), pages.end());
   selection.anchor = pages.empty() ? std::nullopt : std::optional<std::uint64_t>(view.current_page);
 }
 
-std::vector<std::uint64_t> App::selected_pages() const {
-  const DocumentTab* view = active_tab();
-  const OrganizerTab* tab = view != nullptr ? organizer_.find(view->document_id) : nullptr;
+std::vector<std::uint64_t> OrganizerArea::selected_pages() const {
+  const DocumentTab* view = app_.active_tab();
+  const OrganizerTab* tab = view != nullptr ? state_.find(view->document_id) : nullptr;
   if (tab == nullptr) return {};
   return {tab->selection.pages.begin(), tab->selection.pages.end()};
 }
 
-void App::apply_organizer_requests() {
-  const auto id = active_document();
+void OrganizerArea::apply_requests() {
+  const auto id = document_of(app_);
   if (!id) return;
-  OrganizerTab& tab = organizer_.tab(*id);
+  OrganizerTab& tab = state_.tab(*id);
   if (auto operation = std::exchange(tab.pending_operation, std::nullopt)) {
-    const auto before = revision_of(engine_, *id);
-    apply_edit(*operation);
+    const auto before = revision_of(app_.engine(), *id);
+    app_.apply_edit(*operation);
     // Deleted pages leave no selection behind: the pages now at their places are others.
-    if (std::holds_alternative<EditOperation::DeletePages>(operation->kind) && revision_of(engine_, *id) != before) {
+    if (std::holds_alternative<EditOperation::DeletePages>(operation->kind) &&
+        revision_of(app_.engine(), *id) != before) {
       tab.selection.pages.clear();
     }
   }
@@ -124,78 +115,78 @@ void App::apply_organizer_requests() {
   switch (request->kind) {
     case PageAction::InsertFromFile:
       tab.insert_position.reset();
-      (void)dispatch_command("page.insert");
+      (void)app_.dispatch_command("page.insert");
       break;
     case PageAction::InsertFromFileAt:
       // The command would forget the chosen gap, so the files are asked for directly.
       tab.insert_position = request->index;
       page_files_.ask_for_pages_to_insert();
       break;
-    case PageAction::Save: (void)dispatch_command("file.save"); break;
-    case PageAction::Extract: (void)dispatch_command("page.extract"); break;
-    case PageAction::Split: (void)dispatch_command("page.split"); break;
+    case PageAction::Save: (void)app_.dispatch_command("file.save"); break;
+    case PageAction::Extract: (void)app_.dispatch_command("page.extract"); break;
+    case PageAction::Split: (void)app_.dispatch_command("page.split"); break;
     case PageAction::CopyOrCut: copy_or_cut_pages(request->cut); break;
     case PageAction::Paste: paste_pages(); break;
   }
 }
 
-void App::copy_or_cut_pages(bool cut) {
+void OrganizerArea::copy_or_cut_pages(bool cut) {
   // Text typed into the page still waits to be written: the copied bytes must hold it.
-  if (!flush_pending_edits()) return;
-  const auto id = active_document();
-  const engine::DocumentSession* session = id ? engine_.find(*id) : nullptr;
+  if (!app_.flush_pending_edits()) return;
+  const auto id = document_of(app_);
+  const engine::DocumentSession* session = id ? app_.engine().find(*id) : nullptr;
   if (session == nullptr) return;
-  const std::vector<std::uint64_t> pages = organizer_target_pages();
+  const std::vector<std::uint64_t> pages = target_pages();
   if (pages.empty()) return;
   if (cut && pages.size() >= session->inspection.pages.size()) {
-    set_status(std::string(ui::tr("A document needs at least one page: copy instead")));
+    app_.set_status(std::string(ui::tr("A document needs at least one page: copy instead")));
     return;
   }
   // The pages as they stand now, unsaved edits included, and before a cut deletes them.
-  auto bytes = engine_.document_bytes(*id);
+  auto bytes = app_.engine().document_bytes(*id);
   if (!bytes) {
-    set_status("Couldn't copy the pages: " + bytes.error().describe());
+    app_.set_status("Couldn't copy the pages: " + bytes.error().describe());
     return;
   }
-  organizer_.clipboard = PageClipboard{session->display_name, pages, std::move(*bytes)};
+  state_.clipboard = PageClipboard{session->display_name, pages, std::move(*bytes)};
   if (cut) {
-    const auto before = revision_of(engine_, *id);
-    apply_edit(EditOperation::DeletePages{pages});
-    if (revision_of(engine_, *id) == before) return;
-    organizer_.tab(*id).selection.pages.clear();
+    const auto before = revision_of(app_.engine(), *id);
+    app_.apply_edit(EditOperation::DeletePages{pages});
+    if (revision_of(app_.engine(), *id) == before) return;
+    state_.tab(*id).selection.pages.clear();
   }
-  set_status(
+  app_.set_status(
       ui::fill_placeholders(ui::tr(cut ? "Cut {what}" : "Copied {what}"), {{"what", page_count_text(pages.size())}}));
 }
 
-void App::paste_pages() {
-  const auto id = active_document();
+void OrganizerArea::paste_pages() {
+  const auto id = document_of(app_);
   if (!id) return;
-  if (!organizer_.clipboard) {
-    set_status("Copy or cut pages first");
+  if (!state_.clipboard) {
+    app_.set_status("Copy or cut pages first");
     return;
   }
-  const std::vector<std::uint64_t> targets = organizer_target_pages();
+  const std::vector<std::uint64_t> targets = target_pages();
   if (targets.empty()) return;
-  const PageClipboard& clip = *organizer_.clipboard;
+  const PageClipboard& clip = *state_.clipboard;
   const std::uint64_t position = targets.back() + 1;
-  const auto before = revision_of(engine_, *id);
-  apply_edit(EditOperation::InsertPagesFromFile{clip.source_name, clip.source_pages, clip.source_bytes, position});
-  if (revision_of(engine_, *id) == before) return;
-  PageSet& selected = organizer_.tab(*id).selection.pages;
+  const auto before = revision_of(app_.engine(), *id);
+  app_.apply_edit(EditOperation::InsertPagesFromFile{clip.source_name, clip.source_pages, clip.source_bytes, position});
+  if (revision_of(app_.engine(), *id) == before) return;
+  PageSet& selected = state_.tab(*id).selection.pages;
   selected.clear();
   for (std::uint64_t p = position; p < position + clip.source_pages.size(); ++p) selected.insert(p);
 }
 
-void App::forget_insert_position() {
-  if (const auto id = active_document()) organizer_.tab(*id).insert_position.reset();
+void OrganizerArea::forget_insert_position() {
+  if (const auto id = document_of(app_)) state_.tab(*id).insert_position.reset();
 }
 
-void App::insert_pages_from_files(const std::vector<std::string>& paths) {
-  const auto id = active_document();
+void OrganizerArea::insert_pages_from_files(const std::vector<std::string>& paths) {
+  const auto id = document_of(app_);
   if (!id || paths.empty()) return;
-  OrganizerTab& tab = organizer_.tab(*id);
-  const std::vector<std::uint64_t> targets = organizer_target_pages();
+  OrganizerTab& tab = state_.tab(*id);
+  const std::vector<std::uint64_t> targets = target_pages();
   std::uint64_t position = tab.insert_position.value_or(targets.empty() ? 0 : targets.back() + 1);
   tab.insert_position.reset();
   // Every file is read before any goes in: one that cannot be read drops the whole choice.
@@ -203,14 +194,14 @@ void App::insert_pages_from_files(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {
     auto read = read_whole_file(path);
     if (!read) {
-      set_status(ui::fill_placeholders(ui::tr("Couldn't read {name}: {e}"),
-                                       {{"name", display_file_name(path)}, {"e", read.error()}}));
+      app_.set_status(ui::fill_placeholders(ui::tr("Couldn't read {name}: {e}"),
+                                            {{"name", display_file_name(path)}, {"e", read.error()}}));
       return;
     }
     files.emplace_back(display_file_name(path), std::move(*read));
   }
   const auto page_count = [&] {
-    const engine::DocumentSession* session = engine_.find(*id);
+    const engine::DocumentSession* session = app_.engine().find(*id);
     return session != nullptr ? static_cast<std::uint64_t>(session->inspection.pages.size()) : 0;
   };
   position = std::min(position, page_count());
@@ -221,27 +212,27 @@ void App::insert_pages_from_files(const std::vector<std::string>& paths) {
     // Pictures and text files go in as the pages they convert to.
     const auto kind = create::classify_input_file(name, pdf.span());
     if (kind == create::InputKind::Image || kind == create::InputKind::Text) {
-      auto converted = engine::convert_file_to_pdf(engine_.clock, name, pdf);
+      auto converted = engine::convert_file_to_pdf(app_.engine().clock, name, pdf);
       if (!converted) {
-        set_status(converted.error().describe());
+        app_.set_status(converted.error().describe());
         continue;
       }
       pdf = std::move(converted->bytes);
     }
     const std::uint64_t before = page_count();
-    if (!apply_edit(EditOperation::InsertPagesFromFile{name, std::nullopt, std::move(pdf), position})) continue;
+    if (!app_.apply_edit(EditOperation::InsertPagesFromFile{name, std::nullopt, std::move(pdf), position})) continue;
     position += page_count() - std::min(before, page_count());
   }
-  if (position == start || active_document() != id) return;
+  if (position == start || document_of(app_) != id) return;
   PageSet inserted;
   for (std::uint64_t p = start; p < position; ++p) inserted.insert(p);
-  organizer_.tab(*id).selection.pages = std::move(inserted);
+  state_.tab(*id).selection.pages = std::move(inserted);
 }
 
-void App::add_organizer_state(nlohmann::json& active) const {
-  const DocumentTab* view = active_tab();
+void OrganizerArea::add_state(nlohmann::json& active) const {
+  const DocumentTab* view = app_.active_tab();
   if (view == nullptr) return;
-  const OrganizerTab* tab = organizer_.find(view->document_id);
+  const OrganizerTab* tab = state_.find(view->document_id);
   nlohmann::json selected = nlohmann::json::array();
   if (tab != nullptr) {
     for (const std::uint64_t page : tab->selection.pages) selected.push_back(page + 1);

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app.hpp"
+#include "page_dialogs/organizer_area.hpp"
 #include "page_view/middle_pan.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icon_button.hpp"
@@ -398,28 +398,28 @@ GridOutcome draw_grid(ui::kit::Ui& ui, BarInputs& in, std::uint64_t& current_pag
 
 }  // namespace
 
-bool App::organizer_edits_allowed() const {
-  engine::CommandSpec assembling;
-  assembling.enablement.kind = engine::EnablementClass::PageEditing;
-  return engine_.command_available(assembling, active_document());
+bool OrganizerArea::edits_allowed() const {
+  const DocumentTab* view = app_.active_tab();
+  return app_.enablement_allowed(engine::EnablementClass::PageEditing,
+                                 view != nullptr ? std::optional(view->document_id) : std::nullopt);
 }
 
-bool App::draw_organizer_screen(ui::kit::Panels& panels, ui::shell::Context& context) {
-  if (!active_tab_ || *active_tab_ >= tabs_.size()) return false;
-  DocumentTab& view = tabs_[*active_tab_];
-  OrganizerTab& tab = organizer_.tab(view.document_id);
+bool OrganizerArea::draw_screen(ui::kit::Panels& panels, ui::shell::Context& context, bool canvas_input) {
+  DocumentTab* active = app_.active_tab();
+  if (active == nullptr) return false;
+  DocumentTab& view = *active;
+  OrganizerTab& tab = state_.tab(view.document_id);
   if (!tab.open) return false;
-  engine::DocumentSession* session = engine_.find(view.document_id);
+  engine::DocumentSession* session = app_.engine().find(view.document_id);
   if (session == nullptr || session->inspection.pages.empty()) return false;
   const std::uint64_t count = session->inspection.pages.size();
   // Pages that an edit took away leave the selection.
   std::erase_if(tab.selection.pages, [&](std::uint64_t page) { return page >= count; });
   view.current_page = std::min(view.current_page, count - 1);
   tab.thumbnails.begin_frame(session->revision);
-  const bool edits_allowed = organizer_edits_allowed();
-  const bool canvas_input = !dialogs_.open && !pending_close_ && !chrome_.palette_open;
+  const bool edits_allowed = this->edits_allowed();
   BarInputs in{tab,
-               chrome_palette(),
+               app_.palette(),
                view.current_page,
                session->inspection.pages,
                edits_allowed,
@@ -428,12 +428,12 @@ bool App::draw_organizer_screen(ui::kit::Panels& panels, ui::shell::Context& con
   GridOutcome outcome;
   {
     const auto central = panels.central("organizer");
-    draw_bar(ui_, in);
+    draw_bar(app_.ui(), in);
     take_keys(in);
     const ui::kit::ChildGuard grid("organizer_grid", ImVec2(0, 0), false, 0);
     MiddlePanState& pan = view.view.pan_state;
     const bool pan_busy = pan_grid(pan, canvas_input, context.window_focused());
-    outcome = draw_grid(ui_, in, view.current_page, context.pixels_per_point(), pan_busy);
+    outcome = draw_grid(app_.ui(), in, view.current_page, context.pixels_per_point(), pan_busy);
     const ImRect viewport = ImGui::GetCurrentWindow()->InnerRect;
     const ImGuiIO& io = ImGui::GetIO();
     const bool pointer_inside = ImGui::IsMousePosValid() && viewport.Contains(io.MousePos);
@@ -461,15 +461,21 @@ bool App::draw_organizer_screen(ui::kit::Panels& panels, ui::shell::Context& con
     tab.open = false;
     view.go_to_page(*outcome.page_to_open, count);
   }
-  if (!tab.open) leave_organizer(view);
-  apply_organizer_requests();
+  if (!tab.open) leave(view);
+  apply_requests();
   return true;
 }
 
-void App::leave_organizer(DocumentTab& view) {
+void OrganizerArea::leave(DocumentTab& view) {
   // The grid took the render service's queue and results: the page view asks for its pages again.
   view.view.invalidate_page_images();
-  organizer_.tab(view.document_id).thumbnails.forget_requests();
+  state_.tab(view.document_id).thumbnails.forget_requests();
+}
+
+nlohmann::json OrganizerArea::caches_report() const {
+  std::size_t images = 0;
+  for (const auto& [id, tab] : state_.tabs) images += tab.thumbnails.image_count();
+  return {{"documents", state_.tabs.size()}, {"images", images}};
 }
 
 }  // namespace quirelet::gui

@@ -103,10 +103,8 @@ json App::document_caches_report() const {
       bytes += texture_bytes(*thumb.texture);
     }
   }
-  std::size_t organizer_images = 0;
-  for (const auto& [id, tab] : organizer_.tabs) organizer_images += tab.thumbnails.image_count();
   return {{"documents", engine_.sessions.size()},
-          {"organizer", {{"documents", organizer_.tabs.size()}, {"images", organizer_images}}},
+          {"organizer", organizer_.caches_report()},
           {"view", std::move(view)},
           {"panels",
            {{"documents", panels_.documents.size()},

@@ -88,7 +88,7 @@ void App::draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context
   if (pages.anchor && *pages.anchor >= page_count) pages.anchor.reset();
   PanelFrame frame{
       ui_, panels_, doc, tab, *session, pages, ui::palette_for(style_is_dark()), context.pixels_per_point()};
-  frame.page_edits_allowed = organizer_edits_allowed();
+  frame.page_edits_allowed = organizer_.edits_allowed();
   frame.comments = comments_.prepare(tab, comment_tools_.settings);
   frame.accessibility = &a11y_.panel_state();
   a11y_.panel_state().action.reset();
@@ -172,7 +172,7 @@ void App::run_thumbnail_page_action(const PageActionRequest& request) {
   // The panel's selection is the organizer's, so its handlers act on the pages picked here and
   // the panel shows what they leave selected (the pasted pages, none after a cut).
   organizer_.tab(*id).page_action_request = request;
-  apply_organizer_requests();
+  organizer_.apply_requests();
 }
 
 void App::apply_bookmark_action(const BookmarkAction& action) {

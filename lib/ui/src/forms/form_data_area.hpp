@@ -1,0 +1,54 @@
+#pragma once
+// The field properties dialog and form data moved through files: exporting field values and
+// comments, importing them, merging many files into one spreadsheet and a push button's icon
+// picked from a file. It keeps the dialog's record between frames and reaches the rest of the
+// window through its context only.
+#include <cstddef>
+#include <expected>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/area_context.hpp"
+#include "forms/form_dialogs.hpp"
+#include "quirelet/engine/form_data.hpp"
+
+namespace quirelet::gui {
+
+class FormDataArea {
+ public:
+  explicit FormDataArea(AreaContext& app) : app_(app) {}
+
+  // The field properties of the primary field and the form data and comment files commands;
+  // false when the id is not one of them.
+  bool run_command(const engine::CommandSpec& command);
+  // "field-properties" opens the dialog for a field named so, "button-icon" asks for the icon of
+  // a push button; none for other keys.
+  std::optional<std::expected<void, std::string>> set_option(const std::string& key, const std::string& value);
+  // Opens the field properties of `full_name`'s widget `widget` in the active document;
+  // false when the document has no such field.
+  bool open_field_properties(const std::string& full_name, std::size_t widget);
+  // The field properties dialog inside the dialog host's frame, and what its OK hands back.
+  void draw_field_properties_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void apply_field_properties();
+  // The field properties dialog while it is on show; null otherwise.
+  [[nodiscard]] nlohmann::json report() const;
+
+ private:
+  // Writes the active document's comments and/or field values to a file the user picks.
+  void export_form_data(bool include_comments, bool include_fields);
+  void export_form_data_to_file(const FormDataExportRequest& request, const std::string& path);
+  // Imports a data file the user picks into the active document as one undoable edit.
+  void import_form_data();
+  // Asks for an image file and makes it the icon of the push button `field` of the active
+  // document, as one undoable edit.
+  void pick_button_icon(const std::string& field);
+  void merge_data_files();
+  void save_merged_spreadsheet(std::vector<engine::NamedBytes> sources);
+
+  AreaContext& app_;
+  FormDialogs state_;
+};
+
+}  // namespace quirelet::gui

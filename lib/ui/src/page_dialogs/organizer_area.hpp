@@ -1,0 +1,74 @@
+#pragma once
+// The page organizer: the grid of a document's pages that takes the place of its page view, with
+// its selection, moving, insert gaps and the page clipboard. The selection it keeps is the tab's
+// page selection, which the page commands and the thumbnails panel act on too. It keeps one
+// organizer state per open document and reaches the rest of the window through its context only.
+#include <cstdint>
+#include <expected>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/area_context.hpp"
+#include "dialogs/page_files_area.hpp"
+#include "page_dialogs/organizer_state.hpp"
+#include "quirelet/ui/kit/containers.hpp"
+
+namespace quirelet::gui {
+
+class OrganizerArea {
+ public:
+  // Pages the organizer's insert gaps ask for are picked through `page_files`, the page-file
+  // dialogs' area.
+  OrganizerArea(AreaContext& app, PageFilesArea& page_files) : app_(app), page_files_(page_files) {}
+
+  // "page.organize", "page.copy", "page.cut" and "page.paste"; false for other ids.
+  bool run_command(const engine::CommandSpec& command);
+  // The control options "organize" and "grid-zoom"; none for other keys.
+  std::optional<std::expected<void, std::string>> set_option(const std::string& key, const std::string& value);
+  // Draws the active tab's organizer when it is open and carries out what its controls asked;
+  // false when the tab shows its pages instead. `canvas_input` is false while a dialog, the
+  // command palette or the close question takes the input.
+  bool draw_screen(ui::kit::Panels& panels, ui::shell::Context& context, bool canvas_input);
+  // Carries out the edit and the page action the organizer's controls (or the thumbnails panel)
+  // left on the active document.
+  void apply_requests();
+  // Whether the command gate lets pages of the active document be moved, inserted or deleted.
+  [[nodiscard]] bool edits_allowed() const;
+
+  // The selected pages of the active tab in ascending order, or its current page alone.
+  [[nodiscard]] std::vector<std::uint64_t> target_pages() const;
+  // The active tab's page selection in ascending order.
+  [[nodiscard]] std::vector<std::uint64_t> selected_pages() const;
+  // Makes `pages` the active tab's selection: pages past the end are dropped and the first
+  // chosen becomes the current page.
+  void select_pages(std::vector<std::uint64_t> pages);
+  // Forgets the insert gap chosen on the active document.
+  void forget_insert_position();
+  // Inserts every page of the files at `paths` into the active document at the chosen insert gap,
+  // else after its target pages, and selects what went in.
+  void insert_pages_from_files(const std::vector<std::string>& paths);
+
+  // The organizer of `document`; it begins closed when it had none.
+  [[nodiscard]] OrganizerTab& tab(std::uint64_t document) { return state_.tab(document); }
+  // The organizer of `document`; null when it has none yet.
+  [[nodiscard]] OrganizerTab* find(std::uint64_t document) { return state_.find(document); }
+  void forget(std::uint64_t document) { state_.tabs.erase(document); }
+  // The organizer's part of the active tab's report.
+  void add_state(nlohmann::json& active) const;
+  // The documents with an organizer state and the page images they hold.
+  [[nodiscard]] nlohmann::json caches_report() const;
+
+ private:
+  // Closing the grid hands the render service back to the page view.
+  void leave(DocumentTab& view);
+  void copy_or_cut_pages(bool cut);
+  void paste_pages();
+
+  AreaContext& app_;
+  PageFilesArea& page_files_;
+  OrganizerScreens state_;
+};
+
+}  // namespace quirelet::gui
