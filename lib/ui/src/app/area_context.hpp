@@ -188,6 +188,12 @@ class AreaContext {
   [[nodiscard]] virtual std::uint64_t dialog_generation() const = 0;
   // -- end of redaction and page marks --
 
+  // -- comment tools --
+  // The tip by the pointer over the pages this frame: the links set theirs first, and an area
+  // adds its own only while none is set.
+  [[nodiscard]] virtual std::optional<std::string>& hover_tip() = 0;
+  // -- end of comment tools --
+
  protected:
   ~AreaContext() = default;
 };
