@@ -1,7 +1,8 @@
 #pragma once
 // The column of tool buttons floating over the top-left corner of the pages: Select, the hand,
 // the three comment groups with their menus, Fill & Sign with its menu and, while a comment tool
-// is chosen, that tool's quick properties. It reaches the window through its context only.
+// is chosen, that tool's quick properties. It reaches the window through its context and the two
+// areas whose tools it shows only.
 #include <cstddef>
 #include <optional>
 

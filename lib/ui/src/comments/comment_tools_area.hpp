@@ -3,7 +3,7 @@
 // while one of them (or Select, over the comments) is chosen, what they paint over the pages, the
 // composer in which a new comment's text is typed, the quick properties of the chosen tool, the
 // looks the tools give their next comments, and what ui.state tells about them. It reaches the
-// rest of the window through its context only.
+// rest of the window through its context, the side panels' state and the redaction area only.
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
