@@ -222,7 +222,7 @@ nlohmann::json App::state_report() {
               // Fill & Sign.
               {"fill_sign", fill_sign_.report()},
               // The comment tools on the pages.
-              {"comment_tools", comment_tools_report()},
+              {"comment_tools", comment_tools_.report()},
               {"content_edit", content_edit_.report()},
               // Side panels and the find bar.
               {"panels", panels_state()},
@@ -328,7 +328,12 @@ void App::layout(ui::shell::Context& context) {
     }
     // Windows and dialogs over the page.
     fill_sign_.draw_text_entry();
-    draw_comment_tool_windows();
+    // The tool rail floats over the pages only in a frame that drew them, and not in full screen.
+    if (const DocumentTab* tab = active_tab();
+        tab != nullptr && !chrome_.full_screen && page_view_drawn_frame_ == frames_) {
+      tool_rail_.draw(*tab);
+    }
+    comment_tools_.draw_windows();
     content_edit_.draw();
     draw_home_dialogs(context);
     draw_dialogs();

@@ -20,8 +20,9 @@
 #include "app/window_keys.hpp"
 #include "chrome/chrome_area.hpp"
 #include "chrome/chrome_state.hpp"
+#include "chrome/tool_rail.hpp"
 #include "combine/combine_area.hpp"
-#include "comments/comment_tools_state.hpp"
+#include "comments/comment_tools_area.hpp"
 #include "comments/comments_area.hpp"
 #include "dialogs/dialog_state.hpp"
 #include "dialogs/document_dialogs_area.hpp"
@@ -339,13 +340,12 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void paint_page_overlays(const PageToolFrame& frame);
   // "select", "marquee_zoom", "snapshot" or the id of the command that chose the tool.
   [[nodiscard]] std::string page_tool_name() const;
-  // The comment tools and the Redact tool on the pages (comment_*.cpp).
+  // The comment tools and the Redact tool on the pages (comment_*.cpp), and the tool rail over
+  // the pages that chooses them (tool_rail.cpp).
  public:
-  // Adds a file attachment comment carrying the file at `path` at a point of a page.
-  void add_attachment_comment(std::uint64_t page, annot::Point at, const std::string& path);
-  // Makes the look of the comment (page, annotation index) the default of the tool that makes
-  // such comments, and says so on the status line; silent when no tool makes it.
-  void make_comment_style_default(std::uint64_t page, std::uint64_t index) override;
+  void make_comment_style_default(std::uint64_t page, std::uint64_t index) override {
+    comment_tools_.make_style_default(page, index);
+  }
   void save_signature_mark(bool initials, std::optional<ui::SignatureMark> mark) override {
     (initials ? home_.settings.initials : home_.settings.signature) = std::move(mark);
   }
@@ -353,32 +353,13 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   [[nodiscard]] std::vector<std::uint64_t> tab_documents() const override;
 
  private:
-  bool run_comment_tool_command(const engine::CommandSpec& command);
-  [[nodiscard]] bool comments_editable(const DocumentTab& tab) const;
-  void follow_comment_document(const DocumentTab& tab);
-  bool comment_escape(const PageToolFrame& frame);
-  bool run_comment_tool(const PageToolFrame& frame);
-  bool run_redact_tool(const PageToolFrame& frame);
-  bool run_area_mark(const PageToolFrame& frame, bool redact);
-  bool run_comment_selection(const PageToolFrame& frame);
-  void note_comment_tip(const PageToolFrame& frame);
-  void paint_comment_overlays(const PageToolFrame& frame);
-  void paint_comment_preview(const PageToolFrame& frame, const DrawnPage& page);
-  void ask_attachment_file(std::uint64_t page, annot::Point at);
-  // The composer, the Delete key on the selected comment and the edit the tools made this frame.
-  void draw_comment_tool_windows();
-  void draw_comment_composer(const DocumentTab& tab);
-  // The floating tool rail over the pages, its group and Fill & Sign menus, and the quick
-  // properties of the chosen comment tool it shows (tool_rail.cpp, comment_tool_bar.cpp).
-  void draw_tool_rail(const DocumentTab& tab);
   // V chooses Select and H the hand while no text field, dialog or menu takes the keys.
   void choose_tool_by_key();
-  void comment_group_menu(std::size_t group, const ui::Palette& palette);
-  void fill_sign_menu(std::optional<FillSignTool> active, const ui::Palette& palette);
-  void draw_comment_tool_properties(CommentTool tool);
-  void delete_selected_comment_on_key();
-  [[nodiscard]] nlohmann::json comment_tools_report() const;
-  CommentToolsState comment_tools_;
+  // -- comment tools --
+  [[nodiscard]] std::optional<std::string>& hover_tip() override { return hover_tip_; }
+  // -- end of comment tools --
+  CommentToolsArea comment_tools_{*this, panels_, redaction_};
+  ToolRail tool_rail_{*this, comment_tools_, fill_sign_};
 
   PageTool page_tool_;
   std::string page_tool_command_;

@@ -189,6 +189,12 @@ class AreaContext {
   virtual std::optional<std::string> draw_tool_page_sections(std::string_view tool_id, ToolPagePart part) = 0;
   // -- end of chrome --
 
+  // -- comment tools --
+  // The tip by the pointer over the pages this frame: the links set theirs first, and an area
+  // adds its own only while none is set.
+  [[nodiscard]] virtual std::optional<std::string>& hover_tip() = 0;
+  // -- end of comment tools --
+
  protected:
   ~AreaContext() = default;
 };

@@ -3,6 +3,8 @@
 // members), Fill & Sign with its menu and, while a comment tool is chosen, that tool's quick
 // properties. Tools other than Select and the hand are chosen through their commands, so the
 // rail and the menus, the palette and the keys choose them alike.
+#include "chrome/tool_rail.hpp"
+
 #include <imgui.h>
 
 #include <algorithm>
@@ -11,7 +13,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/app.hpp"
+#include "app/document_tab.hpp"
 #include "chrome/chrome_widgets.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
@@ -85,99 +87,100 @@ bool rail_menu_row(ui::kit::Ui& ui, const ui::Palette& palette, std::string_view
 
 }  // namespace
 
-void App::draw_tool_rail(const DocumentTab& tab) {
-  // Full screen shows the pages alone.
-  if (chrome_.full_screen || page_view_drawn_frame_ != frames_ || !std::isfinite(tab.view.canvas_rect.x0)) return;
-  const ui::Palette palette = chrome_palette();
-  const bool dark = chrome_.dark_theme;
+void ToolRail::draw(const DocumentTab& tab) {
+  if (!std::isfinite(tab.view.canvas_rect.x0)) return;
+  const ui::Palette palette = app_.palette();
+  const bool dark = palette.dark;
+  ui::kit::Ui& ui = app_.ui();
   const ui::kit::StyleVarGuard padding(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
   const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(2, 2));
   const ui::kit::StyleColorGuard clear(ImGuiCol_WindowBg, IM_COL32(0, 0, 0, 0));
-  const ui::kit::AreaScope area(ui_, "tool_rail",
+  const ui::kit::AreaScope area(ui, "tool_rail",
                                 {tab.view.canvas_rect.x0 + kRailInset, tab.view.canvas_rect.y0 + kRailInset},
                                 ui::kit::Layer::Foreground);
-  const ui::kit::FrameScope frame(ui_, {.fill = color(palette.window),
-                                        .stroke = color(palette.border),
-                                        .stroke_width = 1,
-                                        .radius = 10,
-                                        .inner_margin = 4,
-                                        .shadow = {2, 10, dark ? IM_COL32(0, 0, 0, 0x50) : IM_COL32(0, 0, 0, 0x16)}});
+  const ui::kit::FrameScope frame(ui, {.fill = color(palette.window),
+                                       .stroke = color(palette.border),
+                                       .stroke_width = 1,
+                                       .radius = 10,
+                                       .inner_margin = 4,
+                                       .shadow = {2, 10, dark ? IM_COL32(0, 0, 0, 0x50) : IM_COL32(0, 0, 0, 0x16)}});
   ImDrawList& list = *ImGui::GetWindowDrawList();
   const auto rail_button = [&](std::string_view id, std::string_view icon, std::string_view hover, bool selected) {
-    return glyph_button(ui_, palette,
+    return glyph_button(ui, palette,
                         {.id = id, .icon = icon, .hover = hover, .size = kRailButton, .selected = selected});
   };
 
-  if (rail_button("rail_select", "mouse-pointer-2", ui::tr("Select (V)"), page_tool_.family == ToolFamily::Select)
+  if (rail_button("rail_select", "mouse-pointer-2", ui::tr("Select (V)"), app_.page_tool().family == ToolFamily::Select)
           .clicked) {
-    set_page_tool({}, {});
+    app_.set_page_tool({}, {});
   }
-  if (rail_button("rail_hand", "hand", ui::tr("Hand (H)"), page_tool_.family == ToolFamily::Hand).clicked) {
-    set_page_tool({ToolFamily::Hand, 0}, {});
+  if (rail_button("rail_hand", "hand", ui::tr("Hand (H)"), app_.page_tool().family == ToolFamily::Hand).clicked) {
+    app_.set_page_tool({ToolFamily::Hand, 0}, {});
   }
 
-  const std::array<CommentTool, kCommentToolGroups>& remembered = comment_tools_.settings.group_tools;
+  const std::array<CommentTool, kCommentToolGroups>& remembered = comment_tools_.settings().group_tools;
   for (std::size_t g = 0; g < kCommentToolGroups; ++g) {
     const CommentTool shown = remembered.at(g);
+    const PageTool chosen = app_.page_tool();
     const bool selected =
-        page_tool_.family == ToolFamily::Comment && comment_tool_group(static_cast<CommentTool>(page_tool_.kind)) == g;
+        chosen.family == ToolFamily::Comment && comment_tool_group(static_cast<CommentTool>(chosen.kind)) == g;
     const std::string id = "rail_group_" + std::to_string(g);
     const std::string popup = "rail_group_menu_" + std::to_string(g);
     const ui::kit::Response r = rail_button(id, comment_tool_icon(shown), ui::tr(comment_tool_label(shown)), selected);
     paint_corner_mark(list, r, selected, palette);
-    if (r.clicked && !selected) (void)dispatch_command(comment_tool_command_id(shown));
+    if (r.clicked && !selected) (void)app_.dispatch_command(comment_tool_command_id(shown));
     if (r.secondary_clicked || (r.clicked && selected)) ui::kit::toggle_popup(popup.c_str());
-    const ui::kit::PopupScope menu(ui_, popup.c_str(), 0,
+    const ui::kit::PopupScope menu(ui, popup.c_str(), 0,
                                    ImVec2(static_cast<float>(r.rect.x1) + 6, static_cast<float>(r.rect.y0)));
-    if (menu.open()) comment_group_menu(g, palette);
+    if (menu.open()) group_menu(g, palette);
   }
 
-  const std::optional<FillSignTool> signing = page_tool_.family == ToolFamily::FillSign
-                                                  ? std::optional(static_cast<FillSignTool>(page_tool_.kind))
-                                                  : std::nullopt;
+  const PageTool chosen = app_.page_tool();
+  const std::optional<FillSignTool> signing =
+      chosen.family == ToolFamily::FillSign ? std::optional(static_cast<FillSignTool>(chosen.kind)) : std::nullopt;
   const ui::kit::Response fill = rail_button("rail_fill_sign", signing ? fill_sign_icon(*signing) : "pen-line",
                                              ui::tr("Fill & Sign"), signing.has_value());
   paint_corner_mark(list, fill, signing.has_value(), palette);
-  if (fill.clicked && !signing) (void)dispatch_command("sign.fill.text");
+  if (fill.clicked && !signing) (void)app_.dispatch_command("sign.fill.text");
   if (fill.secondary_clicked || (fill.clicked && signing)) ui::kit::toggle_popup("rail_fill_sign_menu");
   {
-    const ui::kit::PopupScope menu(ui_, "rail_fill_sign_menu", 0,
+    const ui::kit::PopupScope menu(ui, "rail_fill_sign_menu", 0,
                                    ImVec2(static_cast<float>(fill.rect.x1) + 6, static_cast<float>(fill.rect.y0)));
     if (menu.open()) fill_sign_menu(signing, palette);
   }
 
   // A tool chosen above in this frame already shows its properties.
-  if (page_tool_.family == ToolFamily::Comment) {
+  if (const PageTool now = app_.page_tool(); now.family == ToolFamily::Comment) {
     ImGui::Dummy({kRailButton, 9});
     const ImVec2 min = ImGui::GetItemRectMin();
     const ImVec2 max = ImGui::GetItemRectMax();
     list.AddLine({min.x + 6, (min.y + max.y) / 2}, {max.x - 6, (min.y + max.y) / 2}, color(palette.separator), 1);
-    draw_comment_tool_properties(static_cast<CommentTool>(page_tool_.kind));
+    comment_tools_.draw_tool_properties(static_cast<CommentTool>(now.kind));
   }
 }
 
-void App::comment_group_menu(std::size_t group, const ui::Palette& palette) {
+void ToolRail::group_menu(std::size_t group, const ui::Palette& palette) {
   for (const CommentTool tool : comment_group_members(group)) {
-    const bool active = page_tool_ == PageTool{ToolFamily::Comment, static_cast<std::uint8_t>(tool)};
+    const bool active = app_.page_tool() == PageTool{ToolFamily::Comment, static_cast<std::uint8_t>(tool)};
     const std::string id = "rail_tool_" + std::string(comment_tool_command_id(tool));
-    if (rail_menu_row(ui_, palette, id, ui::tr(comment_tool_label(tool)), comment_tool_icon(tool), active)) {
-      (void)dispatch_command(comment_tool_command_id(tool));
+    if (rail_menu_row(app_.ui(), palette, id, ui::tr(comment_tool_label(tool)), comment_tool_icon(tool), active)) {
+      (void)app_.dispatch_command(comment_tool_command_id(tool));
       ui::kit::close_menus();
     }
   }
 }
 
-void App::fill_sign_menu(std::optional<FillSignTool> active, const ui::Palette& palette) {
+void ToolRail::fill_sign_menu(std::optional<FillSignTool> active, const ui::Palette& palette) {
   for (const FillSignFace& row : kFillSignRows) {
     const std::string id = "rail_tool_" + std::string(fill_sign_tool_id(row.tool));
-    if (rail_menu_row(ui_, palette, id, ui::tr(row.label), row.icon, active == row.tool)) {
-      (void)dispatch_command(fill_sign_tool_id(row.tool));
+    if (rail_menu_row(app_.ui(), palette, id, ui::tr(row.label), row.icon, active == row.tool)) {
+      (void)app_.dispatch_command(fill_sign_tool_id(row.tool));
       ui::kit::close_menus();
     }
   }
   ui::kit::menu_separator();
   if (const auto chosen = fill_sign_.tools_menu(palette)) {
-    (void)dispatch_command(*chosen);
+    (void)app_.dispatch_command(*chosen);
     ui::kit::close_menus();
   }
 }

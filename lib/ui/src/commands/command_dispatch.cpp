@@ -111,7 +111,7 @@ bool App::run_action(const engine::CommandSpec& command) {
   if (chrome_area_.run_command(command)) return true;
   if (run_view_command(command)) return true;
   if (measure_.run_command(command)) return true;
-  if (run_comment_tool_command(command)) return true;
+  if (comment_tools_.run_command(command)) return true;
   if (form_page_.run_command(command)) return true;
 
   // Dialog commands.

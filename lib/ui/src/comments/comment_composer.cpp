@@ -4,8 +4,9 @@
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
-#include "app/app.hpp"
+#include "app/document_tab.hpp"
 #include "comments/comment_page_geometry.hpp"
+#include "comments/comment_tools_area.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
@@ -103,27 +104,31 @@ std::optional<engine::EditOperation> composer_operation(CommentComposer composer
   return std::nullopt;
 }
 
-void App::draw_comment_tool_windows() {
-  CommentToolsState& st = comment_tools_;
-  const DocumentTab* tab = active_tab();
+void CommentToolsArea::draw_windows() {
+  CommentToolsState& st = state_;
+  const DocumentTab* tab = app_.active_tab();
   if (tab == nullptr) return;
   if (st.document_id != tab->document_id) {
     st.pending.reset();
-    follow_comment_document(*tab);
+    follow_document(*tab);
   }
-  draw_tool_rail(*tab);
-  draw_comment_composer(*tab);
-  delete_selected_comment_on_key();
+  draw_composer(*tab);
+  delete_selected_on_key();
   if (auto operation = std::exchange(st.pending, std::nullopt)) {
     const bool back_to_select = std::exchange(st.return_to_select, false);
-    if (apply_edit(*operation) && back_to_select && !st.settings.keep_tool_selected) set_page_tool({}, {});
+    if (app_.apply_edit(*operation) && back_to_select && !st.settings.keep_tool_selected) app_.set_page_tool({}, {});
   }
 }
 
-void App::draw_comment_composer(const DocumentTab& tab) {
-  CommentToolsState& st = comment_tools_;
+void CommentToolsArea::open_composer(const DocumentTab& tab, CommentComposer composer) {
+  follow_document(tab);
+  state_.composer = std::move(composer);
+}
+
+void CommentToolsArea::draw_composer(const DocumentTab& tab) {
+  CommentToolsState& st = state_;
   if (!st.composer) return;
-  const engine::DocumentSession* session = engine_.find(tab.document_id);
+  const engine::DocumentSession* session = app_.engine().find(tab.document_id);
   if (session == nullptr || st.composer->page >= session->inspection.pages.size() ||
       !still_edits_its_comment(*st.composer, session->inspection)) {
     st.composer.reset();
@@ -136,7 +141,8 @@ void App::draw_comment_composer(const DocumentTab& tab) {
   const render::PageInfo& info = session->inspection.pages[st.composer->page];
   const PagePlacement placement{laid->rect, {info.width, info.height}, tab.view.view_rotation};
   const ImVec2 anchor = page_point_to_view(placement, info, st.composer->point.x, st.composer->point.y);
-  const ui::Palette palette = chrome_palette();
+  const ui::Palette palette = app_.palette();
+  ui::kit::Ui& ui = app_.ui();
   using ui::kit::color;
   const ComposerText text = composer_text(st.composer->kind);
   const bool can_post = st.composer->kind == ComposerKind::EditComment || !blank(st.composer->text);
@@ -146,18 +152,18 @@ void App::draw_comment_composer(const DocumentTab& tab) {
     const ui::kit::StyleVarGuard padding(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
     const ui::kit::StyleColorGuard clear(ImGuiCol_WindowBg, IM_COL32(0, 0, 0, 0));
     const std::string id = "comment-composer-" + std::to_string(tab.document_id);
-    const ui::kit::AreaScope area(ui_, id.c_str(), {anchor.x + 12, anchor.y}, ui::kit::Layer::Foreground);
-    const ui::kit::FrameScope frame(ui_, {.fill = color(palette.window),
-                                          .stroke = color(palette.border),
-                                          .stroke_width = 1,
-                                          .radius = 8,
-                                          .inner_margin = 12,
-                                          .shadow = {4, 16, color(palette.shadow)}});
-    ui::kit::label(ui_, home_.settings.author);
+    const ui::kit::AreaScope area(ui, id.c_str(), {anchor.x + 12, anchor.y}, ui::kit::Layer::Foreground);
+    const ui::kit::FrameScope frame(ui, {.fill = color(palette.window),
+                                         .stroke = color(palette.border),
+                                         .stroke_width = 1,
+                                         .radius = 8,
+                                         .inner_margin = 12,
+                                         .shadow = {4, 16, color(palette.shadow)}});
+    ui::kit::label(ui, app_.settings().author);
     ImGui::SameLine();
     {
       const ui::kit::StyleColorGuard muted(ImGuiCol_Text, color(palette.text_secondary));
-      ui::kit::label(ui_, ui::tr(text.title));
+      ui::kit::label(ui, ui::tr(text.title));
     }
     ImGui::Dummy({0, 6});
     // The request stands until the field has the keyboard: a composer that replaces an open one
@@ -167,21 +173,21 @@ void App::draw_comment_composer(const DocumentTab& tab) {
                                     .multiline = true,
                                     .request_focus = st.composer->focus_request,
                                     .width = kComposerWidth};
-    if (ui::kit::text_field(ui_, ui::tr(text.title), st.composer->text, field).has_focus) {
+    if (ui::kit::text_field(ui, ui::tr(text.title), st.composer->text, field).has_focus) {
       st.composer->focus_request = false;
     }
     ImGui::Dummy({0, 8});
     const float buttons = 150;
     ImGui::SetCursorPosX(ImGui::GetCursorPosX() + kComposerWidth - buttons);
     const ui::kit::StyleVarGuard round(ImGuiStyleVar_FrameRounding, 14.0F);
-    if (ui::kit::button(ui_, ui::tr("Cancel")).clicked) cancel = true;
+    if (ui::kit::button(ui, ui::tr("Cancel")).clicked) cancel = true;
     ImGui::SameLine();
     ui::kit::WidgetOptions post_options;
     post_options.enabled = can_post;
     {
       const ui::kit::StyleColorGuard fill(ImGuiCol_Button, color(palette.accent));
       const ui::kit::StyleColorGuard ink(ImGuiCol_Text, IM_COL32_WHITE);
-      if (ui::kit::button(ui_, ui::tr("Post"), post_options).clicked) post = true;
+      if (ui::kit::button(ui, ui::tr("Post"), post_options).clicked) post = true;
     }
   }
   const ImGuiIO& io = ImGui::GetIO();
@@ -199,27 +205,27 @@ void App::draw_comment_composer(const DocumentTab& tab) {
   if (!post) return;
   CommentComposer taken = *std::exchange(st.composer, std::nullopt);
   const bool edit = taken.kind == ComposerKind::EditComment;
-  if (auto operation = composer_operation(std::move(taken), st, home_.settings.author)) {
+  if (auto operation = composer_operation(std::move(taken), st, app_.settings().author)) {
     st.pending = std::move(*operation);
     st.return_to_select = !edit;
   }
 }
 
-void App::delete_selected_comment_on_key() {
-  DocumentTab* tab = active_tab_ ? &tabs_[*active_tab_] : nullptr;
-  if (tab == nullptr || !tab->view.selected_comment || page_tool_.family != ToolFamily::Select) return;
+void CommentToolsArea::delete_selected_on_key() {
+  DocumentTab* tab = app_.active_tab();
+  if (tab == nullptr || !tab->view.selected_comment || app_.page_tool().family != ToolFamily::Select) return;
   const ImGuiIO& io = ImGui::GetIO();
   if (io.WantTextInput || ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel))
     return;
   if (!ImGui::IsKeyPressed(GLFW_KEY_DELETE, false)) return;
-  const engine::DocumentSession* session = engine_.find(tab->document_id);
+  const engine::DocumentSession* session = app_.engine().find(tab->document_id);
   // A comment that isn't shown is not deleted by a key press aimed at the page.
-  if (session == nullptr || !comments_editable(*tab) || session->render_options.hide_comments) return;
+  if (session == nullptr || !editable(*tab) || session->render_options.hide_comments) return;
   const auto [page, index] = *tab->view.selected_comment;
   const render::CommentSummary* comment = find_comment(session->inspection.annotations, page, index);
   if (comment == nullptr || comment->locked) return;
   tab->view.selected_comment.reset();
-  comment_tools_.pending = engine::EditOperation::DeleteComment{page, index};
+  state_.pending = engine::EditOperation::DeleteComment{page, index};
 }
 
 }  // namespace quirelet::gui

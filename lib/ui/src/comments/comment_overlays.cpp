@@ -7,8 +7,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/app.hpp"
+#include "app/document_tab.hpp"
 #include "comments/comment_page_geometry.hpp"
+#include "comments/comment_tools_area.hpp"
 #include "page_view/page_links.hpp"
 
 namespace quirelet::gui {
@@ -70,10 +71,10 @@ bool paint_backdrop(ImDrawList& list, const DrawnPage& page, const std::optional
 
 }  // namespace
 
-void App::paint_comment_overlays(const PageToolFrame& frame) {
-  keep_signature_backdrop(comment_tools_.backdrop, frame, page_tool_.family == ToolFamily::Select,
-                          comment_tools_.pending.has_value(), ui_.context());
-  const CommentToolsState& st = comment_tools_;
+void CommentToolsArea::paint_overlays(const PageToolFrame& frame) {
+  const bool selecting = app_.page_tool().family == ToolFamily::Select;
+  keep_signature_backdrop(state_.backdrop, frame, selecting, state_.pending.has_value(), app_.ui().context());
+  const CommentToolsState& st = state_;
   // An applied move stays shown until the page's new picture is in, whatever the gesture state.
   if (st.backdrop && st.backdrop->carried && st.backdrop->document_id == frame.tab.document_id) {
     const DrawnPage* page = frame.drawn(st.backdrop->page);
@@ -90,7 +91,7 @@ void App::paint_comment_overlays(const PageToolFrame& frame) {
   const ImVec2 mouse = io.MousePos;
   const PageViewState& view = frame.tab.view;
   const auto& comments = frame.session.inspection.annotations;
-  const bool editable = comments_editable(frame.tab);
+  const bool editable = this->editable(frame.tab);
   // Hidden comments are not on the page, so nothing may outline where they would be.
   const bool hidden = frame.session.render_options.hide_comments;
   ImDrawList& list = frame.list;
@@ -105,7 +106,7 @@ void App::paint_comment_overlays(const PageToolFrame& frame) {
       list.AddRect({lo.x + 0.75F, lo.y + 0.75F}, {hi.x - 0.75F, hi.y - 0.75F}, IM_COL32(227, 34, 34, 255), 0, 0, 1.5F);
     }
     // The comment under the pointer, unless it is the selected one.
-    if (!hidden && page_tool_.family == ToolFamily::Select && !st.drawing && !st.drag && pointer && frame.hovered &&
+    if (!hidden && selecting && !st.drawing && !st.drag && pointer && frame.hovered &&
         page.second.rect.contains(mouse.x, mouse.y)) {
       if (const auto under = comment_at_view_point(comments, page.first, page.second, info, mouse.x, mouse.y)) {
         const render::CommentSummary& c = comments[*under];
@@ -144,13 +145,13 @@ void App::paint_comment_overlays(const PageToolFrame& frame) {
         }
       }
     }
-    if (st.drawing && st.drawing->page == page.first) paint_comment_preview(frame, page);
+    if (st.drawing && st.drawing->page == page.first) paint_preview(frame, page);
   }
 }
 
-void App::paint_comment_preview(const PageToolFrame& frame, const DrawnPage& page) {
-  const CommentDrawing& drawing = *comment_tools_.drawing;
-  const CommentStyle style = comment_tools_.settings.style_for(drawing.tool);
+void CommentToolsArea::paint_preview(const PageToolFrame& frame, const DrawnPage& page) {
+  const CommentDrawing& drawing = *state_.drawing;
+  const CommentStyle style = state_.settings.style_for(drawing.tool);
   const ImU32 colour = opaque(style.colour);
   const float s = page.second.rect.width() / std::max(frame.info(page.first).width, 1.0F);
   const float width = std::max(static_cast<float>(style.line_thickness) * s, 1.0F);

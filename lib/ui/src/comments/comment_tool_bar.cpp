@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "app/app.hpp"
+#include "comments/comment_tools_area.hpp"
 #include "comments/comments_logic.hpp"
 #include "comments/comments_text.hpp"
 #include "quirelet/ui/kit/containers.hpp"
@@ -61,35 +61,36 @@ void popup_heading(ui::kit::Ui& ui, std::string_view text) {
 
 }  // namespace
 
-void App::draw_comment_tool_properties(CommentTool tool) {
-  CommentToolSettings& settings = comment_tools_.settings;
+void CommentToolsArea::draw_tool_properties(CommentTool tool) {
+  CommentToolSettings& settings = state_.settings;
   const CommentStyle style = settings.style_for(tool);
-  const ui::Palette palette = chrome_palette();
+  const ui::Palette palette = app_.palette();
+  ui::kit::Ui& ui = app_.ui();
   using ui::kit::color;
   {
     ImDrawList* list = ImGui::GetWindowDrawList();
 
     const char* keep_text = settings.keep_tool_selected ? "Keep tool selected: on" : "Keep tool selected";
     const ui::kit::Response keep =
-        tool_button(ui_, palette, "keep_tool", ui::tr("Keep tool selected"), "pin", settings.keep_tool_selected);
-    ui::kit::hover_text(ui_, keep, ui::tr(keep_text));
+        tool_button(ui, palette, "keep_tool", ui::tr("Keep tool selected"), "pin", settings.keep_tool_selected);
+    ui::kit::hover_text(ui, keep, ui::tr(keep_text));
     if (keep.clicked) settings.keep_tool_selected = !settings.keep_tool_selected;
 
     const ui::kit::Response swatch =
-        ui::kit::custom_widget(ui_, {.id = "tool_colour", .size = {kButton, kButton}, .label = ui::tr("Colour")});
+        ui::kit::custom_widget(ui, {.id = "tool_colour", .size = {kButton, kButton}, .label = ui::tr("Colour")});
     list->AddCircleFilled(centre_of(swatch), 9, opaque(style.colour));
     list->AddCircle(centre_of(swatch), 9, IM_COL32(0, 0, 0, 50), 0, 1);
-    ui::kit::hover_text(ui_, swatch, ui::tr("Colour"));
+    ui::kit::hover_text(ui, swatch, ui::tr("Colour"));
     if (swatch.clicked) open_beside(swatch, kColourPopup);
 
-    const ui::kit::Response opacity = tool_button(ui_, palette, "tool_opacity", ui::tr("Opacity"), "blend", false);
-    ui::kit::hover_text(ui_, opacity, ui::tr("Opacity"));
+    const ui::kit::Response opacity = tool_button(ui, palette, "tool_opacity", ui::tr("Opacity"), "blend", false);
+    ui::kit::hover_text(ui, opacity, ui::tr("Opacity"));
     if (opacity.clicked) open_beside(opacity, kOpacityPopup);
 
     if (tool_has_line_thickness(tool)) {
       const ui::kit::Response thickness =
-          tool_button(ui_, palette, "tool_thickness", ui::tr("Line thickness"), "sliders-horizontal", false);
-      ui::kit::hover_text(ui_, thickness, ui::tr("Line thickness"));
+          tool_button(ui, palette, "tool_thickness", ui::tr("Line thickness"), "sliders-horizontal", false);
+      ui::kit::hover_text(ui, thickness, ui::tr("Line thickness"));
       if (thickness.clicked) open_beside(thickness, kThicknessPopup);
     }
 
@@ -102,12 +103,12 @@ void App::draw_comment_tool_properties(CommentTool tool) {
     };
     if (ImGui::BeginPopup(kColourPopup)) {
       {
-        const ui::kit::ContainerScope scope(ui_, popup_scope("Colours"));
+        const ui::kit::ContainerScope scope(ui, popup_scope("Colours"));
         for (std::size_t i = 0; i < kNamedColours.size(); ++i) {
           const annot::RgbColor colour{kNamedColours[i].rgb[0], kNamedColours[i].rgb[1], kNamedColours[i].rgb[2]};
           if (i % 5 != 0) ImGui::SameLine(0, 6);
           const ui::kit::Response cell = ui::kit::custom_widget(
-              ui_, {.id = kNamedColours[i].name, .size = {22, 22}, .label = ui::tr(kNamedColours[i].name)});
+              ui, {.id = kNamedColours[i].name, .size = {22, 22}, .label = ui::tr(kNamedColours[i].name)});
           ImDrawList* pop = ImGui::GetWindowDrawList();
           pop->AddCircleFilled(centre_of(cell), 9, opaque(colour));
           pop->AddCircle(centre_of(cell), 9, IM_COL32(0, 0, 0, 40), 0, 1);
@@ -115,7 +116,7 @@ void App::draw_comment_tool_properties(CommentTool tool) {
                                std::abs(colour.g - style.colour.g) <= 0.02 &&
                                std::abs(colour.b - style.colour.b) <= 0.02;
           if (current || cell.hovered) pop->AddCircle(centre_of(cell), 11, IM_COL32(20, 115, 230, 255), 0, 1.5F);
-          ui::kit::hover_text(ui_, cell, ui::tr(kNamedColours[i].name));
+          ui::kit::hover_text(ui, cell, ui::tr(kNamedColours[i].name));
           if (cell.clicked) {
             set_tool_colour(settings, tool, colour);
             ImGui::CloseCurrentPopup();
@@ -126,11 +127,11 @@ void App::draw_comment_tool_properties(CommentTool tool) {
     }
     if (ImGui::BeginPopup(kOpacityPopup)) {
       {
-        const ui::kit::ContainerScope scope(ui_, popup_scope("Opacity"));
-        popup_heading(ui_, ui::tr("Opacity"));
+        const ui::kit::ContainerScope scope(ui, popup_scope("Opacity"));
+        popup_heading(ui, ui::tr("Opacity"));
         double percent = std::round(style.opacity * 100);
         // The slider moves in steps of 5 %.
-        if (ui::kit::slider(ui_, ui::tr("Opacity"), percent, 10, 100, "%.0f %%", kPopupWidth).changed) {
+        if (ui::kit::slider(ui, ui::tr("Opacity"), percent, 10, 100, "%.0f %%", kPopupWidth).changed) {
           set_tool_opacity(settings, tool, std::round(percent / 5) * 5 / 100);
         }
       }
@@ -138,11 +139,11 @@ void App::draw_comment_tool_properties(CommentTool tool) {
     }
     if (ImGui::BeginPopup(kThicknessPopup)) {
       {
-        const ui::kit::ContainerScope scope(ui_, popup_scope("Line thickness"));
-        popup_heading(ui_, ui::tr("Line thickness"));
+        const ui::kit::ContainerScope scope(ui, popup_scope("Line thickness"));
+        popup_heading(ui, ui::tr("Line thickness"));
         double width = style.line_thickness;
         // The slider moves in steps of half a point.
-        if (ui::kit::slider(ui_, ui::tr("Line thickness"), width, 0.5, 12, "%.1f pt", kPopupWidth).changed) {
+        if (ui::kit::slider(ui, ui::tr("Line thickness"), width, 0.5, 12, "%.1f pt", kPopupWidth).changed) {
           set_tool_line_thickness(settings, tool, std::round(width * 2) / 2);
         }
       }

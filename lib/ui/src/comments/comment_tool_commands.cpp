@@ -2,8 +2,9 @@
 // once), the file a new attachment carries, and what the control channel reports of the comment
 // tools.
 
-#include "app/app.hpp"
+#include "app/document_tab.hpp"
 #include "comments/comment_page_geometry.hpp"
+#include "comments/comment_tools_area.hpp"
 #include "quirelet/annot/summaries.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/text/sentence_noun.hpp"
@@ -41,44 +42,44 @@ std::optional<SelectedText> take_selected_text(DocumentTab* tab, const engine::E
 
 }  // namespace
 
-bool App::run_comment_tool_command(const engine::CommandSpec& command) {
+bool CommentToolsArea::run_command(const engine::CommandSpec& command) {
   if (command.id == "redact.mark") {
-    comment_tools_.cancel_gestures();
-    set_page_tool({ToolFamily::Redact, 0}, std::string(command.id));
-    show_tools_page("redact");
+    state_.cancel_gestures();
+    app_.set_page_tool({ToolFamily::Redact, 0}, std::string(command.id));
+    app_.show_tools_page("redact");
     // Text already selected is marked at once; the tool stays chosen for more.
-    if (auto selected = take_selected_text(active_tab(), engine_)) {
-      (void)apply_edit(redaction_.mark(selected->page, std::move(selected->quads)));
+    if (auto selected = take_selected_text(app_.active_tab(), app_.engine())) {
+      (void)app_.apply_edit(redaction_.mark(selected->page, std::move(selected->quads)));
     }
     return true;
   }
   const auto tool = comment_tool_from_command_id(command.id);
   if (!tool) return false;
-  comment_tools_.cancel_gestures();
-  comment_tools_.settings.remember_group_tool(*tool);
-  set_page_tool({ToolFamily::Comment, static_cast<std::uint8_t>(*tool)}, std::string(command.id));
+  state_.cancel_gestures();
+  state_.settings.remember_group_tool(*tool);
+  app_.set_page_tool({ToolFamily::Comment, static_cast<std::uint8_t>(*tool)}, std::string(command.id));
   // The comments a tool makes show in their panel, unless the user put that panel away.
   if (!panels_.side_panel && !panels_.comments_panel_closed) panels_.side_panel = SidePanel::Comments;
   if (!marks_selected_text(*tool)) return true;
-  if (auto selected = take_selected_text(active_tab(), engine_)) {
-    (void)apply_edit(text_markup_operation(selected->page, comment_tools_.settings, home_.settings.author, *tool,
-                                           std::move(selected->quads)));
+  if (auto selected = take_selected_text(app_.active_tab(), app_.engine())) {
+    (void)app_.apply_edit(text_markup_operation(selected->page, state_.settings, app_.settings().author, *tool,
+                                                std::move(selected->quads)));
   }
   return true;
 }
 
-void App::ask_attachment_file(std::uint64_t page, annot::Point at) {
+void CommentToolsArea::ask_attachment_file(std::uint64_t page, annot::Point at) {
   platform::FileDialogRequest request;
   request.title = std::string(ui::tr("Attach a file"));
-  request_file_dialog(platform::FileDialogKind::OpenFile, std::move(request), binding_of_active_tab(),
-                      [page, at](App& app, std::vector<std::string> paths) {
-                        if (!paths.empty()) app.add_attachment_comment(page, at, paths.front());
-                      });
+  app_.request_file_dialog(platform::FileDialogKind::OpenFile, std::move(request), app_.binding_of_active_tab(),
+                           [this, page, at](App&, std::vector<std::string> paths) {
+                             if (!paths.empty()) add_attachment(page, at, paths.front());
+                           });
 }
 
-void App::add_attachment_comment(std::uint64_t page, annot::Point at, const std::string& path) {
+void CommentToolsArea::add_attachment(std::uint64_t page, annot::Point at, const std::string& path) {
   const auto unreadable = [&](const std::string& why) {
-    set_status(ui::fill_placeholders(ui::tr("Couldn't read {name}: {e}"), {{"name", path}, {"e", why}}));
+    app_.set_status(ui::fill_placeholders(ui::tr("Couldn't read {name}: {e}"), {{"name", path}, {"e", why}}));
   };
   // Read whole, however large: the file is embedded as it is.
   auto data = read_file_bytes(path);
@@ -87,14 +88,14 @@ void App::add_attachment_comment(std::uint64_t page, annot::Point at, const std:
   attachment.position = at;
   attachment.file_name = display_file_name(path);
   attachment.data = std::move(*data);
-  const bool added = apply_edit(new_comment_operation(page, comment_tools_.settings, home_.settings.author,
-                                                      CommentTool::AttachFile, std::move(attachment), {}));
-  if (added && !comment_tools_.settings.keep_tool_selected) set_page_tool({}, {});
+  const bool added = app_.apply_edit(new_comment_operation(page, state_.settings, app_.settings().author,
+                                                           CommentTool::AttachFile, std::move(attachment), {}));
+  if (added && !state_.settings.keep_tool_selected) app_.set_page_tool({}, {});
 }
 
-void App::make_comment_style_default(std::uint64_t page, std::uint64_t index) {
-  const DocumentTab* tab = active_tab();
-  const engine::DocumentSession* session = tab != nullptr ? engine_.find(tab->document_id) : nullptr;
+void CommentToolsArea::make_style_default(std::uint64_t page, std::uint64_t index) {
+  const DocumentTab* tab = app_.active_tab();
+  const engine::DocumentSession* session = tab != nullptr ? app_.engine().find(tab->document_id) : nullptr;
   if (session == nullptr || !session->document) return;
   const render::CommentSummary* comment = find_comment(session->inspection.annotations, page, index);
   if (comment == nullptr) return;
@@ -105,13 +106,13 @@ void App::make_comment_style_default(std::uint64_t page, std::uint64_t index) {
   std::optional<annot::RgbColor> colour;
   if (properties->color)
     colour = annot::RgbColor{(*properties->color)[0], (*properties->color)[1], (*properties->color)[2]};
-  take_comment_style(comment_tools_.settings, *tool, colour, properties->border_width, properties->opacity);
+  take_comment_style(state_.settings, *tool, colour, properties->border_width, properties->opacity);
   const std::string name = ui::tool_noun_for_sentence(comment_tool_style_name(*tool));
-  set_status(ui::fill_placeholders(ui::tr("New {tool} comments will look like this one"), {{"tool", name}}));
+  app_.set_status(ui::fill_placeholders(ui::tr("New {tool} comments will look like this one"), {{"tool", name}}));
 }
 
-nlohmann::json App::comment_tools_report() const {
-  const CommentToolsState& st = comment_tools_;
+nlohmann::json CommentToolsArea::report() const {
+  const CommentToolsState& st = state_;
   nlohmann::json drawing = nullptr;
   if (st.drawing) {
     nlohmann::json points = nlohmann::json::array();
@@ -128,7 +129,7 @@ nlohmann::json App::comment_tools_report() const {
                 {"text", st.composer->text}};
   }
   nlohmann::json selected = nullptr;
-  if (const DocumentTab* tab = active_tab(); tab != nullptr && tab->view.selected_comment) {
+  if (const DocumentTab* tab = app_.active_tab(); tab != nullptr && tab->view.selected_comment) {
     selected = {{"page", tab->view.selected_comment->first + 1}, {"index", tab->view.selected_comment->second}};
   }
   // The page drawn without the selected signature: whether it is in, and whether an applied move

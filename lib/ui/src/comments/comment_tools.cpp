@@ -8,8 +8,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app.hpp"
+#include "app/document_tab.hpp"
 #include "comments/comment_page_geometry.hpp"
+#include "comments/comment_tools_area.hpp"
 #include "page_view/page_links.hpp"
 #include "page_view/text_selection.hpp"
 
@@ -41,12 +42,12 @@ bool released() {
 
 }  // namespace
 
-bool App::comments_editable(const DocumentTab& tab) const {
-  return enablement_allowed(engine::EnablementClass::Commenting, tab.document_id);
+bool CommentToolsArea::editable(const DocumentTab& tab) const {
+  return app_.enablement_allowed(engine::EnablementClass::Commenting, tab.document_id);
 }
 
-void App::follow_comment_document(const DocumentTab& tab) {
-  CommentToolsState& st = comment_tools_;
+void CommentToolsArea::follow_document(const DocumentTab& tab) {
+  CommentToolsState& st = state_;
   if (st.document_id == tab.document_id) return;
   st.cancel_gestures();
   st.composer.reset();
@@ -54,10 +55,9 @@ void App::follow_comment_document(const DocumentTab& tab) {
   st.document_id = tab.document_id;
 }
 
-// Shared by every tool: Escape drops what is being drawn or dragged.
-bool App::comment_escape(const PageToolFrame& frame) {
-  CommentToolsState& st = comment_tools_;
-  follow_comment_document(frame.tab);
+bool CommentToolsArea::escape(const PageToolFrame& frame) {
+  CommentToolsState& st = state_;
+  follow_document(frame.tab);
   if ((st.drawing || st.drag || st.area) && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
     st.cancel_gestures();
     return true;
@@ -65,12 +65,12 @@ bool App::comment_escape(const PageToolFrame& frame) {
   return false;
 }
 
-bool App::run_comment_tool(const PageToolFrame& frame) {
-  CommentToolsState& st = comment_tools_;
-  if (comment_escape(frame)) return true;
-  note_comment_tip(frame);
-  if (!comments_editable(frame.tab)) return false;
-  const auto tool = static_cast<CommentTool>(page_tool_.kind);
+bool CommentToolsArea::run_tool(const PageToolFrame& frame) {
+  CommentToolsState& st = state_;
+  if (escape(frame)) return true;
+  note_tip(frame);
+  if (!editable(frame.tab)) return false;
+  const auto tool = static_cast<CommentTool>(app_.page_tool().kind);
   const ImGuiIO& io = ImGui::GetIO();
   const ImVec2 mouse = io.MousePos;
   const DrawnPage* hovered = frame.hovered && ImGui::IsMousePosValid() ? frame.page_at(mouse.x, mouse.y) : nullptr;
@@ -78,8 +78,8 @@ bool App::run_comment_tool(const PageToolFrame& frame) {
   if (st.drawing && st.drawing->tool != tool) st.drawing.reset();
   // Text markup keeps the text cursor that the selection under it asks for.
   if ((hovered != nullptr || st.drawing) && gesture_of(tool) != GestureKind::Text) {
-    ui_.context().set_cursor(tool == CommentTool::InsertText ? ui::shell::CursorShape::Text
-                                                             : ui::shell::CursorShape::Crosshair);
+    app_.ui().context().set_cursor(tool == CommentTool::InsertText ? ui::shell::CursorShape::Text
+                                                                   : ui::shell::CursorShape::Crosshair);
   }
 
   switch (gesture_of(tool)) {
@@ -142,7 +142,7 @@ bool App::run_comment_tool(const PageToolFrame& frame) {
           st.composer = std::move(composer);
         }
       } else if (auto shape = new_comment_shape(tool, done.points)) {
-        st.pending = new_comment_operation(done.page, st.settings, home_.settings.author, tool, std::move(*shape), {});
+        st.pending = new_comment_operation(done.page, st.settings, app_.settings().author, tool, std::move(*shape), {});
       }
       return true;
     }
@@ -172,7 +172,7 @@ bool App::run_comment_tool(const PageToolFrame& frame) {
         const CommentDrawing done = *std::exchange(st.drawing, std::nullopt);
         if (auto shape = new_comment_shape(tool, done.points)) {
           st.pending =
-              new_comment_operation(done.page, st.settings, home_.settings.author, tool, std::move(*shape), {});
+              new_comment_operation(done.page, st.settings, app_.settings().author, tool, std::move(*shape), {});
         }
       }
       return true;
@@ -196,7 +196,7 @@ bool App::run_comment_tool(const PageToolFrame& frame) {
         st.replace_selection = std::move(quads);
         st.composer = std::move(composer);
       } else {
-        st.pending = text_markup_operation(page, st.settings, home_.settings.author, tool, std::move(quads));
+        st.pending = text_markup_operation(page, st.settings, app_.settings().author, tool, std::move(quads));
       }
       return true;
     }
@@ -204,9 +204,9 @@ bool App::run_comment_tool(const PageToolFrame& frame) {
   return true;
 }
 
-bool App::run_redact_tool(const PageToolFrame& frame) {
-  if (comment_escape(frame)) return true;
-  if (!enablement_allowed(engine::EnablementClass::ContentEditing, frame.tab.document_id)) return false;
+bool CommentToolsArea::run_redact_tool(const PageToolFrame& frame) {
+  if (escape(frame)) return true;
+  if (!app_.enablement_allowed(engine::EnablementClass::ContentEditing, frame.tab.document_id)) return false;
   if (run_area_mark(frame, true)) return true;
   PageViewState& view = frame.tab.view;
   const bool was_selecting = view.selecting;
@@ -217,13 +217,13 @@ bool App::run_redact_tool(const PageToolFrame& frame) {
   auto quads = selection_quads(view, frame.info(page));
   if (quads.empty()) return true;
   view.selection.reset();
-  comment_tools_.pending = redaction_.mark(page, std::move(quads));
+  state_.pending = redaction_.mark(page, std::move(quads));
   return true;
 }
 
 // A press off the text starts an area; its release marks the area, cut at the page's edges.
-bool App::run_area_mark(const PageToolFrame& frame, bool redact) {
-  CommentToolsState& st = comment_tools_;
+bool CommentToolsArea::run_area_mark(const PageToolFrame& frame, bool redact) {
+  CommentToolsState& st = state_;
   const ImGuiIO& io = ImGui::GetIO();
   const ImVec2 mouse = io.MousePos;
   if (!st.area) {
@@ -251,16 +251,15 @@ bool App::run_area_mark(const PageToolFrame& frame, bool redact) {
   const double y1 = std::max(a.y, b.y);
   std::vector<annot::Quad> quads{{x0, y1, x1, y1, x0, y0, x1, y0}};
   st.pending = redact ? redaction_.mark(page_index, std::move(quads))
-                      : text_markup_operation(page_index, st.settings, home_.settings.author, CommentTool::Highlight,
+                      : text_markup_operation(page_index, st.settings, app_.settings().author, CommentTool::Highlight,
                                               std::move(quads));
   return true;
 }
 
-// With the Select tool: the comments of the pages answer the pointer before the text does.
-bool App::run_comment_selection(const PageToolFrame& frame) {
-  CommentToolsState& st = comment_tools_;
-  if (comment_escape(frame)) return true;
-  note_comment_tip(frame);
+bool CommentToolsArea::run_selection(const PageToolFrame& frame) {
+  CommentToolsState& st = state_;
+  if (escape(frame)) return true;
+  note_tip(frame);
   // Hidden comments keep their tips but can't be picked, moved or resized.
   if (frame.session.render_options.hide_comments) {
     st.drag.reset();
@@ -270,7 +269,7 @@ bool App::run_comment_selection(const PageToolFrame& frame) {
   const ImVec2 mouse = io.MousePos;
   PageViewState& view = frame.tab.view;
   const auto& comments = frame.session.inspection.annotations;
-  const bool editable = comments_editable(frame.tab);
+  const bool editable = this->editable(frame.tab);
   if (st.drag) {
     const CommentDrag drag = *st.drag;
     if (io.MouseDown[0]) {
@@ -361,11 +360,13 @@ bool App::run_comment_selection(const PageToolFrame& frame) {
 }
 
 // The tip of the comment under the pointer: its author (or kind) and its text.
-void App::note_comment_tip(const PageToolFrame& frame) {
-  const CommentToolsState& st = comment_tools_;
-  if (hover_tip_ || st.drawing || st.drag || !frame.hovered || !ImGui::IsMousePosValid()) return;
-  if (page_tool_.family == ToolFamily::Comment && (page_tool_.kind == static_cast<std::uint8_t>(CommentTool::Draw) ||
-                                                   page_tool_.kind == static_cast<std::uint8_t>(CommentTool::Eraser))) {
+void CommentToolsArea::note_tip(const PageToolFrame& frame) {
+  const CommentToolsState& st = state_;
+  std::optional<std::string>& tip = app_.hover_tip();
+  if (tip || st.drawing || st.drag || !frame.hovered || !ImGui::IsMousePosValid()) return;
+  const PageTool tool = app_.page_tool();
+  if (tool.family == ToolFamily::Comment && (tool.kind == static_cast<std::uint8_t>(CommentTool::Draw) ||
+                                             tool.kind == static_cast<std::uint8_t>(CommentTool::Eraser))) {
     return;
   }
   const ImVec2 mouse = ImGui::GetIO().MousePos;
@@ -374,7 +375,7 @@ void App::note_comment_tip(const PageToolFrame& frame) {
   for (const render::CommentSummary& c : frame.session.inspection.annotations) {
     if (c.page_index != page->first || c.in_reply_to || c.subtype == "Popup") continue;
     if (!frame.rect_to_view(*page, c.rect).contains(mouse.x, mouse.y)) continue;
-    hover_tip_ = comment_tip_text(c);
+    tip = comment_tip_text(c);
     return;
   }
 }

@@ -121,13 +121,12 @@ void App::draw_page_menu(DocumentTab& tab, const engine::DocumentSession& sessio
       }
     } else if (comment != nullptr) {
       const render::CommentSummary& c = *comment;
-      const bool editable = comments_editable(tab);
+      const bool editable = comment_tools_.editable(tab);
       const std::string& author = home_.settings.author;
       const std::uint64_t page = c.page_index;
       const std::uint64_t index = c.annot_index;
       if (item(ui::tr("Edit text\u2026"), editable)) {
-        follow_comment_document(tab);
-        comment_tools_.composer = edit_composer_for(c, {c.rect[2], c.rect[3]});
+        comment_tools_.open_composer(tab, edit_composer_for(c, {c.rect[2], c.rect[3]}));
       }
       if (item(ui::tr("Reply"), editable)) {
         // The Comments panel shows the selected comment's reply field; it scrolls to it and the
@@ -163,8 +162,7 @@ void App::draw_page_menu(DocumentTab& tab, const engine::DocumentSession& sessio
           const auto [x, y] =
               engine::display_to_user(at[0], at[1], render::page_geometry(session.inspection.pages[page]));
           composer.point = {x, y};
-          follow_comment_document(tab);
-          comment_tools_.composer = std::move(composer);
+          comment_tools_.open_composer(tab, std::move(composer));
         }
       }
       if (item(ui::tr("Comments panel"), true)) (void)dispatch_command("comment.list");

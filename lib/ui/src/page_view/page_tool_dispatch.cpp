@@ -48,9 +48,9 @@ bool App::run_page_tool(const PageToolFrame& frame) {
   if (page_tool_.family == ToolFamily::Measure) return measure_.run_tool(frame);
   if (page_tool_ == PageTool{ToolFamily::Stamp, kCustomStampKind}) return scripts_.run_custom_stamp_tool(frame);
   if (place_.run_tool(frame)) return true;
-  if (page_tool_.family == ToolFamily::Comment) return run_comment_tool(frame);
-  if (page_tool_.family == ToolFamily::Redact) return run_redact_tool(frame);
-  if (page_tool_.family == ToolFamily::Select && run_comment_selection(frame)) return true;
+  if (page_tool_.family == ToolFamily::Comment) return comment_tools_.run_tool(frame);
+  if (page_tool_.family == ToolFamily::Redact) return comment_tools_.run_redact_tool(frame);
+  if (page_tool_.family == ToolFamily::Select && comment_tools_.run_selection(frame)) return true;
   return content_edit_.run_tool(frame);
 }
 
@@ -58,7 +58,7 @@ void App::paint_page_overlays(const PageToolFrame& frame) {
   // Each area of on-page tools adds one line here.
   measure_.paint_overlays(frame);
   place_.paint_overlays(frame);
-  paint_comment_overlays(frame);
+  comment_tools_.paint_overlays(frame);
   form_page_.paint(frame);
   content_edit_.paint_overlays(frame);
   signing_.paint_box(frame);

@@ -89,7 +89,7 @@ void App::draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context
   PanelFrame frame{
       ui_, panels_, doc, tab, *session, pages, ui::palette_for(style_is_dark()), context.pixels_per_point()};
   frame.page_edits_allowed = organizer_.edits_allowed();
-  frame.comments = comments_.prepare(tab, comment_tools_.settings);
+  frame.comments = comments_.prepare(tab, comment_tools_.settings());
   frame.accessibility = &a11y_.panel_state();
   a11y_.panel_state().action.reset();
   frame.compare = &compare_.panel_state();
