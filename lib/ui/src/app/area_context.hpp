@@ -188,6 +188,12 @@ class AreaContext {
   [[nodiscard]] virtual std::uint64_t dialog_generation() const = 0;
   // -- end of redaction and page marks --
 
+  // -- home --
+  // Whether a document opened last waits behind its password prompt (a recovered copy is taken
+  // on as the document it was only once the prompt opened it).
+  [[nodiscard]] virtual bool password_prompt_waiting() const = 0;
+  // -- end of home --
+
  protected:
   ~AreaContext() = default;
 };

@@ -4,6 +4,7 @@
 
 #include "app/app.hpp"
 #include "commands/catalogue_screens.hpp"
+#include "home/home_tool_availability.hpp"
 #include "quirelet/engine/tool_info.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/theme_style.hpp"
@@ -35,8 +36,13 @@ void App::run_chrome_choice(std::string_view id) {
 
 void App::invoke_chrome_command(std::string_view id) {
   chrome_.last_command = std::string(id);
+  if (engine::find_command(id) != nullptr) {
+    (void)dispatch_command(id);
+    return;
+  }
   // An id only the catalogue knows gets the same notice wherever it was chosen.
-  invoke_command(id);
+  if (open_built_catalogue_item(id)) return;
+  set_status(catalogue_availability_notice(id));
 }
 
 bool App::open_built_catalogue_item(std::string_view id) {

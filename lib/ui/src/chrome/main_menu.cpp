@@ -52,7 +52,7 @@ void App::draw_main_menu(const ui::Palette& palette) {
 void App::draw_command_group(std::string_view group) {
   for (const CommandEntry& entry : command_menu_entries(group, command_lookup())) {
     if (entry.id == "file.open_recent") {
-      const std::vector<ui::RecentFile>& recent = home_.settings.recent;
+      const std::vector<ui::RecentFile>& recent = settings().recent;
       if (recent.empty()) {
         (void)ui::kit::menu_entry(ui_, entry.title, {.enabled = false, .id = std::string(entry.id)});
         continue;
@@ -65,7 +65,7 @@ void App::draw_command_group(std::string_view group) {
       // A file already open in a tab is brought forward rather than opened twice.
       if (choice.path) {
         chrome_.last_command = std::string(entry.id);
-        open_or_focus(*choice.path);
+        (void)open_path(*choice.path);
       }
       if (choice.clear) run_chrome_choice("file.clear_recent");
       continue;

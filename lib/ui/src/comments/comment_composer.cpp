@@ -153,7 +153,7 @@ void App::draw_comment_composer(const DocumentTab& tab) {
                                           .radius = 8,
                                           .inner_margin = 12,
                                           .shadow = {4, 16, color(palette.shadow)}});
-    ui::kit::label(ui_, home_.settings.author);
+    ui::kit::label(ui_, settings().author);
     ImGui::SameLine();
     {
       const ui::kit::StyleColorGuard muted(ImGuiCol_Text, color(palette.text_secondary));
@@ -199,7 +199,7 @@ void App::draw_comment_composer(const DocumentTab& tab) {
   if (!post) return;
   CommentComposer taken = *std::exchange(st.composer, std::nullopt);
   const bool edit = taken.kind == ComposerKind::EditComment;
-  if (auto operation = composer_operation(std::move(taken), st, home_.settings.author)) {
+  if (auto operation = composer_operation(std::move(taken), st, settings().author)) {
     st.pending = std::move(*operation);
     st.return_to_select = !edit;
   }

@@ -61,7 +61,7 @@ bool App::run_comment_tool_command(const engine::CommandSpec& command) {
   if (!panels_.side_panel && !panels_.comments_panel_closed) panels_.side_panel = SidePanel::Comments;
   if (!marks_selected_text(*tool)) return true;
   if (auto selected = take_selected_text(active_tab(), engine_)) {
-    (void)apply_edit(text_markup_operation(selected->page, comment_tools_.settings, home_.settings.author, *tool,
+    (void)apply_edit(text_markup_operation(selected->page, comment_tools_.settings, settings().author, *tool,
                                            std::move(selected->quads)));
   }
   return true;
@@ -87,7 +87,7 @@ void App::add_attachment_comment(std::uint64_t page, annot::Point at, const std:
   attachment.position = at;
   attachment.file_name = display_file_name(path);
   attachment.data = std::move(*data);
-  const bool added = apply_edit(new_comment_operation(page, comment_tools_.settings, home_.settings.author,
+  const bool added = apply_edit(new_comment_operation(page, comment_tools_.settings, settings().author,
                                                       CommentTool::AttachFile, std::move(attachment), {}));
   if (added && !comment_tools_.settings.keep_tool_selected) set_page_tool({}, {});
 }

@@ -142,7 +142,7 @@ bool App::run_comment_tool(const PageToolFrame& frame) {
           st.composer = std::move(composer);
         }
       } else if (auto shape = new_comment_shape(tool, done.points)) {
-        st.pending = new_comment_operation(done.page, st.settings, home_.settings.author, tool, std::move(*shape), {});
+        st.pending = new_comment_operation(done.page, st.settings, settings().author, tool, std::move(*shape), {});
       }
       return true;
     }
@@ -171,8 +171,7 @@ bool App::run_comment_tool(const PageToolFrame& frame) {
       if (finish && st.drawing) {
         const CommentDrawing done = *std::exchange(st.drawing, std::nullopt);
         if (auto shape = new_comment_shape(tool, done.points)) {
-          st.pending =
-              new_comment_operation(done.page, st.settings, home_.settings.author, tool, std::move(*shape), {});
+          st.pending = new_comment_operation(done.page, st.settings, settings().author, tool, std::move(*shape), {});
         }
       }
       return true;
@@ -196,7 +195,7 @@ bool App::run_comment_tool(const PageToolFrame& frame) {
         st.replace_selection = std::move(quads);
         st.composer = std::move(composer);
       } else {
-        st.pending = text_markup_operation(page, st.settings, home_.settings.author, tool, std::move(quads));
+        st.pending = text_markup_operation(page, st.settings, settings().author, tool, std::move(quads));
       }
       return true;
     }
@@ -251,7 +250,7 @@ bool App::run_area_mark(const PageToolFrame& frame, bool redact) {
   const double y1 = std::max(a.y, b.y);
   std::vector<annot::Quad> quads{{x0, y1, x1, y1, x0, y0, x1, y0}};
   st.pending = redact ? redaction_.mark(page_index, std::move(quads))
-                      : text_markup_operation(page_index, st.settings, home_.settings.author, CommentTool::Highlight,
+                      : text_markup_operation(page_index, st.settings, settings().author, CommentTool::Highlight,
                                               std::move(quads));
   return true;
 }
