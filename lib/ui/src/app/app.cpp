@@ -8,8 +8,6 @@
 
 #include "app/document_shortcuts.hpp"
 #include "banners/document_banner_host.hpp"
-#include "home/home_frames.hpp"
-#include "home/home_screen.hpp"
 #include "quirelet/ui/control/control_server.hpp"
 #include "quirelet/ui/kit/button_row.hpp"
 #include "quirelet/ui/kit/containers.hpp"
@@ -35,7 +33,7 @@ void App::raw_input_hook(ui::shell::Context& context, ui::shell::InputBatch& inp
 }
 
 void App::update(ui::shell::Context& context) {
-  begin_home_frame();
+  home_.begin_frame();
   // The first frame only settles the window and installs the fonts; drawing starts with the second.
   if (++frames_ == 1)
     context.install_fonts(std::make_shared<const ui::shell::FontSet>(ui::theme::interface_fonts(false)));
@@ -234,7 +232,7 @@ nlohmann::json App::state_report() {
               {"comments", comments_.report()},
               // JavaScript dialogs and custom stamps.
               {"scripts", scripts_.report()}};
-  report.update(home_report());
+  report.update(home_.report());
   combine_.add_state(report);
   // Icon textures made so far: one per icon and pixel size, however many frames drew them.
   report["icon_textures"] = ui::shell::svg_texture_count();
@@ -312,7 +310,7 @@ void App::draw_central(ui::kit::Panels& panels, ui::shell::Context& context) {
     draw_page_view(context);
   } else {
     const auto home = panels.central("home");
-    draw_home_screen(*this, home_, context.time());
+    home_.draw_screen(context.time());
   }
 }
 
@@ -335,7 +333,7 @@ void App::layout(ui::shell::Context& context) {
     }
     comment_tools_.draw_windows();
     content_edit_.draw();
-    draw_home_dialogs(context);
+    home_.draw_dialogs(context.time());
     draw_dialogs();
     optimize_.poll();
     export_.poll();
@@ -353,7 +351,7 @@ void App::layout(ui::shell::Context& context) {
     draw_status_notice(context);
   }
   ui_.end_frame();
-  end_home_frame(!active_tab_.has_value());
+  home_.end_frame(!active_tab_.has_value());
 }
 
 void App::draw_full_screen_page(ui::kit::Panels& panels, ui::shell::Context& context) {

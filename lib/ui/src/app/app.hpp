@@ -31,7 +31,7 @@
 #include "forms/form_page_area.hpp"
 #include "forms/links_forms_area.hpp"
 #include "forms/scripts_area.hpp"
-#include "home/home_state.hpp"
+#include "home/home_area.hpp"
 #include "on_page/content_edit_area.hpp"
 #include "on_page/measure_area.hpp"
 #include "on_page/place_area.hpp"
@@ -219,7 +219,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   [[nodiscard]] const engine::Engine& engine() const override { return engine_; }
   [[nodiscard]] ui::kit::Ui& ui() override { return ui_; }
   [[nodiscard]] ui::Palette palette() const override { return chrome_palette(); }
-  [[nodiscard]] const ui::GuiSettings& settings() const override { return home_.settings; }
+  [[nodiscard]] const ui::GuiSettings& settings() const override { return home_.settings(); }
   void show_tools_page(std::string_view tool_id) override { chrome_area_.show_tools_page(tool_id); }
   void open_dialog(ModalDialog dialog) override { dialogs_.open = dialog; }
   [[nodiscard]] bool dialog_is_open(ModalDialog::Kind kind) const override {
@@ -230,7 +230,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   [[nodiscard]] bool modal_dialog_open() const override { return dialogs_.open.has_value(); }
   // -- end of on-page tools --
   // -- scripts --
-  [[nodiscard]] std::vector<ui::CustomStamp>& custom_stamps() override { return home_.settings.custom_stamps; }
+  [[nodiscard]] std::vector<ui::CustomStamp>& custom_stamps() override { return home_.settings().custom_stamps; }
   void go_to_page_of(std::uint64_t document, std::uint64_t page) override;
   void open_address_for_script(std::string_view address) override {
     request_open_address(address, AddressRequester::Script);
@@ -347,7 +347,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
     comment_tools_.make_style_default(page, index);
   }
   void save_signature_mark(bool initials, std::optional<ui::SignatureMark> mark) override {
-    (initials ? home_.settings.initials : home_.settings.signature) = std::move(mark);
+    (initials ? home_.settings().initials : home_.settings().signature) = std::move(mark);
   }
   void clear_active_tab() override { active_tab_.reset(); }
   [[nodiscard]] std::vector<std::uint64_t> tab_documents() const override;
@@ -396,42 +396,28 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // Format text panel (content_edit_*.cpp, added_items_tool.cpp, format_text_panel.cpp).
   ContentEditArea content_edit_{*this};
 
-  // Home screen, preferences, recent files, pinned folders and recovery (home_*.cpp).
+  // Home screen, preferences, recent files, pinned folders and recovery (home/home_area.hpp);
+  // the settings record also keeps what the chrome, the combine screen and the tabs hold.
  public:
   // Restores the settings record and lists the recovery copies of an earlier run; once, at start.
   void start_home(ui::shell::Storage* storage, std::optional<std::filesystem::path> recovery_folder);
   void save(ui::shell::Storage& storage) override;
   void on_exit() override;
-  [[nodiscard]] HomeState& home() noexcept { return home_; }
-  // Puts an opened document at the front of the recent files.
-  void note_recent_file(std::uint64_t document_id);
-  // Activates the tab showing `path`, else opens it.
-  void open_or_focus(const std::string& path);
-  bool pin_folder(std::string_view text);
-  void open_web_page(std::string_view address);
-  // Runs a command of the table, or says when a catalogue-only command becomes usable.
+  // Runs a command of the table, or says when a catalogue-only command becomes usable
+  // (catalogue_items.cpp).
   void invoke_command(std::string_view id) override;
-  void recover_documents();
-  void discard_recovered();
 
  private:
-  // The area's dialogs and its work of every frame (the folder picker's answer, autosave).
-  void draw_home_dialogs(ui::shell::Context& context);
-  void draw_preferences();
-  void draw_zoom_field();
-  void draw_date_pattern_row(ImU32 muted);
-  void draw_date_presets();
-  void draw_date_language();
-  [[nodiscard]] std::optional<std::string> sample_date_language() const override;
-  void draw_about();
-  void draw_recovery();
-  bool run_home_command(const engine::CommandSpec& command);
-  void init_recovery(const std::filesystem::path& folder);
-  void keep_recovery_copies(double now);
-  void autosave_recovery_copies();
-  void adopt_recovered_document(const RecoveryMeta& record);
-  [[nodiscard]] nlohmann::json home_report() const;
-  HomeState home_;
+  HomeArea home_{*this, signing_};
+  // The documents open when quitting was first answered, so that those the close prompt is
+  // about to close are still reopened next time; none until then, and again after Cancel.
+  std::optional<ui::LastSession> quit_session_;
+  // -- home --
+  [[nodiscard]] bool password_prompt_waiting() const override { return files_.password_prompt.has_value(); }
+  [[nodiscard]] std::optional<std::string> sample_date_language() const override {
+    return gui::sample_date_language(engine_);
+  }
+  // -- end of home --
 
   // Dialogs (dialog_*.cpp).
   void draw_close_prompt(ui::shell::Context& context);
@@ -495,9 +481,9 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // signature_panel*.cpp).
   SigningArea signing_{*this};
   // -- signing --
-  [[nodiscard]] std::vector<ui::DigitalIdEntry>& digital_ids() override { return home_.settings.digital_ids; }
+  [[nodiscard]] std::vector<ui::DigitalIdEntry>& digital_ids() override { return home_.settings().digital_ids; }
   [[nodiscard]] const std::optional<std::filesystem::path>& recovery_folder() const override {
-    return home_.recovery_folder;
+    return home_.recovery_folder();
   }
   bool activate_tab_of(std::uint64_t document) override;
   void add_tab_for(std::uint64_t document) override;

@@ -118,12 +118,12 @@ std::expected<void, std::string> App::open(std::string name, std::optional<std::
     }
   }
   if (activate) enter_mode_for_opened_document();
-  if (path) note_recent_file(*id);
+  if (path) home_.note_recent_file(*id);
   return {};
 }
 
 DocumentTab App::new_tab(std::uint64_t document_id) const {
-  const ui::GuiSettings& settings = home_.settings;
+  const ui::GuiSettings& settings = home_.settings();
   DocumentTab tab;
   tab.document_id = document_id;
   // The settings and the view number the three layouts alike.
@@ -169,7 +169,7 @@ void App::apply_initial_view(DocumentTab& tab, const organize::InitialView& init
 }
 
 void App::enter_mode_for_opened_document() {
-  const auto mode = chrome_.launch_mode.value_or(static_cast<WorkspaceMode>(home_.settings.default_mode));
+  const auto mode = chrome_.launch_mode.value_or(static_cast<WorkspaceMode>(home_.settings().default_mode));
   if (chrome_.launch_mode) {
     chrome_.workspace_mode = mode;
   } else if (mode != chrome_.workspace_mode) {
@@ -180,7 +180,7 @@ void App::enter_mode_for_opened_document() {
 void App::submit_open_password(std::optional<std::string> password) {
   std::optional<PasswordPrompt> prompt = std::exchange(files_.password_prompt, std::nullopt);
   // A recovered copy's record belongs to this prompt only when the prompt is for that copy.
-  std::optional<RecoveryMeta> restored = std::exchange(home_.pending_restored, std::nullopt);
+  std::optional<RecoveryMeta> restored = home_.take_restored_copy();
   if (!prompt || !password) return;
   if (restored && (restored->name != prompt->name || prompt->path)) restored.reset();
   const std::string name = prompt->name;
@@ -188,9 +188,9 @@ void App::submit_open_password(std::optional<std::string> password) {
     set_status("Couldn't open " + name + ": " + opened.error());
   } else if (files_.password_prompt) {
     // A wrong password asks again; the record waits for the next answer.
-    home_.pending_restored = std::move(restored);
+    home_.keep_restored_copy(std::move(restored));
   } else if (restored) {
-    adopt_recovered_document(*restored);
+    home_.adopt_recovered_document(*restored);
   }
 }
 
@@ -338,9 +338,9 @@ void App::resolve_pending_close(ui::shell::Context* context, CloseChoice choice)
   }
   if (request->kind == CloseKind::Window) {
     if (choice == CloseChoice::Cancel) {
-      home_.last_session.reset();
-    } else if (!home_.last_session) {
-      home_.last_session = session_snapshot();
+      quit_session_.reset();
+    } else if (!quit_session_) {
+      quit_session_ = session_snapshot();
     }
   }
   if (!target || choice == CloseChoice::Cancel) return;

@@ -195,6 +195,12 @@ class AreaContext {
   [[nodiscard]] virtual std::optional<std::string>& hover_tip() = 0;
   // -- end of comment tools --
 
+  // -- home --
+  // Whether a document opened last waits behind its password prompt (a recovered copy is taken
+  // on as the document it was only once the prompt opened it).
+  [[nodiscard]] virtual bool password_prompt_waiting() const = 0;
+  // -- end of home --
+
  protected:
   ~AreaContext() = default;
 };

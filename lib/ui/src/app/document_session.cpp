@@ -1,10 +1,38 @@
-// The documents open when the window last closed, remembered by path and reopened at start-up.
+// The documents open when the window last closed, remembered by path and reopened at start-up,
+// and the settings record they are kept in: the home area restores and writes it, and the window
+// adds what its chrome, the combine screen and the tabs hold.
 #include <algorithm>
 #include <filesystem>
 
 #include "app/app.hpp"
 
 namespace quirelet::gui {
+
+void App::start_home(ui::shell::Storage* storage, std::optional<std::filesystem::path> recovery_folder) {
+  home_.start(storage, std::move(recovery_folder));
+  const ui::GuiSettings& settings = home_.settings();
+  // The settings and the chrome number the three theme preferences alike.
+  set_theme_preference(chrome_, static_cast<ThemePreference>(settings.theme));
+  combine_.load_own_actions(settings.actions);
+  combine_.load_column_order(settings.combine_columns);
+}
+
+void App::save(ui::shell::Storage& storage) {
+  ui::GuiSettings& settings = home_.settings();
+  settings.actions = combine_.stored_own_actions();
+  combine_.store_column_order(settings.combine_columns);
+  settings.theme = static_cast<ui::ThemePreference>(chrome_.theme);
+  // Following the system keeps the flag of the last fixed choice.
+  if (chrome_.theme != ThemePreference::System) settings.dark_colours = chrome_.dark_theme;
+  // Once quitting is decided, the tabs may already be closing: the capture made then counts.
+  settings.last_session = close_confirmed_ && quit_session_ ? *quit_session_ : session_snapshot();
+  home_.save(storage);
+}
+
+void App::on_exit() {
+  // The window closes only once every unsaved tab was saved or dropped: no copy is needed now.
+  if (!first_unsaved_tab()) home_.remove_recovery_copies();
+}
 
 ui::LastSession App::session_snapshot() const {
   ui::LastSession snapshot;
@@ -52,12 +80,8 @@ void App::restore_last_session(bool reopen, ui::LastSession session, const std::
 }
 
 void App::restore_last_session(const std::vector<std::string>& command_line_paths) {
-  std::vector<std::string> recovered;
-  for (const RecoveryMeta& record : home_.pending_recovery) {
-    if (record.path) recovered.push_back(*record.path);
-  }
-  restore_last_session(home_.settings.reopen_last_session, std::exchange(home_.session_to_restore, {}),
-                       command_line_paths, recovered);
+  restore_last_session(home_.settings().reopen_last_session, home_.take_session_to_restore(), command_line_paths,
+                       home_.recovered_paths());
 }
 
 }  // namespace quirelet::gui

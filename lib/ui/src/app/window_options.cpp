@@ -101,7 +101,7 @@ bool listed(const std::string_view (&words)[N], std::string_view word) {
 
 std::optional<std::expected<void, std::string>> App::set_window_option(const std::string& key,
                                                                        const std::string& value) {
-  ui::GuiSettings& settings = home_.settings;
+  ui::GuiSettings& settings = home_.settings();
   if (key == "mode") {
     const ui::WorkspaceMode mode = mode_word(value).value_or(ui::WorkspaceMode::All);
     chrome_area_.choose_workspace_mode(kWorkspaceModes[static_cast<std::size_t>(mode)]);
@@ -201,7 +201,7 @@ std::optional<std::expected<void, std::string>> App::set_window_option(const std
 std::expected<void, std::string> App::open_dialog_word(const std::string& word) {
   if (word == "none") {
     dialogs_.open.reset();
-    home_.dialog = HomeDialog::None;
+    home_.show_dialog(HomeDialog::None);
     return done();
   }
   if (word == "sign" || word == "certify") {
@@ -218,7 +218,7 @@ std::expected<void, std::string> App::open_dialog_word(const std::string& word) 
   }
   const auto found = std::ranges::find(kDialogWords, word, &DialogWord::word);
   if (found == std::end(kDialogWords)) {
-    home_.dialog = HomeDialog::About;
+    home_.show_dialog(HomeDialog::About);
   } else if (found->direct) {
     dialogs_.open = *found->direct;
   } else {
@@ -259,7 +259,7 @@ std::expected<void, std::string> App::choose_quick_tool(const std::string& word)
       return fail("bad stamp " + word);
     }
     if (!scripts_.arm_custom_stamp(index)) {
-      return fail("there are " + std::to_string(home_.settings.custom_stamps.size()) + " custom stamps");
+      return fail("there are " + std::to_string(home_.settings().custom_stamps.size()) + " custom stamps");
     }
     return done();
   }

@@ -2,8 +2,18 @@
 // not name: its built screen opens, gated as that screen's own command is.
 #include "app/app.hpp"
 #include "commands/catalogue_screens.hpp"
+#include "home/home_tool_availability.hpp"
 
 namespace quirelet::gui {
+
+void App::invoke_command(std::string_view id) {
+  if (engine::find_command(id) != nullptr) {
+    (void)dispatch_command(id);
+    return;
+  }
+  if (open_built_catalogue_item(id)) return;
+  set_status(catalogue_availability_notice(id));
+}
 
 bool App::open_built_catalogue_item(std::string_view id) {
   const auto built = built_catalogue_item(id);

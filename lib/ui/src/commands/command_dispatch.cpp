@@ -106,7 +106,7 @@ bool App::run_action(const engine::CommandSpec& command) {
   // Undo and Redo belong to the combine list while its screen is on show.
   if (combine_.run_history(command)) return true;
   if (run_document_command(command)) return true;
-  if (run_home_command(command)) return true;
+  if (home_.run_command(command)) return true;
   // View commands.
   if (chrome_area_.run_command(command)) return true;
   if (run_view_command(command)) return true;

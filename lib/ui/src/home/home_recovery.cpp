@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "app/app.hpp"
+#include "home/home_area.hpp"
 #include "quirelet/base/log.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
@@ -21,55 +21,56 @@ std::uint64_t seconds_now() {
 
 }  // namespace
 
-void App::init_recovery(const std::filesystem::path& folder) {
-  home_.recovery_store.emplace(folder);
-  home_.pending_recovery = home_.recovery_store->list();
-  if (!home_.pending_recovery.empty()) home_.dialog = HomeDialog::Recovery;
+void HomeArea::init_recovery(const std::filesystem::path& folder) {
+  state_.recovery_store.emplace(folder);
+  state_.pending_recovery = state_.recovery_store->list();
+  if (!state_.pending_recovery.empty()) state_.dialog = HomeDialog::Recovery;
 }
 
-void App::keep_recovery_copies(double now) {
-  if (!home_.recovery_store) return;
-  const RecoveryStore& store = *home_.recovery_store;
+void HomeArea::keep_recovery_copies(double now) {
+  if (!state_.recovery_store) return;
+  const RecoveryStore& store = *state_.recovery_store;
   // A copy whose document was saved (no longer modified) or closed has done its job.
-  for (auto it = home_.recovery_keys.begin(); it != home_.recovery_keys.end();) {
-    const engine::DocumentSession* session = engine_.find(it->first);
+  for (auto it = state_.recovery_keys.begin(); it != state_.recovery_keys.end();) {
+    const engine::DocumentSession* session = app_.engine().find(it->first);
     if (session != nullptr && session->modified) {
       ++it;
       continue;
     }
     store.remove(it->second);
-    home_.copied_revision.erase(it->first);
-    it = home_.recovery_keys.erase(it);
+    state_.copied_revision.erase(it->first);
+    it = state_.recovery_keys.erase(it);
   }
   bool waiting = false;
-  for (const engine::DocumentSession& session : engine_.sessions) {
-    const auto copied = home_.copied_revision.find(session.id);
+  for (const engine::DocumentSession& session : app_.engine().sessions) {
+    const auto copied = state_.copied_revision.find(session.id);
     waiting =
-        waiting || (session.modified && (copied == home_.copied_revision.end() || copied->second != session.revision));
+        waiting || (session.modified && (copied == state_.copied_revision.end() || copied->second != session.revision));
   }
   if (!waiting) return;
-  const double due = home_.last_autosave + home_.autosave_interval;
+  const double due = state_.last_autosave + state_.autosave_interval;
   if (now < due) {
     // The copy must be written even when nothing else asks for a frame.
-    handle_->request_repaint_after(due - now);
+    app_.ui_handle()->request_repaint_after(due - now);
     return;
   }
-  home_.last_autosave = now;
+  state_.last_autosave = now;
   autosave_recovery_copies();
 }
 
-void App::autosave_recovery_copies() {
-  const RecoveryStore& store = *home_.recovery_store;
-  for (const engine::DocumentSession& session : engine_.sessions) {
+void HomeArea::autosave_recovery_copies() {
+  const RecoveryStore& store = *state_.recovery_store;
+  engine::Engine& engine = app_.engine();
+  for (const engine::DocumentSession& session : engine.sessions) {
     if (!session.modified) continue;
-    auto [copied, fresh] = home_.copied_revision.try_emplace(session.id, session.revision);
+    auto [copied, fresh] = state_.copied_revision.try_emplace(session.id, session.revision);
     if (!fresh && copied->second == session.revision) continue;
     // Taken whether or not the write succeeds: a failed copy is tried after the next change.
     copied->second = session.revision;
-    auto [key, made] = home_.recovery_keys.try_emplace(session.id);
+    auto [key, made] = state_.recovery_keys.try_emplace(session.id);
     if (made)
       key->second = std::to_string(seconds_now()) + "-" + std::to_string(::getpid()) + "-" + std::to_string(session.id);
-    auto bytes = engine_.document_bytes(session.id);
+    auto bytes = engine.document_bytes(session.id);
     if (!bytes) {
       base::log(base::LogLevel::Warn, "Quirelet_ui::recovery", "autosave failed: " + bytes.error().describe());
       continue;
@@ -83,50 +84,66 @@ void App::autosave_recovery_copies() {
   }
 }
 
-void App::recover_documents() {
-  if (!home_.recovery_store) return;
-  std::vector<RecoveryMeta> records = std::exchange(home_.pending_recovery, {});
+void HomeArea::recover_documents() {
+  if (!state_.recovery_store) return;
+  std::vector<RecoveryMeta> records = std::exchange(state_.pending_recovery, {});
   // One password prompt is shown at a time and opening any other document takes it away, so the
   // password-protected copies come last.
   std::ranges::stable_partition(records, [](const RecoveryMeta& record) { return !record.encrypted; });
   for (const RecoveryMeta& record : records) {
     const auto notice = [&](const std::string& error) {
-      set_status(ui::fill_placeholders(ui::tr("Couldn't recover {name}: {e}"), {{"name", record.name}, {"e", error}}));
+      app_.set_status(
+          ui::fill_placeholders(ui::tr("Couldn't recover {name}: {e}"), {{"name", record.name}, {"e", error}}));
     };
-    auto bytes = home_.recovery_store->read_copy(record.key);
+    auto bytes = state_.recovery_store->read_copy(record.key);
     if (!bytes) {
       notice(bytes.error());
       continue;
     }
-    home_.pending_restored.reset();
-    if (record.encrypted) home_.pending_restored = record;
+    state_.pending_restored.reset();
+    if (record.encrypted) state_.pending_restored = record;
     // Opened as bytes, not from its file: a recovered document is not a recent file.
-    if (auto opened = open_file(record.name, std::nullopt, base::SharedBytes(std::move(*bytes)), true); !opened) {
-      home_.pending_restored.reset();
+    if (auto opened = app_.open_file(record.name, std::nullopt, base::SharedBytes(std::move(*bytes)), true); !opened) {
+      state_.pending_restored.reset();
       notice(opened.error());
       continue;
     }
     // A copy that asks for its password is adopted once the password opened it.
-    if (files_.password_prompt) continue;
-    home_.pending_restored.reset();
+    if (app_.password_prompt_waiting()) continue;
+    state_.pending_restored.reset();
     adopt_recovered_document(record);
   }
 }
 
-void App::adopt_recovered_document(const RecoveryMeta& record) {
-  const auto id = active_document();
-  engine::DocumentSession* session = id ? engine_.find(*id) : nullptr;
+void HomeArea::adopt_recovered_document(const RecoveryMeta& record) {
+  const DocumentTab* tab = app_.active_tab();
+  engine::DocumentSession* session = tab != nullptr ? app_.engine().find(tab->document_id) : nullptr;
   if (session == nullptr) return;
   if (record.path) session->path = std::filesystem::path(*record.path);
   session->modified = true;
-  home_.copied_revision[session->id] = session->revision;
-  home_.recovery_keys[session->id] = record.key;
+  state_.copied_revision[session->id] = session->revision;
+  state_.recovery_keys[session->id] = record.key;
 }
 
-void App::discard_recovered() {
-  for (const RecoveryMeta& record : std::exchange(home_.pending_recovery, {})) {
-    if (home_.recovery_store) home_.recovery_store->remove(record.key);
+void HomeArea::discard_recovered() {
+  for (const RecoveryMeta& record : std::exchange(state_.pending_recovery, {})) {
+    if (state_.recovery_store) state_.recovery_store->remove(record.key);
   }
+}
+
+void HomeArea::remove_recovery_copies() {
+  if (state_.recovery_store) {
+    for (const auto& [document, key] : state_.recovery_keys) state_.recovery_store->remove(key);
+  }
+  state_.recovery_keys.clear();
+}
+
+std::vector<std::string> HomeArea::recovered_paths() const {
+  std::vector<std::string> paths;
+  for (const RecoveryMeta& record : state_.pending_recovery) {
+    if (record.path) paths.push_back(*record.path);
+  }
+  return paths;
 }
 
 }  // namespace quirelet::gui

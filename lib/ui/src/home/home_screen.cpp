@@ -309,7 +309,7 @@ void folders_section(AreaContext& context, HomeState& home, const HomeColours& c
       }
     }
   }
-  if (requests.pin) pick_folder_to_pin(context);
+  if (requests.pin) pick_folder_to_pin(context, home);
   if (requests.unpin) unpin_folder(home, *requests.unpin);
   if (requests.toggle) {
     if (std::ranges::find(home.expanded_folders, *requests.toggle) != home.expanded_folders.end()) {

@@ -27,9 +27,6 @@ struct HomeState {
   ui::GuiSettings settings;
   // The session the settings remembered, until start-up has reopened it (once).
   ui::LastSession session_to_restore;
-  // The documents open when quitting was first answered, so that those the close prompt is
-  // about to close are still reopened next time; none until then, and again after Cancel.
-  std::optional<ui::LastSession> last_session;
   FolderScans folders;
   std::vector<std::string> expanded_folders;
 
@@ -48,10 +45,6 @@ struct HomeState {
   double autosave_interval = kAutosaveSeconds;
 
   HomeDialog dialog = HomeDialog::None;
-  // The date pattern as typed while it may differ from the engine's.
-  std::optional<std::string> date_pattern_edit;
-  // The custom zoom percentage as typed while its field has the focus.
-  std::optional<std::string> zoom_edit;
 };
 
 }  // namespace quirelet::gui

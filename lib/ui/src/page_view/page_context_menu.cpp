@@ -122,7 +122,7 @@ void App::draw_page_menu(DocumentTab& tab, const engine::DocumentSession& sessio
     } else if (comment != nullptr) {
       const render::CommentSummary& c = *comment;
       const bool editable = comment_tools_.editable(tab);
-      const std::string& author = home_.settings.author;
+      const std::string& author = settings().author;
       const std::uint64_t page = c.page_index;
       const std::uint64_t index = c.annot_index;
       if (item(ui::tr("Edit text\u2026"), editable)) {

@@ -193,7 +193,7 @@ void App::draw_page_view(ui::shell::Context& context) {
   follow_document(tab, *session);
   {
     const BannerEffects banner =
-        draw_document_banner(ui_, chrome_palette(), tab.banner, home_.settings.highlight_fields, *session);
+        draw_document_banner(ui_, chrome_palette(), tab.banner, home_.settings().highlight_fields, *session);
     if (banner.signature_panel) dispatch_command("sign.panel");
     if (banner.properties) dialogs_.open = ModalDialog{ModalDialog::Kind::Properties, std::uint8_t(*banner.properties)};
   }

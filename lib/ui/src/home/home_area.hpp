@@ -1,0 +1,83 @@
+#pragma once
+// The home area: the settings record it restores and persists, the home screen with its recent
+// files and pinned folders, the help links, the Preferences, About and recovery dialogs, and the
+// autosaved copies of unsaved documents. It reaches the window through its context only: the
+// documents a recovery opens become the window's tabs.
+#include <cstdint>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/area_context.hpp"
+#include "home/home_state.hpp"
+#include "home/preferences_area.hpp"
+#include "signing/signing_area.hpp"
+
+namespace quirelet::gui {
+
+class HomeArea {
+ public:
+  HomeArea(AreaContext& app, SigningArea& signing) : app_(app), preferences_(app, state_.settings, signing) {}
+
+  // Restores the settings record from `storage` (none keeps the defaults) into the area and the
+  // engine, and lists the recovery copies an earlier run left in `recovery_folder`; once, at start.
+  void start(ui::shell::Storage* storage, std::optional<std::filesystem::path> recovery_folder);
+  // Writes the settings record, with the engine's date and script settings, into `storage`.
+  void save(ui::shell::Storage& storage);
+  // Every document was saved or dropped: this run's recovery copies have done their job.
+  void remove_recovery_copies();
+
+  [[nodiscard]] ui::GuiSettings& settings() noexcept { return state_.settings; }
+  [[nodiscard]] const ui::GuiSettings& settings() const noexcept { return state_.settings; }
+  [[nodiscard]] const std::optional<std::filesystem::path>& recovery_folder() const noexcept {
+    return state_.recovery_folder;
+  }
+  // The session the settings remembered, handed over once to start-up.
+  [[nodiscard]] ui::LastSession take_session_to_restore() { return std::exchange(state_.session_to_restore, {}); }
+  // The files of the recovery copies waiting to be offered, which start-up leaves to them.
+  [[nodiscard]] std::vector<std::string> recovered_paths() const;
+  // Puts an opened document at the front of the recent files.
+  void note_recent_file(std::uint64_t document_id);
+
+  // The record of a password-protected copy being recovered, taken when its password prompt is
+  // answered, and given back while the prompt asks again.
+  [[nodiscard]] std::optional<RecoveryMeta> take_restored_copy() { return std::exchange(state_.pending_restored, {}); }
+  void keep_restored_copy(std::optional<RecoveryMeta> record) { state_.pending_restored = std::move(record); }
+  // The active document is the copy of `record` opened: it takes the record's file and copy and
+  // keeps its changes unsaved.
+  void adopt_recovered_document(const RecoveryMeta& record);
+
+  // Shows one of the area's dialogs over the window, or none.
+  void show_dialog(HomeDialog dialog) { state_.dialog = dialog; }
+  // A frame of the window begins and ends; `home_shown` when it showed the home screen.
+  void begin_frame();
+  void end_frame(bool home_shown);
+  // The recent files, pinning, Preferences, About and help links; false for other ids.
+  bool run_command(const engine::CommandSpec& command);
+  // The home screen in the central area; `now` is the window's frame clock in seconds.
+  void draw_screen(double now);
+  // The area's dialogs and its work of every frame (autosaving the copies).
+  void draw_dialogs(double now);
+  [[nodiscard]] nlohmann::json report() const;
+
+ private:
+  void open_web_page(std::string_view address);
+  void draw_about();
+  void draw_recovery();
+  void recover_documents();
+  void discard_recovered();
+  void init_recovery(const std::filesystem::path& folder);
+  void keep_recovery_copies(double now);
+  void autosave_recovery_copies();
+
+  AreaContext& app_;
+  HomeState state_;
+  PreferencesArea preferences_;
+  // Before the first frame (a start-up command) no web page is opened.
+  bool framed_ = false;
+};
+
+}  // namespace quirelet::gui

@@ -1,0 +1,42 @@
+#pragma once
+// The Preferences dialog. Each control writes straight into the value it shows, so a change is
+// seen at once and stays however the dialog closes: there is no copy to cancel. The settings
+// record is written by the periodic and the final save; the date settings are the engine's own,
+// and the certificate store's password is the signing area's, kept for this run only.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "app/area_context.hpp"
+#include "quirelet/ui/settings/settings_record.hpp"
+#include "signing/signing_area.hpp"
+
+namespace quirelet::gui {
+
+// The language dates are written in: the engine's stored one, else the interface's.
+[[nodiscard]] std::optional<std::string> sample_date_language(const engine::Engine& engine);
+
+class PreferencesArea {
+ public:
+  PreferencesArea(AreaContext& app, ui::GuiSettings& settings, SigningArea& signing)
+      : app_(app), settings_(settings), signing_(signing) {}
+
+  // Draws the dialog; false once it was closed, its choices all in effect.
+  [[nodiscard]] bool draw();
+
+ private:
+  void draw_zoom_field();
+  void draw_date_pattern_row(std::uint32_t muted);
+  void draw_date_presets();
+  void draw_date_language();
+
+  AreaContext& app_;
+  ui::GuiSettings& settings_;
+  SigningArea& signing_;
+  // The date pattern as typed while it may differ from the engine's.
+  std::optional<std::string> date_pattern_edit_;
+  // The custom zoom percentage as typed while its field has the focus.
+  std::optional<std::string> zoom_edit_;
+};
+
+}  // namespace quirelet::gui

@@ -1,0 +1,302 @@
+// The Preferences dialog: the interface language, the defaults documents open with, the name on
+// new comments, Fill & Sign, the date format, the certificate store and JavaScript.
+#include <imgui.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+
+#include "home/home_paint.hpp"
+#include "home/preferences_area.hpp"
+#include "quirelet/engine/date_patterns.hpp"
+#include "quirelet/engine/date_settings.hpp"
+#include "quirelet/ui/kit/button_row.hpp"
+#include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/containers.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/text/language.hpp"
+#include "quirelet/ui/text/locale.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using ui::tr;
+
+constexpr ImU32 kErrorRed = IM_COL32(209, 59, 59, 255);
+
+std::string text(std::string_view english) {
+  return std::string(tr(english));
+}
+
+ui::kit::TextFieldOptions field_options(std::size_t char_limit, float width) {
+  ui::kit::TextFieldOptions options;
+  options.char_limit = char_limit;
+  options.width = width;
+  return options;
+}
+
+// Labels stand before their controls, and every labelled control starts at the same column.
+constexpr float kLabelColumn = 180;
+constexpr float kChoiceWidth = 240;
+
+void row_label(ui::kit::Ui& ui, std::string_view english) {
+  ImGui::AlignTextToFramePadding();
+  (void)ui::kit::label(ui, tr(english));
+  ImGui::SameLine(kLabelColumn);
+}
+
+void heading(ui::kit::Ui& ui, std::string_view english, ImU32 tint) {
+  ImGui::Dummy(ImVec2(0, 8));
+  sized_label(ui, tr(english), 13, tint);
+}
+
+// The store folder is a setting like any other; its password opens the folder's files for this
+// run only, so it is held by the signing area and never written with the settings.
+void certificate_store_row(AreaContext& app, ui::GuiSettings& settings, std::string& password, ImU32 muted) {
+  ui::kit::Ui& ui = app.ui();
+  row_label(ui, "Certificate store folder");
+  (void)ui::kit::text_field(ui, tr("Certificate store folder"), settings.certificate_store, field_options(0, 180));
+  ImGui::SameLine();
+  if (ui::kit::button(ui, tr("Choose folder…")).clicked) {
+    platform::FileDialogRequest request;
+    request.title = std::string(tr("Certificate store folder"));
+    (void)app.request_file_dialog(platform::FileDialogKind::ChooseFolder, std::move(request), {},
+                                  [&settings](App&, std::vector<std::string> paths) {
+                                    if (!paths.empty()) settings.certificate_store = paths.front();
+                                  });
+  }
+  row_label(ui, "Store password");
+  ui::kit::TextFieldOptions secret = field_options(0, 200);
+  secret.password = true;
+  (void)ui::kit::text_field(ui, tr("Store password"), password, secret);
+  sized_label(ui,
+              tr("When you sign, the digital IDs in this folder's PKCS #12 files are listed after the ones you added. "
+                 "The password opens them until Vellumor closes; it is never saved."),
+              kBodySize, muted);
+}
+
+template <class Value, std::size_t N>
+void choice_row(ui::kit::Ui& ui, std::string_view english, Value& value,
+                const std::pair<std::string_view, Value> (&choices)[N]) {
+  row_label(ui, english);
+  for (std::size_t i = 0; i < N; ++i) {
+    if (i > 0) ImGui::SameLine();
+    const auto& [label, choice] = choices[i];
+    if (ui::kit::selectable_label(ui, value == choice, tr(label)).clicked) value = choice;
+  }
+}
+
+constexpr std::string_view kDatePresets[] = {
+    "m/d/yyyy",    "mm/dd/yyyy", "d/m/yyyy",    "dd/mm/yyyy",  "dd.mm.yyyy",   "yyyy-mm-dd",
+    "yyyy.mm.dd.", "d mmm yyyy", "d mmmm yyyy", "mmm d, yyyy", "mmmm d, yyyy", "dddd, mmmm d, yyyy",
+};
+
+}  // namespace
+
+bool PreferencesArea::draw() {
+  ui::kit::Ui& ui = app_.ui();
+  engine::Engine& engine = app_.engine();
+  // The dialog frame draws in the toolkit's own colours; text follows them.
+  const ImU32 title = ImGui::GetColorU32(ImGuiCol_Text);
+  const ImU32 muted = ImGui::GetColorU32(ImGuiCol_TextDisabled);
+  ui::GuiSettings& s = settings_;
+  bool open = true;
+  int clicked = -1;
+  {
+    const ui::kit::ModalScope modal(ui, "preferences", tr("Preferences"), open);
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float width = 520 - 2 * style.WindowPadding.x;
+    ImGui::Dummy(ImVec2(width, 0));
+    // The title bar, the frame's padding, the button row and a margin above and below stay
+    // on screen; the choices scroll when they need more height than is left.
+    const float kept = ImGui::GetFrameHeight() + 2 * style.WindowPadding.y + 10 + 28 + 4 * style.ItemSpacing.y + 40;
+    {
+      const ui::kit::FittedScrollScope body(ui, "preferences_body", width, ImGui::GetMainViewport()->WorkSize.y - kept);
+      // Interface language: "Auto", then the languages by their own names.
+      std::vector<std::string> names{text("Auto")};
+      std::size_t selected = 0;
+      const auto languages = ui::ui_languages();
+      for (std::size_t i = 0; i < languages.size(); ++i) {
+        names.emplace_back(languages[i].native_name());
+        const std::string_view code = languages[i].code();
+        if (code.size() == s.language.size() &&
+            std::equal(code.begin(), code.end(), s.language.begin(), [](char a, char b) {
+              return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+            })) {
+          selected = i + 1;
+        }
+      }
+      row_label(ui, "Interface language");
+      std::size_t picked = selected;
+      if (ui::kit::choice_box(ui, tr("Interface language"), names[selected], names, selected, picked, kChoiceWidth)
+              .changed) {
+        s.language = picked == 0 ? std::string("auto") : std::string(languages[picked - 1].code());
+        ui::set_current_language(ui::language_for_setting(s.language));
+      }
+      heading(ui, "Documents and view", title);
+      using Mode = ui::WorkspaceMode;
+      choice_row<Mode>(ui, "Default workspace mode", s.default_mode,
+                       {{"All tools", Mode::All},
+                        {"Read", Mode::Read},
+                        {"Edit", Mode::Edit},
+                        {"Convert", Mode::Convert},
+                        {"E-Sign", Mode::Sign}});
+      sized_label(ui,
+                  tr("Used when opening PDFs. An explicit launch or control mode takes precedence for the session."),
+                  kBodySize, muted);
+      using Layout = ui::PageLayout;
+      choice_row<Layout>(ui, "Default page display", s.default_layout,
+                         {{"Continuous scrolling", Layout::Continuous},
+                          {"Single page", Layout::Single},
+                          {"Two-page view", Layout::TwoUp}});
+      using Kind = ui::ZoomSetting::Kind;
+      choice_row<Kind>(
+          ui, "Default zoom", s.default_zoom.kind,
+          {{"Fit to width", Kind::FitWidth}, {"Zoom to page level", Kind::FitPage}, {"Custom", Kind::Custom}});
+      ImGui::SameLine();
+      draw_zoom_field();
+      sized_label(
+          ui, tr("Used when a PDF doesn't ask for a layout or zoom. Continuous scrolling never snaps between pages."),
+          kBodySize, muted);
+      (void)ui::kit::check_box(ui, tr("Reopen the files that were open when Vellumor last closed"),
+                               s.reopen_last_session);
+      heading(ui, "Identity", title);
+      row_label(ui, "Name on new comments");
+      (void)ui::kit::text_field(ui, tr("Name on new comments"), s.author, field_options(ui::kMaxAuthorCharacters, 220));
+      heading(ui, "Fill & Sign", title);
+      (void)ui::kit::check_box(ui, tr("Flatten Fill & Sign when saving"), s.flatten_fill_sign);
+      sized_label(ui, tr("Text, marks and signatures become part of the page. Other comments stay editable."),
+                  kBodySize, muted);
+      heading(ui, "Date format", title);
+      draw_date_pattern_row(muted);
+      heading(ui, "Digital IDs", title);
+      certificate_store_row(app_, s, signing_.store_password(), muted);
+      heading(ui, "JavaScript", title);
+      bool scripts = !engine.javascript_off;
+      if (ui::kit::check_box(ui, tr("Enable Acrobat JavaScript"), scripts).changed) engine.javascript_off = !scripts;
+      sized_label(ui,
+                  tr("Scripts run in a sandbox without file or network access. A script that asks to open a web page "
+                     "needs your permission first. With JavaScript off, Acrobat's standard format, validate and "
+                     "calculate functions still work."),
+                  kBodySize, muted);
+    }
+    ImGui::Dummy(ImVec2(0, 10));
+    const ui::kit::RowButton buttons[] = {{tr("OK"), true}};
+    clicked = ui::kit::button_row(ui, buttons, width, app_.palette());
+  }
+  if (clicked == 0 || !open) {
+    // Every choice is already in effect: closing only keeps them.
+    date_pattern_edit_.reset();
+    zoom_edit_.reset();
+    return false;
+  }
+  return true;
+}
+
+void PreferencesArea::draw_zoom_field() {
+  ui::kit::Ui& ui = app_.ui();
+  ui::ZoomSetting& zoom = settings_.default_zoom;
+  const auto percent = static_cast<long>(std::lround(static_cast<double>(zoom.factor) * 100));
+  std::string typed = zoom_edit_.value_or(std::to_string(percent));
+  const ui::kit::Response field = ui::kit::text_field(ui, tr("Custom zoom"), typed, field_options(5, 70));
+  ImGui::SameLine(0, 2);
+  (void)ui::kit::label(ui, "%");
+  if (field.changed) {
+    zoom_edit_ = typed;
+    long number = 0;
+    const auto [end, error] = std::from_chars(typed.data(), typed.data() + typed.size(), number);
+    if (error == std::errc() && end == typed.data() + typed.size()) {
+      zoom.kind = ui::ZoomSetting::Kind::Custom;
+      zoom.factor = static_cast<float>(std::clamp(number, 8L, 6400L)) / 100.0f;
+    }
+  }
+  if (!field.has_focus) zoom_edit_.reset();
+}
+
+std::optional<std::string> sample_date_language(const engine::Engine& engine) {
+  if (engine.date_language) return engine.date_language;
+  return std::string(ui::current_language().code());
+}
+
+void PreferencesArea::draw_date_presets() {
+  ui::kit::Ui& ui = app_.ui();
+  engine::Engine& engine = app_.engine();
+  const std::string stored = engine.date_format.value_or("m/d/yyyy");
+  std::vector<std::string> rows;
+  std::size_t selected = std::size(kDatePresets);
+  for (std::size_t i = 0; i < std::size(kDatePresets); ++i) {
+    const auto sample = engine::format_today(engine, std::string(kDatePresets[i]), sample_date_language(engine));
+    rows.push_back((sample ? *sample : std::string()) + "   " + std::string(kDatePresets[i]));
+    if (kDatePresets[i] == stored) selected = i;
+  }
+  rows.push_back(text("Custom"));
+  row_label(ui, "Fill & Sign dates");
+  std::size_t picked = selected;
+  if (ui::kit::choice_box(ui, tr("Fill & Sign dates"), rows[selected], rows, selected, picked, kChoiceWidth).changed &&
+      picked < std::size(kDatePresets) && picked != selected) {
+    if (engine::set_date_format(engine, kDatePresets[picked])) date_pattern_edit_.reset();
+  }
+}
+
+void PreferencesArea::draw_date_language() {
+  ui::kit::Ui& ui = app_.ui();
+  engine::Engine& engine = app_.engine();
+  const auto& locales = engine::date_locales();
+  const std::string same =
+      ui::fill_placeholders(tr("Same as interface ({language})"), {{"language", ui::current_language().native_name()}});
+  std::vector<std::string> rows{same};
+  std::size_t selected = 0;
+  for (std::size_t i = 0; i < locales.size(); ++i) {
+    rows.emplace_back(locales[i].name);
+    if (engine.date_language && *engine.date_language == locales[i].code) selected = i + 1;
+  }
+  row_label(ui, "Language");
+  std::size_t picked = selected;
+  if (ui::kit::choice_box(ui, tr("Language"), rows[selected], rows, selected, picked, kChoiceWidth).changed) {
+    (void)engine::check_date_locale(engine,
+                                    picked == 0 ? std::nullopt : std::optional<std::string>(locales[picked - 1].code));
+  }
+}
+
+void PreferencesArea::draw_date_pattern_row(std::uint32_t muted) {
+  ui::kit::Ui& ui = app_.ui();
+  engine::Engine& engine = app_.engine();
+  draw_date_presets();
+  row_label(ui, "Pattern");
+  std::string working = date_pattern_edit_.value_or(engine.date_format.value_or("m/d/yyyy"));
+  const ui::kit::Response field = ui::kit::text_field(ui, tr("Pattern"), working, field_options(64, 160));
+  if (field.changed) {
+    (void)engine::set_date_format(engine, working);
+    date_pattern_edit_ = working;
+  }
+  const bool valid = engine::parse_date_format(working).has_value();
+  if (!field.has_focus && valid) date_pattern_edit_.reset();
+  const std::optional<std::string> language = sample_date_language(engine);
+  if (auto today = engine::format_today(engine, working, language); today && valid) {
+    sized_label(ui, ui::fill_placeholders(tr("Today: {date}"), {{"date", *today}}), kBodySize, muted);
+  } else {
+    const auto parsed = engine::parse_date_format(working);
+    sized_label(ui, parsed ? today.error() : parsed.error(), kBodySize, kErrorRed);
+  }
+  // Fill & Sign writes Western European text only: say which letters of the date it cannot hold.
+  if (auto stored = engine::format_today(engine, engine.date_format.value_or("m/d/yyyy"), language)) {
+    if (const std::string missing = engine::missing_winansi_chars(*stored); !missing.empty()) {
+      sized_label(ui,
+                  ui::fill_placeholders(tr("{chars} can't be written into the PDF yet: Fill & Sign text is Western "
+                                           "European only. Pick a numeric format such as dd.mm.yyyy."),
+                                        {{"chars", missing}}),
+                  kBodySize, kErrorRed);
+    }
+  }
+  draw_date_language();
+  sized_label(ui,
+              ui::fill_placeholders(tr("yyyy or yy year · m or mm month · mmm or mmmm month name · d or dd day · ddd "
+                                       "or dddd weekday. H, h, M, s and t are time letters and can't be used on their "
+                                       "own: put {escape} before a letter to show it as is."),
+                                    {{"escape", "\\"}}),
+              kBodySize, muted);
+}
+
+}  // namespace quirelet::gui
