@@ -348,6 +348,12 @@ TEST_F(FormLayoutWindow, TheSecondWidgetOfAFieldIsMovedAndResizedWhereItWasDragg
   // The first button leads, Shift adds the second; the page menu lines the second up with it.
   auto words = at(70, 210);
   ok({"click", words[0], words[1]});
+  // A widget alone is offered the arrangements as well; they have nothing to move.
+  ok({"click", words[0], words[1], "button=right"});
+  ok({"click", "label=Align"});
+  ok({"click", "label=Left"});
+  ok({"command", "id=file.save"});
+  expect_rect(widget_rects(file())[7], {150, 200, 170, 220}, "nothing lined up with a lone widget");
   ok({"drag", "from=" + point(160, 210), "to=" + point(160, 210), "steps=1", "modifiers=[\"shift\"]"});
   EXPECT_EQ(view()["form"]["primary"], json({{"field", "Pick"}, {"widget", 0}}));
   EXPECT_EQ(view()["form"]["extra"], json::array({{{"field", "Pick"}, {"widget", 1}}}));
