@@ -535,7 +535,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void import_form_data();
   // Asks for an image file and makes it the icon of the push button `field` of the active
   // document, as one undoable edit.
-  void pick_button_icon(const std::string& field);
+  void pick_button_icon(const std::string& field) override;
 
  private:
   bool run_form_dialog_command(const engine::CommandSpec& command);

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "page_view_window.hpp"
+#include "quirelet/engine/page_image_encoding.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -88,6 +89,18 @@ std::string scripted_button() {
   pdf.add(
       "<< /FT /Btn /Ff 65536 /T (Go) /Type /Annot /Subtype /Widget /Rect [60 120 140 142] /P 3 0 R "
       "/A << /S /JavaScript /JS (getField\\('Name'\\).value = 'pressed';) >> >>");
+  return pdf.build("/Root 1 0 R");
+}
+
+// A push button that asks for the picture to show on it.
+std::string icon_button() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R] /DA (/Helv 0 Tf 0 g) >> >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Annots [4 0 R] >>");
+  pdf.add(
+      "<< /FT /Btn /Ff 65536 /T (Logo) /Type /Annot /Subtype /Widget /Rect [60 120 140 160] /P 3 0 R "
+      "/A << /S /JavaScript /JS (event.target.buttonImportIcon\\(\\);) >> >>");
   return pdf.build("/Root 1 0 R");
 }
 
@@ -324,6 +337,49 @@ TEST_F(FormLayoutWindow, APressedButtonRunsItsJavaScriptAsOneStep) {
   for (const json& f : out[1]["fields"])
     if (f["name"] == "Name" && f["value"].is_string()) name_value = f["value"].get<std::string>();
   EXPECT_EQ(name_value, "pressed");
+}
+
+TEST_F(FormLayoutWindow, AButtonThatAsksForItsIconTakesThePictureChosenInTheFileDialog) {
+  const fs::path picture = scratch_.path() / "logo.png";
+  const std::vector<std::uint8_t> rgba(8 * 8 * 4, 200);
+  const auto png = engine::encode_page_png(8, 8, rgba);
+  ASSERT_TRUE(png.has_value());
+  std::ofstream(picture, std::ios::binary)
+      .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+  const fs::path answers = scratch_.path() / "answers.txt";
+  std::ofstream(answers) << picture.string() << "\n";
+  start(icon_button(), {{"QUIRELET_DIALOG_ANSWERS", answers.string()}});
+  if (HasFatalFailure() || IsSkipped()) return;
+  const json state = settled([](const json& s) { return rect_of(s, 1).is_array(); });
+  page_ = rect_of(state, 1);
+  const auto words = at(100, 140);
+  ok({"click", words[0], words[1]});
+  // The answer comes back on a later frame; the picture is then the button's one undoable step.
+  json now;
+  for (int i = 0; i < 100; ++i) {
+    now = ok({"state"});
+    if (now["documents"][0]["dirty"] == true) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_EQ(now["documents"][0]["dirty"], true) << now.dump();
+  ok({"command", "id=file.save"});
+  const auto run = testing::run_program({"/usr/bin/qpdf", "--json=2", "--json-key=qpdf", file().string()});
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  const json doc = json::parse(run.output, nullptr, false);
+  bool has_icon = false;
+  for (auto& [key, object] : doc["qpdf"][1].items()) {
+    if (!object.is_object() || !object.contains("value")) continue;
+    const json& value = object["value"];
+    if (!value.is_object() || value.value("/T", "") != "u:Logo" || !value.contains("/MK")) continue;
+    // The appearance characteristics may stand in an object of their own.
+    json mk = value["/MK"];
+    if (mk.is_string())
+      mk = doc["qpdf"][1].value("obj:" + mk.get<std::string>(), json::object()).value("value", json());
+    has_icon = mk.is_object() && mk.contains("/I");
+  }
+  EXPECT_TRUE(has_icon) << run.output.substr(0, 2000);
+  ok({"key", "key=Z", "modifiers=[\"ctrl\"]"});
+  EXPECT_EQ(ok({"state"})["notice"], "Undid Set the image of Logo");
 }
 
 TEST_F(FormLayoutWindow, TheSecondWidgetOfAFieldIsMovedAndResizedWhereItWasDragged) {
