@@ -246,17 +246,18 @@ std::optional<std::string> App::sample_date_language() const {
 void App::draw_date_presets() {
   const std::string stored = engine_.date_format.value_or("m/d/yyyy");
   std::vector<std::string> rows;
-  std::size_t selected = std::size(kDatePresets);
+  // A pattern of one's own is no line of the list; the closed box then says so.
+  std::optional<std::size_t> selected;
   for (std::size_t i = 0; i < std::size(kDatePresets); ++i) {
     const auto sample = engine::format_today(engine_, std::string(kDatePresets[i]), sample_date_language());
     rows.push_back((sample ? *sample : std::string()) + "   " + std::string(kDatePresets[i]));
     if (kDatePresets[i] == stored) selected = i;
   }
-  rows.push_back(text("Custom"));
   row_label(ui_, "Fill & Sign dates");
-  std::size_t picked = selected;
-  if (ui::kit::choice_box(ui_, tr("Fill & Sign dates"), rows[selected], rows, selected, picked, kChoiceWidth).changed &&
-      picked < std::size(kDatePresets) && picked != selected) {
+  std::size_t picked = selected.value_or(0);
+  const std::string closed = selected ? rows[*selected] : text("Custom");
+  if (ui::kit::choice_box(ui_, tr("Fill & Sign dates"), closed, rows, selected, picked, kChoiceWidth).changed &&
+      picked != selected) {
     if (engine::set_date_format(engine_, kDatePresets[picked])) home_.date_pattern_edit.reset();
   }
 }
