@@ -211,8 +211,8 @@ TEST(CompiledCatalogs, EveryLineIsAccepted) {
 TEST(CompiledCatalogs, ContextsAsEachLanguageUsesThem) {
   using Contexts = std::vector<std::string>;
   const std::vector<std::pair<std::string_view, Contexts>> expected = {
-      {"ja", {"signature pad"}},
-      {"zh-hans", {}},
+      {"ja", {"calendar date", "signature pad"}},
+      {"zh-hans", {"calendar date"}},
       {"de", {"action wizard", "certificate", "comment menu", "signature pad"}},
       {"fr", {"action wizard", "certificate", "comment menu", "signature pad"}},
       {"bg", {"action wizard", "comment menu", "signature pad"}},

@@ -460,6 +460,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
 
   // The field properties dialog and form data files (field_dialog_*.cpp, form_data_*.cpp).
   FormDataArea form_data_{*this};
+  void pick_button_icon(const std::string& field) override { form_data_.pick_button_icon(field); }
 
   // The page organizer and its page clipboard (organizer_*.cpp); the page selection it keeps is
   // the one the page commands act on.

@@ -65,7 +65,8 @@ std::string dialog_title(ModalDialog dialog) {
 }  // namespace
 
 bool dialog_closes(const DialogOutcome& outcome, bool frame_closed) noexcept {
-  return frame_closed || outcome.close || (outcome.command && outcome.command->starts_with("protect."));
+  return frame_closed || outcome.close || outcome.open_revision ||
+         (outcome.command && outcome.command->starts_with("protect."));
 }
 
 bool App::run_dialog_command(const engine::CommandSpec& command) {
@@ -193,6 +194,7 @@ void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
     dialogs_.open = outcome.next;
   }
   if (outcome.command) (void)dispatch_command(*outcome.command);
+  if (outcome.open_revision) signing_.open_revision(*outcome.open_revision);
   // After the close decision: a fix or a report may open a dialog of its own.
   if (outcome.start_check) a11y_.start_check_from_options();
 }

@@ -51,6 +51,22 @@ struct Grid {
   }
 };
 
+// The earlier saved versions of an incrementally saved file, the most recent first; only the
+// twelve most recent are offered, and the current one needs no button.
+void revisions_cell(ui::kit::Ui& ui, const Grid& grid, std::size_t revisions, DialogOutcome& outcome) {
+  if (revisions < 2) return;
+  constexpr std::size_t kMostOffered = 12;
+  grid.label_cell("Revisions");
+  ui::kit::label(ui, std::to_string(revisions));
+  const std::size_t last = revisions > kMostOffered ? revisions - kMostOffered : 1;
+  for (std::size_t k = revisions - 1; k >= last; --k) {
+    const auto pressed =
+        ui::kit::button(ui, ui::fill_placeholders(tr("View revision {n}"), {{"n", std::to_string(k)}}));
+    ui::kit::hover_text(ui, pressed, tr("Open the file as it was saved then"));
+    if (pressed.clicked) outcome.open_revision = k;
+  }
+}
+
 std::vector<std::string> translated(std::span<const char* const> texts) {
   std::vector<std::string> out;
   for (const char* text : texts) out.emplace_back(tr(text));
@@ -254,6 +270,7 @@ void DocumentDialogsArea::draw_properties_dialog(DialogOutcome& outcome, const u
           grid.row("Layers", std::to_string(inspection.layers.size()));
           grid.row("Attachments", std::to_string(inspection.attachments.size()));
           grid.row("JavaScript", inspection.has_javascript ? "Yes" : "No", true);
+          if (session->document) revisions_cell(app_.ui(), grid, session->document->revision_ends().size(), outcome);
           if (forms_.view_draft) {
             const ui::kit::DisabledGuard disabled(!may_edit);
             engine::InitialViewSettings& view = forms_.view_draft->settings;

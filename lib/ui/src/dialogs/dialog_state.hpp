@@ -43,6 +43,8 @@ struct DialogOutcome {
   // The Duplicate Field dialog's OK: the field is copied onto the chosen pages.
   bool duplicate_field = false;
   bool revert = false;
+  // A "View revision" button of the Properties dialog: that saved revision opens in a new tab.
+  std::optional<std::uint64_t> open_revision;
   // The field properties were confirmed: their differences are applied.
   bool field_properties = false;
   // The link dialog was confirmed: its edit is applied.

@@ -34,6 +34,9 @@ class FormDataArea {
   void apply_field_properties();
   // The field properties dialog while it is on show; null otherwise.
   [[nodiscard]] nlohmann::json report() const;
+  // Asks for an image file and makes it the icon of the push button `field` of the active
+  // document, as one undoable edit.
+  void pick_button_icon(const std::string& field);
 
  private:
   // Writes the active document's comments and/or field values to a file the user picks.
@@ -41,9 +44,6 @@ class FormDataArea {
   void export_form_data_to_file(const FormDataExportRequest& request, const std::string& path);
   // Imports a data file the user picks into the active document as one undoable edit.
   void import_form_data();
-  // Asks for an image file and makes it the icon of the push button `field` of the active
-  // document, as one undoable edit.
-  void pick_button_icon(const std::string& field);
   void merge_data_files();
   void save_merged_spreadsheet(std::vector<engine::NamedBytes> sources);
 

@@ -5,12 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 
 #include "dialogs/date_picker_calendar.hpp"
 #include "forms/form_page_area.hpp"
 #include "forms/form_page_logic.hpp"
+#include "quirelet/engine/engine_clock.hpp"
 #include "quirelet/ui/kit/containers.hpp"
+#include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/kit/multiline_field.hpp"
@@ -36,12 +37,10 @@ void use_font_size(float size) {
   ImGui::SetWindowFontScale(size / base);
 }
 
-CalendarDate local_today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm parts{};
-  localtime_r(&now, &parts);
-  return {parts.tm_year + 1900, static_cast<std::uint32_t>(parts.tm_mon + 1),
-          static_cast<std::uint32_t>(parts.tm_mday)};
+// Today as the engine tells it, so that its clock override holds for the calendar as well.
+CalendarDate calendar_today(const engine::Engine& engine) {
+  const engine::LocalDate date = engine::current_local_date(engine);
+  return {static_cast<std::int32_t>(date.year), date.month, date.day};
 }
 
 // The calendar under a date field's editor. The month shown is kept in the toolkit's storage
@@ -52,14 +51,14 @@ struct DatePickerAnswer {
 };
 
 DatePickerAnswer date_picker_popup(ui::kit::Ui& ui, const ui::Palette& palette, std::uint64_t document_id, ImVec2 at,
-                                   std::string_view text, std::string_view picture, bool opening) {
+                                   std::string_view text, std::string_view picture, bool opening, CalendarDate today) {
   DatePickerAnswer answer;
   const std::string id = "date-picker-" + std::to_string(document_id);
   const ui::kit::AreaScope area(ui, id.c_str(), at, ui::kit::Layer::Foreground);
   ImGuiStorage* storage = ImGui::GetStateStorage();
   const ImGuiID key = ImGui::GetID("shown-month");
   if (opening || storage->GetInt(key, -1) < 0) {
-    const ShownMonth start = opening_month(text, picture, local_today());
+    const ShownMonth start = opening_month(text, picture, today);
     storage->SetInt(key, start.year * 12 + static_cast<int>(start.month) - 1);
   }
   const int encoded = storage->GetInt(key, 0);
@@ -91,9 +90,18 @@ DatePickerAnswer date_picker_popup(ui::kit::Ui& ui, const ui::Palette& palette, 
           marked && marked->year == shown.year && marked->month == shown.month && marked->day == *day;
       // Named with its month and year, so that the day is told apart from every other number.
       const std::string mark = std::to_string(*day);
-      if (ui::kit::mark_button(ui, mark + " " + title, mark, 24, is_marked).clicked) {
-        answer.picked = picked_day_text(shown, *day, picture);
+      const ui::kit::Response cell = ui::kit::mark_button(ui, mark + " " + title, mark, 24, is_marked);
+      if (today == CalendarDate{shown.year, shown.month, *day}) {
+        ImGui::GetWindowDrawList()->AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(),
+                                            ui::kit::color(palette.accent), 4, 0, 1.5F);
       }
+      ui::kit::hover_text(ui, cell,
+                          ui::fill_placeholders(
+                              ui::tr("{month} {day}, {y}"),
+                              {{"month", ui::tr_ctx(ui::current_language(), "calendar date", month_name(shown.month))},
+                               {"day", mark},
+                               {"y", std::to_string(shown.year)}}));
+      if (cell.clicked) answer.picked = picked_day_text(shown, *day, picture);
     }
     ImGui::EndTable();
   }
@@ -128,7 +136,7 @@ void FormPageArea::draw_field_editor(const PageToolFrame& frame, FormPageDocumen
     if (const auto* date = std::get_if<forms::DateFormat>(&field->format)) {
       const DatePickerAnswer picker =
           date_picker_popup(app_.ui(), app_.palette(), frame.tab.document_id, {r.x0, r.y1 + 2}, entry.text,
-                            date->picture, entry.focus_request);
+                            date->picture, entry.focus_request, calendar_today(app_.engine()));
       over_calendar = picker.hovered;
       if (picker.picked) {
         entry.text = *picker.picked;

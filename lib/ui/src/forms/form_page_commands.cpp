@@ -132,6 +132,8 @@ void FormPageArea::press_button(const PageToolFrame& frame, const PressButton& p
     app_.dispatch_command(command->id);
   } else if (const auto* notice = std::get_if<ShowNotice>(&outcome)) {
     app_.set_status(notice->text);
+  } else if (const auto* icon = std::get_if<PickButtonIcon>(&outcome)) {
+    app_.pick_button_icon(icon->field);
   }
 }
 

@@ -282,9 +282,7 @@ ButtonOutcome button_outcome(const PressButton& press, std::span<const FormField
     // Queued as the button's name and script; the page runs it through the script host.
     return engine::EditOperation{engine::EditOperation::RunFormScript{press.name, script->script}};
   }
-  if (std::holds_alternative<forms::ImportIconAction>(action)) {
-    return ShowNotice{press.name + ": choosing a button image isn't available on the page yet"};
-  }
+  if (std::holds_alternative<forms::ImportIconAction>(action)) return PickButtonIcon{press.name};
   // Layer changes need the engine's layer step, which the page carries out before asking here.
   return std::monostate{};
 }

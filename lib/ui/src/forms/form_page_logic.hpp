@@ -122,8 +122,13 @@ struct ShowNotice {
   std::string text;
   friend bool operator==(const ShowNotice&, const ShowNotice&) = default;
 };
-using ButtonOutcome =
-    std::variant<std::monostate, engine::EditOperation, GoToPage, StepPage, OpenAddress, RunCommand, ShowNotice>;
+// The user is asked for a picture that becomes the button's icon.
+struct PickButtonIcon {
+  std::string field;
+  friend bool operator==(const PickButtonIcon&, const PickButtonIcon&) = default;
+};
+using ButtonOutcome = std::variant<std::monostate, engine::EditOperation, GoToPage, StepPage, OpenAddress, RunCommand,
+                                   ShowNotice, PickButtonIcon>;
 [[nodiscard]] ButtonOutcome button_outcome(const PressButton& press, std::span<const forms::FormField> fields,
                                            std::uint64_t page_count);
 // The full names of the fields that equal a listed name or lie under it ("a" covers "a.b").

@@ -225,17 +225,18 @@ void PreferencesArea::draw_date_presets() {
   engine::Engine& engine = app_.engine();
   const std::string stored = engine.date_format.value_or("m/d/yyyy");
   std::vector<std::string> rows;
-  std::size_t selected = std::size(kDatePresets);
+  // A pattern of one's own is no line of the list; the closed box then says so.
+  std::optional<std::size_t> selected;
   for (std::size_t i = 0; i < std::size(kDatePresets); ++i) {
     const auto sample = engine::format_today(engine, std::string(kDatePresets[i]), sample_date_language(engine));
     rows.push_back((sample ? *sample : std::string()) + "   " + std::string(kDatePresets[i]));
     if (kDatePresets[i] == stored) selected = i;
   }
-  rows.push_back(text("Custom"));
   row_label(ui, "Fill & Sign dates");
-  std::size_t picked = selected;
-  if (ui::kit::choice_box(ui, tr("Fill & Sign dates"), rows[selected], rows, selected, picked, kChoiceWidth).changed &&
-      picked < std::size(kDatePresets) && picked != selected) {
+  std::size_t picked = selected.value_or(0);
+  const std::string closed = selected ? rows[*selected] : text("Custom");
+  if (ui::kit::choice_box(ui, tr("Fill & Sign dates"), closed, rows, selected, picked, kChoiceWidth).changed &&
+      picked != selected) {
     if (engine::set_date_format(engine, kDatePresets[picked])) date_pattern_edit_.reset();
   }
 }

@@ -4,13 +4,18 @@
 #include <imgui.h>
 
 #include "app/app.hpp"
+#include "comments/comments_text.hpp"
 #include "forms/scripts_logic.hpp"
 #include "page_view/link_action_logic.hpp"
 #include "page_view/page_links.hpp"
 #include "quirelet/engine/link_address.hpp"
 #include "quirelet/engine/script_host.hpp"
+#include "quirelet/ui/kit/button_row.hpp"
 #include "quirelet/ui/kit/containers.hpp"
+#include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+#include "quirelet/ui/theme/font_names.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -93,11 +98,13 @@ void App::request_open_address(std::string_view address, AddressRequester who) {
     const auto& kind = checked.error().kind();
     const bool mail_trick = std::holds_alternative<engine::LinkAddressError::AttachesFile>(kind) ||
                             std::holds_alternative<engine::LinkAddressError::EncodedInstructions>(kind);
-    std::string notice =
-        std::string(requester_text(who)) +
-        " in this document tried to open an address Vellumor won't open: " + checked.error().describe() + ".";
-    if (!mail_trick) notice += " Only web (http, https) and email (mailto) links open from documents.";
-    set_status(std::move(notice));
+    const std::string_view notice =
+        mail_trick ? ui::tr("{who} in this document tried to open an address Vellumor won't open: {e}.")
+                   : ui::tr(
+                         "{who} in this document tried to open an address Vellumor won't open: {e}. Only web "
+                         "(http, https) and email (mailto) links open from documents.");
+    set_status(
+        ui::fill_placeholders(notice, {{"who", ui::tr(requester_text(who))}, {"e", checked.error().describe()}}));
     return;
   }
   if (!pending_address_) pending_address_ = PendingAddress{std::move(*checked), who};
@@ -111,33 +118,57 @@ void App::draw_address_prompt() {
   if (!pending_address_) return;
   const PendingAddress& pending = *pending_address_;
   const bool email = starts_with_mailto(pending.address);
+  const ui::Palette palette = chrome_palette();
+  constexpr float kWidth = 460;
   enum class Decision : std::uint8_t { None, Cancel, Open } decision = Decision::None;
   bool open = true;
   {
-    const ui::kit::ModalScope modal(ui_, "open_address", email ? "Write this email?" : "Open this web page?", open);
-    ui::kit::label(ui_, std::string(requester_text(pending.who)) +
-                            (email ? " in this document wants to open your email app with this address:"
-                                   : " in this document wants to open this address in your browser:"));
+    const std::string_view title = ui::tr(email ? "Write this email?" : "Open this web page?");
+    const ui::kit::ModalScope modal(ui_, "open_address", title, open);
+    const float right = ImGui::GetCursorScreenPos().x + kWidth;
+    const std::string_view intro =
+        email ? ui::tr("{who} in this document wants to open your email app with this address:")
+              : ui::tr("{who} in this document wants to open this address in your browser:");
+    wrapped_text(ui_, ui::fill_placeholders(intro, {{"who", ui::tr(requester_text(pending.who))}}),
+                 ui::kit::color(palette.text), right);
+    ImGui::Dummy(ImVec2(kWidth, 6));
     if (!email) {
       if (const auto host = engine::analyse_link_host(pending.address)) {
-        ui::kit::label(ui_, host->host);
+        {
+          const FontScope semibold(ui_, ui::kSemiboldFamily, 14);
+          ui::kit::label(ui_, host->host);
+        }
+        // The look-alike warning is the one that matters most, so it wins over the plain note.
         if (host->mixed_scripts) {
-          ui::kit::label(
-              ui_,
-              "This web address mixes letters from different alphabets, a common way to imitate another site's name.");
+          wrapped_text(ui_,
+                       ui::tr("This web address mixes letters from different alphabets, a common way to imitate "
+                              "another site's name."),
+                       IM_COL32(209, 59, 59, 255), right);
         } else if (host->internationalized) {
-          ui::kit::label(ui_,
-                         "This web address uses letters from another alphabet, which can look like familiar ones.");
+          wrapped_text(
+              ui_, ui::tr("This web address uses letters from another alphabet, which can look like familiar ones."),
+              ui::kit::color(palette.text), right);
         }
       }
     }
-    ui::kit::label(ui_, pending.address);
-    ui::kit::label(ui_,
-                   "Only continue if you trust this document. An address can carry information from the document, "
-                   "such as what you typed into its form.");
-    if (ui::kit::button(ui_, "Cancel").clicked) decision = Decision::Cancel;
-    ImGui::SameLine();
-    if (ui::kit::button(ui_, email ? "Open email app" : "Open link").clicked) decision = Decision::Open;
+    {
+      const ImVec2 size(
+          kWidth, std::min(120.0F, ImGui::CalcTextSize(pending.address.c_str(), nullptr, false, kWidth - 16).y + 16));
+      const ui::kit::ChildGuard frame("address", size, true, ImGuiWindowFlags_None);
+      wrapped_text(ui_, pending.address, ui::kit::color(palette.text), ImGui::GetCursorScreenPos().x + kWidth - 16);
+    }
+    ImGui::Dummy(ImVec2(0, 8));
+    wrapped_text(ui_,
+                 ui::tr("Only continue if you trust this document. An address can carry information from the "
+                        "document, such as what you typed into its form."),
+                 ui::kit::color(palette.text_secondary), right);
+    ImGui::Dummy(ImVec2(0, 14));
+    // Cancel is the highlighted default; the button that opens the address sits to its right.
+    const ui::kit::RowButton buttons[] = {{ui::tr(email ? "Open email app" : "Open link"), false, true},
+                                          {ui::tr("Cancel"), true, true}};
+    const int clicked = ui::kit::button_row(ui_, buttons, kWidth, palette);
+    if (clicked == 0) decision = Decision::Open;
+    if (clicked == 1) decision = Decision::Cancel;
     if (decision == Decision::None && modal.closed_by() != ui::kit::ModalClose::None) decision = Decision::Cancel;
   }
   if (decision == Decision::None) return;

@@ -146,11 +146,12 @@ void findings(ui::kit::Ui& ui, const ui::Palette& palette, A11yState& area, cons
   for (std::size_t i = 0; i < result.findings.size(); ++i) {
     const a11y::Finding& finding = result.findings[i];
     const ui::kit::IdGuard id(static_cast<int>(i));
-    const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
-    const auto line = ui::kit::selectable_label(ui, false, finding.message);
+    tinted_label(ui, finding.message, palette.text_secondary);
     if (!finding.page) continue;
-    ui::kit::hover_text(ui, line, tr("Go to the page"));
-    if (line.clicked) set_action(area, PanelActionKind::GoToPage, 0, *finding.page);
+    const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(palette.accent));
+    if (ui::kit::selectable_label(ui, false, tr("Go to the page")).clicked) {
+      set_action(area, PanelActionKind::GoToPage, 0, *finding.page);
+    }
   }
 }
 

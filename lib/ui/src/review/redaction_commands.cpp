@@ -71,7 +71,12 @@ void RedactionArea::mark_pages() {
     const render::PageGeometry geometry = render::page_geometry(pages[page]);
     marks.push_back(mark(page, {render::page_box_quad(geometry)}));
   }
-  if (auto step = marks_step(std::move(marks), "Mark pages for redaction")) (void)app_.apply_edit(*step);
+  // A single page is the added mark's own history step; more are one step together.
+  if (marks.size() == 1) {
+    (void)app_.apply_edit(marks.front());
+  } else if (auto step = marks_step(std::move(marks), "Mark pages for redaction")) {
+    (void)app_.apply_edit(*step);
+  }
 }
 
 std::uint64_t RedactionArea::mark_search() {
@@ -82,9 +87,8 @@ std::uint64_t RedactionArea::mark_search() {
     marks.push_back(mark(target.page, std::move(target.quads)));
   }
   const std::uint64_t found = marks.size();
-  if (auto step = marks_step(std::move(marks), "Mark for redaction")) {
-    if (!app_.apply_edit(*step)) return 0;
-  }
+  // A refused edit is reported by apply_edit; the count of what was found stands.
+  if (auto step = marks_step(std::move(marks), "Mark for redaction")) (void)app_.apply_edit(*step);
   return found;
 }
 

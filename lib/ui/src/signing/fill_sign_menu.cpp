@@ -2,11 +2,13 @@
 // nothing is saved, else a preview that places it, with change and remove beside it.
 #include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "quirelet/ui/kit/area_button.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "signing/fill_sign_area.hpp"
@@ -53,6 +55,8 @@ void paint_fitted(ImDrawList& list, void* texture, float width, float height, Im
 }  // namespace
 
 std::optional<std::string> FillSignArea::tools_menu(const ui::Palette& palette) {
+  // The entries keep one width whether the menu or the tool panel holds them.
+  ImGui::Dummy(ImVec2(std::clamp(ImGui::GetContentRegionAvail().x, 240.0F, 248.0F), 0));
   {
     const ui::kit::StyleColorGuard heading(ImGuiCol_Text, ui::kit::color(palette.text_secondary));
     ui::kit::label(app_.ui(), ui::tr("Sign yourself"));
@@ -65,7 +69,8 @@ std::optional<std::string> FillSignArea::tools_menu(const ui::Palette& palette) 
       continue;
     }
     const std::string what(ui::tr(initials ? "initials" : "signature"));
-    if (ui::kit::button(app_.ui(), ui::fill_placeholders(ui::tr("Add {what}"), {{"what", what}})).clicked && !chosen) {
+    const std::string label = ui::fill_placeholders(ui::tr("Add {what}"), {{"what", what}});
+    if (ui::kit::icon_label_button(app_.ui(), "plus", label, palette).clicked && !chosen) {
       chosen = initials ? "sign.fill.initials" : "sign.fill.signature";
     }
   }
@@ -78,10 +83,8 @@ void FillSignArea::saved_signature_row(bool initials, std::optional<std::string>
   const std::string_view word = initials ? "initials" : "signature";
   const std::string what(ui::tr(word));
   // The change and remove buttons keep their room beside the preview.
-  const ImGuiStyle& style = ImGui::GetStyle();
-  const float buttons =
-      ImGui::CalcTextSize("Edit").x + ImGui::CalcTextSize("X").x + 4 * style.FramePadding.x + 3 * style.ItemSpacing.x;
-  const float width = std::max(ImGui::GetContentRegionAvail().x - std::max(buttons, 68.0F), 100.0F);
+  constexpr float kButton = 26;
+  const float width = std::max(ImGui::GetContentRegionAvail().x - 68, 140.0F);
   const std::string id = "saved_" + std::string(word);
   const ui::kit::Response area =
       ui::kit::area_button(app_.ui(), id, ui::fill_placeholders(ui::tr("Use {what}"), {{"what", what}}), {width, 52});
@@ -103,20 +106,19 @@ void FillSignArea::saved_signature_row(bool initials, std::optional<std::string>
   } else {
     paint_fitted(list, signature_texture(slot, *saved), 480, 104, inner_min, inner_max);
   }
-  ImGui::SameLine();
-  if (ui::kit::named_button(app_.ui(), "Edit", ui::fill_placeholders(ui::tr("Change {what}"), {{"what", what}}),
-                            {true, id + "_change"})
-          .clicked &&
-      !chosen) {
-    chosen = initials ? "sign.fill.initials.change" : "sign.fill.signature.change";
-  }
-  ImGui::SameLine();
-  if (ui::kit::named_button(app_.ui(), "X", ui::fill_placeholders(ui::tr("Remove saved {what}"), {{"what", what}}),
-                            {true, id + "_remove"})
-          .clicked &&
-      !chosen) {
-    chosen = initials ? "sign.fill.initials.remove" : "sign.fill.signature.remove";
-  }
+  const auto side_button = [&](std::string_view icon, std::string_view hover, std::string_view suffix,
+                               std::string_view command) {
+    ImGui::SameLine();
+    const std::string text = ui::fill_placeholders(hover, {{"what", what}});
+    const ui::kit::Response pressed =
+        ui::kit::icon_button(app_.ui(), text, icon, kButton, false, palette, {.id = id + std::string(suffix)});
+    ui::kit::hover_text(app_.ui(), pressed, text);
+    if (pressed.clicked && !chosen) chosen = std::string(command);
+  };
+  side_button("pencil", ui::tr("Change {what}"), "_change",
+              initials ? "sign.fill.initials.change" : "sign.fill.signature.change");
+  side_button("x", ui::tr("Remove saved {what}"), "_remove",
+              initials ? "sign.fill.initials.remove" : "sign.fill.signature.remove");
 }
 
 }  // namespace quirelet::gui

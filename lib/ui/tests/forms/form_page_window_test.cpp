@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "page_view_window.hpp"
+#include "quirelet/engine/page_image_encoding.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -88,6 +89,18 @@ std::string scripted_button() {
   pdf.add(
       "<< /FT /Btn /Ff 65536 /T (Go) /Type /Annot /Subtype /Widget /Rect [60 120 140 142] /P 3 0 R "
       "/A << /S /JavaScript /JS (getField\\('Name'\\).value = 'pressed';) >> >>");
+  return pdf.build("/Root 1 0 R");
+}
+
+// A push button that asks for the picture to show on it.
+std::string icon_button() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R] /DA (/Helv 0 Tf 0 g) >> >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Annots [4 0 R] >>");
+  pdf.add(
+      "<< /FT /Btn /Ff 65536 /T (Logo) /Type /Annot /Subtype /Widget /Rect [60 120 140 160] /P 3 0 R "
+      "/A << /S /JavaScript /JS (event.target.buttonImportIcon\\(\\);) >> >>");
   return pdf.build("/Root 1 0 R");
 }
 
@@ -273,6 +286,24 @@ TEST_F(FormLayoutWindow, TheDatePickerOfADateFieldFillsItAsTheEngineFillsIt) {
   screenshot("date-picker.png");
   ok({"click", "label=Next month"});
   ASSERT_TRUE(shows("April 2024"));
+  // A day under the pointer names its whole date.
+  const json days = ok({"inspect", "query=20 April 2024"})["widgets"];
+  ASSERT_FALSE(days.empty());
+  const json& cell = days[0]["rect"];
+  const double cx = (cell[0].get<double>() + cell[2].get<double>()) / 2;
+  const double cy = (cell[1].get<double>() + cell[3].get<double>()) / 2;
+  ok({"move", "x=" + std::to_string(cx), "y=" + std::to_string(cy)});
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  ok({"move", "x=" + std::to_string(cx + 1), "y=" + std::to_string(cy)});
+  std::string hover;
+  for (int i = 0; i < 60 && hover.empty(); ++i) {
+    const json widgets = ok({"inspect"})["widgets"];
+    for (const json& w : widgets) {
+      if (w.value("role", "") == "Tooltip") hover = w.value("label", "");
+    }
+    if (hover.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(hover, "April 20, 2024");
   ok({"click", "label=20 April 2024"});
   ok({"command", "id=file.save"});
   const auto value_in = [&](const fs::path& path) {
@@ -306,6 +337,49 @@ TEST_F(FormLayoutWindow, APressedButtonRunsItsJavaScriptAsOneStep) {
   for (const json& f : out[1]["fields"])
     if (f["name"] == "Name" && f["value"].is_string()) name_value = f["value"].get<std::string>();
   EXPECT_EQ(name_value, "pressed");
+}
+
+TEST_F(FormLayoutWindow, AButtonThatAsksForItsIconTakesThePictureChosenInTheFileDialog) {
+  const fs::path picture = scratch_.path() / "logo.png";
+  const std::vector<std::uint8_t> rgba(8 * 8 * 4, 200);
+  const auto png = engine::encode_page_png(8, 8, rgba);
+  ASSERT_TRUE(png.has_value());
+  std::ofstream(picture, std::ios::binary)
+      .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+  const fs::path answers = scratch_.path() / "answers.txt";
+  std::ofstream(answers) << picture.string() << "\n";
+  start(icon_button(), {{"QUIRELET_DIALOG_ANSWERS", answers.string()}});
+  if (HasFatalFailure() || IsSkipped()) return;
+  const json state = settled([](const json& s) { return rect_of(s, 1).is_array(); });
+  page_ = rect_of(state, 1);
+  const auto words = at(100, 140);
+  ok({"click", words[0], words[1]});
+  // The answer comes back on a later frame; the picture is then the button's one undoable step.
+  json now;
+  for (int i = 0; i < 100; ++i) {
+    now = ok({"state"});
+    if (now["documents"][0]["dirty"] == true) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_EQ(now["documents"][0]["dirty"], true) << now.dump();
+  ok({"command", "id=file.save"});
+  const auto run = testing::run_program({"/usr/bin/qpdf", "--json=2", "--json-key=qpdf", file().string()});
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  const json doc = json::parse(run.output, nullptr, false);
+  bool has_icon = false;
+  for (auto& [key, object] : doc["qpdf"][1].items()) {
+    if (!object.is_object() || !object.contains("value")) continue;
+    const json& value = object["value"];
+    if (!value.is_object() || value.value("/T", "") != "u:Logo" || !value.contains("/MK")) continue;
+    // The appearance characteristics may stand in an object of their own.
+    json mk = value["/MK"];
+    if (mk.is_string())
+      mk = doc["qpdf"][1].value("obj:" + mk.get<std::string>(), json::object()).value("value", json());
+    has_icon = mk.is_object() && mk.contains("/I");
+  }
+  EXPECT_TRUE(has_icon) << run.output.substr(0, 2000);
+  ok({"key", "key=Z", "modifiers=[\"ctrl\"]"});
+  EXPECT_EQ(ok({"state"})["notice"], "Undid Set the image of Logo");
 }
 
 TEST_F(FormLayoutWindow, TheSecondWidgetOfAFieldIsMovedAndResizedWhereItWasDragged) {
@@ -348,6 +422,12 @@ TEST_F(FormLayoutWindow, TheSecondWidgetOfAFieldIsMovedAndResizedWhereItWasDragg
   // The first button leads, Shift adds the second; the page menu lines the second up with it.
   auto words = at(70, 210);
   ok({"click", words[0], words[1]});
+  // A widget alone is offered the arrangements as well; they have nothing to move.
+  ok({"click", words[0], words[1], "button=right"});
+  ok({"click", "label=Align"});
+  ok({"click", "label=Left"});
+  ok({"command", "id=file.save"});
+  expect_rect(widget_rects(file())[7], {150, 200, 170, 220}, "nothing lined up with a lone widget");
   ok({"drag", "from=" + point(160, 210), "to=" + point(160, 210), "steps=1", "modifiers=[\"shift\"]"});
   EXPECT_EQ(view()["form"]["primary"], json({{"field", "Pick"}, {"widget", 0}}));
   EXPECT_EQ(view()["form"]["extra"], json::array({{{"field", "Pick"}, {"widget", 1}}}));

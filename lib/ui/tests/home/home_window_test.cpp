@@ -492,6 +492,23 @@ TEST_F(HomeWindow, PreferencesApplyAtOnceAndSurviveARestart) {
     return std::string();
   };
   EXPECT_TRUE(combo_value("Fill & Sign dates").ends_with("   dd.mm.yyyy")) << combo_value("Fill & Sign dates");
+  // A pattern of one's own reads Custom when closed, and the list holds only the presets.
+  ok({"click", "id=" + widget_id("Pattern", "TextInput")});
+  for (int i = 0; i < 10; ++i) ok({"key", "key=Backspace"});
+  ok({"type", "text=yyyy/mm/dd"});
+  EXPECT_EQ(combo_value("Fill & Sign dates"), "Custom");
+  ok({"click", "id=" + widget_id("Fill & Sign dates", "ComboBox")});
+  const json presets = ok({"inspect", "role=ListBoxOption"})["widgets"];
+  ASSERT_FALSE(presets.empty());
+  for (const json& w : presets) {
+    EXPECT_NE(w["label"], "Custom");
+    EXPECT_NE(w.value("selected", false), true) << w["label"];
+  }
+  ok({"key", "key=Escape"});
+  ok({"click", "id=" + widget_id("Pattern", "TextInput")});
+  for (int i = 0; i < 10; ++i) ok({"key", "key=Backspace"});
+  ok({"type", "text=dd.mm.yyyy"});
+  EXPECT_TRUE(combo_value("Fill & Sign dates").ends_with("   dd.mm.yyyy")) << combo_value("Fill & Sign dates");
   // Russian month names cannot be written as Western European text: the dialog says which letters.
   ok({"click", "id=" + widget_id("Language", "ComboBox")});
   click("Русский");

@@ -246,6 +246,27 @@ TEST_F(PageViewWindow, LinksShowTipsGoToTheirPageAndAskBeforeOpeningAddresses) {
   EXPECT_TRUE(now["pending_address"].is_null());
   EXPECT_TRUE(now["opened_addresses"].empty());
 
+  // In another interface language the question, its buttons and the refusal read in it.
+  ok({"set", "key=language", "value=\"de\""});
+  where = at(200, 40);
+  ok({"click", where[0], where[1]});
+  EXPECT_EQ(ok({"inspect", "query=Diese Webseite öffnen?"})["widgets"].size(), 1u);
+  EXPECT_EQ(
+      ok({"inspect", "query=Ein Link in diesem Dokument möchte diese Adresse in Ihrem Browser öffnen:"})["widgets"]
+          .size(),
+      1u);
+  EXPECT_EQ(ok({"inspect", "query=Link öffnen"})["widgets"].size(), 1u);
+  ok({"click", "label=Abbrechen"});
+  EXPECT_TRUE(view()["pending_address"].is_null());
+  where = at(200, 85);
+  ok({"click", where[0], where[1]});
+  EXPECT_EQ(ok({"state"})["notice"],
+            "Ein Link in diesem Dokument wollte eine Adresse öffnen, die Vellumor nicht öffnet: it is a "
+            "\u201cjavascript:\u201d address. Aus Dokumenten öffnen sich nur Web-Links (http, https) und E-Mail-Links "
+            "(mailto).");
+  ok({"set", "key=language", "value=\"en\""});
+  EXPECT_TRUE(view()["opened_addresses"].empty());
+
   // The page link brings page 3 up.
   where = at(70, 40);
   ok({"click", where[0], where[1]});

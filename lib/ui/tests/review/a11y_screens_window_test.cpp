@@ -371,13 +371,18 @@ TEST_F(A11yScreensWindow, CorpusFileChecksAsTheToolDoes) {
 TEST_F(A11yScreensWindow, AltTextDialogSavesWhatTheToolWrites) {
   const fs::path file = write("figures.pdf", figures_pdf());
   open(file);
-  // The missing description is a finding on page 2; clicking it shows that page.
+  // The missing description is a finding on page 2; its link shows that page.
   const json results = check_through_dialog();
   EXPECT_EQ(status_of(results, "figures-alt-text"), "failed");
   click("Figures alternate text - Failed");
   EXPECT_EQ(a11y()["panel"]["expanded"], json::array({"figures-alt-text"}));
   EXPECT_EQ(ok({"state"})["active"]["page"], 1);
-  click("Figure element on page 2: no alternate text");
+  EXPECT_EQ(labelled("Figure element on page 2: no alternate text").size(), 1u);
+  const std::vector<json> link = labelled("Go to the page");
+  ASSERT_EQ(link.size(), 1u);
+  const json& r = link[0]["rect"];
+  ok({"click", "x=" + std::to_string((r[0].get<double>() + r[2].get<double>()) / 2),
+      "y=" + std::to_string((r[1].get<double>() + r[3].get<double>()) / 2)});
   EXPECT_EQ(ok({"state"})["active"]["page"], 2);
   // A folded category hides its rows and keeps its header.
   EXPECT_EQ(labelled("Tagged form fields - Passed").size(), 1u);

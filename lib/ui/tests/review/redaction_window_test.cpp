@@ -242,6 +242,10 @@ TEST_F(ReviewWindow, PropertiesGiveNewMarksTheirLookAndClearTakesTheMarksAway) {
 
   command("redact.pages");
   click("OK");
+  // One page marked is the one added mark's own step, not a batch of one.
+  ok({"key", "key=Z", "modifiers=[\"ctrl\"]"});
+  EXPECT_EQ(notice(), "Undid Add redaction mark");
+  ok({"key", "key=Z", "modifiers=[\"ctrl\",\"shift\"]"});
   save_as("marked.pdf");
   const json comments = read_with("comment_list", "marked.pdf")["comments"];
   ASSERT_EQ(comments.size(), 1u);

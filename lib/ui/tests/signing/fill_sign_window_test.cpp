@@ -352,6 +352,26 @@ TEST_F(FillSignWindow, APictureSignatureFollowsThePointerAndTurnsWithThePage) {
   EXPECT_NEAR((r[1].get<double>() + r[3].get<double>()) / 2, (y + 45 - top) * 0.75, 1);
   EXPECT_NEAR(r[2].get<double>() - r[0].get<double>(), 96, 1);
   EXPECT_NEAR(r[3].get<double>() - r[1].get<double>(), 32, 1);
+  // The pencil beside the preview, a 26-point icon button, opens the pad on the saved picture.
+  json change;
+  for (int i = 0; i < 100 && !change.is_object(); ++i) {
+    const json found = ok({"inspect", "query=signature"})["widgets"];
+    for (const json& w : found) {
+      if (w.value("label", "") == "Change signature" && w.value("clickable", false)) change = w;
+    }
+    if (!change.is_object()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(change.is_object()) << "no button to change the signature";
+  const json& c = change["rect"];
+  EXPECT_NEAR(c[2].get<double>() - c[0].get<double>(), 26, 1);
+  EXPECT_NEAR(c[3].get<double>() - c[1].get<double>(), 26, 1);
+  ok({"click", "x=" + std::to_string((c[0].get<double>() + c[2].get<double>()) / 2),
+      "y=" + std::to_string((c[1].get<double>() + c[3].get<double>()) / 2)});
+  EXPECT_EQ(ok({"state"})["dialog"], "Signature");
+  EXPECT_EQ(fill_sign()["pad"]["mode"], "image");
+  ok({"key", "key=Escape"});
+  EXPECT_EQ(ok({"state"})["dialog"], nullptr);
+  EXPECT_EQ(fill_sign()["signature"], "image");
   // Removing it brings "Add signature" back in the Fill & Sign tools.
   ok({"screenshot", "--out", "/tmp/fill_sign_panel.png"});
   ok({"click", "label=Remove saved signature"});

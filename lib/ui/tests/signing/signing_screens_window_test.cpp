@@ -25,6 +25,25 @@ std::string one_page_pdf() {
   return pdf.build("/Root 1 0 R");
 }
 
+// `base` with an incremental update that adds or replaces `objects` (number, body), as a
+// program that saves incrementally writes it.
+std::string with_update(const std::string& base, const std::vector<std::pair<int, std::string>>& objects, int size) {
+  const std::string tail = base.substr(base.rfind("startxref") + 10);
+  const std::string previous = tail.substr(0, tail.find('\n'));
+  std::string out = base;
+  std::string xref = "xref\n";
+  for (const auto& [number, body] : objects) {
+    char entry[32];
+    std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", out.size());
+    xref += std::to_string(number) + " 1\n" + entry;
+    out += std::to_string(number) + " 0 obj\n" + body + "\nendobj\n";
+  }
+  const std::size_t xref_at = out.size();
+  out += xref + "trailer\n<< /Size " + std::to_string(size) + " /Root 1 0 R /Prev " + previous + " >>\nstartxref\n" +
+         std::to_string(xref_at) + "\n%%EOF\n";
+  return out;
+}
+
 class SigningScreensWindow : public WindowSession {
  protected:
   void SetUp() override { start_window({{"QUIRELET_DIALOG_ANSWERS", (scratch_.path() / "answers.txt").string()}}); }
@@ -553,6 +572,49 @@ TEST_F(SigningScreensWindow, TheStoreFolderChosenInPreferencesListsItsIdsAndOneO
     EXPECT_FALSE(id["path"].get<std::string>().starts_with("windows:")) << "store entries are never stored";
   EXPECT_EQ(files_holding(scratch_.path() / "xdg", password), std::vector<fs::path>{});
   EXPECT_EQ(files_holding(scratch_.path() / "window.err", password), std::vector<fs::path>{});
+}
+
+}  // namespace
+}  // namespace quirelet::gui
+
+namespace quirelet::gui {
+namespace {
+
+TEST_F(SigningScreensWindow, AnEarlierRevisionOpensFromTheAdvancedTabOfTheProperties) {
+  const std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] >>";
+  const std::string second =
+      with_update(one_page_pdf(), {{2, "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>"}, {5, page}}, 6);
+  const std::string third =
+      with_update(second, {{2, "<< /Type /Pages /Kids [3 0 R 5 0 R 6 0 R] /Count 3 >>"}, {6, page}}, 7);
+  const fs::path input = write("Ledger.pdf", third);
+  ok({"open", "path=" + input.string()});
+  documents_when(1);
+
+  ok({"key", "key=D", "modifiers=[\"ctrl\"]"});
+  state_when([](const json& s) { return s["dialog"] == "Properties(Description)"; }, "no properties dialog");
+  press("Advanced");
+  state_when([](const json& s) { return s["dialog"] == "Properties(Advanced)"; }, "no Advanced tab");
+  // The current revision has no button of its own.
+  EXPECT_EQ(shown("Revisions"), 1u);
+  EXPECT_EQ(shown("View revision 3"), 0u);
+  EXPECT_EQ(shown("View revision 2"), 1u);
+  EXPECT_EQ(hover_text_of("View revision 1"), "Open the file as it was saved then");
+
+  press("View revision 1");
+  const json documents = documents_when(2);
+  EXPECT_EQ(ok({"state"})["dialog"], nullptr);
+  EXPECT_EQ(documents[1]["name"], "Ledger (revision 1).pdf");
+  EXPECT_EQ(documents[1]["pages"], 1);
+  EXPECT_EQ(documents[1]["path"], nullptr);
+  EXPECT_EQ(documents[1]["active"], true);
+  EXPECT_EQ(documents[0]["pages"], 3);
+
+  // A document saved once has no earlier revision to offer.
+  ok({"key", "key=D", "modifiers=[\"ctrl\"]"});
+  press("Advanced");
+  state_when([](const json& s) { return s["dialog"] == "Properties(Advanced)"; }, "no Advanced tab");
+  EXPECT_EQ(shown("Revisions"), 0u);
+  EXPECT_EQ(shown("View revision 1"), 0u);
 }
 
 }  // namespace
