@@ -19,6 +19,12 @@ bool field_font_writes(char32_t c) {
   return c < 0xA0 || fonts::winansi_code_for_char(c).has_value();
 }
 
+// Hebrew and Arabic would need laying out right to left, and Arabic shaping; drawn glyph after
+// glyph they would read wrongly, so they stay "?".
+bool right_to_left(char32_t c) {
+  return (c >= 0x590 && c <= 0x8FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
+}
+
 // The wide-coverage face first, then the Japanese faces for what it lacks.
 std::vector<const fonts::JapaneseFallbackFont*> fallback_candidates() {
   std::vector<const fonts::JapaneseFallbackFont*> faces{&fonts::builtin_unicode_face()};
@@ -33,7 +39,8 @@ FieldTextFonts::FieldTextFonts(cos::CosDocument& doc, std::span<const std::strin
   std::vector<char32_t> wanted;
   for (const std::string& text : texts) {
     base::for_each_code_point(text, [&](char32_t c) {
-      if (!field_font_writes(c) && std::ranges::find(wanted, c) == wanted.end()) wanted.push_back(c);
+      if (!field_font_writes(c) && !right_to_left(c) && std::ranges::find(wanted, c) == wanted.end())
+        wanted.push_back(c);
     });
   }
   if (wanted.empty()) return;

@@ -2,7 +2,8 @@
 // The fonts one appearance writes its variable text with: the field's own font for every
 // character WinAnsi can write, and Type3 fonts drawn from the compiled-in faces for the others,
 // so that Greek, Cyrillic, IPA letters or Japanese in a value show instead of "?". A character
-// that no compiled-in face draws stays with the field's font, which writes it as "?".
+// that no compiled-in face draws, and Hebrew and Arabic, which are not laid out right to left
+// here, stay with the field's font, which writes them as "?".
 #include <cstddef>
 #include <map>
 #include <optional>
