@@ -69,7 +69,7 @@ TEST_F(FormCommands, CheckStyleIsListedAndFollowsItsChange) {
 }
 
 // A value outside Western European characters is drawn, not turned into "?": the filled file's
-// text gives it back, and so does a form that asks viewers to draw its values.
+// text gives it back.
 TEST_F(FormCommands, ValuesOutsideWesternEuropeanCharactersReadBack) {
   write("form.pdf", small_form());
   const std::string script = write("steps.json", R"([{"tool": "doc_open", "args": {"path": "form.pdf"}},
@@ -80,20 +80,6 @@ TEST_F(FormCommands, ValuesOutsideWesternEuropeanCharactersReadBack) {
   const auto text = run({"text", path("filled.pdf")});
   ASSERT_EQ(text.exit_code, 0) << text.err;
   EXPECT_NE(text.out.find("salad πʬ Привет"), std::string::npos) << text.out;
-
-  quirelet::testing::PdfBuilder pdf;
-  pdf.add(
-      "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R] /DA (/Helv 0 Tf 0 g) /NeedAppearances true >> >>");
-  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [4 0 R] >>");
-  // The value "Жук 日本" as a UTF-16 text string.
-  pdf.add(
-      "<< /FT /Tx /T (Name) /V <FEFF0416043A0443002065E5672C> /Type /Annot /Subtype /Widget "
-      "/Rect [72 700 272 720] /P 3 0 R >>");
-  const std::string asking = write("asking.pdf", pdf.build("/Root 1 0 R"));
-  const auto shown = run({"text", asking});
-  ASSERT_EQ(shown.exit_code, 0) << shown.err;
-  EXPECT_NE(shown.out.find("Жук 日本"), std::string::npos) << shown.out;
 }
 
 TEST_F(FormCommands, RefusalsEndWithStatusOne) {

@@ -10,6 +10,7 @@
 #include "form_fixture.hpp"
 #include "page_images.hpp"
 #include "page_ink.hpp"
+#include "quirelet/forms/display_appearances.hpp"
 #include "quirelet/forms/fill.hpp"
 #include "quirelet/render/page_text_queries.hpp"
 #include "quirelet/render/render_document.hpp"
@@ -99,6 +100,17 @@ TEST(FallbackText, ValuesOutsideWinAnsiAreDrawnAndReadBack) {
     ASSERT_TRUE(image.has_value());
     EXPECT_TRUE(test::has_ink(*image, 50, 600, 350, 660));
   }
+}
+
+// A form that asks viewers to draw its values is shown through the same writer: the value, here
+// "Жук 日本" as a UTF-16 text string, is drawn in the display copy.
+TEST(FallbackText, DisplayAppearancesDrawTheValue) {
+  auto doc = test::form_document("/Fields [5 0 R] /DA (/Helv 0 Tf 0 g) /NeedAppearances true", "[5 0 R]",
+                                 {test::text_field("f", "50 600 350 660", "/V <FEFF04160443043A002065E5672C>")});
+  const auto shown = with_display_appearances(doc);
+  ASSERT_TRUE(shown.has_value());
+  const std::string text = our_text(test::save_bytes(*shown));
+  EXPECT_EQ(without_spaces(text), without_spaces("Жук 日本")) << text;
 }
 
 // A value of two scripts keeps its order and layout: the fallback run follows the Latin run, is
