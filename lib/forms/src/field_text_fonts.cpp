@@ -34,8 +34,10 @@ std::vector<const fonts::JapaneseFallbackFont*> fallback_candidates() {
 
 }  // namespace
 
-FieldTextFonts::FieldTextFonts(cos::CosDocument& doc, std::span<const std::string> texts, std::string field_font)
-    : field_font_(std::move(field_font)) {
+FieldTextFonts::FieldTextFonts(cos::CosDocument& doc, std::span<const std::string> texts, std::string field_font,
+                               std::optional<fonts::UnicodeCmapForm> unicode)
+    : field_font_(std::move(field_font)), unicode_(unicode) {
+  if (unicode_) return;
   std::vector<char32_t> wanted;
   for (const std::string& text : texts) {
     base::for_each_code_point(text, [&](char32_t c) {
@@ -68,7 +70,12 @@ const FieldTextFonts::Placed* FieldTextFonts::placed(char32_t c) const {
   return found == glyphs_.end() ? nullptr : &found->second;
 }
 
+std::vector<std::uint8_t> FieldTextFonts::field_font_codes(std::string_view text) const {
+  return unicode_ ? fonts::encode_unicode_cmap_text(text, *unicode_) : fonts::encode_single_byte_text(text);
+}
+
 double FieldTextFonts::width(std::string_view text, double size) const {
+  if (unicode_) return fonts::cjk_text_width(text, size);
   if (glyphs_.empty()) return fonts::standard_font_text_width(text, size);
   double total = 0;
   std::string run;
@@ -95,7 +102,7 @@ void FieldTextFonts::write_at(std::string& out, double x, double y, std::string_
   std::string pending;
   const auto close_field_run = [&] {
     if (pending.empty()) return;
-    runs.emplace_back(std::nullopt, fonts::encode_single_byte_text(pending));
+    runs.emplace_back(std::nullopt, field_font_codes(pending));
     pending.clear();
   };
   base::for_each_code_point(text, [&](char32_t c) {

@@ -12,6 +12,7 @@
 #include "field_text_fonts.hpp"
 #include "quirelet/annot/values.hpp"
 #include "quirelet/fonts/standard_fonts.hpp"
+#include "quirelet/fonts/unicode_cmap_text.hpp"
 #include "quirelet/forms/af_format.hpp"
 #include "quirelet/forms/field_readers.hpp"
 #include "widget_appearance.hpp"
@@ -62,9 +63,11 @@ std::vector<std::string_view> code_points(std::string_view text) {
 struct FontChoice {
   std::string name;
   cos::CosObject value;
+  std::optional<fonts::UnicodeCmapForm> unicode;  // a Type0 font's Unicode CMap
 };
 
-// The form's own font under the DA's name when it can show single-byte text; Helvetica else.
+// The form's own font under the DA's name when it can show single-byte text or is a Type0 font
+// in a Unicode CMap; Helvetica else.
 FontChoice choose_font(const cos::CosDocument& doc, std::string_view font_name) {
   if (const auto form = acroform_dictionary(doc)) {
     const cos::CosObject* dr = form->get("DR");
@@ -80,10 +83,15 @@ FontChoice choose_font(const cos::CosDocument& doc, std::string_view font_name) 
       const auto base = font_dict != nullptr ? font_dict->get_name("BaseFont") : std::nullopt;
       const bool simple = subtype && (*subtype == "Type1" || *subtype == "MMType1" || *subtype == "TrueType");
       const bool symbolic = base && (*base == "Symbol" || *base == "ZapfDingbats");
-      if (simple && !symbolic) return {std::string(font_name), entry->clone()};
+      if (simple && !symbolic) return {std::string(font_name), entry->clone(), std::nullopt};
+      const auto encoding = font_dict != nullptr ? font_dict->get_name("Encoding") : std::nullopt;
+      if (subtype == "Type0" && encoding) {
+        if (const auto form = fonts::unicode_cmap_form(*encoding))
+          return {std::string(font_name), entry->clone(), form};
+      }
     }
   }
-  return {"Helv", annot::standard_font_dictionary("Helvetica")};
+  return {"Helv", annot::standard_font_dictionary("Helvetica"), std::nullopt};
 }
 
 std::optional<std::int64_t> widget_integer(const cos::CosDocument& doc, const cos::CosDictionary& widget,
@@ -262,7 +270,7 @@ cos::CosObject build_text_appearance(cos::CosDocument& doc, const FormField& fie
     const std::size_t end = std::min(field.options.size(), rows.first + std::max<std::size_t>(rows.count, 1));
     std::vector<std::string> row_texts;
     for (std::size_t i = rows.first; i < end; ++i) row_texts.push_back(field.options[i].display_text);
-    FieldTextFonts writer(doc, row_texts, font.name);
+    FieldTextFonts writer(doc, row_texts, font.name, font.unicode);
     // A box lower than one row still shows its first row, centred and cut by the clip.
     double y = rows.count == 0 ? (layout.height + row) / 2 : layout.height - layout.margin;
     for (std::size_t i = rows.first; i < end; ++i) {
@@ -283,7 +291,7 @@ cos::CosObject build_text_appearance(cos::CosDocument& doc, const FormField& fie
     }
     const bool password = (field.flags & kFlagPassword) != 0 && !text.empty();
     if (password) text = std::string(code_points(text).size(), '*');
-    FieldTextFonts writer(doc, std::span(&text, 1), font.name);
+    FieldTextFonts writer(doc, std::span(&text, 1), font.name, font.unicode);
     if (field.kind == FieldKind::Text && (field.flags & kFlagMultiline) != 0) {
       size = multi_line(text_lines, writer, layout, size, text);
     } else {

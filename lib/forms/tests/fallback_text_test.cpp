@@ -139,6 +139,24 @@ TEST(FallbackText, MixedRunsSwitchFontsAndMeasureFallbackGlyphs) {
   EXPECT_EQ(dr->get("Font")->as_dictionary()->get("QZFb1"), nullptr);
 }
 
+// The field's own Type0 font in a Unicode CMap writes the whole value in its codes, measured with
+// East Asian widths, and needs no fallback font.
+TEST(FallbackText, UnicodeType0FontWritesTheValueItself) {
+  auto doc = test::form_document(
+      "/Fields [5 0 R] /DR << /Font << /F0 6 0 R >> >>", "[5 0 R]",
+      {"<< /FT /Tx /T (f) /Rect [0 0 100 20] /Q 2 /DA (/F0 10 Tf 0 g) >>",
+       "<< /Type /Font /Subtype /Type0 /BaseFont /KozMinPr6N-Regular /Encoding /UniJIS-UCS2-H /DescendantFonts [] >>"});
+  const cos::CosObject stream = appearance(doc, "\xE6\x97\xA5\xE6\x9C\xAC a");  // 日本 a
+  const std::string content = content_of(stream);
+  // Right aligned: 100 - 2 - 28.16, 2 x 10 for the wide characters, 2.6 and 5.56 for the space
+  // and the letter.
+  const std::string expected =
+      "1 0 0 1 69.84 7.445 Tm (" + std::string("\x65\xE5\x67\x2C\x00\x20\x00\x61", 8) + ") Tj\n";
+  EXPECT_NE(content.find("/F0 10 Tf\n0 g\n" + expected), std::string::npos) << content;
+  EXPECT_EQ(appearance_fonts(stream).entries().size(), 1u);
+  EXPECT_EQ(*appearance_fonts(stream).get("F0"), cos::CosObject(cos::ObjectId{6, 0}));
+}
+
 // Characters WinAnsi writes, Windows-1252's own among them, take the path they always took: one
 // literal in the field's font, no fallback font and nothing added to the document.
 TEST(FallbackText, WinAnsiValuesAreWrittenAsBefore) {
