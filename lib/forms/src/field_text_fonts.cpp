@@ -1,6 +1,7 @@
 #include "field_text_fonts.hpp"
 
 #include <algorithm>
+#include <set>
 
 #include "quirelet/annot/values.hpp"
 #include "quirelet/base/utf.hpp"
@@ -38,23 +39,24 @@ FieldTextFonts::FieldTextFonts(cos::CosDocument& doc, std::span<const std::strin
                                std::optional<fonts::UnicodeCmapForm> unicode)
     : field_font_(std::move(field_font)), unicode_(unicode) {
   if (unicode_) return;
+  // In order of first appearance, each once.
   std::vector<char32_t> wanted;
+  std::set<char32_t> seen;
   for (const std::string& text : texts) {
     base::for_each_code_point(text, [&](char32_t c) {
-      if (!field_font_writes(c) && !right_to_left(c) && std::ranges::find(wanted, c) == wanted.end())
-        wanted.push_back(c);
+      if (!field_font_writes(c) && !right_to_left(c) && seen.insert(c).second) wanted.push_back(c);
     });
   }
   if (wanted.empty()) return;
   const std::vector<fonts::FallbackFace> faces = fonts::open_fallback_faces(fallback_candidates());
   std::vector<fonts::FallbackCharacter> drawable;
   for (const char32_t c : wanted) {
+    if (drawable.size() == kMostFonts * fonts::kMaxFallbackCharacters) break;
     const auto face =
         std::ranges::find_if(faces, [&](const fonts::FallbackFace& f) { return fonts::face_draws(f, c); });
     if (face != faces.end()) drawable.push_back({c, static_cast<std::size_t>(face - faces.begin())});
   }
-  for (std::size_t first = 0; first < drawable.size() && fonts_.size() < kMostFonts;
-       first += fonts::kMaxFallbackCharacters) {
+  for (std::size_t first = 0; first < drawable.size(); first += fonts::kMaxFallbackCharacters) {
     const std::size_t count = std::min(fonts::kMaxFallbackCharacters, drawable.size() - first);
     auto built = fonts::build_type3_fallback_font(doc, faces, std::span(drawable).subspan(first, count), "QZFallback");
     if (!built) continue;  // cannot happen for characters the faces were seen to draw

@@ -10,6 +10,7 @@
 #include "form_fixture.hpp"
 #include "page_images.hpp"
 #include "page_ink.hpp"
+#include "quirelet/base/utf.hpp"
 #include "quirelet/forms/display_appearances.hpp"
 #include "quirelet/forms/fill.hpp"
 #include "quirelet/render/page_text_queries.hpp"
@@ -100,6 +101,23 @@ TEST(FallbackText, ValuesOutsideWinAnsiAreDrawnAndReadBack) {
     ASSERT_TRUE(image.has_value());
     EXPECT_TRUE(test::has_ink(*image, 50, 600, 350, 660));
   }
+}
+
+// More distinct characters than one fallback font holds go on in a second font.
+TEST(FallbackText, ManyDistinctCharactersSpreadOverFonts) {
+  std::string value;
+  for (char32_t c = 0x3041; c <= 0x3096; ++c) base::append_utf8(value, c);  // hiragana
+  for (char32_t c = 0x30A1; c <= 0x30FA; ++c) base::append_utf8(value, c);  // katakana
+  for (char32_t c = 0x410; c <= 0x44F; ++c) base::append_utf8(value, c);    // Cyrillic
+  for (char32_t c = 0x3B1; c <= 0x3C9; ++c) base::append_utf8(value, c);    // Greek: 265 in all
+  auto doc = test::form_document("/Fields [5 0 R] /DA (/Helv 6 Tf 0 g)", "[5 0 R]",
+                                 {test::text_field("f", "20 100 590 700", "/Ff 4096")});
+  NoScriptRunner runner;
+  ASSERT_TRUE(set_field_value_by_name(doc, "f", TextValue{value}, runner));
+  const auto saved = test::save_bytes(doc);
+  EXPECT_EQ(without_spaces(our_text(saved)), value);
+  const cos::CosObject stream = appearance(doc, value);
+  EXPECT_NE(appearance_fonts(stream).get("QZFb2"), nullptr);
 }
 
 // A form that asks viewers to draw its values is shown through the same writer: the value, here
