@@ -68,6 +68,20 @@ TEST_F(FormCommands, CheckStyleIsListedAndFollowsItsChange) {
   EXPECT_EQ(steps[5].at("fields").at(1).at("check_style"), "check");
 }
 
+// A value outside Western European characters is drawn, not turned into "?": the filled file's
+// text gives it back.
+TEST_F(FormCommands, ValuesOutsideWesternEuropeanCharactersReadBack) {
+  write("form.pdf", small_form());
+  const std::string script = write("steps.json", R"([{"tool": "doc_open", "args": {"path": "form.pdf"}},
+    {"tool": "form_fill", "args": {"doc": 1, "values": {"Name": "salad πʬ Привет"}}},
+    {"tool": "doc_save", "args": {"doc": 1, "path": "filled.pdf"}}])");
+  const auto filled = run({"run", "--script", script, "--root", folder_.string()});
+  ASSERT_EQ(filled.exit_code, 0) << filled.err;
+  const auto text = run({"text", path("filled.pdf")});
+  ASSERT_EQ(text.exit_code, 0) << text.err;
+  EXPECT_NE(text.out.find("salad πʬ Привет"), std::string::npos) << text.out;
+}
+
 TEST_F(FormCommands, RefusalsEndWithStatusOne) {
   write("form.pdf", small_form());
   const std::string prefix = R"([{"tool": "doc_open", "args": {"path": "form.pdf"}}, )";

@@ -74,15 +74,15 @@ unsigned char_units(char32_t c) noexcept {
   return 584;
 }
 
-bool fits(const std::string& line, double font_size, double max_width) noexcept {
-  return standard_font_text_width(line, font_size) <= max_width;
+bool fits(const std::string& line, double font_size, double max_width, const TextWidth& width) {
+  return width(line, font_size) <= max_width;
 }
 
 // Lays one word into `lines`/`current` by the rules of wrap_text_lines.
-void lay_word(std::string_view word, double font_size, double max_width, std::vector<std::string>& lines,
-              std::string& current) {
+void lay_word(std::string_view word, double font_size, double max_width, const TextWidth& width,
+              std::vector<std::string>& lines, std::string& current) {
   std::string candidate = current.empty() ? std::string(word) : current + " " + std::string(word);
-  if (fits(candidate, font_size, max_width)) {
+  if (fits(candidate, font_size, max_width, width)) {
     current = std::move(candidate);
     return;
   }
@@ -96,7 +96,7 @@ void lay_word(std::string_view word, double font_size, double max_width, std::ve
     const std::size_t start = pos;
     (void)base::next_code_point(bytes, pos);
     const std::string_view piece = word.substr(start, pos - start);
-    if (!current.empty() && !fits(current + std::string(piece), font_size, max_width)) {
+    if (!current.empty() && !fits(current + std::string(piece), font_size, max_width, width)) {
       lines.push_back(std::move(current));
       current.clear();
     }
@@ -133,6 +133,11 @@ double standard_font_text_width(std::string_view text, double font_size) noexcep
 }
 
 std::vector<std::string> wrap_text_lines(std::string_view text, double font_size, double max_width) {
+  return wrap_text_lines(text, font_size, max_width, standard_font_text_width);
+}
+
+std::vector<std::string> wrap_text_lines(std::string_view text, double font_size, double max_width,
+                                         const TextWidth& width) {
   std::vector<std::string> lines;
   std::size_t segment_start = 0;
   while (true) {
@@ -145,7 +150,7 @@ std::vector<std::string> wrap_text_lines(std::string_view text, double font_size
       const std::size_t space = segment.find(' ', word_start);
       const std::string_view word =
           segment.substr(word_start, space == segment.npos ? segment.npos : space - word_start);
-      lay_word(word, font_size, max_width, lines, current);
+      lay_word(word, font_size, max_width, width, lines, current);
       if (space == segment.npos) break;
       word_start = space + 1;
     }

@@ -9,8 +9,10 @@
 #include <tuple>
 #include <vector>
 
+#include "field_text_fonts.hpp"
 #include "quirelet/annot/values.hpp"
 #include "quirelet/fonts/standard_fonts.hpp"
+#include "quirelet/fonts/unicode_cmap_text.hpp"
 #include "quirelet/forms/af_format.hpp"
 #include "quirelet/forms/field_readers.hpp"
 #include "widget_appearance.hpp"
@@ -46,13 +48,6 @@ std::optional<double> whole_number(std::string_view token) {
   return value;
 }
 
-void write_text_at(std::string& out, double x, double y, std::string_view text) {
-  const auto literal = fonts::pdf_literal_string(fonts::encode_single_byte_text(text));
-  out += "1 0 0 1 " + num(x) + " " + num(y) + " Tm ";
-  out.append(literal.begin(), literal.end());
-  out += " Tj\n";
-}
-
 std::vector<std::string_view> code_points(std::string_view text) {
   std::vector<std::string_view> out;
   std::size_t start = 0;
@@ -68,9 +63,11 @@ std::vector<std::string_view> code_points(std::string_view text) {
 struct FontChoice {
   std::string name;
   cos::CosObject value;
+  std::optional<fonts::UnicodeCmapForm> unicode;  // a Type0 font's Unicode CMap
 };
 
-// The form's own font under the DA's name when it can show single-byte text; Helvetica else.
+// The form's own font under the DA's name when it can show single-byte text or is a Type0 font
+// in a Unicode CMap; Helvetica else.
 FontChoice choose_font(const cos::CosDocument& doc, std::string_view font_name) {
   if (const auto form = acroform_dictionary(doc)) {
     const cos::CosObject* dr = form->get("DR");
@@ -86,10 +83,15 @@ FontChoice choose_font(const cos::CosDocument& doc, std::string_view font_name) 
       const auto base = font_dict != nullptr ? font_dict->get_name("BaseFont") : std::nullopt;
       const bool simple = subtype && (*subtype == "Type1" || *subtype == "MMType1" || *subtype == "TrueType");
       const bool symbolic = base && (*base == "Symbol" || *base == "ZapfDingbats");
-      if (simple && !symbolic) return {std::string(font_name), entry->clone()};
+      if (simple && !symbolic) return {std::string(font_name), entry->clone(), std::nullopt};
+      const auto encoding = font_dict != nullptr ? font_dict->get_name("Encoding") : std::nullopt;
+      if (subtype == "Type0" && encoding) {
+        if (const auto form = fonts::unicode_cmap_form(*encoding))
+          return {std::string(font_name), entry->clone(), form};
+      }
     }
   }
-  return {"Helv", annot::standard_font_dictionary("Helvetica")};
+  return {"Helv", annot::standard_font_dictionary("Helvetica"), std::nullopt};
 }
 
 std::optional<std::int64_t> widget_integer(const cos::CosDocument& doc, const cos::CosDictionary& widget,
@@ -123,12 +125,12 @@ double aligned_x(const Layout& layout, double text_width) {
 }
 
 // One line, or one character per comb cell; the size shrinks to fit when automatic.
-double single_line(std::string& out, const Layout& layout, double size, std::string_view text,
+double single_line(std::string& out, FieldTextFonts& writer, const Layout& layout, double size, std::string_view text,
                    std::optional<std::uint64_t> comb_cells) {
   double s = size;
   if (s == 0) {
     s = std::min(std::max((layout.height - 2 * layout.margin) / kLeading, kSmallestSize), kLargestAutoSize);
-    const double width = fonts::standard_font_text_width(text, s);
+    const double width = writer.width(text, s);
     if (!comb_cells && width > layout.available) s = std::max(s * layout.available / width, kSmallestSize);
   }
   const double y = (layout.height - 0.925 * s) / 2 + 0.207 * s;
@@ -137,30 +139,31 @@ double single_line(std::string& out, const Layout& layout, double size, std::str
     std::uint64_t i = 0;
     for (const std::string_view c : code_points(text)) {
       if (i >= *comb_cells) break;
-      const double cw = fonts::standard_font_text_width(c, s);
-      write_text_at(out, static_cast<double>(i) * cell + (cell - cw) / 2, y, c);
+      const double cw = writer.width(c, s);
+      writer.write_at(out, static_cast<double>(i) * cell + (cell - cw) / 2, y, c, s);
       ++i;
     }
     return s;
   }
-  write_text_at(out, aligned_x(layout, fonts::standard_font_text_width(text, s)), y, text);
+  writer.write_at(out, aligned_x(layout, writer.width(text, s)), y, text, s);
   return s;
 }
 
-double multi_line(std::string& out, const Layout& layout, double size, std::string_view text) {
+double multi_line(std::string& out, FieldTextFonts& writer, const Layout& layout, double size, std::string_view text) {
+  const auto measure = [&writer](std::string_view piece, double at) { return writer.width(piece, at); };
   double s = size;
   if (s == 0) {
     s = kLargestAutoSize;
     while (s > kSmallestSize) {
-      const auto lines = fonts::wrap_text_lines(text, s, layout.available);
+      const auto lines = fonts::wrap_text_lines(text, s, layout.available, measure);
       if (static_cast<double>(lines.size()) * s * kLeading <= layout.height - 2 * layout.margin) break;
       s -= 0.5;
     }
   }
   double y = layout.height - layout.margin - 0.85 * s;
-  for (const std::string& line : fonts::wrap_text_lines(text, s, layout.available)) {
+  for (const std::string& line : fonts::wrap_text_lines(text, s, layout.available, measure)) {
     if (y < -s) break;
-    write_text_at(out, aligned_x(layout, fonts::standard_font_text_width(line, s)), y, line);
+    writer.write_at(out, aligned_x(layout, writer.width(line, s)), y, line, s);
     y -= kLeading * s;
   }
   return s;
@@ -227,7 +230,7 @@ DefaultAppearanceText parse_da_text(std::string_view da) {
   return result;
 }
 
-cos::CosObject build_text_appearance(const cos::CosDocument& doc, const FormField& field, const FieldWidget& widget,
+cos::CosObject build_text_appearance(cos::CosDocument& doc, const FormField& field, const FieldWidget& widget,
                                      std::span<const std::string> texts, bool apply_format) {
   std::vector<std::string> shown(texts.begin(), texts.end());
   if (apply_format && shown.size() == 1 && (field.kind == FieldKind::Text || field.kind == FieldKind::Combo) &&
@@ -246,6 +249,9 @@ cos::CosObject build_text_appearance(const cos::CosDocument& doc, const FormFiel
   layout.margin = frame.inset + 2;
   layout.available = std::max(layout.width - 2 * layout.margin, 1.0);
 
+  // The field's font first; fallback fonts join it for characters it cannot write.
+  cos::CosDictionary fonts_dict;
+  fonts_dict.set(font.name, std::move(font.value));
   std::string text_lines;
   double size = da.size;
   if (field.kind == FieldKind::List) {
@@ -261,17 +267,21 @@ cos::CosObject build_text_appearance(const cos::CosDocument& doc, const FormFiel
         static_cast<std::size_t>(std::min<std::int64_t>(top, std::numeric_limits<std::int32_t>::max())),
         selected == field.options.end() ? std::nullopt
                                         : std::optional(static_cast<std::size_t>(selected - field.options.begin())));
+    const std::size_t end = std::min(field.options.size(), rows.first + std::max<std::size_t>(rows.count, 1));
+    std::vector<std::string> row_texts;
+    for (std::size_t i = rows.first; i < end; ++i) row_texts.push_back(field.options[i].display_text);
+    FieldTextFonts writer(doc, row_texts, font.name, font.unicode);
     // A box lower than one row still shows its first row, centred and cut by the clip.
     double y = rows.count == 0 ? (layout.height + row) / 2 : layout.height - layout.margin;
-    for (std::size_t i = rows.first; i < field.options.size() && i < rows.first + std::max<std::size_t>(rows.count, 1);
-         ++i) {
+    for (std::size_t i = rows.first; i < end; ++i) {
       y -= row;
       const FieldOption& option = field.options[i];
       if (is_shown(option))
         frame.content += std::string(kHighlight) + "\n" + num(frame.inset) + " " + num(y) + " " +
                          num(layout.width - 2 * frame.inset) + " " + num(row) + " re f\n";
-      write_text_at(text_lines, layout.margin, y + 0.25 * size, option.display_text);
+      writer.write_at(text_lines, layout.margin, y + 0.25 * size, option.display_text, size);
     }
+    writer.add_resources(fonts_dict);
   } else {
     std::string text;
     if (field.kind == FieldKind::Combo) {
@@ -281,15 +291,17 @@ cos::CosObject build_text_appearance(const cos::CosDocument& doc, const FormFiel
     }
     const bool password = (field.flags & kFlagPassword) != 0 && !text.empty();
     if (password) text = std::string(code_points(text).size(), '*');
+    FieldTextFonts writer(doc, std::span(&text, 1), font.name, font.unicode);
     if (field.kind == FieldKind::Text && (field.flags & kFlagMultiline) != 0) {
-      size = multi_line(text_lines, layout, size, text);
+      size = multi_line(text_lines, writer, layout, size, text);
     } else {
       std::optional<std::uint64_t> comb;
       if ((field.flags & kFlagComb) != 0 && (field.flags & kFlagMultiline) == 0 && field.max_len &&
           *field.max_len != 0 && !password)
         comb = field.max_len;
-      size = single_line(text_lines, layout, size, text, comb);
+      size = single_line(text_lines, writer, layout, size, text, comb);
     }
+    writer.add_resources(fonts_dict);
   }
 
   const double b = frame.inset;
@@ -297,8 +309,6 @@ cos::CosObject build_text_appearance(const cos::CosDocument& doc, const FormFiel
   content += "/Tx BMC\nq\n" + num(b) + " " + num(b) + " " + num(layout.width - 2 * b) + " " +
              num(layout.height - 2 * b) + " re W n\nBT\n/" + font.name + " " + num(size) + " Tf\n" + da.color + "\n" +
              text_lines + "ET\nQ\nEMC\n";
-  cos::CosDictionary fonts_dict;
-  fonts_dict.set(font.name, std::move(font.value));
   cos::CosDictionary resources;
   resources.set("Font", cos::CosObject(std::move(fonts_dict)));
   return appearance_form(widget, layout.width, layout.height, content, std::move(resources));

@@ -14,8 +14,9 @@
 namespace quirelet::forms::detail {
 
 // A Form XObject showing the texts; one text of a formatted text or combo field is formatted
-// first when `apply_format`.
-[[nodiscard]] cos::CosObject build_text_appearance(const cos::CosDocument& doc, const FormField& field,
+// first when `apply_format`. Characters the field's font cannot write are drawn in fallback
+// fonts whose glyph procedures are added to the document.
+[[nodiscard]] cos::CosObject build_text_appearance(cos::CosDocument& doc, const FormField& field,
                                                    const FieldWidget& widget, std::span<const std::string> texts,
                                                    bool apply_format);
 // The whole /AP of a check box or radio widget: /N with the on-state and /Off, the two streams

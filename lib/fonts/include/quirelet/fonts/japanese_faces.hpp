@@ -36,6 +36,11 @@ struct JapaneseFallbackFont {
 [[nodiscard]] std::vector<const JapaneseFallbackFont*> ui_cjk_face(
     bool prefer_simplified_chinese, std::span<const JapaneseFallbackFont> table = builtin_japanese_faces());
 
+// The compiled-in face of wide coverage, DejaVu Sans Book: Latin, Greek, Cyrillic, IPA letters,
+// Armenian, Hebrew, Georgian and more, but no Chinese or Japanese. Form field text that the
+// field's own font cannot write is drawn from it before the Japanese faces.
+[[nodiscard]] const JapaneseFallbackFont& builtin_unicode_face() noexcept;
+
 // The program bytes of a face as shared bytes. A compiled-in program is wrapped once, on first
 // use, and that one buffer is shared by every caller afterwards; the data of any other face
 // is copied into a buffer of its own.

@@ -3,6 +3,7 @@
 // font metrics: WinAnsi codes, one compact Helvetica-like width table, line breaking and PDF
 // literal strings. Pure functions without state.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,6 +27,12 @@ enum class FontFamilyClass : std::uint8_t { Sans = 0, Serif = 1, Monospace = 2 }
 // `text` broken into lines no wider than `max_width` at `font_size`: line feeds and carriage
 // returns end lines, words move whole, a word wider than a line is broken between characters.
 [[nodiscard]] std::vector<std::string> wrap_text_lines(std::string_view text, double font_size, double max_width);
+
+// The width of a text at a font size, for wrapping text whose fonts are not only the table's.
+using TextWidth = std::function<double(std::string_view text, double font_size)>;
+// The same breaking with every width measured by `width`.
+[[nodiscard]] std::vector<std::string> wrap_text_lines(std::string_view text, double font_size, double max_width,
+                                                       const TextWidth& width);
 
 // The bytes as a complete PDF literal string, parentheses included.
 [[nodiscard]] std::vector<std::uint8_t> pdf_literal_string(std::span<const std::uint8_t> bytes);
