@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/app.hpp"
+#include "forms/button_image_picker.hpp"
 #include "forms/form_data_files.hpp"
 #include "quirelet/ui/shell/atomic_file.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -103,21 +104,7 @@ void App::import_form_data() {
 }
 
 void App::pick_button_icon(const std::string& field) {
-  platform::FileDialogRequest dialog;
-  dialog.title = std::string(tr("Select Icon"));
-  dialog.filters = {
-      {std::string(tr("Images")), {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};
-  request_file_dialog(
-      platform::FileDialogKind::OpenFile, std::move(dialog), binding_of_active_tab(),
-      [field](App& app, std::vector<std::string> paths) {
-        const std::string& path = paths.front();
-        auto bytes = read_whole_file(path);
-        if (!bytes) {
-          app.set_status(placeholder_text("Couldn't read {name}: {e}", {{"name", path}, {"e", bytes.error()}}));
-          return;
-        }
-        (void)app.apply_edit({engine::EditOperation::SetButtonImage{field, std::move(*bytes)}});
-      });
+  pick_button_image(*this, field);
 }
 
 void App::merge_data_files() {

@@ -5,6 +5,7 @@
 
 #include "app/app.hpp"
 #include "banners/document_banner_host.hpp"
+#include "forms/button_image_picker.hpp"
 #include "forms/form_page_area.hpp"
 #include "forms/form_page_commit.hpp"
 #include "forms/form_page_logic.hpp"
@@ -133,6 +134,8 @@ void FormPageArea::press_button(const PageToolFrame& frame, const PressButton& p
     app_.dispatch_command(command->id);
   } else if (const auto* notice = std::get_if<ShowNotice>(&outcome)) {
     app_.set_status(notice->text);
+  } else if (const auto* image = std::get_if<ChooseButtonImage>(&outcome)) {
+    pick_button_image(app_, image->field);
   }
 }
 

@@ -122,8 +122,13 @@ struct ShowNotice {
   std::string text;
   friend bool operator==(const ShowNotice&, const ShowNotice&) = default;
 };
-using ButtonOutcome =
-    std::variant<std::monostate, engine::EditOperation, GoToPage, StepPage, OpenAddress, RunCommand, ShowNotice>;
+// The button's script asks the user for a new image of the button `field`.
+struct ChooseButtonImage {
+  std::string field;
+  friend bool operator==(const ChooseButtonImage&, const ChooseButtonImage&) = default;
+};
+using ButtonOutcome = std::variant<std::monostate, engine::EditOperation, GoToPage, StepPage, OpenAddress, RunCommand,
+                                   ShowNotice, ChooseButtonImage>;
 [[nodiscard]] ButtonOutcome button_outcome(const PressButton& press, std::span<const forms::FormField> fields,
                                            std::uint64_t page_count);
 // The full names of the fields that equal a listed name or lie under it ("a" covers "a.b").

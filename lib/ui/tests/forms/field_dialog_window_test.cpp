@@ -544,5 +544,34 @@ TEST_F(FieldDialogWindow, APickedPictureBecomesAButtonsIcon) {
             std::string::npos);
 }
 
+// A button whose script asks for its image: a click on it on the page asks for the picture.
+TEST_F(FieldDialogWindow, AButtonThatAsksForItsImageTakesThePicturePickedAfterAClick) {
+  QUIRELET_REQUIRE_QPDF();
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R] >> >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [4 0 R] >>");
+  pdf.add(
+      "<< /FT /Btn /Ff 65536 /T (Logo) /Type /Annot /Subtype /Widget /Rect [72 600 172 700] /P 3 0 R "
+      "/A << /S /JavaScript /JS (event.target.buttonImportIcon\\(\\);) >> >>");
+  const fs::path file = write("button.pdf", pdf.build("/Root 1 0 R"));
+  open(file);
+  const json page = state_with_page()["active"]["pages_on_screen"][0]["rect"];
+  auto png = ui::shell::encode_png(ui::shell::Image{2, 1, {255, 0, 0, 255, 0, 0, 255, 255}});
+  ASSERT_TRUE(png.has_value());
+  const fs::path picture = write("logo.png", std::string(png->begin(), png->end()));
+  answer({picture.string()});
+  // The button's middle, (122, 650) of the page's user space.
+  const double scale = (page[2].get<double>() - page[0].get<double>()) / 612;
+  const double x = page[0].get<double>() + 122 * scale;
+  const double y = page[1].get<double>() + (792 - 650) * scale;
+  ok({"click", "x=" + std::to_string(x), "y=" + std::to_string(y)});
+  state_when([](const json& s) { return s["documents"][0]["dirty"] == true; }, "the image was never set");
+  save_and_wait();
+  const json icon = field_dictionary(file, "Logo")["/MK"]["/I"];
+  EXPECT_EQ(icon.value("dict", json::object()).value("/Subtype", json()), "/Form") << icon.dump();
+  EXPECT_NE(read_file(answers().string() + ".asked").find("open_file\tSelect Icon\t"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace quirelet::gui

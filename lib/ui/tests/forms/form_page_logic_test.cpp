@@ -236,6 +236,7 @@ TEST(FormPageLogic, ButtonActionsBecomeEditsPagesAddressesOrNotices) {
             "go submits the form to https://x.test/s; Vellumor doesn't send form data. Save the document to keep "
             "your entries.");
   EXPECT_TRUE(std::holds_alternative<std::monostate>(run(forms::HideAction{{"nothing"}, true})));
+  EXPECT_EQ(std::get<ChooseButtonImage>(run(forms::ImportIconAction{})).field, "go");
   const auto script = std::get<EditOperation>(run(forms::JavaScriptAction{"this.resetForm();"}));
   EXPECT_EQ(script.get_if<EditOperation::RunFormScript>()->target, "go");
 }
