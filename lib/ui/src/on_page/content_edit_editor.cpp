@@ -45,11 +45,17 @@ ImU32 text_colour(const std::array<double, 3>& rgb) {
   return IM_COL32(byte(rgb[0]), byte(rgb[1]), byte(rgb[2]), 255);
 }
 
-platform::FileDialogRequest picture_request() {
+// The open dialog for a picture file, with `title` (translated here).
+platform::FileDialogRequest picture_request(std::string_view title) {
   platform::FileDialogRequest request;
-  request.title = "Choose an image";
-  request.filters = {{"Images", {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};
+  request.title = std::string(ui::tr(title));
+  request.filters = {
+      {std::string(ui::tr("Images")), {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};
   return request;
+}
+
+std::string unread_picture_notice(const std::string& path, const std::string& error) {
+  return ui::fill_placeholders(ui::tr("Couldn't read {name}: {e}"), {{"name", path}, {"e", error}});
 }
 
 json rect_json(const ViewRect& r) {
@@ -107,12 +113,12 @@ void ContentEditArea::pick_picture_to_add() {
   if (tab == nullptr) return;
   const std::uint64_t page = tab->current_page;
   app_.request_file_dialog(
-      platform::FileDialogKind::OpenFile, picture_request(), app_.binding_of_active_tab(),
+      platform::FileDialogKind::OpenFile, picture_request("Choose an image"), app_.binding_of_active_tab(),
       [this, page](App&, std::vector<std::string> paths) {
         if (paths.empty()) return;
         auto file = read_image(paths.front());
         if (!file) {
-          app_.set_status("Couldn't read " + paths.front() + ": " + file.error());
+          app_.set_status(unread_picture_notice(paths.front(), file.error()));
           return;
         }
         const DocumentTab* tab = app_.active_tab();
@@ -287,12 +293,12 @@ void ContentEditArea::save_picture(ImageSelection target) {
 
 void ContentEditArea::pick_replacement_picture(ImageSelection target) {
   app_.request_file_dialog(
-      platform::FileDialogKind::OpenFile, picture_request(), app_.binding_of_active_tab(),
+      platform::FileDialogKind::OpenFile, picture_request("Replace image"), app_.binding_of_active_tab(),
       [this, target](App&, std::vector<std::string> paths) {
         if (paths.empty()) return;
         auto file = read_image(paths.front());
         if (!file) {
-          app_.set_status("Couldn't read " + paths.front() + ": " + file.error());
+          app_.set_status(unread_picture_notice(paths.front(), file.error()));
           return;
         }
         (void)app_.apply_edit(engine::EditOperation::ImageOperation{

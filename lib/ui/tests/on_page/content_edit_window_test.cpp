@@ -489,6 +489,36 @@ TEST_F(ContentEditWindow, AnAddedPictureComesSelectedAndItsEditImageSectionTurns
   EXPECT_NE(rendered_page(file()), rendered_page(scratch_.path() / "original.pdf"));
 }
 
+TEST_F(ContentEditWindow, ReplaceImageFromThePagesMenuPutsInThePickedPictureAsTheEngineDoes) {
+  const fs::path answers = scratch_.path() / "answers.txt";
+  const fs::path picture = scratch_.path() / "replacement.png";
+  const auto png = ui::shell::encode_png(ui::shell::Image{3, 2, std::vector<std::uint8_t>(3 * 2 * 4, 200)});
+  ASSERT_TRUE(png.has_value()) << png.error();
+  std::ofstream(picture, std::ios::binary).write(reinterpret_cast<const char*>(png->data()), png->size());
+  std::ofstream(answers) << picture.string() << "\n";
+  start(content_pdf(), {{"QUIRELET_DIALOG_ANSWERS", answers.string()}});
+  save_copy_of_original();
+  settled();
+  ok({"command", "id=edit.edit_text"});
+  const json state = until([](const json& s) { return !s["content_edit"]["images"].empty(); });
+  const json big = state["content_edit"]["images"][0]["rect"];
+  ok({"click", "x=" + std::to_string((big[0].get<double>() + big[2].get<double>()) / 2),
+      "y=" + std::to_string((big[1].get<double>() + big[3].get<double>()) / 2), "button=right"});
+  until([&](const json&) { return ok({"inspect"}).dump().find("Replace Image") != std::string::npos; });
+  ok({"click", "label=Replace Image\u2026"});
+  until([](const json& s) { return s["documents"][0]["dirty"].get<bool>(); });
+  save_window();
+  std::ifstream asked(answers.string() + ".asked");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(asked), {}),
+            "open_file\tReplace image\tImages: png jpg jpeg tif tiff gif bmp jp2 j2k jpx\t\n");
+  engine_edit(scratch_.path() / "original.pdf", scratch_.path() / "engine-replaced.pdf", "image_edit",
+              {{"page", 1}, {"image", 1}, {"action", "replace"}, {"path", picture.string()}});
+  const json ours = images_of(file());
+  ASSERT_FALSE(ours.empty());
+  EXPECT_EQ(ours, images_of(scratch_.path() / "engine-replaced.pdf"));
+  EXPECT_NE(ours, images_of(scratch_.path() / "original.pdf"));
+}
+
 TEST_F(ContentEditWindow, SaveImageAsWritesThePictureTheEngineSaves) {
   const fs::path answers = scratch_.path() / "answers.txt";
   // No extension given: the picture's own (PNG for this uncompressed one) is added.
