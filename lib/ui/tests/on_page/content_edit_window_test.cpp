@@ -81,6 +81,17 @@ class ContentEditWindow : public PageViewWindow {
     ASSERT_EQ(answers.size(), 3u);
   }
 
+  // With the edit tool, the entry `label` of the menu of the page's first picture.
+  void choose_from_image_menu(const std::string& label) {
+    ok({"command", "id=edit.edit_text"});
+    const json state = until([](const json& s) { return !s["content_edit"]["images"].empty(); });
+    const json big = state["content_edit"]["images"][0]["rect"];
+    ok({"click", "x=" + std::to_string((big[0].get<double>() + big[2].get<double>()) / 2),
+        "y=" + std::to_string((big[1].get<double>() + big[3].get<double>()) / 2), "button=right"});
+    until([&](const json&) { return ok({"inspect"}).dump().find(label) != std::string::npos; });
+    ok({"click", "label=" + label});
+  }
+
   void save_copy_of_original() { std::ofstream(scratch_.path() / "original.pdf", std::ios::binary) << content_pdf(); }
 
   // Writes `image` to `picture` as a PNG, starts the window with it as the file dialogs' answer
@@ -499,13 +510,7 @@ TEST_F(ContentEditWindow, ReplaceImageFromThePagesMenuPutsInThePickedPictureAsTh
   start(content_pdf(), {{"QUIRELET_DIALOG_ANSWERS", answers.string()}});
   save_copy_of_original();
   settled();
-  ok({"command", "id=edit.edit_text"});
-  const json state = until([](const json& s) { return !s["content_edit"]["images"].empty(); });
-  const json big = state["content_edit"]["images"][0]["rect"];
-  ok({"click", "x=" + std::to_string((big[0].get<double>() + big[2].get<double>()) / 2),
-      "y=" + std::to_string((big[1].get<double>() + big[3].get<double>()) / 2), "button=right"});
-  until([&](const json&) { return ok({"inspect"}).dump().find("Replace Image") != std::string::npos; });
-  ok({"click", "label=Replace Image\u2026"});
+  choose_from_image_menu("Replace Image\u2026");
   until([](const json& s) { return s["documents"][0]["dirty"].get<bool>(); });
   save_window();
   std::ifstream asked(answers.string() + ".asked");
@@ -525,13 +530,7 @@ TEST_F(ContentEditWindow, SaveImageAsWritesThePictureTheEngineSaves) {
   std::ofstream(answers) << (scratch_.path() / "saved").string() << "\n";
   start(content_pdf(), {{"QUIRELET_DIALOG_ANSWERS", answers.string()}});
   settled();
-  ok({"command", "id=edit.edit_text"});
-  const json state = until([](const json& s) { return !s["content_edit"]["images"].empty(); });
-  const json big = state["content_edit"]["images"][0]["rect"];
-  ok({"click", "x=" + std::to_string((big[0].get<double>() + big[2].get<double>()) / 2),
-      "y=" + std::to_string((big[1].get<double>() + big[3].get<double>()) / 2), "button=right"});
-  until([&](const json&) { return ok({"inspect"}).dump().find("Save Image As") != std::string::npos; });
-  ok({"click", "label=Save Image As\u2026"});
+  choose_from_image_menu("Save Image As\u2026");
   const fs::path saved = scratch_.path() / "saved.png";
   ASSERT_TRUE(ui::testing::wait_for_file(saved));
   until([](const json& s) { return s["notice"] == "Saved saved.png"; });
