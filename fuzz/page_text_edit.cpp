@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string head(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 12));
   (void)fonts::encode_single_byte_text(head);
   (void)edit::has_non_winansi_char(head);
-  (void)edit::encode_text_with_table({{U'a', 1, 0.5}}, head);
+  const fonts::FallbackGlyph table[] = {{U'a', 1, 0.5}};
+  (void)edit::encode_text_with_table(table, head);
 
   auto loaded =
       cos::load_document(base::SharedBytes(std::vector<std::uint8_t>(data, data + size)), std::nullopt, 1 << 24);

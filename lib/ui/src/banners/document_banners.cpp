@@ -114,18 +114,19 @@ void notice_banner_row(ui::kit::Ui& ui, const ui::Palette& palette, std::string_
   if (with_details) buttons += button_width(details);
   ImGui::SameLine();
   ImGui::SetCursorScreenPos({std::max(ImGui::GetCursorScreenPos().x, right - buttons), ImGui::GetCursorScreenPos().y});
-  if (actions.show_highlight_toggle) {
-    if (pill(ui, highlight, state.highlight_fields)) {
-      state.highlight_fields = !state.highlight_fields;
-      actions.highlight_changed = state.highlight_fields;
-    }
-    ImGui::SameLine();
-  }
+  // From the right edge inwards: Dismiss, the highlight toggle, then Security settings or Details.
   if (actions.show_security_settings) {
     actions.security_settings_clicked = pill(ui, security, false);
     ImGui::SameLine();
   } else if (with_details) {
     actions.details_clicked = pill(ui, details, false);
+    ImGui::SameLine();
+  }
+  if (actions.show_highlight_toggle) {
+    if (pill(ui, highlight, state.highlight_fields)) {
+      state.highlight_fields = !state.highlight_fields;
+      actions.highlight_changed = state.highlight_fields;
+    }
     ImGui::SameLine();
   }
   if (glyph_button(ui, palette, {.id = "banner_dismiss", .icon = "x", .hover = ui::tr("Dismiss"), .size = 22})

@@ -1,12 +1,12 @@
 // The composer in which the text of a new note, text box, callout, inserted or replacement text
 // is typed (or a comment's text changed) next to its place on the page; what a posted composer
 // adds; and, after the pages are drawn, the edit the comment tools made this frame.
-#include <GLFW/glfw3.h>
 #include <imgui.h>
 
 #include "app/document_tab.hpp"
 #include "comments/comment_page_geometry.hpp"
 #include "comments/comment_tools_area.hpp"
+#include "page_view/page_tool.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
@@ -214,10 +214,10 @@ void CommentToolsArea::draw_composer(const DocumentTab& tab) {
 void CommentToolsArea::delete_selected_on_key() {
   DocumentTab* tab = app_.active_tab();
   if (tab == nullptr || !tab->view.selected_comment || app_.page_tool().family != ToolFamily::Select) return;
-  const ImGuiIO& io = ImGui::GetIO();
-  if (io.WantTextInput || ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel))
-    return;
-  if (!ImGui::IsKeyPressed(GLFW_KEY_DELETE, false)) return;
+  const SelectionKey key = selection_key_of_frame(app_.modal_dialog_open());
+  // An Escape that let go of a gesture this frame keeps the comment selected.
+  if (key == SelectionKey::Deselect && !tab->view.gesture_cancelled) tab->view.selected_comment.reset();
+  if (key != SelectionKey::Delete) return;
   const engine::DocumentSession* session = app_.engine().find(tab->document_id);
   // A comment that isn't shown is not deleted by a key press aimed at the page.
   if (session == nullptr || !editable(*tab) || session->render_options.hide_comments) return;

@@ -62,6 +62,8 @@ class FormPageArea {
   [[nodiscard]] nlohmann::json report(const DocumentTab& tab) const;
 
  private:
+  // Delete and Backspace remove the selected fields of form preparation, Escape lets go of them.
+  void follow_selection_keys(PageViewState& view, FormPageDocument& doc);
   bool run_fill_pointer(const PageToolFrame& frame, FormPageDocument& doc);
   void act_on_fill_click(const PageToolFrame& frame, FormPageDocument& doc, const forms::FormField& field,
                          const FieldWidgetRef& ref);

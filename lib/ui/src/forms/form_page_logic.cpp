@@ -5,6 +5,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "quirelet/ui/text/lookup.hpp"
+
 namespace quirelet::gui {
 namespace {
 
@@ -139,9 +141,10 @@ std::optional<engine::EditOperation> field_entry_operation(const FieldEntry& ent
 std::string form_notice_text(const FormNotice& notice) {
   switch (notice.kind) {
     case FormNoticeKind::FillingNotAllowed:
-      return "The document's security settings don't allow filling in form fields";
-    case FormNoticeKind::ReadOnly: return notice.name + " is read-only";
-    case FormNoticeKind::NoAction: return notice.name + " has no action";
+      return std::string(ui::tr("The document's security settings don't allow filling in form fields"));
+    case FormNoticeKind::ReadOnly: return ui::fill_placeholders(ui::tr("{name} is read-only"), {{"name", notice.name}});
+    case FormNoticeKind::NoAction:
+      return ui::fill_placeholders(ui::tr("{name} has no action"), {{"name", notice.name}});
   }
   return {};
 }
@@ -255,7 +258,8 @@ ButtonOutcome button_outcome(const PressButton& press, std::span<const FormField
     if (named->name == "PrevPage") return StepPage{false};
     if (named->name == "FirstPage") return GoToPage{0};
     if (named->name == "LastPage") return GoToPage{last};
-    return ShowNotice{press.name + ": the " + named->name + " action isn't supported yet"};
+    return ShowNotice{ui::fill_placeholders(ui::tr("{name}: the {other} action isn't supported yet"),
+                                            {{"name", press.name}, {"other", named->name}})};
   }
   if (const auto* uri = std::get_if<forms::UriAction>(&action)) return OpenAddress{uri->uri};
   if (const auto* go = std::get_if<forms::GoToPageAction>(&action)) return GoToPage{std::min(go->page, last)};
@@ -275,8 +279,10 @@ ButtonOutcome button_outcome(const PressButton& press, std::span<const FormField
   }
   if (const auto* alert = std::get_if<forms::AlertAction>(&action)) return ShowNotice{alert->message};
   if (const auto* submit = std::get_if<forms::SubmitFormAction>(&action)) {
-    return ShowNotice{press.name + " submits the form to " + submit->url +
-                      "; Vellumor doesn't send form data. Save the document to keep your entries."};
+    return ShowNotice{ui::fill_placeholders(
+        ui::tr("{name} submits the form to {url}; Vellumor doesn't send form data. Save the document to keep your "
+               "entries."),
+        {{"name", press.name}, {"url", submit->url}})};
   }
   if (const auto* script = std::get_if<forms::JavaScriptAction>(&action)) {
     // Queued as the button's name and script; the page runs it through the script host.

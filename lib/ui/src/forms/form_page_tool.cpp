@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "banners/document_banner_host.hpp"
+#include "forms/field_copies.hpp"
 #include "forms/form_page_area.hpp"
 #include "forms/form_page_logic.hpp"
 
@@ -165,8 +166,28 @@ void FormPageArea::paint(const PageToolFrame& frame) {
 bool FormPageArea::run_tool(const PageToolFrame& frame) {
   FormPageDocument& doc = document(frame.tab, frame.session);
   const bool adding = app_.page_tool().family == ToolFamily::FormLayout;
-  if (adding || doc.preparing) return run_layout_pointer(frame, doc, adding);
+  if (adding || doc.preparing) {
+    follow_selection_keys(frame.tab.view, doc);
+    return run_layout_pointer(frame, doc, adding);
+  }
   return run_fill_pointer(frame, doc);
+}
+
+void FormPageArea::follow_selection_keys(PageViewState& view, FormPageDocument& doc) {
+  if (!view.primary_field) return;
+  switch (selection_key_of_frame(app_.modal_dialog_open())) {
+    case SelectionKey::Delete:
+      if (!permitted(engine::EnablementClass::ContentEditing)) return;
+      if (auto op = take_field_selection(view.primary_field, doc.extra)) doc.pending.push_back(std::move(*op));
+      return;
+    case SelectionKey::Deselect:
+      // An Escape that let go of a drag this frame keeps the selection.
+      if (view.gesture_cancelled) return;
+      view.primary_field.reset();
+      doc.extra.clear();
+      return;
+    case SelectionKey::None: return;
+  }
 }
 
 bool FormPageArea::run_fill_pointer(const PageToolFrame& frame, FormPageDocument& doc) {

@@ -10,6 +10,8 @@
 #include "on_page/content_edit_state.hpp"
 #include "on_page/format_text_choices.hpp"
 #include "page_view/page_tool.hpp"
+#include "quirelet/edit/added_items.hpp"
+#include "quirelet/engine/edit_payloads.hpp"
 
 namespace quirelet::gui {
 
@@ -51,8 +53,14 @@ class ContentEditArea {
   void draw_text_box_editor();
   void commit_text_box();
   void pick_picture_to_add();
+  // The Edit image section for the selected added picture; its changes are applied at once.
+  void draw_edit_image_section(const ui::Palette& palette, const edit::AddedItem& item);
+  // Asks for a picture file that takes the place of the added picture `ref`.
+  void replace_added_image(engine::AddedItemRef ref);
   // The menu of a page image: turns, flips, a new picture from a file, removal.
   void draw_image_menu();
+  // Saves the picture's own data to a file the user names.
+  void save_picture(ImageSelection target);
   void pick_replacement_picture(ImageSelection target);
 
   AreaContext& app_;

@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/document_files.hpp"
+#include "on_page/added_items_logic.hpp"
 #include "on_page/content_edit_area.hpp"
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/engine/image_files.hpp"
@@ -43,11 +45,17 @@ ImU32 text_colour(const std::array<double, 3>& rgb) {
   return IM_COL32(byte(rgb[0]), byte(rgb[1]), byte(rgb[2]), 255);
 }
 
-platform::FileDialogRequest picture_request() {
+// The open dialog for a picture file, with `title` (translated here).
+platform::FileDialogRequest picture_request(std::string_view title) {
   platform::FileDialogRequest request;
-  request.title = "Choose an image";
-  request.filters = {{"Images", {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};
+  request.title = std::string(ui::tr(title));
+  request.filters = {
+      {std::string(ui::tr("Images")), {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};
   return request;
+}
+
+std::string unread_picture_notice(const std::string& path, const std::string& error) {
+  return ui::fill_placeholders(ui::tr("Couldn't read {name}: {e}"), {{"name", path}, {"e", error}});
 }
 
 json rect_json(const ViewRect& r) {
@@ -105,16 +113,30 @@ void ContentEditArea::pick_picture_to_add() {
   if (tab == nullptr) return;
   const std::uint64_t page = tab->current_page;
   app_.request_file_dialog(
-      platform::FileDialogKind::OpenFile, picture_request(), app_.binding_of_active_tab(),
+      platform::FileDialogKind::OpenFile, picture_request("Choose an image"), app_.binding_of_active_tab(),
       [this, page](App&, std::vector<std::string> paths) {
         if (paths.empty()) return;
         auto file = read_image(paths.front());
         if (!file) {
-          app_.set_status("Couldn't read " + paths.front() + ": " + file.error());
+          app_.set_status(unread_picture_notice(paths.front(), file.error()));
           return;
         }
-        (void)app_.apply_edit(engine::EditOperation::AddImage{engine::FitOnPage{}, std::move(file->name),
-                                                              base::SharedBytes(std::move(file->bytes)), page});
+        const DocumentTab* tab = app_.active_tab();
+        if (tab == nullptr) return;
+        state_.follow_document(tab->document_id);
+        const engine::DocumentSession* session = app_.engine().find(tab->document_id);
+        const std::size_t before = session != nullptr && session->document
+                                       ? page_added_items(edit::read_added_items(*session->document), page).size()
+                                       : 0;
+        if (!app_.apply_edit(engine::EditOperation::AddImage{engine::FitOnPage{}, std::move(file->name),
+                                                             base::SharedBytes(std::move(file->bytes)), page})) {
+          return;
+        }
+        // The new picture comes selected, with the Edit image section beside it.
+        if (app_.page_tool().family != ToolFamily::AddedItems)
+          app_.set_page_tool({ToolFamily::AddedItems, 0}, "edit.text");
+        app_.show_tools_page("edit");
+        state_.selected_item = std::pair{page, before};
       });
 }
 
@@ -233,46 +255,50 @@ void ContentEditArea::draw_image_menu() {
     picture = page->second.images[target.index].kind == edit::PlacementKind::Image;
   }
   if (ui::kit::menu_entry(ui, "Replace Image\u2026", picture)) pick_replacement_picture(target);
-  if (ui::kit::menu_entry(ui, "Save Image As\u2026", picture)) {
-    // Written as stored for JPEG pictures, as PNG otherwise; the document does not change.
-    const std::uint64_t document_id = state.document_id;
-    platform::FileDialogRequest request;
-    request.title = "Save Image As";
-    request.file_name = "image";
-    app_.request_file_dialog(platform::FileDialogKind::SaveFile, std::move(request), app_.binding_of_active_tab(),
-                             [this, document_id, target](App&, std::vector<std::string> paths) {
-                               if (paths.empty()) return;
-                               const engine::DocumentSession* session = app_.engine().find(document_id);
-                               if (session == nullptr) return;
-                               auto exported = engine::export_page_image(*session, target.page, target.index);
-                               if (!exported) {
-                                 app_.set_status("Couldn't save the image: " + exported.error());
-                                 return;
-                               }
-                               std::filesystem::path path(paths.front());
-                               if (!path.has_extension()) path += "." + std::string(exported->extension);
-                               const std::string_view bytes = base::text_view(exported->data);
-                               if (auto written = ui::shell::write_file_atomically(path, bytes); !written) {
-                                 app_.set_status("Couldn't save the image: " + written.error());
-                                 return;
-                               }
-                               app_.set_status("Saved " + path.filename().string());
-                             });
-  }
+  if (ui::kit::menu_entry(ui, "Save Image As\u2026", picture)) save_picture(target);
   if (ui::kit::menu_entry(ui, "Delete")) {
     act({Action::Delete{}});
     state.selected_image.reset();
   }
 }
 
+void ContentEditArea::save_picture(ImageSelection target) {
+  const engine::DocumentSession* session = app_.engine().find(state_.document_id);
+  if (session == nullptr) return;
+  // The picture's own data as stored (JPEG) or as PNG, read before the dialog: what is saved is
+  // what the menu was opened on. The document does not change.
+  auto exported = engine::export_page_image(*session, target.page, target.index);
+  if (!exported) {
+    app_.set_status(ui::fill_placeholders(ui::tr("Couldn't save the image: {e}"), {{"e", exported.error()}}));
+    return;
+  }
+  const std::string extension(exported->extension);
+  platform::FileDialogRequest request;
+  request.title = std::string(ui::tr("Save image"));
+  request.file_name =
+      "Image page " + std::to_string(target.page + 1) + " #" + std::to_string(target.index + 1) + "." + extension;
+  auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(exported->data));
+  app_.request_file_dialog(
+      platform::FileDialogKind::SaveFile, std::move(request), {},
+      [this, bytes, extension](App&, std::vector<std::string> paths) {
+        std::filesystem::path path(paths.front());
+        if (!path.has_extension()) path += "." + extension;
+        if (auto written = ui::shell::write_file_atomically(path, base::text_view(*bytes)); !written) {
+          app_.set_status(ui::fill_placeholders(ui::tr("Couldn't save the image: {e}"), {{"e", written.error()}}));
+          return;
+        }
+        app_.set_status("Saved " + path.filename().string());
+      });
+}
+
 void ContentEditArea::pick_replacement_picture(ImageSelection target) {
   app_.request_file_dialog(
-      platform::FileDialogKind::OpenFile, picture_request(), app_.binding_of_active_tab(),
+      platform::FileDialogKind::OpenFile, picture_request("Replace image"), app_.binding_of_active_tab(),
       [this, target](App&, std::vector<std::string> paths) {
         if (paths.empty()) return;
         auto file = read_image(paths.front());
         if (!file) {
-          app_.set_status("Couldn't read " + paths.front() + ": " + file.error());
+          app_.set_status(unread_picture_notice(paths.front(), file.error()));
           return;
         }
         (void)app_.apply_edit(engine::EditOperation::ImageOperation{

@@ -160,13 +160,18 @@ void ContentEditArea::draw_format_section(std::string_view tool_id, const ui::Pa
     }
     const auto& items = state.items;
     const edit::AddedItemKind::Text* selected = nullptr;
+    const edit::AddedItem* picture = nullptr;
     if (state.selected_item) {
       const auto on_page = page_added_items(items, state.selected_item->first);
       if (state.selected_item->second < on_page.size()) {
-        selected = std::get_if<edit::AddedItemKind::Text>(&on_page[state.selected_item->second]->kind);
+        const edit::AddedItem& item = *on_page[state.selected_item->second];
+        selected = std::get_if<edit::AddedItemKind::Text>(&item.kind);
+        if (std::holds_alternative<edit::AddedItemKind::Image>(item.kind)) picture = &item;
       }
     }
-    if (selected != nullptr) {
+    if (picture != nullptr) {
+      draw_edit_image_section(palette, *picture);
+    } else if (selected != nullptr) {
       if (auto answer = format_text_panel(context, note, *selected)) {
         if (auto op =
                 text_box_format_operation(items, state.selected_item->first, state.selected_item->second, *answer)) {

@@ -33,6 +33,8 @@ class PlaceArea {
     state_.link_drag.reset();
     state_.link_gesture.reset();
   }
+  // Whether a link is selected: Escape then lets go of it before it puts the link tool down.
+  [[nodiscard]] bool holds_selection() const { return state_.selected_link.has_value(); }
   void paint_overlays(const PageToolFrame& frame);
   // After the page view: applies the tools' pending edit and shows the link dialog.
   void draw();

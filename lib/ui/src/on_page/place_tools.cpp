@@ -167,11 +167,15 @@ void PlaceArea::run_link_tool(const PageToolFrame& frame) {
   if (!permitted(EnablementClass::ContentEditing)) return;
   const ImGuiIO& io = ImGui::GetIO();
   const auto at = pointer();
-  if (state_.selected_link && !io.WantTextInput && !app_.modal_dialog_open() &&
-      ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Delete), false)) {
-    state_.pending = EditOperation{EditOperation::DeleteLink{state_.selected_link->page, state_.selected_link->index}};
-    state_.selected_link.reset();
-    return;
+  if (state_.selected_link) {
+    const SelectionKey key = selection_key_of_frame(app_.modal_dialog_open());
+    if (key == SelectionKey::Deselect) state_.selected_link.reset();
+    if (key == SelectionKey::Delete) {
+      state_.pending =
+          EditOperation{EditOperation::DeleteLink{state_.selected_link->page, state_.selected_link->index}};
+      state_.selected_link.reset();
+      return;
+    }
   }
   if (state_.link_drag) {
     const DrawnPage* page = frame.drawn(state_.link_drag->page);

@@ -65,4 +65,18 @@ render::Rect4 PageToolFrame::rect_to_page(const DrawnPage& page, const ViewRect&
   return view_rect_to_page(page.second, info(page.first), rect);
 }
 
+SelectionKey selection_key_of_frame(bool dialog_open) {
+  const ImGuiIO& io = ImGui::GetIO();
+  if (dialog_open || io.WantTextInput ||
+      ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)) {
+    return SelectionKey::None;
+  }
+  if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Delete), false) ||
+      ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Backspace), false)) {
+    return SelectionKey::Delete;
+  }
+  if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) return SelectionKey::Deselect;
+  return SelectionKey::None;
+}
+
 }  // namespace quirelet::gui

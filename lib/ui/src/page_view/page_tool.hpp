@@ -84,4 +84,10 @@ struct PageToolFrame {
   [[nodiscard]] render::Rect4 rect_to_page(const DrawnPage& page, const ViewRect& rect) const;
 };
 
+// The keys that act on what a tool has selected on the pages: Delete and Backspace remove it,
+// Escape lets go of it. A text field, a menu or a dialog that has the keyboard keeps them.
+enum class SelectionKey : std::uint8_t { None, Delete, Deselect };
+// This frame's key for the selection on the pages; `dialog_open` while a modal dialog is up.
+[[nodiscard]] SelectionKey selection_key_of_frame(bool dialog_open);
+
 }  // namespace quirelet::gui

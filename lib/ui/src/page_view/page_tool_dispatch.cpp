@@ -28,8 +28,9 @@ std::string App::page_tool_name() const {
 }
 
 bool App::run_page_tool(const PageToolFrame& frame) {
-  // Escape puts any tool down.
-  if (page_tool_.family != ToolFamily::Select && frame.hovered &&
+  // Escape puts any tool down, once the link tool has let go of its selected link.
+  const bool keeps_selection = page_tool_.family == ToolFamily::Link && place_.holds_selection();
+  if (page_tool_.family != ToolFamily::Select && frame.hovered && !keeps_selection &&
       ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
     set_page_tool({}, {});
   }

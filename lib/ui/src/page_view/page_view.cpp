@@ -374,7 +374,7 @@ void App::draw_page_view(ui::shell::Context& context) {
   for (const TileKey& key : tiles_to_release(cached, wishes, tab.current_page, in.key, in.render_scale)) {
     view.tiles.erase(key);
   }
-  append_text_requests(wishes, {shown, extents.size(), tab.current_page, false,
+  append_text_requests(wishes, {shown, extents.size(), tab.current_page, page_tool_.family == ToolFamily::Hand,
                                 view.search.open ? std::string_view(view.search.query) : std::string_view(),
                                 [&view](std::uint64_t page) {
                                   return !view.page_texts.contains(page) && !view.failed_texts.contains(page);

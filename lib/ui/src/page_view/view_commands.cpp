@@ -11,6 +11,7 @@
 #include "panels/search_hits.hpp"
 #include "panels/target_flash.hpp"
 #include "quirelet/render/page_text_queries.hpp"
+#include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -140,7 +141,7 @@ bool App::run_view_command(const engine::CommandSpec& command) {
     relayout(PageLayout::Single);
   } else if (id == "view.fit_visible") {
     if (auto fitted = fit_visible_content(*active_tab_); !fitted) {
-      set_status("Couldn't fit the visible content: " + fitted.error());
+      set_status(ui::fill_placeholders(ui::tr("Couldn't fit the visible content: {e}"), {{"e", fitted.error()}}));
     }
   } else if (id == "view.focus_page_input") {
     focus_page_field_ = true;

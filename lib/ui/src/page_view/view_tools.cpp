@@ -1,5 +1,6 @@
 // The rectangle tools of the page view: marquee zoom zooms onto the dragged area, the snapshot
-// tool renders it and keeps the picture; and fitting the visible content of the current page.
+// tool renders it and puts the picture on the clipboard; and fitting the visible content of the
+// current page.
 #include <imgui.h>
 
 #include <algorithm>
@@ -8,14 +9,9 @@
 #include "app/app.hpp"
 #include "page_view/visible_content.hpp"
 #include "quirelet/render/render_document.hpp"
+#include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
-namespace {
-
-constexpr std::uint64_t kMaxSnapshotPixels = 64'000'000;
-
-}  // namespace
-
 void App::handle_area_drag(DocumentTab& tab, std::span<const std::pair<std::uint64_t, PagePlacement>> pages,
                            ImDrawList& list) {
   const ImGuiIO& io = ImGui::GetIO();
@@ -45,9 +41,10 @@ void App::handle_area_drag(DocumentTab& tab, std::span<const std::pair<std::uint
   if (page_tool_.kind == kSnapshotKind) {
     if (on_page[2] - on_page[0] < 2 || on_page[3] - on_page[1] < 2) return;
     auto copied = copy_page_area(tab, page->first, on_page);
-    set_status(copied ? "The selected area has been copied (" + std::to_string(copied->first) + " \u00d7 " +
-                            std::to_string(copied->second) + " pixels)"
-                      : "Couldn't take the snapshot: " + copied.error());
+    set_status(
+        copied ? ui::fill_placeholders(ui::tr("The selected area has been copied ({w} \u00d7 {h} pixels)"),
+                                       {{"w", std::to_string(copied->first)}, {"h", std::to_string(copied->second)}})
+               : ui::fill_placeholders(ui::tr("Couldn't take the snapshot: {e}"), {{"e", copied.error()}}));
   } else if (page_tool_.kind == kMarqueeZoomKind) {
     if (band.width() < 6 || band.height() < 6) {
       tab.set_zoom(std::min(tab.view.zoom * 1.5F, kMaxZoom), {(band.x0 + band.x1) / 2, (band.y0 + band.y1) / 2});
@@ -60,26 +57,13 @@ void App::handle_area_drag(DocumentTab& tab, std::span<const std::pair<std::uint
 std::expected<std::pair<std::uint32_t, std::uint32_t>, std::string> App::copy_page_area(const DocumentTab& tab,
                                                                                         std::uint64_t page,
                                                                                         std::array<float, 4> rect) {
-  const engine::DocumentSession* session = engine_.find(tab.document_id);
-  if (session == nullptr) return std::unexpected(std::string("no document"));
-  const float ppp = last_pixels_per_point_ > 0 ? last_pixels_per_point_ : 2.0F;
-  const double scale = std::clamp(static_cast<double>(tab.view.zoom) * ppp, 0.5, 8.0);
-  render::RenderRequest request;
-  request.page = page;
-  request.mode = render::RenderMode::Tile;
-  request.scale = static_cast<float>(scale);
-  request.tile.x = static_cast<std::uint32_t>(std::max(0.0, std::floor(scale * rect[0])));
-  request.tile.y = static_cast<std::uint32_t>(std::max(0.0, std::floor(scale * rect[1])));
-  request.tile.width = static_cast<std::uint32_t>(std::max(1.0, std::ceil(scale * (rect[2] - rect[0]))));
-  request.tile.height = static_cast<std::uint32_t>(std::max(1.0, std::ceil(scale * (rect[3] - rect[1]))));
-  if (std::uint64_t{request.tile.width} * request.tile.height > kMaxSnapshotPixels) {
-    return std::unexpected(std::string("the area is too large at this zoom"));
-  }
-  auto document = render::RenderDocument::open(session->render_source, session->render_options);
-  render::RenderResult result = document.run_job(request);
-  if (result.error) return std::unexpected(*result.error);
-  snapshot_ = render::Pixmap{std::move(result.pixels), result.width, result.height};
-  return std::pair{snapshot_->width, snapshot_->height};
+  const auto index = static_cast<std::size_t>(&tab - tabs_.data());
+  const std::optional<float> ppp =
+      last_pixels_per_point_ > 0 ? std::optional(last_pixels_per_point_) : std::optional<float>();
+  auto copied = copy_page_area_image(index, page, {rect[0], rect[1], rect[2], rect[3]}, ppp);
+  // What the clipboard received, by its size, for the window's state report.
+  if (copied) snapshot_ = render::Pixmap{{}, copied->first, copied->second};
+  return copied;
 }
 
 std::expected<void, std::string> App::fit_visible_content(std::size_t index) {

@@ -454,6 +454,29 @@ TEST_F(CommentToolsWindow, AnotherClickWithTheNoteToolMovesTheOpenComposerAndThe
   EXPECT_EQ(find_type(comments, "Text", 1), nullptr) << "one note";
 }
 
+TEST_F(CommentToolsWindow, EscapeLetsGoOfTheSelectedCommentAndBackspaceDeletesIt) {
+  start_page();
+  if (HasFatalFailure() || IsSkipped()) return;
+  tool("comment.square");
+  drag({150, 20}, {230, 80});
+  ok({"key", "key=Escape"});
+  ASSERT_EQ(view()["tool"], "select");
+  not_a_double_click();
+  click({190, 50});
+  ASSERT_FALSE(ok({"state"})["comment_tools"]["selected_comment"].is_null());
+  // Escape with nothing being dragged lets go of the comment; the comment stays.
+  ok({"key", "key=Escape"});
+  EXPECT_TRUE(ok({"state"})["comment_tools"]["selected_comment"].is_null());
+  ok({"key", "key=Backspace"});
+  ASSERT_NE(find_type(saved_comments(), "Square"), nullptr) << "nothing selected, nothing deleted";
+  not_a_double_click();
+  click({190, 50});
+  ASSERT_FALSE(ok({"state"})["comment_tools"]["selected_comment"].is_null());
+  ok({"key", "key=Backspace"});
+  EXPECT_TRUE(ok({"state"})["comment_tools"]["selected_comment"].is_null());
+  EXPECT_EQ(find_type(saved_comments(), "Square"), nullptr);
+}
+
 TEST_F(CommentToolsWindow, AnEditComposerClosesWhenUndoTakesItsCommentAway) {
   start_page();
   if (HasFatalFailure() || IsSkipped()) return;

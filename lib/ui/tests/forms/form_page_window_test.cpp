@@ -477,6 +477,35 @@ TEST_F(FormLayoutWindow, ThePageMenuDuplicatesAFieldOntoOtherPagesAndDeletesIt) 
   EXPECT_TRUE(saved_fields().empty());
 }
 
+TEST_F(FormLayoutWindow, EscapeLetsGoOfTheSelectedFieldsAndBackspaceDeletesThemAsOneStep) {
+  start(scripted_button());
+  if (HasFatalFailure() || IsSkipped()) return;
+  ok({"set", "key=zoom", "value=100"});
+  page_ = rect_of(settled([](const json& s) { return s["zoom_percent"] == 100 && rect_of(s, 1).is_array(); }), 1);
+  ok({"command", "id=form.prepare"});
+  follow_page();
+  const auto select_both = [&] {
+    const auto name = at(100, 210);
+    ok({"click", name[0], name[1]});
+    ok({"drag", "from=" + point(100, 131), "to=" + point(100, 131), "steps=1", "modifiers=[\"shift\"]"});
+    EXPECT_EQ(view()["form"]["primary"], json({{"field", "Name"}, {"widget", 0}}));
+    EXPECT_EQ(view()["form"]["extra"], json::array({{{"field", "Go"}, {"widget", 0}}}));
+  };
+  select_both();
+  ok({"key", "key=Escape"});
+  EXPECT_EQ(view()["form"]["primary"], json());
+  EXPECT_EQ(view()["form"]["extra"], json::array());
+  ok({"key", "key=Backspace"});
+  EXPECT_EQ(saved_fields().size(), 2u) << "nothing selected, nothing deleted";
+  select_both();
+  ok({"key", "key=Backspace"});
+  EXPECT_EQ(view()["form"]["primary"], json());
+  EXPECT_TRUE(saved_fields().empty());
+  // Both went in one step.
+  ok({"command", "id=edit.undo"});
+  EXPECT_EQ(saved_fields().size(), 2u);
+}
+
 // Preparing a form opens the form tools and the field list, and on a document without fields
 // adds the ones its page suggests as one step; a document with fields keeps them as they are.
 TEST_F(FormLayoutWindow, PreparingAFormOpensItsPanelsAndDetectsFieldsOnlyWhereThereAreNone) {

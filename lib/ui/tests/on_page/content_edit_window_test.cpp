@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "page_view_window.hpp"
+#include "quirelet/render/render_document.hpp"
 #include "quirelet/testing/testing.hpp"
 #include "quirelet/ui/shell/screenshot.hpp"
 
@@ -80,7 +81,32 @@ class ContentEditWindow : public PageViewWindow {
     ASSERT_EQ(answers.size(), 3u);
   }
 
+  // With the edit tool, the entry `label` of the menu of the page's first picture.
+  void choose_from_image_menu(const std::string& label) {
+    ok({"command", "id=edit.edit_text"});
+    const json state = until([](const json& s) { return !s["content_edit"]["images"].empty(); });
+    const json big = state["content_edit"]["images"][0]["rect"];
+    ok({"click", "x=" + std::to_string((big[0].get<double>() + big[2].get<double>()) / 2),
+        "y=" + std::to_string((big[1].get<double>() + big[3].get<double>()) / 2), "button=right"});
+    until([&](const json&) { return ok({"inspect"}).dump().find(label) != std::string::npos; });
+    ok({"click", "label=" + label});
+  }
+
   void save_copy_of_original() { std::ofstream(scratch_.path() / "original.pdf", std::ios::binary) << content_pdf(); }
+
+  // Writes `image` to `picture` as a PNG, starts the window with it as the file dialogs' answer
+  // and adds it to the page with the Add image command.
+  void start_and_add_picture(const ui::shell::Image& image, const fs::path& picture) {
+    const fs::path answers = scratch_.path() / "answers.txt";
+    const auto png = ui::shell::encode_png(image);
+    ASSERT_TRUE(png.has_value()) << png.error();
+    std::ofstream(picture, std::ios::binary).write(reinterpret_cast<const char*>(png->data()), png->size());
+    std::ofstream(answers) << picture.string() << "\n";
+    start(content_pdf(), {{"QUIRELET_DIALOG_ANSWERS", answers.string()}});
+    save_copy_of_original();
+    settled();
+    ok({"command", "id=edit.image"});
+  }
 
   json images_of(const fs::path& path) { return tool_on(path, "page_images", {{"page", 1}})["images"]; }
 
@@ -391,21 +417,14 @@ TEST_F(ContentEditWindow, TextBoxesTypedAndMovedOnThePageMatchTheEngineAddedItem
 }
 
 TEST_F(ContentEditWindow, AddImagePlacesTheChosenPictureAsTheEngineDoes) {
-  const fs::path answers = scratch_.path() / "answers.txt";
   const fs::path picture = scratch_.path() / "picture.png";
   ui::shell::Image image{4, 2, std::vector<std::uint8_t>(4 * 2 * 4, 0)};
   for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
     image.rgba[i] = static_cast<std::uint8_t>(i * 8);
     image.rgba[i + 3] = 255;
   }
-  const auto png = ui::shell::encode_png(image);
-  ASSERT_TRUE(png.has_value()) << png.error();
-  std::ofstream(picture, std::ios::binary).write(reinterpret_cast<const char*>(png->data()), png->size());
-  std::ofstream(answers) << picture.string() << "\n";
-  start(content_pdf(), {{"QUIRELET_DIALOG_ANSWERS", answers.string()}});
-  save_copy_of_original();
-  settled();
-  ok({"command", "id=edit.image"});
+  start_and_add_picture(image, picture);
+  if (HasFatalFailure()) return;
   until([](const json& s) { return s["documents"][0]["dirty"].get<bool>(); });
   save_window();
   engine_edit(scratch_.path() / "original.pdf", scratch_.path() / "engine-picture.pdf", "page_add_image",
@@ -416,22 +435,108 @@ TEST_F(ContentEditWindow, AddImagePlacesTheChosenPictureAsTheEngineDoes) {
   EXPECT_EQ(items, tool_on(scratch_.path() / "engine-picture.pdf", "content_list", json::object())["items"]);
 }
 
+// The page as our renderer draws it, pixel for pixel.
+std::vector<std::uint32_t> rendered_page(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes(std::istreambuf_iterator<char>(in), {});
+  auto document =
+      render::RenderDocument::open(base::SharedBytes(std::vector<std::uint8_t>(bytes.begin(), bytes.end())), {});
+  render::RenderRequest request;
+  request.scale = 1;
+  render::RenderResult result = document.run_job(request);
+  EXPECT_FALSE(result.error.has_value()) << *result.error;
+  return std::move(result.pixels);
+}
+
+TEST_F(ContentEditWindow, AnAddedPictureComesSelectedAndItsEditImageSectionTurnsFlipsAndCropsIt) {
+  const fs::path picture = scratch_.path() / "picture.png";
+  // Wider than high, and different in each corner, so that turns and flips show.
+  ui::shell::Image image{8, 4, std::vector<std::uint8_t>(8 * 4 * 4, 255)};
+  for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
+    const std::size_t x = (i / 4) % 8;
+    const std::size_t y = (i / 4) / 8;
+    image.rgba[i] = static_cast<std::uint8_t>(x * 32);
+    image.rgba[i + 1] = static_cast<std::uint8_t>(y * 64);
+  }
+  start_and_add_picture(image, picture);
+  if (HasFatalFailure()) return;
+  json state = until([](const json& s) { return !s["content_edit"]["selected_item"].is_null(); });
+  EXPECT_EQ(state["content_edit"]["selected_item"], json({{"page", 1}, {"index", 0}}));
+  EXPECT_EQ(state["chrome"]["tools_panel_tool"], "edit");
+  save_window();
+  const json added = tool_on(file(), "content_list", json::object())["items"][0];
+  ok({"click", "label=Rotate counterclockwise"});
+  ok({"click", "label=Flip horizontal"});
+  ok({"click", "label=Crop left"});
+  ok({"type", "text=\"10\""});
+  ok({"key", "key=Enter"});
+  save_window();
+  const json items = tool_on(file(), "content_list", json::object())["items"];
+  ASSERT_EQ(items.size(), 1u);
+  // A quarter turn keeps the box's centre and swaps its sides.
+  const json a = added["rect"];
+  const json b = items[0]["rect"];
+  EXPECT_NEAR(b[0].get<double>() + b[2].get<double>(), a[0].get<double>() + a[2].get<double>(), 0.05);
+  EXPECT_NEAR(b[1].get<double>() + b[3].get<double>(), a[1].get<double>() + a[3].get<double>(), 0.05);
+  EXPECT_NEAR(b[2].get<double>() - b[0].get<double>(), a[3].get<double>() - a[1].get<double>(), 0.05);
+  EXPECT_NEAR(b[3].get<double>() - b[1].get<double>(), a[2].get<double>() - a[0].get<double>(), 0.05);
+  // The engine's own edit of the same picture, to the same box, draws the same page.
+  const fs::path engine_file = scratch_.path() / "engine-edited.pdf";
+  const auto out = run_script(
+      json::array({{{"tool", "doc_open"}, {"args", {{"path", (scratch_.path() / "original.pdf").string()}}}},
+                   {{"tool", "page_add_image"}, {"args", {{"doc", 1}, {"page", 1}, {"path", picture.string()}}}},
+                   {{"tool", "content_update"},
+                    {"args",
+                     {{"doc", 1},
+                      {"page", 1},
+                      {"index", items[0]["index"]},
+                      {"rect", b},
+                      {"rotate", 90},
+                      {"flip_h", true},
+                      {"crop", {0.1, 0, 0, 0}}}}},
+                   {{"tool", "doc_save"}, {"args", {{"doc", 1}, {"path", engine_file.string()}}}}}));
+  ASSERT_EQ(out.size(), 4u) << json(out).dump();
+  EXPECT_EQ(rendered_page(file()), rendered_page(engine_file));
+  EXPECT_NE(rendered_page(file()), rendered_page(scratch_.path() / "original.pdf"));
+}
+
+TEST_F(ContentEditWindow, ReplaceImageFromThePagesMenuPutsInThePickedPictureAsTheEngineDoes) {
+  const fs::path answers = scratch_.path() / "answers.txt";
+  const fs::path picture = scratch_.path() / "replacement.png";
+  const auto png = ui::shell::encode_png(ui::shell::Image{3, 2, std::vector<std::uint8_t>(3 * 2 * 4, 200)});
+  ASSERT_TRUE(png.has_value()) << png.error();
+  std::ofstream(picture, std::ios::binary).write(reinterpret_cast<const char*>(png->data()), png->size());
+  std::ofstream(answers) << picture.string() << "\n";
+  start(content_pdf(), {{"QUIRELET_DIALOG_ANSWERS", answers.string()}});
+  save_copy_of_original();
+  settled();
+  choose_from_image_menu("Replace Image\u2026");
+  until([](const json& s) { return s["documents"][0]["dirty"].get<bool>(); });
+  save_window();
+  std::ifstream asked(answers.string() + ".asked");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(asked), {}),
+            "open_file\tReplace image\tImages: png jpg jpeg tif tiff gif bmp jp2 j2k jpx\t\n");
+  engine_edit(scratch_.path() / "original.pdf", scratch_.path() / "engine-replaced.pdf", "image_edit",
+              {{"page", 1}, {"image", 1}, {"action", "replace"}, {"path", picture.string()}});
+  const json ours = images_of(file());
+  ASSERT_FALSE(ours.empty());
+  EXPECT_EQ(ours, images_of(scratch_.path() / "engine-replaced.pdf"));
+  EXPECT_NE(ours, images_of(scratch_.path() / "original.pdf"));
+}
+
 TEST_F(ContentEditWindow, SaveImageAsWritesThePictureTheEngineSaves) {
   const fs::path answers = scratch_.path() / "answers.txt";
   // No extension given: the picture's own (PNG for this uncompressed one) is added.
   std::ofstream(answers) << (scratch_.path() / "saved").string() << "\n";
   start(content_pdf(), {{"QUIRELET_DIALOG_ANSWERS", answers.string()}});
   settled();
-  ok({"command", "id=edit.edit_text"});
-  const json state = until([](const json& s) { return !s["content_edit"]["images"].empty(); });
-  const json big = state["content_edit"]["images"][0]["rect"];
-  ok({"click", "x=" + std::to_string((big[0].get<double>() + big[2].get<double>()) / 2),
-      "y=" + std::to_string((big[1].get<double>() + big[3].get<double>()) / 2), "button=right"});
-  until([&](const json&) { return ok({"inspect"}).dump().find("Save Image As") != std::string::npos; });
-  ok({"click", "label=Save Image As\u2026"});
+  choose_from_image_menu("Save Image As\u2026");
   const fs::path saved = scratch_.path() / "saved.png";
   ASSERT_TRUE(ui::testing::wait_for_file(saved));
   until([](const json& s) { return s["notice"] == "Saved saved.png"; });
+  // The dialog proposed the picture's page, number and kind.
+  std::ifstream asked(answers.string() + ".asked");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(asked), {}), "save_file\tSave image\t\tImage page 1 #1.png\n");
   const fs::path engine_saved = scratch_.path() / "engine.png";
   tool_on(file(), "image_save", {{"page", 1}, {"image", 1}, {"path", engine_saved.string()}});
   const auto read = [](const fs::path& path) {

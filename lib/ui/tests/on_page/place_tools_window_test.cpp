@@ -275,6 +275,28 @@ TEST_F(PlaceToolsWindow, TheLinkToolSelectsEditsDeletesAndDrawsLinks) {
   EXPECT_EQ(saved("link_list")["count"], 0);
 }
 
+TEST_F(PlaceToolsWindow, EscapeLetsGoOfTheSelectedLinkBeforeItPutsTheLinkToolDown) {
+  ok({"command", "id=edit.link"});
+  click(70, 40);
+  ASSERT_EQ(place_tools()["selected_link"], json({{"page", 1}, {"index", 0}}));
+  ok({"key", "key=Escape"});
+  EXPECT_TRUE(place_tools()["selected_link"].is_null());
+  EXPECT_EQ(view()["tool"], "edit.link");
+  ok({"key", "key=Backspace"});
+  EXPECT_EQ(saved("link_list")["count"], 1) << "nothing selected, nothing deleted";
+  ok({"key", "key=Escape"});
+  EXPECT_EQ(view()["tool"], "select");
+}
+
+TEST_F(PlaceToolsWindow, BackspaceDeletesTheSelectedLink) {
+  ok({"command", "id=edit.link"});
+  click(70, 40);
+  ASSERT_EQ(place_tools()["selected_link"], json({{"page", 1}, {"index", 0}}));
+  ok({"key", "key=Backspace"});
+  EXPECT_TRUE(place_tools()["selected_link"].is_null());
+  EXPECT_EQ(saved("link_list")["count"], 0);
+}
+
 // The same pages, encrypted by qpdf with an empty open password and no changes allowed.
 class RestrictedPlaceToolsWindow : public PlaceToolsWindow {
  protected:

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -354,6 +355,22 @@ TEST_F(PageViewWindow, TheRightClickMenuFitsWhatIsUnderThePointerAndTheMouseMove
   state = ok({"state"});
   EXPECT_EQ(state["notice"], "The selected area has been copied (200 \u00d7 100 pixels)");
   EXPECT_EQ(state["active"]["snapshot"], json({200, 100}));
+  // The clipboard holds that picture: a PNG whose header gives its width and height.
+  {
+    const auto pasted = ui::testing::run_program("/usr/bin/xclip", {"-selection", "clipboard", "-t", "image/png", "-o"},
+                                                 {{"DISPLAY", server_->display()}}, {}, std::chrono::seconds(10));
+    ASSERT_TRUE(pasted.has_value()) << pasted.error();
+    const std::string& png = pasted->standard_output;
+    ASSERT_GE(png.size(), 24u) << pasted->standard_error;
+    const auto be32 = [&](std::size_t at) {
+      std::uint32_t v = 0;
+      for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(png[at + i]);
+      return v;
+    };
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    EXPECT_EQ(be32(16), 200u);
+    EXPECT_EQ(be32(20), 100u);
+  }
 
   // Fit visible zooms onto the drawn content of the current page: wider than the page's width fit.
   ok({"command", "id=edit.snapshot"});
@@ -362,6 +379,39 @@ TEST_F(PageViewWindow, TheRightClickMenuFitsWhatIsUnderThePointerAndTheMouseMove
   ok({"command", "id=view.fit_visible"});
   state = settled([](const json& s) { return s["fit"] == "Custom"; });
   EXPECT_GT(state["zoom_percent"].get<double>(), fitted * 1.05) << state.dump();
+}
+
+// The hand only moves the pages: the pages it reaches get their images but no text, until a
+// tool that works on text is chosen again.
+TEST_F(PageViewWindow, PagesReachedWithTheHandAreDrawnWithoutExtractingTheirText) {
+  // Pages taller than the view: one or two are on screen at a time.
+  start(pages_pdf(5, 600, 800, text_pages));
+  ok({"set", "key=zoom", "value=100"});
+  json state = settled([](const json& s) { return s["zoom_percent"] == 100 && !s["scheduled"].empty(); });
+  // What was handed to the render service for the last page after schedule `after`, by kind.
+  const auto asked_for_last_page = [](const json& s, std::uint64_t after) {
+    std::set<std::string> kinds;
+    for (const json& list : s["scheduled"]) {
+      if (list["number"].get<std::uint64_t>() <= after) continue;
+      for (const json& request : list["requests"]) {
+        if (request["page"] == 5) kinds.insert(request["kind"].get<std::string>());
+      }
+    }
+    return kinds;
+  };
+  ok({"click", "label=Hand (H)"});
+  ASSERT_EQ(view()["tool"], "hand");
+  const std::uint64_t before_hand = view()["scheduled"].back()["number"].get<std::uint64_t>();
+  ok({"set", "key=page", "value=5"});
+  state = settled([](const json& s) { return s["page"] == 5 && rect_of(s, 5).is_array(); });
+  EXPECT_EQ(asked_for_last_page(state, before_hand), std::set<std::string>{"page"}) << state["scheduled"].dump();
+  const std::uint64_t before_select = state["scheduled"].back()["number"].get<std::uint64_t>();
+  ok({"click", "label=Select (V)"});
+  for (int i = 0; i < 40 && !asked_for_last_page(state, before_select).contains("text"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    state = view();
+  }
+  EXPECT_TRUE(asked_for_last_page(state, before_select).contains("text")) << state["scheduled"].dump();
 }
 
 TEST_F(PageViewWindow, TheViewToolbarStepsTheZoomAndTakesPageNumbersAndLabels) {

@@ -1,0 +1,93 @@
+// The Edit image section of the tools panel's edit page, shown while a picture the program added
+// is selected: quarter turns, flips, a new picture from a file, and the crop of each side.
+#include <imgui.h>
+
+#include <array>
+#include <filesystem>
+
+#include "app/document_files.hpp"
+#include "chrome/chrome_widgets.hpp"
+#include "on_page/content_edit_area.hpp"
+#include "on_page/image_item_edits.hpp"
+#include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+struct TurnButton {
+  std::string_view id;
+  std::string_view icon;
+  std::string_view hover;
+  ImageItemTurn turn;
+};
+
+constexpr std::array<TurnButton, 4> kTurnButtons = {{
+    {"image-rotate-ccw", "rotate-ccw", "Rotate counterclockwise", ImageItemTurn::RotateCounterclockwise},
+    {"image-rotate-cw", "rotate-cw", "Rotate clockwise", ImageItemTurn::RotateClockwise},
+    {"image-flip-h", "flip-horizontal-2", "Flip horizontal", ImageItemTurn::FlipHorizontal},
+    {"image-flip-v", "flip-vertical-2", "Flip vertical", ImageItemTurn::FlipVertical},
+}};
+
+}  // namespace
+
+void ContentEditArea::draw_edit_image_section(const ui::Palette& palette, const edit::AddedItem& item) {
+  const auto* image = std::get_if<edit::AddedItemKind::Image>(&item.kind);
+  if (image == nullptr) return;
+  ui::kit::Ui& ui = app_.ui();
+  const engine::AddedItemRef ref{item.page_index, item.stream_id.number};
+  ui::kit::label(ui, ui::tr("Edit image"));
+  std::optional<edit::AddedItemKind::Image> changed;
+  for (const TurnButton& button : kTurnButtons) {
+    if (glyph_button(ui, palette, {.id = button.id, .icon = button.icon, .hover = ui::tr(button.hover), .size = 28})
+            .clicked) {
+      changed = turned_image(*image, button.turn);
+    }
+    ImGui::SameLine(0, 2);
+  }
+  if (glyph_button(ui, palette,
+                   {.id = "image-replace", .icon = "replace", .hover = ui::tr("Replace image"), .size = 28})
+          .clicked) {
+    replace_added_image(ref);
+  }
+  ui::kit::label(ui, ui::tr("Crop (% trimmed from each side)"));
+  std::array<double, 4> percents = crop_percents(image->crop);
+  bool commit = false;
+  constexpr std::array<const char*, 4> kEdges = {"L", "B", "R", "T"};
+  // The fields' accessible names; the letters beside them stand for these.
+  constexpr std::array<const char*, 4> kEdgeNames = {"Crop left", "Crop bottom", "Crop right", "Crop top"};
+  for (std::size_t i = 0; i < kEdges.size(); ++i) {
+    if (i > 0) ImGui::SameLine(0, 8);
+    ui::kit::label(ui, kEdges[i]);
+    ImGui::SameLine(0, 4);
+    ImGui::SetNextItemWidth(52);
+    const ui::kit::Response r = ui::kit::decimal_field(ui, kEdgeNames[i], percents[i], 0, 45, "%.0f%%");
+    // A drag shows its value as it goes and applies it when it ends; a typed value applies at once.
+    const bool dragging = ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left);
+    if ((r.changed && !dragging) || ImGui::IsItemDeactivatedAfterEdit()) commit = true;
+  }
+  if (commit && !changed) changed = cropped_image(*image, percents);
+  if (changed) (void)app_.apply_edit(engine::EditOperation::EditAddedItem{*changed, ref});
+}
+
+void ContentEditArea::replace_added_image(engine::AddedItemRef ref) {
+  platform::FileDialogRequest request;
+  request.title = std::string(ui::tr("Replace image"));
+  request.filters = {
+      {std::string(ui::tr("Images")), {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};
+  app_.request_file_dialog(platform::FileDialogKind::OpenFile, std::move(request), app_.binding_of_active_tab(),
+                           [this, ref](App&, std::vector<std::string> paths) {
+                             const std::string& path = paths.front();
+                             auto bytes = read_whole_file(path);
+                             if (!bytes) {
+                               app_.set_status(ui::fill_placeholders(ui::tr("Couldn't read {name}: {e}"),
+                                                                     {{"name", path}, {"e", bytes.error()}}));
+                               return;
+                             }
+                             (void)app_.apply_edit(engine::EditOperation::ReplaceAddedImage{
+                                 std::filesystem::path(path).filename().string(), std::move(*bytes), ref});
+                           });
+}
+
+}  // namespace quirelet::gui
