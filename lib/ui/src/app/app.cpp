@@ -223,7 +223,7 @@ nlohmann::json App::state_report() {
               {"comment_tools", comment_tools_.report()},
               {"content_edit", content_edit_.report()},
               // Side panels and the find bar.
-              {"panels", panels_state()},
+              {"panels", panels_frame_.state()},
               // Measuring on the pages.
               {"measure", measure_.report()},
               // Stamps, links and crop on the page.
@@ -379,7 +379,10 @@ void App::draw_frame_chrome(ui::kit::Panels& panels, ui::shell::Context& context
     chrome_area_.draw_workspace_bar();
   }
   // Side panels.
-  draw_side_panels(panels, context);
+  panels_frame_.draw(
+      panels, context,
+      {chrome_.workspace_mode == WorkspaceMode::Read,
+       [this](DocumentTab& tab, const engine::DocumentSession& session) { draw_view_toolbar(tab, session); }});
   chrome_area_.draw_tools_panel(panels);
 
   draw_central(panels, context);

@@ -44,6 +44,7 @@
 #include "page_view/page_tool.hpp"
 #include "page_view/view_stats.hpp"
 #include "panels/panels_area.hpp"
+#include "panels/panels_frame_area.hpp"
 #include "quirelet/engine/document_export.hpp"
 #include "quirelet/engine/engine.hpp"
 #include "quirelet/engine/form_data.hpp"
@@ -441,8 +442,6 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // The whole-document link and form commands (links_forms_commands.cpp).
   LinksFormsArea links_forms_{*this};
   void detect_form_fields() override { links_forms_.detect_form_fields(); }
-  // The Attachments panel's Save and Open in a new tab (attachments_panel.cpp).
-  void act_on_attachment(const AttachmentAction& action);
 
   // The optimizer, space audit and PDF/A dialogs and the size optimisation (optimize_*.cpp, pdfa_*.cpp).
   PdfAArea pdfa_{*this};
@@ -500,13 +499,8 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   CommentsPanelArea comments_{*this};
 
   // Side panels and the find bar (panels_*.cpp, find_bar.cpp, bookmarks_panel.cpp, ...).
-  void draw_side_panels(ui::kit::Panels& panels, ui::shell::Context& context);
-  void draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context);
-  bool run_panels_command(const engine::CommandSpec& command);
-  void apply_bookmark_action(const BookmarkAction& action);
-  void run_thumbnail_page_action(const PageActionRequest& request);
-  [[nodiscard]] nlohmann::json panels_state() const;
   PanelsArea panels_;
+  PanelsFrameArea panels_frame_{*this, panels_, {organizer_, comments_, comment_tools_, a11y_, compare_, signing_}};
 
   ui::kit::AccessRegistry registry_;
   ui::kit::Ui ui_{registry_};

@@ -138,7 +138,7 @@ bool App::run_action(const engine::CommandSpec& command) {
   if (comments_.run_command(command)) return true;
 
   // Side panel and find bar commands.
-  if (run_panels_command(command)) return true;
+  if (panels_frame_.run_command(command)) return true;
   return false;
 }
 

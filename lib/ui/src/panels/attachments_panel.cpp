@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "app/app.hpp"
 #include "comments/comments_text.hpp"
 #include "panels/panels_draw.hpp"
+#include "panels/panels_frame_area.hpp"
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icon_button.hpp"
@@ -65,22 +65,23 @@ void draw_attachment_list(PanelFrame& frame) {
   }
 }
 
-void App::act_on_attachment(const AttachmentAction& action) {
-  const DocumentTab* tab = active_tab();
-  const engine::DocumentSession* session = tab != nullptr ? engine_.find(tab->document_id) : nullptr;
+void PanelsFrameArea::act_on_attachment(const AttachmentAction& action) {
+  const DocumentTab* tab = app_.active_tab();
+  const engine::DocumentSession* session = tab != nullptr ? app_.engine().find(tab->document_id) : nullptr;
   if (session == nullptr || action.index >= session->inspection.attachments.size()) return;
   const render::AttachmentSummary& attachment = session->inspection.attachments[action.index];
   const std::optional<std::span<const std::uint8_t>> password = base::optional_byte_view(session->reload_password);
   auto bytes = render::extract_attachment(session->file_bytes.span(), password, attachment);
   if (!bytes) {
-    set_status(
+    app_.set_status(
         ui::fill_placeholders(ui::tr("Couldn't read {name}: {e}"), {{"name", attachment.name}, {"e", bytes.error()}}));
     return;
   }
   if (action.kind == AttachmentActionKind::OpenInNewTab) {
     const std::string name = attachment.name;
-    if (auto opened = open(name, std::nullopt, base::SharedBytes(std::move(*bytes)), std::nullopt, true); !opened) {
-      set_status(ui::fill_placeholders(ui::tr("Couldn't open {name}: {e}"), {{"name", name}, {"e", opened.error()}}));
+    if (auto opened = app_.open_file(name, std::nullopt, base::SharedBytes(std::move(*bytes)), true); !opened) {
+      app_.set_status(
+          ui::fill_placeholders(ui::tr("Couldn't open {name}: {e}"), {{"name", name}, {"e", opened.error()}}));
     }
     return;
   }
@@ -88,16 +89,17 @@ void App::act_on_attachment(const AttachmentAction& action) {
   request.title = std::string(ui::tr("Save attachment…"));
   request.file_name = attachment.name;
   // The answer is bound to no document: the copy is written whatever is shown by then.
-  request_file_dialog(platform::FileDialogKind::SaveFile, std::move(request), {},
-                      [data = std::move(*bytes)](App& app, std::vector<std::string> paths) {
-                        if (paths.empty()) return;
-                        const std::string_view view = base::text_view(data);
-                        if (auto written = ui::shell::write_file_atomically(paths.front(), view); !written) {
-                          app.set_status(ui::fill_placeholders(ui::tr("Couldn't save: {e}"), {{"e", written.error()}}));
-                          return;
-                        }
-                        app.set_status(ui::fill_placeholders(ui::tr("Saved {name}"), {{"name", paths.front()}}));
-                      });
+  app_.request_file_dialog(
+      platform::FileDialogKind::SaveFile, std::move(request), {},
+      [this, data = std::move(*bytes)](App&, std::vector<std::string> paths) {
+        if (paths.empty()) return;
+        const std::string_view view = base::text_view(data);
+        if (auto written = ui::shell::write_file_atomically(paths.front(), view); !written) {
+          app_.set_status(ui::fill_placeholders(ui::tr("Couldn't save: {e}"), {{"e", written.error()}}));
+          return;
+        }
+        app_.set_status(ui::fill_placeholders(ui::tr("Saved {name}"), {{"name", paths.front()}}));
+      });
 }
 
 }  // namespace quirelet::gui

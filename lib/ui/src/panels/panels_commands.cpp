@@ -1,6 +1,6 @@
 // The commands of the side panels and the find bar, and what ui.state tells about them.
-#include "app/app.hpp"
 #include "panels/panels_draw.hpp"
+#include "panels/panels_frame_area.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -34,12 +34,13 @@ json find_json(const PanelDocument& doc, std::uint64_t page_count) {
 
 }  // namespace
 
-bool App::run_panels_command(const engine::CommandSpec& command) {
+bool PanelsFrameArea::run_command(const engine::CommandSpec& command) {
   const std::string_view id = command.id;
   const auto show = [&](SidePanel panel) { panels_.side_panel = panel; };
   if (id == "edit.find" || id == "edit.advanced_search") {
-    if (!active_tab_) return true;
-    PanelDocument& doc = panels_.documents[tabs_[*active_tab_].document_id];
+    const DocumentTab* tab = app_.active_tab();
+    if (tab == nullptr) return true;
+    PanelDocument& doc = panels_.documents[tab->document_id];
     open_find(doc);
     if (id == "edit.advanced_search") {
       doc.find->in_side_panel = true;
@@ -60,7 +61,7 @@ bool App::run_panels_command(const engine::CommandSpec& command) {
   return true;
 }
 
-json App::panels_state() const {
+json PanelsFrameArea::state() const {
   json out = {{"side_panel", panels_.side_panel ? json(side_panel_name(*panels_.side_panel)) : json(nullptr)},
               {"comments_panel_closed", panels_.comments_panel_closed},
               {"selected_bookmark", path_json(panels_.selected_bookmark)},
@@ -69,9 +70,9 @@ json App::panels_state() const {
               {"frame_ms", panels_.frame_ms},
               {"panel_ms", panels_.panel_ms},
               {"thumbnails", nullptr}};
-  const DocumentTab* tab = active_tab();
+  const DocumentTab* tab = app_.active_tab();
   if (tab == nullptr) return out;
-  const engine::DocumentSession* session = engine_.find(tab->document_id);
+  const engine::DocumentSession* session = app_.engine().find(tab->document_id);
   const auto doc = panels_.documents.find(tab->document_id);
   if (session == nullptr || doc == panels_.documents.end()) return out;
   out["find"] = find_json(doc->second, session->inspection.pages.size());
@@ -89,7 +90,7 @@ json App::panels_state() const {
                        {"drawn", std::move(drawn)},
                        {"selection", [&] {
                           json pages = json::array();
-                          for (const std::uint64_t p : selected_pages()) pages.push_back(p + 1);
+                          for (const std::uint64_t p : app_.selected_pages()) pages.push_back(p + 1);
                           return pages;
                         }()}};
   return out;

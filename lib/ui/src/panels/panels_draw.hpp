@@ -1,7 +1,7 @@
 #pragma once
 // The drawing pieces of the side panels and the find bar, each given one frame's view of the
 // active document. They only draw and leave what the user asked for in the area's request
-// slots; App::draw_side_panels applies the slots after drawing.
+// slots; PanelsFrameArea applies the slots after drawing.
 #include <imgui.h>
 
 #include "app/document_tab.hpp"

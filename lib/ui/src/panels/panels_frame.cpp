@@ -4,10 +4,16 @@
 
 #include <algorithm>
 
-#include "app/app.hpp"
+#include "comments/comment_tools_area.hpp"
+#include "comments/comments_area.hpp"
+#include "page_dialogs/organizer_area.hpp"
 #include "panels/panels_draw.hpp"
+#include "panels/panels_frame_area.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "review/a11y_area.hpp"
+#include "review/compare_area.hpp"
+#include "signing/signing_area.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -64,36 +70,39 @@ float milliseconds(std::chrono::steady_clock::duration d) {
 
 }  // namespace
 
-void App::draw_side_panels(ui::kit::Panels& panels, ui::shell::Context& context) {
+void PanelsFrameArea::draw(ui::kit::Panels& panels, ui::shell::Context& context, const PanelsFrameInput& input) {
   const auto started = std::chrono::steady_clock::now();
   const bool timed = panels_.side_panel == SidePanel::Pages;
   if (timed && panels_.last_frame) keep_recent(panels_.frame_ms, milliseconds(started - *panels_.last_frame));
   panels_.last_frame = timed ? std::optional(started) : std::nullopt;
-  draw_panels_frame(panels, context);
+  draw_frame(panels, context, input);
   if (timed) keep_recent(panels_.panel_ms, milliseconds(std::chrono::steady_clock::now() - started));
 }
 
-void App::draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context) {
-  std::erase_if(panels_.documents, [&](const auto& entry) { return engine_.find(entry.first) == nullptr; });
-  if (!active_tab_ || *active_tab_ >= tabs_.size()) return;
-  DocumentTab& tab = tabs_[*active_tab_];
-  engine::DocumentSession* session = engine_.find(tab.document_id);
+void PanelsFrameArea::draw_frame(ui::kit::Panels& panels, ui::shell::Context& context, const PanelsFrameInput& input) {
+  engine::Engine& engine = app_.engine();
+  std::erase_if(panels_.documents, [&](const auto& entry) { return engine.find(entry.first) == nullptr; });
+  DocumentTab* active = app_.active_tab();
+  if (active == nullptr) return;
+  DocumentTab& tab = *active;
+  engine::DocumentSession* session = engine.find(tab.document_id);
   if (session == nullptr) return;
   PanelDocument& doc = panels_.documents[tab.document_id];
   sync_panel_document(doc, *session);
-  PageSelection& pages = organizer_.tab(tab.document_id).selection;
+  auto& [organizer, comments, comment_tools, a11y, compare, signing] = neighbours_;
+  PageSelection& pages = organizer.tab(tab.document_id).selection;
   // Pages a new document state no longer has leave the selection.
   const std::uint64_t page_count = session->inspection.pages.size();
   pages.pages.erase(pages.pages.lower_bound(page_count), pages.pages.end());
   if (pages.anchor && *pages.anchor >= page_count) pages.anchor.reset();
   PanelFrame frame{
-      ui_, panels_, doc, tab, *session, pages, ui::palette_for(style_is_dark()), context.pixels_per_point()};
-  frame.page_edits_allowed = organizer_.edits_allowed();
-  frame.comments = comments_.prepare(tab, comment_tools_.settings());
-  frame.accessibility = &a11y_.panel_state();
-  a11y_.panel_state().action.reset();
-  frame.compare = &compare_.panel_state();
-  compare_.panel_state().action.reset();
+      app_.ui(), panels_, doc, tab, *session, pages, ui::palette_for(style_is_dark()), context.pixels_per_point()};
+  frame.page_edits_allowed = organizer.edits_allowed();
+  frame.comments = comments.prepare(tab, comment_tools.settings());
+  frame.accessibility = &a11y.panel_state();
+  a11y.panel_state().action.reset();
+  frame.compare = &compare.panel_state();
+  compare.panel_state().action.reset();
   panels_.bookmark_action.reset();
   panels_.pending_edit.reset();
   panels_.show_page.reset();
@@ -113,17 +122,17 @@ void App::draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context
     const ui::kit::StyleVarGuard padding(ImGuiStyleVar_WindowPadding, ImVec2(7, 8));
     const auto rail =
         styled_side(panels, "side_rail", {kRailWidth, kRailWidth, kRailWidth, false}, colour(frame.palette.surface));
-    draw_side_rail(frame, a11y_.has_check());
+    draw_side_rail(frame, a11y.has_check());
     // The view toolbar takes the rest of the rail from its foot up, across the rail's whole
     // width so that a long zoom percentage stays on one line.
     ImGui::SetCursorScreenPos({ImGui::GetWindowPos().x, ImGui::GetCursorScreenPos().y});
     const ui::kit::ChildGuard foot(
         "view_toolbar_area", {kRailWidth, ImGui::GetContentRegionAvail().y}, false,
         ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoBackground);
-    draw_view_toolbar(tab, *session);
+    input.draw_view_toolbar(tab, *session);
   }
   // Read mode leaves the document alone between the rail and the page.
-  if (panels_.side_panel && chrome_.workspace_mode != WorkspaceMode::Read) {
+  if (panels_.side_panel && !input.read_mode) {
     const ui::kit::StyleVarGuard padding(ImGuiStyleVar_WindowPadding, ImVec2(13, 12));
     const auto host = styled_side(panels, "right_panel", {330, 260, 520, true}, colour(frame.palette.panel));
     thumbnails = draw_panel_host(frame);
@@ -141,43 +150,43 @@ void App::draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context
     show_current_match(frame);
   if (doc.find && doc.find->query != doc.find->searched_query) context.request_repaint_after(kFindSettleSeconds);
   if (panels_.layer_change) {
-    (void)engine_.set_layer_visible(tab.document_id, panels_.layer_change->first, panels_.layer_change->second);
+    (void)engine.set_layer_visible(tab.document_id, panels_.layer_change->first, panels_.layer_change->second);
   }
   // Opening an attachment adds a tab, so it waits until this tab is no longer used.
   const std::optional<AttachmentAction> attachment = std::exchange(panels_.attachment_action, std::nullopt);
   std::optional<SignaturePanelAction> signature = std::exchange(panels_.signature_action, std::nullopt);
   if (panels_.show_page) tab.go_to_page(panels_.show_page->page, session->inspection.pages.size());
-  comments_.take_requests(tab);
-  if (auto edit = std::exchange(panels_.pending_edit, std::nullopt)) apply_edit(*edit);
+  comments.take_requests(tab);
+  if (auto edit = std::exchange(panels_.pending_edit, std::nullopt)) app_.apply_edit(*edit);
   if (auto action = std::exchange(panels_.page_action, std::nullopt)) run_thumbnail_page_action(*action);
   if (auto action = std::exchange(panels_.bookmark_action, std::nullopt)) apply_bookmark_action(*action);
 
   // The session may have changed above; the jobs go to the state now current.
-  session = engine_.find(tab.document_id);
+  session = engine.find(tab.document_id);
   if (session == nullptr) return;
   sync_panel_document(doc, *session);
-  PanelFrame after{ui_, panels_, doc, tab, *session, pages, frame.palette, frame.pixels_per_point};
+  PanelFrame after{app_.ui(), panels_, doc, tab, *session, pages, frame.palette, frame.pixels_per_point};
   if (pump_panel_jobs(after, std::move(thumbnails))) context.request_repaint_after(0.03);
   if (attachment) act_on_attachment(*attachment);
   // A check or a fix changes the document and the panels; it waits until they are done with.
-  a11y_.take_panel_action();
+  a11y.take_panel_action();
   // A report opens a tab of its own, so it too waits until this tab is no longer used.
-  compare_.take_panel_action();
-  if (signature) signing_.act_on_panel(std::move(*signature));
+  compare.take_panel_action();
+  if (signature) signing.act_on_panel(std::move(*signature));
 }
 
-void App::run_thumbnail_page_action(const PageActionRequest& request) {
-  const auto id = active_document();
-  if (!id) return;
+void PanelsFrameArea::run_thumbnail_page_action(const PageActionRequest& request) {
+  const DocumentTab* tab = app_.active_tab();
+  if (tab == nullptr) return;
   // The panel's selection is the organizer's, so its handlers act on the pages picked here and
   // the panel shows what they leave selected (the pasted pages, none after a cut).
-  organizer_.tab(*id).page_action_request = request;
-  organizer_.apply_requests();
+  neighbours_.organizer.tab(tab->document_id).page_action_request = request;
+  neighbours_.organizer.apply_requests();
 }
 
-void App::apply_bookmark_action(const BookmarkAction& action) {
-  const DocumentTab* tab = active_tab();
-  const engine::DocumentSession* session = tab ? engine_.find(tab->document_id) : nullptr;
+void PanelsFrameArea::apply_bookmark_action(const BookmarkAction& action) {
+  const DocumentTab* tab = app_.active_tab();
+  const engine::DocumentSession* session = tab ? app_.engine().find(tab->document_id) : nullptr;
   if (session == nullptr) return;
   const auto& outline = session->inspection.outline;
   if (const auto* start = std::get_if<bookmark_action::StartRename>(&action)) {
@@ -188,8 +197,8 @@ void App::apply_bookmark_action(const BookmarkAction& action) {
   const auto edit = bookmark_edit(action, outline.size(), tab->current_page);
   if (!edit) return;
   const std::uint64_t revision = session->revision;
-  apply_edit(*edit);
-  session = engine_.find(tab->document_id);
+  app_.apply_edit(*edit);
+  session = app_.engine().find(tab->document_id);
   if (std::holds_alternative<bookmark_action::New>(action) && session != nullptr && session->revision != revision) {
     // The new item is the last of the top level; its title is edited at once.
     panels_.rename = BookmarkRename{{session->inspection.outline.size() - 1}, "Untitled"};
