@@ -40,6 +40,7 @@
 #include "page_dialogs/organizer_area.hpp"
 #include "page_dialogs/page_marks_area.hpp"
 #include "page_dialogs/print_area.hpp"
+#include "page_view/page_links.hpp"
 #include "page_view/page_paint.hpp"
 #include "page_view/page_tool.hpp"
 #include "page_view/view_stats.hpp"
@@ -68,9 +69,6 @@
 #include "signing/signing_area.hpp"
 
 namespace quirelet::gui {
-
-// Who in a document asked to open an address.
-enum class AddressRequester : std::uint8_t { Link = 0, Button = 1, Script = 2 };
 
 // The answer to the unsaved-changes question.
 enum class CloseChoice : std::uint8_t { DontSave = 0, Save = 1, Cancel = 2 };
@@ -234,12 +232,12 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   [[nodiscard]] std::vector<ui::CustomStamp>& custom_stamps() override { return home_.settings().custom_stamps; }
   void go_to_page_of(std::uint64_t document, std::uint64_t page) override;
   void open_address_for_script(std::string_view address) override {
-    request_open_address(address, AddressRequester::Script);
+    page_links_.request_open_address(address, AddressRequester::Script);
   }
   // -- end of scripts --
   // -- form page --
   void open_button_address(std::string_view address) override {
-    request_open_address(address, AddressRequester::Button);
+    page_links_.request_open_address(address, AddressRequester::Button);
   }
   void sign_form_field(std::uint64_t page, std::string field) override {
     signing_.open_sign_dialog({page, std::nullopt, std::move(field), false, 2});
@@ -292,8 +290,6 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
  public:
   // Shows the tab's current find hit: its page becomes current and the view scrolls to it.
   void show_search_hit(DocumentTab& tab);
-  // Checks an address a document wants opened and keeps it for the user's confirmation.
-  void request_open_address(std::string_view address, AddressRequester who);
   // Zooms the tab's view so that the drawn content of its current page fills the width.
   std::expected<void, std::string> fit_visible_content(std::size_t tab);
   // The tool the pointer works with on the pages, and the id of the command that chose it
@@ -303,24 +299,9 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void toggle_page_tool(PageTool tool, std::string command_id) override;
 
  private:
-  // An address a document asked to open, waiting for the user's answer.
-  struct PendingAddress {
-    std::string address;
-    AddressRequester who = AddressRequester::Link;
-  };
-  // Over a link: its tip, and on a click its action. True while the pointer is over one.
-  bool handle_links(DocumentTab& tab, const engine::DocumentSession& session,
-                    std::span<const std::pair<std::uint64_t, PagePlacement>> pages);
-  void draw_address_prompt();
-  // A secondary click on a page picks the comment under it, if any, and opens the page menu.
-  void open_page_menu(DocumentTab& tab, const engine::DocumentSession& session,
-                      std::span<const std::pair<std::uint64_t, PagePlacement>> pages);
-  void draw_page_menu(DocumentTab& tab, const engine::DocumentSession& session);
   // The view toolbar of the active tab; its zoom menu returns the command a choice runs.
   void draw_view_toolbar(DocumentTab& tab, const engine::DocumentSession& session);
   std::optional<std::string_view> draw_zoom_menu(DocumentTab& tab);
-  void draw_hover_tip();
-  void open_web_page(const std::string& address);
   void draw_page_view(ui::shell::Context& context);
   void pump_render_requests(ui::shell::Context& context);
   bool run_view_command(const engine::CommandSpec& command);
@@ -357,7 +338,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // V chooses Select and H the hand while no text field, dialog or menu takes the keys.
   void choose_tool_by_key();
   // -- comment tools --
-  [[nodiscard]] std::optional<std::string>& hover_tip() override { return hover_tip_; }
+  [[nodiscard]] std::optional<std::string>& hover_tip() override { return page_links_.hover_tip(); }
   // -- end of comment tools --
   CommentToolsArea comment_tools_{*this, panels_, redaction_};
   ToolRail tool_rail_{*this, comment_tools_, fill_sign_};
@@ -373,12 +354,8 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   std::optional<std::chrono::steady_clock::time_point> last_view_frame_;
   // The frame in which the page view was last drawn: the tool rail floats over it only then.
   std::uint64_t page_view_drawn_frame_ = 0;
-  std::optional<std::string> hover_tip_;
   bool focus_page_field_ = false;
   bool page_field_focused_ = false;
-  std::optional<PendingAddress> pending_address_;
-  std::list<platform::ChildProcess> openers_;
-  std::vector<std::string> opened_addresses_;
 
   // Measuring on the pages (measure_*.cpp).
   MeasureArea measure_{*this};
@@ -396,6 +373,11 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // Added text boxes and images, the page's own paragraphs and images edited in place, and the
   // Format text panel (content_edit_*.cpp, added_items_tool.cpp, format_text_panel.cpp).
   ContentEditArea content_edit_{*this};
+
+  // Following links and the tip over them, the address prompt, and the page's right-click menu
+  // (page_view/view_links.cpp, page_view/page_context_menu.cpp).
+  PageLinksArea page_links_{*this, scripts_, place_, form_page_};
+  PageMenu page_menu_{*this, form_page_, page_files_, comment_tools_, comments_};
 
   // Home screen, preferences, recent files, pinned folders and recovery (home/home_area.hpp);
   // the settings record also keeps what the chrome, the combine screen and the tabs hold.

@@ -4,11 +4,15 @@
 // and the Comments panel.
 #include <imgui.h>
 
-#include "app/app.hpp"
 #include "comments/comment_tool_logic.hpp"
+#include "comments/comment_tools_area.hpp"
+#include "comments/comments_area.hpp"
+#include "comments/comments_logic.hpp"
 #include "comments/comments_panel.hpp"
+#include "dialogs/page_files_area.hpp"
 #include "forms/field_arrangement.hpp"
 #include "forms/field_copies.hpp"
+#include "forms/form_page_area.hpp"
 #include "page_view/page_links.hpp"
 #include "quirelet/engine/page_words.hpp"
 #include "quirelet/ui/kit/containers.hpp"
@@ -54,8 +58,8 @@ bool page_menu_item(ui::kit::Ui& ui, std::string_view label, bool enabled) {
 
 }  // namespace
 
-void App::open_page_menu(DocumentTab& tab, const engine::DocumentSession& session,
-                         std::span<const std::pair<std::uint64_t, PagePlacement>> pages) {
+void PageMenu::open(DocumentTab& tab, const engine::DocumentSession& session,
+                    std::span<const std::pair<std::uint64_t, PagePlacement>> pages) {
   const ImGuiIO& io = ImGui::GetIO();
   if (!io.MouseClicked[1] || !ImGui::IsWindowHovered()) return;
   const auto& info = session.inspection;
@@ -72,7 +76,7 @@ void App::open_page_menu(DocumentTab& tab, const engine::DocumentSession& sessio
   ImGui::OpenPopup(kMenuId);
 }
 
-void App::draw_page_menu(DocumentTab& tab, const engine::DocumentSession& session) {
+void PageMenu::draw(DocumentTab& tab, const engine::DocumentSession& session) {
   if (!ImGui::BeginPopup(kMenuId)) return;
   // Applied once the menu is drawn: an edit rebuilds the comment list the entries point into.
   std::optional<engine::EditOperation> pending;
@@ -81,8 +85,8 @@ void App::draw_page_menu(DocumentTab& tab, const engine::DocumentSession& sessio
   node.role = ui::kit::Role::GenericContainer;
   node.label = "Page menu";
   {
-    const ui::kit::ContainerScope container(ui_, std::move(node));
-    const auto item = [&](std::string_view label, bool enabled) { return page_menu_item(ui_, label, enabled); };
+    const ui::kit::ContainerScope container(app_.ui(), std::move(node));
+    const auto item = [&](std::string_view label, bool enabled) { return page_menu_item(app_.ui(), label, enabled); };
     PageViewState& view = tab.view;
     const render::CommentSummary* comment = nullptr;
     if (view.selected_comment) {
@@ -101,7 +105,7 @@ void App::draw_page_menu(DocumentTab& tab, const engine::DocumentSession& sessio
       const bool changeable = form_page_.permitted(engine::EnablementClass::ContentEditing);
       // Offered for a lone widget too, where an arrangement has nothing to move.
       for (const ArrangeMenu& menu : kArrangeMenus) {
-        const ui::kit::SubmenuScope submenu(ui_, ui::tr(menu.title));
+        const ui::kit::SubmenuScope submenu(app_.ui(), ui::tr(menu.title));
         if (!submenu.open()) continue;
         for (const ArrangeEntry& entry : menu.entries) {
           if (!item(ui::tr(entry.label), changeable)) continue;
@@ -111,7 +115,7 @@ void App::draw_page_menu(DocumentTab& tab, const engine::DocumentSession& sessio
         }
       }
       ImGui::Separator();
-      if (item(ui::tr("Properties\u2026"), true)) (void)dispatch_command("form.field.properties");
+      if (item(ui::tr("Properties\u2026"), true)) (void)app_.dispatch_command("form.field.properties");
       if (item(ui::tr("Duplicate\u2026"), changeable))
         page_files_.open_duplicate_field_dialog(view.primary_field->full_name);
       ImGui::Separator();
@@ -121,7 +125,7 @@ void App::draw_page_menu(DocumentTab& tab, const engine::DocumentSession& sessio
     } else if (comment != nullptr) {
       const render::CommentSummary& c = *comment;
       const bool editable = comment_tools_.editable(tab);
-      const std::string& author = settings().author;
+      const std::string& author = app_.settings().author;
       const std::uint64_t page = c.page_index;
       const std::uint64_t index = c.annot_index;
       if (item(ui::tr("Edit text\u2026"), editable)) {
@@ -131,10 +135,10 @@ void App::draw_page_menu(DocumentTab& tab, const engine::DocumentSession& sessio
         // The Comments panel shows the selected comment's reply field; it scrolls to it and the
         // keyboard goes there.
         comments_.scroll_to_selected(tab.document_id);
-        (void)dispatch_command("comment.list");
+        (void)app_.dispatch_command("comment.list");
       }
-      comment_status_menu(ui_, c, author, editable, pending);
-      comment_colour_menu(ui_, c, editable, pending);
+      comment_status_menu(app_.ui(), c, author, editable, pending);
+      comment_colour_menu(app_.ui(), c, editable, pending);
       const bool marked = review_of(session.inspection.annotations, c).marked;
       if (item(ui::tr(marked ? "Remove checkmark" : "Mark with checkmark"), editable)) {
         pending = engine::EditOperation::SetCheckmark{author, page, index, !marked};
@@ -148,11 +152,11 @@ void App::draw_page_menu(DocumentTab& tab, const engine::DocumentSession& sessio
       if (item(ui::tr("Properties\u2026"), editable)) comments_.open_properties({page, index});
       // It changes the tool, not the document, so the permissions do not hold it back.
       if (item(ui::tr("Make Current Properties Default"), comment_tool_for_style(c).has_value())) {
-        make_comment_style_default(page, index);
+        app_.make_comment_style_default(page, index);
       }
     } else {
       if (view.context_target && item(ui::tr("Add a sticky note here"),
-                                      enablement_allowed(engine::EnablementClass::Commenting, tab.document_id))) {
+                                      app_.enablement_allowed(engine::EnablementClass::Commenting, tab.document_id))) {
         CommentComposer composer;
         composer.kind = ComposerKind::StickyNote;
         const auto& [page, at] = *view.context_target;
@@ -164,11 +168,11 @@ void App::draw_page_menu(DocumentTab& tab, const engine::DocumentSession& sessio
           comment_tools_.open_composer(tab, std::move(composer));
         }
       }
-      if (item(ui::tr("Comments panel"), true)) (void)dispatch_command("comment.list");
+      if (item(ui::tr("Comments panel"), true)) (void)app_.dispatch_command("comment.list");
     }
   }
   ImGui::EndPopup();
-  if (pending) (void)apply_edit(*pending);
+  if (pending) (void)app_.apply_edit(*pending);
 }
 
 }  // namespace quirelet::gui

@@ -1,13 +1,20 @@
 #pragma once
 // The links of a page as the view shows them: where a link's rectangle lies on screen and the
-// tip that says where it goes.
+// tip that says where it goes; the area that follows them, with the tip by the pointer and the
+// question before an address opens; and the page's right-click menu.
 #include <cstdint>
+#include <list>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "app/area_context.hpp"
+#include "app/document_tab.hpp"
 #include "page_view/page_paint.hpp"
+#include "quirelet/platform/child_process.hpp"
 #include "quirelet/render/inspection.hpp"
 
 namespace quirelet::gui {
@@ -27,5 +34,79 @@ namespace quirelet::gui {
 [[nodiscard]] std::optional<std::size_t> comment_at_view_point(std::span<const render::CommentSummary> comments,
                                                                std::uint64_t page, const PagePlacement& placement,
                                                                const render::PageInfo& info, float x, float y);
+
+class CommentToolsArea;
+class CommentsPanelArea;
+class FormPageArea;
+class PageFilesArea;
+class PlaceArea;
+class ScriptsArea;
+
+// Who in a document asked to open an address.
+enum class AddressRequester : std::uint8_t { Link = 0, Button = 1, Script = 2 };
+
+// Following links from the pages (view_links.cpp): the tip over a link, going to its page,
+// addresses that open only after the engine's check and the user's confirmation, layers
+// switched, and other actions carried out as push buttons' are.
+class PageLinksArea {
+ public:
+  PageLinksArea(AreaContext& app, ScriptsArea& scripts, PlaceArea& place, FormPageArea& form_page)
+      : app_(app), scripts_(scripts), place_(place), form_page_(form_page) {}
+
+  // Over a link: its tip, and on a click its action. True while the pointer is over one.
+  bool handle_links(DocumentTab& tab, const engine::DocumentSession& session,
+                    std::span<const std::pair<std::uint64_t, PagePlacement>> pages);
+  // Checks an address a document wants opened and keeps it for the user's confirmation.
+  void request_open_address(std::string_view address, AddressRequester who);
+  void draw_address_prompt();
+  void draw_hover_tip();
+
+  // The tip by the pointer over the pages this frame; other areas add theirs while none is set.
+  [[nodiscard]] std::optional<std::string>& hover_tip() noexcept { return hover_tip_; }
+  [[nodiscard]] const std::optional<std::string>& hover_tip() const noexcept { return hover_tip_; }
+  // The address waiting for the user's answer, if any.
+  [[nodiscard]] const std::string* pending_address() const noexcept {
+    return pending_address_ ? &pending_address_->address : nullptr;
+  }
+  // Every address handed to the system's opener, in order.
+  [[nodiscard]] const std::vector<std::string>& opened_addresses() const noexcept { return opened_addresses_; }
+
+ private:
+  // An address a document asked to open, waiting for the user's answer.
+  struct PendingAddress {
+    std::string address;
+    AddressRequester who = AddressRequester::Link;
+  };
+  void open_web_page(const std::string& address);
+
+  AreaContext& app_;
+  ScriptsArea& scripts_;
+  PlaceArea& place_;
+  FormPageArea& form_page_;
+  std::optional<std::string> hover_tip_;
+  std::optional<PendingAddress> pending_address_;
+  std::list<platform::ChildProcess> openers_;
+  std::vector<std::string> opened_addresses_;
+};
+
+// The page's right-click menu (page_context_menu.cpp).
+class PageMenu {
+ public:
+  PageMenu(AreaContext& app, FormPageArea& form_page, PageFilesArea& page_files, CommentToolsArea& comment_tools,
+           CommentsPanelArea& comments)
+      : app_(app), form_page_(form_page), page_files_(page_files), comment_tools_(comment_tools), comments_(comments) {}
+
+  // A secondary click on a page picks the comment under it, if any, and opens the menu.
+  void open(DocumentTab& tab, const engine::DocumentSession& session,
+            std::span<const std::pair<std::uint64_t, PagePlacement>> pages);
+  void draw(DocumentTab& tab, const engine::DocumentSession& session);
+
+ private:
+  AreaContext& app_;
+  FormPageArea& form_page_;
+  PageFilesArea& page_files_;
+  CommentToolsArea& comment_tools_;
+  CommentsPanelArea& comments_;
+};
 
 }  // namespace quirelet::gui

@@ -339,9 +339,9 @@ void App::draw_page_view(ui::shell::Context& context) {
   }
   const PageToolFrame tool_frame{tab, *session, placements, list, in.now, ImGui::IsWindowHovered()};
   paint_page_overlays(tool_frame);
-  hover_tip_.reset();
+  page_links_.hover_tip().reset();
   const bool pointer_free = !view.pan_state.busy && !held_back;
-  const bool over_link = pointer_free && handle_links(tab, *session, placements);
+  const bool over_link = pointer_free && page_links_.handle_links(tab, *session, placements);
   // Over a link only text selection gives way; every other tool still gets the pointer.
   if (pointer_free && (!over_link || page_tool_.family != ToolFamily::Select) && !run_page_tool(tool_frame)) {
     handle_text_pointer(view, placements, in.now);
@@ -353,8 +353,8 @@ void App::draw_page_view(ui::shell::Context& context) {
       view.page_edges = PageEdges{laid.page, laid.rect.y0 >= viewport.y0 - 0.5F, laid.rect.y1 <= viewport.y1 + 0.5F};
     }
   }
-  if (pointer_free) open_page_menu(tab, *session, placements);
-  draw_page_menu(tab, *session);
+  if (pointer_free) page_menu_.open(tab, *session, placements);
+  page_menu_.draw(tab, *session);
   view.scroll_y = window->Scroll.y;
   view.scroll_max_y = window->ScrollMax.y;
   ImGui::EndChild();
@@ -390,8 +390,8 @@ void App::draw_page_view(ui::shell::Context& context) {
   view.wanted_requests = std::move(wishes);
   view.visible_pages = std::move(shown);
   pump_render_requests(context);
-  draw_hover_tip();
-  draw_address_prompt();
+  page_links_.draw_hover_tip();
+  page_links_.draw_address_prompt();
   view_stats_.record_frame(
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
 }

@@ -301,9 +301,10 @@ nlohmann::json App::page_view_report(const DocumentTab& tab) const {
         {"interval_p95_ms", view_stats_.interval_percentile(95)},
         {"interval_p99_ms", view_stats_.interval_percentile(99)}}},
       {"resident_bytes", resident_bytes()},
-      {"hover_tip", hover_tip_ ? json(*hover_tip_) : json(nullptr)},
-      {"pending_address", pending_address_ ? json(pending_address_->address) : json(nullptr)},
-      {"opened_addresses", opened_addresses_}};
+      {"hover_tip", page_links_.hover_tip() ? json(*page_links_.hover_tip()) : json(nullptr)},
+      {"pending_address",
+       page_links_.pending_address() != nullptr ? json(*page_links_.pending_address()) : json(nullptr)},
+      {"opened_addresses", page_links_.opened_addresses()}};
 }
 
 }  // namespace quirelet::gui

@@ -3,9 +3,11 @@
 // actions carried out as push buttons' are.
 #include <imgui.h>
 
-#include "app/app.hpp"
 #include "comments/comments_text.hpp"
+#include "forms/form_page_area.hpp"
+#include "forms/scripts_area.hpp"
 #include "forms/scripts_logic.hpp"
+#include "on_page/place_area.hpp"
 #include "page_view/link_action_logic.hpp"
 #include "page_view/page_links.hpp"
 #include "quirelet/engine/link_address.hpp"
@@ -41,8 +43,8 @@ bool starts_with_mailto(std::string_view address) {
 
 }  // namespace
 
-bool App::handle_links(DocumentTab& tab, const engine::DocumentSession& session,
-                       std::span<const std::pair<std::uint64_t, PagePlacement>> pages) {
+bool PageLinksArea::handle_links(DocumentTab& tab, const engine::DocumentSession& session,
+                                 std::span<const std::pair<std::uint64_t, PagePlacement>> pages) {
   const ImGuiIO& io = ImGui::GetIO();
   if (!ImGui::IsMousePosValid() || !ImGui::IsWindowHovered()) return false;
   const auto& info = session.inspection;
@@ -61,7 +63,7 @@ bool App::handle_links(DocumentTab& tab, const engine::DocumentSession& session,
   hover_tip_ = link_tip(hit->target, info.pages);
   const bool clicked =
       io.MouseReleased[0] && io.MouseDragMaxDistanceSqr[0] < io.MouseDragThreshold * io.MouseDragThreshold;
-  if (!clicked || page_tool_.family != ToolFamily::Select) return true;
+  if (!clicked || app_.page_tool().family != ToolFamily::Select) return true;
   if (const auto* go = std::get_if<render::Destination>(&hit->target)) {
     tab.go_to_page(go->page_index, info.pages.size());
   } else if (const auto* uri = std::get_if<render::LinkUri>(&hit->target)) {
@@ -72,14 +74,15 @@ bool App::handle_links(DocumentTab& tab, const engine::DocumentSession& session,
         session.document ? read_link_action(*session.document, place_.links(session), *hit, other->type, file)
                          : std::nullopt;
     if (!action) {
-      set_status(unfollowed_link_notice(other->type, file));
+      app_.set_status(unfollowed_link_notice(other->type, file));
     } else if (const auto* script = std::get_if<forms::JavaScriptAction>(&*action)) {
       // Run as a console script is: a link is no field, so no field is the event's target.
-      const auto outcome = engine::run_document_javascript(engine_, tab.document_id, script->script, std::nullopt);
+      const auto outcome =
+          engine::run_document_javascript(app_.engine(), tab.document_id, script->script, std::nullopt);
       if (outcome) {
         scripts_.apply_script_effects(tab.document_id, effects_of_run(*outcome, true));
       } else {
-        set_status("A link: " + outcome.error().describe());
+        app_.set_status("A link: " + outcome.error().describe());
       }
     } else {
       // Every other kind is carried out as a push button's action would be.
@@ -87,12 +90,12 @@ bool App::handle_links(DocumentTab& tab, const engine::DocumentSession& session,
       form_page_.press_button(frame, PressButton{"A link", *action});
     }
   } else if (const auto* layers = std::get_if<render::SetOcgState>(&hit->target)) {
-    switch_layers(engine_, tab, layer_changes(*layers), layers->preserve_radio_groups);
+    switch_layers(app_.engine(), tab, layer_changes(*layers), layers->preserve_radio_groups);
   }
   return true;
 }
 
-void App::request_open_address(std::string_view address, AddressRequester who) {
+void PageLinksArea::request_open_address(std::string_view address, AddressRequester who) {
   auto checked = engine::check_link_address(address);
   if (!checked) {
     const auto& kind = checked.error().kind();
@@ -103,14 +106,14 @@ void App::request_open_address(std::string_view address, AddressRequester who) {
                    : ui::tr(
                          "{who} in this document tried to open an address Vellumor won't open: {e}. Only web "
                          "(http, https) and email (mailto) links open from documents.");
-    set_status(
+    app_.set_status(
         ui::fill_placeholders(notice, {{"who", ui::tr(requester_text(who))}, {"e", checked.error().describe()}}));
     return;
   }
   if (!pending_address_) pending_address_ = PendingAddress{std::move(*checked), who};
 }
 
-void App::draw_address_prompt() {
+void PageLinksArea::draw_address_prompt() {
   for (auto it = openers_.begin(); it != openers_.end();) {
     const auto ended = it->poll();
     it = !ended || ended->has_value() ? openers_.erase(it) : std::next(it);
@@ -118,35 +121,36 @@ void App::draw_address_prompt() {
   if (!pending_address_) return;
   const PendingAddress& pending = *pending_address_;
   const bool email = starts_with_mailto(pending.address);
-  const ui::Palette palette = chrome_palette();
+  const ui::Palette palette = app_.palette();
   constexpr float kWidth = 460;
   enum class Decision : std::uint8_t { None, Cancel, Open } decision = Decision::None;
   bool open = true;
   {
     const std::string_view title = ui::tr(email ? "Write this email?" : "Open this web page?");
-    const ui::kit::ModalScope modal(ui_, "open_address", title, open);
+    const ui::kit::ModalScope modal(app_.ui(), "open_address", title, open);
     const float right = ImGui::GetCursorScreenPos().x + kWidth;
     const std::string_view intro =
         email ? ui::tr("{who} in this document wants to open your email app with this address:")
               : ui::tr("{who} in this document wants to open this address in your browser:");
-    wrapped_text(ui_, ui::fill_placeholders(intro, {{"who", ui::tr(requester_text(pending.who))}}),
+    wrapped_text(app_.ui(), ui::fill_placeholders(intro, {{"who", ui::tr(requester_text(pending.who))}}),
                  ui::kit::color(palette.text), right);
     ImGui::Dummy(ImVec2(kWidth, 6));
     if (!email) {
       if (const auto host = engine::analyse_link_host(pending.address)) {
         {
-          const FontScope semibold(ui_, ui::kSemiboldFamily, 14);
-          ui::kit::label(ui_, host->host);
+          const FontScope semibold(app_.ui(), ui::kSemiboldFamily, 14);
+          ui::kit::label(app_.ui(), host->host);
         }
         // The look-alike warning is the one that matters most, so it wins over the plain note.
         if (host->mixed_scripts) {
-          wrapped_text(ui_,
+          wrapped_text(app_.ui(),
                        ui::tr("This web address mixes letters from different alphabets, a common way to imitate "
                               "another site's name."),
                        IM_COL32(209, 59, 59, 255), right);
         } else if (host->internationalized) {
           wrapped_text(
-              ui_, ui::tr("This web address uses letters from another alphabet, which can look like familiar ones."),
+              app_.ui(),
+              ui::tr("This web address uses letters from another alphabet, which can look like familiar ones."),
               ui::kit::color(palette.text), right);
         }
       }
@@ -155,10 +159,11 @@ void App::draw_address_prompt() {
       const ImVec2 size(
           kWidth, std::min(120.0F, ImGui::CalcTextSize(pending.address.c_str(), nullptr, false, kWidth - 16).y + 16));
       const ui::kit::ChildGuard frame("address", size, true, ImGuiWindowFlags_None);
-      wrapped_text(ui_, pending.address, ui::kit::color(palette.text), ImGui::GetCursorScreenPos().x + kWidth - 16);
+      wrapped_text(app_.ui(), pending.address, ui::kit::color(palette.text),
+                   ImGui::GetCursorScreenPos().x + kWidth - 16);
     }
     ImGui::Dummy(ImVec2(0, 8));
-    wrapped_text(ui_,
+    wrapped_text(app_.ui(),
                  ui::tr("Only continue if you trust this document. An address can carry information from the "
                         "document, such as what you typed into its form."),
                  ui::kit::color(palette.text_secondary), right);
@@ -166,7 +171,7 @@ void App::draw_address_prompt() {
     // Cancel is the highlighted default; the button that opens the address sits to its right.
     const ui::kit::RowButton buttons[] = {{ui::tr(email ? "Open email app" : "Open link"), false, true},
                                           {ui::tr("Cancel"), true, true}};
-    const int clicked = ui::kit::button_row(ui_, buttons, kWidth, palette);
+    const int clicked = ui::kit::button_row(app_.ui(), buttons, kWidth, palette);
     if (clicked == 0) decision = Decision::Open;
     if (clicked == 1) decision = Decision::Cancel;
     if (decision == Decision::None && modal.closed_by() != ui::kit::ModalClose::None) decision = Decision::Cancel;
@@ -176,22 +181,22 @@ void App::draw_address_prompt() {
   if (decision == Decision::Open) open_web_page(taken.address);
 }
 
-void App::open_web_page(const std::string& address) {
+void PageLinksArea::open_web_page(const std::string& address) {
   // The address is one word of the opener's command line: nothing in it is read by a shell.
   auto opener = platform::ChildProcess::start("/usr/bin/xdg-open", {address});
   if (!opener) {
-    set_status("Couldn't open " + address + ": " + opener.error().message());
+    app_.set_status("Couldn't open " + address + ": " + opener.error().message());
     return;
   }
   opened_addresses_.push_back(address);
   openers_.push_back(std::move(*opener));
 }
 
-void App::draw_hover_tip() {
+void PageLinksArea::draw_hover_tip() {
   if (!hover_tip_ || hover_tip_->empty()) return;
   const ImVec2 at(ImGui::GetIO().MousePos.x + 14, ImGui::GetIO().MousePos.y + 16);
-  const ui::kit::AreaScope area(ui_, "page_hover_tip", at, ui::kit::Layer::Tooltip);
-  ui::kit::label(ui_, *hover_tip_);
+  const ui::kit::AreaScope area(app_.ui(), "page_hover_tip", at, ui::kit::Layer::Tooltip);
+  ui::kit::label(app_.ui(), *hover_tip_);
 }
 
 }  // namespace quirelet::gui
