@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <map>
 
-#include "quirelet/base/utf.hpp"
 #include "quirelet/edit/arabic_text.hpp"
 #include "quirelet/edit/stamp_resources.hpp"
 #include "quirelet/fonts/standard_fonts.hpp"
+#include "quirelet/fonts/type3_fallback.hpp"
 
 namespace quirelet::edit {
 namespace {
@@ -22,7 +22,6 @@ using cos::CosObject;
 
 constexpr std::size_t kClustersPerFont = 240;
 constexpr std::size_t kMostClusters = 16 * kClustersPerFont;
-constexpr std::size_t kCmapBlock = 100;
 constexpr std::size_t kStandardFont = SIZE_MAX;
 
 void append(std::vector<std::uint8_t>& out, std::string_view text) {
@@ -33,24 +32,6 @@ std::string hex_byte(std::size_t value) {
   char buffer[4];
   std::snprintf(buffer, sizeof buffer, "%02X", static_cast<unsigned>(value & 0xFF));
   return buffer;
-}
-
-std::string utf16_hex(std::string_view text) {
-  std::string out;
-  char buffer[8];
-  base::for_each_code_point(text, [&](char32_t c) {
-    const auto unit = [&](unsigned u) {
-      std::snprintf(buffer, sizeof buffer, "%04X", u);
-      out += buffer;
-    };
-    if (c > 0xFFFF) {
-      unit(0xD800 + ((c - 0x10000) >> 10));
-      unit(0xDC00 + ((c - 0x10000) & 0x3FF));
-    } else {
-      unit(static_cast<unsigned>(c));
-    }
-  });
-  return out;
 }
 
 // Clusters are the same when their glyphs, offsets, texts and advances are bit for bit the same.
@@ -113,21 +94,6 @@ Glyph cluster_glyph(const fonts::ShapedCluster& cluster, const std::map<std::uin
   return glyph;
 }
 
-std::vector<std::uint8_t> to_unicode_cmap(const std::vector<std::string>& lines) {
-  std::vector<std::uint8_t> out;
-  append(out,
-         "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n/CMapType 2 def\n"
-         "1 begincodespacerange\n<01> <FF>\nendcodespacerange\n");
-  for (std::size_t first = 0; first < lines.size(); first += kCmapBlock) {
-    const std::size_t count = std::min(kCmapBlock, lines.size() - first);
-    append(out, std::to_string(count) + " beginbfchar\n");
-    for (std::size_t i = first; i < first + count; ++i) append(out, lines[i]);
-    append(out, "endbfchar\n");
-  }
-  append(out, "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n");
-  return out;
-}
-
 std::string font_resource_name(std::uint32_t number, const CosDictionary& existing,
                                const std::vector<std::pair<std::string, CosObject>>& box_fonts) {
   const auto taken = [&](const std::string& name) {
@@ -146,7 +112,7 @@ std::uint32_t add_cluster_font(cos::CosDocument& document, std::span<const fonts
   CosDictionary procedures;
   CosArray differences{CosObject(1)};
   CosArray widths;
-  std::vector<std::string> cmap_lines;
+  std::vector<fonts::ByteCodeText> texts;
   Box font_box{0, 0, 0, 0, false};
   for (std::size_t i = 0; i < clusters.size(); ++i) {
     const fonts::ShapedCluster& cluster = *clusters[i];
@@ -158,11 +124,12 @@ std::uint32_t add_cluster_font(cos::CosDocument& document, std::span<const fonts
     procedures.set(glyph_name, CosObject(cos::ObjectId{procedure, 0}));
     differences.push_back(CosObject::new_name(glyph_name));
     widths.push_back(CosObject(static_cast<double>(std::round(cluster.advance * 1000))));
-    if (!cluster.text.empty()) cmap_lines.push_back("<" + hex_byte(code) + "> <" + utf16_hex(cluster.text) + ">\n");
+    texts.push_back({static_cast<std::uint8_t>(code), cluster.text});
     font_box.widen(glyph.box.x0, glyph.box.y0, glyph.box.x1, glyph.box.y1);
   }
-  const std::uint32_t to_unicode =
-      document.add_object(CosObject(cos::CosStream::new_flate(CosDictionary{}, to_unicode_cmap(cmap_lines))));
+  const std::string cmap = fonts::one_byte_to_unicode_cmap(texts);
+  const std::uint32_t to_unicode = document.add_object(
+      CosObject(cos::CosStream::new_flate(CosDictionary{}, std::vector<std::uint8_t>(cmap.begin(), cmap.end()))));
   CosDictionary descriptor;
   descriptor.set("Type", CosObject::new_name("FontDescriptor"));
   descriptor.set("FontName", CosObject::new_name("Arabic"));

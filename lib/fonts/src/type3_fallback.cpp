@@ -9,10 +9,8 @@
 namespace quirelet::fonts {
 namespace {
 
-constexpr std::string_view kCMapHead =
-    "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n/CMapType 2 def\n1 begincodespacerange\n"
-    "<01> <FF>\nendcodespacerange\n";
-constexpr std::string_view kCMapTail = "endbfchar\nendcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+// CMap readers take at most 100 entries in one bfchar block.
+constexpr std::size_t kCMapBlock = 100;
 
 // Upper-case hexadecimal of at least `width` digits.
 std::string hex(std::uint32_t value, int width) {
@@ -27,10 +25,17 @@ bool respaced(const JapaneseFallbackFont& face, char32_t c) {
   return face.covers("Jpan") && ((c >= 0x370 && c <= 0x52F) || (c >= 0x1F00 && c <= 0x1FFF));
 }
 
-std::string utf16_hex(char32_t c) {
-  if (c < 0x10000) return hex(static_cast<std::uint32_t>(c), 4);
-  const std::uint32_t v = static_cast<std::uint32_t>(c) - 0x10000;
-  return hex(0xD800 + (v >> 10), 4) + hex(0xDC00 + (v & 0x3FF), 4);
+std::string utf16_hex(std::string_view text) {
+  std::string out;
+  base::for_each_code_point(text, [&](char32_t c) {
+    if (c < 0x10000) {
+      out += hex(static_cast<std::uint32_t>(c), 4);
+      return;
+    }
+    const std::uint32_t v = static_cast<std::uint32_t>(c) - 0x10000;
+    out += hex(0xD800 + (v >> 10), 4) + hex(0xDC00 + (v & 0x3FF), 4);
+  });
+  return out;
 }
 
 cos::CosObject unfiltered_stream(std::string_view data) {
@@ -78,6 +83,24 @@ cos::CosObject descriptor_of(const JapaneseFallbackFont& face) {
 }
 
 }  // namespace
+
+std::string one_byte_to_unicode_cmap(std::span<const ByteCodeText> entries) {
+  std::string out =
+      "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n/CMapType 2 def\n1 begincodespacerange\n"
+      "<01> <FF>\nendcodespacerange\n";
+  std::vector<const ByteCodeText*> mapped;
+  for (const ByteCodeText& entry : entries)
+    if (!entry.text.empty()) mapped.push_back(&entry);
+  for (std::size_t first = 0; first < mapped.size(); first += kCMapBlock) {
+    const std::size_t count = std::min(kCMapBlock, mapped.size() - first);
+    out += std::to_string(count) + " beginbfchar\n";
+    for (std::size_t i = first; i < first + count; ++i)
+      out += "<" + hex(mapped[i]->code, 2) + "> <" + utf16_hex(mapped[i]->text) + ">\n";
+    out += "endbfchar\n";
+  }
+  out += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+  return out;
+}
 
 std::vector<FallbackFace> open_fallback_faces(std::span<const JapaneseFallbackFont* const> faces) {
   std::vector<FallbackFace> opened;
@@ -129,8 +152,7 @@ std::expected<Type3FallbackFont, FallbackGlyphFailure> build_type3_fallback_font
     outlines.push_back(std::move(*outline));
   }
 
-  std::string to_unicode(kCMapHead);
-  to_unicode += std::to_string(characters.size()) + " beginbfchar\n";
+  std::vector<ByteCodeText> texts;
   cos::CosDictionary char_procs;
   cos::CosArray differences{cos::CosObject(std::int64_t{1})};
   cos::CosArray widths;
@@ -151,11 +173,12 @@ std::expected<Type3FallbackFont, FallbackGlyphFailure> build_type3_fallback_font
     char_procs.set(glyph_name, cos::CosObject(cos::ObjectId{proc, 0}));
     differences.push_back(cos::CosObject::new_name(glyph_name));
     widths.emplace_back(std::round(advance * 1000));
-    to_unicode += "<" + hex(code, 2) + "> <" + utf16_hex(c) + ">\n";
+    std::string text;
+    base::append_utf8(text, c);
+    texts.push_back({code, std::move(text)});
     result.glyphs.push_back({c, code, advance});
   }
-  to_unicode += kCMapTail;
-  const std::uint32_t cmap = document.add_object(unfiltered_stream(to_unicode));
+  const std::uint32_t cmap = document.add_object(unfiltered_stream(one_byte_to_unicode_cmap(texts)));
 
   cos::CosDictionary encoding;
   encoding.set("Type", cos::CosObject::new_name("Encoding"));

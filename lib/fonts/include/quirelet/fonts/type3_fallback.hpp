@@ -66,6 +66,14 @@ struct FallbackGlyphFailure {
 [[nodiscard]] std::optional<std::vector<std::uint8_t>> encode_text_with_table(std::span<const FallbackGlyph> glyphs,
                                                                               std::string_view text);
 
+// A code of a one-byte font and the text, in UTF-8, it stands for.
+struct ByteCodeText {
+  std::uint8_t code = 0;
+  std::string text;
+};
+// The ToUnicode CMap of a one-byte font with the codes 01 to FF; codes without text are left out.
+[[nodiscard]] std::string one_byte_to_unicode_cmap(std::span<const ByteCodeText> entries);
+
 // No decimals for whole values, else four with trailing zeros and point cut.
 [[nodiscard]] std::string format_glyph_number(double value);
 
