@@ -94,17 +94,24 @@ class ContentEditWindow : public PageViewWindow {
 
   void save_copy_of_original() { std::ofstream(scratch_.path() / "original.pdf", std::ios::binary) << content_pdf(); }
 
-  // Writes `image` to `picture` as a PNG, starts the window with it as the file dialogs' answer
-  // and adds it to the page with the Add image command.
-  void start_and_add_picture(const ui::shell::Image& image, const fs::path& picture) {
-    const fs::path answers = scratch_.path() / "answers.txt";
+  // The file the file dialogs take their answers from.
+  fs::path answers_file() const { return scratch_.path() / "answers.txt"; }
+
+  // Writes `image` to `picture` as a PNG and starts the window with it as the file dialogs'
+  // answer, a copy of the document as it was kept beside.
+  void start_with_picture_answer(const ui::shell::Image& image, const fs::path& picture) {
     const auto png = ui::shell::encode_png(image);
     ASSERT_TRUE(png.has_value()) << png.error();
     std::ofstream(picture, std::ios::binary).write(reinterpret_cast<const char*>(png->data()), png->size());
-    std::ofstream(answers) << picture.string() << "\n";
-    start(content_pdf(), {{"QUIRELET_DIALOG_ANSWERS", answers.string()}});
+    std::ofstream(answers_file()) << picture.string() << "\n";
+    start(content_pdf(), {{"QUIRELET_DIALOG_ANSWERS", answers_file().string()}});
     save_copy_of_original();
     settled();
+  }
+
+  // As above, then adds the picture to the page with the Add image command.
+  void start_and_add_picture(const ui::shell::Image& image, const fs::path& picture) {
+    start_with_picture_answer(image, picture);
     ok({"command", "id=edit.image"});
   }
 
@@ -501,19 +508,12 @@ TEST_F(ContentEditWindow, AnAddedPictureComesSelectedAndItsEditImageSectionTurns
 }
 
 TEST_F(ContentEditWindow, ReplaceImageFromThePagesMenuPutsInThePickedPictureAsTheEngineDoes) {
-  const fs::path answers = scratch_.path() / "answers.txt";
   const fs::path picture = scratch_.path() / "replacement.png";
-  const auto png = ui::shell::encode_png(ui::shell::Image{3, 2, std::vector<std::uint8_t>(3 * 2 * 4, 200)});
-  ASSERT_TRUE(png.has_value()) << png.error();
-  std::ofstream(picture, std::ios::binary).write(reinterpret_cast<const char*>(png->data()), png->size());
-  std::ofstream(answers) << picture.string() << "\n";
-  start(content_pdf(), {{"QUIRELET_DIALOG_ANSWERS", answers.string()}});
-  save_copy_of_original();
-  settled();
+  start_with_picture_answer(ui::shell::Image{3, 2, std::vector<std::uint8_t>(3 * 2 * 4, 200)}, picture);
   choose_from_image_menu("Replace Image\u2026");
   until([](const json& s) { return s["documents"][0]["dirty"].get<bool>(); });
   save_window();
-  std::ifstream asked(answers.string() + ".asked");
+  std::ifstream asked(answers_file().string() + ".asked");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(asked), {}),
             "open_file\tReplace image\tImages: png jpg jpeg tif tiff gif bmp jp2 j2k jpx\t\n");
   engine_edit(scratch_.path() / "original.pdf", scratch_.path() / "engine-replaced.pdf", "image_edit",
