@@ -137,6 +137,9 @@ class RenderContext {
   // it stay as they are).
   void track_drawn_area() noexcept { tracking_drawn_ = true; }
   // That box: the whole canvas unless tracking was asked for before the first draw.
+  // The device pixels the clips leave open, at most: nothing outside them can be painted.
+  [[nodiscard]] PixelBox clip_box() const;
+
   [[nodiscard]] PixelBox drawn_area() const noexcept {
     return tracking_drawn_ ? drawn_area_ : PixelBox{0, 0, width_, height_};
   }
@@ -202,7 +205,6 @@ class RenderContext {
   // None for a singular transform.
   [[nodiscard]] std::optional<Path> near_part(const Path& path, double margin, bool stroke) const;
   void push_clip_within(const Path& path, FillRule rule);
-  [[nodiscard]] PixelBox clip_box() const;
   [[nodiscard]] PixelBox path_box(const Path& path) const;
   [[nodiscard]] std::size_t innermost_group() const noexcept;
   void apply_clip(const Path& path, FillRule rule);

@@ -31,11 +31,14 @@ Rect drawn_box(const RenderContext& context, const Path& path, bool stroke) {
     if (std::isfinite(grow)) box = {box.x0 - grow, box.y0 - grow, box.x1 + grow, box.y1 + grow};
   }
   const auto clamp = [](double v, double hi) { return std::isnan(v) ? 0.0 : std::clamp(v, 0.0, hi); };
-  const double w = context.width();
-  const double h = context.height();
-  const double x0 = clamp(box.x0, w);
-  const double y0 = clamp(box.y0, h);
-  return {x0, y0, std::max(clamp(box.x1, w), x0), std::max(clamp(box.y1, h), y0)};
+  // A shading painted with `sh` fills the clip, often a small shape on a page-sized path: the
+  // pixels outside the clip would be computed only to be thrown away.
+  const RenderContext::PixelBox open = context.clip_box();
+  const double x0 = std::clamp(clamp(box.x0, context.width()), double(open.x0), double(std::max(open.x0, open.x1)));
+  const double y0 = std::clamp(clamp(box.y0, context.height()), double(open.y0), double(std::max(open.y0, open.y1)));
+  const double x1 = std::clamp(clamp(box.x1, context.width()), x0, std::max(x0, double(open.x1)));
+  const double y1 = std::clamp(clamp(box.y1, context.height()), y0, std::max(y0, double(open.y1)));
+  return {x0, y0, x1, y1};
 }
 
 // The device length (in pixels) of the part of a gradient's axis that the box shows, with that

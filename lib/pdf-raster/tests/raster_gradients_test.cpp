@@ -102,6 +102,32 @@ const PageCase kPageCases[] = {
 INSTANTIATE_TEST_SUITE_P(Shadings, GradientPage, ::testing::ValuesIn(kPageCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A shading painted under a small clip is worked out for the clip's pixels alone: they must be the
+// pixels the whole page gets there, and everything outside stays white.
+TEST(GradientPage, UnderASmallClipMatchesTheWholePage) {
+  const std::string shading = "/Shading << /Sh0 << /ShadingType 3 /ColorSpace /DeviceRGB /Coords [20 30 2 25 25 24] " +
+                              std::string(kLinear) + " /Extend [true true] >> >>";
+  const auto whole = render_test_page({.content = "/Sh0 sh", .resources = shading});
+  const auto clipped = render_test_page({.content = "13.5 17.25 11 9.5 re W n /Sh0 sh", .resources = shading});
+  ASSERT_EQ(whole.width, clipped.width);
+  int inside = 0;
+  for (std::uint32_t j = 0; j < whole.height; ++j) {
+    for (std::uint32_t i = 0; i < whole.width; ++i) {
+      const double y = 50 - (j + 1.0);  // the pixel's bottom edge in user space
+      const bool covered = i >= 14 && i + 1 <= 24 && y >= 17.25 && y + 1 <= 26.75;
+      const bool outside = i + 1 <= 13 || i >= 25 || y + 1 <= 17.25 || y >= 26.75;
+      if (covered) {
+        ++inside;
+        // Within one level: the colour table's size follows the painted box.
+        for (std::size_t k = 0; k < 4; ++k) ASSERT_NEAR(clipped.at(i, j)[k], whole.at(i, j)[k], 1) << i << "," << j;
+      } else if (outside) {
+        EXPECT_EQ(clipped.at(i, j), kWhite) << i << "," << j;
+      }
+    }
+  }
+  EXPECT_GT(inside, 60);
+}
+
 // `text` must outlive the object.
 pdf_syntax::SyntaxObject object_of(std::string_view text) {
   pdf_syntax::SyntaxReader reader(testing::bytes(text));
