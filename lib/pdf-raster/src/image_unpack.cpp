@@ -122,6 +122,38 @@ std::uint64_t ones_between(std::span<const std::uint8_t> bytes, std::size_t from
   return ones;
 }
 
+// For 1-bit rows reduced by 2 or 4 across: the set bits of each group of `Group` bits of a
+// byte, most significant first, so a packed byte adds to 8 / Group block sums in one lookup.
+template <std::size_t Group>
+constexpr std::array<std::array<std::uint8_t, 8 / Group>, 256> kGroupOnes = [] {
+  std::array<std::array<std::uint8_t, 8 / Group>, 256> table{};
+  for (std::size_t v = 0; v < 256; ++v) {
+    for (std::size_t g = 0; g < 8 / Group; ++g) {
+      const std::size_t shift = 8 - Group * (g + 1);
+      table[v][g] = kOnes[(v >> shift) & ((1U << Group) - 1)];
+    }
+  }
+  return table;
+}();
+
+// Adds the set bits of each block of `Group` bits of one packed row to `sums`, one per block;
+// bits past `width` (the row's padding) are not counted.
+template <std::size_t Group>
+void add_group_ones(std::span<const std::uint8_t> bytes, std::size_t width, std::span<std::uint64_t> sums) noexcept {
+  constexpr std::size_t kPerByte = 8 / Group;
+  const std::size_t whole = std::min(bytes.size(), width / 8);
+  for (std::size_t k = 0; k < whole; ++k) {
+    const auto& ones = kGroupOnes<Group>[bytes[k]];
+    for (std::size_t g = 0; g < kPerByte; ++g) sums[k * kPerByte + g] += ones[g];
+  }
+  if (whole < bytes.size() && width % 8 != 0) {
+    const auto last = static_cast<std::uint8_t>(bytes[whole] & (0xFFU << (8 - width % 8)));
+    const auto& ones = kGroupOnes<Group>[last];
+    for (std::size_t g = 0; g < kPerByte && whole * kPerByte + g < sums.size(); ++g)
+      sums[whole * kPerByte + g] += ones[g];
+  }
+}
+
 std::vector<std::uint8_t> unpack_reduced(std::span<const std::uint8_t> data, std::uint32_t width, std::uint32_t height,
                                          std::uint32_t components, std::uint8_t bits, Reduction reduction) {
   const std::size_t c = components;
@@ -135,8 +167,11 @@ std::vector<std::uint8_t> unpack_reduced(std::span<const std::uint8_t> data, std
   // over a byte or more are counted straight from their packed bytes (the sum is then a count
   // of 1 bits); narrower blocks are cheaper to sum from spread samples.
   const bool count_bits = bits == 1 && components == 1 && fx >= 8;
+  // Blocks of 2 or 4 bits are counted a packed byte at a time.
+  const bool count_groups = bits == 1 && components == 1 && (fx == 2 || fx == 4);
+  const bool counts = count_bits || count_groups;
   std::vector<std::uint64_t> sums(out_width * c);
-  std::vector<std::uint8_t> row(count_bits ? 0 : rows.per_row());
+  std::vector<std::uint8_t> row(counts ? 0 : rows.per_row());
   std::vector<std::uint64_t> columns(row.size());
   std::vector<std::uint64_t> row_ones(count_bits ? out_width : 0);
   std::span<const std::uint8_t> previous;
@@ -159,10 +194,18 @@ std::vector<std::uint8_t> unpack_reduced(std::span<const std::uint8_t> data, std
         previous = bytes;
         continue;
       }
+      if (count_groups) {
+        if (fx == 2) {
+          add_group_ones<2>(rows.packed(y), width, sums);
+        } else {
+          add_group_ones<4>(rows.packed(y), width, sums);
+        }
+        continue;
+      }
       rows.row(y, row.data());
       for (std::size_t i = 0; i < row.size(); ++i) columns[i] += row[i];
     }
-    if (!count_bits) {
+    if (!counts) {
       // The band's column sums, then each block's columns together.
       for (std::size_t ox = 0; ox < out_width; ++ox) {
         const std::size_t x_end = std::min<std::size_t>((ox + 1) * fx, width);
@@ -178,7 +221,7 @@ std::vector<std::uint8_t> unpack_reduced(std::span<const std::uint8_t> data, std
     for (std::size_t ox = 0; ox < out_width; ++ox) {
       const std::uint64_t n = (std::min<std::size_t>((ox + 1) * fx, width) - ox * fx) * block_height;
       for (std::size_t k = 0; k < c; ++k) {
-        const std::uint64_t total = count_bits ? sums[ox] * 255 : sums[ox * c + k];
+        const std::uint64_t total = counts ? sums[ox] * 255 : sums[ox * c + k];
         out_row[ox * c + k] = static_cast<std::uint8_t>((total + n / 2) / n);
       }
     }

@@ -68,6 +68,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {20, 30, 40, 100, 110, 120}},
         UnpackCase{"SixteenBitSamplesAverageTheirHighBytes", {0x10, 0xFF, 0x30, 0x00}, 2, 1, 1, 16, {2, 1}, {32}},
         UnpackCase{"FourBitSamplesScaleBeforeAveraging", {0x0F}, 2, 1, 1, 4, {2, 1}, {128}},
+        // Blocks of 2 and 4 bits are counted per packed byte: the row's padding bits are set
+        // here and must not count, nor what lies past short data.
+        UnpackCase{
+            "BitPairsLeaveThePaddingOut", {0xD8, 0xBF, 0x66, 0x7F}, 11, 2, 1, 1, {2, 2}, {191, 128, 128, 64, 128, 255}},
+        UnpackCase{"BitQuadsOverShortData", {0xF1, 0x3F, 0xFF}, 12, 2, 1, 1, {4, 1}, {255, 64, 128, 255, 255, 0}},
         UnpackCase{"WithoutReductionSamplesAreSpread", {0xA0}, 4, 1, 1, 1, {1, 1}, {255, 0, 255, 0}}),
     [](const ::testing::TestParamInfo<UnpackCase>& info) { return std::string(info.param.name); });
 
