@@ -281,6 +281,10 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
     active_tab_.reset();
     combine_.hide_screen();
   }
+  [[nodiscard]] bool combine_tab_open() const override { return combine_.tab_open(); }
+  [[nodiscard]] bool combine_screen_shown() const override { return combine_.shown(); }
+  void show_combine_screen() override { combine_.show_screen(); }
+  void close_combine_files() override { combine_.close_files(); }
   // The tools panel's sections of the measuring, form, content editing, stamp and Fill & Sign
   // areas (tool_page_sections.cpp).
   std::optional<std::string> draw_tool_page_sections(std::string_view tool_id, ToolPagePart part) override;

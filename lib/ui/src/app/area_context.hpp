@@ -185,6 +185,12 @@ class AreaContext {
   virtual void request_close_tab(std::size_t index) = 0;
   // Shows the home screen: no document tab selected, and the combine screen put away.
   virtual void show_home() = 0;
+  // The combine screen's tab in the title bar: whether it stands there and whether its screen is
+  // on show; showing that screen, and closing the tab, which empties its list.
+  [[nodiscard]] virtual bool combine_tab_open() const = 0;
+  [[nodiscard]] virtual bool combine_screen_shown() const = 0;
+  virtual void show_combine_screen() = 0;
+  virtual void close_combine_files() = 0;
   // The sections other areas add to a tool's page in the tools panel, before or after the tool's
   // commands; the command a choice in them runs, if any.
   enum class ToolPagePart : std::uint8_t { BeforeCommands = 0, AfterCommands = 1 };

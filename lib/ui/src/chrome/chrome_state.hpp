@@ -94,6 +94,7 @@ struct ChromeState {
   struct TabFocus {
     std::optional<std::size_t> active;
     std::size_t tabs = 0;
+    bool combine_shown = false;
     friend bool operator==(const TabFocus&, const TabFocus&) = default;
   };
   std::optional<TabFocus> tab_focus;

@@ -93,7 +93,7 @@ TabClicks document_tab(ui::kit::Ui& ui, const ui::Palette& palette, std::string_
   const ui::Rgba title_ink = view.active ? palette.text : palette.text_secondary;
   const ui::Rgba mark = view.active ? palette.accent : palette.text_secondary;
   const float icon_top = (min.y + max.y) / 2 - 8;
-  ui::kit::paint_icon(ui, ImVec2(min.x + 8, icon_top), ImVec2(min.x + 24, icon_top + 16), view.icon, 15, mark);
+  ui::kit::paint_icon(ui, ImVec2(min.x + 6, icon_top), ImVec2(min.x + 22, icon_top + 16), view.icon, 15, mark);
   const float text_h = ImGui::GetFontSize();
   paint_text(list, ImVec2(min.x + 28, (min.y + max.y - text_h) / 2), color(title_ink), shown);
 

@@ -1,5 +1,6 @@
-// The title bar: Home, the document tabs in a strip that scrolls when they overflow, Open, and
-// at the right edge the theme menu, the keyboard shortcuts and Support.
+// The title bar: the logo, Home, the document tabs (and the combine screen's) in a strip that
+// scrolls when they overflow, Open, and at the right edge the theme menu, the keyboard
+// shortcuts and Support.
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -8,6 +9,7 @@
 #include "chrome/chrome_area.hpp"
 #include "chrome/chrome_widgets.hpp"
 #include "chrome/tab_strip_layout.hpp"
+#include "home/home_paint.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/menus.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
@@ -50,10 +52,16 @@ void ChromeArea::draw_title_bar() {
   const auto centre = [row_top](float height) { ImGui::SetCursorPosY(row_top + (38 - height) / 2); };
   window_drag_area();
 
+  centre(24);
+  app_logo(app_.ui(), 24);
+  ImGui::SameLine();
   centre(28);
   const ui::kit::Response home =
       glyph_button(app_.ui(), palette,
-                   {.id = "home", .icon = "house", .hover = ui::tr("Home"), .selected = app_.active_tab() == nullptr});
+                   {.id = "home",
+                    .icon = "house",
+                    .hover = ui::tr("Home"),
+                    .selected = app_.active_tab() == nullptr && !app_.combine_screen_shown()});
   // Home leaves the combine screen as well as the document tabs.
   if (home.clicked) app_.show_home();
 
@@ -76,6 +84,10 @@ void ChromeArea::draw_title_bar() {
     widths.push_back(tab_width(session->display_name));
     shown.push_back(i);
   }
+  // The combine screen's tab stands after the documents' while that screen is open.
+  const bool combine_tab = app_.combine_tab_open();
+  const std::string_view combine_title = ui::tr("Combine files");
+  if (combine_tab) widths.push_back(tab_width(combine_title));
   const TabStripPlan plan =
       plan_tab_strip(widths, std::max(0.0F, available - right_group - open_button), kGap, kScrollButton + kGap);
 
@@ -95,14 +107,15 @@ void ChromeArea::draw_title_bar() {
     }
   }
 
-  const ChromeState::TabFocus focus{active, documents.size()};
+  const ChromeState::TabFocus focus{active, documents.size(), app_.combine_screen_shown()};
   const bool focus_changed = !state_.tab_focus || *state_.tab_focus != focus;
   state_.tab_focus = focus;
 
   float content = widths.empty() ? 0 : kGap * static_cast<float>(widths.size() - 1);
   for (const float w : widths) content += plan.width_cap ? std::min(w, *plan.width_cap) : w;
   std::optional<std::size_t> close_request;
-  if (!shown.empty()) {
+  bool close_combine = false;
+  if (!widths.empty()) {
     ImGui::SameLine();
     centre(30);
     const ui::kit::ChildGuard strip("tab_strip", ImVec2(std::min(plan.tab_space, content), 30), false,
@@ -126,6 +139,18 @@ void ChromeArea::draw_title_bar() {
       if (clicks.tab.clicked && app_.activate_tab_of(documents[i])) active = i;
       if (clicks.close) close_request = i;
     }
+    if (combine_tab) {
+      if (!shown.empty()) ImGui::SameLine();
+      const TabView view{std::string(combine_title),  std::nullopt,   false,
+                         app_.combine_screen_shown(), plan.width_cap, "files"};
+      const TabClicks clicks = document_tab(app_.ui(), palette, "tab_combine", view);
+      if (focus_changed && view.active) {
+        ImGui::SetScrollHereX(0.5F);
+        app_.ui().context().request_repaint();
+      }
+      if (clicks.tab.clicked) app_.show_combine_screen();
+      close_combine = clicks.close;
+    }
     state_.tab_scroll = ImGui::GetScrollX();
     state_.tab_scroll_max = std::max(0.0F, ImGui::GetScrollMaxX());
   } else {
@@ -134,6 +159,8 @@ void ChromeArea::draw_title_bar() {
   }
   // The same rule as the close command: unsaved changes are asked about first.
   if (close_request) app_.request_close_tab(*close_request);
+  // The combine tab closes at once: its list is only a gathering of files, nothing unsaved.
+  if (close_combine) app_.close_combine_files();
 
   if (plan.overflows) {
     ImGui::SameLine();

@@ -76,18 +76,18 @@ void ChromeArea::draw_workspace_bar() {
     const std::string label(ui::tr(mode.label));
     const bool selected = state_.workspace_mode == mode.mode;
     const ui::kit::Response tab = ui::kit::custom_widget(app_.ui(), {.id = std::string("mode_") + std::string(mode.key),
-                                                                     .size = {text_width(label) + 28, kBarHeight},
+                                                                     .size = {text_width(label) + 22, kBarHeight},
                                                                      .label = label,
                                                                      .selected = selected});
     ImDrawList* list = ImGui::GetWindowDrawList();
     const ImVec2 min(static_cast<float>(tab.rect.x0), static_cast<float>(tab.rect.y0));
     const ImVec2 max(static_cast<float>(tab.rect.x1), static_cast<float>(tab.rect.y1));
     if (tab.hovered && !selected)
-      list->AddRectFilled(ImVec2(min.x, min.y + 8), ImVec2(max.x, max.y - 8), color(palette.hover), 6);
-    if (selected)
-      list->AddRectFilled(ImVec2(min.x + 6, max.y - 3), ImVec2(max.x - 6, max.y), color(palette.accent), 1.5F);
+      list->AddRectFilled(ImVec2(min.x + 2, min.y + 9), ImVec2(max.x - 2, max.y - 9), color(palette.hover), 6);
+    if (selected) list->AddRectFilled(ImVec2(min.x + 11, max.y - 3), ImVec2(max.x - 11, max.y), color(palette.text), 1);
     const ui::Rgba ink = selected ? palette.text : palette.text_secondary;
-    list->AddText(ImVec2(min.x + 14, (min.y + max.y - ImGui::GetFontSize()) / 2), color(ink), label.c_str());
+    list->AddText(ImVec2((min.x + max.x - text_width(label)) / 2, (min.y + max.y - ImGui::GetFontSize()) / 2),
+                  color(ink), label.c_str());
     if (tab.clicked) choose_workspace_mode(mode);
   }
   draw_workspace_bar_right(palette, top);

@@ -41,6 +41,11 @@ class CombineArea {
   void show_screen();
   // Takes the screen off show; its list stays for the next time it is shown.
   void hide_screen() { screen_.active = false; }
+  // Whether the screen has its tab in the title bar.
+  [[nodiscard]] bool tab_open() const { return screen_.open; }
+  // Closes the screen's tab and empties its list; when the screen was on show, the last document
+  // tab takes its place (the home screen when there is none).
+  void close_files();
   // Undo and Redo step through the combine list while its screen is on show; none otherwise.
   [[nodiscard]] std::optional<bool> history_gate(const engine::CommandSpec& command) const;
   bool run_history(const engine::CommandSpec& command);

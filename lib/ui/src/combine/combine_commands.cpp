@@ -36,6 +36,14 @@ void CombineArea::show_screen() {
   app_.clear_active_tab();
 }
 
+void CombineArea::close_files() {
+  const bool was_shown = shown();
+  screen_.reset();
+  if (!was_shown) return;
+  const std::vector<std::uint64_t> documents = app_.tab_documents();
+  if (!documents.empty()) (void)app_.activate_tab_of(documents.back());
+}
+
 std::optional<bool> CombineArea::history_gate(const engine::CommandSpec& command) const {
   if (!shown()) return std::nullopt;
   if (command.id == std::string_view("edit.undo")) return screen_.list.can_undo() && !screen_.unlock;

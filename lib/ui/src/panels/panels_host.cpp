@@ -54,6 +54,13 @@ std::optional<std::size_t> header_count(const PanelFrame& frame, SidePanel panel
     case SidePanel::Layers: return inspection.layers.size();
     case SidePanel::Attachments: return inspection.attachments.size();
     case SidePanel::Signatures: return signed_count(frame);
+    case SidePanel::Compare:
+      // Only a comparison of this document counts; another one's differences are not its own.
+      if (frame.compare == nullptr || !frame.compare->results ||
+          frame.compare->results->new_document != frame.tab.document_id) {
+        return std::nullopt;
+      }
+      return frame.compare->results->report.changes.size();
     default: return std::nullopt;
   }
 }

@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -25,16 +27,41 @@ ui::kit::Response difference_card(PanelFrame& frame, const compare::TextChange& 
   return text;
 }
 
+namespace {
+
+// A 10-point swatch in `ink` and "{n} {kind}" beside it, on the row being laid out.
+void legend_entry(PanelFrame& frame, ui::Rgba ink, std::size_t count, std::string_view kind) {
+  const float line = ImGui::GetTextLineHeight();
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  ImGui::Dummy(ImVec2(10, line));
+  const float top = at.y + (line - 10) / 2;
+  ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(at.x, top), ImVec2(at.x + 10, top + 10), colour(ink), 2);
+  ImGui::SameLine(0, 4);
+  ui::kit::label(frame.ui, ui::fill_placeholders(ui::tr("{n} {kind}"), {{"n", std::to_string(count)}, {"kind", kind}}));
+}
+
+// How many differences of each kind there are, then the areas that differ only in their look.
+void compare_legend(PanelFrame& frame, const CompareResults& results) {
+  for (const compare::ChangeKind kind :
+       {compare::ChangeKind::Replaced, compare::ChangeKind::Inserted, compare::ChangeKind::Deleted}) {
+    const auto count = static_cast<std::size_t>(std::ranges::count_if(
+        results.report.changes, [kind](const compare::TextChange& change) { return change.kind == kind; }));
+    legend_entry(frame, change_colour(kind), count, ui::tr(compare::change_kind_name(kind)));
+    ImGui::SameLine(0, 12);
+  }
+  legend_entry(frame, kAreaMarkColour, results.marks.size(), ui::tr("Visual"));
+}
+
+}  // namespace
+
 void draw_compare_panel(PanelFrame& frame, CompareState& area) {
   if (!area.results || area.results->new_document != frame.tab.document_id) {
     ui::kit::label(frame.ui, ui::tr("Compare this file with an older version: Compare files\u2026 in All tools."));
     return;
   }
   const CompareResults& results = *area.results;
-  if (results.report.changes.empty()) {
-    ui::kit::label(frame.ui, ui::tr("No differences in the text."));
-    return;
-  }
+  compare_legend(frame, results);
+  ImGui::Dummy(ImVec2(0, 6));
   if (ui::kit::button(frame.ui, ui::tr("Mark as comments")).clicked) {
     area.action = CompareAction{CompareAction::Kind::MarkAsComments, 0};
   }
@@ -44,6 +71,10 @@ void draw_compare_panel(PanelFrame& frame, CompareState& area) {
   ImGui::SameLine();
   if (ui::kit::button(frame.ui, ui::tr("Clear")).clicked) area.action = CompareAction{CompareAction::Kind::Clear, 0};
   ImGui::Separator();
+  if (results.report.changes.empty()) {
+    ui::kit::label(frame.ui, ui::tr("No differences in the text."));
+    return;
+  }
   const std::size_t rows = std::min(results.report.changes.size(), kCompareRowLimit);
   for (std::size_t i = 0; i < rows; ++i) {
     if (difference_card(frame, results.report.changes[i], i, results.selected == i).clicked) {

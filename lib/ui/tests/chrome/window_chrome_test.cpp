@@ -578,6 +578,59 @@ TEST_F(WindowChrome, ManyTabsScrollInTheStrip) {
   EXPECT_GE(shown[0]["rect"][0].get<double>(), left["rect"][2].get<double>());
 }
 
+// The combine screen keeps a tab of its own after the documents' while it is open: Home and the
+// document tabs leave it standing, a click on it shows the screen again with its list, and
+// closing it empties the list and shows the last document.
+TEST_F(WindowChrome, TheCombineFilesTabComesBackToItsListAndClosesIt) {
+  ok({"open", "path=" + file().string()});
+  ok({"command", "id=page.combine"});
+  ok({"set", "key=combine-add", "value=" + file().string()});
+  // The title bar's widget of that name: the home and combine screens have their own.
+  const auto tab = [this](std::string_view label) {
+    for (const json& w : widgets()) {
+      if (w.value("label", "") == label && w.contains("rect") && w["rect"][3].get<double>() <= 38) return w;
+    }
+    return json();
+  };
+  const auto click_tab = [&](std::string_view label) {
+    const json found = tab(label);
+    ASSERT_TRUE(found.is_object()) << label;
+    click_id(found["id"].get<std::string>());
+  };
+  const auto selected = [&](std::string_view label) {
+    const json found = tab(label);
+    return found.is_object() && found.value("selected", false);
+  };
+  const auto expect_shown = [&](bool combine, bool home, const char* step) {
+    EXPECT_EQ(state()["combine"]["shown"], combine) << step;
+    EXPECT_EQ(selected("Combine files"), combine) << step;
+    EXPECT_EQ(selected("Home"), home) << step;
+    EXPECT_EQ(selected("page.pdf"), !combine && !home) << step;
+  };
+  ASSERT_TRUE(tab("Combine files").is_object());
+  expect_shown(true, false, "after page.combine");
+  click_tab("Home");
+  ASSERT_TRUE(tab("Combine files").is_object()) << "Home leaves the combine tab standing";
+  expect_shown(false, true, "Home");
+  click_tab("Combine files");
+  expect_shown(true, false, "combine tab");
+  EXPECT_EQ(state()["combine"]["rows"].size(), 1u) << "the list was kept";
+  click_tab("page.pdf");
+  expect_shown(false, false, "document tab");
+  // Closing it while a document is shown leaves that document shown.
+  click_tab("Close Combine files");
+  EXPECT_TRUE(tab("Combine files").is_null());
+  expect_shown(false, false, "closed from a document");
+  // Closed while on show, it hands over to the last document; its list is gone.
+  ok({"command", "id=page.combine"});
+  ok({"set", "key=combine-add", "value=" + file().string()});
+  click_tab("Close Combine files");
+  EXPECT_TRUE(tab("Combine files").is_null());
+  expect_shown(false, false, "closed on show");
+  ok({"command", "id=page.combine"});
+  EXPECT_TRUE(state()["combine"]["rows"].empty());
+}
+
 class WindowChromePalette : public WindowChrome, public ::testing::WithParamInterface<std::pair<int, int>> {};
 
 TEST_P(WindowChromePalette, EveryCommandIsFoundByItsIdAndRunsWhenChosen) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <thread>
 
 #include "page_view_window.hpp"
 #include "quirelet/annot/values.hpp"
@@ -273,6 +274,35 @@ TEST_F(PlaceToolsWindow, TheLinkToolSelectsEditsDeletesAndDrawsLinks) {
   // The Delete key removes the selected link.
   ok({"key", "key=Delete"});
   EXPECT_EQ(saved("link_list")["count"], 0);
+}
+
+// Clicks on a link spaced further apart than a double click only select it: neither a later
+// click on the link once selected nor one after a double click's dialog was closed opens it.
+TEST_F(PlaceToolsWindow, SingleClicksOnALinkSelectItWithoutOpeningItsProperties) {
+  ok({"command", "id=edit.link"});
+  const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(800)); };
+  click(70, 40);
+  pause();
+  click(70, 40);
+  EXPECT_TRUE(place_tools()["link_dialog"].is_null()) << "second click";
+  pause();
+  click(70, 40);
+  EXPECT_TRUE(place_tools()["link_dialog"].is_null()) << "third click";
+  EXPECT_EQ(place_tools()["selected_link"], json({{"page", 1}, {"index", 0}}));
+  pause();
+  click(70, 40, 2);
+  ASSERT_TRUE(place_tools()["link_dialog"].is_object());
+  ok({"click", "label=Cancel"});
+  ASSERT_TRUE(place_tools()["link_dialog"].is_null());
+  pause();
+  click(70, 40);
+  EXPECT_TRUE(place_tools()["link_dialog"].is_null()) << "click after the dialog closed";
+  pause();
+  click(200, 100);
+  pause();
+  click(70, 40);
+  EXPECT_TRUE(place_tools()["link_dialog"].is_null()) << "click after a click beside the link";
+  EXPECT_EQ(place_tools()["selected_link"], json({{"page", 1}, {"index", 0}}));
 }
 
 TEST_F(PlaceToolsWindow, EscapeLetsGoOfTheSelectedLinkBeforeItPutsTheLinkToolDown) {

@@ -14,6 +14,14 @@ namespace fs = std::filesystem;
 class CompareScreens : public ReviewWindow {
  protected:
   json compare_state() { return ok({"state"})["compare"]; }
+  // What the side panel shows right after its title "Compare": the header's count, when it has one.
+  std::string after_compare_title() {
+    const json all = ok({"inspect"})["widgets"];
+    for (std::size_t i = 0; i + 1 < all.size(); ++i) {
+      if (all[i].value("label", "") == "Compare") return all[i + 1].value("label", "");
+    }
+    return {};
+  }
 };
 
 TEST_F(CompareScreens, WithOneDocumentThereIsNothingToCompareWith) {
@@ -62,6 +70,7 @@ TEST_F(CompareScreens, TheDifferencesAreTheToolsAndShowOnTheNewFile) {
   const json state = ok({"state"});
   EXPECT_EQ(state["notice"], "2 differences found");
   EXPECT_EQ(state["panels"]["side_panel"], "Compare");
+  EXPECT_EQ(after_compare_title(), "2") << "the header counts the differences";
   const json& results = state["compare"]["results"];
   EXPECT_EQ(results["new_document"], docs[2]["doc"]);
   ASSERT_EQ(results["changes"].size(), theirs.size());
@@ -95,6 +104,11 @@ TEST_F(CompareScreens, TheDifferencesAreTheToolsAndShowOnTheNewFile) {
     EXPECT_TRUE(reported) << mark.dump();
   }
 
+  // The legend counts each kind, and the areas that differ in their look as the tool finds them.
+  for (const std::string& entry : {std::string("1 Replaced"), std::string("1 Inserted"), std::string("0 Deleted"),
+                                   std::to_string(tool[2]["visual"].size()) + " Visual"}) {
+    EXPECT_FALSE(labelled(entry).empty()) << entry;
+  }
   // The cards: the replaced words on page 1, the inserted line on page 2.
   EXPECT_FALSE(labelled("Replaced \u00b7 page 1").empty());
   EXPECT_FALSE(labelled("\"brown\" \u2192 \"red\"").empty());
@@ -107,6 +121,7 @@ TEST_F(CompareScreens, TheDifferencesAreTheToolsAndShowOnTheNewFile) {
   click_tab("older.pdf");
   state_when([&](const json& s) { return s["documents"][1]["active"] == true; }, "the tab never changed");
   EXPECT_TRUE(labelled("Mark as comments").empty());
+  EXPECT_EQ(after_compare_title(), "Close panel") << "another document's differences are not counted";
   click_tab("newer.pdf");
   state_when([&](const json& s) { return s["documents"][2]["active"] == true; }, "the tab never came back");
   EXPECT_FALSE(labelled("Mark as comments").empty());
@@ -142,6 +157,8 @@ TEST_F(CompareScreens, TheSameTextStillOpensThePanel) {
   EXPECT_EQ(state["panels"]["side_panel"], "Compare");
   EXPECT_TRUE(state["compare"]["results"]["changes"].empty());
   EXPECT_FALSE(labelled("No differences in the text.").empty());
+  EXPECT_FALSE(labelled("0 Replaced").empty());
+  EXPECT_FALSE(labelled("Mark as comments").empty());
 }
 
 }  // namespace
