@@ -324,11 +324,20 @@ void RenderContext::composite(Draw&& draw) {
     draw(cr);
     return;
   }
+  // The draw's own group is cut to what the draw can reach: a group as large as the clip cost a
+  // page of pixels for every small shape drawn under a soft mask.
+  cairo_save(cr);
+  cairo_matrix_t user;
+  cairo_get_matrix(cr, &user);
+  cairo_identity_matrix(cr);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, draw_reach_.x0, draw_reach_.y0, draw_reach_.x1 - draw_reach_.x0, draw_reach_.y1 - draw_reach_.y0);
+  cairo_clip(cr);
+  cairo_set_matrix(cr, &user);
   cairo_push_group(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   draw(cr);
   cairo_pop_group_to_source(cr);
-  cairo_save(cr);
   cairo_identity_matrix(cr);
   cairo_set_operator(cr, cairo_operator_for(blend_mode_));
   cairo_mask_surface(cr, mask_->surface.get(), 0, 0);
@@ -337,12 +346,29 @@ void RenderContext::composite(Draw&& draw) {
 
 bool RenderContext::fill_by_spans(const Path& path, const FlatOutline* flat, CoverageMasks* masks) {
   const auto* color = std::get_if<pdf_interpret::RgbaColor>(&paint_);
-  if (!color || fill_rule_ != FillRule::NonZero || mask_ || blend_mode_ != BlendMode::Normal || groups_ > 0) {
-    return false;
-  }
+  if (!color || fill_rule_ != FillRule::NonZero || mask_ || blend_mode_ != BlendMode::Normal) return false;
   // Span positions are shorts.
   if (width_ > std::numeric_limits<short>::max() || height_ > std::numeric_limits<short>::max()) return false;
   PixelBox open{0, 0, width_, height_};
+  // Inside a transparency group the fill lands in the innermost group's surface, which covers
+  // that group's bounds alone; its opacity, blend mode and mask apply when it is put down.
+  cairo_surface_t* surface = surface_.get();
+  int origin_x = 0;
+  int origin_y = 0;
+  if (groups_ > 0) {
+    surface = cairo_get_group_target(cr_.get());
+    if (surface == nullptr || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
+      return false;
+    double dx = 0;
+    double dy = 0;
+    cairo_surface_get_device_offset(surface, &dx, &dy);
+    if (dx != std::round(dx) || dy != std::round(dy)) return false;
+    origin_x = -static_cast<int>(dx);
+    origin_y = -static_cast<int>(dy);
+    open = intersect(open, PixelBox{origin_x, origin_y, origin_x + cairo_image_surface_get_width(surface),
+                                    origin_y + cairo_image_surface_get_height(surface)});
+  }
   // A page whose size at the scale is fractional is clipped by a rectangle cutting through its
   // last column and row of pixels: a fill that stays clear of them is drawn as if unclipped.
   // One such rectangle (a text line's clip, say) the fill keeps to by scaling its edge pixels;
@@ -372,7 +398,6 @@ bool RenderContext::fill_by_spans(const Path& path, const FlatOutline* flat, Cov
     edge_clip = c;
   }
   if (!usable_matrix(transform_)) return true;
-  cairo_surface_t* surface = surface_.get();
   cairo_surface_flush(surface);
   const SpanTarget target{cairo_image_surface_get_data(surface),
                           cairo_image_surface_get_stride(surface),
@@ -381,7 +406,9 @@ bool RenderContext::fill_by_spans(const Path& path, const FlatOutline* flat, Cov
                           open.x1,
                           open.y1,
                           inside_only,
-                          edge_clip};
+                          edge_clip,
+                          origin_x,
+                          origin_y};
   if (!(flat ? span_fill(*flat, transform_, *color, target, masks) : span_fill(path, transform_, *color, target)))
     return false;
   if (!open.empty())
@@ -644,6 +671,7 @@ bool RenderContext::begin_draw(Reach&& reach) {
   // Nothing of it can land inside the clip. Drawing it anyway would let coordinates beyond the
   // rasterisers' fixed-point range wrap around onto the page.
   if (within.empty()) return false;
+  draw_reach_ = within;
   if (group == kNoLayer) {
     if (tracking_drawn_) drawn_area_ = unite(drawn_area_, within);
     return true;

@@ -232,6 +232,8 @@ class RenderContext {
   int height_;
   Matrix transform_ = pdf_interpret::kIdentityMatrix;
   FillRule fill_rule_ = FillRule::NonZero;
+  // The pixels the draw begun last can touch, within the clip.
+  PixelBox draw_reach_;
   RasterStroke stroke_;
   std::variant<pdf_interpret::RgbaColor, ImagePaint> paint_{pdf_interpret::RgbaColor{0, 0, 0, 1}};
   BlendMode blend_mode_ = BlendMode::Normal;

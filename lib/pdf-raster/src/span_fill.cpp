@@ -260,8 +260,7 @@ std::optional<bool> fill_through_mask(FT_Library library, const FlatOutline& fla
       clip_row_edges(*target.edge_clip, from_x, row, clipped.data(), count);
       coverage = clipped.data();
     }
-    auto* pixels = reinterpret_cast<std::uint32_t*>(target.data + std::ptrdiff_t(row) * target.stride);
-    composite_coverage_row(pixels + from_x, coverage, count, source);
+    composite_coverage_row(target.pixel(from_x, row), coverage, count, source);
   }
   return true;
 }
@@ -273,8 +272,8 @@ void composite_tile(const SpanTarget& t, FT_Pos x, FT_Pos y, const FT_Bitmap& ti
   // pixels be) when that stays inside the target box, so the pass has no short tail.
   const int width = x + pitch <= t.x1 ? pitch : static_cast<int>(tile.width);
   for (unsigned int r = 0; r < tile.rows; ++r) {
-    auto* row = reinterpret_cast<std::uint32_t*>(t.data + static_cast<std::ptrdiff_t>(y + r) * t.stride);
-    composite_coverage_row(row + x, tile.buffer + static_cast<std::ptrdiff_t>(r) * pitch, width, source);
+    composite_coverage_row(t.pixel(x, y + std::ptrdiff_t(r)), tile.buffer + static_cast<std::ptrdiff_t>(r) * pitch,
+                           width, source);
   }
 }
 

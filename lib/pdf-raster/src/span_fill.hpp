@@ -3,6 +3,7 @@
 // rasteriser, as 8-bit bitmaps of tiles composited straight into the ARGB32 pixels. Filling a
 // glyph this way costs a fraction of building a Cairo path and scan-converting it, and text is
 // most of what a page of a manual draws.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -38,6 +39,14 @@ struct SpanTarget {
   // coverage there is scaled by the part of each pixel inside the clip, as clipping to the same
   // rectangle scales it (Cairo's clip to a box is that box's area per pixel).
   std::optional<ClipEdges> edge_clip;
+  // The device pixel `data` starts at: a transparency group's surface covers only its bounds.
+  int origin_x = 0;
+  int origin_y = 0;
+
+  // The word of device pixel (x, y), which must lie inside the surface.
+  [[nodiscard]] std::uint32_t* pixel(std::ptrdiff_t x, std::ptrdiff_t y) const noexcept {
+    return reinterpret_cast<std::uint32_t*>(data + (y - origin_y) * stride) + (x - origin_x);
+  }
 };
 
 // Fills `path` mapped by `m` with `color` (straight RGBA, 0..1) by the nonzero winding rule,

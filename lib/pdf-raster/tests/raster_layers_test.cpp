@@ -255,6 +255,54 @@ TEST(RasterLayers, RendersInPlaceWithTheBackgroundUnderneath) {
   EXPECT_EQ(at(60, 60), (std::array<int, 4>{255, 255, 255, 255}));
 }
 
+// Solid fills inside transparency groups go straight into the group's surface, which covers the
+// group's bounds alone: against Cairo filling the same shapes (by the even-odd rule, which these
+// shapes' single windings make the same fill), under clips on and through pixel edges, in a
+// group that grows and in nested groups.
+TEST(RasterLayers, FillsInsideGroupsMatchCairosFills) {
+  const auto draw = [](FillRule rule) {
+    std::vector<std::uint8_t> pixels(std::size_t{kSide} * kSide * 4);
+    auto context = RenderContext::create(kSide, kSide, pixels);
+    EXPECT_NE(context, nullptr);
+    if (!context) return pixels;
+    RenderContext& c = *context;
+    const auto shape = [&](const Path& path, pdf_interpret::RgbaColor color) {
+      c.set_fill_rule(rule);
+      fill(c, path, color);
+    };
+    fill(c, rect_path(0, 0, kSide, kSide), {1, 1, 1, 1});
+    c.push_layer(0.6F, BlendMode::Normal, nullptr);
+    shape(triangle_path(10.3, 12.6, 20.5), {1, 0, 0, 1});
+    c.push_clip(rect_path(40.5, 30.25, 100.75, 90.6), FillRule::NonZero);
+    shape(triangle_path(35.2, 25.9, 40), {0, 0.5F, 1, 0.7F});
+    c.push_layer(1.0F, BlendMode::Multiply, nullptr);
+    shape(triangle_path(70.6, 60.1, 35), {0, 1, 0, 1});
+    c.pop_layer();
+    c.pop_clip();
+    shape(rect_path(90.5, 100.25, 118.75, 119.5), {0.3F, 0.2F, 0.9F, 0.8F});
+    c.pop_layer();
+    EXPECT_TRUE(c.render(pixels));
+    return pixels;
+  };
+  const auto spans = draw(FillRule::NonZero);
+  const auto cairo = draw(FillRule::EvenOdd);
+  int largest = 0;
+  int differing = 0;
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    const int d = std::abs(int(spans[i]) - int(cairo[i]));
+    largest = std::max(largest, d);
+    differing += d > 0;
+  }
+  // Edge pixels round their partial coverage on two grids, by up to 28 levels where a shape's
+  // edge and a side of the clip cross one pixel; nothing is placed elsewhere.
+  EXPECT_LE(largest, 28);
+  EXPECT_LT(differing, 600);
+  const auto red_at = [&](const std::vector<std::uint8_t>& p, int x, int y) {
+    return int(p[(std::size_t(y) * kSide + x) * 4 + 2]);
+  };
+  EXPECT_EQ(red_at(spans, 16, 20), red_at(cairo, 16, 20));
+}
+
 // A clip rectangle whose far sides cut through pixels, as a page's own clip does when its size
 // at the scale is fractional.
 TEST(RasterClips, FillsClearOfTheCutPixelsAreDrawnAsIfUnclipped) {
