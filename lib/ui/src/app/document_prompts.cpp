@@ -5,8 +5,11 @@
 
 #include "app/app.hpp"
 #include "quirelet/ui/kit/button_row.hpp"
+#include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/option_fields.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+#include "quirelet/ui/theme/font_names.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -27,13 +30,25 @@ void App::draw_password_prompt() {
   bool submit = false;
   bool cancel = false;
   {
-    const ui::kit::ModalScope modal(ui_, "password_prompt", "Password required", open);
+    const ui::Palette palette = chrome_palette();
+    const ui::kit::ModalScope modal(ui_, "password_prompt", ui::tr("Password required"), open);
     // Labels wrap at the window's edge, so the body's width is set by a spacer.
     ImGui::Dummy(ImVec2(400, 0));
-    ui::kit::label(ui_, "\u201c" + prompt.name + "\u201d is protected. Enter a password to open it.");
+    const ImVec2 icon_at = ImGui::GetCursorScreenPos();
+    ImGui::Dummy(ImVec2(22, 22));
+    ui::kit::paint_icon(ui_, icon_at, ImVec2(icon_at.x + 22, icon_at.y + 22), "lock", 22, palette.icon);
+    ImGui::SameLine();
+    // The toolkit's font stays while the semibold one is not ready yet (it is on the next frame).
+    ImFont* heading = ui_.context().font(ui::kSemiboldFamily, 17);
+    if (heading != nullptr) ImGui::PushFont(heading);
+    ui::kit::label(ui_, ui::tr("Password required"));
+    if (heading != nullptr) ImGui::PopFont();
+    ImGui::Dummy(ImVec2(0, 6));
+    ui::kit::label(ui_, ui::fill_placeholders(ui::tr("\u201c{name}\u201d is protected. Enter a password to open it."),
+                                              {{"name", prompt.name}}));
     ImGui::Dummy(ImVec2(0, 8));
     ui::kit::TextFieldOptions field;
-    field.hint = "Password";
+    field.hint = std::string(ui::tr("Password"));
     field.password = true;
     field.request_focus = true;
     field.width = 400;
@@ -44,12 +59,14 @@ void App::draw_password_prompt() {
     if (prompt.error) {
       ImGui::Dummy(ImVec2(0, 4));
       ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(209, 59, 59, 255));
-      ui::kit::label(ui_, *prompt.error);
+      ui::kit::label(ui_, ui::tr(*prompt.error));
       ImGui::PopStyleColor();
     }
     ImGui::Dummy(ImVec2(0, 12));
-    const ui::kit::RowButton buttons[] = {{"Open", true}, {"Cancel"}};
-    const int clicked = ui::kit::button_row(ui_, buttons, 400, chrome_palette());
+    const std::string open_label(ui::tr("Open"));
+    const std::string cancel_label(ui::tr("Cancel"));
+    const ui::kit::RowButton buttons[] = {{open_label, true}, {cancel_label}};
+    const int clicked = ui::kit::button_row(ui_, buttons, 400, palette);
     if (clicked == 0) submit = true;
     if (clicked == 1) cancel = true;
     settle(ui_);
@@ -67,26 +84,29 @@ void App::draw_create_images_dialog() {
   bool open = true;
   bool create = false;
   {
-    const ui::kit::ModalScope modal(ui_, "create_images", "Create PDF from images", open);
+    const ui::kit::ModalScope modal(ui_, "create_images", ui::tr("Create PDF from images"), open);
     ImGui::Dummy(ImVec2(520, 0));
-    ui::kit::label(ui_, "Selected image files: " + std::to_string(pending.files.size()));
+    ui::kit::label(ui_, ui::fill_placeholders(ui::tr("Selected image files: {count}"),
+                                              {{"count", std::to_string(pending.files.size())}}));
     ImGui::Dummy(ImVec2(0, 8));
-    ui::kit::radio_button(ui_, "Use image resolution", pending.resolution,
+    ui::kit::radio_button(ui_, ui::tr("Use image resolution"), pending.resolution,
                           static_cast<int>(ImageResolution::OwnResolution));
-    ui::kit::label(ui_, "Use each image's embedded DPI; use 72 DPI when it is absent.");
-    ui::kit::radio_button(ui_, "Use 72 DPI (one point per pixel)", pending.resolution,
+    ui::kit::label(ui_, ui::tr("Use each image's embedded DPI; use 72 DPI when it is absent."));
+    ui::kit::radio_button(ui_, ui::tr("Use 72 DPI (one point per pixel)"), pending.resolution,
                           static_cast<int>(ImageResolution::SeventyTwo));
-    ui::kit::radio_button(ui_, "Use custom DPI", pending.resolution, static_cast<int>(ImageResolution::Custom));
+    ui::kit::radio_button(ui_, ui::tr("Use custom DPI"), pending.resolution, static_cast<int>(ImageResolution::Custom));
     ui::kit::NumberFieldOptions dpi;
     dpi.min = 1;
     dpi.max = 1200;
     dpi.suffix = " DPI";
     dpi.enabled = pending.resolution == static_cast<int>(ImageResolution::Custom);
     dpi.width = 160;
-    ui::kit::number_field(ui_, "Custom DPI", pending.custom_dpi, dpi);
-    ui::kit::label(ui_, "DPI sets the printed page size without resampling the image.");
+    ui::kit::number_field(ui_, ui::tr("Custom DPI"), pending.custom_dpi, dpi);
+    ui::kit::label(ui_, ui::tr("DPI sets the printed page size without resampling the image."));
     ImGui::Dummy(ImVec2(0, 12));
-    const ui::kit::RowButton buttons[] = {{"Create", true}, {"Cancel"}};
+    const std::string create_label(ui::tr("Create"));
+    const std::string cancel_label(ui::tr("Cancel"));
+    const ui::kit::RowButton buttons[] = {{create_label, true}, {cancel_label}};
     const int clicked = ui::kit::button_row(ui_, buttons, 520, chrome_palette());
     if (clicked == 0) create = true;
     if (clicked == 1) open = false;

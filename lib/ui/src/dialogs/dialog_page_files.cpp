@@ -150,12 +150,13 @@ void PageFilesArea::write_extracted_files(const PendingExtraction& pending, cons
 
 void PageFilesArea::draw_split_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
   const DocumentTab* tab = app_.active_tab();
-  const engine::DocumentSession* session = tab != nullptr ? app_.engine().find(tab->document_id) : nullptr;
+  // Without a document there is nothing to split: the dialog shows no choices and no buttons.
+  if (tab == nullptr) return;
+  const engine::DocumentSession* session = app_.engine().find(tab->document_id);
   const std::uint64_t pages = session != nullptr ? session->inspection.pages.size() : 0;
-  const std::vector<std::uint64_t> selected = app_.selected_pages();
+  const std::vector<std::uint64_t> selected = selection_split_points(app_.selected_pages());
   const std::vector<TopBookmark> bookmarks =
-      tab != nullptr ? engine::DocumentSession::top_level_bookmarks(app_.engine(), tab->document_id)
-                     : std::vector<TopBookmark>{};
+      engine::DocumentSession::top_level_bookmarks(app_.engine(), tab->document_id);
   SplitForm& form = forms_.split;
   if (selected.empty() && form.mode == SplitMode::BeforeSelectedPages) form.mode = SplitMode::NumberOfPages;
   const auto radio = [&](std::string_view text, SplitMode mode, bool enabled) {
@@ -186,7 +187,10 @@ void PageFilesArea::draw_split_dialog(DialogOutcome& outcome, const ui::Palette&
   radio(tr("Before each selected page (select pages in Organize)"), SplitMode::BeforeSelectedPages, !selected.empty());
   ImGui::Dummy(ImVec2(0, 8));
   SplitPreview preview = split_preview(form, pages, selected, bookmarks);
-  ui::kit::label(app_.ui(), preview.text);
+  {
+    const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
+    ui::kit::label(app_.ui(), preview.text);
+  }
   ImGui::Dummy(ImVec2(0, 12));
   const ConfirmAnswer answer = confirm_row(app_.ui(), tr("Split"), preview.pending.has_value(), width, palette);
   if (answer.confirmed) outcome.split = std::move(preview.pending);

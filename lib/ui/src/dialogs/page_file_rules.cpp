@@ -54,6 +54,15 @@ std::string parts_text(std::size_t parts, std::uint64_t pages) {
 
 }  // namespace
 
+std::vector<std::uint64_t> selection_split_points(std::span<const std::uint64_t> selected) {
+  std::vector<std::uint64_t> points(selected.begin(), selected.end());
+  std::ranges::sort(points);
+  const auto [first, last] = std::ranges::unique(points);
+  points.erase(first, last);
+  std::erase(points, 0);
+  return points;
+}
+
 SplitPreview split_preview(const SplitForm& form, std::uint64_t page_count, std::span<const std::uint64_t> selected,
                            std::span<const TopBookmark> bookmarks) {
   SplitPreview preview;

@@ -59,6 +59,10 @@ struct SplitPreview {
 // one too large.
 [[nodiscard]] std::uint64_t split_byte_limit(double megabytes) noexcept;
 
+// Where a split before the selected pages starts new files: the selected zero-based pages in
+// ascending order, without the first page, before which no file can start.
+[[nodiscard]] std::vector<std::uint64_t> selection_split_points(std::span<const std::uint64_t> selected);
+
 // The preview line and pending request for this frame. Counting modes are pending only when they
 // give at least two parts.
 [[nodiscard]] SplitPreview split_preview(const SplitForm& form, std::uint64_t page_count,

@@ -2,6 +2,8 @@
 // dialogs shown in a frame.
 #include <imgui.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <chrono>
 
 #include "home/home_area.hpp"
@@ -27,6 +29,18 @@ std::uint64_t seconds_now() {
   return seconds < 0 ? 0 : static_cast<std::uint64_t>(seconds);
 }
 
+// Moves the cursor so that an item `width` points wide sits in the middle of the body that
+// starts at `left` and is `body` points wide.
+void centre_next(float left, float body, float width) {
+  ImGui::SetCursorScreenPos(ImVec2(left + std::max(0.0F, (body - width) / 2), ImGui::GetCursorScreenPos().y));
+}
+
+// A body-sized line in the middle of the body.
+void centred_label(ui::kit::Ui& ui, std::string_view text, float left, float body) {
+  centre_next(left, body, text_width(text, kBodySize));
+  (void)ui::kit::label(ui, text);
+}
+
 }  // namespace
 
 void HomeArea::draw_dialogs(double now) {
@@ -48,19 +62,32 @@ void HomeArea::draw_about() {
   std::optional<std::string_view> command;
   {
     const ui::kit::ModalScope modal(ui, "about", tr("About Vellumor"), open);
-    ImGui::Dummy(ImVec2(380 - 2 * ImGui::GetStyle().WindowPadding.x, 0));
+    const float body = 380 - 2 * ImGui::GetStyle().WindowPadding.x;
+    const float left = ImGui::GetCursorScreenPos().x;
+    ImGui::Dummy(ImVec2(body, 0));
+    centre_next(left, body, 112);
     app_logo(ui, 112);
     ImGui::Dummy(ImVec2(0, 8));
     const ImU32 tint = ImGui::GetColorU32(ImGuiCol_Text);
-    sized_label(ui, "Vellumor", 24, tint, ui::kSemiboldFamily);
-    (void)ui::kit::label(ui, "Version " + std::string(kVersionLine.substr(kVersionLine.find(' ') + 1)));
+    constexpr std::string_view kName = "Vellumor";
+    const ImFont* heading = ui.context().font(ui::kSemiboldFamily, 24);
+    centre_next(left, body,
+                heading != nullptr ? heading->CalcTextSizeA(24, FLT_MAX, 0, kName.data(), kName.data() + kName.size()).x
+                                   : text_width(kName, 24));
+    sized_label(ui, kName, 24, tint, ui::kSemiboldFamily);
+    centred_label(ui, std::string(tr("Version ")) + std::string(kVersionLine.substr(kVersionLine.find(' ') + 1)), left,
+                  body);
+    centred_label(ui, tr("Made by the Vellumor developers"), left, body);
     const ImU32 link = colour(app_.palette().link);
-    if (text_link(ui, help_link_address("help.website"), link)) command = "help.website";
-    if (text_link(ui, help_link_address("help.app_page"), link)) command = "help.app_page";
-    (void)ui::kit::label(ui, "MIT License");
+    for (const std::string_view id : {"help.website", "help.app_page"}) {
+      const std::string_view address = help_link_address(id);
+      centre_next(left, body, text_width(address, kBodySize));
+      if (text_link(ui, address, link)) command = id;
+    }
+    centred_label(ui, "MIT License", left, body);
     ImGui::Dummy(ImVec2(0, 8));
     const ui::kit::RowButton close_button[] = {{tr("Close"), true}};
-    close = ui::kit::button_row(ui, close_button, 380 - 2 * ImGui::GetStyle().WindowPadding.x, app_.palette()) == 0;
+    close = ui::kit::button_row(ui, close_button, body, app_.palette()) == 0;
   }
   // The dialog stays open while a link opens its page.
   if (command) (void)app_.dispatch_command(*command);

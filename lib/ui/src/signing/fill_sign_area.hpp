@@ -14,6 +14,12 @@
 
 namespace quirelet::gui {
 
+// The pixels a typed text is drawn into.
+struct TypedSize {
+  std::uint32_t width = 480;
+  std::uint32_t height = 104;
+};
+
 class FillSignArea {
  public:
   explicit FillSignArea(AreaContext& app) : app_(app) {}
@@ -34,16 +40,19 @@ class FillSignArea {
   [[nodiscard]] nlohmann::json report() const;
 
  private:
-  void draw_pad_image(SignaturePad& pad);
+  void draw_pad_typed(SignaturePad& pad, std::string_view what, const ui::Palette& palette);
+  void draw_pad_drawing(SignaturePad& pad, std::string_view what, const ui::Palette& palette);
+  void draw_pad_image(SignaturePad& pad, const ui::Palette& palette);
+  void import_pad_image(SignaturePad& pad, const std::string& path);
   void save_pad();
   void saved_signature_row(bool initials, std::optional<std::string>& chosen, const ui::Palette& palette);
   [[nodiscard]] bool allowed() const;
   [[nodiscard]] std::optional<std::array<annot::Point, 4>> picture_corners_at(const PageToolFrame& frame,
                                                                               const DrawnPage& page,
                                                                               annot::Point at) const;
-  // The texture of a saved value (a picture, or a typed text drawn at 480 x 104), made again only
-  // when the value changed.
-  void* signature_texture(SignaturePreview& slot, const SignatureSource& source);
+  // The texture of a saved value (a picture, or a typed text drawn at `typed_size`), made again
+  // only when the value changed.
+  void* signature_texture(SignaturePreview& slot, const SignatureSource& source, TypedSize typed_size = {});
 
   AreaContext& app_;
   FillSignState state_;

@@ -29,9 +29,10 @@ struct SignaturePad {
   SavedSignature record;
   std::uint8_t input_mode = 0;  // typed 0, drawn 1
   bool image_flag = false;
-  // The stroke the pointer is drawing now (pad units).
-  std::optional<ui::SignatureStroke> stroke;
-  std::optional<std::string> image_error;
+  // A saved one exists and is being changed.
+  bool changing = false;
+  // The pointer is drawing the last stroke of the record.
+  bool drawing = false;
   // Chosen by the image picker, read on the next frame.
   std::optional<std::string> picked_path;
 };

@@ -57,7 +57,7 @@ ui::kit::TextFieldOptions fill_text_options(bool focus, float width) {
 
 }  // namespace
 
-void* FillSignArea::signature_texture(SignaturePreview& slot, const SignatureSource& source) {
+void* FillSignArea::signature_texture(SignaturePreview& slot, const SignatureSource& source, TypedSize typed_size) {
   if (!slot.made_from || !same_source(*slot.made_from, source) || !slot.texture) {
     slot.texture.reset();
     if (const auto* image = std::get_if<ui::ImageMark>(&source)) {
@@ -65,7 +65,8 @@ void* FillSignArea::signature_texture(SignaturePreview& slot, const SignatureSou
         slot.texture.emplace(rgba_words(image->image), image->image.width, image->image.height);
       }
     } else if (const auto* typed = std::get_if<ui::TypedMark>(&source)) {
-      slot.texture.emplace(render_typed_signature(typed->text, 480, 104), 480, 104);
+      slot.texture.emplace(render_typed_signature(typed->text, typed_size.width, typed_size.height), typed_size.width,
+                           typed_size.height);
     }
     slot.made_from = source;
   }
@@ -78,6 +79,7 @@ void FillSignArea::open_pad(bool initials, bool change) {
   pad.record = change && saved ? signature_record(*saved, initials) : typed_signature(initials, app_.settings().author);
   pad.input_mode = pad.record.drawn ? 1 : 0;
   pad.image_flag = pad.record.has_image;
+  pad.changing = change && saved.has_value();
   state_.pad = std::move(pad);
   app_.open_dialog(ModalDialog::of(ModalDialog::Kind::Signature));
 }
@@ -276,8 +278,11 @@ nlohmann::json FillSignArea::report() const {
            {"text", p->record.text},
            {"strokes", p->record.strokes.size()},
            {"points", points},
-           {"image", p->record.image ? json({p->record.image->width, p->record.image->height}) : json(nullptr)},
-           {"error", p->image_error ? json(*p->image_error) : json(nullptr)}};
+           {"changing", p->changing},
+           {"last_point", p->record.strokes.empty() || p->record.strokes.back().empty()
+                              ? json(nullptr)
+                              : json({p->record.strokes.back().back()[0], p->record.strokes.back().back()[1]})},
+           {"image", p->record.image ? json({p->record.image->width, p->record.image->height}) : json(nullptr)}};
   }
   json preview = nullptr;
   if (const auto& r = state_.preview_rect) preview = {r->x0, r->y0, r->x1, r->y1};

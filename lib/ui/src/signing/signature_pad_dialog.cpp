@@ -2,34 +2,60 @@
 // picture, saved with the settings and made the Fill & Sign tool's value.
 #include <imgui.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "comments/comments_text.hpp"
 #include "quirelet/engine/signature_images.hpp"
+#include "quirelet/ui/kit/button_row.hpp"
+#include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
+#include "quirelet/ui/theme/font_names.hpp"
 #include "signing/fill_sign_area.hpp"
+#include "signing/signing_widgets.hpp"
 
 namespace quirelet::gui {
 namespace {
 
-constexpr float kPadHeight = 160;
+// Every mode shows its pad at this size; a drawing's unit is the pad's width.
+constexpr float kPadWidth = 460;
+constexpr float kPadHeight = 150;
+// Samples closer than this (pad units, |dx| + |dy|) to the stroke's last point are dropped.
+constexpr float kMinStep = 0.002F;
 
-// A picture file within the signature limits, decoded; the error says what is wrong with it.
-std::expected<ui::SignatureImage, std::string> read_signature_picture(const std::string& path) {
+// A picture file within the signature limits, decoded.
+std::expected<ui::SignatureImage, engine::SignatureImageError> read_signature_picture(const std::string& path) {
   const auto bytes = read_file_bytes(path, engine::kMaxSignatureFileBytes + 1);
-  if (!bytes) return std::unexpected("Couldn't read the image: " + bytes.error());
+  if (!bytes) return std::unexpected(engine::SignatureImageError{engine::SignatureImageError::Read{bytes.error()}});
   if (bytes->size() > engine::kMaxSignatureFileBytes) {
-    return std::unexpected(engine::SignatureImageError{engine::SignatureImageError::TooLarge{}}.describe());
+    return std::unexpected(engine::SignatureImageError{engine::SignatureImageError::TooLarge{}});
   }
   auto image = engine::load_signature_image(*bytes);
-  if (!image) return std::unexpected(image.error().describe());
+  if (!image) return std::unexpected(image.error());
   return ui::SignatureImage{image->png, image->rgba, image->width, image->height};
 }
+
+// Why a picture was refused, in the interface's language.
+struct ImportErrorText {
+  std::string operator()(const engine::SignatureImageError::Read& read) const {
+    return std::string(ui::tr("Couldn't read the signature image: ")) + read.error;
+  }
+  std::string operator()(const engine::SignatureImageError::Decode& decode) const {
+    return std::string(ui::tr("Couldn't decode the signature image: ")) + decode.error;
+  }
+  std::string operator()(const auto&) const { return std::string(ui::tr(error.describe())); }
+  const engine::SignatureImageError& error;
+};
 
 // The pad's picture: its whole width in points is one pad unit, y upwards from the bottom.
 ui::SignaturePoint pad_point(const ui::kit::Bounds& pad, ImVec2 at) {
   const double width = std::max(pad.x1 - pad.x0, 1.0);
-  return {static_cast<float>((at.x - pad.x0) / width), static_cast<float>((pad.y1 - at.y) / width)};
+  const double x = std::clamp<double>(at.x, pad.x0, pad.x1);
+  const double y = std::clamp<double>(at.y, pad.y0, pad.y1);
+  return {static_cast<float>((x - pad.x0) / width), static_cast<float>((pad.y1 - y) / width)};
 }
 
 ImVec2 screen_point(const ui::kit::Bounds& pad, const ui::SignaturePoint& p) {
@@ -37,30 +63,40 @@ ImVec2 screen_point(const ui::kit::Bounds& pad, const ui::SignaturePoint& p) {
   return {static_cast<float>(pad.x0 + p[0] * width), static_cast<float>(pad.y1 - p[1] * width)};
 }
 
-ui::kit::TextFieldOptions pad_name_options(float width) {
-  ui::kit::TextFieldOptions options;
-  options.hint = std::string(ui::tr("Type your name"));
-  options.width = width;
-  return options;
+// The white pad with its rounded border; gives its corners.
+std::pair<ImVec2, ImVec2> paint_pad(ImVec2 min, const ui::Palette& palette) {
+  const ImVec2 max(min.x + kPadWidth, min.y + kPadHeight);
+  ImDrawList* list = ImGui::GetWindowDrawList();
+  list->AddRectFilled(min, max, IM_COL32_WHITE, 6);
+  list->AddRect(min, max, ui::kit::color(palette.border), 6, 0, 1);
+  return {min, max};
+}
+
+// A pad that takes no input, its space kept in the layout.
+std::pair<ImVec2, ImVec2> preview_pad(const ui::Palette& palette) {
+  const auto corners = paint_pad(ImGui::GetCursorScreenPos(), palette);
+  ImGui::Dummy({kPadWidth, kPadHeight});
+  return corners;
 }
 
 }  // namespace
 
-// The row that chooses how the signature is made; the pad keeps the mode and the image flag.
-void signature_pad_mode_buttons(ui::kit::Ui& ui, std::uint8_t& input_mode, bool& image_flag) {
-  if (ui::kit::selectable_label(ui, !image_flag && input_mode == 0,
-                                ui::tr_ctx(ui::current_language(), "signature pad", "Type"))
+// The row that chooses how the signature is made; the current mode's button is the primary one.
+void signature_pad_mode_buttons(ui::kit::Ui& ui, SignaturePad& pad, const ui::Palette& palette) {
+  const bool image = pad.image_flag;
+  if (ui::kit::pill_button(ui, ui::tr_ctx(ui::current_language(), "signature pad", "Type"),
+                           !image && pad.input_mode == 0, palette)
           .clicked) {
-    input_mode = 0;
-    image_flag = false;
+    pad.input_mode = 0;
+    pad.image_flag = false;
   }
   ImGui::SameLine();
-  if (ui::kit::selectable_label(ui, !image_flag && input_mode == 1, ui::tr("Draw")).clicked) {
-    input_mode = 1;
-    image_flag = false;
+  if (ui::kit::pill_button(ui, ui::tr("Draw"), !image && pad.input_mode == 1, palette).clicked) {
+    pad.input_mode = 1;
+    pad.image_flag = false;
   }
   ImGui::SameLine();
-  if (ui::kit::selectable_label(ui, image_flag, ui::tr("Image")).clicked) image_flag = true;
+  if (ui::kit::pill_button(ui, ui::tr("Image"), image, palette).clicked) pad.image_flag = true;
 }
 
 void FillSignArea::draw_pad_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
@@ -69,101 +105,140 @@ void FillSignArea::draw_pad_dialog(DialogOutcome& outcome, const ui::Palette& pa
     return;
   }
   SignaturePad& pad = *state_.pad;
-  ui::kit::label(app_.ui(), ui::tr(pad.record.initials ? "Your initials" : "Your signature"));
-  signature_pad_mode_buttons(app_.ui(), pad.input_mode, pad.image_flag);
+  ui::kit::Ui& ui = app_.ui();
+  const std::string what(ui::tr(pad.record.initials ? "initials" : "signature"));
+  {
+    const FontScope heading(ui, ui::kSemiboldFamily, 18);
+    ui::kit::label(ui,
+                   ui::fill_placeholders(ui::tr(pad.changing ? "Change {what}" : "Create {what}"), {{"what", what}}));
+  }
+  signature_pad_mode_buttons(ui, pad, palette);
   pad.record.has_image = pad.image_flag;
   pad.record.drawn = !pad.image_flag && pad.input_mode == 1;
-  ImGui::Separator();
+  ImGui::Dummy({0, 6});
   if (pad.image_flag) {
-    draw_pad_image(pad);
+    draw_pad_image(pad, palette);
   } else if (pad.input_mode == 0) {
-    (void)ui::kit::text_field(app_.ui(), ui::tr(pad.record.initials ? "Initials" : "Name"), pad.record.text,
-                              pad_name_options(width));
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    const float height = width * 104 / 480;
-    ImDrawList* list = ImGui::GetWindowDrawList();
-    list->AddRectFilled(at, {at.x + width, at.y + height}, IM_COL32_WHITE, 4);
-    list->AddRect(at, {at.x + width, at.y + height}, ui::kit::color(palette.border), 4);
-    if (void* texture = signature_texture(state_.pad_preview, ui::TypedMark{pad.record.text})) {
-      list->AddImage(texture, at, {at.x + width, at.y + height});
-    }
-    ImGui::Dummy({width, height});
+    draw_pad_typed(pad, what, palette);
   } else {
-    const ui::kit::Response area = ui::kit::custom_widget(app_.ui(), {.id = "signature_pad",
-                                                                      .size = {width, kPadHeight},
-                                                                      .role = ui::kit::Role::Button,
-                                                                      .label = ui::tr("Signature pad")});
-    const ImGuiIO& io = ImGui::GetIO();
-    const ImVec2 pointer = io.MousePos;
-    const bool inside = pointer.x >= area.rect.x0 && pointer.x <= area.rect.x1 && pointer.y >= area.rect.y0 &&
-                        pointer.y <= area.rect.y1;
-    if (!pad.stroke && (area.drag_started || (area.hovered && io.MouseClicked[0]))) {
-      pad.stroke = ui::SignatureStroke{pad_point(area.rect, io.MouseClickedPos[0])};
-    }
-    if (pad.stroke && io.MouseDown[0] && inside) {
-      const ui::SignaturePoint p = pad_point(area.rect, pointer);
-      if (pad.stroke->empty() || pad.stroke->back() != p) pad.stroke->push_back(p);
-    }
-    if (pad.stroke && !io.MouseDown[0]) pad.record.strokes.push_back(*std::exchange(pad.stroke, std::nullopt));
-    ImDrawList* list = ImGui::GetWindowDrawList();
-    const ImVec2 min(static_cast<float>(area.rect.x0), static_cast<float>(area.rect.y0));
-    const ImVec2 max(static_cast<float>(area.rect.x1), static_cast<float>(area.rect.y1));
-    list->AddRectFilled(min, max, IM_COL32_WHITE, 4);
-    list->AddRect(min, max, ui::kit::color(palette.border), 4);
-    const float base = max.y - 28;
-    list->AddLine({min.x + 16, base}, {max.x - 16, base}, ui::kit::color(palette.separator));
-    const auto draw_stroke = [&](const ui::SignatureStroke& stroke) {
-      std::vector<ImVec2> points;
-      for (const auto& p : stroke) points.push_back(screen_point(area.rect, p));
-      if (points.size() == 1) list->AddCircleFilled(points[0], 1.5F, IM_COL32_BLACK);
-      list->AddPolyline(points.data(), static_cast<int>(points.size()), IM_COL32_BLACK, 0, 2);
-    };
-    for (const auto& stroke : pad.record.strokes) draw_stroke(stroke);
-    if (pad.stroke) draw_stroke(*pad.stroke);
-    if (ui::kit::button(app_.ui(), ui::tr("Clear")).clicked) {
-      pad.record.strokes.clear();
-      pad.stroke.reset();
-    }
+    draw_pad_drawing(pad, what, palette);
   }
-  ImGui::Separator();
-  const bool usable = pad.record.can_apply();
-  if (ui::kit::button(app_.ui(), ui::tr("Cancel")).clicked) outcome.close = true;
+  ImGui::Dummy({0, 10});
+  const float row_start = ImGui::GetCursorScreenPos().x;
+  if (ui::kit::pill_button(ui, ui::tr("Clear"), false, palette).clicked) {
+    pad.record.strokes.clear();
+    pad.record.text.clear();
+    pad.record.image.reset();
+    pad.drawing = false;
+  }
   ImGui::SameLine();
-  if (ui::kit::button(app_.ui(), ui::tr("Apply"), {usable, {}}).clicked && usable) {
+  const float left = ImGui::GetCursorScreenPos().x;
+  const std::string apply(ui::tr("Apply"));
+  const std::string cancel(ui::tr("Cancel"));
+  const bool usable = pad.record.can_apply();
+  const ui::kit::RowButton row[] = {{.label = apply, .primary = true, .enabled = usable}, {.label = cancel}};
+  const int clicked = ui::kit::button_row(ui, row, width - (left - row_start), palette);
+  if (clicked == 0 && usable) {
     save_pad();
+    app_.set_status({});
+    outcome.close = true;
+  } else if (clicked == 1) {
     outcome.close = true;
   }
   if (outcome.close) state_.pad.reset();
 }
 
-void FillSignArea::draw_pad_image(SignaturePad& pad) {
-  if (auto path = std::exchange(pad.picked_path, std::nullopt)) {
-    auto image = read_signature_picture(*path);
-    if (image) {
-      pad.record.image = std::move(*image);
-      pad.image_error.reset();
-    } else {
-      pad.image_error = image.error();
+void FillSignArea::draw_pad_typed(SignaturePad& pad, std::string_view what, const ui::Palette& palette) {
+  ui::kit::Ui& ui = app_.ui();
+  muted_text(ui, ui::fill_placeholders(ui::tr("Type your {what}."), {{"what", std::string(what)}}), palette);
+  ui::kit::TextFieldOptions options;
+  options.hint = std::string(ui::tr(pad.record.initials ? "Initials" : "Your name"));
+  options.width = kPadWidth;
+  (void)ui::kit::text_field(ui, ui::tr(pad.record.initials ? "Initials" : "Name"), pad.record.text, options);
+  const auto [min, max] = preview_pad(palette);
+  // Twice the pad's size, so the script stays sharp on the pad.
+  const TypedSize size{static_cast<std::uint32_t>(2 * kPadWidth), static_cast<std::uint32_t>(2 * kPadHeight)};
+  if (void* texture = signature_texture(state_.pad_preview, ui::TypedMark{pad.record.text}, size)) {
+    ImGui::GetWindowDrawList()->AddImage(texture, {min.x + 4, min.y + 4}, {max.x - 4, max.y - 4});
+  }
+}
+
+void FillSignArea::draw_pad_drawing(SignaturePad& pad, std::string_view what, const ui::Palette& palette) {
+  ui::kit::Ui& ui = app_.ui();
+  muted_text(ui, ui::fill_placeholders(ui::tr("Draw your {what} below."), {{"what", std::string(what)}}), palette);
+  const ui::kit::Response area = ui::kit::custom_widget(ui, {.id = "signature_pad",
+                                                             .size = {kPadWidth, kPadHeight},
+                                                             .role = ui::kit::Role::Button,
+                                                             .label = ui::tr("Signature pad")});
+  const ImGuiIO& io = ImGui::GetIO();
+  if (!pad.drawing && (area.drag_started || (area.hovered && io.MouseClicked[0]))) {
+    pad.record.strokes.push_back(ui::SignatureStroke{pad_point(area.rect, io.MouseClickedPos[0])});
+    pad.drawing = true;
+  }
+  if (pad.drawing && !io.MouseDown[0]) pad.drawing = false;
+  if (pad.drawing && !pad.record.strokes.empty() && ImGui::IsMousePosValid()) {
+    // Outside the pad the pen runs along its edge.
+    const ui::SignaturePoint p = pad_point(area.rect, io.MousePos);
+    ui::SignatureStroke& stroke = pad.record.strokes.back();
+    if (stroke.empty() || std::abs(p[0] - stroke.back()[0]) + std::abs(p[1] - stroke.back()[1]) > kMinStep) {
+      stroke.push_back(p);
     }
   }
-  ui::kit::label(app_.ui(), ui::tr("Choose a PNG or JPEG image (up to 4 MiB). Transparency is preserved."));
-  if (ui::kit::button(app_.ui(), ui::tr("Choose image\u2026")).clicked) {
+  const auto [min, max] = paint_pad({static_cast<float>(area.rect.x0), static_cast<float>(area.rect.y0)}, palette);
+  ImDrawList* list = ImGui::GetWindowDrawList();
+  list->AddLine({min.x + 24, max.y - 34}, {max.x - 24, max.y - 34}, ui::kit::color(palette.separator), 1);
+  for (const ui::SignatureStroke& stroke : pad.record.strokes) {
+    std::vector<ImVec2> points;
+    points.reserve(stroke.size());
+    for (const auto& p : stroke) points.push_back(screen_point(area.rect, p));
+    if (points.size() == 1) list->AddCircleFilled(points[0], 1, IM_COL32_BLACK);
+    list->AddPolyline(points.data(), static_cast<int>(points.size()), IM_COL32_BLACK, 0, 2);
+  }
+}
+
+void FillSignArea::import_pad_image(SignaturePad& pad, const std::string& path) {
+  auto image = read_signature_picture(path);
+  if (image) {
+    pad.record.image = std::move(*image);
+    app_.set_status({});
+    return;
+  }
+  app_.set_status(ui::fill_placeholders(ui::tr("Couldn't import the signature image: {e}"),
+                                        {{"e", std::visit(ImportErrorText{image.error()}, image.error().kind)}}));
+}
+
+void FillSignArea::draw_pad_image(SignaturePad& pad, const ui::Palette& palette) {
+  ui::kit::Ui& ui = app_.ui();
+  if (auto path = std::exchange(pad.picked_path, std::nullopt)) import_pad_image(pad, *path);
+  muted_text(ui, ui::tr("Choose a PNG or JPEG image (up to 4 MiB). Transparency is preserved."), palette);
+  if (ui::kit::icon_pill_button(ui, "folder", ui::tr("Browse\u2026"), false, palette).clicked) {
     platform::FileDialogRequest request;
     request.title = std::string(ui::tr("Choose a signature image"));
-    request.filters = {{"PNG or JPEG", {"png", "jpg", "jpeg"}}};
+    request.filters = {{std::string(ui::tr("Image")), {"png", "jpg", "jpeg"}}};
+    const std::uint64_t generation = app_.dialog_generation();
+    const bool initials = pad.record.initials;
+    // An answer for a pad that has since closed, or been opened again, is dropped.
     app_.request_file_dialog(platform::FileDialogKind::OpenFile, std::move(request), {},
-                             [this](App&, std::vector<std::string> paths) {
-                               if (state_.pad && !paths.empty()) state_.pad->picked_path = paths.front();
+                             [this, generation, initials](App&, std::vector<std::string> paths) {
+                               if (paths.empty() || !state_.pad || state_.pad->record.initials != initials ||
+                                   app_.dialog_generation() != generation ||
+                                   !app_.dialog_is_open(ModalDialog::Kind::Signature)) {
+                                 return;
+                               }
+                               state_.pad->picked_path = paths.front();
                              });
   }
-  if (pad.image_error) ui::kit::label(app_.ui(), *pad.image_error);
-  if (pad.record.image) {
-    const ui::SignatureImage& image = *pad.record.image;
-    if (void* texture = signature_texture(state_.pad_preview, ui::ImageMark{image})) {
-      const float scale = std::min(240.0F / static_cast<float>(image.width), 80.0F / static_cast<float>(image.height));
-      ImGui::Image(texture, {static_cast<float>(image.width) * scale, static_cast<float>(image.height) * scale});
-    }
-  }
+  const auto [min, max] = preview_pad(palette);
+  if (!pad.record.image) return;
+  const ui::SignatureImage& image = *pad.record.image;
+  void* texture = signature_texture(state_.pad_preview, ui::ImageMark{image});
+  if (texture == nullptr || image.width == 0 || image.height == 0) return;
+  // Filled in one direction, small pictures enlarged.
+  const float room_w = max.x - min.x - 16, room_h = max.y - min.y - 16;
+  const float scale = std::min(room_w / static_cast<float>(image.width), room_h / static_cast<float>(image.height));
+  const float w = static_cast<float>(image.width) * scale, h = static_cast<float>(image.height) * scale;
+  const ImVec2 at((min.x + max.x - w) / 2, (min.y + max.y - h) / 2);
+  ImGui::GetWindowDrawList()->AddImage(texture, at, {at.x + w, at.y + h});
 }
 
 void FillSignArea::save_pad() {

@@ -49,6 +49,23 @@ std::string as_string(const base::SharedBytes& bytes) {
   return std::string(base::text_view(bytes.span()));
 }
 
+// A page of coloured areas, locked with the user password "secret"; gives the file's bytes, none
+// when qpdf refused.
+std::vector<std::uint8_t> write_locked_pdf(const fs::path& file) {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 240 160] /Contents 4 0 R >>");
+  pdf.add_stream("", "0 0.6 0 rg 10 10 100 60 re f 0.8 0 0.4 rg 120 80 110 70 re f\n");
+  const auto locked =
+      testing::run_qpdf("--encrypt secret owner-pw 256 --", testing::byte_vector(pdf.build("/Root 1 0 R")));
+  EXPECT_EQ(locked.exit_code, 0) << locked.messages;
+  if (locked.exit_code != 0) return {};
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(locked.output.data()), static_cast<std::streamsize>(locked.output.size()));
+  return locked.output;
+}
+
 class WindowFiles : public WindowSession {
  protected:
   void SetUp() override { start_window({{"QUIRELET_DIALOG_ANSWERS", answers().string()}}); }
@@ -159,18 +176,9 @@ TEST_F(WindowFiles, TextFilesConvertAndEncryptedFilesAskForTheirPassword) {
   ASSERT_TRUE(text.has_value());
   EXPECT_GE(page_agreement(as_string(*text)), 0.98);
 
-  // A page of coloured areas, locked with a user password.
-  testing::PdfBuilder pdf;
-  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
-  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 240 160] /Contents 4 0 R >>");
-  pdf.add_stream("", "0 0.6 0 rg 10 10 100 60 re f 0.8 0 0.4 rg 120 80 110 70 re f\n");
-  const auto locked =
-      testing::run_qpdf("--encrypt secret owner-pw 256 --", testing::byte_vector(pdf.build("/Root 1 0 R")));
-  ASSERT_EQ(locked.exit_code, 0) << locked.messages;
   const fs::path file = scratch_.path() / "locked.pdf";
-  std::ofstream(file, std::ios::binary)
-      .write(reinterpret_cast<const char*>(locked.output.data()), static_cast<std::streamsize>(locked.output.size()));
+  const std::vector<std::uint8_t> locked = write_locked_pdf(file);
+  ASSERT_FALSE(locked.empty());
 
   EXPECT_EQ(ok({"open", "path=" + file.string()}), json({{"opened", file.string()}, {"password_prompt", true}}));
   json state = ok({"state"});
@@ -191,7 +199,7 @@ TEST_F(WindowFiles, TextFilesConvertAndEncryptedFilesAskForTheirPassword) {
   EXPECT_EQ(docs[1]["name"], "locked.pdf");
   EXPECT_EQ(docs[1]["active"], true);
   EXPECT_EQ(ok({"state"})["password_prompt"], false);
-  const std::string locked_bytes(locked.output.begin(), locked.output.end());
+  const std::string locked_bytes(locked.begin(), locked.end());
   EXPECT_GE(page_agreement(locked_bytes, "secret"), 0.98);
 
   // Cancelling the prompt opens nothing and says nothing. A copy is opened: the file itself is
@@ -202,6 +210,44 @@ TEST_F(WindowFiles, TextFilesConvertAndEncryptedFilesAskForTheirPassword) {
   ok({"click", "label=Cancel"});
   state = state_when([](const json& s) { return s["password_prompt"] == false; }, "the prompt stayed");
   EXPECT_EQ(state["documents"].size(), 2u);
+}
+
+class WindowFilesGerman : public WindowFiles {
+ protected:
+  void SetUp() override {
+    start_window({{"QUIRELET_DIALOG_ANSWERS", answers().string()}, {"LC_ALL", "de_DE.UTF-8"}, {"LANGUAGE", "de"}});
+  }
+};
+
+// The password prompt and the dialog that makes a PDF of images speak the interface's language,
+// down to the refusal of a wrong password.
+TEST_F(WindowFilesGerman, ThePasswordPromptAndTheImagesDialogSpeakTheInterfacesLanguage) {
+  QUIRELET_REQUIRE_QPDF();
+  const fs::path file = scratch_.path() / "locked.pdf";
+  ASSERT_FALSE(write_locked_pdf(file).empty());
+  ok({"open", "path=" + file.string()});
+  const auto shown = [&](const std::string& text) { return ok({"inspect", "query=" + text})["widgets"].size(); };
+  EXPECT_EQ(shown("\u201elocked.pdf\u201c ist gesch\u00fctzt. Geben Sie ein Kennwort ein"), 1u);
+  EXPECT_GE(shown("Kennwort erforderlich"), 1u);
+  ok({"type", "text=wrong"});
+  ok({"key", "key=Enter"});
+  state_when([](const json& s) { return !s["password_prompt_details"]["error"].is_null(); },
+             "the wrong password was never refused");
+  EXPECT_EQ(shown("Falsches Kennwort. Versuchen Sie es erneut."), 1u);
+  ok({"click", "label=Abbrechen"});
+  state_when([](const json& s) { return s["password_prompt"] == false; }, "the prompt stayed");
+
+  const fs::path first = write_png("first.png", 40, 30);
+  const fs::path second = write_png("second.png", 90, 60);
+  answer({first.string() + "\t" + second.string()});
+  command("create.images");
+  state_when([](const json& s) { return s["dialog"] == "CreateImages"; }, "the dialog never opened");
+  EXPECT_EQ(shown("Ausgew\u00e4hlte Bilddateien: 2"), 1u);
+  EXPECT_EQ(shown("Die DPI legen die gedruckte Seitengr\u00f6\u00dfe fest"), 1u);
+  EXPECT_EQ(shown("Benutzerdefinierte DPI verwenden"), 1u);
+  ok({"click", "label=Abbrechen"});
+  state_when([](const json& s) { return s["dialog"].is_null(); }, "the dialog stayed");
+  EXPECT_EQ(ok({"state"})["documents"].size(), 0u);
 }
 
 // One new PDF from a PDF, a picture and a text file, in the order chosen; a file of no usable kind

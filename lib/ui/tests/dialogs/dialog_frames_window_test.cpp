@@ -269,6 +269,35 @@ TEST_F(DialogFramesWindow, EveryDialogDimsTheWindowBehindIt) {
   }
 }
 
+// The About dialog stands its lines under the logo, each in the middle of the dialog: the name,
+// the version, the credit, the two web addresses and the licence.
+TEST_F(DialogFramesWindow, TheAboutDialogCentresEveryLine) {
+  command("help.about");
+  ASSERT_TRUE(wait_for("Dialog", "About Vellumor").is_object());
+  // The dialog sizes itself to its body over its first frames.
+  (void)settled_shot("about");
+  const json dialog = find("Dialog", "About Vellumor");
+  const double middle = centre_x(dialog);
+  std::vector<std::string> lines = {"Vellumor", "Version 0.1.0", "Made by the Vellumor developers", "MIT License"};
+  for (const json& w : widgets("Button")) {
+    if (w.value("label", "").starts_with("https://")) lines.push_back(w["label"].get<std::string>());
+  }
+  ASSERT_EQ(lines.size(), 6u) << "the two web addresses are missing";
+  for (const std::string& text : lines) {
+    json found = nullptr;
+    const json named = ok({"inspect", "query=" + text})["widgets"];
+    for (const json& w : named) {
+      const bool inside = w.contains("rect") && w["rect"][0].get<double>() >= dialog["rect"][0].get<double>() &&
+                          w["rect"][2].get<double>() <= dialog["rect"][2].get<double>();
+      if (w.value("label", "") == text && inside) found = w;
+    }
+    ASSERT_TRUE(found.is_object()) << "no line " << text;
+    EXPECT_NEAR(centre_x(found), middle, 3) << text;
+  }
+  point_and_click(find("Button", "Close"));
+  dialog_gone();
+}
+
 TEST_F(DialogFramesWindow, TheUnsavedChangesPromptPutsItsAccentedDefaultRightmost) {
   ok({"set", "key=theme", "value=light"});
   open_words(2);

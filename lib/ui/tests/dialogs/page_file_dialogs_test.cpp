@@ -132,6 +132,46 @@ TEST_F(PageFileDialogs, ExtractAndSplitWriteThePagesTheyChoose) {
   EXPECT_EQ(ok({"inspect", "query=Split"})["widgets"].back()["enabled"], false);
 }
 
+// Splitting before the selected pages: a selection of the first page alone gives no place to cut,
+// so that choice is off and a dialog that had it falls back to the number of pages; pages 1, 4
+// and 7 chosen in the organizer plan three files.
+TEST_F(PageFileDialogs, SplittingBeforeTheSelectedPagesIgnoresTheFirstPage) {
+  open(write("Report.pdf", lettered_pdf("P", 10)));
+  command("page.organize");
+  const auto pick = [&](int page, const std::string& modifiers) {
+    click_cell("Page " + std::to_string(page), "ListBoxOption", modifiers);
+  };
+  // The choice of that label as the tree lists it now.
+  const auto option = [&](const std::string& label) {
+    const json shown = ok({"inspect", "query=" + label})["widgets"];
+    json found = nullptr;
+    for (const json& w : shown) {
+      if (w.value("label", "") == label) found = w;
+    }
+    return found;
+  };
+  const std::string before = "Before each selected page (select pages in Organize)";
+  pick(1, "[]");
+  pick(4, R"(["ctrl"])");
+  pick(7, R"(["ctrl"])");
+  ASSERT_EQ(ok({"state"})["active"]["selected_pages"], json({1, 4, 7}));
+  command("page.split");
+  ASSERT_EQ(ok({"state"})["dialog"], "Split");
+  ASSERT_TRUE(option(before).is_object());
+  EXPECT_EQ(option(before).value("enabled", false), true);
+  click(before);
+  EXPECT_EQ(ok({"inspect", "query=Creates 3 files from 10 pages."})["widgets"].size(), 1u);
+  EXPECT_EQ(ok({"inspect", "query=Split"})["widgets"].back()["enabled"], true);
+  click("Cancel");
+
+  pick(1, "[]");
+  ASSERT_EQ(ok({"state"})["active"]["selected_pages"], json({1}));
+  command("page.split");
+  EXPECT_EQ(option(before).value("enabled", true), false);
+  EXPECT_EQ(option("Number of pages").value("selected", false), true);
+  click("Cancel");
+}
+
 TEST_F(PageFileDialogs, ReplaceAndInsertTakePagesFromTheChosenFileAsTheToolsDo) {
   const std::string original = lettered_pdf("A", 4);
   const fs::path other = write("other.pdf", lettered_pdf("B", 2));

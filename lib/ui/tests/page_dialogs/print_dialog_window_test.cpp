@@ -202,23 +202,6 @@ TEST_F(PrintDialogWindow, UnprintableSettingsDisableSavingAndThePreviewSaysWhy) 
 TEST_F(PrintDialogWindow, PagesSelectedInTheThumbnailsOrTheOrganizerAreThePagesPrinted) {
   const fs::path input = write("Words.pdf", fixtures::words_pdf(5));
   open(input);
-  // A click on the cell of that label and role, with modifier keys held.
-  const auto click_cell = [&](const std::string& label, const std::string& role, const std::string& modifiers) {
-    json found = nullptr;
-    for (int i = 0; i < 100 && found.is_null(); ++i) {
-      const json shown = ok({"inspect", "query=" + label, "limit=5000"});
-      for (const json& w : shown["widgets"]) {
-        if (w.value("label", "") == label && w.value("role", "") == role) found = w;
-      }
-      if (found.is_null()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ASSERT_FALSE(found.is_null()) << label;
-    const json& r = found["rect"];
-    const std::string at =
-        json::array({(r[0].get<double>() + r[2].get<double>()) / 2, (r[1].get<double>() + r[3].get<double>()) / 2})
-            .dump();
-    ok({"drag", "from=" + at, "to=" + at, "steps=1", "modifiers=" + modifiers});
-  };
   // Prints what the dialog starts on and checks it against the print tool given `pages`.
   const auto print_selection = [&](const std::string& name, const json& selected, const std::string& pages) {
     SCOPED_TRACE(name);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "page_view_window.hpp"
@@ -95,7 +96,7 @@ class FillSignWindow : public PageViewWindow {
     EXPECT_EQ(ok({"state"})["dialog"], "Signature");
     ok({"click", "label=Image"});
     EXPECT_EQ(fill_sign()["pad"]["mode"], "image");
-    ok({"click", "label=Choose image\u2026"});
+    ok({"click", "label=Browse\u2026"});
     json pad;
     for (int i = 0; i < 100; ++i) {
       pad = fill_sign()["pad"];
@@ -106,6 +107,35 @@ class FillSignWindow : public PageViewWindow {
     ok({"screenshot", "--out", "/tmp/fill_sign_pad_image.png"});
     ok({"click", "label=Apply"});
     EXPECT_EQ(fill_sign()["signature"], "image");
+  }
+
+  // The last widget of that role and label: the dialog is drawn over the window's own.
+  json find(const std::string& role, const std::string& label) {
+    const json answer = ok({"inspect", "query=" + label});
+    json found = json::object({{"rect", {0, 0, 0, 0}}});
+    bool seen = false;
+    for (const json& w : answer["widgets"]) {
+      if (w.value("label", "") == label && w.value("role", "") == role) {
+        found = w;
+        seen = true;
+      }
+    }
+    EXPECT_TRUE(seen) << "no " << role << " " << label;
+    return found;
+  }
+  static std::string centre(const json& w, int axis) {
+    return std::to_string((w["rect"][axis].get<double>() + w["rect"][axis + 2].get<double>()) / 2);
+  }
+  void press(const json& w) { ok({"click", "x=" + centre(w, 0), "y=" + centre(w, 1)}); }
+  // Polls the pad until `done` holds for it.
+  json pad_when(const std::function<bool(const json&)>& done) {
+    json pad;
+    for (int i = 0; i < 100; ++i) {
+      pad = fill_sign()["pad"];
+      if (done(pad)) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return pad;
   }
 
   fs::path answers() const { return scratch_.path() / "answers.txt"; }
@@ -487,24 +517,6 @@ TEST_F(FillSignWindow, ApplyWaitsForASignatureWorthKeeping) {
   start_fill_sign(0);
   ok({"command", "id=sign.fill.signature.change"});
   ASSERT_EQ(ok({"state"})["dialog"], "Signature");
-  // The last widget of that role and label: the dialog is drawn over the window's own.
-  const auto find = [&](const std::string& role, const std::string& label) {
-    const json answer = ok({"inspect", "query=" + label});
-    json found = json::object({{"rect", {0, 0, 0, 0}}});
-    bool seen = false;
-    for (const json& w : answer["widgets"]) {
-      if (w.value("label", "") == label && w.value("role", "") == role) {
-        found = w;
-        seen = true;
-      }
-    }
-    EXPECT_TRUE(seen) << "no " << role << " " << label;
-    return found;
-  };
-  const auto centre = [](const json& w, int axis) {
-    return std::to_string((w["rect"][axis].get<double>() + w["rect"][axis + 2].get<double>()) / 2);
-  };
-  const auto press = [&](const json& w) { ok({"click", "x=" + centre(w, 0), "y=" + centre(w, 1)}); };
   std::string accented;
   for (int i = 0; i < 256; ++i) accented += "\u00e9";
   struct Case {
@@ -541,6 +553,81 @@ TEST_F(FillSignWindow, ApplyWaitsForASignatureWorthKeeping) {
   press(find("Button", "Apply"));
   EXPECT_EQ(ok({"state"})["dialog"], nullptr);
   EXPECT_EQ(fill_sign()["signature"], "drawn");
+}
+
+// The pad names what it makes or changes; each mode keeps its own work while another is shown;
+// the pen runs along the pad's edge when dragged past it; a file that is not a picture is refused
+// with the import notice and the picture shown before stays; Clear empties every mode.
+TEST_F(FillSignWindow, ThePadKeepsEachModesWorkAndRefusesAFileThatIsNotAPicture) {
+  write_picture();
+  start_fill_sign(0);
+  const fs::path text_file = scratch_.path() / "notes.png";
+  std::ofstream(text_file) << "not a picture\n";
+  std::ofstream(answers(), std::ios::trunc) << text_file.string() << "\n"
+                                            << picture_path().string() << "\n"
+                                            << text_file.string() << "\n";
+  ok({"command", "id=sign.fill.signature"});
+  ASSERT_EQ(ok({"state"})["dialog"], "Signature");
+  EXPECT_FALSE(ok({"inspect", "query=Create signature"})["widgets"].empty());
+  press(find("TextInput", "Name"));
+  ok({"key", "key=A", "modifiers=[\"ctrl\"]"});
+  ok({"key", "key=Backspace"});
+  ok({"type", "text=Ann"});
+
+  press(find("Button", "Draw"));
+  const json pad = find("Button", "Signature pad");
+  const double x = pad["rect"][2].get<double>() - 60, y = pad["rect"][3].get<double>() - 30;
+  ok({"drag", "from=" + json({x, y}).dump(), "to=" + json({x + 150, y + 100}).dump()});
+  const json drawn = fill_sign()["pad"];
+  EXPECT_EQ(drawn["strokes"], 1);
+  ASSERT_TRUE(drawn["last_point"].is_array()) << drawn.dump();
+  EXPECT_NEAR(drawn["last_point"][0].get<double>(), 1.0, 1e-4);
+  EXPECT_NEAR(drawn["last_point"][1].get<double>(), 0.0, 1e-4);
+
+  press(find("Button", "Image"));
+  const std::string refused = "Couldn't import the signature image: Choose a PNG or JPEG image.";
+  const auto notice = [&] { return ok({"state"})["notice"]; };
+  press(find("Button", "Browse\u2026"));
+  for (int i = 0; i < 100 && notice() != refused; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(notice(), refused);
+  EXPECT_TRUE(fill_sign()["pad"]["image"].is_null());
+  press(find("Button", "Browse\u2026"));
+  EXPECT_EQ(pad_when([](const json& p) { return !p["image"].is_null(); })["image"], json({300, 100}));
+  EXPECT_EQ(notice(), nullptr);
+  press(find("Button", "Browse\u2026"));
+  for (int i = 0; i < 100 && notice() != refused; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(notice(), refused);
+  EXPECT_EQ(fill_sign()["pad"]["image"], json({300, 100}));
+  // The picker offers images only.
+  std::ifstream asked(answers().string() + ".asked");
+  const std::string asked_text((std::istreambuf_iterator<char>(asked)), std::istreambuf_iterator<char>());
+  EXPECT_NE(asked_text.find("Image: png jpg jpeg"), std::string::npos) << asked_text;
+
+  press(find("Button", "Type"));
+  const json typed = fill_sign()["pad"];
+  EXPECT_EQ(typed["mode"], "type");
+  EXPECT_EQ(typed["text"], "Ann");
+  EXPECT_EQ(typed["strokes"], 1);
+  press(find("Button", "Clear"));
+  const json cleared = fill_sign()["pad"];
+  EXPECT_EQ(cleared["text"], "");
+  EXPECT_EQ(cleared["strokes"], 0);
+  EXPECT_TRUE(cleared["image"].is_null());
+  EXPECT_FALSE(find("Button", "Apply").value("enabled", true));
+
+  press(find("TextInput", "Name"));
+  ok({"type", "text=Bo"});
+  press(find("Button", "Apply"));
+  EXPECT_EQ(ok({"state"})["dialog"], nullptr);
+  EXPECT_EQ(fill_sign()["signature"], "typed");
+  // Changing it opens the saved text under the heading that says so; Cancel keeps it.
+  ok({"command", "id=sign.fill.signature.change"});
+  EXPECT_FALSE(ok({"inspect", "query=Change signature"})["widgets"].empty());
+  EXPECT_EQ(fill_sign()["pad"]["text"], "Bo");
+  EXPECT_EQ(fill_sign()["pad"]["changing"], true);
+  press(find("Button", "Cancel"));
+  EXPECT_EQ(ok({"state"})["dialog"], nullptr);
+  EXPECT_EQ(fill_sign()["signature"], "typed");
 }
 
 }  // namespace

@@ -164,6 +164,25 @@ class WindowSession : public ::testing::Test {
     ok({"click", "x=" + std::to_string(x), "y=" + std::to_string(y)});
   }
 
+  // A click, with modifier keys held (a JSON list such as ["ctrl"]), at the middle of the last
+  // widget of that label and role, waited for up to five seconds.
+  void click_cell(const std::string& label, const std::string& role, const std::string& modifiers) {
+    nlohmann::json found = nullptr;
+    for (int i = 0; i < 100 && found.is_null(); ++i) {
+      const nlohmann::json shown = ok({"inspect", "query=" + label, "limit=5000"});
+      for (const nlohmann::json& w : shown["widgets"]) {
+        if (w.value("label", "") == label && w.value("role", "") == role) found = w;
+      }
+      if (found.is_null()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_FALSE(found.is_null()) << label;
+    const nlohmann::json& r = found["rect"];
+    const std::string at = nlohmann::json::array({(r[0].get<double>() + r[2].get<double>()) / 2,
+                                                  (r[1].get<double>() + r[3].get<double>()) / 2})
+                               .dump();
+    ok({"drag", "from=" + at, "to=" + at, "steps=1", "modifiers=" + modifiers});
+  }
+
   // The hover text that shows once the pointer rests on the middle of the widget labelled
   // `label`, or empty when none has shown within three seconds.
   std::string hover_text_of(const std::string& label) {
