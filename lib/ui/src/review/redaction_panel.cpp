@@ -16,20 +16,23 @@ namespace quirelet::gui {
 std::optional<std::string_view> redaction_mark_row(ui::kit::Ui& ui, const ui::Palette& palette, std::uint64_t marks) {
   ImGui::Dummy(ImVec2(0, 8));
   const float top = ImGui::GetCursorPosY();
+  const float right = ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x;
   if (marks > 0) {
     const std::string count = marks == 1 ? std::string(ui::tr("1 mark"))
                                          : ui::fill_placeholders(ui::tr("{n} marks"), {{"n", std::to_string(marks)}});
     const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::color(palette.text_secondary));
-    ImGui::SetCursorPosY(top + ImGui::GetStyle().FramePadding.y);
+    // On the middle of the 28 point buttons.
+    ImGui::SetCursorPosY(top + (28 - ImGui::GetTextLineHeight()) / 2);
     ui::kit::label(ui, count);
   }
-  // The buttons are laid out from the row's right edge.
+  // The buttons are laid out from the row's right edge; a pill has 13 points of room on either
+  // side of its label.
   const std::string redact(ui::tr("Redact all"));
   const std::string clear(ui::tr("Clear all"));
-  const ImGuiStyle& style = ImGui::GetStyle();
-  const float widths = ImGui::CalcTextSize(redact.c_str()).x + ImGui::CalcTextSize(clear.c_str()).x +
-                       4 * style.FramePadding.x + style.ItemSpacing.x;
-  ImGui::SetCursorPos(ImVec2(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - widths), top));
+  constexpr float kPillPadding = 13;
+  const float widths = ImGui::CalcTextSize(redact.c_str()).x + ImGui::CalcTextSize(clear.c_str()).x + 4 * kPillPadding +
+                       ImGui::GetStyle().ItemSpacing.x;
+  ImGui::SetCursorPos(ImVec2(std::max(ImGui::GetCursorPosX(), right - widths), top));
   ui::kit::WidgetOptions options;
   options.enabled = marks > 0;
   std::optional<std::string_view> chosen;
