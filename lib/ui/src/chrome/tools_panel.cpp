@@ -2,6 +2,8 @@
 // its commands. A chosen command runs after the panel is drawn.
 #include <imgui.h>
 
+#include <span>
+
 #include "chrome/chrome_area.hpp"
 #include "chrome/chrome_widgets.hpp"
 #include "commands/catalogue_screens.hpp"
@@ -160,7 +162,10 @@ void ChromeArea::draw_tools_panel(ui::kit::Panels& panels) {
   // The edit, form, stamp, measuring and Fill & Sign sections of a tool's page come with their
   // screens.
   pending = app_.draw_tool_page_sections(tool->id, AreaContext::ToolPagePart::BeforeCommands);
-  for (const engine::ToolGroup& group : tool->groups) {
+  // The measuring section and the stamp list hold everything those tools do: no command list.
+  const bool commands = tool->id != "measure" && tool->id != "stamp";
+  for (const engine::ToolGroup& group :
+       commands ? std::span<const engine::ToolGroup>(tool->groups) : std::span<const engine::ToolGroup>{}) {
     {
       const ui::kit::StyleColorGuard heading(ImGuiCol_Text, color(palette.text_secondary));
       ui::kit::label(app_.ui(), ui::tr(group.title));

@@ -133,6 +133,13 @@ void paint_error(ui::kit::Ui& ui, ImDrawList& list, const ViewRect& r, const std
   ui::kit::paint_icon(ui, {centre.x - 14, centre.y - 26 - 14}, {centre.x + 14, centre.y - 26 + 14}, "triangle-alert",
                       26, {200, 58, 58, 255});
   const std::string text = ui::fill_placeholders(ui::tr("This page couldn't be displayed.\n{e}"), {{"e", error}});
+  // The message is read out too, as a label over the page.
+  ui::kit::AccessNode node;
+  node.id = ImGui::GetID(&error);
+  node.role = ui::kit::Role::Label;
+  node.label = text;
+  node.bounds = ui::kit::Bounds{r.x0, r.y0, r.x1, r.y1};
+  ui.registry().add(std::move(node));
   const float wrap = std::max(r.width() - 40, 80.0F);
   ImFont* font = ImGui::GetFont();
   const ImVec2 size = font->CalcTextSizeA(12.5F, FLT_MAX, wrap, text.c_str());
