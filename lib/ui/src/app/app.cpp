@@ -379,9 +379,10 @@ void App::draw_frame_chrome(ui::kit::Panels& panels, ui::shell::Context& context
     chrome_area_.draw_workspace_bar();
   }
   // Side panels.
+  const DocumentTab* active = active_tab();
   panels_frame_.draw(
       panels, context,
-      {chrome_.workspace_mode == WorkspaceMode::Read,
+      {chrome_.workspace_mode == WorkspaceMode::Read, active != nullptr && form_page_.preparing(active->document_id),
        [this](DocumentTab& tab, const engine::DocumentSession& session) { draw_view_toolbar(tab, session); }});
   chrome_area_.draw_tools_panel(panels);
 

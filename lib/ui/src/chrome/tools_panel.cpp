@@ -2,6 +2,8 @@
 // its commands. A chosen command runs after the panel is drawn.
 #include <imgui.h>
 
+#include <span>
+
 #include "chrome/chrome_area.hpp"
 #include "chrome/chrome_widgets.hpp"
 #include "commands/catalogue_screens.hpp"
@@ -47,17 +49,30 @@ void paint_pill(ImDrawList* list, const ui::kit::Response& row, const Pill& pill
   list->AddText(ImVec2(centre - w / 2, middle - ImGui::GetFontSize() / 2), color(pill.ink), pill.text.c_str());
 }
 
+// Where a row puts its icon (a square of `icon_box` points at (6, `icon_top`) from the row's top
+// left, the icon `icon_size` points) and how far in its title starts.
+struct RowLook {
+  float icon_top;
+  float icon_box;
+  float icon_size;
+  float title_left;
+};
+constexpr RowLook kToolRow{7, 20, 19, 36};
+constexpr RowLook kCommandRow{8, 18, 17, 34};
+
 // A clickable row with its tinted icon and a title.
-ui::kit::Response tool_row(ui::kit::Ui& ui, const ui::Palette& palette, const std::string& id, const std::string& title,
-                           std::string_view icon, ui::Rgba mark, ui::Rgba ink) {
+ui::kit::Response tool_row(ui::kit::Ui& ui, const ui::Palette& palette, const RowLook& look, const std::string& id,
+                           const std::string& title, std::string_view icon, ui::Rgba mark, ui::Rgba ink) {
   const ui::kit::Response row =
       ui::kit::custom_widget(ui, {.id = id, .size = {ImGui::GetContentRegionAvail().x, kRowHeight}, .label = title});
   ImDrawList* list = ImGui::GetWindowDrawList();
   const ImVec2 min(static_cast<float>(row.rect.x0), static_cast<float>(row.rect.y0));
   const ImVec2 max(static_cast<float>(row.rect.x1), static_cast<float>(row.rect.y1));
   if (row.hovered) list->AddRectFilled(min, max, color(palette.hover), 6);
-  ui::kit::paint_icon(ui, ImVec2(min.x + 6, min.y + 8), ImVec2(min.x + 24, min.y + 26), icon, 17, mark);
-  list->AddText(ImVec2(min.x + 34, (min.y + max.y - ImGui::GetFontSize()) / 2), color(ink), title.c_str());
+  ui::kit::paint_icon(ui, ImVec2(min.x + 6, min.y + look.icon_top),
+                      ImVec2(min.x + 6 + look.icon_box, min.y + look.icon_top + look.icon_box), icon, look.icon_size,
+                      mark);
+  list->AddText(ImVec2(min.x + look.title_left, (min.y + max.y - ImGui::GetFontSize()) / 2), color(ink), title.c_str());
   return row;
 }
 
@@ -122,8 +137,8 @@ void ChromeArea::draw_tools_panel(ui::kit::Panels& panels) {
     for (std::size_t i = 0; i < shown; ++i) {
       const engine::ToolInfo& entry = tools[i];
       const ui::kit::Response row =
-          tool_row(app_.ui(), palette, "tool_" + std::string(entry.id), std::string(ui::tr(entry.title)), entry.icon,
-                   accent_of(entry), palette.text);
+          tool_row(app_.ui(), palette, kToolRow, "tool_" + std::string(entry.id), std::string(ui::tr(entry.title)),
+                   entry.icon, accent_of(entry), palette.text);
       if (entry.badge) {
         paint_pill(list, row, {std::string(ui::tr(*entry.badge)), {255, 255, 255, 255}, palette.accent_alt});
       } else if (entry.status.kind == ToolStatus::Kind::Planned && row.hovered) {
@@ -160,7 +175,10 @@ void ChromeArea::draw_tools_panel(ui::kit::Panels& panels) {
   // The edit, form, stamp, measuring and Fill & Sign sections of a tool's page come with their
   // screens.
   pending = app_.draw_tool_page_sections(tool->id, AreaContext::ToolPagePart::BeforeCommands);
-  for (const engine::ToolGroup& group : tool->groups) {
+  // The measuring section and the stamp list hold everything those tools do: no command list.
+  const bool commands = tool->id != "measure" && tool->id != "stamp";
+  for (const engine::ToolGroup& group :
+       commands ? std::span<const engine::ToolGroup>(tool->groups) : std::span<const engine::ToolGroup>{}) {
     {
       const ui::kit::StyleColorGuard heading(ImGuiCol_Text, color(palette.text_secondary));
       ui::kit::label(app_.ui(), ui::tr(group.title));
@@ -172,9 +190,9 @@ void ChromeArea::draw_tools_panel(ui::kit::Panels& panels) {
         continue;
       }
       const bool ready = catalogue_item_ready(item);
-      const ui::kit::Response row =
-          tool_row(app_.ui(), palette, "item_" + std::string(item.command), std::string(ui::tr(item.label)), item.icon,
-                   ready ? accent_of(*tool) : palette.text_weak, ready ? palette.text : palette.text_secondary);
+      const ui::kit::Response row = tool_row(
+          app_.ui(), palette, kCommandRow, "item_" + std::string(item.command), std::string(ui::tr(item.label)),
+          item.icon, ready ? accent_of(*tool) : palette.text_weak, ready ? palette.text : palette.text_secondary);
       if (ready) {
         paint_pill(list, row, {std::string(ui::tr("Ready")), {0x1E, 0x7B, 0x43, 255}, {0xDD, 0xF3, 0xE4, 255}});
       } else if (item.status.kind == ToolStatus::Kind::Planned) {
@@ -193,9 +211,8 @@ void ChromeArea::draw_tools_panel(ui::kit::Panels& panels) {
   if (tool->id == "redact") {
     const DocumentTab* tab = app_.active_tab();
     const engine::DocumentSession* session = tab != nullptr ? app_.engine().find(tab->document_id) : nullptr;
-    if (redact_all_button(app_.ui(), palette, session != nullptr && redaction_mark_count(session->inspection) > 0)) {
-      pending = "redact.apply";
-    }
+    const std::uint64_t marks = session != nullptr ? redaction_mark_count(session->inspection) : 0;
+    if (const auto chosen = redaction_mark_row(app_.ui(), palette, marks)) pending = std::string(*chosen);
   }
   if (pending) invoke_command(*pending);
 }

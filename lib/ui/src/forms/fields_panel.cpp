@@ -1,23 +1,57 @@
 // The Fields panel: the form fields grouped by page in tab order, each row showing its kind,
-// name and value and bringing the view to the field's page when clicked.
+// name and value and bringing the view to the field's page when clicked. While a form is being
+// prepared, each placed field also has two arrows that move it one step in its page's tab order.
 #include <imgui.h>
 
 #include "panels/panel_rows.hpp"
 #include "panels/panels_draw.hpp"
 #include "panels/target_flash.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/icon_button.hpp"
+#include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/rows.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
+#include "quirelet/ui/theme/font_names.hpp"
 
 namespace quirelet::gui {
 namespace {
 
 constexpr float kRowHeight = 30;
+constexpr float kArrowSize = 22;
+// Room the two arrows take at the row's right end: their centres sit 44 and 20 points in.
+constexpr float kArrowsWidth = 55;
 
-std::string_view kind_mark(std::optional<render::FieldKind> kind) {
-  static constexpr std::string_view kMarks[] = {"T", "x", "o", "[]", "v", "=", "S"};
-  return kMarks[static_cast<std::size_t>(kind.value_or(render::FieldKind::Text))];
+std::string_view kind_icon(std::optional<render::FieldKind> kind) {
+  static constexpr std::string_view kIcons[] = {"text-cursor-input", "check-circle-2", "circle",   "square",
+                                                "chevron-down",      "list",           "signature"};
+  return kIcons[static_cast<std::size_t>(kind.value_or(render::FieldKind::Text))];
+}
+
+// The two tab-order arrows after a placed field's row; a click asks for the move, towards the
+// start for the first arrow.
+void tab_order_arrows(PanelFrame& frame, const render::FieldSummary& field) {
+  struct Arrow {
+    std::string_view icon;
+    std::string_view hover;
+    bool earlier;
+  };
+  static constexpr Arrow kArrows[] = {{"chevron-up", "Earlier in tab order", true},
+                                      {"chevron-down", "Later in tab order", false}};
+  // On the row's line, centred on its middle; the second arrow keeps the first one's line.
+  ImGui::SameLine(0, 2);
+  ImGui::SetCursorPosY(ImGui::GetCursorPosY() + (kRowHeight - kArrowSize) / 2);
+  for (const Arrow& arrow : kArrows) {
+    if (!arrow.earlier) ImGui::SameLine(0, 2);
+    const std::string hover(ui::tr(arrow.hover));
+    const auto clicked = ui::kit::icon_button(frame.ui, hover + ": " + field.name, arrow.icon, kArrowSize, false,
+                                              frame.palette, {.id = std::string(arrow.icon)});
+    ui::kit::hover_text(frame.ui, clicked, hover);
+    if (clicked.clicked) {
+      frame.area.pending_edit =
+          engine::EditOperation::SetPageTabOrder{field.name, arrow.earlier ? std::uint8_t{1} : std::uint8_t{0}};
+    }
+  }
 }
 
 std::string group_heading(const PanelFrame& frame, std::optional<std::uint64_t> page) {
@@ -33,6 +67,10 @@ void draw_fields(PanelFrame& frame) {
   const auto& fields = frame.session.inspection.fields;
   if (fields.empty()) return empty_state(frame, "text-cursor-input", "This document has no form fields.");
   const auto ordered = fields_in_tab_order(fields, frame.doc.fields);
+  if (frame.tab_order) {
+    const ui::kit::StyleColorGuard hint(ImGuiCol_Text, colour(frame.palette.text_secondary));
+    ui::kit::label(frame.ui, ui::tr("Tab order: move a field with its arrows."));
+  }
   std::optional<std::optional<std::uint64_t>> group;
   ImDrawList* list = ImGui::GetWindowDrawList();
   for (std::size_t i = 0; i < ordered.size(); ++i) {
@@ -41,17 +79,22 @@ void draw_fields(PanelFrame& frame) {
       group = field.page_index;
       ImGui::Dummy(ImVec2(0, 4));
       const ui::kit::StyleColorGuard heading(ImGuiCol_Text, colour(frame.palette.text_secondary));
+      // The heading face arrives a frame after it is first asked for.
+      ImFont* face = frame.ui.context().font(ui::kSemiboldFamily, 12.5F);
+      if (face != nullptr) ImGui::PushFont(face);
       ui::kit::label(frame.ui, group_heading(frame, field.page_index));
+      if (face != nullptr) ImGui::PopFont();
     }
     const ui::kit::IdGuard id(static_cast<int>(i));
-    const float width = ImGui::GetContentRegionAvail().x;
+    const bool arrows = frame.tab_order && field.page_index.has_value();
+    const float width = ImGui::GetContentRegionAvail().x - (arrows ? kArrowsWidth : 0);
     const auto row = ui::kit::row_button(frame.ui, field.name, ImVec2(width, kRowHeight), false, {.id = "field"});
     const ImVec2 min(static_cast<float>(row.rect.x0), static_cast<float>(row.rect.y0));
     const ImVec2 max(static_cast<float>(row.rect.x1), static_cast<float>(row.rect.y1));
     if (row.hovered) list->AddRectFilled(min, max, colour(frame.palette.hover), 6);
     const float text_y = min.y + (kRowHeight - ImGui::GetTextLineHeight()) / 2;
-    const std::string_view mark = kind_mark(field.kind);
-    list->AddText(ImVec2(min.x + 8, text_y), IM_COL32(142, 78, 230, 255), mark.data(), mark.data() + mark.size());
+    ui::kit::paint_icon(frame.ui, ImVec2(min.x + 8, min.y + 7), ImVec2(min.x + 24, min.y + 23), kind_icon(field.kind),
+                        15, {142, 78, 230, 255});
     list->AddText(ImVec2(min.x + 32, text_y), colour(frame.palette.text), field.name.c_str());
     if (field.value) {
       const std::string value = short_field_value(*field.value);
@@ -59,6 +102,7 @@ void draw_fields(PanelFrame& frame) {
       list->AddText(ImVec2(max.x - 8 - value_width, text_y), colour(frame.palette.text_weak), value.c_str());
     }
     ui::kit::hover_text(frame.ui, row, field_hover_text(field));
+    if (arrows) tab_order_arrows(frame, field);
     if (row.clicked && field.page_index && field.rect) {
       frame.area.show_page = PageRequest{*field.page_index};
       frame.tab.view.target_flash = TargetFlash{*field.page_index, *field.rect};

@@ -18,7 +18,9 @@
 #include "page_view/text_selection.hpp"
 #include "panels/search_hits.hpp"
 #include "quirelet/ui/kit/containers.hpp"
+#include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -124,20 +126,27 @@ bool paint_tiles(ImDrawList& list, PageViewState& view, std::uint64_t page, cons
   return all;
 }
 
-void paint_error(ImDrawList& list, const ViewRect& r, const std::string& error) {
+void paint_error(ui::kit::Ui& ui, ImDrawList& list, const ViewRect& r, const std::string& error) {
   list.AddRectFilled({r.x0, r.y0}, {r.x1, r.y1}, IM_COL32(251, 244, 244, 255));
   const ImVec2 centre((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
-  // A warning triangle above the message.
-  const ImVec2 tip(centre.x, centre.y - 26 - 11);
-  list.AddTriangleFilled(tip, {centre.x - 12, centre.y - 26 + 10}, {centre.x + 12, centre.y - 26 + 10},
-                         IM_COL32(200, 58, 58, 255));
-  const std::string text = "This page couldn't be displayed.\n" + error;
+  // A warning sign above the message.
+  ui::kit::paint_icon(ui, {centre.x - 14, centre.y - 26 - 14}, {centre.x + 14, centre.y - 26 + 14}, "triangle-alert",
+                      26, {200, 58, 58, 255});
+  const std::string text = ui::fill_placeholders(ui::tr("This page couldn't be displayed.\n{e}"), {{"e", error}});
+  // The message is read out too, as a label over the page.
+  ui::kit::AccessNode node;
+  node.id = ImGui::GetID(&error);
+  node.role = ui::kit::Role::Label;
+  node.label = text;
+  node.bounds = ui::kit::Bounds{r.x0, r.y0, r.x1, r.y1};
+  ui.registry().add(std::move(node));
   const float wrap = std::max(r.width() - 40, 80.0F);
   ImFont* font = ImGui::GetFont();
   const ImVec2 size = font->CalcTextSizeA(12.5F, FLT_MAX, wrap, text.c_str());
   list.AddText(font, 12.5F, {centre.x - size.x / 2, centre.y}, IM_COL32(106, 42, 42, 255), text.c_str(), nullptr, wrap);
 }
 
+// These two texts stay in English in every language.
 void paint_placeholder(ImDrawList& list, const ViewRect& r, double waited, ImU32 colour) {
   const char* text =
       waited > kSlowRenderSeconds ? "Still rendering \u2014 this page is unusually complex\u2026" : "Rendering\u2026";
@@ -307,7 +316,7 @@ void App::draw_page_view(ui::shell::Context& context) {
     const PagePlacement placement{r, extents[page], view.view_rotation};
     placements.emplace_back(page, placement);
     if (const auto error = view.render_errors.find(page); error != view.render_errors.end()) {
-      paint_error(list, r, error->second);
+      paint_error(ui_, list, r, error->second);
     } else {
       const PageExtent display{std::max(extents[page].width, 1.0F), std::max(extents[page].height, 1.0F)};
       const PageCover cover = page_cover(display, in.render_scale, in.key, in.max_texture);

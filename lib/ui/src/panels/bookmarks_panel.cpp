@@ -4,6 +4,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cfloat>
 
 #include "panels/panels_draw.hpp"
 #include "panels/target_flash.hpp"
@@ -13,6 +14,7 @@
 #include "quirelet/ui/kit/rows.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
+#include "quirelet/ui/theme/font_names.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -110,28 +112,30 @@ void draw_row(TreeContext& tree, const render::OutlineItem& item, BookmarkPath& 
     }
     const float width = std::max(60.0F, ImGui::GetContentRegionAvail().x);
     const bool selected = frame.area.selected_bookmark == path;
-    const auto row = ui::kit::row_button(frame.ui, item.title, ImVec2(width, kRowHeight), selected, {.id = id});
-    ImDrawList* list = ImGui::GetWindowDrawList();
-    const ImVec2 min(static_cast<float>(row.rect.x0), static_cast<float>(row.rect.y0));
-    const ImVec2 max(static_cast<float>(row.rect.x1), static_cast<float>(row.rect.y1));
-    if (row.hovered || selected) {
-      list->AddRectFilled(min, max, colour(selected ? frame.palette.selection : frame.palette.hover), 6);
-    }
-    const float text_y = min.y + (kRowHeight - ImGui::GetTextLineHeight()) / 2;
     std::string label;
     if (item.destination && item.destination->page_index < frame.session.inspection.pages.size()) {
       label = fit_page_label(frame.session.inspection.pages[item.destination->page_index].label, 72,
                              [](std::string_view t) { return ImGui::CalcTextSize(t.data(), t.data() + t.size()).x; });
     }
     const float label_width = label.empty() ? 0 : ImGui::CalcTextSize(label.c_str()).x;
-    {
-      // A title too long for the row ends in an ellipsis, never in half a letter.
-      const float right = max.x - label_width - 12;
-      const ImVec2 size = ImGui::CalcTextSize(item.title.c_str());
-      const ui::kit::StyleColorGuard ink(ImGuiCol_Text, colour(frame.palette.text));
-      ImGui::RenderTextEllipsis(list, ImVec2(min.x + 4, text_y), ImVec2(right, text_y + size.y), right, right,
-                                item.title.c_str(), nullptr, &size);
+    // A long title wraps and makes its row taller; top-level titles are set in the medium face,
+    // which arrives a frame after it is first asked for.
+    ImFont* medium = path.size() == 1 ? frame.ui.context().font(ui::kMediumFamily, ImGui::GetFontSize()) : nullptr;
+    ImFont* face = medium != nullptr ? medium : ImGui::GetFont();
+    const float wrap = std::max(60.0F, width - 4 - label_width - 12);
+    const ImVec2 title = face->CalcTextSizeA(face->FontSize, FLT_MAX, wrap, item.title.c_str(), nullptr);
+    const float height = std::max(kRowHeight, title.y + 12);
+    const auto row = ui::kit::row_button(frame.ui, item.title, ImVec2(width, height), selected, {.id = id});
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const ImVec2 min(static_cast<float>(row.rect.x0), static_cast<float>(row.rect.y0));
+    const ImVec2 max(static_cast<float>(row.rect.x1), static_cast<float>(row.rect.y1));
+    if (row.hovered || selected) {
+      list->AddRectFilled(min, max, colour(selected ? frame.palette.selection : frame.palette.hover), 6);
     }
+    list->AddText(face, face->FontSize, ImVec2(min.x + 4, min.y + 6), colour(frame.palette.text), item.title.c_str(),
+                  nullptr, wrap);
+    // The page label sits on the first line's middle.
+    const float text_y = min.y + 14 - ImGui::GetTextLineHeight() / 2;
     if (!label.empty())
       list->AddText(ImVec2(max.x - label_width - 4, text_y), colour(frame.palette.text_weak), label.c_str());
     if (row.clicked && item.destination) {

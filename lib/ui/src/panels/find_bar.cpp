@@ -10,6 +10,7 @@
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icon_button.hpp"
+#include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/rows.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -81,6 +82,14 @@ void draw_find_bar(PanelFrame& frame) {
   const ui::kit::AreaScope area(frame.ui, "find_bar", at, ui::kit::Layer::Foreground);
   const bool escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
   const bool enter = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false);
+  {
+    // The search sign before the field, on the field's middle.
+    const float y = ImGui::GetCursorPosY();
+    ImGui::SetCursorPosY(y + (ImGui::GetFrameHeight() - 16) / 2);
+    (void)ui::kit::icon(frame.ui, ui::kit::icon_image("search", 16, frame.palette.text_secondary));
+    ImGui::SameLine();
+    ImGui::SetCursorPosY(y);
+  }
   const auto field = ui::kit::text_field(frame.ui, ui::tr("Find text"), find.query,
                                          {.hint = std::string(ui::tr("Find text")),
                                           .request_focus = std::exchange(find.focus_request, false),

@@ -28,6 +28,8 @@ struct PanelFrame {
   float pixels_per_point = 1;
   // The document's security lets its pages change: thumbnails can be dragged, cut and pasted.
   bool page_edits_allowed = true;
+  // A form is being prepared: the Fields panel offers to move fields in their page's tab order.
+  bool tab_order = false;
   // The comments panel's state, inputs and results; none draws the plain list.
   CommentsArea* comments = nullptr;
   // The accessibility checker's state; none draws nothing in its panel.

@@ -98,6 +98,7 @@ void PanelsFrameArea::draw_frame(ui::kit::Panels& panels, ui::shell::Context& co
   PanelFrame frame{
       app_.ui(), panels_, doc, tab, *session, pages, ui::palette_for(style_is_dark()), context.pixels_per_point()};
   frame.page_edits_allowed = organizer.edits_allowed();
+  frame.tab_order = input.preparing_form;
   frame.comments = comments.prepare(tab, comment_tools.settings());
   frame.accessibility = &a11y.panel_state();
   a11y.panel_state().action.reset();

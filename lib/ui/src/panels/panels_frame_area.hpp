@@ -38,6 +38,8 @@ struct PanelNeighbours {
 struct PanelsFrameInput {
   // Read mode leaves the document alone between the rail and the page: no panel host.
   bool read_mode = false;
+  // The active document's form is being prepared.
+  bool preparing_form = false;
   // Draws the view toolbar into the foot of the rail.
   std::function<void(DocumentTab&, const engine::DocumentSession&)> draw_view_toolbar;
 };

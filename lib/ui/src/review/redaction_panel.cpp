@@ -2,17 +2,44 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+#include <string>
+
 #include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/custom_widget.hpp"
+#include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
 
-bool redact_all_button(ui::kit::Ui& ui, const ui::Palette& palette, bool enabled) {
-  ImGui::Dummy(ImVec2(0, 4));
+std::optional<std::string_view> redaction_mark_row(ui::kit::Ui& ui, const ui::Palette& palette, std::uint64_t marks) {
+  ImGui::Dummy(ImVec2(0, 8));
+  const float top = ImGui::GetCursorPosY();
+  const float right = ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x;
+  if (marks > 0) {
+    const std::string count = marks == 1 ? std::string(ui::tr("1 mark"))
+                                         : ui::fill_placeholders(ui::tr("{n} marks"), {{"n", std::to_string(marks)}});
+    const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::color(palette.text_secondary));
+    // On the middle of the 28 point buttons.
+    ImGui::SetCursorPosY(top + (28 - ImGui::GetTextLineHeight()) / 2);
+    ui::kit::label(ui, count);
+  }
+  // The buttons are laid out from the row's right edge; a pill has 13 points of room on either
+  // side of its label.
+  const std::string redact(ui::tr("Redact all"));
+  const std::string clear(ui::tr("Clear all"));
+  constexpr float kPillPadding = 13;
+  const float widths = ImGui::CalcTextSize(redact.c_str()).x + ImGui::CalcTextSize(clear.c_str()).x + 4 * kPillPadding +
+                       ImGui::GetStyle().ItemSpacing.x;
+  ImGui::SetCursorPos(ImVec2(std::max(ImGui::GetCursorPosX(), right - widths), top));
   ui::kit::WidgetOptions options;
-  options.enabled = enabled;
-  return ui::kit::pill_button(ui, ui::tr("Redact all"), true, palette, options).clicked && enabled;
+  options.enabled = marks > 0;
+  std::optional<std::string_view> chosen;
+  if (ui::kit::pill_button(ui, clear, false, palette, options).clicked && options.enabled) chosen = "redact.clear";
+  ImGui::SameLine();
+  if (ui::kit::pill_button(ui, redact, true, palette, options).clicked && options.enabled) chosen = "redact.apply";
+  return chosen;
 }
 
 }  // namespace quirelet::gui

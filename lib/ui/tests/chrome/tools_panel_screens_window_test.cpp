@@ -78,6 +78,11 @@ TEST_F(ToolsPanelScreens, EveryPlannedTileOpensItsScreenOrSaysWhenItComes) {
         const std::string id(item.command);
         SCOPED_TRACE(std::string(tool.id) + " / " + id);
         open_tool(tool);
+        // The measuring and stamp pages are their sections alone, without the command list.
+        if (tool.id == "measure" || tool.id == "stamp") {
+          EXPECT_FALSE(shown(std::string(item.label)));
+          continue;
+        }
         click(std::string(item.label));
         const json st = ok({"state"});
         EXPECT_EQ(st["chrome"]["last_command"], id);

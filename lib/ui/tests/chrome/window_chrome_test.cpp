@@ -425,14 +425,25 @@ TEST_F(WindowChrome, ToolsPanelOpensToolsAndRunsTheirCommands) {
   click("Measure objects");
   json st = state();
   EXPECT_EQ(st["chrome"]["tools_panel_tool"], "measure");
-  click("Geospatial location");
+  // The measuring page has no command list, and without a document only says so.
+  EXPECT_TRUE(has("Open a PDF to measure it."));
+  EXPECT_FALSE(has("Geospatial location"));
+  click("Back to all tools");
+  // Nor has the stamp page: its list of stamps is the tool.
+  click("Add a stamp");
+  EXPECT_TRUE(has("Choose a stamp, then click on the page to place it."));
+  EXPECT_TRUE(has("APPROVED"));
+  EXPECT_FALSE(has("Stamp palette"));
+  click("Back to all tools");
+  click("Scan & OCR");
+  click("Enhance scanned file");
   st = state();
-  EXPECT_EQ(st["chrome"]["last_command"], "measure.geo");
-  EXPECT_EQ(st["notice"], "`measure.geo` ships in milestone M12");
+  EXPECT_EQ(st["chrome"]["last_command"], "ocr.enhance");
+  EXPECT_EQ(st["notice"], "`ocr.enhance` ships in milestone M10");
   // A ready item runs its command through the dispatcher, which refuses it without a document.
-  click("Distance");
+  click("In this file");
   st = state();
-  EXPECT_EQ(st["chrome"]["last_command"], "measure.distance");
+  EXPECT_EQ(st["chrome"]["last_command"], "ocr.recognize");
   EXPECT_EQ(st["notice"], "Open a document first");
   click("Back to all tools");
   st = state();

@@ -117,6 +117,22 @@ std::string name_to_fill_in() {
   return pdf.build("/Root 1 0 R");
 }
 
+// A page with the text fields "First" and "Second", in that tab order.
+std::string two_text_fields() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R 6 0 R] /DA (/Helv 0 Tf 0 g) >> >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Contents 4 0 R /Annots [5 0 R 6 0 R] >>");
+  pdf.add_stream("", "0.9 g 10 10 380 280 re f\n");
+  pdf.add(
+      "<< /FT /Tx /T (First) /Type /Annot /Subtype /Widget /Rect [60 200 180 222] /P 3 0 R "
+      "/DA (/Helv 12 Tf 0 g) >>");
+  pdf.add(
+      "<< /FT /Tx /T (Second) /Type /Annot /Subtype /Widget /Rect [60 150 180 172] /P 3 0 R "
+      "/DA (/Helv 12 Tf 0 g) >>");
+  return pdf.build("/Root 1 0 R");
+}
+
 class FormLayoutWindow : public PageViewWindow {
  protected:
   // The screen point of a PDF point of the page.
@@ -504,6 +520,66 @@ TEST_F(FormLayoutWindow, EscapeLetsGoOfTheSelectedFieldsAndBackspaceDeletesThemA
   // Both went in one step.
   ok({"command", "id=edit.undo"});
   EXPECT_EQ(saved_fields().size(), 2u);
+}
+
+// While a form is prepared, the field list's arrows move a field one step in its page's tab
+// order through the engine (the list shows the order the document now has, and undo takes the
+// step back); without preparing, the list has neither the hint nor the arrows.
+TEST_F(FormLayoutWindow, TheFieldListsArrowsMoveAFieldInTheTabOrderWhileAFormIsPrepared) {
+  start(two_text_fields());
+  if (HasFatalFailure() || IsSkipped()) return;
+  settled();
+  const auto widgets = [&](const std::string& label, const std::string& role = "") {
+    json found = json::array();
+    std::vector<std::string> words = {"inspect", "query=" + label};
+    if (!role.empty()) words.push_back("role=" + role);
+    const json shown = ok(words)["widgets"];
+    for (const json& w : shown) {
+      if (w.value("label", "") == label) found.push_back(w);
+    }
+    return found;
+  };
+  // The field names from the top of the list down.
+  const auto listed = [&] {
+    std::vector<std::pair<double, std::string>> rows;
+    for (const std::string name : {"First", "Second"}) {
+      // The list's rows are buttons; the fields on the page are not.
+      for (const json& w : widgets(name, "button")) rows.emplace_back(w["rect"][1].get<double>(), name);
+    }
+    std::ranges::sort(rows);
+    std::vector<std::string> names;
+    for (const auto& row : rows) names.push_back(row.second);
+    return names;
+  };
+  const std::string hint = "Tab order: move a field with its arrows.";
+  ok({"click", "label=Form fields"});
+  ASSERT_EQ(ok({"state"})["panels"]["side_panel"], "Fields");
+  EXPECT_EQ(listed(), (std::vector<std::string>{"First", "Second"}));
+  EXPECT_TRUE(widgets(hint).empty());
+  EXPECT_TRUE(widgets("Earlier in tab order: Second").empty());
+
+  from_palette("form.prepare");
+  EXPECT_EQ(widgets(hint).size(), 1u);
+  struct Step {
+    std::string click;
+    std::vector<std::string> order;
+  };
+  const Step steps[] = {
+      {"Earlier in tab order: Second", {"Second", "First"}},
+      // Already last: the order stays.
+      {"Later in tab order: First", {"Second", "First"}},
+      {"Earlier in tab order: First", {"First", "Second"}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.click);
+    ASSERT_EQ(widgets(step.click).size(), 1u);
+    ok({"click", "label=" + step.click});
+    settled();
+    EXPECT_EQ(listed(), step.order);
+  }
+  ok({"key", "key=Z", "modifiers=[\"ctrl\"]"});
+  settled();
+  EXPECT_EQ(listed(), (std::vector<std::string>{"Second", "First"}));
 }
 
 // Preparing a form opens the form tools and the field list, and on a document without fields

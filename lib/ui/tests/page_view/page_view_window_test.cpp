@@ -56,6 +56,31 @@ std::string text_pages(std::size_t i) {
          std::to_string(20 + 10 * (i % 20)) + " 30 60 30 re f\n";
 }
 
+// A page the renderer cannot draw says why on the page, in the interface's language, with the
+// renderer's own reason.
+TEST_F(PageViewWindow, APageThatCannotBeDrawnSaysWhyInTheInterfaceLanguage) {
+  // The second page is wider than a float can hold.
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::string(42, '9') + " 200] >>");
+  const std::string pages = pdf.build("/Root 1 0 R");
+  start(pages, {{"LC_ALL", "de_DE.UTF-8"}});
+  if (HasFatalFailure() || IsSkipped()) return;
+  json errors = json::array();
+  for (int i = 0; i < 200 && errors.empty(); ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    errors = view()["page_errors"];
+  }
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0]["page"], 2);
+  const std::string message = "Diese Seite konnte nicht angezeigt werden.";
+  const json shown = ok({"inspect", "query=" + message})["widgets"];
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0]["label"], message + "\n" + errors[0]["error"].get<std::string>());
+}
+
 TEST_F(PageViewWindow, PagesAt100PercentLookAsTheCliDrawsThemInEveryLayout) {
   start(pages_pdf(5, 300, 200, text_pages));
   ok({"set", "key=zoom", "value=100"});

@@ -279,6 +279,31 @@ TEST_F(SidePanelsWindow, BookmarksFollowTheirPagesFilterAndChangeTheOutlineThrou
             (std::vector<std::string>{"Chapter One", "  Section Alpha", "  Section Beta", "Chapter Two"}));
 }
 
+// A bookmark title too long for the panel wraps onto more lines and its row grows to hold them;
+// a short title keeps the one-line row.
+TEST_F(SidePanelsWindow, ALongBookmarkTitleWrapsAndItsRowGrows) {
+  start(2);
+  click("Bookmarks");
+  click("New bookmark (⌘B)");
+  const std::string title =
+      "Appendix with a title far too long to stand on one line of the bookmarks panel, however wide";
+  ok({"key", "key=A", R"(modifiers=["command"])"});
+  ok({"type", "text=" + title});
+  ok({"key", "key=Enter"});
+  const auto height = [&](const std::string& label) {
+    for (const json& w : widgets(label)) {
+      if (w.value("label", "") == label && w["rect"].is_array())
+        return w["rect"][3].get<double>() - w["rect"][1].get<double>();
+    }
+    ADD_FAILURE() << "no row " << label;
+    return 0.0;
+  };
+  const double one_line = height("Chapter Two");
+  EXPECT_NEAR(one_line, 28, 0.5);
+  // At least one more line of text.
+  EXPECT_GT(height(title), one_line + 8);
+}
+
 TEST_F(SidePanelsWindow, TheFindBarFindsWhatTextFindFindsAndStepsThroughTheMatches) {
   start(40);
   // The engine's own text search, as the automation tool gives it.

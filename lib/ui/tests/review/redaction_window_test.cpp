@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "quirelet/testing/testing.hpp"
@@ -262,6 +263,60 @@ TEST_F(ReviewWindow, PropertiesGiveNewMarksTheirLookAndClearTakesTheMarksAway) {
   save_as("cleared.pdf");
   EXPECT_TRUE(marks_of("cleared.pdf").empty());
   EXPECT_NE(ui({"command", "id=redact.clear"}).exit_code, 0);
+}
+
+// The redaction tool's page counts the document's marks and clears them in one step; with no
+// mark left there is no count and neither button can be used.
+TEST_F(ReviewWindow, TheRedactionPageCountsTheMarksAndClearAllTakesThemAway) {
+  write("doc.pdf", pages_pdf({"Alpha", "Beta", "Gamma"}));
+  open(path("doc.pdf"));
+  click("Redact a PDF");
+  // The count's label, empty when none is shown.
+  const auto count_label = [&] {
+    std::string shown;
+    const json found = ok({"inspect", "query=mark"})["widgets"];
+    for (const json& w : found) {
+      const std::string label = w.value("label", "");
+      if (std::regex_match(label, std::regex("[0-9]+ marks?"))) shown = label;
+    }
+    return shown;
+  };
+  const auto enabled = [&](const std::string& label) {
+    const json shown = ok({"inspect", "query=" + label})["widgets"];
+    for (const json& w : shown) {
+      if (w.value("label", "") == label) return w["enabled"].get<bool>();
+    }
+    ADD_FAILURE() << "no button " << label;
+    return false;
+  };
+  EXPECT_EQ(count_label(), "");
+  EXPECT_FALSE(enabled("Clear all"));
+  EXPECT_FALSE(enabled("Redact all"));
+
+  // The current page, then pages 2 to 3.
+  command("redact.pages");
+  click("OK");
+  EXPECT_EQ(count_label(), "1 mark");
+  command("redact.pages");
+  click("Pages from");
+  click("From page");
+  ok({"key", "key=A", "modifiers=[\"ctrl\"]"});
+  type("2");
+  ok({"key", "key=Enter"});
+  click("OK");
+  save_as("marked.pdf");
+  const std::size_t marks = marks_of("marked.pdf").size();
+  ASSERT_GE(marks, 2u);
+  EXPECT_EQ(count_label(), std::to_string(marks) + " marks");
+  EXPECT_TRUE(enabled("Clear all"));
+  EXPECT_TRUE(enabled("Redact all"));
+
+  click("Clear all");
+  EXPECT_EQ(count_label(), "");
+  EXPECT_FALSE(enabled("Clear all"));
+  save_as("cleared.pdf");
+  EXPECT_TRUE(marks_of("cleared.pdf").empty());
+  EXPECT_NE(text_of("cleared.pdf").find("Gamma"), std::string::npos);
 }
 
 TEST_F(ReviewWindow, LinkAndFormCommandsEditAsTheirToolsDo) {
