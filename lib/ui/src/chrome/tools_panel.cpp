@@ -193,8 +193,9 @@ void ChromeArea::draw_tools_panel(ui::kit::Panels& panels) {
   if (tool->id == "redact") {
     const DocumentTab* tab = app_.active_tab();
     const engine::DocumentSession* session = tab != nullptr ? app_.engine().find(tab->document_id) : nullptr;
-    if (redact_all_button(app_.ui(), palette, session != nullptr && redaction_mark_count(session->inspection) > 0)) {
-      pending = "redact.apply";
+    if (const auto chosen = redaction_mark_row(app_.ui(), palette,
+                                               session != nullptr ? redaction_mark_count(session->inspection) : 0)) {
+      pending = std::string(*chosen);
     }
   }
   if (pending) invoke_command(*pending);

@@ -1,12 +1,19 @@
 #pragma once
-// The redaction tool's page of the tools panel ends with a button that applies the marks.
+// The redaction tool's page of the tools panel ends with a row that counts the document's marks
+// and offers to apply or clear them.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
 #include "quirelet/ui/kit/ui.hpp"
 #include "quirelet/ui/theme/palette.hpp"
 
 namespace quirelet::gui {
 
-// The primary "Redact all" button, drawn disabled while the document has no redaction mark;
-// true when it was clicked.
-[[nodiscard]] bool redact_all_button(ui::kit::Ui& ui, const ui::Palette& palette, bool enabled);
+// "1 mark" / "{n} marks" (nothing for none), then, at the row's right end, the primary "Redact
+// all" and "Clear all", both disabled while the document has no mark. Gives the command a click
+// asks for: redact.apply or redact.clear.
+[[nodiscard]] std::optional<std::string_view> redaction_mark_row(ui::kit::Ui& ui, const ui::Palette& palette,
+                                                                 std::uint64_t marks);
 
 }  // namespace quirelet::gui
