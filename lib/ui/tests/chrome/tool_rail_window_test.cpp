@@ -172,6 +172,34 @@ TEST_F(ToolRailWindow, GroupButtonsRunTheirToolThenOpenTheirMenu) {
   EXPECT_EQ(labels(menu_rows()).size(), 0u);
 }
 
+// The state report's short words follow what the user chose: the tool in the words the quick
+// option takes, the panels shown on either side, and the modes.
+TEST_F(ToolRailWindow, TheStateReportNamesTheChosenToolPanelsAndModes) {
+  const auto summary = [this] {
+    const json s = ok({"state"});
+    return json{{"quick_tool", s["quick_tool"]},
+                {"left_panel", s["left_panel"]},
+                {"right_panel", s["right_panel"]},
+                {"mode", s["mode"]},
+                {"default_mode", s["default_mode"]}};
+  };
+  EXPECT_EQ(summary(), (json{{"quick_tool", "select"},
+                             {"left_panel", "AllTools"},
+                             {"right_panel", nullptr},
+                             {"mode", "AllTools"},
+                             {"default_mode", "all"}}));
+  click_id(group_button(2));
+  EXPECT_EQ(summary()["quick_tool"], "ink");
+  EXPECT_EQ(summary()["right_panel"], "Comments");
+  click_id(widget("Redact a PDF"));
+  EXPECT_EQ(summary()["left_panel"], "Tool(\"redact\")");
+  ok({"key", "key=H"});
+  EXPECT_EQ(summary()["quick_tool"], "hand");
+  click_id(widget("Read"));
+  EXPECT_EQ(summary()["mode"], "Read");
+  EXPECT_EQ(summary()["default_mode"], "all");
+}
+
 TEST_F(ToolRailWindow, FillAndSignStartsWithTextAndItsMenuMarksTheActiveTool) {
   click_id(widget("Hand (H)"));
   EXPECT_EQ(tool(), "hand");
