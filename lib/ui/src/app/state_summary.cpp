@@ -71,6 +71,11 @@ void add_state_summary(json& report, std::string_view tool, std::string_view def
   report["theme"] = chrome.value("dark", false) ? "Dark" : "Light";
   report["theme_preference"] = chrome["theme_preference"];
   report["language"] = language;
+  json& active = report["active"];
+  if (active.is_object()) {
+    active["find_open"] = panels["find"].is_object();
+    active["comment_composer_open"] = report["comment_tools"]["composer"].is_object();
+  }
 }
 
 }  // namespace quirelet::gui

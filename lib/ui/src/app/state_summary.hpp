@@ -14,7 +14,8 @@ namespace quirelet::gui {
 [[nodiscard]] std::string quick_tool_word(std::string_view tool);
 
 // Adds quick_tool, mode, default_mode, left_panel, right_panel, theme, theme_preference and
-// language to `report`, reading its chrome and panels sections.
+// language to `report`, and whether the find bar and the comment composer are open to its active
+// tab's view, reading its chrome, panels and comment tools sections.
 void add_state_summary(nlohmann::json& report, std::string_view tool, std::string_view default_mode,
                        std::string_view language);
 

@@ -195,6 +195,18 @@ TEST_F(ToolRailWindow, TheStateReportNamesTheChosenToolPanelsAndModes) {
   EXPECT_EQ(summary()["left_panel"], "Tool(\"redact\")");
   ok({"key", "key=H"});
   EXPECT_EQ(summary()["quick_tool"], "hand");
+  // The active view says whether the find bar and a new comment's composer are open.
+  EXPECT_EQ(view()["find_open"], false);
+  ok({"key", "key=F", R"(modifiers=["command"])"});
+  EXPECT_EQ(view()["find_open"], true);
+  ok({"key", "key=Escape"});
+  EXPECT_EQ(view()["find_open"], false);
+  EXPECT_EQ(view()["comment_composer_open"], false);
+  click_id(group_button(0));
+  const json page = view()["pages_on_screen"][0]["rect"];
+  ok({"click", "x=" + std::to_string((page[0].get<double>() + page[2].get<double>()) / 2),
+      "y=" + std::to_string((page[1].get<double>() + page[3].get<double>()) / 2)});
+  EXPECT_EQ(view()["comment_composer_open"], true);
   click_id(widget("Read"));
   EXPECT_EQ(summary()["mode"], "Read");
   EXPECT_EQ(summary()["default_mode"], "all");
