@@ -342,8 +342,8 @@ TEST_F(FormLayoutWindow, TheDatePickerOfADateFieldFillsItAsTheEngineFillsIt) {
 
 // A list box that takes several values ticks its options by export value: options sharing one
 // tick together, and unticking drops every copy of the value. A drop-down shows its value's
-// option chosen, and picking that option again sets the value again.
-TEST_F(FormLayoutWindow, ChoiceListsTickByExportValueAndAPickSetsTheValueAgain) {
+// option chosen, and picking that option again keeps the value.
+TEST_F(FormLayoutWindow, ChoiceListsTickByExportValueAndMarkTheCurrentOption) {
   start(choice_fields());
   if (HasFatalFailure() || IsSkipped()) return;
   page_ = rect_of(settled([](const json& s) { return rect_of(s, 1).is_array(); }), 1);
