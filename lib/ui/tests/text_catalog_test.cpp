@@ -200,7 +200,7 @@ TEST(CompiledCatalogs, EveryLineIsAccepted) {
     }
     EXPECT_TRUE(language.catalog_text().starts_with("# "));
     EXPECT_GE(load.catalog.plain.size(), 45U);
-    EXPECT_EQ(load.catalog.plural_forms.size(), 2U);
+    EXPECT_EQ(load.catalog.plural_forms.size(), 3U);
     EXPECT_TRUE(load.catalog.command_titles.empty());
     for (const auto& [key, forms] : load.catalog.plural_forms) {
       EXPECT_EQ(forms.size(), plural_form_count(language.plural_rule())) << key;

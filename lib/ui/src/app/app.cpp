@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/document_shortcuts.hpp"
+#include "app/state_summary.hpp"
 #include "banners/document_banner_host.hpp"
 #include "quirelet/ui/control/control_server.hpp"
 #include "quirelet/ui/kit/button_row.hpp"
@@ -254,6 +255,8 @@ nlohmann::json App::state_report() {
   report["compare"] = compare_.report();
   // The signing screens.
   report["signing"] = signing_.report();
+  add_state_summary(report, page_tool_name(), ui::workspace_mode_name(home_.settings().default_mode),
+                    home_.settings().language);
   return report;
 }
 

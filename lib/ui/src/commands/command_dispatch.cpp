@@ -4,6 +4,7 @@
 
 #include "app/app.hpp"
 #include "quirelet/ui/control/control_server.hpp"
+#include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -11,7 +12,9 @@ namespace {
 using engine::EditOperation;
 using engine::EnablementClass;
 
-std::string refusal_notice(EnablementClass kind, bool tab_active, std::optional<edit::StampKind> stamp) {
+// The English notice of a refused command, before translation; the page-mark one is a template
+// whose {kind} names the missing mark.
+std::string_view refusal_notice(EnablementClass kind, bool tab_active) {
   if (kind == EnablementClass::CanUndo) return "Nothing to undo";
   if (kind == EnablementClass::CanRedo) return "Nothing to redo";
   if (!tab_active) return "Open a document first";
@@ -19,20 +22,22 @@ std::string refusal_notice(EnablementClass kind, bool tab_active, std::optional<
     case EnablementClass::PageEditing:
     case EnablementClass::ContentEditing:
     case EnablementClass::Commenting: return "The document's security settings don't allow this change";
-    case EnablementClass::FieldsFillable:
-    case EnablementClass::FieldsEditable: return "This document has no form fields you can fill in";
+    case EnablementClass::FieldsFillable: return "This document has no form fields you can fill in";
+    case EnablementClass::FieldsEditable: return "This document has no form fields to flatten";
     case EnablementClass::CommentsPresent: return "This document has no comments to flatten";
     case EnablementClass::RedactionMarksPresent:
       return "There are no redaction marks (mark text, areas or pages first)";
-    case EnablementClass::StampPresent: {
-      const edit::StampKind which = stamp.value_or(edit::StampKind::HeaderFooter);
-      const char* word = which == edit::StampKind::Watermark    ? "watermark"
-                         : which == edit::StampKind::Background ? "background"
-                                                                : "header or footer";
-      return std::string("This document has no ") + word + " to change";
-    }
+    case EnablementClass::StampPresent: return "This document has no {kind} to change";
     case EnablementClass::CoverPageLayout: return "Switch to two-page view first to show the cover page";
     default: return "Open a document first";
+  }
+}
+
+std::string_view stamp_kind_word(std::optional<edit::StampKind> stamp) {
+  switch (stamp.value_or(edit::StampKind::HeaderFooter)) {
+    case edit::StampKind::Watermark: return "watermark";
+    case edit::StampKind::Background: return "background";
+    default: return "header or footer";
   }
 }
 
@@ -80,12 +85,15 @@ void App::refuse(const engine::CommandSpec& command) {
     // Refused security changes say whether the document is restricted or simply not protected.
     engine::CommandSpec full_access;
     full_access.enablement.kind = EnablementClass::FullAccess;
-    set_status(engine_.command_available(full_access, active_document())
+    set_status(std::string(
+        ui::tr(engine_.command_available(full_access, active_document())
                    ? "This document isn't password-protected"
-                   : "Only the document's owner can change its security (open it with the permissions password)");
+                   : "Only the document's owner can change its security (open it with the permissions password)")));
     return;
   }
-  set_status(refusal_notice(kind, tab_active, command.enablement.stamp));
+  // The kind word is translated on its own before it fills the translated template.
+  const std::string_view kind_word = ui::tr(stamp_kind_word(command.enablement.stamp));
+  set_status(ui::fill_placeholders(ui::tr(refusal_notice(kind, tab_active)), {{"kind", kind_word}}));
 }
 
 bool App::dispatch_command(std::string_view id) {

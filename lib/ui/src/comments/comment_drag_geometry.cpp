@@ -24,16 +24,12 @@ std::array<std::array<float, 2>, 8> comment_handle_points(const ViewRect& box) {
 std::optional<HandleSides> comment_handle_hit(const ViewRect& box, float x, float y) {
   const auto points = comment_handle_points(box);
   const auto sides = comment_handle_sides();
-  std::optional<HandleSides> best;
-  float best_distance = kHandleHitRadius;
+  // The first handle in the fixed order wins, so a tiny comment's corners take precedence over
+  // its edge midpoints.
   for (std::size_t i = 0; i < points.size(); ++i) {
-    const float d = std::hypot(x - points[i][0], y - points[i][1]);
-    if (d <= best_distance) {
-      best_distance = d;
-      best = sides[i];
-    }
+    if (std::hypot(x - points[i][0], y - points[i][1]) <= kHandleHitRadius) return sides[i];
   }
-  return best;
+  return std::nullopt;
 }
 
 ViewRect resized_box(const ViewRect& box, HandleSides sides, float dx, float dy, std::optional<float> aspect) {

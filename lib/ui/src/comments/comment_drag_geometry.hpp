@@ -28,7 +28,7 @@ inline constexpr float kMinMove = 2;
 [[nodiscard]] std::array<std::array<float, 2>, 8> comment_handle_points(const ViewRect& box);
 [[nodiscard]] std::array<HandleSides, 8> comment_handle_sides();
 
-// The handle of `box` within kHandleHitRadius of the point (the nearest when several are), or none.
+// The first handle of `box`, in the order above, within kHandleHitRadius of the point, or none.
 [[nodiscard]] std::optional<HandleSides> comment_handle_hit(const ViewRect& box, float x, float y);
 
 // The box after dragging the handle on `sides` by (dx, dy). Without a usable aspect ratio (none,

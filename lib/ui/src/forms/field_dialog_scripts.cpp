@@ -21,7 +21,6 @@ using ui::tr;
 constexpr const char* kCategories[] = {"None", "Number", "Percentage", "Date", "Time", "Special"};
 constexpr const char* kSeparators[] = {"1,234.56", "1234.56", "1.234,56", "1234,56", "1'234.56"};
 constexpr const char* kNegatives[] = {"-1,234.01", "1,234.01 (red)", "(1,234.01)", "(1,234.01) (red)"};
-constexpr const char* kCurrencyShown[] = {"None", "$", "\u20AC", "\u00A3", "\u00A5", "CHF"};
 constexpr const char* kCurrencyStored[] = {"", "$", "\u20AC", "\u00A3", "\u00A5", "CHF "};
 constexpr const char* kDatePictures[] = {"m/d",         "m/d/yy",       "mm/dd/yy",       "mm/yy",        "d-mmm",
                                          "d-mmm-yy",    "dd-mmm-yy",    "yy-mm-dd",       "mmm-yy",       "mmmm-yy",
@@ -77,8 +76,10 @@ void number_controls(const TabContext& tab, forms::NumberFormat& number) {
   }
   const std::string face = number.currency.empty() ? std::string(tr("None")) : number.currency;
   std::vector<std::string> entries;
-  for (std::size_t i = 0; i < std::size(kCurrencyShown); ++i) {
-    entries.emplace_back(i == 0 ? tr(kCurrencyShown[i]) : std::string_view(kCurrencyShown[i]));
+  // Each line shows the symbol as it is stored, the trailing space of "CHF " included; the empty
+  // one reads None.
+  for (std::size_t i = 0; i < std::size(kCurrencyStored); ++i) {
+    entries.emplace_back(i == 0 ? tr("None") : std::string_view(kCurrencyStored[i]));
   }
   std::size_t picked = 0;
   if (ui::kit::choice_box(tab.ui, tr("Currency symbol:"), face, entries, currency, picked, 70, tab.options()).changed) {

@@ -210,23 +210,30 @@ void FormPageArea::draw_field_editor(const PageToolFrame& frame, FormPageDocumen
     for (std::size_t i = 0; i < field->options.size(); ++i) {
       const forms::FieldOption& option = field->options[i];
       const std::string& shown = option.display_text.empty() ? option.export_value : option.display_text;
-      const auto chosen = std::ranges::find(entry.values, option.export_value);
-      const bool selected = chosen != entry.values.end();
       ui::kit::WidgetOptions widget_options;
       widget_options.id = "choice-" + std::to_string(i);
-      if (!ui::kit::selectable_label(app_.ui(), selected, shown, widget_options).clicked) continue;
-      if (!multi) {
-        doc.pending.emplace_back(
-            engine::EditOperation::FillField{field->name, forms::ChoiceValue{{option.export_value}}});
-        close = true;
-      } else if (selected) {
-        entry.values.erase(chosen);
-      } else {
-        entry.values.push_back(option.export_value);
+      if (multi) {
+        // Options sharing an export value tick and untick together: unticking drops every copy.
+        bool ticked = std::ranges::find(entry.values, option.export_value) != entry.values.end();
+        if (!ui::kit::check_box(app_.ui(), shown, ticked, widget_options).changed) continue;
+        if (ticked) {
+          entry.values.push_back(option.export_value);
+        } else {
+          std::erase(entry.values, option.export_value);
+        }
+        continue;
       }
+      const bool current = !field->values.empty() && field->values.front() == option.export_value;
+      if (!ui::kit::selectable_label(app_.ui(), current, shown, widget_options).clicked) continue;
+      // Picking the option already chosen sets it again.
+      doc.pending.emplace_back(
+          engine::EditOperation::FillField{field->name, forms::ChoiceValue{{option.export_value}}});
+      close = true;
     }
-    if (multi && ui::kit::button(app_.ui(), "Done").clicked) commit = true;
-    const bool over_popup = ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows);
+    if (multi && ui::kit::button(app_.ui(), ui::tr("Done")).clicked) commit = true;
+    // A row being pressed holds the active item, which would otherwise hide the hover.
+    const bool over_popup =
+        ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows | ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
     ImGui::End();
     if (pressed(ImGuiKey_Escape)) {
       close = true;

@@ -284,6 +284,9 @@ nlohmann::json App::page_view_report(const DocumentTab& tab) const {
         {"tile_bytes", texture_bytes(view.tiles)},
         {"thumbnail_bytes", texture_bytes(view.thumbnails)}}},
       {"selection", selected ? json({{"page", view.selection->page + 1}, {"text", *selected}}) : json(nullptr)},
+      {"selected_comment", view.selected_comment ? json({{"page", view.selected_comment->first + 1},
+                                                         {"index", view.selected_comment->second + 1}})
+                                                 : json(nullptr)},
       {"find_hits", std::move(hits)},
       {"current_hit", view.current_hit ? json(*view.current_hit) : json(nullptr)},
       {"target_flash", flash ? json({{"page", flash->page + 1}, {"rect", flash->rect}, {"started", flash->start != 0}})

@@ -18,8 +18,7 @@ std::optional<std::string_view> redaction_mark_row(ui::kit::Ui& ui, const ui::Pa
   const float top = ImGui::GetCursorPosY();
   const float right = ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x;
   if (marks > 0) {
-    const std::string count = marks == 1 ? std::string(ui::tr("1 mark"))
-                                         : ui::fill_placeholders(ui::tr("{n} marks"), {{"n", std::to_string(marks)}});
+    const std::string count = ui::plural(ui::current_language(), marks, "{n} mark", "{n} marks");
     const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::color(palette.text_secondary));
     // On the middle of the 28 point buttons.
     ImGui::SetCursorPosY(top + (28 - ImGui::GetTextLineHeight()) / 2);

@@ -94,7 +94,11 @@ TEST_F(WindowOptions, EachOptionSetsItsStateOrSaysWhyNot) {
       {"select", "1,,2", "select: comma-separated page numbers",
        [](const json& s) { return s["selected_pages"] == json({1, 3, 5}); }},
       {"comment", "2:1", "",
-       [](const json& s) { return s["comment_tools"]["selected_comment"] == json({{"page", 2}, {"index", 0}}); }},
+       [](const json& s) {
+         // The view counts the comment from 1 as the option does.
+         return s["comment_tools"]["selected_comment"] == json({{"page", 2}, {"index", 0}}) &&
+                s["active"]["selected_comment"] == json({{"page", 2}, {"index", 1}});
+       }},
       {"comment", "2", "comment: PAGE:INDEX", anything},
       {"layer", "Background=off", "", [](const json& s) { return s["active"]["layers"][0]["visible"] == false; }},
       {"layer", "Background=yes", "", [](const json& s) { return s["active"]["layers"][0]["visible"] == true; }},

@@ -5,12 +5,16 @@
 // catalog translates.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "blank_pages.hpp"
 #include "quirelet/ui/text/catalog.hpp"
 #include "quirelet/ui/text/language.hpp"
+#include "quirelet/ui/text/lookup.hpp"
 #include "window_session.hpp"
 
 namespace quirelet::gui {
@@ -158,6 +162,48 @@ TEST_F(ChromeGerman, PreferencesSwitchTheToolsMenusAndDialogsToTheGermanCatalog)
   EXPECT_TRUE(widget("Öffnen…").is_object());
   hover("Bearbeiten", "main_menu");
   EXPECT_TRUE(widget("Einstellungen…").is_object());
+}
+
+// A refused command says why in the interface language, whichever way it was issued: the
+// page-mark notice fills the German template with the German word for the missing mark.
+TEST_F(ChromeGerman, RefusedCommandsSayWhyInTheInterfaceLanguage) {
+  const std::filesystem::path file = scratch_.path() / "blank.pdf";
+  std::ofstream(file, std::ios::binary) << testing_pages::blank_pages_pdf(1, 300, 400);
+  start_window({{"LC_ALL", "C"}, {"LANG", "C"}, {"LANGUAGE", ""}}, {file.string(), "--language", "de"});
+  if (IsSkipped()) return;
+  state_with_page();
+  const auto notice = [this] { return ok({"state"})["notice"]; };
+  const auto from_palette = [this](const std::string& english_title) {
+    ok({"key", "key=K", R"(modifiers=["command"])"});
+    ok({"type", "text=" + german(english_title)});
+    WindowSession::press(german(english_title));
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> issue;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"Ctrl+Z with nothing done", [this] { ok({"key", "key=Z", R"(modifiers=["command"])"}); },
+       german("Nothing to undo")},
+      {"removing a watermark the document lacks", [&] { from_palette("Remove watermark"); },
+       ui::fill_placeholders(german("This document has no {kind} to change"), {{"kind", german("watermark")}})},
+      {"flattening fields the document lacks", [&] { from_palette("Flatten form fields"); },
+       german("This document has no form fields to flatten")},
+      {"removing security from an open document", [&] { from_palette("Remove security"); },
+       german("This document isn't password-protected")},
+      {"saving once the document is closed",
+       [this] {
+         ok({"key", "key=W", R"(modifiers=["command"])"});
+         documents_when(0);
+         ok({"key", "key=S", R"(modifiers=["command"])"});
+       },
+       german("Open a document first")},
+  };
+  for (const Case& c : cases) {
+    c.issue();
+    EXPECT_EQ(notice(), c.expected) << c.what;
+  }
 }
 
 }  // namespace

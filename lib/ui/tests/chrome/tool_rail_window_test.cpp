@@ -136,6 +136,12 @@ TEST_F(ToolRailWindow, GroupButtonsRunTheirToolThenOpenTheirMenu) {
   EXPECT_EQ(labels(rows), (std::vector<std::string>{"Draw", "Line", "Arrow", "Rectangle", "Oval", "Connected lines",
                                                     "Polygon", "Cloud", "Eraser"}));
   for (const auto& [label, on] : rows) EXPECT_EQ(on, label == "Draw") << label;
+  // A row under the pointer shows the pointing hand.
+  const json line = widget("Line");
+  ASSERT_TRUE(line.is_object());
+  ok({"move", "x=" + std::to_string((line["rect"][0].get<double>() + line["rect"][2].get<double>()) / 2),
+      "y=" + std::to_string((line["rect"][1].get<double>() + line["rect"][3].get<double>()) / 2)});
+  EXPECT_EQ(view()["cursor"], "pointing_hand");
   click_id(widget("Cloud"));
   EXPECT_EQ(tool(), "comment.cloud");
   EXPECT_TRUE(menu_rows().empty()) << "choosing an entry closes the menu";
@@ -170,6 +176,46 @@ TEST_F(ToolRailWindow, GroupButtonsRunTheirToolThenOpenTheirMenu) {
   EXPECT_EQ(tool(), "select");
   EXPECT_FALSE(shown("Keep tool selected"));
   EXPECT_EQ(labels(menu_rows()).size(), 0u);
+}
+
+// The state report's short words follow what the user chose: the tool in the words the quick
+// option takes, the panels shown on either side, and the modes.
+TEST_F(ToolRailWindow, TheStateReportNamesTheChosenToolPanelsAndModes) {
+  const auto summary = [this] {
+    const json s = ok({"state"});
+    return json{{"quick_tool", s["quick_tool"]},
+                {"left_panel", s["left_panel"]},
+                {"right_panel", s["right_panel"]},
+                {"mode", s["mode"]},
+                {"default_mode", s["default_mode"]}};
+  };
+  EXPECT_EQ(summary(), (json{{"quick_tool", "select"},
+                             {"left_panel", "AllTools"},
+                             {"right_panel", nullptr},
+                             {"mode", "AllTools"},
+                             {"default_mode", "all"}}));
+  click_id(group_button(2));
+  EXPECT_EQ(summary()["quick_tool"], "ink");
+  EXPECT_EQ(summary()["right_panel"], "Comments");
+  click_id(widget("Redact a PDF"));
+  EXPECT_EQ(summary()["left_panel"], "Tool(\"redact\")");
+  ok({"key", "key=H"});
+  EXPECT_EQ(summary()["quick_tool"], "hand");
+  // The active view says whether the find bar and a new comment's composer are open.
+  EXPECT_EQ(view()["find_open"], false);
+  ok({"key", "key=F", R"(modifiers=["command"])"});
+  EXPECT_EQ(view()["find_open"], true);
+  ok({"key", "key=Escape"});
+  EXPECT_EQ(view()["find_open"], false);
+  EXPECT_EQ(view()["comment_composer_open"], false);
+  click_id(group_button(0));
+  const json page = view()["pages_on_screen"][0]["rect"];
+  ok({"click", "x=" + std::to_string((page[0].get<double>() + page[2].get<double>()) / 2),
+      "y=" + std::to_string((page[1].get<double>() + page[3].get<double>()) / 2)});
+  EXPECT_EQ(view()["comment_composer_open"], true);
+  click_id(widget("Read"));
+  EXPECT_EQ(summary()["mode"], "Read");
+  EXPECT_EQ(summary()["default_mode"], "all");
 }
 
 TEST_F(ToolRailWindow, FillAndSignStartsWithTextAndItsMenuMarksTheActiveTool) {

@@ -400,6 +400,12 @@ TEST(CommentDragGeometry, HandlesMoveTheirSidesAndKeepTheRatioWhenAsked) {
   EXPECT_EQ(comment_handle_hit(box, 150, 155), (HandleSides{0, 1}));
   EXPECT_EQ(comment_handle_hit(box, 150, 125), std::nullopt);
   EXPECT_EQ(comment_handle_hit(box, 211, 125), std::nullopt);
+  // Exactly 7 points away still hits; a hair further does not.
+  EXPECT_EQ(comment_handle_hit(box, 209, 125), (HandleSides{1, 0}));
+  EXPECT_EQ(comment_handle_hit(box, 209.01F, 125), std::nullopt);
+  // On a tiny box the top edge's middle lies within reach of the top-left corner, which comes
+  // first in the handle order.
+  EXPECT_EQ(comment_handle_hit(ViewRect{100, 100, 106, 104}, 103, 98), (HandleSides{-1, -1}));
   CommentDrag move{CommentDrag::Mode::Moving, 0, 0, {10, 10}, {}, std::nullopt};
   EXPECT_EQ(comment_box_now(box, move, 15, 0), (ViewRect{105, 90, 205, 140}));
   EXPECT_EQ(resize_cursor({0, 1}), ImGuiMouseCursor_ResizeNS);

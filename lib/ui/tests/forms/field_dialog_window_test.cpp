@@ -328,6 +328,40 @@ TEST_F(FieldDialogWindow, EveryTabsSettingsEqualTheAutomationToolsAndWriteTheirS
   EXPECT_EQ(scripts.at("/C"), "AFSimple_Calculate(\"SUM\", new Array(\"price\", \"qty\"));");
 }
 
+// The currency list shows each symbol as it is stored: the Swiss franc's line is "CHF " with
+// its trailing space, and picking it writes all four characters into the format script.
+TEST_F(FieldDialogWindow, CurrencyLinesShowTheStoredSymbolsAndCHFKeepsItsSpace) {
+  QUIRELET_REQUIRE_QPDF();
+  const fs::path file = write("form.pdf", form_pdf());
+  open(file);
+  state_with_page();
+  ok({"set", "key=field-properties", "value=Name"});
+  click("Format");
+  choose("Select format category:", "Number");
+  click("Currency symbol:");
+  json options = json::array();
+  for (int i = 0; i < 50 && options.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    options = ok({"inspect", "role=ListBoxOption"})["widgets"];
+  }
+  std::vector<std::string> lines;
+  json franc = nullptr;
+  for (const json& w : options) {
+    lines.push_back(w.value("label", ""));
+    if (w["label"] == "CHF ") franc = w;
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"None", "$", "\u20AC", "\u00A3", "\u00A5", "CHF "}));
+  ASSERT_TRUE(franc.is_object());
+  const json& r = franc["rect"];
+  ok({"click", "x=" + std::to_string((r[0].get<double>() + r[2].get<double>()) / 2),
+      "y=" + std::to_string((r[1].get<double>() + r[3].get<double>()) / 2)});
+  click("OK");
+  save_and_wait();
+  const std::map<std::string, std::string> scripts = field_scripts(field_dictionary(file, "Name"));
+  ASSERT_TRUE(scripts.contains("/F"));
+  EXPECT_NE(scripts.at("/F").find("\"CHF \""), std::string::npos) << scripts.at("/F");
+}
+
 TEST_F(FieldDialogWindow, LockedFieldsUnlockInTheDialogAndUnchangedOnesApplyNothing) {
   QUIRELET_REQUIRE_QPDF();
   const fs::path file = write("form.pdf", form_pdf());

@@ -4,6 +4,7 @@
 // the rectangles the pointer made.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <thread>
 
@@ -105,6 +106,23 @@ std::string icon_button() {
 }
 
 // A page without fields whose text asks for a name on an underscore run.
+// The same page with a list box "Fruit" that takes several values, two of its options sharing
+// the export value b, which the field holds twice, and a drop-down "Size" holding y.
+std::string choice_fields() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R 6 0 R] /DA (/Helv 0 Tf 0 g) >> >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Contents 4 0 R /Annots [5 0 R 6 0 R] >>");
+  pdf.add_stream("", "0.9 g 10 10 380 280 re f\n");
+  pdf.add(
+      "<< /FT /Ch /Ff 2097152 /T (Fruit) /Opt [[(a) (Apple)] [(b) (Banana)] [(b) (Blueberry)] [(c) (Cherry)]] "
+      "/V [(b) (b)] /Type /Annot /Subtype /Widget /Rect [60 120 180 200] /P 3 0 R /DA (/Helv 10 Tf 0 g) >>");
+  pdf.add(
+      "<< /FT /Ch /Ff 131072 /T (Size) /Opt [(x) (y)] /V (y) /Type /Annot /Subtype /Widget "
+      "/Rect [220 180 340 200] /P 3 0 R /DA (/Helv 10 Tf 0 g) >>");
+  return pdf.build("/Root 1 0 R");
+}
+
 std::string name_to_fill_in() {
   testing::PdfBuilder pdf;
   pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
@@ -336,6 +354,66 @@ TEST_F(FormLayoutWindow, TheDatePickerOfADateFieldFillsItAsTheEngineFillsIt) {
        {{"tool", "doc_save"}, {"args", {{"doc", 1}, {"path", (scratch_.path() / "engine.pdf").string()}}}}}));
   ASSERT_EQ(filled.size(), 3u);
   EXPECT_EQ(window, value_in(scratch_.path() / "engine.pdf"));
+}
+
+// A list box that takes several values ticks its options by export value: options sharing one
+// tick together, and unticking drops every copy of the value. A drop-down shows its value's
+// option chosen, and picking that option again keeps the value.
+TEST_F(FormLayoutWindow, ChoiceListsTickByExportValueAndMarkTheCurrentOption) {
+  start(choice_fields());
+  if (HasFatalFailure() || IsSkipped()) return;
+  page_ = rect_of(settled([](const json& s) { return rect_of(s, 1).is_array(); }), 1);
+  // The rows of that role and those labels, once the popup shows them all.
+  const auto rows = [&](const char* role, const std::vector<std::string>& labels) {
+    std::map<std::string, json> found;
+    for (int i = 0; i < 100 && found.size() < labels.size(); ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      found.clear();
+      const json shown = ok({"inspect", std::string("role=") + role});
+      for (const json& w : shown["widgets"]) {
+        const std::string label = w.value("label", "");
+        if (w.contains("rect") && std::ranges::find(labels, label) != labels.end()) found[label] = w;
+      }
+    }
+    return found;
+  };
+  const auto press_row = [&](const json& w) {
+    const json& r = w["rect"];
+    ok({"click", "x=" + std::to_string((r[0].get<double>() + r[2].get<double>()) / 2),
+        "y=" + std::to_string((r[1].get<double>() + r[3].get<double>()) / 2)});
+  };
+  const std::vector<std::string> fruits = {"Apple", "Banana", "Blueberry", "Cherry"};
+  const auto ticks = [&] {
+    std::map<std::string, std::string> out;
+    for (const auto& [label, w] : rows("CheckBox", fruits)) out[label] = w.value("toggled", "");
+    return out;
+  };
+  // The drop-down marks the option of its value; picking it again keeps that value.
+  const auto size_click = at(280, 190);
+  ok({"click", size_click[0], size_click[1]});
+  const auto options = rows("Button", {"x", "y"});
+  ASSERT_EQ(options.size(), 2u);
+  EXPECT_EQ(options.at("y").value("selected", false), true);
+  EXPECT_EQ(options.at("x").value("selected", false), false);
+  press_row(options.at("y"));
+
+  const auto field_click = at(120, 160);
+  ok({"click", field_click[0], field_click[1]});
+  using Ticks = std::map<std::string, std::string>;
+  EXPECT_EQ(ticks(), (Ticks{{"Apple", "false"}, {"Banana", "true"}, {"Blueberry", "true"}, {"Cherry", "false"}}));
+  press_row(rows("CheckBox", fruits).at("Blueberry"));
+  EXPECT_EQ(ticks(), (Ticks{{"Apple", "false"}, {"Banana", "false"}, {"Blueberry", "false"}, {"Cherry", "false"}}));
+  press_row(rows("CheckBox", fruits).at("Cherry"));
+  ok({"click", "label=Done"});
+
+  ok({"command", "id=file.save"});
+  const auto out = run_script(json::array({{{"tool", "doc_open"}, {"args", {{"path", file().string()}}}},
+                                           {{"tool", "form_fields"}, {"args", {{"doc", 1}}}}}));
+  ASSERT_EQ(out.size(), 2u);
+  std::map<std::string, json> values;
+  for (const json& f : out[1]["fields"]) values[f["name"].get<std::string>()] = f["value"];
+  EXPECT_EQ(values["Fruit"], json::array({"c"}));
+  EXPECT_EQ(values["Size"], "y");
 }
 
 TEST_F(FormLayoutWindow, APressedButtonRunsItsJavaScriptAsOneStep) {

@@ -317,6 +317,33 @@ TEST_F(ReviewWindow, TheRedactionPageCountsTheMarksAndClearAllTakesThemAway) {
   save_as("cleared.pdf");
   EXPECT_TRUE(marks_of("cleared.pdf").empty());
   EXPECT_NE(text_of("cleared.pdf").find("Gamma"), std::string::npos);
+// The redaction tool's page counts the marks and offers to apply or clear them, both buttons
+// waiting for a first mark; Clear all is one step that Undo takes back.
+TEST_F(ReviewWindow, MarkRowCountsTheMarksAndClearsThemInOneStep) {
+  write("doc.pdf", pages_pdf({"Alpha"}));
+  open(path("doc.pdf"));
+  click("Redact a PDF");
+  const auto enabled = [this](const std::string& label) {
+    return ok({"inspect", "query=" + label})["widgets"][0]["enabled"].get<bool>();
+  };
+  EXPECT_FALSE(enabled("Redact all"));
+  EXPECT_FALSE(enabled("Clear all"));
+  EXPECT_FALSE(shows("1 mark"));
+  for (const char* count : {"1 mark", "2 marks"}) {
+    command("redact.pages");
+    click("OK");
+    EXPECT_TRUE(shows(count)) << count;
+  }
+  EXPECT_TRUE(enabled("Redact all"));
+  EXPECT_TRUE(enabled("Clear all"));
+  WindowSession::press("Clear all");
+  EXPECT_FALSE(shows("2 marks"));
+  EXPECT_FALSE(enabled("Clear all"));
+  save_as("cleared.pdf");
+  EXPECT_TRUE(marks_of("cleared.pdf").empty());
+  ok({"key", "key=Z", "modifiers=[\"ctrl\"]"});
+  EXPECT_TRUE(shows("2 marks"));
+  EXPECT_EQ(notice(), "Undid Remove redaction marks");
 }
 
 TEST_F(ReviewWindow, LinkAndFormCommandsEditAsTheirToolsDo) {
