@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "app/document_shortcuts.hpp"
-#include "app/state_summary.hpp"
+#include "commands/state_summary.hpp"
 #include "banners/document_banner_host.hpp"
 #include "quirelet/ui/control/control_server.hpp"
 #include "quirelet/ui/kit/button_row.hpp"
@@ -25,7 +25,11 @@ using nlohmann::json;
 
 }  // namespace
 
-App::App(ui::shell::CreationContext& context) : handle_(context.handle) {}
+App::App(ui::shell::CreationContext& context) : workspace_(context.handle) {
+  workspace_.connect({*this, chrome_area_, home_, combine_, panels_, page_links_, page_view_, comment_tools_,
+                      organizer_, optimize_, form_page_, form_data_, links_forms_, content_edit_, fill_sign_,
+                      signing_});
+}
 
 void App::raw_input_hook(ui::shell::Context& context, ui::shell::InputBatch& input) {
   if (!context.dropped_files().empty()) context.request_repaint();
@@ -39,7 +43,7 @@ void App::update(ui::shell::Context& context) {
   if (++frames_ == 1)
     context.install_fonts(std::make_shared<const ui::shell::FontSet>(ui::theme::interface_fonts(false)));
   if (frames_ >= 2) drawn_once_ = true;
-  shown_cursor_ = context.shown_cursor();
+  page_view_.note_cursor(context.shown_cursor());
   chrome_.window = {context.window_position(), context.window_size(), context.maximised()};
   open_dropped_files(context.dropped_files());
   deliver_picker_answers();
@@ -68,7 +72,7 @@ void App::update(ui::shell::Context& context) {
     if (view.selecting) view.selection.reset();
     view.selecting = false;
     view.press_origin.reset();
-    area_start_.reset();
+    page_view_.cancel_area_drag();
     comment_tools_.cancel_gestures();
     content_edit_.cancel_gestures();
     place_.cancel_gestures();
@@ -156,13 +160,13 @@ void App::choose_tool_by_key() {
   keys.v_pressed = ImGui::IsKeyPressed(GLFW_KEY_V, false);
   keys.h_pressed = ImGui::IsKeyPressed(GLFW_KEY_H, false);
   keys.space_held = ImGui::IsKeyDown(GLFW_KEY_SPACE);
-  if (auto choice = window_keys_.tool_keys(keys, {page_tool_, page_tool_command_})) {
-    set_page_tool(choice->tool, std::move(choice->command));
+  if (auto choice = window_keys_.tool_keys(keys, {page_view_.page_tool(), page_view_.page_tool_command()})) {
+    page_view_.set_page_tool(choice->tool, std::move(choice->command));
   }
 }
 
 std::expected<void, std::string> App::start_control(const std::string& file) {
-  auto calls = std::make_shared<ui::control::ControlCalls>(handle_);
+  auto calls = std::make_shared<ui::control::ControlCalls>(shared_.handle);
   auto server = ui::control::start_control_server(calls);
   if (!server) return std::unexpected(server.error());
   control_.emplace(calls);
@@ -183,11 +187,11 @@ nlohmann::json App::state_report() {
                          {"active", active_tab_ == i}});
   }
   json active = nullptr;
-  if (const DocumentTab* tab = active_tab()) active = page_view_report(*tab);
+  if (const DocumentTab* tab = workspace_.active_tab()) active = page_view_.page_view_report(*tab);
   // Documents, file dialogs and clipboard.
   json dialog = files_.pending_images ? json("CreateImages") : json(nullptr);
   json selected = json::array();
-  for (const std::uint64_t page : selected_pages()) selected.push_back(page + 1);
+  for (const std::uint64_t page : workspace_.selected_pages()) selected.push_back(page + 1);
   json prompt = nullptr;
   if (files_.password_prompt) {
     prompt = {{"name", files_.password_prompt->name},
@@ -195,7 +199,7 @@ nlohmann::json App::state_report() {
   }
   if (active.is_object()) organizer_.add_state(active);
   // Form filling and layout on the page.
-  if (const DocumentTab* tab = active_tab(); tab != nullptr && active.is_object()) {
+  if (const DocumentTab* tab = workspace_.active_tab(); tab != nullptr && active.is_object()) {
     active["form"] = form_page_.report(*tab);
     const std::string& banner = tab->banner.message;
     active["banner"] = banner.empty() ? json(nullptr) : json(banner);
@@ -207,7 +211,7 @@ nlohmann::json App::state_report() {
               {"password_prompt_details", std::move(prompt)},
               {"selected_pages", std::move(selected)},
               {"documents", std::move(documents)},
-              {"caches", document_caches_report()},
+              {"caches", page_view_.document_caches_report()},
               {"home", !active_tab_.has_value()},
               {"notice", status_.empty() ? json(nullptr) : json(status_)},
               {"palette_open", chrome_.palette_open},
@@ -255,7 +259,7 @@ nlohmann::json App::state_report() {
   report["compare"] = compare_.report();
   // The signing screens.
   report["signing"] = signing_.report();
-  add_state_summary(report, page_tool_name(), ui::workspace_mode_name(home_.settings().default_mode),
+  add_state_summary(report, page_view_.page_tool_name(), ui::workspace_mode_name(home_.settings().default_mode),
                     home_.settings().language);
   return report;
 }
@@ -264,7 +268,7 @@ std::expected<void, std::string> App::set_option(const std::string& key, const s
   if (auto done = set_document_option(key, value)) return *done;
   if (auto handled = organizer_.set_option(key, value)) return *handled;
   if (auto combine = combine_.set_option(key, value)) return *combine;
-  if (auto view = set_view_option(key, value)) return *view;
+  if (auto view = page_view_.set_view_option(key, value)) return *view;
   if (key == "link-properties") return document_dialogs_.open_link_from_option(value);
   if (auto forms = form_data_.set_option(key, value)) return *forms;
   if (auto window = set_window_option(key, value)) return *window;
@@ -274,7 +278,7 @@ std::expected<void, std::string> App::set_option(const std::string& key, const s
 void App::draw_close_prompt(ui::shell::Context& context) {
   if (!pending_close_) return;
   std::optional<std::size_t> target =
-      pending_close_->kind == CloseKind::Tab ? tab_of(pending_close_->document_id) : first_unsaved_tab();
+      pending_close_->kind == CloseKind::Tab ? workspace_.tab_of(pending_close_->document_id) : first_unsaved_tab();
   if (!target) {
     resolve_pending_close(&context, CloseChoice::DontSave);
     return;
@@ -310,7 +314,7 @@ void App::draw_central(ui::kit::Panels& panels, ui::shell::Context& context) {
 
   if (active_tab_) {
     const auto view = panels.central("page_view");
-    draw_page_view(context);
+    page_view_.draw(context, frames_);
   } else {
     const auto home = panels.central("home");
     home_.draw_screen(context.time());
@@ -330,8 +334,8 @@ void App::layout(ui::shell::Context& context) {
     // Windows and dialogs over the page.
     fill_sign_.draw_text_entry();
     // The tool rail floats over the pages only in a frame that drew them, and not in full screen.
-    if (const DocumentTab* tab = active_tab();
-        tab != nullptr && !chrome_.full_screen && page_view_drawn_frame_ == frames_) {
+    if (const DocumentTab* tab = workspace_.active_tab();
+        tab != nullptr && !chrome_.full_screen && page_view_.drawn_in(frames_)) {
       tool_rail_.draw(*tab);
     }
     comment_tools_.draw_windows();
@@ -363,7 +367,7 @@ void App::draw_full_screen_page(ui::kit::Panels& panels, ui::shell::Context& con
   const ui::kit::StyleColorGuard background(ImGuiCol_WindowBg, fill);
   const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
   const auto view = panels.central("page_view");
-  draw_page_view(context);
+  page_view_.draw(context, frames_);
 }
 
 void App::draw_frame_chrome(ui::kit::Panels& panels, ui::shell::Context& context) {
@@ -382,11 +386,11 @@ void App::draw_frame_chrome(ui::kit::Panels& panels, ui::shell::Context& context
     chrome_area_.draw_workspace_bar();
   }
   // Side panels.
-  const DocumentTab* active = active_tab();
+  const DocumentTab* active = workspace_.active_tab();
   panels_frame_.draw(
       panels, context,
       {chrome_.workspace_mode == WorkspaceMode::Read, active != nullptr && form_page_.preparing(active->document_id),
-       [this](DocumentTab& tab, const engine::DocumentSession& session) { draw_view_toolbar(tab, session); }});
+       [this](DocumentTab& tab, const engine::DocumentSession& session) { page_view_.draw_view_toolbar(tab, session); }});
   chrome_area_.draw_tools_panel(panels);
 
   draw_central(panels, context);

@@ -1,8 +1,8 @@
 #pragma once
-// The window program's application object: it owns the widget kit's state and the engine with
-// the open documents, one tab each, draws the tab bar, the page view and the status notice,
-// carries out the commands of the command table and, with --control FILE, answers the control
-// channel.
+// The window program's application object: it owns the workspace (the engine with the open
+// documents, one tab each, and what the areas share) and the areas, runs the frame loop, opens,
+// saves and closes documents, routes the commands of the command table to the areas and, with
+// --control FILE, answers the control channel.
 #include <chrono>
 #include <cstdint>
 #include <list>
@@ -18,6 +18,7 @@
 #include "app/picked_files.hpp"
 #include "app/window_key_step.hpp"
 #include "app/window_keys.hpp"
+#include "app/workspace.hpp"
 #include "chrome/chrome_area.hpp"
 #include "chrome/chrome_state.hpp"
 #include "chrome/tool_rail.hpp"
@@ -41,9 +42,8 @@
 #include "page_dialogs/page_marks_area.hpp"
 #include "page_dialogs/print_area.hpp"
 #include "page_view/page_links.hpp"
-#include "page_view/page_paint.hpp"
 #include "page_view/page_tool.hpp"
-#include "page_view/view_stats.hpp"
+#include "page_view/page_view_area.hpp"
 #include "panels/panels_area.hpp"
 #include "panels/panels_frame_area.hpp"
 #include "quirelet/engine/document_export.hpp"
@@ -80,7 +80,21 @@ struct PendingClose {
   std::uint64_t document_id = 0;
 };
 
-class App : public ui::shell::Application, public ui::control::AutomationTarget, private AreaContext {
+class App : public ui::shell::Application, public ui::control::AutomationTarget, private WorkspaceRoutes {
+  // What the areas share and reach through their context; declared first, as every area holds it.
+  Workspace workspace_;
+  // The shared state, under the names the application's own files use.
+  WorkspaceState& shared_{workspace_.state()};
+  engine::Engine& engine_{shared_.engine};
+  std::vector<DocumentTab>& tabs_{shared_.tabs};
+  std::optional<std::size_t>& active_tab_{shared_.active_tab};
+  std::string& status_{shared_.status};
+  DialogState& dialogs_{shared_.dialogs};
+  DocumentFiles& files_{shared_.files};
+  ui::kit::AccessRegistry& registry_{shared_.registry};
+  ui::kit::Ui& ui_{shared_.ui};
+  using ToolPagePart = AreaContext::ToolPagePart;
+
  public:
   explicit App(ui::shell::CreationContext& context);
   App(const App&) = delete;
@@ -94,12 +108,8 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void update(ui::shell::Context& context) override;
   void layout(ui::shell::Context& context) override;
 
-  // The one status notice; a new one replaces the last.
-  void set_status(std::string text) override {
-    status_ = std::move(text);
-    chrome_.status_time = 0;
-  }
-  [[nodiscard]] const std::string& status() const noexcept override { return status_; }
+  // The start-up's notices go to the one status line the areas share.
+  void set_status(std::string text) { workspace_.set_status(std::move(text)); }
   // Starts the control server and publishes its port and token in `file`.
   [[nodiscard]] std::expected<void, std::string> start_control(const std::string& file);
 
@@ -124,19 +134,12 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // True only when a file was written now: Save as, and a document without a file, ask for a
   // path first and save from the dialog's answer.
   bool save_tab(std::size_t index, bool save_as);
-  // Applies one edit to the active document; a failure becomes "{label} failed: {e}" and false.
-  bool apply_edit(const engine::EditOperation& operation) override;
   void undo();
   void redo();
   // Throws every change of the active document away, back to the bytes it was last saved as.
   void revert_to_saved();
 
   // Documents, file dialogs and clipboard (app_documents.cpp, document_*.cpp).
-  // Shows a file dialog on a thread of its own; its answer reaches `callback` on a later frame
-  // when `binding` still holds. One dialog at a time: false when none could be shown (said why).
-  bool request_file_dialog(platform::FileDialogKind kind, platform::FileDialogRequest request, DocumentBinding binding,
-                           PickerCallback callback) override;
-  [[nodiscard]] DocumentBinding binding_of_active_tab() const override;
   // Opens PDF bytes; a document that needs a password parks a prompt instead and succeeds.
   std::expected<void, std::string> open(std::string name, std::optional<std::string> path, base::SharedBytes bytes,
                                         std::optional<std::string> password, bool activate);
@@ -156,11 +159,6 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // One new PDF of every chosen PDF, image and text file, in order, opened in the organizer.
   void pick_files_for_one_pdf();
   void create_pdf_from_files(std::vector<PickedFile> files);
-  // Renders `area` (page points) of a page of tab `tab_index` afresh at the zoom on screen and
-  // puts it on the clipboard as a picture; the picture's size in pixels, or why not.
-  std::expected<std::pair<std::uint32_t, std::uint32_t>, std::string> copy_page_area_image(
-      std::size_t tab_index, std::uint64_t page, const std::array<double, 4>& area,
-      std::optional<float> pixels_per_point);
   // The open documents that have files, their pages and the active one, for the next start.
   [[nodiscard]] ui::LastSession session_snapshot() const;
   // Reopens what `session` remembers (when `reopen` is on), except the files the command line or
@@ -193,66 +191,20 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   std::optional<std::expected<void, std::string>> set_window_option(const std::string& key, const std::string& value);
   std::expected<void, std::string> open_dialog_word(const std::string& word);
   std::expected<void, std::string> choose_quick_tool(const std::string& word);
-  DocumentFiles files_;
 
  public:
   // Commands (command_dispatch.cpp).
   [[nodiscard]] bool command_enabled(const engine::CommandSpec& command) const override;
-  // Whether the command gate lets commands of class `kind` act on `document`.
-  [[nodiscard]] bool enablement_allowed(engine::EnablementClass kind,
-                                        std::optional<std::uint64_t> document) const override;
   // Runs a command as a menu choice does; false when no row has the id or the gate refused it.
   bool dispatch_command(std::string_view id) override;
 
  private:
-  // -- dialog flows --
-  void show_job_progress(std::optional<JobProgress> progress) override { chrome_.job_progress = std::move(progress); }
-  bool take_job_cancel_request() override { return std::exchange(chrome_.job_cancel_requested, false); }
-  [[nodiscard]] bool optimizer_job_running() const override { return optimize_.job_running(); }
-  [[nodiscard]] std::shared_ptr<ui::shell::UiHandle> ui_handle() const override { return handle_; }
-  [[nodiscard]] bool file_dialog_open() const override { return files_.picker_busy->load(); }
-  // -- end of dialog flows --
-  [[nodiscard]] const DocumentTab* active_tab() const override;
-  [[nodiscard]] DocumentTab* active_tab() override;
-  [[nodiscard]] engine::Engine& engine() override { return engine_; }
-  [[nodiscard]] const engine::Engine& engine() const override { return engine_; }
-  [[nodiscard]] ui::kit::Ui& ui() override { return ui_; }
-  [[nodiscard]] ui::Palette palette() const override { return chrome_palette(); }
-  [[nodiscard]] const ui::GuiSettings& settings() const override { return home_.settings(); }
-  void show_tools_page(std::string_view tool_id) override { chrome_area_.show_tools_page(tool_id); }
-  void open_dialog(ModalDialog dialog) override { dialogs_.open = dialog; }
-  [[nodiscard]] bool dialog_is_open(ModalDialog::Kind kind) const override {
-    return dialogs_.open && dialogs_.open->kind == kind;
-  }
-  [[nodiscard]] std::uint64_t dialog_generation() const override { return dialogs_.generation; }
-  // -- on-page tools --
-  [[nodiscard]] bool modal_dialog_open() const override { return dialogs_.open.has_value(); }
-  // -- end of on-page tools --
-  // -- scripts --
-  [[nodiscard]] std::vector<ui::CustomStamp>& custom_stamps() override { return home_.settings().custom_stamps; }
-  void go_to_page_of(std::uint64_t document, std::uint64_t page) override;
-  void open_address_for_script(std::string_view address) override {
-    page_links_.request_open_address(address, AddressRequester::Script);
-  }
-  // -- end of scripts --
-  // -- form page --
-  void open_button_address(std::string_view address) override {
-    page_links_.request_open_address(address, AddressRequester::Button);
-  }
-  void sign_form_field(std::uint64_t page, std::string field) override {
-    signing_.open_sign_dialog({page, std::nullopt, std::move(field), false, 2});
-  }
-  // -- end of form page --
-  [[nodiscard]] std::optional<std::uint64_t> active_document() const;
-  // The active tab's pages the page commands act on.
-  [[nodiscard]] std::vector<std::uint64_t> target_pages() const override;
   // Carries out a command that passed the gate; false when this build has no action for it.
   bool run_action(const engine::CommandSpec& command);
   // The commands of documents, history and pages; false when the id is not one of them.
   bool run_document_command(const engine::CommandSpec& command);
   void refuse(const engine::CommandSpec& command);
   void insert_blank_page();
-  [[nodiscard]] std::optional<std::size_t> tab_of(std::uint64_t document_id) const;
   [[nodiscard]] std::optional<std::size_t> first_unsaved_tab() const;
   void continue_close(PendingClose request, ui::shell::Context* context);
 
@@ -273,115 +225,48 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   static constexpr double kStatusSeconds = 3.5;
   // The title bar and tabs, the workspace bar and main menu, the tools panel and the command
   // palette (chrome/*.cpp; the tool rail stays in tool_rail.cpp).
-  ChromeArea chrome_area_{*this, panels_};
+  ChromeArea chrome_area_{workspace_, panels_};
   // The chrome's state, which the frame loop, the options, the status line and the settings share.
   ChromeState& chrome_{chrome_area_.state()};
-  // -- chrome --
-  void show_home() override {
-    active_tab_.reset();
-    combine_.hide_screen();
-  }
-  [[nodiscard]] bool combine_tab_open() const override { return combine_.tab_open(); }
-  [[nodiscard]] bool combine_screen_shown() const override { return combine_.shown(); }
-  void show_combine_screen() override { combine_.show_screen(); }
-  void close_combine_files() override { combine_.close_files(); }
   // The tools panel's sections of the measuring, form, content editing, stamp and Fill & Sign
   // areas (tool_page_sections.cpp).
   std::optional<std::string> draw_tool_page_sections(std::string_view tool_id, ToolPagePart part) override;
   // -- end of chrome --
 
-  // The page view (page_view*.cpp, view_*.cpp, render_pump.cpp).
- public:
-  // Shows the tab's current find hit: its page becomes current and the view scrolls to it.
-  void show_search_hit(DocumentTab& tab);
-  // Zooms the tab's view so that the drawn content of its current page fills the width.
-  std::expected<void, std::string> fit_visible_content(std::size_t tab);
-  // The tool the pointer works with on the pages, and the id of the command that chose it
-  // (reported by the control channel). Choosing the active tool again goes back to Select.
-  [[nodiscard]] PageTool page_tool() const override { return page_tool_; }
-  void set_page_tool(PageTool tool, std::string command_id) override;
-  void toggle_page_tool(PageTool tool, std::string command_id) override;
-
- private:
-  // The view toolbar of the active tab; its zoom menu returns the command a choice runs.
-  void draw_view_toolbar(DocumentTab& tab, const engine::DocumentSession& session);
-  std::optional<std::string_view> draw_zoom_menu(DocumentTab& tab);
-  void draw_page_view(ui::shell::Context& context);
-  void pump_render_requests(ui::shell::Context& context);
-  bool run_view_command(const engine::CommandSpec& command);
-  // None when `key` is not an option of the page view.
-  std::optional<std::expected<void, std::string>> set_view_option(const std::string& key, const std::string& value);
-  [[nodiscard]] nlohmann::json page_view_report(const DocumentTab& tab) const;
-  // What the tabs and panels hold in images, textures, texts and documents, over all tabs.
-  [[nodiscard]] nlohmann::json document_caches_report() const;
-  void handle_area_drag(DocumentTab& tab, std::span<const std::pair<std::uint64_t, PagePlacement>> pages,
-                        ImDrawList& list);
-  // Renders a rectangle of a page (display points from its top-left) as the last snapshot.
-  std::expected<std::pair<std::uint32_t, std::uint32_t>, std::string> copy_page_area(const DocumentTab& tab,
-                                                                                     std::uint64_t page,
-                                                                                     std::array<float, 4> rect);
-  // Every area of on-page tools handles the pointer for its own tool family and paints what it
-  // shows over the pages (page_tool_dispatch.cpp).
-  bool run_page_tool(const PageToolFrame& frame);
-  void paint_page_overlays(const PageToolFrame& frame);
-  // "select", "marquee_zoom", "snapshot" or the id of the command that chose the tool.
-  [[nodiscard]] std::string page_tool_name() const;
   // The comment tools and the Redact tool on the pages (comment_*.cpp), and the tool rail over
   // the pages that chooses them (tool_rail.cpp).
  public:
-  void make_comment_style_default(std::uint64_t page, std::uint64_t index) override {
-    comment_tools_.make_style_default(page, index);
-  }
-  void save_signature_mark(bool initials, std::optional<ui::SignatureMark> mark) override {
-    (initials ? home_.settings().initials : home_.settings().signature) = std::move(mark);
-  }
-  void clear_active_tab() override { active_tab_.reset(); }
-  [[nodiscard]] std::vector<std::uint64_t> tab_documents() const override;
-
  private:
   // V chooses Select and H the hand while no text field, dialog or menu takes the keys.
   void choose_tool_by_key();
-  // -- comment tools --
-  [[nodiscard]] std::optional<std::string>& hover_tip() override { return page_links_.hover_tip(); }
-  // -- end of comment tools --
-  CommentToolsArea comment_tools_{*this, panels_, redaction_};
-  ToolRail tool_rail_{*this, comment_tools_, fill_sign_};
-
-  PageTool page_tool_;
-  std::string page_tool_command_;
-  std::optional<std::array<float, 2>> area_start_;
-  std::optional<render::Pixmap> snapshot_;
-  float last_pixels_per_point_ = 0;
-  ViewStats view_stats_;
-  // The pointer's shape after the last frame, for the state report.
-  ui::shell::CursorShape shown_cursor_ = ui::shell::CursorShape::Default;
-  std::optional<std::chrono::steady_clock::time_point> last_view_frame_;
-  // The frame in which the page view was last drawn: the tool rail floats over it only then.
-  std::uint64_t page_view_drawn_frame_ = 0;
-  bool focus_page_field_ = false;
-  bool page_field_focused_ = false;
+  CommentToolsArea comment_tools_{workspace_, panels_, redaction_};
+  ToolRail tool_rail_{workspace_, comment_tools_, fill_sign_};
 
   // Measuring on the pages (measure_*.cpp).
-  MeasureArea measure_{*this};
+  MeasureArea measure_{workspace_};
 
   // Stamps, links and crop on the page (place_tools.cpp, stamp_list.cpp).
-  PlaceArea place_{*this, document_dialogs_};
+  PlaceArea place_{workspace_, document_dialogs_};
 
   // JavaScript dialogs, script effects and custom stamps (script_*.cpp, custom_stamp_*.cpp).
-  ScriptsArea scripts_{*this};
+  ScriptsArea scripts_{workspace_};
 
   // Form filling and form layout on the page (form_page_*.cpp, form_field_editor.cpp).
-  FormPageArea form_page_{*this, scripts_, panels_};
-  bool commit_form_entries() override;
+  FormPageArea form_page_{workspace_, scripts_, panels_};
 
   // Added text boxes and images, the page's own paragraphs and images edited in place, and the
   // Format text panel (content_edit_*.cpp, added_items_tool.cpp, format_text_panel.cpp).
-  ContentEditArea content_edit_{*this};
+  ContentEditArea content_edit_{workspace_};
 
   // Following links and the tip over them, the address prompt, and the page's right-click menu
   // (page_view/view_links.cpp, page_view/page_context_menu.cpp).
-  PageLinksArea page_links_{*this, scripts_, place_, form_page_};
-  PageMenu page_menu_{*this, form_page_, page_files_, comment_tools_, comments_};
+  PageLinksArea page_links_{workspace_, scripts_, place_, form_page_};
+  PageMenu page_menu_{workspace_, form_page_, page_files_, comment_tools_, comments_};
+  // The active tab's pages, the view toolbar, the render requests and the pointer's tool
+  // (page_view/*.cpp).
+  PageViewArea page_view_{workspace_,
+                          {page_links_, page_menu_, measure_, place_, scripts_, form_page_, content_edit_,
+                           comment_tools_, fill_sign_, signing_, compare_, panels_, organizer_, home_}};
 
   // Home screen, preferences, recent files, pinned folders and recovery (home/home_area.hpp);
   // the settings record also keeps what the chrome, the combine screen and the tabs hold.
@@ -395,16 +280,10 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void invoke_command(std::string_view id) override;
 
  private:
-  HomeArea home_{*this, signing_};
+  HomeArea home_{workspace_, signing_};
   // The documents open when quitting was first answered, so that those the close prompt is
   // about to close are still reopened next time; none until then, and again after Cancel.
   std::optional<ui::LastSession> quit_session_;
-  // -- home --
-  [[nodiscard]] bool password_prompt_waiting() const override { return files_.password_prompt.has_value(); }
-  [[nodiscard]] std::optional<std::string> sample_date_language() const override {
-    return gui::sample_date_language(engine_);
-  }
-  // -- end of home --
 
   // Dialogs (dialog_*.cpp).
   void draw_close_prompt(ui::shell::Context& context);
@@ -416,87 +295,61 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed);
   // Protect, Number pages, Set Page Boxes, Rotate Pages, the clean-up dialogs, Keyboard
   // shortcuts, Document Properties and the link dialog (dialog_*.cpp, link_dialog_view.cpp).
-  DocumentDialogsArea document_dialogs_{*this};
+  DocumentDialogsArea document_dialogs_{workspace_};
   // Extract, split, insert and replace pages, revert and duplicate a field (dialog_page_files.cpp,
   // dialog_duplicate_field.cpp).
-  PageFilesArea page_files_{*this};
-  DialogState dialogs_;
+  PageFilesArea page_files_{workspace_};
   // Header and footer, watermark, background and Bates numbering (page_marks_*.cpp).
-  PageMarksArea page_marks_{*this};
+  PageMarksArea page_marks_{workspace_};
   // The redaction dialogs and the look of new redaction marks (redaction_*.cpp).
-  RedactionArea redaction_{*this};
+  RedactionArea redaction_{workspace_};
   // The whole-document link and form commands (links_forms_commands.cpp).
-  LinksFormsArea links_forms_{*this};
-  void detect_form_fields() override { links_forms_.detect_form_fields(); }
+  LinksFormsArea links_forms_{workspace_};
 
   // The optimizer, space audit and PDF/A dialogs and the size optimisation (optimize_*.cpp, pdfa_*.cpp).
-  PdfAArea pdfa_{*this};
-  OptimizeArea optimize_{*this, pdfa_};
+  PdfAArea pdfa_{workspace_};
+  OptimizeArea optimize_{workspace_, pdfa_};
 
   // The export dialogs and the export job, the single-file exports and the Print dialog
   // (export_*.cpp, print_*.cpp).
-  ExportArea export_{*this};
-  PrintArea print_{*this};
+  ExportArea export_{workspace_};
+  PrintArea print_{workspace_};
   // The accessibility checker, its issue list and report, and alternate text (a11y_*.cpp).
-  A11yArea a11y_{*this, panels_};
+  A11yArea a11y_{workspace_, panels_};
   // Text recognition of pages and of files, and comparing documents.
-  OcrArea ocr_{*this};
-  CompareArea compare_{*this, panels_};
+  OcrArea ocr_{workspace_};
+  CompareArea compare_{workspace_, panels_};
 
   // The field properties dialog and form data files (field_dialog_*.cpp, form_data_*.cpp).
-  FormDataArea form_data_{*this};
-  void pick_button_icon(const std::string& field) override { form_data_.pick_button_icon(field); }
+  FormDataArea form_data_{workspace_};
 
   // The page organizer and its page clipboard (organizer_*.cpp); the page selection it keeps is
   // the one the page commands act on.
-  OrganizerArea organizer_{*this, page_files_};
-  [[nodiscard]] std::vector<std::uint64_t> selected_pages() const override { return organizer_.selected_pages(); }
-  void forget_insert_position() override { organizer_.forget_insert_position(); }
-  void insert_pages_from_files(const std::vector<std::string>& paths) override {
-    organizer_.insert_pages_from_files(paths);
-  }
+  OrganizerArea organizer_{workspace_, page_files_};
   // The combine screen and the action wizard (combine_*.cpp, action_*.cpp).
-  CombineArea combine_{*this};
+  CombineArea combine_{workspace_};
 
   // Review panels and screens: comments, forms and signing (review_*.cpp).
   // Fill & Sign (fill_sign_*.cpp, signature_pad_*.cpp).
-  FillSignArea fill_sign_{*this};
+  FillSignArea fill_sign_{workspace_};
 
   // Digital signatures: the signing dialog, digital IDs, the certificate viewer, the Signatures
   // panel's requests and signed versions (signing_*.cpp, digital_id_*.cpp, certificate_viewer*.cpp,
   // signature_panel*.cpp).
-  SigningArea signing_{*this};
-  // -- signing --
-  [[nodiscard]] std::vector<ui::DigitalIdEntry>& digital_ids() override { return home_.settings().digital_ids; }
-  [[nodiscard]] const std::optional<std::filesystem::path>& recovery_folder() const override {
-    return home_.recovery_folder();
-  }
-  bool activate_tab_of(std::uint64_t document) override;
-  void add_tab_for(std::uint64_t document) override;
-  void show_signatures_panel() override { panels_.side_panel = SidePanel::Signatures; }
-  // -- end of signing --
+  SigningArea signing_{workspace_};
 
  public:
-  // Commits what is still being typed on the active tab's page; false when that failed.
-  bool flush_pending_edits() override;
-
  private:
   // The comments panel and its dialogs (comments_commands.cpp, comment_dialogs.cpp).
-  CommentsPanelArea comments_{*this};
+  CommentsPanelArea comments_{workspace_};
 
   // Side panels and the find bar (panels_*.cpp, find_bar.cpp, bookmarks_panel.cpp, ...).
   PanelsArea panels_;
-  PanelsFrameArea panels_frame_{*this, panels_, {organizer_, comments_, comment_tools_, a11y_, compare_, signing_}};
+  PanelsFrameArea panels_frame_{
+      workspace_, panels_, {organizer_, comments_, comment_tools_, a11y_, compare_, signing_}};
 
-  ui::kit::AccessRegistry registry_;
-  ui::kit::Ui ui_{registry_};
-  std::shared_ptr<ui::shell::UiHandle> handle_;
   std::uint64_t frames_ = 0;
   bool drawn_once_ = false;
-  std::string status_;
-  engine::Engine engine_;
-  std::vector<DocumentTab> tabs_;
-  std::optional<std::size_t> active_tab_;
   std::optional<PendingClose> pending_close_;
   // Window keys of this frame's input, carried out by the update step.
   std::vector<WindowKeyAction> key_actions_;

@@ -53,7 +53,7 @@ std::expected<bool, std::string> App::open_path(const std::string& path) {
     failure = "Couldn't open " + name + ": " + opened.error();
   }
   if (failure) {
-    set_status(*failure);
+    workspace_.set_status(*failure);
     return std::unexpected(*failure);
   }
   if (files_.password_prompt) return true;
@@ -185,7 +185,7 @@ void App::submit_open_password(std::optional<std::string> password) {
   if (restored && (restored->name != prompt->name || prompt->path)) restored.reset();
   const std::string name = prompt->name;
   if (auto opened = open(prompt->name, prompt->path, prompt->bytes, std::move(password), prompt->activate); !opened) {
-    set_status("Couldn't open " + name + ": " + opened.error());
+    workspace_.set_status("Couldn't open " + name + ": " + opened.error());
   } else if (files_.password_prompt) {
     // A wrong password asks again; the record waits for the next answer.
     home_.keep_restored_copy(std::move(restored));
@@ -206,13 +206,6 @@ std::expected<void, std::string> App::open_created_document(std::string name,
   tabs_.push_back(new_tab(*id));
   active_tab_ = tabs_.size() - 1;
   return {};
-}
-
-std::vector<std::uint64_t> App::tab_documents() const {
-  std::vector<std::uint64_t> documents;
-  documents.reserve(tabs_.size());
-  for (const DocumentTab& tab : tabs_) documents.push_back(tab.document_id);
-  return documents;
 }
 
 namespace {
@@ -253,47 +246,6 @@ bool App::tab_has_unsaved_changes(std::size_t index) const {
   return session != nullptr && session->modified;
 }
 
-std::optional<std::size_t> App::tab_of(std::uint64_t document_id) const {
-  for (std::size_t i = 0; i < tabs_.size(); ++i) {
-    if (tabs_[i].document_id == document_id) return i;
-  }
-  return std::nullopt;
-}
-
-void App::go_to_page_of(std::uint64_t document, std::uint64_t page) {
-  const std::optional<std::size_t> tab = tab_of(document);
-  const engine::DocumentSession* session = engine_.find(document);
-  if (tab && session != nullptr) tabs_[*tab].go_to_page(page, session->inspection.pages.size());
-}
-
-bool App::activate_tab_of(std::uint64_t document) {
-  const auto tab = tab_of(document);
-  if (tab) active_tab_ = *tab;
-  return tab.has_value();
-}
-
-void App::add_tab_for(std::uint64_t document) {
-  DocumentTab opened;
-  opened.document_id = document;
-  tabs_.push_back(std::move(opened));
-  active_tab_ = tabs_.size() - 1;
-}
-
-bool App::commit_form_entries() {
-  const DocumentTab* tab = active_tab();
-  if (tab == nullptr) return true;
-  for (const engine::EditOperation& op : form_page_.take_waiting_edits(tab->document_id)) {
-    if (!apply_edit(op)) return false;
-  }
-  return true;
-}
-
-bool App::flush_pending_edits() {
-  if (content_edit_.text_box_blocks()) return false;
-  fill_sign_.commit_text();
-  return true;
-}
-
 std::optional<std::size_t> App::first_unsaved_tab() const {
   for (std::size_t i = 0; i < tabs_.size(); ++i) {
     if (tab_has_unsaved_changes(i)) return i;
@@ -325,7 +277,7 @@ void App::resolve_pending_close(ui::shell::Context* context, CloseChoice choice)
   if (!request) return;
   std::optional<std::size_t> target;
   if (request->kind == CloseKind::Tab) {
-    target = tab_of(request->document_id);
+    target = workspace_.tab_of(request->document_id);
   } else {
     target = first_unsaved_tab();
     if (!target) {
@@ -361,7 +313,7 @@ void App::resolve_pending_close(ui::shell::Context* context, CloseChoice choice)
     return;
   }
   if (!save_document_to(document_id, session->path->string())) return;
-  if (const auto index = tab_of(document_id)) close_tab(*index);
+  if (const auto index = workspace_.tab_of(document_id)) close_tab(*index);
   continue_close(PendingClose{request->kind, document_id}, context);
 }
 
@@ -380,7 +332,7 @@ void App::continue_close(PendingClose request, ui::shell::Context* context) {
 bool App::save_document_to(std::uint64_t document_id, const std::string& path, bool full_rewrite) {
   const engine::DocumentSession* session = engine_.find(document_id);
   if (session == nullptr) {
-    set_status("The document was closed before it could be saved.");
+    workspace_.set_status("The document was closed before it could be saved.");
     return false;
   }
   const std::string name = session->display_name;
@@ -388,20 +340,20 @@ bool App::save_document_to(std::uint64_t document_id, const std::string& path, b
   auto bytes = full_rewrite ? engine_.save_full_rewrite(document_id) : engine_.document_bytes(document_id);
   if (!bytes && full_rewrite) bytes = engine_.document_bytes(document_id);
   if (!bytes) {
-    set_status("Couldn't save " + name + ": " + bytes.error().describe());
+    workspace_.set_status("Couldn't save " + name + ": " + bytes.error().describe());
     return false;
   }
   const auto span = bytes->span();
   const std::string_view view = base::text_view(span);
   if (auto written = ui::shell::write_file_atomically(path, view); !written) {
-    set_status("Couldn't save " + name + ": " + written.error());
+    workspace_.set_status("Couldn't save " + name + ": " + written.error());
     return false;
   }
   if (auto reloaded = engine_.reload_from_bytes(document_id, *bytes, std::filesystem::path(path)); !reloaded) {
-    set_status("Saved, but reopening failed: " + reloaded.error().describe());
+    workspace_.set_status("Saved, but reopening failed: " + reloaded.error().describe());
     return false;
   }
-  set_status("Saved " + display_file_name(path));
+  workspace_.set_status("Saved " + display_file_name(path));
   return true;
 }
 
@@ -422,53 +374,43 @@ void App::ask_save_path(std::uint64_t document_id, std::optional<PendingClose> t
   platform::FileDialogRequest request;
   request.filters = {{"PDF", {"pdf"}}};
   request.file_name = proposed_save_name(session->display_name);
-  request_file_dialog(platform::FileDialogKind::SaveFile, std::move(request), {},
-                      [document_id, then_close](App& app, std::vector<std::string> paths) {
-                        if (!app.save_document_to(document_id, paths.front(), true) || !then_close) return;
-                        if (const auto index = app.tab_of(document_id)) app.close_tab(*index);
-                        app.continue_close(*then_close, nullptr);
-                        if (app.close_confirmed_) app.files_.close_window = true;
-                      });
-}
-
-bool App::apply_edit(const engine::EditOperation& operation) {
-  const auto id = active_document();
-  if (!id) return false;
-  if (auto applied = engine::apply_session_edit(engine_, *id, operation); !applied) {
-    set_status(engine::edit_operation_label(operation) + " failed: " + applied.error().describe());
-    return false;
-  }
-  return true;
+  workspace_.request_file_dialog(platform::FileDialogKind::SaveFile, std::move(request), {},
+                                 [document_id, then_close](App& app, std::vector<std::string> paths) {
+                                   if (!app.save_document_to(document_id, paths.front(), true) || !then_close) return;
+                                   if (const auto index = app.workspace_.tab_of(document_id)) app.close_tab(*index);
+                                   app.continue_close(*then_close, nullptr);
+                                   if (app.close_confirmed_) app.files_.close_window = true;
+                                 });
 }
 
 void App::undo() {
-  const auto id = active_document();
+  const auto id = workspace_.active_document();
   if (!id) return;
   if (auto undone = engine_.undo(*id)) {
-    set_status(ui::fill_placeholders(ui::tr("Undid {label}"), {{"label", history_label(*undone)}}));
+    workspace_.set_status(ui::fill_placeholders(ui::tr("Undid {label}"), {{"label", history_label(*undone)}}));
   } else {
-    set_status(undone.error().describe());
+    workspace_.set_status(undone.error().describe());
   }
 }
 
 void App::redo() {
-  const auto id = active_document();
+  const auto id = workspace_.active_document();
   if (!id) return;
   if (auto redone = engine_.redo(*id)) {
-    set_status(ui::fill_placeholders(ui::tr("Redid {label}"), {{"label", history_label(*redone)}}));
+    workspace_.set_status(ui::fill_placeholders(ui::tr("Redid {label}"), {{"label", history_label(*redone)}}));
   } else {
-    set_status(redone.error().describe());
+    workspace_.set_status(redone.error().describe());
   }
 }
 
 void App::revert_to_saved() {
-  const auto id = active_document();
+  const auto id = workspace_.active_document();
   if (!id) return;
   if (auto reverted = engine_.revert_to_saved(*id); !reverted) {
-    set_status(reverted.error().describe());
+    workspace_.set_status(reverted.error().describe());
     return;
   }
-  set_status("Reverted to the last saved version");
+  workspace_.set_status("Reverted to the last saved version");
 }
 
 }  // namespace quirelet::gui

@@ -8,8 +8,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "app/document_tab.hpp"
 #include "quirelet/engine/created_documents.hpp"
+#include "quirelet/engine/engine.hpp"
 #include "quirelet/platform/clipboard_image.hpp"
 #include "quirelet/ui/shell/screenshot.hpp"
 
@@ -43,5 +46,10 @@ inline constexpr std::uint64_t kMaxSnapshotPixels = 64'000'000;
 // the zoom, the scale held within 0.5 to 8; "the area is too large at this zoom" beyond the limit.
 [[nodiscard]] std::expected<SnapshotRect, std::string> snapshot_rect(const std::array<double, 4>& area,
                                                                      std::optional<float> pixels_per_point, float zoom);
+// Renders `area` (page points) of page `page` of `tab` afresh at the tab's zoom and puts it on
+// the clipboard as a picture; the picture's size in pixels, or why not.
+[[nodiscard]] std::expected<std::pair<std::uint32_t, std::uint32_t>, std::string> copy_page_area_image(
+    const engine::Engine& engine, const DocumentTab& tab, std::uint64_t page, const std::array<double, 4>& area,
+    std::optional<float> pixels_per_point);
 
 }  // namespace quirelet::gui

@@ -34,16 +34,16 @@ std::string joined(const std::vector<std::string>& names) {
 void App::pick_files_for_one_pdf() {
   platform::FileDialogRequest request;
   request.filters = pdf_images_and_text_filters();
-  request_file_dialog(platform::FileDialogKind::OpenFiles, std::move(request), {},
-                      [](App& app, std::vector<std::string> paths) {
-                        if (paths.empty()) return;
-                        auto files = read_picked_files(paths);
-                        if (!files) {
-                          app.set_status(files.error());
-                          return;
-                        }
-                        app.create_pdf_from_files(std::move(*files));
-                      });
+  workspace_.request_file_dialog(platform::FileDialogKind::OpenFiles, std::move(request), {},
+                                 [](App& app, std::vector<std::string> paths) {
+                                   if (paths.empty()) return;
+                                   auto files = read_picked_files(paths);
+                                   if (!files) {
+                                     app.workspace_.set_status(files.error());
+                                     return;
+                                   }
+                                   app.create_pdf_from_files(std::move(*files));
+                                 });
 }
 
 void App::create_pdf_from_files(std::vector<PickedFile> files) {
@@ -61,12 +61,14 @@ void App::create_pdf_from_files(std::vector<PickedFile> files) {
     sources.push_back({source_title(file.name), std::move(converted->bytes), std::nullopt});
   }
   if (sources.empty()) {
-    set_status(std::string(ui::tr("None of those files can be made into a PDF; use PDFs, images or .txt files")));
+    workspace_.set_status(
+        std::string(ui::tr("None of those files can be made into a PDF; use PDFs, images or .txt files")));
     return;
   }
   auto combined = engine::combine_into_new_document(engine_.clock, sources, {});
   if (!combined) {
-    set_status(ui::fill_placeholders(ui::tr("Couldn't create a PDF: {e}"), {{"e", combined.error().describe()}}));
+    workspace_.set_status(
+        ui::fill_placeholders(ui::tr("Couldn't create a PDF: {e}"), {{"e", combined.error().describe()}}));
     return;
   }
   const std::string n = std::to_string(sources.size());
@@ -81,10 +83,10 @@ void App::create_pdf_from_files(std::vector<PickedFile> files) {
   }
   const std::size_t tabs_before = tabs_.size();
   if (auto opened = open_created_document("Combined.pdf", std::move(*combined)); !opened) {
-    set_status(ui::fill_placeholders(ui::tr("Couldn't open the result: {e}"), {{"e", opened.error()}}));
+    workspace_.set_status(ui::fill_placeholders(ui::tr("Couldn't open the result: {e}"), {{"e", opened.error()}}));
     return;
   }
-  set_status(message);
+  workspace_.set_status(message);
   if (tabs_.size() > tabs_before && active_tab_) organizer_.tab(tabs_[*active_tab_].document_id).open = true;
 }
 

@@ -20,10 +20,10 @@ void App::pick_files_to_convert() {
   request.filters = {{"PDF", {"pdf"}},
                      {"Images and text (converted to PDF)",
                       {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx", "txt", "text"}}};
-  request_file_dialog(platform::FileDialogKind::OpenFile, std::move(request), {},
-                      [](App& app, std::vector<std::string> paths) {
-                        for (const std::string& path : paths) (void)app.open_path(path);
-                      });
+  workspace_.request_file_dialog(platform::FileDialogKind::OpenFile, std::move(request), {},
+                                 [](App& app, std::vector<std::string> paths) {
+                                   for (const std::string& path : paths) (void)app.open_path(path);
+                                 });
 }
 
 // Files dropped on the window go into the document whose page organizer is shown, onto the
@@ -33,14 +33,14 @@ void App::open_dropped_files(const std::vector<std::string>& paths) {
   if (paths.empty()) return;
   // On the organizer of a document that may take pages, the files go in where they were dropped
   // (the gap under the pointer on the grid last drawn), else after the target pages.
-  if (const DocumentTab* tab = active_tab(); tab != nullptr && !dialogs_.open) {
+  if (const DocumentTab* tab = workspace_.active_tab(); tab != nullptr && !dialogs_.open) {
     OrganizerTab* organizer = organizer_.find(tab->document_id);
     const engine::CommandSpec* insert = engine::find_command("page.insert");
     if (organizer != nullptr && organizer->open && insert != nullptr && command_enabled(*insert)) {
       const ImVec2 pointer = ImGui::GetIO().MousePos;
       organizer->insert_position = organizer_drop_index(organizer->cells, pointer.x, pointer.y);
       const std::size_t limit = std::min<std::size_t>(paths.size(), kMaxDroppedInsertions);
-      insert_pages_from_files({paths.begin(), paths.begin() + static_cast<std::ptrdiff_t>(limit)});
+      workspace_.insert_pages_from_files({paths.begin(), paths.begin() + static_cast<std::ptrdiff_t>(limit)});
       return;
     }
   }

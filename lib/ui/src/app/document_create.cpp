@@ -31,7 +31,7 @@ std::expected<base::SharedBytes, std::string> as_text(std::expected<base::Shared
 void App::create_blank_pdf() {
   auto made = as_text(engine::create_blank_document(engine_.clock, 1, 612, 792));
   if (auto opened = open_created_document("Untitled.pdf", std::move(made)); !opened) {
-    set_status("Couldn't create a PDF: " + opened.error());
+    workspace_.set_status("Couldn't create a PDF: " + opened.error());
   }
 }
 
@@ -43,7 +43,7 @@ void App::create_pdf_from_clipboard() {
     content = ClipboardContent{std::nullopt, std::move(*text)};
   }
   if (!content) {
-    set_status("The clipboard has no image or text");
+    workspace_.set_status("The clipboard has no image or text");
     return;
   }
   std::expected<base::SharedBytes, std::string> made;
@@ -58,7 +58,7 @@ void App::create_pdf_from_clipboard() {
     made = as_text(engine::create_text_document(engine_.clock, "Clipboard", content->text));
   }
   if (auto opened = open_created_document("Clipboard.pdf", std::move(made)); !opened) {
-    set_status("Couldn't create a PDF: " + opened.error());
+    workspace_.set_status("Couldn't create a PDF: " + opened.error());
   }
 }
 
@@ -66,8 +66,8 @@ void App::choose_images_for_pdf() {
   platform::FileDialogRequest request;
   request.title = "Choose images";
   request.filters = {{"Images", {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};
-  request_file_dialog(platform::FileDialogKind::OpenFiles, std::move(request), {},
-                      [](App& app, std::vector<std::string> paths) { app.read_chosen_images(paths); });
+  workspace_.request_file_dialog(platform::FileDialogKind::OpenFiles, std::move(request), {},
+                                 [](App& app, std::vector<std::string> paths) { app.read_chosen_images(paths); });
 }
 
 void App::read_chosen_images(const std::vector<std::string>& paths) {
@@ -75,7 +75,7 @@ void App::read_chosen_images(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {
     auto file = read_image(path);
     if (!file) {
-      set_status("Couldn't read " + path + ": " + file.error());
+      workspace_.set_status("Couldn't read " + path + ": " + file.error());
       return;
     }
     files.push_back(std::move(*file));
@@ -104,7 +104,7 @@ void App::create_pdf_from_images(std::vector<engine::ImageFile> files, std::opti
   const std::string name = image_document_name(files);
   auto made = as_text(engine::create_image_document(engine_.clock, files, dpi));
   if (auto opened = open_created_document(name, std::move(made)); !opened) {
-    set_status("Couldn't create a PDF: " + opened.error());
+    workspace_.set_status("Couldn't create a PDF: " + opened.error());
   }
 }
 

@@ -2,19 +2,16 @@
 // image on screen, on the UI thread and without the document's render service.
 #include <cstring>
 
-#include "app/app.hpp"
 #include "app/clipboard_pictures.hpp"
 #include "quirelet/platform/clipboard_image.hpp"
 #include "quirelet/render/render_document.hpp"
 
 namespace quirelet::gui {
 
-std::expected<std::pair<std::uint32_t, std::uint32_t>, std::string> App::copy_page_area_image(
-    std::size_t tab_index, std::uint64_t page, const std::array<double, 4>& area,
+std::expected<std::pair<std::uint32_t, std::uint32_t>, std::string> copy_page_area_image(
+    const engine::Engine& engine, const DocumentTab& tab, std::uint64_t page, const std::array<double, 4>& area,
     std::optional<float> pixels_per_point) {
-  if (tab_index >= tabs_.size()) return std::unexpected(std::string("no document"));
-  const DocumentTab& tab = tabs_[tab_index];
-  const engine::DocumentSession* session = engine_.find(tab.document_id);
+  const engine::DocumentSession* session = engine.find(tab.document_id);
   if (session == nullptr) return std::unexpected(std::string("no document"));
   // The view's zoom: page points per screen point.
   const float zoom = tab.view.zoom > 0 ? tab.view.zoom : 1.0F;

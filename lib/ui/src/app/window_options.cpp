@@ -205,7 +205,7 @@ std::expected<void, std::string> App::open_dialog_word(const std::string& word) 
     return done();
   }
   if (word == "sign" || word == "certify") {
-    const DocumentTab* tab = active_tab();
+    const DocumentTab* tab = workspace_.active_tab();
     SignRequest request;
     request.page = tab != nullptr ? tab->current_page : 0;
     request.certify = word == "certify";
@@ -230,11 +230,11 @@ std::expected<void, std::string> App::open_dialog_word(const std::string& word) 
 std::expected<void, std::string> App::choose_quick_tool(const std::string& word) {
   // Choosing a tool that is already chosen keeps it: the commands themselves toggle.
   const auto run = [&](std::string_view id) {
-    if (page_tool_command_ != id) (void)dispatch_command(id);
+    if (page_view_.page_tool_command() != id) (void)dispatch_command(id);
     return done();
   };
   if (word == "select") {
-    set_page_tool({}, {});
+    page_view_.set_page_tool({}, {});
     return done();
   }
   if (const auto* quick =
@@ -248,7 +248,8 @@ std::expected<void, std::string> App::choose_quick_tool(const std::string& word)
     while (rest.starts_with("measure-")) rest.remove_prefix(8);
     const auto kind = measure_tool_of_command("measure." + std::string(rest));
     if (!kind) return fail(unknown);
-    if (page_tool_ != PageTool{ToolFamily::Measure, static_cast<std::uint8_t>(*kind)}) measure_.choose_tool(*kind);
+    if (page_view_.page_tool() != PageTool{ToolFamily::Measure, static_cast<std::uint8_t>(*kind)})
+      measure_.choose_tool(*kind);
     return done();
   }
   if (rest.starts_with("custom-stamp-")) {

@@ -12,7 +12,7 @@ void App::invoke_command(std::string_view id) {
     return;
   }
   if (open_built_catalogue_item(id)) return;
-  set_status(catalogue_availability_notice(id));
+  workspace_.set_status(catalogue_availability_notice(id));
 }
 
 bool App::open_built_catalogue_item(std::string_view id) {

@@ -43,37 +43,11 @@ std::string_view stamp_kind_word(std::optional<edit::StampKind> stamp) {
 
 }  // namespace
 
-const DocumentTab* App::active_tab() const {
-  if (!active_tab_ || *active_tab_ >= tabs_.size()) return nullptr;
-  return &tabs_[*active_tab_];
-}
-
-DocumentTab* App::active_tab() {
-  if (!active_tab_ || *active_tab_ >= tabs_.size()) return nullptr;
-  return &tabs_[*active_tab_];
-}
-
-std::optional<std::uint64_t> App::active_document() const {
-  if (const DocumentTab* tab = active_tab()) return tab->document_id;
-  return std::nullopt;
-}
-
-std::vector<std::uint64_t> App::target_pages() const {
-  // The organizer's selection is the tab's page selection.
-  return organizer_.target_pages();
-}
-
-bool App::enablement_allowed(EnablementClass kind, std::optional<std::uint64_t> document) const {
-  engine::CommandSpec gate;
-  gate.enablement.kind = kind;
-  return engine_.command_available(gate, document);
-}
-
 bool App::command_enabled(const engine::CommandSpec& command) const {
   if (const auto combine = combine_.history_gate(command)) return *combine;
-  if (!engine_.command_available(command, active_document())) return false;
+  if (!engine_.command_available(command, workspace_.active_document())) return false;
   // The cover page shows only in the two-page layout.
-  const DocumentTab* tab = active_tab();
+  const DocumentTab* tab = workspace_.active_tab();
   return command.enablement.kind != EnablementClass::CoverPageLayout ||
          (tab != nullptr && tab->view.page_layout == PageLayout::TwoUp);
 }
@@ -85,15 +59,15 @@ void App::refuse(const engine::CommandSpec& command) {
     // Refused security changes say whether the document is restricted or simply not protected.
     engine::CommandSpec full_access;
     full_access.enablement.kind = EnablementClass::FullAccess;
-    set_status(std::string(
-        ui::tr(engine_.command_available(full_access, active_document())
+    workspace_.set_status(std::string(
+        ui::tr(engine_.command_available(full_access, workspace_.active_document())
                    ? "This document isn't password-protected"
                    : "Only the document's owner can change its security (open it with the permissions password)")));
     return;
   }
   // The kind word is translated on its own before it fills the translated template.
   const std::string_view kind_word = ui::tr(stamp_kind_word(command.enablement.stamp));
-  set_status(ui::fill_placeholders(ui::tr(refusal_notice(kind, tab_active)), {{"kind", kind_word}}));
+  workspace_.set_status(ui::fill_placeholders(ui::tr(refusal_notice(kind, tab_active)), {{"kind", kind_word}}));
 }
 
 bool App::dispatch_command(std::string_view id) {
@@ -104,7 +78,7 @@ bool App::dispatch_command(std::string_view id) {
     return false;
   }
   if (!run_action(*command)) {
-    set_status(std::string(command->label) + " isn't available in this version yet");
+    workspace_.set_status(std::string(command->label) + " isn't available in this version yet");
   }
   return true;
 }
@@ -117,7 +91,7 @@ bool App::run_action(const engine::CommandSpec& command) {
   if (home_.run_command(command)) return true;
   // View commands.
   if (chrome_area_.run_command(command)) return true;
-  if (run_view_command(command)) return true;
+  if (page_view_.run_view_command(command)) return true;
   if (measure_.run_command(command)) return true;
   if (comment_tools_.run_command(command)) return true;
   if (form_page_.run_command(command)) return true;
@@ -165,13 +139,13 @@ bool App::run_document_command(const engine::CommandSpec& command) {
   } else if (id == "edit.redo") {
     redo();
   } else if (id == "page.rotate") {
-    apply_edit(EditOperation::RotatePages{target_pages(), 90});
+    workspace_.apply_edit(EditOperation::RotatePages{workspace_.target_pages(), 90});
   } else if (id == "page.rotate_ccw") {
-    apply_edit(EditOperation::RotatePages{target_pages(), -90});
+    workspace_.apply_edit(EditOperation::RotatePages{workspace_.target_pages(), -90});
   } else if (id == "page.delete") {
-    apply_edit(EditOperation::DeletePages{target_pages()});
+    workspace_.apply_edit(EditOperation::DeletePages{workspace_.target_pages()});
   } else if (id == "page.duplicate") {
-    apply_edit(EditOperation::DuplicatePages{target_pages()});
+    workspace_.apply_edit(EditOperation::DuplicatePages{workspace_.target_pages()});
   } else if (id == "page.insert_blank") {
     insert_blank_page();
   } else {
@@ -182,8 +156,8 @@ bool App::run_document_command(const engine::CommandSpec& command) {
 
 // A blank page after the last target page, of that page's size as the view shows it.
 void App::insert_blank_page() {
-  const std::vector<std::uint64_t> pages = target_pages();
-  const auto id = active_document();
+  const std::vector<std::uint64_t> pages = workspace_.target_pages();
+  const auto id = workspace_.active_document();
   const engine::DocumentSession* session = id ? engine_.find(*id) : nullptr;
   if (pages.empty() || session == nullptr) return;
   const std::uint64_t last = pages.back();
@@ -191,7 +165,7 @@ void App::insert_blank_page() {
   const auto& page = session->inspection.pages[last];
   const engine::PageSize size{std::max(1.0, std::abs(double(page.width))),
                               std::max(1.0, std::abs(double(page.height)))};
-  apply_edit(EditOperation::InsertBlankPage{last + 1, size});
+  workspace_.apply_edit(EditOperation::InsertBlankPage{last + 1, size});
 }
 
 nlohmann::json App::command_rows() {

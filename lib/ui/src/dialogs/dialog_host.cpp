@@ -169,7 +169,7 @@ void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
   if (outcome.page_boxes) document_dialogs_.apply_page_boxes();
   if (outcome.field_properties) form_data_.apply_field_properties();
   if (outcome.link_properties) document_dialogs_.apply_link_properties();
-  if (outcome.number_pages && outcome.number_pages_edit) (void)apply_edit(*outcome.number_pages_edit);
+  if (outcome.number_pages && outcome.number_pages_edit) (void)workspace_.apply_edit(*outcome.number_pages_edit);
   if (outcome.properties) document_dialogs_.apply_properties();
   if (outcome.extract) page_files_.extract_pages();
   if (outcome.split) page_files_.split_document(*outcome.split);

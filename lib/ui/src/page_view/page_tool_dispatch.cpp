@@ -1,24 +1,47 @@
 // The page view's pointer goes to the area that owns the active tool; the overlays of every area
-// are painted over the pages in the order below (later ones on top).
+// are painted over the pages in the order below (later ones on top). The view's own rectangle
+// tools are here too: marquee zoom zooms onto the dragged area, the snapshot tool renders it and
+// puts the picture on the clipboard.
 #include <imgui.h>
 
-#include "app/app.hpp"
+#include <algorithm>
+
+#include "app/clipboard_pictures.hpp"
+#include "comments/comment_tools_area.hpp"
+#include "forms/form_page_area.hpp"
+#include "forms/scripts_area.hpp"
+#include "on_page/content_edit_area.hpp"
+#include "on_page/measure_area.hpp"
+#include "on_page/place_area.hpp"
+#include "page_view/page_view_area.hpp"
 #include "panels/find_highlights.hpp"
+#include "panels/panels_area.hpp"
 #include "panels/view_target_flash.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+#include "review/compare_area.hpp"
+#include "signing/fill_sign_area.hpp"
+#include "signing/signing_area.hpp"
 
 namespace quirelet::gui {
 
-void App::set_page_tool(PageTool tool, std::string command_id) {
+PageViewArea::PageViewArea(Workspace& app, PageViewAreas areas)
+    : app_(app),
+      areas_(areas),
+      tabs_(app.state().tabs),
+      active_tab_(app.state().active_tab),
+      engine_(app.state().engine) {}
+
+void PageViewArea::set_page_tool(PageTool tool, std::string command_id) {
   page_tool_ = tool;
   page_tool_command_ =
       tool.family == ToolFamily::Select || tool.family == ToolFamily::Hand ? std::string() : std::move(command_id);
 }
 
-void App::toggle_page_tool(PageTool tool, std::string command_id) {
+void PageViewArea::toggle_page_tool(PageTool tool, std::string command_id) {
   set_page_tool(page_tool_ == tool ? PageTool{} : tool, std::move(command_id));
 }
 
-std::string App::page_tool_name() const {
+std::string PageViewArea::page_tool_name() const {
   switch (page_tool_.family) {
     case ToolFamily::Select: return "select";
     case ToolFamily::Hand: return "hand";
@@ -27,9 +50,9 @@ std::string App::page_tool_name() const {
   }
 }
 
-bool App::run_page_tool(const PageToolFrame& frame) {
+bool PageViewArea::run_page_tool(const PageToolFrame& frame) {
   // Escape puts any tool down, once the link tool has let go of its selected link.
-  const bool keeps_selection = page_tool_.family == ToolFamily::Link && place_.holds_selection();
+  const bool keeps_selection = page_tool_.family == ToolFamily::Link && areas_.place.holds_selection();
   if (page_tool_.family != ToolFamily::Select && frame.hovered && !keeps_selection &&
       ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
     set_page_tool({}, {});
@@ -37,37 +60,89 @@ bool App::run_page_tool(const PageToolFrame& frame) {
   // The hand only moves the pages (the page view pans with it), so nothing else sees the pointer.
   if (page_tool_.family == ToolFamily::Hand) return true;
   // Each area of on-page tools adds one line here.
-  if (page_tool_.family == ToolFamily::FillSign) return fill_sign_.run_tool(frame);
-  if (page_tool_.family == ToolFamily::SignatureBox) return signing_.run_box_tool(frame);
+  if (page_tool_.family == ToolFamily::FillSign) return areas_.fill_sign.run_tool(frame);
+  if (page_tool_.family == ToolFamily::SignatureBox) return areas_.signing.run_box_tool(frame);
   if ((page_tool_.family == ToolFamily::Select || page_tool_.family == ToolFamily::FormLayout) &&
-      form_page_.run_tool(frame))
+      areas_.form_page.run_tool(frame))
     return true;
   if (page_tool_.family == ToolFamily::ViewArea) {
     handle_area_drag(frame.tab, frame.pages, frame.list);
     return true;
   }
-  if (page_tool_.family == ToolFamily::Measure) return measure_.run_tool(frame);
-  if (page_tool_ == PageTool{ToolFamily::Stamp, kCustomStampKind}) return scripts_.run_custom_stamp_tool(frame);
-  if (place_.run_tool(frame)) return true;
-  if (page_tool_.family == ToolFamily::Comment) return comment_tools_.run_tool(frame);
-  if (page_tool_.family == ToolFamily::Redact) return comment_tools_.run_redact_tool(frame);
-  if (page_tool_.family == ToolFamily::Select && comment_tools_.run_selection(frame)) return true;
-  return content_edit_.run_tool(frame);
+  if (page_tool_.family == ToolFamily::Measure) return areas_.measure.run_tool(frame);
+  if (page_tool_ == PageTool{ToolFamily::Stamp, kCustomStampKind}) return areas_.scripts.run_custom_stamp_tool(frame);
+  if (areas_.place.run_tool(frame)) return true;
+  if (page_tool_.family == ToolFamily::Comment) return areas_.comment_tools.run_tool(frame);
+  if (page_tool_.family == ToolFamily::Redact) return areas_.comment_tools.run_redact_tool(frame);
+  if (page_tool_.family == ToolFamily::Select && areas_.comment_tools.run_selection(frame)) return true;
+  return areas_.content_edit.run_tool(frame);
 }
 
-void App::paint_page_overlays(const PageToolFrame& frame) {
+void PageViewArea::paint_page_overlays(const PageToolFrame& frame) {
   // Each area of on-page tools adds one line here.
-  measure_.paint_overlays(frame);
-  place_.paint_overlays(frame);
-  comment_tools_.paint_overlays(frame);
-  form_page_.paint(frame);
-  content_edit_.paint_overlays(frame);
-  signing_.paint_box(frame);
-  if (const auto doc = panels_.documents.find(frame.tab.document_id); doc != panels_.documents.end())
+  areas_.measure.paint_overlays(frame);
+  areas_.place.paint_overlays(frame);
+  areas_.comment_tools.paint_overlays(frame);
+  areas_.form_page.paint(frame);
+  areas_.content_edit.paint_overlays(frame);
+  areas_.signing.paint_box(frame);
+  if (const auto doc = areas_.panels.documents.find(frame.tab.document_id); doc != areas_.panels.documents.end())
     paint_find_matches(frame, doc->second);
   // Last, over everything the tools drew.
-  compare_.paint_highlights(frame);
-  paint_target_flash(frame, ui_.context());
+  areas_.compare.paint_highlights(frame);
+  paint_target_flash(frame, app_.ui().context());
+}
+
+void PageViewArea::handle_area_drag(DocumentTab& tab, std::span<const std::pair<std::uint64_t, PagePlacement>> pages,
+                                    ImDrawList& list) {
+  const ImGuiIO& io = ImGui::GetIO();
+  const auto page_at = [&](float x, float y) {
+    return std::ranges::find_if(pages, [&](const auto& e) { return e.second.rect.contains(x, y); });
+  };
+  const bool over_page = ImGui::IsWindowHovered() && page_at(io.MousePos.x, io.MousePos.y) != pages.end();
+  if (over_page || area_start_) app_.ui().context().set_cursor(ui::shell::CursorShape::Crosshair);
+  if (io.MouseClicked[0] && over_page) {
+    area_start_ = std::array<float, 2>{io.MousePos.x, io.MousePos.y};
+  }
+  if (!area_start_) return;
+  const ViewRect band{std::min((*area_start_)[0], io.MousePos.x), std::min((*area_start_)[1], io.MousePos.y),
+                      std::max((*area_start_)[0], io.MousePos.x), std::max((*area_start_)[1], io.MousePos.y)};
+  if (io.MouseDown[0]) {
+    list.AddRectFilled({band.x0, band.y0}, {band.x1, band.y1}, IM_COL32(58, 124, 240, 40));
+    list.AddRect({band.x0, band.y0}, {band.x1, band.y1}, IM_COL32(58, 124, 240, 200), 0, 0, 1);
+    return;
+  }
+  const auto start = *std::exchange(area_start_, std::nullopt);
+  const auto page = page_at(start[0], start[1]);
+  if (page == pages.end()) return;
+  const auto a = screen_to_display(page->second, band.x0, band.y0);
+  const auto b = screen_to_display(page->second, band.x1, band.y1);
+  const std::array<float, 4> on_page{std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[0], b[0]),
+                                     std::max(a[1], b[1])};
+  if (page_tool_.kind == kSnapshotKind) {
+    if (on_page[2] - on_page[0] < 2 || on_page[3] - on_page[1] < 2) return;
+    auto copied = copy_page_area(tab, page->first, on_page);
+    app_.set_status(
+        copied ? ui::fill_placeholders(ui::tr("The selected area has been copied ({w} \u00d7 {h} pixels)"),
+                                       {{"w", std::to_string(copied->first)}, {"h", std::to_string(copied->second)}})
+               : ui::fill_placeholders(ui::tr("Couldn't take the snapshot: {e}"), {{"e", copied.error()}}));
+  } else if (page_tool_.kind == kMarqueeZoomKind) {
+    if (band.width() < 6 || band.height() < 6) {
+      tab.set_zoom(std::min(tab.view.zoom * 1.5F, kMaxZoom), {(band.x0 + band.x1) / 2, (band.y0 + band.y1) / 2});
+    } else {
+      tab.zoom_to_rect(band);
+    }
+  }
+}
+
+std::expected<std::pair<std::uint32_t, std::uint32_t>, std::string> PageViewArea::copy_page_area(
+    const DocumentTab& tab, std::uint64_t page, std::array<float, 4> rect) {
+  const std::optional<float> ppp =
+      last_pixels_per_point_ > 0 ? std::optional(last_pixels_per_point_) : std::optional<float>();
+  auto copied = copy_page_area_image(engine_, tab, page, {rect[0], rect[1], rect[2], rect[3]}, ppp);
+  // What the clipboard received, by its size, for the window's state report.
+  if (copied) snapshot_ = render::Pixmap{{}, copied->first, copied->second};
+  return copied;
 }
 
 }  // namespace quirelet::gui

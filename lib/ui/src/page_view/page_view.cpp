@@ -10,11 +10,13 @@
 #include <cmath>
 #include <utility>
 
-#include "app/app.hpp"
 #include "banners/document_banner_host.hpp"
+#include "home/home_area.hpp"
 #include "page_view/middle_pan.hpp"
+#include "page_view/page_links.hpp"
 #include "page_view/page_paint.hpp"
 #include "page_view/page_text_keeping.hpp"
+#include "page_view/page_view_area.hpp"
 #include "page_view/text_selection.hpp"
 #include "panels/search_hits.hpp"
 #include "quirelet/ui/kit/containers.hpp"
@@ -188,7 +190,7 @@ bool follow_canvas_gesture(PageViewState& view, const ImGuiWindow* window, const
 
 }  // namespace
 
-void App::draw_page_view(ui::shell::Context& context) {
+void PageViewArea::draw(ui::shell::Context& context, std::uint64_t frame) {
   const auto started = std::chrono::steady_clock::now();
   if (last_view_frame_) {
     view_stats_.record_interval(std::chrono::duration<double, std::milli>(started - *last_view_frame_).count());
@@ -198,13 +200,14 @@ void App::draw_page_view(ui::shell::Context& context) {
   DocumentTab& tab = tabs_[*active_tab_];
   engine::DocumentSession* session = engine_.find(tab.document_id);
   if (session == nullptr || session->inspection.pages.empty()) return;
-  page_view_drawn_frame_ = frames_;
+  drawn_frame_ = frame;
   follow_document(tab, *session);
   {
     const BannerEffects banner =
-        draw_document_banner(ui_, chrome_palette(), tab.banner, home_.settings().highlight_fields, *session);
-    if (banner.signature_panel) dispatch_command("sign.panel");
-    if (banner.properties) dialogs_.open = ModalDialog{ModalDialog::Kind::Properties, std::uint8_t(*banner.properties)};
+        draw_document_banner(app_.ui(), app_.palette(), tab.banner, areas_.home.settings().highlight_fields, *session);
+    if (banner.signature_panel) app_.dispatch_command("sign.panel");
+    if (banner.properties)
+      app_.open_dialog(ModalDialog{ModalDialog::Kind::Properties, std::uint8_t(*banner.properties)});
   }
   PageViewState& view = tab.view;
   const std::vector<PageExtent> extents = page_extents(*session);
@@ -269,7 +272,7 @@ void App::draw_page_view(ui::shell::Context& context) {
   node.role = ui::kit::Role::GenericContainer;
   node.label = "Pages";
   node.bounds = ui::kit::Bounds{canvas.x0, canvas.y0, canvas.x1, canvas.y1};
-  const ui::kit::ContainerScope container(ui_, std::move(node));
+  const ui::kit::ContainerScope container(app_.ui(), std::move(node));
   ImGuiWindow* window = ImGui::GetCurrentWindow();
   const bool held_back = follow_canvas_gesture(view, window, io);
   if (!held_back) follow_middle_pan(view, window, io, page_tool_.family == ToolFamily::Hand, context.window_focused());
@@ -316,7 +319,7 @@ void App::draw_page_view(ui::shell::Context& context) {
     const PagePlacement placement{r, extents[page], view.view_rotation};
     placements.emplace_back(page, placement);
     if (const auto error = view.render_errors.find(page); error != view.render_errors.end()) {
-      paint_error(ui_, list, r, error->second);
+      paint_error(app_.ui(), list, r, error->second);
     } else {
       const PageExtent display{std::max(extents[page].width, 1.0F), std::max(extents[page].height, 1.0F)};
       const PageCover cover = page_cover(display, in.render_scale, in.key, in.max_texture);
@@ -348,9 +351,9 @@ void App::draw_page_view(ui::shell::Context& context) {
   }
   const PageToolFrame tool_frame{tab, *session, placements, list, in.now, ImGui::IsWindowHovered()};
   paint_page_overlays(tool_frame);
-  page_links_.hover_tip().reset();
+  areas_.links.hover_tip().reset();
   const bool pointer_free = !view.pan_state.busy && !held_back;
-  const bool over_link = pointer_free && page_links_.handle_links(tab, *session, placements);
+  const bool over_link = pointer_free && areas_.links.handle_links(tab, *session, placements);
   // Over a link only text selection gives way; every other tool still gets the pointer.
   if (pointer_free && (!over_link || page_tool_.family != ToolFamily::Select) && !run_page_tool(tool_frame)) {
     handle_text_pointer(view, placements, in.now);
@@ -362,8 +365,8 @@ void App::draw_page_view(ui::shell::Context& context) {
       view.page_edges = PageEdges{laid.page, laid.rect.y0 >= viewport.y0 - 0.5F, laid.rect.y1 <= viewport.y1 + 0.5F};
     }
   }
-  if (pointer_free) page_menu_.open(tab, *session, placements);
-  page_menu_.draw(tab, *session);
+  if (pointer_free) areas_.menu.open(tab, *session, placements);
+  areas_.menu.draw(tab, *session);
   view.scroll_y = window->Scroll.y;
   view.scroll_max_y = window->ScrollMax.y;
   ImGui::EndChild();
@@ -399,8 +402,8 @@ void App::draw_page_view(ui::shell::Context& context) {
   view.wanted_requests = std::move(wishes);
   view.visible_pages = std::move(shown);
   pump_render_requests(context);
-  page_links_.draw_hover_tip();
-  page_links_.draw_address_prompt();
+  areas_.links.draw_hover_tip();
+  areas_.links.draw_address_prompt();
   view_stats_.record_frame(
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
 }

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "app/app.hpp"
+#include "page_view/page_view_area.hpp"
 #include "page_view/schedule_plan.hpp"
 #include "panels/search_hits.hpp"
 #include "quirelet/base/log.hpp"
@@ -129,7 +129,7 @@ void drain_inactive(DocumentTab& tab, engine::DocumentSession& session) {
 
 }  // namespace
 
-void App::pump_render_requests(ui::shell::Context& context) {
+void PageViewArea::pump_render_requests(ui::shell::Context& context) {
   for (std::size_t i = 0; i < tabs_.size(); ++i) {
     if (active_tab_ == i) continue;
     if (engine::DocumentSession* session = engine_.find(tabs_[i].document_id)) drain_inactive(tabs_[i], *session);

@@ -4,13 +4,18 @@
 #include <charconv>
 #include <cmath>
 
-#include "app/app.hpp"
 #include "app/document_options.hpp"
 #include "home/home_frames.hpp"
+#include "page_dialogs/organizer_area.hpp"
+#include "page_view/page_links.hpp"
+#include "page_view/page_view_area.hpp"
 #include "page_view/text_selection.hpp"
+#include "page_view/visible_content.hpp"
+#include "panels/panels_area.hpp"
 #include "panels/search_hits.hpp"
 #include "panels/target_flash.hpp"
 #include "quirelet/render/page_text_queries.hpp"
+#include "quirelet/render/render_document.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
@@ -79,7 +84,7 @@ json rect_json(const ViewRect& r) {
 
 }  // namespace
 
-json App::document_caches_report() const {
+json PageViewArea::document_caches_report() const {
   // Summed over every tab and every document the panels hold, so that a closed tab's images,
   // textures, texts and thumbnails show as gone (or not) whichever tab is active.
   json view = {{"tabs", tabs_.size()}, {"page_images", 0}, {"tiles", 0},
@@ -96,7 +101,7 @@ json App::document_caches_report() const {
   std::size_t thumbnails = 0;
   std::size_t texts = 0;
   std::uint64_t bytes = 0;
-  for (const auto& [id, doc] : panels_.documents) {
+  for (const auto& [id, doc] : areas_.panels.documents) {
     texts += doc.texts.texts.size();
     for (const auto& [page, thumb] : doc.thumbnails) {
       if (!thumb.texture) continue;
@@ -105,17 +110,17 @@ json App::document_caches_report() const {
     }
   }
   return {{"documents", engine_.sessions.size()},
-          {"organizer", organizer_.caches_report()},
+          {"organizer", areas_.organizer.caches_report()},
           {"view", std::move(view)},
           {"panels",
-           {{"documents", panels_.documents.size()},
+           {{"documents", areas_.panels.documents.size()},
             {"thumbnails", thumbnails},
             {"texts", texts},
             {"thumbnail_bytes", bytes}}},
           {"resident_bytes", resident_bytes()}};
 }
 
-bool App::run_view_command(const engine::CommandSpec& command) {
+bool PageViewArea::run_view_command(const engine::CommandSpec& command) {
   const std::string_view id = command.id;
   if (!active_tab_ || *active_tab_ >= tabs_.size()) return false;
   DocumentTab& tab = tabs_[*active_tab_];
@@ -141,7 +146,7 @@ bool App::run_view_command(const engine::CommandSpec& command) {
     relayout(PageLayout::Single);
   } else if (id == "view.fit_visible") {
     if (auto fitted = fit_visible_content(*active_tab_); !fitted) {
-      set_status(ui::fill_placeholders(ui::tr("Couldn't fit the visible content: {e}"), {{"e", fitted.error()}}));
+      app_.set_status(ui::fill_placeholders(ui::tr("Couldn't fit the visible content: {e}"), {{"e", fitted.error()}}));
     }
   } else if (id == "view.focus_page_input") {
     focus_page_field_ = true;
@@ -149,14 +154,15 @@ bool App::run_view_command(const engine::CommandSpec& command) {
     toggle_page_tool({ToolFamily::ViewArea, kMarqueeZoomKind}, "view.marquee_zoom");
   } else if (id == "edit.snapshot") {
     toggle_page_tool({ToolFamily::ViewArea, kSnapshotKind}, "edit.snapshot");
-    if (page_tool_.family == ToolFamily::ViewArea) set_status("Drag a rectangle around the area to copy");
+    if (page_tool_.family == ToolFamily::ViewArea) app_.set_status("Drag a rectangle around the area to copy");
   } else {
     return false;
   }
   return true;
 }
 
-std::optional<std::expected<void, std::string>> App::set_view_option(const std::string& key, const std::string& value) {
+std::optional<std::expected<void, std::string>> PageViewArea::set_view_option(const std::string& key,
+                                                                              const std::string& value) {
   if (key == "frame_stats") {
     view_stats_.clear_frames();
     reset_home_frames();
@@ -197,7 +203,7 @@ std::optional<std::expected<void, std::string>> App::set_view_option(const std::
   return std::expected<void, std::string>{};
 }
 
-void App::show_search_hit(DocumentTab& tab) {
+void PageViewArea::show_search_hit(DocumentTab& tab) {
   PageViewState& view = tab.view;
   if (!view.current_hit || *view.current_hit >= view.search_hits.size()) return;
   const SearchHit& hit = view.search_hits[*view.current_hit];
@@ -215,7 +221,7 @@ void App::show_search_hit(DocumentTab& tab) {
       DestinationTarget{std::nullopt, DestinationAxis{fraction, view.viewport_size[1] / 3}, hit.page};
 }
 
-nlohmann::json App::page_view_report(const DocumentTab& tab) const {
+nlohmann::json PageViewArea::page_view_report(const DocumentTab& tab) const {
   const PageViewState& view = tab.view;
   const std::optional<TargetFlash>& flash = view.target_flash;
   json errors = json::array();
@@ -304,10 +310,43 @@ nlohmann::json App::page_view_report(const DocumentTab& tab) const {
         {"interval_p95_ms", view_stats_.interval_percentile(95)},
         {"interval_p99_ms", view_stats_.interval_percentile(99)}}},
       {"resident_bytes", resident_bytes()},
-      {"hover_tip", page_links_.hover_tip() ? json(*page_links_.hover_tip()) : json(nullptr)},
+      {"hover_tip", areas_.links.hover_tip() ? json(*areas_.links.hover_tip()) : json(nullptr)},
       {"pending_address",
-       page_links_.pending_address() != nullptr ? json(*page_links_.pending_address()) : json(nullptr)},
-      {"opened_addresses", page_links_.opened_addresses()}};
+       areas_.links.pending_address() != nullptr ? json(*areas_.links.pending_address()) : json(nullptr)},
+      {"opened_addresses", areas_.links.opened_addresses()}};
+}
+
+std::expected<void, std::string> PageViewArea::fit_visible_content(std::size_t index) {
+  DocumentTab& tab = tabs_.at(index);
+  const engine::DocumentSession* session = engine_.find(tab.document_id);
+  if (session == nullptr) return std::unexpected(std::string("no document"));
+  PageViewState& view = tab.view;
+  const auto& pages = session->inspection.pages;
+  float longest = 792;
+  if (tab.current_page < pages.size()) {
+    const float w = pages[tab.current_page].width;
+    const float h = std::isnan(pages[tab.current_page].height) ? w : pages[tab.current_page].height;
+    longest = std::max(w, h);
+  }
+  render::RenderRequest request;
+  request.page = tab.current_page;
+  request.scale = std::clamp(800.0F / longest, 0.1F, 4.0F);
+  auto document = render::RenderDocument::open(session->render_source, session->render_options);
+  const render::RenderResult result = document.run_job(request);
+  if (result.error) return std::unexpected(*result.error);
+  const auto bounds = ink_bounds(result.pixels, result.width, result.height);
+  const auto laid =
+      std::ranges::find_if(view.laid_out, [&](const LaidOutPage& p) { return p.page == tab.current_page; });
+  if (!bounds || laid == view.laid_out.end()) {
+    view.fit_mode = FitMode::Width;
+    return {};
+  }
+  const VisibleFit fit =
+      fit_to_content(*bounds, view.view_rotation, laid->rect.width(), view.viewport_size[0], view.zoom);
+  view.zoom = fit.zoom;
+  view.fit_mode = FitMode::Custom;
+  view.scroll_target = ScrollTarget{tab.current_page, fit.left, fit.top, 16, 28};
+  return {};
 }
 
 }  // namespace quirelet::gui

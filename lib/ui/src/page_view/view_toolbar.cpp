@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app.hpp"
 #include "chrome/view_menu.hpp"
 #include "page_view/page_navigation.hpp"
+#include "page_view/page_view_area.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
@@ -68,11 +68,11 @@ const char* layout_icon(PageLayout layout) {
 
 }  // namespace
 
-std::optional<std::string_view> App::draw_zoom_menu(DocumentTab& tab) {
+std::optional<std::string_view> PageViewArea::draw_zoom_menu(DocumentTab& tab) {
   std::optional<std::string_view> chosen;
   PageViewState& view = tab.view;
   const auto entry = [&](std::string_view label, bool selected = false) {
-    return ui::kit::selectable_label(ui_, selected, ui::tr(label)).clicked;
+    return ui::kit::selectable_label(app_.ui(), selected, ui::tr(label)).clicked;
   };
   if (entry("Fit to width scrolling")) chosen = "view.fit_width_scrolling";
   if (entry("Fit one full page")) chosen = "view.fit_one_page";
@@ -88,7 +88,7 @@ std::optional<std::string_view> App::draw_zoom_menu(DocumentTab& tab) {
   }
   if (entry("Fit visible")) chosen = "view.fit_visible";
   ImGui::Separator();
-  if (const auto layout = page_display_section(ui_, tab, chrome_palette().text_weak)) chosen = layout;
+  if (const auto layout = page_display_section(app_.ui(), tab, app_.palette().text_weak)) chosen = layout;
   ImGui::Separator();
   if (entry("Read mode")) chosen = "view.read_mode";
   if (entry("Full screen mode")) chosen = "view.full_screen";
@@ -96,18 +96,18 @@ std::optional<std::string_view> App::draw_zoom_menu(DocumentTab& tab) {
   return chosen;
 }
 
-void App::draw_view_toolbar(DocumentTab& tab, const engine::DocumentSession& session) {
+void PageViewArea::draw_view_toolbar(DocumentTab& tab, const engine::DocumentSession& session) {
   PageViewState& view = tab.view;
   const std::uint64_t count = session.inspection.pages.size();
   std::optional<std::string_view> command;
-  const ui::Palette palette = chrome_palette();
+  const ui::Palette palette = app_.palette();
   const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(2, kToolbarSpacing));
   UpwardColumn column;
   // Icon buttons keep their short names; the hover text may add the shortcut.
   const auto icon_button = [&](std::string_view name, std::string_view icon, float size, std::string_view hover) {
     column.place({size, size});
-    const ui::kit::Response r = ui::kit::icon_button(ui_, name, icon, size, false, palette);
-    ui::kit::hover_text(ui_, r, ui::tr(hover));
+    const ui::kit::Response r = ui::kit::icon_button(app_.ui(), name, icon, size, false, palette);
+    ui::kit::hover_text(app_.ui(), r, ui::tr(hover));
     return r;
   };
   const auto button = [&](std::string_view name, std::string_view icon, float size, std::string_view hover) {
@@ -116,9 +116,9 @@ void App::draw_view_toolbar(DocumentTab& tab, const engine::DocumentSession& ses
   const auto text = [&](const std::string& shown, ui::Rgba colour) {
     column.place(ImGui::CalcTextSize(shown.c_str()));
     const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::color(colour));
-    ui::kit::label(ui_, shown);
+    ui::kit::label(app_.ui(), shown);
   };
-  const ui::kit::ContainerScope group(ui_, [&] {
+  const ui::kit::ContainerScope group(app_.ui(), [&] {
     ui::kit::AccessNode node;
     node.id = ImGui::GetID("view_toolbar");
     node.role = ui::kit::Role::GenericContainer;
@@ -157,8 +157,8 @@ void App::draw_view_toolbar(DocumentTab& tab, const engine::DocumentSession& ses
     field.width = kPageFieldWidth;
     field.request_focus = std::exchange(focus_page_field_, false);
     column.place({kPageFieldWidth, ImGui::GetFrameHeight()});
-    const ui::kit::Response typed = ui::kit::text_field(ui_, "Current page", view.page_number_text, field);
-    ui::kit::hover_text(ui_, typed,
+    const ui::kit::Response typed = ui::kit::text_field(app_.ui(), "Current page", view.page_number_text, field);
+    ui::kit::hover_text(app_.ui(), typed,
                         ui::tr("Current page \u2014 type a page number or label (such as iv) and press Enter"));
     // Enter ends the field's editing in the frame it is pressed: losing the keyboard then counts.
     const bool left_field = page_field_focused_ && !typed.has_focus;
@@ -174,7 +174,7 @@ void App::draw_view_toolbar(DocumentTab& tab, const engine::DocumentSession& ses
     }
     page_field_focused_ = typed.has_focus;
   }
-  if (command) (void)dispatch_command(*command);
+  if (command) (void)app_.dispatch_command(*command);
 }
 
 }  // namespace quirelet::gui

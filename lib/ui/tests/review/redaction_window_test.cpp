@@ -317,6 +317,8 @@ TEST_F(ReviewWindow, TheRedactionPageCountsTheMarksAndClearAllTakesThemAway) {
   save_as("cleared.pdf");
   EXPECT_TRUE(marks_of("cleared.pdf").empty());
   EXPECT_NE(text_of("cleared.pdf").find("Gamma"), std::string::npos);
+}
+
 // The redaction tool's page counts the marks and offers to apply or clear them, both buttons
 // waiting for a first mark; Clear all is one step that Undo takes back.
 TEST_F(ReviewWindow, MarkRowCountsTheMarksAndClearsThemInOneStep) {

@@ -1,4 +1,4 @@
-#include "app/state_summary.hpp"
+#include "commands/state_summary.hpp"
 
 #include <array>
 #include <string>

@@ -1,5 +1,5 @@
 // The state report's tool word is the word the quick option takes for the same tool.
-#include "app/state_summary.hpp"
+#include "commands/state_summary.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,302 @@
+// The area context's calls: those on the shared state here, the others handed to the area or
+// the routes that own them.
+#include "app/workspace.hpp"
+
+#include "chrome/chrome_area.hpp"
+#include "combine/combine_area.hpp"
+#include "comments/comment_tools_area.hpp"
+#include "forms/form_data_area.hpp"
+#include "forms/form_page_area.hpp"
+#include "forms/links_forms_area.hpp"
+#include "home/home_area.hpp"
+#include "home/preferences_area.hpp"
+#include "on_page/content_edit_area.hpp"
+#include "page_dialogs/optimize_area.hpp"
+#include "page_dialogs/organizer_area.hpp"
+#include "page_view/page_links.hpp"
+#include "page_view/page_view_area.hpp"
+#include "panels/panels_area.hpp"
+#include "quirelet/engine/edit_rules.hpp"
+#include "quirelet/platform/thread.hpp"
+#include "signing/fill_sign_area.hpp"
+#include "signing/signing_area.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+// Frees the dialog slot unless the answer was queued: a dialog thread that fails before
+// queuing must not keep every later dialog refused.
+class SlotRelease {
+ public:
+  explicit SlotRelease(std::shared_ptr<std::atomic<bool>> busy) : busy_(std::move(busy)) {}
+  ~SlotRelease() {
+    if (busy_) busy_->store(false);
+  }
+  SlotRelease(const SlotRelease&) = delete;
+  SlotRelease& operator=(const SlotRelease&) = delete;
+  SlotRelease(SlotRelease&&) = delete;
+  SlotRelease& operator=(SlotRelease&&) = delete;
+  void keep_claimed() { busy_.reset(); }
+
+ private:
+  std::shared_ptr<std::atomic<bool>> busy_;
+};
+
+}  // namespace
+
+const DocumentTab* Workspace::active_tab() const {
+  if (!state_.active_tab || *state_.active_tab >= state_.tabs.size()) return nullptr;
+  return &state_.tabs[*state_.active_tab];
+}
+
+DocumentTab* Workspace::active_tab() {
+  if (!state_.active_tab || *state_.active_tab >= state_.tabs.size()) return nullptr;
+  return &state_.tabs[*state_.active_tab];
+}
+
+std::optional<std::uint64_t> Workspace::active_document() const {
+  if (const DocumentTab* tab = active_tab()) return tab->document_id;
+  return std::nullopt;
+}
+
+std::optional<std::size_t> Workspace::tab_of(std::uint64_t document_id) const {
+  for (std::size_t i = 0; i < state_.tabs.size(); ++i) {
+    if (state_.tabs[i].document_id == document_id) return i;
+  }
+  return std::nullopt;
+}
+
+ui::Palette Workspace::palette() const {
+  return areas().chrome.palette();
+}
+
+const ui::GuiSettings& Workspace::settings() const {
+  return areas().home.settings();
+}
+
+void Workspace::set_status(std::string text) {
+  state_.status = std::move(text);
+  // A new notice is shown for its full time.
+  if (areas_) areas().chrome.state().status_time = 0;
+}
+
+bool Workspace::request_file_dialog(platform::FileDialogKind kind, platform::FileDialogRequest dialog,
+                                    DocumentBinding binding, PickerCallback callback) {
+  DocumentFiles& files = state_.files;
+  if (files.picker_busy->exchange(true)) {
+    set_status("Another file dialog is still open. Finish with it first.");
+    return false;
+  }
+  // The callback moves into the thread only through this holder, so a thread that cannot be
+  // started leaves nothing behind but the holder.
+  auto request = std::make_shared<PickerAnswer>(PickerAnswer{binding, {}, std::move(callback), std::nullopt});
+  auto body = [kind, dialog = std::move(dialog), request, inbox = files.inbox, busy = files.picker_busy,
+               handle = state_.handle]() {
+    SlotRelease release(busy);
+    auto chosen = platform::show_file_dialog(kind, dialog);
+    PickerAnswer answer = std::move(*request);
+    if (chosen) {
+      answer.paths = std::move(*chosen);
+    } else {
+      answer.failure = chosen.error();
+    }
+    inbox->push(std::move(answer));
+    release.keep_claimed();
+    if (handle) handle->request_repaint();
+  };
+  auto thread = platform::Thread::spawn("file-picker", platform::Thread::kDefaultStackSize, std::move(body));
+  if (!thread) {
+    files.picker_busy->store(false);
+    set_status("Couldn't show the file picker. Please try again.");
+    return false;
+  }
+  thread->detach();
+  return true;
+}
+
+DocumentBinding Workspace::binding_of_active_tab() const {
+  const auto id = active_document();
+  if (!id) return {};
+  if (const engine::DocumentSession* session = state_.engine.find(*id)) {
+    return {DocumentBinding::Kind::AtRevision, *id, session->revision};
+  }
+  return {DocumentBinding::Kind::NotHeld, *id, 0};
+}
+
+bool Workspace::apply_edit(const engine::EditOperation& operation) {
+  const auto id = active_document();
+  if (!id) return false;
+  if (auto applied = engine::apply_session_edit(state_.engine, *id, operation); !applied) {
+    set_status(engine::edit_operation_label(operation) + " failed: " + applied.error().describe());
+    return false;
+  }
+  return true;
+}
+
+bool Workspace::enablement_allowed(engine::EnablementClass kind, std::optional<std::uint64_t> document) const {
+  engine::CommandSpec gate;
+  gate.enablement.kind = kind;
+  return state_.engine.command_available(gate, document);
+}
+
+PageTool Workspace::page_tool() const {
+  return areas().page_view.page_tool();
+}
+
+void Workspace::set_page_tool(PageTool tool, std::string command_id) {
+  areas().page_view.set_page_tool(tool, std::move(command_id));
+}
+
+void Workspace::toggle_page_tool(PageTool tool, std::string command_id) {
+  areas().page_view.toggle_page_tool(tool, std::move(command_id));
+}
+
+void Workspace::show_tools_page(std::string_view tool_id) {
+  areas().chrome.show_tools_page(tool_id);
+}
+
+void Workspace::make_comment_style_default(std::uint64_t page, std::uint64_t index) {
+  areas().comment_tools.make_style_default(page, index);
+}
+
+void Workspace::save_signature_mark(bool initials, std::optional<ui::SignatureMark> mark) {
+  ui::GuiSettings& settings = areas().home.settings();
+  (initials ? settings.initials : settings.signature) = std::move(mark);
+}
+
+std::optional<std::string> Workspace::sample_date_language() const {
+  return gui::sample_date_language(state_.engine);
+}
+
+std::vector<std::uint64_t> Workspace::tab_documents() const {
+  std::vector<std::uint64_t> documents;
+  documents.reserve(state_.tabs.size());
+  for (const DocumentTab& tab : state_.tabs) documents.push_back(tab.document_id);
+  return documents;
+}
+
+void Workspace::show_job_progress(std::optional<JobProgress> progress) {
+  areas().chrome.state().job_progress = std::move(progress);
+}
+
+bool Workspace::take_job_cancel_request() {
+  return std::exchange(areas().chrome.state().job_cancel_requested, false);
+}
+
+bool Workspace::optimizer_job_running() const {
+  return areas().optimize.job_running();
+}
+
+std::vector<std::uint64_t> Workspace::selected_pages() const {
+  return areas().organizer.selected_pages();
+}
+
+std::vector<ui::CustomStamp>& Workspace::custom_stamps() {
+  return areas().home.settings().custom_stamps;
+}
+
+void Workspace::go_to_page_of(std::uint64_t document, std::uint64_t page) {
+  const std::optional<std::size_t> tab = tab_of(document);
+  const engine::DocumentSession* session = state_.engine.find(document);
+  if (tab && session != nullptr) state_.tabs[*tab].go_to_page(page, session->inspection.pages.size());
+}
+
+void Workspace::open_address_for_script(std::string_view address) {
+  areas().page_links.request_open_address(address, AddressRequester::Script);
+}
+
+void Workspace::detect_form_fields() {
+  areas().links_forms.detect_form_fields();
+}
+
+void Workspace::open_button_address(std::string_view address) {
+  areas().page_links.request_open_address(address, AddressRequester::Button);
+}
+
+void Workspace::pick_button_icon(const std::string& field) {
+  areas().form_data.pick_button_icon(field);
+}
+
+void Workspace::sign_form_field(std::uint64_t page, std::string field) {
+  areas().signing.open_sign_dialog({page, std::nullopt, std::move(field), false, 2});
+}
+
+std::vector<ui::DigitalIdEntry>& Workspace::digital_ids() {
+  return areas().home.settings().digital_ids;
+}
+
+const std::optional<std::filesystem::path>& Workspace::recovery_folder() const {
+  return areas().home.recovery_folder();
+}
+
+bool Workspace::flush_pending_edits() {
+  if (areas().content_edit.text_box_blocks()) return false;
+  areas().fill_sign.commit_text();
+  return true;
+}
+
+bool Workspace::activate_tab_of(std::uint64_t document) {
+  const auto tab = tab_of(document);
+  if (tab) state_.active_tab = *tab;
+  return tab.has_value();
+}
+
+void Workspace::add_tab_for(std::uint64_t document) {
+  DocumentTab opened;
+  opened.document_id = document;
+  state_.tabs.push_back(std::move(opened));
+  state_.active_tab = state_.tabs.size() - 1;
+}
+
+void Workspace::show_signatures_panel() {
+  areas().panels.side_panel = SidePanel::Signatures;
+}
+
+std::vector<std::uint64_t> Workspace::target_pages() const {
+  // The organizer's selection is the tab's page selection.
+  return areas().organizer.target_pages();
+}
+
+void Workspace::forget_insert_position() {
+  areas().organizer.forget_insert_position();
+}
+
+void Workspace::insert_pages_from_files(const std::vector<std::string>& paths) {
+  areas().organizer.insert_pages_from_files(paths);
+}
+
+bool Workspace::commit_form_entries() {
+  const DocumentTab* tab = active_tab();
+  if (tab == nullptr) return true;
+  for (const engine::EditOperation& op : areas().form_page.take_waiting_edits(tab->document_id)) {
+    if (!apply_edit(op)) return false;
+  }
+  return true;
+}
+
+void Workspace::show_home() {
+  state_.active_tab.reset();
+  areas().combine.hide_screen();
+}
+
+bool Workspace::combine_tab_open() const {
+  return areas().combine.tab_open();
+}
+
+bool Workspace::combine_screen_shown() const {
+  return areas().combine.shown();
+}
+
+void Workspace::show_combine_screen() {
+  areas().combine.show_screen();
+}
+
+void Workspace::close_combine_files() {
+  areas().combine.close_files();
+}
+
+std::optional<std::string>& Workspace::hover_tip() {
+  return areas().page_links.hover_tip();
+}
+
+}  // namespace quirelet::gui

@@ -1,0 +1,130 @@
+#pragma once
+// The page view of the active tab: its pages laid out and drawn, the render requests of every
+// tab, the view toolbar and zoom menu, the view's commands and options, the tool the pointer
+// works with on the pages and its dispatch to the areas of on-page tools, and the page view's
+// part of the state report.
+#include <imgui.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "app/workspace.hpp"
+#include "page_view/page_paint.hpp"
+#include "page_view/page_tool.hpp"
+#include "page_view/view_stats.hpp"
+#include "quirelet/render/render_request.hpp"
+
+namespace quirelet::gui {
+
+class CommentToolsArea;
+class CompareArea;
+class ContentEditArea;
+class FillSignArea;
+class FormPageArea;
+class HomeArea;
+class MeasureArea;
+class OrganizerArea;
+class PageLinksArea;
+class PageMenu;
+class PanelsArea;
+class PlaceArea;
+class ScriptsArea;
+class SigningArea;
+
+// The areas the page view hands the pointer to, paints the overlays of and reports on.
+struct PageViewAreas {
+  PageLinksArea& links;
+  PageMenu& menu;
+  MeasureArea& measure;
+  PlaceArea& place;
+  ScriptsArea& scripts;
+  FormPageArea& form_page;
+  ContentEditArea& content_edit;
+  CommentToolsArea& comment_tools;
+  FillSignArea& fill_sign;
+  SigningArea& signing;
+  CompareArea& compare;
+  PanelsArea& panels;
+  OrganizerArea& organizer;
+  // Its settings keep whether the banner highlights the form fields.
+  HomeArea& home;
+};
+
+class PageViewArea {
+ public:
+  // The view also drains the render services of the tabs not shown, so it sees every tab.
+  PageViewArea(Workspace& app, PageViewAreas areas);
+
+  // Draws the active tab's pages in the space left; `frame` is the window's frame number.
+  void draw(ui::shell::Context& context, std::uint64_t frame);
+  // Whether the pages were drawn in frame `frame`: the tool rail floats over them only then.
+  [[nodiscard]] bool drawn_in(std::uint64_t frame) const noexcept { return drawn_frame_ == frame; }
+  // The view toolbar of the active tab; a choice in it runs its command.
+  void draw_view_toolbar(DocumentTab& tab, const engine::DocumentSession& session);
+  // The page view's commands; false when `command` is not one of them.
+  bool run_view_command(const engine::CommandSpec& command);
+  // None when `key` is not an option of the page view.
+  std::optional<std::expected<void, std::string>> set_view_option(const std::string& key, const std::string& value);
+  [[nodiscard]] nlohmann::json page_view_report(const DocumentTab& tab) const;
+  // What the tabs and panels hold in images, textures, texts and documents, over all tabs.
+  [[nodiscard]] nlohmann::json document_caches_report() const;
+  // Shows the tab's current find hit: its page becomes current and the view scrolls to it.
+  void show_search_hit(DocumentTab& tab);
+  // Zooms the tab's view so that the drawn content of its current page fills the width.
+  std::expected<void, std::string> fit_visible_content(std::size_t tab);
+
+  // The tool the pointer works with on the pages, and the id of the command that chose it
+  // (reported by the control channel). Choosing the active tool again goes back to Select.
+  [[nodiscard]] PageTool page_tool() const noexcept { return page_tool_; }
+  [[nodiscard]] const std::string& page_tool_command() const noexcept { return page_tool_command_; }
+  void set_page_tool(PageTool tool, std::string command_id);
+  void toggle_page_tool(PageTool tool, std::string command_id);
+  // Escape on a gesture: the rectangle being dragged is dropped.
+  void cancel_area_drag() noexcept { area_start_.reset(); }
+  // The pointer's shape after the last frame, for the state report.
+  void note_cursor(ui::shell::CursorShape shape) noexcept { shown_cursor_ = shape; }
+
+  // "select", "marquee_zoom", "snapshot" or the id of the command that chose the tool.
+  [[nodiscard]] std::string page_tool_name() const;
+
+ private:
+  std::optional<std::string_view> draw_zoom_menu(DocumentTab& tab);
+  void pump_render_requests(ui::shell::Context& context);
+  void handle_area_drag(DocumentTab& tab, std::span<const std::pair<std::uint64_t, PagePlacement>> pages,
+                        ImDrawList& list);
+  // Renders a rectangle of a page (display points from its top-left) as the last snapshot.
+  std::expected<std::pair<std::uint32_t, std::uint32_t>, std::string> copy_page_area(const DocumentTab& tab,
+                                                                                     std::uint64_t page,
+                                                                                     std::array<float, 4> rect);
+  // Every area of on-page tools handles the pointer for its own tool family and paints what it
+  // shows over the pages (page_tool_dispatch.cpp).
+  bool run_page_tool(const PageToolFrame& frame);
+  void paint_page_overlays(const PageToolFrame& frame);
+
+  Workspace& app_;
+  PageViewAreas areas_;
+  std::vector<DocumentTab>& tabs_;
+  std::optional<std::size_t>& active_tab_;
+  engine::Engine& engine_;
+  PageTool page_tool_;
+  std::string page_tool_command_;
+  std::optional<std::array<float, 2>> area_start_;
+  std::optional<render::Pixmap> snapshot_;
+  float last_pixels_per_point_ = 0;
+  ViewStats view_stats_;
+  ui::shell::CursorShape shown_cursor_ = ui::shell::CursorShape::Default;
+  std::optional<std::chrono::steady_clock::time_point> last_view_frame_;
+  std::uint64_t drawn_frame_ = 0;
+  bool focus_page_field_ = false;
+  bool page_field_focused_ = false;
+};
+
+}  // namespace quirelet::gui
