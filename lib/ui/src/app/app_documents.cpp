@@ -185,7 +185,7 @@ void App::submit_open_password(std::optional<std::string> password) {
   if (restored && (restored->name != prompt->name || prompt->path)) restored.reset();
   const std::string name = prompt->name;
   if (auto opened = open(prompt->name, prompt->path, prompt->bytes, std::move(password), prompt->activate); !opened) {
-    set_status("Couldn't open " + name + ": " + opened.error());
+    set_status(ui::fill_placeholders(ui::tr("Couldn't open {name}: {e}"), {{"name", name}, {"e", opened.error()}}));
   } else if (files_.password_prompt) {
     // A wrong password asks again; the record waits for the next answer.
     home_.keep_restored_copy(std::move(restored));
@@ -378,9 +378,18 @@ void App::continue_close(PendingClose request, ui::shell::Context* context) {
 }
 
 bool App::save_document_to(std::uint64_t document_id, const std::string& path, bool full_rewrite) {
+  // With the preference on, what Fill & Sign placed becomes part of the pages first, as a step
+  // of its own that undo can take back.
+  if (settings().flatten_fill_sign && engine_.find(document_id) != nullptr) {
+    if (auto flattened = engine::apply_session_edit(engine_, document_id, engine::EditOperation::FlattenFillAndSign{});
+        !flattened) {
+      set_status(flattened.error().describe());
+      return false;
+    }
+  }
   const engine::DocumentSession* session = engine_.find(document_id);
   if (session == nullptr) {
-    set_status("The document was closed before it could be saved.");
+    set_status(std::string(ui::tr("The document was closed before it could be saved.")));
     return false;
   }
   const std::string name = session->display_name;
@@ -388,20 +397,21 @@ bool App::save_document_to(std::uint64_t document_id, const std::string& path, b
   auto bytes = full_rewrite ? engine_.save_full_rewrite(document_id) : engine_.document_bytes(document_id);
   if (!bytes && full_rewrite) bytes = engine_.document_bytes(document_id);
   if (!bytes) {
-    set_status("Couldn't save " + name + ": " + bytes.error().describe());
+    set_status(
+        ui::fill_placeholders(ui::tr("Couldn't save {name}: {e}"), {{"name", name}, {"e", bytes.error().describe()}}));
     return false;
   }
   const auto span = bytes->span();
   const std::string_view view = base::text_view(span);
   if (auto written = ui::shell::write_file_atomically(path, view); !written) {
-    set_status("Couldn't save " + name + ": " + written.error());
+    set_status(ui::fill_placeholders(ui::tr("Couldn't save {name}: {e}"), {{"name", name}, {"e", written.error()}}));
     return false;
   }
   if (auto reloaded = engine_.reload_from_bytes(document_id, *bytes, std::filesystem::path(path)); !reloaded) {
-    set_status("Saved, but reopening failed: " + reloaded.error().describe());
+    set_status(ui::fill_placeholders(ui::tr("Saved, but reopening failed: {e}"), {{"e", reloaded.error().describe()}}));
     return false;
   }
-  set_status("Saved " + display_file_name(path));
+  set_status(ui::fill_placeholders(ui::tr("Saved {name}"), {{"name", display_file_name(path)}}));
   return true;
 }
 
@@ -435,16 +445,25 @@ bool App::apply_edit(const engine::EditOperation& operation) {
   const auto id = active_document();
   if (!id) return false;
   if (auto applied = engine::apply_session_edit(engine_, *id, operation); !applied) {
-    set_status(engine::edit_operation_label(operation) + " failed: " + applied.error().describe());
+    set_status(ui::fill_placeholders(
+        ui::tr("{label} failed: {e}"),
+        {{"label", history_label(engine::edit_operation_label(operation))}, {"e", applied.error().describe()}}));
     return false;
   }
   return true;
+}
+
+// A step back or forth may take the selected comment away or give its place to another: the
+// selection ends with every undo and redo.
+void App::forget_selected_comment() {
+  if (DocumentTab* tab = active_tab()) tab->view.selected_comment.reset();
 }
 
 void App::undo() {
   const auto id = active_document();
   if (!id) return;
   if (auto undone = engine_.undo(*id)) {
+    forget_selected_comment();
     set_status(ui::fill_placeholders(ui::tr("Undid {label}"), {{"label", history_label(*undone)}}));
   } else {
     set_status(undone.error().describe());
@@ -455,6 +474,7 @@ void App::redo() {
   const auto id = active_document();
   if (!id) return;
   if (auto redone = engine_.redo(*id)) {
+    forget_selected_comment();
     set_status(ui::fill_placeholders(ui::tr("Redid {label}"), {{"label", history_label(*redone)}}));
   } else {
     set_status(redone.error().describe());
@@ -468,7 +488,7 @@ void App::revert_to_saved() {
     set_status(reverted.error().describe());
     return;
   }
-  set_status("Reverted to the last saved version");
+  set_status(std::string(ui::tr("Reverted to the last saved version")));
 }
 
 }  // namespace quirelet::gui

@@ -1,9 +1,11 @@
 // File dialogs run on a "file-picker" thread each; their answers wait in the inbox until the
 // next frame takes them and hands each to its callback when it still applies.
 #include <exception>
+#include <string>
 
 #include "app/app.hpp"
 #include "quirelet/platform/thread.hpp"
+#include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -38,7 +40,7 @@ DocumentBinding App::binding_of_active_tab() const {
 bool App::request_file_dialog(platform::FileDialogKind kind, platform::FileDialogRequest dialog,
                               DocumentBinding binding, PickerCallback callback) {
   if (files_.picker_busy->exchange(true)) {
-    set_status("Another file dialog is still open. Finish with it first.");
+    set_status(std::string(ui::tr("Another file dialog is still open. Finish with it first.")));
     return false;
   }
   // The callback moves into the thread only through this holder, so a thread that cannot be
@@ -61,7 +63,7 @@ bool App::request_file_dialog(platform::FileDialogKind kind, platform::FileDialo
   auto thread = platform::Thread::spawn("file-picker", platform::Thread::kDefaultStackSize, std::move(body));
   if (!thread) {
     files_.picker_busy->store(false);
-    set_status("Couldn't show the file picker. Please try again.");
+    set_status(std::string(ui::tr("Couldn't show the file picker. Please try again.")));
     return false;
   }
   thread->detach();
@@ -82,15 +84,16 @@ void App::deliver_picker_answers() {
       revision = session->revision;
     }
     if (!binding_holds(answer.binding, active, revision)) {
-      set_status("The document changed while you were choosing a file, so nothing was changed.");
+      set_status(std::string(ui::tr("The document changed while you were choosing a file, so nothing was changed.")));
       continue;
     }
     try {
       answer.callback(*this, std::move(answer.paths));
     } catch (const std::exception& fault) {
-      set_status(std::string("That didn't work: an internal error stopped it (") + fault.what() + ").");
+      set_status(ui::fill_placeholders(ui::tr("That didn't work: an internal error stopped it ({m})."),
+                                       {{"m", fault.what()}}));
     } catch (...) {
-      set_status("That didn't work: an internal error stopped it (unknown error).");
+      set_status(std::string(ui::tr("That didn't work: an internal error stopped it (unknown error).")));
     }
   }
 }
