@@ -12,6 +12,7 @@
 #include <string>
 
 #include "file_descriptor.hpp"
+#include "quirelet/base/utf.hpp"
 #include "quirelet/platform/secure_random.hpp"
 
 namespace quirelet::platform {
@@ -57,8 +58,8 @@ std::string name_prefix(const std::string& name) {
   return name.substr(0, end);
 }
 
-fs::path temporary_name(const fs::path& folder, const fs::path& target) {
-  return folder / ("." + name_prefix(target.filename().string()) + "." + random_hex16() + ".quirelet-tmp");
+fs::path temporary_name(const fs::path& folder, const fs::path& target, CopyName form) {
+  return folder / copy_file_name(target, form, random_hex16());
 }
 
 // 0 or the errno of the first failed write.
@@ -118,13 +119,13 @@ std::expected<void, FileWriteError> replace_with(const fs::path& temporary, cons
 std::optional<std::expected<void, FileWriteError>> write_unnamed_first(const fs::path& folder, const fs::path& target,
                                                                        Pieces pieces, unsigned mode,
                                                                        std::optional<mode_t> kept_mode,
-                                                                       ExistingFile existing) {
+                                                                       ExistingFile existing, CopyName naming) {
   FileDescriptor copy(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, static_cast<mode_t>(mode)));
   if (copy.fd < 0) return std::nullopt;
   if (const int error = fill_copy(copy.fd, pieces, kept_mode); error != 0) return failed(target, error);
   const std::string self = "/proc/self/fd/" + std::to_string(copy.fd);
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    const fs::path temporary = temporary_name(folder, target);
+    const fs::path temporary = temporary_name(folder, target, naming);
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) != 0) {
       if (errno == EEXIST) continue;
       return std::nullopt;
@@ -136,9 +137,9 @@ std::optional<std::expected<void, FileWriteError>> write_unnamed_first(const fs:
 
 std::expected<void, FileWriteError> write_named_copy(const fs::path& folder, const fs::path& target, Pieces pieces,
                                                      unsigned mode, std::optional<mode_t> kept_mode,
-                                                     ExistingFile existing) {
+                                                     ExistingFile existing, CopyName naming) {
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    const fs::path temporary = temporary_name(folder, target);
+    const fs::path temporary = temporary_name(folder, target, naming);
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd < 0) {
       struct stat info{};
@@ -177,8 +178,16 @@ fs::path followed(const fs::path& target) {
 
 }  // namespace
 
+std::string copy_file_name(const fs::path& target, CopyName form, std::string_view hex) {
+  std::string name = target.filename().string();
+  if (form == CopyName::Tool) return "." + name_prefix(name) + "." + std::string(hex) + ".quirelet-tmp";
+  const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(name.data()), name.size());
+  if (name.empty() || !base::is_valid_utf8(bytes)) name = "save";
+  return "." + name_prefix(name) + ".quirelet-" + std::string(hex) + ".tmp";
+}
+
 std::expected<void, FileWriteError> write_file_atomically(const fs::path& given, Pieces pieces, unsigned mode,
-                                                          ExistingFile existing) {
+                                                          ExistingFile existing, CopyName naming) {
   struct stat info{};
   if (existing == ExistingFile::Keep && ::lstat(given.c_str(), &info) == 0) return failed(given, EEXIST);
   const fs::path target = followed(given);
@@ -190,15 +199,15 @@ std::expected<void, FileWriteError> write_file_atomically(const fs::path& given,
     kept_mode = static_cast<mode_t>(info.st_mode & 0777 & mode);
   }
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  auto written = write_unnamed_first(folder, target, pieces, mode, kept_mode, existing);
-  if (!written) written = write_named_copy(folder, target, pieces, mode, kept_mode, existing);
+  auto written = write_unnamed_first(folder, target, pieces, mode, kept_mode, existing, naming);
+  if (!written) written = write_named_copy(folder, target, pieces, mode, kept_mode, existing, naming);
   if (*written) flush_folder(folder);
   return *written;
 }
 
 std::expected<void, FileWriteError> write_file_atomically(const fs::path& target, std::span<const std::uint8_t> bytes,
-                                                          unsigned mode, ExistingFile existing) {
-  return write_file_atomically(target, std::span(&bytes, 1), mode, existing);
+                                                          unsigned mode, ExistingFile existing, CopyName naming) {
+  return write_file_atomically(target, std::span(&bytes, 1), mode, existing, naming);
 }
 
 std::expected<void, FileWriteError> write_file_unflushed(const fs::path& path, std::span<const std::uint8_t> bytes,

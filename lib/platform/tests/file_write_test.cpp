@@ -3,14 +3,18 @@
 #include "quirelet/platform/file_write.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace quirelet::platform {
 namespace {
@@ -85,6 +89,67 @@ TEST_F(WriteFolder, FailuresNameTheFileAndLeaveNothingBehind) {
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().error, std::errc::no_such_file_or_directory);
   EXPECT_EQ(names(), std::vector<std::string>{"taken"});
+}
+
+// The names the copy took in the folder while it was written, as the file system reported them
+// (a named copy appears and is renamed away).
+std::vector<std::string> copy_names_while(const fs::path& folder, const std::function<void()>& write) {
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  EXPECT_GE(watch, 0);
+  EXPECT_GE(::inotify_add_watch(watch, folder.c_str(), IN_CREATE | IN_MOVED_FROM), 0);
+  write();
+  std::vector<std::string> seen;
+  alignas(inotify_event) char buffer[8192];
+  for (ssize_t got; (got = ::read(watch, buffer, sizeof buffer)) > 0;) {
+    for (char* at = buffer; at < buffer + got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(at);
+      if (event->len > 0 && (event->mask & IN_MOVED_FROM) != 0) seen.emplace_back(event->name);
+      at += sizeof(inotify_event) + event->len;
+    }
+  }
+  ::close(watch);
+  return seen;
+}
+
+bool lower_hex(std::string_view text) {
+  return text.size() == 16 &&
+         std::ranges::all_of(text, [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+TEST_F(WriteFolder, TheCopyIsNamedInTheFormOfItsWriter) {
+  const std::string e_acute = "\xC3\xA9";
+  std::string hundred_accents;
+  for (int i = 0; i < 100; ++i) hundred_accents += e_acute;
+  struct Case {
+    std::string target;
+    CopyName form;
+    std::string before_digits, after_digits;
+  };
+  const Case cases[] = {
+      {"report.pdf", CopyName::Tool, ".report.pdf.", ".quirelet-tmp"},
+      {"report.pdf", CopyName::Window, ".report.pdf.quirelet-", ".tmp"},
+      // Names longer than 128 bytes are cut at the last whole character within them.
+      {hundred_accents, CopyName::Window, "." + hundred_accents.substr(0, 128) + ".quirelet-", ".tmp"},
+      {"a" + hundred_accents, CopyName::Window, ".a" + hundred_accents.substr(0, 126) + ".quirelet-", ".tmp"},
+      // A name that is no UTF-8 text: the window program writes "save" in its place.
+      {"\xFF\xFE.pdf", CopyName::Window, ".save.quirelet-", ".tmp"},
+      {"\xFF\xFE.pdf", CopyName::Tool, ".\xFF\xFE.pdf.", ".quirelet-tmp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    const fs::path target = folder_ / c.target;
+    const auto seen = copy_names_while(folder_, [&] {
+      EXPECT_TRUE(write_file_atomically(target, bytes("whole"), kEveryoneWrites, ExistingFile::Replace, c.form));
+    });
+    ASSERT_EQ(seen.size(), 1u);
+    const std::string& name = seen.front();
+    ASSERT_TRUE(name.starts_with(c.before_digits) && name.ends_with(c.after_digits)) << name;
+    EXPECT_TRUE(lower_hex(std::string_view(name).substr(c.before_digits.size(), 16))) << name;
+    EXPECT_EQ(name.size(), c.before_digits.size() + 16 + c.after_digits.size()) << name;
+    EXPECT_EQ(content(target), "whole");
+    fs::remove(target);
+  }
+  EXPECT_TRUE(names().empty());
 }
 
 }  // namespace

@@ -7,15 +7,16 @@
 #include <cmath>
 
 #include "app/document_shortcuts.hpp"
-#include "commands/state_summary.hpp"
+#include "app/unsaved_prompt.hpp"
 #include "banners/document_banner_host.hpp"
+#include "commands/state_summary.hpp"
 #include "quirelet/ui/control/control_server.hpp"
-#include "quirelet/ui/kit/button_row.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/shell/svg_textures.hpp"
+#include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/interface_fonts.hpp"
 
 namespace quirelet::gui {
@@ -288,16 +289,8 @@ void App::draw_close_prompt(ui::shell::Context& context) {
   std::optional<CloseChoice> choice;
   bool open = true;
   {
-    const ui::kit::ModalScope modal(ui_, "unsaved_changes", "Unsaved changes", open);
-    ui::kit::label(ui_, "Save changes to \u201c" + name + "\u201d before closing?");
-    ui::kit::label(ui_, "Your changes will be lost if you don't save them.");
-    // Right to left: the default, then Cancel, then the choice that loses the changes apart.
-    ImGui::Dummy(ImVec2(0, 14));
-    const ui::kit::RowButton buttons[] = {{"Save", true}, {"Cancel"}, {"Don't save", false, true, 24}};
-    constexpr CloseChoice kChoices[] = {CloseChoice::Save, CloseChoice::Cancel, CloseChoice::DontSave};
-    const int clicked =
-        ui::kit::button_row(ui_, buttons, std::max(420.0F, ImGui::GetContentRegionAvail().x), chrome_palette());
-    if (clicked >= 0) choice = kChoices[clicked];
+    const ui::kit::ModalScope modal(ui_, "unsaved_changes", ui::tr("Unsaved changes"), open);
+    choice = unsaved_changes_prompt(ui_, name, chrome_palette());
     if (!choice && modal.closed_by() != ui::kit::ModalClose::None) choice = CloseChoice::Cancel;
   }
   if (choice) resolve_pending_close(&context, *choice);
@@ -324,6 +317,7 @@ void App::draw_central(ui::kit::Panels& panels, ui::shell::Context& context) {
 void App::layout(ui::shell::Context& context) {
   ui_.begin_frame(context, "Vellumor");
   if (drawn_once_) {
+    show_window_title(context);
     ui::kit::Panels panels(ui_);
     chrome_area_.install_theme(context);
     if (chrome_.full_screen && active_tab_) {
@@ -390,7 +384,9 @@ void App::draw_frame_chrome(ui::kit::Panels& panels, ui::shell::Context& context
   panels_frame_.draw(
       panels, context,
       {chrome_.workspace_mode == WorkspaceMode::Read, active != nullptr && form_page_.preparing(active->document_id),
-       [this](DocumentTab& tab, const engine::DocumentSession& session) { page_view_.draw_view_toolbar(tab, session); }});
+       [this](DocumentTab& tab, const engine::DocumentSession& session) {
+         page_view_.draw_view_toolbar(tab, session);
+       }});
   chrome_area_.draw_tools_panel(panels);
 
   draw_central(panels, context);

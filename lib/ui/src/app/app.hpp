@@ -218,6 +218,11 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // The status line and the progress card (status_notice.cpp).
   void draw_job_progress(ui::shell::Context& context);
   void draw_status_notice(ui::shell::Context& context);
+  // The window's title names the document shown (window_title.cpp); the title last given.
+  void show_window_title(ui::shell::Context& context);
+  std::string window_title_;
+  // Undo and redo end the selection of a comment (app_documents.cpp).
+  void forget_selected_comment();
   // Opens the built screen of a catalogue item the catalogue still marks as planned; false when
   // the item has none (catalogue_items.cpp).
   bool open_built_catalogue_item(std::string_view id);

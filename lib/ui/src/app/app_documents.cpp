@@ -5,8 +5,8 @@
 #endif
 
 #include "app/app.hpp"
-#include "app/history_labels.hpp"
 #include "app/tab_for_file.hpp"
+#include "commands/history_labels.hpp"
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/create/image_intake.hpp"
 #include "quirelet/engine/created_documents.hpp"
@@ -185,7 +185,8 @@ void App::submit_open_password(std::optional<std::string> password) {
   if (restored && (restored->name != prompt->name || prompt->path)) restored.reset();
   const std::string name = prompt->name;
   if (auto opened = open(prompt->name, prompt->path, prompt->bytes, std::move(password), prompt->activate); !opened) {
-    workspace_.set_status("Couldn't open " + name + ": " + opened.error());
+    workspace_.set_status(
+        ui::fill_placeholders(ui::tr("Couldn't open {name}: {e}"), {{"name", name}, {"e", opened.error()}}));
   } else if (files_.password_prompt) {
     // A wrong password asks again; the record waits for the next answer.
     home_.keep_restored_copy(std::move(restored));
@@ -330,9 +331,18 @@ void App::continue_close(PendingClose request, ui::shell::Context* context) {
 }
 
 bool App::save_document_to(std::uint64_t document_id, const std::string& path, bool full_rewrite) {
+  // With the preference on, what Fill & Sign placed becomes part of the pages first, as a step
+  // of its own that undo can take back.
+  if (home_.settings().flatten_fill_sign && engine_.find(document_id) != nullptr) {
+    if (auto flattened = engine::apply_session_edit(engine_, document_id, engine::EditOperation::FlattenFillAndSign{});
+        !flattened) {
+      workspace_.set_status(flattened.error().describe());
+      return false;
+    }
+  }
   const engine::DocumentSession* session = engine_.find(document_id);
   if (session == nullptr) {
-    workspace_.set_status("The document was closed before it could be saved.");
+    workspace_.set_status(std::string(ui::tr("The document was closed before it could be saved.")));
     return false;
   }
   const std::string name = session->display_name;
@@ -340,20 +350,23 @@ bool App::save_document_to(std::uint64_t document_id, const std::string& path, b
   auto bytes = full_rewrite ? engine_.save_full_rewrite(document_id) : engine_.document_bytes(document_id);
   if (!bytes && full_rewrite) bytes = engine_.document_bytes(document_id);
   if (!bytes) {
-    workspace_.set_status("Couldn't save " + name + ": " + bytes.error().describe());
+    workspace_.set_status(
+        ui::fill_placeholders(ui::tr("Couldn't save {name}: {e}"), {{"name", name}, {"e", bytes.error().describe()}}));
     return false;
   }
   const auto span = bytes->span();
   const std::string_view view = base::text_view(span);
   if (auto written = ui::shell::write_file_atomically(path, view); !written) {
-    workspace_.set_status("Couldn't save " + name + ": " + written.error());
+    workspace_.set_status(
+        ui::fill_placeholders(ui::tr("Couldn't save {name}: {e}"), {{"name", name}, {"e", written.error()}}));
     return false;
   }
   if (auto reloaded = engine_.reload_from_bytes(document_id, *bytes, std::filesystem::path(path)); !reloaded) {
-    workspace_.set_status("Saved, but reopening failed: " + reloaded.error().describe());
+    workspace_.set_status(
+        ui::fill_placeholders(ui::tr("Saved, but reopening failed: {e}"), {{"e", reloaded.error().describe()}}));
     return false;
   }
-  workspace_.set_status("Saved " + display_file_name(path));
+  workspace_.set_status(ui::fill_placeholders(ui::tr("Saved {name}"), {{"name", display_file_name(path)}}));
   return true;
 }
 
@@ -383,10 +396,17 @@ void App::ask_save_path(std::uint64_t document_id, std::optional<PendingClose> t
                                  });
 }
 
+// A step back or forth may take the selected comment away or give its place to another: the
+// selection ends with every undo and redo.
+void App::forget_selected_comment() {
+  if (DocumentTab* tab = workspace_.active_tab()) tab->view.selected_comment.reset();
+}
+
 void App::undo() {
   const auto id = workspace_.active_document();
   if (!id) return;
   if (auto undone = engine_.undo(*id)) {
+    forget_selected_comment();
     workspace_.set_status(ui::fill_placeholders(ui::tr("Undid {label}"), {{"label", history_label(*undone)}}));
   } else {
     workspace_.set_status(undone.error().describe());
@@ -397,6 +417,7 @@ void App::redo() {
   const auto id = workspace_.active_document();
   if (!id) return;
   if (auto redone = engine_.redo(*id)) {
+    forget_selected_comment();
     workspace_.set_status(ui::fill_placeholders(ui::tr("Redid {label}"), {{"label", history_label(*redone)}}));
   } else {
     workspace_.set_status(redone.error().describe());
@@ -410,7 +431,7 @@ void App::revert_to_saved() {
     workspace_.set_status(reverted.error().describe());
     return;
   }
-  workspace_.set_status("Reverted to the last saved version");
+  workspace_.set_status(std::string(ui::tr("Reverted to the last saved version")));
 }
 
 }  // namespace quirelet::gui

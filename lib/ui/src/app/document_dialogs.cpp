@@ -1,8 +1,10 @@
 // The answers of the file dialogs wait in the inbox until the next frame takes them and hands
 // each to its callback when it still applies.
 #include <exception>
+#include <string>
 
 #include "app/app.hpp"
+#include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
 
@@ -20,15 +22,17 @@ void App::deliver_picker_answers() {
       revision = session->revision;
     }
     if (!binding_holds(answer.binding, active, revision)) {
-      workspace_.set_status("The document changed while you were choosing a file, so nothing was changed.");
+      workspace_.set_status(
+          std::string(ui::tr("The document changed while you were choosing a file, so nothing was changed.")));
       continue;
     }
     try {
       answer.callback(*this, std::move(answer.paths));
     } catch (const std::exception& fault) {
-      workspace_.set_status(std::string("That didn't work: an internal error stopped it (") + fault.what() + ").");
+      workspace_.set_status(ui::fill_placeholders(ui::tr("That didn't work: an internal error stopped it ({m})."),
+                                                  {{"m", fault.what()}}));
     } catch (...) {
-      workspace_.set_status("That didn't work: an internal error stopped it (unknown error).");
+      workspace_.set_status(std::string(ui::tr("That didn't work: an internal error stopped it (unknown error).")));
     }
   }
 }

@@ -4,6 +4,7 @@
 
 #include "chrome/chrome_area.hpp"
 #include "combine/combine_area.hpp"
+#include "commands/history_labels.hpp"
 #include "comments/comment_tools_area.hpp"
 #include "forms/form_data_area.hpp"
 #include "forms/form_page_area.hpp"
@@ -18,6 +19,7 @@
 #include "panels/panels_area.hpp"
 #include "quirelet/engine/edit_rules.hpp"
 #include "quirelet/platform/thread.hpp"
+#include "quirelet/ui/text/lookup.hpp"
 #include "signing/fill_sign_area.hpp"
 #include "signing/signing_area.hpp"
 
@@ -84,7 +86,7 @@ bool Workspace::request_file_dialog(platform::FileDialogKind kind, platform::Fil
                                     DocumentBinding binding, PickerCallback callback) {
   DocumentFiles& files = state_.files;
   if (files.picker_busy->exchange(true)) {
-    set_status("Another file dialog is still open. Finish with it first.");
+    set_status(std::string(ui::tr("Another file dialog is still open. Finish with it first.")));
     return false;
   }
   // The callback moves into the thread only through this holder, so a thread that cannot be
@@ -107,7 +109,7 @@ bool Workspace::request_file_dialog(platform::FileDialogKind kind, platform::Fil
   auto thread = platform::Thread::spawn("file-picker", platform::Thread::kDefaultStackSize, std::move(body));
   if (!thread) {
     files.picker_busy->store(false);
-    set_status("Couldn't show the file picker. Please try again.");
+    set_status(std::string(ui::tr("Couldn't show the file picker. Please try again.")));
     return false;
   }
   thread->detach();
@@ -127,7 +129,9 @@ bool Workspace::apply_edit(const engine::EditOperation& operation) {
   const auto id = active_document();
   if (!id) return false;
   if (auto applied = engine::apply_session_edit(state_.engine, *id, operation); !applied) {
-    set_status(engine::edit_operation_label(operation) + " failed: " + applied.error().describe());
+    set_status(ui::fill_placeholders(
+        ui::tr("{label} failed: {e}"),
+        {{"label", history_label(engine::edit_operation_label(operation))}, {"e", applied.error().describe()}}));
     return false;
   }
   return true;

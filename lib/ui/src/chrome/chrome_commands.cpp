@@ -94,6 +94,9 @@ nlohmann::json ChromeArea::report() const {
       {"workspace_mode", mode},
       {"tools_panel_open", state_.tools_panel_open && state_.workspace_mode != WorkspaceMode::Read},
       {"tools_panel_tool", state_.tools_panel_tool ? nlohmann::json(*state_.tools_panel_tool) : nullptr},
+      // What the panel shows, in the words a diagnosis prints it: AllTools, or Tool("id").
+      {"tools_panel_content",
+       state_.tools_panel_tool ? "Tool(" + nlohmann::json(*state_.tools_panel_tool).dump() + ")" : "AllTools"},
       {"palette_query", state_.palette_query},
       {"theme", theme_choice(state_.theme).key},
       {"theme_preference", theme_choice(state_.theme).key},

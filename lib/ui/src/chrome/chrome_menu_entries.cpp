@@ -1,6 +1,6 @@
 #include "chrome/chrome_menu_entries.hpp"
 
-#include "app/history_labels.hpp"
+#include "commands/history_labels.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {

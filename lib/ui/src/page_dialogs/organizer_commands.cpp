@@ -160,12 +160,13 @@ void OrganizerArea::copy_or_cut_pages(bool cut) {
 }
 
 void OrganizerArea::paste_pages() {
-  const auto id = document_of(app_);
-  if (!id) return;
+  // An empty clipboard is worth saying even with no document open.
   if (!state_.clipboard) {
-    app_.set_status("Copy or cut pages first");
+    app_.set_status(std::string(ui::tr("Copy or cut pages first")));
     return;
   }
+  const auto id = document_of(app_);
+  if (!id) return;
   const std::vector<std::uint64_t> targets = target_pages();
   if (targets.empty()) return;
   const PageClipboard& clip = *state_.clipboard;

@@ -8,7 +8,9 @@ namespace quirelet::ui::shell {
 std::expected<void, std::string> write_file_atomically(const std::filesystem::path& target, std::string_view bytes,
                                                        unsigned mode) {
   if (!target.has_filename()) return std::unexpected(std::string("not a file name"));
-  if (auto written = platform::write_file_atomically(target, base::byte_view(bytes), mode); !written) {
+  if (auto written = platform::write_file_atomically(target, base::byte_view(bytes), mode,
+                                                     platform::ExistingFile::Replace, platform::CopyName::Window);
+      !written) {
     return std::unexpected(written.error().path.string() + ": " + written.error().error.message());
   }
   return {};

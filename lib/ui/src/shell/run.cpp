@@ -400,6 +400,9 @@ class Window {
     context_.shown_cursor_ = shape;
     cursors_.apply(window_, shape);
     if (const auto wanted = std::exchange(context_.full_screen_request_, std::nullopt)) apply_full_screen(*wanted);
+    if (const auto title = std::exchange(context_.title_request_, std::nullopt)) {
+      glfwSetWindowTitle(window_, title->c_str());
+    }
     if (std::exchange(context_.drag_request_, false)) start_drag(io);
     follow_drag(io);
     if (const auto wanted = std::exchange(context_.maximise_request_, std::nullopt)) apply_maximised(*wanted);

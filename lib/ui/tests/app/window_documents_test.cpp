@@ -348,6 +348,51 @@ TEST_F(WindowDocuments, RevertThrowsTheChangesAwayAndAFailedSaveKeepsThem) {
   EXPECT_FALSE(fs::exists(folder));
 }
 
+TEST_F(WindowDocuments, TheCloseQuestionShortensALongNameAndSpeaksTheInterfaceLanguage) {
+  // 81 characters: shown as its first 59, "…" and its last 20, the whole name on hover.
+  const std::string name = std::string(77, 'q') + ".pdf";
+  fs::copy_file(file(), scratch_.path() / name);
+  EXPECT_EQ(ok({"open", "path=" + (scratch_.path() / name).string()})["opened"], (scratch_.path() / name).string());
+  state_with_page();
+  command("page.rotate");
+  ok({"key", "key=W", R"(modifiers=["command"])"});
+  const std::string shown = name.substr(0, 59) + "\u2026" + name.substr(61);
+  EXPECT_EQ(hover_text_of("Save changes to \u201c" + shown + "\u201d before closing?"), name);
+  EXPECT_TRUE(widget_rect("Your changes will be lost if you don't save them.").has_value());
+  press("Cancel");
+  ASSERT_EQ(ok({"state"})["documents"].size(), 1u);
+  // In German the question and its answers are German, and "Nicht speichern" closes unsaved.
+  ok({"set", "key=language", "value=de"});
+  ok({"key", "key=W", R"(modifiers=["command"])"});
+  EXPECT_TRUE(
+      widget_rect("\u00c4nderungen an \u201e" + shown + "\u201c vor dem Schlie\u00dfen speichern?").has_value());
+  EXPECT_TRUE(widget_rect("Ihre \u00c4nderungen gehen verloren, wenn Sie sie nicht speichern.").has_value());
+  EXPECT_FALSE(widget_rect("Don't save").has_value());
+  press("Nicht speichern");
+  EXPECT_TRUE(documents_when(0).empty());
+}
+
+TEST_F(WindowDocuments, SavingNoticesSpeakTheInterfaceLanguage) {
+  ok({"set", "key=language", "value=de"});
+  const fs::path folder = scratch_.path() / "ordner";
+  fs::create_directory(folder);
+  fs::copy_file(file(), folder / "seite.pdf");
+  EXPECT_EQ(ok({"open", "path=" + (folder / "seite.pdf").string()})["opened"], (folder / "seite.pdf").string());
+  state_with_page();
+  command("page.rotate");
+  ok({"key", "key=S", R"(modifiers=["command"])"});
+  json state = ok({"state"});
+  EXPECT_EQ(state["notice"], "seite.pdf gespeichert");
+  EXPECT_EQ(state["documents"][0]["dirty"], false);
+  command("page.rotate");
+  fs::remove_all(folder);
+  ok({"key", "key=S", R"(modifiers=["command"])"});
+  state = ok({"state"});
+  EXPECT_TRUE(state["notice"].get<std::string>().starts_with("seite.pdf konnte nicht gespeichert werden: "))
+      << state.dump();
+  EXPECT_EQ(state["documents"][0]["dirty"], true);
+}
+
 }  // namespace
 }  // namespace quirelet::gui
 

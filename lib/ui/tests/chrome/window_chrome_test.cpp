@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "quirelet/testing/testing.hpp"
 #include "window_harness.hpp"
@@ -425,6 +428,7 @@ TEST_F(WindowChrome, ToolsPanelOpensToolsAndRunsTheirCommands) {
   click("Measure objects");
   json st = state();
   EXPECT_EQ(st["chrome"]["tools_panel_tool"], "measure");
+  EXPECT_EQ(st["chrome"]["tools_panel_content"], "Tool(\"measure\")");
   // The measuring page has no command list, and without a document only says so.
   EXPECT_TRUE(has("Open a PDF to measure it."));
   EXPECT_FALSE(has("Geospatial location"));
@@ -448,6 +452,7 @@ TEST_F(WindowChrome, ToolsPanelOpensToolsAndRunsTheirCommands) {
   click("Back to all tools");
   st = state();
   EXPECT_TRUE(st["chrome"]["tools_panel_tool"].is_null());
+  EXPECT_EQ(st["chrome"]["tools_panel_content"], "AllTools");
   EXPECT_EQ(st["chrome"]["workspace_mode"], "all");
   click("Edit");
   EXPECT_TRUE(has("Planned for milestone M7"));
@@ -640,6 +645,48 @@ TEST_F(WindowChrome, TheCombineFilesTabComesBackToItsListAndClosesIt) {
   expect_shown(false, false, "closed on show");
   ok({"command", "id=page.combine"});
   EXPECT_TRUE(state()["combine"]["rows"].empty());
+}
+
+TEST_F(WindowChrome, TheWindowTitleNamesTheDocumentShown) {
+  // The title as the window system shows it, once it says `wanted` (it changes after a frame).
+  auto title_becomes = [this](const std::string& wanted) {
+    std::vector<std::string> titles;
+    for (int i = 0; i < 100; ++i) {
+      auto read = server_->window_titles();
+      EXPECT_TRUE(read.has_value()) << (read ? "" : read.error());
+      if (!read) return;
+      titles = *read;
+      if (std::ranges::find(titles, wanted) != titles.end()) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ADD_FAILURE() << "no window titled \"" << wanted << "\" among " << json(titles).dump();
+  };
+  title_becomes("Vellumor");
+  // A document that asks for its own title to be shown goes by that title.
+  testing::PdfBuilder titled;
+  titled.add("<< /Type /Catalog /Pages 2 0 R /ViewerPreferences << /DisplayDocTitle true >> >>");
+  titled.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  titled.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] >>");
+  titled.add("<< /Title ( Quarterly figures ) >>");
+  const fs::path second = scratch_.path() / "figures.pdf";
+  std::ofstream(second, std::ios::binary) << titled.build("/Root 1 0 R /Info 4 0 R");
+  ok({"open", "path=" + file().string()});
+  title_becomes("page.pdf \u2014 Vellumor");
+  ok({"open", "path=" + second.string()});
+  title_becomes("Quarterly figures \u2014 Vellumor");
+  // Clicking the first tab shows its document, and the title follows.
+  click("page.pdf");
+  title_becomes("page.pdf \u2014 Vellumor");
+  // Closing both tabs with Ctrl+W leaves the plain program name.
+  ok({"key", "key=W", "modifiers=[\"command\"]"});
+  title_becomes("Quarterly figures \u2014 Vellumor");
+  ok({"key", "key=W", "modifiers=[\"command\"]"});
+  title_becomes("Vellumor");
+  // The combine screen, chosen from the palette with no document open, names itself.
+  click("Find tools and commands");
+  ok({"type", "text=Combine files"});
+  ok({"key", "key=Enter"});
+  title_becomes("Combine files \u2014 Vellumor");
 }
 
 class WindowChromePalette : public WindowChrome, public ::testing::WithParamInterface<std::pair<int, int>> {};

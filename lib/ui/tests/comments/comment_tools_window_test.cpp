@@ -112,6 +112,14 @@ class CommentToolsWindow : public view_testing::PageViewWindow {
     (void)screenshot("composer-" + std::to_string(composed_++) + ".png");
     ok({"click", "label=Post"});
   }
+  // Two squares drawn with the square tool, the second below the first, and Escape after them.
+  void draw_two_squares() {
+    tool("comment.square");
+    drag({150, 20}, {230, 80});
+    not_a_double_click();
+    drag({150, 100}, {230, 150});
+    ok({"key", "key=Escape"});
+  }
   // The comments of the file as saved now (display space rectangles, top-left origin).
   json saved_comments() {
     ok({"command", "id=file.save"});
@@ -477,14 +485,33 @@ TEST_F(CommentToolsWindow, EscapeLetsGoOfTheSelectedCommentAndBackspaceDeletesIt
   EXPECT_EQ(find_type(saved_comments(), "Square"), nullptr);
 }
 
+TEST_F(CommentToolsWindow, UndoAndRedoLetGoOfTheSelectedComment) {
+  start_page();
+  if (HasFatalFailure() || IsSkipped()) return;
+  draw_two_squares();
+  ASSERT_EQ(view()["tool"], "select");
+  // The first square stays through both steps, and still neither leaves it selected.
+  struct Step {
+    std::string modifiers;
+    bool second_square;  // after the step
+  };
+  for (const Step& step : {Step{R"(["command"])", false}, Step{R"(["command","shift"])", true}}) {
+    SCOPED_TRACE(step.modifiers);
+    not_a_double_click();
+    click({190, 50});
+    ASSERT_FALSE(ok({"state"})["comment_tools"]["selected_comment"].is_null());
+    ok({"key", "key=Z", "modifiers=" + step.modifiers});
+    EXPECT_TRUE(ok({"state"})["comment_tools"]["selected_comment"].is_null());
+    const json comments = saved_comments();
+    EXPECT_NE(find_type(comments, "Square"), nullptr) << comments.dump();
+    EXPECT_EQ(find_type(comments, "Square", 1) != nullptr, step.second_square) << comments.dump();
+  }
+}
+
 TEST_F(CommentToolsWindow, AnEditComposerClosesWhenUndoTakesItsCommentAway) {
   start_page();
   if (HasFatalFailure() || IsSkipped()) return;
-  tool("comment.square");
-  drag({150, 20}, {230, 80});
-  not_a_double_click();
-  drag({150, 100}, {230, 150});
-  ok({"key", "key=Escape"});
+  draw_two_squares();
   // A double click on the second square opens the box for its text.
   click({190, 125}, 2);
   ASSERT_EQ(ok({"state"})["comment_tools"]["composer"]["kind"], "edit_comment");

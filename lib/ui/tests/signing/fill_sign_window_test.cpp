@@ -314,6 +314,26 @@ TEST_F(FillSignWindow, EveryItemLandsWhereItWasClickedAndTheSignaturePadSavesTyp
 
 // The two buttons beside the typed text's field: the check places what was typed, the cross
 // throws it away, also though pressing either takes the keyboard focus from the field.
+TEST_F(FillSignWindow, WithFlatteningOnSavingDrawsTheMarksIntoThePageAsAStepUndoTakesBack) {
+  start_fill_sign(0);
+  ok({"command", "id=sign.fill.check"});
+  click_page(60, 250);
+  // Off: the mark is saved as the comment it is.
+  ok({"key", "key=S", R"(modifiers=["command"])"});
+  ASSERT_EQ(saved_comments().size(), 1u);
+  ok({"set", "key=flatten-fill-sign", "value=true"});
+  ok({"command", "id=sign.fill.cross"});
+  click_page(100, 250);
+  ok({"key", "key=S", R"(modifiers=["command"])"});
+  EXPECT_EQ(ok({"state"})["notice"], "Saved doc.pdf");
+  EXPECT_TRUE(saved_comments().empty()) << "both marks are part of the page now";
+  // The flattening was a step of its own: undo gives the marks back as comments.
+  ok({"key", "key=Z", R"(modifiers=["command"])"});
+  ok({"set", "key=flatten-fill-sign", "value=false"});
+  ok({"key", "key=S", R"(modifiers=["command"])"});
+  EXPECT_EQ(saved_comments().size(), 2u);
+}
+
 TEST_F(FillSignWindow, TheTextFieldsButtonsPlaceOrDiscardWhatWasTyped) {
   start_fill_sign(0);
   // A pointer click in the middle of the button the accessibility tree names so.

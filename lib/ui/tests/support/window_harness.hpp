@@ -40,6 +40,8 @@ class XServer {
   [[nodiscard]] std::expected<void, std::string> focus_back() const;
   // Asks every top-level window of this server to close, as its close button does.
   [[nodiscard]] std::expected<void, std::string> close_windows() const;
+  // The titles of the top-level windows of this server, as the window system shows them.
+  [[nodiscard]] std::expected<std::vector<std::string>, std::string> window_titles() const;
 
  private:
   XServer(pid_t pid, std::string display) : pid_(pid), display_(std::move(display)) {}

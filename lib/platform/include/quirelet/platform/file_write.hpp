@@ -7,6 +7,8 @@
 #include <expected>
 #include <filesystem>
 #include <span>
+#include <string>
+#include <string_view>
 #include <system_error>
 
 namespace quirelet::platform {
@@ -26,20 +28,30 @@ inline constexpr unsigned kOwnerOnly = 0600;
 // with EEXIST (a secret must not be lost to a mistyped path).
 enum class ExistingFile { Replace, Keep };
 
+// How the copy beside the target is named, {name} being the target's file name cut to at most
+// 128 bytes of whole characters and {hex} 16 random lower-case hexadecimal digits:
+// - Tool: ".{name}.{hex}.quirelet-tmp", the form the command-line tools leave;
+// - Window: ".{name}.quirelet-{hex}.tmp", the form the window program leaves, where a name that
+//   is not UTF-8 text is replaced by "save".
+enum class CopyName { Tool, Window };
+
+// The file name of the copy for `target` with the digits `hex`.
+[[nodiscard]] std::string copy_file_name(const std::filesystem::path& target, CopyName form, std::string_view hex);
+
 // Writes `pieces` one after another as the new content of `target`. The copy is written without
-// a name where the file system allows it and named ".{name}.{16 hex digits}.quirelet-tmp" beside
-// the target only once whole ({name} shortened to at most 128 bytes of whole characters), so a
-// killed writer leaves nothing behind. A new file gets `mode`; a file replaced keeps those of
+// a name where the file system allows it and named beside the target (in the form `naming`) only
+// once whole, so a killed writer leaves nothing behind. A new file gets `mode`; a file replaced keeps those of
 // its permissions that `mode` allows. A symbolic link is followed, so the file it names is
 // replaced and the link stays. A target that is no regular file (a device, a pipe) cannot be
 // replaced and is written in place.
 [[nodiscard]] std::expected<void, FileWriteError> write_file_atomically(
     const std::filesystem::path& target, std::span<const std::span<const std::uint8_t>> pieces,
-    unsigned mode = kEveryoneWrites, ExistingFile existing = ExistingFile::Replace);
+    unsigned mode = kEveryoneWrites, ExistingFile existing = ExistingFile::Replace, CopyName naming = CopyName::Tool);
 [[nodiscard]] std::expected<void, FileWriteError> write_file_atomically(const std::filesystem::path& target,
                                                                         std::span<const std::uint8_t> bytes,
                                                                         unsigned mode = kEveryoneWrites,
-                                                                        ExistingFile existing = ExistingFile::Replace);
+                                                                        ExistingFile existing = ExistingFile::Replace,
+                                                                        CopyName naming = CopyName::Tool);
 
 // For a batch of new files (the parts of a split) that take their names only once all are
 // written: each is written in full under a name of the caller's without being flushed, and one

@@ -13,7 +13,8 @@ inline constexpr unsigned kEveryoneReads = 0644;
 inline constexpr unsigned kOwnerOnly = 0600;
 
 // Writes `bytes` as the whole new content of `target` the way platform::write_file_atomically
-// does; on failure "{path}: {error}" (or "not a file name").
+// does, through a copy named ".{name}.quirelet-{16 hex digits}.tmp"; on failure "{path}: {error}"
+// (or "not a file name").
 [[nodiscard]] std::expected<void, std::string> write_file_atomically(const std::filesystem::path& target,
                                                                      std::string_view bytes,
                                                                      unsigned mode = kEveryoneReads);

@@ -111,6 +111,8 @@ class Context {
 
   // Full screen: asked for now, the window changes after this frame.
   void request_full_screen(bool on) noexcept { full_screen_request_ = on; }
+  // The window's title as the window system shows it: given now, it changes after this frame.
+  void set_title(std::string title) { title_request_ = std::move(title); }
   [[nodiscard]] bool full_screen() const noexcept { return full_screen_; }
 
   // The window on the screen, in the window system's units: its top-left corner and its size.
@@ -158,6 +160,7 @@ class Context {
   std::optional<CursorShape> cursor_;
   CursorShape shown_cursor_ = CursorShape::Default;
   std::optional<bool> full_screen_request_;
+  std::optional<std::string> title_request_;
   bool full_screen_ = false;
   std::array<int, 2> window_position_{};
   std::array<int, 2> window_size_{};

@@ -1,4 +1,4 @@
-#include "app/history_labels.hpp"
+#include "commands/history_labels.hpp"
 
 #include <algorithm>
 #include <array>

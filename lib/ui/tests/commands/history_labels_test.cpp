@@ -1,7 +1,7 @@
 // History labels and the undo menu's titles in a translated interface: a label the catalog knows
 // is translated whole, a label naming a field, file or key keeps that name inside the translated
 // words, anything else stays English; the undo and redo titles carry the label.
-#include "app/history_labels.hpp"
+#include "commands/history_labels.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,73 @@
+#include "app/unsaved_prompt.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "app/app.hpp"
+#include "quirelet/base/utf.hpp"
+#include "quirelet/ui/kit/button_row.hpp"
+#include "quirelet/ui/kit/custom_widget.hpp"
+#include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/icons.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+#include "quirelet/ui/theme/font_names.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+constexpr std::size_t kWholeUpTo = 80;
+constexpr std::size_t kHead = 59;
+constexpr std::size_t kTail = 20;
+
+// The question's heading: the save icon and the question, the whole name on hover when the
+// question shows it shortened.
+void prompt_heading(ui::kit::Ui& ui, std::string_view shown, std::string_view full, const ui::Palette& palette) {
+  (void)ui::kit::icon(ui, ui::kit::icon_image("save", 22, palette.icon));
+  ImGui::SameLine();
+  ImFont* font = ui.context().font(ui::kSemiboldFamily, 16);
+  if (font != nullptr) ImGui::PushFont(font);
+  const ui::kit::Response question = ui::kit::label(
+      ui, ui::fill_placeholders(ui::tr("Save changes to \u201c{name}\u201d before closing?"), {{"name", shown}}));
+  if (font != nullptr) ImGui::PopFont();
+  if (shown != full) ui::kit::hover_text(ui, question, full);
+}
+
+}  // namespace
+
+std::string unsaved_prompt_name(std::string_view name) {
+  const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(name.data()), name.size());
+  // Where each character starts, and the end.
+  std::vector<std::size_t> starts;
+  for (std::size_t at = 0; at < bytes.size();) {
+    starts.push_back(at);
+    (void)base::next_code_point(bytes, at);
+  }
+  const std::size_t count = starts.size();
+  if (count <= kWholeUpTo) return std::string(name);
+  return std::string(name.substr(0, starts[kHead])) + "\u2026" + std::string(name.substr(starts[count - kTail]));
+}
+
+std::optional<CloseChoice> unsaved_changes_prompt(ui::kit::Ui& ui, std::string_view name, const ui::Palette& palette) {
+  const float width = std::max(420.0F, ImGui::GetContentRegionAvail().x);
+  prompt_heading(ui, unsaved_prompt_name(name), name, palette);
+  ImGui::Dummy(ImVec2(0, 6));
+  {
+    const ui::kit::StyleColorGuard explanation(ImGuiCol_Text, ui::kit::color(palette.text_secondary));
+    (void)ui::kit::label(ui, ui::tr("Your changes will be lost if you don't save them."));
+  }
+  ImGui::Dummy(ImVec2(0, 14));
+  // Right to left: the default, then Cancel, then the choice that loses the changes apart.
+  const ui::kit::RowButton buttons[] = {
+      {ui::tr("Save"), true}, {ui::tr("Cancel")}, {ui::tr("Don't save"), false, true, 24}};
+  constexpr CloseChoice kChoices[] = {CloseChoice::Save, CloseChoice::Cancel, CloseChoice::DontSave};
+  const int clicked = ui::kit::button_row(ui, buttons, width, palette);
+  if (clicked < 0) return std::nullopt;
+  return kChoices[clicked];
+}
+
+}  // namespace quirelet::gui
