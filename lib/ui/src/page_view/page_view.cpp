@@ -342,8 +342,9 @@ void App::draw_page_view(ui::shell::Context& context) {
   page_links_.hover_tip().reset();
   const bool pointer_free = !view.pan_state.busy && !held_back;
   const bool over_link = pointer_free && page_links_.handle_links(tab, *session, placements);
-  // Over a link only text selection gives way; every other tool still gets the pointer.
-  if (pointer_free && (!over_link || page_tool_.family != ToolFamily::Select) && !run_page_tool(tool_frame)) {
+  // Over a link only text selection gives way; the tools still get the pointer, so a comment
+  // lying over a link is picked instead of the link being followed.
+  if (pointer_free && !run_page_tool(tool_frame) && (!over_link || page_tool_.family != ToolFamily::Select)) {
     handle_text_pointer(view, placements, in.now);
   }
   view.page_edges.reset();

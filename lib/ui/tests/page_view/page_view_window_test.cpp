@@ -199,7 +199,9 @@ TEST_F(PageViewWindow, LinksShowTipsGoToTheirPageAndAskBeforeOpeningAddresses) {
     };
     return "/Annots [" + link("20 20 120 60", "/Dest [8 0 R /XYZ 0 200 0]") +
            link("150 20 280 60", "/A << /S /URI /URI (https://example.com/page) >>") +
-           link("150 70 280 100", "/A << /S /URI /URI (javascript:alert\\(1\\)) >>") + "]";
+           link("150 70 280 100", "/A << /S /URI /URI (javascript:alert\\(1\\)) >>") +
+           link("20 120 120 160", "/Dest [10 0 R /XYZ 0 200 0]") +
+           "<< /Type /Annot /Subtype /Square /Rect [20 120 120 160] /C [1 0 0] >>]";
   };
   start(pages_pdf(4, 300, 200, text_pages, links));
   ok({"set", "key=zoom", "value=100"});
@@ -265,8 +267,19 @@ TEST_F(PageViewWindow, LinksShowTipsGoToTheirPageAndAskBeforeOpeningAddresses) {
             "Ein Link in diesem Dokument wollte eine Adresse öffnen, die Vellumor nicht öffnet: it is a "
             "\u201cjavascript:\u201d address. Aus Dokumenten öffnen sich nur Web-Links (http, https) und E-Mail-Links "
             "(mailto).");
+  // The tip of a page link is translated as a whole, the page's label filled in afterwards.
+  where = at(70, 40);
+  ok({"move", where[0], where[1]});
+  EXPECT_EQ(view()["hover_tip"], "Gehe zu Seite 3");
   ok({"set", "key=language", "value=\"en\""});
   EXPECT_TRUE(view()["opened_addresses"].empty());
+
+  // A comment over a link takes the click: it is selected and the link is not followed.
+  where = at(70, 140);
+  ok({"click", where[0], where[1]});
+  now = ok({"state"});
+  EXPECT_TRUE(now["comment_tools"]["selected_comment"].is_object()) << now["comment_tools"].dump();
+  EXPECT_EQ(view()["page"], 1);
 
   // The page link brings page 3 up.
   where = at(70, 40);
