@@ -131,11 +131,23 @@ void draw_add_pill(ui::kit::Ui& ui, const ui::Palette& palette, Request& request
   const ui::kit::PopupMenuScope menu(ui, "combine_add_menu", more);
   if (!menu.open()) return;
   ImGui::Dummy(ImVec2(220, 0));
-  const std::pair<const char*, Simple> items[] = {{"Add files\u2026", Simple::AddFiles},
-                                                  {"Add folder\u2026", Simple::AddFolder},
-                                                  {"Add folder and subfolders\u2026", Simple::AddFolderTree}};
-  for (const auto& [label, action] : items) {
-    if (ui::kit::menu_entry(ui, ui::tr(label))) request = action;
+  struct AddItem {
+    const char* icon;
+    const char* label;
+    const char* hover;
+    Simple action;
+  };
+  const AddItem items[] = {{"file-plus", "Add files\u2026", nullptr, Simple::AddFiles},
+                           {"folder", "Add folder\u2026", "Every PDF in the folder", Simple::AddFolder},
+                           {"folder-open", "Add folder and subfolders\u2026",
+                            "Every PDF in the folder and the folders inside it", Simple::AddFolderTree}};
+  for (const AddItem& item : items) {
+    const auto entry = ui::kit::icon_label_button(ui, item.icon, ui::tr(item.label), palette, std::string_view());
+    if (item.hover != nullptr) ui::kit::hover_text(ui, entry, ui::tr(item.hover));
+    if (entry.clicked) {
+      request = item.action;
+      ImGui::CloseCurrentPopup();
+    }
   }
 }
 

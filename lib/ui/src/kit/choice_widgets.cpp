@@ -76,7 +76,9 @@ Response icon_before_label(Ui& ui, std::string_view icon, std::string_view label
                            const IconButtonLook& look, const WidgetOptions& options = {}) {
   const ImVec2 size(icon_and_label_width(label, look.padding), look.height);
   const std::string toolkit = std::string(label) + "##" + (options.id.empty() ? std::string(name) : options.id);
-  const Response r = area_button(ui, toolkit, name, size, {.enabled = options.enabled});
+  Response r = area_button(ui, toolkit, name, size, {.enabled = options.enabled});
+  // An off button still senses the pointer, so that it can say why it is off.
+  r.hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled | ImGuiHoveredFlags_AllowWhenOverlapped);
   const ImVec2 min(static_cast<float>(r.rect.x0), static_cast<float>(r.rect.y0));
   const ImVec2 max(static_cast<float>(r.rect.x1), static_cast<float>(r.rect.y1));
   ImDrawList* list = ImGui::GetWindowDrawList();
