@@ -318,6 +318,12 @@ void draw_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineScreen& scre
     if (drag_handle(ui, palette, entry, ImVec2(origin.x, y), dragged.has_value()) && !dragged) dragged = i;
     if (io.MousePos.y >= y && io.MousePos.y < y + kRowHeight && io.MousePos.x >= origin.x) {
       hovered_rows.push_back(i);
+      // Where the dragged row will land: below a row it comes down to, above one it goes up to.
+      if (dragged && *dragged != i) {
+        const float edge = *dragged < i ? y + kRowHeight - 1 : y + 1;
+        ImGui::GetForegroundDrawList()->AddLine(ImVec2(origin.x, edge), ImVec2(origin.x + width, edge),
+                                                ui::kit::color(palette.accent), 2);
+      }
     }
     const float text_y = y + (kRowHeight - ImGui::GetTextLineHeight()) / 2;
     const ImU32 text = ImGui::GetColorU32(ImGuiCol_Text);

@@ -351,7 +351,21 @@ TEST_F(CombineWindow, RowsMoveByTheirGrip) {
   // The grip lies left of the file's name, in a column of its own.
   EXPECT_LE(grip[2].get<double>(), row_rect("file10.pdf")[0].get<double>());
 
-  drag(grip_x, "file10.pdf", "plain.pdf");
+  // Held over a lower row, a blue line along that row's bottom edge shows where the file lands.
+  const json below = row_rect("plain.pdf");
+  const std::string to_y = std::to_string(centre_y(below));
+  ui({"drag", "from=[" + std::to_string(grip_x) + "," + std::to_string(centre_y(row_rect("file10.pdf"))) + "]",
+      "to=[" + std::to_string(grip_x) + "," + to_y + "]", "steps=12", "release=false"});
+  ui({"screenshot", "--out", path("held.png").string()});
+  const auto shot = ui::testing::read_png(path("held.png"));
+  ASSERT_TRUE(shot.has_value());
+  const auto blue = [&](double y) {
+    const auto p = shot->at(static_cast<int>(below[0].get<double>() + 40), static_cast<int>(y));
+    return p[2] > 170 && p[0] < 90;
+  };
+  EXPECT_TRUE(blue(below[3].get<double>() - 1));
+  EXPECT_FALSE(blue(below[1].get<double>() + 1));
+  ui({"click", "x=" + std::to_string(grip_x), "y=" + to_y});
   EXPECT_EQ(names(), (std::vector<std::string>{"file9.pdf", "plain.pdf", "file10.pdf"}));
   drag(grip_x, "file10.pdf", "file9.pdf");
   EXPECT_EQ(names(), (std::vector<std::string>{"file10.pdf", "file9.pdf", "plain.pdf"}));
