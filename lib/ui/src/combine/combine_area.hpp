@@ -34,7 +34,7 @@ class CombineArea {
   // The user's own actions as the settings record keeps them, and back.
   void load_own_actions(const std::vector<ui::SavedAction>& saved);
   [[nodiscard]] std::vector<ui::SavedAction> stored_own_actions() const;
-  // The table's column order as the settings record keeps it, and back.
+  // The table's column order and widths as the settings record keeps them, and back.
   void load_column_order(const ui::CombineColumnLayout& layout);
   void store_column_order(ui::CombineColumnLayout& layout) const;
   [[nodiscard]] bool shown() const;

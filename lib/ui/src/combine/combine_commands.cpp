@@ -131,12 +131,14 @@ void CombineArea::load_column_order(const ui::CombineColumnLayout& layout) {
   for (std::size_t i = 0; i < layout.order.size(); ++i) {
     screen_.columns[i] = static_cast<CombineColumn>(layout.order[i]);
   }
+  screen_.widths = layout.widths;
 }
 
 void CombineArea::store_column_order(ui::CombineColumnLayout& layout) const {
   for (std::size_t i = 0; i < layout.order.size(); ++i) {
     layout.order[i] = static_cast<ui::CombineColumn>(screen_.columns[i]);
   }
+  layout.widths = screen_.widths;
 }
 
 void CombineArea::add_open_documents(const std::vector<std::size_t>& tabs) {

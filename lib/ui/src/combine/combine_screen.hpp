@@ -1,8 +1,10 @@
 #pragma once
 // What the combine screen keeps between frames besides its list: whether it is open and on
 // show, the open unlock popup and the row being dragged.
+#include <array>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "combine/combine_header.hpp"
@@ -27,12 +29,19 @@ struct CombineScreen {
   std::optional<std::size_t> dragged_row;
   // The table's columns left to right, as the user arranged them.
   CombineColumnOrder columns = kDefaultColumnOrder;
+  // The columns' widths by column once the user has dragged an edge; none while the table uses
+  // its own.
+  std::optional<std::array<float, 5>> widths;
+  // The column whose edge is being dragged, with its width when the drag began.
+  std::optional<std::pair<CombineColumn, float>> resizing;
 
-  // Closing the screen empties it; the column order the user chose stays.
+  // Closing the screen empties it; the columns as the user arranged them stay.
   void reset() {
     const CombineColumnOrder kept = columns;
+    const std::optional<std::array<float, 5>> kept_widths = widths;
     *this = CombineScreen();
     columns = kept;
+    widths = kept_widths;
   }
 };
 

@@ -11,10 +11,12 @@
 #include <variant>
 
 #include "combine/combine_area.hpp"
+#include "combine/combine_columns.hpp"
 #include "combine/combine_header.hpp"
 #include "combine/combine_status.hpp"
 #include "home/home_labels.hpp"
 #include "quirelet/ui/kit/access.hpp"
+#include "quirelet/ui/kit/area_button.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
@@ -32,12 +34,9 @@ constexpr ImU32 kRed = IM_COL32(215, 55, 63, 255);
 constexpr ui::Rgba kRedTint{215, 55, 63, 255};
 constexpr ui::Rgba kOrangeTint{230, 134, 25, 255};
 constexpr float kRowHeight = 30;
-// Name, pages, size, modified, warnings; the columns stand in the user's order.
-constexpr float kColumnWidth[] = {300, 80, 100, 160, 220};
 constexpr std::size_t kSizeCell = 2;
 constexpr std::size_t kModifiedCell = 3;
 constexpr std::size_t kWarningsCell = 4;
-constexpr float kRangeX = 860;
 constexpr float kRangeWidth = 140;
 
 struct Click {
@@ -122,7 +121,7 @@ void toolbar_divider() {
 void draw_add_pill(ui::kit::Ui& ui, const ui::Palette& palette, Request& request) {
   const std::string add(ui::tr("Add files\u2026"));
   const std::string more(ui::tr("More ways to add files"));
-  const auto left = ui::kit::pill_button(ui, add, false, palette, enabled_if(true, "combine_add_files"));
+  const auto left = ui::kit::icon_pill_button(ui, "plus", add, false, palette, enabled_if(true, "combine_add_files"));
   ui::kit::hover_text(ui, left, add);
   if (left.clicked) request = Simple::AddFiles;
   ImGui::SameLine(0, 0);
@@ -132,11 +131,23 @@ void draw_add_pill(ui::kit::Ui& ui, const ui::Palette& palette, Request& request
   const ui::kit::PopupMenuScope menu(ui, "combine_add_menu", more);
   if (!menu.open()) return;
   ImGui::Dummy(ImVec2(220, 0));
-  const std::pair<const char*, Simple> items[] = {{"Add files\u2026", Simple::AddFiles},
-                                                  {"Add folder\u2026", Simple::AddFolder},
-                                                  {"Add folder and subfolders\u2026", Simple::AddFolderTree}};
-  for (const auto& [label, action] : items) {
-    if (ui::kit::menu_entry(ui, ui::tr(label))) request = action;
+  struct AddItem {
+    const char* icon;
+    const char* label;
+    const char* hover;
+    Simple action;
+  };
+  const AddItem items[] = {{"file-plus", "Add files\u2026", nullptr, Simple::AddFiles},
+                           {"folder", "Add folder\u2026", "Every PDF in the folder", Simple::AddFolder},
+                           {"folder-open", "Add folder and subfolders\u2026",
+                            "Every PDF in the folder and the folders inside it", Simple::AddFolderTree}};
+  for (const AddItem& item : items) {
+    const auto entry = ui::kit::icon_label_button(ui, item.icon, ui::tr(item.label), palette, std::string_view());
+    if (item.hover != nullptr) ui::kit::hover_text(ui, entry, ui::tr(item.hover));
+    if (entry.clicked) {
+      request = item.action;
+      ImGui::CloseCurrentPopup();
+    }
   }
 }
 
@@ -229,30 +240,47 @@ void cell_node(ui::kit::Ui& ui, const std::string& text, const ui::kit::Bounds& 
   ui.registry().add(std::move(node));
 }
 
-// Where each column starts, left of the window's origin, in the order `columns` gives.
-std::array<float, 5> column_starts(const CombineColumnOrder& columns) {
+// Where each column starts, right of the table's left edge, in the order `columns` gives, and
+// where the last one ends.
+std::pair<std::array<float, 5>, float> column_starts(const CombineColumnOrder& columns,
+                                                     const std::array<float, 5>& widths) {
   std::array<float, 5> starts{};
-  float x = 0;
+  float x = kCombineHandleWidth;
   for (const CombineColumn column : columns) {
     starts[static_cast<std::size_t>(column)] = x;
-    x += kColumnWidth[static_cast<std::size_t>(column)];
+    x += widths[static_cast<std::size_t>(column)];
   }
-  return starts;
+  return {starts, x};
 }
 
-void draw_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineList& list, const CombineColumnOrder& columns,
-                std::optional<std::size_t>& dragged, Request& request) {
+// A row's handle: the grip that drags the row to another place in the list.
+bool drag_handle(ui::kit::Ui& ui, const ui::Palette& palette, const CombineEntry& entry, ImVec2 at, bool dragging) {
+  ImGui::SetCursorScreenPos(at);
+  const auto grip = ui::kit::area_button(ui, "combine-grip" + std::to_string(entry.id), ui::tr("Drag to reorder"),
+                                         ImVec2(kCombineHandleWidth, kRowHeight), {.allow_overlap = true});
+  ui::kit::hover_text(ui, grip, ui::tr("Drag to reorder"));
+  const ImU32 colour = ui::kit::color(grip.hovered || dragging ? palette.text_secondary : palette.text_weak);
+  draw_drag_grip(*ImGui::GetWindowDrawList(), ImVec2(at.x + kCombineHandleWidth / 2, at.y + kRowHeight / 2), colour);
+  return ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left);
+}
+
+void draw_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineScreen& screen, Request& request) {
+  CombineList& list = screen.list;
+  std::optional<std::size_t>& dragged = screen.dragged_row;
   const ImVec2 origin = ImGui::GetCursorScreenPos();
-  const std::array<float, 5> starts = column_starts(columns);
+  const std::array<float, 5> widths = combine_column_widths(screen);
+  const auto [starts, columns_end] = column_starts(screen.columns, widths);
   std::optional<CombineHeaderAction> header;
-  for (const CombineColumn column : columns) {
+  for (const CombineColumn column : screen.columns) {
     const auto index = static_cast<std::size_t>(column);
     const float x = origin.x + starts[index];
-    combine_header_cell(ui, {x, origin.y, x + kColumnWidth[index] - 4, origin.y + kRowHeight}, palette, column,
-                        list.sort(), header);
+    combine_header_cell(ui, {x, origin.y, x + widths[index] - 4, origin.y + kRowHeight}, palette, column, list.sort(),
+                        header);
   }
   if (header) request = *header;
-  ImGui::SetCursorScreenPos(ImVec2(origin.x + kRangeX, origin.y));
+  combine_column_edges(screen, origin.x + kCombineHandleWidth, origin.y, kRowHeight);
+  const float range_x = columns_end;
+  ImGui::SetCursorScreenPos(ImVec2(origin.x + range_x, origin.y));
   ui::kit::label(ui, "Page range");
   const float top = origin.y + kRowHeight + 4;
   const float width = ImGui::GetContentRegionAvail().x;
@@ -274,8 +302,10 @@ void draw_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineList& list, 
     const bool selected = list.selection().contains(entry.id);
     ui::kit::TileOptions options;
     options.selected = selected;
-    const auto row = ui::kit::tile(ui, "row" + std::to_string(entry.id), entry.name,
-                                   {origin.x, y, origin.x + kRangeX - 8, y + kRowHeight}, options);
+    options.draggable = false;
+    const auto row =
+        ui::kit::tile(ui, "row" + std::to_string(entry.id), entry.name,
+                      {origin.x + kCombineHandleWidth, y, origin.x + range_x - 8, y + kRowHeight}, options);
     // The rows follow the window's own colours: striped, the selection in the header colour.
     if (selected) {
       draw.AddRectFilled(ImVec2(origin.x, y), ImVec2(origin.x + width, y + kRowHeight),
@@ -285,9 +315,15 @@ void draw_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineList& list, 
                          ImGui::GetColorU32(ImGuiCol_TableRowBgAlt));
     }
     if (row.clicked) request = Click{i, io.KeyShift, io.KeyCtrl || io.KeySuper};
-    if (row.dragged && !dragged) dragged = i;
+    if (drag_handle(ui, palette, entry, ImVec2(origin.x, y), dragged.has_value()) && !dragged) dragged = i;
     if (io.MousePos.y >= y && io.MousePos.y < y + kRowHeight && io.MousePos.x >= origin.x) {
       hovered_rows.push_back(i);
+      // Where the dragged row will land: below a row it comes down to, above one it goes up to.
+      if (dragged && *dragged != i) {
+        const float edge = *dragged < i ? y + kRowHeight - 1 : y + 1;
+        ImGui::GetForegroundDrawList()->AddLine(ImVec2(origin.x, edge), ImVec2(origin.x + width, edge),
+                                                ui::kit::color(palette.accent), 2);
+      }
     }
     const float text_y = y + (kRowHeight - ImGui::GetTextLineHeight()) / 2;
     const ImU32 text = ImGui::GetColorU32(ImGuiCol_Text);
@@ -312,7 +348,7 @@ void draw_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineList& list, 
       if (c == kSizeCell) ink = ui::kit::color(palette.text_secondary);
       if (c == kModifiedCell) ink = ui::kit::color(entry.modified ? palette.text_secondary : palette.text_weak);
       if (red) ink = kRed;
-      const ImVec4 clip(origin.x + starts[c], y, origin.x + starts[c] + kColumnWidth[c] - 8, y + kRowHeight);
+      const ImVec4 clip(origin.x + starts[c], y, origin.x + starts[c] + widths[c] - 8, y + kRowHeight);
       cell_node(ui, cells[c], {clip.x, clip.y, clip.z, clip.w});
       float text_x = clip.x + 4;
       if (c == 4 && !cells[c].empty()) {
@@ -327,7 +363,7 @@ void draw_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineList& list, 
     // The Warnings cell shows its first text; hovering it tells every error, then every warning.
     const float warnings_x = origin.x + starts[kWarningsCell];
     if ((!errors.empty() || !warnings.empty()) && io.MousePos.x >= warnings_x &&
-        io.MousePos.x < warnings_x + kColumnWidth[kWarningsCell]) {
+        io.MousePos.x < warnings_x + widths[kWarningsCell]) {
       std::string all;
       for (const std::vector<std::string>* texts : {&errors, &warnings}) {
         for (const std::string& t : *texts) all += (all.empty() ? "" : "\n") + t;
@@ -336,7 +372,7 @@ void draw_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineList& list, 
     }
     // The Modified cell tells the exact time on hover.
     const float modified_x = origin.x + starts[kModifiedCell];
-    if (entry.modified && io.MousePos.x >= modified_x && io.MousePos.x < modified_x + kColumnWidth[kModifiedCell]) {
+    if (entry.modified && io.MousePos.x >= modified_x && io.MousePos.x < modified_x + widths[kModifiedCell]) {
       ui::kit::hover_text(ui, row, format_utc_minutes(*entry.modified));
     }
     // A row that needs a password offers "Unlock…" from its context menu as well.
@@ -346,7 +382,7 @@ void draw_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineList& list, 
       const ui::kit::PopupMenuScope menu(ui, menu_id, entry.name);
       if (menu.open() && ui::kit::menu_entry(ui, ui::tr("Unlock\u2026"))) request = UnlockRow{i};
     }
-    ImGui::SetCursorScreenPos(ImVec2(origin.x + kRangeX, y + 3));
+    ImGui::SetCursorScreenPos(ImVec2(origin.x + range_x, y + 3));
     ui::kit::TextFieldOptions field;
     field.hint = ui::tr("All pages");
     field.width = kRangeWidth;
@@ -405,10 +441,11 @@ bool CombineArea::draw_screen(ui::kit::Panels& panels) {
     // The Combine control stands at the right end of the heading's row.
     {
       const std::string combine_text(ui::tr("Combine"));
-      const float pill_width = ImGui::CalcTextSize(combine_text.c_str()).x + 26;
+      // The pill's padding, its icon and the gap after it.
+      const float pill_width = ImGui::CalcTextSize(combine_text.c_str()).x + 48;
       ImGui::SameLine(std::max(ImGui::GetWindowContentRegionMax().x - pill_width, 0.0F));
-      const auto combine =
-          ui::kit::pill_button(app_.ui(), combine_text, true, app_.palette(), enabled_if(!blocker, "combine_run"));
+      const auto combine = ui::kit::icon_pill_button(app_.ui(), "files", combine_text, true, app_.palette(),
+                                                     enabled_if(!blocker, "combine_run"));
       if (blocker) ui::kit::hover_text(app_.ui(), combine, *blocker);
       if (combine.clicked && !blocker) request = Simple::Combine;
     }
@@ -424,7 +461,7 @@ bool CombineArea::draw_screen(ui::kit::Panels& panels) {
     if (list.entries().empty()) {
       draw_empty_state(app_.ui(), app_.palette(), app_.ui().context().files_hovered(), request);
     } else {
-      draw_table(app_.ui(), app_.palette(), list, screen_.columns, screen_.dragged_row, request);
+      draw_table(app_.ui(), app_.palette(), screen_, request);
       ui::kit::label(app_.ui(), combine_summary(list));
       std::size_t attention = 0;
       for (const CombineEntry& e : list.entries()) attention += e.attention_rank() == 0 ? 1 : 0;
@@ -511,6 +548,7 @@ void CombineArea::apply_header_action(const CombineHeaderAction& action) {
           screen_.list.sort_by_header(a.column);
         } else {
           screen_.columns = kDefaultColumnOrder;
+          screen_.widths.reset();
         }
       },
       action);
@@ -523,8 +561,8 @@ void CombineArea::draw_open_documents_menu() {
     if (app_.engine().find(documents[i]) != nullptr) tabs.push_back(i);
   }
   const std::string add(ui::tr("Add open documents"));
-  const auto pill =
-      ui::kit::pill_button(app_.ui(), add, false, app_.palette(), enabled_if(!tabs.empty(), "combine_open_documents"));
+  const auto pill = ui::kit::icon_pill_button(app_.ui(), "file-plus", add, false, app_.palette(),
+                                              enabled_if(!tabs.empty(), "combine_open_documents"));
   if (tabs.empty()) ui::kit::hover_text(app_.ui(), pill, ui::tr("No documents are open"));
   if (pill.clicked && !tabs.empty()) ui::kit::open_popup_menu("open_documents_menu");
   const ui::kit::PopupMenuScope menu(app_.ui(), "open_documents_menu", add);

@@ -68,6 +68,7 @@ bool CommentToolsArea::escape(const PageToolFrame& frame) {
 bool CommentToolsArea::run_tool(const PageToolFrame& frame) {
   CommentToolsState& st = state_;
   if (escape(frame)) return true;
+  const bool link_under_pointer = over_link();
   note_tip(frame);
   if (!editable(frame.tab)) return false;
   const auto tool = static_cast<CommentTool>(app_.page_tool().kind);
@@ -180,7 +181,8 @@ bool CommentToolsArea::run_tool(const PageToolFrame& frame) {
     case GestureKind::Text: {
       if (tool == CommentTool::Highlight && run_area_mark(frame, false)) return true;
       const bool was_selecting = view.selecting;
-      handle_text_pointer(view, frame.pages, frame.now);
+      // A press on a link starts no selection; one already under way still ends there.
+      if (!link_under_pointer || view.selecting) handle_text_pointer(view, frame.pages, frame.now);
       const bool done = (was_selecting && !view.selecting) || (released() && view.click_count == 2);
       if (!done || !view.selection) return true;
       const std::uint64_t page = view.selection->page;
@@ -204,13 +206,18 @@ bool CommentToolsArea::run_tool(const PageToolFrame& frame) {
   return true;
 }
 
+// The link pass runs before the tools and leaves its tip only while the pointer is on a link.
+bool CommentToolsArea::over_link() {
+  return app_.hover_tip().has_value();
+}
+
 bool CommentToolsArea::run_redact_tool(const PageToolFrame& frame) {
   if (escape(frame)) return true;
   if (!app_.enablement_allowed(engine::EnablementClass::ContentEditing, frame.tab.document_id)) return false;
   if (run_area_mark(frame, true)) return true;
   PageViewState& view = frame.tab.view;
   const bool was_selecting = view.selecting;
-  handle_text_pointer(view, frame.pages, frame.now);
+  if (!over_link() || view.selecting) handle_text_pointer(view, frame.pages, frame.now);
   const bool done = (was_selecting && !view.selecting) || (released() && view.click_count == 2);
   if (!done || !view.selection || view.selection->page >= frame.session.inspection.pages.size()) return true;
   const std::uint64_t page = view.selection->page;

@@ -58,6 +58,8 @@ class CommentToolsArea {
   // Highlight and the Redact tool mark an area dragged off the text.
   bool run_area_mark(const PageToolFrame& frame, bool redact);
   void note_tip(const PageToolFrame& frame);
+  // Whether the pointer is on a link of the page: text selection gives way there.
+  [[nodiscard]] bool over_link();
   void paint_preview(const PageToolFrame& frame, const DrawnPage& page);
   // Asks for the file a new attachment comment at `at` of `page` carries, then adds it.
   void ask_attachment_file(std::uint64_t page, annot::Point at);

@@ -357,8 +357,6 @@ void FormPageArea::finish_layout_drag(const PageToolFrame& frame, FormPageDocume
   const ViewRect now = dragged_rect(drag, frame.rect_to_view(page, rect), end);
   if (auto op = widget_rect_operation(doc.fields, *primary, page_rect(frame, page, now))) {
     doc.pending.push_back(std::move(*op));
-  } else if (primary->widget != 0) {
-    app_.set_status("Only the first widget of " + primary->full_name + " can be moved or resized on the page");
   }
 }
 

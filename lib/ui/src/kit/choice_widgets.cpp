@@ -64,21 +64,37 @@ float icon_and_label_width(std::string_view label, float padding) {
 
 constexpr float kFlatPadding = 8;
 
+// An off button is painted at the toolkit's disabled alpha, as the standard buttons are.
+ImU32 faded(ImU32 colour, bool enabled) {
+  if (enabled) return colour;
+  const auto alpha =
+      static_cast<ImU32>(static_cast<float>(colour >> IM_COL32_A_SHIFT) * ImGui::GetStyle().DisabledAlpha);
+  return (colour & ~IM_COL32_A_MASK) | (alpha << IM_COL32_A_SHIFT);
+}
+
 Response icon_before_label(Ui& ui, std::string_view icon, std::string_view label, std::string_view name,
-                           const IconButtonLook& look) {
+                           const IconButtonLook& look, const WidgetOptions& options = {}) {
   const ImVec2 size(icon_and_label_width(label, look.padding), look.height);
-  const Response r = area_button(ui, std::string(label) + "##" + std::string(name), name, size);
+  const std::string toolkit = std::string(label) + "##" + (options.id.empty() ? std::string(name) : options.id);
+  Response r = area_button(ui, toolkit, name, size, {.enabled = options.enabled});
+  // An off button still senses the pointer, so that it can say why it is off.
+  r.hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled | ImGuiHoveredFlags_AllowWhenOverlapped);
   const ImVec2 min(static_cast<float>(r.rect.x0), static_cast<float>(r.rect.y0));
   const ImVec2 max(static_cast<float>(r.rect.x1), static_cast<float>(r.rect.y1));
   ImDrawList* list = ImGui::GetWindowDrawList();
-  list->AddRectFilled(min, max, r.hovered ? look.hover_fill : look.fill, look.rounding);
-  if (look.border_width > 0) list->AddRect(min, max, look.border, look.rounding, 0, look.border_width);
+  const bool lit = r.hovered && options.enabled;
+  list->AddRectFilled(min, max, faded(lit ? look.hover_fill : look.fill, options.enabled), look.rounding);
+  if (look.border_width > 0)
+    list->AddRect(min, max, faded(look.border, options.enabled), look.rounding, 0, look.border_width);
   const float x = min.x + look.padding;
   const float centre = (min.y + max.y) / 2;
+  Rgba tint = look.icon_tint;
+  if (!options.enabled)
+    tint.a = static_cast<std::uint8_t>(static_cast<float>(tint.a) * ImGui::GetStyle().DisabledAlpha);
   paint_icon(ui, ImVec2(x, centre - kButtonIcon / 2), ImVec2(x + kButtonIcon, centre + kButtonIcon / 2), icon,
-             kButtonIcon, look.icon_tint);
-  list->AddText(ImVec2(x + kButtonIcon + kButtonIconGap, centre - ImGui::GetFontSize() / 2), look.ink, label.data(),
-                label.data() + label.size());
+             kButtonIcon, tint);
+  list->AddText(ImVec2(x + kButtonIcon + kButtonIconGap, centre - ImGui::GetFontSize() / 2),
+                faded(look.ink, options.enabled), label.data(), label.data() + label.size());
   return r;
 }
 
@@ -245,13 +261,15 @@ Response pill_button(Ui& ui, std::string_view label, bool primary, const Palette
   return button(ui, label, options);
 }
 
-Response icon_pill_button(Ui& ui, std::string_view icon, std::string_view label, bool primary, const Palette& palette) {
+Response icon_pill_button(Ui& ui, std::string_view icon, std::string_view label, bool primary, const Palette& palette,
+                          const WidgetOptions& options) {
   const Rgba white{255, 255, 255, 255};
   return icon_before_label(ui, icon, label, label,
                            {to_color(primary ? palette.accent : palette.field),
                             primary ? lighter(palette.accent, 24) : to_color(palette.hover),
                             primary ? IM_COL32_WHITE : to_color(palette.text), primary ? white : palette.text,
-                            to_color(palette.text_secondary), primary ? 0.0F : 1.2F, 14, 13, 28});
+                            to_color(palette.text_secondary), primary ? 0.0F : 1.2F, 14, 13, 28},
+                           options);
 }
 
 Response icon_label_button(Ui& ui, std::string_view icon, std::string_view label, const Palette& palette,

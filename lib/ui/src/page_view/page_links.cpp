@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "quirelet/ui/text/lookup.hpp"
+
 namespace quirelet::gui {
 
 ViewRect page_rect_to_view_rect(const PagePlacement& placement, const render::Rect4& page_box,
@@ -24,11 +26,14 @@ ViewRect page_rect_to_view_rect(const PagePlacement& placement, const render::Re
 
 std::string link_tip(const render::LinkTarget& target, const std::vector<render::PageInfo>& pages) {
   if (const auto* go = std::get_if<render::Destination>(&target)) {
-    return "Go to page " + (go->page_index < pages.size() ? pages[go->page_index].label : std::string("?"));
+    return ui::fill_placeholders(
+        ui::tr("Go to page {p}"),
+        {{"p", go->page_index < pages.size() ? pages[go->page_index].label : std::string("?")}});
   }
   if (const auto* uri = std::get_if<render::LinkUri>(&target)) return uri->uri;
-  if (std::holds_alternative<render::SetOcgState>(target)) return "Set layer visibility";
-  return std::get<render::LinkAction>(target).type + " action";
+  if (std::holds_alternative<render::SetOcgState>(target)) return std::string(ui::tr("Set layer visibility"));
+  // The action's own name is the document's word and stays as it is.
+  return ui::fill_placeholders(ui::tr("{s} action"), {{"s", std::get<render::LinkAction>(target).type}});
 }
 
 std::optional<std::size_t> comment_at_view_point(std::span<const render::CommentSummary> comments, std::uint64_t page,

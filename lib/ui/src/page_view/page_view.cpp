@@ -354,8 +354,9 @@ void PageViewArea::draw(ui::shell::Context& context, std::uint64_t frame) {
   areas_.links.hover_tip().reset();
   const bool pointer_free = !view.pan_state.busy && !held_back;
   const bool over_link = pointer_free && areas_.links.handle_links(tab, *session, placements);
-  // Over a link only text selection gives way; every other tool still gets the pointer.
-  if (pointer_free && (!over_link || page_tool_.family != ToolFamily::Select) && !run_page_tool(tool_frame)) {
+  // Over a link only text selection gives way; the tools still get the pointer, so a comment
+  // lying over a link is picked instead of the link being followed.
+  if (pointer_free && !run_page_tool(tool_frame) && (!over_link || page_tool_.family != ToolFamily::Select)) {
     handle_text_pointer(view, placements, in.now);
   }
   view.page_edges.reset();

@@ -49,13 +49,18 @@ bool PageLinksArea::handle_links(DocumentTab& tab, const engine::DocumentSession
   if (!ImGui::IsMousePosValid() || !ImGui::IsWindowHovered()) return false;
   const auto& info = session.inspection;
   const render::LinkSummary* hit = nullptr;
-  for (const auto& [page, placement] : pages) {
+  const std::pair<std::uint64_t, PagePlacement>* hit_page = nullptr;
+  for (const auto& entry : pages) {
+    const auto& [page, placement] = entry;
     if (!placement.rect.contains(io.MousePos.x, io.MousePos.y) || page >= info.pages.size()) continue;
     for (const render::LinkSummary& link : info.links) {
       if (link.page_index != page) continue;
       const ViewRect r =
           page_rect_to_view_rect(placement, info.pages[page].page_box, info.pages[page].rotation, link.rect);
-      if (r.contains(io.MousePos.x, io.MousePos.y)) hit = &link;
+      if (r.contains(io.MousePos.x, io.MousePos.y)) {
+        hit = &link;
+        hit_page = &entry;
+      }
     }
   }
   if (hit == nullptr) return false;
@@ -64,6 +69,11 @@ bool PageLinksArea::handle_links(DocumentTab& tab, const engine::DocumentSession
   const bool clicked =
       io.MouseReleased[0] && io.MouseDragMaxDistanceSqr[0] < io.MouseDragThreshold * io.MouseDragThreshold;
   if (!clicked || app_.page_tool().family != ToolFamily::Select) return true;
+  // A comment over the link takes the click: it is selected, and the link is not followed.
+  if (!session.render_options.hide_comments &&
+      comment_at_view_point(info.annotations, hit_page->first, hit_page->second, info.pages[hit_page->first],
+                            io.MousePos.x, io.MousePos.y))
+    return true;
   if (const auto* go = std::get_if<render::Destination>(&hit->target)) {
     tab.go_to_page(go->page_index, info.pages.size());
   } else if (const auto* uri = std::get_if<render::LinkUri>(&hit->target)) {

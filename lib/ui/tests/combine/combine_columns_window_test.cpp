@@ -1,7 +1,9 @@
-// The combine table's column order outlives the window: a header dragged to a new place is
-// written to the settings when the window closes and is back in the next run.
+// The combine table's columns outlive the window: a header dragged to a new place, and a column
+// edge dragged to a new width, are written to the settings when the window closes and are back
+// in the next run.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 #include "blank_pages.hpp"
@@ -47,6 +49,55 @@ TEST_F(CombineColumns, AMovedColumnStaysMovedAfterARestart) {
   EXPECT_EQ(record["combine_columns"]["order"], json({"size", "name", "pages", "modified", "warnings"}));
   start_window();
   EXPECT_EQ(ok({"state"})["combine"]["columns"], moved);
+}
+
+// A column's right edge, in the gap after its header, dragged with the pointer: the column
+// follows the pointer, never narrower than its least width; "Reset columns" gives the table its
+// own widths back.
+TEST_F(CombineColumns, AColumnEdgeDraggedSetsItsWidthUntilTheColumnsAreReset) {
+  std::ofstream(scratch_.path() / "one.pdf", std::ios::binary) << testing_pages::blank_pages_pdf(1, 200, 300);
+  const auto add = [this] { ok({"set", "key=combine-add", "value=" + (scratch_.path() / "one.pdf").string()}); };
+  const auto x0 = [](const json& r) { return r[0].get<double>(); };
+  const auto width = [](const json& r) { return r[2].get<double>() - r[0].get<double>(); };
+  const auto middle = [](const json& r) { return (r[1].get<double>() + r[3].get<double>()) / 2; };
+  const auto drag_edge = [&](const std::string& column, double by) {
+    const json r = *widget_rect(column);
+    const double edge = r[2].get<double>() + 1;
+    const std::string y = std::to_string(middle(r));
+    ok({"drag", "from=[" + std::to_string(edge) + "," + y + "]", "to=[" + std::to_string(edge + by) + "," + y + "]",
+        "steps=12"});
+  };
+  add();
+  const json name = *widget_rect("File name");
+  const json pages = *widget_rect("Pages");
+  drag_edge("File name", 60);
+  EXPECT_NEAR(width(*widget_rect("File name")), width(name) + 60, 1.5);
+  EXPECT_NEAR(x0(*widget_rect("Pages")), x0(pages) + 60, 1.5);
+  // Pressing on the edge neither sorted nor moved a column.
+  EXPECT_TRUE(ok({"state"})["combine"]["sort"].is_null());
+  // Far to the left: the Size column stops at 60 points (its header cell leaves 4 of them).
+  drag_edge("Size", -300);
+  EXPECT_NEAR(width(*widget_rect("Size")), 56, 1);
+  const double widened = width(*widget_rect("File name"));
+  close_window();
+  auto stored = ui::testing::read_json(storage());
+  ASSERT_TRUE(stored.has_value());
+  const json record = json::parse((*stored)["Quirelet"].get<std::string>(), nullptr, false);
+  const json widths = record["combine_columns"]["widths"];
+  ASSERT_TRUE(widths.is_array()) << record["combine_columns"].dump();
+  EXPECT_NEAR(widths[2].get<double>(), 60, 0.5);
+
+  start_window();
+  add();
+  EXPECT_NEAR(width(*widget_rect("File name")), widened, 1);
+  EXPECT_NEAR(width(*widget_rect("Size")), 56, 1);
+  const json header = *widget_rect("Pages");
+  ok({"click", "x=" + std::to_string(x0(header) + 10), "y=" + std::to_string(middle(header)), "button=secondary"});
+  (void)state_when([this](const json&) { return widget_rect("Reset columns").has_value(); }, "no header menu");
+  press("Reset columns");
+  (void)state_when([&](const json&) { return std::abs(width(*widget_rect("File name")) - width(name)) < 1; },
+                   "the widths stayed");
+  EXPECT_NEAR(x0(*widget_rect("Pages")), x0(pages), 1);
 }
 
 }  // namespace

@@ -67,5 +67,24 @@ TEST_F(CombineToolbarWindow, EachActionTellsWhatItDoesOrWhyItIsOff) {
   EXPECT_TRUE(names().empty());
 }
 
+// The pills with their icons: an off pill still says under the pointer why it is off and takes
+// no click; the folder entries of the add menu tell which files they take.
+TEST_F(CombineToolbarWindow, OffPillsSayWhyTheyAreOffAndTheAddMenuTellsWhatItTakes) {
+  start_window();
+  command("page.combine");
+  EXPECT_EQ(hover_text_of("Combine"), "Add at least two files");
+  EXPECT_EQ(hover_text_of("Add open documents"), "No documents are open");
+  press("Add open documents");
+  EXPECT_FALSE(widget_rect("All open documents").has_value());
+  add("first.pdf");
+  EXPECT_EQ(hover_text_of("Combine"), "Add at least two files");
+  press("Combine");
+  EXPECT_EQ(ok({"state"})["documents"].size(), 0u);
+  EXPECT_EQ(hover_text_of("Add files\u2026"), "Add files\u2026");
+  press("More ways to add files");
+  EXPECT_EQ(hover_text_of("Add folder\u2026"), "Every PDF in the folder");
+  EXPECT_EQ(hover_text_of("Add folder and subfolders\u2026"), "Every PDF in the folder and the folders inside it");
+}
+
 }  // namespace
 }  // namespace quirelet::gui

@@ -325,5 +325,54 @@ TEST_F(CombineWindow, HeadersMoveByDraggingAndResetFromTheirMenu) {
   EXPECT_TRUE(combine()["sort"].is_null());
 }
 
+// Rows change places by the grip in their first column: dragged onto a lower row a file lands
+// after it, onto a higher one before it. Dragging the row by its name only selects it.
+TEST_F(CombineWindow, RowsMoveByTheirGrip) {
+  add("file10.pdf");
+  add("file9.pdf");
+  add("plain.pdf");
+  const auto centre_y = [](const json& r) { return (r[1].get<double>() + r[3].get<double>()) / 2; };
+  const auto row_rect = [this](const std::string& name) {
+    const json found = ui({"inspect", "query=" + name});
+    for (const json& w : found["widgets"]) {
+      if (w.value("label", "") == name && w.contains("rect")) return w["rect"];
+    }
+    ADD_FAILURE() << "no row " << name;
+    return json::array({0, 0, 1, 1});
+  };
+  const auto drag = [&](double x, const std::string& from, const std::string& onto) {
+    ui({"drag", "from=[" + std::to_string(x) + "," + std::to_string(centre_y(row_rect(from))) + "]",
+        "to=[" + std::to_string(x) + "," + std::to_string(centre_y(row_rect(onto))) + "]", "steps=12"});
+  };
+  const json grips = ui({"inspect", "query=Drag to reorder"})["widgets"];
+  ASSERT_EQ(grips.size(), 3u) << grips.dump();
+  const json grip = grips[0]["rect"];
+  const double grip_x = (grip[0].get<double>() + grip[2].get<double>()) / 2;
+  // The grip lies left of the file's name, in a column of its own.
+  EXPECT_LE(grip[2].get<double>(), row_rect("file10.pdf")[0].get<double>());
+
+  // Held over a lower row, a blue line along that row's bottom edge shows where the file lands.
+  const json below = row_rect("plain.pdf");
+  const std::string to_y = std::to_string(centre_y(below));
+  ui({"drag", "from=[" + std::to_string(grip_x) + "," + std::to_string(centre_y(row_rect("file10.pdf"))) + "]",
+      "to=[" + std::to_string(grip_x) + "," + to_y + "]", "steps=12", "release=false"});
+  ui({"screenshot", "--out", path("held.png").string()});
+  const auto shot = ui::testing::read_png(path("held.png"));
+  ASSERT_TRUE(shot.has_value());
+  const auto blue = [&](double y) {
+    const auto p = shot->at(static_cast<int>(below[0].get<double>() + 40), static_cast<int>(y));
+    return p[2] > 170 && p[0] < 90;
+  };
+  EXPECT_TRUE(blue(below[3].get<double>() - 1));
+  EXPECT_FALSE(blue(below[1].get<double>() + 1));
+  ui({"click", "x=" + std::to_string(grip_x), "y=" + to_y});
+  EXPECT_EQ(names(), (std::vector<std::string>{"file9.pdf", "plain.pdf", "file10.pdf"}));
+  drag(grip_x, "file10.pdf", "file9.pdf");
+  EXPECT_EQ(names(), (std::vector<std::string>{"file10.pdf", "file9.pdf", "plain.pdf"}));
+  const json name = row_rect("plain.pdf");
+  drag((name[0].get<double>() + name[2].get<double>()) / 2, "plain.pdf", "file10.pdf");
+  EXPECT_EQ(names(), (std::vector<std::string>{"file10.pdf", "file9.pdf", "plain.pdf"}));
+}
+
 }  // namespace
 }  // namespace quirelet::gui

@@ -224,7 +224,9 @@ TEST_F(PageViewWindow, LinksShowTipsGoToTheirPageAndAskBeforeOpeningAddresses) {
     };
     return "/Annots [" + link("20 20 120 60", "/Dest [8 0 R /XYZ 0 200 0]") +
            link("150 20 280 60", "/A << /S /URI /URI (https://example.com/page) >>") +
-           link("150 70 280 100", "/A << /S /URI /URI (javascript:alert\\(1\\)) >>") + "]";
+           link("150 70 280 100", "/A << /S /URI /URI (javascript:alert\\(1\\)) >>") +
+           link("20 120 120 160", "/Dest [10 0 R /XYZ 0 200 0]") +
+           "<< /Type /Annot /Subtype /Square /Rect [20 120 120 160] /C [1 0 0] >>]";
   };
   start(pages_pdf(4, 300, 200, text_pages, links));
   ok({"set", "key=zoom", "value=100"});
@@ -290,11 +292,49 @@ TEST_F(PageViewWindow, LinksShowTipsGoToTheirPageAndAskBeforeOpeningAddresses) {
             "Ein Link in diesem Dokument wollte eine Adresse öffnen, die Vellumor nicht öffnet: it is a "
             "\u201cjavascript:\u201d address. Aus Dokumenten öffnen sich nur Web-Links (http, https) und E-Mail-Links "
             "(mailto).");
+  // The tip of a page link is translated as a whole, the page's label filled in afterwards.
+  where = at(70, 40);
+  ok({"move", where[0], where[1]});
+  EXPECT_EQ(view()["hover_tip"], "Gehe zu Seite 3");
   ok({"set", "key=language", "value=\"en\""});
   EXPECT_TRUE(view()["opened_addresses"].empty());
 
+  // A comment over a link takes the click: it is selected and the link is not followed.
+  where = at(70, 140);
+  ok({"click", where[0], where[1]});
+  now = ok({"state"});
+  EXPECT_TRUE(now["comment_tools"]["selected_comment"].is_object()) << now["comment_tools"].dump();
+  EXPECT_EQ(view()["page"], 1);
+
+  // With a text tool a press on a link selects no text, so the text under it is not marked.
+  // Choosing the tool opens the comments panel, which moves the pages: each point is taken
+  // from where the page is now.
+  ok({"command", "id=comment.highlight"});
+  const auto at_now = [&](double x, double y) {
+    // The panel slides in: the page is where two readings a little apart agree.
+    json shown = rect_of(settled(), 1);
+    for (int i = 0; i < 40; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      const json again = rect_of(settled(), 1);
+      if (again == shown) break;
+      shown = again;
+    }
+    const double s = 4.0 / 3.0;
+    return std::vector<std::string>{"x=" + std::to_string(shown[0].get<double>() + x * s),
+                                    "y=" + std::to_string(shown[1].get<double>() + (200 - y) * s)};
+  };
+  const auto from = at_now(30, 152);
+  const auto to = at_now(110, 152);
+  ok({"drag", "from=[" + from[0].substr(2) + "," + from[1].substr(2) + "]",
+      "to=[" + to[0].substr(2) + "," + to[1].substr(2) + "]", "steps=12"});
+  now = ok({"state"});
+  EXPECT_TRUE(now["active"]["selection"].is_null());
+  EXPECT_EQ(now["documents"][0]["dirty"], false);
+  ok({"key", "key=Escape"});
+  EXPECT_EQ(view()["tool"], "select");
+
   // The page link brings page 3 up.
-  where = at(70, 40);
+  where = at_now(70, 40);
   ok({"click", where[0], where[1]});
   EXPECT_EQ(settled([](const json& s) { return s["page"] == 3; })["page"], 3);
 }

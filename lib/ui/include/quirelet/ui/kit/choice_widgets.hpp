@@ -44,7 +44,8 @@ Response decimal_field(Ui& ui, std::string_view name, double& value, double low,
 Response pill_button(Ui& ui, std::string_view label, bool primary, const Palette& palette,
                      const WidgetOptions& options = {});
 // The same pill with the named icon (16 points, in the label's colour) before its label.
-Response icon_pill_button(Ui& ui, std::string_view icon, std::string_view label, bool primary, const Palette& palette);
+Response icon_pill_button(Ui& ui, std::string_view icon, std::string_view label, bool primary, const Palette& palette,
+                          const WidgetOptions& options = {});
 
 // A flat button of headers and rows: no fill until hovered, the named icon (16 points) in the
 // icon colour, then the label. To assistive technology it is named `name`, or its label when
