@@ -94,11 +94,9 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void update(ui::shell::Context& context) override;
   void layout(ui::shell::Context& context) override;
 
-  // The one status notice; a new one replaces the last.
-  void set_status(std::string text) override {
-    status_ = std::move(text);
-    chrome_.status_time = 0;
-  }
+  // The one status notice, in the interface language when its catalog knows the text; a new
+  // one replaces the last.
+  void set_status(std::string text) override;
   [[nodiscard]] const std::string& status() const noexcept override { return status_; }
   // Starts the control server and publishes its port and token in `file`.
   [[nodiscard]] std::expected<void, std::string> start_control(const std::string& file);

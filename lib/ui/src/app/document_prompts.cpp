@@ -3,10 +3,13 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <utility>
+
 #include "app/app.hpp"
 #include "quirelet/ui/kit/button_row.hpp"
 #include "quirelet/ui/kit/option_fields.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -27,28 +30,29 @@ void App::draw_password_prompt() {
   bool submit = false;
   bool cancel = false;
   {
-    const ui::kit::ModalScope modal(ui_, "password_prompt", "Password required", open);
+    const ui::kit::ModalScope modal(ui_, "password_prompt", ui::tr("Password required"), open);
     // Labels wrap at the window's edge, so the body's width is set by a spacer.
     ImGui::Dummy(ImVec2(400, 0));
-    ui::kit::label(ui_, "\u201c" + prompt.name + "\u201d is protected. Enter a password to open it.");
+    ui::kit::label(ui_, ui::fill_placeholders(ui::tr("\u201c{name}\u201d is protected. Enter a password to open it."),
+                                              {{"name", prompt.name}}));
     ImGui::Dummy(ImVec2(0, 8));
     ui::kit::TextFieldOptions field;
-    field.hint = "Password";
+    field.hint = std::string(ui::tr("Password"));
     field.password = true;
-    field.request_focus = true;
+    field.request_focus = std::exchange(prompt.focus_field, false);
     field.width = 400;
-    const ui::kit::Response entry = ui::kit::text_field(ui_, "Password", prompt.password, field);
+    const ui::kit::Response entry = ui::kit::text_field(ui_, ui::tr("Password"), prompt.password, field);
     if ((entry.has_focus || entry.drag_stopped) && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false)) {
       submit = true;
     }
     if (prompt.error) {
       ImGui::Dummy(ImVec2(0, 4));
       ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(209, 59, 59, 255));
-      ui::kit::label(ui_, *prompt.error);
+      ui::kit::label(ui_, ui::tr(*prompt.error));
       ImGui::PopStyleColor();
     }
     ImGui::Dummy(ImVec2(0, 12));
-    const ui::kit::RowButton buttons[] = {{"Open", true}, {"Cancel"}};
+    const ui::kit::RowButton buttons[] = {{ui::tr("Open"), true}, {ui::tr("Cancel")}};
     const int clicked = ui::kit::button_row(ui_, buttons, 400, chrome_palette());
     if (clicked == 0) submit = true;
     if (clicked == 1) cancel = true;

@@ -98,6 +98,13 @@ void App::draw_job_progress(ui::shell::Context& context) {
   if (cancel) chrome_.job_cancel_requested = true;
 }
 
+void App::set_status(std::string text) {
+  // Notices built from a translated template are not in the catalog and stay as they are.
+  std::string shown(ui::tr(text));
+  status_ = std::move(shown);
+  chrome_.status_time = 0;
+}
+
 void App::draw_status_notice(ui::shell::Context& context) {
   if (status_.empty()) return;
   const double now = context.time();

@@ -2,13 +2,19 @@
 // server: Menu ▸ Edit ▸ Preferences… with pointer clicks, the interface language set to Deutsch,
 // and then the tools panel, every menu of the menu bar and the Preferences dialog read back
 // through the accessibility tree: none of them may show an English text that the German
-// catalog translates.
+// catalog translates. The status line's notices and the password prompt speak German too.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "quirelet/testing/qpdf.hpp"
+#include "quirelet/testing/testing.hpp"
 #include "quirelet/ui/text/catalog.hpp"
 #include "quirelet/ui/text/language.hpp"
 #include "window_session.hpp"
@@ -158,6 +164,57 @@ TEST_F(ChromeGerman, PreferencesSwitchTheToolsMenusAndDialogsToTheGermanCatalog)
   EXPECT_TRUE(widget("Öffnen…").is_object());
   hover("Bearbeiten", "main_menu");
   EXPECT_TRUE(widget("Einstellungen…").is_object());
+}
+
+TEST_F(ChromeGerman, NoticesOfTheStatusLineAreInTheInterfaceLanguage) {
+  start_window({{"LC_ALL", "C"}, {"LANG", "C"}, {"LANGUAGE", ""}});
+  if (IsSkipped()) return;
+  ok({"set", "key=language", "value=de"});
+  // The clipboard of a fresh X server is empty: the menu entry answers with a notice.
+  press("Menü");
+  hover("Datei", "main_menu");
+  press(german("Create PDF from clipboard"));
+  json state;
+  for (int i = 0; i < 100 && !state["notice"].is_string(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    state = ok({"state"});
+  }
+  EXPECT_EQ(state["notice"], german("The clipboard has no image or text"));
+  EXPECT_NE(german("The clipboard has no image or text"), "The clipboard has no image or text");
+  EXPECT_TRUE(state["documents"].empty());
+}
+
+TEST_F(ChromeGerman, ThePasswordPromptAsksAndRefusesInTheInterfaceLanguage) {
+  QUIRELET_REQUIRE_QPDF();
+  start_window({{"LC_ALL", "C"}, {"LANG", "C"}, {"LANGUAGE", ""}});
+  if (IsSkipped()) return;
+  ok({"set", "key=language", "value=de"});
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] >>");
+  const auto locked =
+      testing::run_qpdf("--encrypt secret owner-pw 256 --", testing::byte_vector(pdf.build("/Root 1 0 R")));
+  ASSERT_EQ(locked.exit_code, 0) << locked.messages;
+  const std::filesystem::path file = scratch_.path() / "locked.pdf";
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(locked.output.data()), static_cast<std::streamsize>(locked.output.size()));
+  ok({"open", "path=" + file.string()});
+  const std::set<std::string> asked = labels_in(german("Password required"));
+  const std::string line = german("\u201c{name}\u201d is protected. Enter a password to open it.");
+  EXPECT_TRUE(
+      asked.contains(line.substr(0, line.find("{name}")) + "locked.pdf" + line.substr(line.find("{name}") + 6)));
+  EXPECT_EQ(english_left(asked), std::vector<std::string>()) << "English in the prompt:" << joined(english_left(asked));
+  // A wrong password, sent with a pointer click on the prompt's own button, is refused in German.
+  ok({"type", "text=wrong"});
+  press(german("Open"), german("Password required"));
+  std::set<std::string> again;
+  for (int i = 0; i < 100 && !again.contains(german("Incorrect password. Try again.")); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    again = labels_in(german("Password required"));
+  }
+  EXPECT_TRUE(again.contains(german("Incorrect password. Try again.")));
+  EXPECT_NE(german("Incorrect password. Try again."), "Incorrect password. Try again.");
 }
 
 }  // namespace
