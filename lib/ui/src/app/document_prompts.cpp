@@ -71,26 +71,27 @@ void App::draw_create_images_dialog() {
   bool open = true;
   bool create = false;
   {
-    const ui::kit::ModalScope modal(ui_, "create_images", "Create PDF from images", open);
+    const ui::kit::ModalScope modal(ui_, "create_images", ui::tr("Create PDF from images"), open);
     ImGui::Dummy(ImVec2(520, 0));
-    ui::kit::label(ui_, "Selected image files: " + std::to_string(pending.files.size()));
+    ui::kit::label(
+        ui_, ui::fill_placeholders(ui::tr("Selected image files: {n}"), {{"n", std::to_string(pending.files.size())}}));
     ImGui::Dummy(ImVec2(0, 8));
-    ui::kit::radio_button(ui_, "Use image resolution", pending.resolution,
+    ui::kit::radio_button(ui_, ui::tr("Use image resolution"), pending.resolution,
                           static_cast<int>(ImageResolution::OwnResolution));
-    ui::kit::label(ui_, "Use each image's embedded DPI; use 72 DPI when it is absent.");
-    ui::kit::radio_button(ui_, "Use 72 DPI (one point per pixel)", pending.resolution,
+    ui::kit::label(ui_, ui::tr("Use each image's embedded DPI; use 72 DPI when it is absent."));
+    ui::kit::radio_button(ui_, ui::tr("Use 72 DPI (one point per pixel)"), pending.resolution,
                           static_cast<int>(ImageResolution::SeventyTwo));
-    ui::kit::radio_button(ui_, "Use custom DPI", pending.resolution, static_cast<int>(ImageResolution::Custom));
+    ui::kit::radio_button(ui_, ui::tr("Use custom DPI"), pending.resolution, static_cast<int>(ImageResolution::Custom));
     ui::kit::NumberFieldOptions dpi;
     dpi.min = 1;
     dpi.max = 1200;
     dpi.suffix = " DPI";
     dpi.enabled = pending.resolution == static_cast<int>(ImageResolution::Custom);
     dpi.width = 160;
-    ui::kit::number_field(ui_, "Custom DPI", pending.custom_dpi, dpi);
-    ui::kit::label(ui_, "DPI sets the printed page size without resampling the image.");
+    ui::kit::number_field(ui_, ui::tr("Custom DPI"), pending.custom_dpi, dpi);
+    ui::kit::label(ui_, ui::tr("DPI sets the printed page size without resampling the image."));
     ImGui::Dummy(ImVec2(0, 12));
-    const ui::kit::RowButton buttons[] = {{"Create", true}, {"Cancel"}};
+    const ui::kit::RowButton buttons[] = {{ui::tr("Create"), true}, {ui::tr("Cancel")}};
     const int clicked = ui::kit::button_row(ui_, buttons, 520, chrome_palette());
     if (clicked == 0) create = true;
     if (clicked == 1) open = false;

@@ -2,15 +2,15 @@
 // server: Menu ▸ Edit ▸ Preferences… with pointer clicks, the interface language set to Deutsch,
 // and then the tools panel, every menu of the menu bar and the Preferences dialog read back
 // through the accessibility tree: none of them may show an English text that the German
-// catalog translates. The status line's notices and the password prompt speak German too.
+// catalog translates. The status line's notices, the create-from-images dialog and the password
+// prompt speak German too.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "quirelet/testing/qpdf.hpp"
@@ -100,6 +100,19 @@ class ChromeGerman : public WindowSession {
     for (const std::string& text : texts) out += "\n  \"" + text + "\" → \"" + german(text) + "\"";
     return out;
   }
+  // The window in an English environment, switched to German through its language option.
+  void start_in_german(std::map<std::string, std::string> environment = {}) {
+    environment.insert({{"LC_ALL", "C"}, {"LANG", "C"}, {"LANGUAGE", ""}});
+    start_window(environment);
+    if (IsSkipped()) return;
+    ok({"set", "key=language", "value=de"});
+  }
+  // Menu ▸ File ▸ the German title of `entry`, with pointer clicks.
+  void choose_in_file_menu(const std::string& entry) {
+    press("Menü");
+    hover("Datei", "main_menu");
+    press(german(entry));
+  }
   static std::string german(const std::string& english) {
     const std::string* text = ui::Catalog::lookup(ui::UiLanguage::find("de")->catalog().plain, english);
     return text != nullptr ? *text : english;
@@ -167,28 +180,37 @@ TEST_F(ChromeGerman, PreferencesSwitchTheToolsMenusAndDialogsToTheGermanCatalog)
 }
 
 TEST_F(ChromeGerman, NoticesOfTheStatusLineAreInTheInterfaceLanguage) {
-  start_window({{"LC_ALL", "C"}, {"LANG", "C"}, {"LANGUAGE", ""}});
+  start_in_german();
   if (IsSkipped()) return;
-  ok({"set", "key=language", "value=de"});
   // The clipboard of a fresh X server is empty: the menu entry answers with a notice.
-  press("Menü");
-  hover("Datei", "main_menu");
-  press(german("Create PDF from clipboard"));
-  json state;
-  for (int i = 0; i < 100 && !state["notice"].is_string(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    state = ok({"state"});
-  }
+  choose_in_file_menu("Create PDF from clipboard");
+  const json state = state_when([](const json& s) { return s["notice"].is_string(); }, "no notice");
   EXPECT_EQ(state["notice"], german("The clipboard has no image or text"));
   EXPECT_NE(german("The clipboard has no image or text"), "The clipboard has no image or text");
   EXPECT_TRUE(state["documents"].empty());
 }
 
+TEST_F(ChromeGerman, TheCreateFromImagesDialogSpeaksTheInterfaceLanguage) {
+  // The dialog only counts the chosen files; their bytes are read, not decoded, before Create.
+  const std::filesystem::path picture = scratch_.path() / "scan.png";
+  std::ofstream(picture) << "picture";
+  const std::filesystem::path answers = scratch_.path() / "answers.txt";
+  std::ofstream(answers) << picture.string() << "\n";
+  start_in_german({{"QUIRELET_DIALOG_ANSWERS", answers.string()}});
+  if (IsSkipped()) return;
+  choose_in_file_menu("Create PDF from images…");
+  state_when([](const json& s) { return s["dialog"] == "CreateImages"; }, "the dialog never opened");
+  const std::set<std::string> shown = labels_in(german("Create PDF from images"));
+  const std::string count = german("Selected image files: {n}");
+  EXPECT_TRUE(shown.contains(count.substr(0, count.find("{n}")) + "1")) << json(shown).dump();
+  EXPECT_TRUE(shown.contains(german("Use 72 DPI (one point per pixel)")));
+  EXPECT_EQ(english_left(shown), std::vector<std::string>()) << "English in the dialog:" << joined(english_left(shown));
+}
+
 TEST_F(ChromeGerman, ThePasswordPromptAsksAndRefusesInTheInterfaceLanguage) {
   QUIRELET_REQUIRE_QPDF();
-  start_window({{"LC_ALL", "C"}, {"LANG", "C"}, {"LANGUAGE", ""}});
+  start_in_german();
   if (IsSkipped()) return;
-  ok({"set", "key=language", "value=de"});
   testing::PdfBuilder pdf;
   pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
   pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
@@ -208,12 +230,9 @@ TEST_F(ChromeGerman, ThePasswordPromptAsksAndRefusesInTheInterfaceLanguage) {
   // A wrong password, sent with a pointer click on the prompt's own button, is refused in German.
   ok({"type", "text=wrong"});
   press(german("Open"), german("Password required"));
-  std::set<std::string> again;
-  for (int i = 0; i < 100 && !again.contains(german("Incorrect password. Try again.")); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    again = labels_in(german("Password required"));
-  }
-  EXPECT_TRUE(again.contains(german("Incorrect password. Try again.")));
+  state_when([](const json& s) { return !s["password_prompt_details"]["error"].is_null(); },
+             "the wrong password was never refused");
+  EXPECT_TRUE(labels_in(german("Password required")).contains(german("Incorrect password. Try again.")));
   EXPECT_NE(german("Incorrect password. Try again."), "Incorrect password. Try again.");
 }
 
