@@ -48,9 +48,9 @@ std::expected<bool, std::string> App::open_path(const std::string& path) {
   std::optional<std::string> failure;
   auto bytes = read_whole_file(path);
   if (!bytes) {
-    failure = "Couldn't read " + name + ": " + bytes.error();
+    failure = ui::fill_placeholders(ui::tr("Couldn't read {name}: {e}"), {{"name", name}, {"e", bytes.error()}});
   } else if (auto opened = open_file(name, path, std::move(*bytes), true); !opened) {
-    failure = "Couldn't open " + name + ": " + opened.error();
+    failure = ui::fill_placeholders(ui::tr("Couldn't open {name}: {e}"), {{"name", name}, {"e", opened.error()}});
   }
   if (failure) {
     workspace_.set_status(*failure);
@@ -185,8 +185,7 @@ void App::submit_open_password(std::optional<std::string> password) {
   if (restored && (restored->name != prompt->name || prompt->path)) restored.reset();
   const std::string name = prompt->name;
   if (auto opened = open(prompt->name, prompt->path, prompt->bytes, std::move(password), prompt->activate); !opened) {
-    workspace_.set_status(
-        ui::fill_placeholders(ui::tr("Couldn't open {name}: {e}"), {{"name", name}, {"e", opened.error()}}));
+    workspace_.set_status(ui::fill_placeholders(ui::tr("Couldn't open {name}: {e}"), {{"name", name}, {"e", opened.error()}}));
   } else if (files_.password_prompt) {
     // A wrong password asks again; the record waits for the next answer.
     home_.keep_restored_copy(std::move(restored));

@@ -6,6 +6,7 @@
 
 #include "app/app.hpp"
 #include "app/document_options.hpp"
+#include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -18,7 +19,7 @@ constexpr std::size_t kMaxDroppedInsertions = 1000;
 void App::pick_files_to_convert() {
   platform::FileDialogRequest request;
   request.filters = {{"PDF", {"pdf"}},
-                     {"Images and text (converted to PDF)",
+                     {std::string(ui::tr("Images and text (converted to PDF)")),
                       {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx", "txt", "text"}}};
   workspace_.request_file_dialog(platform::FileDialogKind::OpenFile, std::move(request), {},
                                  [](App& app, std::vector<std::string> paths) {

@@ -6,6 +6,7 @@
 #include "quirelet/engine/new_documents.hpp"
 #include "quirelet/platform/clipboard_image.hpp"
 #include "quirelet/ui/shell/clipboard_text.hpp"
+#include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
 
@@ -26,12 +27,16 @@ std::expected<base::SharedBytes, std::string> as_text(std::expected<base::Shared
   return std::move(*made);
 }
 
+std::string creation_failed(const std::string& reason) {
+  return ui::fill_placeholders(ui::tr("Couldn't create a PDF: {e}"), {{"e", reason}});
+}
+
 }  // namespace
 
 void App::create_blank_pdf() {
   auto made = as_text(engine::create_blank_document(engine_.clock, 1, 612, 792));
   if (auto opened = open_created_document("Untitled.pdf", std::move(made)); !opened) {
-    workspace_.set_status("Couldn't create a PDF: " + opened.error());
+    workspace_.set_status(creation_failed(opened.error()));
   }
 }
 
@@ -58,16 +63,17 @@ void App::create_pdf_from_clipboard() {
     made = as_text(engine::create_text_document(engine_.clock, "Clipboard", content->text));
   }
   if (auto opened = open_created_document("Clipboard.pdf", std::move(made)); !opened) {
-    workspace_.set_status("Couldn't create a PDF: " + opened.error());
+    workspace_.set_status(creation_failed(opened.error()));
   }
 }
 
 void App::choose_images_for_pdf() {
   platform::FileDialogRequest request;
-  request.title = "Choose images";
-  request.filters = {{"Images", {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};
+  request.title = std::string(ui::tr("Choose images"));
+  request.filters = {
+      {std::string(ui::tr("Images")), {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};
   workspace_.request_file_dialog(platform::FileDialogKind::OpenFiles, std::move(request), {},
-                                 [](App& app, std::vector<std::string> paths) { app.read_chosen_images(paths); });
+                      [](App& app, std::vector<std::string> paths) { app.read_chosen_images(paths); });
 }
 
 void App::read_chosen_images(const std::vector<std::string>& paths) {
@@ -75,7 +81,7 @@ void App::read_chosen_images(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {
     auto file = read_image(path);
     if (!file) {
-      workspace_.set_status("Couldn't read " + path + ": " + file.error());
+      workspace_.set_status(ui::fill_placeholders(ui::tr("Couldn't read {name}: {e}"), {{"name", path}, {"e", file.error()}}));
       return;
     }
     files.push_back(std::move(*file));
@@ -104,7 +110,7 @@ void App::create_pdf_from_images(std::vector<engine::ImageFile> files, std::opti
   const std::string name = image_document_name(files);
   auto made = as_text(engine::create_image_document(engine_.clock, files, dpi));
   if (auto opened = open_created_document(name, std::move(made)); !opened) {
-    workspace_.set_status("Couldn't create a PDF: " + opened.error());
+    workspace_.set_status(creation_failed(opened.error()));
   }
 }
 

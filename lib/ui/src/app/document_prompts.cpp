@@ -3,6 +3,8 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <utility>
+
 #include "app/app.hpp"
 #include "quirelet/ui/kit/button_row.hpp"
 #include "quirelet/ui/kit/icons.hpp"
@@ -50,9 +52,9 @@ void App::draw_password_prompt() {
     ui::kit::TextFieldOptions field;
     field.hint = std::string(ui::tr("Password"));
     field.password = true;
-    field.request_focus = true;
+    field.request_focus = std::exchange(prompt.focus_field, false);
     field.width = 400;
-    const ui::kit::Response entry = ui::kit::text_field(ui_, "Password", prompt.password, field);
+    const ui::kit::Response entry = ui::kit::text_field(ui_, ui::tr("Password"), prompt.password, field);
     if ((entry.has_focus || entry.drag_stopped) && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false)) {
       submit = true;
     }

@@ -119,7 +119,11 @@ void handle_document_shortcuts(DocumentTab& tab, std::uint64_t page_count, Organ
   if (grid != nullptr) return;
   if (ctrl && pressed(GLFW_KEY_LEFT_BRACKET)) (void)tab.navigate_history(false, page_count);
   if (ctrl && pressed(GLFW_KEY_RIGHT_BRACKET)) (void)tab.navigate_history(true, page_count);
-  if (pressed(GLFW_KEY_ESCAPE)) view.selection.reset();
+  // Escape lets go of the selection first; only a press with nothing selected closes the find bar.
+  if (pressed(GLFW_KEY_ESCAPE) && view.selection) {
+    view.selection.reset();
+    view.selection_escape_frame = ImGui::GetFrameCount();
+  }
   if (pressed(GLFW_KEY_HOME)) tab.go_to_page(0, page_count);
   if (pressed(GLFW_KEY_END)) tab.go_to_page(page_count - 1, page_count);
   const bool single = view.page_layout == PageLayout::Single;

@@ -24,7 +24,7 @@ std::expected<std::vector<PickedFile>, std::string> read_picked_files(const std:
 }
 
 std::vector<platform::FileFilter> pdf_images_and_text_filters() {
-  return {{"PDF, images and text",
+  return {{std::string(ui::tr("PDF, images and text")),
            {"pdf", "png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx", "txt", "text"}},
           {"PDF", {"pdf"}}};
 }

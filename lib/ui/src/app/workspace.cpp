@@ -77,7 +77,9 @@ const ui::GuiSettings& Workspace::settings() const {
 }
 
 void Workspace::set_status(std::string text) {
-  state_.status = std::move(text);
+  // Notices built from a translated template are not in the catalog and stay as they are.
+  std::string shown(ui::tr(text));
+  state_.status = std::move(shown);
   // A new notice is shown for its full time.
   if (areas_) areas().chrome.state().status_time = 0;
 }

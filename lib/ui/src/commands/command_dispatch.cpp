@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/app.hpp"
+#include "quirelet/base/exception_text.hpp"
 #include "quirelet/ui/control/control_server.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
@@ -77,8 +78,16 @@ bool App::dispatch_command(std::string_view id) {
     refuse(*command);
     return false;
   }
-  if (!run_action(*command)) {
-    workspace_.set_status(std::string(command->label) + " isn't available in this version yet");
+  // A fault inside a command must not take the window down: it becomes a notice, and whatever
+  // the command changed before it stays changed.
+  try {
+    if (!run_action(*command)) {
+      workspace_.set_status(std::string(command->label) + " isn't available in this version yet");
+    }
+  } catch (...) {
+    workspace_.set_status(ui::fill_placeholders(
+        ui::tr("That didn't work: an internal error stopped it ({m}). Your documents are unchanged."),
+        {{"m", base::current_exception_text()}}));
   }
   return true;
 }

@@ -140,6 +140,7 @@ json CommentsPanelArea::report() const {
     static constexpr std::string_view kTabs[] = {"Appearance", "General", "ReviewHistory"};
     out["properties"] = {{"comment", key_json(d.key)},
                          {"tab", kTabs[static_cast<std::size_t>(d.tab)]},
+                         {"colour", d.edited.color ? json(*d.edited.color) : json(nullptr)},
                          {"opacity", d.edited.opacity},
                          {"border_width", d.edited.border_width ? json(*d.edited.border_width) : json(nullptr)},
                          {"locked", d.edited.locked},

@@ -137,6 +137,8 @@ struct PageViewState {
   // the field being filled otherwise. The field properties open for it.
   std::optional<FieldWidgetRef> primary_field;
   std::optional<TextSelection> selection;
+  // The frame whose Escape let go of the text selection: that press closes nothing else.
+  int selection_escape_frame = -1;
   SearchState search;
   std::vector<SearchHit> search_hits;
   std::optional<std::size_t> current_hit;

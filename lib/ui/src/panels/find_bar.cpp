@@ -80,7 +80,8 @@ void draw_find_bar(PanelFrame& frame) {
   const ui::kit::StyleVarGuard rounding(ImGuiStyleVar_WindowRounding, 10.0F);
   const ui::kit::StyleVarGuard border(ImGuiStyleVar_WindowBorderSize, 1.0F);
   const ui::kit::AreaScope area(frame.ui, "find_bar", at, ui::kit::Layer::Foreground);
-  const bool escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
+  const bool escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) &&
+                      frame.tab.view.selection_escape_frame != ImGui::GetFrameCount();
   const bool enter = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false);
   {
     // The search sign before the field, on the field's middle.

@@ -1,7 +1,8 @@
 // The window's own keys in the real window, pressed and held as a person does through
 // Vellumor-cli ui: the space bar lends the hand while it is held, Escape lets go of a drag on the
 // pages (and only of the drag), Ctrl+A selects the page's text or every page of the organizer,
-// and a shortcut pressed while typing into a form field on the page waits for the typed value.
+// Escape lets go of selected text before it closes the find bar, and a shortcut pressed while
+// typing into a form field on the page waits for the typed value.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -151,6 +152,21 @@ TEST_F(WindowKeysWindow, CtrlASelectsThePagesTextOrEveryPageOfTheOrganizer) {
   ASSERT_EQ(view()["organize"], true);
   key("A", "tap", R"(["ctrl"])");
   EXPECT_EQ(ok({"state"})["selected_pages"], json({1, 2, 3}));
+}
+
+TEST_F(WindowKeysWindow, EscapeLetsGoOfTheSelectedTextBeforeItClosesTheFindBar) {
+  const auto find_bar = [this] { return ok({"state"})["panels"]["find"]; };
+  key("F", "tap", R"(["ctrl"])");
+  ASSERT_TRUE(find_bar().is_object());
+  // A click on the page's empty lower part leaves the find field; then the page's text is selected.
+  ok(click_at(150, 20));
+  key("A", "tap", R"(["ctrl"])");
+  ASSERT_TRUE(view()["selection"].is_object());
+  key("Escape");
+  EXPECT_TRUE(view()["selection"].is_null());
+  EXPECT_TRUE(find_bar().is_object()) << "the first Escape only lets go of the selection";
+  key("Escape");
+  EXPECT_TRUE(find_bar().is_null());
 }
 
 TEST_F(WindowKeysWindow, AShortcutPressedWhileTypingOnThePageWaitsForTheTypedValue) {

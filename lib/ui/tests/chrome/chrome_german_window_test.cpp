@@ -2,16 +2,21 @@
 // server: Menu ▸ Edit ▸ Preferences… with pointer clicks, the interface language set to Deutsch,
 // and then the tools panel, every menu of the menu bar and the Preferences dialog read back
 // through the accessibility tree: none of them may show an English text that the German
-// catalog translates.
+// catalog translates. The status line's notices, the create-from-images dialog and the password
+// prompt speak German too.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "blank_pages.hpp"
+#include "quirelet/testing/qpdf.hpp"
+#include "quirelet/testing/testing.hpp"
 #include "quirelet/ui/text/catalog.hpp"
 #include "quirelet/ui/text/language.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -97,6 +102,19 @@ class ChromeGerman : public WindowSession {
     std::string out;
     for (const std::string& text : texts) out += "\n  \"" + text + "\" → \"" + german(text) + "\"";
     return out;
+  }
+  // The window in an English environment, switched to German through its language option.
+  void start_in_german(std::map<std::string, std::string> environment = {}) {
+    environment.insert({{"LC_ALL", "C"}, {"LANG", "C"}, {"LANGUAGE", ""}});
+    start_window(environment);
+    if (IsSkipped()) return;
+    ok({"set", "key=language", "value=de"});
+  }
+  // Menu ▸ File ▸ the German title of `entry`, with pointer clicks.
+  void choose_in_file_menu(const std::string& entry) {
+    press("Menü");
+    hover("Datei", "main_menu");
+    press(german(entry));
   }
   static std::string german(const std::string& english) {
     const std::string* text = ui::Catalog::lookup(ui::UiLanguage::find("de")->catalog().plain, english);
@@ -204,6 +222,63 @@ TEST_F(ChromeGerman, RefusedCommandsSayWhyInTheInterfaceLanguage) {
     c.issue();
     EXPECT_EQ(notice(), c.expected) << c.what;
   }
+}
+
+TEST_F(ChromeGerman, NoticesOfTheStatusLineAreInTheInterfaceLanguage) {
+  start_in_german();
+  if (IsSkipped()) return;
+  // The clipboard of a fresh X server is empty: the menu entry answers with a notice.
+  choose_in_file_menu("Create PDF from clipboard");
+  const json state = state_when([](const json& s) { return s["notice"].is_string(); }, "no notice");
+  EXPECT_EQ(state["notice"], german("The clipboard has no image or text"));
+  EXPECT_NE(german("The clipboard has no image or text"), "The clipboard has no image or text");
+  EXPECT_TRUE(state["documents"].empty());
+}
+
+TEST_F(ChromeGerman, TheCreateFromImagesDialogSpeaksTheInterfaceLanguage) {
+  // The dialog only counts the chosen files; their bytes are read, not decoded, before Create.
+  const std::filesystem::path picture = scratch_.path() / "scan.png";
+  std::ofstream(picture) << "picture";
+  const std::filesystem::path answers = scratch_.path() / "answers.txt";
+  std::ofstream(answers) << picture.string() << "\n";
+  start_in_german({{"QUIRELET_DIALOG_ANSWERS", answers.string()}});
+  if (IsSkipped()) return;
+  choose_in_file_menu("Create PDF from images…");
+  state_when([](const json& s) { return s["dialog"] == "CreateImages"; }, "the dialog never opened");
+  const std::set<std::string> shown = labels_in(german("Create PDF from images"));
+  const std::string count = german("Selected image files: {n}");
+  EXPECT_TRUE(shown.contains(count.substr(0, count.find("{n}")) + "1")) << json(shown).dump();
+  EXPECT_TRUE(shown.contains(german("Use 72 DPI (one point per pixel)")));
+  EXPECT_EQ(english_left(shown), std::vector<std::string>()) << "English in the dialog:" << joined(english_left(shown));
+}
+
+TEST_F(ChromeGerman, ThePasswordPromptAsksAndRefusesInTheInterfaceLanguage) {
+  QUIRELET_REQUIRE_QPDF();
+  start_in_german();
+  if (IsSkipped()) return;
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] >>");
+  const auto locked =
+      testing::run_qpdf("--encrypt secret owner-pw 256 --", testing::byte_vector(pdf.build("/Root 1 0 R")));
+  ASSERT_EQ(locked.exit_code, 0) << locked.messages;
+  const std::filesystem::path file = scratch_.path() / "locked.pdf";
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(locked.output.data()), static_cast<std::streamsize>(locked.output.size()));
+  ok({"open", "path=" + file.string()});
+  const std::set<std::string> asked = labels_in(german("Password required"));
+  const std::string line = german("\u201c{name}\u201d is protected. Enter a password to open it.");
+  EXPECT_TRUE(
+      asked.contains(line.substr(0, line.find("{name}")) + "locked.pdf" + line.substr(line.find("{name}") + 6)));
+  EXPECT_EQ(english_left(asked), std::vector<std::string>()) << "English in the prompt:" << joined(english_left(asked));
+  // A wrong password, sent with a pointer click on the prompt's own button, is refused in German.
+  ok({"type", "text=wrong"});
+  press(german("Open"), german("Password required"));
+  state_when([](const json& s) { return !s["password_prompt_details"]["error"].is_null(); },
+             "the wrong password was never refused");
+  EXPECT_TRUE(labels_in(german("Password required")).contains(german("Incorrect password. Try again.")));
+  EXPECT_NE(german("Incorrect password. Try again."), "Incorrect password. Try again.");
 }
 
 }  // namespace

@@ -369,6 +369,38 @@ std::optional<std::array<double, 4>> widget_rect_with_role(const json& widgets, 
   return std::nullopt;
 }
 
+// The properties dialog offers the ten named colours as swatches of 22 points, five to a row,
+// and a click takes the named colour itself.
+TEST_F(CommentsPanelWindow, PropertiesSwatchesStandInTwoRowsOfFiveAndGiveTheirNamedColour) {
+  open(path("doc.pdf"));
+  click_id(widget_id("Rectangle by Bob"));
+  click("More");
+  click("Properties…");
+  ASSERT_EQ(ok({"state"})["dialog"], "CommentProps");
+  const json widgets = ok({"inspect"})["widgets"];
+  const auto rect = [&](const std::string& name) {
+    const auto found = widget_rect_with_role(widgets, name, "Button");
+    EXPECT_TRUE(found.has_value()) << "no swatch " << name;
+    return found.value_or(std::array<double, 4>{});
+  };
+  const std::array<double, 4> first = rect("Yellow");
+  EXPECT_NEAR(first[2] - first[0], 22, 0.5);
+  EXPECT_NEAR(first[3] - first[1], 22, 0.5);
+  // Each name with the row and column it stands in.
+  const struct {
+    const char* name;
+    int row;
+    int column;
+  } cells[] = {{"Orange", 0, 1}, {"Purple", 0, 4}, {"Blue", 1, 0}, {"Light blue", 1, 1}, {"Black", 1, 4}};
+  for (const auto& cell : cells) {
+    const std::array<double, 4> at = rect(cell.name);
+    EXPECT_NEAR(at[0] - first[0], cell.column * 28.0, 0.5) << cell.name;
+    EXPECT_NEAR(at[1] - first[1], cell.row * 28.0, 0.5) << cell.name;
+  }
+  click("Light blue");
+  EXPECT_EQ(ok({"state"})["comments"]["properties"]["colour"], json::array({0.36, 0.75, 0.98}));
+}
+
 // The sticky note tool's bar sets the look of the notes it makes, and a note typed in "Add a
 // comment" takes the same look: blue at 10 % here, picked with pointer clicks on the bar.
 TEST_F(CommentsPanelWindow, NotesTypedInAddACommentTakeTheStickyNoteToolsLook) {
