@@ -185,7 +185,8 @@ void App::submit_open_password(std::optional<std::string> password) {
   if (restored && (restored->name != prompt->name || prompt->path)) restored.reset();
   const std::string name = prompt->name;
   if (auto opened = open(prompt->name, prompt->path, prompt->bytes, std::move(password), prompt->activate); !opened) {
-    workspace_.set_status(ui::fill_placeholders(ui::tr("Couldn't open {name}: {e}"), {{"name", name}, {"e", opened.error()}}));
+    workspace_.set_status(
+        ui::fill_placeholders(ui::tr("Couldn't open {name}: {e}"), {{"name", name}, {"e", opened.error()}}));
   } else if (files_.password_prompt) {
     // A wrong password asks again; the record waits for the next answer.
     home_.keep_restored_copy(std::move(restored));

@@ -73,7 +73,7 @@ void App::choose_images_for_pdf() {
   request.filters = {
       {std::string(ui::tr("Images")), {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};
   workspace_.request_file_dialog(platform::FileDialogKind::OpenFiles, std::move(request), {},
-                      [](App& app, std::vector<std::string> paths) { app.read_chosen_images(paths); });
+                                 [](App& app, std::vector<std::string> paths) { app.read_chosen_images(paths); });
 }
 
 void App::read_chosen_images(const std::vector<std::string>& paths) {
@@ -81,7 +81,8 @@ void App::read_chosen_images(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {
     auto file = read_image(path);
     if (!file) {
-      workspace_.set_status(ui::fill_placeholders(ui::tr("Couldn't read {name}: {e}"), {{"name", path}, {"e", file.error()}}));
+      workspace_.set_status(
+          ui::fill_placeholders(ui::tr("Couldn't read {name}: {e}"), {{"name", path}, {"e", file.error()}}));
       return;
     }
     files.push_back(std::move(*file));
