@@ -34,11 +34,19 @@ class ChromeGerman : public WindowSession {
     return rect[0].get<double>() >= box[0].get<double>() - 0.5 && rect[1].get<double>() >= box[1].get<double>() - 0.5 &&
            rect[2].get<double>() <= box[2].get<double>() + 0.5 && rect[3].get<double>() <= box[3].get<double>() + 0.5;
   }
-  // The rectangle of the container or dialog of that label, or null.
+  // The rectangle of the container or dialog of that label, or null: the largest of that label,
+  // since a dialog may head its body with its own title.
   static json box_of(const json& all, const std::string& container) {
     json box = nullptr;
+    double largest = -1;
     for (const json& w : all) {
-      if (w.value("label", "") == container && !w.value("clickable", false) && w.contains("rect")) box = w["rect"];
+      if (w.value("label", "") != container || w.value("clickable", false) || !w.contains("rect")) continue;
+      const json& r = w["rect"];
+      const double area = (r[2].get<double>() - r[0].get<double>()) * (r[3].get<double>() - r[1].get<double>());
+      if (area >= largest) {
+        largest = area;
+        box = r;
+      }
     }
     return box;
   }
@@ -246,8 +254,8 @@ TEST_F(ChromeGerman, TheCreateFromImagesDialogSpeaksTheInterfaceLanguage) {
   choose_in_file_menu("Create PDF from images…");
   state_when([](const json& s) { return s["dialog"] == "CreateImages"; }, "the dialog never opened");
   const std::set<std::string> shown = labels_in(german("Create PDF from images"));
-  const std::string count = german("Selected image files: {n}");
-  EXPECT_TRUE(shown.contains(count.substr(0, count.find("{n}")) + "1")) << json(shown).dump();
+  const std::string count = german("Selected image files: {count}");
+  EXPECT_TRUE(shown.contains(count.substr(0, count.find("{count}")) + "1")) << json(shown).dump();
   EXPECT_TRUE(shown.contains(german("Use 72 DPI (one point per pixel)")));
   EXPECT_EQ(english_left(shown), std::vector<std::string>()) << "English in the dialog:" << joined(english_left(shown));
 }
