@@ -25,7 +25,7 @@ LABEL_TABLES = ("lib/engine/src/tool_info.cpp", "lib/ui/src/panels/side_panel_ki
 NOT_A_LABEL = re.compile(r"^(M\d+|[A-Z][a-z]+[A-Z]\w*)$|^[^A-Z]")
 # The undo history's label templates: the table of "{name}" forms, and the "Undo {action}" /
 # "Redo {action}" titles, which are put together from the verb.
-HISTORY_LABELS = "lib/ui/src/app/history_labels.cpp"
+HISTORY_LABELS = "lib/ui/src/commands/history_labels.cpp"
 HISTORY_TITLES = ("Undo {action}", "Redo {action}")
 # The disambiguating contexts the catalog format names; a catalog may carry them for texts the
 # screens show in more than one sense.
