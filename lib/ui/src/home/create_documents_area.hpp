@@ -6,6 +6,7 @@
 #include <expected>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/area_context.hpp"
@@ -25,24 +26,24 @@ class CreateDocumentsArea {
   // "create.clipboard"; false for other ids.
   bool run_command(std::string_view id);
 
-  void pick_files_to_convert();
   void create_blank_pdf();
-  void create_pdf_from_clipboard();
-  void choose_images_for_pdf();
   // The --create-images start-up path: every file must be readable, else nothing is offered.
   std::expected<void, std::string> offer_image_files(const std::vector<std::string>& paths);
-  void offer_images_for_pdf(std::vector<engine::ImageFile> files);
-  void create_pdf_from_images(std::vector<engine::ImageFile> files, std::optional<double> dpi);
-  // One new PDF of every chosen PDF, image and text file, in order, opened in the organizer.
-  void pick_files_for_one_pdf();
-  void create_pdf_from_files(std::vector<PickedFile> files);
 
   // The create-from-images dialog, while images wait for it.
   void draw_images_dialog();
   [[nodiscard]] bool images_dialog_open() const { return pending_images_.has_value(); }
 
  private:
+  void pick_files_to_convert();
+  void create_pdf_from_clipboard();
+  void choose_images_for_pdf();
   void read_chosen_images(const std::vector<std::string>& paths);
+  void offer_images_for_pdf(std::vector<engine::ImageFile> files);
+  void create_pdf_from_images(std::vector<engine::ImageFile> files, std::optional<double> dpi);
+  // One new PDF of every chosen PDF, image and text file, in order, opened in the organizer.
+  void pick_files_for_one_pdf();
+  void create_pdf_from_files(std::vector<PickedFile> files);
 
   AreaContext& app_;
   OrganizerArea& organizer_;
