@@ -190,7 +190,7 @@ nlohmann::json App::state_report() {
   json active = nullptr;
   if (const DocumentTab* tab = workspace_.active_tab()) active = page_view_.page_view_report(*tab);
   // Documents, file dialogs and clipboard.
-  json dialog = files_.pending_images ? json("CreateImages") : json(nullptr);
+  json dialog = create_documents_.images_dialog_open() ? json("CreateImages") : json(nullptr);
   json selected = json::array();
   for (const std::uint64_t page : workspace_.selected_pages()) selected.push_back(page + 1);
   json prompt = nullptr;
@@ -345,7 +345,7 @@ void App::layout(ui::shell::Context& context) {
 
     draw_close_prompt(context);
     draw_password_prompt();
-    draw_create_images_dialog();
+    create_documents_.draw_images_dialog();
     // The palette and the status notice float over everything.
     chrome_area_.draw_command_palette();
     draw_job_progress(context);

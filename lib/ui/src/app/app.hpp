@@ -15,7 +15,6 @@
 #include "app/area_context.hpp"
 #include "app/document_files.hpp"
 #include "app/document_tab.hpp"
-#include "app/picked_files.hpp"
 #include "app/window_key_step.hpp"
 #include "app/window_keys.hpp"
 #include "app/workspace.hpp"
@@ -32,6 +31,7 @@
 #include "forms/form_page_area.hpp"
 #include "forms/links_forms_area.hpp"
 #include "forms/scripts_area.hpp"
+#include "home/create_documents_area.hpp"
 #include "home/home_area.hpp"
 #include "on_page/content_edit_area.hpp"
 #include "on_page/measure_area.hpp"
@@ -148,17 +148,8 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // Opens bytes a flow made as a new, unsaved, active tab; the error is the reason.
   std::expected<void, std::string> open_created_document(std::string name,
                                                          std::expected<base::SharedBytes, std::string> built) override;
-  void pick_files_to_convert();
-  void create_blank_pdf();
-  void create_pdf_from_clipboard();
-  void choose_images_for_pdf();
-  // The --create-images start-up path: every file must be readable, else nothing is offered.
-  std::expected<void, std::string> offer_image_files(const std::vector<std::string>& paths);
-  void offer_images_for_pdf(std::vector<engine::ImageFile> files);
-  void create_pdf_from_images(std::vector<engine::ImageFile> files, std::optional<double> dpi);
-  // One new PDF of every chosen PDF, image and text file, in order, opened in the organizer.
-  void pick_files_for_one_pdf();
-  void create_pdf_from_files(std::vector<PickedFile> files);
+  // New PDFs made from nothing, the clipboard, images or a set of files (home/create_*.cpp).
+  [[nodiscard]] CreateDocumentsArea& create_documents() { return create_documents_; }
   // The open documents that have files, their pages and the active one, for the next start.
   [[nodiscard]] ui::LastSession session_snapshot() const;
   // Reopens what `session` remembers (when `reopen` is on), except the files the command line or
@@ -171,11 +162,9 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
 
  private:
   void deliver_picker_answers();
-  void read_chosen_images(const std::vector<std::string>& paths);
   void open_dropped_files(const std::vector<std::string>& paths);
   void ask_save_path(std::uint64_t document_id, std::optional<PendingClose> then_close);
   void draw_password_prompt();
-  void draw_create_images_dialog();
   // Commands that open, create or save files; false when the id is not one of them.
   bool run_file_command(std::string_view id);
   // The options of the active tab's pages; none when `key` is not one of them.
@@ -286,6 +275,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
 
  private:
   HomeArea home_{workspace_, signing_};
+  CreateDocumentsArea create_documents_{workspace_, organizer_};
   // The documents open when quitting was first answered, so that those the close prompt is
   // about to close are still reopened next time; none until then, and again after Cancel.
   std::optional<ui::LastSession> quit_session_;

@@ -16,17 +16,6 @@ constexpr std::size_t kMaxDroppedInsertions = 1000;
 
 }  // namespace
 
-void App::pick_files_to_convert() {
-  platform::FileDialogRequest request;
-  request.filters = {{"PDF", {"pdf"}},
-                     {std::string(ui::tr("Images and text (converted to PDF)")),
-                      {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx", "txt", "text"}}};
-  workspace_.request_file_dialog(platform::FileDialogKind::OpenFile, std::move(request), {},
-                                 [](App& app, std::vector<std::string> paths) {
-                                   for (const std::string& path : paths) (void)app.open_path(path);
-                                 });
-}
-
 // Files dropped on the window go into the document whose page organizer is shown, onto the
 // combine list while that screen is shown, or else each into a tab of its own through the same
 // path as the Open dialog.
@@ -56,22 +45,11 @@ void App::open_dropped_files(const std::vector<std::string>& paths) {
 }
 
 bool App::run_file_command(std::string_view id) {
-  if (id == "file.open" || id == "create.file") {
-    pick_files_to_convert();
-  } else if (id == "file.save_as") {
+  if (id == "file.save_as") {
     if (active_tab_) (void)save_tab(*active_tab_, true);
-  } else if (id == "create.blank") {
-    create_blank_pdf();
-  } else if (id == "create.multiple") {
-    pick_files_for_one_pdf();
-  } else if (id == "create.images") {
-    choose_images_for_pdf();
-  } else if (id == "create.clipboard") {
-    create_pdf_from_clipboard();
-  } else {
-    return false;
+    return true;
   }
-  return true;
+  return create_documents_.run_command(id);
 }
 
 std::optional<std::expected<void, std::string>> App::set_document_option(const std::string& key,

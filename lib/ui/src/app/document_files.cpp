@@ -42,6 +42,16 @@ std::string image_document_name(const std::vector<engine::ImageFile>& files) {
   return "Images.pdf";
 }
 
+std::expected<engine::ImageFile, std::string> read_image(const std::string& path) {
+  auto bytes = read_file_bytes(path);
+  if (!bytes) return std::unexpected(std::move(bytes.error()));
+  engine::ImageFile file;
+  file.bytes = std::move(*bytes);
+  file.name = display_file_name(path);
+  if (file.name == path && path.find('/') != std::string::npos) file.name.clear();
+  return file;
+}
+
 std::string proposed_save_name(std::string_view display_name) {
   if (display_name.size() >= 4) {
     std::string tail(display_name.substr(display_name.size() - 4));

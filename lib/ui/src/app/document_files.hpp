@@ -1,7 +1,7 @@
 #pragma once
 // The documents area's state beside the tabs: the file dialog slot and the inbox through which
-// dialog threads hand their answers to the UI thread, the pending password prompt, and the
-// images waiting for the create-from-images dialog. Also the naming rules of new documents.
+// dialog threads hand their answers to the UI thread and the pending password prompt; the choices
+// of the create-from-images dialog. Also the naming rules of new documents.
 #include <atomic>
 #include <cstdint>
 #include <expected>
@@ -82,7 +82,6 @@ struct DocumentFiles {
   // Claimed from a dialog's request until its answer leaves the inbox: one dialog at a time.
   std::shared_ptr<std::atomic<bool>> picker_busy = std::make_shared<std::atomic<bool>>(false);
   std::optional<PasswordPrompt> password_prompt;
-  std::optional<PendingImages> pending_images;
   // A window close that waited for a save dialog's answer goes on in the next update.
   bool close_window = false;
 };

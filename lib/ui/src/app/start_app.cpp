@@ -28,7 +28,8 @@ std::unique_ptr<ui::shell::Application> start_application(const StartRequest& re
   }
   if (request.create_images) {
     // The named files become the pages of a new PDF once the create-from-images dialog is confirmed.
-    if (auto offered = app->offer_image_files(request.paths); !offered) app->set_status(offered.error());
+    if (auto offered = app->create_documents().offer_image_files(request.paths); !offered)
+      app->set_status(offered.error());
   } else {
     app->restore_last_session(request.paths);
     for (const std::string& path : request.paths) {

@@ -47,7 +47,7 @@ TEST_F(LastSession, OpenDocumentsWithFilesAreRememberedWithTheirPagesAndTheActiv
   ASSERT_TRUE(app->open_path(a).has_value());
   ASSERT_TRUE(app->set_option("select", "6").has_value());
   ASSERT_TRUE(app->open_path(b).has_value());
-  app->create_blank_pdf();
+  app->create_documents().create_blank_pdf();
   EXPECT_EQ(app->session_snapshot(), (ui::LastSession{{{a, 5}, {b, 0}}, std::nullopt}))
       << "a never-saved document is neither remembered nor the active one";
 }

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app.hpp"
 #include "app/picked_files.hpp"
+#include "home/create_documents_area.hpp"
 #include "quirelet/engine/created_documents.hpp"
 #include "quirelet/engine/new_documents.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -31,29 +31,29 @@ std::string joined(const std::vector<std::string>& names) {
 
 }  // namespace
 
-void App::pick_files_for_one_pdf() {
+void CreateDocumentsArea::pick_files_for_one_pdf() {
   platform::FileDialogRequest request;
   request.filters = pdf_images_and_text_filters();
-  workspace_.request_file_dialog(platform::FileDialogKind::OpenFiles, std::move(request), {},
-                                 [](App& app, std::vector<std::string> paths) {
-                                   if (paths.empty()) return;
-                                   auto files = read_picked_files(paths);
-                                   if (!files) {
-                                     app.workspace_.set_status(files.error());
-                                     return;
-                                   }
-                                   app.create_pdf_from_files(std::move(*files));
-                                 });
+  app_.request_file_dialog(platform::FileDialogKind::OpenFiles, std::move(request), {},
+                           [this](App&, std::vector<std::string> paths) {
+                             if (paths.empty()) return;
+                             auto files = read_picked_files(paths);
+                             if (!files) {
+                               app_.set_status(files.error());
+                               return;
+                             }
+                             create_pdf_from_files(std::move(*files));
+                           });
 }
 
-void App::create_pdf_from_files(std::vector<PickedFile> files) {
+void CreateDocumentsArea::create_pdf_from_files(std::vector<PickedFile> files) {
   const bool over_limit = files.size() > kMaxCreateInputs;
   if (over_limit) files.resize(kMaxCreateInputs);
   std::vector<engine::CombineInput> sources;
   std::vector<std::string> left_out;
   for (PickedFile& file : files) {
     // Why a file cannot be used is not shown: the notice names it among those left out.
-    auto converted = engine::convert_file_to_pdf(engine_.clock, file.name, file.bytes);
+    auto converted = engine::convert_file_to_pdf(app_.engine().clock, file.name, file.bytes);
     if (!converted) {
       left_out.push_back(std::move(file.name));
       continue;
@@ -61,14 +61,12 @@ void App::create_pdf_from_files(std::vector<PickedFile> files) {
     sources.push_back({source_title(file.name), std::move(converted->bytes), std::nullopt});
   }
   if (sources.empty()) {
-    workspace_.set_status(
-        std::string(ui::tr("None of those files can be made into a PDF; use PDFs, images or .txt files")));
+    app_.set_status(std::string(ui::tr("None of those files can be made into a PDF; use PDFs, images or .txt files")));
     return;
   }
-  auto combined = engine::combine_into_new_document(engine_.clock, sources, {});
+  auto combined = engine::combine_into_new_document(app_.engine().clock, sources, {});
   if (!combined) {
-    workspace_.set_status(
-        ui::fill_placeholders(ui::tr("Couldn't create a PDF: {e}"), {{"e", combined.error().describe()}}));
+    app_.set_status(ui::fill_placeholders(ui::tr("Couldn't create a PDF: {e}"), {{"e", combined.error().describe()}}));
     return;
   }
   const std::string n = std::to_string(sources.size());
@@ -81,13 +79,15 @@ void App::create_pdf_from_files(std::vector<PickedFile> files) {
   } else {
     message = ui::fill_placeholders(ui::tr("Created a PDF from {n} files"), {{"n", n}});
   }
-  const std::size_t tabs_before = tabs_.size();
-  if (auto opened = open_created_document("Combined.pdf", std::move(*combined)); !opened) {
-    workspace_.set_status(ui::fill_placeholders(ui::tr("Couldn't open the result: {e}"), {{"e", opened.error()}}));
+  const std::size_t tabs_before = app_.tab_documents().size();
+  if (auto opened = app_.open_created_document("Combined.pdf", std::move(*combined)); !opened) {
+    app_.set_status(ui::fill_placeholders(ui::tr("Couldn't open the result: {e}"), {{"e", opened.error()}}));
     return;
   }
-  workspace_.set_status(message);
-  if (tabs_.size() > tabs_before && active_tab_) organizer_.tab(tabs_[*active_tab_].document_id).open = true;
+  app_.set_status(message);
+  if (app_.tab_documents().size() > tabs_before) {
+    if (const DocumentTab* tab = app_.active_tab(); tab != nullptr) organizer_.tab(tab->document_id).open = true;
+  }
 }
 
 }  // namespace quirelet::gui

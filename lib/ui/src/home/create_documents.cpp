@@ -1,0 +1,134 @@
+// New documents that exist only in memory until saved: a blank page, the clipboard's picture or
+// text, and one page per chosen image; and the Open dialog, which converts images and text.
+#include "app/clipboard_pictures.hpp"
+#include "home/create_documents_area.hpp"
+#include "quirelet/engine/new_documents.hpp"
+#include "quirelet/platform/clipboard_image.hpp"
+#include "quirelet/ui/shell/clipboard_text.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+std::expected<base::SharedBytes, std::string> as_text(std::expected<base::SharedBytes, engine::EngineError> made) {
+  if (!made) return std::unexpected(made.error().describe());
+  return std::move(*made);
+}
+
+std::string creation_failed(const std::string& reason) {
+  return ui::fill_placeholders(ui::tr("Couldn't create a PDF: {e}"), {{"e", reason}});
+}
+
+}  // namespace
+
+bool CreateDocumentsArea::run_command(std::string_view id) {
+  if (id == "file.open" || id == "create.file") {
+    pick_files_to_convert();
+  } else if (id == "create.blank") {
+    create_blank_pdf();
+  } else if (id == "create.multiple") {
+    pick_files_for_one_pdf();
+  } else if (id == "create.images") {
+    choose_images_for_pdf();
+  } else if (id == "create.clipboard") {
+    create_pdf_from_clipboard();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void CreateDocumentsArea::pick_files_to_convert() {
+  platform::FileDialogRequest request;
+  request.filters = {{"PDF", {"pdf"}},
+                     {std::string(ui::tr("Images and text (converted to PDF)")),
+                      {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx", "txt", "text"}}};
+  app_.request_file_dialog(platform::FileDialogKind::OpenFile, std::move(request), {},
+                           [this](App&, std::vector<std::string> paths) {
+                             for (const std::string& path : paths) (void)app_.open_path(path);
+                           });
+}
+
+void CreateDocumentsArea::create_blank_pdf() {
+  auto made = as_text(engine::create_blank_document(app_.engine().clock, 1, 612, 792));
+  if (auto opened = app_.open_created_document("Untitled.pdf", std::move(made)); !opened) {
+    app_.set_status(creation_failed(opened.error()));
+  }
+}
+
+void CreateDocumentsArea::create_pdf_from_clipboard() {
+  std::optional<ClipboardContent> content;
+  if (auto picture = platform::read_clipboard_image()) {
+    content = ClipboardContent{std::move(*picture), {}};
+  } else if (auto text = ui::shell::read_clipboard_text(); text && !is_blank_text(*text)) {
+    content = ClipboardContent{std::nullopt, std::move(*text)};
+  }
+  if (!content) {
+    app_.set_status("The clipboard has no image or text");
+    return;
+  }
+  std::expected<base::SharedBytes, std::string> made;
+  if (content->picture) {
+    auto file = clipboard_picture_file(*content->picture);
+    if (!file) {
+      made = std::unexpected(file.error());
+    } else {
+      made = as_text(engine::create_image_document(app_.engine().clock, {std::move(*file)}, std::nullopt));
+    }
+  } else {
+    made = as_text(engine::create_text_document(app_.engine().clock, "Clipboard", content->text));
+  }
+  if (auto opened = app_.open_created_document("Clipboard.pdf", std::move(made)); !opened) {
+    app_.set_status(creation_failed(opened.error()));
+  }
+}
+
+void CreateDocumentsArea::choose_images_for_pdf() {
+  platform::FileDialogRequest request;
+  request.title = std::string(ui::tr("Choose images"));
+  request.filters = {
+      {std::string(ui::tr("Images")), {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};
+  app_.request_file_dialog(platform::FileDialogKind::OpenFiles, std::move(request), {},
+                           [this](App&, std::vector<std::string> paths) { read_chosen_images(paths); });
+}
+
+void CreateDocumentsArea::read_chosen_images(const std::vector<std::string>& paths) {
+  std::vector<engine::ImageFile> files;
+  for (const std::string& path : paths) {
+    auto file = read_image(path);
+    if (!file) {
+      app_.set_status(
+          ui::fill_placeholders(ui::tr("Couldn't read {name}: {e}"), {{"name", path}, {"e", file.error()}}));
+      return;
+    }
+    files.push_back(std::move(*file));
+  }
+  offer_images_for_pdf(std::move(files));
+}
+
+std::expected<void, std::string> CreateDocumentsArea::offer_image_files(const std::vector<std::string>& paths) {
+  std::vector<engine::ImageFile> files;
+  for (const std::string& path : paths) {
+    auto file = read_image(path);
+    if (!file) return std::unexpected("Couldn't read " + path + ": " + file.error());
+    files.push_back(std::move(*file));
+  }
+  offer_images_for_pdf(std::move(files));
+  return {};
+}
+
+void CreateDocumentsArea::offer_images_for_pdf(std::vector<engine::ImageFile> files) {
+  if (files.empty()) return;
+  pending_images_ = PendingImages{std::move(files)};
+}
+
+void CreateDocumentsArea::create_pdf_from_images(std::vector<engine::ImageFile> files, std::optional<double> dpi) {
+  if (files.empty()) return;
+  const std::string name = image_document_name(files);
+  auto made = as_text(engine::create_image_document(app_.engine().clock, files, dpi));
+  if (auto opened = app_.open_created_document(name, std::move(made)); !opened) {
+    app_.set_status(creation_failed(opened.error()));
+  }
+}
+
+}  // namespace quirelet::gui

@@ -1,0 +1,53 @@
+#pragma once
+// New PDFs that exist only in memory until saved: a blank page, the clipboard's picture or text,
+// one page per chosen image (through the create-from-images dialog), one PDF made of a mixed set
+// of chosen files, and the Open dialog that converts images and text as it opens them. It keeps
+// the images waiting for the dialog and reaches the window through its context only.
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/area_context.hpp"
+#include "app/document_files.hpp"
+#include "app/picked_files.hpp"
+#include "page_dialogs/organizer_area.hpp"
+#include "quirelet/engine/created_documents.hpp"
+
+namespace quirelet::gui {
+
+class CreateDocumentsArea {
+ public:
+  // The PDF made of several files opens on the organizer of `organizer`.
+  CreateDocumentsArea(AreaContext& app, OrganizerArea& organizer) : app_(app), organizer_(organizer) {}
+
+  // "file.open", "create.file", "create.blank", "create.multiple", "create.images" and
+  // "create.clipboard"; false for other ids.
+  bool run_command(std::string_view id);
+
+  void create_blank_pdf();
+  // The --create-images start-up path: every file must be readable, else nothing is offered.
+  std::expected<void, std::string> offer_image_files(const std::vector<std::string>& paths);
+
+  // The create-from-images dialog, while images wait for it.
+  void draw_images_dialog();
+  [[nodiscard]] bool images_dialog_open() const { return pending_images_.has_value(); }
+
+ private:
+  void pick_files_to_convert();
+  void create_pdf_from_clipboard();
+  void choose_images_for_pdf();
+  void read_chosen_images(const std::vector<std::string>& paths);
+  void offer_images_for_pdf(std::vector<engine::ImageFile> files);
+  void create_pdf_from_images(std::vector<engine::ImageFile> files, std::optional<double> dpi);
+  // One new PDF of every chosen PDF, image and text file, in order, opened in the organizer.
+  void pick_files_for_one_pdf();
+  void create_pdf_from_files(std::vector<PickedFile> files);
+
+  AreaContext& app_;
+  OrganizerArea& organizer_;
+  std::optional<PendingImages> pending_images_;
+};
+
+}  // namespace quirelet::gui
