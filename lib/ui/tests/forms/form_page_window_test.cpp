@@ -105,7 +105,6 @@ std::string icon_button() {
   return pdf.build("/Root 1 0 R");
 }
 
-// A page without fields whose text asks for a name on an underscore run.
 // The same page with a list box "Fruit" that takes several values, two of its options sharing
 // the export value b, which the field holds twice, and a drop-down "Size" holding y.
 std::string choice_fields() {
@@ -123,6 +122,7 @@ std::string choice_fields() {
   return pdf.build("/Root 1 0 R");
 }
 
+// A page without fields whose text asks for a name on an underscore run.
 std::string name_to_fill_in() {
   testing::PdfBuilder pdf;
   pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
