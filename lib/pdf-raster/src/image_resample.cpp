@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <memory>
 
+#include "image_shrink.hpp"
+
 namespace quirelet::pdf_raster {
 
 namespace {
@@ -77,6 +79,9 @@ std::optional<std::vector<std::uint8_t>> resample_samples(const std::vector<std:
                                                           std::uint32_t channels) {
   if (channels != 1 && channels != 3 && channels != 4) return std::nullopt;
   if (!resample_fits_budget(sw, sh, dw, dh, channels, samples.size())) return std::nullopt;
+  // Shrinking opaque samples is the common case (scans and photographs drawn smaller than their
+  // resolution) and has a path of its own.
+  if (channels != 4 && dw <= sw && dh <= sh) return shrink_samples(samples, sw, sh, dw, dh, channels);
   const int alpha_channel = channels == 4 ? 3 : STBIR_ALPHA_CHANNEL_NONE;
   std::vector<std::uint8_t> out(static_cast<std::size_t>(dw) * dh * channels);
   const auto run = [&](ScratchArena& arena) {
