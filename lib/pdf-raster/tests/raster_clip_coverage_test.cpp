@@ -77,8 +77,18 @@ std::vector<Scene> scenes() {
   const Clip even_odd{star(64, 66, 52), FillRule::EvenOdd};
   const Clip tilted{ellipse(70, 64, 50, 22)};
   const Clip ring_part{Path{el::MoveTo{{20, 30}}, el::LineTo{{110, 14}}, el::LineTo{{96, 118}}, el::ClosePath{}}};
+  const auto box = [](double x0, double y0, double x1, double y1) {
+    Path path;
+    pdf_interpret::append_rect_path(path, Rect{x0, y0, x1, y1});
+    return Clip{std::move(path)};
+  };
+  // Rectangles whose sides cut through pixels: one has its edge pixels scaled, under two only
+  // the fills inside both pass.
+  const Clip cut = box(30.4, 12.7, 118.6, 101.2);
   return {
       {"circle", {circle}},
+      {"circle and a rectangle cutting pixels", {cut, circle}},
+      {"two rectangles cutting pixels, then a star", {cut, box(8.5, 20.25, 99.75, 120.5), even_odd}},
       {"even-odd star", {even_odd}},
       {"two nested", {circle, tilted}},
       {"circle in a group", {circle}, true, 1},
