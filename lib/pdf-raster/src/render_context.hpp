@@ -192,8 +192,8 @@ class RenderContext {
   // The same for a fill: the points mapped to device space, Cairo's matrix the identity.
   bool build_device_path(const Path& path, const Matrix& m);
   // Fills the path straight into the canvas's pixels when it is a nonzero fill in a solid
-  // colour, source over, with nothing but pixel-aligned rectangular clips between it and the
-  // canvas; false when Cairo has to fill it.
+  // colour, source over; rectangular clips it keeps to by itself, clips of other shapes through
+  // their coverage once enough fills have met them. False when Cairo has to fill it.
   bool fill_by_spans(const Path& path, const FlatOutline* flat, CoverageMasks* masks);
   // The coverage for span fills under clip layer `index`, which is not a rectangle; null when
   // Cairo is to fill under it instead.
