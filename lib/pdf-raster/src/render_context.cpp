@@ -111,6 +111,15 @@ void append_elements(cairo_t* cr, const Path& path, Map map) {
   }
 }
 
+// A clip path, in device space, as the current path of `cr`, whose matrix is the identity;
+// false (and no path) when a point is not finite.
+bool append_clip_path(cairo_t* cr, const Path& path) {
+  cairo_new_path(cr);
+  if (!all_points_finite(path)) return false;
+  append_elements(cr, path, [](pdf_interpret::Point p) { return p; });
+  return true;
+}
+
 cairo_line_cap_t cairo_cap(pdf_interpret::LineCap cap) noexcept {
   switch (cap) {
     case pdf_interpret::LineCap::Round: return CAIRO_LINE_CAP_ROUND;
@@ -375,7 +384,9 @@ bool RenderContext::fill_by_spans(const Path& path, const FlatOutline* flat, Cov
   // under several, only fills inside all of them pass.
   bool inside_only = false;
   const Layer* cut_by = nullptr;
-  for (const auto& layer : layers_) {
+  std::size_t shaped = kNoLayer;
+  for (std::size_t i = 0; i < layers_.size(); ++i) {
+    const Layer& layer = layers_[i];
     if (layer.kind != LayerKind::Clip) continue;
     if (layer.aligned_clip) {
       open = intersect(open, *layer.aligned_clip);
@@ -383,8 +394,16 @@ bool RenderContext::fill_by_spans(const Path& path, const FlatOutline* flat, Cov
       inside_only = inside_only || cut_by != nullptr;
       if (cut_by == nullptr) cut_by = &layer;
     } else {
-      return false;
+      shaped = i;
     }
+  }
+  // The innermost clip of any other shape brings the coverage of all of them.
+  const ClipCoverage* coverage = nullptr;
+  if (shaped != kNoLayer) {
+    coverage = shaped_clip_coverage(shaped);
+    if (coverage == nullptr) return false;
+    open = intersect(
+        open, PixelBox{coverage->x0, coverage->y0, coverage->x0 + coverage->width, coverage->y0 + coverage->height});
   }
   std::optional<ClipEdges> edge_clip;
   if (cut_by != nullptr && inside_only) {
@@ -408,12 +427,41 @@ bool RenderContext::fill_by_spans(const Path& path, const FlatOutline* flat, Cov
                           inside_only,
                           edge_clip,
                           origin_x,
-                          origin_y};
+                          origin_y,
+                          coverage};
   if (!(flat ? span_fill(*flat, transform_, *color, target, masks) : span_fill(path, transform_, *color, target)))
     return false;
   if (!open.empty())
     cairo_surface_mark_dirty_rectangle(surface, open.x0, open.y0, open.x1 - open.x0, open.y1 - open.y0);
   return true;
+}
+
+const ClipCoverage* RenderContext::shaped_clip_coverage(std::size_t index) {
+  Layer& layer = layers_[index];
+  if (layer.coverage || layer.coverage_refused) return layer.coverage.get();
+  // Cairo works a clip out for the few fills under it no slower than painting its coverage
+  // first would; a large clip's coverage would take more memory than it saves time.
+  constexpr int kFillsBeforeCoverage = 3;
+  constexpr std::int64_t kMaxCoveragePixels = std::int64_t{1} << 23;
+  if (++layer.span_fills < kFillsBeforeCoverage) return nullptr;
+  const PixelBox& box = layer.bounds;
+  const std::int64_t pixels = box.empty() ? 0 : std::int64_t{box.x1 - box.x0} * (box.y1 - box.y0);
+  if (pixels > kMaxCoveragePixels) {
+    layer.coverage_refused = true;
+    return nullptr;
+  }
+  // Clipped in turn by each such clip from the outermost in, as the context's own clip was.
+  layer.coverage = paint_clip_coverage(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0, [&](cairo_t* cr) {
+    for (std::size_t i = 0; i <= index; ++i) {
+      const Layer& outer = layers_[i];
+      if (outer.kind != LayerKind::Clip || outer.aligned_clip || outer.inner_clip) continue;
+      if (!append_clip_path(cr, outer.clip_path)) cairo_rectangle(cr, 0, 0, 0, 0);
+      cairo_set_fill_rule(cr, cairo_rule(outer.clip_rule));
+      cairo_clip(cr);
+    }
+  });
+  layer.coverage_refused = layer.coverage == nullptr;
+  return layer.coverage.get();
 }
 
 void RenderContext::fill_path(const Path& path, const FlatOutline* flat, CoverageMasks* masks) {
@@ -537,11 +585,9 @@ SharedRasterMask RenderContext::stage_mask(cairo_surface_t* coverage, bool smoot
 void RenderContext::apply_clip(const Path& path, FillRule rule) {
   cairo_t* cr = cr_.get();
   cairo_save(cr);
-  if (!build_path(path, pdf_interpret::kIdentityMatrix)) {
-    // An unusable clip path clips everything away, as an empty path would.
-    cairo_new_path(cr);
-    cairo_rectangle(cr, 0, 0, 0, 0);
-  }
+  cairo_identity_matrix(cr);
+  // An unusable clip path clips everything away, as an empty path would.
+  if (!append_clip_path(cr, path)) cairo_rectangle(cr, 0, 0, 0, 0);
   cairo_set_fill_rule(cr, cairo_rule(rule));
   cairo_clip(cr);
 }
@@ -571,8 +617,9 @@ void RenderContext::push_clip_within(const Path& path, FillRule rule) {
                           std::max(rect->y0, rect->y1)};
     }
   }
-  // Inside a group the clip may have to be applied again when the group's surface is made.
-  if (groups_ > 0) {
+  // Inside a group the clip may have to be applied again when the group's surface is made; one
+  // of any other shape than a rectangle may have its coverage painted.
+  if (groups_ > 0 || (!layer.aligned_clip && !layer.inner_clip)) {
     layer.clip_path = path;
     layer.clip_rule = rule;
   }

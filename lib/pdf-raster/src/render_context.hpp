@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cairo_handles.hpp"
+#include "clip_coverage.hpp"
 #include "quirelet/pdf-interpret/colour_convert.hpp"
 #include "quirelet/pdf-interpret/graphics_state_params.hpp"
 #include "quirelet/pdf-interpret/line_colour_state.hpp"
@@ -175,6 +176,12 @@ class RenderContext {
     std::optional<PixelBox> inner_clip;
     // With inner_clip: the rectangle itself, in device pixels, x0 <= x1 and y0 <= y1.
     ClipEdges clip_edges;
+    // Clip that is neither: the span fills that met it as the innermost such clip, and once
+    // enough have, the coverage of it and of every such clip outside it (null until then, and
+    // for good when it cannot be made or would be too large).
+    int span_fills = 0;
+    bool coverage_refused = false;
+    std::shared_ptr<const ClipCoverage> coverage;
   };
   static constexpr std::size_t kNoLayer = static_cast<std::size_t>(-1);
 
@@ -185,9 +192,12 @@ class RenderContext {
   // The same for a fill: the points mapped to device space, Cairo's matrix the identity.
   bool build_device_path(const Path& path, const Matrix& m);
   // Fills the path straight into the canvas's pixels when it is a nonzero fill in a solid
-  // colour, source over, with nothing but pixel-aligned rectangular clips between it and the
-  // canvas; false when Cairo has to fill it.
+  // colour, source over; rectangular clips it keeps to by itself, clips of other shapes through
+  // their coverage once enough fills have met them. False when Cairo has to fill it.
   bool fill_by_spans(const Path& path, const FlatOutline* flat, CoverageMasks* masks);
+  // The coverage for span fills under clip layer `index`, which is not a rectangle; null when
+  // Cairo is to fill under it instead.
+  [[nodiscard]] const ClipCoverage* shaped_clip_coverage(std::size_t index);
   // Makes the paint Cairo's source for the path or mask built under the current transform.
   void apply_source();
   // Runs `draw` composited with the blend mode and through the current mask.

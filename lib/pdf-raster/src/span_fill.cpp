@@ -255,9 +255,10 @@ std::optional<bool> fill_through_mask(FT_Library library, const FlatOutline& fla
   for (FT_Pos row = from_y; row < to_y; ++row) {
     const std::uint8_t* coverage =
         mask->coverage.data() + std::ptrdiff_t(row - y0) * mask->width + std::ptrdiff_t(from_x - x0);
-    if (target.edge_clip) {
+    if (target.edge_clip || target.clip_coverage) {
       clipped.assign(coverage, coverage + count);
-      clip_row_edges(*target.edge_clip, from_x, row, clipped.data(), count);
+      if (target.edge_clip) clip_row_edges(*target.edge_clip, from_x, row, clipped.data(), count);
+      if (target.clip_coverage) clip_row_coverage(*target.clip_coverage, from_x, row, clipped.data(), count);
       coverage = clipped.data();
     }
     composite_coverage_row(target.pixel(from_x, row), coverage, count, source);
@@ -272,6 +273,9 @@ void composite_tile(const SpanTarget& t, FT_Pos x, FT_Pos y, const FT_Bitmap& ti
   // pixels be) when that stays inside the target box, so the pass has no short tail.
   const int width = x + pitch <= t.x1 ? pitch : static_cast<int>(tile.width);
   for (unsigned int r = 0; r < tile.rows; ++r) {
+    if (t.clip_coverage)
+      clip_row_coverage(*t.clip_coverage, x, y + std::ptrdiff_t(r),
+                        tile.buffer + static_cast<std::ptrdiff_t>(r) * pitch, width);
     composite_coverage_row(t.pixel(x, y + std::ptrdiff_t(r)), tile.buffer + static_cast<std::ptrdiff_t>(r) * pitch,
                            width, source);
   }

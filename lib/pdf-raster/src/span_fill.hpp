@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 
+#include "clip_coverage.hpp"
 #include "quirelet/pdf-interpret/colour_convert.hpp"
 #include "quirelet/pdf-interpret/path.hpp"
 #include "quirelet/pdf-raster/flat_outline.hpp"
@@ -42,6 +43,9 @@ struct SpanTarget {
   // The device pixel `data` starts at: a transparency group's surface covers only its bounds.
   int origin_x = 0;
   int origin_y = 0;
+  // A clip that is not a rectangle: the coverage is scaled by the clip's own level of each
+  // pixel. The rectangle lies inside the clip's box.
+  const ClipCoverage* clip_coverage = nullptr;
 
   // The word of device pixel (x, y), which must lie inside the surface.
   [[nodiscard]] std::uint32_t* pixel(std::ptrdiff_t x, std::ptrdiff_t y) const noexcept {
