@@ -8,13 +8,14 @@
 #include <string_view>
 #include <vector>
 
+#include "builtin_cmyk_grid.hpp"
 #include "cms_context.hpp"
 #include "quirelet/pdf-interpret/icc_profile.hpp"
 
 namespace quirelet::pdf_interpret {
 namespace {
 
-constexpr std::size_t kGridPoints = 6;
+constexpr std::size_t kGridPoints = kBuiltinCmykGridPoints;
 constexpr std::size_t kInputCurveEntries = 48;
 
 class ProfileWriter {
@@ -68,14 +69,11 @@ std::array<std::uint16_t, 3> ink_to_lab16(double c, double m, double y, double k
   const double r = srgb_to_linear((1 - c) * (1 - k));
   const double g = srgb_to_linear((1 - m) * (1 - k));
   const double b = srgb_to_linear((1 - y) * (1 - k));
-  // Linear sRGB to XYZ, adapted to D50 with Bradford.
-  constexpr double kToXyz[3][3] = {
-      {0.4360747, 0.3850649, 0.1430804}, {0.2225045, 0.7168786, 0.0606169}, {0.0139322, 0.0971045, 0.7141733}};
   double xyz[3];
   double white[3];
   for (int i = 0; i < 3; ++i) {
-    xyz[i] = kToXyz[i][0] * r + kToXyz[i][1] * g + kToXyz[i][2] * b;
-    white[i] = kToXyz[i][0] + kToXyz[i][1] + kToXyz[i][2];
+    xyz[i] = kLinearSrgbToXyzD50[i][0] * r + kLinearSrgbToXyzD50[i][1] * g + kLinearSrgbToXyzD50[i][2] * b;
+    white[i] = kLinearSrgbToXyzD50[i][0] + kLinearSrgbToXyzD50[i][1] + kLinearSrgbToXyzD50[i][2];
   }
   const double fx = lab_f(xyz[0] / white[0]);
   const double fy = lab_f(xyz[1] / white[1]);
@@ -107,16 +105,8 @@ void write_cmyk_lut(ProfileWriter& w) {
       w.u16(static_cast<std::uint16_t>(std::lround(65535.0 * static_cast<double>(i) / (kInputCurveEntries - 1))));
     }
   }
-  // The last input varies fastest.
-  const double step = 1.0 / (kGridPoints - 1);
-  for (std::size_t c = 0; c < kGridPoints; ++c) {
-    for (std::size_t m = 0; m < kGridPoints; ++m) {
-      for (std::size_t y = 0; y < kGridPoints; ++y) {
-        for (std::size_t k = 0; k < kGridPoints; ++k) {
-          for (const std::uint16_t v : ink_to_lab16(c * step, m * step, y * step, k * step)) w.u16(v);
-        }
-      }
-    }
+  for (const auto& lab : builtin_cmyk_lab_grid()) {
+    for (const std::uint16_t v : lab) w.u16(v);
   }
   for (int out = 0; out < 3; ++out) {
     w.u16(0);
@@ -184,6 +174,22 @@ std::vector<std::uint8_t> save_lab_identity_profile() {
 }
 
 }  // namespace
+
+std::span<const std::array<std::uint16_t, 3>> builtin_cmyk_lab_grid() {
+  static const std::vector<std::array<std::uint16_t, 3>> grid = [] {
+    std::vector<std::array<std::uint16_t, 3>> out;
+    out.reserve(kGridPoints * kGridPoints * kGridPoints * kGridPoints);
+    // The last input varies fastest.
+    const double step = 1.0 / (kGridPoints - 1);
+    for (std::size_t c = 0; c < kGridPoints; ++c)
+      for (std::size_t m = 0; m < kGridPoints; ++m)
+        for (std::size_t y = 0; y < kGridPoints; ++y)
+          for (std::size_t k = 0; k < kGridPoints; ++k)
+            out.push_back(ink_to_lab16(c * step, m * step, y * step, k * step));
+    return out;
+  }();
+  return grid;
+}
 
 std::span<const std::uint8_t> builtin_cmyk_profile_bytes() {
   static const std::vector<std::uint8_t> bytes = generate_cmyk_profile();

@@ -184,6 +184,42 @@ TEST(ColourConversion, DeviceCmykGoesThroughTheBuiltInProfile) {
   EXPECT_FALSE(convert(*cmyk, {0, 0, 0, 0}, 6).has_value()) << "an output for two colours";
 }
 
+TEST(ColourConversion, DeviceCmykMatchesTheLibraryReadingTheBuiltInProfile) {
+  // The library's own transform of the profile, the way it precomputes it for 8-bit samples.
+  const std::span<const std::uint8_t> bytes = builtin_cmyk_profile_bytes();
+  cmsHPROFILE profile = cmsOpenProfileFromMem(bytes.data(), static_cast<cmsUInt32Number>(bytes.size()));
+  cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+  cmsHTRANSFORM library = cmsCreateTransform(profile, TYPE_CMYK_8, srgb, TYPE_RGB_8, INTENT_PERCEPTUAL, 0);
+  ASSERT_NE(library, nullptr);
+  Bytes inks;
+  for (int c = 0; c < 256; c += 17)
+    for (int m = 0; m < 256; m += 23)
+      for (int y = 0; y < 256; y += 29)
+        for (int k = 0; k < 256; k += 31)
+          inks.insert(inks.end(), {std::uint8_t(c), std::uint8_t(m), std::uint8_t(y), std::uint8_t(k)});
+  inks.insert(inks.end(), {255, 255, 255, 255, 0, 0, 0, 255, 255, 0, 0, 0, 1, 254, 3, 128});
+  const std::size_t n = inks.size() / 4;
+  Bytes want(n * 3);
+  cmsDoTransform(library, inks.data(), want.data(), static_cast<cmsUInt32Number>(n));
+  cmsDeleteTransform(library);
+  cmsCloseProfile(srgb);
+  cmsCloseProfile(profile);
+  const SharedColorSpace cmyk = ColorSpace::device_cmyk();
+  Bytes whole(n * 3);
+  ASSERT_TRUE(cmyk->convert_bytes_to_rgb8(inks, whole));
+  expect_near(whole, want, 1);
+  // One colour at a time converts exactly as the whole run did.
+  for (std::size_t i = 0; i < n; ++i) {
+    Bytes one(3);
+    ASSERT_TRUE(cmyk->convert_bytes_to_rgb8(std::span(inks).subspan(i * 4, 4), one));
+    ASSERT_EQ(one, Bytes(whole.begin() + std::ptrdiff_t(i * 3), whole.begin() + std::ptrdiff_t(i * 3 + 3))) << i;
+  }
+  Bytes paper(3);
+  ASSERT_TRUE(cmyk->convert_bytes_to_rgb8(rgb({0, 0, 0, 0}), paper));
+  EXPECT_EQ(paper, rgb({255, 255, 255}));
+  EXPECT_FALSE(cmyk->convert_bytes_to_rgb8(rgb({0, 0, 0}), paper)) << "a partial colour";
+}
+
 TEST(ColourConversion, BuiltInCmykProfileHasItsShape) {
   const std::span<const std::uint8_t> bytes = builtin_cmyk_profile_bytes();
   ASSERT_EQ(bytes.size(), 8464U);

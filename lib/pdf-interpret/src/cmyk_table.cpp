@@ -1,0 +1,205 @@
+#include "cmyk_table.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include "builtin_cmyk_grid.hpp"
+
+namespace quirelet::pdf_interpret {
+namespace {
+
+// The grid the colour-management library resamples a four-input profile to: the converted
+// colours stay where its precomputed transform put them.
+constexpr std::size_t kTablePoints = 17;
+
+using Node = std::array<float, 3>;
+
+// A point inside a regular grid of four inputs: the cell's first node along each input and the
+// position inside the cell, 0..1.
+struct GridPoint {
+  std::array<std::size_t, 4> cell;
+  std::array<float, 4> rest;
+};
+
+GridPoint locate(const std::array<float, 4>& unit, std::size_t points) {
+  GridPoint p{};
+  const auto last_cell = static_cast<float>(points - 2);
+  for (std::size_t i = 0; i < 4; ++i) {
+    const float v = std::clamp(unit[i], 0.0F, 1.0F) * static_cast<float>(points - 1);
+    const float cell = std::min(std::floor(v), last_cell);
+    p.cell[i] = static_cast<std::size_t>(cell);
+    p.rest[i] = v - cell;
+  }
+  return p;
+}
+
+// ICC lookups of four inputs: tetrahedral over the last three inputs in the two slices of the
+// first that hold the point, then linear between those slices.
+Node interpolate(const Node* nodes, std::size_t points, const GridPoint& p) {
+  const std::size_t s3 = 1;
+  const std::size_t s2 = points;
+  const std::size_t s1 = points * points;
+  const std::size_t s0 = points * points * points;
+  const float rx = p.rest[1];
+  const float ry = p.rest[2];
+  const float rz = p.rest[3];
+  // The tetrahedron holding (rx, ry, rz): its corners from the origin to the far corner,
+  // stepping along the inputs from the largest rest to the smallest.
+  std::size_t first_step = s1;
+  std::size_t second_step = s2;
+  float r1 = rx;
+  float r2 = ry;
+  float r3 = rz;
+  std::size_t third_step = s3;
+  if (rx >= ry) {
+    if (ry >= rz) {
+      // x, y, z: the order above.
+    } else if (rx >= rz) {
+      second_step = s3, third_step = s2, r2 = rz, r3 = ry;
+    } else {
+      first_step = s3, second_step = s1, third_step = s2, r1 = rz, r2 = rx, r3 = ry;
+    }
+  } else if (rx >= rz) {
+    first_step = s2, second_step = s1, r1 = ry, r2 = rx;
+  } else if (ry >= rz) {
+    first_step = s2, second_step = s3, third_step = s1, r1 = ry, r2 = rz, r3 = rx;
+  } else {
+    first_step = s3, second_step = s2, third_step = s1, r1 = rz, r2 = ry, r3 = rx;
+  }
+  const auto slice = [&](std::size_t c) {
+    const std::size_t origin = c * s0 + p.cell[1] * s1 + p.cell[2] * s2 + p.cell[3] * s3;
+    const Node& a = nodes[origin];
+    const Node& b = nodes[origin + first_step];
+    const Node& d = nodes[origin + first_step + second_step];
+    const Node& e = nodes[origin + first_step + second_step + third_step];
+    Node out{};
+    for (std::size_t i = 0; i < 3; ++i) out[i] = a[i] + r1 * (b[i] - a[i]) + r2 * (d[i] - b[i]) + r3 * (e[i] - d[i]);
+    return out;
+  };
+  const Node low = slice(p.cell[0]);
+  const Node high = slice(p.cell[0] + 1);
+  Node out{};
+  for (std::size_t i = 0; i < 3; ++i) out[i] = low[i] + p.rest[0] * (high[i] - low[i]);
+  return out;
+}
+
+double lab_f_inverse(double t) {
+  constexpr double kEpsilon = 6.0 / 29.0;
+  return t > kEpsilon ? t * t * t : 3.0 * kEpsilon * kEpsilon * (t - 4.0 / 29.0);
+}
+
+double encode_srgb(double linear) {
+  return linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1.0 / 2.4) - 0.055;
+}
+
+// The sRGB curve sampled finely enough that interpolating it is off by less than a 16-bit step:
+// three powers per table node were most of the time building the table took.
+class SrgbCurve {
+ public:
+  SrgbCurve() {
+    for (std::size_t i = 0; i <= kSteps; ++i) samples_[i] = encode_srgb(static_cast<double>(i) / kSteps);
+  }
+  [[nodiscard]] double operator()(double linear) const {
+    if (!(linear > 0.0)) return 0.0;
+    if (linear >= 1.0) return 1.0;
+    const double at = linear * kSteps;
+    const auto i = static_cast<std::size_t>(at);
+    return samples_[i] + (at - static_cast<double>(i)) * (samples_[i + 1] - samples_[i]);
+  }
+
+ private:
+  static constexpr std::size_t kSteps = 4096;
+  std::array<double, kSteps + 1> samples_{};
+};
+
+// The inverse of the D50 sRGB matrix, for Lab back to linear sRGB.
+std::array<std::array<double, 3>, 3> xyz_to_linear_srgb() {
+  const auto& m = kLinearSrgbToXyzD50;
+  const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                     m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                     m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+  std::array<std::array<double, 3>, 3> inv{};
+  for (std::size_t r = 0; r < 3; ++r)
+    for (std::size_t c = 0; c < 3; ++c) {
+      const std::size_t r1 = (c + 1) % 3, r2 = (c + 2) % 3, c1 = (r + 1) % 3, c2 = (r + 2) % 3;
+      inv[r][c] = (m[r1][c1] * m[r2][c2] - m[r1][c2] * m[r2][c1]) / det;
+    }
+  return inv;
+}
+
+// Encoded sRGB, 0..1, of a v2 16-bit Lab node (read against the D50 white).
+Node lab16_to_srgb(const Node& lab16, const std::array<std::array<double, 3>, 3>& to_rgb, const SrgbCurve& encode) {
+  const double lightness = lab16[0] / 652.8;
+  const double a = lab16[1] / 256.0 - 128.0;
+  const double b = lab16[2] / 256.0 - 128.0;
+  const double fy = (lightness + 16.0) / 116.0;
+  const std::array<double, 3> xyz = {0.9642 * lab_f_inverse(fy + a / 500.0), lab_f_inverse(fy),
+                                     0.8249 * lab_f_inverse(fy - b / 200.0)};
+  Node out{};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const double linear = to_rgb[i][0] * xyz[0] + to_rgb[i][1] * xyz[1] + to_rgb[i][2] * xyz[2];
+    out[i] = static_cast<float>(encode(linear));
+  }
+  return out;
+}
+
+std::vector<Node> build_table() {
+  std::vector<Node> lab;
+  for (const auto& v : builtin_cmyk_lab_grid()) lab.push_back({float(v[0]), float(v[1]), float(v[2])});
+  const auto to_rgb = xyz_to_linear_srgb();
+  const SrgbCurve encode;
+  std::vector<Node> table;
+  table.reserve(kTablePoints * kTablePoints * kTablePoints * kTablePoints);
+  const float step = 1.0F / (kTablePoints - 1);
+  for (std::size_t c = 0; c < kTablePoints; ++c)
+    for (std::size_t m = 0; m < kTablePoints; ++m)
+      for (std::size_t y = 0; y < kTablePoints; ++y)
+        for (std::size_t k = 0; k < kTablePoints; ++k) {
+          const GridPoint p = locate({c * step, m * step, y * step, k * step}, kBuiltinCmykGridPoints);
+          table.push_back(lab16_to_srgb(interpolate(lab.data(), kBuiltinCmykGridPoints, p), to_rgb, encode));
+        }
+  return table;
+}
+
+struct CmykTable {
+  std::vector<Node> nodes = build_table();
+  // Where each byte value falls on the table's grid.
+  std::array<std::size_t, 256> cell{};
+  std::array<float, 256> rest{};
+
+  CmykTable() {
+    for (std::size_t v = 0; v < 256; ++v) {
+      const GridPoint p = locate({v / 255.0F, 0, 0, 0}, kTablePoints);
+      cell[v] = p.cell[0];
+      rest[v] = p.rest[0];
+    }
+  }
+};
+
+const CmykTable& shared_table() {
+  static const CmykTable table;
+  return table;
+}
+
+}  // namespace
+
+bool builtin_cmyk_to_rgb8(std::span<const std::uint8_t> samples, std::span<std::uint8_t> out) {
+  const std::size_t pixels = samples.size() / 4;
+  if (pixels * 4 != samples.size() || out.size() != pixels * 3) return false;
+  if (pixels == 0) return true;
+  const CmykTable& table = shared_table();
+  for (std::size_t i = 0; i < pixels; ++i) {
+    const std::uint8_t* ink = samples.data() + i * 4;
+    const GridPoint p{{table.cell[ink[0]], table.cell[ink[1]], table.cell[ink[2]], table.cell[ink[3]]},
+                      {table.rest[ink[0]], table.rest[ink[1]], table.rest[ink[2]], table.rest[ink[3]]}};
+    const Node rgb = interpolate(table.nodes.data(), kTablePoints, p);
+    for (std::size_t k = 0; k < 3; ++k)
+      out[i * 3 + k] = static_cast<std::uint8_t>(std::clamp(rgb[k] * 255.0F + 0.5F, 0.0F, 255.0F));
+  }
+  return true;
+}
+
+}  // namespace quirelet::pdf_interpret
