@@ -1,5 +1,6 @@
-// The two profiles the program carries: a generic CMYK input profile that every DeviceCMYK
-// colour goes through, generated here, and the abstract Lab identity profile Lab spaces use.
+// The two profiles the program carries: a generic CMYK input profile, generated here, whose ink
+// model every DeviceCMYK colour goes through, and the abstract Lab identity profile Lab spaces
+// use.
 #include <lcms2.h>
 
 #include <algorithm>
@@ -199,13 +200,6 @@ std::span<const std::uint8_t> builtin_cmyk_profile_bytes() {
 std::span<const std::uint8_t> lab_identity_profile_bytes() {
   static const std::vector<std::uint8_t> bytes = save_lab_identity_profile();
   return bytes;
-}
-
-const IccProfile& shared_cmyk_profile() {
-  // Built by the first thread that needs it; the others wait for it. The built-in bytes are
-  // valid, so this cannot fail.
-  static const std::shared_ptr<const IccProfile> profile = IccProfile::create(builtin_cmyk_profile_bytes(), 4);
-  return *profile;
 }
 
 std::shared_ptr<const IccProfile> lab_identity_profile(const std::array<double, 3>& white_point) {

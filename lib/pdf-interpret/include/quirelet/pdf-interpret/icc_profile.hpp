@@ -67,11 +67,8 @@ struct IccProfile {
   mutable detail::CmsTransform float_transform_;
 };
 
-// The process-wide profile DeviceCMYK goes through, built from builtin_cmyk_profile_bytes the
-// first time any thread asks and kept until exit.
-[[nodiscard]] const IccProfile& shared_cmyk_profile();
 // The built-in generic CMYK input profile (8464 bytes): CMYK data to Lab, white for no ink and
-// black for full ink.
+// black for full ink. DeviceCMYK converts through its ink model.
 [[nodiscard]] std::span<const std::uint8_t> builtin_cmyk_profile_bytes();
 // The built-in abstract Lab identity profile (version 4.4) that Lab spaces convert through.
 [[nodiscard]] std::span<const std::uint8_t> lab_identity_profile_bytes();
