@@ -1,13 +1,13 @@
 #include "combine/combine_columns.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace quirelet::gui {
 namespace {
 
 // Name, pages, size, modified, warnings.
-constexpr std::array<float, 5> kDefaultWidths = {300, 80, 100, 160, 220};
 constexpr std::array<float, 5> kMinimumWidths = {120, 110, 60, 80, 100};
 // The part of the gap after a header cell that takes the pointer.
 constexpr float kEdgeGrab = 6;
@@ -19,8 +19,17 @@ float combine_column_minimum(CombineColumn column) noexcept {
   return kMinimumWidths[static_cast<std::size_t>(column)];
 }
 
-std::array<float, 5> combine_column_widths(const CombineScreen& screen) {
-  std::array<float, 5> widths = screen.widths.value_or(kDefaultWidths);
+std::array<float, 5> combine_default_widths(float available, float spacing) noexcept {
+  // The handle column and the gap after each of the six columns take their part first; Pages,
+  // Size and Modified keep their own widths, and Name and Warnings share what is left.
+  const float room = available - kCombineHandleWidth - 6 * spacing;
+  const float shared = std::max(room - (170 + 84 + 110), 260.0F);
+  return {std::max(0.55F * shared, 140.0F), 170, 84, 110, std::max(0.45F * shared, 120.0F)};
+}
+
+std::array<float, 5> combine_column_widths(const CombineScreen& screen, float available) {
+  std::array<float, 5> widths =
+      screen.widths.value_or(combine_default_widths(available, ImGui::GetStyle().ItemSpacing.x));
   for (const CombineColumn column : kCombineColumns) {
     float& w = widths[static_cast<std::size_t>(column)];
     w = std::max(w, combine_column_minimum(column));
@@ -28,8 +37,9 @@ std::array<float, 5> combine_column_widths(const CombineScreen& screen) {
   return widths;
 }
 
-void combine_column_edges(CombineScreen& screen, float left, float top, float height) {
-  std::array<float, 5> widths = combine_column_widths(screen);
+void combine_column_edges(CombineScreen& screen, const std::array<float, 5>& shown, float left, float top,
+                          float height) {
+  std::array<float, 5> widths = shown;
   const ImVec2 cursor = ImGui::GetCursorScreenPos();
   const ImGuiIO& io = ImGui::GetIO();
   float x = left;
@@ -46,7 +56,8 @@ void combine_column_edges(CombineScreen& screen, float left, float top, float he
     if (ImGui::IsItemActive() && screen.resizing && screen.resizing->first == column) {
       const float dragged = screen.resizing->second + io.MousePos.x - io.MouseClickedPos[0].x;
       widths[index] = std::max(dragged, combine_column_minimum(column));
-      if (widths[index] != combine_column_widths(screen)[index]) screen.widths = widths;
+      // Once the user's width differs from the one shown, the columns stop following the window.
+      if (std::abs(widths[index] - shown[index]) > 0.5F) screen.widths = widths;
     }
     if (ImGui::IsItemDeactivated()) screen.resizing.reset();
   }

@@ -14,13 +14,18 @@ inline constexpr float kCombineHandleWidth = 18;
 
 // The narrowest a column may be dragged.
 [[nodiscard]] float combine_column_minimum(CombineColumn column) noexcept;
-// The width of every column, by column: the user's when set, else the table's own.
-[[nodiscard]] std::array<float, 5> combine_column_widths(const CombineScreen& screen);
+// The table's own widths, by column, for a table area `available` points wide whose columns
+// stand `spacing` apart: Name and Warnings follow the width, the others keep theirs.
+[[nodiscard]] std::array<float, 5> combine_default_widths(float available, float spacing) noexcept;
+// The width of every column, by column: the user's when set, else the table's own for a table
+// area `available` points wide.
+[[nodiscard]] std::array<float, 5> combine_column_widths(const CombineScreen& screen, float available);
 
-// The draggable right edge of every column's header, the header row running from `left` at
-// `top`, `height` high; a drag on one changes that column's width in `screen` (never below its
-// minimum) and keeps it.
-void combine_column_edges(CombineScreen& screen, float left, float top, float height);
+// The draggable right edge of every column's header, the columns `shown` as wide as given and
+// the header row running from `left` at `top`, `height` high; a drag on one changes that
+// column's width in `screen` (never below its minimum) and keeps all five.
+void combine_column_edges(CombineScreen& screen, const std::array<float, 5>& shown, float left, float top,
+                          float height);
 
 // Six dots in two columns around `centre`.
 void draw_drag_grip(ImDrawList& list, ImVec2 centre, ImU32 colour);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <span>
 #include <variant>
 
@@ -34,10 +35,12 @@ constexpr ImU32 kRed = IM_COL32(215, 55, 63, 255);
 constexpr ui::Rgba kRedTint{215, 55, 63, 255};
 constexpr ui::Rgba kOrangeTint{230, 134, 25, 255};
 constexpr float kRowHeight = 30;
+constexpr std::size_t kNameCell = 0;
+constexpr std::size_t kPagesCell = 1;
 constexpr std::size_t kSizeCell = 2;
 constexpr std::size_t kModifiedCell = 3;
 constexpr std::size_t kWarningsCell = 4;
-constexpr float kRangeWidth = 140;
+constexpr float kPagesFieldWidth = 88;
 
 struct Click {
   std::size_t position;
@@ -268,7 +271,7 @@ void draw_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineScreen& scre
   CombineList& list = screen.list;
   std::optional<std::size_t>& dragged = screen.dragged_row;
   const ImVec2 origin = ImGui::GetCursorScreenPos();
-  const std::array<float, 5> widths = combine_column_widths(screen);
+  const std::array<float, 5> widths = combine_column_widths(screen, ImGui::GetContentRegionAvail().x);
   const auto [starts, columns_end] = column_starts(screen.columns, widths);
   std::optional<CombineHeaderAction> header;
   for (const CombineColumn column : screen.columns) {
@@ -278,10 +281,7 @@ void draw_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineScreen& scre
                         header);
   }
   if (header) request = *header;
-  combine_column_edges(screen, origin.x + kCombineHandleWidth, origin.y, kRowHeight);
-  const float range_x = columns_end;
-  ImGui::SetCursorScreenPos(ImVec2(origin.x + range_x, origin.y));
-  ui::kit::label(ui, "Page range");
+  combine_column_edges(screen, widths, origin.x + kCombineHandleWidth, origin.y, kRowHeight);
   const float top = origin.y + kRowHeight + 4;
   const float width = ImGui::GetContentRegionAvail().x;
   // Rows with the same name and the same size are most likely one file added twice.
@@ -305,7 +305,9 @@ void draw_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineScreen& scre
     options.draggable = false;
     const auto row =
         ui::kit::tile(ui, "row" + std::to_string(entry.id), entry.name,
-                      {origin.x + kCombineHandleWidth, y, origin.x + range_x - 8, y + kRowHeight}, options);
+                      {origin.x + kCombineHandleWidth, y, origin.x + columns_end - 8, y + kRowHeight}, options);
+    // The row's Pages field and its "Unlock…" link lie on the row and take the pointer first.
+    ImGui::SetItemAllowOverlap();
     // The rows follow the window's own colours: striped, the selection in the header colour.
     if (selected) {
       draw.AddRectFilled(ImVec2(origin.x, y), ImVec2(origin.x + width, y + kRowHeight),
@@ -339,25 +341,42 @@ void draw_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineScreen& scre
                                               {{"k", std::to_string(*chosen)}, {"n", std::to_string(entry.page_count)}})
                       : ui::fill_placeholders(ui::tr("? of {n}"), {{"n", std::to_string(entry.page_count)}});
     const std::string cells[] = {
-        entry.name, count, format_file_size(entry.document.size()),
+        display_order(entry.name), count, format_file_size(entry.document.size()),
         entry.modified ? modified_age_text(*entry.modified) : std::string("\u2014"),
         !errors.empty() ? errors.front() : (!warnings.empty() ? warnings.front() : std::string())};
+    // A row that needs a password tells so with an "Unlock…" link in its Warnings cell, after
+    // the cell's icon, while the cell tells anything at all.
+    const std::string unlock_text(ui::tr("Unlock\u2026"));
+    const bool unlock_link = entry.lock != CombineLock::None && !cells[kWarningsCell].empty();
+    float unlock_x = 0;
     for (std::size_t c = 0; c < 5; ++c) {
-      const bool red = (c == 4 && !errors.empty()) || (c == 1 && !chosen);
+      const bool red = (c == kWarningsCell && !errors.empty()) || (c == kPagesCell && !chosen);
       ImU32 ink = text;
+      if (c == kPagesCell) ink = ui::kit::color(palette.text_weak);
       if (c == kSizeCell) ink = ui::kit::color(palette.text_secondary);
       if (c == kModifiedCell) ink = ui::kit::color(entry.modified ? palette.text_secondary : palette.text_weak);
       if (red) ink = kRed;
       const ImVec4 clip(origin.x + starts[c], y, origin.x + starts[c] + widths[c] - 8, y + kRowHeight);
-      cell_node(ui, cells[c], {clip.x, clip.y, clip.z, clip.w});
       float text_x = clip.x + 4;
-      if (c == 4 && !cells[c].empty()) {
+      if (c == kNameCell) {
+        const ImVec2 icon(text_x, y + (kRowHeight - 16) / 2);
+        ui::kit::paint_icon(ui, icon, ImVec2(icon.x + 16, icon.y + 16), "file-text", 16, palette.icon);
+        text_x += 22;
+      }
+      // The count stands after the row's Pages field, inside the same column.
+      if (c == kPagesCell) text_x += kPagesFieldWidth + 6;
+      if (c == kWarningsCell && !cells[c].empty()) {
         // Errors under a red cross, warnings under an orange triangle.
         const ImVec2 icon(text_x, y + (kRowHeight - 15) / 2);
         ui::kit::paint_icon(ui, icon, ImVec2(icon.x + 15, icon.y + 15), errors.empty() ? "triangle-alert" : "circle-x",
                             15, errors.empty() ? kOrangeTint : kRedTint);
         text_x += 20;
+        if (unlock_link) {
+          unlock_x = text_x;
+          text_x += ImGui::CalcTextSize(unlock_text.c_str()).x + 2 * ImGui::GetStyle().FramePadding.x + 6;
+        }
       }
+      cell_node(ui, cells[c], {text_x, clip.y, clip.z, clip.w});
       draw.AddText(nullptr, 0, ImVec2(text_x, text_y), ink, cells[c].c_str(), nullptr, 0, &clip);
     }
     // The Warnings cell shows its first text; hovering it tells every error, then every warning.
@@ -382,10 +401,10 @@ void draw_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineScreen& scre
       const ui::kit::PopupMenuScope menu(ui, menu_id, entry.name);
       if (menu.open() && ui::kit::menu_entry(ui, ui::tr("Unlock\u2026"))) request = UnlockRow{i};
     }
-    ImGui::SetCursorScreenPos(ImVec2(origin.x + range_x, y + 3));
+    ImGui::SetCursorScreenPos(ImVec2(origin.x + starts[kPagesCell] + 4, y + 3));
     ui::kit::TextFieldOptions field;
     field.hint = ui::tr("All pages");
-    field.width = kRangeWidth;
+    field.width = kPagesFieldWidth;
     // A file that cannot be combined has no pages to choose.
     field.enabled = !entry.problem;
     // Two rows of one file keep fields of their own.
@@ -403,11 +422,12 @@ void draw_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineScreen& scre
         ui, pages,
         !chosen ? chosen.error()
                 : ui::fill_placeholders(ui::tr("Pages of {name} to combine, e.g. 1-3, 6"), {{"name", entry.name}}));
-    if (entry.lock != CombineLock::None) {
-      ImGui::SameLine(0, 8);
-      const ui::kit::StyleColorGuard link(ImGuiCol_Text, ImGui::GetColorU32(ImGuiCol_ButtonActive));
-      const auto unlock =
-          ui::kit::button(ui, ui::tr("Unlock\u2026"), enabled_if(true, "unlock_row" + std::to_string(entry.id)));
+    if (unlock_link) {
+      ImGui::SetCursorScreenPos(ImVec2(unlock_x, y + 3));
+      // A link: the accent's text on no fill of its own.
+      const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::color(palette.accent));
+      const ui::kit::StyleColorGuard fill(ImGuiCol_Button, IM_COL32(0, 0, 0, 0));
+      const auto unlock = ui::kit::button(ui, unlock_text, enabled_if(true, "unlock_row" + std::to_string(entry.id)));
       ui::kit::hover_text(ui, unlock,
                           entry.lock == CombineLock::PermissionsPassword
                               ? ui::tr("Enter the permissions password to allow combining")
@@ -415,11 +435,47 @@ void draw_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineScreen& scre
       if (unlock.clicked) request = UnlockRow{i};
     }
   }
-  ImGui::SetCursorScreenPos(ImVec2(origin.x, top + static_cast<float>(list.entries().size()) * kRowHeight + 8));
+  ImGui::SetCursorScreenPos(ImVec2(origin.x, top + static_cast<float>(list.entries().size()) * kRowHeight));
+  // The table's extent, so that columns wider than the frame scroll sideways.
+  ImGui::Dummy(ImVec2(columns_end, 0));
   if (dragged && ImGui::IsMouseReleased(ImGuiMouseButton_Left)) {
     if (!hovered_rows.empty() && hovered_rows.front() != *dragged) request = MoveRow{*dragged, hovered_rows.front()};
     dragged.reset();
   }
+}
+
+// The frame the table, or its empty state, stands in.
+void draw_table_frame(ui::kit::Ui& ui, const ui::Palette& palette, CombineScreen& screen, bool files_hovering,
+                      Request& request) {
+  // Room below for the summary row; the table never gets less than 120 points.
+  const float height = std::max(ImGui::GetContentRegionAvail().y - 34, 120.0F);
+  {
+    std::optional<ui::kit::StyleVarGuard> padding(std::in_place, ImGuiStyleVar_WindowPadding, ImVec2(8, 6));
+    std::optional<ui::kit::StyleVarGuard> rounding(std::in_place, ImGuiStyleVar_ChildRounding,
+                                                   static_cast<float>(palette.corner));
+    std::optional<ui::kit::StyleColorGuard> fill(std::in_place, ImGuiCol_ChildBg, ui::kit::color(palette.surface));
+    const ui::kit::ChildGuard frame("combine_table_frame", ImVec2(0, height), false,
+                                    ImGuiWindowFlags_HorizontalScrollbar);
+    // Only the frame itself takes these; popups opened inside keep their own look.
+    fill.reset();
+    rounding.reset();
+    padding.reset();
+    if (frame.visible()) {
+      if (screen.list.entries().empty()) {
+        draw_empty_state(ui, palette, files_hovering, request);
+      } else {
+        draw_table(ui, palette, screen, request);
+      }
+    }
+  }
+  // While files are dragged over the window the frame says where they will go. The wider line
+  // is centred on a pixel edge so that it stays two whole pixels.
+  const float grow = files_hovering ? 0.5F : 0.0F;
+  const ImVec2 min = ImGui::GetItemRectMin();
+  const ImVec2 max = ImGui::GetItemRectMax();
+  ImGui::GetWindowDrawList()->AddRect(ImVec2(min.x - grow, min.y - grow), ImVec2(max.x + grow, max.y + grow),
+                                      ui::kit::color(files_hovering ? palette.accent : palette.border),
+                                      static_cast<float>(palette.corner), 0, files_hovering ? 2.0F : 1.0F);
 }
 
 }  // namespace
@@ -458,10 +514,8 @@ bool CombineArea::draw_screen(ui::kit::Panels& panels) {
     draw_open_documents_menu();
     draw_toolbar(app_.ui(), app_.palette(), list, request);
     ImGui::Dummy(ImVec2(0, 6));
-    if (list.entries().empty()) {
-      draw_empty_state(app_.ui(), app_.palette(), app_.ui().context().files_hovered(), request);
-    } else {
-      draw_table(app_.ui(), app_.palette(), screen_, request);
+    draw_table_frame(app_.ui(), app_.palette(), screen_, app_.ui().context().files_hovered(), request);
+    if (!list.entries().empty()) {
       ui::kit::label(app_.ui(), combine_summary(list));
       std::size_t attention = 0;
       for (const CombineEntry& e : list.entries()) attention += e.attention_rank() == 0 ? 1 : 0;

@@ -13,7 +13,6 @@
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
-#include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/kit/multiline_field.hpp"
 #include "quirelet/ui/kit/rows.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
@@ -63,15 +62,17 @@ DatePickerAnswer date_picker_popup(ui::kit::Ui& ui, const ui::Palette& palette, 
   }
   const int encoded = storage->GetInt(key, 0);
   ShownMonth shown{encoded / 12, static_cast<std::uint32_t>(encoded % 12) + 1};
-  if (ui::kit::icon_button(ui, ui::tr("Previous month"), "chevron-left", 22, false, palette).clicked)
-    shown = previous_month(shown);
+  const ui::kit::Response previous = ui::kit::button(ui, "\u2039");
+  ui::kit::hover_text(ui, previous, ui::tr("Previous month"));
+  if (previous.clicked) shown = previous_month(shown);
   ImGui::SameLine();
   const std::string title = std::string(ui::tr(month_name(shown.month))) + " " + std::to_string(shown.year);
   ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0F, (150 - ImGui::CalcTextSize(title.c_str()).x) / 2));
   ui::kit::label(ui, title);
   ImGui::SameLine(190);
-  if (ui::kit::icon_button(ui, ui::tr("Next month"), "chevron-right", 22, false, palette).clicked)
-    shown = next_month(shown);
+  const ui::kit::Response next = ui::kit::button(ui, "\u203a");
+  ui::kit::hover_text(ui, next, ui::tr("Next month"));
+  if (next.clicked) shown = next_month(shown);
   storage->SetInt(key, shown.year * 12 + static_cast<int>(shown.month) - 1);
 
   const std::optional<CalendarDate> marked = selected_date(text, picture);
@@ -81,7 +82,8 @@ DatePickerAnswer date_picker_popup(ui::kit::Ui& ui, const ui::Palette& palette, 
   if (ImGui::BeginTable(grid.c_str(), 7, ImGuiTableFlags_SizingFixedFit)) {
     for (const char* head : kHeads) {
       ImGui::TableNextColumn();
-      ImGui::TextUnformatted(std::string(ui::tr(head)).c_str());
+      // The two-letter heads read the same in every language.
+      ImGui::TextUnformatted(head);
     }
     for (const std::optional<std::uint32_t>& day : month_cells(shown)) {
       ImGui::TableNextColumn();

@@ -15,6 +15,7 @@
 #include "quirelet/ui/kit/button_row.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
@@ -139,6 +140,14 @@ void PageLinksArea::draw_address_prompt() {
     const std::string_view title = ui::tr(email ? "Write this email?" : "Open this web page?");
     const ui::kit::ModalScope modal(app_.ui(), "open_address", title, open);
     const float right = ImGui::GetCursorScreenPos().x + kWidth;
+    // The question heads its body beside the icon of an address leaving the program.
+    (void)ui::kit::icon(app_.ui(), ui::kit::icon_image("external-link", 22, palette.accent));
+    ImGui::SameLine();
+    {
+      const FontScope semibold(app_.ui(), ui::kSemiboldFamily, 16);
+      ui::kit::label(app_.ui(), title);
+    }
+    ImGui::Dummy(ImVec2(kWidth, 6));
     const std::string_view intro =
         email ? ui::tr("{who} in this document wants to open your email app with this address:")
               : ui::tr("{who} in this document wants to open this address in your browser:");

@@ -1,10 +1,12 @@
-// The combine table's columns outlive the window: a header dragged to a new place, and a column
-// edge dragged to a new width, are written to the settings when the window closes and are back
-// in the next run.
+// The combine table's columns: Name and Warnings share what the window's width leaves them until
+// the user drags an edge; and the columns outlive the window: a header dragged to a new place,
+// and a column edge dragged to a new width, are written to the settings when the window closes
+// and are back in the next run.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
+#include <thread>
 
 #include "blank_pages.hpp"
 #include "window_session.hpp"
@@ -28,6 +30,68 @@ class CombineColumns : public WindowSession {
     fs::remove(control());
   }
 };
+
+// Each header cell leaves 4 points of its column to the gap before the next.
+double column_width(const json& header) {
+  return header[2].get<double>() - header[0].get<double>() + 4;
+}
+
+TEST_F(CombineColumns, NameAndWarningsFollowTheWindowsWidthUntilAnEdgeIsDragged) {
+  std::ofstream(scratch_.path() / "one.pdf", std::ios::binary) << testing_pages::blank_pages_pdf(1, 200, 300);
+  ok({"set", "key=combine-add", "value=" + (scratch_.path() / "one.pdf").string()});
+  const auto widths = [this] {
+    std::vector<double> w;
+    for (const char* title : {"File name", "Pages", "Size", "Modified", "Warnings"}) {
+      const auto header = widget_rect(title);
+      w.push_back(header ? column_width(*header) : 0);
+    }
+    return w;
+  };
+  const auto window_width = [this] { return ok({"state"})["chrome"]["window"]["size"][0].get<double>(); };
+  const std::vector<double> first = widths();
+  ASSERT_EQ(first.size(), 5u);
+  EXPECT_NEAR(first[1], 170, 0.5);
+  EXPECT_NEAR(first[2], 84, 0.5);
+  EXPECT_NEAR(first[3], 110, 0.5);
+  EXPECT_NEAR(first[0] / (first[0] + first[4]), 0.55, 0.002);
+  const double narrow = window_width();
+
+  // A double click on the empty title bar fills the screen: the two columns take all the width
+  // the window gained, in the same shares.
+  // The title bar's empty stretch just left of its theme button.
+  const auto double_click_title_bar = [this] {
+    json theme;
+    const json widgets = ok({"inspect"})["widgets"];
+    for (const json& w : widgets) {
+      if (w.value("label", "").starts_with("Display theme: ")) theme = w["rect"];
+    }
+    ASSERT_FALSE(theme.is_null());
+    ok({"click", "x=" + std::to_string(theme[0].get<double>() - 40),
+        "y=" + std::to_string((theme[1].get<double>() + theme[3].get<double>()) / 2), "count=2"});
+  };
+  double_click_title_bar();
+  (void)state_when([&](const json& s) { return s["chrome"]["window"]["maximised"] == true; }, "not maximised");
+  const double gained = window_width() - narrow;
+  ASSERT_GT(gained, 100);
+  (void)state_when([&](const json&) { return widths()[0] > first[0] + 50; }, "the names stayed as wide");
+  const std::vector<double> wide = widths();
+  EXPECT_NEAR(wide[0] + wide[4] - first[0] - first[4], gained, 1);
+  EXPECT_NEAR(wide[0] / (wide[0] + wide[4]), 0.55, 0.002);
+  EXPECT_NEAR(wide[1], 170, 0.5);
+
+  // Once an edge is dragged the widths are the user's: the window going back keeps them.
+  const json size = *widget_rect("Size");
+  const std::string edge_y = std::to_string((size[1].get<double>() + size[3].get<double>()) / 2);
+  ok({"drag", "from=[" + std::to_string(size[2].get<double>() + 1) + "," + edge_y + "]",
+      "to=[" + std::to_string(size[2].get<double>() + 21) + "," + edge_y + "]", "steps=12"});
+  EXPECT_NEAR(widths()[2], 104, 1.5);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  double_click_title_bar();
+  (void)state_when([&](const json& s) { return s["chrome"]["window"]["maximised"] == false; }, "not restored");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_NEAR(widths()[0], wide[0], 1);
+  EXPECT_NEAR(widths()[4], wide[4], 1);
+}
 
 TEST_F(CombineColumns, AMovedColumnStaysMovedAfterARestart) {
   std::ofstream(scratch_.path() / "one.pdf", std::ios::binary) << testing_pages::blank_pages_pdf(1, 200, 300);

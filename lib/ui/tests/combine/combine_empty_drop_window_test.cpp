@@ -1,5 +1,6 @@
-// The empty combine screen while files are dragged over the window from the desktop: its icon
-// turns to the accent colour as long as the files hover, and the files let go join the list.
+// The combine screen while files are dragged over the window from the desktop: the empty
+// screen's icon and the list's frame turn to the accent colour as long as the files hover, and
+// the files let go join the list.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -39,10 +40,38 @@ class CombineEmptyDrop : public WindowSession {
     }
     return count;
   }
+  static bool accent(std::array<std::uint8_t, 4> p) {
+    return std::abs(p[0] - 0x1B) < 40 && std::abs(p[1] - 0x63) < 40 && std::abs(p[2] - 0xE0) < 40;
+  }
+  // How many pixels of the accent the list frame's left border shows: those on the stretch of
+  // the row at y from the screen's left edge to x, a point inside the frame.
+  int accent_border_pixels(double x, double y) {
+    const auto screen = widget_rect("combine");
+    EXPECT_TRUE(screen.has_value());
+    if (!screen) return -1;
+    const ui::testing::Picture shot = take_screenshot("frame.png");
+    const int row = static_cast<int>(std::lround(y));
+    int count = 0;
+    for (int at = static_cast<int>((*screen)[0].get<double>()); at < static_cast<int>(std::lround(x)); ++at) {
+      count += accent(shot.at(at, row)) ? 1 : 0;
+    }
+    return count;
+  }
+  // A point inside the frame, in its empty margin left of `label`.
+  std::pair<double, double> left_of(const std::string& label) {
+    const auto rect = widget_rect(label);
+    EXPECT_TRUE(rect.has_value()) << "no widget " << label;
+    if (!rect) return {0, 0};
+    return {(*rect)[0].get<double>() - 2, ((*rect)[1].get<double>() + (*rect)[3].get<double>()) / 2};
+  }
 };
 
 TEST_F(CombineEmptyDrop, TheIconTakesTheAccentWhileFilesHoverAndTheDroppedFileJoinsTheList) {
   EXPECT_EQ(accent_pixels_in_icon(), 0);
+  {
+    const auto [fx, fy] = left_of("Add the PDFs to combine");
+    EXPECT_EQ(accent_border_pixels(fx, fy), 0);
+  }
   const auto label = widget_rect("Add the PDFs to combine");
   ASSERT_TRUE(label.has_value());
   const int x = static_cast<int>((*label)[0].get<double>());
@@ -51,6 +80,8 @@ TEST_F(CombineEmptyDrop, TheIconTakesTheAccentWhileFilesHoverAndTheDroppedFileJo
     auto drag = FileDrag::enter(server_->display(), {(scratch_.path() / "dropped.pdf").string()}, x, y);
     ASSERT_TRUE(drag.has_value()) << drag.error();
     EXPECT_GT(accent_pixels_in_icon(), 20);
+    const auto [fx, fy] = left_of("Add the PDFs to combine");
+    EXPECT_GE(accent_border_pixels(fx, fy), 2);
     drag->leave();
   }
   (void)state_when([this](const json&) { return accent_pixels_in_icon() == 0; }, "the icon kept the accent");
@@ -62,6 +93,17 @@ TEST_F(CombineEmptyDrop, TheIconTakesTheAccentWhileFilesHoverAndTheDroppedFileJo
       state_when([](const json& s) { return s["combine"]["rows"].size() == 1; }, "no row came")["combine"]["rows"];
   EXPECT_EQ(rows[0]["name"], "dropped.pdf");
   EXPECT_EQ(rows[0]["pages"], 2);
+
+  // Over the table the frame takes the accent too, and gives it back once the files leave.
+  const auto [fx, fy] = left_of("File name");
+  EXPECT_EQ(accent_border_pixels(fx, fy), 0);
+  {
+    auto again = FileDrag::enter(server_->display(), {(scratch_.path() / "dropped.pdf").string()}, x, y);
+    ASSERT_TRUE(again.has_value()) << again.error();
+    (void)state_when([&](const json&) { return accent_border_pixels(fx, fy) >= 2; }, "the frame kept its border");
+    again->leave();
+  }
+  (void)state_when([&](const json&) { return accent_border_pixels(fx, fy) == 0; }, "the frame kept the accent");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The combine table's rows in the real window: the Modified column tells how long ago a file
-// changed and the exact time on hover, and a row of a password-protected file offers "Unlock…"
+// The combine table's rows in the real window: the name beside its file icon and the Pages
+// field inside its column; the Modified column tells how long ago a file changed and the exact
+// time on hover, and a row of a password-protected file offers "Unlock…" in its Warnings cell and
 // from its context menu while other rows have none.
 #include <gtest/gtest.h>
 
@@ -53,6 +54,56 @@ class CombineRows : public WindowSession {
     ok({"click", "x=" + std::to_string(x), "y=" + std::to_string(y), "button=right"});
   }
 };
+
+TEST_F(CombineRows, EachCellHoldsItsOwnPartsWithinItsColumn) {
+  const auto label = [this](const std::string& text) {
+    const json found = ok({"inspect", "query=" + text})["widgets"];
+    for (const json& w : found) {
+      if (w.value("role", "") == "Label" && w.value("label", "") == text) return w["rect"];
+    }
+    ADD_FAILURE() << "no label " << text;
+    return json::array({0, 0, 0, 0});
+  };
+  const auto x0 = [](const json& r) { return r[0].get<double>(); };
+  const auto x1 = [](const json& r) { return r[2].get<double>(); };
+  // The name's file icon, painted in the square left of the name.
+  const json name = label("recent.pdf");
+  const ui::testing::Picture shot = take_screenshot("rows.png");
+  const int middle = static_cast<int>(std::lround((name[1].get<double>() + name[3].get<double>()) / 2));
+  int inked = 0;
+  for (int y = middle - 8; y < middle + 8; ++y) {
+    for (int x = static_cast<int>(x0(name)) - 22; x < static_cast<int>(x0(name)) - 4; ++x) {
+      const auto p = shot.at(x, y);
+      inked += p[0] < 180 && p[1] < 180 && p[2] < 180 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(inked, 12);
+  const json names = *widget_rect("File name");
+  EXPECT_GT(x0(name) - 22, x0(names));
+
+  // The Pages field, then the count, both inside the Pages column.
+  const json pages = *widget_rect("Pages");
+  const json field = *widget_rect("Pages of recent.pdf");
+  EXPECT_GE(x0(field), x0(pages));
+  EXPECT_NEAR(x1(field) - x0(field), 88, 1);
+  const json count = label("1 of 1");
+  EXPECT_GT(x0(count), x1(field));
+  EXPECT_LE(x1(count), x1(pages));
+
+  // The locked row's "Unlock…" link stands in its Warnings cell, before the problem it tells.
+  const json warnings = *widget_rect("Warnings");
+  const json problem = label("Password-protected");
+  json link;
+  const json unlocks = ok({"inspect", "query=Unlock\u2026"})["widgets"];
+  for (const json& w : unlocks) {
+    if (w["rect"][1].get<double>() > pages[3].get<double>()) link = w["rect"];
+  }
+  ASSERT_FALSE(link.is_null());
+  EXPECT_GT(x0(link), x0(warnings));
+  EXPECT_GT(x0(problem), x1(link));
+  EXPECT_NEAR((link[1].get<double>() + link[3].get<double>()) / 2,
+              (problem[1].get<double>() + problem[3].get<double>()) / 2, 3);
+}
 
 TEST_F(CombineRows, TheModifiedColumnTellsTheAgeAndTheExactTimeOnHover) {
   EXPECT_TRUE(shown("2 h ago"));

@@ -318,26 +318,37 @@ TEST_F(FormLayoutWindow, TheDatePickerOfADateFieldFillsItAsTheEngineFillsIt) {
   };
   ASSERT_TRUE(shows("March 2024"));
   screenshot("date-picker.png");
-  ok({"click", "label=Next month"});
+  // The hover text of the first widget labelled `label`.
+  const auto tip_of = [&](const std::string& label) {
+    const json found = ok({"inspect", "query=" + label})["widgets"];
+    if (found.empty()) return std::string("no widget ") + label;
+    const json& cell = found[0]["rect"];
+    const double cx = (cell[0].get<double>() + cell[2].get<double>()) / 2;
+    const double cy = (cell[1].get<double>() + cell[3].get<double>()) / 2;
+    ok({"move", "x=" + std::to_string(cx), "y=" + std::to_string(cy)});
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ok({"move", "x=" + std::to_string(cx + 1), "y=" + std::to_string(cy)});
+    std::string hover;
+    for (int i = 0; i < 60 && hover.empty(); ++i) {
+      const json widgets = ok({"inspect"})["widgets"];
+      for (const json& w : widgets) {
+        if (w.value("role", "") == "Tooltip") hover = w.value("label", "");
+      }
+      if (hover.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return hover;
+  };
+  // "‹" and "›" step through the months and say so under the pointer.
+  EXPECT_EQ(tip_of("\u203a"), "Next month");
+  ok({"click", "label=\u203a"});
+  ASSERT_TRUE(shows("April 2024"));
+  EXPECT_EQ(tip_of("\u2039"), "Previous month");
+  ok({"click", "label=\u2039"});
+  ASSERT_TRUE(shows("March 2024"));
+  ok({"click", "label=\u203a"});
   ASSERT_TRUE(shows("April 2024"));
   // A day under the pointer names its whole date.
-  const json days = ok({"inspect", "query=20 April 2024"})["widgets"];
-  ASSERT_FALSE(days.empty());
-  const json& cell = days[0]["rect"];
-  const double cx = (cell[0].get<double>() + cell[2].get<double>()) / 2;
-  const double cy = (cell[1].get<double>() + cell[3].get<double>()) / 2;
-  ok({"move", "x=" + std::to_string(cx), "y=" + std::to_string(cy)});
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
-  ok({"move", "x=" + std::to_string(cx + 1), "y=" + std::to_string(cy)});
-  std::string hover;
-  for (int i = 0; i < 60 && hover.empty(); ++i) {
-    const json widgets = ok({"inspect"})["widgets"];
-    for (const json& w : widgets) {
-      if (w.value("role", "") == "Tooltip") hover = w.value("label", "");
-    }
-    if (hover.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  EXPECT_EQ(hover, "April 20, 2024");
+  EXPECT_EQ(tip_of("20 April 2024"), "April 20, 2024");
   ok({"click", "label=20 April 2024"});
   ok({"command", "id=file.save"});
   const auto value_in = [&](const fs::path& path) {

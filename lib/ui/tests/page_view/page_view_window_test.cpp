@@ -268,7 +268,31 @@ TEST_F(PageViewWindow, LinksShowTipsGoToTheirPageAndAskBeforeOpeningAddresses) {
   where = at(200, 40);
   ok({"click", where[0], where[1]});
   EXPECT_EQ(view()["pending_address"], "https://example.com/page");
-  EXPECT_EQ(ok({"inspect", "query=Open this web page?"})["widgets"].size(), 1u);
+  // The dialog, and inside it the question heading its body beside an accent-tinted icon.
+  const auto heading = [&](const std::string& title) {
+    json dialog;
+    json label;
+    const json found = ok({"inspect", "query=" + title})["widgets"];
+    for (const json& w : found) {
+      (w.value("role", "") == "Dialog" ? dialog : label) = w;
+    }
+    EXPECT_FALSE(dialog.is_null()) << title;
+    EXPECT_EQ(label.value("role", ""), "Label") << title;
+    if (dialog.is_null() || label.is_null()) return;
+    const json& r = label["rect"];
+    EXPECT_GT(r[0].get<double>(), dialog["rect"][0].get<double>());
+    EXPECT_LT(r[3].get<double>(), dialog["rect"][3].get<double>());
+    const ui::testing::Picture shot = screenshot("address.png");
+    int tinted = 0;
+    for (int y = static_cast<int>(r[1].get<double>()) - 6; y < static_cast<int>(r[3].get<double>()) + 6; ++y) {
+      for (int x = static_cast<int>(r[0].get<double>()) - 34; x < static_cast<int>(r[0].get<double>()); ++x) {
+        const auto p = shot.at(x, y);
+        tinted += std::abs(p[0] - 0x1B) < 40 && std::abs(p[1] - 0x63) < 40 && std::abs(p[2] - 0xE0) < 40 ? 1 : 0;
+      }
+    }
+    EXPECT_GT(tinted, 15) << title;
+  };
+  heading("Open this web page?");
   ok({"click", "label=Cancel"});
   now = view();
   EXPECT_TRUE(now["pending_address"].is_null());
@@ -278,7 +302,7 @@ TEST_F(PageViewWindow, LinksShowTipsGoToTheirPageAndAskBeforeOpeningAddresses) {
   ok({"set", "key=language", "value=\"de\""});
   where = at(200, 40);
   ok({"click", where[0], where[1]});
-  EXPECT_EQ(ok({"inspect", "query=Diese Webseite öffnen?"})["widgets"].size(), 1u);
+  heading("Diese Webseite öffnen?");
   EXPECT_EQ(
       ok({"inspect", "query=Ein Link in diesem Dokument möchte diese Adresse in Ihrem Browser öffnen:"})["widgets"]
           .size(),
