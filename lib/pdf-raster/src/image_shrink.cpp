@@ -72,8 +72,9 @@ AxisTaps axis_taps(std::uint32_t source, std::uint32_t target) {
 constexpr int kBandBits = 8;
 
 template <std::size_t C>
-void shrink_rows(const std::vector<std::uint8_t>& samples, std::size_t source_row, const AxisTaps& columns,
-                 const AxisTaps& rows, std::uint32_t dw, std::uint32_t dh, std::vector<std::uint8_t>& out) {
+[[gnu::always_inline]] inline void shrink_rows(const std::vector<std::uint8_t>& samples, std::size_t source_row,
+                                               const AxisTaps& columns, const AxisTaps& rows, std::uint32_t dw,
+                                               std::uint32_t dh, std::vector<std::uint8_t>& out) {
   std::vector<std::int32_t> sums(source_row);
   std::vector<std::int32_t> band(source_row);
   constexpr int kDrop = kWeightBits - kBandBits;
@@ -102,6 +103,39 @@ void shrink_rows(const std::vector<std::uint8_t>& samples, std::size_t source_ro
   }
 }
 
+// The 32-bit products of both passes vectorise with SSE2 only through 64-bit multiplies; AVX2
+// multiplies eight at a time, and most machines have it.
+using ShrinkRows = void (*)(const std::vector<std::uint8_t>&, std::size_t, const AxisTaps&, const AxisTaps&,
+                            std::uint32_t, std::uint32_t, std::vector<std::uint8_t>&);
+
+[[gnu::target("avx2")]] void shrink_grey_avx2(const std::vector<std::uint8_t>& samples, std::size_t source_row,
+                                              const AxisTaps& columns, const AxisTaps& rows, std::uint32_t dw,
+                                              std::uint32_t dh, std::vector<std::uint8_t>& out) {
+  shrink_rows<1>(samples, source_row, columns, rows, dw, dh, out);
+}
+
+[[gnu::target("avx2")]] void shrink_rgb_avx2(const std::vector<std::uint8_t>& samples, std::size_t source_row,
+                                             const AxisTaps& columns, const AxisTaps& rows, std::uint32_t dw,
+                                             std::uint32_t dh, std::vector<std::uint8_t>& out) {
+  shrink_rows<3>(samples, source_row, columns, rows, dw, dh, out);
+}
+
+void shrink_grey(const std::vector<std::uint8_t>& samples, std::size_t source_row, const AxisTaps& columns,
+                 const AxisTaps& rows, std::uint32_t dw, std::uint32_t dh, std::vector<std::uint8_t>& out) {
+  shrink_rows<1>(samples, source_row, columns, rows, dw, dh, out);
+}
+
+void shrink_rgb(const std::vector<std::uint8_t>& samples, std::size_t source_row, const AxisTaps& columns,
+                const AxisTaps& rows, std::uint32_t dw, std::uint32_t dh, std::vector<std::uint8_t>& out) {
+  shrink_rows<3>(samples, source_row, columns, rows, dw, dh, out);
+}
+
+ShrinkRows pick_shrink_rows(std::uint32_t channels) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (channels == 1) return avx2 ? shrink_grey_avx2 : shrink_grey;
+  return avx2 ? shrink_rgb_avx2 : shrink_rgb;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> shrink_samples(const std::vector<std::uint8_t>& samples, std::uint32_t sw, std::uint32_t sh,
@@ -110,11 +144,7 @@ std::vector<std::uint8_t> shrink_samples(const std::vector<std::uint8_t>& sample
   const AxisTaps columns = axis_taps(sw, dw);
   const AxisTaps rows = axis_taps(sh, dh);
   std::vector<std::uint8_t> out(static_cast<std::size_t>(dw) * dh * channels);
-  if (channels == 1) {
-    shrink_rows<1>(samples, source_row, columns, rows, dw, dh, out);
-  } else {
-    shrink_rows<3>(samples, source_row, columns, rows, dw, dh, out);
-  }
+  pick_shrink_rows(channels)(samples, source_row, columns, rows, dw, dh, out);
   return out;
 }
 
