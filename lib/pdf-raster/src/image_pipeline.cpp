@@ -58,6 +58,21 @@ std::uint32_t shrunk_side(double scale, std::uint32_t side) {
   return static_cast<std::uint32_t>(std::min(target, static_cast<float>(kMaxResampledSide)));
 }
 
+// RGB samples whose every pixel is grey (scans stored in colour, two-colour palettes of black
+// and white) as one channel: resampling them costs a third, and the surface made from one
+// channel repeats it into all three, so the pixels are the same.
+void collapse_grey(Grid& grid) {
+  if (grid.channels != 3) return;
+  const std::vector<std::uint8_t>& s = grid.samples;
+  for (std::size_t i = 0; i + 2 < s.size(); i += 3) {
+    if (s[i] != s[i + 1] || s[i] != s[i + 2]) return;
+  }
+  std::vector<std::uint8_t> grey(s.size() / 3);
+  for (std::size_t i = 0; i < grey.size(); ++i) grey[i] = s[3 * i];
+  grid.samples = std::move(grey);
+  grid.channels = 1;
+}
+
 // The grid brought to device resolution when the transform shrinks it; the source grid when
 // it does not, or when resampling is refused or fails but the source still fits.
 std::optional<Grid> fit_to_device(Grid grid, const AxisScales& scales) {
@@ -79,6 +94,7 @@ std::optional<Grid> fit_to_device(Grid grid, const AxisScales& scales) {
     th = grid.height;
   }
   if (tw != grid.width || th != grid.height) {
+    collapse_grey(grid);
     if (auto resampled = resample_samples(grid.samples, grid.width, grid.height, tw, th, grid.channels)) {
       grid.samples = std::move(*resampled);
       grid.width = tw;

@@ -235,5 +235,30 @@ TEST(RasterImages, LargeImageAndItsSoftMaskShrinkTogether) {
   EXPECT_EQ(image.at(40, 25), kBlack);
 }
 
+TEST(RasterImages, GreyImagesInRgbShrinkAsTheirGreyTwinsAndColourStaysColour) {
+  // Sharp grey steps, shrunk by a factor that is no power of two.
+  std::string grey_row;
+  for (int x = 0; x < 130; ++x) grey_row += static_cast<char>((x / 7) % 2 ? 30 + x : 220 - x);
+  std::string rgb_row;
+  for (const char v : grey_row) rgb_row += std::string(3, v);
+  const auto shrunk = [](const std::string& image) {
+    TestPage page_source;
+    page_source.content = "q 37 0 0 37 6 7 cm /Im0 Do Q";
+    page_source.resources = "/XObject << /Im0 5 0 R >>";
+    page_source.objects.push_back(image);
+    return render_test_page(page_source);
+  };
+  const auto from_grey = shrunk(square_image(130, "/ColorSpace /DeviceGray /BitsPerComponent 8", grey_row));
+  const auto from_rgb = shrunk(square_image(130, "/ColorSpace /DeviceRGB /BitsPerComponent 8", rgb_row));
+  EXPECT_TRUE(from_grey.pixels == from_rgb.pixels);
+  // One blue sample more in every pixel of the last column keeps the image in colour.
+  std::string tinted = rgb_row;
+  tinted.back() = static_cast<char>(tinted.back() + 40);
+  const auto from_tinted = shrunk(square_image(130, "/ColorSpace /DeviceRGB /BitsPerComponent 8", tinted));
+  const auto edge = from_tinted.at(42, 25);
+  EXPECT_GT(edge[2], edge[0]) << "the blue column";
+  EXPECT_EQ(from_tinted.at(20, 25), from_grey.at(20, 25));
+}
+
 }  // namespace
 }  // namespace quirelet::pdf_raster::test
