@@ -78,6 +78,15 @@ void colors_to_rgba8(const ColorSpace& space, std::span<const float> components,
     return RgbaColor{static_cast<float>(rgb[0]) / 255.0F, static_cast<float>(rgb[1]) / 255.0F,
                      static_cast<float>(rgb[2]) / 255.0F, a};
   };
+  // Grey and RGB bytes are their own conversion: neither a memo nor a run is worth its keeping.
+  if (underlying.kind() == ColorSpaceKind::DeviceGray || underlying.kind() == ColorSpaceKind::DeviceRgb) {
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      std::array<std::uint8_t, 3> rgb{};
+      for (std::size_t k = 0; k < 3; ++k) rgb[k] = unit_to_byte(components[i * n + (n == 3 ? k : 0)]);
+      out[i] = rgba(rgb.data());
+    }
+    return;
+  }
   if (memo != nullptr && n <= 4) {
     if (memo->rgb.size() >= ColorMemo::kMaxColors) memo->rgb.clear();
     std::vector<std::uint32_t> keys(out.size());
