@@ -552,7 +552,12 @@ TEST_F(ContentEditWindow, APresetPathReplacesAPageImageAtOnceOnlyWhenItEndsInPng
   engine_edit(scratch_.path() / "original.pdf", scratch_.path() / "engine-replaced.pdf", "image_edit",
               {{"page", 1}, {"image", 1}, {"action", "replace"}, {"path", picture.string()}});
   EXPECT_EQ(images_of(file()), images_of(scratch_.path() / "engine-replaced.pdf"));
-  EXPECT_FALSE(fs::exists(answers_file().string() + ".asked")) << "a preset path asks for no dialog";
+  const fs::path asked = answers_file().string() + ".asked";
+  EXPECT_FALSE(fs::exists(asked)) << "a preset path asks for no dialog";
+  // Once the preset is taken away, the dialog is asked for again.
+  ok({"set", "key=no-preset-path", "value=\"\""});
+  pick_from_image_menu("Replace Image\u2026");
+  EXPECT_TRUE(ui::testing::wait_for_file(asked));
 }
 
 TEST_F(ContentEditWindow, APresetPathReplacesAnAddedPictureAtOnceOnlyWhenItEndsInPngOrJpg) {
