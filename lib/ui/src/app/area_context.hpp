@@ -59,6 +59,8 @@ class AreaContext {
   virtual bool request_file_dialog(platform::FileDialogKind kind, platform::FileDialogRequest request,
                                    DocumentBinding binding, PickerCallback callback) = 0;
   [[nodiscard]] virtual DocumentBinding binding_of_active_tab() const = 0;
+  // The path automation set in place of the picture pickers' dialog, if any.
+  [[nodiscard]] virtual const std::optional<std::string>& preset_path() const = 0;
 
   // Applies one edit to the active document; a failure becomes "{label} failed: {e}" and false.
   virtual bool apply_edit(const engine::EditOperation& operation) = 0;

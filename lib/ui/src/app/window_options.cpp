@@ -193,6 +193,14 @@ std::optional<std::expected<void, std::string>> App::set_window_option(const std
     }
     return fail("unknown panel " + value);
   }
+  if (key == "preset-path") {
+    files_.preset_path = value;
+    return done();
+  }
+  if (key == "no-preset-path") {
+    files_.preset_path.reset();
+    return done();
+  }
   if (key == "dialog") return open_dialog_word(value);
   if (key == "quick") return choose_quick_tool(value);
   return std::nullopt;

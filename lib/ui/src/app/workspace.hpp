@@ -128,6 +128,7 @@ class Workspace final : public AreaContext {
   bool request_file_dialog(platform::FileDialogKind kind, platform::FileDialogRequest request, DocumentBinding binding,
                            PickerCallback callback) override;
   [[nodiscard]] DocumentBinding binding_of_active_tab() const override;
+  [[nodiscard]] const std::optional<std::string>& preset_path() const override { return state_.files.preset_path; }
   bool apply_edit(const engine::EditOperation& operation) override;
   [[nodiscard]] bool enablement_allowed(engine::EnablementClass kind,
                                         std::optional<std::uint64_t> document) const override;

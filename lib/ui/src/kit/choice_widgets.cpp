@@ -193,7 +193,7 @@ namespace {
 // is clamped, and the node reports it as text.
 template <typename T>
 Response drag_field(Ui& ui, std::string_view name, T& value, T low, T high, ImGuiDataType type, const char* format,
-                    const WidgetOptions& options) {
+                    DragSpeed speed, const WidgetOptions& options) {
   const std::string toolkit = "##" + std::string(name);
   const std::uint64_t id = ImGui::GetID(toolkit.c_str());
   // A click from the accessibility layer opens the typing, the way the keyboard's input key does.
@@ -202,7 +202,8 @@ Response drag_field(Ui& ui, std::string_view name, T& value, T low, T high, ImGu
   {
     DisabledGuard disabled(!options.enabled);
     ImGui::SetNextItemWidth(90);
-    ImGui::DragScalar(toolkit.c_str(), type, &value, 0.2F, &low, &high, format, ImGuiSliderFlags_AlwaysClamp);
+    ImGui::DragScalar(toolkit.c_str(), type, &value, speed.per_point, &low, &high, format,
+                      ImGuiSliderFlags_AlwaysClamp);
   }
   value = std::clamp(value, low, high);
   Response r;
@@ -225,14 +226,19 @@ Response drag_field(Ui& ui, std::string_view name, T& value, T low, T high, ImGu
 Response number_field(Ui& ui, std::string_view name, std::uint64_t& value, std::uint64_t low, std::uint64_t high,
                       const WidgetOptions& options) {
   unsigned long long shown = value;
-  const Response r = drag_field<unsigned long long>(ui, name, shown, low, high, ImGuiDataType_U64, "%llu", options);
+  const Response r = drag_field<unsigned long long>(ui, name, shown, low, high, ImGuiDataType_U64, "%llu", {}, options);
   value = shown;
   return r;
 }
 
 Response decimal_field(Ui& ui, std::string_view name, double& value, double low, double high, const char* format,
                        const WidgetOptions& options) {
-  return drag_field(ui, name, value, low, high, ImGuiDataType_Double, format, options);
+  return decimal_field(ui, name, value, low, high, format, DragSpeed{}, options);
+}
+
+Response decimal_field(Ui& ui, std::string_view name, double& value, double low, double high, const char* format,
+                       DragSpeed speed, const WidgetOptions& options) {
+  return drag_field(ui, name, value, low, high, ImGuiDataType_Double, format, speed, options);
 }
 
 bool collapsible_heading(Ui& ui, std::string_view label) {

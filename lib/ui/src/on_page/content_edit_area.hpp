@@ -3,7 +3,9 @@
 // and pictures added by the program, the commands that choose these tools, the editors and the
 // image menu over the pages, and the Format text panel of the tools panel's edit page. It keeps
 // the active document's editing state and reaches the rest of the window through its context only.
+#include <array>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string_view>
 
 #include "app/area_context.hpp"
@@ -57,15 +59,20 @@ class ContentEditArea {
   void draw_edit_image_section(const ui::Palette& palette, const edit::AddedItem& item);
   // Asks for a picture file that takes the place of the added picture `ref`.
   void replace_added_image(engine::AddedItemRef ref);
+  void replace_added_image_from(engine::AddedItemRef ref, const std::string& path);
   // The menu of a page image: turns, flips, a new picture from a file, removal.
   void draw_image_menu();
   // Saves the picture's own data to a file the user names.
   void save_picture(ImageSelection target);
   void pick_replacement_picture(ImageSelection target);
+  void replace_page_image_from(ImageSelection target, const std::string& path);
 
   AreaContext& app_;
   ContentEditing state_;
   FormatPanelState format_panel_;
+  // The crop percents while a crop field is held: a drag's value builds up over the frames
+  // without being applied, so the item's own crop can't be shown meanwhile.
+  std::optional<std::array<double, 4>> held_crop_;
 };
 
 }  // namespace quirelet::gui

@@ -14,6 +14,7 @@
 #include "app/document_files.hpp"
 #include "on_page/added_items_logic.hpp"
 #include "on_page/content_edit_area.hpp"
+#include "on_page/picture_preset.hpp"
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/engine/image_files.hpp"
 #include "quirelet/ui/kit/containers.hpp"
@@ -292,20 +293,24 @@ void ContentEditArea::save_picture(ImageSelection target) {
 }
 
 void ContentEditArea::pick_replacement_picture(ImageSelection target) {
-  app_.request_file_dialog(
-      platform::FileDialogKind::OpenFile, picture_request("Replace image"), app_.binding_of_active_tab(),
-      [this, target](App&, std::vector<std::string> paths) {
-        if (paths.empty()) return;
-        auto file = read_image(paths.front());
-        if (!file) {
-          app_.set_status(unread_picture_notice(paths.front(), file.error()));
-          return;
-        }
-        (void)app_.apply_edit(engine::EditOperation::ImageOperation{
-            {engine::ImageAction::Replace{std::move(file->name), base::SharedBytes(std::move(file->bytes))}},
-            target.page,
-            target.index});
-      });
+  if (answered_by_preset(app_.preset_path(), [&](const std::string& path) { replace_page_image_from(target, path); }))
+    return;
+  app_.request_file_dialog(platform::FileDialogKind::OpenFile, picture_request("Replace image"),
+                           app_.binding_of_active_tab(), [this, target](App&, std::vector<std::string> paths) {
+                             if (!paths.empty()) replace_page_image_from(target, paths.front());
+                           });
+}
+
+void ContentEditArea::replace_page_image_from(ImageSelection target, const std::string& path) {
+  auto file = read_image(path);
+  if (!file) {
+    app_.set_status(unread_picture_notice(path, file.error()));
+    return;
+  }
+  (void)app_.apply_edit(engine::EditOperation::ImageOperation{
+      {engine::ImageAction::Replace{std::move(file->name), base::SharedBytes(std::move(file->bytes))}},
+      target.page,
+      target.index});
 }
 
 void ContentEditArea::draw() {

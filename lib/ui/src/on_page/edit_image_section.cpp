@@ -9,6 +9,7 @@
 #include "chrome/chrome_widgets.hpp"
 #include "on_page/content_edit_area.hpp"
 #include "on_page/image_item_edits.hpp"
+#include "on_page/picture_preset.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -52,8 +53,9 @@ void ContentEditArea::draw_edit_image_section(const ui::Palette& palette, const 
     replace_added_image(ref);
   }
   ui::kit::label(ui, ui::tr("Crop (% trimmed from each side)"));
-  std::array<double, 4> percents = crop_percents(image->crop);
+  std::array<double, 4> percents = held_crop_.value_or(crop_percents(image->crop));
   bool commit = false;
+  bool held = false;
   constexpr std::array<const char*, 4> kEdges = {"L", "B", "R", "T"};
   // The fields' accessible names; the letters beside them stand for these.
   constexpr std::array<const char*, 4> kEdgeNames = {"Crop left", "Crop bottom", "Crop right", "Crop top"};
@@ -62,32 +64,38 @@ void ContentEditArea::draw_edit_image_section(const ui::Palette& palette, const 
     ui::kit::label(ui, kEdges[i]);
     ImGui::SameLine(0, 4);
     ImGui::SetNextItemWidth(52);
-    const ui::kit::Response r = ui::kit::decimal_field(ui, kEdgeNames[i], percents[i], 0, 45, "%.0f%%");
+    const ui::kit::Response r =
+        ui::kit::decimal_field(ui, kEdgeNames[i], percents[i], 0, 45, "%.0f%%", ui::kit::DragSpeed{0.5F});
     // A drag shows its value as it goes and applies it when it ends; a typed value applies at once.
     const bool dragging = ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left);
     if ((r.changed && !dragging) || ImGui::IsItemDeactivatedAfterEdit()) commit = true;
+    held = held || ImGui::IsItemActive();
   }
+  held_crop_ = held && !commit ? std::optional(percents) : std::nullopt;
   if (commit && !changed) changed = cropped_image(*image, percents);
   if (changed) (void)app_.apply_edit(engine::EditOperation::EditAddedItem{*changed, ref});
 }
 
 void ContentEditArea::replace_added_image(engine::AddedItemRef ref) {
+  if (answered_by_preset(app_.preset_path(), [&](const std::string& path) { replace_added_image_from(ref, path); }))
+    return;
   platform::FileDialogRequest request;
   request.title = std::string(ui::tr("Replace image"));
   request.filters = {
       {std::string(ui::tr("Images")), {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};
-  app_.request_file_dialog(platform::FileDialogKind::OpenFile, std::move(request), app_.binding_of_active_tab(),
-                           [this, ref](App&, std::vector<std::string> paths) {
-                             const std::string& path = paths.front();
-                             auto bytes = read_whole_file(path);
-                             if (!bytes) {
-                               app_.set_status(ui::fill_placeholders(ui::tr("Couldn't read {name}: {e}"),
-                                                                     {{"name", path}, {"e", bytes.error()}}));
-                               return;
-                             }
-                             (void)app_.apply_edit(engine::EditOperation::ReplaceAddedImage{
-                                 std::filesystem::path(path).filename().string(), std::move(*bytes), ref});
-                           });
+  app_.request_file_dialog(
+      platform::FileDialogKind::OpenFile, std::move(request), app_.binding_of_active_tab(),
+      [this, ref](App&, std::vector<std::string> paths) { replace_added_image_from(ref, paths.front()); });
+}
+
+void ContentEditArea::replace_added_image_from(engine::AddedItemRef ref, const std::string& path) {
+  auto bytes = read_whole_file(path);
+  if (!bytes) {
+    app_.set_status(ui::fill_placeholders(ui::tr("Couldn't read {name}: {e}"), {{"name", path}, {"e", bytes.error()}}));
+    return;
+  }
+  (void)app_.apply_edit(engine::EditOperation::ReplaceAddedImage{std::filesystem::path(path).filename().string(),
+                                                                 std::move(*bytes), ref});
 }
 
 }  // namespace quirelet::gui

@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "quirelet/annot/page_annots.hpp"
+#include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -46,7 +47,8 @@ std::string unfollowed_link_notice(std::string_view type, const std::optional<st
                           : "A link in this document goes to another file," + named + ",") +
            " which Vellumor doesn't open from links. Open it yourself if you trust it.";
   }
-  return "A link: the " + std::string(type) + " action isn't supported yet";
+  // The type is the document's own word and is filled in after translating.
+  return ui::fill_placeholders(ui::tr("{s} actions run in the JavaScript engine (M6)"), {{"s", std::string(type)}});
 }
 
 std::vector<engine::LayerStateChange> layer_changes(const render::SetOcgState& action) {

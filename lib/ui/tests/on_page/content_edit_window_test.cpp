@@ -3,6 +3,7 @@
 // as the engine's text edit makes it read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <thread>
@@ -84,6 +85,10 @@ class ContentEditWindow : public PageViewWindow {
   // With the edit tool, the entry `label` of the menu of the page's first picture.
   void choose_from_image_menu(const std::string& label) {
     ok({"command", "id=edit.edit_text"});
+    pick_from_image_menu(label);
+  }
+  // The same with the edit tool already in hand.
+  void pick_from_image_menu(const std::string& label) {
     const json state = until([](const json& s) { return !s["content_edit"]["images"].empty(); });
     const json big = state["content_edit"]["images"][0]["rect"];
     ok({"click", "x=" + std::to_string((big[0].get<double>() + big[2].get<double>()) / 2),
@@ -522,6 +527,123 @@ TEST_F(ContentEditWindow, ReplaceImageFromThePagesMenuPutsInThePickedPictureAsTh
   ASSERT_FALSE(ours.empty());
   EXPECT_EQ(ours, images_of(scratch_.path() / "engine-replaced.pdf"));
   EXPECT_NE(ours, images_of(scratch_.path() / "original.pdf"));
+}
+
+// Preset paths that stand in for the picker without naming a .png or .jpg file (the ending is
+// matched case-sensitively), the empty one too: each leaves the document as it was.
+const char* const kIgnoredPresets[] = {"replacement.PNG", "replacement.jpeg", "replacement.JPG", ""};
+
+TEST_F(ContentEditWindow, APresetPathReplacesAPageImageAtOnceOnlyWhenItEndsInPngOrJpg) {
+  const fs::path picture = scratch_.path() / "replacement.png";
+  start_with_picture_answer(ui::shell::Image{3, 2, std::vector<std::uint8_t>(3 * 2 * 4, 200)}, picture);
+  ok({"command", "id=edit.edit_text"});
+  for (const std::string name : kIgnoredPresets) {
+    SCOPED_TRACE("preset \"" + name + "\"");
+    if (!name.empty()) fs::copy_file(picture, scratch_.path() / name, fs::copy_options::overwrite_existing);
+    ok({"set", "key=preset-path", "value=" + json(name.empty() ? name : (scratch_.path() / name).string()).dump()});
+    pick_from_image_menu("Replace Image\u2026");
+    settled();
+    EXPECT_FALSE(ok({"state"})["documents"][0]["dirty"].get<bool>());
+  }
+  ok({"set", "key=preset-path", "value=" + json(picture.string()).dump()});
+  pick_from_image_menu("Replace Image\u2026");
+  until([](const json& s) { return s["documents"][0]["dirty"].get<bool>(); });
+  save_window();
+  engine_edit(scratch_.path() / "original.pdf", scratch_.path() / "engine-replaced.pdf", "image_edit",
+              {{"page", 1}, {"image", 1}, {"action", "replace"}, {"path", picture.string()}});
+  EXPECT_EQ(images_of(file()), images_of(scratch_.path() / "engine-replaced.pdf"));
+  const fs::path asked = answers_file().string() + ".asked";
+  EXPECT_FALSE(fs::exists(asked)) << "a preset path asks for no dialog";
+  // Once the preset is taken away, the dialog is asked for again.
+  ok({"set", "key=no-preset-path", "value=\"\""});
+  pick_from_image_menu("Replace Image\u2026");
+  EXPECT_TRUE(ui::testing::wait_for_file(asked));
+}
+
+TEST_F(ContentEditWindow, APresetPathReplacesAnAddedPictureAtOnceOnlyWhenItEndsInPngOrJpg) {
+  start_and_add_picture(ui::shell::Image{4, 4, std::vector<std::uint8_t>(4 * 4 * 4, 255)}, scratch_.path() / "a.png");
+  if (HasFatalFailure()) return;
+  until([](const json& s) { return !s["content_edit"]["selected_item"].is_null(); });
+  save_window();
+  const auto before = rendered_page(file());
+  const fs::path picture = scratch_.path() / "replacement.png";
+  const auto png = ui::shell::encode_png(ui::shell::Image{4, 4, std::vector<std::uint8_t>(4 * 4 * 4, 40)});
+  ASSERT_TRUE(png.has_value()) << png.error();
+  std::ofstream(picture, std::ios::binary).write(reinterpret_cast<const char*>(png->data()), png->size());
+  for (const std::string name : kIgnoredPresets) {
+    SCOPED_TRACE("preset \"" + name + "\"");
+    if (!name.empty()) fs::copy_file(picture, scratch_.path() / name, fs::copy_options::overwrite_existing);
+    ok({"set", "key=preset-path", "value=" + json(name.empty() ? name : (scratch_.path() / name).string()).dump()});
+    ok({"click", "label=Replace image"});
+    settled();
+    EXPECT_FALSE(ok({"state"})["documents"][0]["dirty"].get<bool>());
+  }
+  ok({"set", "key=preset-path", "value=" + json(picture.string()).dump()});
+  ok({"click", "label=Replace image"});
+  until([](const json& s) { return s["documents"][0]["dirty"].get<bool>(); });
+  save_window();
+  EXPECT_NE(rendered_page(file()), before);
+  // Only the Add image command asked for a file.
+  std::ifstream asked(answers_file().string() + ".asked");
+  const std::string questions(std::istreambuf_iterator<char>(asked), {});
+  EXPECT_EQ(std::count(questions.begin(), questions.end(), '\n'), 1) << questions;
+}
+
+TEST_F(ContentEditWindow, DraggingACropFieldMovesHalfAPercentPerPointAndAppliesWhenLetGo) {
+  // Each column its own red, so that trimming the left side shows.
+  ui::shell::Image image{4, 4, std::vector<std::uint8_t>(4 * 4 * 4, 255)};
+  for (std::size_t i = 0; i < image.rgba.size(); i += 4) image.rgba[i] = static_cast<std::uint8_t>((i / 4) % 4 * 60);
+  const fs::path picture = scratch_.path() / "a.png";
+  start_and_add_picture(image, picture);
+  if (HasFatalFailure()) return;
+  until([](const json& s) { return !s["content_edit"]["selected_item"].is_null(); });
+  save_window();
+  const auto uncropped = rendered_page(file());
+  const auto field = [&] {
+    json found;
+    until([&](const json&) {
+      found = ok({"inspect", "query=Crop left"});
+      for (const json& widget : found["widgets"]) {
+        if (widget.value("label", "") == "Crop left") return true;
+      }
+      return false;
+    });
+    for (const json& widget : found["widgets"]) {
+      if (widget.value("label", "") == "Crop left") return widget;
+    }
+    ADD_FAILURE() << found.dump();
+    return json();
+  };
+  const json r = field()["rect"];
+  ASSERT_TRUE(r.is_array());
+  const double x = (r[0].get<double>() + r[2].get<double>()) / 2;
+  const double y = (r[1].get<double>() + r[3].get<double>()) / 2;
+  drag(x, y, x + 40, y);
+  settled();
+  const std::string shown = field().value("value", "");
+  ASSERT_FALSE(shown.empty());
+  // 40 points to the right: 20 %, give or take the pointer's first move before the drag counts.
+  const double percent = std::stod(shown);
+  EXPECT_NEAR(percent, 20, 2) << shown;
+  until([](const json& s) { return s["documents"][0]["dirty"].get<bool>(); });
+  save_window();
+  // The engine's own crop of the same picture by the shown percent draws the same page.
+  const json item = tool_on(file(), "content_list", json::object())["items"][0];
+  const fs::path engine_file = scratch_.path() / "engine-cropped.pdf";
+  const auto out = run_script(
+      json::array({{{"tool", "doc_open"}, {"args", {{"path", (scratch_.path() / "original.pdf").string()}}}},
+                   {{"tool", "page_add_image"}, {"args", {{"doc", 1}, {"page", 1}, {"path", picture.string()}}}},
+                   {{"tool", "content_update"},
+                    {"args",
+                     {{"doc", 1},
+                      {"page", 1},
+                      {"index", item["index"]},
+                      {"rect", item["rect"]},
+                      {"crop", {percent / 100, 0, 0, 0}}}}},
+                   {{"tool", "doc_save"}, {"args", {{"doc", 1}, {"path", engine_file.string()}}}}}));
+  ASSERT_EQ(out.size(), 4u) << json(out).dump();
+  EXPECT_EQ(rendered_page(file()), rendered_page(engine_file));
+  EXPECT_NE(rendered_page(file()), uncropped);
 }
 
 TEST_F(ContentEditWindow, SaveImageAsWritesThePictureTheEngineSaves) {

@@ -65,7 +65,7 @@ TEST(LinkActionLogic, RefusedActionsSayWhatWasAskedAndThatNothingRan) {
       {"GoToE", "",
        "A link in this document goes to another file which Vellumor doesn't open from links. Open it yourself if "
        "you trust it."},
-      {"Thread", std::nullopt, "A link: the Thread action isn't supported yet"},
+      {"Thread", std::nullopt, "Thread actions run in the JavaScript engine (M6)"},
   };
   for (const auto& c : cases) EXPECT_EQ(unfollowed_link_notice(c.type, c.file), c.notice) << c.type;
 }

@@ -101,7 +101,7 @@ TEST_F(PageLinkActions, ScriptsAndNamedActionsRunWhileLaunchingAndOtherFilesAreR
        "yourself if you trust it.",
        1},
       {{"a type without a step", "130 50 180 80", "<< /S /Thread /D 0 >>"},
-       "A link: the Thread action isn't supported yet",
+       "Thread actions run in the JavaScript engine (M6)",
        1},
   };
   std::vector<LinkCase> links;

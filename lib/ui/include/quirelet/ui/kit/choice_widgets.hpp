@@ -39,6 +39,14 @@ Response number_field(Ui& ui, std::string_view name, std::uint64_t& value, std::
 Response decimal_field(Ui& ui, std::string_view name, double& value, double low, double high, const char* format,
                        const WidgetOptions& options = {});
 
+// How far a drag field's value moves per point of pointer movement; the fields above move 0.2.
+struct DragSpeed {
+  float per_point = 0.2F;
+};
+// `decimal_field` at its own drag speed.
+Response decimal_field(Ui& ui, std::string_view name, double& value, double low, double high, const char* format,
+                       DragSpeed speed, const WidgetOptions& options = {});
+
 // A pill-shaped button 28 points high; the primary one is filled with the accent and has a white
 // label, a plain one has the button fill and a 1.2 point outline.
 Response pill_button(Ui& ui, std::string_view label, bool primary, const Palette& palette,
