@@ -7,6 +7,7 @@
 #include "quirelet/pdf-syntax/filter_chain.hpp"
 #include "render_context.hpp"
 #include "shape_glyph_device.hpp"
+#include "type3_shape_record.hpp"
 
 namespace quirelet::pdf_raster {
 
@@ -98,32 +99,69 @@ void RasterDevice::draw_type3_glyph(const pdf_interpret::Type3Glyph& glyph, cons
   if (!name) return;
   const auto proc = glyph.font->char_procs.find(*name);
   if (proc == glyph.font->char_procs.end()) return;
-  auto content = pdf_syntax::stream_decoded_bytes(proc->second);
-  if (!content) return;
-  const pdf_interpret::DecodedContent decoded(std::move(*content));
   // Glyph space -> text space (the font matrix), then the 1000-unit em of the glyph transform.
   const Matrix em{1000, 0, 0, 1000, 0, 0};
-  const Matrix ctm = pdf_interpret::multiply(
-      pdf_interpret::multiply(pdf_interpret::multiply(glyph.font->matrix, em), glyph_transform), glyph.state.ctm);
+  const Matrix em_space = pdf_interpret::multiply(glyph.font->matrix, em);
+  const Matrix em_to_device = pdf_interpret::multiply(glyph_transform, glyph.state.ctm);
+  const Matrix ctm = pdf_interpret::multiply(em_space, em_to_device);
   if (!usable_matrix(ctm)) return;
-  pdf_interpret::GraphicsState state = glyph.state.clone();
-  state.ctm = ctm;
-  state.text_clip.clear();
-  state.clip_flags.clear();
-  const pdf_interpret::Rect bounds{0, 0, static_cast<double>(context_->width()),
-                                   static_cast<double>(context_->height())};
-  auto context = pdf_interpret::InterpreterContext::with_state(ctm, bounds, glyph.cache, glyph.xref, glyph.settings,
-                                                               std::move(state), glyph.depth);
-  const auto own_resources = glyph.font->font_dict.get_dict("Resources");
-  const auto resources = pdf_syntax::SyntaxResources::with_context(own_resources, glyph.resources.clone());
   const bool was_in_glyph = std::exchange(in_type3_glyph_, in_type3_glyph_ || filling);
-  if (is_shape_procedure(decoded.bytes())) {
-    ShapeGlyphDevice shape(*this, paint);
-    pdf_interpret::interpret_content(decoded.bytes(), resources, context, shape);
-  } else {
-    pdf_interpret::interpret_content(decoded.bytes(), resources, context, *this);
+  if (const Type3ShapeRecord& shape = type3_shape(glyph, *name, proc->second); shape.fills) {
+    for (const Type3ShapeFill& fill : *shape.fills)
+      fill_path(fill.path, pdf_interpret::multiply(fill.transform, em_to_device), paint, fill.rule);
+    in_type3_glyph_ = was_in_glyph;
+    return;
+  }
+  if (auto content = pdf_syntax::stream_decoded_bytes(proc->second)) {
+    const pdf_interpret::DecodedContent decoded(std::move(*content));
+    pdf_interpret::GraphicsState state = glyph.state.clone();
+    state.ctm = ctm;
+    state.text_clip.clear();
+    state.clip_flags.clear();
+    const pdf_interpret::Rect bounds{0, 0, static_cast<double>(context_->width()),
+                                     static_cast<double>(context_->height())};
+    auto context = pdf_interpret::InterpreterContext::with_state(ctm, bounds, glyph.cache, glyph.xref, glyph.settings,
+                                                                 std::move(state), glyph.depth);
+    const auto own_resources = glyph.font->font_dict.get_dict("Resources");
+    const auto resources = pdf_syntax::SyntaxResources::with_context(own_resources, glyph.resources.clone());
+    if (is_shape_procedure(decoded.bytes())) {
+      ShapeGlyphDevice shape_device(*this, paint);
+      pdf_interpret::interpret_content(decoded.bytes(), resources, context, shape_device);
+    } else {
+      pdf_interpret::interpret_content(decoded.bytes(), resources, context, *this);
+    }
   }
   in_type3_glyph_ = was_in_glyph;
+}
+
+const Type3ShapeRecord& RasterDevice::type3_shape(const pdf_interpret::Type3Glyph& glyph, const std::string& name,
+                                                  const pdf_syntax::SyntaxStream& procedure) {
+  auto& slot = type3_shapes_[{glyph.font.get(), name}];
+  if (slot) return *slot;
+  slot = std::make_unique<Type3ShapeRecord>();
+  slot->font = glyph.font;
+  auto content = pdf_syntax::stream_decoded_bytes(procedure);
+  if (!content) return *slot;
+  const pdf_interpret::DecodedContent decoded(std::move(*content));
+  if (!is_shape_procedure(decoded.bytes())) return *slot;
+  // Recorded in the glyph's em space, with a clip that holds every fill: the device's own clip
+  // and transform come in when the fills are replayed.
+  const Matrix em{1000, 0, 0, 1000, 0, 0};
+  const Matrix em_space = pdf_interpret::multiply(glyph.font->matrix, em);
+  pdf_interpret::GraphicsState state = glyph.state.clone();
+  state.ctm = em_space;
+  state.text_clip.clear();
+  state.clip_flags.clear();
+  constexpr double kUnbounded = 1e30;
+  const pdf_interpret::Rect everywhere{-kUnbounded, -kUnbounded, kUnbounded, kUnbounded};
+  auto context = pdf_interpret::InterpreterContext::with_state(em_space, everywhere, glyph.cache, glyph.xref,
+                                                               glyph.settings, std::move(state), glyph.depth);
+  const auto own_resources = glyph.font->font_dict.get_dict("Resources");
+  const auto resources = pdf_syntax::SyntaxResources::with_context(own_resources, glyph.resources.clone());
+  Type3ShapeRecorder recorder;
+  pdf_interpret::interpret_content(decoded.bytes(), resources, context, recorder);
+  slot->fills = std::move(recorder).take();
+  return *slot;
 }
 
 }  // namespace quirelet::pdf_raster

@@ -10,6 +10,7 @@
 #include "raster_mask.hpp"
 #include "render_context.hpp"
 #include "stroke_setup.hpp"
+#include "type3_shape_record.hpp"
 
 namespace quirelet::pdf_raster {
 

@@ -2,6 +2,8 @@
 // their glyph procedure nested on the device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "raster_fixture.hpp"
@@ -158,6 +160,40 @@ TEST(RasterGlyphs, FilledGlyphsCoverTheirOwnClipShape) {
   // filled glyph's coverage comes from the span rasteriser at its kept quarter-pixel position
   // (up to an eighth of a pixel off), a clip's from Cairo in place.
   EXPECT_LE(mismatched, dark / 8) << mismatched << " of " << dark;
+}
+
+// A shape glyph is recorded once and replayed for every later showing: showings at other sizes,
+// places and angles must come out as the same shapes drawn as plain paths.
+TEST(RasterGlyphs, Type3ShapesShownAgainMatchTheirShapesDrawnAsPaths) {
+  constexpr std::string_view kShape = "0 0 m 800 0 l 400 700 l h 200 100 m 600 100 l 400 500 l h f* 0 600 300 300 re f";
+  const std::string procedure = "1000 0 0 0 1000 1000 d1 q 1 0 0 1 100 50 cm " + std::string(kShape) + " Q";
+  const auto shown = render_test_page(type3_page(
+      "1 0 0 rg (AA) Tj /F1 11 Tf 0.8 0.6 -0.6 0.8 30 20 Tm (A) Tj 0 0 1 rg 1 0 0 1 2 30 Tm (A) Tj", procedure));
+  TestPage paths;
+  std::string content;
+  for (const auto& [colour, m] : {std::pair{"1 0 0", "20 0 0 20 10 10"},
+                                  {"1 0 0", "20 0 0 20 30 10"},
+                                  {"1 0 0", "8.8 6.6 -6.6 8.8 30 20"},
+                                  {"0 0 1", "11 0 0 11 2 30"}})
+    content += std::string(colour) + " rg q " + m + " cm 0.001 0 0 0.001 0 0 cm 1 0 0 1 100 50 cm " +
+               std::string(kShape) + " Q ";
+  paths.content = content;
+  const auto drawn = render_test_page(paths);
+  ASSERT_EQ(shown.pixels.size(), drawn.pixels.size());
+  int worst = 0;
+  for (std::size_t i = 0; i < shown.pixels.size(); ++i)
+    worst = std::max(worst, std::abs(shown.pixels[i] - drawn.pixels[i]));
+  EXPECT_LE(worst, 1);
+  EXPECT_EQ(shown.at(20, 30), drawn.at(20, 30));
+  EXPECT_NE(drawn.at(20, 30), kWhite) << "the shapes are on the page";
+}
+
+// A shape procedure that strokes is run at each showing, and still takes the text's colour.
+TEST(RasterGlyphs, Type3ShapesThatStrokeAreRunEachTime) {
+  const auto image =
+      render_test_page(type3_page("1 0 0 rg (AA) Tj", "1000 0 0 0 1000 1000 d1 100 w 0 500 m 2000 500 l S"));
+  EXPECT_EQ(image.at(20, 30), (std::array<int, 4>{255, 0, 0, 255}));
+  EXPECT_EQ(image.at(45, 30), (std::array<int, 4>{255, 0, 0, 255})) << "the second showing";
 }
 
 }  // namespace
