@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/document_files.hpp"
+#include "app/picked_files.hpp"
 #include "chrome/chrome_widgets.hpp"
 #include "on_page/content_edit_area.hpp"
 #include "on_page/image_item_edits.hpp"
@@ -76,18 +77,18 @@ void ContentEditArea::replace_added_image(engine::AddedItemRef ref) {
   request.title = std::string(ui::tr("Replace image"));
   request.filters = {
       {std::string(ui::tr("Images")), {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};
-  app_.request_file_dialog(platform::FileDialogKind::OpenFile, std::move(request), app_.binding_of_active_tab(),
-                           [this, ref](App&, std::vector<std::string> paths) {
-                             const std::string& path = paths.front();
-                             auto bytes = read_whole_file(path);
-                             if (!bytes) {
-                               app_.set_status(ui::fill_placeholders(ui::tr("Couldn't read {name}: {e}"),
-                                                                     {{"name", path}, {"e", bytes.error()}}));
-                               return;
-                             }
-                             (void)app_.apply_edit(engine::EditOperation::ReplaceAddedImage{
-                                 std::filesystem::path(path).filename().string(), std::move(*bytes), ref});
-                           });
+  app_.request_file_dialog(
+      platform::FileDialogKind::OpenFile, std::move(request), app_.binding_of_active_tab(),
+      [this, ref](App&, std::vector<std::string> paths) {
+        const std::string& path = paths.front();
+        auto bytes = read_whole_file(path);
+        if (!bytes) {
+          app_.set_status(
+              ui::fill_placeholders(ui::tr("Couldn't read {name}: {e}"), {{"name", path}, {"e", bytes.error()}}));
+          return;
+        }
+        (void)app_.apply_edit(engine::EditOperation::ReplaceAddedImage{picked_file_name(path), std::move(*bytes), ref});
+      });
 }
 
 }  // namespace quirelet::gui
