@@ -4,7 +4,9 @@
 #include <fstream>
 #include <system_error>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/log.hpp"
+#include "quirelet/base/utf.hpp"
 #include "quirelet/platform/child_process.hpp"
 
 namespace quirelet::gui {
@@ -21,7 +23,16 @@ std::string error_text(int code) {
   return std::error_code(code, std::system_category()).message();
 }
 
+std::string shown(const std::filesystem::path& path) {
+  return base::utf8_lossy(base::byte_view(path.native()));
+}
+
 }  // namespace
+
+std::string portable_notice_text(const PortableFailure& failure) {
+  return "portable mode is off: " + shown(failure.marker) + " was found, but " + shown(failure.folder) +
+         " can't be written (" + failure.error + "); settings are kept in the user folder instead";
+}
 
 std::optional<std::filesystem::path> find_portable_marker(const std::filesystem::path& program_folder) {
   for (const char* name : {"portable.txt", "Vellumor.portable"}) {
@@ -65,9 +76,7 @@ const PortableState& portable_state() {
     if (detected.data_folder) {
       base::log(base::LogLevel::Info, kTarget, "portable mode: settings are kept in " + detected.data_folder->string());
     } else if (const auto& f = detected.failure) {
-      base::log(base::LogLevel::Warn, kTarget,
-                "portable mode is off: " + f->marker.string() + " was found, but " + f->folder.string() +
-                    " can't be written (" + f->error + "); settings are kept in the user folder instead");
+      base::log(base::LogLevel::Warn, kTarget, portable_notice_text(*f));
     }
     return detected;
   }();

@@ -18,6 +18,10 @@ struct PortableState {
   std::optional<PortableFailure> failure;
 };
 
+// The warning logged when portable mode was asked for but refused; paths that are not valid
+// UTF-8 show U+FFFD where their bytes are not.
+[[nodiscard]] std::string portable_notice_text(const PortableFailure& failure);
+
 // The state for a program folder (none when the program's folder is unknown), without logging.
 [[nodiscard]] PortableState detect_portable(const std::optional<std::filesystem::path>& program_folder);
 [[nodiscard]] std::optional<std::filesystem::path> find_portable_marker(const std::filesystem::path& program_folder);

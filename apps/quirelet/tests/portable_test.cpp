@@ -63,5 +63,23 @@ TEST(Portable, AFileInTheWayOfTheDataFolderTurnsPortableModeOff) {
   EXPECT_EQ(state.failure->folder, scratch.path() / "VellumorData");
 }
 
+// A folder name that is not UTF-8 shows the replacement character where its bad byte is; the
+// rest of both paths and the error in brackets stand as the file system gives them.
+TEST(Portable, TheRefusalNoticeShowsBothPathsAndTheError) {
+  const ui::testing::ScratchFolder scratch;
+  const auto program = scratch.path() / "install\xff";
+  std::filesystem::create_directory(program);
+  std::ofstream(program / "portable.txt");
+  std::ofstream(program / "VellumorData") << "a file, not a folder";
+  const PortableState state = detect_portable(program);
+  ASSERT_TRUE(state.failure.has_value());
+  const std::string shown = scratch.path().string() + "/install\uFFFD";
+  EXPECT_EQ(portable_notice_text(*state.failure), "portable mode is off: " + shown + "/portable.txt was found, but " +
+                                                      shown + "/VellumorData can't be written (" +
+                                                      state.failure->error +
+                                                      "); settings are kept in the user folder instead");
+  EXPECT_FALSE(state.failure->error.empty());
+}
+
 }  // namespace
 }  // namespace quirelet::gui

@@ -29,6 +29,17 @@ std::unexpected<FileWriteError> failed(const fs::path& path, int code) {
   return std::unexpected(FileWriteError{path, system_error(code)});
 }
 
+// Says which of the "already exists" failures it was: the target's name is free, only the copy
+// found no name of its own.
+class TemporaryNamesCategory final : public std::error_category {
+ public:
+  [[nodiscard]] const char* name() const noexcept override { return "temporary names"; }
+  [[nodiscard]] std::string message(int) const override { return "every temporary file name tried is taken"; }
+  [[nodiscard]] std::error_condition default_error_condition(int) const noexcept override {
+    return std::make_error_condition(std::errc::file_exists);
+  }
+};
+
 std::string random_hex16() {
   std::array<std::uint8_t, 8> bytes{};
   if (!fill_secure_random(bytes)) {
@@ -155,7 +166,7 @@ std::expected<void, FileWriteError> write_named_copy(const fs::path& folder, con
     }
     return replace_with(temporary, target, existing);
   }
-  return failed(folder, EEXIST);
+  return std::unexpected(FileWriteError{folder, temporary_names_taken()});
 }
 
 std::expected<void, FileWriteError> write_in_place(const fs::path& target, Pieces pieces) {
@@ -177,6 +188,11 @@ fs::path followed(const fs::path& target) {
 }
 
 }  // namespace
+
+std::error_code temporary_names_taken() noexcept {
+  static const TemporaryNamesCategory category;
+  return {1, category};
+}
 
 std::string copy_file_name(const fs::path& target, CopyName form, std::string_view hex) {
   std::string name = target.filename().string();

@@ -116,6 +116,16 @@ bool lower_hex(std::string_view text) {
          std::ranges::all_of(text, [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
+// When every name tried for the copy is taken, the failure is of the "already exists" kind but says
+// that it was the copy's names, not the target, that were taken.
+TEST(TemporaryNames, AllTakenIsAnExistingNameWithItsOwnText) {
+  const std::error_code taken = temporary_names_taken();
+  EXPECT_EQ(taken, std::errc::file_exists);
+  EXPECT_NE(taken, std::errc::permission_denied);
+  EXPECT_EQ(taken.message(), "every temporary file name tried is taken");
+  EXPECT_NE(taken, std::error_code(EEXIST, std::system_category())) << "told apart from a taken target";
+}
+
 TEST_F(WriteFolder, TheCopyIsNamedInTheFormOfItsWriter) {
   const std::string e_acute = "\xC3\xA9";
   std::string hundred_accents;

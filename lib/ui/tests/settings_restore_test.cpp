@@ -14,9 +14,10 @@ namespace {
 using Json = nlohmann::json;
 
 // A decoder that takes any picture starting with the PNG signature, as one pixel.
-std::optional<SignatureImage> fake_png_decoder(std::span<const std::uint8_t> bytes) {
+std::expected<SignatureImage, std::string> fake_png_decoder(std::span<const std::uint8_t> bytes) {
   constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G'};
-  if (bytes.size() < 4 || !std::equal(kSignature, kSignature + 4, bytes.begin())) return std::nullopt;
+  if (bytes.size() < 4 || !std::equal(kSignature, kSignature + 4, bytes.begin()))
+    return std::unexpected("Choose a PNG or JPEG image.");
   return SignatureImage{base::SharedBytes(std::vector<std::uint8_t>(bytes.begin(), bytes.end())),
                         base::SharedBytes(std::vector<std::uint8_t>(4, 0)), 1, 1};
 }

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <utility>
 
+#include "app/picked_files.hpp"
+
 namespace quirelet::gui {
 
 bool binding_holds(const DocumentBinding& binding, std::optional<std::uint64_t> active_document,
@@ -47,8 +49,7 @@ std::expected<engine::ImageFile, std::string> read_image(const std::string& path
   if (!bytes) return std::unexpected(std::move(bytes.error()));
   engine::ImageFile file;
   file.bytes = std::move(*bytes);
-  file.name = display_file_name(path);
-  if (file.name == path && path.find('/') != std::string::npos) file.name.clear();
+  file.name = picked_file_name(path);
   return file;
 }
 

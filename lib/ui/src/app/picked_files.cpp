@@ -3,16 +3,25 @@
 #include <filesystem>
 
 #include "app/document_files.hpp"
+#include "quirelet/base/byte_views.hpp"
+#include "quirelet/base/utf.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
+
+std::string picked_file_name(const std::string& path) {
+  std::filesystem::path last = std::filesystem::path(path).relative_path();
+  // A "." at the end names the folder before it, as a trailing slash does.
+  while (!last.empty() && (!last.has_filename() || last.filename() == ".")) last = last.parent_path();
+  if (last.empty() || last.filename() == "..") return {};
+  return base::utf8_lossy(base::byte_view(last.filename().native()));
+}
 
 std::expected<std::vector<PickedFile>, std::string> read_picked_files(const std::vector<std::string>& paths) {
   std::vector<PickedFile> files;
   files.reserve(paths.size());
   for (const std::string& path : paths) {
-    const std::filesystem::path as_given(path);
-    std::string name = as_given.has_filename() ? as_given.filename().string() : path;
+    std::string name = picked_file_name(path);
     auto bytes = read_whole_file(path);
     if (!bytes) {
       return std::unexpected(

@@ -1,5 +1,7 @@
 #include "app/app.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/log.hpp"
+#include "quirelet/base/utf.hpp"
 #include "quirelet/ui/app/start.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
@@ -24,7 +26,7 @@ std::unique_ptr<ui::shell::Application> start_application(const StartRequest& re
     app->set_status(ui::fill_placeholders(
         ui::tr("Portable mode is off: {folder} can't be written ({error}). Settings are kept in your user folder "
                "instead."),
-        {{"folder", notice->folder.string()}, {"error", notice->error}}));
+        {{"folder", base::utf8_lossy(base::byte_view(notice->folder.native()))}, {"error", notice->error}}));
   }
   if (request.create_images) {
     // The named files become the pages of a new PDF once the create-from-images dialog is confirmed.

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "app/app.hpp"
 #include "quirelet/ui/kit/containers.hpp"
@@ -62,9 +64,15 @@ void App::draw_job_progress(ui::shell::Context& context) {
     list->AddText(ImVec2(origin.x + width - ImGui::CalcTextSize(percent.c_str()).x, origin.y),
                   ui::kit::color(ui::kit::scaled(ink, 0.7F)), percent.c_str());
     ImGui::Dummy(ImVec2(0, 6));
-    const std::string bar_name = job.label;
-    const ui::kit::Response bar = ui::kit::custom_widget(
-        ui_, {.id = "job_progress_bar", .size = {width, bar_height}, .role = ui::kit::Role::Label, .label = percent});
+    // Assistive tools read the job's own target, not the gliding value the bar shows.
+    char done[32];
+    std::snprintf(done, sizeof done, "%g", static_cast<double>(target) * 100);
+    const ui::kit::Response bar = ui::kit::custom_widget(ui_, {.id = "job_progress_bar",
+                                                               .size = {width, bar_height},
+                                                               .role = ui::kit::Role::ProgressIndicator,
+                                                               .label = job.label,
+                                                               .value = std::string(done),
+                                                               .clickable = false});
     const ImVec2 min(static_cast<float>(bar.rect.x0), static_cast<float>(bar.rect.y0));
     const ImVec2 max(static_cast<float>(bar.rect.x1), static_cast<float>(bar.rect.y1));
     list->AddRectFilled(min, max, ui::kit::color(ui::kit::scaled(ink, 0.18F)), 3);

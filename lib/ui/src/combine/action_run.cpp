@@ -1,5 +1,6 @@
 // Starting a run of an action: Start asks for the PDF files, then for the folder that takes the
 // results, and the job runs on a thread of its own while the status line shows its progress.
+#include "app/picked_files.hpp"
 #include "combine/combine_area.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
@@ -26,10 +27,10 @@ std::optional<std::vector<ActionFile>> CombineArea::read_action_files(const std:
     auto bytes = read_file_bytes(path);
     if (!bytes) {
       app_.set_status(ui::fill_placeholders(ui::tr("Couldn't read {name}: {e}"),
-                                            {{"name", display_file_name(path)}, {"e", bytes.error()}}));
+                                            {{"name", picked_file_name(path)}, {"e", bytes.error()}}));
       return std::nullopt;
     }
-    files.push_back({display_file_name(path), std::move(*bytes)});
+    files.push_back({picked_file_name(path), std::move(*bytes)});
   }
   return files;
 }

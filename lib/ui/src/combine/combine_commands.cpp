@@ -4,6 +4,7 @@
 #include <cctype>
 #include <chrono>
 
+#include "app/picked_files.hpp"
 #include "combine/combine_area.hpp"
 #include "combine/combine_folder.hpp"
 #include "combine/combine_status.hpp"
@@ -46,13 +47,16 @@ void CombineArea::close_files() {
 
 std::optional<bool> CombineArea::history_gate(const engine::CommandSpec& command) const {
   if (!shown()) return std::nullopt;
-  if (command.id == std::string_view("edit.undo")) return screen_.list.can_undo() && !screen_.unlock;
-  if (command.id == std::string_view("edit.redo")) return screen_.list.can_redo() && !screen_.unlock;
+  // Every row of the undo kind follows the list's own history here, Revert as well as Undo.
+  const engine::EnablementClass kind = command.enablement.kind;
+  if (kind == engine::EnablementClass::CanUndo) return screen_.list.can_undo() && !screen_.unlock;
+  if (kind == engine::EnablementClass::CanRedo) return screen_.list.can_redo() && !screen_.unlock;
   return std::nullopt;
 }
 
 bool CombineArea::run_history(const engine::CommandSpec& command) {
-  if (!history_gate(command)) return false;
+  const bool step = command.id == std::string_view("edit.undo") || command.id == std::string_view("edit.redo");
+  if (!step || !history_gate(command).has_value()) return false;
   if (command.id == std::string_view("edit.undo")) {
     (void)screen_.list.undo();
   } else {
@@ -75,11 +79,11 @@ void CombineArea::add_paths(const std::vector<std::string>& paths) {
     auto bytes = read_whole_file(path);
     if (!bytes) {
       app_.set_status(ui::fill_placeholders(ui::tr("Couldn't read {name}: {e}"),
-                                            {{"name", display_file_name(given)}, {"e", bytes.error()}}));
+                                            {{"name", picked_file_name(given)}, {"e", bytes.error()}}));
       show_screen();
       return;
     }
-    files.push_back({display_file_name(given), std::nullopt, std::move(*bytes), modified_seconds(path)});
+    files.push_back({picked_file_name(given), std::nullopt, std::move(*bytes), modified_seconds(path)});
   }
   add_files(std::move(files));
 }

@@ -11,6 +11,7 @@
 #include "comments/comments_text.hpp"
 #include "dialogs/dialog_buttons.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/colour_swatches.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/slider.hpp"
@@ -28,38 +29,6 @@ void grid_label(ui::kit::Ui& ui, std::string_view text) {
   ImGui::TableNextColumn();
   (void)ui::kit::label(ui, tr(text));
   ImGui::TableNextColumn();
-}
-
-// The ten named colours as round swatches, five to a row; a click picks one. The one within
-// 0.02 per channel of the current colour, and the one under the pointer, wear a ring.
-std::optional<std::array<double, 3>> colour_swatches(ui::kit::Ui& ui,
-                                                     const std::optional<std::array<double, 3>>& current) {
-  constexpr std::size_t kPerRow = 5;
-  constexpr float kCell = 22;
-  constexpr float kGap = 6;
-  const std::optional<std::size_t> marked = current ? named_colour_of(*current) : std::nullopt;
-  std::optional<std::array<double, 3>> picked;
-  const ui::kit::IdGuard scope("swatches");
-  const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(kGap, kGap));
-  for (std::size_t i = 0; i < kNamedColours.size(); ++i) {
-    if (i % kPerRow != 0) ImGui::SameLine(0, kGap);
-    const NamedColour& named = kNamedColours[i];
-    const bool selected = marked == i;
-    const auto swatch = ui::kit::custom_widget(
-        ui, area(named.name, ImVec2(kCell, kCell), tr(named.name), ui::kit::Role::Button, selected));
-    const auto c = [&](std::size_t k) {
-      return static_cast<int>(std::lround(std::clamp(named.rgb[k], 0.0, 1.0) * 255));
-    };
-    ImDrawList* list = ImGui::GetWindowDrawList();
-    const ImVec2 centre(static_cast<float>(swatch.rect.x0 + swatch.rect.x1) / 2,
-                        static_cast<float>(swatch.rect.y0 + swatch.rect.y1) / 2);
-    list->AddCircleFilled(centre, 9, IM_COL32(c(0), c(1), c(2), 255));
-    list->AddCircle(centre, 9, IM_COL32(0, 0, 0, 40), 0, 1);
-    if (selected || swatch.hovered) list->AddCircle(centre, 11, IM_COL32(20, 115, 230, 255), 0, 1.5F);
-    ui::kit::hover_text(ui, swatch, tr(named.name));
-    if (swatch.clicked) picked = named.rgb;
-  }
-  return picked;
 }
 
 void appearance_tab(ui::kit::Ui& ui, const ui::Palette& palette, annot::CommentProperties& p) {
@@ -81,7 +50,7 @@ void appearance_tab(ui::kit::Ui& ui, const ui::Palette& palette, annot::CommentP
     }
   }
   grid_label(ui, "Colour");
-  if (const auto picked = colour_swatches(ui, p.color)) p.color = *picked;
+  if (const auto picked = ui::kit::colour_swatches(ui, p.color)) p.color = *picked;
   grid_label(ui, "Opacity");
   double percent = std::clamp(p.opacity * 100, 0.0, 100.0);
   if (ui::kit::slider(ui, tr("Opacity"), percent, 0, 100, "%.0f%%", 240).changed) p.opacity = percent / 100;

@@ -8,6 +8,7 @@
 #include "comments/comment_tools_area.hpp"
 #include "comments/comments_logic.hpp"
 #include "comments/comments_text.hpp"
+#include "quirelet/ui/kit/colour_swatches.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/icons.hpp"
@@ -104,23 +105,10 @@ void CommentToolsArea::draw_tool_properties(CommentTool tool) {
     if (ImGui::BeginPopup(kColourPopup)) {
       {
         const ui::kit::ContainerScope scope(ui, popup_scope("Colours"));
-        for (std::size_t i = 0; i < kNamedColours.size(); ++i) {
-          const annot::RgbColor colour{kNamedColours[i].rgb[0], kNamedColours[i].rgb[1], kNamedColours[i].rgb[2]};
-          if (i % 5 != 0) ImGui::SameLine(0, 6);
-          const ui::kit::Response cell = ui::kit::custom_widget(
-              ui, {.id = kNamedColours[i].name, .size = {22, 22}, .label = ui::tr(kNamedColours[i].name)});
-          ImDrawList* pop = ImGui::GetWindowDrawList();
-          pop->AddCircleFilled(centre_of(cell), 9, opaque(colour));
-          pop->AddCircle(centre_of(cell), 9, IM_COL32(0, 0, 0, 40), 0, 1);
-          const bool current = std::abs(colour.r - style.colour.r) <= 0.02 &&
-                               std::abs(colour.g - style.colour.g) <= 0.02 &&
-                               std::abs(colour.b - style.colour.b) <= 0.02;
-          if (current || cell.hovered) pop->AddCircle(centre_of(cell), 11, IM_COL32(20, 115, 230, 255), 0, 1.5F);
-          ui::kit::hover_text(ui, cell, ui::tr(kNamedColours[i].name));
-          if (cell.clicked) {
-            set_tool_colour(settings, tool, colour);
-            ImGui::CloseCurrentPopup();
-          }
+        const std::array<double, 3> now{style.colour.r, style.colour.g, style.colour.b};
+        if (const auto picked = ui::kit::colour_swatches(ui, now)) {
+          set_tool_colour(settings, tool, annot::RgbColor{(*picked)[0], (*picked)[1], (*picked)[2]});
+          ImGui::CloseCurrentPopup();
         }
       }
       ImGui::EndPopup();

@@ -79,12 +79,7 @@ std::string comment_colour_key(const std::optional<std::array<float, 3>>& colour
 }
 
 std::optional<std::size_t> named_colour_of(const std::array<double, 3>& colour) {
-  for (std::size_t i = 0; i < kNamedColours.size(); ++i) {
-    bool close = true;
-    for (std::size_t c = 0; c < 3; ++c) close = close && std::abs(colour[c] - kNamedColours[i].rgb[c]) < 0.02;
-    if (close) return i;
-  }
-  return std::nullopt;
+  return ui::kit::swatch_of(colour);
 }
 
 ColourLabel comment_colour_label(const std::optional<std::array<float, 3>>& colour) {

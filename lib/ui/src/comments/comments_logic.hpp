@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "quirelet/render/inspection.hpp"
+#include "quirelet/ui/kit/colour_swatches.hpp"
 
 namespace quirelet::gui {
 
@@ -43,20 +44,9 @@ inline constexpr std::array<std::string_view, 5> kStatusKeys = {"None", "Accepte
                                                                 "Completed"};
 inline constexpr std::array<std::string_view, 2> kCheckmarkKeys = {"Checked", "Unchecked"};
 
-struct NamedColour {
-  std::string_view name;
-  std::array<double, 3> rgb;
-};
-inline constexpr std::array<NamedColour, 10> kNamedColours = {{{"Yellow", {1.0, 0.94, 0.0}},
-                                                               {"Orange", {1.0, 0.54, 0.0}},
-                                                               {"Red", {0.89, 0.13, 0.13}},
-                                                               {"Pink", {1.0, 0.37, 0.64}},
-                                                               {"Purple", {0.54, 0.25, 0.82}},
-                                                               {"Blue", {0.0, 0.47, 0.84}},
-                                                               {"Light blue", {0.36, 0.75, 0.98}},
-                                                               {"Green", {0.18, 0.62, 0.36}},
-                                                               {"Gray", {0.5, 0.5, 0.5}},
-                                                               {"Black", {0.0, 0.0, 0.0}}}};
+// Comment colours are named by the window's preset swatches.
+using NamedColour = ui::kit::SwatchColour;
+inline constexpr const auto& kNamedColours = ui::kit::kSwatchColours;
 
 [[nodiscard]] std::string_view subtype_display_name(std::string_view subtype) noexcept;
 // Callouts, typewriter text and clouds by their intent, everything else by its Subtype.

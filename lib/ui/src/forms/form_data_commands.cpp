@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/document_files.hpp"
+#include "app/picked_files.hpp"
 #include "forms/form_data_area.hpp"
 #include "forms/form_data_files.hpp"
 #include "quirelet/ui/shell/atomic_file.hpp"
@@ -99,7 +100,7 @@ void FormDataArea::import_form_data() {
           app_.set_status(placeholder_text("Couldn't read {name}: {e}", {{"name", path}, {"e", bytes.error()}}));
           return;
         }
-        (void)app_.apply_edit({engine::EditOperation::ImportFormData{display_file_name(path), std::move(*bytes)}});
+        (void)app_.apply_edit({engine::EditOperation::ImportFormData{picked_file_name(path), std::move(*bytes)}});
       });
 }
 

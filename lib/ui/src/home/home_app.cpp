@@ -14,6 +14,7 @@
 #include "quirelet/base/utf.hpp"
 #include "quirelet/engine/date_patterns.hpp"
 #include "quirelet/engine/date_settings.hpp"
+#include "quirelet/engine/signature_images.hpp"
 #include "quirelet/ui/settings/settings_io.hpp"
 #include "quirelet/ui/text/locale.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -31,6 +32,14 @@ double autosave_interval_from_environment() {
 }
 
 }  // namespace
+
+// A saved signature picture goes through the same checks as a newly chosen one; a refusal
+// carries the engine's own English message.
+std::expected<ui::SignatureImage, std::string> signature_image_setting(std::span<const std::uint8_t> bytes) {
+  auto image = engine::load_signature_image(bytes);
+  if (!image) return std::unexpected(image.error().describe());
+  return ui::SignatureImage{image->png, image->rgba, image->width, image->height};
+}
 
 std::string default_author() {
   for (const char* name : {"USER", "USERNAME", "LOGNAME"}) {
@@ -56,7 +65,10 @@ void HomeArea::start(ui::shell::Storage* storage, std::optional<std::filesystem:
       services.accept_date_format = [](std::string_view pattern) {
         return engine::parse_date_format(pattern).has_value();
       };
+      services.decode_signature_image = signature_image_setting;
       const ui::SettingsRestore restored = ui::restore_settings(settings, *text, services);
+      for (const std::string& problem : restored.problems)
+        base::log(base::LogLevel::Warn, "Quirelet_ui::settings", "a saved setting was skipped: " + problem);
       if (restored.pinned_folders) state_.folders.mark_due();
     }
   }

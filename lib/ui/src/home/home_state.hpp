@@ -3,9 +3,11 @@
 // frames: the settings record they persist, the pinned folders' scans, the recovery copies of
 // this run and the one dialog of this area that is open.
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,11 @@ inline constexpr double kAutosaveSeconds = 60;
 // The author of new comments before the settings name one: the first of USER, USERNAME and
 // LOGNAME that is valid text and not blank (kept untrimmed), else "Guest".
 [[nodiscard]] std::string default_author();
+
+// A saved signature or initials picture decoded for the settings reader, or the engine's
+// English message of why it no longer reads.
+[[nodiscard]] std::expected<ui::SignatureImage, std::string> signature_image_setting(
+    std::span<const std::uint8_t> bytes);
 
 struct HomeState {
   ui::GuiSettings settings;

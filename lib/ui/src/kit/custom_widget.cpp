@@ -15,12 +15,14 @@ Response custom_widget(Ui& ui, const CustomWidget& widget) {
   const ImRect rect(min, ImVec2(min.x + widget.size.x, min.y + widget.size.y));
   if (!widget.at) ImGui::ItemSize(widget.size);
   const bool added = ImGui::ItemAdd(rect, id);
-  const bool semantic = ui.take_click(id) && widget.enabled;
+  const bool semantic = ui.take_click(id) && widget.enabled && widget.clickable;
   bool hovered = false;
   bool held = false;
   bool pressed = false;
-  if (added && widget.enabled) {
+  if (added && widget.enabled && widget.clickable) {
     pressed = ImGui::ButtonBehavior(rect, id, &hovered, &held, ImGuiButtonFlags_MouseButtonLeft);
+  } else if (added) {
+    hovered = ImGui::ItemHoverable(rect, id);
   }
   Response r;
   r.id = id;
@@ -32,9 +34,10 @@ Response custom_widget(Ui& ui, const CustomWidget& widget) {
   node.id = id;
   node.role = widget.role;
   node.label = std::string(widget.label);
+  node.value = widget.value;
   node.bounds = r.rect;
   node.disabled = !widget.reported_enabled.value_or(widget.enabled);
-  node.clickable = true;
+  node.clickable = widget.clickable;
   node.selected = widget.selected;
   ui.registry().add(std::move(node));
   return r;

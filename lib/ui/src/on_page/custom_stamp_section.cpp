@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "app/picked_files.hpp"
 #include "comments/comments_text.hpp"
 #include "dialogs/dialog_buttons.hpp"
 #include "forms/scripts_area.hpp"
@@ -115,7 +116,7 @@ void ScriptsArea::pick_custom_stamp_file() {
           app_.set_status(fill_placeholders(tr("Couldn't read {name}: {e}"), {{"name", path}, {"e", bytes.error()}}));
           return;
         }
-        begin_custom_stamp(std::filesystem::path(path).filename().string(), std::move(*bytes));
+        begin_custom_stamp(picked_file_name(path), std::move(*bytes));
       });
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/document_files.hpp"
+#include "app/picked_files.hpp"
 #include "chrome/chrome_widgets.hpp"
 #include "on_page/content_edit_area.hpp"
 #include "on_page/image_item_edits.hpp"
@@ -94,8 +95,7 @@ void ContentEditArea::replace_added_image_from(engine::AddedItemRef ref, const s
     app_.set_status(ui::fill_placeholders(ui::tr("Couldn't read {name}: {e}"), {{"name", path}, {"e", bytes.error()}}));
     return;
   }
-  (void)app_.apply_edit(engine::EditOperation::ReplaceAddedImage{std::filesystem::path(path).filename().string(),
-                                                                 std::move(*bytes), ref});
+  (void)app_.apply_edit(engine::EditOperation::ReplaceAddedImage{picked_file_name(path), std::move(*bytes), ref});
 }
 
 }  // namespace quirelet::gui

@@ -13,6 +13,7 @@
 #include "quirelet/render/inspection.hpp"
 #include "quirelet/render/page_box_quad.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/colour_swatches.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
@@ -43,38 +44,13 @@ void grid_row(ui::kit::Ui& ui, std::string_view text) {
   ImGui::TableNextColumn();
 }
 
-// The named colours as swatches named "{row} {colour}"; the one within 0.02 per channel of the
-// current colour is outlined. Gives the colour clicked.
-std::optional<annot::RgbColor> swatch_row(ui::kit::Ui& ui, const ui::Palette& palette, std::string_view row,
+// The preset swatches of one row, named "{row} {colour}"; gives the colour clicked.
+std::optional<annot::RgbColor> swatch_row(ui::kit::Ui& ui, std::string_view row,
                                           const std::optional<annot::RgbColor>& current, bool enabled) {
-  const std::optional<std::size_t> marked =
-      current ? named_colour_of({current->r, current->g, current->b}) : std::nullopt;
-  std::optional<annot::RgbColor> picked;
-  for (std::size_t i = 0; i < kNamedColours.size(); ++i) {
-    if (i > 0) ImGui::SameLine(0, 5);
-    const NamedColour& named = kNamedColours[i];
-    const std::string name = std::string(tr(row)) + " " + std::string(tr(named.name));
-    const std::string id = std::string(row) + std::to_string(i);
-    ui::kit::CustomWidget widget;
-    widget.id = id;
-    widget.size = ImVec2(18, 18);
-    widget.label = name;
-    widget.enabled = enabled;
-    widget.selected = marked == i;
-    const auto swatch = ui::kit::custom_widget(ui, widget);
-    const auto c = [&](std::size_t k) { return static_cast<int>(std::lround(named.rgb[k] * 255)); };
-    ImDrawList* list = ImGui::GetWindowDrawList();
-    const ImVec2 min(static_cast<float>(swatch.rect.x0), static_cast<float>(swatch.rect.y0));
-    const ImVec2 max(static_cast<float>(swatch.rect.x1), static_cast<float>(swatch.rect.y1));
-    list->AddRectFilled(min, max, IM_COL32(c(0), c(1), c(2), enabled ? 255 : 110), 9);
-    list->AddRect(min, max, ui::kit::color(palette.border), 9);
-    if (marked == i) {
-      list->AddRect(ImVec2(min.x - 2, min.y - 2), ImVec2(max.x + 2, max.y + 2), ui::kit::color(palette.accent), 11, 0,
-                    2);
-    }
-    if (swatch.clicked && enabled) picked = annot::RgbColor{named.rgb[0], named.rgb[1], named.rgb[2]};
-  }
-  return picked;
+  const auto now = current ? std::optional(std::array<double, 3>{current->r, current->g, current->b}) : std::nullopt;
+  const auto picked = ui::kit::colour_swatches(ui, now, {.row = row, .enabled = enabled});
+  if (!picked) return std::nullopt;
+  return annot::RgbColor{(*picked)[0], (*picked)[1], (*picked)[2]};
 }
 
 }  // namespace
@@ -159,7 +135,7 @@ void RedactionArea::draw_props_dialog(DialogOutcome& outcome, const ui::Palette&
     bool no_fill = !copy.fill.has_value();
     if (ui::kit::check_box(ui, tr("No colour"), no_fill).changed) set_no_fill(copy, no_fill);
     grid_row(ui, "");
-    if (const auto picked = swatch_row(ui, palette, "Fill", copy.fill, true)) copy.fill = *picked;
+    if (const auto picked = swatch_row(ui, "Fill", copy.fill, true)) copy.fill = *picked;
     grid_row(ui, "");
     (void)ui::kit::check_box(ui, tr("Use overlay text"), copy.use_overlay_text);
     const bool overlay = copy.use_overlay_text;
@@ -191,7 +167,7 @@ void RedactionArea::draw_props_dialog(DialogOutcome& outcome, const ui::Palette&
                                    kOverlayFontSizeHigh, "%.0f pt", enabled);
     }
     grid_row(ui, "Font colour:");
-    if (const auto picked = swatch_row(ui, palette, "Font", copy.overlay_colour, overlay)) {
+    if (const auto picked = swatch_row(ui, "Font", copy.overlay_colour, overlay)) {
       copy.overlay_colour = *picked;
     }
     grid_row(ui, "");

@@ -249,7 +249,8 @@ std::optional<std::vector<SignatureStroke>> read_stroke_list(const Json& value) 
   return strokes;
 }
 
-std::optional<SignatureMark> read_signature_mark(const Json& value, const SettingsServices& services) {
+std::optional<SignatureMark> read_signature_mark(const Json& value, const SettingsServices& services,
+                                                 std::vector<std::string>& problems) {
   // Every kind of mark carries data, so only the one-key object form reads.
   if (!value.is_object() || value.size() != 1) return std::nullopt;
   const std::string& kind = value.begin().key();
@@ -268,7 +269,10 @@ std::optional<SignatureMark> read_signature_mark(const Json& value, const Settin
     const auto bytes = base::base64_decode(data.get_ref<const std::string&>());
     if (!bytes || !services.decode_signature_image) return std::nullopt;
     auto image = services.decode_signature_image(*bytes);
-    if (!image) return std::nullopt;
+    if (!image) {
+      problems.push_back(std::move(image.error()));
+      return std::nullopt;
+    }
     return ImageMark{std::move(*image)};
   }
   return std::nullopt;

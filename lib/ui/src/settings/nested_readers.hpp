@@ -24,7 +24,9 @@ using Json = nlohmann::json;
 // Always a session: no files and no active path when the value is unusable.
 [[nodiscard]] LastSession read_last_session(const Json* value);
 [[nodiscard]] std::optional<std::vector<SignatureStroke>> read_stroke_list(const Json& value);
-[[nodiscard]] std::optional<SignatureMark> read_signature_mark(const Json& value, const SettingsServices& services);
+// A picture the decoder refuses adds its message to `problems`.
+[[nodiscard]] std::optional<SignatureMark> read_signature_mark(const Json& value, const SettingsServices& services,
+                                                               std::vector<std::string>& problems);
 
 // Every entry read by `read`, or none when one of them fails.
 template <typename Read>

@@ -91,7 +91,8 @@ void restore_view_defaults(const Json& record, GuiSettings& settings) {
   }
 }
 
-void restore_fill_sign(const Json& record, GuiSettings& settings, const SettingsServices& services) {
+void restore_fill_sign(const Json& record, GuiSettings& settings, const SettingsServices& services,
+                       std::vector<std::string>& problems) {
   restore_boolean(record, "flatten_fill_sign", settings.flatten_fill_sign);
   if (const std::string* pattern = text_member(record, "date_format")) {
     if (services.accept_date_format && services.accept_date_format(*pattern)) settings.date_format = *pattern;
@@ -111,12 +112,19 @@ void restore_fill_sign(const Json& record, GuiSettings& settings, const Settings
   if (const std::string* text = text_member(record, "signature_text")) {
     if (!base::trim_unicode_white_space(*text).empty()) settings.signature = TypedMark{*text};
   }
+  // A picture that no longer decodes is skipped with the decoder's message, named by its key.
+  const auto read_mark = [&](std::string_view key, const Json& value) {
+    std::vector<std::string> refused;
+    auto mark = read_signature_mark(value, services, refused);
+    for (std::string& message : refused) problems.push_back(std::string(key) + ": " + std::move(message));
+    return mark;
+  };
   if (const Json* value = member(record, "signature_image")) {
-    auto mark = read_signature_mark(*value, services);
+    auto mark = read_mark("signature_image", *value);
     if (mark && std::holds_alternative<ImageMark>(*mark)) settings.signature = std::move(*mark);
   }
   if (const Json* value = member(record, "initials")) {
-    if (auto mark = read_signature_mark(*value, services)) settings.initials = std::move(*mark);
+    if (auto mark = read_mark("initials", *value)) settings.initials = std::move(*mark);
   }
 }
 
@@ -146,7 +154,7 @@ SettingsRestore restore_settings(GuiSettings& settings, std::string_view text, c
   settings.last_session = read_last_session(member(record, "last_session"));
   result.pinned_folders = restore_pinned_folders(record, settings, services);
   restore_view_defaults(record, settings);
-  restore_fill_sign(record, settings, services);
+  restore_fill_sign(record, settings, services, result.problems);
   if (const std::string* folder = text_member(record, "certificate_store")) settings.certificate_store = *folder;
   if (const Json* value = member(record, "digital_ids")) {
     if (auto ids = read_strict_list(*value, read_digital_id)) settings.digital_ids = std::move(*ids);

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/clipboard_pictures.hpp"
+#include "app/picked_files.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -54,6 +57,29 @@ TEST(DocumentFiles, NewDocumentsAreNamedAfterTheirSources) {
                                                           {"pdf", "pdf.pdf"},
                                                           {"x.pdf.txt", "x.pdf.txt.pdf"}};
   for (const auto& [name, file] : proposed) EXPECT_EQ(proposed_save_name(name), file) << name;
+}
+
+// A chosen file is named by its path's last component; a path that ends in none gives no name,
+// and a set that holds one stops with a notice naming nothing more than that.
+TEST(PickedFiles, AFileIsNamedByItsLastComponentOrNothing) {
+  const struct {
+    const char* path;
+    const char* name;
+  } cases[] = {
+      {"/docs/report.pdf", "report.pdf"},
+      {"report.pdf", "report.pdf"},
+      {"/docs/report.pdf/.", "report.pdf"},
+      {"/docs/\xFF.pdf", "\uFFFD.pdf"},
+      {"/docs/", "docs"},
+      {"/docs/..", ""},
+      {"/", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(picked_file_name(c.path), c.name) << c.path;
+  const std::string folder = (std::filesystem::temp_directory_path() / "..").string();
+  const auto read = read_picked_files({folder});
+  ASSERT_FALSE(read.has_value());
+  EXPECT_TRUE(read.error().starts_with("Couldn't read : ")) << read.error();
 }
 
 TEST(DocumentFiles, TheDialogsResolutionChoiceGivesTheBuildersDpi) {

@@ -109,6 +109,30 @@ class CombineWindow : public ::testing::Test {
     return out;
   }
 
+  // A pointer click at the middle of the last widget labelled `label` on screen.
+  void press(const std::string& label) {
+    json found = nullptr;
+    const json shown = ui({"inspect", "query=" + label, "limit=5000"});
+    for (const json& w : shown["widgets"])
+      if (w.value("label", "") == label && w.contains("rect")) found = w;
+    ASSERT_FALSE(found.is_null()) << "no widget " << label;
+    const json& r = found["rect"];
+    ui({"click", "x=" + std::to_string((r[0].get<double>() + r[2].get<double>()) / 2),
+        "y=" + std::to_string((r[1].get<double>() + r[3].get<double>()) / 2)});
+  }
+  // Whether the entry `label` of the main menu's `group` can be chosen, as the opened menu shows it.
+  bool menu_entry_enabled(const std::string& group, const std::string& label) {
+    press("Menu");
+    press(group);
+    std::optional<bool> enabled;
+    const json shown = ui({"inspect", "query=" + label, "role=Button"});
+    for (const json& w : shown["widgets"])
+      if (w.value("label", "") == label) enabled = w["enabled"].get<bool>();
+    ui({"key", "key=Escape"});
+    EXPECT_TRUE(enabled.has_value()) << group << " has no entry " << label;
+    return enabled.value_or(false);
+  }
+
   fs::path path(const std::string& name) const { return scratch_.path() / name; }
 
   std::optional<ui::testing::XServer> server_;
@@ -252,6 +276,24 @@ TEST_F(CombineWindow, AFolderAddsItsPdfsInNaturalPathOrderAndRowsMoveAndGo) {
   ui({"command", "id=edit.undo"});
   EXPECT_TRUE(names().empty());
   EXPECT_EQ(combine()["shown"], true);
+}
+
+// On the combine screen the menu's entries of the undo and redo kinds follow the list's own
+// history, Revert among them.
+TEST_F(CombineWindow, MenuUndoRedoAndRevertFollowTheListsHistory) {
+  ui({"command", "id=page.combine"});
+  add("file10.pdf");
+  struct Case {
+    const char* group;
+    const char* label;
+    bool after_add;
+    bool after_undo;
+  };
+  const Case cases[] = {{"File", "Revert", true, false}, {"Edit", "Undo", true, false}, {"Edit", "Redo", false, true}};
+  for (const Case& c : cases) EXPECT_EQ(menu_entry_enabled(c.group, c.label), c.after_add) << c.label;
+  ui({"command", "id=edit.undo"});
+  ASSERT_TRUE(names().empty());
+  for (const Case& c : cases) EXPECT_EQ(menu_entry_enabled(c.group, c.label), c.after_undo) << c.label;
 }
 
 // An open document without unsaved changes carries its file's date into the list (one with

@@ -369,15 +369,8 @@ std::optional<std::array<double, 4>> widget_rect_with_role(const json& widgets, 
   return std::nullopt;
 }
 
-// The properties dialog offers the ten named colours as swatches of 22 points, five to a row,
-// and a click takes the named colour itself.
-TEST_F(CommentsPanelWindow, PropertiesSwatchesStandInTwoRowsOfFiveAndGiveTheirNamedColour) {
-  open(path("doc.pdf"));
-  click_id(widget_id("Rectangle by Bob"));
-  click("More");
-  click("Properties…");
-  ASSERT_EQ(ok({"state"})["dialog"], "CommentProps");
-  const json widgets = ok({"inspect"})["widgets"];
+// The ten named colours on screen as swatches of 22 points, five to a row, 6 points apart.
+void expect_swatch_grid(const json& widgets) {
   const auto rect = [&](const std::string& name) {
     const auto found = widget_rect_with_role(widgets, name, "Button");
     EXPECT_TRUE(found.has_value()) << "no swatch " << name;
@@ -397,8 +390,28 @@ TEST_F(CommentsPanelWindow, PropertiesSwatchesStandInTwoRowsOfFiveAndGiveTheirNa
     EXPECT_NEAR(at[0] - first[0], cell.column * 28.0, 0.5) << cell.name;
     EXPECT_NEAR(at[1] - first[1], cell.row * 28.0, 0.5) << cell.name;
   }
+}
+
+// The properties dialog offers the ten named colours, and a click takes the named colour itself.
+TEST_F(CommentsPanelWindow, PropertiesSwatchesStandInTwoRowsOfFiveAndGiveTheirNamedColour) {
+  open(path("doc.pdf"));
+  click_id(widget_id("Rectangle by Bob"));
+  click("More");
+  click("Properties…");
+  ASSERT_EQ(ok({"state"})["dialog"], "CommentProps");
+  expect_swatch_grid(ok({"inspect"})["widgets"]);
   click("Light blue");
   EXPECT_EQ(ok({"state"})["comments"]["properties"]["colour"], json::array({0.36, 0.75, 0.98}));
+}
+
+// A comment tool's bar offers the same swatches as the properties dialog, in the same grid.
+TEST_F(CommentsPanelWindow, ToolBarSwatchesAreThePropertiesSwatches) {
+  open(path("doc.pdf"));
+  command("comment.note");
+  press("Colour");
+  expect_swatch_grid(ok({"inspect"})["widgets"]);
+  press("Light blue");
+  EXPECT_EQ(ok({"state"})["comment_tools"]["styles"]["comment.note"]["colour"], json::array({0.36, 0.75, 0.98}));
 }
 
 // The sticky note tool's bar sets the look of the notes it makes, and a note typed in "Add a

@@ -6,6 +6,9 @@
 
 #include "home/home_state.hpp"
 #include "home/home_tool_availability.hpp"
+#include "quirelet/base/base64.hpp"
+#include "quirelet/ui/settings/settings_io.hpp"
+#include "quirelet/ui/shell/screenshot.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -35,6 +38,33 @@ TEST(DefaultAuthor, FirstUsableVariableUntrimmedElseGuest) {
     set("LOGNAME", c.logname);
     EXPECT_EQ(default_author(), c.author);
   }
+}
+
+// The reader of the saved record with the window's own picture decoder: a good PNG comes back
+// as the signature; one that no longer decodes is skipped and says why under its key.
+TEST(SignatureImageSetting, ASavedPictureReadsBackOrSaysWhyItDoesNot) {
+  ui::SettingsServices services = ui::default_settings_services();
+  services.decode_signature_image = signature_image_setting;
+  const auto png = ui::shell::encode_png({2, 1, {255, 0, 0, 255, 0, 0, 255, 255}});
+  ASSERT_TRUE(png.has_value()) << png.error();
+  const std::string good = R"({"signature_image": {"Image": ")" + base::base64_encode(*png) + "\"}}";
+  ui::GuiSettings settings;
+  EXPECT_TRUE(ui::restore_settings(settings, good, services).problems.empty());
+  ASSERT_TRUE(settings.signature.has_value());
+  const auto& image = std::get<ui::ImageMark>(*settings.signature).image;
+  EXPECT_EQ(image.width, 2U);
+  EXPECT_EQ(image.height, 1U);
+
+  // The PNG signature and a cut-off header.
+  const std::vector<std::uint8_t> broken = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H'};
+  const std::string bad = R"({"initials": {"Image": ")" + base::base64_encode(broken) + "\"}}";
+  ui::GuiSettings other;
+  const ui::SettingsRestore restored = ui::restore_settings(other, bad, services);
+  EXPECT_FALSE(other.initials.has_value());
+  ASSERT_EQ(restored.problems.size(), 1U);
+  const std::string start = "initials: Couldn't decode the signature image: ";
+  EXPECT_TRUE(restored.problems[0].starts_with(start)) << restored.problems[0];
+  EXPECT_GT(restored.problems[0].size(), start.size());
 }
 
 TEST(CatalogueAvailability, TheFirstCatalogueItemOfAnIdSaysWhenItShips) {

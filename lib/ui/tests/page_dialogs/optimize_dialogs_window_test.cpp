@@ -368,6 +368,15 @@ TEST_F(OptimizeDialogs, CancellingLeavesTheDocumentAndTheDiskAsTheyWere) {
   const json running = ok({"state"});
   ASSERT_TRUE(running["progress"].is_object()) << "the job ended before it could be cancelled";
   EXPECT_EQ(running["progress"]["label"].get<std::string>().rfind("Optimizing\u2026", 0), 0u);
+  // Assistive tools see the card's bar as a progress indicator of the job holding its percentage.
+  const json bars = ok({"inspect", "role=ProgressIndicator"})["widgets"];
+  ASSERT_EQ(bars.size(), 1u) << "the progress card has no progress indicator";
+  const json& bar = bars[0];
+  EXPECT_EQ(bar.value("label", "").rfind("Optimizing\u2026", 0), 0u) << bar.dump();
+  const double percent = std::stod(bar.value("value", "-1"));
+  EXPECT_GE(percent, 0);
+  EXPECT_LE(percent, 100);
+  EXPECT_EQ(bar["clickable"], false);
   // A second start while one runs is refused.
   command("optimize.reduce");
   EXPECT_EQ(ok({"state"})["notice"], "Optimization is already running");

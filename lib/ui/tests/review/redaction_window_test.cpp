@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -221,6 +222,15 @@ TEST_F(ReviewWindow, PropertiesGiveNewMarksTheirLookAndClearTakesTheMarksAway) {
   EXPECT_EQ(ok({"inspect", "query=Repeat overlay text"})["widgets"][0]["enabled"], false);
   click("No colour");
   EXPECT_EQ(redaction()["tool"]["fill"], nullptr);
+  // The fill's swatches stand five to a row: Blue opens the second, under Yellow.
+  {
+    const json swatches = ok({"inspect", "query=Fill "})["widgets"];
+    std::map<std::string, json> at;
+    for (const json& w : swatches) at[w.value("label", "")] = w["rect"];
+    ASSERT_TRUE(at.contains("Fill Yellow") && at.contains("Fill Blue")) << swatches.dump();
+    EXPECT_NEAR(at["Fill Blue"][0].get<double>(), at["Fill Yellow"][0].get<double>(), 0.5);
+    EXPECT_NEAR(at["Fill Blue"][1].get<double>() - at["Fill Yellow"][1].get<double>(), 28, 0.5);
+  }
   // A swatch sets the fill and so unticks "No colour".
   click("Fill Blue");
   EXPECT_EQ(redaction()["tool"]["fill"], json::array({0.0, 0.47, 0.84}));

@@ -19,6 +19,11 @@ struct FileWriteError {
   std::error_code error;
 };
 
+// What a write reports when every name it tried for its copy was taken: of the kind "already
+// exists" (it compares equal to std::errc::file_exists), with the text "every temporary file
+// name tried is taken".
+[[nodiscard]] std::error_code temporary_names_taken() noexcept;
+
 // File modes before the process's umask: anyone may read (and write, as a plain new file), or
 // the owner only (secrets).
 inline constexpr unsigned kEveryoneWrites = 0666;

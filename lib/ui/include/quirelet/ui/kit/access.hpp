@@ -27,6 +27,8 @@ enum class Role : std::uint8_t {
   PasswordInput,
   Tooltip,
   Splitter,
+  // A bar that shows how far a job has come; its value is the percentage done.
+  ProgressIndicator,
 };
 
 // The role's name as the tree reports it ("Button", "CheckBox", "TextInput"...).

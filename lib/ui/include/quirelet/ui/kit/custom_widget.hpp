@@ -19,6 +19,11 @@ struct CustomWidget {
   Role role = Role::Button;
   // The accessible name.
   std::string_view label{};
+  // The value the accessibility tree reports, such as a progress bar's percentage.
+  std::optional<std::string> value{};
+  // False for a widget that only senses hovering: it takes no clicks and is not reported
+  // clickable.
+  bool clickable = true;
   bool enabled = true;
   // What the accessibility tree reports when it differs from `enabled`: a row that is shown
   // unavailable but can still be chosen.

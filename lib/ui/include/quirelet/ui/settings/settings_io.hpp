@@ -1,6 +1,7 @@
 #pragma once
 // Restoring the settings record from its stored JSON text, and writing it.
 #include <cstdint>
+#include <expected>
 #include <functional>
 #include <optional>
 #include <span>
@@ -22,8 +23,8 @@ struct SettingsServices {
   std::function<bool(const std::string& path)> file_exists;
   // A pinnable folder path made from a text, or none.
   std::function<std::optional<std::string>(std::string_view text)> normalize_pinned_folder;
-  // A signature picture (PNG or JPEG) checked and re-encoded, or none.
-  std::function<std::optional<SignatureImage>(std::span<const std::uint8_t> bytes)> decode_signature_image;
+  // A signature picture (PNG or JPEG) checked and re-encoded, or the message saying why not.
+  std::function<std::expected<SignatureImage, std::string>(std::span<const std::uint8_t> bytes)> decode_signature_image;
   // Whether the engine takes a Fill & Sign date pattern, and a date-language code.
   std::function<bool(std::string_view pattern)> accept_date_format;
   std::function<bool(std::string_view code)> accept_date_language;
@@ -39,6 +40,8 @@ struct SettingsServices {
 struct SettingsRestore {
   bool read = false;            // the text was one JSON value and was applied
   bool pinned_folders = false;  // the pinned list was replaced: rescan the folders
+  // Why values that were skipped could not be read, each "key: message", for the log.
+  std::vector<std::string> problems;
 };
 
 // Applies a stored record to `settings`. A text that is not one JSON value changes nothing; a
