@@ -2,6 +2,8 @@
 // is written as a record that reads again.
 #include <cstddef>
 #include <cstdint>
+#include <expected>
+#include <string>
 #include <string_view>
 
 #include "quirelet/ui/settings/settings_io.hpp"
@@ -15,8 +17,8 @@ quirelet::ui::SettingsServices fuzz_services() {
   // No file-system queries per input: every recent file counts as present.
   services.file_exists = [](const std::string&) { return true; };
   services.decode_signature_image =
-      [](std::span<const std::uint8_t> bytes) -> std::optional<quirelet::ui::SignatureImage> {
-    if (bytes.empty()) return std::nullopt;
+      [](std::span<const std::uint8_t> bytes) -> std::expected<quirelet::ui::SignatureImage, std::string> {
+    if (bytes.empty()) return std::unexpected(std::string("empty picture"));
     return quirelet::ui::SignatureImage{
         quirelet::base::SharedBytes(std::vector<std::uint8_t>(bytes.begin(), bytes.end())), {}, 1, 1};
   };
