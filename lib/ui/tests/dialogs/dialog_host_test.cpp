@@ -335,6 +335,17 @@ TEST_F(DialogHost, NumberPagesPreviewsTheLabelsAndWritesWhatTheToolWrites) {
   EXPECT_EQ(widget("From page")["value"], "1");
   EXPECT_EQ(widget("To page")["value"], "1");
   EXPECT_FALSE(ok({"inspect", "query=Labels: 1. Later pages keep their labels."})["widgets"].empty());
+  {
+    // The range reads "from to to of n"; the controls stand in one column, rows 8 points apart,
+    // and the prefix field is 160 points wide.
+    const auto rect = [&](const std::string& label, int i) { return widget(label)["rect"][i].get<double>(); };
+    EXPECT_LT(rect("From page", 2), rect("to", 0));
+    EXPECT_LT(rect("to", 2), rect("To page", 0));
+    EXPECT_LT(rect("To page", 2), rect("of 5", 0));
+    EXPECT_NEAR(rect("Prefix", 2) - rect("Prefix", 0), 160, 1);
+    EXPECT_NEAR(rect("Prefix", 0), rect("From page", 0), 1);
+    EXPECT_NEAR(rect("Start", 1) - rect("Prefix", 3), 8, 1);
+  }
   ok({"click", "label=To page"});
   ok({"type", "text=\"3\""});
   ok({"key", "key=Enter"});
