@@ -345,6 +345,21 @@ TEST_F(DialogHost, NumberPagesPreviewsTheLabelsAndWritesWhatTheToolWrites) {
     EXPECT_NEAR(rect("Prefix", 2) - rect("Prefix", 0), 160, 1);
     EXPECT_NEAR(rect("Prefix", 0), rect("From page", 0), 1);
     EXPECT_NEAR(rect("Start", 1) - rect("Prefix", 3), 8, 1);
+    // The title heads the body, larger than the row labels, above the rows.
+    const auto label = [&](const std::string& text) {
+      json found = nullptr;
+      const json shown = ok({"inspect", "query=" + text});
+      for (const json& w : shown["widgets"]) {
+        if (w.value("label", "") == text && w.value("role", "") == "Label") found = w;
+      }
+      return found;
+    };
+    const json title = label("Number pages");
+    const json pages = label("Pages");
+    ASSERT_TRUE(title.is_object() && pages.is_object());
+    const auto height = [](const json& w) { return w["rect"][3].get<double>() - w["rect"][1].get<double>(); };
+    EXPECT_GT(height(title), height(pages) + 3);
+    EXPECT_LT(title["rect"][3].get<double>(), pages["rect"][1].get<double>());
   }
   ok({"click", "label=To page"});
   ok({"type", "text=\"3\""});
