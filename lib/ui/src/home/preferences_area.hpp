@@ -36,8 +36,6 @@ class PreferencesArea {
   SigningArea& signing_;
   // The date pattern as typed while it may differ from the engine's.
   std::optional<std::string> date_pattern_edit_;
-  // The custom zoom percentage as typed while its field has the focus.
-  std::optional<std::string> zoom_edit_;
 };
 
 }  // namespace quirelet::gui

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 
 #include "home/home_paint.hpp"
@@ -187,21 +186,18 @@ void PreferencesArea::draw(DialogOutcome& outcome, const ui::Palette& palette, f
 void PreferencesArea::draw_zoom_field() {
   ui::kit::Ui& ui = app_.ui();
   ui::ZoomSetting& zoom = settings_.default_zoom;
-  const auto percent = static_cast<long>(std::lround(static_cast<double>(zoom.factor) * 100));
-  std::string typed = zoom_edit_.value_or(std::to_string(percent));
-  const ui::kit::Response field = ui::kit::text_field(ui, tr("Custom zoom"), typed, field_options(5, 70));
+  // Dragged one percent per point or typed; a fit choice keeps the number for later.
+  double percent = std::round(static_cast<double>(zoom.factor) * 100);
+  ui::kit::NumberFieldOptions options;
+  options.min = 8;
+  options.max = 6400;
+  options.width = 70;
+  if (ui::kit::number_field(ui, tr("Custom zoom"), percent, options).changed) {
+    zoom.kind = ui::ZoomSetting::Kind::Custom;
+    zoom.factor = static_cast<float>(std::round(percent)) / 100.0F;
+  }
   ImGui::SameLine(0, 2);
   (void)ui::kit::label(ui, "%");
-  if (field.changed) {
-    zoom_edit_ = typed;
-    long number = 0;
-    const auto [end, error] = std::from_chars(typed.data(), typed.data() + typed.size(), number);
-    if (error == std::errc() && end == typed.data() + typed.size()) {
-      zoom.kind = ui::ZoomSetting::Kind::Custom;
-      zoom.factor = static_cast<float>(std::clamp(number, 8L, 6400L)) / 100.0f;
-    }
-  }
-  if (!field.has_focus) zoom_edit_.reset();
 }
 
 std::optional<std::string> sample_date_language(const engine::Engine& engine) {

@@ -525,7 +525,7 @@ TEST_F(DialogFramesWindow, PreferencesAndAboutStandInTheFrameOfEveryDialog) {
 }
 
 // The default zoom is one of three radio buttons: a circle each, the chosen one filled, and a
-// typed percentage chooses Custom while the fit choices keep the typed number for later.
+// dragged percentage chooses Custom while the fit choices keep the number for later.
 TEST_F(DialogFramesWindow, PreferencesChoosesTheDefaultZoomWithRadioButtons) {
   ok({"set", "key=theme", "value=light"});
   command("app.preferences");
@@ -544,15 +544,17 @@ TEST_F(DialogFramesWindow, PreferencesChoosesTheDefaultZoomWithRadioButtons) {
     return luminance(picture, w["rect"][0].get<double>() + side * inset, centre_y(w));
   };
   EXPECT_LT(ink("Zoom to page level", 0.5), ink("Fit to width", 0.5) - 60);
+  // Dragging the number far to the left stops at 8 percent and chooses Custom.
   const json field = find("TextInput", "Custom zoom");
-  point_and_click(field);
-  for (int i = 0; i < 4; ++i) ok({"key", "key=Backspace"});
-  ok({"type", "text=\"50\""});
+  const json from = json::array({centre_x(field), centre_y(field)});
+  const json to = json::array({centre_x(field) - 300, centre_y(field)});
+  ok({"drag", "from=" + from.dump(), "to=" + to.dump(), "steps=10"});
   for (int i = 0; i < 100 && !chosen("Custom"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_TRUE(chosen("Custom"));
+  EXPECT_EQ(find("TextInput", "Custom zoom").value("value", ""), "8");
   point_and_click(find("CheckBox", "Fit to width"));
   EXPECT_TRUE(chosen("Fit to width"));
-  EXPECT_EQ(find("TextInput", "Custom zoom").value("value", ""), "50");
+  EXPECT_EQ(find("TextInput", "Custom zoom").value("value", ""), "8");
 }
 
 }  // namespace
