@@ -190,7 +190,6 @@ nlohmann::json App::state_report() {
   json active = nullptr;
   if (const DocumentTab* tab = workspace_.active_tab()) active = page_view_.page_view_report(*tab);
   // Documents, file dialogs and clipboard.
-  json dialog = create_documents_.images_dialog_open() ? json("CreateImages") : json(nullptr);
   json selected = json::array();
   for (const std::uint64_t page : workspace_.selected_pages()) selected.push_back(page + 1);
   json prompt = nullptr;
@@ -207,7 +206,7 @@ nlohmann::json App::state_report() {
   }
   json report{{"active", std::move(active)},
               {"close_prompt", pending_close_.has_value()},
-              {"dialog", dialog.is_null() ? dialog_report() : std::move(dialog)},
+              {"dialog", dialog_report()},
               {"file_dialog_open", files_.picker_busy->load()},
               {"password_prompt_details", std::move(prompt)},
               {"selected_pages", std::move(selected)},
@@ -334,7 +333,7 @@ void App::layout(ui::shell::Context& context) {
     }
     comment_tools_.draw_windows();
     content_edit_.draw();
-    home_.draw_dialogs(context.time());
+    home_.keep_recovery_copies(context.time());
     draw_dialogs();
     optimize_.poll();
     export_.poll();
@@ -345,7 +344,6 @@ void App::layout(ui::shell::Context& context) {
 
     draw_close_prompt(context);
     draw_password_prompt();
-    create_documents_.draw_images_dialog();
     // The palette and the status notice float over everything.
     chrome_area_.draw_command_palette();
     draw_job_progress(context);

@@ -209,7 +209,6 @@ std::optional<std::expected<void, std::string>> App::set_window_option(const std
 std::expected<void, std::string> App::open_dialog_word(const std::string& word) {
   if (word == "none") {
     dialogs_.open.reset();
-    home_.show_dialog(HomeDialog::None);
     return done();
   }
   if (word == "sign" || word == "certify") {
@@ -226,7 +225,7 @@ std::expected<void, std::string> App::open_dialog_word(const std::string& word) 
   }
   const auto found = std::ranges::find(kDialogWords, word, &DialogWord::word);
   if (found == std::end(kDialogWords)) {
-    home_.show_dialog(HomeDialog::About);
+    dialogs_.open = ModalDialog::of(ModalDialog::Kind::About);
   } else if (found->direct) {
     dialogs_.open = *found->direct;
   } else {

@@ -99,7 +99,8 @@ void ChromeArea::side_panel_menu() {
 
 void ChromeArea::draw_theme_choices() {
   for (const ThemeChoice& choice : kThemeChoices) {
-    if (ui::kit::menu_entry(app_.ui(), ui::tr(choice.label), {.selected = state_.theme == choice.preference}).clicked) {
+    if (ui::kit::menu_radio_entry(app_.ui(), ui::tr(choice.label), {.selected = state_.theme == choice.preference})
+            .clicked) {
       run_choice(choice.command);
     }
   }

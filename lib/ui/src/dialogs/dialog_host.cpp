@@ -22,6 +22,10 @@ ui::Palette toolkit_palette() {
 
 std::string dialog_title(ModalDialog dialog) {
   switch (dialog.kind) {
+    case Kind::CreateImages: return "Create PDF from images";
+    case Kind::About: return "About Vellumor";
+    case Kind::Recovery: return "Recover unsaved documents?";
+    case Kind::Preferences: return "Preferences";
     case Kind::Protect: return "Protect Using Password";
     case Kind::NumberPages: return "Number pages";
     case Kind::Properties: return "Document Properties";
@@ -115,6 +119,10 @@ void App::draw_dialogs() {
 
 void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, float width) {
   switch (outcome.shown.kind) {
+    case Kind::CreateImages: create_documents_.draw_images_dialog(outcome, palette, width); return;
+    case Kind::About: home_.draw_about_dialog(outcome, palette, width); return;
+    case Kind::Recovery: home_.draw_recovery_dialog(outcome, palette, width); return;
+    case Kind::Preferences: home_.draw_preferences_dialog(outcome, palette, width); return;
     case Kind::Protect: document_dialogs_.draw_protect_dialog(outcome, palette, width); return;
     case Kind::NumberPages: document_dialogs_.draw_number_pages_dialog(outcome, palette, width); return;
     case Kind::Properties: document_dialogs_.draw_properties_dialog(outcome, palette, width); return;
@@ -186,8 +194,11 @@ void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
   if (outcome.save_alt_text) a11y_.save_alt_text();
   if (outcome.recognize) ocr_.start_page_run();
   if (outcome.compare) compare_.run_comparison();
+  if (outcome.create_images) create_documents_.create_from_waiting_images();
+  if (outcome.recovery != RecoveryChoice::Undecided) home_.settle_recovery(outcome.recovery);
   if (dialog_closes(outcome, frame_closed)) {
     if (outcome.shown.kind == Kind::Sign) signing_.forget_dialog();
+    if (outcome.shown.kind == Kind::CreateImages) create_documents_.forget_waiting_images();
     dialogs_.open.reset();
     document_dialogs_.forget_properties_drafts();
   } else {

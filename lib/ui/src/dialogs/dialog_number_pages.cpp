@@ -8,10 +8,19 @@
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
+#include "quirelet/ui/theme/font_names.hpp"
 
 namespace quirelet::gui {
 
 void DocumentDialogsArea::draw_number_pages_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  {
+    // The title heads the body in the semibold face at 18 points.
+    ImFont* heading = app_.ui().context().font(ui::kSemiboldFamily, 18);
+    if (heading != nullptr) ImGui::PushFont(heading);
+    ui::kit::label(app_.ui(), ui::tr("Number pages"));
+    if (heading != nullptr) ImGui::PopFont();
+  }
+  ImGui::Dummy(ImVec2(0, 8));
   const DocumentTab* tab = app_.active_tab();
   if (tab == nullptr) {
     outcome.close = true;
@@ -21,6 +30,9 @@ void DocumentDialogsArea::draw_number_pages_dialog(DialogOutcome& outcome, const
   const std::uint64_t pages = session != nullptr ? std::max<std::size_t>(session->inspection.pages.size(), 1) : 1;
   PageLabelForm& form = forms_.labels;
   form.clamp(pages);
+  const auto secondary = ui::kit::to_color(palette.text_weak);
+  // Cells 12 points apart across and 8 down.
+  const ui::kit::StyleVarGuard cells(ImGuiStyleVar_CellPadding, ImVec2(6, 4));
   if (ImGui::BeginTable("number-pages", 2)) {
     ImGui::TableSetupColumn("labels", ImGuiTableColumnFlags_WidthFixed, 110);
     ImGui::TableSetupColumn("controls", ImGuiTableColumnFlags_WidthStretch);
@@ -33,11 +45,14 @@ void DocumentDialogsArea::draw_number_pages_dialog(DialogOutcome& outcome, const
     row("Pages");
     (void)ui::kit::number_field(app_.ui(), "From page", form.first_page, 1, pages);
     ImGui::SameLine();
-    ImGui::TextUnformatted("to");
+    ui::kit::label(app_.ui(), ui::tr("to"));
     ImGui::SameLine();
     (void)ui::kit::number_field(app_.ui(), "To page", form.last_page, 1, pages);
     ImGui::SameLine();
-    ui::kit::label(app_.ui(), ui::fill_placeholders(ui::tr("of {name}"), {{"name", std::to_string(pages)}}));
+    {
+      const ui::kit::StyleColorGuard muted(ImGuiCol_Text, secondary);
+      ui::kit::label(app_.ui(), ui::fill_placeholders(ui::tr("of {name}"), {{"name", std::to_string(pages)}}));
+    }
     row("Style");
     std::vector<std::string> styles;
     std::optional<std::size_t> current;
@@ -54,8 +69,13 @@ void DocumentDialogsArea::draw_number_pages_dialog(DialogOutcome& outcome, const
     }
     row("Prefix");
     ui::kit::TextFieldOptions entry;
-    entry.width = 200;
-    (void)ui::kit::text_field(app_.ui(), "Prefix", form.prefix, entry);
+    entry.width = 160;
+    {
+      // The prefix field keeps its own frame: a 1-point edge with corners rounded at 5.
+      const ui::kit::StyleVarGuard edge(ImGuiStyleVar_FrameBorderSize, 1.0F);
+      const ui::kit::StyleVarGuard corners(ImGuiStyleVar_FrameRounding, 5.0F);
+      (void)ui::kit::text_field(app_.ui(), "Prefix", form.prefix, entry);
+    }
     row("Start");
     std::uint64_t start = form.start;
     (void)ui::kit::number_field(app_.ui(), "Start", start, 1, kLargestLabelStart);
@@ -65,7 +85,7 @@ void DocumentDialogsArea::draw_number_pages_dialog(DialogOutcome& outcome, const
   form.keep_order();
   ImGui::Dummy(ImVec2(0, 8));
   {
-    const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::to_color(palette.text_weak));
+    const ui::kit::StyleColorGuard muted(ImGuiCol_Text, secondary);
     ui::kit::label(app_.ui(), ui::fill_placeholders(ui::tr("Labels: {preview}. Later pages keep their labels."),
                                                     {{"preview", form.preview()}}));
   }

@@ -11,6 +11,9 @@
 
 namespace quirelet::gui {
 
+// What the recovery offer's buttons decided in a frame.
+enum class RecoveryChoice : std::uint8_t { Discard, Recover, Undecided };
+
 struct DialogState {
   // Empty when no dialog is open; written by openers and by the hub's close decision only.
   std::optional<ModalDialog> open;
@@ -65,6 +68,10 @@ struct DialogOutcome {
   bool recognize = false;
   // "Compare": the chosen older document is compared with the active one.
   bool compare = false;
+  // "Create" of the create-from-images dialog: the waiting images become one new PDF.
+  bool create_images = false;
+  // "Recover" or "Discard" of the offer to recover unsaved documents.
+  RecoveryChoice recovery = RecoveryChoice::Undecided;
   // Set by the redaction and clean-up dialogs to their own value when confirmed.
   std::optional<ModalDialog> confirmed;
 };

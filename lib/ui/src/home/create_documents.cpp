@@ -120,6 +120,7 @@ std::expected<void, std::string> CreateDocumentsArea::offer_image_files(const st
 void CreateDocumentsArea::offer_images_for_pdf(std::vector<engine::ImageFile> files) {
   if (files.empty()) return;
   pending_images_ = PendingImages{std::move(files)};
+  app_.open_dialog(ModalDialog::of(ModalDialog::Kind::CreateImages));
 }
 
 void CreateDocumentsArea::create_pdf_from_images(std::vector<engine::ImageFile> files, std::optional<double> dpi) {

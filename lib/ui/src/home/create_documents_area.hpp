@@ -12,6 +12,7 @@
 #include "app/area_context.hpp"
 #include "app/document_files.hpp"
 #include "app/picked_files.hpp"
+#include "dialogs/dialog_state.hpp"
 #include "page_dialogs/organizer_area.hpp"
 #include "quirelet/engine/created_documents.hpp"
 
@@ -30,9 +31,13 @@ class CreateDocumentsArea {
   // The --create-images start-up path: every file must be readable, else nothing is offered.
   std::expected<void, std::string> offer_image_files(const std::vector<std::string>& paths);
 
-  // The create-from-images dialog, while images wait for it.
-  void draw_images_dialog();
-  [[nodiscard]] bool images_dialog_open() const { return pending_images_.has_value(); }
+  // The create-from-images dialog's body: how many images wait, and the resolution their pages
+  // take; "Create" hands back `create_images`.
+  void draw_images_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  // The waiting images become one new PDF at the dialog's resolution.
+  void create_from_waiting_images();
+  // The dialog closed without creating: the images wait no longer.
+  void forget_waiting_images() { pending_images_.reset(); }
 
  private:
   void pick_files_to_convert();

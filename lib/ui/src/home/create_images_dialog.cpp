@@ -1,7 +1,6 @@
 // The create-from-images dialog: how many images wait, and the resolution their pages take.
 #include <imgui.h>
 
-#include "app/modal_settle.hpp"
 #include "home/create_documents_area.hpp"
 #include "quirelet/ui/kit/button_row.hpp"
 #include "quirelet/ui/kit/option_fields.hpp"
@@ -10,49 +9,46 @@
 
 namespace quirelet::gui {
 
-void CreateDocumentsArea::draw_images_dialog() {
-  if (!pending_images_) return;
+void CreateDocumentsArea::draw_images_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  // Another dialog took the images' place: nothing waits for this one.
+  if (!pending_images_) {
+    outcome.close = true;
+    return;
+  }
   PendingImages& pending = *pending_images_;
-  bool open = true;
-  bool create = false;
-  {
-    const ui::kit::ModalScope modal(app_.ui(), "create_images", ui::tr("Create PDF from images"), open);
-    ImGui::Dummy(ImVec2(520, 0));
-    ui::kit::label(app_.ui(), ui::fill_placeholders(ui::tr("Selected image files: {count}"),
-                                                    {{"count", std::to_string(pending.files.size())}}));
-    ImGui::Dummy(ImVec2(0, 8));
-    ui::kit::radio_button(app_.ui(), ui::tr("Use image resolution"), pending.resolution,
-                          static_cast<int>(ImageResolution::OwnResolution));
-    ui::kit::label(app_.ui(), ui::tr("Use each image's embedded DPI; use 72 DPI when it is absent."));
-    ui::kit::radio_button(app_.ui(), ui::tr("Use 72 DPI (one point per pixel)"), pending.resolution,
-                          static_cast<int>(ImageResolution::SeventyTwo));
-    ui::kit::radio_button(app_.ui(), ui::tr("Use custom DPI"), pending.resolution,
-                          static_cast<int>(ImageResolution::Custom));
-    ui::kit::NumberFieldOptions dpi;
-    dpi.min = 1;
-    dpi.max = 1200;
-    dpi.suffix = " DPI";
-    dpi.enabled = pending.resolution == static_cast<int>(ImageResolution::Custom);
-    dpi.width = 160;
-    ui::kit::number_field(app_.ui(), ui::tr("Custom DPI"), pending.custom_dpi, dpi);
-    ui::kit::label(app_.ui(), ui::tr("DPI sets the printed page size without resampling the image."));
-    ImGui::Dummy(ImVec2(0, 12));
-    const std::string create_label(ui::tr("Create"));
-    const std::string cancel_label(ui::tr("Cancel"));
-    const ui::kit::RowButton buttons[] = {{create_label, true}, {cancel_label}};
-    const int clicked = ui::kit::button_row(app_.ui(), buttons, 520, app_.palette());
-    if (clicked == 0) create = true;
-    if (clicked == 1) open = false;
-    settle(app_.ui());
-  }
-  if (create) {
-    const std::optional<double> chosen = chosen_image_dpi(pending);
-    std::vector<engine::ImageFile> files = std::move(pending.files);
-    pending_images_.reset();
-    create_pdf_from_images(std::move(files), chosen);
-  } else if (!open) {
-    pending_images_.reset();
-  }
+  ui::kit::label(app_.ui(), ui::fill_placeholders(ui::tr("Selected image files: {count}"),
+                                                  {{"count", std::to_string(pending.files.size())}}));
+  ImGui::Dummy(ImVec2(0, 8));
+  ui::kit::radio_button(app_.ui(), ui::tr("Use image resolution"), pending.resolution,
+                        static_cast<int>(ImageResolution::OwnResolution));
+  ui::kit::label(app_.ui(), ui::tr("Use each image's embedded DPI; use 72 DPI when it is absent."));
+  ui::kit::radio_button(app_.ui(), ui::tr("Use 72 DPI (one point per pixel)"), pending.resolution,
+                        static_cast<int>(ImageResolution::SeventyTwo));
+  ui::kit::radio_button(app_.ui(), ui::tr("Use custom DPI"), pending.resolution,
+                        static_cast<int>(ImageResolution::Custom));
+  ui::kit::NumberFieldOptions dpi;
+  dpi.min = 1;
+  dpi.max = 1200;
+  dpi.suffix = " DPI";
+  dpi.enabled = pending.resolution == static_cast<int>(ImageResolution::Custom);
+  dpi.width = 160;
+  ui::kit::number_field(app_.ui(), ui::tr("Custom DPI"), pending.custom_dpi, dpi);
+  ui::kit::label(app_.ui(), ui::tr("DPI sets the printed page size without resampling the image."));
+  ImGui::Dummy(ImVec2(0, 12));
+  const std::string create_label(ui::tr("Create"));
+  const std::string cancel_label(ui::tr("Cancel"));
+  const ui::kit::RowButton buttons[] = {{create_label, true}, {cancel_label}};
+  const int clicked = ui::kit::button_row(app_.ui(), buttons, width, palette);
+  outcome.create_images = clicked == 0;
+  outcome.close = clicked >= 0;
+}
+
+void CreateDocumentsArea::create_from_waiting_images() {
+  if (!pending_images_) return;
+  const std::optional<double> chosen = chosen_image_dpi(*pending_images_);
+  std::vector<engine::ImageFile> files = std::move(pending_images_->files);
+  pending_images_.reset();
+  create_pdf_from_images(std::move(files), chosen);
 }
 
 }  // namespace quirelet::gui

@@ -135,9 +135,9 @@ bool HomeArea::run_command(const engine::CommandSpec& command) {
   } else if (id == "file.pin_folder") {
     pick_folder_to_pin(app_, state_);
   } else if (id == "app.preferences") {
-    state_.dialog = HomeDialog::Preferences;
+    app_.open_dialog(ModalDialog::of(ModalDialog::Kind::Preferences));
   } else if (id == "help.about") {
-    state_.dialog = HomeDialog::About;
+    app_.open_dialog(ModalDialog::of(ModalDialog::Kind::About));
   } else if (const std::string_view address = help_link_address(id); !address.empty()) {
     open_web_page(address);
   } else {
@@ -154,8 +154,11 @@ nlohmann::json HomeArea::report() const {
     scans.push_back(
         {{"path", scan.path}, {"shown", scan.files.size()}, {"total", scan.total}, {"unavailable", scan.unavailable}});
   }
-  constexpr const char* kDialogs[] = {nullptr, "preferences", "about", "recovery"};
-  const char* dialog = kDialogs[static_cast<std::size_t>(state_.dialog)];
+  using Kind = ModalDialog::Kind;
+  const char* dialog = app_.dialog_is_open(Kind::Preferences) ? "preferences"
+                       : app_.dialog_is_open(Kind::About)     ? "about"
+                       : app_.dialog_is_open(Kind::Recovery)  ? "recovery"
+                                                              : nullptr;
   return {{"recent", std::move(recent)},
           {"pinned_folders", state_.settings.pinned_folders},
           {"folder_scans", std::move(scans)},

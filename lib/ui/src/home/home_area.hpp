@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/area_context.hpp"
+#include "dialogs/dialog_state.hpp"
 #include "home/home_state.hpp"
 #include "home/preferences_area.hpp"
 #include "signing/signing_area.hpp"
@@ -50,8 +51,6 @@ class HomeArea {
   // keeps its changes unsaved.
   void adopt_recovered_document(const RecoveryMeta& record);
 
-  // Shows one of the area's dialogs over the window, or none.
-  void show_dialog(HomeDialog dialog) { state_.dialog = dialog; }
   // A frame of the window begins and ends; `home_shown` when it showed the home screen.
   void begin_frame();
   void end_frame(bool home_shown);
@@ -59,18 +58,23 @@ class HomeArea {
   bool run_command(const engine::CommandSpec& command);
   // The home screen in the central area; `now` is the window's frame clock in seconds.
   void draw_screen(double now);
-  // The area's dialogs and its work of every frame (autosaving the copies).
-  void draw_dialogs(double now);
+  // The work of every frame: the recovery copies of changed documents, taken once per interval.
+  void keep_recovery_copies(double now);
+  // The bodies of the area's dialogs in the dialog host's frame.
+  void draw_about_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void draw_recovery_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void draw_preferences_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+    preferences_.draw(outcome, palette, width);
+  }
+  // The recovery offer's answer: its documents are opened again, or their copies removed.
+  void settle_recovery(RecoveryChoice choice);
   [[nodiscard]] nlohmann::json report() const;
 
  private:
   void open_web_page(std::string_view address);
-  void draw_about();
-  void draw_recovery();
   void recover_documents();
   void discard_recovered();
   void init_recovery(const std::filesystem::path& folder);
-  void keep_recovery_copies(double now);
   void autosave_recovery_copies();
 
   AreaContext& app_;

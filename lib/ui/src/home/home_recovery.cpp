@@ -24,7 +24,7 @@ std::uint64_t seconds_now() {
 void HomeArea::init_recovery(const std::filesystem::path& folder) {
   state_.recovery_store.emplace(folder);
   state_.pending_recovery = state_.recovery_store->list();
-  if (!state_.pending_recovery.empty()) state_.dialog = HomeDialog::Recovery;
+  if (!state_.pending_recovery.empty()) app_.open_dialog(ModalDialog::of(ModalDialog::Kind::Recovery));
 }
 
 void HomeArea::keep_recovery_copies(double now) {

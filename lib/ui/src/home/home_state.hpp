@@ -1,7 +1,7 @@
 #pragma once
 // What the home screen, the preferences and the recovery of unsaved documents keep between
-// frames: the settings record they persist, the pinned folders' scans, the recovery copies of
-// this run and the one dialog of this area that is open.
+// frames: the settings record they persist, the pinned folders' scans and the recovery copies of
+// this run.
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -16,8 +16,6 @@
 #include "quirelet/ui/settings/settings_record.hpp"
 
 namespace quirelet::gui {
-
-enum class HomeDialog : std::uint8_t { None, Preferences, About, Recovery };
 
 inline constexpr double kAutosaveSeconds = 60;
 
@@ -50,8 +48,6 @@ struct HomeState {
   std::map<std::uint64_t, std::uint64_t> copied_revision;
   double last_autosave = 0;
   double autosave_interval = kAutosaveSeconds;
-
-  HomeDialog dialog = HomeDialog::None;
 };
 
 }  // namespace quirelet::gui

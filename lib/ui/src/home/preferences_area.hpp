@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/area_context.hpp"
+#include "dialogs/dialog_state.hpp"
 #include "quirelet/ui/settings/settings_record.hpp"
 #include "signing/signing_area.hpp"
 
@@ -21,8 +22,8 @@ class PreferencesArea {
   PreferencesArea(AreaContext& app, ui::GuiSettings& settings, SigningArea& signing)
       : app_(app), settings_(settings), signing_(signing) {}
 
-  // Draws the dialog; false once it was closed, its choices all in effect.
-  [[nodiscard]] bool draw();
+  // The dialog's body in the dialog host's frame; "OK" closes it, every choice already in effect.
+  void draw(DialogOutcome& outcome, const ui::Palette& palette, float width);
 
  private:
   void draw_zoom_field();
@@ -35,8 +36,6 @@ class PreferencesArea {
   SigningArea& signing_;
   // The date pattern as typed while it may differ from the engine's.
   std::optional<std::string> date_pattern_edit_;
-  // The custom zoom percentage as typed while its field has the focus.
-  std::optional<std::string> zoom_edit_;
 };
 
 }  // namespace quirelet::gui

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 
 #include "home/home_paint.hpp"
@@ -14,6 +13,7 @@
 #include "quirelet/ui/kit/button_row.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/containers.hpp"
+#include "quirelet/ui/kit/option_fields.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/language.hpp"
 #include "quirelet/ui/text/locale.hpp"
@@ -77,14 +77,16 @@ void certificate_store_row(AreaContext& app, ui::GuiSettings& settings, std::str
               kBodySize, muted);
 }
 
+// One radio button per choice, in one row after the label.
 template <class Value, std::size_t N>
 void choice_row(ui::kit::Ui& ui, std::string_view english, Value& value,
                 const std::pair<std::string_view, Value> (&choices)[N]) {
   row_label(ui, english);
+  int chosen = static_cast<int>(value);
   for (std::size_t i = 0; i < N; ++i) {
     if (i > 0) ImGui::SameLine();
     const auto& [label, choice] = choices[i];
-    if (ui::kit::selectable_label(ui, value == choice, tr(label)).clicked) value = choice;
+    if (ui::kit::radio_button(ui, tr(label), chosen, static_cast<int>(choice)).changed) value = choice;
   }
 }
 
@@ -95,124 +97,107 @@ constexpr std::string_view kDatePresets[] = {
 
 }  // namespace
 
-bool PreferencesArea::draw() {
+void PreferencesArea::draw(DialogOutcome& outcome, const ui::Palette& palette, float width) {
   ui::kit::Ui& ui = app_.ui();
   engine::Engine& engine = app_.engine();
   // The dialog frame draws in the toolkit's own colours; text follows them.
   const ImU32 title = ImGui::GetColorU32(ImGuiCol_Text);
   const ImU32 muted = ImGui::GetColorU32(ImGuiCol_TextDisabled);
   ui::GuiSettings& s = settings_;
-  bool open = true;
-  int clicked = -1;
+  const ImGuiStyle& style = ImGui::GetStyle();
+  // The title bar, the frame's padding, the button row and a margin above and below stay
+  // on screen; the choices scroll when they need more height than is left.
+  const float kept = ImGui::GetFrameHeight() + 2 * style.WindowPadding.y + 10 + 28 + 4 * style.ItemSpacing.y + 40;
   {
-    const ui::kit::ModalScope modal(ui, "preferences", tr("Preferences"), open);
-    const ImGuiStyle& style = ImGui::GetStyle();
-    const float width = 520 - 2 * style.WindowPadding.x;
-    ImGui::Dummy(ImVec2(width, 0));
-    // The title bar, the frame's padding, the button row and a margin above and below stay
-    // on screen; the choices scroll when they need more height than is left.
-    const float kept = ImGui::GetFrameHeight() + 2 * style.WindowPadding.y + 10 + 28 + 4 * style.ItemSpacing.y + 40;
-    {
-      const ui::kit::FittedScrollScope body(ui, "preferences_body", width, ImGui::GetMainViewport()->WorkSize.y - kept);
-      // Interface language: "Auto", then the languages by their own names.
-      std::vector<std::string> names{text("Auto")};
-      std::size_t selected = 0;
-      const auto languages = ui::ui_languages();
-      for (std::size_t i = 0; i < languages.size(); ++i) {
-        names.emplace_back(languages[i].native_name());
-        const std::string_view code = languages[i].code();
-        if (code.size() == s.language.size() &&
-            std::equal(code.begin(), code.end(), s.language.begin(), [](char a, char b) {
-              return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-            })) {
-          selected = i + 1;
-        }
+    const ui::kit::FittedScrollScope body(ui, "preferences_body", width, ImGui::GetMainViewport()->WorkSize.y - kept);
+    // Interface language: "Auto", then the languages by their own names.
+    std::vector<std::string> names{text("Auto")};
+    std::size_t selected = 0;
+    const auto languages = ui::ui_languages();
+    for (std::size_t i = 0; i < languages.size(); ++i) {
+      names.emplace_back(languages[i].native_name());
+      const std::string_view code = languages[i].code();
+      if (code.size() == s.language.size() &&
+          std::equal(code.begin(), code.end(), s.language.begin(), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+          })) {
+        selected = i + 1;
       }
-      row_label(ui, "Interface language");
-      std::size_t picked = selected;
-      if (ui::kit::choice_box(ui, tr("Interface language"), names[selected], names, selected, picked, kChoiceWidth)
-              .changed) {
-        s.language = picked == 0 ? std::string("auto") : std::string(languages[picked - 1].code());
-        ui::set_current_language(ui::language_for_setting(s.language));
-      }
-      heading(ui, "Documents and view", title);
-      using Mode = ui::WorkspaceMode;
-      choice_row<Mode>(ui, "Default workspace mode", s.default_mode,
-                       {{"All tools", Mode::All},
-                        {"Read", Mode::Read},
-                        {"Edit", Mode::Edit},
-                        {"Convert", Mode::Convert},
-                        {"E-Sign", Mode::Sign}});
-      sized_label(ui,
-                  tr("Used when opening PDFs. An explicit launch or control mode takes precedence for the session."),
-                  kBodySize, muted);
-      using Layout = ui::PageLayout;
-      choice_row<Layout>(ui, "Default page display", s.default_layout,
-                         {{"Continuous scrolling", Layout::Continuous},
-                          {"Single page", Layout::Single},
-                          {"Two-page view", Layout::TwoUp}});
-      using Kind = ui::ZoomSetting::Kind;
-      choice_row<Kind>(
-          ui, "Default zoom", s.default_zoom.kind,
-          {{"Fit to width", Kind::FitWidth}, {"Zoom to page level", Kind::FitPage}, {"Custom", Kind::Custom}});
-      ImGui::SameLine();
-      draw_zoom_field();
-      sized_label(
-          ui, tr("Used when a PDF doesn't ask for a layout or zoom. Continuous scrolling never snaps between pages."),
-          kBodySize, muted);
-      (void)ui::kit::check_box(ui, tr("Reopen the files that were open when Vellumor last closed"),
-                               s.reopen_last_session);
-      heading(ui, "Identity", title);
-      row_label(ui, "Name on new comments");
-      (void)ui::kit::text_field(ui, tr("Name on new comments"), s.author, field_options(ui::kMaxAuthorCharacters, 220));
-      heading(ui, "Fill & Sign", title);
-      (void)ui::kit::check_box(ui, tr("Flatten Fill & Sign when saving"), s.flatten_fill_sign);
-      sized_label(ui, tr("Text, marks and signatures become part of the page. Other comments stay editable."),
-                  kBodySize, muted);
-      heading(ui, "Date format", title);
-      draw_date_pattern_row(muted);
-      heading(ui, "Digital IDs", title);
-      certificate_store_row(app_, s, signing_.store_password(), muted);
-      heading(ui, "JavaScript", title);
-      bool scripts = !engine.javascript_off;
-      if (ui::kit::check_box(ui, tr("Enable Acrobat JavaScript"), scripts).changed) engine.javascript_off = !scripts;
-      sized_label(ui,
-                  tr("Scripts run in a sandbox without file or network access. A script that asks to open a web page "
-                     "needs your permission first. With JavaScript off, Acrobat's standard format, validate and "
-                     "calculate functions still work."),
-                  kBodySize, muted);
     }
-    ImGui::Dummy(ImVec2(0, 10));
-    const ui::kit::RowButton buttons[] = {{tr("OK"), true}};
-    clicked = ui::kit::button_row(ui, buttons, width, app_.palette());
+    row_label(ui, "Interface language");
+    std::size_t picked = selected;
+    if (ui::kit::choice_box(ui, tr("Interface language"), names[selected], names, selected, picked, kChoiceWidth)
+            .changed) {
+      s.language = picked == 0 ? std::string("auto") : std::string(languages[picked - 1].code());
+      ui::set_current_language(ui::language_for_setting(s.language));
+    }
+    heading(ui, "Documents and view", title);
+    using Mode = ui::WorkspaceMode;
+    choice_row<Mode>(ui, "Default workspace mode", s.default_mode,
+                     {{"All tools", Mode::All},
+                      {"Read", Mode::Read},
+                      {"Edit", Mode::Edit},
+                      {"Convert", Mode::Convert},
+                      {"E-Sign", Mode::Sign}});
+    sized_label(ui, tr("Used when opening PDFs. An explicit launch or control mode takes precedence for the session."),
+                kBodySize, muted);
+    using Layout = ui::PageLayout;
+    choice_row<Layout>(ui, "Default page display", s.default_layout,
+                       {{"Continuous scrolling", Layout::Continuous},
+                        {"Single page", Layout::Single},
+                        {"Two-page view", Layout::TwoUp}});
+    using Kind = ui::ZoomSetting::Kind;
+    choice_row<Kind>(
+        ui, "Default zoom", s.default_zoom.kind,
+        {{"Fit to width", Kind::FitWidth}, {"Zoom to page level", Kind::FitPage}, {"Custom", Kind::Custom}});
+    ImGui::SameLine();
+    draw_zoom_field();
+    sized_label(ui,
+                tr("Used when a PDF doesn't ask for a layout or zoom. Continuous scrolling never snaps between pages."),
+                kBodySize, muted);
+    (void)ui::kit::check_box(ui, tr("Reopen the files that were open when Vellumor last closed"),
+                             s.reopen_last_session);
+    heading(ui, "Identity", title);
+    row_label(ui, "Name on new comments");
+    (void)ui::kit::text_field(ui, tr("Name on new comments"), s.author, field_options(ui::kMaxAuthorCharacters, 220));
+    heading(ui, "Fill & Sign", title);
+    (void)ui::kit::check_box(ui, tr("Flatten Fill & Sign when saving"), s.flatten_fill_sign);
+    sized_label(ui, tr("Text, marks and signatures become part of the page. Other comments stay editable."), kBodySize,
+                muted);
+    heading(ui, "Date format", title);
+    draw_date_pattern_row(muted);
+    heading(ui, "Digital IDs", title);
+    certificate_store_row(app_, s, signing_.store_password(), muted);
+    heading(ui, "JavaScript", title);
+    bool scripts = !engine.javascript_off;
+    if (ui::kit::check_box(ui, tr("Enable Acrobat JavaScript"), scripts).changed) engine.javascript_off = !scripts;
+    sized_label(ui,
+                tr("Scripts run in a sandbox without file or network access. A script that asks to open a web page "
+                   "needs your permission first. With JavaScript off, Acrobat's standard format, validate and "
+                   "calculate functions still work."),
+                kBodySize, muted);
   }
-  if (clicked == 0 || !open) {
-    // Every choice is already in effect: closing only keeps them.
-    date_pattern_edit_.reset();
-    zoom_edit_.reset();
-    return false;
-  }
-  return true;
+  ImGui::Dummy(ImVec2(0, 10));
+  const ui::kit::RowButton buttons[] = {{tr("OK"), true}};
+  // Every choice is already in effect: closing only keeps them.
+  if (ui::kit::button_row(ui, buttons, width, palette) == 0) outcome.close = true;
 }
 
 void PreferencesArea::draw_zoom_field() {
   ui::kit::Ui& ui = app_.ui();
   ui::ZoomSetting& zoom = settings_.default_zoom;
-  const auto percent = static_cast<long>(std::lround(static_cast<double>(zoom.factor) * 100));
-  std::string typed = zoom_edit_.value_or(std::to_string(percent));
-  const ui::kit::Response field = ui::kit::text_field(ui, tr("Custom zoom"), typed, field_options(5, 70));
+  // Dragged one percent per point or typed; a fit choice keeps the number for later.
+  double percent = std::round(static_cast<double>(zoom.factor) * 100);
+  ui::kit::NumberFieldOptions options;
+  options.min = 8;
+  options.max = 6400;
+  options.width = 70;
+  if (ui::kit::number_field(ui, tr("Custom zoom"), percent, options).changed) {
+    zoom.kind = ui::ZoomSetting::Kind::Custom;
+    zoom.factor = static_cast<float>(std::round(percent)) / 100.0F;
+  }
   ImGui::SameLine(0, 2);
   (void)ui::kit::label(ui, "%");
-  if (field.changed) {
-    zoom_edit_ = typed;
-    long number = 0;
-    const auto [end, error] = std::from_chars(typed.data(), typed.data() + typed.size(), number);
-    if (error == std::errc() && end == typed.data() + typed.size()) {
-      zoom.kind = ui::ZoomSetting::Kind::Custom;
-      zoom.factor = static_cast<float>(std::clamp(number, 8L, 6400L)) / 100.0f;
-    }
-  }
-  if (!field.has_focus) zoom_edit_.reset();
 }
 
 std::optional<std::string> sample_date_language(const engine::Engine& engine) {

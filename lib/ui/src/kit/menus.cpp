@@ -110,6 +110,43 @@ Response menu_entry(Ui& ui, std::string_view label, const MenuEntryOptions& opti
   return r;
 }
 
+Response menu_radio_entry(Ui& ui, std::string_view label, const MenuEntryOptions& options) {
+  std::string text(label);
+  if (!options.id.empty()) text += "##" + options.id;
+  const std::uint64_t id = ImGui::GetID(text.c_str());
+  const bool semantic = ui.take_click(id) && options.enabled;
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float line = ImGui::GetTextLineHeight();
+  // The circle takes a square of the line's height, then the usual gap before the label.
+  const float indent = line + style.ItemInnerSpacing.x;
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const std::string shown(label);
+  const ImVec2 label_size = ImGui::CalcTextSize(shown.c_str());
+  bool pointer = false;
+  {
+    const DisabledGuard disabled(!options.enabled);
+    // The entry's own label stays hidden: the circle and the label are drawn beside each other.
+    ImGuiSelectableFlags flags = ImGuiSelectableFlags_SpanAvailWidth;
+    if (!options.enabled) flags |= ImGuiSelectableFlags_Disabled;
+    pointer = ImGui::Selectable(("##radio_" + text).c_str(), false, flags, ImVec2(indent + label_size.x, 0));
+  }
+  Response r = last_item(id);
+  ImDrawList* draw = ImGui::GetWindowDrawList();
+  const ImU32 ink = ImGui::GetColorU32(options.enabled ? ImGuiCol_Text : ImGuiCol_TextDisabled);
+  const ImVec2 centre(at.x + line / 2, at.y + line / 2);
+  const float radius = line * 0.36F;
+  draw->AddCircle(centre, radius, ink, 0, 1.0F);
+  if (options.selected) draw->AddCircleFilled(centre, radius * 0.5F, ink);
+  draw->AddText(ImVec2(at.x + indent, at.y), ink, shown.c_str());
+  r.clicked = pointer || semantic;
+  if (semantic) close_menus();
+  AccessNode node = entry_node(r, label, options.enabled);
+  node.toggled = options.selected ? Toggled::True : Toggled::False;
+  if (options.selected) node.selected = true;
+  ui.registry().add(std::move(node));
+  return r;
+}
+
 void menu_separator() {
   ImGui::Separator();
 }

@@ -248,6 +248,13 @@ TEST_F(WindowFilesGerman, ThePasswordPromptAndTheImagesDialogSpeakTheInterfacesL
   ok({"click", "label=Abbrechen"});
   state_when([](const json& s) { return s["dialog"].is_null(); }, "the dialog stayed");
   EXPECT_EQ(ok({"state"})["documents"].size(), 0u);
+  // Escape closes it as it closes every dialog, and creates nothing.
+  answer({first.string()});
+  command("create.images");
+  state_when([](const json& s) { return s["dialog"] == "CreateImages"; }, "the dialog never opened again");
+  ok({"key", "key=Escape"});
+  state_when([](const json& s) { return s["dialog"].is_null(); }, "Escape left the dialog");
+  EXPECT_EQ(ok({"state"})["documents"].size(), 0u);
 }
 
 // One new PDF from a PDF, a picture and a text file, in the order chosen; a file of no usable kind

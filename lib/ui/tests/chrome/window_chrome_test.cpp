@@ -374,6 +374,41 @@ TEST_F(WindowChrome, TitleBarModesThemePaletteAndNotice) {
     // An empty stretch of the title bar between Open and the theme button.
     const auto pixel = picture->at(700, 20);
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(pixel[c], t.title_bar[static_cast<std::size_t>(c)], 2) << c;
+    // The menu's choices are radio entries: only the one in force has the middle of its circle inked.
+    click(label_of("Display theme: "));
+    const fs::path menu_shot = scratch_.path() / (t.key + "-menu.png");
+    ok({"screenshot", "--out", menu_shot.string()});
+    ok({"screenshot", "--out", menu_shot.string()});
+    const auto menu = ui::testing::read_png(menu_shot);
+    ASSERT_TRUE(menu.has_value());
+    const json shown = widgets();
+    for (const std::string entry : {"Use system setting", "Light gray", "Dark gray"}) {
+      SCOPED_TRACE(entry);
+      const auto found = std::ranges::find_if(
+          shown, [&](const json& w) { return w.value("label", "") == entry && w.value("role", "") == "Button"; });
+      ASSERT_NE(found, shown.end());
+      const json& r = (*found)["rect"];
+      EXPECT_EQ(found->value("toggled", ""), entry == t.entry ? "true" : "false");
+      const double top = r[1].get<double>();
+      const double height = r[3].get<double>() - top;
+      // The circle stands first in the entry, a line high, after half the item spacing.
+      const int cx = static_cast<int>(r[0].get<double>() + 4 + (height - 6) / 2);
+      const int cy = static_cast<int>(top + height / 2);
+      const auto back = menu->at(static_cast<int>(r[2].get<double>()) - 3, cy);
+      int contrast = 0;
+      for (int dx = -1; dx <= 1; ++dx) {
+        for (int dy = -1; dy <= 1; ++dy) {
+          const auto p = menu->at(cx + dx, cy + dy);
+          for (int c = 0; c < 3; ++c) contrast = std::max(contrast, std::abs(int(p[c]) - int(back[c])));
+        }
+      }
+      if (entry == t.entry) {
+        EXPECT_GT(contrast, 60);
+      } else {
+        EXPECT_LT(contrast, 30);
+      }
+    }
+    click(label_of("Display theme: "));
   }
 
   // Ctrl+K opens the palette as the launcher does; a click on the launcher keeps it open.

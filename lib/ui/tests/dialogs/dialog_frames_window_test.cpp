@@ -111,6 +111,17 @@ class DialogFramesWindow : public WindowSession {
     return options;
   }
 
+  // Whether the radio button of that label shows its choice as made.
+  bool chosen(const std::string& label) { return find("CheckBox", label).value("toggled", "") == "true"; }
+
+  // The width of the dialog of that title once it has settled.
+  double settled_width(const std::string& title) {
+    (void)wait_for("Dialog", title);
+    (void)settled_shot("settled");
+    const json dialog = find("Dialog", title);
+    return dialog.is_object() ? dialog["rect"][2].get<double>() - dialog["rect"][0].get<double>() : 0;
+  }
+
   // The value of a drop-down box once it differs from `before`, or `before` after ten seconds.
   std::string value_after(const std::string& box, const std::string& before) {
     std::string value = before;
@@ -450,8 +461,8 @@ TEST_F(DialogFramesWindow, PreferencesKeepsItsChoicesHoweverItCloses) {
     const double body_bottom = find("Button", "OK")["rect"][1].get<double>() - 4;
     const json name_field = find("TextInput", "Name on new comments");
     ASSERT_TRUE(name_field.is_object());
-    const bool single_before = find("Button", "Single page").value("selected", false);
-    point_and_click(find("Button", single_before ? "Continuous scrolling" : "Single page"));
+    const bool single_before = chosen("Single page");
+    point_and_click(find("CheckBox", single_before ? "Continuous scrolling" : "Single page"));
     // The last choice of the dialog, reached with the wheel when the dialog is taller than the window.
     const json scripts = scrolled_into_view(name_field, "CheckBox", "Enable Acrobat JavaScript", body_bottom);
     ASSERT_TRUE(scripts.is_object());
@@ -471,11 +482,79 @@ TEST_F(DialogFramesWindow, PreferencesKeepsItsChoicesHoweverItCloses) {
     dialog_gone();
     command("app.preferences");
     (void)wait_for("Button", "OK");
-    EXPECT_NE(find("Button", "Single page").value("selected", false), single_before);
+    EXPECT_NE(chosen("Single page"), single_before);
     EXPECT_NE(find("CheckBox", "Enable Acrobat JavaScript").value("toggled", ""), scripts_before);
     ok({"key", "key=Escape"});
     dialog_gone();
   }
+}
+
+// Preferences and About stand in the frame every dialog has: the window reports their kind, the
+// frame is the kind's width (About narrower by 140 points) and Escape closes them.
+TEST_F(DialogFramesWindow, PreferencesAndAboutStandInTheFrameOfEveryDialog) {
+  command("help.shortcuts");
+  const double common = settled_width("Keyboard shortcuts");
+  ASSERT_GT(common, 520);
+  ok({"key", "key=Escape"});
+  dialog_gone();
+  struct Case {
+    std::function<void()> open;
+    std::string kind;
+    std::string title;
+    double narrower;
+  };
+  const Case cases[] = {
+      {[&] { ok({"key", "key=Comma", R"(modifiers=["command"])"}); }, "Preferences", "Preferences", 0},
+      {[&] {
+         press("Menu");
+         ok({"move", "x=" + std::to_string(centre_x(find("Button", "Help"))),
+             "y=" + std::to_string(centre_y(find("Button", "Help")))});
+         point_and_click(wait_for("Button", "About Vellumor"));
+       },
+       "About", "About Vellumor", 140},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    c.open();
+    EXPECT_NEAR(settled_width(c.title), common - c.narrower, 1);
+    EXPECT_EQ(ok({"state"})["dialog"], c.kind);
+    ok({"key", "key=Escape"});
+    dialog_gone();
+    EXPECT_EQ(ok({"state"})["dialog"], nullptr);
+  }
+}
+
+// The default zoom is one of three radio buttons: a circle each, the chosen one filled, and a
+// dragged percentage chooses Custom while the fit choices keep the number for later.
+TEST_F(DialogFramesWindow, PreferencesChoosesTheDefaultZoomWithRadioButtons) {
+  ok({"set", "key=theme", "value=light"});
+  command("app.preferences");
+  (void)wait_for("Button", "OK");
+  point_and_click(find("CheckBox", "Zoom to page level"));
+  for (int i = 0; i < 100 && !chosen("Zoom to page level"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  const ui::testing::Picture picture = settled_shot("zoom");
+  const std::string zoom[] = {"Fit to width", "Zoom to page level", "Custom"};
+  for (const std::string& label : zoom) EXPECT_EQ(chosen(label), label == "Zoom to page level") << label;
+  // The middle of a circle is inked only for the chosen button; its ring is inked for all.
+  const auto ink = [&](const std::string& label, double inset) {
+    const json w = find("CheckBox", label);
+    const double side = w["rect"][3].get<double>() - w["rect"][1].get<double>();
+    return luminance(picture, w["rect"][0].get<double>() + side * inset, centre_y(w));
+  };
+  EXPECT_LT(ink("Zoom to page level", 0.5), ink("Fit to width", 0.5) - 60);
+  // Dragging the number far to the left stops at 8 percent and chooses Custom.
+  const json field = find("TextInput", "Custom zoom");
+  const json from = json::array({centre_x(field), centre_y(field)});
+  const json to = json::array({centre_x(field) - 300, centre_y(field)});
+  ok({"drag", "from=" + from.dump(), "to=" + to.dump(), "steps=10"});
+  for (int i = 0; i < 100 && !chosen("Custom"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(chosen("Custom"));
+  EXPECT_EQ(find("TextInput", "Custom zoom").value("value", ""), "8");
+  point_and_click(find("CheckBox", "Fit to width"));
+  EXPECT_TRUE(chosen("Fit to width"));
+  EXPECT_EQ(find("TextInput", "Custom zoom").value("value", ""), "8");
 }
 
 }  // namespace

@@ -335,6 +335,32 @@ TEST_F(DialogHost, NumberPagesPreviewsTheLabelsAndWritesWhatTheToolWrites) {
   EXPECT_EQ(widget("From page")["value"], "1");
   EXPECT_EQ(widget("To page")["value"], "1");
   EXPECT_FALSE(ok({"inspect", "query=Labels: 1. Later pages keep their labels."})["widgets"].empty());
+  {
+    // The range reads "from to to of n"; the controls stand in one column, rows 8 points apart,
+    // and the prefix field is 160 points wide.
+    const auto rect = [&](const std::string& label, int i) { return widget(label)["rect"][i].get<double>(); };
+    EXPECT_LT(rect("From page", 2), rect("to", 0));
+    EXPECT_LT(rect("to", 2), rect("To page", 0));
+    EXPECT_LT(rect("To page", 2), rect("of 5", 0));
+    EXPECT_NEAR(rect("Prefix", 2) - rect("Prefix", 0), 160, 1);
+    EXPECT_NEAR(rect("Prefix", 0), rect("From page", 0), 1);
+    EXPECT_NEAR(rect("Start", 1) - rect("Prefix", 3), 8, 1);
+    // The title heads the body, larger than the row labels, above the rows.
+    const auto label = [&](const std::string& text) {
+      json found = nullptr;
+      const json shown = ok({"inspect", "query=" + text});
+      for (const json& w : shown["widgets"]) {
+        if (w.value("label", "") == text && w.value("role", "") == "Label") found = w;
+      }
+      return found;
+    };
+    const json title = label("Number pages");
+    const json pages = label("Pages");
+    ASSERT_TRUE(title.is_object() && pages.is_object());
+    const auto height = [](const json& w) { return w["rect"][3].get<double>() - w["rect"][1].get<double>(); };
+    EXPECT_GT(height(title), height(pages) + 3);
+    EXPECT_LT(title["rect"][3].get<double>(), pages["rect"][1].get<double>());
+  }
   ok({"click", "label=To page"});
   ok({"type", "text=\"3\""});
   ok({"key", "key=Enter"});

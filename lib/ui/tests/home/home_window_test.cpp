@@ -545,11 +545,11 @@ TEST_F(HomeWindow, PreferencesApplyAtOnceAndSurviveARestart) {
   start();
   EXPECT_TRUE(labels().contains("Ordner anheften…"));
   command("app.preferences");
-  // The stored choices come back selected, in German.
+  // The stored choices come back chosen on their radio buttons, in German.
   const auto selected = [&](const std::string& label) {
     const json found = ok({"inspect", "query=" + label});
     for (const json& w : found["widgets"]) {
-      if (w["label"] == label) return w.value("selected", false);
+      if (w["label"] == label) return w.value("toggled", "") == "true";
     }
     return false;
   };
@@ -600,6 +600,7 @@ TEST_F(HomeWindow, ChangesOfAKilledWindowAreOfferedBackAndRecovered) {
   start();
   json s = state();
   EXPECT_EQ(s["home_dialog"], "recovery");
+  EXPECT_EQ(s["dialog"], "Recovery");
   const std::set<std::string> shown = labels();
   for (const char* text : {"Recover unsaved documents?",
                            "Vellumor didn't shut down normally. These documents had changes that were autosaved:",
@@ -632,6 +633,13 @@ TEST_F(HomeWindow, ChangesOfAKilledWindowAreOfferedBackAndRecovered) {
       << R"({"key":"5-1-1","name":"draft.pdf","path":null,"saved_at":5,"encrypted":true})";
   start();
   EXPECT_TRUE(labels().contains("draft.pdf"));
+  // Escape closes the offer without a choice: the copies wait for the next start.
+  ok({"key", "key=Escape"});
+  s = wait_for([](const json& st) { return st["dialog"].is_null(); });
+  EXPECT_EQ(s["home_dialog"], nullptr);
+  EXPECT_EQ(copies(), (std::vector<std::string>{".json", ".pdf"}));
+  window_.reset();
+  start();
   EXPECT_TRUE(std::ranges::any_of(labels(), [](const std::string& l) { return l.ends_with(" · password-protected"); }));
   click("Discard");
   s = state();

@@ -58,6 +58,9 @@ struct MenuEntryOptions {
 
 // A menu entry; a click closes the menus it lies in.
 Response menu_entry(Ui& ui, std::string_view label, const MenuEntryOptions& options = {});
+// One entry of a set of choices in a menu: a circle before the label, filled for the chosen one
+// (`options.selected`); a click closes the menus it lies in.
+Response menu_radio_entry(Ui& ui, std::string_view label, const MenuEntryOptions& options = {});
 void menu_separator();
 // Closes the innermost popup and the submenus it belongs to, as a chosen entry does.
 void close_menus();
