@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -464,6 +465,50 @@ TEST_F(WindowChrome, ToolsPanelOpensToolsAndRunsTheirCommands) {
   st = state();
   EXPECT_TRUE(st["chrome"]["tools_panel_open"].get<bool>());
   EXPECT_EQ(st["chrome"]["tools_panel_tool"], "export");
+}
+
+// A tool page's commands scroll on their own under the tool's sections: the wheel over the form
+// tool's long list moves its rows and leaves the preview switch above them in place. The
+// redaction tool keeps its row of marks under its commands.
+TEST_F(WindowChrome, ToolCommandsScrollUnderTheToolsSections) {
+  const auto rect_of = [&](std::string_view label) {
+    for (const json& w : widgets()) {
+      if (w.value("label", "") == label && w.contains("rect")) return w["rect"];
+    }
+    ADD_FAILURE() << "no widget " << label;
+    return json::array({0, 0, 0, 0});
+  };
+  // The tools panel's row of a tool, 34 points high (a workspace mode may bear the same name).
+  const auto click_row = [&](std::string_view label) {
+    for (const json& w : widgets()) {
+      if (w.value("label", "") != label || !w.contains("rect")) continue;
+      const json& r = w["rect"];
+      if (std::abs(r[3].get<double>() - r[1].get<double>() - 34) > 0.5) continue;
+      ok({"click", "x=" + std::to_string((r[0].get<double>() + r[2].get<double>()) / 2),
+          "y=" + std::to_string((r[1].get<double>() + r[3].get<double>()) / 2)});
+      return;
+    }
+    ADD_FAILURE() << "no row " << label;
+  };
+  // The form tool's switch between preparing and previewing comes with a document.
+  ok({"open", "path=" + file().string()});
+  click_row("Prepare a form");
+  const json toggle = rect_of("Edit fields");
+  const json first = rect_of("Field list");
+  ASSERT_LT(toggle[3].get<double>(), first[1].get<double>());
+  const std::string x = "x=" + std::to_string((first[0].get<double>() + first[2].get<double>()) / 2);
+  const std::string y = "y=" + std::to_string((first[1].get<double>() + first[3].get<double>()) / 2);
+  ok({"wheel", x, y, "dy=-100", "count=10"});
+  EXPECT_EQ(rect_of("Edit fields"), toggle);
+  const json scrolled = rect_of("Field list");
+  EXPECT_LT(scrolled[1].get<double>(), first[1].get<double>() - 30);
+
+  click("Back to all tools");
+  click_row("Redact a PDF");
+  const json last = rect_of("Sanitize document");
+  const json clear = rect_of("Clear all");
+  EXPECT_GE(clear[1].get<double>(), last[3].get<double>() + 8);
+  EXPECT_LT(clear[1].get<double>(), last[3].get<double>() + 40);
 }
 
 // "Open Recent" lists the opened files newest first; a file already open is brought forward, and
