@@ -513,8 +513,8 @@ TEST_F(WindowChrome, ToolCommandsScrollUnderTheToolsSections) {
 }
 
 // A ready command's "Ready" pill is the same green in both themes, and its text is set small
-// (9.5 points): its ink stands well inside the 16-point pill, where the rows' 13-point labels
-// would reach 12 points and more.
+// (9.5 points): the strong ink of its letters stands at most 8 points tall, where text at the
+// rows' 13 points reaches 10.
 TEST_F(WindowChrome, ReadyPillsAreGreenInBothThemesAndSetSmall) {
   click_row("Compress a PDF");
   for (const char* theme : {"view.theme.light", "view.theme.dark"}) {
@@ -557,8 +557,8 @@ TEST_F(WindowChrome, ReadyPillsAreGreenInBothThemesAndSetSmall) {
       }
     }
     ASSERT_GE(ink_bottom, 0) << "the pill has no text";
-    EXPECT_GE(ink_bottom - ink_top + 1, 6);
-    EXPECT_LE(ink_bottom - ink_top + 1, 10);
+    EXPECT_GE(ink_bottom - ink_top + 1, 4);
+    EXPECT_LE(ink_bottom - ink_top + 1, 8);
   }
 }
 
