@@ -11,6 +11,7 @@
 #include "chrome/chrome_menu_entries.hpp"
 #include "chrome/chrome_state.hpp"
 #include "panels/panels_area.hpp"
+#include "quirelet/engine/tool_info.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 
 namespace quirelet::gui {
@@ -55,6 +56,10 @@ class ChromeArea {
   void draw_command_group(std::string_view group);
   void draw_view_menu(const ui::Palette& palette);
   void draw_theme_choices();
+  // The tools panel's list of catalogue tools, and an open tool's sections of commands; a chosen
+  // command comes back to be run after the panel is drawn (tools_panel.cpp).
+  void draw_all_tools_list(const ui::Palette& palette);
+  [[nodiscard]] std::optional<std::string> draw_command_list(const engine::ToolInfo& tool, const ui::Palette& palette);
   // The side panels in their order; the one shown is marked, a click shows the one chosen.
   void side_panel_menu();
   // Runs a command chosen in the chrome through the dispatcher, noted for the state report.

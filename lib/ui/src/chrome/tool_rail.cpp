@@ -80,10 +80,9 @@ bool rail_menu_row(ui::kit::Ui& ui, const ui::Palette& palette, std::string_view
   list.AddText(ImGui::GetFont(), 13, {min.x + 34, (min.y + max.y - 13) / 2}, color(palette.text), label.data(),
                label.data() + label.size());
   if (selected) {
-    // A check: two strokes in the 14-point square near the right edge.
+    // The check mark in its 14-point square near the right edge.
     const ImVec2 c(max.x - 24, min.y + 7);
-    list.AddLine({c.x + 2, c.y + 7}, {c.x + 6, c.y + 11}, color(palette.accent), 2);
-    list.AddLine({c.x + 6, c.y + 11}, {c.x + 12, c.y + 3}, color(palette.accent), 2);
+    ui::kit::paint_icon(ui, c, ImVec2(c.x + 14, c.y + 14), "check", 14, palette.accent);
   }
   return r.clicked;
 }

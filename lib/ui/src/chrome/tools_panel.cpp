@@ -6,13 +6,16 @@
 
 #include "chrome/chrome_area.hpp"
 #include "chrome/chrome_widgets.hpp"
+#include "chrome/fitted_scroll.hpp"
 #include "commands/catalogue_screens.hpp"
+#include "comments/comments_text.hpp"
 #include "dialogs/dialog_cleanup_logic.hpp"
 #include "quirelet/engine/tool_info.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/shell/font_set.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
 #include "review/redaction_panel.hpp"
@@ -26,6 +29,14 @@ using ui::kit::color;
 constexpr std::size_t kCollapsedTools = 14;
 constexpr float kRowHeight = 34;
 constexpr float kHeadingSize = 15.5F;
+constexpr float kPillSize = 9.5F;
+constexpr float kHintSize = 10.5F;
+constexpr float kToolTitleSize = 13.5F;
+constexpr float kCommandLabelSize = 13;
+constexpr float kSwitchSize = 13;
+// Room the redaction tool keeps under its command list for the row of its marks.
+constexpr float kMarkRowRoom = 52;
+constexpr float kLeastCommandHeight = 80;
 
 ui::Rgba accent_of(const engine::ToolInfo& tool) {
   return {static_cast<std::uint8_t>(tool.accent >> 16), static_cast<std::uint8_t>(tool.accent >> 8),
@@ -39,7 +50,9 @@ struct Pill {
 };
 
 // A small rounded label centred 10 points plus half its width in from the row's right edge.
-void paint_pill(ImDrawList* list, const ui::kit::Response& row, const Pill& pill) {
+void paint_pill(ui::kit::Ui& ui, const ui::kit::Response& row, const Pill& pill) {
+  const FontScope face(ui, ui::kSemiboldFamily, kPillSize);
+  ImDrawList* list = ImGui::GetWindowDrawList();
   const float w = ImGui::CalcTextSize(pill.text.c_str()).x;
   const float right = static_cast<float>(row.rect.x1);
   const float middle = static_cast<float>(row.rect.y0 + row.rect.y1) / 2;
@@ -56,9 +69,10 @@ struct RowLook {
   float icon_box;
   float icon_size;
   float title_left;
+  float title_size;
 };
-constexpr RowLook kToolRow{7, 20, 19, 36};
-constexpr RowLook kCommandRow{8, 18, 17, 34};
+constexpr RowLook kToolRow{7, 20, 19, 36, kToolTitleSize};
+constexpr RowLook kCommandRow{8, 18, 17, 34, kCommandLabelSize};
 
 // A clickable row with its tinted icon and a title.
 ui::kit::Response tool_row(ui::kit::Ui& ui, const ui::Palette& palette, const RowLook& look, const std::string& id,
@@ -72,6 +86,7 @@ ui::kit::Response tool_row(ui::kit::Ui& ui, const ui::Palette& palette, const Ro
   ui::kit::paint_icon(ui, ImVec2(min.x + 6, min.y + look.icon_top),
                       ImVec2(min.x + 6 + look.icon_box, min.y + look.icon_top + look.icon_box), icon, look.icon_size,
                       mark);
+  const FontScope face(ui, ui::shell::kProportionalFamily, look.title_size);
   list->AddText(ImVec2(min.x + look.title_left, (min.y + max.y - ImGui::GetFontSize()) / 2), color(ink), title.c_str());
   return row;
 }
@@ -129,41 +144,9 @@ void ChromeArea::draw_tools_panel(ui::kit::Panels& panels) {
   }
   ImGui::Dummy(ImVec2(0, 6));
 
-  const ui::kit::ChildGuard scroll("tools_scroll", ImVec2(0, 0), false, 0);
-  ImDrawList* list = ImGui::GetWindowDrawList();
   if (tool == nullptr) {
-    const auto tools = engine::tool_infos();
-    const std::size_t shown = state_.catalogue_expanded ? tools.size() : std::min(tools.size(), kCollapsedTools);
-    for (std::size_t i = 0; i < shown; ++i) {
-      const engine::ToolInfo& entry = tools[i];
-      const ui::kit::Response row =
-          tool_row(app_.ui(), palette, kToolRow, "tool_" + std::string(entry.id), std::string(ui::tr(entry.title)),
-                   entry.icon, accent_of(entry), palette.text);
-      if (entry.badge) {
-        paint_pill(list, row, {std::string(ui::tr(*entry.badge)), {255, 255, 255, 255}, palette.accent_alt});
-      } else if (entry.status.kind == ToolStatus::Kind::Planned && row.hovered) {
-        const std::string when =
-            std::string(ui::tr("Planned")) + " \u00b7 " + std::string(entry.status.milestone.value_or(""));
-        const float w = ImGui::CalcTextSize(when.c_str()).x;
-        list->AddText(ImVec2(static_cast<float>(row.rect.x1) - 10 - w,
-                             static_cast<float>(row.rect.y0 + row.rect.y1) / 2 - ImGui::GetFontSize() / 2),
-                      color(palette.text_weak), when.c_str());
-      }
-      const std::string hover =
-          entry.status.kind == ToolStatus::Kind::Available ? std::string(ui::tr("Available"))
-          : entry.status.kind == ToolStatus::Kind::Planned
-              ? planned_text(entry.status) + " \u2014 " + std::string(ui::tr("open to see what it will include"))
-              : std::string(ui::tr("Optional: needs an AI provider you configure"));
-      ui::kit::hover_text(app_.ui(), row, hover);
-      if (row.clicked) state_.tools_panel_tool = std::string(entry.id);
-    }
-    ImGui::Dummy(ImVec2(0, 4));
-    const std::string more(ui::tr(state_.catalogue_expanded ? "View less" : "View more"));
-    const ui::kit::Response toggle = ui::kit::custom_widget(
-        app_.ui(), {.id = "tools_more", .size = ImGui::CalcTextSize(more.c_str()), .label = more});
-    list->AddText(ImVec2(static_cast<float>(toggle.rect.x0), static_cast<float>(toggle.rect.y0)), color(palette.link),
-                  more.c_str());
-    if (toggle.clicked) state_.catalogue_expanded = !state_.catalogue_expanded;
+    const ui::kit::ChildGuard scroll("tools_scroll", ImVec2(0, 0), false, 0);
+    draw_all_tools_list(palette);
     return;
   }
 
@@ -172,49 +155,103 @@ void ChromeArea::draw_tools_panel(ui::kit::Panels& panels) {
                                    {.fill = color(palette.selection), .radius = 8, .inner_margin = 10, .shadow = {}});
     ui::kit::label(app_.ui(), planned_text(tool->status));
   }
-  // The edit, form, stamp, measuring and Fill & Sign sections of a tool's page come with their
-  // screens.
+  // The measuring section and the stamp list hold everything those tools do: no command list,
+  // and they scroll whole.
+  if (tool->id == "measure" || tool->id == "stamp") {
+    const ui::kit::ChildGuard scroll("tools_scroll", ImVec2(0, 0), false, 0);
+    (void)app_.draw_tool_page_sections(tool->id, AreaContext::ToolPagePart::BeforeCommands);
+    (void)app_.draw_tool_page_sections(tool->id, AreaContext::ToolPagePart::AfterCommands);
+    return;
+  }
+  // The edit and form sections stay in place above the commands, which scroll on their own.
   pending = app_.draw_tool_page_sections(tool->id, AreaContext::ToolPagePart::BeforeCommands);
-  // The measuring section and the stamp list hold everything those tools do: no command list.
-  const bool commands = tool->id != "measure" && tool->id != "stamp";
-  for (const engine::ToolGroup& group :
-       commands ? std::span<const engine::ToolGroup>(tool->groups) : std::span<const engine::ToolGroup>{}) {
-    {
-      const ui::kit::StyleColorGuard heading(ImGuiCol_Text, color(palette.text_secondary));
-      ui::kit::label(app_.ui(), ui::tr(group.title));
-    }
-    for (const engine::ToolItem& item : group.items) {
-      // The signature and initials are offered by the signing panel's own entries.
-      if (tool->id == "fill_sign" &&
-          (item.command.starts_with("sign.fill.signature") || item.command.starts_with("sign.fill.initials"))) {
-        continue;
-      }
-      const bool ready = catalogue_item_ready(item);
-      const ui::kit::Response row = tool_row(
-          app_.ui(), palette, kCommandRow, "item_" + std::string(item.command), std::string(ui::tr(item.label)),
-          item.icon, ready ? accent_of(*tool) : palette.text_weak, ready ? palette.text : palette.text_secondary);
-      if (ready) {
-        paint_pill(list, row, {std::string(ui::tr("Ready")), {0x1E, 0x7B, 0x43, 255}, {0xDD, 0xF3, 0xE4, 255}});
-      } else if (item.status.kind == ToolStatus::Kind::Planned) {
-        paint_pill(list, row,
-                   {std::string(item.status.milestone.value_or("")), palette.text_secondary, palette.pressed});
-      } else {
-        paint_pill(list, row, {std::string(ui::tr("AI")), palette.text_secondary, palette.pressed});
-      }
-      ui::kit::hover_text(app_.ui(), row, item.command);
-      if (row.clicked) pending = std::string(item.command);
-    }
+  const bool redact = tool->id == "redact";
+  const float room = ImGui::GetContentRegionAvail().y;
+  {
+    const FittedScroll commands("tools_commands", redact ? std::max(room - kMarkRowRoom, kLeastCommandHeight) : room);
+    if (auto chosen = draw_command_list(*tool, palette)) pending = std::move(chosen);
   }
-  if (auto chosen = app_.draw_tool_page_sections(tool->id, AreaContext::ToolPagePart::AfterCommands)) {
-    pending = std::move(chosen);
-  }
-  if (tool->id == "redact") {
+  if (redact) {
     const DocumentTab* tab = app_.active_tab();
     const engine::DocumentSession* session = tab != nullptr ? app_.engine().find(tab->document_id) : nullptr;
     const std::uint64_t marks = session != nullptr ? redaction_mark_count(session->inspection) : 0;
     if (const auto chosen = redaction_mark_row(app_.ui(), palette, marks)) pending = std::string(*chosen);
   }
   if (pending) invoke_command(*pending);
+}
+
+void ChromeArea::draw_all_tools_list(const ui::Palette& palette) {
+  ImDrawList* list = ImGui::GetWindowDrawList();
+  const auto tools = engine::tool_infos();
+  const std::size_t shown = state_.catalogue_expanded ? tools.size() : std::min(tools.size(), kCollapsedTools);
+  for (std::size_t i = 0; i < shown; ++i) {
+    const engine::ToolInfo& entry = tools[i];
+    const ui::kit::Response row =
+        tool_row(app_.ui(), palette, kToolRow, "tool_" + std::string(entry.id), std::string(ui::tr(entry.title)),
+                 entry.icon, accent_of(entry), palette.text);
+    if (entry.badge) {
+      paint_pill(app_.ui(), row, {std::string(ui::tr(*entry.badge)), {255, 255, 255, 255}, palette.accent_alt});
+    } else if (entry.status.kind == ToolStatus::Kind::Planned && row.hovered) {
+      const FontScope face(app_.ui(), ui::kMediumFamily, kHintSize);
+      const std::string when =
+          std::string(ui::tr("Planned")) + " \u00b7 " + std::string(entry.status.milestone.value_or(""));
+      const float w = ImGui::CalcTextSize(when.c_str()).x;
+      list->AddText(ImVec2(static_cast<float>(row.rect.x1) - 10 - w,
+                           static_cast<float>(row.rect.y0 + row.rect.y1) / 2 - ImGui::GetFontSize() / 2),
+                    color(palette.text_weak), when.c_str());
+    }
+    const std::string hover =
+        entry.status.kind == ToolStatus::Kind::Available ? std::string(ui::tr("Available"))
+        : entry.status.kind == ToolStatus::Kind::Planned
+            ? planned_text(entry.status) + " \u2014 " + std::string(ui::tr("open to see what it will include"))
+            : std::string(ui::tr("Optional: needs an AI provider you configure"));
+    ui::kit::hover_text(app_.ui(), row, hover);
+    if (row.clicked) state_.tools_panel_tool = std::string(entry.id);
+  }
+  ImGui::Dummy(ImVec2(0, 4));
+  const FontScope face(app_.ui(), ui::kMediumFamily, kSwitchSize);
+  const std::string more(ui::tr(state_.catalogue_expanded ? "View less" : "View more"));
+  const ui::kit::Response toggle =
+      ui::kit::custom_widget(app_.ui(), {.id = "tools_more", .size = ImGui::CalcTextSize(more.c_str()), .label = more});
+  list->AddText(ImVec2(static_cast<float>(toggle.rect.x0), static_cast<float>(toggle.rect.y0)), color(palette.link),
+                more.c_str());
+  if (toggle.clicked) state_.catalogue_expanded = !state_.catalogue_expanded;
+}
+
+std::optional<std::string> ChromeArea::draw_command_list(const engine::ToolInfo& tool, const ui::Palette& palette) {
+  std::optional<std::string> pending;
+  for (const engine::ToolGroup& group : tool.groups) {
+    {
+      const ui::kit::StyleColorGuard heading(ImGuiCol_Text, color(palette.text_secondary));
+      ui::kit::label(app_.ui(), ui::tr(group.title));
+    }
+    for (const engine::ToolItem& item : group.items) {
+      // The signature and initials are offered by the signing panel's own entries.
+      if (tool.id == "fill_sign" &&
+          (item.command.starts_with("sign.fill.signature") || item.command.starts_with("sign.fill.initials"))) {
+        continue;
+      }
+      const bool ready = catalogue_item_ready(item);
+      const ui::kit::Response row = tool_row(
+          app_.ui(), palette, kCommandRow, "item_" + std::string(item.command), std::string(ui::tr(item.label)),
+          item.icon, ready ? accent_of(tool) : palette.text_weak, ready ? palette.text : palette.text_secondary);
+      if (ready) {
+        paint_pill(app_.ui(), row, {std::string(ui::tr("Ready")), {0x1E, 0x7B, 0x43, 255}, {0xDD, 0xF3, 0xE4, 255}});
+      } else if (item.status.kind == ToolStatus::Kind::Planned) {
+        paint_pill(app_.ui(), row,
+                   {std::string(item.status.milestone.value_or("")), palette.text_secondary, palette.pressed});
+      } else {
+        paint_pill(app_.ui(), row, {std::string(ui::tr("AI")), palette.text_secondary, palette.pressed});
+      }
+      ui::kit::hover_text(app_.ui(), row, item.command);
+      if (row.clicked) pending = std::string(item.command);
+    }
+  }
+  // The Fill & Sign page ends with the signer's own entries.
+  if (auto chosen = app_.draw_tool_page_sections(tool.id, AreaContext::ToolPagePart::AfterCommands)) {
+    pending = std::move(chosen);
+  }
+  return pending;
 }
 
 }  // namespace quirelet::gui

@@ -3,6 +3,7 @@
 // prepared, each placed field also has two arrows that move it one step in its page's tab order.
 #include <imgui.h>
 
+#include "comments/comments_text.hpp"
 #include "panels/panel_rows.hpp"
 #include "panels/panels_draw.hpp"
 #include "panels/target_flash.hpp"
@@ -11,6 +12,7 @@
 #include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/rows.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/shell/font_set.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
 
@@ -19,6 +21,8 @@ namespace {
 
 constexpr float kRowHeight = 30;
 constexpr float kArrowSize = 22;
+constexpr float kNameSize = 13;
+constexpr float kValueSize = 11.5F;
 // Room the two arrows take at the row's right end: their centres sit 44 and 20 points in.
 constexpr float kArrowsWidth = 55;
 
@@ -92,14 +96,19 @@ void draw_fields(PanelFrame& frame) {
     const ImVec2 min(static_cast<float>(row.rect.x0), static_cast<float>(row.rect.y0));
     const ImVec2 max(static_cast<float>(row.rect.x1), static_cast<float>(row.rect.y1));
     if (row.hovered) list->AddRectFilled(min, max, colour(frame.palette.hover), 6);
-    const float text_y = min.y + (kRowHeight - ImGui::GetTextLineHeight()) / 2;
     ui::kit::paint_icon(frame.ui, ImVec2(min.x + 8, min.y + 7), ImVec2(min.x + 24, min.y + 23), kind_icon(field.kind),
                         15, {142, 78, 230, 255});
-    list->AddText(ImVec2(min.x + 32, text_y), colour(frame.palette.text), field.name.c_str());
+    {
+      const FontScope face(frame.ui, ui::shell::kProportionalFamily, kNameSize);
+      list->AddText(ImVec2(min.x + 32, min.y + (kRowHeight - ImGui::GetTextLineHeight()) / 2),
+                    colour(frame.palette.text), field.name.c_str());
+    }
     if (field.value) {
+      const FontScope small(frame.ui, ui::shell::kProportionalFamily, kValueSize);
       const std::string value = short_field_value(*field.value);
       const float value_width = ImGui::CalcTextSize(value.c_str()).x;
-      list->AddText(ImVec2(max.x - 8 - value_width, text_y), colour(frame.palette.text_weak), value.c_str());
+      list->AddText(ImVec2(max.x - 8 - value_width, min.y + (kRowHeight - ImGui::GetTextLineHeight()) / 2),
+                    colour(frame.palette.text_weak), value.c_str());
     }
     ui::kit::hover_text(frame.ui, row, field_hover_text(field));
     if (arrows) tab_order_arrows(frame, field);

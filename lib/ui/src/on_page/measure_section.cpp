@@ -178,7 +178,9 @@ void MeasureArea::draw_section() {
         const ui::kit::ChildGuard rows("measurement-list", ImVec2(0, height), false, 0);
         for (std::size_t i = 0; i < list.measurements.size(); ++i) {
           const measure::MeasurementRecord& record = list.measurements[i];
-          if (ui::kit::selectable_label(kit_ui, false, saved_measurement_row(record, tr("Page")),
+          // The chosen measurement is the comment the page view has selected.
+          const bool chosen = tab.view.selected_comment == std::pair{record.page, record.index};
+          if (ui::kit::selectable_label(kit_ui, chosen, saved_measurement_row(record, tr("Page")),
                                         {.id = "measurement_" + std::to_string(i)})
                   .clicked) {
             choices.saved = &record;

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -64,6 +66,25 @@ class WindowChrome : public ::testing::Test {
   json widgets() { return ok({"inspect"})["widgets"]; }
   void click(const std::string& label) { ok({"click", "label=" + label}); }
   void click_id(const std::string& id) { ok({"click", "id=" + id}); }
+  json rect_of(std::string_view label) {
+    for (const json& w : widgets()) {
+      if (w.value("label", "") == label && w.contains("rect")) return w["rect"];
+    }
+    ADD_FAILURE() << "no widget " << label;
+    return json::array({0, 0, 0, 0});
+  }
+  // The tools panel's row of a tool, 34 points high (a workspace mode may bear the same name).
+  void click_row(std::string_view label) {
+    for (const json& w : widgets()) {
+      if (w.value("label", "") != label || !w.contains("rect")) continue;
+      const json& r = w["rect"];
+      if (std::abs(r[3].get<double>() - r[1].get<double>() - 34) > 0.5) continue;
+      ok({"click", "x=" + std::to_string((r[0].get<double>() + r[2].get<double>()) / 2),
+          "y=" + std::to_string((r[1].get<double>() + r[3].get<double>()) / 2)});
+      return;
+    }
+    ADD_FAILURE() << "no row " << label;
+  }
 
   // The widgets drawn inside the container or submenu labelled `parent`, one level down.
   static std::vector<json> children(const json& all, std::string_view parent) {
@@ -499,6 +520,81 @@ TEST_F(WindowChrome, ToolsPanelOpensToolsAndRunsTheirCommands) {
   st = state();
   EXPECT_TRUE(st["chrome"]["tools_panel_open"].get<bool>());
   EXPECT_EQ(st["chrome"]["tools_panel_tool"], "export");
+}
+
+// A tool page's commands scroll on their own under the tool's sections: the wheel over the form
+// tool's long list moves its rows and leaves the preview switch above them in place. The
+// redaction tool keeps its row of marks under its commands.
+TEST_F(WindowChrome, ToolCommandsScrollUnderTheToolsSections) {
+  // The form tool's switch between preparing and previewing comes with a document.
+  ok({"open", "path=" + file().string()});
+  click_row("Prepare a form");
+  const json toggle = rect_of("Edit fields");
+  const json first = rect_of("Field list");
+  ASSERT_LT(toggle[3].get<double>(), first[1].get<double>());
+  const std::string x = "x=" + std::to_string((first[0].get<double>() + first[2].get<double>()) / 2);
+  const std::string y = "y=" + std::to_string((first[1].get<double>() + first[3].get<double>()) / 2);
+  ok({"wheel", x, y, "dy=-100", "count=10"});
+  EXPECT_EQ(rect_of("Edit fields"), toggle);
+  const json scrolled = rect_of("Field list");
+  EXPECT_LT(scrolled[1].get<double>(), first[1].get<double>() - 30);
+
+  click("Back to all tools");
+  click_row("Redact a PDF");
+  const json last = rect_of("Sanitize document");
+  const json clear = rect_of("Clear all");
+  EXPECT_GE(clear[1].get<double>(), last[3].get<double>() + 8);
+  EXPECT_LT(clear[1].get<double>(), last[3].get<double>() + 40);
+}
+
+// A ready command's "Ready" pill is the same green in both themes, and its text is set small
+// (9.5 points): the strong ink of its letters stands at most 8 points tall, where text at the
+// rows' 13 points reaches 10.
+TEST_F(WindowChrome, ReadyPillsAreGreenInBothThemesAndSetSmall) {
+  click_row("Compress a PDF");
+  for (const char* theme : {"view.theme.light", "view.theme.dark"}) {
+    SCOPED_TRACE(theme);
+    ok({"command", "id=" + std::string(theme)});
+    const json row = rect_of("Reduce file size");
+    const fs::path shot = scratch_.path() / (std::string(theme) + ".png");
+    ok({"screenshot", "--out", shot.string()});
+    const auto picture = ui::testing::read_png(shot);
+    ASSERT_TRUE(picture.has_value());
+    const auto off = [](const std::array<std::uint8_t, 4>& p, std::array<int, 3> c) {
+      return std::abs(p[0] - c[0]) + std::abs(p[1] - c[1]) + std::abs(p[2] - c[2]);
+    };
+    constexpr std::array<int, 3> kFill{0xDD, 0xF3, 0xE4};
+    int top = INT32_MAX;
+    int bottom = -1;
+    int left = INT32_MAX;
+    int right = -1;
+    for (int y = row[1].get<int>(); y < row[3].get<int>(); ++y) {
+      for (int x = row[0].get<int>(); x < row[2].get<int>(); ++x) {
+        if (off(picture->at(x, y), kFill) > 6) continue;
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+    }
+    ASSERT_GE(bottom, 0) << "no pill of the ready colour";
+    EXPECT_NEAR(bottom - top + 1, 16, 1.5);
+    // Centred 10 points plus half the text's width in: its right edge 5 points in.
+    EXPECT_NEAR(row[2].get<double>() - 5 - (right + 1), 0, 1.5);
+    // The text's ink: the pixels inside the pill well off its fill.
+    int ink_top = INT32_MAX;
+    int ink_bottom = -1;
+    for (int y = top; y <= bottom; ++y) {
+      for (int x = left + 3; x <= right - 3; ++x) {
+        if (off(picture->at(x, y), kFill) < 200) continue;
+        ink_top = std::min(ink_top, y);
+        ink_bottom = std::max(ink_bottom, y);
+      }
+    }
+    ASSERT_GE(ink_bottom, 0) << "the pill has no text";
+    EXPECT_GE(ink_bottom - ink_top + 1, 4);
+    EXPECT_LE(ink_bottom - ink_top + 1, 8);
+  }
 }
 
 // "Open Recent" lists the opened files newest first; a file already open is brought forward, and

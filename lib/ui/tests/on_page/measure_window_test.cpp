@@ -264,6 +264,32 @@ TEST_F(MeasureWindow, SnappedMeasurementsAreSavedWithTheFiguresTheToolsComputeFo
   }
   EXPECT_NE(state["notice"], "Saved measurements.");
   EXPECT_FALSE(std::filesystem::exists(scratch_.path() / "missing"));
+
+  // A line clicked in the list of saved measurements is the chosen one and shows as such; a
+  // second click keeps it chosen, and choosing another line moves the mark there.
+  const auto saved_rows = [&] {
+    std::vector<json> rows;
+    const json found = ok({"inspect", "query=Page"});
+    for (const json& w : found["widgets"]) {
+      if (w.value("label", "").starts_with("Page 1: ")) rows.push_back(w);
+    }
+    return rows;
+  };
+  const auto chosen_rows = [&] {
+    std::vector<std::string> chosen;
+    for (const json& w : saved_rows()) {
+      if (w.value("selected", false)) chosen.push_back(w["label"]);
+    }
+    return chosen;
+  };
+  const std::vector<json> rows = saved_rows();
+  ASSERT_EQ(rows.size(), 3u);
+  const std::string second = rows[1]["label"];
+  const std::string third = rows[2]["label"];
+  for (const std::string& label : {second, second, third}) {
+    ok({"click", "label=" + label});
+    EXPECT_EQ(chosen_rows(), std::vector<std::string>{label});
+  }
 }
 
 TEST_F(MeasureWindow, ADocumentThatForbidsCommentsTakesNoMeasurement) {

@@ -1,0 +1,20 @@
+#pragma once
+// A scroll area as tall as its content, up to a limit: a short list leaves the room under it to
+// what follows, a long one scrolls within the limit.
+#include <imgui.h>
+
+namespace quirelet::gui {
+
+class FittedScroll {
+ public:
+  // `id` names the area within the current window; `limit` is its greatest height in points.
+  FittedScroll(const char* id, float limit);
+  ~FittedScroll();
+  FittedScroll(const FittedScroll&) = delete;
+  FittedScroll& operator=(const FittedScroll&) = delete;
+
+ private:
+  ImGuiID measured_;
+};
+
+}  // namespace quirelet::gui
