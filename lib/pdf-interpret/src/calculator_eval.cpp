@@ -3,7 +3,9 @@
 // ends in a failed evaluation, never a trap.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "quirelet/pdf-interpret/calculator_function.hpp"
@@ -164,7 +166,15 @@ class Machine {
     if (k < 0) k += n;
     PostScriptValue* first = &stack_.at(size - n);
     PostScriptValue* last = first + n;
-    std::rotate(first, last - k, last);
+    // Whole values moved through a copy: std::rotate's swaps wrote each value's parts apart and
+    // read them back whole, stalling on every element of rolls that tables of colours use a lot.
+    // Raw bytes, so that no value is constructed for the copy.
+    alignas(PostScriptValue) std::byte moved[kCalculatorStackSize * sizeof(PostScriptValue)];
+    const std::size_t up = static_cast<std::size_t>(k) * sizeof(PostScriptValue);
+    const std::size_t rest = (n - static_cast<std::size_t>(k)) * sizeof(PostScriptValue);
+    std::memcpy(moved, last - k, up);
+    std::memcpy(moved + up, first, rest);
+    std::memcpy(static_cast<void*>(first), moved, up + rest);
     return true;
   }
 
