@@ -104,6 +104,8 @@ struct PageViewState {
   float scroll_max_y = 0;
   // A vertical scroll the keys asked for (points), taken by the next frame.
   float scroll_delta = 0;
+  // A list of the tab's pages scrolls by itself this frame (a page dragged near its edge).
+  bool auto_scrolling = false;
   // One page at a time: the edges of the current page in the last frame, so that a line key
   // past an edge turns the page.
   std::optional<PageEdges> page_edges;
@@ -112,6 +114,9 @@ struct PageViewState {
   std::unordered_map<TileKey, PageTexture, TileKeyHash> tiles;
   // Thumbnails other views asked for this frame (page, on screen), at most 256, and those held.
   std::unordered_map<std::uint64_t, bool> thumbnail_demand;
+  // How many pages that demand named when the requests were last planned: the map itself is
+  // emptied then, to be filled again by the next frame.
+  std::uint64_t thumbnail_demand_taken = 0;
   std::map<std::uint64_t, PageImage> thumbnails;
   std::unordered_set<std::uint64_t> stale_thumbnails;
   std::map<std::uint64_t, std::string> render_errors;
