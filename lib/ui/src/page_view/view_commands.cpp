@@ -9,7 +9,6 @@
 #include "page_dialogs/organizer_area.hpp"
 #include "page_view/page_links.hpp"
 #include "page_view/page_view_area.hpp"
-#include "page_view/raster_memory.hpp"
 #include "page_view/text_selection.hpp"
 #include "page_view/visible_content.hpp"
 #include "panels/panels_area.hpp"
@@ -97,7 +96,7 @@ json PageViewArea::document_caches_report() const {
     view["tiles"] = view["tiles"].get<std::size_t>() + v.tiles.size();
     view["texts"] = view["texts"].get<std::size_t>() + v.page_texts.size();
     view["thumbnails"] = view["thumbnails"].get<std::size_t>() + v.thumbnails.size();
-    const RasterMemoryStats held = raster_memory(v);
+    const RasterMemoryStats held = v.raster_memory();
     view["texture_bytes"] =
         view["texture_bytes"].get<std::uint64_t>() + held.page_bytes + held.tile_bytes + held.thumbnail_bytes;
   }
@@ -227,7 +226,7 @@ void PageViewArea::show_search_hit(DocumentTab& tab) {
 nlohmann::json PageViewArea::page_view_report(const DocumentTab& tab) const {
   const PageViewState& view = tab.view;
   const std::optional<TargetFlash>& flash = view.target_flash;
-  const RasterMemoryStats memory = raster_memory(view);
+  const RasterMemoryStats memory = view.raster_memory();
   json errors = json::array();
   for (const auto& [page, error] : view.render_errors) errors.push_back({{"page", page + 1}, {"error", error}});
   // Pages on screen are those drawn from an image of the document as it is now.

@@ -26,6 +26,22 @@ class RenderService;
 
 namespace quirelet::gui {
 
+// How much image memory a tab holds: its thumbnails, whole pages and tiles, by count and by
+// bytes, and how much drawing it still waits for.
+struct RasterMemoryStats {
+  std::uint64_t thumbnail_count = 0;
+  std::uint64_t thumbnail_bytes = 0;
+  std::uint64_t page_count = 0;
+  std::uint64_t page_bytes = 0;
+  std::uint64_t tile_count = 0;
+  std::uint64_t tile_bytes = 0;
+  std::uint64_t thumbnail_demand = 0;
+  std::uint64_t pending_requests = 0;
+};
+
+// Four bytes a pixel; a size past the counter's range gives its largest value, and so do sums.
+[[nodiscard]] std::uint64_t raster_bytes(std::uint32_t width, std::uint32_t height);
+
 struct PageImage {
   PageTexture texture;
   std::uint64_t zoom_key = 0;
@@ -167,6 +183,7 @@ struct PageViewState {
   void invalidate_page_images();
   // Gives up every texture and request (the tab is no longer shown).
   void release_textures();
+  [[nodiscard]] RasterMemoryStats raster_memory() const;
 };
 
 }  // namespace quirelet::gui
