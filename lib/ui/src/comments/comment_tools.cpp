@@ -69,7 +69,6 @@ bool CommentToolsArea::run_tool(const PageToolFrame& frame) {
   CommentToolsState& st = state_;
   if (escape(frame)) return true;
   const bool link_under_pointer = over_link();
-  note_tip(frame);
   if (!editable(frame.tab)) return false;
   const auto tool = static_cast<CommentTool>(app_.page_tool().kind);
   const ImGuiIO& io = ImGui::GetIO();
@@ -182,7 +181,8 @@ bool CommentToolsArea::run_tool(const PageToolFrame& frame) {
       if (tool == CommentTool::Highlight && run_area_mark(frame, false)) return true;
       const bool was_selecting = view.selecting;
       // A press on a link starts no selection; one already under way still ends there.
-      if (!link_under_pointer || view.selecting) handle_text_pointer(view, frame.pages, frame.now);
+      if (!link_under_pointer || view.selecting)
+        handle_text_pointer(view, frame.pages, frame.now, ClickRuns::AsSingleClicks);
       const bool done = (was_selecting && !view.selecting) || (released() && view.click_count == 2);
       if (!done || !view.selection) return true;
       const std::uint64_t page = view.selection->page;
@@ -213,11 +213,13 @@ bool CommentToolsArea::over_link() {
 
 bool CommentToolsArea::run_redact_tool(const PageToolFrame& frame) {
   if (escape(frame)) return true;
-  if (!app_.enablement_allowed(engine::EnablementClass::ContentEditing, frame.tab.document_id)) return false;
-  if (run_area_mark(frame, true)) return true;
+  // Where the contents may not change, text is still selected but nothing is marked.
+  const bool may_mark = app_.enablement_allowed(engine::EnablementClass::ContentEditing, frame.tab.document_id);
+  if (may_mark && run_area_mark(frame, true)) return true;
   PageViewState& view = frame.tab.view;
   const bool was_selecting = view.selecting;
-  if (!over_link() || view.selecting) handle_text_pointer(view, frame.pages, frame.now);
+  if (!over_link() || view.selecting) handle_text_pointer(view, frame.pages, frame.now, ClickRuns::AsSingleClicks);
+  if (!may_mark) return true;
   const bool done = (was_selecting && !view.selecting) || (released() && view.click_count == 2);
   if (!done || !view.selection || view.selection->page >= frame.session.inspection.pages.size()) return true;
   const std::uint64_t page = view.selection->page;
@@ -266,7 +268,6 @@ bool CommentToolsArea::run_area_mark(const PageToolFrame& frame, bool redact) {
 bool CommentToolsArea::run_selection(const PageToolFrame& frame) {
   CommentToolsState& st = state_;
   if (escape(frame)) return true;
-  note_tip(frame);
   // Hidden comments keep their tips but can't be picked, moved or resized.
   if (frame.session.render_options.hide_comments) {
     st.drag.reset();

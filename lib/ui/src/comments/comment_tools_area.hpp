@@ -32,6 +32,9 @@ class CommentToolsArea {
   // With the Select tool: the comments of the pages answer the pointer before the text does.
   bool run_selection(const PageToolFrame& frame);
   void paint_overlays(const PageToolFrame& frame);
+  // Fills the hover tip, when no link took it, with the author and text of the comment under the
+  // pointer; every tool shows it but the ones that draw freehand or erase.
+  void note_tip(const PageToolFrame& frame);
   // The composer, the Delete key on the selected comment and the edit the tools made this frame.
   void draw_windows();
   // The quick properties of `tool` that the tool rail shows under its buttons.
@@ -57,7 +60,6 @@ class CommentToolsArea {
   bool escape(const PageToolFrame& frame);
   // Highlight and the Redact tool mark an area dragged off the text.
   bool run_area_mark(const PageToolFrame& frame, bool redact);
-  void note_tip(const PageToolFrame& frame);
   // Whether the pointer is on a link of the page: text selection gives way there.
   [[nodiscard]] bool over_link();
   void paint_preview(const PageToolFrame& frame, const DrawnPage& page);

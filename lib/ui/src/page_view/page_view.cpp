@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "banners/document_banner_host.hpp"
+#include "comments/comment_tools_area.hpp"
 #include "home/home_area.hpp"
 #include "page_view/middle_pan.hpp"
 #include "page_view/page_links.hpp"
@@ -354,11 +355,15 @@ void PageViewArea::draw(ui::shell::Context& context, std::uint64_t frame) {
   areas_.links.hover_tip().reset();
   const bool pointer_free = !view.pan_state.busy && !held_back;
   const bool over_link = pointer_free && areas_.links.handle_links(tab, *session, placements);
-  // Over a link only text selection gives way; the tools still get the pointer, so a comment
-  // lying over a link is picked instead of the link being followed.
-  if (pointer_free && !run_page_tool(tool_frame) && (!over_link || page_tool_.family != ToolFamily::Select)) {
-    handle_text_pointer(view, placements, in.now);
+  // Over a link only text selection gives way (a selection already under way goes on); the
+  // tools still get the pointer, so a comment lying over a link is picked instead of the link
+  // being followed.
+  if (pointer_free && !run_page_tool(tool_frame) && (!over_link || view.selecting)) {
+    handle_text_pointer(view, placements, in.now,
+                        page_tool_.family == ToolFamily::Select ? ClickRuns::SelectLines : ClickRuns::AsSingleClicks);
   }
+  // Fill & Sign places its marks over the comments, so their tips would only be in the way.
+  if (pointer_free && page_tool_.family != ToolFamily::FillSign) areas_.comment_tools.note_tip(tool_frame);
   view.page_edges.reset();
   if (view.page_layout == PageLayout::Single) {
     for (const LaidOutPage& laid : view.laid_out) {

@@ -154,6 +154,7 @@ void PageViewArea::pump_render_requests(ui::shell::Context& context) {
   for (const TileKey& key : plan.release_tiles) view.tiles.erase(key);
   // Thumbnails come after page images and tiles, before page texts.
   const std::vector<std::pair<std::uint64_t, bool>> demand(view.thumbnail_demand.begin(), view.thumbnail_demand.end());
+  view.thumbnail_demand_taken = demand.size();
   view.thumbnail_demand.clear();
   std::vector<CachedImage> thumbs;
   for (const auto& [page, image] : view.thumbnails)

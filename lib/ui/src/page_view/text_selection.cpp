@@ -83,7 +83,7 @@ void paint_text_marks(ImDrawList& list, const PageViewState& view, std::uint64_t
 }
 
 void handle_text_pointer(PageViewState& view, std::span<const std::pair<std::uint64_t, PagePlacement>> pages,
-                         double now) {
+                         double now, ClickRuns runs) {
   const ImGuiIO& io = ImGui::GetIO();
   if (!view.selecting && view.press_origin && !io.MouseDown[0]) view.press_origin.reset();
   if (!ImGui::IsWindowHovered() && !view.selecting) return;
@@ -113,14 +113,15 @@ void handle_text_pointer(PageViewState& view, std::span<const std::pair<std::uin
     view.last_click_time = now;
     view.last_click_at = {mouse.x, mouse.y};
     view.press_origin = std::array<float, 2>{mouse.x, mouse.y};
-    if (view.click_count >= 2 && hovered_text != nullptr &&
+    const bool as_single = view.click_count >= 3 && runs == ClickRuns::AsSingleClicks;
+    if (view.click_count >= 2 && !as_single && hovered_text != nullptr &&
         over_text(*hovered_text, screen_to_display(hovered->second, mouse.x, mouse.y))) {
       if (const auto c = nearest(*hovered, *hovered_text, mouse.x, mouse.y)) {
         if (auto chosen = select_by_clicks(*hovered_text, hovered->first, *c, view.click_count))
           view.selection = chosen;
       }
       view.press_origin.reset();
-    } else if (view.click_count == 1) {
+    } else if (view.click_count == 1 || as_single) {
       const bool extend = io.KeyShift && view.selection && view.selection->page == hovered->first && hovered_text;
       if (extend) {
         if (const auto c = nearest(*hovered, *hovered_text, mouse.x, mouse.y)) view.selection->focus = *c;

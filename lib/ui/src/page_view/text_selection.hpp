@@ -30,8 +30,12 @@ namespace quirelet::gui {
 
 void paint_text_marks(ImDrawList& list, const PageViewState& view, std::uint64_t page, const PagePlacement& placement);
 
+// Whether a third and further quick click selects the line and the page, or counts as a single
+// click: only the plain tool selects by them, since the mark tools act on a word's double click.
+enum class ClickRuns : std::uint8_t { SelectLines, AsSingleClicks };
+
 // The pointer's part in selecting text this frame, over the pages drawn.
 void handle_text_pointer(PageViewState& view, std::span<const std::pair<std::uint64_t, PagePlacement>> pages,
-                         double now);
+                         double now, ClickRuns runs);
 
 }  // namespace quirelet::gui

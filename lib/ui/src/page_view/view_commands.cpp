@@ -62,17 +62,18 @@ const char* layout_name(PageLayout layout) {
 }
 
 std::uint64_t texture_bytes(const PageTexture& texture) {
-  return std::uint64_t{4} * texture.width() * texture.height();
+  return raster_bytes(texture.width(), texture.height());
 }
-std::uint64_t texture_bytes(const PageImage& image) {
-  return texture_bytes(image.texture);
-}
-// The caches' sizes as their budgets count them: four bytes a pixel.
-template <class Cache>
-std::uint64_t texture_bytes(const Cache& cache) {
-  std::uint64_t total = 0;
-  for (const auto& entry : cache) total += texture_bytes(entry.second);
-  return total;
+
+json raster_memory_json(const RasterMemoryStats& m) {
+  return {{"thumbnail_count", m.thumbnail_count},
+          {"thumbnail_bytes", m.thumbnail_bytes},
+          {"page_count", m.page_count},
+          {"page_bytes", m.page_bytes},
+          {"tile_count", m.tile_count},
+          {"tile_bytes", m.tile_bytes},
+          {"thumbnail_demand", m.thumbnail_demand},
+          {"pending_requests", m.pending_requests}};
 }
 
 json rect_json(const ViewRect& r) {
@@ -95,8 +96,9 @@ json PageViewArea::document_caches_report() const {
     view["tiles"] = view["tiles"].get<std::size_t>() + v.tiles.size();
     view["texts"] = view["texts"].get<std::size_t>() + v.page_texts.size();
     view["thumbnails"] = view["thumbnails"].get<std::size_t>() + v.thumbnails.size();
-    view["texture_bytes"] = view["texture_bytes"].get<std::uint64_t>() + texture_bytes(v.page_images) +
-                            texture_bytes(v.tiles) + texture_bytes(v.thumbnails);
+    const RasterMemoryStats held = v.raster_memory();
+    view["texture_bytes"] =
+        view["texture_bytes"].get<std::uint64_t>() + held.page_bytes + held.tile_bytes + held.thumbnail_bytes;
   }
   std::size_t thumbnails = 0;
   std::size_t texts = 0;
@@ -224,6 +226,7 @@ void PageViewArea::show_search_hit(DocumentTab& tab) {
 nlohmann::json PageViewArea::page_view_report(const DocumentTab& tab) const {
   const PageViewState& view = tab.view;
   const std::optional<TargetFlash>& flash = view.target_flash;
+  const RasterMemoryStats memory = view.raster_memory();
   json errors = json::array();
   for (const auto& [page, error] : view.render_errors) errors.push_back({{"page", page + 1}, {"error", error}});
   // Pages on screen are those drawn from an image of the document as it is now.
@@ -286,9 +289,11 @@ nlohmann::json PageViewArea::page_view_report(const DocumentTab& tab) const {
         {"tiles", view.tiles.size()},
         {"texts", view.page_texts.size()},
         {"thumbnails", view.thumbnails.size()},
-        {"page_image_bytes", texture_bytes(view.page_images)},
-        {"tile_bytes", texture_bytes(view.tiles)},
-        {"thumbnail_bytes", texture_bytes(view.thumbnails)}}},
+        {"page_image_bytes", memory.page_bytes},
+        {"tile_bytes", memory.tile_bytes},
+        {"thumbnail_bytes", memory.thumbnail_bytes}}},
+      {"raster_memory", raster_memory_json(memory)},
+      {"auto_scrolling", view.auto_scrolling},
       {"selection", selected ? json({{"page", view.selection->page + 1}, {"text", *selected}}) : json(nullptr)},
       {"selected_comment", view.selected_comment ? json({{"page", view.selected_comment->first + 1},
                                                          {"index", view.selected_comment->second + 1}})

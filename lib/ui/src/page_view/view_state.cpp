@@ -1,8 +1,55 @@
 #include "page_view/view_state.hpp"
 
 #include <algorithm>
+#include <limits>
 
 namespace quirelet::gui {
+namespace {
+
+constexpr std::uint64_t kFull = std::numeric_limits<std::uint64_t>::max();
+
+std::uint64_t add(std::uint64_t a, std::uint64_t b) {
+  return b > kFull - a ? kFull : a + b;
+}
+
+std::uint64_t bytes_of(const PageTexture& texture) {
+  return raster_bytes(texture.width(), texture.height());
+}
+std::uint64_t bytes_of(const PageImage& image) {
+  return bytes_of(image.texture);
+}
+
+template <class Cache>
+std::uint64_t total_bytes(const Cache& cache) {
+  std::uint64_t total = 0;
+  for (const auto& entry : cache) total = add(total, bytes_of(entry.second));
+  return total;
+}
+
+}  // namespace
+
+std::uint64_t raster_bytes(std::uint32_t width, std::uint32_t height) {
+  std::uint64_t pixels = 0;
+  std::uint64_t bytes = 0;
+  if (__builtin_mul_overflow(std::uint64_t{width}, std::uint64_t{height}, &pixels) ||
+      __builtin_mul_overflow(pixels, std::uint64_t{4}, &bytes)) {
+    return kFull;
+  }
+  return bytes;
+}
+
+RasterMemoryStats PageViewState::raster_memory() const {
+  return {
+      .thumbnail_count = thumbnails.size(),
+      .thumbnail_bytes = total_bytes(thumbnails),
+      .page_count = page_images.size(),
+      .page_bytes = total_bytes(page_images),
+      .tile_count = tiles.size(),
+      .tile_bytes = total_bytes(tiles),
+      .thumbnail_demand = thumbnail_demand_taken,
+      .pending_requests = scheduled_requests.size(),
+  };
+}
 
 void PageViewState::request_thumbnail(std::uint64_t page, bool visible, std::uint64_t page_count) {
   constexpr std::size_t kMostPages = 256;

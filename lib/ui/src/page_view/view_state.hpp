@@ -26,6 +26,22 @@ class RenderService;
 
 namespace quirelet::gui {
 
+// How much image memory a tab holds: its thumbnails, whole pages and tiles, by count and by
+// bytes, and how much drawing it still waits for.
+struct RasterMemoryStats {
+  std::uint64_t thumbnail_count = 0;
+  std::uint64_t thumbnail_bytes = 0;
+  std::uint64_t page_count = 0;
+  std::uint64_t page_bytes = 0;
+  std::uint64_t tile_count = 0;
+  std::uint64_t tile_bytes = 0;
+  std::uint64_t thumbnail_demand = 0;
+  std::uint64_t pending_requests = 0;
+};
+
+// Four bytes a pixel; a size past the counter's range gives its largest value, and so do sums.
+[[nodiscard]] std::uint64_t raster_bytes(std::uint32_t width, std::uint32_t height);
+
 struct PageImage {
   PageTexture texture;
   std::uint64_t zoom_key = 0;
@@ -104,6 +120,8 @@ struct PageViewState {
   float scroll_max_y = 0;
   // A vertical scroll the keys asked for (points), taken by the next frame.
   float scroll_delta = 0;
+  // A list of the tab's pages scrolls by itself this frame (a page dragged near its edge).
+  bool auto_scrolling = false;
   // One page at a time: the edges of the current page in the last frame, so that a line key
   // past an edge turns the page.
   std::optional<PageEdges> page_edges;
@@ -112,6 +130,9 @@ struct PageViewState {
   std::unordered_map<TileKey, PageTexture, TileKeyHash> tiles;
   // Thumbnails other views asked for this frame (page, on screen), at most 256, and those held.
   std::unordered_map<std::uint64_t, bool> thumbnail_demand;
+  // How many pages that demand named when the requests were last planned: the map itself is
+  // emptied then, to be filled again by the next frame.
+  std::uint64_t thumbnail_demand_taken = 0;
   std::map<std::uint64_t, PageImage> thumbnails;
   std::unordered_set<std::uint64_t> stale_thumbnails;
   std::map<std::uint64_t, std::string> render_errors;
@@ -162,6 +183,7 @@ struct PageViewState {
   void invalidate_page_images();
   // Gives up every texture and request (the tab is no longer shown).
   void release_textures();
+  [[nodiscard]] RasterMemoryStats raster_memory() const;
 };
 
 }  // namespace quirelet::gui

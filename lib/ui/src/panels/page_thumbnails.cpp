@@ -55,6 +55,7 @@ void handle_escape(PanelFrame& frame) {
 // move once the pointer is let go.
 void follow_drag(PanelFrame& frame, const RowLayout& layout, float list_top, float left, float thumb_width) {
   PanelDocument& doc = frame.doc;
+  frame.tab.view.auto_scrolling = false;
   if (!doc.dragged) return;
   const bool released = ImGui::IsMouseReleased(ImGuiMouseButton_Left);
   if (!released && !ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
@@ -79,9 +80,16 @@ void follow_drag(PanelFrame& frame, const RowLayout& layout, float list_top, flo
                                           label.c_str());
   const float top = ImGui::GetWindowPos().y;
   const float bottom = top + ImGui::GetWindowHeight();
+  const bool up = pointer.y < top + 40 && ImGui::GetScrollY() > 0;
+  const bool down = pointer.y > bottom - 40 && ImGui::GetScrollY() < ImGui::GetScrollMaxY();
   if (pointer.y < top + 40) ImGui::SetScrollY(std::max(0.0F, ImGui::GetScrollY() - 10));
   if (pointer.y > bottom - 40) ImGui::SetScrollY(std::min(ImGui::GetScrollMaxY(), ImGui::GetScrollY() + 10));
-  if (!released) return;
+  if (!released) {
+    // Near an edge the list goes on scrolling while the pointer rests there.
+    frame.tab.view.auto_scrolling = up || down;
+    if (frame.tab.view.auto_scrolling) frame.ui.context().request_repaint();
+    return;
+  }
   const auto drop = plan_page_drop(*std::exchange(doc.dragged, std::nullopt), insertion, frame.tab.current_page);
   if (!drop) return;
   frame.pages.pages = PageSet(drop->selection.begin(), drop->selection.end());

@@ -54,6 +54,24 @@ std::string five_lines() {
   return pdf.build("/Root 1 0 R");
 }
 
+// The two lines of text_page() with a link over the second, locked by qpdf against changes of
+// the contents (comments still allowed).
+std::string locked_linked_page() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [4 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 5 0 R /Resources << /Font << /F1 3 0 R >> >> "
+      "/Annots [<< /Type /Annot /Subtype /Link /Rect [15 128 200 152] /Border [0 0 0] "
+      "/A << /S /URI /URI (https://example.com/) >> >>] >>");
+  pdf.add_stream("", "BT /F1 18 Tf 20 160 Td (Hello page view) Tj 0 -26 Td (second line here) Tj ET\n");
+  const testing::QpdfRun locked =
+      testing::run_qpdf("--encrypt '' owner 256 --modify=none --", testing::byte_vector(pdf.build("/Root 1 0 R")));
+  EXPECT_EQ(locked.exit_code, 0) << locked.messages;
+  return testing::text_of(locked.output);
+}
+
 class CommentToolsWindow : public view_testing::PageViewWindow {
  protected:
   void start_page(const std::string& bytes = text_page()) {
@@ -582,6 +600,78 @@ TEST_F(CommentToolsWindow, MarksFromSelectedTextAndAreasCoverWhatTextFindReports
   const std::string qpdf = testing::run_program({"/usr/bin/qpdf", "--json", file().string()}).output;
   EXPECT_NE(qpdf.find("\"/Subtype\": \"/Caret\""), std::string::npos);
   EXPECT_NE(qpdf.find("\"u:row\""), std::string::npos);
+}
+
+// With a mark tool a double click marks the word at once; a third quick click counts as a single
+// one, so the word's line is neither selected nor marked.
+TEST_F(CommentToolsWindow, AThirdQuickClickWithAMarkToolMarksTheWordAndNotItsLine) {
+  start_page();
+  if (HasFatalFailure() || IsSkipped()) return;
+  struct Case {
+    const char* command;
+    const char* type;
+    json word;
+  };
+  const Case cases[] = {{"comment.underline", "Underline", text_rects("Hello")},
+                        {"redact.mark", "Redact", text_rects("second")}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    ASSERT_EQ(c.word.size(), 1u);
+    tool(c.command);
+    const json& r = c.word[0];
+    click({(r[0].get<double>() + r[2].get<double>()) / 2, kPageHeight - (r[1].get<double>() + r[3].get<double>()) / 2},
+          3);
+    EXPECT_TRUE(view()["selection"].is_null()) << "the line is not selected";
+    not_a_double_click();
+  }
+  const json comments = saved_comments();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    const json* found = find_type(comments, c.type);
+    ASSERT_NE(found, nullptr) << comments.dump();
+    const json& r = c.word[0];
+    expect_rect_near((*found)["rect"], {r[0].get<double>(), r[1].get<double>(), r[2].get<double>(), r[3].get<double>()},
+                     1, "the word alone");
+    EXPECT_EQ(find_type(comments, c.type, 1), nullptr) << "nothing else marked: " << comments.dump();
+  }
+}
+
+// Where the contents may not change, the Redact tool, chosen on another document, still selects
+// text but marks none; a press on a link selects nothing.
+TEST_F(CommentToolsWindow, TheRedactToolSelectsButMarksNothingWhereTheContentsMayNotChange) {
+  QUIRELET_REQUIRE_QPDF();
+  start_page();
+  if (HasFatalFailure() || IsSkipped()) return;
+  tool("redact.mark");
+  // The locked copy opens in a tab of its own; the tool stays chosen.
+  std::ofstream(scratch_.path() / "locked.pdf", std::ios::binary) << locked_linked_page();
+  ok({"open", "path=" + (scratch_.path() / "locked.pdf").string()});
+  (void)settled([](const json& s) { return s["doc"] != 1; });
+  ok({"set", "key=zoom", "value=100"});
+  page_ = rect_of(settled([](const json& s) { return s["doc"] != 1 && s["zoom_percent"] == 100; }), 1);
+  follow_page();
+  ASSERT_EQ(view()["tool"], "redact.mark");
+  const view_testing::CliAnswer refused = cli({"ui", "--control", control().string(), "command", "id=redact.mark"});
+  EXPECT_NE(refused.exit_code, 0) << "the tool cannot be chosen for this document";
+  // The unlocked file has the same text in the same places.
+  const json hello = text_rects("Hello");
+  const json line = text_rects("second line");
+  ASSERT_EQ(hello.size(), 1u);
+  ASSERT_EQ(line.size(), 1u);
+  const double hello_y = kPageHeight - (hello[0][1].get<double>() + hello[0][3].get<double>()) / 2;
+  const double line_y = kPageHeight - (line[0][1].get<double>() + line[0][3].get<double>()) / 2;
+  // A drag over the words selects them, and the selection stays.
+  drag({hello[0][0].get<double>() + 1, hello_y}, {hello[0][2].get<double>() - 1, hello_y}, 12);
+  const json hello_selected = {{"page", 1}, {"text", "Hello"}};
+  json state = ok({"state"});
+  EXPECT_EQ(state["active"]["selection"], hello_selected) << state["active"].dump();
+  EXPECT_EQ(state["documents"][1]["dirty"], false);
+  // A drag that starts on the link selects none of the text under it.
+  not_a_double_click();
+  drag({line[0][0].get<double>() + 1, line_y}, {line[0][2].get<double>() - 1, line_y}, 12);
+  state = ok({"state"});
+  EXPECT_EQ(state["active"]["selection"], hello_selected) << state["active"].dump();
+  EXPECT_EQ(state["documents"][1]["dirty"], false);
 }
 
 // Text selected with the Select tool is marked as soon as a text mark or Redact is chosen: one

@@ -157,6 +157,16 @@ TEST_F(PageViewWindow, SelectionAndFindHitsAreWhatTheEngineTextToolsGive) {
   const auto at = [&](double x, double y) {
     return std::vector<std::string>{"x=" + std::to_string(left + x * s), "y=" + std::to_string(top + y * s)};
   };
+  // The image memory held: each drawn page a texture as large as the page on screen (one pixel
+  // a point here), four bytes a pixel; at 100 % no page is cut into tiles.
+  const json& memory = state["raster_memory"];
+  const double w = page[2].get<double>() - left;
+  const double h = page[3].get<double>() - top;
+  const auto held = memory["page_count"].get<double>();
+  EXPECT_GE(held, static_cast<double>(state["pages_visible"].size()));
+  EXPECT_NEAR(memory["page_bytes"].get<double>(), held * 4 * w * h, held * 4 * (w + h + 2));
+  EXPECT_EQ(memory["tile_count"], 0);
+  EXPECT_EQ(memory["tile_bytes"], 0);
   const std::vector<json> engine =
       run_script(json::array({{{"tool", "doc_open"}, {"args", {{"path", file().string()}}}},
                               {{"tool", "text_extract"}, {"args", {{"doc", 1}, {"pages", {1}}}}},
@@ -361,6 +371,55 @@ TEST_F(PageViewWindow, LinksShowTipsGoToTheirPageAndAskBeforeOpeningAddresses) {
   where = at_now(70, 40);
   ok({"click", where[0], where[1]});
   EXPECT_EQ(settled([](const json& s) { return s["page"] == 3; })["page"], 3);
+}
+
+// A comment's tip shows under every tool that leaves comments be, and not under the tools that
+// draw freehand, erase or fill in the page.
+TEST_F(PageViewWindow, CommentTipsShowUnderEveryToolButFreehandTheEraserAndFillAndSign) {
+  const auto note = [](std::size_t) -> std::string {
+    return "/Annots [<< /Type /Annot /Subtype /Square /Rect [150 20 280 60] /Contents (Check this) /C [1 0 0] >>]";
+  };
+  start(pages_pdf(1, 300, 200, text_pages, note));
+  ok({"set", "key=zoom", "value=100"});
+  (void)settled([](const json& s) { return s["zoom_percent"] == 100; });
+  struct Case {
+    std::vector<std::string> choose;
+    const char* tool;
+    json tip;
+  };
+  const json tip = "Square\nCheck this";
+  const Case cases[] = {
+      {{"click", "label=Hand (H)"}, "hand", tip},
+      {{"command", "id=comment.highlight"}, "comment.highlight", tip},
+      {{"command", "id=redact.mark"}, "redact.mark", tip},
+      {{"command", "id=comment.ink"}, "comment.ink", nullptr},
+      {{"command", "id=comment.eraser"}, "comment.eraser", nullptr},
+      {{"command", "id=sign.fill.text"}, "sign.fill.text", nullptr},
+      {{"click", "label=Select (V)"}, "select", tip},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tool);
+    ok({"key", "key=Escape"});
+    ok(c.choose);
+    ASSERT_EQ(view()["tool"], c.tool);
+    // A tool may open a panel beside the pages, which moves them: the page is where two
+    // readings a little apart agree.
+    json page = rect_of(settled(), 1);
+    for (int i = 0; i < 40; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      const json again = rect_of(settled(), 1);
+      if (again == page) break;
+      page = again;
+    }
+    const double s = 4.0 / 3.0;
+    ok({"move", "x=" + std::to_string(page[0].get<double>() + 215 * s),
+        "y=" + std::to_string(page[1].get<double>() + (200 - 40) * s)});
+    EXPECT_EQ(view()["hover_tip"], c.tip);
+    // Off the comment the tip goes.
+    ok({"move", "x=" + std::to_string(page[0].get<double>() + 60 * s),
+        "y=" + std::to_string(page[1].get<double>() + (200 - 100) * s)});
+    EXPECT_TRUE(view()["hover_tip"].is_null());
+  }
 }
 
 TEST_F(PageViewWindow, TheRightClickMenuFitsWhatIsUnderThePointerAndTheMouseMovesTheView) {

@@ -636,6 +636,19 @@ TEST_F(SidePanelsWindow, ThumbnailsAreDrawnForTheRowsOnScreenAndADragMovesAPage)
   const auto text = testing::run_program({"/usr/bin/pdftotext", "-f", "1", "-l", "3", file().string(), "-"});
   EXPECT_LT(text.output.find("Page 2 hay"), text.output.find("Page 3 hay")) << text.output;
   EXPECT_LT(text.output.find("Page 3 hay"), text.output.find("Page 1 hay")) << text.output;
+
+  // A thumbnail held near the bottom of the list scrolls it on its own, frame after frame, and
+  // the state report says so; away from the edge the scrolling stops.
+  const double bottom = ok({"state"})["active"]["viewport"][3].get<double>() - 4;
+  const auto [x2, y2] = centre("Page 2");
+  ok({"drag", "from=[" + std::to_string(x2) + "," + std::to_string(y2) + "]",
+      "to=[" + std::to_string(x2) + "," + std::to_string(bottom) + "]", "steps=12", "release=false"});
+  EXPECT_EQ(ok({"state"})["active"]["auto_scrolling"], true);
+  const int first_shown = panels()["thumbnails"]["visible"][0].get<int>();
+  json moved = panels_when([&](const json& p) { return p["thumbnails"]["visible"][0].get<int>() > first_shown + 2; });
+  EXPECT_GT(moved["thumbnails"]["visible"][0].get<int>(), first_shown + 2) << "the list kept scrolling";
+  ok({"move", "x=" + std::to_string(x2), "y=" + std::to_string((y2 + bottom) / 2)});
+  EXPECT_EQ(ok({"state"})["active"]["auto_scrolling"], false);
 }
 
 // The thumbnails' page menu: a right click on a page outside the selection selects it alone, one

@@ -187,7 +187,10 @@ class Application {
   virtual void save(Storage&) {}
   virtual void on_exit() {}
   [[nodiscard]] virtual double auto_save_interval() const { return 30.0; }
-  [[nodiscard]] virtual std::array<float, 4> clear_color() const { return {0.1f, 0.1f, 0.1f, 1.0f}; }
+  // The colour behind every panel, premultiplied: a dark, partly see-through grey.
+  [[nodiscard]] virtual std::array<float, 4> clear_color() const {
+    return {8.0f / 255, 8.0f / 255, 8.0f / 255, 180.0f / 255};
+  }
   [[nodiscard]] virtual bool persist_toolkit_memory() const { return true; }
 };
 
