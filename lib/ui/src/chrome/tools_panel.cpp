@@ -12,6 +12,7 @@
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icons.hpp"
+#include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
@@ -179,10 +180,7 @@ void ChromeArea::draw_tools_panel(ui::kit::Panels& panels) {
   const bool commands = tool->id != "measure" && tool->id != "stamp";
   for (const engine::ToolGroup& group :
        commands ? std::span<const engine::ToolGroup>(tool->groups) : std::span<const engine::ToolGroup>{}) {
-    {
-      const ui::kit::StyleColorGuard heading(ImGuiCol_Text, color(palette.text_secondary));
-      ui::kit::label(app_.ui(), ui::tr(group.title));
-    }
+    ui::kit::section_heading(app_.ui(), group.title, palette);
     for (const engine::ToolItem& item : group.items) {
       // The signature and initials are offered by the signing panel's own entries.
       if (tool->id == "fill_sign" &&

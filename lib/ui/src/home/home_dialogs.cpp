@@ -14,6 +14,7 @@
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icons.hpp"
+#include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
@@ -66,7 +67,7 @@ void HomeArea::draw_about() {
     const float left = ImGui::GetCursorScreenPos().x;
     ImGui::Dummy(ImVec2(body, 0));
     centre_next(left, body, 112);
-    app_logo(ui, 112);
+    (void)ui::kit::app_logo(ui, 112);
     ImGui::Dummy(ImVec2(0, 8));
     const ImU32 tint = ImGui::GetColorU32(ImGuiCol_Text);
     constexpr std::string_view kName = "Vellumor";

@@ -19,6 +19,7 @@ std::string_view role_name(Role role) noexcept {
     case Role::PasswordInput: return "PasswordInput";
     case Role::Tooltip: return "Tooltip";
     case Role::Splitter: return "Splitter";
+    case Role::Image: return "Image";
   }
   return "Unknown";
 }

@@ -27,6 +27,7 @@ enum class Role : std::uint8_t {
   PasswordInput,
   Tooltip,
   Splitter,
+  Image,
 };
 
 // The role's name as the tree reports it ("Button", "CheckBox", "TextInput"...).
