@@ -2,11 +2,15 @@
 // person (or the control channel) would, and read back through the widget tree.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "quirelet/ui/theme/palette.hpp"
 #include "window_harness.hpp"
 
 namespace quirelet::ui {
@@ -405,6 +409,110 @@ TEST_F(GalleryWindow, AStartWithoutAReachableDisplayFailsWithAMessage) {
     EXPECT_FALSE(result->signal.has_value());
     EXPECT_NE(result->standard_error.find(c.message), std::string::npos) << result->standard_error;
   }
+}
+
+// The shared widgets' sizes, names and states as the tree reports them, their fills where the
+// tree places them, and their choices made by pointer clicks.
+class SharedWidgets : public GalleryWindow {
+ protected:
+  static double width(const json& node) { return node["rect"][2].get<double>() - node["rect"][0].get<double>(); }
+  static double height(const json& node) { return node["rect"][3].get<double>() - node["rect"][1].get<double>(); }
+  static std::array<std::uint8_t, 3> rgb(const testing::Picture& picture, double x, double y) {
+    const auto p = picture.at(static_cast<int>(x), static_cast<int>(y));
+    return {p[0], p[1], p[2]};
+  }
+  static std::vector<json> all(const json& widgets, const std::string& label) {
+    std::vector<json> found;
+    for (const json& w : widgets) {
+      if (w.value("label", "") == label) found.push_back(w);
+    }
+    return found;
+  }
+};
+
+TEST_F(SharedWidgets, SizesNamesAndSelectedStates) {
+  run(json::array({{{"frames", 3}}, {{"inspect", out("tree.json")}}}));
+  const json w = widgets("tree.json");
+  const auto adds = all(w, "Add");
+  ASSERT_EQ(adds.size(), 2U);
+  // The same label in the same face: the icon pill is 20 points wider than the text pill.
+  EXPECT_NEAR(width(adds[1]) - width(adds[0]), 20, 0.01);
+  const struct {
+    const char* label;
+    const char* role;
+    double height;
+    std::optional<bool> selected;
+  } cases[] = {
+      {"Details", "Button", 28, false},   {"Add", "Button", 28, false}, {"Single", "Button", 48, true},
+      {"Spread", "Button", 48, false},    {"Browse", "Button", 30, {}}, {"search", "Button", 25, false},
+      {"Vellumor logo", "Image", 40, {}}, {"Layout", "Label", -1, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto node = find(w, c.label);
+    ASSERT_TRUE(node.has_value());
+    EXPECT_EQ((*node)["role"], c.role);
+    if (c.height > 0) {
+      EXPECT_NEAR(height(*node), c.height, 0.01);
+    }
+    if (c.selected) {
+      EXPECT_EQ(node->value("selected", !*c.selected), *c.selected);
+    } else {
+      EXPECT_FALSE(node->contains("selected"));
+    }
+  }
+  EXPECT_NEAR(height(adds[1]), 30, 0.01);
+  EXPECT_NEAR(width(*find(w, "search")), 25, 0.01);
+  EXPECT_NEAR(width(*find(w, "Vellumor logo")), 40, 0.01);
+  // The heading comes with 10 points above it: it stands clear of the row before.
+  EXPECT_GE(
+      (*find(w, "Layout"))["rect"][1].get<double>() - (*find(w, "Dialog closed by: nothing"))["rect"][3].get<double>(),
+      10);
+}
+
+TEST_F(SharedWidgets, ClicksChooseAndFillsFollowThePalette) {
+  const Palette light = light_palette();
+  const auto colour = [](Rgba c) { return std::array<std::uint8_t, 3>{c.r, c.g, c.b}; };
+  run(json::array({{{"frames", 3}},
+                   {{"inspect", out("before.json")}},
+                   {{"screenshot", out("before.png")}},
+                   {{"click_center", "Details"}},
+                   {{"frames", 3}},
+                   {{"screenshot", out("hovered.png")}},
+                   {{"click_center", "Spread"}},
+                   {{"move", {2, 2}}},
+                   {{"frames", 3}},
+                   {{"inspect", out("after.json")}},
+                   {{"screenshot", out("after.png")}}}));
+  const json before = widgets("before.json");
+  const json after = widgets("after.json");
+  EXPECT_EQ((*find(after, "Details"))["selected"], true);
+  EXPECT_EQ((*find(after, "Spread"))["selected"], true);
+  EXPECT_EQ((*find(after, "Single"))["selected"], false);
+
+  auto shot_before = testing::read_png(out("before.png"));
+  auto shot_after = testing::read_png(out("after.png"));
+  auto shot_hovered = testing::read_png(out("hovered.png"));
+  ASSERT_TRUE(shot_before.has_value() && shot_after.has_value() && shot_hovered.has_value());
+  const auto left_inside = [](const json& node) {
+    return std::pair{node["rect"][0].get<double>() + 7,
+                     (node["rect"][1].get<double>() + node["rect"][3].get<double>()) / 2};
+  };
+  {
+    const auto [x, y] = left_inside(*find(before, "Details"));
+    EXPECT_EQ(rgb(*shot_before, x, y), colour(light.window));  // plain: the control fill
+    const auto [sx, sy] = left_inside(*find(after, "Details"));
+    EXPECT_EQ(rgb(*shot_after, sx, sy), colour(light.accent));  // selected: the accent
+    EXPECT_EQ(rgb(*shot_hovered, sx, sy), colour(light.link));  // selected under the pointer: the strong one
+  }
+  {
+    const auto [x, y] = left_inside(all(before, "Add")[1]);
+    EXPECT_EQ(rgb(*shot_before, x, y), colour(light.accent));  // the primary pill
+  }
+  // The chosen tab is underlined in the text colour just above its bottom edge.
+  const json spread = *find(after, "Spread");
+  const double middle = (spread["rect"][0].get<double>() + spread["rect"][2].get<double>()) / 2;
+  EXPECT_EQ(rgb(*shot_after, middle, spread["rect"][3].get<double>() - 1.5), colour(light.text));
 }
 
 }  // namespace

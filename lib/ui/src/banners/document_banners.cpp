@@ -10,6 +10,7 @@
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/menus.hpp"
+#include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
@@ -30,11 +31,6 @@ const std::string* attribute(const sign::DistinguishedName& name, std::string_vi
 void banner_icon(ui::kit::Ui& ui, std::string_view icon, ui::Rgba colour) {
   (void)ui::kit::icon(ui, ui::kit::icon_image(icon, 16, colour));
   ImGui::SameLine();
-}
-
-bool pill(ui::kit::Ui& ui, std::string_view label, bool selected) {
-  const ui::kit::StyleColorGuard face(ImGuiCol_Button, selected ? IM_COL32(27, 99, 224, 60) : IM_COL32(0, 0, 0, 0));
-  return ui::kit::button(ui, label).clicked;
 }
 
 }  // namespace
@@ -104,9 +100,8 @@ void notice_banner_row(ui::kit::Ui& ui, const ui::Palette& palette, std::string_
   const std::string security(ui::tr("Security settings"));
   const std::string details(ui::tr("Details"));
   const bool with_details = !actions.show_security_settings && actions.show_details && !has_fields;
-  const ImGuiStyle& style = ImGui::GetStyle();
   const auto button_width = [&](const std::string& text) {
-    return ImGui::CalcTextSize(text.c_str()).x + 2 * style.FramePadding.x + style.ItemSpacing.x;
+    return ui::kit::text_pill_button_width(ui, text) + ImGui::GetStyle().ItemSpacing.x;
   };
   float buttons = 22;
   if (actions.show_highlight_toggle) buttons += button_width(highlight);
@@ -116,14 +111,14 @@ void notice_banner_row(ui::kit::Ui& ui, const ui::Palette& palette, std::string_
   ImGui::SetCursorScreenPos({std::max(ImGui::GetCursorScreenPos().x, right - buttons), ImGui::GetCursorScreenPos().y});
   // From the right edge inwards: Dismiss, the highlight toggle, then Security settings or Details.
   if (actions.show_security_settings) {
-    actions.security_settings_clicked = pill(ui, security, false);
+    actions.security_settings_clicked = ui::kit::text_pill_button(ui, security, false, palette).clicked;
     ImGui::SameLine();
   } else if (with_details) {
-    actions.details_clicked = pill(ui, details, false);
+    actions.details_clicked = ui::kit::text_pill_button(ui, details, false, palette).clicked;
     ImGui::SameLine();
   }
   if (actions.show_highlight_toggle) {
-    if (pill(ui, highlight, state.highlight_fields)) {
+    if (ui::kit::text_pill_button(ui, highlight, state.highlight_fields, palette).clicked) {
       state.highlight_fields = !state.highlight_fields;
       actions.highlight_changed = state.highlight_fields;
     }

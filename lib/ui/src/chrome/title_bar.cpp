@@ -9,9 +9,9 @@
 #include "chrome/chrome_area.hpp"
 #include "chrome/chrome_widgets.hpp"
 #include "chrome/tab_strip_layout.hpp"
-#include "home/home_paint.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/menus.hpp"
+#include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
@@ -53,7 +53,7 @@ void ChromeArea::draw_title_bar() {
   window_drag_area();
 
   centre(24);
-  app_logo(app_.ui(), 24);
+  (void)ui::kit::app_logo(app_.ui(), 24);
   ImGui::SameLine();
   centre(28);
   const ui::kit::Response home =

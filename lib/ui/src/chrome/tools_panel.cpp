@@ -14,6 +14,7 @@
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icons.hpp"
+#include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/shell/font_set.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -221,10 +222,7 @@ void ChromeArea::draw_all_tools_list(const ui::Palette& palette) {
 std::optional<std::string> ChromeArea::draw_command_list(const engine::ToolInfo& tool, const ui::Palette& palette) {
   std::optional<std::string> pending;
   for (const engine::ToolGroup& group : tool.groups) {
-    {
-      const ui::kit::StyleColorGuard heading(ImGuiCol_Text, color(palette.text_secondary));
-      ui::kit::label(app_.ui(), ui::tr(group.title));
-    }
+    ui::kit::section_heading(app_.ui(), group.title, palette);
     for (const engine::ToolItem& item : group.items) {
       // The signature and initials are offered by the signing panel's own entries.
       if (tool.id == "fill_sign" &&

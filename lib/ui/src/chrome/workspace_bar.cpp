@@ -10,6 +10,7 @@
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/menus.hpp"
+#include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
@@ -75,19 +76,8 @@ void ChromeArea::draw_workspace_bar() {
     ImGui::SetCursorPosY(top);
     const std::string label(ui::tr(mode.label));
     const bool selected = state_.workspace_mode == mode.mode;
-    const ui::kit::Response tab = ui::kit::custom_widget(app_.ui(), {.id = std::string("mode_") + std::string(mode.key),
-                                                                     .size = {text_width(label) + 22, kBarHeight},
-                                                                     .label = label,
-                                                                     .selected = selected});
-    ImDrawList* list = ImGui::GetWindowDrawList();
-    const ImVec2 min(static_cast<float>(tab.rect.x0), static_cast<float>(tab.rect.y0));
-    const ImVec2 max(static_cast<float>(tab.rect.x1), static_cast<float>(tab.rect.y1));
-    if (tab.hovered && !selected)
-      list->AddRectFilled(ImVec2(min.x + 2, min.y + 9), ImVec2(max.x - 2, max.y - 9), color(palette.hover), 6);
-    if (selected) list->AddRectFilled(ImVec2(min.x + 11, max.y - 3), ImVec2(max.x - 11, max.y), color(palette.text), 1);
-    const ui::Rgba ink = selected ? palette.text : palette.text_secondary;
-    list->AddText(ImVec2((min.x + max.x - text_width(label)) / 2, (min.y + max.y - ImGui::GetFontSize()) / 2),
-                  color(ink), label.c_str());
+    const ui::kit::Response tab = ui::kit::choice_button(app_.ui(), label, selected, palette,
+                                                         {true, std::string("mode_") + std::string(mode.key)});
     if (tab.clicked) choose_workspace_mode(mode);
   }
   draw_workspace_bar_right(palette, top);

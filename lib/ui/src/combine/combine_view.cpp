@@ -24,6 +24,7 @@
 #include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/popup_menu.hpp"
+#include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/tile.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -124,7 +125,7 @@ void toolbar_divider() {
 void draw_add_pill(ui::kit::Ui& ui, const ui::Palette& palette, Request& request) {
   const std::string add(ui::tr("Add files\u2026"));
   const std::string more(ui::tr("More ways to add files"));
-  const auto left = ui::kit::icon_pill_button(ui, "plus", add, false, palette, enabled_if(true, "combine_add_files"));
+  const auto left = ui::kit::pill_button(ui, "plus", add, false, palette, enabled_if(true, "combine_add_files"));
   ui::kit::hover_text(ui, left, add);
   if (left.clicked) request = Simple::AddFiles;
   ImGui::SameLine(0, 0);
@@ -221,13 +222,13 @@ void draw_empty_state(ui::kit::Ui& ui, const ui::Palette& palette, bool files_ho
   ImGui::Dummy(ImVec2(0, 12));
   const std::string files(ui::tr("Add files\u2026"));
   const std::string folder(ui::tr("Add folder\u2026"));
-  const float row = ImGui::CalcTextSize(files.c_str()).x + 26 + ImGui::CalcTextSize(folder.c_str()).x + 46 + 8;
+  const float row = ui::kit::text_pill_button_width(ui, files) + ui::kit::text_pill_button_width(ui, folder) + 8;
   ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::round(std::max((width - row) * 0.5F, 0.0F) * 32) / 32);
-  if (ui::kit::pill_button(ui, files, true, palette, enabled_if(true, "combine_empty_files")).clicked) {
+  if (ui::kit::text_pill_button(ui, files, true, palette, enabled_if(true, "combine_empty_files")).clicked) {
     request = Simple::AddFiles;
   }
   ImGui::SameLine(0, 8);
-  if (ui::kit::pill_button(ui, folder, false, palette, enabled_if(true, "combine_empty_folder")).clicked) {
+  if (ui::kit::text_pill_button(ui, folder, false, palette, enabled_if(true, "combine_empty_folder")).clicked) {
     request = Simple::AddFolder;
   }
 }
@@ -497,11 +498,10 @@ bool CombineArea::draw_screen(ui::kit::Panels& panels) {
     // The Combine control stands at the right end of the heading's row.
     {
       const std::string combine_text(ui::tr("Combine"));
-      // The pill's padding, its icon and the gap after it.
-      const float pill_width = ImGui::CalcTextSize(combine_text.c_str()).x + 48;
+      const float pill_width = ui::kit::pill_button_width(app_.ui(), combine_text);
       ImGui::SameLine(std::max(ImGui::GetWindowContentRegionMax().x - pill_width, 0.0F));
-      const auto combine = ui::kit::icon_pill_button(app_.ui(), "files", combine_text, true, app_.palette(),
-                                                     enabled_if(!blocker, "combine_run"));
+      const auto combine = ui::kit::pill_button(app_.ui(), "files", combine_text, true, app_.palette(),
+                                                enabled_if(!blocker, "combine_run"));
       if (blocker) ui::kit::hover_text(app_.ui(), combine, *blocker);
       if (combine.clicked && !blocker) request = Simple::Combine;
     }
@@ -615,8 +615,8 @@ void CombineArea::draw_open_documents_menu() {
     if (app_.engine().find(documents[i]) != nullptr) tabs.push_back(i);
   }
   const std::string add(ui::tr("Add open documents"));
-  const auto pill = ui::kit::icon_pill_button(app_.ui(), "file-plus", add, false, app_.palette(),
-                                              enabled_if(!tabs.empty(), "combine_open_documents"));
+  const auto pill = ui::kit::pill_button(app_.ui(), "file-plus", add, false, app_.palette(),
+                                         enabled_if(!tabs.empty(), "combine_open_documents"));
   if (tabs.empty()) ui::kit::hover_text(app_.ui(), pill, ui::tr("No documents are open"));
   if (pill.clicked && !tabs.empty()) ui::kit::open_popup_menu("open_documents_menu");
   const ui::kit::PopupMenuScope menu(app_.ui(), "open_documents_menu", add);

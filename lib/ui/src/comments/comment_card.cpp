@@ -15,6 +15,7 @@
 #include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/rows.hpp"
+#include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
@@ -45,7 +46,7 @@ void draw_edit(ui::kit::Ui& ui, CommentCardInput& in, float right) {
   const float width = std::max(40.0F, right - ImGui::GetCursorScreenPos().x);
   const bool nothing_focused = ImGui::GetCurrentContext()->ActiveId == 0 && !ImGui::GetIO().WantTextInput;
   (void)ui::kit::text_field(ui, ui::tr("Edit comment"), edit.text, field_options({}, width, nothing_focused, true));
-  if (ui::kit::pill_button(ui, ui::tr("Save"), true, in.palette).clicked) {
+  if (ui::kit::text_pill_button(ui, ui::tr("Save"), true, in.palette).clicked) {
     ImGui::ClearActiveID();
     CommentEdit done = std::move(*in.comment_edit);
     in.comment_edit.reset();

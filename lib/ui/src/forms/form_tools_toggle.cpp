@@ -4,6 +4,7 @@
 
 #include "forms/form_page_area.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
@@ -17,7 +18,7 @@ std::optional<std::string> FormPageArea::draw_tools_toggle(const ui::Palette& pa
   const bool previewing = !preparing(document);
   ui::kit::Ui& ui = app_.ui();
   const ui::kit::Response toggle =
-      ui::kit::pill_button(ui, ui::tr(previewing ? "Edit fields" : "Preview"), previewing, palette);
+      ui::kit::text_pill_button(ui, ui::tr(previewing ? "Edit fields" : "Preview"), previewing, palette);
   ui::kit::hover_text(ui, toggle, ui::tr("Try the form as people filling it in will see it"));
   if (toggle.clicked && previewing) {
     chosen = "form.prepare";

@@ -13,6 +13,7 @@
 #include "quirelet/ui/kit/button_row.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icons.hpp"
+#include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
@@ -46,7 +47,7 @@ void HomeArea::draw_about_dialog(DialogOutcome& outcome, const ui::Palette& pale
   ui::kit::Ui& ui = app_.ui();
   const float left = ImGui::GetCursorScreenPos().x;
   centre_next(left, width, 112);
-  app_logo(ui, 112);
+  (void)ui::kit::app_logo(ui, 112);
   ImGui::Dummy(ImVec2(0, 8));
   const ImU32 tint = ImGui::GetColorU32(ImGuiCol_Text);
   constexpr std::string_view kName = "Vellumor";

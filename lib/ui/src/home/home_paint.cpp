@@ -24,27 +24,7 @@ float pixels_for(float size) {
   return ImGui::GetCurrentContext()->FontBaseSize * scale_of(size);
 }
 
-// The window icon's picture drawn as lines: a blue page, its folded corner and three text lines.
-constexpr std::string_view kLogoSvg =
-    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 64 64">)"
-    R"(<path d="M14 4 H40 L54 18 V58 Q54 60 52 60 H14 Q12 60 12 58 V6 Q12 4 14 4 Z" fill="#2f6fe4"/>)"
-    R"(<path d="M40 4 V16 Q40 18 42 18 H54 Z" fill="#a9c4f5"/>)"
-    R"(<path d="M21 30 H45 M21 38 H45 M21 46 H37" stroke="#ffffff" stroke-width="3" stroke-linecap="round"/>)"
-    R"(</svg>)";
-
-const base::SharedBytes& logo_svg() {
-  static const base::SharedBytes bytes(std::vector<std::uint8_t>(kLogoSvg.begin(), kLogoSvg.end()));
-  return bytes;
-}
-
 }  // namespace
-
-void app_logo(ui::kit::Ui& ui, float size) {
-  const ImVec2 min = ImGui::GetCursorScreenPos();
-  ImGui::Dummy(ImVec2(size, size));
-  ui::kit::paint_image(ui, {"bytes://vellumor/logo.svg", logo_svg(), size, {255, 255, 255, 255}}, min,
-                       ImVec2(min.x + size, min.y + size));
-}
 
 bool text_link(ui::kit::Ui& ui, std::string_view text, ImU32 tint) {
   const float width = text_width(text, kBodySize);

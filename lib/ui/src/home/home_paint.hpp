@@ -29,8 +29,6 @@ void sized_label(ui::kit::Ui& ui, std::string_view text, float size, ImU32 tint,
 // Paints one line with its left edge at x and its vertical centre at y.
 void paint_line(ImDrawList* list, std::string_view text, float x, float centre_y, float size, ImU32 tint);
 
-// The program's mark, a page with a folded corner, as a size × size item at the cursor.
-void app_logo(ui::kit::Ui& ui, float size);
 // `text` at the body size in `tint` as a link: it senses clicks (a button named by its text to
 // assistive technology) and is underlined while the pointer is over it. True when clicked.
 bool text_link(ui::kit::Ui& ui, std::string_view text, ImU32 tint);

@@ -20,6 +20,7 @@
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icons.hpp"
+#include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
@@ -102,7 +103,7 @@ void at_right_end(float width) {
 void support_card(AreaContext& context, const HomeColours& c) {
   ui::kit::Ui& ui = context.ui();
   const ui::Palette palette = context.palette();
-  app_logo(ui, 28);
+  (void)ui::kit::app_logo(ui, 28);
   ImGui::SameLine(0, 10);
   {
     const ui::kit::GroupGuard title_block;
@@ -116,7 +117,7 @@ void support_card(AreaContext& context, const HomeColours& c) {
   for (const HelpLink& link : help_links()) {
     const std::string label = text(first ? std::string_view("Get support") : link.label);
     flow(first, text_width(label, kBodySize) + 48, 8);
-    const ui::kit::Response clicked = ui::kit::icon_pill_button(ui, link.icon, label, first, palette);
+    const ui::kit::Response clicked = ui::kit::pill_button(ui, link.icon, label, first, palette);
     tip(ui, clicked, link.address);
     if (clicked.clicked) chosen = link.id;
     first = false;
@@ -218,7 +219,7 @@ void folder_header(AreaContext& context, const HomeColours& c, const std::string
   location_label.hovered = ImGui::IsItemHovered();
   tip(ui, location_label, folder);
   const std::string unpin = text("Unpin");
-  at_right_end(ui::kit::icon_label_button_width(unpin));
+  at_right_end(ui::kit::icon_label_button_width(ui, unpin));
   const std::string unpin_name = ui::fill_placeholders(tr("Unpin {folder}"), {{"folder", name}});
   if (ui::kit::icon_label_button(ui, "x", unpin, palette, unpin_name).clicked) requests.unpin = folder;
 }
@@ -274,7 +275,7 @@ void folders_section(AreaContext& context, HomeState& home, const HomeColours& c
   sized_label(ui, tr("Folders"), 17, c.text, kSemiboldFamily);
   {
     const std::string label = text("Pin a folder…");
-    at_right_end(ui::kit::icon_label_button_width(label));
+    at_right_end(ui::kit::icon_label_button_width(ui, label));
     requests.pin = ui::kit::icon_label_button(ui, "folder-plus", label, context.palette()).clicked;
   }
   ImGui::Dummy(ImVec2(0, 4));
@@ -332,7 +333,7 @@ void recent_section(AreaContext& context, HomeState& home, const HomeColours& c)
   sized_label(ui, tr("Recent"), 17, c.text, kSemiboldFamily);
   if (!recent.empty()) {
     const std::string label = text("Clear");
-    at_right_end(ui::kit::icon_label_button_width(label));
+    at_right_end(ui::kit::icon_label_button_width(ui, label));
     const ui::kit::Response button =
         ui::kit::icon_label_button(ui, "trash-2", label, palette, tr("Clear Recent Files"));
     tip(ui, button, tr("Clear Recent Files"));

@@ -20,6 +20,7 @@ std::string_view role_name(Role role) noexcept {
     case Role::Tooltip: return "Tooltip";
     case Role::Splitter: return "Splitter";
     case Role::ProgressIndicator: return "ProgressIndicator";
+    case Role::Image: return "Image";
   }
   return "Unknown";
 }

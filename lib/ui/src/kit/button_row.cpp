@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/shared_widgets.hpp"
 
 namespace quirelet::ui::kit {
 
@@ -14,12 +14,12 @@ int button_row(Ui& ui, std::span<const RowButton> buttons, float width, const Pa
   int clicked = -1;
   for (std::size_t i = 0; i < buttons.size(); ++i) {
     const std::string label(buttons[i].label);
-    const float button_width = ImGui::CalcTextSize(label.c_str()).x + 26;
+    const float button_width = text_pill_button_width(ui, label);
     if (i > 0) right -= buttons[i].gap;
     ImGui::SetCursorScreenPos(ImVec2(right - button_width, start.y));
     WidgetOptions options;
     options.enabled = buttons[i].enabled;
-    if (pill_button(ui, label, buttons[i].primary, palette, options).clicked) clicked = static_cast<int>(i);
+    if (text_pill_button(ui, label, buttons[i].primary, palette, options).clicked) clicked = static_cast<int>(i);
     right -= button_width;
   }
   return clicked;

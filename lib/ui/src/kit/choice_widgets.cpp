@@ -7,9 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "quirelet/ui/kit/area_button.hpp"
 #include "quirelet/ui/kit/guards.hpp"
-#include "quirelet/ui/kit/icons.hpp"
 
 namespace quirelet::ui::kit {
 namespace {
@@ -35,67 +33,6 @@ AccessNode clickable_node(std::uint64_t id, Role role, std::string_view label, b
   node.disabled = !enabled;
   node.clickable = true;
   return node;
-}
-
-ImU32 lighter(Rgba colour, int amount) {
-  const auto up = [amount](std::uint8_t v) { return static_cast<std::uint8_t>(std::min(255, int(v) + amount)); };
-  return to_color({up(colour.r), up(colour.g), up(colour.b), colour.a});
-}
-
-// How a button with an icon before its label is painted.
-struct IconButtonLook {
-  ImU32 fill;
-  ImU32 hover_fill;
-  ImU32 ink;
-  Rgba icon_tint;
-  ImU32 border;
-  float border_width;
-  float rounding;
-  float padding;
-  float height;
-};
-
-constexpr float kButtonIcon = 16;
-constexpr float kButtonIconGap = 6;
-
-float icon_and_label_width(std::string_view label, float padding) {
-  return 2 * padding + kButtonIcon + kButtonIconGap + ImGui::CalcTextSize(label.data(), label.data() + label.size()).x;
-}
-
-constexpr float kFlatPadding = 8;
-
-// An off button is painted at the toolkit's disabled alpha, as the standard buttons are.
-ImU32 faded(ImU32 colour, bool enabled) {
-  if (enabled) return colour;
-  const auto alpha =
-      static_cast<ImU32>(static_cast<float>(colour >> IM_COL32_A_SHIFT) * ImGui::GetStyle().DisabledAlpha);
-  return (colour & ~IM_COL32_A_MASK) | (alpha << IM_COL32_A_SHIFT);
-}
-
-Response icon_before_label(Ui& ui, std::string_view icon, std::string_view label, std::string_view name,
-                           const IconButtonLook& look, const WidgetOptions& options = {}) {
-  const ImVec2 size(icon_and_label_width(label, look.padding), look.height);
-  const std::string toolkit = std::string(label) + "##" + (options.id.empty() ? std::string(name) : options.id);
-  Response r = area_button(ui, toolkit, name, size, {.enabled = options.enabled});
-  // An off button still senses the pointer, so that it can say why it is off.
-  r.hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled | ImGuiHoveredFlags_AllowWhenOverlapped);
-  const ImVec2 min(static_cast<float>(r.rect.x0), static_cast<float>(r.rect.y0));
-  const ImVec2 max(static_cast<float>(r.rect.x1), static_cast<float>(r.rect.y1));
-  ImDrawList* list = ImGui::GetWindowDrawList();
-  const bool lit = r.hovered && options.enabled;
-  list->AddRectFilled(min, max, faded(lit ? look.hover_fill : look.fill, options.enabled), look.rounding);
-  if (look.border_width > 0)
-    list->AddRect(min, max, faded(look.border, options.enabled), look.rounding, 0, look.border_width);
-  const float x = min.x + look.padding;
-  const float centre = (min.y + max.y) / 2;
-  Rgba tint = look.icon_tint;
-  if (!options.enabled)
-    tint.a = static_cast<std::uint8_t>(static_cast<float>(tint.a) * ImGui::GetStyle().DisabledAlpha);
-  paint_icon(ui, ImVec2(x, centre - kButtonIcon / 2), ImVec2(x + kButtonIcon, centre + kButtonIcon / 2), icon,
-             kButtonIcon, tint);
-  list->AddText(ImVec2(x + kButtonIcon + kButtonIconGap, centre - ImGui::GetFontSize() / 2),
-                faded(look.ink, options.enabled), label.data(), label.data() + label.size());
-  return r;
 }
 
 }  // namespace
@@ -252,41 +189,6 @@ bool collapsible_heading(Ui& ui, std::string_view label) {
   node.toggled = open ? Toggled::True : Toggled::False;
   ui.registry().add(std::move(node));
   return open;
-}
-
-Response pill_button(Ui& ui, std::string_view label, bool primary, const Palette& palette,
-                     const WidgetOptions& options) {
-  const StyleVarGuard rounding(ImGuiStyleVar_FrameRounding, 14.0F);
-  const StyleVarGuard padding(ImGuiStyleVar_FramePadding, ImVec2(13, (28 - ImGui::GetFontSize()) / 2));
-  const StyleVarGuard border(ImGuiStyleVar_FrameBorderSize, primary ? 0.0F : 1.2F);
-  const StyleColorGuard fill(ImGuiCol_Button, to_color(primary ? palette.accent : palette.field));
-  const StyleColorGuard hover(ImGuiCol_ButtonHovered, primary ? lighter(palette.accent, 24) : to_color(palette.hover));
-  const StyleColorGuard press(ImGuiCol_ButtonActive, primary ? lighter(palette.accent, 40) : to_color(palette.pressed));
-  const StyleColorGuard ink(ImGuiCol_Text, primary ? IM_COL32_WHITE : to_color(palette.text));
-  const StyleColorGuard outline(ImGuiCol_Border, to_color(palette.text_secondary));
-  return button(ui, label, options);
-}
-
-Response icon_pill_button(Ui& ui, std::string_view icon, std::string_view label, bool primary, const Palette& palette,
-                          const WidgetOptions& options) {
-  const Rgba white{255, 255, 255, 255};
-  return icon_before_label(ui, icon, label, label,
-                           {to_color(primary ? palette.accent : palette.field),
-                            primary ? lighter(palette.accent, 24) : to_color(palette.hover),
-                            primary ? IM_COL32_WHITE : to_color(palette.text), primary ? white : palette.text,
-                            to_color(palette.text_secondary), primary ? 0.0F : 1.2F, 14, 13, 28},
-                           options);
-}
-
-Response icon_label_button(Ui& ui, std::string_view icon, std::string_view label, const Palette& palette,
-                           std::string_view name) {
-  return icon_before_label(ui, icon, label, name.empty() ? label : name,
-                           {IM_COL32(0, 0, 0, 0), to_color(palette.hover), to_color(palette.text), palette.icon, 0, 0,
-                            6, kFlatPadding, ImGui::GetFrameHeight()});
-}
-
-float icon_label_button_width(std::string_view label) {
-  return icon_and_label_width(label, kFlatPadding);
 }
 
 }  // namespace quirelet::ui::kit

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/kit/icons.hpp"
@@ -81,31 +82,17 @@ Response mark_button(Ui& ui, std::string_view label, std::string_view mark, floa
 Response icon_button(Ui& ui, std::string_view label, std::string_view icon, float size, bool selected,
                      const Palette& palette, const WidgetOptions& options) {
   Response r = sensed(ui, label.empty() ? icon : label, ImVec2(size, size), selected, options);
-  paint_square_background(r, selected);
-  const Rgba tint = !options.enabled ? palette.text_weak : selected ? palette.accent : palette.icon;
+  // Selected outranks held, which outranks hovered; a plain button has no background.
+  const bool held = ImGui::IsItemActive();
+  if (selected || held || r.hovered) {
+    const Rgba fill = selected ? palette.selection : held ? palette.pressed : palette.hover;
+    ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(static_cast<float>(r.rect.x0), static_cast<float>(r.rect.y0)),
+                                              ImVec2(static_cast<float>(r.rect.x1), static_cast<float>(r.rect.y1)),
+                                              color(fill), palette.corner);
+  }
+  const Rgba tint = !options.enabled ? palette.text_weak : selected ? palette.link : palette.icon;
   // Half the button to the nearest whole point, halves away from zero: 25 points give 13.
   paint_icon(ui, r.rect, icon, std::round(size * 0.5F), tint);
-  return r;
-}
-
-Response icon_label_button(Ui& ui, std::string_view icon, std::string_view label, const Palette& palette,
-                           const WidgetOptions& options) {
-  const ImGuiStyle& style = ImGui::GetStyle();
-  const float icon_size = std::round(ImGui::GetFontSize());
-  const ImVec2 text = ImGui::CalcTextSize(label.data(), label.data() + label.size());
-  const ImVec2 size(style.FramePadding.x * 2 + icon_size + 6 + text.x, ImGui::GetFrameHeight());
-  Response r = sensed(ui, label, size, false, options);
-  const ImVec2 min(static_cast<float>(r.rect.x0), static_cast<float>(r.rect.y0));
-  const ImVec2 max(static_cast<float>(r.rect.x1), static_cast<float>(r.rect.y1));
-  ImDrawList* list = ImGui::GetWindowDrawList();
-  list->AddRectFilled(min, max, ImGui::GetColorU32(r.hovered ? ImGuiCol_ButtonHovered : ImGuiCol_Button),
-                      style.FrameRounding);
-  const float icon_x = min.x + style.FramePadding.x;
-  paint_icon(ui, ImVec2(icon_x, min.y), ImVec2(icon_x + icon_size, max.y), icon, icon_size,
-             options.enabled ? palette.icon : palette.text_weak);
-  list->AddText(ImVec2(icon_x + icon_size + 6, min.y + (size.y - text.y) / 2),
-                ImGui::GetColorU32(options.enabled ? ImGuiCol_Text : ImGuiCol_TextDisabled), label.data(),
-                label.data() + label.size());
   return r;
 }
 

@@ -6,6 +6,7 @@
 #include "page_dialogs/optimize_area.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
@@ -20,11 +21,11 @@ void tinted(ui::kit::Ui& ui, std::string_view text, ui::Rgba colour) {
 }
 
 // One segmented choice per tab, the shown one selected.
-void optimizer_tab_bar(ui::kit::Ui& ui, OptimizerTab& tab) {
+void optimizer_tab_bar(ui::kit::Ui& ui, const ui::Palette& palette, OptimizerTab& tab) {
   for (std::size_t i = 0; i < kOptimizerTabLabels.size(); ++i) {
     if (i > 0) ImGui::SameLine(0, 14);
     const bool selected = static_cast<std::size_t>(tab) == i;
-    if (ui::kit::selectable_label(ui, selected, tr(kOptimizerTabLabels[i])).clicked) {
+    if (ui::kit::choice_button(ui, tr(kOptimizerTabLabels[i]), selected, palette).clicked) {
       tab = static_cast<OptimizerTab>(i);
     }
   }
@@ -134,13 +135,14 @@ void OptimizeArea::draw_optimizer_tab(const ui::Palette& palette) {
 void OptimizeArea::draw_optimize_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
   ui::kit::Ui& ui = app_.ui();
   OptimizerDialog& dialog = optimizer_;
-  optimizer_tab_bar(ui, dialog.tab);
+  optimizer_tab_bar(ui, palette, dialog.tab);
   ImGui::Separator();
   ImGui::Dummy(ImVec2(0, 6));
   draw_optimizer_tab(palette);
   ImGui::Dummy(ImVec2(0, 12));
   const float row_top = ImGui::GetCursorPosY();
-  if (ui::kit::pill_button(ui, tr("Audit space usage\u2026"), false, palette).clicked) dialog.audit_requested = true;
+  if (ui::kit::text_pill_button(ui, tr("Audit space usage\u2026"), false, palette).clicked)
+    dialog.audit_requested = true;
   ImGui::SetCursorPosY(row_top);
   const ConfirmAnswer answer = confirm_row(ui, tr("OK"), true, width, palette);
   outcome.optimize = answer.confirmed;

@@ -14,6 +14,7 @@
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/kit/popup_menu.hpp"
+#include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/tile.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"

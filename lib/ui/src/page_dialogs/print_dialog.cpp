@@ -6,7 +6,6 @@
 #include <array>
 #include <span>
 
-#include "comments/comments_text.hpp"
 #include "dialogs/dialog_buttons.hpp"
 #include "page_dialogs/print_area.hpp"
 #include "page_dialogs/print_paper.hpp"
@@ -16,6 +15,7 @@
 #include "quirelet/print/printer.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/shell/atomic_file.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -29,11 +29,6 @@ using ui::tr;
 
 constexpr float kSettingsWidth = 470;
 constexpr float kGridLabel = 110;
-
-void section_heading(ui::kit::Ui& ui, std::string_view text) {
-  const FontScope heading(ui, ui::kSemiboldFamily, 13);
-  (void)ui::kit::label(ui, tr(text));
-}
 
 void grid_label(ui::kit::Ui& ui, std::string_view text) {
   ImGui::AlignTextToFramePadding();
@@ -122,7 +117,7 @@ void printer_grid(ui::kit::Ui& ui, PrintDialogState& state) {
 }
 
 void pages_section(ui::kit::Ui& ui, PrintDialogState& state, std::uint64_t page_count, const ui::Palette& palette) {
-  section_heading(ui, "Pages to Print");
+  ui::kit::section_heading(ui, "Pages to Print", palette);
   static constexpr std::array<std::pair<std::string_view, PrintPageChoice>, 3> kChoices = {
       {{"All", PrintPageChoice::All}, {"Current page", PrintPageChoice::Current}, {"Pages", PrintPageChoice::Range}}};
   for (const auto& [label, choice] : kChoices) {
@@ -213,7 +208,7 @@ void booklet_rows(ui::kit::Ui& ui, PrintDialogState& state) {
 }
 
 void sizing_section(ui::kit::Ui& ui, PrintDialogState& state, const ui::Palette& palette) {
-  section_heading(ui, "Page Sizing & Handling");
+  ui::kit::section_heading(ui, "Page Sizing & Handling", palette);
   static constexpr std::array<std::pair<std::string_view, PrintMode>, 4> kModes = {{{"Size", PrintMode::Size},
                                                                                     {"Poster", PrintMode::Poster},
                                                                                     {"Multiple", PrintMode::Multiple},
@@ -244,8 +239,8 @@ void sizing_section(ui::kit::Ui& ui, PrintDialogState& state, const ui::Palette&
   }
 }
 
-void comments_section(ui::kit::Ui& ui, PrintDialogState& state) {
-  section_heading(ui, "Comments & Forms");
+void comments_section(ui::kit::Ui& ui, PrintDialogState& state, const ui::Palette& palette) {
+  ui::kit::section_heading(ui, "Comments & Forms", palette);
   static constexpr std::string_view kChoices[] = {"Document", "Document and markups", "Document and stamps",
                                                   "Form fields only"};
   choice_list(ui, "Comments & Forms", state.comments_forms, kChoices, 220);
@@ -312,7 +307,7 @@ void PrintArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palette, 
   ImGui::Dummy(ImVec2(0, 6));
   sizing_section(ui, state, palette);
   ImGui::Dummy(ImVec2(0, 6));
-  comments_section(ui, state);
+  comments_section(ui, state, palette);
   ImGui::EndGroup();
   ImGui::SameLine(0, 12);
   ImGui::BeginGroup();

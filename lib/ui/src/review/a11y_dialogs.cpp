@@ -13,6 +13,7 @@
 #include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/kit/multiline_field.hpp"
 #include "quirelet/ui/kit/rows.hpp"
+#include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
@@ -100,11 +101,11 @@ void checking_options(ui::kit::Ui& ui, const ui::Palette& palette, CheckerOption
     }
   }
   ImGui::Dummy(ImVec2(0, 4));
-  if (ui::kit::pill_button(ui, tr("Select All"), false, palette).clicked) {
+  if (ui::kit::text_pill_button(ui, tr("Select All"), false, palette).clicked) {
     set_category_rules(options, options.category, true);
   }
   ImGui::SameLine();
-  if (ui::kit::pill_button(ui, tr("Clear All"), false, palette).clicked) {
+  if (ui::kit::text_pill_button(ui, tr("Clear All"), false, palette).clicked) {
     set_category_rules(options, options.category, false);
   }
 }

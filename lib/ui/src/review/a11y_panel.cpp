@@ -11,6 +11,7 @@
 #include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/popup_menu.hpp"
 #include "quirelet/ui/kit/rows.hpp"
+#include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
@@ -71,8 +72,9 @@ void not_checked(ui::kit::Ui& ui, const ui::Palette& palette, A11yState& area) {
   tinted_label(ui, message, palette.text_secondary);
   ImGui::Dummy(ImVec2(0, 6));
   const std::string_view start = tr("Check for accessibility");
-  centred(ImGui::CalcTextSize(start.data(), start.data() + start.size()).x + 26);
-  if (ui::kit::pill_button(ui, start, true, palette).clicked) set_action(area, PanelActionKind::OpenCheckerOptions);
+  centred(ui::kit::text_pill_button_width(ui, start));
+  if (ui::kit::text_pill_button(ui, start, true, palette).clicked)
+    set_action(area, PanelActionKind::OpenCheckerOptions);
 }
 
 void result_header(ui::kit::Ui& ui, const ui::Palette& palette, A11yState& area, std::size_t failed) {
@@ -80,15 +82,15 @@ void result_header(ui::kit::Ui& ui, const ui::Palette& palette, A11yState& area,
   tinted_label(ui, issue_count_text(failed), palette.text_secondary);
   const std::string_view again = tr("Check again");
   const std::string_view report = tr("Report");
-  const float again_width = ImGui::CalcTextSize(again.data(), again.data() + again.size()).x + 26;
-  const float report_width = ImGui::CalcTextSize(report.data(), report.data() + report.size()).x + 26;
+  const float again_width = ui::kit::text_pill_button_width(ui, again);
+  const float report_width = ui::kit::text_pill_button_width(ui, report);
   const float right = ImGui::GetWindowContentRegionMax().x;
   ImGui::SameLine(right - again_width - report_width - ImGui::GetStyle().ItemSpacing.x);
-  const auto shown = ui::kit::pill_button(ui, report, false, palette);
+  const auto shown = ui::kit::text_pill_button(ui, report, false, palette);
   ui::kit::hover_text(ui, shown, tr("Show the accessibility report"));
   if (shown.clicked) set_action(area, PanelActionKind::ShowReport);
   ImGui::SameLine(right - again_width);
-  if (ui::kit::pill_button(ui, again, false, palette).clicked) set_action(area, PanelActionKind::CheckAgain);
+  if (ui::kit::text_pill_button(ui, again, false, palette).clicked) set_action(area, PanelActionKind::CheckAgain);
   ImGui::Dummy(ImVec2(0, 6));
 }
 

@@ -8,6 +8,7 @@
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
@@ -35,9 +36,9 @@ std::optional<std::string_view> redaction_mark_row(ui::kit::Ui& ui, const ui::Pa
   ui::kit::WidgetOptions options;
   options.enabled = marks > 0;
   std::optional<std::string_view> chosen;
-  if (ui::kit::pill_button(ui, clear, false, palette, options).clicked && options.enabled) chosen = "redact.clear";
+  if (ui::kit::text_pill_button(ui, clear, false, palette, options).clicked && options.enabled) chosen = "redact.clear";
   ImGui::SameLine();
-  if (ui::kit::pill_button(ui, redact, true, palette, options).clicked && options.enabled) chosen = "redact.apply";
+  if (ui::kit::text_pill_button(ui, redact, true, palette, options).clicked && options.enabled) chosen = "redact.apply";
   return chosen;
 }
 

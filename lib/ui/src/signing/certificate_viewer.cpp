@@ -6,6 +6,7 @@
 #include "dialogs/dialog_buttons.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "signing/signing_area.hpp"
@@ -60,7 +61,8 @@ CertificateViewerOutcome certificate_details(ui::kit::Ui& ui, CertificateViewerS
   for (const auto& [label, tab] : kTabs) {
     if (!first) ImGui::SameLine();
     first = false;
-    if (ui::kit::pill_button(ui, tr(label), state.tab == tab, palette, {true, std::string("tab_") + std::string(label)})
+    if (ui::kit::text_pill_button(ui, tr(label), state.tab == tab, palette,
+                                  {true, std::string("tab_") + std::string(label)})
             .clicked) {
       state.tab = tab;
     }
@@ -84,14 +86,14 @@ CertificateViewerOutcome certificate_details(ui::kit::Ui& ui, CertificateViewerS
                             ? "This certificate is trusted through a certificate above it in the chain."
                             : "This certificate is not trusted. Signatures made with it show an unknown identity."));
       ImGui::Dummy(ImVec2(0, 8));
-      if (ui::kit::pill_button(ui, tr("Add to Trusted Certificates"), false, palette).clicked) {
+      if (ui::kit::text_pill_button(ui, tr("Add to Trusted Certificates"), false, palette).clicked) {
         outcome = {CertificateViewerOutcome::Kind::AddToTrusted, shown.clone()};
       }
       break;
     }
   }
   ImGui::Dummy(ImVec2(0, 8));
-  if (ui::kit::pill_button(ui, tr("Export…"), false, palette).clicked) {
+  if (ui::kit::text_pill_button(ui, tr("Export…"), false, palette).clicked) {
     outcome = {CertificateViewerOutcome::Kind::ExportCertificate, shown.clone()};
   }
   return outcome;

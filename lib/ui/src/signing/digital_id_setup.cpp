@@ -8,6 +8,7 @@
 #include "quirelet/sign/pkcs12.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "signing/digital_id_rules.hpp"
@@ -96,7 +97,8 @@ bool SigningArea::draw_configure_step(SignDialogState& state, const ui::Palette&
   signing_error_line(app_.ui(), state.error);
   const ImVec2 row = ImGui::GetCursorScreenPos();
   bool back = false;
-  if (!app_.settings().digital_ids.empty()) back = ui::kit::pill_button(app_.ui(), tr("Back"), false, palette).clicked;
+  if (!app_.settings().digital_ids.empty())
+    back = ui::kit::text_pill_button(app_.ui(), tr("Back"), false, palette).clicked;
   ImGui::SetCursorScreenPos(row);
   const RowButton buttons[] = {{tr(setup.create_new ? "Save" : "Continue"), true, true}, {tr("Cancel"), false, true}};
   const int clicked = dialog_button_row(app_.ui(), buttons, width, palette);

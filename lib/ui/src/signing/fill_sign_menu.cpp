@@ -9,6 +9,7 @@
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icon_button.hpp"
+#include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "signing/fill_sign_area.hpp"
@@ -57,10 +58,7 @@ void paint_fitted(ImDrawList& list, void* texture, float width, float height, Im
 std::optional<std::string> FillSignArea::tools_menu(const ui::Palette& palette) {
   // The entries keep one width whether the menu or the tool panel holds them.
   ImGui::Dummy(ImVec2(std::clamp(ImGui::GetContentRegionAvail().x, 240.0F, 248.0F), 0));
-  {
-    const ui::kit::StyleColorGuard heading(ImGuiCol_Text, ui::kit::color(palette.text_secondary));
-    ui::kit::label(app_.ui(), ui::tr("Sign yourself"));
-  }
+  ui::kit::section_heading(app_.ui(), "Sign yourself", palette);
   std::optional<std::string> chosen;
   for (const bool initials : {false, true}) {
     const auto& saved = initials ? app_.settings().initials : app_.settings().signature;

@@ -11,6 +11,7 @@
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
@@ -84,19 +85,19 @@ std::pair<ImVec2, ImVec2> preview_pad(const ui::Palette& palette) {
 // The row that chooses how the signature is made; the current mode's button is the primary one.
 void signature_pad_mode_buttons(ui::kit::Ui& ui, SignaturePad& pad, const ui::Palette& palette) {
   const bool image = pad.image_flag;
-  if (ui::kit::pill_button(ui, ui::tr_ctx(ui::current_language(), "signature pad", "Type"),
-                           !image && pad.input_mode == 0, palette)
+  if (ui::kit::text_pill_button(ui, ui::tr_ctx(ui::current_language(), "signature pad", "Type"),
+                                !image && pad.input_mode == 0, palette)
           .clicked) {
     pad.input_mode = 0;
     pad.image_flag = false;
   }
   ImGui::SameLine();
-  if (ui::kit::pill_button(ui, ui::tr("Draw"), !image && pad.input_mode == 1, palette).clicked) {
+  if (ui::kit::text_pill_button(ui, ui::tr("Draw"), !image && pad.input_mode == 1, palette).clicked) {
     pad.input_mode = 1;
     pad.image_flag = false;
   }
   ImGui::SameLine();
-  if (ui::kit::pill_button(ui, ui::tr("Image"), image, palette).clicked) pad.image_flag = true;
+  if (ui::kit::text_pill_button(ui, ui::tr("Image"), image, palette).clicked) pad.image_flag = true;
 }
 
 void FillSignArea::draw_pad_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
@@ -125,7 +126,7 @@ void FillSignArea::draw_pad_dialog(DialogOutcome& outcome, const ui::Palette& pa
   }
   ImGui::Dummy({0, 10});
   const float row_start = ImGui::GetCursorScreenPos().x;
-  if (ui::kit::pill_button(ui, ui::tr("Clear"), false, palette).clicked) {
+  if (ui::kit::text_pill_button(ui, ui::tr("Clear"), false, palette).clicked) {
     pad.record.strokes.clear();
     pad.record.text.clear();
     pad.record.image.reset();
@@ -211,7 +212,7 @@ void FillSignArea::draw_pad_image(SignaturePad& pad, const ui::Palette& palette)
   ui::kit::Ui& ui = app_.ui();
   if (auto path = std::exchange(pad.picked_path, std::nullopt)) import_pad_image(pad, *path);
   muted_text(ui, ui::tr("Choose a PNG or JPEG image (up to 4 MiB). Transparency is preserved."), palette);
-  if (ui::kit::icon_pill_button(ui, "folder", ui::tr("Browse\u2026"), false, palette).clicked) {
+  if (ui::kit::pill_button(ui, "folder", ui::tr("Browse\u2026"), false, palette).clicked) {
     platform::FileDialogRequest request;
     request.title = std::string(ui::tr("Choose a signature image"));
     request.filters = {{std::string(ui::tr("Image")), {"png", "jpg", "jpeg"}}};

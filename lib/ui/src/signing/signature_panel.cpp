@@ -13,6 +13,7 @@
 #include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/kit/popup_menu.hpp"
 #include "quirelet/ui/kit/rows.hpp"
+#include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
@@ -50,7 +51,8 @@ void signature_row_menu(PanelFrame& frame, const sign::SignatureReport& report, 
 
 void signature_row_body(PanelFrame& frame, const sign::SignatureReport& report) {
   if (!report.is_signed) {
-    if (ui::kit::pill_button(frame.ui, tr("Sign this field…"), true, frame.palette, {true, "sign_" + report.field_name})
+    if (ui::kit::text_pill_button(frame.ui, tr("Sign this field…"), true, frame.palette,
+                                  {true, "sign_" + report.field_name})
             .clicked) {
       frame.area.signature_action = signature_action::SignField{report.field_name};
     }
@@ -111,7 +113,7 @@ void signature_panel_empty(PanelFrame& frame) {
 }  // namespace
 
 void draw_signatures(PanelFrame& frame) {
-  if (ui::kit::pill_button(frame.ui, tr("Validate all"), false, frame.palette, {true, "validate_all"}).clicked) {
+  if (ui::kit::text_pill_button(frame.ui, tr("Validate all"), false, frame.palette, {true, "validate_all"}).clicked) {
     frame.area.signature_action = signature_action::ValidateAll{};
   }
   ImGui::Dummy(ImVec2(0, 6));

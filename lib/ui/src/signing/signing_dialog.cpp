@@ -10,6 +10,7 @@
 #include "quirelet/ui/kit/area_button.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
@@ -212,7 +213,7 @@ bool SigningArea::draw_choose_id_step(SignDialogState& state, const ui::Palette&
   }
   ImGui::Dummy(ImVec2(0, 10));
   const ImVec2 row = ImGui::GetCursorScreenPos();
-  const bool configure = ui::kit::pill_button(app_.ui(), tr("Configure New Digital ID"), false, palette).clicked;
+  const bool configure = ui::kit::text_pill_button(app_.ui(), tr("Configure New Digital ID"), false, palette).clicked;
   ImGui::SetCursorScreenPos(row);
   const RowButton buttons[] = {{tr("Continue"), true, state.selected_id.has_value()}, {tr("Cancel"), false, true}};
   const int clicked = dialog_button_row(app_.ui(), buttons, width, palette);
@@ -258,7 +259,7 @@ bool SigningArea::draw_sign_as_step(SignDialogState& state, const ui::Palette& p
   ImGui::Dummy(ImVec2(0, 6));
   signing_error_line(app_.ui(), state.error);
   const ImVec2 row = ImGui::GetCursorScreenPos();
-  const bool back = ui::kit::pill_button(app_.ui(), tr("Back"), false, palette).clicked;
+  const bool back = ui::kit::text_pill_button(app_.ui(), tr("Back"), false, palette).clicked;
   ImGui::SetCursorScreenPos(row);
   const RowButton buttons[] = {{tr("Sign"), true, true}, {tr("Cancel"), false, true}};
   const int clicked = dialog_button_row(app_.ui(), buttons, width, palette);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -361,9 +362,33 @@ TEST_F(WindowChrome, TitleBarModesThemePaletteAndNotice) {
                             {"Convert", "convert", true, "export"},
                             {"E-Sign", "sign", true, "fill_sign"},
                             {"All tools", "all", true, nullptr}};
+  // A mode's tab fills the bar's height; chosen, its label turns semibold and the tab widens
+  // with it.
+  auto tab_rect = [this](std::string_view label) {
+    for (const json& w : widgets()) {
+      if (w.value("label", "") == label && w.value("role", "") == "Button") return w["rect"];
+    }
+    return json();
+  };
+  std::map<std::string, double> plain_width;
+  for (const ModeCase& m : modes) {
+    const json rect = tab_rect(m.label);
+    ASSERT_TRUE(rect.is_array()) << m.label;
+    plain_width[m.label] = rect[2].get<double>() - rect[0].get<double>();
+  }
   for (const ModeCase& m : modes) {
     SCOPED_TRACE(m.label);
     click(m.label);
+    const json rect = tab_rect(m.label);
+    ASSERT_TRUE(rect.is_array());
+    EXPECT_NEAR(rect[3].get<double>() - rect[1].get<double>(), 48, 0.01);
+    // Short labels may round to the same width in both faces; the longest one does not.
+    const double width = rect[2].get<double>() - rect[0].get<double>();
+    if (m.mode == "convert") {
+      EXPECT_GT(width, plain_width[m.label]);
+    } else {
+      EXPECT_GE(width, plain_width[m.label]);
+    }
     st = state();
     EXPECT_EQ(st["chrome"]["workspace_mode"], m.mode);
     EXPECT_EQ(st["chrome"]["tools_panel_open"], m.panel);

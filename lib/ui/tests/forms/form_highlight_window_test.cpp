@@ -86,8 +86,23 @@ TEST_F(FormHighlightWindow, TheBannerToggleHighlightsShownFieldsAndOutlastsTheBa
     EXPECT_LT(ink.blue, 40) << at.first << "," << at.second;
   }
 
+  // The toggle is a text pill, drawn selected while the fields are highlighted.
+  const auto pill = [&](const std::string& label) {
+    const json shown = ok({"inspect", "query=" + label});
+    for (const json& w : shown["widgets"]) {
+      if (w.value("label", "") == label) return w;
+    }
+    return json();
+  };
+  json toggle = pill("Highlight fields");
+  ASSERT_TRUE(toggle.is_object());
+  EXPECT_EQ(toggle.value("selected", true), false);
+  EXPECT_NEAR(toggle["rect"][3].get<double>() - toggle["rect"][1].get<double>(), 28, 0.01);
   ok({"click", "label=Highlight fields"});
   EXPECT_EQ(view()["form"]["highlight"], true);
+  toggle = pill("Hide field highlights");
+  ASSERT_TRUE(toggle.is_object());
+  EXPECT_EQ(toggle.value("selected", false), true);
   shot = screenshot("fields-highlighted.png");
   auto at = probes(before);
   EXPECT_GT(ink_near(shot, at[0]).red, 120) << "the required field's outline is red";

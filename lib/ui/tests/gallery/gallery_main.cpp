@@ -16,6 +16,8 @@
 #include "quirelet/ui/control/control_server.hpp"
 #include "quirelet/ui/control/ui_automation.hpp"
 #include "quirelet/ui/kit/containers.hpp"
+#include "quirelet/ui/kit/icon_button.hpp"
+#include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/shell/shell.hpp"
 #include "quirelet/ui/shell/synthetic_input.hpp"
@@ -161,6 +163,7 @@ class Gallery : public shell::Application, public control::AutomationTarget {
       kit::label(ui_, "Password length: " + std::to_string(password_.size()));
       if (kit::button(ui_, "Open dialog").clicked) dialog_ = true;
       kit::label(ui_, "Dialog closed by: " + closed_by_);
+      shared_widgets();
       const kit::FrameScope frame(ui_, {.fill = IM_COL32(40, 90, 200, 255),
                                         .radius = 6,
                                         .inner_margin = 10,
@@ -193,6 +196,24 @@ class Gallery : public shell::Application, public control::AutomationTarget {
     ui_.end_frame();
   }
 
+  // The buttons, tabs, heading and logo every screen of the window program is built from.
+  void shared_widgets() {
+    kit::section_heading(ui_, "Layout", palette_);
+    if (kit::choice_button(ui_, "Single", !spread_, palette_).clicked) spread_ = false;
+    ImGui::SameLine(0, 0);
+    if (kit::choice_button(ui_, "Spread", spread_, palette_).clicked) spread_ = true;
+    if (kit::text_pill_button(ui_, "Details", details_, palette_).clicked) details_ = !details_;
+    ImGui::SameLine();
+    (void)kit::text_pill_button(ui_, "Add", false, palette_);
+    ImGui::SameLine();
+    (void)kit::pill_button(ui_, "plus", "Add", true, palette_, {true, "add_pill"});
+    ImGui::SameLine();
+    (void)kit::icon_label_button(ui_, "folder", "Browse", palette_);
+    ImGui::SameLine();
+    (void)kit::icon_button(ui_, "", "search", 25, false, palette_);
+    (void)kit::app_logo(ui_, 40);
+  }
+
   [[nodiscard]] std::array<float, 4> clear_color() const override { return {0.12f, 0.12f, 0.14f, 1.0f}; }
 
  private:
@@ -212,6 +233,9 @@ class Gallery : public shell::Application, public control::AutomationTarget {
   std::string password_;
   std::string note_;
   bool dialog_ = false;
+  const Palette palette_ = light_palette();
+  bool spread_ = false;
+  bool details_ = false;
   std::string closed_by_ = "nothing";
 };
 

@@ -11,6 +11,7 @@
 #include <regex>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "blank_pages.hpp"
 #include "quirelet/testing/qpdf.hpp"
@@ -394,6 +395,17 @@ TEST_F(HomeWindow, HomeLeavesTabsAndTheCombineScreenAndARecentRowBringsItsTabBac
   s = state();
   EXPECT_EQ(s["home"], true);
   EXPECT_EQ(s["documents"].size(), 2u);
+  // The logo stands in the title bar and at the head of the home screen, each named for
+  // assistive technology and as large as it is drawn.
+  std::vector<double> logos;
+  const json shown = ok({"inspect", "query=Vellumor logo"});
+  for (const json& widget : shown["widgets"]) {
+    if (widget.value("label", "") != "Vellumor logo") continue;
+    EXPECT_EQ(widget["role"], "Image");
+    logos.push_back(widget["rect"][2].get<double>() - widget["rect"][0].get<double>());
+  }
+  std::ranges::sort(logos);
+  EXPECT_EQ(logos, (std::vector<double>{24, 28}));
 
   // The recent row (46 points high, unlike the tab of the same name) of the file open in the
   // first tab brings that tab forward instead of opening the file again; the list keeps its order.

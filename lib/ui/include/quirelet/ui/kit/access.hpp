@@ -29,6 +29,7 @@ enum class Role : std::uint8_t {
   Splitter,
   // A bar that shows how far a job has come; its value is the percentage done.
   ProgressIndicator,
+  Image,
 };
 
 // The role's name as the tree reports it ("Button", "CheckBox", "TextInput"...).

@@ -1,5 +1,5 @@
 #pragma once
-// A row of pill buttons laid out from the right edge, as dialogs and prompts end: the first
+// A row of text pill buttons laid out from the right edge, as dialogs and prompts end: the first
 // button given is the rightmost, usually the accented default.
 #include <span>
 #include <string_view>

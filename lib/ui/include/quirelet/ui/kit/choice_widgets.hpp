@@ -1,6 +1,6 @@
 #pragma once
 // Widgets for choosing among options and for whole numbers: a radio option drawn as one
-// clickable row, a numeric drag field, and a pill button with a primary (accent) look.
+// clickable row, a drop-down list, numeric drag fields and a heading that folds what follows.
 #include <imgui.h>
 
 #include <cstdint>
@@ -46,22 +46,6 @@ struct DragSpeed {
 // `decimal_field` at its own drag speed.
 Response decimal_field(Ui& ui, std::string_view name, double& value, double low, double high, const char* format,
                        DragSpeed speed, const WidgetOptions& options = {});
-
-// A pill-shaped button 28 points high; the primary one is filled with the accent and has a white
-// label, a plain one has the button fill and a 1.2 point outline.
-Response pill_button(Ui& ui, std::string_view label, bool primary, const Palette& palette,
-                     const WidgetOptions& options = {});
-// The same pill with the named icon (16 points, in the label's colour) before its label.
-Response icon_pill_button(Ui& ui, std::string_view icon, std::string_view label, bool primary, const Palette& palette,
-                          const WidgetOptions& options = {});
-
-// A flat button of headers and rows: no fill until hovered, the named icon (16 points) in the
-// icon colour, then the label. To assistive technology it is named `name`, or its label when
-// `name` is empty, so that buttons of the same label on different rows can be told apart.
-Response icon_label_button(Ui& ui, std::string_view icon, std::string_view label, const Palette& palette,
-                           std::string_view name = {});
-// The width `icon_label_button` takes for `label`, for placing it at the end of a row.
-[[nodiscard]] float icon_label_button_width(std::string_view label);
 
 // A heading that shows or hides what follows it; the toolkit keeps whether it is open. Returns
 // true while open.

@@ -9,15 +9,11 @@
 
 namespace quirelet::ui::kit {
 
-// A square button of `size` points showing the named icon at half its size, tinted `accent`
-// while selected and `icon` otherwise, on the fill of a selected or hovered button. Named by
+// A square button of `size` points showing the named icon at half its size, tinted the strong
+// accent while selected and `icon` otherwise, on the selected, held or hovered fill. Named by
 // `label` (its hover text), or by the icon's name when the label is empty.
 Response icon_button(Ui& ui, std::string_view label, std::string_view icon, float size, bool selected,
                      const Palette& palette, const WidgetOptions& options = {});
-
-// A button of the frame's height showing the named icon before `label`, which also names it.
-Response icon_label_button(Ui& ui, std::string_view icon, std::string_view label, const Palette& palette,
-                           const WidgetOptions& options = {});
 
 // A 30-point toolbar icon button in a scope of its own that can be switched off. While enabled
 // the pointer on it shows `hover`; while disabled it shows `disabled_hover`, the reason, and the
