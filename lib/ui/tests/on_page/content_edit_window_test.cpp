@@ -128,6 +128,23 @@ class ContentEditWindow : public PageViewWindow {
     until([&](const json& s) { return !s["documents"][0]["dirty"].get<bool>(); });
     EXPECT_NE(fs::last_write_time(file()), before);
   }
+  // The original document with `picture` added to page 1 by the engine and that picture then
+  // updated with `update` (its index and box added here), saved as `name`: what the window's
+  // edits of an added picture must match.
+  fs::path engine_updates_added_picture(const fs::path& picture, const json& item, json update, std::string_view name) {
+    const fs::path engine_file = scratch_.path() / name;
+    update["doc"] = 1;
+    update["page"] = 1;
+    update["index"] = item["index"];
+    if (!update.contains("rect")) update["rect"] = item["rect"];
+    const auto out = run_script(
+        json::array({{{"tool", "doc_open"}, {"args", {{"path", (scratch_.path() / "original.pdf").string()}}}},
+                     {{"tool", "page_add_image"}, {"args", {{"doc", 1}, {"page", 1}, {"path", picture.string()}}}},
+                     {{"tool", "content_update"}, {"args", update}},
+                     {{"tool", "doc_save"}, {"args", {{"doc", 1}, {"path", engine_file.string()}}}}}));
+    EXPECT_EQ(out.size(), 4u) << json(out).dump();
+    return engine_file;
+  }
 };
 
 void expect_rects_near(const json& a, const json& b) {
@@ -493,21 +510,9 @@ TEST_F(ContentEditWindow, AnAddedPictureComesSelectedAndItsEditImageSectionTurns
   EXPECT_NEAR(b[2].get<double>() - b[0].get<double>(), a[3].get<double>() - a[1].get<double>(), 0.05);
   EXPECT_NEAR(b[3].get<double>() - b[1].get<double>(), a[2].get<double>() - a[0].get<double>(), 0.05);
   // The engine's own edit of the same picture, to the same box, draws the same page.
-  const fs::path engine_file = scratch_.path() / "engine-edited.pdf";
-  const auto out = run_script(
-      json::array({{{"tool", "doc_open"}, {"args", {{"path", (scratch_.path() / "original.pdf").string()}}}},
-                   {{"tool", "page_add_image"}, {"args", {{"doc", 1}, {"page", 1}, {"path", picture.string()}}}},
-                   {{"tool", "content_update"},
-                    {"args",
-                     {{"doc", 1},
-                      {"page", 1},
-                      {"index", items[0]["index"]},
-                      {"rect", b},
-                      {"rotate", 90},
-                      {"flip_h", true},
-                      {"crop", {0.1, 0, 0, 0}}}}},
-                   {{"tool", "doc_save"}, {"args", {{"doc", 1}, {"path", engine_file.string()}}}}}));
-  ASSERT_EQ(out.size(), 4u) << json(out).dump();
+  const fs::path engine_file = engine_updates_added_picture(
+      picture, items[0], {{"rect", b}, {"rotate", 90}, {"flip_h", true}, {"crop", {0.1, 0, 0, 0}}},
+      "engine-edited.pdf");
   EXPECT_EQ(rendered_page(file()), rendered_page(engine_file));
   EXPECT_NE(rendered_page(file()), rendered_page(scratch_.path() / "original.pdf"));
 }
@@ -629,19 +634,8 @@ TEST_F(ContentEditWindow, DraggingACropFieldMovesHalfAPercentPerPointAndAppliesW
   save_window();
   // The engine's own crop of the same picture by the shown percent draws the same page.
   const json item = tool_on(file(), "content_list", json::object())["items"][0];
-  const fs::path engine_file = scratch_.path() / "engine-cropped.pdf";
-  const auto out = run_script(
-      json::array({{{"tool", "doc_open"}, {"args", {{"path", (scratch_.path() / "original.pdf").string()}}}},
-                   {{"tool", "page_add_image"}, {"args", {{"doc", 1}, {"page", 1}, {"path", picture.string()}}}},
-                   {{"tool", "content_update"},
-                    {"args",
-                     {{"doc", 1},
-                      {"page", 1},
-                      {"index", item["index"]},
-                      {"rect", item["rect"]},
-                      {"crop", {percent / 100, 0, 0, 0}}}}},
-                   {{"tool", "doc_save"}, {"args", {{"doc", 1}, {"path", engine_file.string()}}}}}));
-  ASSERT_EQ(out.size(), 4u) << json(out).dump();
+  const fs::path engine_file =
+      engine_updates_added_picture(picture, item, {{"crop", {percent / 100, 0, 0, 0}}}, "engine-cropped.pdf");
   EXPECT_EQ(rendered_page(file()), rendered_page(engine_file));
   EXPECT_NE(rendered_page(file()), uncropped);
 }
