@@ -182,8 +182,9 @@ class Machine {
   PostScriptStack& stack_;
 };
 
-bool run_op(const PostScriptOp& op, Machine& m, PostScriptStack& stack, std::uint32_t& operations,
-            std::uint32_t depth) noexcept {
+// Inlined into the loop, which then keeps the stack's size in a register between operations.
+[[gnu::always_inline]] inline bool run_op(const PostScriptOp& op, Machine& m, PostScriptStack& stack,
+                                          std::uint32_t& operations, std::uint32_t depth) noexcept {
   using K = PostScriptOpKind;
   switch (op.kind) {
     case K::Push: return m.push(static_cast<float>(op.number.as_f64()));
