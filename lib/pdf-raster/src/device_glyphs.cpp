@@ -57,6 +57,27 @@ GlyphOutlineCache& cache_of(std::shared_ptr<GlyphOutlineCache>& cache) {
   return *cache;
 }
 
+// Glyph space -> text space (the font matrix), then the 1000-unit em of the glyph transform.
+Matrix em_space_of(const pdf_interpret::Type3Font& font) {
+  return pdf_interpret::multiply(font.matrix, Matrix{1000, 0, 0, 1000, 0, 0});
+}
+
+// Runs a glyph procedure on `device` under `ctm`, clipped to `clip_box`, with the font's own
+// resources before those of the content showing it.
+template <typename Device>
+void run_glyph_procedure(const pdf_interpret::Type3Glyph& glyph, std::span<const std::uint8_t> procedure,
+                         const Matrix& ctm, const pdf_interpret::Rect& clip_box, Device& device) {
+  pdf_interpret::GraphicsState state = glyph.state.clone();
+  state.ctm = ctm;
+  state.text_clip.clear();
+  state.clip_flags.clear();
+  auto context = pdf_interpret::InterpreterContext::with_state(ctm, clip_box, glyph.cache, glyph.xref, glyph.settings,
+                                                               std::move(state), glyph.depth);
+  const auto own_resources = glyph.font->font_dict.get_dict("Resources");
+  const auto resources = pdf_syntax::SyntaxResources::with_context(own_resources, glyph.resources.clone());
+  pdf_interpret::interpret_content(procedure, resources, context, device);
+}
+
 }  // namespace
 
 void RasterDevice::fill_glyph(const pdf_interpret::Glyph& glyph, const Matrix& ctm, const Matrix& glyph_transform,
@@ -99,36 +120,22 @@ void RasterDevice::draw_type3_glyph(const pdf_interpret::Type3Glyph& glyph, cons
   if (!name) return;
   const auto proc = glyph.font->char_procs.find(*name);
   if (proc == glyph.font->char_procs.end()) return;
-  // Glyph space -> text space (the font matrix), then the 1000-unit em of the glyph transform.
-  const Matrix em{1000, 0, 0, 1000, 0, 0};
-  const Matrix em_space = pdf_interpret::multiply(glyph.font->matrix, em);
   const Matrix em_to_device = pdf_interpret::multiply(glyph_transform, glyph.state.ctm);
-  const Matrix ctm = pdf_interpret::multiply(em_space, em_to_device);
+  const Matrix ctm = pdf_interpret::multiply(em_space_of(*glyph.font), em_to_device);
   if (!usable_matrix(ctm)) return;
   const bool was_in_glyph = std::exchange(in_type3_glyph_, in_type3_glyph_ || filling);
   if (const Type3ShapeRecord& shape = type3_shape(glyph, *name, proc->second); shape.fills) {
     for (const Type3ShapeFill& fill : *shape.fills)
       fill_path(fill.path, pdf_interpret::multiply(fill.transform, em_to_device), paint, fill.rule);
-    in_type3_glyph_ = was_in_glyph;
-    return;
-  }
-  if (auto content = pdf_syntax::stream_decoded_bytes(proc->second)) {
+  } else if (auto content = pdf_syntax::stream_decoded_bytes(proc->second)) {
     const pdf_interpret::DecodedContent decoded(std::move(*content));
-    pdf_interpret::GraphicsState state = glyph.state.clone();
-    state.ctm = ctm;
-    state.text_clip.clear();
-    state.clip_flags.clear();
     const pdf_interpret::Rect bounds{0, 0, static_cast<double>(context_->width()),
                                      static_cast<double>(context_->height())};
-    auto context = pdf_interpret::InterpreterContext::with_state(ctm, bounds, glyph.cache, glyph.xref, glyph.settings,
-                                                                 std::move(state), glyph.depth);
-    const auto own_resources = glyph.font->font_dict.get_dict("Resources");
-    const auto resources = pdf_syntax::SyntaxResources::with_context(own_resources, glyph.resources.clone());
     if (is_shape_procedure(decoded.bytes())) {
       ShapeGlyphDevice shape_device(*this, paint);
-      pdf_interpret::interpret_content(decoded.bytes(), resources, context, shape_device);
+      run_glyph_procedure(glyph, decoded.bytes(), ctm, bounds, shape_device);
     } else {
-      pdf_interpret::interpret_content(decoded.bytes(), resources, context, *this);
+      run_glyph_procedure(glyph, decoded.bytes(), ctm, bounds, *this);
     }
   }
   in_type3_glyph_ = was_in_glyph;
@@ -146,20 +153,10 @@ const Type3ShapeRecord& RasterDevice::type3_shape(const pdf_interpret::Type3Glyp
   if (!is_shape_procedure(decoded.bytes())) return *slot;
   // Recorded in the glyph's em space, with a clip that holds every fill: the device's own clip
   // and transform come in when the fills are replayed.
-  const Matrix em{1000, 0, 0, 1000, 0, 0};
-  const Matrix em_space = pdf_interpret::multiply(glyph.font->matrix, em);
-  pdf_interpret::GraphicsState state = glyph.state.clone();
-  state.ctm = em_space;
-  state.text_clip.clear();
-  state.clip_flags.clear();
   constexpr double kUnbounded = 1e30;
   const pdf_interpret::Rect everywhere{-kUnbounded, -kUnbounded, kUnbounded, kUnbounded};
-  auto context = pdf_interpret::InterpreterContext::with_state(em_space, everywhere, glyph.cache, glyph.xref,
-                                                               glyph.settings, std::move(state), glyph.depth);
-  const auto own_resources = glyph.font->font_dict.get_dict("Resources");
-  const auto resources = pdf_syntax::SyntaxResources::with_context(own_resources, glyph.resources.clone());
   Type3ShapeRecorder recorder;
-  pdf_interpret::interpret_content(decoded.bytes(), resources, context, recorder);
+  run_glyph_procedure(glyph, decoded.bytes(), em_space_of(*glyph.font), everywhere, recorder);
   slot->fills = std::move(recorder).take();
   return *slot;
 }

@@ -108,32 +108,23 @@ template <std::size_t C>
 using ShrinkRows = void (*)(const std::vector<std::uint8_t>&, std::size_t, const AxisTaps&, const AxisTaps&,
                             std::uint32_t, std::uint32_t, std::vector<std::uint8_t>&);
 
-[[gnu::target("avx2")]] void shrink_grey_avx2(const std::vector<std::uint8_t>& samples, std::size_t source_row,
+template <std::size_t C>
+[[gnu::target("avx2")]] void shrink_rows_avx2(const std::vector<std::uint8_t>& samples, std::size_t source_row,
                                               const AxisTaps& columns, const AxisTaps& rows, std::uint32_t dw,
                                               std::uint32_t dh, std::vector<std::uint8_t>& out) {
-  shrink_rows<1>(samples, source_row, columns, rows, dw, dh, out);
+  shrink_rows<C>(samples, source_row, columns, rows, dw, dh, out);
 }
 
-[[gnu::target("avx2")]] void shrink_rgb_avx2(const std::vector<std::uint8_t>& samples, std::size_t source_row,
-                                             const AxisTaps& columns, const AxisTaps& rows, std::uint32_t dw,
-                                             std::uint32_t dh, std::vector<std::uint8_t>& out) {
-  shrink_rows<3>(samples, source_row, columns, rows, dw, dh, out);
-}
-
-void shrink_grey(const std::vector<std::uint8_t>& samples, std::size_t source_row, const AxisTaps& columns,
-                 const AxisTaps& rows, std::uint32_t dw, std::uint32_t dh, std::vector<std::uint8_t>& out) {
-  shrink_rows<1>(samples, source_row, columns, rows, dw, dh, out);
-}
-
-void shrink_rgb(const std::vector<std::uint8_t>& samples, std::size_t source_row, const AxisTaps& columns,
-                const AxisTaps& rows, std::uint32_t dw, std::uint32_t dh, std::vector<std::uint8_t>& out) {
-  shrink_rows<3>(samples, source_row, columns, rows, dw, dh, out);
+template <std::size_t C>
+void shrink_rows_plain(const std::vector<std::uint8_t>& samples, std::size_t source_row, const AxisTaps& columns,
+                       const AxisTaps& rows, std::uint32_t dw, std::uint32_t dh, std::vector<std::uint8_t>& out) {
+  shrink_rows<C>(samples, source_row, columns, rows, dw, dh, out);
 }
 
 ShrinkRows pick_shrink_rows(std::uint32_t channels) {
   static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (channels == 1) return avx2 ? shrink_grey_avx2 : shrink_grey;
-  return avx2 ? shrink_rgb_avx2 : shrink_rgb;
+  if (channels == 1) return avx2 ? shrink_rows_avx2<1> : shrink_rows_plain<1>;
+  return avx2 ? shrink_rows_avx2<3> : shrink_rows_plain<3>;
 }
 
 }  // namespace
