@@ -83,7 +83,10 @@ class Copier {
     while (!pending_.empty()) {
       const auto [source_id, copy] = pending_.front();
       pending_.pop_front();
-      const auto object = context_.source.get_object(source_id.number);
+      // Each object is copied once (`reserve` remembers it), so it is read past the source's
+      // cache: a combine held every input parsed twice over, once cached and once copied.
+      auto loaded = context_.source.load_object_uncached(source_id.number);
+      const cos::ObjectRef object = loaded ? std::move(*loaded) : std::make_shared<const CosObject>();
       if (const CosDictionary* dict = object->as_dictionary()) {
         const CosObject* type = dict->get("Type");
         if (type != nullptr && type->name() == "OCG") context_.optional_content_groups.emplace_back(source_id, copy);
