@@ -22,6 +22,8 @@ jobs of the seconds per unit and of the peak memory in MB: ours, the peer's, our
 
 The tasks and the files they run on, chosen so that one run of the whole table finishes in minutes:
   load + full save, inspect   every document of large/ (eight long manuals, 260 to 2400 pages);
+                              inspect against pdfinfo + pdffonts and against `mutool info`
+                              (target: within 2x mutool's time and peak memory);
   draw render/, fonts/,       (the drawing target, one row per theme) single-threaded, uncompressed
   images/ and large/ pages,   output on every side, so that only drawing is compared: our
   150 dpi, uncompressed       tools/quirelet-render writing PAM to /dev/null, against `mutool draw -q
@@ -268,7 +270,9 @@ def tasks(build: Path, corpus: Path, pages_per_doc: int, large_pages: int):
             # The file name reaches the two programs as an argument, never as shell text.
             "peers": [Side("pdfinfo + pdffonts", "/bin/sh",
                            lambda j, s: ["-c", 'pdfinfo "$1" >/dev/null && pdffonts "$1" >/dev/null', "sh", str(j.file)],
-                           needs=(which("pdfinfo"), which("pdffonts")))],
+                           needs=(which("pdfinfo"), which("pdffonts"))),
+                      # Walks every page for its boxes, fonts and images; reads no annotations.
+                      Side("mutool info", which("mutool"), lambda j, s: ["info", str(j.file)])],
         },
         uncompressed_drawing("draw render/ pages, 150 dpi, uncompressed", lambda: page_range(pdfs(corpus / "render"))),
         uncompressed_drawing("draw fonts/ pages, 150 dpi, uncompressed", lambda: page_range(pdfs(corpus / "fonts"))),
