@@ -160,6 +160,38 @@ TEST(ColourConversion, CalRgbFollowsGammaMatrixWhiteAndBlackPoints) {
   }
 }
 
+TEST(ColourConversion, CalRgbImageRunsConvertAsSinglePixelsDo) {
+  // A run as long as an image's: colours repeat (two of them collide in any small table), some
+  // samples are whole bytes over 255 and some are not, and each pixel must come out as it does
+  // on its own.
+  const CalRgbSpace spaces[] = {
+      CalRgbSpace{},
+      CalRgbSpace{{0.9642F, 1, 0.8249F},
+                  {0.01F, 0.01F, 0.01F},
+                  {0.6F, 0.3F, 0.03F, 0.2F, 0.6F, 0.1F, 0.15F, 0.1F, 0.8F},
+                  {1.8F, 2.2F, 2.6F}},
+  };
+  std::vector<float> samples;
+  for (int i = 0; i < 3000; ++i) {
+    const int colour = (i * 7919) % 613;
+    for (int channel = 0; channel < 3; ++channel) {
+      const int byte = (colour * (channel + 3) * 37 + channel * 11) % 256;
+      samples.push_back(i % 5 == 4 && channel == 1 ? (static_cast<float>(byte) + 0.25F) / 255.0F
+                                                   : static_cast<float>(byte) / 255.0F);
+    }
+  }
+  samples.insert(samples.end(), {1.5F, -0.25F, kNaN, 0.0F, 1.0F, 0.5F});
+  for (const CalRgbSpace& space : spaces) {
+    Bytes whole(samples.size());
+    ASSERT_TRUE(calrgb_to_rgb8(space, samples, whole));
+    for (std::size_t pixel = 0; pixel < samples.size() / 3; ++pixel) {
+      Bytes single(3);
+      ASSERT_TRUE(calrgb_to_rgb8(space, std::span(samples).subspan(pixel * 3, 3), single));
+      ASSERT_EQ(Bytes(whole.begin() + pixel * 3, whole.begin() + pixel * 3 + 3), single) << "pixel " << pixel;
+    }
+  }
+}
+
 TEST(ColourConversion, DeviceCmykGoesThroughTheBuiltInProfile) {
   const SharedColorSpace cmyk = ColorSpace::device_cmyk();
   const std::optional<Bytes> paper = convert(*cmyk, {0, 0, 0, 0}, 3);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "quirelet/base/shared_bytes.hpp"
+#include "quirelet/pdf-interpret/code_glyph_memo.hpp"
 #include "quirelet/pdf-interpret/font_blob.hpp"
 #include "quirelet/pdf-interpret/font_encoding.hpp"
 #include "quirelet/pdf-interpret/standard_fonts.hpp"
@@ -76,6 +77,7 @@ struct StandardFontRecord {
   // Glyph id to the code through which glyph lookup last selected it; filled while shared by
   // the one thread that owns the font.
   mutable std::unordered_map<std::uint32_t, std::uint8_t> glyph_codes;
+  CodeGlyphMemo code_glyphs;
   float missing_width = 0;
   // False when the record draws exactly the standard font the PDF names.
   bool substituted = true;
@@ -108,6 +110,8 @@ struct Type1Font {
   std::shared_ptr<const CMap> to_unicode;
   FontKey identity = 0;
   Program program;
+  // Glyph lookup's answers for the Cff and Type1 programs (the record keeps its own).
+  CodeGlyphMemo code_glyphs;
 };
 
 struct TrueTypeFont {
