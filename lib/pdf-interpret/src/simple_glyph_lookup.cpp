@@ -93,7 +93,7 @@ std::uint32_t standard_program_glyph(const StandardFontRecord& record, std::uint
 std::uint32_t standard_glyph_for_code(const StandardFontRecord& record, std::uint32_t code) {
   const auto byte = static_cast<std::uint8_t>(code);
   const std::uint32_t glyph =
-      record.code_glyphs.glyph(byte, [&record](std::uint8_t c) { return standard_program_glyph(record, c); });
+      record.code_glyphs.get(byte, [&record](std::uint8_t c) { return standard_program_glyph(record, c); });
   // Glyph 0 draws nothing, so no width is looked up through its code.
   if (glyph != 0) record.glyph_codes.insert_or_assign(glyph, byte);
   return glyph;
@@ -103,10 +103,10 @@ std::uint32_t type1_glyph_for_code(const Type1Font& font, std::uint32_t code) {
   const auto byte = static_cast<std::uint8_t>(code);
   switch (font.program.index()) {
     case 0:
-      return font.code_glyphs.glyph(
-          byte, [&font](std::uint8_t c) { return cff_program_glyph(std::get<0>(font.program), c); });
+      return font.code_glyphs.get(byte,
+                                  [&font](std::uint8_t c) { return cff_program_glyph(std::get<0>(font.program), c); });
     case 1:
-      return font.code_glyphs.glyph(
+      return font.code_glyphs.get(
           byte, [&font](std::uint8_t c) { return type1_program_glyph(std::get<1>(font.program), c); });
     default: {
       const auto& record = std::get<2>(font.program);
