@@ -385,6 +385,31 @@ TEST(ColourConversion, SeparationAndDeviceNMapTintsThroughTheirFunctions) {
   EXPECT_EQ(map_separation_tints(two_outputs, std::vector<float>{0.5F}), (std::vector<float>{0.5F, 0.5F}));
 }
 
+TEST(ColourConversion, CmykRampsComeOutTheSameWhicheverPartOfTheTableComesFirst) {
+  // Threads walk the cyan values from different starting points at once, so the parts of the
+  // built-in table are first needed in different orders; every walk must give the same bytes.
+  Bytes inks;
+  for (int c = 0; c < 256; c += 5) inks.insert(inks.end(), {std::uint8_t(c), 40, 200, std::uint8_t(255 - c)});
+  const std::size_t colours = inks.size() / 4;
+  const SharedColorSpace cmyk = ColorSpace::device_cmyk();
+  std::vector<Bytes> results(6, Bytes(colours * 3));
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < results.size(); ++t) {
+    threads.emplace_back([&, t] {
+      for (std::size_t step = 0; step < colours; ++step) {
+        const std::size_t i = (step + t * colours / results.size()) % colours;
+        if (!cmyk->convert_bytes_to_rgb8(std::span(inks).subspan(i * 4, 4), std::span(results[t]).subspan(i * 3, 3))) {
+          return;
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  Bytes whole(colours * 3);
+  ASSERT_TRUE(cmyk->convert_bytes_to_rgb8(inks, whole));
+  for (const Bytes& r : results) EXPECT_EQ(r, whole);
+}
+
 TEST(ColourConversion, ThreadsShareProfilesAndTransforms) {
   // First use of the CMYK profile and of a profile's float transform from many threads at once.
   const std::shared_ptr<const IccProfile> profile = IccProfile::create(srgb_profile_bytes(), 3);
