@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cmath>
 #include <cstddef>
+#include <mutex>
 #include <vector>
 
 #include "builtin_cmyk_grid.hpp"
@@ -146,37 +148,51 @@ Node lab16_to_srgb(const Node& lab16, const std::array<std::array<double, 3>, 3>
   return out;
 }
 
-std::vector<Node> build_table() {
-  std::vector<Node> lab;
-  for (const auto& v : builtin_cmyk_lab_grid()) lab.push_back({float(v[0]), float(v[1]), float(v[2])});
-  const auto to_rgb = xyz_to_linear_srgb();
-  const SrgbCurve encode;
-  std::vector<Node> table;
-  table.reserve(kTablePoints * kTablePoints * kTablePoints * kTablePoints);
-  const float step = 1.0F / (kTablePoints - 1);
-  for (std::size_t c = 0; c < kTablePoints; ++c)
-    for (std::size_t m = 0; m < kTablePoints; ++m)
-      for (std::size_t y = 0; y < kTablePoints; ++y)
-        for (std::size_t k = 0; k < kTablePoints; ++k) {
-          const GridPoint p = locate({c * step, m * step, y * step, k * step}, kBuiltinCmykGridPoints);
-          table.push_back(lab16_to_srgb(interpolate(lab.data(), kBuiltinCmykGridPoints, p), to_rgb, encode));
-        }
-  return table;
-}
-
-struct CmykTable {
-  std::vector<Node> nodes = build_table();
-  // Where each byte value falls on the table's grid.
-  std::array<std::size_t, 256> cell{};
-  std::array<float, 256> rest{};
-
-  CmykTable() {
+// The table in slices of one cyan value each, every slice worked out the first time a colour
+// needs it: working out the whole table took longer than drawing many a page with a few CMYK
+// fills, which reach two slices. A node comes out the same whichever slices are made first.
+class CmykTable {
+ public:
+  CmykTable() : nodes_(kTablePoints * kSliceNodes), to_rgb_(xyz_to_linear_srgb()) {
+    for (const auto& v : builtin_cmyk_lab_grid()) lab_.push_back({float(v[0]), float(v[1]), float(v[2])});
     for (std::size_t v = 0; v < 256; ++v) {
       const GridPoint p = locate({v / 255.0F, 0, 0, 0}, kTablePoints);
       cell[v] = p.cell[0];
       rest[v] = p.rest[0];
     }
   }
+
+  // The nodes, of which the slices of `cyan_cell` and the next are made.
+  [[nodiscard]] const Node* nodes_for(std::size_t cyan_cell) const {
+    for (std::size_t c = cyan_cell; c <= cyan_cell + 1 && c < kTablePoints; ++c) {
+      std::call_once(slice_once_[c], [this, c] { make_slice(c); });
+    }
+    return nodes_.data();
+  }
+
+  // Where each byte value falls on the table's grid.
+  std::array<std::size_t, 256> cell{};
+  std::array<float, 256> rest{};
+
+ private:
+  static constexpr std::size_t kSliceNodes = kTablePoints * kTablePoints * kTablePoints;
+
+  void make_slice(std::size_t c) const {
+    const float step = 1.0F / (kTablePoints - 1);
+    Node* out = nodes_.data() + c * kSliceNodes;
+    for (std::size_t m = 0; m < kTablePoints; ++m)
+      for (std::size_t y = 0; y < kTablePoints; ++y)
+        for (std::size_t k = 0; k < kTablePoints; ++k) {
+          const GridPoint p = locate({c * step, m * step, y * step, k * step}, kBuiltinCmykGridPoints);
+          *out++ = lab16_to_srgb(interpolate(lab_.data(), kBuiltinCmykGridPoints, p), to_rgb_, encode_);
+        }
+  }
+
+  mutable std::vector<Node> nodes_;
+  mutable std::array<std::once_flag, kTablePoints> slice_once_;
+  std::vector<Node> lab_;
+  std::array<std::array<double, 3>, 3> to_rgb_;
+  SrgbCurve encode_;
 };
 
 const CmykTable& shared_table() {
@@ -191,11 +207,18 @@ bool builtin_cmyk_to_rgb8(std::span<const std::uint8_t> samples, std::span<std::
   if (pixels * 4 != samples.size() || out.size() != pixels * 3) return false;
   if (pixels == 0) return true;
   const CmykTable& table = shared_table();
+  // The slices this run has made sure of, so that the once-only guards are asked once a slice.
+  std::bitset<kTablePoints> ready;
+  const Node* nodes = nullptr;
   for (std::size_t i = 0; i < pixels; ++i) {
     const std::uint8_t* ink = samples.data() + i * 4;
     const GridPoint p{{table.cell[ink[0]], table.cell[ink[1]], table.cell[ink[2]], table.cell[ink[3]]},
                       {table.rest[ink[0]], table.rest[ink[1]], table.rest[ink[2]], table.rest[ink[3]]}};
-    const Node rgb = interpolate(table.nodes.data(), kTablePoints, p);
+    if (!ready[p.cell[0]]) {
+      nodes = table.nodes_for(p.cell[0]);
+      ready[p.cell[0]] = true;
+    }
+    const Node rgb = interpolate(nodes, kTablePoints, p);
     for (std::size_t k = 0; k < 3; ++k)
       out[i * 3 + k] = static_cast<std::uint8_t>(std::clamp(rgb[k] * 255.0F + 0.5F, 0.0F, 255.0F));
   }

@@ -62,13 +62,17 @@ float embedded_truetype_advance_width(const TrueTypeFont::Embedded& font, std::u
 }
 
 std::optional<float> standard_glyph_width(const StandardFontRecord& record, std::uint8_t code) {
-  return named_standard_width(record.standard_font, standard_glyph_name(record, code));
+  return record.standard_widths.get(code, [&record](std::uint8_t c) {
+    return named_standard_width(record.standard_font, standard_glyph_name(record, c));
+  });
 }
 
 std::optional<float> type1_advance_width(const Type1Font& font, std::uint8_t code) {
-  if (const auto* cff = std::get_if<Type1Font::Cff>(&font.program)) return cff_advance_width(*cff, code);
+  if (const auto* cff = std::get_if<Type1Font::Cff>(&font.program)) {
+    return font.code_widths.get(code, [cff](std::uint8_t c) { return cff_advance_width(*cff, c); });
+  }
   if (const auto* type1 = std::get_if<Type1Font::Type1>(&font.program)) {
-    return type1_program_advance_width(*type1, code);
+    return font.code_widths.get(code, [type1](std::uint8_t c) { return type1_program_advance_width(*type1, c); });
   }
   const auto& record = std::get<std::shared_ptr<StandardFontRecord>>(font.program);
   return record ? standard_record_advance_width(*record, code) : std::nullopt;

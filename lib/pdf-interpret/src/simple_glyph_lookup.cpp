@@ -74,29 +74,40 @@ std::uint32_t open_type_glyph_for_value(const StandardFontRecord::OpenTypeProgra
   return 0;
 }
 
+// The glyph of the record's program for `code`: by the code's glyph name, else (for an OpenType
+// program) by the character that name stands for.
+std::uint32_t standard_program_glyph(const StandardFontRecord& record, std::uint8_t code) {
+  const auto name = standard_glyph_name(record, code);
+  if (!name) return 0;
+  if (const auto found = program_glyph_by_name(record.program, *name)) return *found;
+  if (const auto text = glyph_list_text(*name); text && !text->empty()) {
+    if (const auto* open_type = std::get_if<StandardFontRecord::OpenTypeProgram>(&record.program)) {
+      return open_type_glyph_for_value(*open_type, text->front());
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::uint32_t standard_glyph_for_code(const StandardFontRecord& record, std::uint32_t code) {
   const auto byte = static_cast<std::uint8_t>(code);
-  const auto name = standard_glyph_name(record, byte);
-  if (!name) return 0;
-  std::uint32_t glyph = 0;
-  if (const auto found = program_glyph_by_name(record.program, *name)) {
-    glyph = *found;
-  } else if (const auto text = glyph_list_text(*name); text && !text->empty()) {
-    if (const auto* open_type = std::get_if<StandardFontRecord::OpenTypeProgram>(&record.program)) {
-      glyph = open_type_glyph_for_value(*open_type, text->front());
-    }
-  }
-  record.glyph_codes.insert_or_assign(glyph, byte);
+  const std::uint32_t glyph =
+      record.code_glyphs.get(byte, [&record](std::uint8_t c) { return standard_program_glyph(record, c); });
+  // Glyph 0 draws nothing, so no width is looked up through its code.
+  if (glyph != 0) record.glyph_codes.insert_or_assign(glyph, byte);
   return glyph;
 }
 
 std::uint32_t type1_glyph_for_code(const Type1Font& font, std::uint32_t code) {
   const auto byte = static_cast<std::uint8_t>(code);
   switch (font.program.index()) {
-    case 0: return cff_program_glyph(std::get<0>(font.program), byte);
-    case 1: return type1_program_glyph(std::get<1>(font.program), byte);
+    case 0:
+      return font.code_glyphs.get(byte,
+                                  [&font](std::uint8_t c) { return cff_program_glyph(std::get<0>(font.program), c); });
+    case 1:
+      return font.code_glyphs.get(
+          byte, [&font](std::uint8_t c) { return type1_program_glyph(std::get<1>(font.program), c); });
     default: {
       const auto& record = std::get<2>(font.program);
       return record ? standard_glyph_for_code(*record, code) : 0;

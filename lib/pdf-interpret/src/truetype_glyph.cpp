@@ -65,18 +65,17 @@ std::optional<std::string> truetype_glyph_name(const TrueTypeFont::Embedded& fon
 std::uint32_t truetype_glyph_for_code(const TrueTypeFont::Embedded& font, std::uint32_t code) {
   const auto byte = static_cast<std::uint8_t>(code);
   if (const auto found = font.code_glyphs.find(byte); found != font.code_glyphs.end()) return found->second;
+  std::uint32_t glyph = 0;
   if (font.cff_charset_blob) {
     const auto name = truetype_glyph_name(font, byte);
-    return name ? font.cff_charset_blob->glyph_for_name(*name).value_or(0) : 0;
-  }
-  if (!font.blob) return 0;
-  std::uint32_t glyph = 0;
-  if (!font.flags || (*font.flags & kNonsymbolicFlag) == 0) {
+    glyph = name ? font.cff_charset_blob->glyph_for_name(*name).value_or(0) : 0;
+  } else if (!font.blob) {
+    return 0;
+  } else if (!font.flags || (*font.flags & kNonsymbolicFlag) == 0) {
     glyph = symbolic_glyph(font.blob->face(), byte);
   } else {
     const auto name = truetype_glyph_name(font, byte);
-    if (!name) return 0;
-    glyph = nonsymbolic_glyph(font, *name);
+    glyph = name ? nonsymbolic_glyph(font, *name) : 0;
   }
   font.code_glyphs.emplace(byte, glyph);
   return glyph;

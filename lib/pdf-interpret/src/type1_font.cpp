@@ -64,18 +64,18 @@ std::optional<Type1Font> load_type1_font(const SyntaxDict& dict, const FontResol
   const auto descriptor = dict.get_dict("FontDescriptor");
   if (descriptor && descriptor->contains_key("FontFile3")) {
     if (auto program = read_cff_program(dict, *descriptor)) {
-      return Type1Font{std::move(to_unicode), identity, std::move(*program)};
+      return Type1Font{std::move(to_unicode), identity, std::move(*program), {}, {}};
     }
     return load_substitute_type1_font(dict, std::move(to_unicode), identity, fonts);
   }
   if (descriptor && descriptor->contains_key("FontFile")) {
     if (auto program = read_type1_program(dict, *descriptor)) {
-      return Type1Font{std::move(to_unicode), identity, std::move(*program)};
+      return Type1Font{std::move(to_unicode), identity, std::move(*program), {}, {}};
     }
     return load_substitute_type1_font(dict, std::move(to_unicode), identity, fonts);
   }
   if (auto record = load_named_standard_font(dict, fonts)) {
-    return Type1Font{std::move(to_unicode), identity, std::make_shared<StandardFontRecord>(std::move(*record))};
+    return Type1Font{std::move(to_unicode), identity, std::make_shared<StandardFontRecord>(std::move(*record)), {}, {}};
   }
   return load_substitute_type1_font(dict, std::move(to_unicode), identity, fonts);
 }

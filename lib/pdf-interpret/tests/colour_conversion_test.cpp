@@ -160,6 +160,38 @@ TEST(ColourConversion, CalRgbFollowsGammaMatrixWhiteAndBlackPoints) {
   }
 }
 
+TEST(ColourConversion, CalRgbImageRunsConvertAsSinglePixelsDo) {
+  // A run as long as an image's: colours repeat (two of them collide in any small table), some
+  // samples are whole bytes over 255 and some are not, and each pixel must come out as it does
+  // on its own.
+  const CalRgbSpace spaces[] = {
+      CalRgbSpace{},
+      CalRgbSpace{{0.9642F, 1, 0.8249F},
+                  {0.01F, 0.01F, 0.01F},
+                  {0.6F, 0.3F, 0.03F, 0.2F, 0.6F, 0.1F, 0.15F, 0.1F, 0.8F},
+                  {1.8F, 2.2F, 2.6F}},
+  };
+  std::vector<float> samples;
+  for (int i = 0; i < 3000; ++i) {
+    const int colour = (i * 7919) % 613;
+    for (int channel = 0; channel < 3; ++channel) {
+      const int byte = (colour * (channel + 3) * 37 + channel * 11) % 256;
+      samples.push_back(i % 5 == 4 && channel == 1 ? (static_cast<float>(byte) + 0.25F) / 255.0F
+                                                   : static_cast<float>(byte) / 255.0F);
+    }
+  }
+  samples.insert(samples.end(), {1.5F, -0.25F, kNaN, 0.0F, 1.0F, 0.5F});
+  for (const CalRgbSpace& space : spaces) {
+    Bytes whole(samples.size());
+    ASSERT_TRUE(calrgb_to_rgb8(space, samples, whole));
+    for (std::size_t pixel = 0; pixel < samples.size() / 3; ++pixel) {
+      Bytes single(3);
+      ASSERT_TRUE(calrgb_to_rgb8(space, std::span(samples).subspan(pixel * 3, 3), single));
+      ASSERT_EQ(Bytes(whole.begin() + pixel * 3, whole.begin() + pixel * 3 + 3), single) << "pixel " << pixel;
+    }
+  }
+}
+
 TEST(ColourConversion, DeviceCmykGoesThroughTheBuiltInProfile) {
   const SharedColorSpace cmyk = ColorSpace::device_cmyk();
   const std::optional<Bytes> paper = convert(*cmyk, {0, 0, 0, 0}, 3);
@@ -351,6 +383,31 @@ TEST(ColourConversion, SeparationAndDeviceNMapTintsThroughTheirFunctions) {
   // Outputs are concatenated as they come, whatever the alternate expects.
   const SeparationSpace two_outputs{ColorSpace::device_gray(), calculator("{ dup }", 1), false};
   EXPECT_EQ(map_separation_tints(two_outputs, std::vector<float>{0.5F}), (std::vector<float>{0.5F, 0.5F}));
+}
+
+TEST(ColourConversion, CmykRampsComeOutTheSameWhicheverPartOfTheTableComesFirst) {
+  // Threads walk the cyan values from different starting points at once, so the parts of the
+  // built-in table are first needed in different orders; every walk must give the same bytes.
+  Bytes inks;
+  for (int c = 0; c < 256; c += 5) inks.insert(inks.end(), {std::uint8_t(c), 40, 200, std::uint8_t(255 - c)});
+  const std::size_t colours = inks.size() / 4;
+  const SharedColorSpace cmyk = ColorSpace::device_cmyk();
+  std::vector<Bytes> results(6, Bytes(colours * 3));
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < results.size(); ++t) {
+    threads.emplace_back([&, t] {
+      for (std::size_t step = 0; step < colours; ++step) {
+        const std::size_t i = (step + t * colours / results.size()) % colours;
+        if (!cmyk->convert_bytes_to_rgb8(std::span(inks).subspan(i * 4, 4), std::span(results[t]).subspan(i * 3, 3))) {
+          return;
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  Bytes whole(colours * 3);
+  ASSERT_TRUE(cmyk->convert_bytes_to_rgb8(inks, whole));
+  for (const Bytes& r : results) EXPECT_EQ(r, whole);
 }
 
 TEST(ColourConversion, ThreadsShareProfilesAndTransforms) {

@@ -6,6 +6,7 @@
 
 #include "font_fixture.hpp"
 #include "quirelet/pdf-interpret/font.hpp"
+#include "quirelet/pdf-interpret/glyph_lookup.hpp"
 #include "quirelet/pdf-interpret/type1_program.hpp"
 #include "type1_fixture.hpp"
 
@@ -271,6 +272,35 @@ TEST(StandardFontRecord, StretchesSubstituteGlyphsToTheDocumentsWidths) {
     EXPECT_NEAR(got[2], want[2] * c.factor, 1e-9);
     EXPECT_EQ(got[1], want[1]);
     EXPECT_EQ(got[3], want[3]);
+  }
+}
+
+TEST(StandardFontRecord, RepeatedLookupsStretchToTheCodeLastShown) {
+  // Two codes name the same glyph with different widths; looking a code up again (the answer
+  // now remembered) must still make its width the one the outline is stretched to.
+  const auto blob = CffFontBlob::create(standard_font_program(StandardFont::Helvetica));
+  ASSERT_NE(blob, nullptr);
+  const std::uint32_t a = blob->glyph_for_name("A").value_or(0);
+  ASSERT_NE(a, 0u);
+  const double plain_width = bounds(blob->glyph_outline(a))[2];
+  const auto dict = dict_of(
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Foo /FirstChar 65 /LastChar 66 /Widths [600 900]"
+      " /Encoding << /Differences [65 /A /A] >> >>");
+  const auto record = load_standard_font(dict, StandardFont::Helvetica, true, FontResolver());
+  ASSERT_TRUE(record.has_value());
+  const struct {
+    std::uint8_t code;
+    double width;
+  } shown[] = {{65, 600}, {66, 900}, {65, 600}, {65, 600}, {66, 900}, {67, 0}, {66, 900}};
+  for (const auto& s : shown) {
+    SCOPED_TRACE(static_cast<int>(s.code));
+    const std::uint32_t glyph = standard_glyph_for_code(*record, s.code);
+    if (s.width == 0) {
+      EXPECT_NE(glyph, a);
+      continue;
+    }
+    ASSERT_EQ(glyph, a);
+    EXPECT_NEAR(bounds(record->glyph_outline(glyph))[2], plain_width * s.width / 667.0, 1e-3 * plain_width);
   }
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "quirelet/base/shared_bytes.hpp"
+#include "quirelet/pdf-interpret/code_memo.hpp"
 #include "quirelet/pdf-interpret/font_blob.hpp"
 #include "quirelet/pdf-interpret/font_encoding.hpp"
 #include "quirelet/pdf-interpret/standard_fonts.hpp"
@@ -76,6 +77,8 @@ struct StandardFontRecord {
   // Glyph id to the code through which glyph lookup last selected it; filled while shared by
   // the one thread that owns the font.
   mutable std::unordered_map<std::uint32_t, std::uint8_t> glyph_codes;
+  CodeMemo<std::uint32_t> code_glyphs;
+  CodeMemo<std::optional<float>> standard_widths;  // the standard font's width by glyph name
   float missing_width = 0;
   // False when the record draws exactly the standard font the PDF names.
   bool substituted = true;
@@ -108,6 +111,10 @@ struct Type1Font {
   std::shared_ptr<const CMap> to_unicode;
   FontKey identity = 0;
   Program program;
+  // Glyph lookup's and the advances' answers for the Cff and Type1 programs (the record keeps
+  // its own).
+  CodeMemo<std::uint32_t> code_glyphs;
+  CodeMemo<std::optional<float>> code_widths;
 };
 
 struct TrueTypeFont {
