@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "builtin_cmyk_grid.hpp"
@@ -191,13 +192,20 @@ bool builtin_cmyk_to_rgb8(std::span<const std::uint8_t> samples, std::span<std::
   if (pixels * 4 != samples.size() || out.size() != pixels * 3) return false;
   if (pixels == 0) return true;
   const CmykTable& table = shared_table();
+  // Flat areas (backgrounds, tints, scanned paper) repeat the pixel before: its colour again.
+  std::array<std::uint8_t, 4> last_ink{};
+  std::array<std::uint8_t, 3> last_rgb{};
   for (std::size_t i = 0; i < pixels; ++i) {
     const std::uint8_t* ink = samples.data() + i * 4;
-    const GridPoint p{{table.cell[ink[0]], table.cell[ink[1]], table.cell[ink[2]], table.cell[ink[3]]},
-                      {table.rest[ink[0]], table.rest[ink[1]], table.rest[ink[2]], table.rest[ink[3]]}};
-    const Node rgb = interpolate(table.nodes.data(), kTablePoints, p);
-    for (std::size_t k = 0; k < 3; ++k)
-      out[i * 3 + k] = static_cast<std::uint8_t>(std::clamp(rgb[k] * 255.0F + 0.5F, 0.0F, 255.0F));
+    if (i == 0 || std::memcmp(ink, last_ink.data(), 4) != 0) {
+      const GridPoint p{{table.cell[ink[0]], table.cell[ink[1]], table.cell[ink[2]], table.cell[ink[3]]},
+                        {table.rest[ink[0]], table.rest[ink[1]], table.rest[ink[2]], table.rest[ink[3]]}};
+      std::memcpy(last_ink.data(), ink, 4);
+      const Node rgb = interpolate(table.nodes.data(), kTablePoints, p);
+      for (std::size_t k = 0; k < 3; ++k)
+        last_rgb[k] = static_cast<std::uint8_t>(std::clamp(rgb[k] * 255.0F + 0.5F, 0.0F, 255.0F));
+    }
+    std::memcpy(out.data() + i * 3, last_rgb.data(), 3);
   }
   return true;
 }
