@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "builtin_cmyk_grid.hpp"
@@ -147,41 +148,62 @@ Node lab16_to_srgb(const Node& lab16, const std::array<std::array<double, 3>, 3>
   return out;
 }
 
-std::vector<Node> build_table() {
-  std::vector<Node> lab;
-  for (const auto& v : builtin_cmyk_lab_grid()) lab.push_back({float(v[0]), float(v[1]), float(v[2])});
-  const auto to_rgb = xyz_to_linear_srgb();
-  const SrgbCurve encode;
-  std::vector<Node> table;
-  table.reserve(kTablePoints * kTablePoints * kTablePoints * kTablePoints);
-  const float step = 1.0F / (kTablePoints - 1);
-  for (std::size_t c = 0; c < kTablePoints; ++c)
-    for (std::size_t m = 0; m < kTablePoints; ++m)
-      for (std::size_t y = 0; y < kTablePoints; ++y)
-        for (std::size_t k = 0; k < kTablePoints; ++k) {
-          const GridPoint p = locate({c * step, m * step, y * step, k * step}, kBuiltinCmykGridPoints);
-          table.push_back(lab16_to_srgb(interpolate(lab.data(), kBuiltinCmykGridPoints, p), to_rgb, encode));
-        }
-  return table;
-}
-
-struct CmykTable {
-  std::vector<Node> nodes = build_table();
-  // Where each byte value falls on the table's grid.
-  std::array<std::size_t, 256> cell{};
-  std::array<float, 256> rest{};
-
-  CmykTable() {
+// The table's nodes, one slice of the first input (cyan) at a time, each filled on first use:
+// a page with a single CMYK colour needs two of the seventeen, and the whole table costs
+// milliseconds to build.
+class CmykTable {
+ public:
+  CmykTable() : nodes_(kTablePoints * kSliceNodes) {
+    for (const auto& v : builtin_cmyk_lab_grid()) lab_.push_back({float(v[0]), float(v[1]), float(v[2])});
     for (std::size_t v = 0; v < 256; ++v) {
       const GridPoint p = locate({v / 255.0F, 0, 0, 0}, kTablePoints);
       cell[v] = p.cell[0];
       rest[v] = p.rest[0];
     }
   }
+
+  // Fills the slices the cyan values of `samples` (every fourth byte) interpolate between.
+  void prepare(std::span<const std::uint8_t> samples) {
+    std::array<bool, kTablePoints> wanted{};
+    for (std::size_t i = 0; i < samples.size(); i += 4) {
+      wanted[cell[samples[i]]] = true;
+      wanted[cell[samples[i]] + 1] = true;
+    }
+    for (std::size_t c = 0; c < kTablePoints; ++c) {
+      if (wanted[c]) std::call_once(filled_[c], [this, c] { fill_slice(c); });
+    }
+  }
+
+  // Only the slices prepare() was asked for are filled.
+  [[nodiscard]] const Node* nodes() const noexcept { return nodes_.data(); }
+
+  // Where each byte value falls on the table's grid.
+  std::array<std::size_t, 256> cell{};
+  std::array<float, 256> rest{};
+
+ private:
+  static constexpr std::size_t kSliceNodes = kTablePoints * kTablePoints * kTablePoints;
+
+  void fill_slice(std::size_t c) {
+    const float step = 1.0F / (kTablePoints - 1);
+    Node* out = nodes_.data() + c * kSliceNodes;
+    for (std::size_t m = 0; m < kTablePoints; ++m)
+      for (std::size_t y = 0; y < kTablePoints; ++y)
+        for (std::size_t k = 0; k < kTablePoints; ++k) {
+          const GridPoint p = locate({c * step, m * step, y * step, k * step}, kBuiltinCmykGridPoints);
+          *out++ = lab16_to_srgb(interpolate(lab_.data(), kBuiltinCmykGridPoints, p), to_rgb_, encode_);
+        }
+  }
+
+  std::vector<Node> lab_;
+  std::array<std::array<double, 3>, 3> to_rgb_ = xyz_to_linear_srgb();
+  SrgbCurve encode_;
+  std::vector<Node> nodes_;
+  std::array<std::once_flag, kTablePoints> filled_;
 };
 
-const CmykTable& shared_table() {
-  static const CmykTable table;
+CmykTable& shared_table() {
+  static CmykTable table;
   return table;
 }
 
@@ -191,7 +213,8 @@ bool builtin_cmyk_to_rgb8(std::span<const std::uint8_t> samples, std::span<std::
   const std::size_t pixels = samples.size() / 4;
   if (pixels * 4 != samples.size() || out.size() != pixels * 3) return false;
   if (pixels == 0) return true;
-  const CmykTable& table = shared_table();
+  CmykTable& table = shared_table();
+  table.prepare(samples);
   // Flat areas (backgrounds, tints, scanned paper) repeat the pixel before: its colour again.
   std::array<std::uint8_t, 4> last_ink{};
   std::array<std::uint8_t, 3> last_rgb{};
@@ -201,7 +224,7 @@ bool builtin_cmyk_to_rgb8(std::span<const std::uint8_t> samples, std::span<std::
       const GridPoint p{{table.cell[ink[0]], table.cell[ink[1]], table.cell[ink[2]], table.cell[ink[3]]},
                         {table.rest[ink[0]], table.rest[ink[1]], table.rest[ink[2]], table.rest[ink[3]]}};
       std::memcpy(last_ink.data(), ink, 4);
-      const Node rgb = interpolate(table.nodes.data(), kTablePoints, p);
+      const Node rgb = interpolate(table.nodes(), kTablePoints, p);
       for (std::size_t k = 0; k < 3; ++k)
         last_rgb[k] = static_cast<std::uint8_t>(std::clamp(rgb[k] * 255.0F + 0.5F, 0.0F, 255.0F));
     }
