@@ -38,6 +38,9 @@ struct InspectionContext {
   std::unordered_map<ObjectId, std::uint64_t, ObjectIdHash> page_index;
   // Raw name bytes -> the destination value as written in the /Names /Dests tree.
   std::unordered_map<std::vector<std::uint8_t>, const TolerantObject*, ByteStringHash> named_destinations;
+  // What a name looked up straight from a link or bookmark came to: a long manual's index
+  // points at the same few thousand names tens of thousands of times.
+  mutable std::unordered_map<std::vector<std::uint8_t>, std::optional<Destination>, ByteStringHash> named_results;
 };
 
 [[nodiscard]] InspectionContext build_inspection_context(const StructureSource& source);

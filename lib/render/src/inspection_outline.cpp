@@ -16,8 +16,8 @@ std::optional<std::span<const std::uint8_t>> raw_name_or_string(const TolerantOb
   return std::nullopt;
 }
 
-std::optional<Destination> decode_named(const InspectionContext& context, std::span<const std::uint8_t> name,
-                                        std::uint32_t depth) {
+std::optional<Destination> decode_named_uncached(const InspectionContext& context, std::span<const std::uint8_t> name,
+                                                 std::uint32_t depth) {
   const auto catalog = context.source->catalog();
   if (!catalog) return std::nullopt;
   if (!context.named_destinations.empty()) {
@@ -31,6 +31,17 @@ std::optional<Destination> decode_named(const InspectionContext& context, std::s
   const auto entry = dests->get(name);
   if (!entry) return std::nullopt;
   return decode_destination(context, **entry, depth + 1);
+}
+
+// Only first lookups are remembered: deeper in a chain of names the depth cap can decide.
+std::optional<Destination> decode_named(const InspectionContext& context, std::span<const std::uint8_t> name,
+                                        std::uint32_t depth) {
+  if (depth != 0) return decode_named_uncached(context, name, depth);
+  std::vector<std::uint8_t> key(name.begin(), name.end());
+  if (const auto found = context.named_results.find(key); found != context.named_results.end()) return found->second;
+  auto destination = decode_named_uncached(context, name, depth);
+  context.named_results.emplace(std::move(key), destination);
+  return destination;
 }
 
 std::optional<Destination> decode_explicit(const InspectionContext& context, const pdf_reader::TolerantArray& array) {

@@ -35,7 +35,11 @@ namespace {
 constexpr ImU32 kRed = IM_COL32(215, 55, 63, 255);
 constexpr ui::Rgba kRedTint{215, 55, 63, 255};
 constexpr ui::Rgba kOrangeTint{230, 134, 25, 255};
-constexpr float kRowHeight = 30;
+// The toolbar's buttons are 30 points high; the table's header row is lower than its body rows,
+// which leave room around their Pages field.
+constexpr float kToolbarHeight = 30;
+constexpr float kHeaderHeight = 26;
+constexpr float kRowHeight = 32;
 constexpr std::size_t kNameCell = 0;
 constexpr std::size_t kPagesCell = 1;
 constexpr std::size_t kSizeCell = 2;
@@ -115,9 +119,9 @@ std::string remove_hover_text(const CombineList& list) {
 void toolbar_divider() {
   ImGui::SameLine(0, 4);
   const ImVec2 at = ImGui::GetCursorScreenPos();
-  ImGui::GetWindowDrawList()->AddLine(ImVec2(at.x, at.y + 4), ImVec2(at.x, at.y + kRowHeight - 4),
+  ImGui::GetWindowDrawList()->AddLine(ImVec2(at.x, at.y + 4), ImVec2(at.x, at.y + kToolbarHeight - 4),
                                       ImGui::GetColorU32(ImGuiCol_Separator));
-  ImGui::Dummy(ImVec2(1, kRowHeight));
+  ImGui::Dummy(ImVec2(1, kToolbarHeight));
   ImGui::SameLine(0, 6);
 }
 
@@ -278,12 +282,12 @@ void draw_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineScreen& scre
   for (const CombineColumn column : screen.columns) {
     const auto index = static_cast<std::size_t>(column);
     const float x = origin.x + starts[index];
-    combine_header_cell(ui, {x, origin.y, x + widths[index] - 4, origin.y + kRowHeight}, palette, column, list.sort(),
-                        header);
+    combine_header_cell(ui, {x, origin.y, x + widths[index] - 4, origin.y + kHeaderHeight}, palette, column,
+                        list.sort(), header);
   }
   if (header) request = *header;
-  combine_column_edges(screen, widths, origin.x + kCombineHandleWidth, origin.y, kRowHeight);
-  const float top = origin.y + kRowHeight + 4;
+  combine_column_edges(screen, widths, origin.x + kCombineHandleWidth, origin.y, kHeaderHeight);
+  const float top = origin.y + kHeaderHeight + 4;
   const float width = ImGui::GetContentRegionAvail().x;
   // Rows with the same name and the same size are most likely one file added twice.
   std::vector<bool> duplicate(list.entries().size(), false);
@@ -329,6 +333,8 @@ void draw_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineScreen& scre
       }
     }
     const float text_y = y + (kRowHeight - ImGui::GetTextLineHeight()) / 2;
+    // The Pages field and the "Unlock…" link stand centred in the row, like its texts.
+    const float field_y = std::round(y + (kRowHeight - ImGui::GetFrameHeight()) / 2);
     const ImU32 text = ImGui::GetColorU32(ImGuiCol_Text);
     const auto chosen = entry.selected_pages();
     std::vector<std::string> errors;
@@ -402,7 +408,7 @@ void draw_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineScreen& scre
       const ui::kit::PopupMenuScope menu(ui, menu_id, entry.name);
       if (menu.open() && ui::kit::menu_entry(ui, ui::tr("Unlock\u2026"))) request = UnlockRow{i};
     }
-    ImGui::SetCursorScreenPos(ImVec2(origin.x + starts[kPagesCell] + 4, y + 3));
+    ImGui::SetCursorScreenPos(ImVec2(origin.x + starts[kPagesCell] + 4, field_y));
     ui::kit::TextFieldOptions field;
     field.hint = ui::tr("All pages");
     field.width = kPagesFieldWidth;
@@ -424,7 +430,7 @@ void draw_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineScreen& scre
         !chosen ? chosen.error()
                 : ui::fill_placeholders(ui::tr("Pages of {name} to combine, e.g. 1-3, 6"), {{"name", entry.name}}));
     if (unlock_link) {
-      ImGui::SetCursorScreenPos(ImVec2(unlock_x, y + 3));
+      ImGui::SetCursorScreenPos(ImVec2(unlock_x, field_y));
       // A link: the accent's text on no fill of its own.
       const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::color(palette.accent));
       const ui::kit::StyleColorGuard fill(ImGuiCol_Button, IM_COL32(0, 0, 0, 0));

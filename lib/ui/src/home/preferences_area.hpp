@@ -26,7 +26,8 @@ class PreferencesArea {
   void draw(DialogOutcome& outcome, const ui::Palette& palette, float width);
 
  private:
-  void draw_zoom_field();
+  // The custom zoom number, filling the row up to the body's right edge `right` (window x).
+  void draw_zoom_field(float right);
   void draw_date_pattern_row(std::uint32_t muted);
   void draw_date_presets();
   void draw_date_language();

@@ -12,7 +12,6 @@
 #include "quirelet/engine/date_settings.hpp"
 #include "quirelet/ui/kit/button_row.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
-#include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/option_fields.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/language.hpp"
@@ -40,6 +39,10 @@ ui::kit::TextFieldOptions field_options(std::size_t char_limit, float width) {
 // Labels stand before their controls, and every labelled control starts at the same column.
 constexpr float kLabelColumn = 180;
 constexpr float kChoiceWidth = 240;
+// The zoom row holds three choices and the number: they stand closer than other rows' choices.
+constexpr float kZoomGap = 4;
+// Room for "6400%" inside the number field's padding.
+constexpr float kLeastZoomWidth = 56;
 
 void row_label(ui::kit::Ui& ui, std::string_view english) {
   ImGui::AlignTextToFramePadding();
@@ -77,14 +80,15 @@ void certificate_store_row(AreaContext& app, ui::GuiSettings& settings, std::str
               kBodySize, muted);
 }
 
-// One radio button per choice, in one row after the label.
+// One radio button per choice, in one row after the label, `gap` points apart (the toolkit's
+// item spacing when negative).
 template <class Value, std::size_t N>
 void choice_row(ui::kit::Ui& ui, std::string_view english, Value& value,
-                const std::pair<std::string_view, Value> (&choices)[N]) {
+                const std::pair<std::string_view, Value> (&choices)[N], float gap = -1) {
   row_label(ui, english);
   int chosen = static_cast<int>(value);
   for (std::size_t i = 0; i < N; ++i) {
-    if (i > 0) ImGui::SameLine();
+    if (i > 0) ImGui::SameLine(0, gap);
     const auto& [label, choice] = choices[i];
     if (ui::kit::radio_button(ui, tr(label), chosen, static_cast<int>(choice)).changed) value = choice;
   }
@@ -104,86 +108,81 @@ void PreferencesArea::draw(DialogOutcome& outcome, const ui::Palette& palette, f
   const ImU32 title = ImGui::GetColorU32(ImGuiCol_Text);
   const ImU32 muted = ImGui::GetColorU32(ImGuiCol_TextDisabled);
   ui::GuiSettings& s = settings_;
-  const ImGuiStyle& style = ImGui::GetStyle();
-  // The title bar, the frame's padding, the button row and a margin above and below stay
-  // on screen; the choices scroll when they need more height than is left.
-  const float kept = ImGui::GetFrameHeight() + 2 * style.WindowPadding.y + 10 + 28 + 4 * style.ItemSpacing.y + 40;
-  {
-    const ui::kit::FittedScrollScope body(ui, "preferences_body", width, ImGui::GetMainViewport()->WorkSize.y - kept);
-    // Interface language: "Auto", then the languages by their own names.
-    std::vector<std::string> names{text("Auto")};
-    std::size_t selected = 0;
-    const auto languages = ui::ui_languages();
-    for (std::size_t i = 0; i < languages.size(); ++i) {
-      names.emplace_back(languages[i].native_name());
-      const std::string_view code = languages[i].code();
-      if (code.size() == s.language.size() &&
-          std::equal(code.begin(), code.end(), s.language.begin(), [](char a, char b) {
-            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-          })) {
-        selected = i + 1;
-      }
+  // Nothing scrolls: the dialog grows to hold every choice, its OK button right below them.
+
+  // Interface language: "Auto", then the languages by their own names.
+  std::vector<std::string> names{text("Auto")};
+  std::size_t selected = 0;
+  const auto languages = ui::ui_languages();
+  for (std::size_t i = 0; i < languages.size(); ++i) {
+    names.emplace_back(languages[i].native_name());
+    const std::string_view code = languages[i].code();
+    if (code.size() == s.language.size() &&
+        std::equal(code.begin(), code.end(), s.language.begin(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        })) {
+      selected = i + 1;
     }
-    row_label(ui, "Interface language");
-    std::size_t picked = selected;
-    if (ui::kit::choice_box(ui, tr("Interface language"), names[selected], names, selected, picked, kChoiceWidth)
-            .changed) {
-      s.language = picked == 0 ? std::string("auto") : std::string(languages[picked - 1].code());
-      ui::set_current_language(ui::language_for_setting(s.language));
-    }
-    heading(ui, "Documents and view", title);
-    using Mode = ui::WorkspaceMode;
-    choice_row<Mode>(ui, "Default workspace mode", s.default_mode,
-                     {{"All tools", Mode::All},
-                      {"Read", Mode::Read},
-                      {"Edit", Mode::Edit},
-                      {"Convert", Mode::Convert},
-                      {"E-Sign", Mode::Sign}});
-    sized_label(ui, tr("Used when opening PDFs. An explicit launch or control mode takes precedence for the session."),
-                kBodySize, muted);
-    using Layout = ui::PageLayout;
-    choice_row<Layout>(ui, "Default page display", s.default_layout,
-                       {{"Continuous scrolling", Layout::Continuous},
-                        {"Single page", Layout::Single},
-                        {"Two-page view", Layout::TwoUp}});
-    using Kind = ui::ZoomSetting::Kind;
-    choice_row<Kind>(
-        ui, "Default zoom", s.default_zoom.kind,
-        {{"Fit to width", Kind::FitWidth}, {"Zoom to page level", Kind::FitPage}, {"Custom", Kind::Custom}});
-    ImGui::SameLine();
-    draw_zoom_field();
-    sized_label(ui,
-                tr("Used when a PDF doesn't ask for a layout or zoom. Continuous scrolling never snaps between pages."),
-                kBodySize, muted);
-    (void)ui::kit::check_box(ui, tr("Reopen the files that were open when Vellumor last closed"),
-                             s.reopen_last_session);
-    heading(ui, "Identity", title);
-    row_label(ui, "Name on new comments");
-    (void)ui::kit::text_field(ui, tr("Name on new comments"), s.author, field_options(ui::kMaxAuthorCharacters, 220));
-    heading(ui, "Fill & Sign", title);
-    (void)ui::kit::check_box(ui, tr("Flatten Fill & Sign when saving"), s.flatten_fill_sign);
-    sized_label(ui, tr("Text, marks and signatures become part of the page. Other comments stay editable."), kBodySize,
-                muted);
-    heading(ui, "Date format", title);
-    draw_date_pattern_row(muted);
-    heading(ui, "Digital IDs", title);
-    certificate_store_row(app_, s, signing_.store_password(), muted);
-    heading(ui, "JavaScript", title);
-    bool scripts = !engine.javascript_off;
-    if (ui::kit::check_box(ui, tr("Enable Acrobat JavaScript"), scripts).changed) engine.javascript_off = !scripts;
-    sized_label(ui,
-                tr("Scripts run in a sandbox without file or network access. A script that asks to open a web page "
-                   "needs your permission first. With JavaScript off, Acrobat's standard format, validate and "
-                   "calculate functions still work."),
-                kBodySize, muted);
   }
+  row_label(ui, "Interface language");
+  std::size_t picked = selected;
+  if (ui::kit::choice_box(ui, tr("Interface language"), names[selected], names, selected, picked, kChoiceWidth)
+          .changed) {
+    s.language = picked == 0 ? std::string("auto") : std::string(languages[picked - 1].code());
+    ui::set_current_language(ui::language_for_setting(s.language));
+  }
+  heading(ui, "Documents and view", title);
+  using Mode = ui::WorkspaceMode;
+  choice_row<Mode>(ui, "Default workspace mode", s.default_mode,
+                   {{"All tools", Mode::All},
+                    {"Read", Mode::Read},
+                    {"Edit", Mode::Edit},
+                    {"Convert", Mode::Convert},
+                    {"E-Sign", Mode::Sign}});
+  sized_label(ui, tr("Used when opening PDFs. An explicit launch or control mode takes precedence for the session."),
+              kBodySize, muted);
+  using Layout = ui::PageLayout;
+  choice_row<Layout>(ui, "Default page display", s.default_layout,
+                     {{"Continuous scrolling", Layout::Continuous},
+                      {"Single page", Layout::Single},
+                      {"Two-page view", Layout::TwoUp}});
+  using Kind = ui::ZoomSetting::Kind;
+  choice_row<Kind>(ui, "Default zoom", s.default_zoom.kind,
+                   {{"Fit to width", Kind::FitWidth}, {"Zoom to page level", Kind::FitPage}, {"Custom", Kind::Custom}},
+                   kZoomGap);
+  ImGui::SameLine(0, kZoomGap);
+  // The dialog grows to what it holds, so the row ends at the body's edge rather than past it.
+  draw_zoom_field(ImGui::GetWindowContentRegionMin().x + width);
+  sized_label(ui,
+              tr("Used when a PDF doesn't ask for a layout or zoom. Continuous scrolling never snaps between pages."),
+              kBodySize, muted);
+  (void)ui::kit::check_box(ui, tr("Reopen the files that were open when Vellumor last closed"), s.reopen_last_session);
+  heading(ui, "Identity", title);
+  row_label(ui, "Name on new comments");
+  (void)ui::kit::text_field(ui, tr("Name on new comments"), s.author, field_options(ui::kMaxAuthorCharacters, 220));
+  heading(ui, "Fill & Sign", title);
+  (void)ui::kit::check_box(ui, tr("Flatten Fill & Sign when saving"), s.flatten_fill_sign);
+  sized_label(ui, tr("Text, marks and signatures become part of the page. Other comments stay editable."), kBodySize,
+              muted);
+  heading(ui, "Date format", title);
+  draw_date_pattern_row(muted);
+  heading(ui, "Digital IDs", title);
+  certificate_store_row(app_, s, signing_.store_password(), muted);
+  heading(ui, "JavaScript", title);
+  bool scripts = !engine.javascript_off;
+  if (ui::kit::check_box(ui, tr("Enable Acrobat JavaScript"), scripts).changed) engine.javascript_off = !scripts;
+  sized_label(ui,
+              tr("Scripts run in a sandbox without file or network access. A script that asks to open a web page "
+                 "needs your permission first. With JavaScript off, Acrobat's standard format, validate and "
+                 "calculate functions still work."),
+              kBodySize, muted);
   ImGui::Dummy(ImVec2(0, 10));
   const ui::kit::RowButton buttons[] = {{tr("OK"), true}};
   // Every choice is already in effect: closing only keeps them.
   if (ui::kit::button_row(ui, buttons, width, palette) == 0) outcome.close = true;
 }
 
-void PreferencesArea::draw_zoom_field() {
+void PreferencesArea::draw_zoom_field(float right) {
   ui::kit::Ui& ui = app_.ui();
   ui::ZoomSetting& zoom = settings_.default_zoom;
   // Dragged one percent per point or typed; a fit choice keeps the number for later.
@@ -191,13 +190,12 @@ void PreferencesArea::draw_zoom_field() {
   ui::kit::NumberFieldOptions options;
   options.min = 8;
   options.max = 6400;
-  options.width = 70;
+  options.suffix = "%";
+  options.width = std::max(right - ImGui::GetCursorPosX(), kLeastZoomWidth);
   if (ui::kit::number_field(ui, tr("Custom zoom"), percent, options).changed) {
     zoom.kind = ui::ZoomSetting::Kind::Custom;
     zoom.factor = static_cast<float>(std::round(percent)) / 100.0F;
   }
-  ImGui::SameLine(0, 2);
-  (void)ui::kit::label(ui, "%");
 }
 
 std::optional<std::string> sample_date_language(const engine::Engine& engine) {

@@ -173,24 +173,6 @@ AreaScope::AreaScope(Ui& ui, const char* id, ImVec2 pos, Layer layer)
     : window_(area_window(pos, id), nullptr, kAreaWindow | layer_flags(layer)),
       container_(ui, area_node(ui, id, layer)) {}
 
-FittedScrollScope::FittedScrollScope(Ui& ui, const char* id, float width, float max_height)
-    : ui_(ui), id_(ImGui::GetID(id)) {
-  const float measured = ImGui::GetStateStorage()->GetFloat(id_, max_height);
-  ImGui::BeginChild(id_, ImVec2(width, std::max(1.0f, std::min(measured, max_height))), false, 0);
-}
-
-FittedScrollScope::~FittedScrollScope() {
-  // The cursor stands in content coordinates, below the last item and its spacing.
-  const float content = ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y;
-  ImGui::EndChild();
-  ImGuiStorage* storage = ImGui::GetStateStorage();
-  if (std::abs(storage->GetFloat(id_, -1.0f) - content) > 0.5f) {
-    storage->SetFloat(id_, content);
-    // The new height shows in the next frame: have it drawn without waiting for input.
-    ui_.context().request_repaint();
-  }
-}
-
 ModalScope::ModalScope(Ui& ui, const char* id, std::string_view title, bool& open) {
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
   const std::uint64_t modal_id = ImGui::GetID(id);

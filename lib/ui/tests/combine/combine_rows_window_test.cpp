@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "blank_pages.hpp"
 #include "quirelet/testing/testing.hpp"
@@ -103,6 +105,56 @@ TEST_F(CombineRows, EachCellHoldsItsOwnPartsWithinItsColumn) {
   EXPECT_GT(x0(problem), x1(link));
   EXPECT_NEAR((link[1].get<double>() + link[3].get<double>()) / 2,
               (problem[1].get<double>() + problem[3].get<double>()) / 2, 3);
+}
+
+// The header row is 26 points high and each body row 32, one below the other; everything a row
+// holds (its grip, the Pages field and count, the file's name, the "Unlock…" link) stands
+// inside the row's height.
+TEST_F(CombineRows, TheHeaderAndTheRowsHaveTheirHeightsAndTheRowsPartsFitInside) {
+  const json widgets = ok({"inspect", "limit=5000"})["widgets"];
+  const auto all = [&](const std::string& label, const std::string& role) {
+    std::vector<json> rects;
+    for (const json& w : widgets) {
+      if (w.value("label", "") == label && (role.empty() || w.value("role", "") == role)) rects.push_back(w["rect"]);
+    }
+    return rects;
+  };
+  const auto y0 = [](const json& r) { return r[1].get<double>(); };
+  const auto y1 = [](const json& r) { return r[3].get<double>(); };
+  for (const char* title : {"File name", "Pages", "Size", "Modified", "Warnings"}) {
+    const std::vector<json> header = all(title, "Button");
+    ASSERT_EQ(header.size(), 1u) << title;
+    EXPECT_NEAR(y1(header[0]) - y0(header[0]), 26, 0.5) << title;
+  }
+  std::vector<json> rows;
+  for (const char* name : {"recent.pdf", "locked.pdf"}) {
+    const std::vector<json> row = all(name, "ListBoxOption");
+    ASSERT_EQ(row.size(), 1u) << name;
+    EXPECT_NEAR(y1(row[0]) - y0(row[0]), 32, 0.5) << name;
+    rows.push_back(row[0]);
+  }
+  EXPECT_NEAR(y0(rows[1]), y1(rows[0]), 0.5);
+  EXPECT_GT(y0(rows[0]), y1(all("File name", "Button")[0]));
+  const auto within = [&](const json& part, const json& row, const std::string& what) {
+    EXPECT_GE(y0(part), y0(row)) << what;
+    EXPECT_LE(y1(part), y1(row)) << what;
+    // Centred in the row, give or take a point of rounding.
+    EXPECT_NEAR(y0(part) + y1(part), y0(row) + y1(row), 2) << what;
+  };
+  const std::vector<json> grips = all("Drag to reorder", "");
+  ASSERT_EQ(grips.size(), 2u);
+  const std::vector<json> counts = all("1 of 1", "Label");
+  ASSERT_EQ(counts.size(), 1u);
+  for (std::size_t i = 0; i < 2; ++i) within(grips[i], rows[i], "grip " + std::to_string(i));
+  within(*widget_rect("Pages of recent.pdf"), rows[0], "Pages field");
+  within(counts[0], rows[0], "page count");
+  within(all("recent.pdf", "Label").at(0), rows[0], "name");
+  json link;
+  for (const json& w : all("Unlock\u2026", "")) {
+    if (y0(w) >= y0(rows[1])) link = w;
+  }
+  ASSERT_FALSE(link.is_null());
+  within(link, rows[1], "Unlock link");
 }
 
 TEST_F(CombineRows, TheModifiedColumnTellsTheAgeAndTheExactTimeOnHover) {

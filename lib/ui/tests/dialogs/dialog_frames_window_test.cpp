@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <set>
 #include <thread>
 
 #include "export_fixtures.hpp"
@@ -90,15 +91,18 @@ class DialogFramesWindow : public WindowSession {
     ASSERT_TRUE(widgets("Dialog").empty()) << "the dialog never closed";
   }
 
-  // Spins the wheel over `over` until the widget lies above `limit` (screen y), so a pointer
-  // can reach it; the widget as it then is.
-  json scrolled_into_view(const json& over, const std::string& role, const std::string& label, double limit) {
-    json w = find(role, label);
-    for (int i = 0; i < 40 && w.is_object() && w["rect"][3].get<double>() > limit; ++i) {
-      ok({"wheel", "x=" + std::to_string(centre_x(over)), "y=" + std::to_string(centre_y(over)), "dy=-3"});
-      w = find(role, label);
+  // Every widget inside the dialog of that title, as the tree lists them now.
+  json dialog_contents(const std::string& title) {
+    json inside = json::array();
+    std::optional<int> depth;
+    const json widgets = ok({"inspect", "limit=2000"})["widgets"];
+    for (const json& w : widgets) {
+      const int d = w.value("depth", 0);
+      if (depth && d <= *depth) break;
+      if (depth) inside.push_back(w);
+      if (!depth && w.value("role", "") == "Dialog" && w.value("label", "") == title) depth = d;
     }
-    return w;
+    return inside;
   }
 
   // The options of the open drop-down list, once it shows some.
@@ -430,26 +434,90 @@ TEST_F(DialogFramesWindow, PreferencesPutsLabelsBeforeTheirControlsAndEndsInTheA
     return picture.at(static_cast<int>(w["rect"][0].get<double>()) + 8, static_cast<int>(centre_y(w)));
   };
   EXPECT_GE(int(fill(ok_button)[2]) - int(fill(ok_button)[0]), 80);
-  // The whole dialog, its buttons too, lies inside the window.
+  // The whole dialog, its buttons too, lies inside the window, the last hint above the button.
   const json dialog = find("Dialog", "Preferences");
   ASSERT_TRUE(dialog.is_object());
   EXPECT_GE(dialog["rect"][1].get<double>(), 0);
   EXPECT_LE(dialog["rect"][3].get<double>(), picture.height);
   EXPECT_LE(ok_button["rect"][3].get<double>(), dialog["rect"][3].get<double>());
-  // What does not fit scrolls under the wheel: the last hint comes into view above the
-  // buttons, which stay put.
   const std::string last_hint =
       "Scripts run in a sandbox without file or network access. A script that asks to open a web page needs your "
       "permission first. With JavaScript off, Acrobat's standard format, validate and calculate functions still "
       "work.";
+  const json hint = find("Label", last_hint);
+  ASSERT_TRUE(hint.is_object());
+  EXPECT_LE(hint["rect"][3].get<double>(), ok_button["rect"][1].get<double>());
+}
+
+// The body has no scroll area: the dialog is as tall as what it holds, the wheel over it moves
+// nothing, and every control takes a click at the place the tree gives for it.
+TEST_F(DialogFramesWindow, PreferencesHasNoScrollAreaAndEveryControlTakesAClickWhereTheTreeShowsIt) {
+  command("app.preferences");
+  (void)wait_for("Button", "OK");
+  const ui::testing::Picture picture = settled_shot("preferences");
+  const json dialog = find("Dialog", "Preferences");
+  ASSERT_TRUE(dialog.is_object());
+  const json before = dialog_contents("Preferences");
+  ASSERT_FALSE(before.empty());
+  double lowest = 0;
+  for (const json& w : before) {
+    if (!w.contains("rect")) continue;
+    SCOPED_TRACE(w.value("label", ""));
+    for (int edge = 0; edge < 2; ++edge) {
+      EXPECT_GE(w["rect"][edge].get<double>(), dialog["rect"][edge].get<double>());
+      EXPECT_LE(w["rect"][edge + 2].get<double>(), dialog["rect"][edge + 2].get<double>());
+    }
+    lowest = std::max(lowest, w["rect"][3].get<double>());
+  }
+  EXPECT_LE(dialog["rect"][3].get<double>(), picture.height);
+  // As tall as its content: below the lowest widget there is only the frame's margin.
+  EXPECT_LT(dialog["rect"][3].get<double>() - lowest, 30);
   const json language = find("ComboBox", "Interface language");
   ok({"wheel", "x=" + std::to_string(centre_x(language)), "y=" + std::to_string(centre_y(language)), "dy=-5",
       "count=10"});
-  (void)settled_shot("scrolled");
-  const json hint = find("Label", last_hint);
-  ASSERT_TRUE(hint.is_object());
-  EXPECT_LE(hint["rect"][3].get<double>(), find("Button", "OK")["rect"][1].get<double>());
-  EXPECT_NEAR(centre_y(find("Button", "OK")), centre_y(ok_button), 0.5);
+  (void)settled_shot("wheeled");
+  const json after = dialog_contents("Preferences");
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    EXPECT_EQ(after[i].value("rect", json()), before[i].value("rect", json()));
+  }
+
+  const std::set<std::string> check_boxes = {"Reopen the files that were open when Vellumor last closed",
+                                             "Flatten Fill & Sign when saving", "Enable Acrobat JavaScript"};
+  for (const json& w : before) {
+    const std::string role = w.value("role", "");
+    const std::string label = w.value("label", "");
+    SCOPED_TRACE(role + " " + label);
+    if (role == "CheckBox") {
+      // Check boxes turn over; a radio button, or a selectable label, becomes the choice.
+      const std::string was = find(role, label).value("toggled", "");
+      const std::string wanted = check_boxes.contains(label) && was == "true" ? "false" : "true";
+      point_and_click(find(role, label));
+      for (int i = 0; i < 100 && find(role, label).value("toggled", "") != wanted; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      EXPECT_EQ(find(role, label).value("toggled", ""), wanted);
+    } else if ((role == "TextInput" || role == "PasswordInput") && label != "Custom zoom") {
+      // The number field is dragged or typed after a double click; its own test drags it.
+      point_and_click(find(role, label));
+      for (int i = 0; i < 100 && !find(role, label).value("focused", false); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      EXPECT_TRUE(find(role, label).value("focused", false));
+    } else if (role == "ComboBox") {
+      // The list opens under the click; its first row, the default, closes it again.
+      point_and_click(find(role, label));
+      const json options = open_options();
+      ASSERT_FALSE(options.empty());
+      point_and_click(options[0]);
+      for (int i = 0; i < 100 && !widgets("ListBoxOption").empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      EXPECT_TRUE(widgets("ListBoxOption").empty());
+    }
+  }
+  point_and_click(find("Button", "OK"));
+  dialog_gone();
 }
 
 TEST_F(DialogFramesWindow, PreferencesKeepsItsChoicesHoweverItCloses) {
@@ -458,15 +526,11 @@ TEST_F(DialogFramesWindow, PreferencesKeepsItsChoicesHoweverItCloses) {
     command("app.preferences");
     (void)wait_for("Button", "OK");
     (void)settled_shot("before");
-    const double body_bottom = find("Button", "OK")["rect"][1].get<double>() - 4;
-    const json name_field = find("TextInput", "Name on new comments");
-    ASSERT_TRUE(name_field.is_object());
     const bool single_before = chosen("Single page");
     point_and_click(find("CheckBox", single_before ? "Continuous scrolling" : "Single page"));
-    // The last choice of the dialog, reached with the wheel when the dialog is taller than the window.
-    const json scripts = scrolled_into_view(name_field, "CheckBox", "Enable Acrobat JavaScript", body_bottom);
+    // The last choice of the dialog, right above its button.
+    const json scripts = find("CheckBox", "Enable Acrobat JavaScript");
     ASSERT_TRUE(scripts.is_object());
-    ASSERT_LE(scripts["rect"][3].get<double>(), body_bottom) << "the check box was never scrolled into view";
     const std::string scripts_before = scripts.value("toggled", "");
     point_and_click(scripts);
     for (int i = 0; i < 100 && find("CheckBox", "Enable Acrobat JavaScript").value("toggled", "") == scripts_before;
@@ -551,10 +615,10 @@ TEST_F(DialogFramesWindow, PreferencesChoosesTheDefaultZoomWithRadioButtons) {
   ok({"drag", "from=" + from.dump(), "to=" + to.dump(), "steps=10"});
   for (int i = 0; i < 100 && !chosen("Custom"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_TRUE(chosen("Custom"));
-  EXPECT_EQ(find("TextInput", "Custom zoom").value("value", ""), "8");
+  EXPECT_EQ(find("TextInput", "Custom zoom").value("value", ""), "8%");
   point_and_click(find("CheckBox", "Fit to width"));
   EXPECT_TRUE(chosen("Fit to width"));
-  EXPECT_EQ(find("TextInput", "Custom zoom").value("value", ""), "8");
+  EXPECT_EQ(find("TextInput", "Custom zoom").value("value", ""), "8%");
 }
 
 }  // namespace

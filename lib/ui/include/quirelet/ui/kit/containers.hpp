@@ -107,21 +107,6 @@ class AreaScope {
   ContainerScope container_;
 };
 
-// A dialog body that is as tall as what it holds until that would pass `max_height`, and
-// scrolls from there on, so a long dialog still fits the screen with its buttons below it. The
-// height of the contents is the one measured in the frame before.
-class FittedScrollScope {
- public:
-  FittedScrollScope(Ui& ui, const char* id, float width, float max_height);
-  ~FittedScrollScope();
-  FittedScrollScope(const FittedScrollScope&) = delete;
-  FittedScrollScope& operator=(const FittedScrollScope&) = delete;
-
- private:
-  Ui& ui_;
-  ImGuiID id_;
-};
-
 enum class ModalClose : std::uint8_t { None, Backdrop, Escape };
 
 // A dialog over a dimmed backdrop (black at alpha 100). A click on the backdrop closes it, and
