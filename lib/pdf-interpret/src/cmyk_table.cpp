@@ -5,6 +5,7 @@
 #include <bitset>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -210,17 +211,24 @@ bool builtin_cmyk_to_rgb8(std::span<const std::uint8_t> samples, std::span<std::
   // The slices this run has made sure of, so that the once-only guards are asked once a slice.
   std::bitset<kTablePoints> ready;
   const Node* nodes = nullptr;
+  // Flat areas (backgrounds, tints, scanned paper) repeat the pixel before: its colour again.
+  std::array<std::uint8_t, 4> last_ink{};
+  std::array<std::uint8_t, 3> last_rgb{};
   for (std::size_t i = 0; i < pixels; ++i) {
     const std::uint8_t* ink = samples.data() + i * 4;
-    const GridPoint p{{table.cell[ink[0]], table.cell[ink[1]], table.cell[ink[2]], table.cell[ink[3]]},
-                      {table.rest[ink[0]], table.rest[ink[1]], table.rest[ink[2]], table.rest[ink[3]]}};
-    if (!ready[p.cell[0]]) {
-      nodes = table.nodes_for(p.cell[0]);
-      ready[p.cell[0]] = true;
+    if (i == 0 || std::memcmp(ink, last_ink.data(), 4) != 0) {
+      const GridPoint p{{table.cell[ink[0]], table.cell[ink[1]], table.cell[ink[2]], table.cell[ink[3]]},
+                        {table.rest[ink[0]], table.rest[ink[1]], table.rest[ink[2]], table.rest[ink[3]]}};
+      if (!ready[p.cell[0]]) {
+        nodes = table.nodes_for(p.cell[0]);
+        ready[p.cell[0]] = true;
+      }
+      std::memcpy(last_ink.data(), ink, 4);
+      const Node rgb = interpolate(nodes, kTablePoints, p);
+      for (std::size_t k = 0; k < 3; ++k)
+        last_rgb[k] = static_cast<std::uint8_t>(std::clamp(rgb[k] * 255.0F + 0.5F, 0.0F, 255.0F));
     }
-    const Node rgb = interpolate(nodes, kTablePoints, p);
-    for (std::size_t k = 0; k < 3; ++k)
-      out[i * 3 + k] = static_cast<std::uint8_t>(std::clamp(rgb[k] * 255.0F + 0.5F, 0.0F, 255.0F));
+    std::memcpy(out.data() + i * 3, last_rgb.data(), 3);
   }
   return true;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "quirelet/pdf-interpret/shading_painting.hpp"
+#include "quirelet/pdf-interpret/shading_resource.hpp"
 
 namespace quirelet::pdf_interpret {
 
@@ -32,14 +33,12 @@ Rect intersect_bounds(const Rect& a, const Rect& b) noexcept {
   return r;
 }
 
-std::optional<Shading> load_named_shading(const InterpreterContext& context,
-                                          const pdf_syntax::SyntaxResources& resources,
-                                          const pdf_syntax::SyntaxName& name) {
+std::shared_ptr<const Shading> load_named_shading(const InterpreterContext& context,
+                                                  const pdf_syntax::SyntaxResources& resources,
+                                                  const pdf_syntax::SyntaxName& name) {
   const auto object = resources.get_shading(name.bytes());
-  if (!object) return std::nullopt;
-  if (const auto* stream = object->as_stream()) return read_shading_dict(stream->dict, stream, context.cache.objects);
-  if (const auto* dict = object->as_dict()) return read_shading_dict(*dict, nullptr, context.cache.objects);
-  return std::nullopt;
+  if (!object) return nullptr;
+  return load_shading_object(*object, context.cache.objects);
 }
 
 std::optional<Path> clip_bounds_in_user_space(const Rect& bounds, const Matrix& ctm) {

@@ -3,6 +3,7 @@
 
 #include "quirelet/pdf-interpret/interpreter_context.hpp"
 #include "quirelet/pdf-interpret/pattern.hpp"
+#include "quirelet/pdf-interpret/shading_resource.hpp"
 #include "quirelet/pdf-interpret/typed_access.hpp"
 
 namespace quirelet::pdf_interpret {
@@ -21,15 +22,10 @@ std::optional<Pattern> shading_pattern(const SyntaxDict& dict, const Interpreter
   const float opacity = context.top().fill_alpha;
   const auto object = dict.get_object(pdf_syntax::SyntaxName::copy_of("Shading"));
   if (!object) return std::nullopt;
-  std::optional<Shading> shading;
-  if (const auto* stream = object->as_stream()) {
-    shading = read_shading_dict(stream->dict, stream, context.cache.objects);
-  } else if (const auto* shading_dict = object->as_dict()) {
-    shading = read_shading_dict(*shading_dict, nullptr, context.cache.objects);
-  }
+  std::shared_ptr<const Shading> shading = load_shading_object(*object, context.cache.objects);
   if (!shading) return std::nullopt;
   // The pattern's own ExtGState is deliberately not applied.
-  return Pattern{ShadingPattern{{}, std::make_shared<const Shading>(std::move(*shading)), matrix_of(dict), opacity}};
+  return Pattern{ShadingPattern{{}, std::move(shading), matrix_of(dict), opacity}};
 }
 
 std::optional<float> step_of(const SyntaxDict& dict, std::string_view key) {

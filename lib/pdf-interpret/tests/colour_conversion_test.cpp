@@ -252,6 +252,21 @@ TEST(ColourConversion, DeviceCmykMatchesTheLibraryReadingTheBuiltInProfile) {
   EXPECT_FALSE(cmyk->convert_bytes_to_rgb8(rgb({0, 0, 0}), paper)) << "a partial colour";
 }
 
+TEST(ColourConversion, DeviceCmykRunsConvertLikeSingleColours) {
+  // Runs of one ink, and neighbours that differ from the pixel before in a single channel.
+  const Bytes inks =
+      rgb({10, 20, 30, 40, 10, 20, 30, 40, 10, 20, 30, 40, 11, 20, 30,  40, 11, 21, 30,  40, 11, 21, 31, 40, 11, 21,
+           31, 41, 11, 21, 31, 41, 0,  0,  0,  0,  0,  0,  0,  0,  255, 0,  0,  0,  255, 0,  0,  0,  10, 20, 30, 40});
+  const SharedColorSpace cmyk = ColorSpace::device_cmyk();
+  Bytes whole(inks.size() / 4 * 3);
+  ASSERT_TRUE(cmyk->convert_bytes_to_rgb8(inks, whole));
+  for (std::size_t i = 0; i < inks.size() / 4; ++i) {
+    Bytes one(3);
+    ASSERT_TRUE(cmyk->convert_bytes_to_rgb8(std::span(inks).subspan(i * 4, 4), one));
+    EXPECT_EQ(one, Bytes(whole.begin() + std::ptrdiff_t(i * 3), whole.begin() + std::ptrdiff_t(i * 3 + 3))) << i;
+  }
+}
+
 TEST(ColourConversion, BuiltInCmykProfileHasItsShape) {
   const std::span<const std::uint8_t> bytes = builtin_cmyk_profile_bytes();
   ASSERT_EQ(bytes.size(), 8464U);

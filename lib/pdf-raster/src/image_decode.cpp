@@ -58,12 +58,14 @@ std::optional<std::vector<float>> read_decode(const pdf_syntax::SyntaxDict& dict
   return values;
 }
 
-// The fewest samples a codec should deliver for an image shown at `hint`: twice the shown size,
-// as for the averaging while unpacking; none when the size shown is unknown.
+// The fewest samples a codec should deliver for an image shown at `hint`: the shown size itself.
+// A codec's reduced scale is a filtered one (the inverse transform of fewer coefficients, a
+// lower wavelet level), not a pick of samples, so it needs none of the margin the averaging
+// while unpacking keeps, and the resampler then shrinks by less than half. None when the size
+// shown is unknown.
 std::optional<std::pair<std::uint32_t, std::uint32_t>> codec_target(DecodeHint hint) noexcept {
   if (hint.width == 0 || hint.height == 0) return std::nullopt;
-  const auto twice = [](std::uint32_t v) { return v > 0x7FFFFFFFU ? 0xFFFFFFFFU : 2 * v; };
-  return std::pair{twice(hint.width), twice(hint.height)};
+  return std::pair{hint.width, hint.height};
 }
 
 // The samples of an image or mask; with a hint, box-averaged while they are unpacked when

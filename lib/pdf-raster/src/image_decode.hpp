@@ -52,7 +52,9 @@ struct DecodeHint {
 
 // With a hint, a grid more than twice the size it is shown at along an axis is box-averaged
 // while it is unpacked by the whole factor that keeps it at least twice that size, so the
-// resampler only does the last part of the shrinking and no full-size copy is made.
+// resampler only does the last part of the shrinking and no full-size copy is made. A JPEG or
+// JPEG 2000 image (not a mask, nor one with a Matte) is first decoded at the codec's smallest
+// reduced scale that still covers the shown size.
 [[nodiscard]] std::optional<DecodedImage> load_image_xobject(const pdf_interpret::ImageXObject& image,
                                                              DecodeHint hint = {});
 // The stencil of an image mask (ImageMask true): coverage of the paint.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 
 namespace quirelet::pdf_raster {
 
@@ -154,6 +155,79 @@ void add_group_ones(std::span<const std::uint8_t> bytes, std::size_t width, std:
   }
 }
 
+// Column sums are 32-bit so that adding a row of bytes to them vectorises; a band taller than
+// this many rows is added into the block sums in parts before they could overflow.
+constexpr std::size_t kRowsPerColumnSum = std::size_t{1} << 24;
+
+// Adds each block of `fx` columns (`C` samples a column; 0 for `c` known only at run time) of
+// one band's column sums to its block's sums, and clears the column sums for the next band.
+template <std::size_t C>
+void add_column_blocks(std::span<std::uint32_t> columns, std::size_t c, std::size_t width, std::size_t fx,
+                       std::span<std::uint64_t> sums) noexcept {
+  const std::size_t channels = C != 0 ? C : c;
+  const std::size_t out_width = sums.size() / channels;
+  for (std::size_t ox = 0; ox < out_width; ++ox) {
+    const std::size_t x_end = std::min((ox + 1) * fx, width);
+    std::uint64_t* sum = sums.data() + ox * channels;
+    const std::uint32_t* column = columns.data() + ox * fx * channels;
+    for (std::size_t x = ox * fx; x < x_end; ++x, column += channels) {
+      for (std::size_t k = 0; k < channels; ++k) sum[k] += column[k];
+    }
+  }
+  std::fill(columns.begin(), columns.end(), 0);
+}
+
+void add_column_blocks(std::span<std::uint32_t> columns, std::size_t c, std::size_t width, std::size_t fx,
+                       std::span<std::uint64_t> sums) noexcept {
+  switch (c) {
+    case 1: add_column_blocks<1>(columns, c, width, fx, sums); return;
+    case 3: add_column_blocks<3>(columns, c, width, fx, sums); return;
+    case 4: add_column_blocks<4>(columns, c, width, fx, sums); return;
+    default: add_column_blocks<0>(columns, c, width, fx, sums);
+  }
+}
+
+// (total + n / 2) / n for the totals of blocks of n samples: a multiplication by the reciprocal
+// and one correction instead of a division per sample. The product is off by less than one
+// for every total below 2^50, so the correction lands on the exact quotient.
+class RoundedMean {
+ public:
+  explicit RoundedMean(std::uint64_t n) noexcept : n_(n), inverse_(1.0 / static_cast<double>(n)) {}
+  [[nodiscard]] std::uint8_t operator()(std::uint64_t total) const noexcept {
+    const std::uint64_t a = total + n_ / 2;
+    auto q = static_cast<std::uint64_t>(static_cast<double>(a) * inverse_);
+    if (q * n_ > a) {
+      --q;
+    } else if ((q + 1) * n_ <= a) {
+      ++q;
+    }
+    return static_cast<std::uint8_t>(q);
+  }
+
+ private:
+  std::uint64_t n_;
+  double inverse_;
+};
+
+// The rounded means of blocks of n samples looked up by their total when n is small enough for
+// a table of every total (the common reductions by a few samples each way).
+class BlockMeans {
+ public:
+  explicit BlockMeans(std::uint64_t n) : mean_(n) {
+    if (n > kMaxTabled) return;
+    table_.resize(n * 255 + 1);
+    for (std::size_t total = 0; total < table_.size(); ++total) table_[total] = mean_(total);
+  }
+  [[nodiscard]] std::uint8_t operator()(std::uint64_t total) const noexcept {
+    return total < table_.size() ? table_[total] : mean_(total);
+  }
+
+ private:
+  static constexpr std::uint64_t kMaxTabled = 256;
+  RoundedMean mean_;
+  std::vector<std::uint8_t> table_;
+};
+
 std::vector<std::uint8_t> unpack_reduced(std::span<const std::uint8_t> data, std::uint32_t width, std::uint32_t height,
                                          std::uint32_t components, std::uint8_t bits, Reduction reduction) {
   const std::size_t c = components;
@@ -171,12 +245,15 @@ std::vector<std::uint8_t> unpack_reduced(std::span<const std::uint8_t> data, std
   const bool count_groups = bits == 1 && components == 1 && (fx == 2 || fx == 4);
   const bool counts = count_bits || count_groups;
   std::vector<std::uint64_t> sums(out_width * c);
-  std::vector<std::uint8_t> row(counts ? 0 : rows.per_row());
-  std::vector<std::uint64_t> columns(row.size());
+  // Bytes are summed straight from the data; narrower or wider samples are spread into `row`.
+  std::vector<std::uint8_t> row(counts || bits == 8 ? 0 : rows.per_row());
+  std::vector<std::uint32_t> columns(counts ? 0 : rows.per_row());
   std::vector<std::uint64_t> row_ones(count_bits ? out_width : 0);
   std::span<const std::uint8_t> previous;
   // Blocks wholly below the data average to 0, as `out` already holds.
   const std::size_t bands_with_data = std::min(out_height, (rows.rows_with_data() + fy - 1) / fy);
+  std::optional<BlockMeans> whole_blocks;
+  whole_blocks.emplace(fx * fy);
   for (std::size_t oy = 0; oy < bands_with_data; ++oy) {
     std::fill(sums.begin(), sums.end(), 0);
     const std::size_t y_end = std::min<std::size_t>((oy + 1) * fy, height);
@@ -202,27 +279,32 @@ std::vector<std::uint8_t> unpack_reduced(std::span<const std::uint8_t> data, std
         }
         continue;
       }
-      rows.row(y, row.data());
-      for (std::size_t i = 0; i < row.size(); ++i) columns[i] += row[i];
-    }
-    if (!counts) {
-      // The band's column sums, then each block's columns together.
-      for (std::size_t ox = 0; ox < out_width; ++ox) {
-        const std::size_t x_end = std::min<std::size_t>((ox + 1) * fx, width);
-        std::uint64_t* sum = sums.data() + ox * c;
-        for (std::size_t x = ox * fx; x < x_end; ++x) {
-          for (std::size_t k = 0; k < c; ++k) sum[k] += columns[x * c + k];
-        }
+      if (y != oy * fy && (y - oy * fy) % kRowsPerColumnSum == 0) add_column_blocks(columns, c, width, fx, sums);
+      std::span<const std::uint8_t> samples = rows.packed(y);
+      if (bits == 8) {
+        samples = samples.first(std::min(samples.size(), columns.size()));
+      } else {
+        rows.row(y, row.data());
+        samples = row;
       }
-      std::fill(columns.begin(), columns.end(), 0);
+      // What short data leaves out of the row adds nothing.
+      std::uint32_t* column = columns.data();
+      for (std::size_t i = 0; i < samples.size(); ++i) column[i] += samples[i];
     }
+    // The band's column sums, then each block's columns together.
+    if (!counts) add_column_blocks(columns, c, width, fx, sums);
     const std::uint64_t block_height = y_end - oy * fy;
     std::uint8_t* out_row = out.data() + oy * out_width * c;
-    for (std::size_t ox = 0; ox < out_width; ++ox) {
-      const std::uint64_t n = (std::min<std::size_t>((ox + 1) * fx, width) - ox * fx) * block_height;
+    // Only the last band and the last column hold smaller blocks.
+    if (block_height != fy) whole_blocks.emplace(fx * block_height);
+    const std::size_t whole_columns = width / fx;
+    for (std::size_t i = 0; i < whole_columns * c; ++i) {
+      out_row[i] = (*whole_blocks)(counts ? sums[i] * 255 : sums[i]);  // counted rows have one channel
+    }
+    if (whole_columns < out_width) {
+      const RoundedMean mean((width - whole_columns * fx) * block_height);
       for (std::size_t k = 0; k < c; ++k) {
-        const std::uint64_t total = counts ? sums[ox] * 255 : sums[ox * c + k];
-        out_row[ox * c + k] = static_cast<std::uint8_t>((total + n / 2) / n);
+        out_row[whole_columns * c + k] = mean(counts ? sums[whole_columns] * 255 : sums[whole_columns * c + k]);
       }
     }
   }

@@ -111,20 +111,22 @@ TEST(ReducedScaleDecode, IsChosenOnlyWhereTheImageIsShownSmallAndNotForMasks) {
       pdf_syntax::fixtures::encode_jpeg(pdf_syntax::fixtures::gradient_samples(kWide, kHigh, 1), gray_spec);
   const std::string gray_jpeg(gray.begin(), gray.end());
 
-  // Shown at 48 x 36 pixels: at least twice that is wanted, which 1/4 (128 x 96) gives and
-  // 1/8 (64 x 48) does not; the delivered grid still spans the whole image.
+  // Shown at 48 x 36 pixels: at least that is wanted, which 1/8 (64 x 48) gives; the delivered
+  // grid still spans the whole image. One pixel more across and 1/8 is too small.
   const Loaded small = load(page_of(image_entries("/Filter /DCTDecode"), dct), {48, 36});
-  EXPECT_EQ(small.color_width, 128U);
-  EXPECT_FLOAT_EQ(small.color_scale, 4.0F);
+  EXPECT_EQ(small.color_width, 64U);
+  EXPECT_FLOAT_EQ(small.color_scale, 8.0F);
+  EXPECT_EQ(load(page_of(image_entries("/Filter /DCTDecode"), dct), {65, 36}).color_width, 128U);
 
-  // Shown at more than a quarter of its size the image decodes at full scale.
-  EXPECT_EQ(load(page_of(image_entries("/Filter /DCTDecode"), dct), {200, 150}).color_width, kWide);
+  // Shown at more than a half of its size the image decodes at full scale.
+  EXPECT_EQ(load(page_of(image_entries("/Filter /DCTDecode"), dct), {200, 150}).color_width, 256U);
+  EXPECT_EQ(load(page_of(image_entries("/Filter /DCTDecode"), dct), {300, 150}).color_width, kWide);
   EXPECT_EQ(load(page_of(image_entries("/Filter /DCTDecode"), dct), {}).color_width, kWide);
 
   // A JPEG soft mask is only averaged while unpacking, never decoded at a reduced scale.
   const Loaded masked =
       load(page_of(image_entries("/Filter /DCTDecode", "/SMask 6 0 R"), dct, gray_mask, gray_jpeg), {48, 36});
-  EXPECT_EQ(masked.color_width, 128U);
+  EXPECT_EQ(masked.color_width, 64U);
   EXPECT_EQ(masked.alpha_width, unpacked(kWide, 48));
 
   // A Matte keeps the colour on the mask's grid.

@@ -1,6 +1,7 @@
 // Packed samples spread to bytes and box-averaged on the way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -75,6 +76,52 @@ INSTANTIATE_TEST_SUITE_P(
         UnpackCase{"BitQuadsOverShortData", {0xF1, 0x3F, 0xFF}, 12, 2, 1, 1, {4, 1}, {255, 64, 128, 255, 255, 0}},
         UnpackCase{"WithoutReductionSamplesAreSpread", {0xA0}, 4, 1, 1, 1, {1, 1}, {255, 0, 255, 0}}),
     [](const ::testing::TestParamInfo<UnpackCase>& info) { return std::string(info.param.name); });
+
+// Every reduction against rounded means taken one block at a time from the spread samples,
+// over noise with partial edge blocks and data that stops partway through a row.
+TEST(UnpackSamples, ReducedMatchesBlockMeansOfTheSpreadSamples) {
+  struct Case {
+    std::uint32_t width;
+    std::uint32_t height;
+    std::uint32_t components;
+    std::uint8_t bits;
+    Reduction reduction;
+  };
+  std::uint32_t seed = 12345;
+  const auto next_byte = [&seed] {
+    seed = seed * 1664525U + 1013904223U;
+    return static_cast<std::uint8_t>(seed >> 24);
+  };
+  for (const Case c : {Case{37, 29, 1, 8, {2, 2}}, Case{37, 29, 3, 8, {3, 5}}, Case{41, 23, 4, 8, {4, 3}},
+                       Case{19, 17, 2, 8, {2, 7}}, Case{33, 21, 1, 4, {3, 2}}, Case{35, 9, 3, 16, {2, 2}},
+                       Case{53, 11, 1, 1, {3, 3}}, Case{64, 64, 1, 8, {64, 64}}}) {
+    const std::size_t row_bytes = (std::size_t{c.width} * c.components * c.bits + 7) / 8;
+    std::vector<std::uint8_t> data(row_bytes * c.height - row_bytes / 2);
+    for (auto& byte : data) byte = next_byte();
+    const auto spread = unpack_samples(data, c.width, c.height, c.components, c.bits);
+    const auto reduced = unpack_samples(data, c.width, c.height, c.components, c.bits, c.reduction);
+    const std::uint32_t out_width = reduced_side(c.width, c.reduction.x);
+    const std::uint32_t out_height = reduced_side(c.height, c.reduction.y);
+    ASSERT_EQ(reduced.size(), std::size_t{out_width} * out_height * c.components);
+    for (std::uint32_t oy = 0; oy < out_height; ++oy) {
+      for (std::uint32_t ox = 0; ox < out_width; ++ox) {
+        for (std::uint32_t k = 0; k < c.components; ++k) {
+          std::uint64_t total = 0;
+          std::uint64_t n = 0;
+          for (std::uint32_t y = oy * c.reduction.y; y < std::min(c.height, (oy + 1) * c.reduction.y); ++y) {
+            for (std::uint32_t x = ox * c.reduction.x; x < std::min(c.width, (ox + 1) * c.reduction.x); ++x) {
+              total += spread[(std::size_t{y} * c.width + x) * c.components + k];
+              ++n;
+            }
+          }
+          const auto at = (std::size_t{oy} * out_width + ox) * c.components + k;
+          ASSERT_EQ(reduced[at], (total + n / 2) / n)
+              << c.width << "x" << c.height << " by " << c.reduction.x << "x" << c.reduction.y << " at " << at;
+        }
+      }
+    }
+  }
+}
 
 TEST(ReductionFactor, KeepsAtLeastTwiceTheTarget) {
   struct Case {

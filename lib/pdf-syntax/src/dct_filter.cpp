@@ -1,7 +1,9 @@
 // DCTDecode: the frame-header size guard, the choice of output colour space and the YCCK
 // conversion around the JPEG decoder.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "image_codecs.hpp"
@@ -119,18 +121,24 @@ std::uint8_t to_byte(float value) noexcept {
   return static_cast<std::uint8_t>(std::clamp(value, 0.0f, 255.0f));
 }
 
-// Adobe's YCCK to CMYK in single precision, each step rounded as it is written; K stays.
+// Adobe's YCCK to CMYK in single precision, each step rounded as it is written; K stays. Flat
+// areas repeat the pixel before, whose converted inks are kept.
 void ycck_to_cmyk(std::span<std::uint8_t> pixels) noexcept {
+  std::array<std::uint8_t, 3> last_ycc{};
+  std::array<std::uint8_t, 3> last_cmy{};
   for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
-    const float y = pixels[i];
-    const float cb = pixels[i + 1];
-    const float cr = pixels[i + 2];
-    const float c = cr * -1.402f + (434.456f - y);
-    const float m = (cb * 0.344f + (119.541f - y)) + cr * 0.714f;
-    const float yellow = cb * -1.772f + (481.816f - y);
-    pixels[i] = to_byte(c);
-    pixels[i + 1] = to_byte(m);
-    pixels[i + 2] = to_byte(yellow);
+    std::uint8_t* pixel = pixels.data() + i;
+    if (i == 0 || std::memcmp(pixel, last_ycc.data(), 3) != 0) {
+      std::memcpy(last_ycc.data(), pixel, 3);
+      const float y = pixel[0];
+      const float cb = pixel[1];
+      const float cr = pixel[2];
+      const float c = cr * -1.402f + (434.456f - y);
+      const float m = (cb * 0.344f + (119.541f - y)) + cr * 0.714f;
+      const float yellow = cb * -1.772f + (481.816f - y);
+      last_cmy = {to_byte(c), to_byte(m), to_byte(yellow)};
+    }
+    std::memcpy(pixel, last_cmy.data(), 3);
   }
 }
 

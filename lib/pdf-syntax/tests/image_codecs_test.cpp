@@ -2,6 +2,7 @@
 // frame-header guard, colour handling and scan limit, JPEG 2000 components and alpha.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "image_codec_fixtures.hpp"
@@ -200,6 +201,54 @@ TEST(DctFilter, AdobeYcckBecomesCmyk) {
     const auto first = result->data.bytes().first(4);
     EXPECT_EQ(std::vector<std::uint8_t>(first.begin(), first.end()), c.cmyk);
   }
+}
+
+// The file's own YCCK samples as libjpeg hands them out, unconverted.
+Bytes stored_ycck(const Bytes& jpeg) {
+  jpeg_decompress_struct cinfo{};
+  jpeg_error_mgr errors{};
+  cinfo.err = jpeg_std_error(&errors);
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+  jpeg_read_header(&cinfo, TRUE);
+  cinfo.out_color_space = JCS_YCCK;
+  jpeg_start_decompress(&cinfo);
+  const std::size_t stride = std::size_t{cinfo.output_width} * 4;
+  Bytes out(stride * cinfo.output_height);
+  while (cinfo.output_scanline < cinfo.output_height) {
+    JSAMPROW row = out.data() + cinfo.output_scanline * stride;
+    jpeg_read_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  return out;
+}
+
+TEST(DctFilter, YcckRunsAndChangesConvertPixelByPixel) {
+  // A flat left half (long runs of one pixel) beside a gradient (a new pixel nearly every time).
+  constexpr std::uint32_t kSide = 32;
+  Bytes samples = fixtures::gradient_samples(kSide, kSide, 4);
+  const std::uint8_t flat[] = {200, 90, 160, 30};
+  for (std::uint32_t y = 0; y < kSide; ++y) {
+    for (std::uint32_t x = 0; x < kSide / 2; ++x) {
+      std::copy_n(flat, 4, samples.begin() + (y * kSide + x) * 4);
+    }
+  }
+  const Bytes jpeg = fixtures::encode_jpeg(samples, jpeg_spec(kSide, kSide, 4, JCS_YCCK, JCS_YCCK));
+  Bytes want = stored_ycck(jpeg);
+  const auto to_byte = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f)); };
+  for (std::size_t i = 0; i < want.size(); i += 4) {
+    const float y = want[i];
+    const float cb = want[i + 1];
+    const float cr = want[i + 2];
+    want[i] = to_byte(cr * -1.402f + (434.456f - y));
+    want[i + 1] = to_byte((cb * 0.344f + (119.541f - y)) + cr * 0.714f);
+    want[i + 2] = to_byte(cb * -1.772f + (481.816f - y));
+  }
+  const auto result = decode("/Filter /DCTDecode", jpeg, image_of(kSide, kSide, 8, 4));
+  ASSERT_TRUE(result.has_value());
+  const auto got = result->data.bytes();
+  EXPECT_EQ(Bytes(got.begin(), got.end()), want);
 }
 
 TEST(DctFilter, TwoChannelsAsTheCallerSaysWithoutColourSpace) {

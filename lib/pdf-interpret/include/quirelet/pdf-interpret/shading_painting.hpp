@@ -10,10 +10,10 @@
 
 namespace quirelet::pdf_interpret {
 
-// The Shading resource `name`, loaded; none when it is missing, of another kind or unusable.
-[[nodiscard]] std::optional<Shading> load_named_shading(const InterpreterContext& context,
-                                                        const pdf_syntax::SyntaxResources& resources,
-                                                        const pdf_syntax::SyntaxName& name);
+// The Shading resource `name`, loaded; null when it is missing, of another kind or unusable.
+[[nodiscard]] std::shared_ptr<const Shading> load_named_shading(const InterpreterContext& context,
+                                                                const pdf_syntax::SyntaxResources& resources,
+                                                                const pdf_syntax::SyntaxName& name);
 
 // The clip bounds as a closed path in the user space of `ctm`; none when `ctm` is singular.
 [[nodiscard]] std::optional<Path> clip_bounds_in_user_space(const Rect& bounds, const Matrix& ctm);
@@ -22,13 +22,12 @@ template <ContentDevice Device>
 void paint_shading(InterpreterContext& context, const pdf_syntax::SyntaxResources& resources,
                    const pdf_syntax::SyntaxName& name, Device& device) {
   if (!context.visible()) return;
-  std::optional<Shading> shading = load_named_shading(context, resources, name);
+  std::shared_ptr<const Shading> shading = load_named_shading(context, resources, name);
   if (!shading) return;
   context.save_state();
   context.push_base_transform();
   GraphicsState& state = context.top();
-  ShadingPattern pattern{state.transfer, std::make_shared<const Shading>(std::move(*shading)), kIdentityMatrix,
-                         state.fill_alpha};
+  ShadingPattern pattern{state.transfer, std::move(shading), kIdentityMatrix, state.fill_alpha};
   state.fill_pattern = std::make_shared<const Pattern>(Pattern{std::move(pattern)});
   state.fill_color_space = ColorSpace::pattern_default();
   if (const auto area = clip_bounds_in_user_space(context.clip_bounds.back(), state.ctm))
