@@ -224,7 +224,9 @@ TEST_F(FormatTextWindow, AParagraphBeingEditedTakesANewSizeAndColourAsTheEngineT
   state = until([](const json& s) { return s["documents"][0]["dirty"].get<bool>(); });
   // The edit goes on with the new look.
   EXPECT_FALSE(state["content_edit"]["paragraph_editor"].is_null());
-  click("Text colour Red");
+  // A pointer press on the panel while the paragraph holds the keys picks the colour and keeps
+  // the edit open.
+  pick_swatch("Text colour Red");
   state = until([](const json& s) {
     return s["content_edit"]["paragraph_editor"]["format"]["color"] == json::array({0.89, 0.13, 0.13});
   });
