@@ -7,6 +7,7 @@
 
 #include "forms/field_dialog_view.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/colour_swatches.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/option_fields.hpp"
 #include "quirelet/ui/kit/rows.hpp"
@@ -17,33 +18,10 @@ namespace {
 
 using ui::tr;
 
-struct NamedColour {
-  const char* name;
-  forms::RgbColour value;
-};
-// The preset colours of every colour row, in the order they are drawn.
-constexpr std::array<NamedColour, 10> kSwatches = {{
-    {"Black", {0, 0, 0}},
-    {"Gray", {0.5, 0.5, 0.5}},
-    {"White", {1, 1, 1}},
-    {"Red", {1, 0, 0}},
-    {"Orange", {1, 0.5, 0}},
-    {"Yellow", {1, 1, 0}},
-    {"Green", {0, 0.6, 0}},
-    {"Blue", {0, 0, 1}},
-    {"Purple", {0.5, 0, 0.5}},
-    {"Light Blue", {0.6, 0.8, 1}},
-}};
-
 constexpr const char* kFonts[] = {"Helvetica", "Times Roman", "Courier"};
 constexpr const char* kThickness[] = {"Thin", "Medium", "Thick"};
 constexpr const char* kLineStyles[] = {"Solid", "Dashed", "Beveled", "Inset", "Underline"};
 constexpr const char* kRotations[] = {"0\u00B0", "90\u00B0", "180\u00B0", "270\u00B0"};
-
-ImU32 colour_of(const forms::RgbColour& colour) {
-  const auto channel = [](double v) { return static_cast<int>(std::clamp(v, 0.0, 1.0) * 255 + 0.5); };
-  return IM_COL32(channel(colour[0]), channel(colour[1]), channel(colour[2]), 255);
-}
 
 // "No color" and the swatches for a colour that may be absent.
 void optional_colour_row(const TabContext& tab, std::string_view row, std::optional<forms::RgbColour>& colour) {
@@ -63,22 +41,7 @@ void optional_colour_row(const TabContext& tab, std::string_view row, std::optio
 
 std::optional<forms::RgbColour> colour_swatches(const TabContext& tab, std::string_view row,
                                                 const std::optional<forms::RgbColour>& current) {
-  std::optional<forms::RgbColour> clicked;
-  for (std::size_t i = 0; i < kSwatches.size(); ++i) {
-    if (i > 0) ImGui::SameLine(0, 4);
-    const std::string label = std::string(tr(row)) + " " + std::string(tr(kSwatches[i].name));
-    const ui::kit::Response response = ui::kit::row_button(tab.ui, label, ImVec2(18, 18), false, tab.options());
-    ImDrawList* list = ImGui::GetWindowDrawList();
-    const ImVec2 min(static_cast<float>(response.rect.x0), static_cast<float>(response.rect.y0));
-    const ImVec2 max(static_cast<float>(response.rect.x1), static_cast<float>(response.rect.y1));
-    list->AddRectFilled(min, max, colour_of(kSwatches[i].value), 3);
-    const bool marked = current && *current == kSwatches[i].value;
-    list->AddRect(min, max, ui::kit::to_color(marked ? tab.palette.accent : tab.palette.border), 3, 0,
-                  marked ? 2.0F : 1.0F);
-    ui::kit::hover_text(tab.ui, response, tr(kSwatches[i].name));
-    if (response.clicked) clicked = kSwatches[i].value;
-  }
-  return clicked;
+  return ui::kit::colour_swatches(tab.ui, current, {.row = row, .enabled = tab.enabled});
 }
 
 Grid::Grid(const char* id, float label_width, float row_gap) {

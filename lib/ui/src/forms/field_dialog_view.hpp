@@ -35,8 +35,8 @@ class Grid {
   bool open_ = false;
 };
 
-// The preset colour swatches of one row, named "{row} {colour}", the current one outlined; the
-// clicked colour.
+// The window's preset colour swatches for one row, named "{row} {colour}" and taking no clicks
+// while the tab is disabled; the clicked colour.
 std::optional<forms::RgbColour> colour_swatches(const TabContext& tab, std::string_view row,
                                                 const std::optional<forms::RgbColour>& current);
 void section_heading(const TabContext& tab, std::string_view text);

@@ -33,6 +33,8 @@ std::optional<std::array<double, 3>> colour_swatches(Ui& ui, const std::optional
   const std::string row_id(options.row);
   const IdGuard row(row_id.c_str());
   const StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(kGap, kGap));
+  // One group, so that the second row starts under the first where a check box stands before it.
+  const GroupGuard grid;
   for (std::size_t i = 0; i < kSwatchColours.size(); ++i) {
     if (i % kPerRow != 0) ImGui::SameLine(0, kGap);
     const SwatchColour& swatch = kSwatchColours[i];

@@ -186,7 +186,7 @@ void ContentEditArea::draw_paragraph_editor() {
   if (state.editor_had_focus && !response.has_focus) {
     state.editor_had_focus = false;
     // A press on the Format text panel formats this paragraph: the edit stays open.
-    if (!format_panel_.pointer_over_panel) commit_paragraph_edit();
+    if (!format_panel_.pressed_on_panel) commit_paragraph_edit();
     return;
   }
   state.editor_had_focus = response.has_focus;
@@ -226,7 +226,7 @@ void ContentEditArea::draw_text_box_editor() {
   if (state.text_box_had_focus && !response.has_focus) {
     state.text_box_had_focus = false;
     // A new box stays open while its look is chosen on the Format text panel.
-    if (format_panel_.pointer_over_panel && !box.existing) return;
+    if (format_panel_.pressed_on_panel && !box.existing) return;
     if (!text_box_blocks()) commit_text_box();
     return;
   }

@@ -53,7 +53,8 @@ void take_panel_format(ParagraphEdit& edit, const TextBoxFormat& answer);
 // whether the pointer is over the panel this frame (a press there leaves the open editors open).
 struct FormatPanelState {
   TextBoxFormat new_box_format;
-  bool pointer_over_panel = false;
+  // The pointer is pressed on the panel, or one of its lists is open, in this frame.
+  bool pressed_on_panel = false;
 };
 
 }  // namespace quirelet::gui

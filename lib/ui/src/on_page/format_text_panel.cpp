@@ -133,8 +133,14 @@ bool paragraph_rows(const TabContext& tab, TextFormat& format) {
 }  // namespace
 
 void ContentEditArea::draw_format_section(std::string_view tool_id, const ui::Palette& palette) {
-  format_panel_.pointer_over_panel = false;
+  format_panel_.pressed_on_panel = false;
   if (tool_id != "edit") return;
+  // The paragraph or box being typed holds the keys and is drawn after the panel, so a press on
+  // the panel would reach that field alone: the panel takes the focus first, and the press.
+  constexpr ImGuiHoveredFlags kOver = ImGuiHoveredFlags_ChildWindows | ImGuiHoveredFlags_AllowWhenBlockedByActiveItem;
+  if (ImGui::IsWindowHovered(kOver) && ImGui::IsMouseClicked(ImGuiMouseButton_Left) && ImGui::IsAnyItemActive()) {
+    ImGui::SetWindowFocus();
+  }
   const DocumentTab* tab = app_.active_tab();
   const engine::DocumentSession* session = tab != nullptr ? app_.engine().find(tab->document_id) : nullptr;
   if (session == nullptr) return;
@@ -196,8 +202,8 @@ void ContentEditArea::draw_format_section(std::string_view tool_id, const ui::Pa
   }
   // A press on the panel, or one of its lists open (which takes the keys), must not close the
   // editor whose look is being chosen.
-  format_panel_.pointer_over_panel = ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows) ||
-                                     ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+  format_panel_.pressed_on_panel = (ImGui::IsWindowHovered(kOver) && ImGui::IsMouseDown(ImGuiMouseButton_Left)) ||
+                                   ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
 }
 
 void ContentEditArea::apply_paragraph_format() {

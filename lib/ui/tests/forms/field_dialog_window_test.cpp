@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <sstream>
 
 #include "quirelet/testing/qpdf.hpp"
@@ -73,6 +74,16 @@ json field_dictionary(const fs::path& file, const std::string& name) {
     if (body.is_object() && body.value("/T", json()) == "u:" + name) return resolve(body, 0);
   }
   return nullptr;
+}
+
+// Checks that our colour is exactly `preset` and the tools' colour, given as the preset's 8-bit
+// hex value, the same to the 8-bit step; then gives the tools' side our value, so that the rest
+// of the two files can be compared whole.
+void expect_preset_colour(const json& ours, json& theirs, const json& preset) {
+  EXPECT_EQ(ours, preset);
+  ASSERT_TRUE(theirs.is_array() && theirs.size() == 3) << theirs.dump();
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(theirs[i].get<double>(), preset[i].get<double>(), 0.5 / 255);
+  theirs = ours;
 }
 
 // The text of every JavaScript action under a field's /AA, by event key.
@@ -243,7 +254,22 @@ TEST_F(FieldDialogWindow, EveryTabsSettingsEqualTheAutomationToolsAndWriteTheirS
   click("Appearance");
   click("Auto");
   choose("Line Style:", "Dashed");
-  click("Fill Color: Yellow");
+  press("Fill Color: Yellow");
+  {
+    // The preset clicked is ringed beside the text's own black; the fill's second row of five
+    // starts under its first, not under the "No color" box before it.
+    const json shown = ok({"inspect", "query=Color: "})["widgets"];
+    std::vector<std::string> ringed;
+    std::map<std::string, json> at;
+    for (const json& w : shown) {
+      if (w.value("selected", false)) ringed.push_back(w.value("label", ""));
+      at[w.value("label", "")] = w.value("rect", json());
+    }
+    EXPECT_EQ(ringed, (std::vector<std::string>{"Text Color: Black", "Fill Color: Yellow"}));
+    ASSERT_TRUE(at["Fill Color: Yellow"].is_array() && at["Fill Color: Blue"].is_array()) << shown.dump();
+    EXPECT_NEAR(at["Fill Color: Blue"][0].get<double>(), at["Fill Color: Yellow"][0].get<double>(), 0.5);
+    EXPECT_NEAR(at["Fill Color: Blue"][1].get<double>() - at["Fill Color: Yellow"][1].get<double>(), 28, 0.5);
+  }
   screenshot("appearance.png");
   click("Position");
   choose("Rotation:", "90\u00B0");
@@ -297,7 +323,7 @@ TEST_F(FieldDialogWindow, EveryTabsSettingsEqualTheAutomationToolsAndWriteTheirS
                       {"tooltip", "Who you are"},
                       {"required", true},
                       {"font_size", 12},
-                      {"appearance", {{"style", "dashed"}, {"fill", "#FFFF00"}}},
+                      {"appearance", {{"style", "dashed"}, {"fill", "#FFF000"}}},
                       {"rect", {162, -18, 182, 182}},
                       {"rotation", 90},
                       {"align", "right"},
@@ -320,6 +346,7 @@ TEST_F(FieldDialogWindow, EveryTabsSettingsEqualTheAutomationToolsAndWriteTheirS
   EXPECT_EQ(ours["/Rect"], json({162, 610, 182, 810}));
   ours.erase("/Rect");
   theirs.erase("/Rect");
+  expect_preset_colour(ours["/MK"]["/BG"], theirs["/MK"]["/BG"], {1.0, 0.94, 0.0});
   EXPECT_EQ(ours, theirs);
   const std::map<std::string, std::string> scripts = field_scripts(ours);
   EXPECT_EQ(scripts.at("/F"), "AFNumber_Format(2, 0, 0, 0, \"\", true);");
@@ -502,7 +529,11 @@ TEST_F(FieldDialogWindow, LinksDrawnAndEditedThroughTheDialogEqualTheLinkTools) 
   choose("Link Type:", "Visible Rectangle");
   choose("Highlight Style:", "Outline");
   choose("Line Thickness:", "Thick");
-  click("Color: Red");
+  press("Color: Red");
+  const json swatches = ok({"inspect", "query=Color: "})["widgets"];
+  for (const json& w : swatches) {
+    EXPECT_EQ(w.value("selected", false), w.value("label", "") == "Color: Red") << w.dump();
+  }
   screenshot("link.png");
   click("OK");
   EXPECT_EQ(ok({"state"})["dialog"], nullptr);
@@ -532,11 +563,13 @@ TEST_F(FieldDialogWindow, LinksDrawnAndEditedThroughTheDialogEqualTheLinkTools) 
                       {"visible", true},
                       {"highlight", "outline"},
                       {"width", 3},
-                      {"color", "#FF0000"}}}},
+                      {"color", "#E32121"}}}},
                    {{"tool", "link_edit"}, {"args", {{"doc", 1}, {"page", 1}, {"index", 1}, {"to_page", 2}}}}}));
   const json ours = page_links(file);
-  const json theirs = page_links(cli);
+  json theirs = page_links(cli);
   ASSERT_EQ(ours.size(), 2u) << ours.dump();
+  ASSERT_EQ(theirs.size(), 2u) << theirs.dump();
+  expect_preset_colour(ours[1].value("/C", json()), theirs[1]["/C"], {0.89, 0.13, 0.13});
   EXPECT_EQ(ours[1], theirs[1]) << "the new link";
   EXPECT_EQ(ours[0].value("/Dest", json()).size(), 2u) << ours[0].dump();
   EXPECT_EQ(ours[0].value("/Dest", json()), theirs[0].value("/Dest", json()));

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "page_view_window.hpp"
+#include "quirelet/testing/qpdf.hpp"
 #include "quirelet/testing/testing.hpp"
 
 namespace quirelet::gui {
@@ -50,6 +51,33 @@ class FormatTextWindow : public PageViewWindow {
 
   void click(const std::string& label) { ok({"click", "label=" + label}); }
   void click_at(double x, double y) { ok({"click", "x=" + std::to_string(x), "y=" + std::to_string(y)}); }
+
+  // The entry of the widget labelled `label` in the window's accessibility tree.
+  json widget(const std::string& label) {
+    const json shown = ok({"inspect", "query=" + label})["widgets"];
+    for (const json& w : shown) {
+      if (w.value("label", "") == label) return w;
+    }
+    ADD_FAILURE() << "no widget " << label;
+    return json::object();
+  }
+
+  // A colour swatch clicked with the pointer at its middle; it is then the one ringed.
+  void pick_swatch(const std::string& label) {
+    const json r = widget(label).value("rect", json::array({0, 0, 0, 0}));
+    click_at((r[0].get<double>() + r[2].get<double>()) / 2, (r[1].get<double>() + r[3].get<double>()) / 2);
+    until([&](const json&) { return widget(label).value("selected", false); });
+  }
+
+  // The file as qpdf writes it with every stream uncompressed, where page operators can be read.
+  std::string uncompressed(const fs::path& path) {
+    const fs::path out = scratch_.path() / ("qdf-" + path.filename().string());
+    const auto run =
+        testing::run_program({"/usr/bin/qpdf", "--qdf", "--object-streams=disable", path.string(), out.string()});
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    std::ifstream in(out, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
 
   // A screen point of a page point (y from the top).
   std::pair<double, double> screen(const json& page, double x, double y) const {
@@ -99,6 +127,7 @@ class FormatTextWindow : public PageViewWindow {
 };
 
 TEST_F(FormatTextWindow, TextBoxesTakeTheChosenLookAsTheEngineWritesIt) {
+  QUIRELET_REQUIRE_QPDF();
   start(one_paragraph());
   std::ofstream(scratch_.path() / "original.pdf", std::ios::binary) << one_paragraph();
   settled();
@@ -149,15 +178,15 @@ TEST_F(FormatTextWindow, TextBoxesTakeTheChosenLookAsTheEngineWritesIt) {
   click("Font family");
   click("Courier");
   until([](const json& s) { return s["content_edit"]["new_box_format"]["family"] == "Courier"; });
-  click("Text colour Blue");
+  pick_swatch("Text colour Blue");
   click("Centre");
   state = until([](const json& s) { return s["content_edit"]["new_box_format"]["align"] == 1; });
-  EXPECT_EQ(state["content_edit"]["new_box_format"]["color"], json::array({0, 0, 1}));
+  EXPECT_EQ(state["content_edit"]["new_box_format"]["color"], json::array({0.0, 0.47, 0.84}));
   screenshot("format-selected-box.png");
   save_window();
   engine_edits(scratch_.path() / "engine-added.pdf", scratch_.path() / "engine-formatted.pdf",
                {{"content_update", {{"page", 1}, {"index", 1}, {"font", "courier"}}},
-                {"content_update", {{"page", 1}, {"index", 1}, {"color", "#0000ff"}}},
+                {"content_update", {{"page", 1}, {"index", 1}, {"color", "#0078d6"}}},
                 {"content_update", {{"page", 1}, {"index", 1}, {"align", "center"}}}});
   const json formatted = tool_on(file(), "content_list", json::object())["items"];
   EXPECT_EQ(formatted[0]["font"], "Courier");
@@ -167,6 +196,8 @@ TEST_F(FormatTextWindow, TextBoxesTakeTheChosenLookAsTheEngineWritesIt) {
   EXPECT_FALSE(window_page.empty());
   EXPECT_EQ(window_page, poppler_page(scratch_.path() / "engine-formatted.pdf"));
   EXPECT_NE(window_page, poppler_page(scratch_.path() / "engine-added.pdf"));
+  // The engine was given the preset in 8 bits; the window stores the preset itself.
+  EXPECT_NE(uncompressed(file()).find("0 0.47 0.84 rg"), std::string::npos);
 
   // Three steps back is the box as it was typed.
   for (int i = 0; i < 3; ++i) ok({"command", "id=edit.undo"});
@@ -176,6 +207,7 @@ TEST_F(FormatTextWindow, TextBoxesTakeTheChosenLookAsTheEngineWritesIt) {
 }
 
 TEST_F(FormatTextWindow, AParagraphBeingEditedTakesANewSizeAndColourAsTheEngineTextEditGivesIt) {
+  QUIRELET_REQUIRE_QPDF();
   start(one_paragraph());
   std::ofstream(scratch_.path() / "original.pdf", std::ios::binary) << one_paragraph();
   settled();
@@ -192,9 +224,12 @@ TEST_F(FormatTextWindow, AParagraphBeingEditedTakesANewSizeAndColourAsTheEngineT
   state = until([](const json& s) { return s["documents"][0]["dirty"].get<bool>(); });
   // The edit goes on with the new look.
   EXPECT_FALSE(state["content_edit"]["paragraph_editor"].is_null());
-  click("Text colour Red");
-  state = until(
-      [](const json& s) { return s["content_edit"]["paragraph_editor"]["format"]["color"] == json::array({1, 0, 0}); });
+  // A pointer press on the panel while the paragraph holds the keys picks the colour and keeps
+  // the edit open.
+  pick_swatch("Text colour Red");
+  state = until([](const json& s) {
+    return s["content_edit"]["paragraph_editor"]["format"]["color"] == json::array({0.89, 0.13, 0.13});
+  });
   EXPECT_EQ(state["content_edit"]["paragraph_editor"]["format"]["size"], 18);
   screenshot("format-paragraph.png");
   ok({"key", "key=Enter", "modifiers=[\"ctrl\"]"});
@@ -202,11 +237,12 @@ TEST_F(FormatTextWindow, AParagraphBeingEditedTakesANewSizeAndColourAsTheEngineT
   save_window();
   engine_edits(scratch_.path() / "original.pdf", scratch_.path() / "engine-paragraph.pdf",
                {{"text_edit", {{"page", 1}, {"paragraph", 1}, {"text", "A line to format"}, {"size", 18}}},
-                {"text_edit", {{"page", 1}, {"paragraph", 1}, {"text", "A line to format"}, {"color", "#ff0000"}}}});
+                {"text_edit", {{"page", 1}, {"paragraph", 1}, {"text", "A line to format"}, {"color", "#e32121"}}}});
   const json window = tool_on(file(), "text_paragraphs", {{"page", 1}})["paragraphs"];
   ASSERT_EQ(window.size(), 1u);
   EXPECT_EQ(window, tool_on(scratch_.path() / "engine-paragraph.pdf", "text_paragraphs", {{"page", 1}})["paragraphs"]);
   EXPECT_EQ(poppler_page(file()), poppler_page(scratch_.path() / "engine-paragraph.pdf"));
+  EXPECT_NE(uncompressed(file()).find("0.89 0.13 0.13 rg"), std::string::npos);
 }
 
 }  // namespace
