@@ -515,5 +515,41 @@ TEST_F(SharedWidgets, ClicksChooseAndFillsFollowThePalette) {
   EXPECT_EQ(rgb(*shot_after, middle, spread["rect"][3].get<double>() - 1.5), colour(light.text));
 }
 
+TEST_F(SharedWidgets, IconButtonsShowTheirHoverTextOnceAndTheLogoItsPicture) {
+  run(json::array({{{"frames", 3}}, {{"move", {0, 0}}}, {{"inspect", out("away.json")}}}));
+  const json away = widgets("away.json");
+  const auto centre = [&away](const std::string& label) {
+    const auto node = find(away, label);
+    EXPECT_TRUE(node.has_value()) << label;
+    if (!node) return json::array({0, 0});
+    const json& r = (*node)["rect"];
+    return json::array({(r[0].get<double>() + r[2].get<double>()) / 2, (r[1].get<double>() + r[3].get<double>()) / 2});
+  };
+  // Named by its hover text, it shows that text once under the pointer; named by its icon, none.
+  const struct {
+    const char* button;
+    std::vector<std::string> tips;
+  } cases[] = {{"Find text", {"Find text"}}, {"search", {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    run(json::array(
+        {{{"frames", 3}}, {{"move", centre(c.button)}}, {{"frames", 40}}, {{"inspect", out("over.json")}}}));
+    std::vector<std::string> tips;
+    for (const json& w : widgets("over.json")) {
+      if (w.value("role", "") == "Tooltip") tips.push_back(w.value("label", ""));
+    }
+    EXPECT_EQ(tips, c.tips);
+  }
+  // The logo is the picture of a blue page, drawn where the tree puts the image.
+  run(json::array({{{"frames", 3}}, {{"move", {0, 0}}}, {{"frames", 2}}, {{"screenshot", out("logo.png")}}}));
+  auto shot = testing::read_png(out("logo.png"));
+  ASSERT_TRUE(shot.has_value()) << shot.error();
+  const json middle = centre("Vellumor logo");
+  const auto pixel = rgb(*shot, middle[0].get<double>(), middle[1].get<double>());
+  EXPECT_NEAR(pixel[0], 0x2f, 6);
+  EXPECT_NEAR(pixel[1], 0x6f, 6);
+  EXPECT_NEAR(pixel[2], 0xe4, 6);
+}
+
 }  // namespace
 }  // namespace quirelet::ui

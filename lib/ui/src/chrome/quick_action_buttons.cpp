@@ -55,7 +55,6 @@ void quick_action_buttons(AreaContext& app, bool document_tab_active) {
     const std::string_view hover = ui::tr(button.hover);
     const ui::kit::Response response = ui::kit::icon_button(ui, hover, button.icon, kButtonSize, false, palette,
                                                             {.enabled = document_tab_active, .id = {}});
-    ui::kit::hover_text(ui, response, hover);
     if (response.clicked && document_tab_active) run(app, button.action);
     right -= spacing;
   }

@@ -134,7 +134,6 @@ void draw_add_pill(ui::kit::Ui& ui, const ui::Palette& palette, Request& request
   if (left.clicked) request = Simple::AddFiles;
   ImGui::SameLine(0, 0);
   const auto right = ui::kit::icon_button(ui, more, "chevron-down", 28, false, palette);
-  ui::kit::hover_text(ui, right, more);
   if (right.clicked) ui::kit::open_popup_menu("combine_add_menu");
   const ui::kit::PopupMenuScope menu(ui, "combine_add_menu", more);
   if (!menu.open()) return;
@@ -672,7 +671,6 @@ void CombineArea::draw_unlock_popup() {
     const std::string eye(ui::tr(unlock.show_password ? "Hide password" : "Show password"));
     const auto toggle =
         ui::kit::icon_button(app_.ui(), eye, unlock.show_password ? "eye-off" : "eye", 26, false, app_.palette());
-    ui::kit::hover_text(app_.ui(), toggle, eye);
     if (toggle.clicked) unlock.show_password = !unlock.show_password;
     if (unlock.error) {
       const ui::kit::StyleColorGuard red(ImGuiCol_Text, kRed);

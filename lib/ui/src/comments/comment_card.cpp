@@ -175,16 +175,14 @@ ui::kit::Bounds comment_card(ui::kit::Ui& ui, CommentCardInput& in) {
     place(22);
     const auto more =
         ui::kit::icon_button(ui, ui::tr("More"), "ellipsis", 22, false, in.palette, widget_options(true, "more"));
-    ui::kit::hover_text(ui, more, ui::tr("More"));
     in.menu_anchor = more.rect;
     in.menu_clicked = more.clicked;
     place(22);
     const std::string_view tip = in.marked ? ui::tr("Remove checkmark") : ui::tr("Mark with checkmark");
     // Named for what it is; the hover text says what a click does, and the menu's entry of the
     // same words stays the one of that name.
-    const auto check = ui::kit::icon_button(ui, ui::tr("Checkmark"), "circle-check", 22, in.marked, in.palette,
-                                            widget_options(true, "check"));
-    ui::kit::hover_text(ui, check, tip);
+    const auto check = ui::kit::named_icon_button(ui, ui::tr("Checkmark"), tip, "circle-check", 22, in.marked,
+                                                  in.palette, widget_options(true, "check"));
     if (check.clicked) in.pending_edit = Op{Op::SetCheckmark{in.author_name, in.key.page, in.key.index, !in.marked}};
   } else if (in.marked) {
     place(14);

@@ -111,7 +111,6 @@ void draw_comments_header(PanelFrame& frame, float right) {
   ImGui::SameLine(right - 90);
   const auto more = ui::kit::icon_button(frame.ui, ui::tr("More options"), "ellipsis", 26, false, frame.palette,
                                          widget_options(true, "comments_more"));
-  ui::kit::hover_text(frame.ui, more, ui::tr("More options"));
   if (more.clicked) ui::kit::toggle_popup(kMoreMenu);
   {
     const ui::kit::PopupScope menu(frame.ui, kMoreMenu, 220);
@@ -120,7 +119,6 @@ void draw_comments_header(PanelFrame& frame, float right) {
   ImGui::SameLine(right - 60);
   const auto filter = ui::kit::icon_button(frame.ui, ui::tr("Filter comments"), "filter", 26, any_active, frame.palette,
                                            widget_options(true, "comments_filter"));
-  ui::kit::hover_text(frame.ui, filter, ui::tr("Filter comments"));
   if (filter.clicked) ui::kit::toggle_popup(kFilterMenu);
   {
     const ui::kit::PopupScope menu(frame.ui, kFilterMenu, 200);
@@ -130,7 +128,6 @@ void draw_comments_header(PanelFrame& frame, float right) {
   const bool searching = state.search_text.has_value();
   const auto search = ui::kit::icon_button(frame.ui, ui::tr("Search comments"), "search", 26, searching, frame.palette,
                                            widget_options(true, "comments_search"));
-  ui::kit::hover_text(frame.ui, search, ui::tr("Search comments"));
   if (search.clicked) {
     if (searching) {
       state.search_text.reset();

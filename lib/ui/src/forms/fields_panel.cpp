@@ -48,9 +48,9 @@ void tab_order_arrows(PanelFrame& frame, const render::FieldSummary& field) {
   for (const Arrow& arrow : kArrows) {
     if (!arrow.earlier) ImGui::SameLine(0, 2);
     const std::string hover(ui::tr(arrow.hover));
-    const auto clicked = ui::kit::icon_button(frame.ui, hover + ": " + field.name, arrow.icon, kArrowSize, false,
-                                              frame.palette, {.id = std::string(arrow.icon)});
-    ui::kit::hover_text(frame.ui, clicked, hover);
+    // Named with the field, so that the arrows of different rows can be told apart.
+    const auto clicked = ui::kit::named_icon_button(frame.ui, hover + ": " + field.name, hover, arrow.icon, kArrowSize,
+                                                    false, frame.palette, {.id = std::string(arrow.icon)});
     if (clicked.clicked) {
       frame.area.pending_edit =
           engine::EditOperation::SetPageTabOrder{field.name, arrow.earlier ? std::uint8_t{1} : std::uint8_t{0}};

@@ -79,9 +79,14 @@ Response mark_button(Ui& ui, std::string_view label, std::string_view mark, floa
   return r;
 }
 
-Response icon_button(Ui& ui, std::string_view label, std::string_view icon, float size, bool selected,
+Response icon_button(Ui& ui, std::string_view hover, std::string_view icon, float size, bool selected,
                      const Palette& palette, const WidgetOptions& options) {
-  Response r = sensed(ui, label.empty() ? icon : label, ImVec2(size, size), selected, options);
+  return named_icon_button(ui, hover.empty() ? icon : hover, hover, icon, size, selected, palette, options);
+}
+
+Response named_icon_button(Ui& ui, std::string_view name, std::string_view hover, std::string_view icon, float size,
+                           bool selected, const Palette& palette, const WidgetOptions& options) {
+  Response r = sensed(ui, name, ImVec2(size, size), selected, options);
   // Selected outranks held, which outranks hovered; a plain button has no background.
   const bool held = ImGui::IsItemActive();
   if (selected || held || r.hovered) {
@@ -93,6 +98,8 @@ Response icon_button(Ui& ui, std::string_view label, std::string_view icon, floa
   const Rgba tint = !options.enabled ? palette.text_weak : selected ? palette.link : palette.icon;
   // Half the button to the nearest whole point, halves away from zero: 25 points give 13.
   paint_icon(ui, r.rect, icon, std::round(size * 0.5F), tint);
+  // The button carries its own hover text, so that no caller shows it a second time.
+  if (!hover.empty()) hover_text(ui, r, hover);
   return r;
 }
 
@@ -102,11 +109,8 @@ Response toolbar_icon_button(Ui& ui, bool enabled, std::string_view icon, std::s
   WidgetOptions options;
   options.enabled = enabled;
   const Response r = icon_button(ui, hover, icon, 30, false, palette, options);
-  if (enabled) {
-    hover_text(ui, r, hover);
-  } else {
-    disabled_hover_text(ui, r, disabled_hover);
-  }
+  // An off button is never hovered for the toolkit, so only the reason shows then.
+  if (!enabled) disabled_hover_text(ui, r, disabled_hover);
   return r;
 }
 

@@ -7,14 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "quirelet/base/shared_bytes.hpp"
+#include "quirelet/base/embedded_bytes.hpp"
 #include "quirelet/ui/kit/area_button.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/kit/icons.hpp"
+#include "quirelet/ui/shell/svg_textures.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
 #include "widget_items.hpp"
+
+QUIRELET_EMBEDDED_FILE(quirelet_ui_logo_png)
 
 namespace quirelet::ui::kit {
 namespace {
@@ -239,29 +242,34 @@ void section_heading(Ui& ui, std::string_view heading, const Palette& palette) {
 
 namespace {
 
-// The logo's picture drawn as lines: a blue page, its folded corner and three text lines.
-constexpr std::string_view kLogoSvg =
-    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 64 64">)"
-    R"(<path d="M14 4 H40 L54 18 V58 Q54 60 52 60 H14 Q12 60 12 58 V6 Q12 4 14 4 Z" fill="#2f6fe4"/>)"
-    R"(<path d="M40 4 V16 Q40 18 42 18 H54 Z" fill="#a9c4f5"/>)"
-    R"(<path d="M21 30 H45 M21 38 H45 M21 46 H37" stroke="#ffffff" stroke-width="3" stroke-linecap="round"/>)"
-    R"(</svg>)";
-
-const base::SharedBytes& logo_svg() {
-  static const base::SharedBytes bytes(std::vector<std::uint8_t>(kLogoSvg.begin(), kLogoSvg.end()));
-  return bytes;
-}
+// The texture is kept with the window's other textures under this URI, which nothing else uses.
+constexpr std::string_view kLogoUri = "bytes://vellumor/logo.png";
+constexpr std::string_view kProductName = "Vellumor";
 
 }  // namespace
 
+std::expected<shell::Image, std::string_view> logo_picture(std::span<const std::uint8_t> png) {
+  std::expected<shell::Image, std::string> decoded = shell::decode_png(png);
+  if (!decoded || decoded->width <= 0 || decoded->height <= 0) return std::unexpected(kProductName);
+  return std::move(*decoded);
+}
+
 Response app_logo(Ui& ui, float size) {
+  ImTextureID texture = shell::kept_texture(kLogoUri);
+  if (!texture) {
+    const std::expected<shell::Image, std::string_view> picture =
+        logo_picture(QUIRELET_EMBEDDED_BYTES(quirelet_ui_logo_png));
+    // Nothing is kept, so the next frame tries again.
+    if (!picture) return label(ui, picture.error());
+    texture = shell::keep_texture(kLogoUri, *picture);
+  }
   const ImVec2 min = ImGui::GetCursorScreenPos();
   const ImVec2 max(min.x + size, min.y + size);
   ImGui::ItemSize(ImVec2(size, size));
   const ImGuiID id = ImGui::GetID("##vellumor_logo");
   ImGui::ItemAdd(ImRect(min, max), id);
-  // The picture's texture is made once under its URI and reused by every logo of the window.
-  paint_image(ui, {"bytes://vellumor/logo.svg", logo_svg(), size, kWhite}, min, max);
+  // The picture is square: fitted to the square it fills it, untinted.
+  ImGui::GetWindowDrawList()->AddImage(texture, min, max);
   const Response r = item_response(id);
   ui.registry().add(node_for(r, Role::Image, "Vellumor logo", true, false));
   return r;

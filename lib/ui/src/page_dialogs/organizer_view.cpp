@@ -77,7 +77,6 @@ bool toolbar_button(ui::kit::Ui& ui, const BarInputs& in, std::string_view label
   if (!first && after <= right) ImGui::SameLine(0, 4);
   const ui::kit::Response response =
       ui::kit::icon_button(ui, label, icon, kBarButton, false, in.palette, enabled_if(enabled));
-  ui::kit::hover_text(ui, response, label);
   return response.clicked && enabled;
 }
 
@@ -145,7 +144,6 @@ void draw_header(ui::kit::Ui& ui, BarInputs& in) {
   ImGui::SameLine(std::max(ImGui::GetCursorPosX() + 8, right - width));
   const auto smaller = ui::kit::icon_button(ui, ui::tr("Smaller pages"), "zoom-out", kBarButton, false, in.palette,
                                             enabled_if(tab.thumbnail_scale > kMinThumbnailScale));
-  ui::kit::hover_text(ui, smaller, ui::tr("Smaller pages"));
   if (smaller.clicked) tab.thumbnail_scale_request = tab.thumbnail_scale / 1.25F;
   ImGui::SameLine(0, 4);
   const auto reset = ui::kit::button(ui, percent, with_id("grid_size"));
@@ -154,7 +152,6 @@ void draw_header(ui::kit::Ui& ui, BarInputs& in) {
   ImGui::SameLine(0, 4);
   const auto larger = ui::kit::icon_button(ui, ui::tr("Larger pages"), "zoom-in", kBarButton, false, in.palette,
                                            enabled_if(tab.thumbnail_scale < kMaxThumbnailScale));
-  ui::kit::hover_text(ui, larger, ui::tr("Larger pages"));
   if (larger.clicked) tab.thumbnail_scale_request = tab.thumbnail_scale * 1.25F;
   ImGui::SameLine(0, 8);
   const auto save = ui::kit::button(ui, ui::tr("Save pages"), enabled_if(in.document_modified));

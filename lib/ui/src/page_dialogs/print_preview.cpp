@@ -102,8 +102,8 @@ void sheet_navigation(ui::kit::Ui& ui, const ui::Palette& palette, std::size_t s
   ui::kit::WidgetOptions back;
   back.enabled = preview_sheet > 0;
   // The arrows keep the names of the marks they once showed.
-  const ui::kit::Response previous = ui::kit::icon_button(ui, "\u2039", "chevron-left", 26, false, palette, back);
-  ui::kit::hover_text(ui, previous, tr("Previous sheet"));
+  const ui::kit::Response previous =
+      ui::kit::named_icon_button(ui, "\u2039", tr("Previous sheet"), "chevron-left", 26, false, palette, back);
   if (previous.clicked) --preview_sheet;
   ImGui::SameLine();
   ImGui::AlignTextToFramePadding();
@@ -114,8 +114,8 @@ void sheet_navigation(ui::kit::Ui& ui, const ui::Palette& palette, std::size_t s
   ImGui::SameLine();
   ui::kit::WidgetOptions forward;
   forward.enabled = preview_sheet + 1 < sheets;
-  const ui::kit::Response next = ui::kit::icon_button(ui, "\u203a", "chevron-right", 26, false, palette, forward);
-  ui::kit::hover_text(ui, next, tr("Next sheet"));
+  const ui::kit::Response next =
+      ui::kit::named_icon_button(ui, "\u203a", tr("Next sheet"), "chevron-right", 26, false, palette, forward);
   if (next.clicked) ++preview_sheet;
 }
 

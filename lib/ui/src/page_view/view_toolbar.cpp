@@ -103,15 +103,13 @@ void PageViewArea::draw_view_toolbar(DocumentTab& tab, const engine::DocumentSes
   const ui::Palette palette = app_.palette();
   const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(2, kToolbarSpacing));
   UpwardColumn column;
-  // Icon buttons keep their short names; the hover text may add the shortcut.
-  const auto icon_button = [&](std::string_view name, std::string_view icon, float size, std::string_view hover) {
+  // `hover` is English, or already translated when it was filled in.
+  const auto icon_button = [&](std::string_view icon, float size, std::string_view hover) {
     column.place({size, size});
-    const ui::kit::Response r = ui::kit::icon_button(app_.ui(), name, icon, size, false, palette);
-    ui::kit::hover_text(app_.ui(), r, ui::tr(hover));
-    return r;
+    return ui::kit::icon_button(app_.ui(), hover, icon, size, false, palette);
   };
-  const auto button = [&](std::string_view name, std::string_view icon, float size, std::string_view hover) {
-    return icon_button(name, icon, size, hover).clicked;
+  const auto button = [&](std::string_view icon, float size, std::string_view hover) {
+    return icon_button(icon, size, ui::tr(hover)).clicked;
   };
   const auto text = [&](const std::string& shown, ui::Rgba colour) {
     column.place(ImGui::CalcTextSize(shown.c_str()));
@@ -126,28 +124,27 @@ void PageViewArea::draw_view_toolbar(DocumentTab& tab, const engine::DocumentSes
     return node;
   }());
   // From the foot of the rail upward.
-  if (button("Zoom out", "zoom-out", 32, "Zoom out (\u2318\u2212)")) tab.step_zoom(false);
-  if (button("Zoom in", "zoom-in", 32, "Zoom in (\u2318+)")) tab.step_zoom(true);
+  if (button("zoom-out", 32, "Zoom out (\u2318\u2212)")) tab.step_zoom(false);
+  if (button("zoom-in", 32, "Zoom in (\u2318+)")) tab.step_zoom(true);
   const std::string display_hover =
       ui::fill_placeholders(ui::tr("Page display: {layout}"), {{"layout", ui::tr(layout_label(view.page_layout))}});
-  const ui::kit::Response display = icon_button("Page display", layout_icon(view.page_layout), 32, display_hover);
+  const ui::kit::Response display = icon_button(layout_icon(view.page_layout), 32, display_hover);
   if (display.clicked) ImGui::OpenPopup(kZoomMenu);
   if (ImGui::BeginPopup(kZoomMenu)) {
     command = draw_zoom_menu(tab);
     ImGui::EndPopup();
   }
-  if (button("Rotate view clockwise", "rotate-cw", 32, "Rotate view clockwise (\u21e7\u2318+)")) {
+  if (button("rotate-cw", 32, "Rotate view clockwise (\u21e7\u2318+)")) {
     tab.rotate_view(true);
   }
-  if (button("Toggle fit page / fit width", view.fit_mode == FitMode::Width ? "maximize" : "maximize-2", 32,
-             "Toggle fit page / fit width")) {
+  if (button(view.fit_mode == FitMode::Width ? "maximize" : "maximize-2", 32, "Toggle fit page / fit width")) {
     view.fit_mode = view.fit_mode == FitMode::Width ? FitMode::Page : FitMode::Width;
     view.scroll_request = ScrollRequest{tab.current_page, 0};
   }
   text(std::to_string(static_cast<long long>(std::nearbyint(view.zoom * 100))) + "%", palette.text_weak);
   column.skip(kPageGroupGap);
-  if (button("Next page", "chevron-down", 30, "Next page")) tab.step_page(true, count);
-  if (button("Previous page", "chevron-up", 30, "Previous page")) tab.step_page(false, count);
+  if (button("chevron-down", 30, "Next page")) tab.step_page(true, count);
+  if (button("chevron-up", 30, "Previous page")) tab.step_page(false, count);
   text(std::to_string(count), palette.text_secondary);
   {
     // The page field keeps what is typed while it has the keyboard; Enter goes there.

@@ -114,15 +114,12 @@ void draw_find_bar(PanelFrame& frame) {
   ImGui::SameLine();
   const auto previous =
       ui::kit::icon_button(frame.ui, ui::tr("Previous (⇧⌘G)"), "chevron-up", 26, false, frame.palette);
-  ui::kit::hover_text(frame.ui, previous, ui::tr("Previous (⇧⌘G)"));
   if (previous.clicked) frame.area.find_step = FindStep::Previous;
   ImGui::SameLine();
   const auto next = ui::kit::icon_button(frame.ui, ui::tr("Next (⌘G)"), "chevron-down", 26, false, frame.palette);
-  ui::kit::hover_text(frame.ui, next, ui::tr("Next (⌘G)"));
   if (next.clicked) frame.area.find_step = FindStep::Next;
   ImGui::SameLine();
   const auto options = ui::kit::icon_button(frame.ui, ui::tr("Find options"), "settings-2", 26, false, frame.palette);
-  ui::kit::hover_text(frame.ui, options, ui::tr("Find options"));
   if (options.clicked) ImGui::OpenPopup("find_options");
   if (ImGui::BeginPopup("find_options")) {
     options_menu(frame, find);
@@ -130,7 +127,6 @@ void draw_find_bar(PanelFrame& frame) {
   }
   ImGui::SameLine();
   const auto close = ui::kit::icon_button(frame.ui, ui::tr("Close (Esc)"), "x", 26, false, frame.palette);
-  ui::kit::hover_text(frame.ui, close, ui::tr("Close (Esc)"));
   if (close.clicked) frame.area.find_close = true;
   frame.area.find_bar_width = ImGui::GetWindowWidth();
 }

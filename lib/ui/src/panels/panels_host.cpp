@@ -84,7 +84,6 @@ void draw_header(PanelFrame& frame, SidePanel panel) {
     ImGui::SameLine(right - 60);
     const auto options =
         ui::kit::icon_button(frame.ui, ui::tr("Bookmark options"), "ellipsis", 26, false, frame.palette);
-    ui::kit::hover_text(frame.ui, options, ui::tr("Bookmark options"));
     if (options.clicked) ImGui::OpenPopup("bookmark_options");
     if (ImGui::BeginPopup("bookmark_options")) {
       constexpr auto kAll = std::numeric_limits<std::uint64_t>::max();
@@ -103,13 +102,11 @@ void draw_header(PanelFrame& frame, SidePanel panel) {
     ImGui::SameLine(right - 30);
     const auto added =
         ui::kit::icon_button(frame.ui, ui::tr("New bookmark (⌘B)"), "bookmark-plus", 26, false, frame.palette);
-    ui::kit::hover_text(frame.ui, added, ui::tr("New bookmark (⌘B)"));
     if (added.clicked) frame.area.bookmark_action = bookmark_action::New{};
   }
   if (panel == SidePanel::Comments) draw_comments_header(frame, right);
   ImGui::SameLine(right);
   const auto close = ui::kit::icon_button(frame.ui, ui::tr("Close panel"), "x", 26, false, frame.palette);
-  ui::kit::hover_text(frame.ui, close, ui::tr("Close panel"));
   if (close.clicked) {
     // Closed by hand, the comments panel stays away when a comment tool is chosen next.
     if (panel == SidePanel::Comments) frame.area.comments_panel_closed = true;
@@ -169,7 +166,6 @@ void draw_side_rail(PanelFrame& frame, bool show_accessibility) {
     const std::string_view hover = ui::tr(entry.hover);
     const auto button = ui::kit::icon_button(frame.ui, hover, entry.icon, kRailButton, selected, frame.palette,
                                              {.id = std::string(entry.icon)});
-    ui::kit::hover_text(frame.ui, button, hover);
     if (!selected && has_content(frame, entry.panel)) {
       ImGui::GetWindowDrawList()->AddCircleFilled(
           ImVec2(static_cast<float>(button.rect.x1) - 8, static_cast<float>(button.rect.y0) + 8), 3,
@@ -196,7 +192,6 @@ std::vector<render::RenderRequest> draw_panel_host(PanelFrame& frame) {
     ImGui::SameLine();
     const auto clear =
         ui::kit::icon_button(frame.ui, ui::tr("Clear"), "x", 26, false, frame.palette, {.id = "bookmark_clear"});
-    ui::kit::hover_text(frame.ui, clear, ui::tr("Clear"));
     if (clear.clicked) {
       // A field being edited keeps its own copy of the text; it lets go of it first.
       ImGui::ClearActiveID();

@@ -222,13 +222,11 @@ void A11yArea::draw_alt_text_dialog(DialogOutcome& outcome, const ui::Palette& p
   const std::string_view previous_text = tr("Previous figure");
   const auto previous =
       ui::kit::icon_button(ui, previous_text, "chevron-left", 28, false, palette, {state.current > 0, {}});
-  ui::kit::hover_text(ui, previous, previous_text);
   if (previous.clicked && state.current > 0) --state.current;
   ImGui::SameLine();
   const std::string_view next_text = tr("Next figure");
   const bool has_next = state.current + 1 < count;
   const auto next = ui::kit::icon_button(ui, next_text, "chevron-right", 28, false, palette, {has_next, {}});
-  ui::kit::hover_text(ui, next, next_text);
   if (next.clicked && has_next) ++state.current;
   ImGui::SetCursorPosY(row_top);
   const ConfirmAnswer answer = confirm_row(ui, tr("Save & Close"), true, width, palette);

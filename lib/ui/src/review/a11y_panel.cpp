@@ -101,7 +101,6 @@ bool category_header(ui::kit::Ui& ui, const ui::Palette& palette, RuleCategory c
   const std::string_view hover = tr(expanded ? "Collapse" : "Expand");
   const auto chevron =
       ui::kit::icon_button(ui, hover, expanded ? "chevron-down" : "chevron-right", 20, false, palette, {.id = key});
-  ui::kit::hover_text(ui, chevron, hover);
   ImGui::SameLine();
   const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(failed > 0 ? kFailedRed : palette.text));
   const FontScope semibold(ui, ui::kSemiboldFamily, 13);

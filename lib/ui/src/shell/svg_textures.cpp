@@ -45,6 +45,13 @@ unsigned upload(const Image& image) {
   return name;
 }
 
+// A raster picture is kept at size 0 of its URI, which no SVG is ever drawn at.
+constexpr int kRasterSize = 0;
+
+ImTextureID as_texture_id(unsigned name) {
+  return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(name));  // NOLINT(performance-no-int-to-ptr)
+}
+
 }  // namespace
 
 std::optional<Image> rasterise_svg(std::span<const std::uint8_t> svg, int pixels) {
@@ -98,8 +105,27 @@ ImTextureID svg_texture(std::string_view uri, std::span<const std::uint8_t> svg,
     const std::optional<Image> image = rasterise_svg(svg, pixels);
     found = by_uri->second.emplace(pixels, image ? upload(*image) : 0U).first;
   }
-  return reinterpret_cast<ImTextureID>(
-      static_cast<std::uintptr_t>(found->second));  // NOLINT(performance-no-int-to-ptr)
+  return as_texture_id(found->second);
+}
+
+ImTextureID kept_texture(std::string_view uri) {
+  const auto by_uri = textures().find(uri);
+  if (by_uri == textures().end()) return as_texture_id(0);
+  const auto found = by_uri->second.find(kRasterSize);
+  return as_texture_id(found == by_uri->second.end() ? 0U : found->second);
+}
+
+ImTextureID keep_texture(std::string_view uri, const Image& image) {
+  auto& kept = textures();
+  auto by_uri = kept.find(uri);
+  if (by_uri == kept.end()) by_uri = kept.emplace(std::string(uri), std::map<int, unsigned>{}).first;
+  unsigned& name = by_uri->second[kRasterSize];
+  if (name != 0) {
+    const GLuint old = name;
+    glDeleteTextures(1, &old);
+  }
+  name = upload(image);
+  return as_texture_id(name);
 }
 
 std::size_t svg_texture_count() {

@@ -110,7 +110,6 @@ void FillSignArea::saved_signature_row(bool initials, std::optional<std::string>
     const std::string text = ui::fill_placeholders(hover, {{"what", what}});
     const ui::kit::Response pressed =
         ui::kit::icon_button(app_.ui(), text, icon, kButton, false, palette, {.id = id + std::string(suffix)});
-    ui::kit::hover_text(app_.ui(), pressed, text);
     if (pressed.clicked && !chosen) chosen = std::string(command);
   };
   side_button("pencil", ui::tr("Change {what}"), "_change",

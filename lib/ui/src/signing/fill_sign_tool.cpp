@@ -240,7 +240,6 @@ void FillSignArea::draw_text_entry() {
     const auto row_button = [&](std::string_view name, std::string_view icon) {
       ImGui::SameLine();
       const ui::kit::Response pressed = ui::kit::icon_button(app_.ui(), ui::tr(name), icon, 24, false, palette);
-      ui::kit::hover_text(app_.ui(), pressed, ui::tr(name));
       over_buttons = over_buttons || pressed.hovered;
       return pressed.clicked;
     };

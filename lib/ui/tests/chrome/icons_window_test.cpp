@@ -97,8 +97,13 @@ TEST_F(IconsWindow, ButtonsShowTheirIconsInTheThemesIconColour) {
     const char* label;
     double icon;  // points: half the button, rounded
   };
-  const Button buttons[] = {{"Zoom in", 16},   {"Zoom out", 16}, {"Rotate view clockwise", 16}, {"Next page", 15},
-                            {"Bookmarks", 17}, {"Home", 14},     {"Keyboard shortcuts", 14}};
+  const Button buttons[] = {{"Zoom in (\u2318+)", 16},
+                            {"Zoom out (\u2318\u2212)", 16},
+                            {"Rotate view clockwise (\u21e7\u2318+)", 16},
+                            {"Next page", 15},
+                            {"Bookmarks", 17},
+                            {"Home", 14},
+                            {"Keyboard shortcuts", 14}};
   for (const Theme& theme : themes) {
     SCOPED_TRACE(theme.key);
     command(theme.command);
@@ -130,7 +135,7 @@ TEST_F(IconsWindow, PageDisplayButtonShowsTheLayoutsIcon) {
   std::ofstream(scratch_.path() / "two.pdf", std::ios::binary) << page_pdf();
   ok({"open", "path=" + (scratch_.path() / "two.pdf").string()});
   (void)state_with_page();
-  const json rect = rect_of("Page display");
+  const json rect = rect_of("Page display: Continuous scrolling");
   const auto crop = [&rect](const ui::testing::Picture& picture) {
     std::vector<std::uint8_t> pixels;
     for (int y = rect[1].get<int>() + 2; y < rect[3].get<int>() - 2; ++y) {
@@ -145,6 +150,8 @@ TEST_F(IconsWindow, PageDisplayButtonShowsTheLayoutsIcon) {
   command("view.layout.two_up");
   (void)state_when([](const json& s) { return s["active"]["layout"] == "TwoUp"; }, "the layout never changed");
   const auto two_up = crop(screenshot("two_up.png"));
+  // The button is named by its hover text, which names the layout shown.
+  EXPECT_EQ(rect_of("Page display: Two-page view"), rect);
   command("view.layout.continuous");
   (void)state_when([](const json& s) { return s["active"]["layout"] == "Continuous"; }, "the layout never came back");
   EXPECT_NE(continuous, two_up);

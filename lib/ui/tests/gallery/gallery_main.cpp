@@ -211,6 +211,8 @@ class Gallery : public shell::Application, public control::AutomationTarget {
     (void)kit::icon_label_button(ui_, "folder", "Browse", palette_);
     ImGui::SameLine();
     (void)kit::icon_button(ui_, "", "search", 25, false, palette_);
+    ImGui::SameLine();
+    (void)kit::icon_button(ui_, "Find text", "search", 30, false, palette_, {true, "find_text"});
     (void)kit::app_logo(ui_, 40);
   }
 

@@ -575,7 +575,7 @@ TEST_F(PageViewWindow, TheViewToolbarStepsTheZoomAndTakesPageNumbersAndLabels) {
     const char* button;
     double zoom;
   };
-  const Step steps[] = {{"Zoom in", 125}, {"Zoom in", 150}, {"Zoom out", 125}};
+  const Step steps[] = {{"Zoom in (\u2318+)", 125}, {"Zoom in (\u2318+)", 150}, {"Zoom out (\u2318\u2212)", 125}};
   for (const Step& step : steps) {
     ok({"click", std::string("label=") + step.button});
     EXPECT_EQ(view()["zoom_percent"], step.zoom) << step.button;
@@ -599,11 +599,11 @@ TEST_F(PageViewWindow, TheViewToolbarStepsTheZoomAndTakesPageNumbersAndLabels) {
   }
 
   // The zoom menu: actual size, then the page display section.
-  ok({"click", "label=Page display"});
+  ok({"click", "label=Page display: Continuous scrolling"});
   ok({"click", "label=Actual size"});
   state = view();
   EXPECT_EQ(state["zoom_percent"], 100);
-  ok({"click", "label=Page display"});
+  ok({"click", "label=Page display: Continuous scrolling"});
   ok({"click", "label=Two-page view"});
   EXPECT_EQ(view()["layout"], "TwoUp");
   // In two-page view the page buttons move by spreads: from page 1 to page 3.

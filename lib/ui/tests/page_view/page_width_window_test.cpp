@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <thread>
 
@@ -78,8 +79,16 @@ class PageWidthWindow : public PageViewWindow {
   }
   // The entry of the zoom menu that the view toolbar's Page display button opens.
   void choose_in_zoom_menu(const std::string& entry) {
-    press("Page display");
+    press(display_button());
     press(entry);
+  }
+  // The button is named by its hover text, which names the layout shown.
+  std::string display_button() {
+    const std::string layout = view()["layout"].get<std::string>();
+    const std::map<std::string, std::string> names = {
+        {"Continuous", "Continuous scrolling"}, {"TwoUp", "Two-page view"}, {"Single", "Single page"}};
+    const auto name = names.find(layout);
+    return "Page display: " + (name == names.end() ? layout : name->second);
   }
   static double width(const json& r) { return r[2].get<double>() - r[0].get<double>(); }
 };
@@ -99,7 +108,9 @@ TEST_F(PageWidthWindow, FitToWidthFillsTheViewBesideBothSidePanelsAndTheToolRail
   const json rail = area("side_rail");
   ASSERT_TRUE(rail.is_array());
   EXPECT_EQ(rail[2].get<double>(), first.width);
-  for (const char* label : {"Toggle fit page / fit width", "Page display", "Zoom in", "Zoom out", "Next page"}) {
+  for (const std::string& label :
+       {std::string("Toggle fit page / fit width"), display_button(), std::string("Zoom in (\u2318+)"),
+        std::string("Zoom out (\u2318\u2212)"), std::string("Next page")}) {
     const json w = widget(label);
     ASSERT_TRUE(w.is_object()) << label;
     EXPECT_GE(w["rect"][0].get<double>(), rail[0].get<double>()) << label;

@@ -10,10 +10,14 @@
 namespace quirelet::ui::kit {
 
 // A square button of `size` points showing the named icon at half its size, tinted the strong
-// accent while selected and `icon` otherwise, on the selected, held or hovered fill. Named by
-// `label` (its hover text), or by the icon's name when the label is empty.
-Response icon_button(Ui& ui, std::string_view label, std::string_view icon, float size, bool selected,
+// accent while selected and `icon` otherwise, on the selected, held or hovered fill. `hover` is
+// shown under the pointer and names the button; the icon's name does when `hover` is empty.
+Response icon_button(Ui& ui, std::string_view hover, std::string_view icon, float size, bool selected,
                      const Palette& palette, const WidgetOptions& options = {});
+// The same button for the few places whose name says more than the hover text, such as which
+// row's field it moves; `hover` may be empty for none.
+Response named_icon_button(Ui& ui, std::string_view name, std::string_view hover, std::string_view icon, float size,
+                           bool selected, const Palette& palette, const WidgetOptions& options = {});
 
 // A 30-point toolbar icon button in a scope of its own that can be switched off. While enabled
 // the pointer on it shows `hover`; while disabled it shows `disabled_hover`, the reason, and the

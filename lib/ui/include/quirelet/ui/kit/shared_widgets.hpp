@@ -1,11 +1,15 @@
 #pragma once
 // The buttons, tabs, headings and logo that give every screen of the window program its look.
 // Each paints itself into exactly one rectangle of the layout and returns the toolkit's response.
+#include <cstdint>
+#include <expected>
+#include <span>
 #include <string_view>
 
 #include "quirelet/ui/kit/response.hpp"
 #include "quirelet/ui/kit/ui.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/shell/screenshot.hpp"
 #include "quirelet/ui/theme/palette.hpp"
 
 namespace quirelet::ui::kit {
@@ -44,8 +48,10 @@ Response icon_label_button(Ui& ui, std::string_view icon, std::string_view label
 // A small letter-spaced heading over a group of controls; `heading` is English and translated here.
 void section_heading(Ui& ui, std::string_view heading, const Palette& palette);
 
-// The application's logo, `size` points square; the product name stands in while the picture
-// cannot be shown.
+// The application's logo, `size` points square, from the picture compiled into the program; the
+// product name stands in while the picture cannot be decoded.
 Response app_logo(Ui& ui, float size);
+// The logo's picture as straight RGBA, or the text shown instead when `png` is no picture.
+[[nodiscard]] std::expected<shell::Image, std::string_view> logo_picture(std::span<const std::uint8_t> png);
 
 }  // namespace quirelet::ui::kit

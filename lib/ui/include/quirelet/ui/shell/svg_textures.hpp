@@ -23,6 +23,11 @@ namespace quirelet::ui::shell {
 // first request for this URI and size; null when the picture cannot be rasterised (which is
 // also remembered, so a broken picture costs one attempt, not one per frame).
 [[nodiscard]] ImTextureID svg_texture(std::string_view uri, std::span<const std::uint8_t> svg, int pixels);
+// The texture kept under `uri` by `keep_texture`, or null while there is none.
+[[nodiscard]] ImTextureID kept_texture(std::string_view uri);
+// Uploads a raster picture with linear filtering and keeps it under `uri`, beside the SVG
+// textures and released with them, replacing what was kept under that URI.
+ImTextureID keep_texture(std::string_view uri, const Image& image);
 // How many textures (or remembered failures) are kept.
 [[nodiscard]] std::size_t svg_texture_count();
 // Deletes every texture; the window calls it while its drawing context still exists.
