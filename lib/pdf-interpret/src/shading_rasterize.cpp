@@ -1,7 +1,10 @@
 // Mesh triangles rasterised into the pixel map, charged to the thread's shading budget.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <utility>
 
 #include "quirelet/pdf-interpret/interpretation_limits.hpp"
 #include "quirelet/pdf-interpret/shading_encode.hpp"
@@ -11,6 +14,7 @@ namespace quirelet::pdf_interpret {
 namespace {
 
 constexpr double kMaxKey = 65535.0;
+constexpr std::uint32_t kNarrow = 12;  // columns
 
 std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) noexcept {
   return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
@@ -19,6 +23,16 @@ std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) noexcept {
 std::uint32_t key_coordinate(double v) noexcept {
   // NaN compares false everywhere and ends at 0.
   return static_cast<std::uint32_t>(v >= 0 ? std::min(v, kMaxKey) : 0.0);
+}
+
+// key_coordinate(std::floor(v)) and key_coordinate(std::ceil(v)) without the library calls: the
+// clamp to 0..65535 already truncates as floor does, and an integer bound stays one.
+std::uint32_t floor_key(double v) noexcept {
+  return key_coordinate(v);
+}
+std::uint32_t ceil_key(double v) noexcept {
+  const std::uint32_t k = key_coordinate(v);
+  return k < 65535U && static_cast<double>(k) < v ? k + 1 : k;
 }
 
 // The sign of an edge function, the sign of a zero being that of the zero; none for NaN.
@@ -45,14 +59,31 @@ struct Weights {
   float a, b, c;
 };
 
-Weights barycentric(Point a, Point b, Point c, Point p) noexcept {
-  const Point v0 = minus(b, a), v1 = minus(c, a), v2 = minus(p, a);
-  const double d00 = dot(v0, v0), d01 = dot(v0, v1), d11 = dot(v1, v1), d20 = dot(v2, v0), d21 = dot(v2, v1);
-  const double den = d00 * d11 - d01 * d01;
-  const auto wb = static_cast<float>((d11 * d20 - d01 * d21) / den);
-  const auto wc = static_cast<float>((d00 * d21 - d01 * d20) / den);
-  return {1.0F - wb - wc, wb, wc};
-}
+// The barycentric weights of points against one triangle; what depends on the triangle alone is
+// worked out once, in the same operations and order as for a single point.
+class Barycentric {
+ public:
+  Barycentric(Point a, Point b, Point c) noexcept
+      : a_(a),
+        v0_(minus(b, a)),
+        v1_(minus(c, a)),
+        d00_(dot(v0_, v0_)),
+        d01_(dot(v0_, v1_)),
+        d11_(dot(v1_, v1_)),
+        den_(d00_ * d11_ - d01_ * d01_) {}
+
+  [[nodiscard]] Weights at(Point p) const noexcept {
+    const Point v2 = minus(p, a_);
+    const double d20 = dot(v2, v0_), d21 = dot(v2, v1_);
+    const auto wb = static_cast<float>((d11_ * d20 - d01_ * d21) / den_);
+    const auto wc = static_cast<float>((d00_ * d21 - d01_ * d20) / den_);
+    return {1.0F - wb - wc, wb, wc};
+  }
+
+ private:
+  Point a_, v0_, v1_;
+  double d00_, d01_, d11_, den_;
+};
 
 // Component i of the mix; a vertex with fewer components than a lends 0.
 float mix(const ShadingTriangle& t, const Weights& w, std::size_t i) noexcept {
@@ -60,6 +91,74 @@ float mix(const ShadingTriangle& t, const Weights& w, std::size_t i) noexcept {
   const float cc = i < t.c.color.size() ? t.c.color[i] : 0.0F;
   return w.a * t.a.color[i] + w.b * cb + w.c * cc;
 }
+
+void mix_into(const ShadingTriangle& t, const Weights& w, std::span<float> out) noexcept {
+  const std::size_t n = std::min(out.size(), t.a.color.size());
+  for (std::size_t i = 0; i < n; ++i) out[i] = mix(t, w, i);
+}
+
+// The columns of one row that can hold a point inside a triangle. Each edge's crossing of the
+// row cuts the bounding box's columns, widened by far more than the rounding of the edge tests,
+// so the exact test still decides every column left and none it would accept is cut away. A
+// triangle too thin for its orientation to be sure, or an edge whose crossing is not well
+// defined, cuts nothing.
+class RowSpans {
+ public:
+  RowSpans(Point a, Point b, Point c, std::uint32_t first_column, std::uint32_t column_end, std::uint32_t first_row,
+           std::uint32_t row_end) noexcept
+      : first_(first_column), end_(column_end) {
+    const std::array<Point, 3> from{a, b, c};
+    const std::array<Point, 3> to{b, c, a};
+    double reach = 0;  // what the edge products can grow to over the box
+    for (std::size_t i = 0; i < 3; ++i) {
+      Edge& e = edges_[i];
+      e.from = from[i];
+      e.dx = to[i].x - from[i].x;
+      e.dy = to[i].y - from[i].y;
+      e.hx = std::max(std::abs(first_column - e.from.x), std::abs(column_end - e.from.x));
+      e.hy = std::max(std::abs(first_row - e.from.y), std::abs(row_end - e.from.y));
+      reach += e.hy * std::abs(e.dx) + e.hx * std::abs(e.dy);
+    }
+    // The edge functions sum to twice the signed area everywhere, so with the area well clear of
+    // their rounding no point can pass the test with all three signs against the orientation.
+    const double area = (c.y - a.y) * (b.x - a.x) - (c.x - a.x) * (b.y - a.y);
+    cut_ = std::abs(area) > kSure * reach && reach < kFar;
+    positive_ = area > 0;
+  }
+
+  // [first, end) of the columns to test in row y.
+  [[nodiscard]] std::pair<std::uint32_t, std::uint32_t> columns(std::uint32_t y) const noexcept {
+    if (!cut_) return {first_, end_};
+    double lo = first_, hi = static_cast<double>(end_) - 1;
+    for (const Edge& e : edges_) {
+      if (e.dy == 0) continue;  // level edges constrain rows, not columns
+      const double level = (y - e.from.y) * e.dx;
+      const double crossing = e.from.x + level / e.dy;
+      const double margin =
+          1 + kSure * ((e.hy * std::abs(e.dx) + e.hx * std::abs(e.dy)) / std::abs(e.dy) + std::abs(crossing));
+      if (!std::isfinite(crossing) || !(margin < kFar)) continue;
+      // Inside on the positive side means (x - from.x) dy <= level: an upper bound when dy > 0.
+      if ((e.dy > 0) == positive_)
+        hi = std::min(hi, std::floor(crossing + margin));
+      else
+        lo = std::max(lo, std::ceil(crossing - margin));
+    }
+    if (!(lo <= hi)) return {first_, first_};
+    return {static_cast<std::uint32_t>(lo), static_cast<std::uint32_t>(hi) + 1};
+  }
+
+ private:
+  static constexpr double kSure = 1e-9;  // many times the relative rounding of a double
+  static constexpr double kFar = 1e15;   // past this the products lose whole pixels
+
+  struct Edge {
+    Point from;
+    double dx = 0, dy = 0, hx = 0, hy = 0;
+  };
+  std::array<Edge, 3> edges_{};
+  std::uint32_t first_, end_;
+  bool cut_ = false, positive_ = false;
+};
 
 }  // namespace
 
@@ -120,13 +219,11 @@ void ShadingPixelMap::widen(std::size_t count) {
 
 void interpolate_triangle_color(const ShadingTriangle& t, Point a, Point b, Point c, Point p,
                                 std::span<float> out) noexcept {
-  const Weights w = barycentric(a, b, c, p);
-  const std::size_t n = std::min(out.size(), t.a.color.size());
-  for (std::size_t i = 0; i < n; ++i) out[i] = mix(t, w, i);
+  mix_into(t, Barycentric(a, b, c).at(p), out);
 }
 
 ColorComponents interpolate_triangle_color(const ShadingTriangle& t, Point p) {
-  const Weights w = barycentric(t.a.point, t.b.point, t.c.point, p);
+  const Weights w = Barycentric(t.a.point, t.b.point, t.c.point).at(p);
   ColorComponents out;
   for (std::size_t i = 0; i < t.a.color.size(); ++i) out.push_back(mix(t, w, i));
   return out;
@@ -150,15 +247,32 @@ bool rasterize_shading_triangles(ShadingPixelMap& map, std::span<const ShadingTr
     const double y1 = std::min(std::max({a.y, b.y, c.y}), map.max.y);
     if (!(x1 - x0 > 0) || !(y1 - y0 > 0)) continue;
     map.visits_left = saturating_add(map.visits_left, 4);
-    const std::uint32_t row_end = key_coordinate(std::ceil(y1));
-    const std::uint32_t column_end = key_coordinate(std::ceil(x1));
-    for (std::uint32_t y = key_coordinate(std::floor(y0)); y < row_end; ++y) {
-      for (std::uint32_t x = key_coordinate(std::floor(x0)); x < column_end; ++x) {
-        if (map.visits_left == 0) return false;
-        --map.visits_left;
-        if (!inside(a, b, c, x, y)) continue;
-        interpolate_triangle_color(t, a, b, c, Point{double(x), double(y)}, map.store(x, y, t.a.color.size()));
+    const std::uint32_t first_row = floor_key(y0);
+    const std::uint32_t row_end = ceil_key(y1);
+    const std::uint32_t first_column = floor_key(x0);
+    const std::uint32_t column_end = ceil_key(x1);
+    const std::uint32_t width = column_end > first_column ? column_end - first_column : 0;
+    // Working out a row's span costs about as much as testing a few columns, so narrow
+    // triangles, as finely cut patches make, test every column of their box.
+    std::optional<RowSpans> spans;
+    if (width > kNarrow) spans.emplace(a, b, c, first_column, column_end, first_row, row_end);
+    const Barycentric weights(a, b, c);
+    for (std::uint32_t y = first_row; y < row_end; ++y) {
+      // Every column of the box counts as tested, those the row's span skips too; a row that
+      // outlasts the tests left stops where the column-by-column walk would have.
+      auto [from, to] = spans ? spans->columns(y) : std::pair{first_column, column_end};
+      const bool last = map.visits_left < width;
+      if (last) {
+        to = std::min<std::uint64_t>(to, first_column + map.visits_left);
+        map.visits_left = 0;
+      } else {
+        map.visits_left -= width;
       }
+      for (std::uint32_t x = from; x < to; ++x) {
+        if (!inside(a, b, c, x, y)) continue;
+        mix_into(t, weights.at(Point{double(x), double(y)}), map.store(x, y, t.a.color.size()));
+      }
+      if (last) return false;
     }
   }
   return true;

@@ -29,6 +29,20 @@ std::array<double, 4> bernstein(double t) noexcept {
   return {s * s * s, 3 * t * s * s, 3 * t * t * s, t * t * t};
 }
 
+double grid_parameter(std::size_t i) noexcept {
+  return static_cast<double>(i) / static_cast<double>(kGrid - 1);
+}
+
+// The Bernstein weights at every grid parameter, the same for every tensor patch.
+const std::array<std::array<double, 4>, kGrid>& grid_bernstein() {
+  static const auto table = [] {
+    std::array<std::array<double, 4>, kGrid> out{};
+    for (std::size_t i = 0; i < kGrid; ++i) out[i] = bernstein(grid_parameter(i));
+    return out;
+  }();
+  return table;
+}
+
 ColorComponents corner_mix(const std::array<ColorComponents, 4>& colors, double u, double v) {
   ColorComponents out;
   const std::size_t n = colors[0].size();
@@ -46,11 +60,10 @@ template <typename Patch, typename Surface, typename Color>
 void tessellate(const Patch& patch, std::vector<ShadingTriangle>& triangles, Surface surface, Color color) {
   std::array<std::array<Point, kGrid>, kGrid> grid{};
   std::array<std::array<ColorComponents, kGrid>, kGrid> colors;
-  const auto param = [](std::size_t i) { return static_cast<double>(i) / static_cast<double>(kGrid - 1); };
   for (std::size_t i = 0; i < kGrid; ++i) {
     for (std::size_t j = 0; j < kGrid; ++j) {
-      grid[i][j] = surface(patch, param(i), param(j));
-      colors[i][j] = color(patch, param(i), param(j));
+      grid[i][j] = surface(patch, i, j);
+      colors[i][j] = color(patch, grid_parameter(i), grid_parameter(j));
     }
   }
   const auto vertex = [&](std::size_t i, std::size_t j) { return MeshVertex{grid[i][j], colors[i][j], 0}; };
@@ -71,6 +84,14 @@ void tessellate(const Patch& patch, std::vector<ShadingTriangle>& triangles, Sur
 // The stream positions of p00, p01, ... p33 (row i, column j at index 4i + j) in a tensor patch.
 constexpr std::array<std::size_t, 16> kTensorOrder{0, 1, 2, 3, 11, 12, 13, 4, 10, 15, 14, 5, 9, 8, 7, 6};
 
+Point tensor_point(const TensorPatch& patch, const std::array<double, 4>& bu,
+                   const std::array<double, 4>& bv) noexcept {
+  Point out;
+  for (std::size_t i = 0; i < 4; ++i)
+    for (std::size_t j = 0; j < 4; ++j) out = sum(out, scaled(patch.points[kTensorOrder[4 * i + j]], bu[i] * bv[j]));
+  return out;
+}
+
 }  // namespace
 
 Point coons_patch_point(const CoonsPatch& patch, double u, double v) noexcept {
@@ -86,12 +107,7 @@ Point coons_patch_point(const CoonsPatch& patch, double u, double v) noexcept {
 }
 
 Point tensor_patch_point(const TensorPatch& patch, double u, double v) noexcept {
-  const auto bu = bernstein(u);
-  const auto bv = bernstein(v);
-  Point out;
-  for (std::size_t i = 0; i < 4; ++i)
-    for (std::size_t j = 0; j < 4; ++j) out = sum(out, scaled(patch.points[kTensorOrder[4 * i + j]], bu[i] * bv[j]));
-  return out;
+  return tensor_point(patch, bernstein(u), bernstein(v));
 }
 
 ColorComponents coons_patch_color(const CoonsPatch& patch, double u, double v) {
@@ -102,10 +118,17 @@ ColorComponents tensor_patch_color(const TensorPatch& patch, double u, double v)
 }
 
 void tessellate_coons_patch(const CoonsPatch& patch, std::vector<ShadingTriangle>& triangles) {
-  tessellate(patch, triangles, coons_patch_point, coons_patch_color);
+  const auto surface = [](const CoonsPatch& p, std::size_t i, std::size_t j) {
+    return coons_patch_point(p, grid_parameter(i), grid_parameter(j));
+  };
+  tessellate(patch, triangles, surface, coons_patch_color);
 }
 void tessellate_tensor_patch(const TensorPatch& patch, std::vector<ShadingTriangle>& triangles) {
-  tessellate(patch, triangles, tensor_patch_point, tensor_patch_color);
+  const auto& weights = grid_bernstein();
+  const auto surface = [&](const TensorPatch& p, std::size_t i, std::size_t j) {
+    return tensor_point(p, weights[i], weights[j]);
+  };
+  tessellate(patch, triangles, surface, tensor_patch_color);
 }
 
 }  // namespace quirelet::pdf_interpret

@@ -10,7 +10,9 @@ namespace {
 
 std::uint32_t to_byte(float v) noexcept {
   if (std::isnan(v)) return 0;
-  return static_cast<std::uint32_t>(std::trunc(std::clamp(v * 255.0F + 0.5F, 0.0F, 255.0F)));
+  // The clamped value is never negative, so the conversion truncates as std::trunc would, without
+  // the library call.
+  return static_cast<std::uint32_t>(std::clamp(v * 255.0F + 0.5F, 0.0F, 255.0F));
 }
 
 }  // namespace
