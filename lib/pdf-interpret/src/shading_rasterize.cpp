@@ -181,13 +181,16 @@ ShadingPixelMap ShadingPixelMap::over(const Rect& area) {
   return map;
 }
 
-std::optional<std::span<const float>> ShadingPixelMap::find(std::uint32_t x, std::uint32_t y) const noexcept {
-  if (x < x0_ || y < y0_ || x - x0_ >= columns_ || y - y0_ >= row_start_.size()) return std::nullopt;
-  const std::size_t row = row_start_[y - y0_];
-  if (row == kNoRow) return std::nullopt;
-  const std::size_t pixel = row + (x - x0_);
-  if (counts_[pixel] == 0) return std::nullopt;
-  return std::span<const float>(values_).subspan(pixel * stride_, counts_[pixel] - 1U);
+ShadingPixelMap::Row ShadingPixelMap::row(std::uint32_t y) const noexcept {
+  Row out;
+  if (y < y0_ || y - y0_ >= row_start_.size() || row_start_[y - y0_] == kNoRow) return out;
+  const std::size_t first = row_start_[y - y0_];
+  out.counts_ = counts_.data() + first;
+  out.values_ = values_.data() + first * stride_;
+  out.x0_ = x0_;
+  out.columns_ = columns_;
+  out.stride_ = stride_;
+  return out;
 }
 
 std::span<float> ShadingPixelMap::store(std::uint32_t x, std::uint32_t y, std::size_t count) {

@@ -225,12 +225,6 @@ class FunctionImage {
 
 }  // namespace
 
-std::uint32_t shading_sample_pixel(const pdf_interpret::EncodedShading& shading, const RgbaColor& sample) {
-  const float alpha = sample[3] * shading.alpha;
-  const RgbaColor color = pdf_interpret::apply_transfer_functions(sample, shading.transfer);
-  return pack_premultiplied({color[0] * alpha, color[1] * alpha, color[2] * alpha, alpha});
-}
-
 std::uint32_t shading_pixel_at(const pdf_interpret::EncodedShading& shading, Point point) {
   const auto sample = pdf_interpret::sample_shading(shading, point, shading.background, *shading.color_space);
   return sample ? shading_sample_pixel(shading, *sample) : 0;
