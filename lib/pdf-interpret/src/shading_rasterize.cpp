@@ -6,8 +6,10 @@
 #include <optional>
 #include <utility>
 
+#include "patch_grid.hpp"
 #include "quirelet/pdf-interpret/interpretation_limits.hpp"
 #include "quirelet/pdf-interpret/shading_encode.hpp"
+#include "shading_row_spans.hpp"
 
 namespace quirelet::pdf_interpret {
 
@@ -85,80 +87,26 @@ class Barycentric {
   double d00_, d01_, d11_, den_;
 };
 
-// Component i of the mix; a vertex with fewer components than a lends 0.
-float mix(const ShadingTriangle& t, const Weights& w, std::size_t i) noexcept {
-  const float cb = i < t.b.color.size() ? t.b.color[i] : 0.0F;
-  const float cc = i < t.c.color.size() ? t.c.color[i] : 0.0F;
-  return w.a * t.a.color[i] + w.b * cb + w.c * cc;
+// The colours of a triangle's three vertices.
+struct VertexColors {
+  std::span<const float> a, b, c;
+};
+
+VertexColors colors_of(const ShadingTriangle& t) noexcept {
+  return {t.a.color.items(), t.b.color.items(), t.c.color.items()};
 }
 
-void mix_into(const ShadingTriangle& t, const Weights& w, std::span<float> out) noexcept {
-  const std::size_t n = std::min(out.size(), t.a.color.size());
+// Component i of the mix; a vertex with fewer components than a lends 0.
+float mix(const VertexColors& t, const Weights& w, std::size_t i) noexcept {
+  const float cb = i < t.b.size() ? t.b[i] : 0.0F;
+  const float cc = i < t.c.size() ? t.c[i] : 0.0F;
+  return w.a * t.a[i] + w.b * cb + w.c * cc;
+}
+
+void mix_into(const VertexColors& t, const Weights& w, std::span<float> out) noexcept {
+  const std::size_t n = std::min(out.size(), t.a.size());
   for (std::size_t i = 0; i < n; ++i) out[i] = mix(t, w, i);
 }
-
-// The columns of one row that can hold a point inside a triangle. Each edge's crossing of the
-// row cuts the bounding box's columns, widened by far more than the rounding of the edge tests,
-// so the exact test still decides every column left and none it would accept is cut away. A
-// triangle too thin for its orientation to be sure, or an edge whose crossing is not well
-// defined, cuts nothing.
-class RowSpans {
- public:
-  RowSpans(Point a, Point b, Point c, std::uint32_t first_column, std::uint32_t column_end, std::uint32_t first_row,
-           std::uint32_t row_end) noexcept
-      : first_(first_column), end_(column_end) {
-    const std::array<Point, 3> from{a, b, c};
-    const std::array<Point, 3> to{b, c, a};
-    double reach = 0;  // what the edge products can grow to over the box
-    for (std::size_t i = 0; i < 3; ++i) {
-      Edge& e = edges_[i];
-      e.from = from[i];
-      e.dx = to[i].x - from[i].x;
-      e.dy = to[i].y - from[i].y;
-      e.hx = std::max(std::abs(first_column - e.from.x), std::abs(column_end - e.from.x));
-      e.hy = std::max(std::abs(first_row - e.from.y), std::abs(row_end - e.from.y));
-      reach += e.hy * std::abs(e.dx) + e.hx * std::abs(e.dy);
-    }
-    // The edge functions sum to twice the signed area everywhere, so with the area well clear of
-    // their rounding no point can pass the test with all three signs against the orientation.
-    const double area = (c.y - a.y) * (b.x - a.x) - (c.x - a.x) * (b.y - a.y);
-    cut_ = std::abs(area) > kSure * reach && reach < kFar;
-    positive_ = area > 0;
-  }
-
-  // [first, end) of the columns to test in row y.
-  [[nodiscard]] std::pair<std::uint32_t, std::uint32_t> columns(std::uint32_t y) const noexcept {
-    if (!cut_) return {first_, end_};
-    double lo = first_, hi = static_cast<double>(end_) - 1;
-    for (const Edge& e : edges_) {
-      if (e.dy == 0) continue;  // level edges constrain rows, not columns
-      const double level = (y - e.from.y) * e.dx;
-      const double crossing = e.from.x + level / e.dy;
-      const double margin =
-          1 + kSure * ((e.hy * std::abs(e.dx) + e.hx * std::abs(e.dy)) / std::abs(e.dy) + std::abs(crossing));
-      if (!std::isfinite(crossing) || !(margin < kFar)) continue;
-      // Inside on the positive side means (x - from.x) dy <= level: an upper bound when dy > 0.
-      if ((e.dy > 0) == positive_)
-        hi = std::min(hi, std::floor(crossing + margin));
-      else
-        lo = std::max(lo, std::ceil(crossing - margin));
-    }
-    if (!(lo <= hi)) return {first_, first_};
-    return {static_cast<std::uint32_t>(lo), static_cast<std::uint32_t>(hi) + 1};
-  }
-
- private:
-  static constexpr double kSure = 1e-9;  // many times the relative rounding of a double
-  static constexpr double kFar = 1e15;   // past this the products lose whole pixels
-
-  struct Edge {
-    Point from;
-    double dx = 0, dy = 0, hx = 0, hy = 0;
-  };
-  std::array<Edge, 3> edges_{};
-  std::uint32_t first_, end_;
-  bool cut_ = false, positive_ = false;
-};
 
 }  // namespace
 
@@ -222,63 +170,92 @@ void ShadingPixelMap::widen(std::size_t count) {
 
 void interpolate_triangle_color(const ShadingTriangle& t, Point a, Point b, Point c, Point p,
                                 std::span<float> out) noexcept {
-  mix_into(t, Barycentric(a, b, c).at(p), out);
+  mix_into(colors_of(t), Barycentric(a, b, c).at(p), out);
 }
 
 ColorComponents interpolate_triangle_color(const ShadingTriangle& t, Point p) {
   const Weights w = Barycentric(t.a.point, t.b.point, t.c.point).at(p);
   ColorComponents out;
-  for (std::size_t i = 0; i < t.a.color.size(); ++i) out.push_back(mix(t, w, i));
+  for (std::size_t i = 0; i < t.a.color.size(); ++i) out.push_back(mix(colors_of(t), w, i));
   return out;
 }
 
-bool rasterize_shading_triangles(ShadingPixelMap& map, std::span<const ShadingTriangle> triangles,
-                                 const Matrix& transform) {
+namespace {
+
+// One triangle, its points already in device space; false when the map's pixel tests ran out.
+// Inlined into both loops: passed on, the points went through the stack and every triangle
+// stalled reading them back.
+[[gnu::always_inline]] inline bool rasterize_triangle(ShadingPixelMap& map, Point a, Point b, Point c,
+                                                      const VertexColors& colors) {
+  // Pairwise, as the list forms of min and max compare (the first of equals is kept), but in
+  // registers rather than through a list on the stack.
+  const double x0 = std::max(std::min(std::min(a.x, b.x), c.x), map.min.x);
+  const double y0 = std::max(std::min(std::min(a.y, b.y), c.y), map.min.y);
+  const double x1 = std::min(std::max(std::max(a.x, b.x), c.x), map.max.x);
+  const double y1 = std::min(std::max(std::max(a.y, b.y), c.y), map.max.y);
+  if (!(x1 - x0 > 0) || !(y1 - y0 > 0)) return true;
+  map.visits_left = saturating_add(map.visits_left, 4);
+  const std::uint32_t first_row = floor_key(y0);
+  const std::uint32_t row_end = ceil_key(y1);
+  const std::uint32_t first_column = floor_key(x0);
+  const std::uint32_t column_end = ceil_key(x1);
+  const std::uint32_t width = column_end > first_column ? column_end - first_column : 0;
+  // Working out a row's span costs about as much as testing a few columns, so narrow
+  // triangles, as finely cut patches make, test every column of their box.
+  std::optional<RowSpans> spans;
+  if (width > kNarrow) spans.emplace(a, b, c, first_column, column_end, first_row, row_end);
+  const Barycentric weights(a, b, c);
+  for (std::uint32_t y = first_row; y < row_end; ++y) {
+    // Every column of the box counts as tested, those the row's span skips too; a row that
+    // outlasts the tests left stops where the column-by-column walk would have.
+    auto [from, to] = spans ? spans->columns(y) : std::pair{first_column, column_end};
+    const bool last = map.visits_left < width;
+    if (last) {
+      to = std::min<std::uint64_t>(to, first_column + map.visits_left);
+      map.visits_left = 0;
+    } else {
+      map.visits_left -= width;
+    }
+    for (std::uint32_t x = from; x < to; ++x) {
+      if (!inside(a, b, c, x, y)) continue;
+      mix_into(colors, weights.at(Point{double(x), double(y)}), map.store(x, y, colors.a.size()));
+    }
+    if (last) return false;
+  }
+  return true;
+}
+
+// Takes `count` triangles from the thread's budget; false, leaving it empty, when it holds fewer.
+bool charge_budget(std::size_t count) noexcept {
   std::uint64_t& budget = current_limits().shading_budget;
-  if (budget < triangles.size()) {
+  if (budget < count) {
     budget = 0;
     return false;
   }
-  budget -= triangles.size();
+  budget -= count;
+  return true;
+}
+
+}  // namespace
+
+bool rasterize_shading_triangles(ShadingPixelMap& map, std::span<const ShadingTriangle> triangles,
+                                 const Matrix& transform) {
+  if (!charge_budget(triangles.size())) return false;
   for (const ShadingTriangle& t : triangles) {
-    const Point a = transform_point(transform, t.a.point);
-    const Point b = transform_point(transform, t.b.point);
-    const Point c = transform_point(transform, t.c.point);
-    const double x0 = std::max(std::min({a.x, b.x, c.x}), map.min.x);
-    const double y0 = std::max(std::min({a.y, b.y, c.y}), map.min.y);
-    const double x1 = std::min(std::max({a.x, b.x, c.x}), map.max.x);
-    const double y1 = std::min(std::max({a.y, b.y, c.y}), map.max.y);
-    if (!(x1 - x0 > 0) || !(y1 - y0 > 0)) continue;
-    map.visits_left = saturating_add(map.visits_left, 4);
-    const std::uint32_t first_row = floor_key(y0);
-    const std::uint32_t row_end = ceil_key(y1);
-    const std::uint32_t first_column = floor_key(x0);
-    const std::uint32_t column_end = ceil_key(x1);
-    const std::uint32_t width = column_end > first_column ? column_end - first_column : 0;
-    // Working out a row's span costs about as much as testing a few columns, so narrow
-    // triangles, as finely cut patches make, test every column of their box.
-    std::optional<RowSpans> spans;
-    if (width > kNarrow) spans.emplace(a, b, c, first_column, column_end, first_row, row_end);
-    const Barycentric weights(a, b, c);
-    for (std::uint32_t y = first_row; y < row_end; ++y) {
-      // Every column of the box counts as tested, those the row's span skips too; a row that
-      // outlasts the tests left stops where the column-by-column walk would have.
-      auto [from, to] = spans ? spans->columns(y) : std::pair{first_column, column_end};
-      const bool last = map.visits_left < width;
-      if (last) {
-        to = std::min<std::uint64_t>(to, first_column + map.visits_left);
-        map.visits_left = 0;
-      } else {
-        map.visits_left -= width;
-      }
-      for (std::uint32_t x = from; x < to; ++x) {
-        if (!inside(a, b, c, x, y)) continue;
-        mix_into(t, weights.at(Point{double(x), double(y)}), map.store(x, y, t.a.color.size()));
-      }
-      if (last) return false;
-    }
+    if (!rasterize_triangle(map, transform_point(transform, t.a.point), transform_point(transform, t.b.point),
+                            transform_point(transform, t.c.point), colors_of(t)))
+      return false;
   }
   return true;
+}
+
+bool rasterize_patch_grid(ShadingPixelMap& map, const PatchGrid& grid, const Matrix& transform) {
+  if (!charge_budget(kPatchGridTriangles)) return false;
+  return for_each_grid_triangle(grid, [&](const GridTriangle& t) {
+    return rasterize_triangle(map, transform_point(transform, t.a), transform_point(transform, t.b),
+                              transform_point(transform, t.c),
+                              {t.color_a->items(), t.color_b->items(), t.color_c->items()});
+  });
 }
 
 }  // namespace quirelet::pdf_interpret

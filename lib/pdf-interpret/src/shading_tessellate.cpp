@@ -1,13 +1,13 @@
 // Patch surfaces and their cutting into a fixed grid of triangles.
 #include <array>
 
-#include "quirelet/pdf-interpret/shading_encode.hpp"
+#include "patch_grid.hpp"
 
 namespace quirelet::pdf_interpret {
 
 namespace {
 
-constexpr std::size_t kGrid = 20;
+constexpr std::size_t kGrid = kPatchGrid;
 constexpr double kSpread = 1.025;
 constexpr double kThird = 1.0 / 3.0;
 
@@ -54,31 +54,22 @@ ColorComponents corner_mix(const std::array<ColorComponents, 4>& colors, double 
   return out;
 }
 
-// The grid, its two triangles per cell, each pushed away from its centroid so that neighbours
-// overlap slightly and no seam shows between them.
 template <typename Patch, typename Surface, typename Color>
-void tessellate(const Patch& patch, std::vector<ShadingTriangle>& triangles, Surface surface, Color color) {
-  std::array<std::array<Point, kGrid>, kGrid> grid{};
-  std::array<std::array<ColorComponents, kGrid>, kGrid> colors;
+void fill_grid(const Patch& patch, PatchGrid& grid, Surface surface, Color color) {
   for (std::size_t i = 0; i < kGrid; ++i) {
     for (std::size_t j = 0; j < kGrid; ++j) {
-      grid[i][j] = surface(patch, i, j);
-      colors[i][j] = color(patch, grid_parameter(i), grid_parameter(j));
+      grid.points[i][j] = surface(patch, i, j);
+      grid.colors[i][j] = color(patch, grid_parameter(i), grid_parameter(j));
     }
   }
-  const auto vertex = [&](std::size_t i, std::size_t j) { return MeshVertex{grid[i][j], colors[i][j], 0}; };
-  const auto add = [&](MeshVertex a, MeshVertex b, MeshVertex c) {
-    const Point o = scaled(sum(sum(a.point, b.point), c.point), kThird);
-    for (MeshVertex* v : {&a, &b, &c}) v->point = sum(scaled(sum(v->point, scaled(o, -1)), kSpread), o);
-    triangles.push_back({std::move(a), std::move(b), std::move(c)});
-  };
-  triangles.reserve(triangles.size() + 2 * (kGrid - 1) * (kGrid - 1));
-  for (std::size_t i = 0; i + 1 < kGrid; ++i) {
-    for (std::size_t j = 0; j + 1 < kGrid; ++j) {
-      add(vertex(i, j), vertex(i + 1, j), vertex(i, j + 1));
-      add(vertex(i + 1, j), vertex(i + 1, j + 1), vertex(i, j + 1));
-    }
-  }
+}
+
+void append_triangles(const PatchGrid& grid, std::vector<ShadingTriangle>& triangles) {
+  triangles.reserve(triangles.size() + kPatchGridTriangles);
+  (void)for_each_grid_triangle(grid, [&](const GridTriangle& t) {
+    triangles.push_back({{t.a, *t.color_a, 0}, {t.b, *t.color_b, 0}, {t.c, *t.color_c, 0}});
+    return true;
+  });
 }
 
 // The stream positions of p00, p01, ... p33 (row i, column j at index 4i + j) in a tensor patch.
@@ -117,18 +108,38 @@ ColorComponents tensor_patch_color(const TensorPatch& patch, double u, double v)
   return corner_mix(patch.colors, u, v);
 }
 
-void tessellate_coons_patch(const CoonsPatch& patch, std::vector<ShadingTriangle>& triangles) {
+GridTriangle grid_triangle(const PatchGrid& grid, std::array<std::size_t, 2> a, std::array<std::size_t, 2> b,
+                           std::array<std::size_t, 2> c) noexcept {
+  GridTriangle t{grid.points[a[0]][a[1]],  grid.points[b[0]][b[1]],  grid.points[c[0]][c[1]],
+                 &grid.colors[a[0]][a[1]], &grid.colors[b[0]][b[1]], &grid.colors[c[0]][c[1]]};
+  const Point o = scaled(sum(sum(t.a, t.b), t.c), kThird);
+  for (Point* v : {&t.a, &t.b, &t.c}) *v = sum(scaled(sum(*v, scaled(o, -1)), kSpread), o);
+  return t;
+}
+
+void fill_patch_grid(const CoonsPatch& patch, PatchGrid& grid) {
   const auto surface = [](const CoonsPatch& p, std::size_t i, std::size_t j) {
     return coons_patch_point(p, grid_parameter(i), grid_parameter(j));
   };
-  tessellate(patch, triangles, surface, coons_patch_color);
+  fill_grid(patch, grid, surface, coons_patch_color);
 }
-void tessellate_tensor_patch(const TensorPatch& patch, std::vector<ShadingTriangle>& triangles) {
+void fill_patch_grid(const TensorPatch& patch, PatchGrid& grid) {
   const auto& weights = grid_bernstein();
   const auto surface = [&](const TensorPatch& p, std::size_t i, std::size_t j) {
     return tensor_point(p, weights[i], weights[j]);
   };
-  tessellate(patch, triangles, surface, tensor_patch_color);
+  fill_grid(patch, grid, surface, tensor_patch_color);
+}
+
+void tessellate_coons_patch(const CoonsPatch& patch, std::vector<ShadingTriangle>& triangles) {
+  PatchGrid grid;
+  fill_patch_grid(patch, grid);
+  append_triangles(grid, triangles);
+}
+void tessellate_tensor_patch(const TensorPatch& patch, std::vector<ShadingTriangle>& triangles) {
+  PatchGrid grid;
+  fill_patch_grid(patch, grid);
+  append_triangles(grid, triangles);
 }
 
 }  // namespace quirelet::pdf_interpret

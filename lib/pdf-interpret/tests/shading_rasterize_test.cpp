@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <memory>
 #include <random>
 #include <utility>
 #include <vector>
@@ -15,6 +16,8 @@
 
 namespace quirelet::pdf_interpret {
 namespace {
+
+namespace geo = shading_geometry;
 
 using Pixels = std::map<std::pair<std::uint32_t, std::uint32_t>, std::vector<float>>;
 
@@ -157,6 +160,76 @@ TEST(ShadingRasterize, RowSpansStoreWhatEveryPixelTestStores) {
                                          {coordinate(-4, 20), coordinate(14, 20)}));
   cases.push_back(crowded);
   for (const Case& c : cases) expect_same_as_plain_walk(c.triangles, c.area, c.name);
+}
+
+std::vector<std::uint32_t> stored_bits(const ShadingPixelMap& map, std::uint32_t x, std::uint32_t y) {
+  const auto stored = map.find(x, y);
+  return stored ? bits(*stored) : std::vector<std::uint32_t>{0xFFFFFFFFU};
+}
+
+ColorComponents gray(float v) {
+  ColorComponents c;
+  c.push_back(v);
+  return c;
+}
+
+// Patch meshes are rasterised straight from each patch's grid; the pixels, the pixel tests and
+// the budget must come out as from the patches' triangle lists drawn one after another.
+TEST(ShadingRasterize, PatchGridsDrawAsTheirTriangleLists) {
+  std::mt19937 random(11);
+  const auto coordinate = [&](double low, double high) { return std::uniform_real_distribution(low, high)(random); };
+  std::vector<TensorPatch> tensors(3);
+  std::vector<CoonsPatch> coons(3);
+  for (std::size_t k = 0; k < tensors.size(); ++k) {
+    for (Point& p : tensors[k].points) p = {coordinate(-5, 45), coordinate(-5, 35)};
+    for (Point& p : coons[k].points) p = {coordinate(-5, 45), coordinate(-5, 35)};
+    tensors[k].colors = coons[k].colors = {gray(coordinate(0, 1)), gray(coordinate(0, 1)), gray(coordinate(0, 1)),
+                                           gray(coordinate(0, 1))};
+  }
+  const Rect area{0, 0, 48, 40};
+  const Matrix turned{0.8, 0.3, -0.25, 0.9, 6.5, 2.25};
+  const auto draw = [&](ShadingGeometry geometry) {
+    Shading shading;
+    shading.geometry = std::make_shared<const ShadingGeometry>(std::move(geometry));
+    shading.color_space = ColorSpace::device_gray();
+    return encode_shading(ShadingPattern{{}, std::make_shared<const Shading>(std::move(shading)), turned, 1.0F}, area);
+  };
+  const auto by_lists = [&](const auto& patches, auto tessellate) {
+    ShadingPixelMap map = ShadingPixelMap::over(area);
+    std::vector<ShadingTriangle> triangles;
+    for (const auto& patch : patches) {
+      if (current_limits().shading_budget == 0) break;
+      triangles.clear();
+      tessellate(patch, triangles);
+      if (!rasterize_shading_triangles(map, triangles, turned)) break;
+    }
+    return map;
+  };
+  // The whole mesh, and one whose budget runs out in its second patch.
+  for (const std::uint64_t budget : {kShadingBudget, std::uint64_t{722 + 100}}) {
+    for (const bool tensor : {true, false}) {
+      reset_current_limits();
+      current_limits().shading_budget = budget;
+      geo::TensorProductPatchMesh tensor_mesh;
+      tensor_mesh.patches = tensors;
+      geo::CoonsPatchMesh coons_mesh;
+      coons_mesh.patches = coons;
+      const EncodedShading encoded = tensor ? draw(tensor_mesh) : draw(coons_mesh);
+      const std::uint64_t left = current_limits().shading_budget;
+      reset_current_limits();
+      current_limits().shading_budget = budget;
+      const ShadingPixelMap expected =
+          tensor ? by_lists(tensors, tessellate_tensor_patch) : by_lists(coons, tessellate_coons_patch);
+      const ShadingPixelMap& drawn = std::get<encoded::Mesh>(encoded.kind).pixels;
+      EXPECT_EQ(left, current_limits().shading_budget) << tensor;
+      EXPECT_EQ(drawn.visits_left, expected.visits_left) << tensor;
+      EXPECT_FALSE(drawn.empty());
+      for (std::uint32_t y = 0; y < 40; ++y)
+        for (std::uint32_t x = 0; x < 48; ++x)
+          ASSERT_EQ(stored_bits(drawn, x, y), stored_bits(expected, x, y)) << tensor << " at " << x << ", " << y;
+    }
+  }
+  reset_current_limits();
 }
 
 }  // namespace
