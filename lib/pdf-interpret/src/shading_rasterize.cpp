@@ -182,6 +182,41 @@ ColorComponents interpolate_triangle_color(const ShadingTriangle& t, Point p) {
 
 namespace {
 
+// The columns and rows of a triangle's bounding box, in pixels.
+struct PixelBox {
+  std::uint32_t first_column, column_end, first_row, row_end;
+};
+
+// The box's rows, each tested over the columns `columns` gives for it; false when the map's
+// pixel tests ran out.
+template <typename Columns>
+bool walk_rows(ShadingPixelMap& map, Point a, Point b, Point c, const VertexColors& colors, const PixelBox& box,
+               Columns columns) {
+  const std::uint32_t width = box.column_end > box.first_column ? box.column_end - box.first_column : 0;
+  // Most triangles of a finely cut patch hold no pixel corner at all: their weights are only
+  // worked out once a point is inside.
+  std::optional<Barycentric> weights;
+  for (std::uint32_t y = box.first_row; y < box.row_end; ++y) {
+    // Every column of the box counts as tested, those the row's span skips too; a row that
+    // outlasts the tests left stops where the column-by-column walk would have.
+    auto [from, to] = columns(y);
+    const bool last = map.visits_left < width;
+    if (last) {
+      to = std::min<std::uint64_t>(to, box.first_column + map.visits_left);
+      map.visits_left = 0;
+    } else {
+      map.visits_left -= width;
+    }
+    for (std::uint32_t x = from; x < to; ++x) {
+      if (!inside(a, b, c, x, y)) continue;
+      if (!weights) weights.emplace(a, b, c);
+      mix_into(colors, weights->at(Point{double(x), double(y)}), map.store(x, y, colors.a.size()));
+    }
+    if (last) return false;
+  }
+  return true;
+}
+
 // One triangle, its points already in device space; false when the map's pixel tests ran out.
 // Inlined into both loops: passed on, the points went through the stack and every triangle
 // stalled reading them back.
@@ -195,34 +230,15 @@ namespace {
   const double y1 = std::min(std::max(std::max(a.y, b.y), c.y), map.max.y);
   if (!(x1 - x0 > 0) || !(y1 - y0 > 0)) return true;
   map.visits_left = saturating_add(map.visits_left, 4);
-  const std::uint32_t first_row = floor_key(y0);
-  const std::uint32_t row_end = ceil_key(y1);
-  const std::uint32_t first_column = floor_key(x0);
-  const std::uint32_t column_end = ceil_key(x1);
-  const std::uint32_t width = column_end > first_column ? column_end - first_column : 0;
+  const PixelBox box{floor_key(x0), ceil_key(x1), floor_key(y0), ceil_key(y1)};
   // Working out a row's span costs about as much as testing a few columns, so narrow
   // triangles, as finely cut patches make, test every column of their box.
-  std::optional<RowSpans> spans;
-  if (width > kNarrow) spans.emplace(a, b, c, first_column, column_end, first_row, row_end);
-  const Barycentric weights(a, b, c);
-  for (std::uint32_t y = first_row; y < row_end; ++y) {
-    // Every column of the box counts as tested, those the row's span skips too; a row that
-    // outlasts the tests left stops where the column-by-column walk would have.
-    auto [from, to] = spans ? spans->columns(y) : std::pair{first_column, column_end};
-    const bool last = map.visits_left < width;
-    if (last) {
-      to = std::min<std::uint64_t>(to, first_column + map.visits_left);
-      map.visits_left = 0;
-    } else {
-      map.visits_left -= width;
-    }
-    for (std::uint32_t x = from; x < to; ++x) {
-      if (!inside(a, b, c, x, y)) continue;
-      mix_into(colors, weights.at(Point{double(x), double(y)}), map.store(x, y, colors.a.size()));
-    }
-    if (last) return false;
+  if (box.column_end > box.first_column + kNarrow) {
+    const RowSpans spans(a, b, c, box.first_column, box.column_end, box.first_row, box.row_end);
+    return walk_rows(map, a, b, c, colors, box, [&](std::uint32_t y) { return spans.columns(y); });
   }
-  return true;
+  return walk_rows(map, a, b, c, colors, box,
+                   [&](std::uint32_t) { return std::pair{box.first_column, box.column_end}; });
 }
 
 // Takes `count` triangles from the thread's budget; false, leaving it empty, when it holds fewer.

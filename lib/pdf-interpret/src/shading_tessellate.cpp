@@ -1,5 +1,6 @@
 // Patch surfaces and their cutting into a fixed grid of triangles.
 #include <array>
+#include <span>
 
 #include "patch_grid.hpp"
 
@@ -45,9 +46,12 @@ const std::array<std::array<double, 4>, kGrid>& grid_bernstein() {
 
 ColorComponents corner_mix(const std::array<ColorComponents, 4>& colors, double u, double v) {
   ColorComponents out;
-  const std::size_t n = colors[0].size();
+  // The corners' items looked up once, not once per component read.
+  const std::array<std::span<const float>, 4> corner{colors[0].items(), colors[1].items(), colors[2].items(),
+                                                     colors[3].items()};
+  const std::size_t n = corner[0].size();
   for (std::size_t i = 0; i < n; ++i) {
-    const auto at = [&](std::size_t c) { return i < colors[c].size() ? static_cast<double>(colors[c][i]) : 0.0; };
+    const auto at = [&](std::size_t c) { return i < corner[c].size() ? static_cast<double>(corner[c][i]) : 0.0; };
     out.push_back(
         static_cast<float>((1 - u) * (1 - v) * at(0) + (1 - u) * v * at(1) + u * v * at(2) + u * (1 - v) * at(3)));
   }
