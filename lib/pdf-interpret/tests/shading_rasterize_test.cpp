@@ -131,13 +131,13 @@ TEST(ShadingRasterize, RowSpansStoreWhatEveryPixelTestStores) {
     Rect area{0, 0, 64, 48};
   };
   std::vector<Case> cases;
-  Case scattered{"scattered, reaching past the area"};
+  Case scattered{"scattered, reaching past the area", {}};
   for (int i = 0; i < 300; ++i)
     scattered.triangles.push_back(triangle({coordinate(-20, 84), coordinate(-20, 68)},
                                            {coordinate(-20, 84), coordinate(-20, 68)},
                                            {coordinate(-20, 84), coordinate(-20, 68)}));
   cases.push_back(scattered);
-  Case slivers{"slivers and collinear points"};
+  Case slivers{"slivers and collinear points", {}};
   for (int i = 0; i < 100; ++i) {
     const Point a{coordinate(0, 64), coordinate(0, 48)}, b{coordinate(0, 64), coordinate(0, 48)};
     const double t = coordinate(-0.5, 1.5), off = coordinate(-1e-9, 1e-9) * (i % 3);
