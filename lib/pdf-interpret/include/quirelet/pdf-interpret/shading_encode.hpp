@@ -28,7 +28,8 @@ class ShadingPixelMap {
   // An empty map over `area`, with 8 pixel tests allowed per pixel of it.
   [[nodiscard]] static ShadingPixelMap over(const Rect& area);
 
-  // The pixels of one row, for reading a row without looking the row up again per pixel.
+  // The pixels of one row, for reading a row without looking the row up again per pixel; valid
+  // until the map next stores a pixel.
   class Row {
    public:
     // The components stored for pixel x of the row; none when the mesh does not cover it.
