@@ -67,11 +67,6 @@ std::optional<ColorComponents> evaluate_stitching(const PdfFunction& function, c
 
 }  // namespace
 
-float clamp_to_interval(float value, Interval interval) noexcept {
-  // fmin and fmax return the other operand when one is NaN.
-  return std::fmax(std::fmin(value, interval[1]), interval[0]);
-}
-
 void clip_to_range(const std::optional<IntervalList>& range, std::span<float> outputs) noexcept {
   if (!range) return;
   const std::size_t count = std::min(outputs.size(), range->size());

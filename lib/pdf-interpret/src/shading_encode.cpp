@@ -2,6 +2,9 @@
 // the mesh rasterisation.
 #include "quirelet/pdf-interpret/shading_encode.hpp"
 
+#include <memory>
+
+#include "patch_grid.hpp"
 #include "quirelet/pdf-interpret/interpretation_limits.hpp"
 
 namespace quirelet::pdf_interpret {
@@ -61,20 +64,20 @@ struct Encoder {
     (void)rasterize_shading_triangles(mesh.pixels, g.triangles, transform);
     out.kind = std::move(mesh);
   }
-  template <typename Patches, typename Tessellate>
-  void patches(const Patches& g, Tessellate tessellate) {
+  // Each patch's grid is rasterised where it lies, as its list of triangles would be.
+  template <typename Patches>
+  void patches(const Patches& g) {
     encoded::Mesh mesh{share(owner, g.function ? &*g.function : nullptr), ShadingPixelMap::over(area)};
-    std::vector<ShadingTriangle> triangles;
+    const auto grid = std::make_unique<PatchGrid>();
     for (const auto& patch : g.patches) {
       if (current_limits().shading_budget == 0) break;
-      triangles.clear();
-      tessellate(patch, triangles);
-      if (!rasterize_shading_triangles(mesh.pixels, triangles, transform)) break;
+      fill_patch_grid(patch, *grid);
+      if (!rasterize_patch_grid(mesh.pixels, *grid, transform)) break;
     }
     out.kind = std::move(mesh);
   }
-  void operator()(const geo::CoonsPatchMesh& g) { patches(g, tessellate_coons_patch); }
-  void operator()(const geo::TensorProductPatchMesh& g) { patches(g, tessellate_tensor_patch); }
+  void operator()(const geo::CoonsPatchMesh& g) { patches(g); }
+  void operator()(const geo::TensorProductPatchMesh& g) { patches(g); }
   void operator()(const geo::Dummy&) { out.kind = encoded::Empty{}; }
 };
 

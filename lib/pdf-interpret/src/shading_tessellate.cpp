@@ -1,13 +1,14 @@
 // Patch surfaces and their cutting into a fixed grid of triangles.
 #include <array>
+#include <span>
 
-#include "quirelet/pdf-interpret/shading_encode.hpp"
+#include "patch_grid.hpp"
 
 namespace quirelet::pdf_interpret {
 
 namespace {
 
-constexpr std::size_t kGrid = 20;
+constexpr std::size_t kGrid = kPatchGrid;
 constexpr double kSpread = 1.025;
 constexpr double kThird = 1.0 / 3.0;
 
@@ -29,47 +30,62 @@ std::array<double, 4> bernstein(double t) noexcept {
   return {s * s * s, 3 * t * s * s, 3 * t * t * s, t * t * t};
 }
 
+double grid_parameter(std::size_t i) noexcept {
+  return static_cast<double>(i) / static_cast<double>(kGrid - 1);
+}
+
+// The Bernstein weights at every grid parameter, the same for every tensor patch.
+const std::array<std::array<double, 4>, kGrid>& grid_bernstein() {
+  static const auto table = [] {
+    std::array<std::array<double, 4>, kGrid> out{};
+    for (std::size_t i = 0; i < kGrid; ++i) out[i] = bernstein(grid_parameter(i));
+    return out;
+  }();
+  return table;
+}
+
 ColorComponents corner_mix(const std::array<ColorComponents, 4>& colors, double u, double v) {
   ColorComponents out;
-  const std::size_t n = colors[0].size();
+  // The corners' items looked up once, not once per component read.
+  const std::array<std::span<const float>, 4> corner{colors[0].items(), colors[1].items(), colors[2].items(),
+                                                     colors[3].items()};
+  const std::size_t n = corner[0].size();
   for (std::size_t i = 0; i < n; ++i) {
-    const auto at = [&](std::size_t c) { return i < colors[c].size() ? static_cast<double>(colors[c][i]) : 0.0; };
+    const auto at = [&](std::size_t c) { return i < corner[c].size() ? static_cast<double>(corner[c][i]) : 0.0; };
     out.push_back(
         static_cast<float>((1 - u) * (1 - v) * at(0) + (1 - u) * v * at(1) + u * v * at(2) + u * (1 - v) * at(3)));
   }
   return out;
 }
 
-// The grid, its two triangles per cell, each pushed away from its centroid so that neighbours
-// overlap slightly and no seam shows between them.
 template <typename Patch, typename Surface, typename Color>
-void tessellate(const Patch& patch, std::vector<ShadingTriangle>& triangles, Surface surface, Color color) {
-  std::array<std::array<Point, kGrid>, kGrid> grid{};
-  std::array<std::array<ColorComponents, kGrid>, kGrid> colors;
-  const auto param = [](std::size_t i) { return static_cast<double>(i) / static_cast<double>(kGrid - 1); };
+void fill_grid(const Patch& patch, PatchGrid& grid, Surface surface, Color color) {
   for (std::size_t i = 0; i < kGrid; ++i) {
     for (std::size_t j = 0; j < kGrid; ++j) {
-      grid[i][j] = surface(patch, param(i), param(j));
-      colors[i][j] = color(patch, param(i), param(j));
-    }
-  }
-  const auto vertex = [&](std::size_t i, std::size_t j) { return MeshVertex{grid[i][j], colors[i][j], 0}; };
-  const auto add = [&](MeshVertex a, MeshVertex b, MeshVertex c) {
-    const Point o = scaled(sum(sum(a.point, b.point), c.point), kThird);
-    for (MeshVertex* v : {&a, &b, &c}) v->point = sum(scaled(sum(v->point, scaled(o, -1)), kSpread), o);
-    triangles.push_back({std::move(a), std::move(b), std::move(c)});
-  };
-  triangles.reserve(triangles.size() + 2 * (kGrid - 1) * (kGrid - 1));
-  for (std::size_t i = 0; i + 1 < kGrid; ++i) {
-    for (std::size_t j = 0; j + 1 < kGrid; ++j) {
-      add(vertex(i, j), vertex(i + 1, j), vertex(i, j + 1));
-      add(vertex(i + 1, j), vertex(i + 1, j + 1), vertex(i, j + 1));
+      grid.points[i][j] = surface(patch, i, j);
+      grid.colors[i][j] = color(patch, grid_parameter(i), grid_parameter(j));
     }
   }
 }
 
+void append_triangles(const PatchGrid& grid, std::vector<ShadingTriangle>& triangles) {
+  triangles.reserve(triangles.size() + kPatchGridTriangles);
+  (void)for_each_grid_triangle(grid, [&](const GridTriangle& t) {
+    triangles.push_back({{t.a, *t.color_a, 0}, {t.b, *t.color_b, 0}, {t.c, *t.color_c, 0}});
+    return true;
+  });
+}
+
 // The stream positions of p00, p01, ... p33 (row i, column j at index 4i + j) in a tensor patch.
 constexpr std::array<std::size_t, 16> kTensorOrder{0, 1, 2, 3, 11, 12, 13, 4, 10, 15, 14, 5, 9, 8, 7, 6};
+
+Point tensor_point(const TensorPatch& patch, const std::array<double, 4>& bu,
+                   const std::array<double, 4>& bv) noexcept {
+  Point out;
+  for (std::size_t i = 0; i < 4; ++i)
+    for (std::size_t j = 0; j < 4; ++j) out = sum(out, scaled(patch.points[kTensorOrder[4 * i + j]], bu[i] * bv[j]));
+  return out;
+}
 
 }  // namespace
 
@@ -86,12 +102,7 @@ Point coons_patch_point(const CoonsPatch& patch, double u, double v) noexcept {
 }
 
 Point tensor_patch_point(const TensorPatch& patch, double u, double v) noexcept {
-  const auto bu = bernstein(u);
-  const auto bv = bernstein(v);
-  Point out;
-  for (std::size_t i = 0; i < 4; ++i)
-    for (std::size_t j = 0; j < 4; ++j) out = sum(out, scaled(patch.points[kTensorOrder[4 * i + j]], bu[i] * bv[j]));
-  return out;
+  return tensor_point(patch, bernstein(u), bernstein(v));
 }
 
 ColorComponents coons_patch_color(const CoonsPatch& patch, double u, double v) {
@@ -101,11 +112,38 @@ ColorComponents tensor_patch_color(const TensorPatch& patch, double u, double v)
   return corner_mix(patch.colors, u, v);
 }
 
+GridTriangle grid_triangle(const PatchGrid& grid, std::array<std::size_t, 2> a, std::array<std::size_t, 2> b,
+                           std::array<std::size_t, 2> c) noexcept {
+  GridTriangle t{grid.points[a[0]][a[1]],  grid.points[b[0]][b[1]],  grid.points[c[0]][c[1]],
+                 &grid.colors[a[0]][a[1]], &grid.colors[b[0]][b[1]], &grid.colors[c[0]][c[1]]};
+  const Point o = scaled(sum(sum(t.a, t.b), t.c), kThird);
+  for (Point* v : {&t.a, &t.b, &t.c}) *v = sum(scaled(sum(*v, scaled(o, -1)), kSpread), o);
+  return t;
+}
+
+void fill_patch_grid(const CoonsPatch& patch, PatchGrid& grid) {
+  const auto surface = [](const CoonsPatch& p, std::size_t i, std::size_t j) {
+    return coons_patch_point(p, grid_parameter(i), grid_parameter(j));
+  };
+  fill_grid(patch, grid, surface, coons_patch_color);
+}
+void fill_patch_grid(const TensorPatch& patch, PatchGrid& grid) {
+  const auto& weights = grid_bernstein();
+  const auto surface = [&](const TensorPatch& p, std::size_t i, std::size_t j) {
+    return tensor_point(p, weights[i], weights[j]);
+  };
+  fill_grid(patch, grid, surface, tensor_patch_color);
+}
+
 void tessellate_coons_patch(const CoonsPatch& patch, std::vector<ShadingTriangle>& triangles) {
-  tessellate(patch, triangles, coons_patch_point, coons_patch_color);
+  PatchGrid grid;
+  fill_patch_grid(patch, grid);
+  append_triangles(grid, triangles);
 }
 void tessellate_tensor_patch(const TensorPatch& patch, std::vector<ShadingTriangle>& triangles) {
-  tessellate(patch, triangles, tensor_patch_point, tensor_patch_color);
+  PatchGrid grid;
+  fill_patch_grid(patch, grid);
+  append_triangles(grid, triangles);
 }
 
 }  // namespace quirelet::pdf_interpret

@@ -306,5 +306,23 @@ TEST(ShadingFunctionEvaluate, CombinesPerComponentFunctions) {
   EXPECT_FALSE(with_empty.evaluate(inputs({1.0F})).has_value());
 }
 
+TEST(PdfFunctionClamp, NaNTakesTheOtherOperandAndZerosKeepTheirSign) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    float value, lo, hi, expected;
+  };
+  const Case cases[] = {
+      {0.5F, 0, 1, 0.5F}, {-2, 0, 1, 0},        {7, 0, 1, 1},         {inf, 0, 1, 1}, {-inf, 0, 1, 0},
+      {nan, 0, 1, 1},     {0.5F, nan, 1, 0.5F}, {0.5F, 0, nan, 0.5F}, {2, nan, 1, 1}, {-1, 0, nan, 0},
+      {0.5F, 2, 1, 2},    {-0.0F, 0, 1, -0.0F}, {0, -0.0F, 1, 0},     {1, 0, 1, 1},
+  };
+  for (const Case& c : cases) {
+    const float got = clamp_to_interval(c.value, {c.lo, c.hi});
+    EXPECT_EQ(got, c.expected) << c.value << " in " << c.lo << ".." << c.hi;
+    // A zero against a zero bound keeps its own sign.
+    EXPECT_EQ(std::signbit(got), std::signbit(c.expected)) << c.value << " in " << c.lo << ".." << c.hi;
+  }
+}
+
 }  // namespace
 }  // namespace quirelet::pdf_interpret

@@ -198,5 +198,40 @@ TEST(PatchTessellation, GridsSurfacesAndColours) {
   EXPECT_EQ(triangles.size(), 722U);
 }
 
+// The grids are worked out with weights shared between patches; every vertex must still be the
+// surface point at its own grid parameters, pushed from its triangle's centroid, to the bit.
+TEST(PatchTessellation, GridVerticesAreTheSurfacePoints) {
+  TensorPatch tensor;
+  CoonsPatch coons;
+  for (std::size_t k = 0; k < 16; ++k) tensor.points[k] = {3.7 * k + 0.01 * k * k, 29.3 - 1.9 * k + 0.13 * (k % 5)};
+  for (std::size_t k = 0; k < 12; ++k) coons.points[k] = tensor.points[k];
+  tensor.colors = coons.colors = {gray(0), gray(0.25F), gray(0.5F), gray(1)};
+  const auto expected = [](auto surface) {
+    std::vector<Point> out;
+    const auto at = [&](std::size_t i, std::size_t j) { return surface(i / 19.0, j / 19.0); };
+    for (std::size_t i = 0; i < 19; ++i) {
+      for (std::size_t j = 0; j < 19; ++j) {
+        for (const auto& t : {std::array{at(i, j), at(i + 1, j), at(i, j + 1)},
+                              std::array{at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)}}) {
+          const double ox = (t[0].x + t[1].x + t[2].x) * (1.0 / 3.0), oy = (t[0].y + t[1].y + t[2].y) * (1.0 / 3.0);
+          for (const Point& q : t) out.push_back({(q.x + ox * -1) * 1.025 + ox, (q.y + oy * -1) * 1.025 + oy});
+        }
+      }
+    }
+    return out;
+  };
+  const auto points = [](const std::vector<ShadingTriangle>& triangles) {
+    std::vector<Point> out;
+    for (const ShadingTriangle& t : triangles) out.insert(out.end(), {t.a.point, t.b.point, t.c.point});
+    return out;
+  };
+  std::vector<ShadingTriangle> triangles;
+  tessellate_tensor_patch(tensor, triangles);
+  EXPECT_EQ(points(triangles), expected([&](double u, double v) { return tensor_patch_point(tensor, u, v); }));
+  triangles.clear();
+  tessellate_coons_patch(coons, triangles);
+  EXPECT_EQ(points(triangles), expected([&](double u, double v) { return coons_patch_point(coons, u, v); }));
+}
+
 }  // namespace
 }  // namespace quirelet::pdf_interpret

@@ -184,17 +184,20 @@ class FunctionImage {
         exact_run(x0, end);
         continue;
       }
+      // The cell's two sides mixed down to this row once; each pixel then mixes across them.
+      for (std::size_t c = 0; c < n_; ++c) {
+        left_[c] = top[2 * k * n_ + c] + fy * (bottom[2 * k * n_ + c] - top[2 * k * n_ + c]);
+        right_[c] = top[(2 * k + 2) * n_ + c] + fy * (bottom[(2 * k + 2) * n_ + c] - top[(2 * k + 2) * n_ + c]);
+      }
+      const std::size_t first = components_.size();
+      components_.resize(first + static_cast<std::size_t>(end - x0) * n_);
+      float* out = components_.data() + first;
       for (int i = x0; i < end; ++i) {
         const float fx = fraction(i, x0, x1);
-        for (std::size_t c = 0; c < n_; ++c) {
-          const float left = top[2 * k * n_ + c] + fy * (bottom[2 * k * n_ + c] - top[2 * k * n_ + c]);
-          const float right =
-              top[(2 * k + 2) * n_ + c] + fy * (bottom[(2 * k + 2) * n_ + c] - top[(2 * k + 2) * n_ + c]);
-          components_.push_back(left + fx * (right - left));
-        }
+        for (std::size_t c = 0; c < n_; ++c) *out++ = left_[c] + fx * (right_[c] - left_[c]);
         pixels_.push_back(i);
-        ++mixed_;
       }
+      mixed_ += static_cast<std::size_t>(end - x0);
     }
     colors_.resize(pixels_.size());
     pdf_interpret::colors_to_rgba8(space_, components_, colors_, &memo_);
@@ -213,6 +216,7 @@ class FunctionImage {
   std::uint32_t background_;
   std::vector<int> columns_;
   std::vector<float> components_;
+  std::vector<float> left_ = std::vector<float>(n_), right_ = std::vector<float>(n_);
   std::vector<int> pixels_;
   std::vector<RgbaColor> colors_;
   pdf_interpret::ColorMemo memo_;
@@ -220,12 +224,6 @@ class FunctionImage {
 };
 
 }  // namespace
-
-std::uint32_t shading_sample_pixel(const pdf_interpret::EncodedShading& shading, const RgbaColor& sample) {
-  const float alpha = sample[3] * shading.alpha;
-  const RgbaColor color = pdf_interpret::apply_transfer_functions(sample, shading.transfer);
-  return pack_premultiplied({color[0] * alpha, color[1] * alpha, color[2] * alpha, alpha});
-}
 
 std::uint32_t shading_pixel_at(const pdf_interpret::EncodedShading& shading, Point point) {
   const auto sample = pdf_interpret::sample_shading(shading, point, shading.background, *shading.color_space);

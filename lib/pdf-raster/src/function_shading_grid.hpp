@@ -7,7 +7,9 @@
 // takes each image row in one call.
 #include <cstddef>
 #include <cstdint>
+#include <variant>
 
+#include "gradient_table.hpp"
 #include "quirelet/pdf-interpret/shading_encode.hpp"
 
 namespace quirelet::pdf_raster {
@@ -20,8 +22,15 @@ inline constexpr int kShadingCell = 8;
 inline constexpr float kShadingCellTolerance = 0.25F / 255.0F;
 
 // The premultiplied ARGB32 pixel of an exact sample: the shading's opacity and transfer applied.
-[[nodiscard]] std::uint32_t shading_sample_pixel(const pdf_interpret::EncodedShading& shading,
-                                                 const pdf_interpret::RgbaColor& sample);
+// Every shaded pixel passes here, most without a transfer to apply.
+[[nodiscard]] inline std::uint32_t shading_sample_pixel(const pdf_interpret::EncodedShading& shading,
+                                                        const pdf_interpret::RgbaColor& sample) {
+  const float alpha = sample[3] * shading.alpha;
+  const pdf_interpret::RgbaColor color = std::holds_alternative<std::monostate>(shading.transfer)
+                                             ? sample
+                                             : pdf_interpret::apply_transfer_functions(sample, shading.transfer);
+  return pack_premultiplied({color[0] * alpha, color[1] * alpha, color[2] * alpha, alpha});
+}
 // The pixel of the shading at a point of its parameter space; transparent for a point without
 // colour.
 [[nodiscard]] std::uint32_t shading_pixel_at(const pdf_interpret::EncodedShading& shading, pdf_interpret::Point point);

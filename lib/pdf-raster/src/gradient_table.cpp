@@ -6,19 +6,6 @@
 
 namespace quirelet::pdf_raster {
 
-namespace {
-
-std::uint32_t to_byte(float v) noexcept {
-  if (std::isnan(v)) return 0;
-  return static_cast<std::uint32_t>(std::trunc(std::clamp(v * 255.0F + 0.5F, 0.0F, 255.0F)));
-}
-
-}  // namespace
-
-std::uint32_t pack_premultiplied(const std::array<float, 4>& c) noexcept {
-  return (to_byte(c[3]) << 24) | (to_byte(c[0]) << 16) | (to_byte(c[1]) << 8) | to_byte(c[2]);
-}
-
 std::optional<GradientTable> GradientTable::make(const pdf_interpret::EncodedShading& shading, float s_low,
                                                  float s_high, std::size_t entries) {
   const auto* gradient = std::get_if<pdf_interpret::encoded::Gradient>(&shading.kind);

@@ -66,7 +66,18 @@ class GradientTable {
   std::vector<Entry> entries_;
 };
 
+// One channel, 0..1, as a rounded byte; NaN gives 0. The comparisons are ordered so that a NaN
+// fails the first and the whole runs without a branch; every shaded pixel passes here.
+[[nodiscard]] inline std::uint32_t channel_byte(float v) noexcept {
+  const float scaled = v * 255.0F + 0.5F;
+  const float low = scaled > 0.0F ? scaled : 0.0F;
+  return static_cast<std::uint32_t>(low < 255.0F ? low : 255.0F);
+}
+
 // Premultiplied ARGB32 bytes of a colour whose channels already carry the alpha; NaN gives 0.
-[[nodiscard]] std::uint32_t pack_premultiplied(const std::array<float, 4>& premultiplied) noexcept;
+[[nodiscard]] inline std::uint32_t pack_premultiplied(const std::array<float, 4>& premultiplied) noexcept {
+  const auto& c = premultiplied;
+  return (channel_byte(c[3]) << 24) | (channel_byte(c[0]) << 16) | (channel_byte(c[1]) << 8) | channel_byte(c[2]);
+}
 
 }  // namespace quirelet::pdf_raster

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "function_shading_grid.hpp"
@@ -20,6 +21,8 @@ void fill_mesh_shading(const pdf_interpret::EncodedShading& shading, const pdf_i
   std::vector<int> painted;
   std::vector<pdf_interpret::RgbaColor> colors;
   pdf_interpret::ColorMemo memo;
+  std::optional<std::uint32_t> row_key;
+  pdf_interpret::ShadingPixelMap::Row map_row;
   for (int j = 0; j < height; ++j) {
     auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(j) * stride);
     components.clear();
@@ -27,7 +30,13 @@ void fill_mesh_shading(const pdf_interpret::EncodedShading& shading, const pdf_i
     for (int i = 0; i < width; ++i) {
       const pdf_interpret::Point p =
           pdf_interpret::transform_point(shading.to_shading, {box.x0 + i + 0.5, box.y0 + j + 0.5});
-      const auto stored = mesh.pixels.find(key(p.x), key(p.y));
+      // The device's rows are the map's rows unless the mapping turns them: look a row up only
+      // when the pixel's row changes.
+      if (const std::uint32_t y = key(p.y); y != row_key) {
+        row_key = y;
+        map_row = mesh.pixels.row(y);
+      }
+      const auto stored = map_row.at(key(p.x));
       if (!stored) {
         row[i] = background;
         continue;

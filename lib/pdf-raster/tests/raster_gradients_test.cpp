@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -195,6 +196,31 @@ TEST(GradientTable, SpansOnlyThePositionsAsked) {
   EXPECT_FALSE(single->pixel(0.41F));
   EXPECT_FALSE(GradientTable::make(shading, 0.5F, 0.4F, 10));
   EXPECT_FALSE(GradientTable::make(pdf_interpret::EncodedShading{}, 0, 1, 10));
+}
+
+TEST(GradientTable, PacksChannelsRoundedAndClamped) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    float value;
+    std::uint32_t byte;
+  };
+  const Case cases[] = {{nan, 0},
+                        {-inf, 0},
+                        {-1, 0},
+                        {0, 0},
+                        {0.5F / 255.0F - 1e-6F, 0},
+                        {0.5F, 128},
+                        {127.4F / 255, 127},
+                        {254.6F / 255, 255},
+                        {1, 255},
+                        {7, 255},
+                        {inf, 255}};
+  for (const Case& c : cases) {
+    // Each channel lands in its own byte, whatever the other three hold.
+    EXPECT_EQ(pack_premultiplied({c.value, 0, 0, 0}), c.byte << 16) << c.value;
+    EXPECT_EQ(pack_premultiplied({1, 1, 1, c.value}), (c.byte << 24) | 0xFFFFFFU) << c.value;
+    EXPECT_EQ(pack_premultiplied({0, c.value, 1, 0}), (c.byte << 8) | 0xFFU) << c.value;
+  }
 }
 
 }  // namespace

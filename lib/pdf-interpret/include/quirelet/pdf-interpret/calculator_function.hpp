@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -97,28 +98,40 @@ class FixedStack {
  public:
   [[nodiscard]] bool push(T value) noexcept {
     if (size_ == N) return false;
-    items_[size_++] = std::move(value);
+    slots_.items[size_++] = std::move(value);
     return true;
   }
   [[nodiscard]] std::optional<T> pop() noexcept {
     if (size_ == 0) return std::nullopt;
-    return std::move(items_[--size_]);
+    return std::move(slots_.items[--size_]);
   }
   // As pop(), writing straight into `out`: the calculator's inner loop pops through this, where
   // going through an optional costs a stalled store-to-load round trip per operand.
   [[nodiscard]] bool pop_into(T& out) noexcept {
     if (size_ == 0) return false;
-    out = std::move(items_[--size_]);
+    out = std::move(slots_.items[--size_]);
     return true;
   }
   [[nodiscard]] std::size_t size() const noexcept { return size_; }
   [[nodiscard]] static constexpr std::size_t capacity() noexcept { return N; }
   // i counted from the bottom.
-  [[nodiscard]] T& at(std::size_t i) noexcept { return items_[i]; }
-  [[nodiscard]] const T& at(std::size_t i) const noexcept { return items_[i]; }
+  [[nodiscard]] T& at(std::size_t i) noexcept { return slots_.items[i]; }
+  [[nodiscard]] const T& at(std::size_t i) const noexcept { return slots_.items[i]; }
 
  private:
-  std::array<T, N> items_{};
+  // Slots are only read below the top, after a push wrote them, so a stack of plain values
+  // leaves them unset: clearing all of them cost more than running a short program, and a stack
+  // is made for every evaluation.
+  struct Unset {
+    Unset() noexcept {}  // NOLINT: the slots are meant to stay unset
+    union {
+      std::array<T, N> items;
+    };
+  };
+  struct Cleared {
+    std::array<T, N> items{};
+  };
+  std::conditional_t<std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>, Unset, Cleared> slots_;
   std::size_t size_ = 0;
 };
 

@@ -137,7 +137,15 @@ struct ShadingFunction {
 // and every output without a Range, stay as they are.
 void clip_to_range(const std::optional<IntervalList>& range, std::span<float> outputs) noexcept;
 
-// The same clamp for one value.
-[[nodiscard]] float clamp_to_interval(float value, Interval interval) noexcept;
+// The same clamp for one value: min(v, hi), then max(that, lo), each taking the other operand
+// when one is NaN, as std::fmin and std::fmax do; written out because those are library calls
+// here, made twice for every input and output of every evaluation. Equal values (a zero of
+// either sign against a zero bound) keep the bound in the min and the value in the max, as the
+// library calls answered in optimised code.
+[[nodiscard]] inline float clamp_to_interval(float value, Interval interval) noexcept {
+  const float hi = interval[1], lo = interval[0];
+  const float below = value < hi || hi != hi ? value : hi;  // hi != hi: a NaN bound
+  return below >= lo || lo != lo ? below : lo;
+}
 
 }  // namespace quirelet::pdf_interpret

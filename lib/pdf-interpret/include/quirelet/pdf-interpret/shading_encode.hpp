@@ -28,8 +28,32 @@ class ShadingPixelMap {
   // An empty map over `area`, with 8 pixel tests allowed per pixel of it.
   [[nodiscard]] static ShadingPixelMap over(const Rect& area);
 
+  // The pixels of one row, for reading a row without looking the row up again per pixel; valid
+  // until the map next stores a pixel.
+  class Row {
+   public:
+    // The components stored for pixel x of the row; none when the mesh does not cover it.
+    [[nodiscard]] std::optional<std::span<const float>> at(std::uint32_t x) const noexcept {
+      if (counts_ == nullptr || x < x0_ || x - x0_ >= columns_) return std::nullopt;
+      const std::uint16_t count = counts_[x - x0_];
+      if (count == 0) return std::nullopt;
+      return std::span<const float>(values_ + std::size_t{x - x0_} * stride_, count - 1U);
+    }
+
+   private:
+    friend class ShadingPixelMap;
+    const std::uint16_t* counts_ = nullptr;  // null: nothing stored in the row
+    const float* values_ = nullptr;
+    std::uint32_t x0_ = 0, columns_ = 0;
+    std::size_t stride_ = 0;
+  };
+
   // The components stored for pixel (x, y); none when the mesh does not cover it.
-  [[nodiscard]] std::optional<std::span<const float>> find(std::uint32_t x, std::uint32_t y) const noexcept;
+  [[nodiscard]] std::optional<std::span<const float>> find(std::uint32_t x, std::uint32_t y) const noexcept {
+    return row(y).at(x);
+  }
+  // Row y; a row outside the map, or one no triangle reached, covers nothing.
+  [[nodiscard]] Row row(std::uint32_t y) const noexcept;
   // Room for `count` components at pixel (x, y), which from now on counts as covered; empty
   // when the pixel lies outside the map's rectangle. The storage is made on first use.
   [[nodiscard]] std::span<float> store(std::uint32_t x, std::uint32_t y, std::size_t count);

@@ -1,0 +1,236 @@
+// The mesh rasteriser against a plain walk over every pixel of each triangle's bounding box,
+// which stores exactly what it must: the rows' spans may skip columns, never change a pixel.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <memory>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "quirelet/pdf-interpret/interpretation_limits.hpp"
+#include "quirelet/pdf-interpret/shading_encode.hpp"
+
+namespace quirelet::pdf_interpret {
+namespace {
+
+namespace geo = shading_geometry;
+
+using Pixels = std::map<std::pair<std::uint32_t, std::uint32_t>, std::vector<float>>;
+
+struct Walk {
+  Pixels pixels;
+  std::uint64_t visits_left = 0;
+  bool finished = true;
+};
+
+std::uint32_t clamp_key(double v) {
+  return static_cast<std::uint32_t>(v >= 0 ? std::min(v, 65535.0) : 0.0);
+}
+
+bool negative(double e, bool& nan) {
+  nan = nan || std::isnan(e);
+  return std::signbit(e);
+}
+
+// Every pixel of each bounding box tested in turn, the weights worked out afresh per pixel.
+Walk plain_walk(const std::vector<ShadingTriangle>& triangles, const Rect& area) {
+  Walk walk;
+  walk.visits_left = ShadingPixelMap::over(area).visits_left;
+  for (const ShadingTriangle& t : triangles) {
+    const Point a = t.a.point, b = t.b.point, c = t.c.point;
+    const double x0 = std::max(std::min({a.x, b.x, c.x}), area.x0);
+    const double y0 = std::max(std::min({a.y, b.y, c.y}), area.y0);
+    const double x1 = std::min(std::max({a.x, b.x, c.x}), area.x1);
+    const double y1 = std::min(std::max({a.y, b.y, c.y}), area.y1);
+    if (!(x1 - x0 > 0) || !(y1 - y0 > 0)) continue;
+    walk.visits_left += 4;
+    for (std::uint32_t y = clamp_key(std::floor(y0)); y < clamp_key(std::ceil(y1)); ++y) {
+      for (std::uint32_t x = clamp_key(std::floor(x0)); x < clamp_key(std::ceil(x1)); ++x) {
+        if (walk.visits_left == 0) {
+          walk.finished = false;
+          return walk;
+        }
+        --walk.visits_left;
+        const double X = x, Y = y;
+        bool nan = false;
+        const bool n1 = negative((Y - a.y) * (b.x - a.x) - (X - a.x) * (b.y - a.y), nan);
+        const bool n2 = negative((Y - b.y) * (c.x - b.x) - (X - b.x) * (c.y - b.y), nan);
+        const bool n3 = negative((Y - c.y) * (a.x - c.x) - (X - c.x) * (a.y - c.y), nan);
+        if (nan || n1 != n2 || n2 != n3) continue;
+        const double d00 = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y);
+        const double d01 = (b.x - a.x) * (c.x - a.x) + (b.y - a.y) * (c.y - a.y);
+        const double d11 = (c.x - a.x) * (c.x - a.x) + (c.y - a.y) * (c.y - a.y);
+        const double d20 = (X - a.x) * (b.x - a.x) + (Y - a.y) * (b.y - a.y);
+        const double d21 = (X - a.x) * (c.x - a.x) + (Y - a.y) * (c.y - a.y);
+        const double den = d00 * d11 - d01 * d01;
+        const auto wb = static_cast<float>((d11 * d20 - d01 * d21) / den);
+        const auto wc = static_cast<float>((d00 * d21 - d01 * d20) / den);
+        const float wa = 1.0F - wb - wc;
+        std::vector<float>& out = walk.pixels[{x, y}];
+        out.assign(t.a.color.size(), 0.0F);
+        for (std::size_t i = 0; i < out.size(); ++i) out[i] = wa * t.a.color[i] + wb * t.b.color[i] + wc * t.c.color[i];
+      }
+    }
+  }
+  return walk;
+}
+
+MeshVertex vertex(double x, double y, float c0, float c1) {
+  ColorComponents color;
+  color.push_back(c0);
+  color.push_back(c1);
+  return MeshVertex{{x, y}, color, 0};
+}
+
+// Bit patterns, so that a NaN weight from a triangle without area compares equal to itself.
+std::vector<std::uint32_t> bits(std::span<const float> values) {
+  std::vector<std::uint32_t> out;
+  for (const float v : values) out.push_back(std::bit_cast<std::uint32_t>(v));
+  return out;
+}
+
+// Both walks over the same triangles store the same pixels with bit-equal components, use the
+// same pixel tests and stop at the same place.
+void expect_same_as_plain_walk(const std::vector<ShadingTriangle>& triangles, const Rect& area, const char* name) {
+  reset_current_limits();
+  ShadingPixelMap map = ShadingPixelMap::over(area);
+  const bool finished = rasterize_shading_triangles(map, triangles, kIdentityMatrix);
+  const Walk walk = plain_walk(triangles, area);
+  EXPECT_EQ(finished, walk.finished) << name;
+  EXPECT_EQ(map.visits_left, walk.visits_left) << name;
+  std::size_t differing = 0;
+  for (std::uint32_t y = clamp_key(std::floor(area.y0)); y < clamp_key(std::ceil(area.y1)); ++y) {
+    for (std::uint32_t x = clamp_key(std::floor(area.x0)); x < clamp_key(std::ceil(area.x1)); ++x) {
+      const auto stored = map.find(x, y);
+      const auto expected = walk.pixels.find({x, y});
+      const bool same = stored ? expected != walk.pixels.end() && bits(*stored) == bits(expected->second)
+                               : expected == walk.pixels.end();
+      if (!same && ++differing <= 3) ADD_FAILURE() << name << ": pixel " << x << ", " << y << " differs";
+    }
+  }
+  EXPECT_EQ(differing, 0U) << name;
+  reset_current_limits();
+}
+
+TEST(ShadingRasterize, RowSpansStoreWhatEveryPixelTestStores) {
+  std::mt19937 random(7);
+  const auto coordinate = [&](double low, double high) { return std::uniform_real_distribution(low, high)(random); };
+  const auto color = [&] { return static_cast<float>(coordinate(0, 1)); };
+  const auto triangle = [&](Point a, Point b, Point c) {
+    return ShadingTriangle{vertex(a.x, a.y, color(), color()), vertex(b.x, b.y, color(), color()),
+                           vertex(c.x, c.y, color(), color())};
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    std::vector<ShadingTriangle> triangles;
+    Rect area{0, 0, 64, 48};
+  };
+  std::vector<Case> cases;
+  Case scattered{"scattered, reaching past the area", {}};
+  for (int i = 0; i < 300; ++i)
+    scattered.triangles.push_back(triangle({coordinate(-20, 84), coordinate(-20, 68)},
+                                           {coordinate(-20, 84), coordinate(-20, 68)},
+                                           {coordinate(-20, 84), coordinate(-20, 68)}));
+  cases.push_back(scattered);
+  Case slivers{"slivers and collinear points", {}};
+  for (int i = 0; i < 100; ++i) {
+    const Point a{coordinate(0, 64), coordinate(0, 48)}, b{coordinate(0, 64), coordinate(0, 48)};
+    const double t = coordinate(-0.5, 1.5), off = coordinate(-1e-9, 1e-9) * (i % 3);
+    slivers.triangles.push_back(triangle(a, b, {a.x + t * (b.x - a.x) + off, a.y + t * (b.y - a.y) - off}));
+  }
+  cases.push_back(slivers);
+  cases.push_back(
+      {"vertices and edges on whole pixels",
+       {triangle({2, 2}, {40, 2}, {2, 30}), triangle({40, 2}, {40, 30}, {2, 30}), triangle({10, 40}, {10, 5}, {50, 40}),
+        triangle({0, 0}, {63, 47}, {63, 0}), triangle({5, 5}, {5, 5}, {30, 30})}});
+  cases.push_back({"far vertices",
+                   {triangle({-1e13, 10}, {1e13, 20}, {30, 40}), triangle({32, -1e300}, {-1e300, 40}, {40, 40}),
+                    triangle({20, 20}, {1e17, 21}, {20, 22}), triangle({0, 0}, {1e308, 1e308}, {-1e308, 1e308})}});
+  cases.push_back(
+      {"a vertex not a number", {triangle({nan, 10}, {30, 20}, {10, 40}), triangle({0, 0}, {60, 0}, {0, nan})}});
+  Case crowded{"the pixel tests run out mid-row", {}, {0, 0, 16, 16}};
+  for (int i = 0; i < 40; ++i)
+    crowded.triangles.push_back(triangle({coordinate(-4, 2), coordinate(-4, 2)},
+                                         {coordinate(14, 20), coordinate(-4, 20)},
+                                         {coordinate(-4, 20), coordinate(14, 20)}));
+  cases.push_back(crowded);
+  for (const Case& c : cases) expect_same_as_plain_walk(c.triangles, c.area, c.name);
+}
+
+std::vector<std::uint32_t> stored_bits(const ShadingPixelMap& map, std::uint32_t x, std::uint32_t y) {
+  const auto stored = map.find(x, y);
+  return stored ? bits(*stored) : std::vector<std::uint32_t>{0xFFFFFFFFU};
+}
+
+ColorComponents gray(float v) {
+  ColorComponents c;
+  c.push_back(v);
+  return c;
+}
+
+// Patch meshes are rasterised straight from each patch's grid; the pixels, the pixel tests and
+// the budget must come out as from the patches' triangle lists drawn one after another.
+TEST(ShadingRasterize, PatchGridsDrawAsTheirTriangleLists) {
+  std::mt19937 random(11);
+  const auto coordinate = [&](double low, double high) { return std::uniform_real_distribution(low, high)(random); };
+  std::vector<TensorPatch> tensors(3);
+  std::vector<CoonsPatch> coons(3);
+  for (std::size_t k = 0; k < tensors.size(); ++k) {
+    for (Point& p : tensors[k].points) p = {coordinate(-5, 45), coordinate(-5, 35)};
+    for (Point& p : coons[k].points) p = {coordinate(-5, 45), coordinate(-5, 35)};
+    tensors[k].colors = coons[k].colors = {gray(coordinate(0, 1)), gray(coordinate(0, 1)), gray(coordinate(0, 1)),
+                                           gray(coordinate(0, 1))};
+  }
+  const Rect area{0, 0, 48, 40};
+  const Matrix turned{0.8, 0.3, -0.25, 0.9, 6.5, 2.25};
+  const auto draw = [&](ShadingGeometry geometry) {
+    Shading shading;
+    shading.geometry = std::make_shared<const ShadingGeometry>(std::move(geometry));
+    shading.color_space = ColorSpace::device_gray();
+    return encode_shading(ShadingPattern{{}, std::make_shared<const Shading>(std::move(shading)), turned, 1.0F}, area);
+  };
+  const auto by_lists = [&](const auto& patches, auto tessellate) {
+    ShadingPixelMap map = ShadingPixelMap::over(area);
+    std::vector<ShadingTriangle> triangles;
+    for (const auto& patch : patches) {
+      if (current_limits().shading_budget == 0) break;
+      triangles.clear();
+      tessellate(patch, triangles);
+      if (!rasterize_shading_triangles(map, triangles, turned)) break;
+    }
+    return map;
+  };
+  // The whole mesh, and one whose budget runs out in its second patch.
+  for (const std::uint64_t budget : {kShadingBudget, std::uint64_t{722 + 100}}) {
+    for (const bool tensor : {true, false}) {
+      reset_current_limits();
+      current_limits().shading_budget = budget;
+      geo::TensorProductPatchMesh tensor_mesh;
+      tensor_mesh.patches = tensors;
+      geo::CoonsPatchMesh coons_mesh;
+      coons_mesh.patches = coons;
+      const EncodedShading encoded = tensor ? draw(tensor_mesh) : draw(coons_mesh);
+      const std::uint64_t left = current_limits().shading_budget;
+      reset_current_limits();
+      current_limits().shading_budget = budget;
+      const ShadingPixelMap expected =
+          tensor ? by_lists(tensors, tessellate_tensor_patch) : by_lists(coons, tessellate_coons_patch);
+      const ShadingPixelMap& drawn = std::get<encoded::Mesh>(encoded.kind).pixels;
+      EXPECT_EQ(left, current_limits().shading_budget) << tensor;
+      EXPECT_EQ(drawn.visits_left, expected.visits_left) << tensor;
+      EXPECT_FALSE(drawn.empty());
+      for (std::uint32_t y = 0; y < 40; ++y)
+        for (std::uint32_t x = 0; x < 48; ++x)
+          ASSERT_EQ(stored_bits(drawn, x, y), stored_bits(expected, x, y)) << tensor << " at " << x << ", " << y;
+    }
+  }
+  reset_current_limits();
+}
+
+}  // namespace
+}  // namespace quirelet::pdf_interpret
