@@ -37,7 +37,7 @@ struct InspectionContext {
   const StructureSource* source = nullptr;
   std::unordered_map<ObjectId, std::uint64_t, ObjectIdHash> page_index;
   // Raw name bytes -> the destination value as written in the /Names /Dests tree.
-  std::unordered_map<std::vector<std::uint8_t>, const TolerantObject*, ByteStringHash> named_destinations;
+  std::unordered_map<std::vector<std::uint8_t>, TolerantObject, ByteStringHash> named_destinations;
   // What a name looked up straight from a link or bookmark came to: a long manual's index
   // points at the same few thousand names tens of thousands of times.
   mutable std::unordered_map<std::vector<std::uint8_t>, std::optional<Destination>, ByteStringHash> named_results;
@@ -48,6 +48,10 @@ void collect_structure(const InspectionContext& context, DocumentInspection& ins
 
 // Value readers shared by every step.
 [[nodiscard]] const TolerantObject& resolve_or_raw(const StructureSource& source, const TolerantObject& value);
+// As resolve_or_raw, but the object a reference names is read for this one use and not kept:
+// `read` owns it, so the answer lives as long as `read` does.
+[[nodiscard]] const TolerantObject& read_once_or_raw(const StructureSource& source, const TolerantObject& value,
+                                                     OnceRead& read);
 // The dictionary of a Dictionary, or of a Stream, after resolve_or_raw; else none.
 [[nodiscard]] const TolerantDictionary* resolve_dictionary(const StructureSource& source, const TolerantObject& value);
 [[nodiscard]] const TolerantDictionary* dictionary_of(const TolerantObject& value);
@@ -70,9 +74,11 @@ using NameEntries = std::vector<std::pair<std::string, const TolerantObject*>>;
 // Keys resolved but not converted, for callers that need their kind or raw bytes.
 using RawNameEntries = std::vector<std::pair<const TolerantObject*, const TolerantObject*>>;
 using NodeSet = std::unordered_set<const TolerantDictionary*>;
-void collect_name_map(const InspectionContext& context, const TolerantDictionary& node, NodeSet& visited,
-                      std::uint32_t depth,
-                      std::unordered_map<std::vector<std::uint8_t>, const TolerantObject*, ByteStringHash>& map);
+// Name -> value, each node read once (its values are copied): `id` is the object `node` came
+// from, if any.
+using NameMap = std::unordered_map<std::vector<std::uint8_t>, TolerantObject, ByteStringHash>;
+void collect_name_map(const InspectionContext& context, const TolerantDictionary& node, std::optional<ObjectId> id,
+                      NameMap& map);
 [[nodiscard]] NameEntries collect_name_entries(const InspectionContext& context, const TolerantDictionary& node,
                                                NodeSet& visited, std::uint32_t depth);
 // The same walk keeping each key as the resolved object.

@@ -22,7 +22,7 @@ std::optional<Destination> decode_named_uncached(const InspectionContext& contex
   if (!catalog) return std::nullopt;
   if (!context.named_destinations.empty()) {
     const auto found = context.named_destinations.find(std::vector<std::uint8_t>(name.begin(), name.end()));
-    if (found != context.named_destinations.end()) return decode_destination(context, *found->second, depth + 1);
+    if (found != context.named_destinations.end()) return decode_destination(context, found->second, depth + 1);
   }
   const TolerantObject* dests_entry = lookup(**catalog, "Dests");
   if (dests_entry == nullptr) return std::nullopt;
@@ -73,7 +73,9 @@ std::optional<std::uint64_t> page_index_of(const InspectionContext& context, con
 std::optional<Destination> decode_destination(const InspectionContext& context, const TolerantObject& value,
                                               std::uint32_t depth) {
   if (depth >= kMaxDestinationDepth) return std::nullopt;
-  const TolerantObject& resolved = resolve_or_raw(*context.source, value);
+  // Named destinations are remembered by their result, so the object is not kept.
+  OnceRead read;
+  const TolerantObject& resolved = read_once_or_raw(*context.source, value, read);
   if (const auto name = raw_name_or_string(resolved)) return decode_named(context, *name, depth);
   if (const auto* array = std::get_if<pdf_reader::TolerantArray>(&resolved.value())) {
     if (array->empty()) return std::nullopt;
