@@ -9,8 +9,10 @@ namespace {
 constexpr std::size_t kMaxSnapshotEntries = 128;
 // Object streams are bounded by their bytes first: a walk that follows references across the
 // file (link destinations, outline targets) meets a stream of a few kilobytes again and again,
-// and a count of 128 had it decode each stream of a long manual nine times over.
+// and a count of 128 had it decode each stream of a long manual nine times over. Sixteen
+// megabytes hold every stream of a thousand-page manual, which at eight were decoded twice.
 constexpr std::size_t kMaxSnapshotStreams = 1024;
+constexpr std::uint64_t kMaxSnapshotStreamBytes = 16ULL << 20;
 constexpr std::uint64_t kMaxSnapshotBytes = 8ULL << 20;
 constexpr unsigned kMaxEstimateDepth = 5;
 
@@ -36,7 +38,7 @@ void trim_streams(DocumentSnapshot& snapshot, std::uint32_t number) {
       detail::DocumentInternals::object_stream_cache(document).with_map([&](ObjectStreamCache::Map& map) {
         const std::size_t count = map.size();
         if (count != snapshot.trimmed_stream_count &&
-            (count >= kMaxSnapshotStreams || stream_cache_bytes(map) > kMaxSnapshotBytes)) {
+            (count >= kMaxSnapshotStreams || stream_cache_bytes(map) > kMaxSnapshotStreamBytes)) {
           ObjectStreamCache::Map kept;
           if (keep) {
             if (auto it = map.find(*keep); it != map.end()) kept.emplace(it->first, std::move(it->second));

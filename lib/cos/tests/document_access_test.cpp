@@ -396,7 +396,7 @@ TEST(DocumentCopies, ShareOrSeparateCaches) {
   EXPECT_EQ(document.changes().size(), 1u);
 }
 
-// Catalog, page tree and `count` object streams 1000 + k, each holding the string member 2000 + k.
+// Catalog, page tree and `count` object streams 10000 + k, each holding the string member 20000 + k.
 std::string many_object_streams(std::uint32_t count) {
   PdfWriter w;
   w.object(1, kCatalog);
@@ -405,30 +405,30 @@ std::string many_object_streams(std::uint32_t count) {
                                    {2, 1, static_cast<std::uint32_t>(w.offsets[2]), 0}};
   for (std::uint32_t k = 0; k < count; ++k) {
     const std::size_t at =
-        w.object(1000 + k, fixtures::object_stream_body({{2000 + k, "(m" + std::to_string(k) + ")"}}));
-    rows.push_back({1000 + k, 1, static_cast<std::uint32_t>(at), 0});
+        w.object(10000 + k, fixtures::object_stream_body({{20000 + k, "(m" + std::to_string(k) + ")"}}));
+    rows.push_back({10000 + k, 1, static_cast<std::uint32_t>(at), 0});
   }
-  for (std::uint32_t k = 0; k < count; ++k) rows.push_back({2000 + k, 2, 1000 + k, 0});
-  w.xref_stream(5000, rows, "/Size 5001 /Root 1 0 R");
+  for (std::uint32_t k = 0; k < count; ++k) rows.push_back({20000 + k, 2, 10000 + k, 0});
+  w.xref_stream(50000, rows, "/Size 50001 /Root 1 0 R");
   return w.text;
 }
 
 TEST(DocumentSnapshot, TrimsItsCachesWhileReading) {
-  const CosDocument document = loaded(many_object_streams(200));
+  const CosDocument document = loaded(many_object_streams(1100));
   DocumentSnapshot snapshot = document.snapshot();
-  for (std::uint32_t k = 0; k < 200; ++k) {
+  for (std::uint32_t k = 0; k < 1100; ++k) {
     SCOPED_TRACE(k);
-    const auto member = snapshot.get_object(2000 + k);
+    const auto member = snapshot.get_object(20000 + k);
     ASSERT_TRUE(member.has_value()) << member.error().describe();
     EXPECT_EQ(string_of(*member), "m" + std::to_string(k));
-    // The 128th stream evicts all others but the one just read from.
+    // The 1024th stream evicts all others but the one just read from.
     const std::size_t reads = k + 1;
-    EXPECT_EQ(*DocumentInternals::object_stream_cache(snapshot.document).size(), reads < 128 ? reads : reads - 127);
-    EXPECT_EQ(snapshot.trimmed_stream_count, reads < 128 ? reads : reads - 127);
+    EXPECT_EQ(*DocumentInternals::object_stream_cache(snapshot.document).size(), reads < 1024 ? reads : reads - 1023);
+    EXPECT_EQ(snapshot.trimmed_stream_count, reads < 1024 ? reads : reads - 1023);
     // Each read caches the member and its stream object; 128 entries empty the object cache.
     EXPECT_EQ(*DocumentInternals::object_cache(snapshot.document).size(), (2 * reads) % 128);
   }
-  const auto kept = DocumentInternals::object_stream_cache(snapshot.document).find(1000 + 127);
+  const auto kept = DocumentInternals::object_stream_cache(snapshot.document).find(10000 + 1023);
   EXPECT_TRUE(kept && kept->has_value());
   EXPECT_EQ(*DocumentInternals::object_stream_cache(document).size(), 0u);  // the document's own caches are untouched
 }
@@ -505,7 +505,7 @@ TEST(LoadObject, ManyThreadsReadOneDocument) {
     for (auto& out : seen) {
       threads.emplace_back([&document, &out] {
         for (int round = 0; round < 5; ++round) {
-          for (std::uint32_t k = 0; k < 20; ++k) out.push_back(string_of(document.get_object(2000 + k)));
+          for (std::uint32_t k = 0; k < 20; ++k) out.push_back(string_of(document.get_object(20000 + k)));
         }
       });
     }

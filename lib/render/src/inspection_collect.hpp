@@ -2,9 +2,11 @@
 // The structure collector behind inspect_document: it walks a document through a
 // StructureSource and fills a DocumentInspection. Best effort throughout: an unusable value
 // drops only the piece that needed it; the only texts it writes are page-label warnings.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -27,20 +29,30 @@ using ObjectIdSet = std::unordered_set<ObjectId, ObjectIdHash>;
 // True when `id` was already in `set` (unchanged); otherwise adds it and returns false.
 bool insert_object_id(ObjectIdSet& set, ObjectId id);
 
+// Maps keyed by raw bytes are searched with a span, so a lookup does not copy the key.
 struct ByteStringHash {
-  std::size_t operator()(const std::vector<std::uint8_t>& key) const noexcept {
+  using is_transparent = void;
+  std::size_t operator()(std::span<const std::uint8_t> key) const noexcept {
     return std::hash<std::string_view>{}(base::text_view(key));
   }
 };
+struct ByteStringEqual {
+  using is_transparent = void;
+  bool operator()(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) const noexcept {
+    return std::ranges::equal(a, b);
+  }
+};
+template <typename Value>
+using ByteStringMap = std::unordered_map<std::vector<std::uint8_t>, Value, ByteStringHash, ByteStringEqual>;
 
 struct InspectionContext {
   const StructureSource* source = nullptr;
   std::unordered_map<ObjectId, std::uint64_t, ObjectIdHash> page_index;
-  // Raw name bytes -> the destination value as written in the /Names /Dests tree.
-  std::unordered_map<std::vector<std::uint8_t>, TolerantObject, ByteStringHash> named_destinations;
+  // Raw name bytes -> the destination value as written in the /Names /Dests tree (a copy).
+  ByteStringMap<TolerantObject> named_destinations;
   // What a name looked up straight from a link or bookmark came to: a long manual's index
   // points at the same few thousand names tens of thousands of times.
-  mutable std::unordered_map<std::vector<std::uint8_t>, std::optional<Destination>, ByteStringHash> named_results;
+  mutable ByteStringMap<std::optional<Destination>> named_results;
 };
 
 [[nodiscard]] InspectionContext build_inspection_context(const StructureSource& source);
@@ -76,7 +88,7 @@ using RawNameEntries = std::vector<std::pair<const TolerantObject*, const Tolera
 using NodeSet = std::unordered_set<const TolerantDictionary*>;
 // Name -> value, each node read once (its values are copied): `id` is the object `node` came
 // from, if any.
-using NameMap = std::unordered_map<std::vector<std::uint8_t>, TolerantObject, ByteStringHash>;
+using NameMap = ByteStringMap<TolerantObject>;
 void collect_name_map(const InspectionContext& context, const TolerantDictionary& node, std::optional<ObjectId> id,
                       NameMap& map);
 [[nodiscard]] NameEntries collect_name_entries(const InspectionContext& context, const TolerantDictionary& node,

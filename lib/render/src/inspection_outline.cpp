@@ -21,7 +21,7 @@ std::optional<Destination> decode_named_uncached(const InspectionContext& contex
   const auto catalog = context.source->catalog();
   if (!catalog) return std::nullopt;
   if (!context.named_destinations.empty()) {
-    const auto found = context.named_destinations.find(std::vector<std::uint8_t>(name.begin(), name.end()));
+    const auto found = context.named_destinations.find(name);
     if (found != context.named_destinations.end()) return decode_destination(context, found->second, depth + 1);
   }
   const TolerantObject* dests_entry = lookup(**catalog, "Dests");
@@ -37,10 +37,9 @@ std::optional<Destination> decode_named_uncached(const InspectionContext& contex
 std::optional<Destination> decode_named(const InspectionContext& context, std::span<const std::uint8_t> name,
                                         std::uint32_t depth) {
   if (depth != 0) return decode_named_uncached(context, name, depth);
-  std::vector<std::uint8_t> key(name.begin(), name.end());
-  if (const auto found = context.named_results.find(key); found != context.named_results.end()) return found->second;
+  if (const auto found = context.named_results.find(name); found != context.named_results.end()) return found->second;
   auto destination = decode_named_uncached(context, name, depth);
-  context.named_results.emplace(std::move(key), destination);
+  context.named_results.emplace(std::vector<std::uint8_t>(name.begin(), name.end()), destination);
   return destination;
 }
 
