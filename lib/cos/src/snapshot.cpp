@@ -29,10 +29,13 @@ std::uint64_t stream_cache_bytes(const ObjectStreamCache::Map& map) {
 // its stream again on the next read of a neighbour.
 void trim_streams(DocumentSnapshot& snapshot, std::uint32_t number) {
   const CosDocument& document = snapshot.document;
-  std::optional<std::uint32_t> keep;
-  if (const auto entry = document.xref().find(number); entry != document.xref().end()) {
-    if (const auto* compressed = std::get_if<XrefCompressed>(&entry->second)) keep = compressed->stream_number;
-  }
+  // Looked up only when trimming: a search of a large index on every read is a cost of its own.
+  const auto holding_stream = [&]() -> std::optional<std::uint32_t> {
+    const auto entry = document.xref().find(number);
+    if (entry == document.xref().end()) return std::nullopt;
+    const auto* compressed = std::get_if<XrefCompressed>(&entry->second);
+    return compressed != nullptr ? std::optional(compressed->stream_number) : std::nullopt;
+  };
   ObjectStreamCache::Map released;
   const auto trimmed =
       detail::DocumentInternals::object_stream_cache(document).with_map([&](ObjectStreamCache::Map& map) {
@@ -40,7 +43,7 @@ void trim_streams(DocumentSnapshot& snapshot, std::uint32_t number) {
         if (count != snapshot.trimmed_stream_count &&
             (count >= kMaxSnapshotStreams || stream_cache_bytes(map) > kMaxSnapshotStreamBytes)) {
           ObjectStreamCache::Map kept;
-          if (keep) {
+          if (const auto keep = holding_stream()) {
             if (auto it = map.find(*keep); it != map.end()) kept.emplace(it->first, std::move(it->second));
           }
           released.swap(map);
