@@ -9,8 +9,10 @@ namespace {
 constexpr std::size_t kMaxSnapshotEntries = 128;
 // Object streams are bounded by their bytes first: a walk that follows references across the
 // file (link destinations, outline targets) meets a stream of a few kilobytes again and again,
-// and a count of 128 had it decode each stream of a long manual nine times over.
+// and a count of 128 had it decode each stream of a long manual nine times over. Sixteen
+// megabytes hold every stream of a thousand-page manual, which at eight were decoded twice.
 constexpr std::size_t kMaxSnapshotStreams = 1024;
+constexpr std::uint64_t kMaxSnapshotStreamBytes = 16ULL << 20;
 constexpr std::uint64_t kMaxSnapshotBytes = 8ULL << 20;
 constexpr unsigned kMaxEstimateDepth = 5;
 
@@ -27,18 +29,21 @@ std::uint64_t stream_cache_bytes(const ObjectStreamCache::Map& map) {
 // its stream again on the next read of a neighbour.
 void trim_streams(DocumentSnapshot& snapshot, std::uint32_t number) {
   const CosDocument& document = snapshot.document;
-  std::optional<std::uint32_t> keep;
-  if (const auto entry = document.xref().find(number); entry != document.xref().end()) {
-    if (const auto* compressed = std::get_if<XrefCompressed>(&entry->second)) keep = compressed->stream_number;
-  }
+  // Looked up only when trimming: a search of a large index on every read is a cost of its own.
+  const auto holding_stream = [&]() -> std::optional<std::uint32_t> {
+    const auto entry = document.xref().find(number);
+    if (entry == document.xref().end()) return std::nullopt;
+    const auto* compressed = std::get_if<XrefCompressed>(&entry->second);
+    return compressed != nullptr ? std::optional(compressed->stream_number) : std::nullopt;
+  };
   ObjectStreamCache::Map released;
   const auto trimmed =
       detail::DocumentInternals::object_stream_cache(document).with_map([&](ObjectStreamCache::Map& map) {
         const std::size_t count = map.size();
         if (count != snapshot.trimmed_stream_count &&
-            (count >= kMaxSnapshotStreams || stream_cache_bytes(map) > kMaxSnapshotBytes)) {
+            (count >= kMaxSnapshotStreams || stream_cache_bytes(map) > kMaxSnapshotStreamBytes)) {
           ObjectStreamCache::Map kept;
-          if (keep) {
+          if (const auto keep = holding_stream()) {
             if (auto it = map.find(*keep); it != map.end()) kept.emplace(it->first, std::move(it->second));
           }
           released.swap(map);

@@ -98,7 +98,10 @@ CosSource::CosSource(cos::CosDocument document, TolerantDictionary trailer)
   const std::vector<std::uint32_t> numbers = snapshot_.document.object_numbers();
   slot_count_ = numbers.size();
   slots_ = std::make_unique<Slot[]>(slot_count_);
-  for (std::size_t i = 0; i < slot_count_; ++i) slots_[i].number = numbers[i];
+  for (std::size_t i = 0; i < slot_count_; ++i) {
+    slots_[i].number = numbers[i];
+    slots_[i].generation = snapshot_.document.generation_of(numbers[i]);
+  }
 }
 
 std::expected<std::unique_ptr<CosSource>, TolerantError> CosSource::create(cos::CosDocument document) {
@@ -146,8 +149,8 @@ const TolerantObject* CosSource::converted_object(std::uint32_t number) const {
 
 std::expected<const TolerantObject*, TolerantError> CosSource::get_object(ObjectId id) const {
   const auto not_found = [&] { return std::unexpected(TolerantError(errors::ObjectNotFound{id})); };
-  if (find_slot(id.number) == nullptr) return not_found();
-  if (document().generation_of(id.number) != id.generation) return not_found();
+  const Slot* slot = find_slot(id.number);
+  if (slot == nullptr || slot->generation != id.generation) return not_found();
   const TolerantObject* object = converted_object(id.number);
   if (object == nullptr) return not_found();
   return object;
@@ -156,7 +159,7 @@ std::expected<const TolerantObject*, TolerantError> CosSource::get_object(Object
 std::expected<OnceRead, TolerantError> CosSource::read_once(ObjectId id) const {
   const auto not_found = [&] { return std::unexpected(TolerantError(errors::ObjectNotFound{id})); };
   const Slot* slot = find_slot(id.number);
-  if (slot == nullptr || document().generation_of(id.number) != id.generation) return not_found();
+  if (slot == nullptr || slot->generation != id.generation) return not_found();
   if (const TolerantObject* kept = slot->kept.load(std::memory_order_acquire)) return OnceRead{kept, nullptr};
   auto converted = load_converted(id.number);
   if (!converted) return not_found();

@@ -172,14 +172,7 @@ void read_page_annotations(const InspectionContext& context, ObjectId page_id, s
   for (std::size_t k = 0; k < annots->size(); ++k) {
     // Each annotation is read once and copied into the summary: it need not stay converted.
     OnceRead read;
-    const TolerantObject* entry = &(*annots)[k];
-    if (const auto* id = std::get_if<ObjectId>(&entry->value())) {
-      auto once = source.read_once(*id);
-      if (!once) continue;
-      read = std::move(*once);
-      entry = read.object;
-    }
-    const TolerantDictionary* annotation = resolve_dictionary(source, *entry);
+    const TolerantDictionary* annotation = dictionary_of(read_once_or_raw(source, (*annots)[k], read));
     if (annotation == nullptr) continue;
     auto subtype = read_name_entry(source, *annotation, "Subtype");
     if (!subtype || skipped_subtype(*subtype)) continue;

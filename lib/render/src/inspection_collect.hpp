@@ -2,9 +2,11 @@
 // The structure collector behind inspect_document: it walks a document through a
 // StructureSource and fills a DocumentInspection. Best effort throughout: an unusable value
 // drops only the piece that needed it; the only texts it writes are page-label warnings.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -27,20 +29,30 @@ using ObjectIdSet = std::unordered_set<ObjectId, ObjectIdHash>;
 // True when `id` was already in `set` (unchanged); otherwise adds it and returns false.
 bool insert_object_id(ObjectIdSet& set, ObjectId id);
 
+// Maps keyed by raw bytes are searched with a span, so a lookup does not copy the key.
 struct ByteStringHash {
-  std::size_t operator()(const std::vector<std::uint8_t>& key) const noexcept {
+  using is_transparent = void;
+  std::size_t operator()(std::span<const std::uint8_t> key) const noexcept {
     return std::hash<std::string_view>{}(base::text_view(key));
   }
 };
+struct ByteStringEqual {
+  using is_transparent = void;
+  bool operator()(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) const noexcept {
+    return std::ranges::equal(a, b);
+  }
+};
+template <typename Value>
+using ByteStringMap = std::unordered_map<std::vector<std::uint8_t>, Value, ByteStringHash, ByteStringEqual>;
 
 struct InspectionContext {
   const StructureSource* source = nullptr;
   std::unordered_map<ObjectId, std::uint64_t, ObjectIdHash> page_index;
-  // Raw name bytes -> the destination value as written in the /Names /Dests tree.
-  std::unordered_map<std::vector<std::uint8_t>, const TolerantObject*, ByteStringHash> named_destinations;
+  // Raw name bytes -> the destination value as written in the /Names /Dests tree (a copy).
+  ByteStringMap<TolerantObject> named_destinations;
   // What a name looked up straight from a link or bookmark came to: a long manual's index
   // points at the same few thousand names tens of thousands of times.
-  mutable std::unordered_map<std::vector<std::uint8_t>, std::optional<Destination>, ByteStringHash> named_results;
+  mutable ByteStringMap<std::optional<Destination>> named_results;
 };
 
 [[nodiscard]] InspectionContext build_inspection_context(const StructureSource& source);
@@ -48,6 +60,10 @@ void collect_structure(const InspectionContext& context, DocumentInspection& ins
 
 // Value readers shared by every step.
 [[nodiscard]] const TolerantObject& resolve_or_raw(const StructureSource& source, const TolerantObject& value);
+// As resolve_or_raw, but the object a reference names is read for this one use and not kept:
+// `read` owns it, so the answer lives as long as `read` does.
+[[nodiscard]] const TolerantObject& read_once_or_raw(const StructureSource& source, const TolerantObject& value,
+                                                     OnceRead& read);
 // The dictionary of a Dictionary, or of a Stream, after resolve_or_raw; else none.
 [[nodiscard]] const TolerantDictionary* resolve_dictionary(const StructureSource& source, const TolerantObject& value);
 [[nodiscard]] const TolerantDictionary* dictionary_of(const TolerantObject& value);
@@ -70,9 +86,11 @@ using NameEntries = std::vector<std::pair<std::string, const TolerantObject*>>;
 // Keys resolved but not converted, for callers that need their kind or raw bytes.
 using RawNameEntries = std::vector<std::pair<const TolerantObject*, const TolerantObject*>>;
 using NodeSet = std::unordered_set<const TolerantDictionary*>;
-void collect_name_map(const InspectionContext& context, const TolerantDictionary& node, NodeSet& visited,
-                      std::uint32_t depth,
-                      std::unordered_map<std::vector<std::uint8_t>, const TolerantObject*, ByteStringHash>& map);
+// Name -> value, each node read once (its values are copied): `id` is the object `node` came
+// from, if any.
+using NameMap = ByteStringMap<TolerantObject>;
+void collect_name_map(const InspectionContext& context, const TolerantDictionary& node, std::optional<ObjectId> id,
+                      NameMap& map);
 [[nodiscard]] NameEntries collect_name_entries(const InspectionContext& context, const TolerantDictionary& node,
                                                NodeSet& visited, std::uint32_t depth);
 // The same walk keeping each key as the resolved object.

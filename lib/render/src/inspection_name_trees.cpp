@@ -7,28 +7,83 @@ namespace {
 
 constexpr std::uint32_t kMaxNameTreeDepth = 32;
 
+// How a walk reads its nodes. Kept nodes stay converted and are told apart by address, so what
+// a visit is given may be held on to.
+struct KeptNodes {
+  NodeSet& visited;
+  struct Held {};
+  static const TolerantObject& open(const StructureSource& source, const TolerantObject& value, Held&) {
+    return resolve_or_raw(source, value);
+  }
+  static std::pair<const TolerantDictionary*, std::optional<ObjectId>> enter(const StructureSource& source,
+                                                                             const TolerantObject& kid, Held&) {
+    return {resolve_dictionary(source, kid), std::nullopt};
+  }
+  bool first_visit(const TolerantDictionary& node, std::optional<ObjectId>) { return visited.insert(&node).second; }
+};
+
+// Nodes read once are gone after their walk and their addresses may come back, so they are told
+// apart by the object they were read from; a direct node cannot be reached twice. What a visit is
+// given lives only for the visit. A named-destination tree of a long manual is megabytes of
+// converted nodes that nothing reads again.
+struct OnceNodes {
+  ObjectIdSet visited;
+  using Held = OnceRead;
+  static const TolerantObject& open(const StructureSource& source, const TolerantObject& value, Held& held) {
+    return read_once_or_raw(source, value, held);
+  }
+  static std::pair<const TolerantDictionary*, std::optional<ObjectId>> enter(const StructureSource& source,
+                                                                             const TolerantObject& kid, Held& held) {
+    const auto* id = std::get_if<ObjectId>(&kid.value());
+    if (id == nullptr) return {dictionary_of(kid), std::nullopt};
+    auto once = source.read_once(*id);
+    if (!once) return {nullptr, std::nullopt};
+    if (std::get_if<ObjectId>(&once->object->value()) == nullptr) {
+      held = std::move(*once);
+      return {dictionary_of(*held.object), *id};
+    }
+    // A reference to a reference: the chain is followed as everywhere else.
+    const auto resolved = source.resolve(kid);
+    if (!resolved) return {nullptr, std::nullopt};
+    return {dictionary_of(*resolved->object), resolved->id};
+  }
+  bool first_visit(const TolerantDictionary&, std::optional<ObjectId> id) {
+    return !id || !insert_object_id(visited, *id);
+  }
+};
+
 // Walks the tree below `node` in tree order (own /Names pairs, then each kid), calling
 // `visit(resolved key, value as written)` for every complete pair.
-template <typename Visit>
-void walk_name_tree(const InspectionContext& context, const TolerantDictionary& node, NodeSet& visited,
-                    std::uint32_t depth, Visit& visit) {
-  if (depth > kMaxNameTreeDepth || !visited.insert(&node).second) return;
+template <typename Nodes, typename Visit>
+void walk_name_tree(const InspectionContext& context, const TolerantDictionary& node, std::optional<ObjectId> id,
+                    Nodes& nodes, std::uint32_t depth, Visit& visit) {
+  if (depth > kMaxNameTreeDepth || !nodes.first_visit(node, id)) return;
   const StructureSource& source = *context.source;
   if (const TolerantObject* names_entry = lookup(node, "Names")) {
-    if (const auto* names = std::get_if<pdf_reader::TolerantArray>(&resolve_or_raw(source, *names_entry).value())) {
+    typename Nodes::Held held;
+    if (const auto* names = std::get_if<pdf_reader::TolerantArray>(&Nodes::open(source, *names_entry, held).value())) {
       for (std::size_t i = 0; i + 1 < names->size(); i += 2) {
         visit(resolve_or_raw(source, (*names)[i]), (*names)[i + 1]);
       }
     }
   }
   if (const TolerantObject* kids_entry = lookup(node, "Kids")) {
-    if (const auto* kids = std::get_if<pdf_reader::TolerantArray>(&resolve_or_raw(source, *kids_entry).value())) {
+    typename Nodes::Held held;
+    if (const auto* kids = std::get_if<pdf_reader::TolerantArray>(&Nodes::open(source, *kids_entry, held).value())) {
       for (const TolerantObject& kid : *kids) {
-        if (const TolerantDictionary* child = resolve_dictionary(source, kid))
-          walk_name_tree(context, *child, visited, depth + 1, visit);
+        typename Nodes::Held kid_held;
+        const auto [child, child_id] = Nodes::enter(source, kid, kid_held);
+        if (child != nullptr) walk_name_tree(context, *child, child_id, nodes, depth + 1, visit);
       }
     }
   }
+}
+
+template <typename Visit>
+void walk_kept_name_tree(const InspectionContext& context, const TolerantDictionary& node, NodeSet& visited,
+                         std::uint32_t depth, Visit& visit) {
+  KeptNodes nodes{visited};
+  walk_name_tree(context, node, std::nullopt, nodes, depth, visit);
 }
 
 // The raw bytes of a String or Name key.
@@ -40,13 +95,13 @@ std::optional<std::vector<std::uint8_t>> key_bytes(const TolerantObject& key) {
 
 }  // namespace
 
-void collect_name_map(const InspectionContext& context, const TolerantDictionary& node, NodeSet& visited,
-                      std::uint32_t depth,
-                      std::unordered_map<std::vector<std::uint8_t>, const TolerantObject*, ByteStringHash>& map) {
+void collect_name_map(const InspectionContext& context, const TolerantDictionary& node, std::optional<ObjectId> id,
+                      NameMap& map) {
   auto visit = [&](const TolerantObject& key, const TolerantObject& value) {
-    if (auto bytes = key_bytes(key)) map.try_emplace(std::move(*bytes), &value);  // the first value stays
+    if (auto bytes = key_bytes(key)) map.try_emplace(std::move(*bytes), value.clone());  // the first value stays
   };
-  walk_name_tree(context, node, visited, depth, visit);
+  OnceNodes nodes;
+  walk_name_tree(context, node, id, nodes, 0, visit);
 }
 
 NameEntries collect_name_entries(const InspectionContext& context, const TolerantDictionary& node, NodeSet& visited,
@@ -56,7 +111,7 @@ NameEntries collect_name_entries(const InspectionContext& context, const Toleran
     const auto* string = std::get_if<pdf_reader::TolerantString>(&key.value());
     entries.emplace_back(string != nullptr ? decode_text_bytes(string->bytes) : std::string(), &value);
   };
-  walk_name_tree(context, node, visited, depth, visit);
+  walk_kept_name_tree(context, node, visited, depth, visit);
   return entries;
 }
 
@@ -64,7 +119,7 @@ RawNameEntries collect_raw_name_entries(const InspectionContext& context, const 
                                         NodeSet& visited, std::uint32_t depth) {
   RawNameEntries entries;
   auto visit = [&](const TolerantObject& key, const TolerantObject& value) { entries.emplace_back(&key, &value); };
-  walk_name_tree(context, node, visited, depth, visit);
+  walk_kept_name_tree(context, node, visited, depth, visit);
   return entries;
 }
 
@@ -80,10 +135,11 @@ InspectionContext build_inspection_context(const StructureSource& source) {
   if (names == nullptr) return context;
   const TolerantObject* dests_entry = lookup(*names, "Dests");
   if (dests_entry == nullptr) return context;
-  const auto* dests = std::get_if<TolerantDictionary>(&resolve_or_raw(source, *dests_entry).value());
+  const auto resolved = source.resolve(*dests_entry);
+  const TolerantObject& dests_value = resolved ? *resolved->object : *dests_entry;
+  const auto* dests = std::get_if<TolerantDictionary>(&dests_value.value());
   if (dests == nullptr) return context;
-  NodeSet visited;
-  collect_name_map(context, *dests, visited, 0, context.named_destinations);
+  collect_name_map(context, *dests, resolved ? resolved->id : std::nullopt, context.named_destinations);
   return context;
 }
 

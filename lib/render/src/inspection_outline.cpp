@@ -21,8 +21,8 @@ std::optional<Destination> decode_named_uncached(const InspectionContext& contex
   const auto catalog = context.source->catalog();
   if (!catalog) return std::nullopt;
   if (!context.named_destinations.empty()) {
-    const auto found = context.named_destinations.find(std::vector<std::uint8_t>(name.begin(), name.end()));
-    if (found != context.named_destinations.end()) return decode_destination(context, *found->second, depth + 1);
+    const auto found = context.named_destinations.find(name);
+    if (found != context.named_destinations.end()) return decode_destination(context, found->second, depth + 1);
   }
   const TolerantObject* dests_entry = lookup(**catalog, "Dests");
   if (dests_entry == nullptr) return std::nullopt;
@@ -37,10 +37,9 @@ std::optional<Destination> decode_named_uncached(const InspectionContext& contex
 std::optional<Destination> decode_named(const InspectionContext& context, std::span<const std::uint8_t> name,
                                         std::uint32_t depth) {
   if (depth != 0) return decode_named_uncached(context, name, depth);
-  std::vector<std::uint8_t> key(name.begin(), name.end());
-  if (const auto found = context.named_results.find(key); found != context.named_results.end()) return found->second;
+  if (const auto found = context.named_results.find(name); found != context.named_results.end()) return found->second;
   auto destination = decode_named_uncached(context, name, depth);
-  context.named_results.emplace(std::move(key), destination);
+  context.named_results.emplace(std::vector<std::uint8_t>(name.begin(), name.end()), destination);
   return destination;
 }
 
@@ -73,7 +72,9 @@ std::optional<std::uint64_t> page_index_of(const InspectionContext& context, con
 std::optional<Destination> decode_destination(const InspectionContext& context, const TolerantObject& value,
                                               std::uint32_t depth) {
   if (depth >= kMaxDestinationDepth) return std::nullopt;
-  const TolerantObject& resolved = resolve_or_raw(*context.source, value);
+  // Named destinations are remembered by their result, so the object is not kept.
+  OnceRead read;
+  const TolerantObject& resolved = read_once_or_raw(*context.source, value, read);
   if (const auto name = raw_name_or_string(resolved)) return decode_named(context, *name, depth);
   if (const auto* array = std::get_if<pdf_reader::TolerantArray>(&resolved.value())) {
     if (array->empty()) return std::nullopt;

@@ -68,6 +68,15 @@ const TolerantObject& resolve_or_raw(const StructureSource& source, const Tolera
   return resolved ? *resolved->object : value;
 }
 
+const TolerantObject& read_once_or_raw(const StructureSource& source, const TolerantObject& value, OnceRead& read) {
+  const auto* id = std::get_if<ObjectId>(&value.value());
+  if (id == nullptr) return value;
+  auto once = source.read_once(*id);
+  if (!once) return value;
+  read = std::move(*once);
+  return resolve_or_raw(source, *read.object);
+}
+
 const TolerantDictionary* dictionary_of(const TolerantObject& value) {
   if (const auto* dictionary = std::get_if<TolerantDictionary>(&value.value())) return dictionary;
   if (const auto* stream = std::get_if<pdf_reader::TolerantStream>(&value.value())) return &stream->dictionary;

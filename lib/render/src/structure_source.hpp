@@ -114,6 +114,8 @@ class CosSource final : public StructureSource {
  private:
   struct Slot {
     std::uint32_t number = 0;
+    // Asked of the index once: every lookup checks it.
+    std::uint16_t generation = 0;
     std::once_flag once;
     std::unique_ptr<const TolerantObject> object;
     // The object once it is kept; read without taking `once`.

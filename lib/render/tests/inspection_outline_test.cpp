@@ -65,6 +65,37 @@ TEST(Outline, FollowsNamedDestinationsUpToEightLookups) {
   EXPECT_EQ(old_style.outline.at(0).destination, (Destination{0, DestFitV{72.0F}}));
 }
 
+TEST(Outline, NamedDestinationTreesThatLoopOrShareObjectsResolveAsWritten) {
+  // Root 9 lists itself and node 10 twice; node 10 lists itself and the root. Names "alpha" and
+  // "beta" share the destination object 12; "gamma" is in two leaves and the first in tree order
+  // counts. The link on the first page is object 13.
+  DocumentSpec spec = outline_document(
+      {
+          "<< /Title (A) /Dest (alpha) /Next 7 0 R >>",
+          "<< /Title (B) /A << /S /GoTo /D (beta) >> /Next 8 0 R >>",
+          "<< /Title (C) /Dest (gamma) >>",
+          "<< /Kids [10 0 R 9 0 R 10 0 R 11 0 R] >>",
+          "<< /Names [(alpha) 12 0 R (gamma) [3 0 R /Fit]] /Kids [10 0 R 9 0 R] >>",
+          "<< /Names [(beta) 12 0 R (gamma) [4 0 R /Fit]] >>",
+          "[4 0 R /XYZ 10 20 0]",
+          "<< /Type /Annot /Subtype /Link /Rect [0 0 10 10] /Dest (beta) >>",
+      },
+      "/Names << /Dests 9 0 R >>");
+  spec.pages = {"/Annots [13 0 R]", ""};
+  const std::string pdf = build_document(spec);
+  const Destination shared{1, DestXyz{10.0F, 20.0F, std::nullopt}};
+  for (const DocumentInspection& inspection : {inspect(pdf), test::collect_tolerant(pdf, 2)}) {
+    ASSERT_EQ(inspection.outline.size(), 3u);
+    EXPECT_EQ(inspection.outline[0].destination, shared);
+    EXPECT_EQ(inspection.outline[1].destination, shared);
+    EXPECT_EQ(inspection.outline[2].destination, (Destination{0, DestFit{}}));
+    ASSERT_EQ(inspection.links.size(), 1u);
+    const auto* target = std::get_if<Destination>(&inspection.links[0].target);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(*target, shared);
+  }
+}
+
 TEST(Outline, ReadsTheSameThroughBothBackEnds) {
   const std::string pdf = build_document(outline_document({
       "<< /Title (A) /Dest [4 0 R /FitR 300 500 100 200] /Next 7 0 R >>",
