@@ -78,7 +78,10 @@ bool bmp_pixels_cut_short(std::span<const std::uint8_t> bytes) {
   } else {
     return false;
   }
-  const bool uncompressed = compression == 0 || compression == 3 || compression == 6;
+  // Rows are raw unless the decoder refuses the method: RLE (1, 2), or 4 and up read as a
+  // signed number, so that a method with its top bit set passes as raw rows.
+  const auto method = static_cast<std::int32_t>(compression);
+  const bool uncompressed = method != 1 && method != 2 && method < 4;
   if (!uncompressed || width == 0 || height == 0 || width > (1u << 16) || height > (1u << 16) || bits > 64)
     return false;
   const std::uint64_t stride = (width * bits + 31) / 32 * 4;

@@ -397,7 +397,10 @@ TEST(GeneralIntake, ABmpCutShortIsRefused) {
   // The same header ended after its bit depth: 30 bytes, read as if zeros followed.
   Bytes headless = huge;
   headless.resize(30);
-  for (const Bytes& file : {cut, huge, headless}) {
+  // A compression number with its top bit set, which the decoder takes for raw rows.
+  Bytes odd_method = huge;
+  odd_method[33] = 0x9e;
+  for (const Bytes& file : {cut, huge, headless, odd_method}) {
     auto images = images_to_pdf("c.bmp", file);
     ASSERT_FALSE(images);
     EXPECT_EQ(images.error().describe(), "c.bmp: not a readable BMP image (its pixel data is cut short)");
