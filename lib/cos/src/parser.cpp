@@ -32,12 +32,7 @@ class DictionaryBuilder {
     }
   }
 
-  // Parsed objects live as long as their document's cache or copy; the room a growing list
-  // leaves behind was a third of a combine's memory.
-  [[nodiscard]] CosDictionary take() && {
-    dict_.entries().shrink_to_fit();
-    return std::move(dict_);
-  }
+  [[nodiscard]] CosDictionary take() && { return std::move(dict_); }
 
  private:
   static constexpr std::size_t kIndexedFrom = 32;
@@ -63,7 +58,6 @@ std::expected<CosObject, CosError> parse_array(CosCursor& cursor, unsigned depth
     if (cursor.at_end()) return std::unexpected(CosError::syntax("unterminated array", cursor.data().size()));
     if (cursor.peek() == ']') {
       cursor.advance();
-      array.shrink_to_fit();  // as a dictionary's entries are, when taken
       return CosObject(std::move(array));
     }
     const std::size_t before = cursor.position();
