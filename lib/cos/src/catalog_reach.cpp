@@ -13,7 +13,7 @@ namespace quirelet::cos::detail {
 namespace {
 
 bool listed(const CosDocument& document, std::uint32_t number) {
-  return document.xref().contains(number);
+  return document.xref_entry(number) != nullptr;
 }
 
 // The page-tree nodes below /Pages, breadth first; a node absent from the index is a gap and is

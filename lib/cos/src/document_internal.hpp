@@ -24,7 +24,7 @@ struct DocumentInternals {
   static std::optional<std::uint32_t>& encrypt_number(CosDocument& d) { return d.encrypt_number_; }
   static std::optional<std::uint32_t>& new_encrypt_number(CosDocument& d) { return d.new_encrypt_number_; }
   static std::shared_ptr<const DocumentIdentity>& identity(CosDocument& d) { return d.identity_; }
-  static std::shared_ptr<const XrefIndex>& xref(CosDocument& d) { return d.xref_; }
+  static std::shared_ptr<const XrefTable>& xref(CosDocument& d) { return d.xref_; }
   static std::shared_ptr<const std::vector<XrefSection>>& sections(CosDocument& d) { return d.sections_; }
   static std::shared_ptr<const std::vector<std::string>>& repair_notes(CosDocument& d) { return d.repair_notes_; }
   static ObjectCache& object_cache(const CosDocument& d) { return *d.object_cache_; }

@@ -31,7 +31,7 @@ std::size_t SeededNumberHash::operator()(std::uint32_t number) const noexcept {
 CosDocument::CosDocument(SharedBytes source, std::uint64_t decode_limit)
     : source_(std::move(source)),
       identity_(std::make_shared<const DocumentIdentity>()),
-      xref_(std::make_shared<const XrefIndex>()),
+      xref_(std::make_shared<const XrefTable>(XrefIndex())),
       sections_(std::make_shared<const std::vector<XrefSection>>()),
       repair_notes_(std::make_shared<const std::vector<std::string>>()),
       object_cache_(std::make_shared<ObjectCache>()),
@@ -105,21 +105,22 @@ std::optional<ObjectChange> CosDocument::delete_object(std::uint32_t number) {
 
 std::uint16_t CosDocument::generation_of(std::uint32_t number) const {
   if (const auto change = changes_.find(number); change != changes_.end()) return change->second.generation;
-  const auto entry = xref_->find(number);
-  if (entry == xref_->end()) return 0;
-  if (const auto* free = std::get_if<XrefFree>(&entry->second)) return free->generation;
-  if (const auto* in_file = std::get_if<XrefInFile>(&entry->second)) return in_file->generation;
+  const XrefEntry* entry = xref_->find(number);
+  if (entry == nullptr) return 0;
+  if (const auto* free = std::get_if<XrefFree>(entry)) return free->generation;
+  if (const auto* in_file = std::get_if<XrefInFile>(entry)) return in_file->generation;
   return 0;
 }
 
 std::vector<std::uint32_t> CosDocument::object_numbers() const {
   std::vector<std::uint32_t> numbers;
-  auto index = xref_->begin();
+  const XrefIndex& entries = xref_->entries();
+  auto index = entries.begin();
   auto change = changes_.begin();
-  while (index != xref_->end() || change != changes_.end()) {
+  while (index != entries.end() || change != changes_.end()) {
     // A change record decides for its number whatever the index says.
-    if (change != changes_.end() && (index == xref_->end() || change->first <= index->first)) {
-      if (index != xref_->end() && index->first == change->first) ++index;
+    if (change != changes_.end() && (index == entries.end() || change->first <= index->first)) {
+      if (index != entries.end() && index->first == change->first) ++index;
       if (change->second.kind == ObjectChangeKind::Replaced) numbers.push_back(change->first);
       ++change;
     } else {
@@ -169,7 +170,7 @@ bool is_catalog(const CosObject& object) {
 }
 
 void install_index(CosDocument& document, XrefIndex index, std::vector<XrefSection> sections) {
-  DocumentInternals::xref(document) = std::make_shared<const XrefIndex>(std::move(index));
+  DocumentInternals::xref(document) = std::make_shared<const XrefTable>(std::move(index));
   DocumentInternals::sections(document) = std::make_shared<const std::vector<XrefSection>>(std::move(sections));
 }
 

@@ -108,11 +108,10 @@ std::expected<CosObject, CosError> load_compressed(const CosDocument& document, 
 }
 
 std::expected<CosObject, CosError> load_from_index(const CosDocument& document, std::uint32_t number) {
-  const auto entry = document.xref().find(number);
-  if (entry == document.xref().end()) return CosObject();
-  if (const auto* in_file = std::get_if<XrefInFile>(&entry->second))
-    return load_in_file(document, number, in_file->offset);
-  if (const auto* compressed = std::get_if<XrefCompressed>(&entry->second))
+  const XrefEntry* entry = document.xref_entry(number);
+  if (entry == nullptr) return CosObject();
+  if (const auto* in_file = std::get_if<XrefInFile>(entry)) return load_in_file(document, number, in_file->offset);
+  if (const auto* compressed = std::get_if<XrefCompressed>(entry))
     return load_compressed(document, number, *compressed);
   return CosObject();
 }

@@ -16,12 +16,13 @@ constexpr std::uint64_t kMaxSnapshotStreamBytes = 16ULL << 20;
 constexpr std::uint64_t kMaxSnapshotBytes = 8ULL << 20;
 constexpr unsigned kMaxEstimateDepth = 5;
 
+std::uint64_t stream_bytes(const ObjectStream& stream) {
+  return detail::saturating_add(16 * static_cast<std::uint64_t>(stream.members.capacity()), stream.data.size());
+}
+
 std::uint64_t stream_cache_bytes(const ObjectStreamCache::Map& map) {
   std::uint64_t size = 0;
-  for (const auto& [number, stream] : map) {
-    size = detail::saturating_add(size, 16 * static_cast<std::uint64_t>(stream->members.capacity()));
-    size = detail::saturating_add(size, stream->data.size());
-  }
+  for (const auto& [number, stream] : map) size = detail::saturating_add(size, stream_bytes(*stream));
   return size;
 }
 
@@ -29,27 +30,36 @@ std::uint64_t stream_cache_bytes(const ObjectStreamCache::Map& map) {
 // its stream again on the next read of a neighbour.
 void trim_streams(DocumentSnapshot& snapshot, std::uint32_t number) {
   const CosDocument& document = snapshot.document;
-  // Looked up only when trimming: a search of a large index on every read is a cost of its own.
   const auto holding_stream = [&]() -> std::optional<std::uint32_t> {
-    const auto entry = document.xref().find(number);
-    if (entry == document.xref().end()) return std::nullopt;
-    const auto* compressed = std::get_if<XrefCompressed>(&entry->second);
+    const XrefEntry* entry = document.xref_entry(number);
+    if (entry == nullptr) return std::nullopt;
+    const auto* compressed = std::get_if<XrefCompressed>(entry);
     return compressed != nullptr ? std::optional(compressed->stream_number) : std::nullopt;
   };
   ObjectStreamCache::Map released;
   const auto trimmed =
       detail::DocumentInternals::object_stream_cache(document).with_map([&](ObjectStreamCache::Map& map) {
         const std::size_t count = map.size();
-        if (count != snapshot.trimmed_stream_count &&
-            (count >= kMaxSnapshotStreams || stream_cache_bytes(map) > kMaxSnapshotStreamBytes)) {
+        if (count == snapshot.trimmed_stream_count) return;
+        const auto holding = holding_stream();
+        const auto held = holding ? map.find(*holding) : map.end();
+        // A read adds at most the stream that holds its object: counting that one alone spares
+        // summing a thousand cached streams after each new one. Anything else is summed afresh.
+        std::uint64_t bytes = count == snapshot.trimmed_stream_count + 1 && held != map.end()
+                                  ? detail::saturating_add(snapshot.trimmed_stream_bytes, stream_bytes(*held->second))
+                                  : stream_cache_bytes(map);
+        if (count >= kMaxSnapshotStreams || bytes > kMaxSnapshotStreamBytes) {
           ObjectStreamCache::Map kept;
-          if (const auto keep = holding_stream()) {
-            if (auto it = map.find(*keep); it != map.end()) kept.emplace(it->first, std::move(it->second));
+          bytes = 0;
+          if (held != map.end()) {
+            bytes = stream_bytes(*held->second);
+            kept.emplace(held->first, std::move(held->second));
           }
           released.swap(map);
           map.swap(kept);
         }
         snapshot.trimmed_stream_count = map.size();
+        snapshot.trimmed_stream_bytes = bytes;
       });
   (void)trimmed;  // a poisoned cache is left alone: trimming is only an economy
 }
@@ -97,6 +107,20 @@ std::expected<ObjectRef, CosError> DocumentSnapshot::read_object(std::uint32_t n
   trim_streams(*this, number);
   trim_objects(document, true);
   return result;
+}
+
+void DocumentSnapshot::release_objects() {
+  (void)detail::DocumentInternals::object_cache(document).clear();
+  ObjectStreamCache::Map streams;
+  (void)detail::DocumentInternals::object_stream_cache(document).with_map([&](ObjectStreamCache::Map& map) {
+    std::uint64_t bytes = stream_cache_bytes(map);
+    if (map.size() >= kMaxSnapshotStreams || bytes > kMaxSnapshotStreamBytes) {
+      streams.swap(map);
+      bytes = 0;
+    }
+    trimmed_stream_count = map.size();
+    trimmed_stream_bytes = bytes;
+  });
 }
 
 std::uint64_t memory_estimate(const CosObject& object, const SharedBytes& source, unsigned depth) {

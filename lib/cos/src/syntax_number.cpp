@@ -136,7 +136,8 @@ struct RealPrefix {
   cursor.skip_whitespace();
   if (!cursor.at_end() && is_digit(cursor.peek())) {
     const std::string_view generation = base::text_view(cursor.read_regular());
-    const bool all_digits = generation.find_first_not_of("0123456789") == std::string_view::npos;
+    const bool all_digits =
+        std::all_of(generation.begin(), generation.end(), [](char c) { return is_digit(static_cast<std::uint8_t>(c)); });
     if (all_digits && cursor.match_keyword("R")) {
       return CosObject(ObjectId{static_cast<std::uint32_t>(number), generation_of(generation)});
     }
@@ -145,11 +146,25 @@ struct RealPrefix {
   return CosObject(number);
 }
 
+// The value of a token of at most 18 plain digits, which cannot overflow; none for anything
+// else. Most numbers in a file are such, and the general reading below costs several scans.
+[[nodiscard]] std::optional<std::int64_t> plain_digits(std::span<const std::uint8_t> token) noexcept {
+  constexpr std::size_t kMaxPlainDigits = 18;
+  if (token.empty() || token.size() > kMaxPlainDigits) return std::nullopt;
+  std::int64_t value = 0;
+  for (const std::uint8_t b : token) {
+    if (!is_digit(b)) return std::nullopt;
+    value = value * 10 + (b - '0');
+  }
+  return value;
+}
+
 }  // namespace
 
 std::expected<CosObject, CosError> parse_number(CosCursor& cursor) {
   const std::size_t start = cursor.position();
   const std::span<const std::uint8_t> token = cursor.read_regular();
+  if (const std::optional<std::int64_t> integer = plain_digits(token)) return integer_or_reference(cursor, *integer);
   if (!base::is_valid_utf8(token)) return std::unexpected(CosError::syntax("bad number", cursor.position()));
   const std::string_view text = base::text_view(token);
   if (text.find('.') != std::string_view::npos) return CosObject(read_real_with_period(text));

@@ -435,6 +435,52 @@ TEST(DocumentSnapshot, TrimsItsCachesWhileReading) {
   EXPECT_EQ(*DocumentInternals::object_stream_cache(document).size(), 0u);  // the document's own caches are untouched
 }
 
+TEST(DocumentSnapshot, ReleasingObjectsKeepsObjectStreamsWithinTheBound) {
+  // A walk made straight through the snapshot's document caches everything it reads; releasing
+  // drops the objects and keeps the streams unless they are over the bound.
+  for (const std::uint32_t streams : {10u, 1100u}) {
+    SCOPED_TRACE(streams);
+    const CosDocument document = loaded(many_object_streams(streams));
+    DocumentSnapshot snapshot = document.snapshot();
+    for (std::uint32_t k = 0; k < streams; ++k) ASSERT_TRUE(snapshot.document.load_object(20000 + k).has_value());
+    snapshot.release_objects();
+    const std::size_t kept = streams < 1024 ? streams : 0;
+    EXPECT_EQ(*DocumentInternals::object_cache(snapshot.document).size(), 0u);
+    EXPECT_EQ(*DocumentInternals::object_stream_cache(snapshot.document).size(), kept);
+    EXPECT_EQ(snapshot.trimmed_stream_count, kept);
+    // Reading on counts from what was kept.
+    ASSERT_TRUE(snapshot.read_object(20000).has_value());
+    EXPECT_EQ(*DocumentInternals::object_stream_cache(snapshot.document).size(), streams < 1024 ? streams : 1u);
+  }
+}
+
+TEST(XrefTable, FindsEveryListedNumberDenseOrSparse) {
+  struct Case {
+    std::string_view name;
+    std::vector<std::uint32_t> listed;
+    std::vector<std::uint32_t> absent;
+  };
+  const Case cases[] = {
+      {"empty", {}, {0, 1, 4294967295u}},
+      {"dense", {1, 2, 3, 5}, {0, 4, 6, 4294967295u}},
+      {"a high number among few", {1, 2, 4000000000u}, {3, 3999999999u, 4294967295u}},
+      {"the largest number", {4294967295u}, {0, 4294967294u}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    XrefIndex index;
+    for (const std::uint32_t n : c.listed) index.emplace(n, XrefInFile{0, std::uint64_t{n} + 7});
+    const XrefTable table(std::move(index));
+    for (const std::uint32_t n : c.listed) {
+      const XrefEntry* entry = table.find(n);
+      ASSERT_NE(entry, nullptr) << n;
+      EXPECT_EQ(std::get<XrefInFile>(*entry).offset, std::uint64_t{n} + 7);
+    }
+    for (const std::uint32_t n : c.absent) EXPECT_EQ(table.find(n), nullptr) << n;
+    EXPECT_EQ(table.entries().size(), c.listed.size());
+  }
+}
+
 TEST(DocumentSnapshot, EmptiesAnObjectCacheOverEightMebibytes) {
   const std::string big(5 << 20, 'x');
   const CosDocument document;

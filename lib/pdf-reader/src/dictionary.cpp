@@ -18,6 +18,10 @@ bool same_bytes(ByteView a, ByteView b) noexcept {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
 }
 
+// Up to this many entries a dictionary is searched in order: a few short comparisons beat
+// hashing the key, and so few entries cannot be made to collide into a slow search.
+constexpr std::size_t kLinearSearchEntries = 8;
+
 // Fresh hash keys for each new dictionary: one random pair per thread, the first key stepped
 // for each dictionary, so keys differ between maps without a system call per map.
 std::pair<std::uint64_t, std::uint64_t> next_hash_keys() {
@@ -83,7 +87,7 @@ void TolerantDictionary::index_insert(std::uint32_t entry) {
 
 void TolerantDictionary::rebuild_index() {
   slots_.clear();
-  if (entries_.size() < 2) return;
+  if (entries_.size() <= kLinearSearchEntries) return;
   std::size_t capacity = 4;
   while (capacity < entries_.size() * 2) capacity *= 2;
   slots_.assign(capacity, 0);
@@ -91,9 +95,10 @@ void TolerantDictionary::rebuild_index() {
 }
 
 std::optional<std::size_t> TolerantDictionary::index_of(ByteView key) const noexcept {
-  if (entries_.empty()) return std::nullopt;
-  if (entries_.size() == 1) {
-    if (same_bytes(entries_[0].key, key)) return 0;
+  if (entries_.size() <= kLinearSearchEntries) {
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      if (same_bytes(entries_[i].key, key)) return i;
+    }
     return std::nullopt;
   }
   const std::size_t mask = slots_.size() - 1;
@@ -126,7 +131,7 @@ std::expected<TolerantObject*, TolerantError> TolerantDictionary::get_mut(std::s
 std::optional<TolerantObject> TolerantDictionary::set(Bytes key, TolerantObject value) {
   if (const auto i = index_of(key)) return std::exchange(entries_[*i].value, std::move(value));
   entries_.push_back(Entry{std::move(key), std::move(value)});
-  if (entries_.size() < 2) return std::nullopt;
+  if (entries_.size() <= kLinearSearchEntries) return std::nullopt;
   if (slots_.size() < entries_.size() * 2) {
     rebuild_index();
   } else {

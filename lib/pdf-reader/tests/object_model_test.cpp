@@ -60,7 +60,9 @@ TEST(TolerantDictionary, SetReplacesInPlaceAndReturnsTheOldValue) {
 }
 
 TEST(TolerantDictionary, LookupIsExactAndCaseSensitiveAtEverySize) {
-  for (const std::size_t size : {0u, 1u, 2u, 9u, 40u}) {
+  // Small dictionaries are searched in order and larger ones hashed: sizes on both sides of the
+  // change, and removals that cross it.
+  for (const std::size_t size : {0u, 1u, 2u, 8u, 9u, 10u, 40u}) {
     SCOPED_TRACE(size);
     TolerantDictionary d;
     for (std::size_t i = 0; i < size; ++i) d.set("Key" + std::to_string(i), TolerantObject::integer(std::int64_t(i)));
@@ -68,6 +70,13 @@ TEST(TolerantDictionary, LookupIsExactAndCaseSensitiveAtEverySize) {
       EXPECT_EQ((*d.get("Key" + std::to_string(i)))->as_integer(), std::int64_t(i));
     EXPECT_FALSE(d.index_of("key0").has_value());
     EXPECT_FALSE(d.index_of("Key").has_value());
+    if (size == 0) continue;
+    ASSERT_TRUE(d.remove("Key0").has_value());
+    EXPECT_FALSE(d.index_of("Key0").has_value());
+    for (std::size_t i = 1; i < size; ++i)
+      EXPECT_EQ((*d.get("Key" + std::to_string(i)))->as_integer(), std::int64_t(i));
+    EXPECT_FALSE(d.set("Key0", TolerantObject::null()).has_value());
+    EXPECT_EQ(d.index_of("Key0"), size - 1);
   }
 }
 

@@ -184,13 +184,14 @@ pdf_reader::PageMap CosSource::page_ids() const {
   // The object layer's own walk, so that inspection numbers the pages of a damaged tree as the
   // engine's edits and the drawing do.
   pdf_reader::PageMap pages;
-  // The walk's objects are read again, converted, when used: its caches go afterwards.
+  // The walk's objects are read again, converted, when used: they go afterwards, while the
+  // object streams it decoded stay for the annotations that usually share them.
   const std::lock_guard lock(loader_mutex_);
   for (const pagetree::PageEntry& page : pagetree::flatten_page_tree(document())) {
     if (pages.size() == std::numeric_limits<std::uint32_t>::max()) break;
     pages.emplace_hint(pages.end(), static_cast<std::uint32_t>(pages.size() + 1), tolerant_id(page.id));
   }
-  snapshot_.document.reset_caches();
+  snapshot_.release_objects();
   return pages;
 }
 

@@ -32,7 +32,9 @@ bool insert_object_id(ObjectIdSet& set, ObjectId id);
 // Maps keyed by raw bytes are searched with a span, so a lookup does not copy the key.
 struct ByteStringHash {
   using is_transparent = void;
-  std::size_t operator()(std::span<const std::uint8_t> key) const noexcept {
+  // Deliberately not noexcept: the standard maps then keep each key's hash beside it, so a
+  // lookup among tens of thousands of names neither hashes nor reads the other keys of its bucket.
+  std::size_t operator()(std::span<const std::uint8_t> key) const {
     return std::hash<std::string_view>{}(base::text_view(key));
   }
 };
@@ -45,13 +47,20 @@ struct ByteStringEqual {
 template <typename Value>
 using ByteStringMap = std::unordered_map<std::vector<std::uint8_t>, Value, ByteStringHash, ByteStringEqual>;
 
+// A destination of the /Names /Dests tree as written (a copy), and what it came to once a link
+// or bookmark named it straight: a long manual's index points at the same few thousand names
+// tens of thousands of times.
+struct NamedDestination {
+  TolerantObject value;
+  mutable std::optional<std::optional<Destination>> result;
+};
+
 struct InspectionContext {
   const StructureSource* source = nullptr;
   std::unordered_map<ObjectId, std::uint64_t, ObjectIdHash> page_index;
-  // Raw name bytes -> the destination value as written in the /Names /Dests tree (a copy).
-  ByteStringMap<TolerantObject> named_destinations;
-  // What a name looked up straight from a link or bookmark came to: a long manual's index
-  // points at the same few thousand names tens of thousands of times.
+  // Keyed by the raw name bytes.
+  ByteStringMap<NamedDestination> named_destinations;
+  // The same for names the tree does not hold (the catalog's /Dests, or nothing).
   mutable ByteStringMap<std::optional<Destination>> named_results;
 };
 
@@ -88,7 +97,7 @@ using RawNameEntries = std::vector<std::pair<const TolerantObject*, const Tolera
 using NodeSet = std::unordered_set<const TolerantDictionary*>;
 // Name -> value, each node read once (its values are copied): `id` is the object `node` came
 // from, if any.
-using NameMap = ByteStringMap<TolerantObject>;
+using NameMap = ByteStringMap<NamedDestination>;
 void collect_name_map(const InspectionContext& context, const TolerantDictionary& node, std::optional<ObjectId> id,
                       NameMap& map);
 [[nodiscard]] NameEntries collect_name_entries(const InspectionContext& context, const TolerantDictionary& node,

@@ -98,7 +98,8 @@ std::optional<std::vector<std::uint8_t>> key_bytes(const TolerantObject& key) {
 void collect_name_map(const InspectionContext& context, const TolerantDictionary& node, std::optional<ObjectId> id,
                       NameMap& map) {
   auto visit = [&](const TolerantObject& key, const TolerantObject& value) {
-    if (auto bytes = key_bytes(key)) map.try_emplace(std::move(*bytes), value.clone());  // the first value stays
+    if (auto bytes = key_bytes(key))  // the first value stays
+      map.try_emplace(std::move(*bytes), NamedDestination{value.clone(), std::nullopt});
   };
   OnceNodes nodes;
   walk_name_tree(context, node, id, nodes, 0, visit);

@@ -22,7 +22,7 @@ std::optional<Destination> decode_named_uncached(const InspectionContext& contex
   if (!catalog) return std::nullopt;
   if (!context.named_destinations.empty()) {
     const auto found = context.named_destinations.find(name);
-    if (found != context.named_destinations.end()) return decode_destination(context, found->second, depth + 1);
+    if (found != context.named_destinations.end()) return decode_destination(context, found->second.value, depth + 1);
   }
   const TolerantObject* dests_entry = lookup(**catalog, "Dests");
   if (dests_entry == nullptr) return std::nullopt;
@@ -37,6 +37,11 @@ std::optional<Destination> decode_named_uncached(const InspectionContext& contex
 std::optional<Destination> decode_named(const InspectionContext& context, std::span<const std::uint8_t> name,
                                         std::uint32_t depth) {
   if (depth != 0) return decode_named_uncached(context, name, depth);
+  if (const auto found = context.named_destinations.find(name); found != context.named_destinations.end()) {
+    const NamedDestination& named = found->second;
+    if (!named.result) named.result = decode_destination(context, named.value, depth + 1);
+    return *named.result;
+  }
   if (const auto found = context.named_results.find(name); found != context.named_results.end()) return found->second;
   auto destination = decode_named_uncached(context, name, depth);
   context.named_results.emplace(std::vector<std::uint8_t>(name.begin(), name.end()), destination);

@@ -29,6 +29,23 @@ inline constexpr std::uint64_t kMaxDocumentDecodeLimit = 1ULL << 30;
 // The cross-reference index: object number to where the object lives.
 using XrefIndex = std::map<std::uint32_t, XrefEntry>;
 
+// The index with a table by object number beside it: every load looks its object up, and a
+// tree of ninety thousand entries costs a cache miss per level. Numbers too sparse for a table
+// (a hostile file's object 4,000,000,000) are searched in the tree.
+class XrefTable {
+ public:
+  explicit XrefTable(XrefIndex entries);
+  XrefTable(const XrefTable&) = delete;
+  XrefTable& operator=(const XrefTable&) = delete;
+
+  [[nodiscard]] const XrefIndex& entries() const noexcept { return entries_; }
+  [[nodiscard]] const XrefEntry* find(std::uint32_t number) const noexcept;
+
+ private:
+  XrefIndex entries_;
+  std::vector<const XrefEntry*> by_number_;  // points into entries_; empty when too sparse
+};
+
 // One cross-reference section that was read: its offset as `startxref` or /Prev named it (not
 // corrected by a retry relative to the header) and whether it was a stream or a table.
 // `skipped` counts the white space and comments between that offset and where the section
@@ -190,7 +207,9 @@ class CosDocument {
   [[nodiscard]] const SharedBytes& source() const { return source_; }
   // Replaced when a new security handler is installed; copies share it until then.
   [[nodiscard]] const std::shared_ptr<const DocumentIdentity>& identity() const { return identity_; }
-  [[nodiscard]] const XrefIndex& xref() const { return *xref_; }
+  [[nodiscard]] const XrefIndex& xref() const { return xref_->entries(); }
+  // The index entry of `number`, or null when the index does not list it.
+  [[nodiscard]] const XrefEntry* xref_entry(std::uint32_t number) const noexcept { return xref_->find(number); }
   // Sections read, oldest first; empty after a rebuild and for a new document.
   [[nodiscard]] const std::vector<XrefSection>& sections() const { return *sections_; }
   // One sentence per repair made while loading, in order.
@@ -226,7 +245,7 @@ class CosDocument {
   SharedBytes source_;
   std::shared_ptr<const DocumentIdentity> identity_;
   // Replaced as a whole, never changed in place, so copies can share them.
-  std::shared_ptr<const XrefIndex> xref_;
+  std::shared_ptr<const XrefTable> xref_;
   std::shared_ptr<const std::vector<XrefSection>> sections_;
   std::shared_ptr<const std::vector<std::string>> repair_notes_;
   std::shared_ptr<ObjectCache> object_cache_;
@@ -241,8 +260,8 @@ class CosDocument {
   bool content_sanitized_ = false;
 };
 
-// A copy of a document whose caches stay bounded (about 128 entries or 8 MiB each) while a whole
-// document is read, for saving and signature checks.
+// A copy of a document whose caches stay bounded (about 128 objects or 8 MiB of them, 1,024 object
+// streams or 16 MiB of them) while a whole document is read, for saving and signature checks.
 class DocumentSnapshot {
  public:
   explicit DocumentSnapshot(CosDocument document) : document(std::move(document)) {}
@@ -252,10 +271,14 @@ class DocumentSnapshot {
   // As `CosDocument::load_object_uncached`, then trims the snapshot's caches: for a reader that
   // keeps its own copies, the object stream it reads next from is usually still decoded.
   [[nodiscard]] std::expected<ObjectRef, CosError> read_object(std::uint32_t number);
+  // Drops every cached object, and the object streams too when they are over the bounds: for a
+  // walk made straight through `document`.
+  void release_objects();
 
   CosDocument document;
-  // Cached object streams at the last trimming check.
+  // Cached object streams, and their bytes, at the last trimming check.
   std::uint64_t trimmed_stream_count = 0;
+  std::uint64_t trimmed_stream_bytes = 0;
 };
 
 struct OriginalSnapshot {

@@ -41,8 +41,9 @@ enum class ObjectKind : std::uint8_t {
 class TolerantObject;
 struct TolerantDocument;
 
-// Insertion-ordered map from key bytes to values with hashed lookup. Each dictionary takes
-// its own pair of hash keys when it is created; nothing observable depends on them.
+// Insertion-ordered map from key bytes to values, with hashed lookup once it has more than a
+// few entries. Each dictionary takes its own pair of hash keys when it is created; nothing
+// observable depends on them.
 class TolerantDictionary {
  public:
   struct Entry;  // {Bytes key; TolerantObject value;}, complete below
@@ -96,7 +97,7 @@ class TolerantDictionary {
   void index_insert(std::uint32_t entry);
 
   std::vector<Entry> entries_;
-  std::vector<std::uint32_t> slots_;  // entry index + 1, 0 when free; empty below two entries
+  std::vector<std::uint32_t> slots_;  // entry index + 1, 0 when free; empty while searched in order
   std::uint64_t k0_ = 0;
   std::uint64_t k1_ = 0;
 };
