@@ -1,29 +1,74 @@
 // Decoded object streams: the member header read once and shared by every member.
 #include <algorithm>
+#include <array>
 #include <limits>
+#include <optional>
 
 #include "document_internal.hpp"
 #include "quirelet/cos/document.hpp"
 #include "quirelet/cos/parser.hpp"
+#include "syntax.hpp"
 
 namespace quirelet::cos {
 namespace {
 
 constexpr std::int64_t kMaxMembers = 1'000'000;
 
+// The integers of a header as parse_object reads them, each token scanned once: plain digits
+// are an integer unless the two tokens after them make "n g R"; anything else is left to
+// parse_object. A stream of a hundred members is decoded again whenever a cache lets it go,
+// and reading each number twice over to rule out a reference cost more than the decoding.
+class HeaderReader {
+ public:
+  explicit HeaderReader(std::span<const std::uint8_t> data) : cursor_(data) {}
+
+  // The next integer, or none where the header ends (anything that is not an integer).
+  std::optional<std::int64_t> next_integer() {
+    while (held_ < ahead_.size()) ahead_[held_++] = read_token();
+    const Token token = ahead_[0];
+    if (const auto value = syntax::plain_digits(token.bytes)) {
+      if (syntax::makes_reference(*value, ahead_[1].bytes, ahead_[2].bytes)) return std::nullopt;
+      std::shift_left(ahead_.begin(), ahead_.end(), 1);
+      --held_;
+      return value;
+    }
+    held_ = 0;
+    cursor_.set_position(token.start);
+    const auto object = parse_object(cursor_, 0);
+    if (!object || object->as_integer() == nullptr) return std::nullopt;
+    return *object->as_integer();
+  }
+
+ private:
+  struct Token {
+    std::size_t start = 0;
+    std::span<const std::uint8_t> bytes;
+  };
+
+  Token read_token() {
+    cursor_.skip_whitespace();
+    const std::size_t start = cursor_.position();
+    return Token{start, cursor_.read_regular()};
+  }
+
+  CosCursor cursor_;
+  std::array<Token, 3> ahead_{};  // the next token and the two that decide whether it starts a reference
+  std::size_t held_ = 0;
+};
+
 // Up to `count` pairs of integers; the first pair that is not two integers ends the header,
 // keeping the members read before it.
 std::vector<ObjectStreamMember> read_members(std::span<const std::uint8_t> data, std::int64_t count,
                                              std::int64_t first) {
   std::vector<ObjectStreamMember> members;
-  CosCursor cursor(data);
+  HeaderReader header(data);
   for (std::int64_t i = 0; i < count; ++i) {
-    auto number = parse_object(cursor, 0);
-    if (!number || number->as_integer() == nullptr) break;
-    auto offset = parse_object(cursor, 0);
-    if (!offset || offset->as_integer() == nullptr) break;
-    const std::int64_t raw_number = std::max<std::int64_t>(*number->as_integer(), 0);
-    const std::int64_t relative = std::max<std::int64_t>(*offset->as_integer(), 0);
+    const auto number = header.next_integer();
+    if (!number) break;
+    const auto offset = header.next_integer();
+    if (!offset) break;
+    const std::int64_t raw_number = std::max<std::int64_t>(*number, 0);
+    const std::int64_t relative = std::max<std::int64_t>(*offset, 0);
     const std::int64_t absolute = relative > std::numeric_limits<std::int64_t>::max() - first
                                       ? std::numeric_limits<std::int64_t>::max()
                                       : first + relative;

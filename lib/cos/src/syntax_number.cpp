@@ -136,8 +136,8 @@ struct RealPrefix {
   cursor.skip_whitespace();
   if (!cursor.at_end() && is_digit(cursor.peek())) {
     const std::string_view generation = base::text_view(cursor.read_regular());
-    const bool all_digits =
-        std::all_of(generation.begin(), generation.end(), [](char c) { return is_digit(static_cast<std::uint8_t>(c)); });
+    const bool all_digits = std::all_of(generation.begin(), generation.end(),
+                                        [](char c) { return is_digit(static_cast<std::uint8_t>(c)); });
     if (all_digits && cursor.match_keyword("R")) {
       return CosObject(ObjectId{static_cast<std::uint32_t>(number), generation_of(generation)});
     }
@@ -146,9 +146,10 @@ struct RealPrefix {
   return CosObject(number);
 }
 
-// The value of a token of at most 18 plain digits, which cannot overflow; none for anything
-// else. Most numbers in a file are such, and the general reading below costs several scans.
-[[nodiscard]] std::optional<std::int64_t> plain_digits(std::span<const std::uint8_t> token) noexcept {
+}  // namespace
+
+// Most numbers in a file are plain digits, and the general reading costs several scans.
+std::optional<std::int64_t> plain_digits(std::span<const std::uint8_t> token) noexcept {
   constexpr std::size_t kMaxPlainDigits = 18;
   if (token.empty() || token.size() > kMaxPlainDigits) return std::nullopt;
   std::int64_t value = 0;
@@ -159,7 +160,13 @@ struct RealPrefix {
   return value;
 }
 
-}  // namespace
+bool makes_reference(std::int64_t number, std::span<const std::uint8_t> generation,
+                     std::span<const std::uint8_t> keyword) noexcept {
+  // As integer_or_reference reads them: a generation of digits only, then the keyword R with a
+  // boundary after it, which is what a token of exactly "R" is.
+  return number >= 0 && static_cast<std::uint64_t>(number) <= kMaxObjectNumber && !generation.empty() &&
+         std::ranges::all_of(generation, is_digit) && base::text_view(keyword) == "R";
+}
 
 std::expected<CosObject, CosError> parse_number(CosCursor& cursor) {
   const std::size_t start = cursor.position();

@@ -165,6 +165,12 @@ TEST(LoadObject, ReadsObjectStreamMembers) {
   }
 }
 
+// An object stream of `count` members whose data is the header alone.
+std::string header_stream(int count, std::string_view header) {
+  return "<< /N " + std::to_string(count) + " /First 0 /Length " + std::to_string(header.size()) + " >>\nstream\n" +
+         std::string(header) + "\nendstream";
+}
+
 TEST(ObjectStream, ReadsTheMemberHeader) {
   struct Case {
     std::string_view name;
@@ -180,6 +186,16 @@ TEST(ObjectStream, ReadsTheMemberHeader) {
        {{5, 4}}},
       {"negative numbers count as zero", "<< /N 1 /First 0 /Length 5 >>\nstream\n-5 -2\nendstream", {{0, 0}}},
       {"N of zero reads nothing", "<< /N 0 /First 0 /Length 3 >>\nstream\n5 0\nendstream", {}},
+      // Numbers are read as anywhere else, so "n g R" in the header is a reference and ends it.
+      {"a reference at the start", header_stream(2, "5 0 R 7"), {}},
+      {"an offset that starts a reference", header_stream(2, "5 0 6 R"), {}},
+      {"digits then a name", header_stream(2, "5 0 6 /R"), {{5, 0}}},
+      {"signs, comments and line ends", header_stream(3, "+5 0 % note\r\n6\t+2 7 4"), {{5, 0}, {6, 2}, {7, 4}}},
+      {"a real ends the header", header_stream(2, "5 0 6 2.0"), {{5, 0}}},
+      {"twenty digits are no integer", header_stream(2, "5 0 12345678901234567890 3"), {{5, 0}}},
+      {"eighteen digits are",
+       header_stream(1, "999999999999999999 0"),
+       {{static_cast<std::uint32_t>(999999999999999999), 0}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,4 +1,4 @@
-// FlateDecode: raw inflate through zlib, the zlib header logic of the step, and
+// FlateDecode: raw inflate through libdeflate and zlib, the zlib header logic of the step, and
 // zlib compression at level 6.
 #include <zlib.h>
 
@@ -6,6 +6,7 @@
 #include <climits>
 #include <new>
 
+#include "quirelet/filters/inflate_whole.hpp"
 #include "steps.hpp"
 
 namespace quirelet::filters {
@@ -35,6 +36,7 @@ class Inflater {
 }  // namespace
 
 StepResult filters_flate_decode(std::span<const std::uint8_t> data, std::uint64_t limit) {
+  if (auto whole = inflate_whole(data, limit, DeflateWrapping::Raw)) return StepResult::finished(std::move(*whole));
   Inflater inflater;
   if (!inflater.ok()) return StepResult::stopped({});
   z_stream& zs = inflater.stream();

@@ -58,6 +58,9 @@ TolerantDictionary TolerantDictionary::clone() const {
 std::size_t TolerantDictionary::size() const noexcept {
   return entries_.size();
 }
+void TolerantDictionary::reserve(std::size_t count) {
+  entries_.reserve(count);
+}
 std::span<const TolerantDictionary::Entry> TolerantDictionary::entries() const noexcept {
   return entries_;
 }

@@ -1,6 +1,5 @@
 #include "flate_chain.hpp"
 
-#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "quirelet/filters/inflate_whole.hpp"
 #include "quirelet/pdf-syntax/inflate.hpp"
 
 namespace quirelet::pdf_syntax::detail {
@@ -56,34 +56,6 @@ std::optional<std::vector<std::uint8_t>> inflate_with_zlib(std::span<const std::
   }
 }
 
-// The first output buffer of the one-shot decoder: most Flate data in documents expands by
-// less than eight times; a larger result costs a few doubled retries.
-constexpr std::size_t kFirstExpansion = 8;
-
-// A whole, well-formed zlib stream decoded in one call, into a buffer that doubles until the
-// output fits or reaches `limit`. Nothing on any error (a checksum mismatch included) and when
-// the output would pass `limit`: the zlib attempts then decide, so damaged and overlong data
-// keep their established results. Deflate decoding is deterministic, so whenever this succeeds
-// zlib would have produced the same bytes.
-std::optional<std::vector<std::uint8_t>> inflate_whole_zlib(std::span<const std::uint8_t> data, std::uint64_t limit) {
-  const std::unique_ptr<libdeflate_decompressor, decltype(&libdeflate_free_decompressor)> decompressor(
-      libdeflate_alloc_decompressor(), &libdeflate_free_decompressor);
-  if (!decompressor) return std::nullopt;
-  const std::size_t cap = static_cast<std::size_t>(std::min<std::uint64_t>(limit, SIZE_MAX));
-  std::size_t capacity = std::min(cap, std::max(kChunk, data.size() * kFirstExpansion));
-  for (;;) {
-    // Left uninitialised: the decoder writes what it produces, and untouched pages cost nothing.
-    const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
-    std::size_t produced = 0;
-    std::size_t used = 0;
-    const libdeflate_result rc = libdeflate_zlib_decompress_ex(decompressor.get(), data.data(), data.size(),
-                                                               buffer.get(), capacity, &used, &produced);
-    if (rc == LIBDEFLATE_SUCCESS) return std::vector<std::uint8_t>(buffer.get(), buffer.get() + produced);
-    if (rc != LIBDEFLATE_INSUFFICIENT_SPACE || capacity >= cap) return std::nullopt;
-    capacity = capacity > cap / 2 ? cap : capacity * 2;
-  }
-}
-
 // Compression method 8, no preset dictionary, and the check bits right.
 bool is_zlib_header(std::span<const std::uint8_t> data) noexcept {
   if (data.size() < 2) return false;
@@ -96,7 +68,7 @@ bool is_zlib_header(std::span<const std::uint8_t> data) noexcept {
 
 std::vector<std::uint8_t> inflate_for_chain(std::span<const std::uint8_t> data, std::uint64_t limit) {
   if (limit > 0 && is_zlib_header(data)) {
-    if (auto out = inflate_whole_zlib(data, limit)) return std::move(*out);
+    if (auto out = filters::inflate_whole(data, limit, filters::DeflateWrapping::Zlib)) return std::move(*out);
   }
   if (auto out = inflate_with_zlib(data, ZlibFormat::Zlib, limit)) return std::move(*out);
   if (auto out = inflate_with_zlib(data, ZlibFormat::RawDeflate, limit)) return std::move(*out);

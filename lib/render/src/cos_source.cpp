@@ -37,6 +37,7 @@ std::expected<TolerantDictionary, TolerantError> convert_dictionary(const cos::C
                                                                     std::uint32_t depth) {
   if (depth > kMaxConversionDepth) return std::unexpected(TolerantError(errors::RecursionLimit{}));
   TolerantDictionary out;
+  out.reserve(value.entries().size());
   std::optional<TolerantError> error_slot;
   for (const cos::CosDictEntry& entry : value.entries()) {
     auto converted = convert_dictionary_entry(entry, depth, error_slot);
@@ -45,6 +46,51 @@ std::expected<TolerantDictionary, TolerantError> convert_dictionary(const cos::C
     if (!out.has(base::text_view(converted->key))) out.set(std::move(converted->key), std::move(converted->value));
   }
   return out;
+}
+
+namespace {
+
+bool dictionary_converts(const cos::CosDictionary& value, std::uint32_t depth);
+
+// Whether convert_object(value, depth) succeeds, found without converting anything: its only
+// failure is the depth limit.
+bool converts(const cos::CosObject& value, std::uint32_t depth) {
+  if (depth > kMaxConversionDepth) return false;
+  switch (value.kind()) {
+    case cos::CosKind::Array:
+      return std::ranges::all_of(*value.as_array(),
+                                 [&](const cos::CosObject& item) { return converts(item, depth + 1); });
+    case cos::CosKind::Dictionary: return dictionary_converts(*value.as_dictionary(), depth + 1);
+    case cos::CosKind::Stream: return dictionary_converts(value.as_stream()->dict, depth + 1);
+    default: return true;
+  }
+}
+
+bool dictionary_converts(const cos::CosDictionary& value, std::uint32_t depth) {
+  if (depth > kMaxConversionDepth) return false;
+  return std::ranges::all_of(value.entries(),
+                             [&](const cos::CosDictEntry& entry) { return converts(entry.value, depth + 1); });
+}
+
+}  // namespace
+
+std::expected<TolerantObject, TolerantError> convert_entries(const cos::CosObject& value, KeyFilter keys) {
+  const cos::CosDictionary* dictionary = value.as_dictionary();
+  if (dictionary == nullptr) return convert_object(value, 0);
+  constexpr std::uint32_t kDepth = 1;  // as convert_object(value, 0) converts it
+  TolerantDictionary out;
+  out.reserve(std::min(keys.size(), dictionary->entries().size()));
+  std::optional<TolerantError> error_slot;
+  for (const cos::CosDictEntry& entry : dictionary->entries()) {
+    if (std::ranges::find(keys, std::string_view(entry.key)) == keys.end()) {
+      if (!converts(entry.value, kDepth + 1)) return std::unexpected(TolerantError(errors::RecursionLimit{}));
+      continue;
+    }
+    auto converted = convert_dictionary_entry(entry, kDepth, error_slot);
+    if (!converted) return std::unexpected(std::move(*error_slot));
+    if (!out.has(base::text_view(converted->key))) out.set(std::move(converted->key), std::move(converted->value));
+  }
+  return TolerantObject::dictionary(std::move(out));
 }
 
 std::expected<TolerantObject, TolerantError> convert_object(const cos::CosObject& value, std::uint32_t depth) {
@@ -117,7 +163,7 @@ CosSource::Slot* CosSource::find_slot(std::uint32_t number) const {
   return found != end && found->number == number ? found : nullptr;
 }
 
-std::optional<TolerantObject> CosSource::load_converted(std::uint32_t number) const {
+std::optional<TolerantObject> CosSource::load_converted(std::uint32_t number, std::optional<KeyFilter> keys) const {
   auto loaded = [&] {
     const std::lock_guard lock(loader_mutex_);
     return snapshot_.read_object(number);
@@ -126,7 +172,7 @@ std::optional<TolerantObject> CosSource::load_converted(std::uint32_t number) co
     failed_ = true;
     return std::nullopt;
   }
-  auto converted = convert_object(**loaded, 0);
+  auto converted = keys ? convert_entries(**loaded, *keys) : convert_object(**loaded, 0);
   loaded->reset();  // the converted copy is all we keep
   if (!converted) {
     failed_ = true;
@@ -157,11 +203,19 @@ std::expected<const TolerantObject*, TolerantError> CosSource::get_object(Object
 }
 
 std::expected<OnceRead, TolerantError> CosSource::read_once(ObjectId id) const {
+  return read_once_as(id, std::nullopt);
+}
+
+std::expected<OnceRead, TolerantError> CosSource::read_once(ObjectId id, KeyFilter keys) const {
+  return read_once_as(id, keys);
+}
+
+std::expected<OnceRead, TolerantError> CosSource::read_once_as(ObjectId id, std::optional<KeyFilter> keys) const {
   const auto not_found = [&] { return std::unexpected(TolerantError(errors::ObjectNotFound{id})); };
   const Slot* slot = find_slot(id.number);
   if (slot == nullptr || slot->generation != id.generation) return not_found();
   if (const TolerantObject* kept = slot->kept.load(std::memory_order_acquire)) return OnceRead{kept, nullptr};
-  auto converted = load_converted(id.number);
+  auto converted = load_converted(id.number, keys);
   if (!converted) return not_found();
   auto owned = std::make_unique<const TolerantObject>(std::move(*converted));
   const TolerantObject* object = owned.get();

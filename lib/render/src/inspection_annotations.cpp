@@ -14,6 +14,11 @@ namespace quirelet::render {
 namespace {
 
 constexpr std::size_t kMaxOcgStateElements = 1024;
+// Every entry of an annotation that the readers below look at; an annotation is converted with
+// these alone, since a long manual's tens of thousands of links carry a /Border, /H and /Type
+// that nothing here reads. A reader that needs another entry adds it here.
+constexpr std::string_view kAnnotationKeys[] = {"Subtype",    "Rect", "Dest", "A",  "FS",    "Contents", "C", "DA",
+                                                "QuadPoints", "IRT",  "T",    "NM", "State", "M",        "F", "IT"};
 constexpr std::int64_t kLockedFlag = 128;
 
 bool skipped_subtype(std::string_view subtype) {
@@ -172,7 +177,7 @@ void read_page_annotations(const InspectionContext& context, ObjectId page_id, s
   for (std::size_t k = 0; k < annots->size(); ++k) {
     // Each annotation is read once and copied into the summary: it need not stay converted.
     OnceRead read;
-    const TolerantDictionary* annotation = dictionary_of(read_once_or_raw(source, (*annots)[k], read));
+    const TolerantDictionary* annotation = dictionary_of(read_once_or_raw(source, (*annots)[k], read, kAnnotationKeys));
     if (annotation == nullptr) continue;
     auto subtype = read_name_entry(source, *annotation, "Subtype");
     if (!subtype || skipped_subtype(*subtype)) continue;

@@ -29,23 +29,28 @@ using ObjectIdSet = std::unordered_set<ObjectId, ObjectIdHash>;
 // True when `id` was already in `set` (unchanged); otherwise adds it and returns false.
 bool insert_object_id(ObjectIdSet& set, ObjectId id);
 
-// Maps keyed by raw bytes are searched with a span, so a lookup does not copy the key.
+// Maps keyed by raw bytes, searched with a span so that a lookup does not copy the key. Keys are
+// held as strings: most names fit inside the string itself, so comparing one reads no further
+// memory.
 struct ByteStringHash {
   using is_transparent = void;
   // Deliberately not noexcept: the standard maps then keep each key's hash beside it, so a
   // lookup among tens of thousands of names neither hashes nor reads the other keys of its bucket.
-  std::size_t operator()(std::span<const std::uint8_t> key) const {
-    return std::hash<std::string_view>{}(base::text_view(key));
-  }
+  std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+  std::size_t operator()(std::span<const std::uint8_t> key) const { return (*this)(base::text_view(key)); }
 };
 struct ByteStringEqual {
   using is_transparent = void;
-  bool operator()(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) const noexcept {
-    return std::ranges::equal(a, b);
+  bool operator()(std::string_view a, std::string_view b) const noexcept { return a == b; }
+  bool operator()(std::span<const std::uint8_t> a, std::string_view b) const noexcept {
+    return base::text_view(a) == b;
+  }
+  bool operator()(std::string_view a, std::span<const std::uint8_t> b) const noexcept {
+    return a == base::text_view(b);
   }
 };
 template <typename Value>
-using ByteStringMap = std::unordered_map<std::vector<std::uint8_t>, Value, ByteStringHash, ByteStringEqual>;
+using ByteStringMap = std::unordered_map<std::string, Value, ByteStringHash, ByteStringEqual>;
 
 // A destination of the /Names /Dests tree as written (a copy), and what it came to once a link
 // or bookmark named it straight: a long manual's index points at the same few thousand names
@@ -70,9 +75,10 @@ void collect_structure(const InspectionContext& context, DocumentInspection& ins
 // Value readers shared by every step.
 [[nodiscard]] const TolerantObject& resolve_or_raw(const StructureSource& source, const TolerantObject& value);
 // As resolve_or_raw, but the object a reference names is read for this one use and not kept:
-// `read` owns it, so the answer lives as long as `read` does.
+// `read` owns it, so the answer lives as long as `read` does. With `keys`, a dictionary read so
+// may hold only the entries under them.
 [[nodiscard]] const TolerantObject& read_once_or_raw(const StructureSource& source, const TolerantObject& value,
-                                                     OnceRead& read);
+                                                     OnceRead& read, std::optional<KeyFilter> keys = std::nullopt);
 // The dictionary of a Dictionary, or of a Stream, after resolve_or_raw; else none.
 [[nodiscard]] const TolerantDictionary* resolve_dictionary(const StructureSource& source, const TolerantObject& value);
 [[nodiscard]] const TolerantDictionary* dictionary_of(const TolerantObject& value);

@@ -87,9 +87,9 @@ void walk_kept_name_tree(const InspectionContext& context, const TolerantDiction
 }
 
 // The raw bytes of a String or Name key.
-std::optional<std::vector<std::uint8_t>> key_bytes(const TolerantObject& key) {
-  if (const auto* string = std::get_if<pdf_reader::TolerantString>(&key.value())) return string->bytes;
-  if (const auto* name = std::get_if<pdf_reader::TolerantName>(&key.value())) return name->bytes;
+std::optional<std::string_view> key_bytes(const TolerantObject& key) {
+  if (const auto* string = std::get_if<pdf_reader::TolerantString>(&key.value())) return base::text_view(string->bytes);
+  if (const auto* name = std::get_if<pdf_reader::TolerantName>(&key.value())) return base::text_view(name->bytes);
   return std::nullopt;
 }
 
@@ -98,8 +98,8 @@ std::optional<std::vector<std::uint8_t>> key_bytes(const TolerantObject& key) {
 void collect_name_map(const InspectionContext& context, const TolerantDictionary& node, std::optional<ObjectId> id,
                       NameMap& map) {
   auto visit = [&](const TolerantObject& key, const TolerantObject& value) {
-    if (auto bytes = key_bytes(key))  // the first value stays
-      map.try_emplace(std::move(*bytes), NamedDestination{value.clone(), std::nullopt});
+    if (const auto bytes = key_bytes(key))  // the first value stays
+      map.try_emplace(std::string(*bytes), NamedDestination{value.clone(), std::nullopt});
   };
   OnceNodes nodes;
   walk_name_tree(context, node, id, nodes, 0, visit);

@@ -44,7 +44,7 @@ std::optional<Destination> decode_named(const InspectionContext& context, std::s
   }
   if (const auto found = context.named_results.find(name); found != context.named_results.end()) return found->second;
   auto destination = decode_named_uncached(context, name, depth);
-  context.named_results.emplace(std::vector<std::uint8_t>(name.begin(), name.end()), destination);
+  context.named_results.emplace(base::text_view(name), destination);
   return destination;
 }
 

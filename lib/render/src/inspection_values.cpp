@@ -68,10 +68,11 @@ const TolerantObject& resolve_or_raw(const StructureSource& source, const Tolera
   return resolved ? *resolved->object : value;
 }
 
-const TolerantObject& read_once_or_raw(const StructureSource& source, const TolerantObject& value, OnceRead& read) {
+const TolerantObject& read_once_or_raw(const StructureSource& source, const TolerantObject& value, OnceRead& read,
+                                       std::optional<KeyFilter> keys) {
   const auto* id = std::get_if<ObjectId>(&value.value());
   if (id == nullptr) return value;
-  auto once = source.read_once(*id);
+  auto once = keys ? source.read_once(*id, *keys) : source.read_once(*id);
   if (!once) return value;
   read = std::move(*once);
   return resolve_or_raw(source, *read.object);

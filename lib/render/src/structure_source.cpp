@@ -34,6 +34,10 @@ std::expected<OnceRead, TolerantError> StructureSource::read_once(ObjectId id) c
   return OnceRead{*stored, nullptr};
 }
 
+std::expected<OnceRead, TolerantError> StructureSource::read_once(ObjectId id, KeyFilter /*keys*/) const {
+  return read_once(id);
+}
+
 std::expected<const TolerantObject*, TolerantError> TolerantSource::get_object(ObjectId id) const {
   const auto stored = document_.get_object(id);
   if (!stored) return std::unexpected(stored.error());

@@ -8,6 +8,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "quirelet/cos/document.hpp"
@@ -36,6 +38,9 @@ struct OnceRead {
   std::unique_ptr<const TolerantObject> owned;
 };
 
+// The entries a caller reads of a dictionary, by key.
+using KeyFilter = std::span<const std::string_view>;
+
 // References followed in a row by `resolve` before it gives up.
 inline constexpr std::size_t kMaxResolveLookups = 128;
 
@@ -57,6 +62,9 @@ class StructureSource {
   // and has not kept this one, in which case the caller gets a copy of its own. The thousands
   // of annotations a large manual lists then pass through memory one at a time.
   [[nodiscard]] virtual std::expected<OnceRead, TolerantError> read_once(ObjectId id) const;
+  // As read_once, for a caller that reads no entry of a dictionary but those under `keys`: a
+  // source that converts objects may leave the others out. What fails fails either way.
+  [[nodiscard]] virtual std::expected<OnceRead, TolerantError> read_once(ObjectId id, KeyFilter keys) const;
 };
 
 // Over a document loaded by the tolerant reader.
@@ -84,6 +92,9 @@ class TolerantSource final : public StructureSource {
                                                                           std::uint32_t depth);
 [[nodiscard]] std::expected<TolerantDictionary, TolerantError> convert_dictionary(const cos::CosDictionary& value,
                                                                                   std::uint32_t depth);
+// As convert_object, with a dictionary given only its entries under `keys`; the entries left out
+// are still checked, so the conversion fails exactly when the whole one would.
+[[nodiscard]] std::expected<TolerantObject, TolerantError> convert_entries(const cos::CosObject& value, KeyFilter keys);
 // One entry of a dictionary being converted at `depth`: the converted entry, or nothing with
 // the failure stored in `error_slot` (replacing what was there).
 [[nodiscard]] std::optional<TolerantDictionary::Entry> convert_dictionary_entry(
@@ -104,6 +115,7 @@ class CosSource final : public StructureSource {
   [[nodiscard]] pdf_reader::PageMap page_ids() const override;
   [[nodiscard]] std::expected<pdf_reader::FontMap, TolerantError> font_ids(ObjectId page) const override;
   [[nodiscard]] std::expected<OnceRead, TolerantError> read_once(ObjectId id) const override;
+  [[nodiscard]] std::expected<OnceRead, TolerantError> read_once(ObjectId id, KeyFilter keys) const override;
 
   // The converted object of `number`, loading and converting it on the first request only.
   [[nodiscard]] const TolerantObject* converted_object(std::uint32_t number) const;
@@ -125,7 +137,9 @@ class CosSource final : public StructureSource {
   [[nodiscard]] Slot* find_slot(std::uint32_t number) const;
   // Loads and converts object `number` without keeping it; none (and the source marked as
   // having holes) when either fails.
-  [[nodiscard]] std::optional<TolerantObject> load_converted(std::uint32_t number) const;
+  [[nodiscard]] std::optional<TolerantObject> load_converted(std::uint32_t number,
+                                                             std::optional<KeyFilter> keys = std::nullopt) const;
+  [[nodiscard]] std::expected<OnceRead, TolerantError> read_once_as(ObjectId id, std::optional<KeyFilter> keys) const;
 
   [[nodiscard]] const cos::CosDocument& document() const noexcept { return snapshot_.document; }
 

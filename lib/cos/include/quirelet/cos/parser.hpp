@@ -3,6 +3,7 @@
 // indirect objects with their stream bodies. Tolerant of common damage (missing endobj, wrong
 // /Length, stray tokens in dictionaries); whatever cannot be read is a Syntax error with the
 // byte offset where reading stopped.
+#include <array>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -17,14 +18,30 @@
 
 namespace quirelet::cos {
 
+namespace detail {
+enum class ByteClass : std::uint8_t { Regular, WhiteSpace, Delimiter };
+// One load per byte: the cursor classifies every byte of every object read, and the chains of
+// comparisons behind the shared tests cost more than the reading itself.
+inline constexpr std::array<ByteClass, 256> kByteClasses = [] {
+  std::array<ByteClass, 256> classes{};
+  for (unsigned b = 0; b < classes.size(); ++b) {
+    const auto byte = static_cast<std::uint8_t>(b);
+    classes[b] = base::is_pdf_white_space(byte) ? ByteClass::WhiteSpace
+                 : base::is_pdf_delimiter(byte) ? ByteClass::Delimiter
+                                                : ByteClass::Regular;
+  }
+  return classes;
+}();
+}  // namespace detail
+
 [[nodiscard]] constexpr bool is_whitespace(std::uint8_t b) noexcept {
-  return base::is_pdf_white_space(b);
+  return detail::kByteClasses[b] == detail::ByteClass::WhiteSpace;
 }
 [[nodiscard]] constexpr bool is_delimiter(std::uint8_t b) noexcept {
-  return base::is_pdf_delimiter(b);
+  return detail::kByteClasses[b] == detail::ByteClass::Delimiter;
 }
 [[nodiscard]] constexpr bool is_regular(std::uint8_t b) noexcept {
-  return !is_whitespace(b) && !is_delimiter(b);
+  return detail::kByteClasses[b] == detail::ByteClass::Regular;
 }
 
 // A borrowed view of the input and a position in it. Never copies the input.

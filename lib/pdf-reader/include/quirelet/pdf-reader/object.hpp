@@ -59,6 +59,8 @@ class TolerantDictionary {
   [[nodiscard]] TolerantDictionary clone() const;
 
   [[nodiscard]] std::size_t size() const noexcept;
+  // Room for `count` entries, for a caller that knows how many it will set.
+  void reserve(std::size_t count);
   [[nodiscard]] bool empty() const noexcept { return size() == 0; }
   [[nodiscard]] std::span<const Entry> entries() const noexcept;
   // For changing values in place; keys must not be changed through it (the index hashes them).

@@ -1,0 +1,21 @@
+#pragma once
+// Deflate data decoded in one call of the fast decoder, for readers that keep a streaming
+// decoder behind it for everything this declines.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace quirelet::filters {
+
+enum class DeflateWrapping : std::uint8_t { Raw, Zlib };
+
+// The whole data decoded into a buffer that doubles until the output fits or reaches `limit`.
+// Nothing on any error (for zlib data a checksum mismatch included), for data cut short and when
+// the output would pass `limit`: the caller's streaming decoder then decides, so damaged and
+// overlong data keep their established results. Deflate decoding is deterministic, so whenever
+// this succeeds zlib would have produced the same bytes.
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> inflate_whole(std::span<const std::uint8_t> data,
+                                                                     std::uint64_t limit, DeflateWrapping wrapping);
+
+}  // namespace quirelet::filters
