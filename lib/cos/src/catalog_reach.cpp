@@ -43,6 +43,17 @@ void page_tree_gaps(const CosDocument& document, const CosDictionary& catalog, s
   }
 }
 
+// Hands the walk's decoded object streams to the loaded document, unless they are more than a
+// reader of the whole document would hold.
+void keep_walked_streams(const CosDocument& loaded, const CosDocument& walked) {
+  ObjectStreamCache::Map streams;
+  if (!DocumentInternals::object_stream_cache(walked).with_map([&](ObjectStreamCache::Map& map) { streams.swap(map); }))
+    return;
+  if (streams.size() > kMaxHeldStreams || held_stream_bytes(streams) > kMaxHeldStreamBytes) return;
+  (void)DocumentInternals::object_stream_cache(loaded).with_map(
+      [&](ObjectStreamCache::Map& map) { map.merge(streams); });  // an economy: a poisoned cache is left alone
+}
+
 }  // namespace
 
 std::vector<std::uint32_t> catalog_gaps(const CosDocument& loaded) {
@@ -63,6 +74,7 @@ std::vector<std::uint32_t> catalog_gaps(const CosDocument& loaded) {
     if (!listed(document, id.number)) gaps.push_back(id.number);
   }
   page_tree_gaps(document, *dict, gaps);
+  keep_walked_streams(loaded, document);
   std::sort(gaps.begin(), gaps.end());
   gaps.erase(std::unique(gaps.begin(), gaps.end()), gaps.end());
   return gaps;

@@ -54,6 +54,17 @@ struct DocumentInternals {
   return a > UINT64_MAX - b ? UINT64_MAX : a + b;
 }
 
+// The decoded object streams a reader that walks a whole document may hold at once. Streams are
+// bounded by their bytes first: a walk that follows references across the file (link
+// destinations, outline targets) meets a stream of a few kilobytes again and again, and a count
+// of 128 had it decode each stream of a long manual nine times over. Sixteen megabytes hold
+// every stream of a thousand-page manual, which at eight were decoded twice.
+inline constexpr std::size_t kMaxHeldStreams = 1024;
+inline constexpr std::uint64_t kMaxHeldStreamBytes = 16ULL << 20;
+// What one cached stream holds, its member header included.
+[[nodiscard]] std::uint64_t held_stream_bytes(const ObjectStream& stream) noexcept;
+[[nodiscard]] std::uint64_t held_stream_bytes(const ObjectStreamCache::Map& streams) noexcept;
+
 [[nodiscard]] ObjectRef null_object();
 
 // Whether `object` is a dictionary that a trailer's /Root may name.
@@ -65,6 +76,8 @@ void install_index(CosDocument& document, XrefIndex index, std::vector<XrefSecti
 
 // Numbers, ascending, that the catalog refers to or that its page tree reaches, but that the
 // index does not list at all (free entries are listed: their objects were deleted on purpose).
+// The object streams the walk decodes stay in the document's cache while within the bounds
+// above: they hold the page tree, which whatever opened the document reads next.
 [[nodiscard]] std::vector<std::uint32_t> catalog_gaps(const CosDocument& document);
 
 // Rebuilds the index by scanning `document.source` for object headers and sets the rebuilt

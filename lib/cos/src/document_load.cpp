@@ -136,7 +136,11 @@ std::expected<Chain, CosError> read_chain(const CosDocument& document, std::vect
         notes.push_back("hybrid /XRefStm at " + std::to_string(*hybrid) + " unreadable: " + stream.error().describe());
       }
     }
-    chain.index.merge(entries);  // keeps what newer sections already hold
+    if (chain.index.empty()) {
+      chain.index.swap(entries);  // the newest section: nothing to keep, and no tree to rebuild
+    } else {
+      chain.index.merge(entries);  // keeps what newer sections already hold
+    }
     next = non_negative(section->trailer, "Prev");
     if (!chain.trailer) chain.trailer = std::move(section->trailer);
   }

@@ -7,24 +7,10 @@ namespace quirelet::cos {
 namespace {
 
 constexpr std::size_t kMaxSnapshotEntries = 128;
-// Object streams are bounded by their bytes first: a walk that follows references across the
-// file (link destinations, outline targets) meets a stream of a few kilobytes again and again,
-// and a count of 128 had it decode each stream of a long manual nine times over. Sixteen
-// megabytes hold every stream of a thousand-page manual, which at eight were decoded twice.
-constexpr std::size_t kMaxSnapshotStreams = 1024;
-constexpr std::uint64_t kMaxSnapshotStreamBytes = 16ULL << 20;
+constexpr std::size_t kMaxSnapshotStreams = detail::kMaxHeldStreams;
+constexpr std::uint64_t kMaxSnapshotStreamBytes = detail::kMaxHeldStreamBytes;
 constexpr std::uint64_t kMaxSnapshotBytes = 8ULL << 20;
 constexpr unsigned kMaxEstimateDepth = 5;
-
-std::uint64_t stream_bytes(const ObjectStream& stream) {
-  return detail::saturating_add(16 * static_cast<std::uint64_t>(stream.members.capacity()), stream.data.size());
-}
-
-std::uint64_t stream_cache_bytes(const ObjectStreamCache::Map& map) {
-  std::uint64_t size = 0;
-  for (const auto& [number, stream] : map) size = detail::saturating_add(size, stream_bytes(*stream));
-  return size;
-}
 
 // Keeps only the stream that holds `number`, so the member just read does not have to decode
 // its stream again on the next read of a neighbour.
@@ -45,14 +31,15 @@ void trim_streams(DocumentSnapshot& snapshot, std::uint32_t number) {
         const auto held = holding ? map.find(*holding) : map.end();
         // A read adds at most the stream that holds its object: counting that one alone spares
         // summing a thousand cached streams after each new one. Anything else is summed afresh.
-        std::uint64_t bytes = count == snapshot.trimmed_stream_count + 1 && held != map.end()
-                                  ? detail::saturating_add(snapshot.trimmed_stream_bytes, stream_bytes(*held->second))
-                                  : stream_cache_bytes(map);
+        std::uint64_t bytes =
+            count == snapshot.trimmed_stream_count + 1 && held != map.end()
+                ? detail::saturating_add(snapshot.trimmed_stream_bytes, detail::held_stream_bytes(*held->second))
+                : detail::held_stream_bytes(map);
         if (count >= kMaxSnapshotStreams || bytes > kMaxSnapshotStreamBytes) {
           ObjectStreamCache::Map kept;
           bytes = 0;
           if (held != map.end()) {
-            bytes = stream_bytes(*held->second);
+            bytes = detail::held_stream_bytes(*held->second);
             kept.emplace(held->first, std::move(held->second));
           }
           released.swap(map);
@@ -83,10 +70,36 @@ void trim_objects(const CosDocument& document, bool by_count = false) {
 
 }  // namespace
 
+namespace detail {
+
+std::uint64_t held_stream_bytes(const ObjectStream& stream) noexcept {
+  return saturating_add(16 * static_cast<std::uint64_t>(stream.members.capacity()), stream.data.size());
+}
+
+std::uint64_t held_stream_bytes(const ObjectStreamCache::Map& streams) noexcept {
+  std::uint64_t size = 0;
+  for (const auto& [number, stream] : streams) size = saturating_add(size, held_stream_bytes(*stream));
+  return size;
+}
+
+}  // namespace detail
+
 DocumentSnapshot CosDocument::snapshot() const {
   CosDocument copy = *this;
   copy.reset_caches();
   return DocumentSnapshot(std::move(copy));
+}
+
+DocumentSnapshot CosDocument::snapshot_with_streams() const {
+  DocumentSnapshot snapshot = this->snapshot();
+  ObjectStreamCache::Map streams;
+  if (!object_stream_cache_->with_map([&](const ObjectStreamCache::Map& map) { streams = map; })) return snapshot;
+  const std::uint64_t bytes = detail::held_stream_bytes(streams);
+  if (streams.size() >= kMaxSnapshotStreams || bytes > kMaxSnapshotStreamBytes) return snapshot;
+  snapshot.trimmed_stream_count = streams.size();
+  snapshot.trimmed_stream_bytes = bytes;
+  (void)snapshot.document.object_stream_cache_->with_map([&](ObjectStreamCache::Map& map) { map.swap(streams); });
+  return snapshot;
 }
 
 OriginalSnapshot CosDocument::original_snapshot(std::vector<std::uint32_t> numbers) const {
@@ -113,7 +126,7 @@ void DocumentSnapshot::release_objects() {
   (void)detail::DocumentInternals::object_cache(document).clear();
   ObjectStreamCache::Map streams;
   (void)detail::DocumentInternals::object_stream_cache(document).with_map([&](ObjectStreamCache::Map& map) {
-    std::uint64_t bytes = stream_cache_bytes(map);
+    std::uint64_t bytes = detail::held_stream_bytes(map);
     if (map.size() >= kMaxSnapshotStreams || bytes > kMaxSnapshotStreamBytes) {
       streams.swap(map);
       bytes = 0;

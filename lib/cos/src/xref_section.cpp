@@ -43,9 +43,9 @@ std::optional<CosError> read_table_entries(CosCursor& cursor, std::uint32_t star
     const std::span<const std::uint8_t> type = cursor.read_regular();
     const std::uint32_t number = start + i;
     if (type.size() == 1 && type[0] == 'f') {
-      entries.try_emplace(number, XrefFree{generation});
+      entries.try_emplace(entries.end(), number, XrefFree{generation});
     } else if (type.size() == 1 && type[0] == 'n' && offset) {
-      if (*offset != 0) entries.try_emplace(number, XrefInFile{generation, *offset});
+      if (*offset != 0) entries.try_emplace(entries.end(), number, XrefInFile{generation, *offset});
     } else {
       return CosError::syntax("bad xref entry", cursor.position());
     }
@@ -91,12 +91,12 @@ void add_stream_row(std::span<const std::uint8_t> row, const std::vector<unsigne
   const std::uint64_t field3 = read_field(row, pos, widths[2]);
   const auto generation = static_cast<std::uint16_t>(std::min<std::uint64_t>(field3, 65'535));
   switch (type) {
-    case 0: entries.try_emplace(number, XrefFree{generation}); break;
+    case 0: entries.try_emplace(entries.end(), number, XrefFree{generation}); break;
     case 1:
-      if (field2 != 0) entries.try_emplace(number, XrefInFile{generation, field2});
+      if (field2 != 0) entries.try_emplace(entries.end(), number, XrefInFile{generation, field2});
       break;
     case 2:
-      entries.try_emplace(number,
+      entries.try_emplace(entries.end(), number,
                           XrefCompressed{static_cast<std::uint32_t>(std::min<std::uint64_t>(field2, UINT32_MAX)),
                                          static_cast<std::uint32_t>(std::min<std::uint64_t>(field3, UINT32_MAX))});
       break;

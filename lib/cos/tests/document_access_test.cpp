@@ -470,6 +470,49 @@ TEST(DocumentSnapshot, ReleasingObjectsKeepsObjectStreamsWithinTheBound) {
   }
 }
 
+// Catalog and page tree node in the file, and `count` pages 20000 + k, each alone in object
+// stream 10000 + k.
+std::string pages_in_object_streams(std::uint32_t count) {
+  PdfWriter w;
+  w.object(1, kCatalog);
+  std::string kids;
+  for (std::uint32_t k = 0; k < count; ++k) kids += std::to_string(20000 + k) + " 0 R ";
+  w.object(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>");
+  std::vector<PdfWriter::Row> rows{{1, 1, static_cast<std::uint32_t>(w.offsets[1]), 0},
+                                   {2, 1, static_cast<std::uint32_t>(w.offsets[2]), 0}};
+  for (std::uint32_t k = 0; k < count; ++k) {
+    const std::size_t at =
+        w.object(10000 + k, fixtures::object_stream_body({{20000 + k, "<< /Type /Page /Parent 2 0 R >>"}}));
+    rows.push_back({10000 + k, 1, static_cast<std::uint32_t>(at), 0});
+  }
+  for (std::uint32_t k = 0; k < count; ++k) rows.push_back({20000 + k, 2, 10000 + k, 0});
+  w.xref_stream(50000, rows, "/Size 50001 /Root 1 0 R");
+  return w.text;
+}
+
+TEST(LoadDocument, KeepsThePageTreeStreamsItDecodedWithinTheBound) {
+  // Loading walks the page tree; the object streams it decoded stay for whoever reads the pages
+  // next, and a snapshot can start with them, unless there are more than a reader of the whole
+  // document would hold.
+  for (const std::uint32_t pages : {3u, 1100u}) {
+    SCOPED_TRACE(pages);
+    const CosDocument document = loaded(pages_in_object_streams(pages));
+    const std::size_t kept = pages < 1024 ? pages : 0;
+    EXPECT_EQ(*DocumentInternals::object_stream_cache(document).size(), kept);
+    EXPECT_EQ(*DocumentInternals::object_cache(document).size(), 1u);  // the catalog, as before
+
+    const DocumentSnapshot plain = document.snapshot();
+    EXPECT_EQ(*DocumentInternals::object_stream_cache(plain.document).size(), 0u);
+    DocumentSnapshot with_streams = document.snapshot_with_streams();
+    EXPECT_EQ(*DocumentInternals::object_stream_cache(with_streams.document).size(), kept);
+    EXPECT_EQ(with_streams.trimmed_stream_count, kept);
+    EXPECT_EQ(*DocumentInternals::object_cache(with_streams.document).size(), 0u);
+    const auto page = with_streams.read_object(20000);
+    ASSERT_TRUE(page.has_value()) << page.error().describe();
+    EXPECT_EQ((*page)->as_dictionary()->get_name("Type"), std::optional<std::string_view>("Page"));
+  }
+}
+
 TEST(XrefTable, FindsEveryListedNumberDenseOrSparse) {
   struct Case {
     std::string_view name;

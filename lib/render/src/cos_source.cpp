@@ -140,7 +140,7 @@ std::expected<TolerantObject, TolerantError> convert_object(const cos::CosObject
 }
 
 CosSource::CosSource(cos::CosDocument document, TolerantDictionary trailer)
-    : snapshot_(document.snapshot()), trailer_(std::move(trailer)) {
+    : snapshot_(document.snapshot_with_streams()), trailer_(std::move(trailer)) {
   const std::vector<std::uint32_t> numbers = snapshot_.document.object_numbers();
   slot_count_ = numbers.size();
   slots_ = std::make_unique<Slot[]>(slot_count_);

@@ -145,8 +145,8 @@ class CosSource final : public StructureSource {
 
   // Every object read is kept converted, so the object layer's own copy is only a cost: objects
   // are read past its object cache, and its caches (of its own, not shared with the document
-  // handed in) stay trimmed to the object stream being read. One load at a time, since trimming
-  // them is not safe on many threads.
+  // handed in, though they start with the object streams loading decoded) stay trimmed to the
+  // object stream being read. One load at a time, since trimming them is not safe on many threads.
   mutable std::mutex loader_mutex_;
   mutable cos::DocumentSnapshot snapshot_;
   TolerantDictionary trailer_;

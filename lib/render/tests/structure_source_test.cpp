@@ -106,6 +106,49 @@ TEST(StructureSource, ConvertsRealsToSinglePrecisionAndRecordsUnreadableObjects)
   EXPECT_EQ(slot->kind(), pdf_reader::TolerantErrorKind::RecursionLimit);
 }
 
+TEST(StructureSource, ConvertsTheEntriesAskedForAndFailsWhereTheWholeWouldFail) {
+  // Nesting at the edge of the limit: 99 arrays inside an entry convert, 100 do not.
+  const auto nested = [](int levels) {
+    cos::CosObject value = cos::CosArray{};
+    for (int i = 1; i < levels; ++i) value = cos::CosArray{std::move(value)};
+    return value;
+  };
+  constexpr std::string_view kKeys[] = {"Subtype", "Rect"};
+  struct Case {
+    std::string_view name;
+    int unread_nesting;  // of the entry nobody asked for
+    bool converts;
+  };
+  const Case cases[] = {{"shallow", 1, true}, {"at the limit", 99, true}, {"past the limit", 100, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cos::CosDictionary annotation;
+    annotation.set("Type", cos::CosObject::new_name("Annot"));
+    annotation.set("Subtype", cos::CosObject::new_name("Link"));
+    annotation.set("Border", nested(c.unread_nesting));
+    annotation.set("Rect", cos::CosArray{cos::CosObject(std::int64_t{1}), cos::CosObject(2.5)});
+    const cos::CosObject value(annotation);
+    const auto whole = convert_object(value, 0);
+    const auto asked = convert_entries(value, kKeys);
+    EXPECT_EQ(whole.has_value(), c.converts);
+    ASSERT_EQ(asked.has_value(), c.converts);
+    if (!c.converts) {
+      EXPECT_EQ(asked.error().kind(), pdf_reader::TolerantErrorKind::RecursionLimit);
+      continue;
+    }
+    const auto* dictionary = std::get_if<TolerantDictionary>(&asked->value());
+    ASSERT_NE(dictionary, nullptr);
+    ASSERT_EQ(dictionary->size(), 2u);
+    EXPECT_EQ(base::text_view(dictionary->entries()[0].key), "Subtype");
+    EXPECT_EQ(base::text_view(dictionary->entries()[1].key), "Rect");
+    EXPECT_FALSE(dictionary->has("Border"));
+  }
+  // What is no dictionary converts whole.
+  const auto array = convert_entries(cos::CosObject(cos::CosArray{cos::CosObject(std::int64_t{7})}), kKeys);
+  ASSERT_TRUE(array.has_value());
+  EXPECT_NE(std::get_if<pdf_reader::TolerantArray>(&array->value()), nullptr);
+}
+
 TEST(StructureSource, ListsEachListingOfAPageAndFindsInheritedFonts) {
   testing::PdfBuilder builder;
   builder.add("<< /Type /Catalog /Pages 2 0 R >>");

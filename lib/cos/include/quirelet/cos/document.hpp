@@ -175,6 +175,9 @@ class CosDocument {
   [[nodiscard]] CosDocument clone() const { return *this; }
   // A copy with caches of its own, trimmed as it is read.
   [[nodiscard]] DocumentSnapshot snapshot() const;
+  // As snapshot(), starting with the object streams this document has decoded (shared: they
+  // never change) while they are within the snapshot's bounds.
+  [[nodiscard]] DocumentSnapshot snapshot_with_streams() const;
   // A snapshot of the document as loaded (change map emptied), with `numbers` handed back for
   // the caller to walk in order.
   [[nodiscard]] OriginalSnapshot original_snapshot(std::vector<std::uint32_t> numbers) const;
