@@ -21,35 +21,6 @@ ObjectId tolerant_id(cos::ObjectId id) {
   return {id.number, id.generation};
 }
 
-}  // namespace
-
-std::optional<TolerantDictionary::Entry> convert_dictionary_entry(const cos::CosDictEntry& entry, std::uint32_t depth,
-                                                                  std::optional<TolerantError>& error_slot) {
-  auto value = convert_object(entry.value, depth + 1);
-  if (!value) {
-    error_slot = std::move(value.error());
-    return std::nullopt;
-  }
-  return TolerantDictionary::Entry{pdf_reader::Bytes(entry.key.begin(), entry.key.end()), std::move(*value)};
-}
-
-std::expected<TolerantDictionary, TolerantError> convert_dictionary(const cos::CosDictionary& value,
-                                                                    std::uint32_t depth) {
-  if (depth > kMaxConversionDepth) return std::unexpected(TolerantError(errors::RecursionLimit{}));
-  TolerantDictionary out;
-  out.reserve(value.entries().size());
-  std::optional<TolerantError> error_slot;
-  for (const cos::CosDictEntry& entry : value.entries()) {
-    auto converted = convert_dictionary_entry(entry, depth, error_slot);
-    if (!converted) return std::unexpected(std::move(*error_slot));
-    // The object layer lets the first of repeated keys decide; keep that.
-    if (!out.has(base::text_view(converted->key))) out.set(std::move(converted->key), std::move(converted->value));
-  }
-  return out;
-}
-
-namespace {
-
 bool dictionary_converts(const cos::CosDictionary& value, std::uint32_t depth);
 
 // Whether convert_object(value, depth) succeeds, found without converting anything: its only
@@ -74,23 +45,54 @@ bool dictionary_converts(const cos::CosDictionary& value, std::uint32_t depth) {
 
 }  // namespace
 
+std::optional<TolerantDictionary::Entry> convert_dictionary_entry(const cos::CosDictEntry& entry, std::uint32_t depth,
+                                                                  std::optional<TolerantError>& error_slot) {
+  auto value = convert_object(entry.value, depth + 1);
+  if (!value) {
+    error_slot = std::move(value.error());
+    return std::nullopt;
+  }
+  return TolerantDictionary::Entry{pdf_reader::Bytes(entry.key.begin(), entry.key.end()), std::move(*value)};
+}
+
+namespace {
+
+// The entries of a dictionary at `depth`, or with `keys` only those under them; the others are
+// still checked, so that leaving them out never turns a failure into a success.
+std::expected<TolerantDictionary, TolerantError> convert_entries_of(const cos::CosDictionary& value,
+                                                                    std::uint32_t depth,
+                                                                    std::optional<KeyFilter> keys) {
+  if (depth > kMaxConversionDepth) return std::unexpected(TolerantError(errors::RecursionLimit{}));
+  TolerantDictionary out;
+  out.reserve(keys ? std::min(keys->size(), value.entries().size()) : value.entries().size());
+  std::optional<TolerantError> error_slot;
+  for (const cos::CosDictEntry& entry : value.entries()) {
+    if (keys && std::ranges::find(*keys, std::string_view(entry.key)) == keys->end()) {
+      if (!converts(entry.value, depth + 1)) return std::unexpected(TolerantError(errors::RecursionLimit{}));
+      continue;
+    }
+    auto converted = convert_dictionary_entry(entry, depth, error_slot);
+    if (!converted) return std::unexpected(std::move(*error_slot));
+    // The object layer lets the first of repeated keys decide; keep that.
+    if (!out.has(base::text_view(converted->key))) out.set(std::move(converted->key), std::move(converted->value));
+  }
+  return out;
+}
+
+}  // namespace
+
+std::expected<TolerantDictionary, TolerantError> convert_dictionary(const cos::CosDictionary& value,
+                                                                    std::uint32_t depth) {
+  return convert_entries_of(value, depth, std::nullopt);
+}
+
 std::expected<TolerantObject, TolerantError> convert_entries(const cos::CosObject& value, KeyFilter keys) {
   const cos::CosDictionary* dictionary = value.as_dictionary();
   if (dictionary == nullptr) return convert_object(value, 0);
-  constexpr std::uint32_t kDepth = 1;  // as convert_object(value, 0) converts it
-  TolerantDictionary out;
-  out.reserve(std::min(keys.size(), dictionary->entries().size()));
-  std::optional<TolerantError> error_slot;
-  for (const cos::CosDictEntry& entry : dictionary->entries()) {
-    if (std::ranges::find(keys, std::string_view(entry.key)) == keys.end()) {
-      if (!converts(entry.value, kDepth + 1)) return std::unexpected(TolerantError(errors::RecursionLimit{}));
-      continue;
-    }
-    auto converted = convert_dictionary_entry(entry, kDepth, error_slot);
-    if (!converted) return std::unexpected(std::move(*error_slot));
-    if (!out.has(base::text_view(converted->key))) out.set(std::move(converted->key), std::move(converted->value));
-  }
-  return TolerantObject::dictionary(std::move(out));
+  // At the depth convert_object(value, 0) gives its dictionary.
+  auto converted = convert_entries_of(*dictionary, 1, keys);
+  if (!converted) return std::unexpected(std::move(converted.error()));
+  return TolerantObject::dictionary(std::move(*converted));
 }
 
 std::expected<TolerantObject, TolerantError> convert_object(const cos::CosObject& value, std::uint32_t depth) {
