@@ -6,17 +6,21 @@ set(CPACK_PACKAGE_NAME vellumor)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR Vellumor)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "PDF workbench: a window program and the Vellumor-cli command line")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Vellumor reads, draws, edits, fills, signs, redacts and checks PDF files. The package holds the window program "
-    "Vellumor, the command-line program Vellumor-cli with its manual page and bash completion, and the text "
-    "recognition models.")
+# One string: set() joins several with ";", which would land in the package's description.
+set(CPACK_PACKAGE_DESCRIPTION "Vellumor reads, draws, edits, fills, signs, redacts and checks PDF files. \
+The package holds the window program Vellumor, the command-line program Vellumor-cli with its manual page \
+and bash completion, and the text recognition models.")
 # The package format needs a maintainer; the project publishes no address of its own yet.
 set(CPACK_PACKAGE_CONTACT "Vellumor developers")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libtesseract5)
+# The completion script is read by bash-completion, which is not part of a minimal system.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libtesseract5, bash-completion")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# Debian asks every package for its copyright notice in this place; it names the works compiled
+# into the programs with their licences.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION share/doc/vellumor COMPONENT cli)
 include(CPack)

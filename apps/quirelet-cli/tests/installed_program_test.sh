@@ -37,6 +37,15 @@ case $mode in
       *libc6*) ;;
       *) fail "the package's dependencies do not name the C library: $depends" ;;
     esac
+    # A list joined into one field by the build shows its separators to the user.
+    description=$(dpkg-deb --field "$deb" Description)
+    case $description in
+      *';'*) fail "the package's description holds a list separator: $description" ;;
+    esac
+    case $(dpkg-deb --field "$deb" Recommends) in
+      *bash-completion*) ;;
+      *) fail "the package does not recommend bash-completion, which reads its completion" ;;
+    esac
     [ -x "$root/usr/bin/Vellumor" ] || fail "the package lacks the window program"
     # A program built for installation knows no folder of the build tree.
     if grep -q -a "/ocr/fixed" "$root/usr/bin/Vellumor-cli"; then fail "Vellumor-cli names a build folder"; fi
@@ -47,6 +56,7 @@ esac
 cli=$root/usr/bin/Vellumor-cli
 [ -x "$cli" ] || fail "bin/Vellumor-cli is missing"
 [ -f "$root/usr/share/bash-completion/completions/Vellumor-cli" ] || fail "the bash completion is missing"
+grep -q "Vellumor developers" "$root/usr/share/doc/vellumor/copyright" 2>/dev/null || fail "the copyright notice is missing"
 if command -v pandoc >/dev/null; then
   [ -f "$root/usr/share/man/man1/Vellumor-cli.1" ] || fail "the manual page is missing"
 fi
