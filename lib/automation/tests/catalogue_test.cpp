@@ -2,7 +2,11 @@
 // independent JSON Schema validator run as its own process.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <set>
 
 #include "fixtures.hpp"
@@ -99,6 +103,29 @@ print("checked", len(schemas))
   }
   EXPECT_EQ(run.exit_code, 0) << run.output;
   EXPECT_EQ(run.output, "checked 140\n");
+}
+
+// A description that tells the user to run a command of the developer script names one the
+// script has (ctest gives the tests the source folder).
+TEST(ToolCatalog, DeveloperCommandsInDescriptionsExist) {
+  const char* source = std::getenv("QUIRELET_SOURCE_DIR");
+  if (source == nullptr) GTEST_SKIP() << "QUIRELET_SOURCE_DIR is not set (ctest sets it)";
+  std::ifstream file(std::filesystem::path(source) / "dev");
+  ASSERT_TRUE(file) << "no developer script in " << source;
+  const std::string script((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::size_t named = 0;
+  for (const ToolSpec& spec : build_tool_catalog()) {
+    constexpr std::string_view kStart = "`./dev ";
+    for (std::size_t at = spec.description.find(kStart); at != std::string_view::npos;
+         at = spec.description.find(kStart, at + 1)) {
+      const std::size_t from = at + kStart.size();
+      const std::string_view command =
+          spec.description.substr(from, spec.description.find_first_of(" `", from) - from);
+      EXPECT_NE(script.find("\n  " + std::string(command) + ")"), std::string::npos) << spec.name << ": " << command;
+      ++named;
+    }
+  }
+  EXPECT_GE(named, 1u);
 }
 
 }  // namespace

@@ -317,7 +317,7 @@ void append_workflows_entries(std::vector<ToolSpec>& list, const SharedResultPai
   list.push_back(entry(
         "ocr_status",
         "OCR status",
-        "Whether text recognition is available (its models are installed: release packages include them; a source build fetches them with \", then the build's own command that fetches the model files, in backquotes, then \"; QUIRELET_MODELS overrides), where it looks for them, and the languages it reads.",
+        "Whether text recognition is available (its models are installed: release packages include them; a source build takes them from Debian's tesseract-ocr-eng and tesseract-ocr-osd packages, which `./dev setup` installs; QUIRELET_MODELS overrides), where it looks for them, and the languages it reads.",
         make_object_schema(Json::object(), {}),
         "ocr.recognize",
         ToolFlags::ReadOnly));
