@@ -144,6 +144,9 @@ class OpenBlocks {
   [[nodiscard]] std::pair<std::int64_t, std::int64_t> cells_of(const Box& box) const noexcept {
     const auto cell = [&](float x) {
       const double c = std::floor(static_cast<double>(x) / cell_);
+      // NaN compares false with both bounds, so std::clamp hands it on and the cast would be
+      // undefined; an irregular box is looked at everywhere anyway, so any cell does.
+      if (std::isnan(c)) return std::int64_t{0};
       return static_cast<std::int64_t>(
           std::clamp(c, -static_cast<double>(kCellLimit), static_cast<double>(kCellLimit)));
     };
