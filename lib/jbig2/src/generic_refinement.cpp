@@ -66,6 +66,7 @@ void refine_rows(MqDecoder& shared_decoder, std::uint8_t* cx, Jbig2Bitmap& targe
   constexpr std::uint32_t tp_context = Variant == 2 ? 0x0010 : 0x0100;
   bool ltp = false;
   for (std::uint32_t y = 0; y < target.height; ++y) {
+    if (!decoder.afford(std::uint64_t{target.width} + 1)) break;
     if (tpgron) ltp = ltp != (decoder.decode(cx[tp_context]) != 0);
     std::uint32_t* const row = target.row(y);
     const std::int64_t ry = std::int64_t{y} - dy;

@@ -66,6 +66,7 @@ void decode_rows(Jbig2Bitmap& target, MqDecoder& shared_decoder, std::span<std::
   std::uint8_t* const cx = states.data();
   bool ltp = false;
   for (std::uint32_t y = 0; y < height; ++y) {
+    if (!decoder.afford(std::uint64_t{width} + 1)) break;
     std::uint32_t* const row = target.row(y);
     if (tpgdon) {
       ltp = ltp != (decoder.decode(cx[kTypicalPredictionContext[Template]]) != 0);

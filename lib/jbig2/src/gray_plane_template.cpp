@@ -70,6 +70,7 @@ void decode_plane(Jbig2Bitmap& plane, MqDecoder& decoder, std::span<std::uint8_t
                   std::span<const std::uint32_t> skip, std::uint32_t skip_stride) noexcept {
   const std::uint32_t width = plane.width;
   for (std::uint32_t y = 0; y < plane.height; ++y) {
+    if (!decoder.afford(width)) break;
     std::uint32_t* row = plane.row(y);
     const std::uint32_t* up1 = y >= 1 ? plane.row(y - 1) : nullptr;
     const std::uint32_t* up2 = y >= 2 ? plane.row(y - 2) : nullptr;

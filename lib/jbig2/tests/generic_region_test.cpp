@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <span>
 #include <vector>
 
+#include "jbig2_test_coding.hpp"
 #include "quirelet/jbig2/mq_decoder.hpp"
 
 namespace quirelet::jbig2 {
@@ -34,16 +36,19 @@ std::vector<Offset> template_pixels(std::uint8_t t) {
   }
 }
 
-// T.88 6.2.5.7 pixel by pixel.
+// T.88 6.2.5.7 pixel by pixel; no row is begun that the decoder cannot afford past the end of
+// its data, from an allowance of `past_end` decisions.
 Jbig2Bitmap reference_decode(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> data,
-                             std::uint8_t t, bool tpgdon, const AtPixels& at) {
+                             std::uint8_t t, bool tpgdon, const AtPixels& at,
+                             std::uint64_t past_end = kMqDecisionsPastEnd) {
   Jbig2Bitmap bitmap = *Jbig2Bitmap::create(width, height);
-  MqDecoder decoder(data);
+  MqDecoder decoder(data, past_end);
   std::vector<std::uint8_t> states(generic_context_count(t), 0);
   const std::uint32_t sltp_context[4] = {0x9B25, 0x0795, 0x00E5, 0x0195};
   const std::vector<Offset> pixels = template_pixels(t);
   bool ltp = false;
   for (std::uint32_t y = 0; y < height; ++y) {
+    if (!decoder.afford(std::uint64_t{width} + 1)) break;
     if (tpgdon) {
       ltp = ltp != (decoder.decode(states[sltp_context[t]]) != 0);
       if (ltp) {
@@ -126,6 +131,64 @@ TEST(GenericTemplate, MatchesThePixelByPixelProcedure) {
       EXPECT_EQ(got.words, want.words) << "data of " << size << " bytes";
     }
   }
+}
+
+bool row_white(const Jbig2Bitmap& bitmap, std::uint32_t y) {
+  for (std::uint32_t w = 0; w < bitmap.stride; ++w) {
+    if (bitmap.row(y)[w] != 0) return false;
+  }
+  return true;
+}
+
+// Data that runs out long before its region: rows are decoded past its end until the allowance
+// of decisions is spent, the rest stay white, though decoding on would have drawn in them.
+TEST(GenericTemplate, StopsWhenItCannotAffordARowPastTheEndOfItsData) {
+  for (const bool tpgdon : {false, true}) {
+    SCOPED_TRACE(tpgdon ? "TPGDON" : "no TPGDON");
+    const std::vector<std::uint8_t> data = noise(9, 17);
+    constexpr std::uint32_t kWidth = 48;
+    constexpr std::uint32_t kHeight = 400;
+    constexpr std::uint64_t kAllowance = 49 * 150;
+    const Jbig2Bitmap on = reference_decode(kWidth, kHeight, data, 0, tpgdon, nominal_at_pixels(0), UINT64_MAX);
+    Jbig2Bitmap got = *Jbig2Bitmap::create(kWidth, kHeight);
+    MqDecoder decoder(data, kAllowance);
+    std::vector<std::uint8_t> states(65536, 0);
+    decode_generic_template(got, decoder, states, 0, tpgdon, nominal_at_pixels(0));
+    EXPECT_EQ(got.words,
+              reference_decode(kWidth, kHeight, data, 0, tpgdon, nominal_at_pixels(0), kAllowance).words);
+    EXPECT_FALSE(decoder.afford(1));
+    std::uint32_t decoded = 0;
+    while (decoded < kHeight && std::equal(got.row(decoded), got.row(decoded) + got.stride, on.row(decoded))) {
+      ++decoded;
+    }
+    ASSERT_GT(decoded, 0u);
+    ASSERT_LT(decoded, kHeight);
+    bool drawn_after = false;
+    for (std::uint32_t y = decoded; y < kHeight; ++y) {
+      EXPECT_TRUE(row_white(got, y)) << "row " << y;
+      drawn_after = drawn_after || !row_white(on, y);
+    }
+    EXPECT_TRUE(drawn_after) << "decoding on would have left the same rows white";
+  }
+}
+
+// An encoder codes a page that is white but for a few pixels in a few dozen bytes: a million
+// pixels, decoded to the last row (its decoder reads past the end only at the final marker).
+TEST(GenericTemplate, DecodesAWellCompressedRegionToItsLastRow) {
+  Jbig2Bitmap page = *Jbig2Bitmap::create(1024, 1024);
+  page.set_pixel(5, 0);
+  page.set_pixel(512, 600);
+  page.set_pixel(1000, 1023);
+  testing::MqEncoder mq;
+  std::vector<std::uint8_t> states(65536, 0);
+  testing::encode_generic(mq, states, page, 0, nominal_at_pixels(0));
+  const std::vector<std::uint8_t> data = mq.finish();
+  EXPECT_LT(data.size(), 100u);
+  Jbig2Bitmap got = *Jbig2Bitmap::create(1024, 1024);
+  MqDecoder decoder(data);
+  std::vector<std::uint8_t> decoding(65536, 0);
+  decode_generic_template(got, decoder, decoding, 0, false, nominal_at_pixels(0));
+  EXPECT_EQ(got.words, page.words);
 }
 
 TEST(GenericTemplate, TypicalPredictionCopiesTheRowAbove) {

@@ -54,6 +54,25 @@ TEST(MqDecoder, KeepsDecodingPastTheEndOfItsData) {
   EXPECT_LE(a.bp(), 1U);
 }
 
+TEST(MqDecoder, AffordsDecisionsPastTheEndOfItsDataFromAnAllowance) {
+  // While it reads its data any number of decisions is affordable.
+  const std::vector<std::uint8_t> long_data(64, 0x5A);
+  MqDecoder reading(long_data, 10);
+  EXPECT_TRUE(reading.afford(std::uint64_t{1} << 40));
+  // Past the end of one byte, the decisions come from the allowance until it is spent.
+  const std::vector<std::uint8_t> one = {0x12};
+  MqDecoder past(one, 100);
+  std::uint8_t state = 0;
+  for (int i = 0; i < 100; ++i) (void)past.decode(state);
+  EXPECT_TRUE(past.afford(60));
+  EXPECT_FALSE(past.afford(41));
+  EXPECT_FALSE(past.afford(1));
+  // A marker ends the data just the same.
+  const std::vector<std::uint8_t> marker = {0xFF, 0xAC, 0x00, 0x00};
+  MqDecoder at_marker(marker, 5);
+  EXPECT_FALSE(at_marker.afford(6));
+}
+
 TEST(IntegerDecoder, ReadsSignValueAndOutOfBand) {
   // Decisions are found by trying data until the decoded prefix is the wanted one; what the
   // test pins down is the mapping from decisions to values, replayed with the same states.

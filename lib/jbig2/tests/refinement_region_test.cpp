@@ -30,7 +30,8 @@ Jbig2Bitmap random_bitmap(std::uint32_t width, std::uint32_t height, std::uint32
   return bitmap;
 }
 
-// T.88 6.3.5.6 with every context gathered afresh.
+// T.88 6.3.5.6 with every context gathered afresh; no row is begun that the decoder cannot afford
+// past the end of its data.
 Jbig2Bitmap reference_refine(std::uint32_t width, std::uint32_t height, const std::vector<std::uint8_t>& data,
                              const Jbig2Bitmap& ref, int dx, int dy, std::uint8_t t, const RefinementAtPixels& at,
                              bool tpgron) {
@@ -41,6 +42,7 @@ Jbig2Bitmap reference_refine(std::uint32_t width, std::uint32_t height, const st
   const auto R = [&](std::int64_t x, std::int64_t y) -> std::uint32_t { return ref.pixel(x - dx, y - dy) ? 1 : 0; };
   bool ltp = false;
   for (std::int64_t y = 0; y < height; ++y) {
+    if (!decoder.afford(std::uint64_t{width} + 1)) break;
     if (tpgron) ltp = ltp != (decoder.decode(states[t == 0 ? 0x0100 : 0x0010]) != 0);
     for (std::int64_t x = 0; x < width; ++x) {
       std::uint32_t sum = 0;

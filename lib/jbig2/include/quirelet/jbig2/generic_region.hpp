@@ -43,7 +43,8 @@ struct GenericRegionHeader {
                                                       std::vector<std::uint8_t>& context_buffer);
 
 // The arithmetic generic region decoding procedure (T.88 6.2.5) into an all-white `target`:
-// as many rows as its height, each as wide as its width. `states` must hold at least
+// as many rows as its height, each as wide as its width, or up to the row the decoder cannot
+// afford past the end of its data (MqDecoder::afford), the rest left white. `states` must hold at least
 // generic_context_count(gb_template) bytes; the decoder and the states stay with the caller,
 // who may go on decoding with them. A template above 3 is read as 0. Cannot fail.
 void decode_generic_template(Jbig2Bitmap& target, MqDecoder& decoder, std::span<std::uint8_t> states,

@@ -1,7 +1,9 @@
 #pragma once
 // The MQ arithmetic decoder of T.88 Annex E. The decode step is inline: it runs once per
 // pixel in every arithmetic region loop. It never fails: past the end of its data it reads
-// 0xFF bytes, so damaged data yields a complete (if wrong) bitmap.
+// 0xFF bytes, so damaged data yields a complete (if wrong) bitmap, and an encoder may leave out
+// the trailing bytes that reading reproduces. What a region decodes past the end is bounded
+// (see afford), so that a few bytes cannot stand for hundreds of millions of decisions.
 #include <bit>
 #include <cstdint>
 #include <span>
@@ -31,10 +33,18 @@ inline constexpr QeRow kQeTable[47] = {
 };
 }  // namespace mq_detail
 
+// The decisions a decoder may take once it reads no more of its data: a few million, as much
+// as a page of stripped trailing bytes holds in practice. Before that every decision takes at
+// least 1/2^18 of a byte, so a region's work stays in proportion to its data.
+inline constexpr std::uint64_t kMqDecisionsPastEnd = std::uint64_t{1} << 22;
+
 class MqDecoder {
  public:
-  // INITDEC on `data`, which must outlive the decoder. Empty data is fine.
-  explicit MqDecoder(std::span<const std::uint8_t> data) noexcept : data_(data) {
+  // INITDEC on `data`, which must outlive the decoder. Empty data is fine. Tests give a smaller
+  // allowance past the end.
+  explicit MqDecoder(std::span<const std::uint8_t> data,
+                     std::uint64_t decisions_past_end = kMqDecisionsPastEnd) noexcept
+      : data_(data), past_end_left_(decisions_past_end) {
     c_ = static_cast<std::uint32_t>(byte_at(0) ^ 0xFF) << 16;
     byte_in();
     c_ <<= 7;
@@ -75,6 +85,21 @@ class MqDecoder {
     return bit;
   }
 
+  // Whether `decisions` more decisions are within what the data allows. Always while the
+  // decoder still reads its data; once it reads only 1-bits (past the end or at a marker, where
+  // it stays), they are taken from the allowance past the end, and false once that is spent.
+  // Region loops ask once a row and leave the rows after a refusal white: a 128-byte stream
+  // would otherwise decode a region of 2^28 pixels, one decision each.
+  [[nodiscard]] bool afford(std::uint64_t decisions) noexcept {
+    if (!past_end_) return true;
+    if (decisions > past_end_left_) {
+      past_end_left_ = 0;
+      return false;
+    }
+    past_end_left_ -= decisions;
+    return true;
+  }
+
   // Registers, exposed for tests of the start and end behaviour.
   [[nodiscard]] std::uint32_t c() const noexcept { return c_; }
   [[nodiscard]] std::uint32_t a() const noexcept { return a_; }
@@ -95,6 +120,7 @@ class MqDecoder {
         ct_ = 7;
       } else {
         ct_ = 8;
+        past_end_ = true;
       }
     } else {
       ++bp_;
@@ -120,6 +146,8 @@ class MqDecoder {
   std::uint32_t a_ = 0;
   std::uint32_t bp_ = 0;
   std::uint32_t ct_ = 0;
+  std::uint64_t past_end_left_;
+  bool past_end_ = false;  // reading 1-bits from here on
 };
 
 }  // namespace quirelet::jbig2

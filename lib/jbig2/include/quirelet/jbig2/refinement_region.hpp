@@ -46,7 +46,8 @@ struct RefinementRegionHeader {
 
 // The generic refinement decoding procedure (T.88 6.3.5.6) into an all-0 `target`; reference
 // pixel (x - dx, y - dy) corresponds to target pixel (x, y). `states` must hold at least
-// refinement_context_count(gr_template) bytes. Template 0 uses both AT pixels. Cannot fail.
+// refinement_context_count(gr_template) bytes. Template 0 uses both AT pixels. Rows from the one
+// the decoder cannot afford past the end of its data (MqDecoder::afford) on stay 0. Cannot fail.
 void decode_generic_refinement(MqDecoder& decoder, std::span<std::uint8_t> states, Jbig2Bitmap& target,
                                const Jbig2Bitmap& reference, std::int32_t dx, std::int32_t dy, std::uint8_t gr_template,
                                const RefinementAtPixels& at_pixels, bool tpgron) noexcept;
