@@ -9,6 +9,7 @@
 #include <span>
 
 #include "byte_reading.hpp"
+#include "quirelet/base/gif_data.hpp"
 #include "quirelet/create/image_intake.hpp"
 
 #pragma GCC diagnostic push
@@ -89,50 +90,6 @@ bool bmp_pixels_cut_short(std::span<const std::uint8_t> bytes) {
   return bytes.size() < needed;
 }
 
-// The most pixels one byte of a GIF frame's compressed data can stand for: a code takes at
-// least two bits and the longest string of the code table is 4096 pixels.
-constexpr std::uint64_t kGifPixelsPerByte = 4 * 4096;
-
-// Whether the first frame of a GIF declares more pixels than its compressed data could hold,
-// however well it compressed. The decoder fills what the data leaves out, so a file of a few
-// dozen bytes could otherwise take hundreds of megabytes. No verdict (false) when the file ends
-// before the first frame or is laid out in a way the decoder refuses anyway.
-bool gif_frame_cut_short(std::span<const std::uint8_t> bytes) {
-  std::size_t at = 13;
-  if (bytes.size() < at) return false;
-  const auto colour_table = [](std::uint8_t flags) -> std::size_t {
-    return (flags & 0x80) != 0 ? 3u << ((flags & 7) + 1) : 0;
-  };
-  at += colour_table(bytes[10]);
-  // Sub-blocks from `at` to their empty end; the data bytes they hold (those present).
-  const auto data_blocks = [&](std::size_t& from) {
-    std::uint64_t total = 0;
-    while (from < bytes.size() && bytes[from] != 0) {
-      const std::size_t size = bytes[from];
-      total += std::min(size, bytes.size() - from - 1);
-      from += size + 1;
-    }
-    ++from;
-    return total;
-  };
-  while (at < bytes.size()) {
-    const std::uint8_t introducer = bytes[at];
-    if (introducer == 0x21 && at + 1 < bytes.size()) {
-      at += 2;
-      data_blocks(at);
-    } else if (introducer == 0x2C) {
-      if (at + 10 > bytes.size()) return false;
-      const std::uint64_t pixels = std::uint64_t{le16(bytes, at + 5)} * le16(bytes, at + 7);
-      at += 10 + colour_table(bytes[at + 9]) + 1;
-      const std::uint64_t data = data_blocks(at);
-      return pixels > data * kGifPixelsPerByte;
-    } else {
-      return false;
-    }
-  }
-  return false;
-}
-
 // What the decoder allocates per pixel of the picture: four bytes for the picture, and for a
 // GIF four more for the background and one for the history of the frames.
 std::uint64_t decoder_bytes_per_pixel(GeneralFormat format) {
@@ -164,7 +121,7 @@ std::expected<PreparedImage, OpenError> decode_general_image(std::string_view na
   if (format == GeneralFormat::Bmp && bmp_pixels_cut_short(bytes)) {
     return std::unexpected(file_error(name, "not a readable BMP image (its pixel data is cut short)"));
   }
-  if (format == GeneralFormat::Gif && gif_frame_cut_short(bytes)) {
+  if (format == GeneralFormat::Gif && base::gif_picture_exceeds_data(bytes)) {
     return std::unexpected(file_error(name, "not a readable GIF image (its pixel data is cut short)"));
   }
   std::unique_ptr<stbi_uc, StbFree> pixels(stbi_load_from_memory(data, length, &width, &height, &channels, 4));

@@ -407,8 +407,8 @@ TEST(GeneralIntake, ABmpCutShortIsRefused) {
   }
 }
 
-// A GIF whose frame names far more pixels than its few bytes of compressed data can hold is
-// refused before the decoder allocates the picture.
+// A GIF whose frame or screen names far more pixels than its few bytes of compressed data can
+// hold is refused before the decoder allocates the picture.
 TEST(GeneralIntake, AGifFrameLargerThanItsDataIsRefused) {
   Bytes huge = fixtures::one_pixel_gif(10, 20, 30);
   // 7000 x 7000 pixels, for the screen (bytes 6 to 9) and the frame (24 to 27).
@@ -416,10 +416,25 @@ TEST(GeneralIntake, AGifFrameLargerThanItsDataIsRefused) {
     huge[at] = 7000 & 0xFF;
     huge[at + 1] = 7000 >> 8;
   }
-  auto images = images_to_pdf("h.gif", huge);
-  ASSERT_FALSE(images);
-  EXPECT_EQ(images.error().describe(), "h.gif: not a readable GIF image (its pixel data is cut short)");
-  // A screen larger than the one-pixel frame is no reason to refuse.
+  // The one-pixel frame on a screen of 7000 x 7000, and a frame of no pixels on it: the decoder
+  // fills the whole screen, which the frame's data could not hold.
+  Bytes wide_empty_screen = fixtures::one_pixel_gif(10, 20, 30);
+  for (const int at : {6, 8}) {
+    wide_empty_screen[at] = 7000 & 0xFF;
+    wide_empty_screen[at + 1] = 7000 >> 8;
+  }
+  Bytes empty_frame = wide_empty_screen;
+  empty_frame[24] = 0;
+  // The file ends inside the frame's header: the decoder would read zeros for the rest.
+  Bytes header_cut = wide_empty_screen;
+  header_cut.resize(27);
+  for (const Bytes& file : {huge, wide_empty_screen, empty_frame, header_cut}) {
+    auto images = images_to_pdf("h.gif", file);
+    ASSERT_FALSE(images);
+    EXPECT_EQ(images.error().describe(), "h.gif: not a readable GIF image (its pixel data is cut short)");
+  }
+  // A screen larger than the one-pixel frame, within what its data can stand for, is no reason
+  // to refuse.
   Bytes wide_screen = fixtures::one_pixel_gif(10, 20, 30);
   wide_screen[6] = 200;
   auto read = images_to_pdf("w.gif", wide_screen);

@@ -96,6 +96,14 @@ TEST(DecodeXfaImage, RefusalsAreNotes) {
   std::vector<std::uint8_t> gif = testing::gif_file(1, 2, 3);
   gif.resize(13);
   EXPECT_EQ(decode_error(gif).rfind(failure, 0), 0u);
+  // 4000 x 4000 pixels, within the limit, from two bytes of compressed data: the decoder would
+  // fill sixteen million pixels the file does not hold.
+  std::vector<std::uint8_t> wide = testing::gif_file(1, 2, 3);
+  for (const std::size_t at : {std::size_t{6}, std::size_t{8}}) {
+    wide[at] = 4000 & 0xFF;
+    wide[at + 1] = 4000 >> 8;
+  }
+  EXPECT_EQ(decode_error(wide), failure + "short image data");
 }
 
 }  // namespace

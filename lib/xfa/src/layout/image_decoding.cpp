@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 
+#include "quirelet/base/gif_data.hpp"
 #include "quirelet/xfa/layout_steps.hpp"
 #include "quirelet/xfa/value.hpp"
 
@@ -131,6 +132,7 @@ std::expected<DecodedImage, std::string> decode_gif(std::span<const std::uint8_t
   if (width <= 0 || height <= 0 || std::uint64_t(width) * std::uint64_t(height) * 4 > kMaxGifDecodedBytes) {
     return std::unexpected(pixel_limit_note());
   }
+  if (base::gif_picture_exceeds_data(bytes)) return std::unexpected(short_image_data_note());
   std::unique_ptr<stbi_uc, StbFree> pixels(stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 4));
   if (!pixels) return std::unexpected(image_failure_note(stbi_failure_reason()));
   if (width <= 0 || height <= 0 || too_large(std::uint64_t(width), std::uint64_t(height))) {
