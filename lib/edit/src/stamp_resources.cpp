@@ -103,11 +103,12 @@ std::string format_pdf_number(double value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
   if (std::fabs(value) < 0.0005) return "0";
-  // glibc rounds from the exact binary value, ties to even, as the rule asks.
-  const int length = std::snprintf(nullptr, 0, "%.3f", value);
-  std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  std::snprintf(text.data(), text.size(), "%.3f", value);
-  text.resize(static_cast<std::size_t>(length));
+  // glibc rounds from the exact binary value, ties to even, as the rule asks. The largest finite
+  // double has 309 digits before the point.
+  char digits[320];
+  const int length = std::snprintf(digits, sizeof digits, "%.3f", value);
+  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof digits) return "0";
+  std::string text(digits, static_cast<std::size_t>(length));
   while (text.back() == '0') text.pop_back();
   if (text.back() == '.') text.pop_back();
   if (text == "-0") return "0";

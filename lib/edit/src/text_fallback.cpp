@@ -20,14 +20,14 @@ std::string code_point_name(char32_t c) {
   return buffer;
 }
 
-EditError outline_error(fonts::GlyphOutlineError error, char32_t c) {
+std::string outline_error_text(fonts::GlyphOutlineError error, char32_t c) {
   switch (error) {
-    case fonts::GlyphOutlineError::FontUnavailable: return EditError::message(std::string(kMissingFace));
+    case fonts::GlyphOutlineError::FontUnavailable: return std::string(kMissingFace);
     case fonts::GlyphOutlineError::TooComplex:
-      return EditError::message("Japanese fallback glyph " + code_point_name(c) + " is too complex");
+      return "Japanese fallback glyph " + code_point_name(c) + " is too complex";
     case fonts::GlyphOutlineError::NoGlyph: break;
   }
-  return EditError::message("no fallback font has a glyph for " + code_point_name(c));
+  return "no fallback font has a glyph for " + code_point_name(c);
 }
 
 }  // namespace
@@ -59,7 +59,8 @@ std::expected<FallbackFont, EditError> replace_text_with_fallback_font(cos::CosD
   std::vector<fonts::FallbackCharacter> characters;
   for (const char32_t c : chars) characters.push_back({c, chosen});
   auto built = fonts::build_type3_fallback_font(document, faces, characters, "QZJapanese");
-  if (!built) return std::unexpected(outline_error(built.error().error, built.error().character));
+  if (!built)
+    return std::unexpected(EditError::message(outline_error_text(built.error().error, built.error().character)));
 
   std::string resource = "QZJp";
   for (int n = 1; font_resources.contains(resource); ++n) resource = "QZJp" + std::to_string(n);

@@ -1,8 +1,9 @@
 // Scripts written for formats, ranges and calculations set in the field properties, in the
 // form the recognisers read back.
-#include <cstdio>
+#include <cstdint>
 #include <type_traits>
 
+#include "quirelet/base/chars.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/forms/af_format.hpp"
 #include "quirelet/forms/af_script.hpp"
@@ -11,10 +12,11 @@ namespace quirelet::forms {
 
 namespace {
 
-void append_unit_escape(std::string& out, unsigned unit) {
-  char buffer[8];
-  std::snprintf(buffer, sizeof buffer, "\\u%04X", unit);
-  out += buffer;
+// \uXXXX: a UTF-16 unit has four hex digits, so the escape is always six characters.
+void append_unit_escape(std::string& out, std::uint16_t unit) {
+  out += "\\u";
+  base::append_hex_byte(out, static_cast<std::uint8_t>(unit >> 8), base::HexCase::Upper);
+  base::append_hex_byte(out, static_cast<std::uint8_t>(unit), base::HexCase::Upper);
 }
 
 std::string number_arguments(const NumberFormat& f) {
@@ -39,10 +41,10 @@ std::string js_string_literal(std::string_view text) {
     if (c < 0x20 || c >= 0x7F) {
       if (c > 0xFFFF) {
         const unsigned v = static_cast<unsigned>(c) - 0x10000;
-        append_unit_escape(out, 0xD800 + (v >> 10));
-        append_unit_escape(out, 0xDC00 + (v & 0x3FF));
+        append_unit_escape(out, static_cast<std::uint16_t>(0xD800 + ((v >> 10) & 0x3FF)));
+        append_unit_escape(out, static_cast<std::uint16_t>(0xDC00 + (v & 0x3FF)));
       } else {
-        append_unit_escape(out, static_cast<unsigned>(c));
+        append_unit_escape(out, static_cast<std::uint16_t>(c));
       }
       return;
     }

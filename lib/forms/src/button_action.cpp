@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <set>
+#include <string_view>
+#include <utility>
 
 #include "object_store.hpp"
 #include "quirelet/base/byte_views.hpp"
@@ -55,20 +57,24 @@ ActivationAction reset_form(const cos::CosDocument& doc, const cos::CosDictionar
   return result;
 }
 
+// The state names of a SetOCGState array; the groups after a name take its state.
+constexpr std::pair<std::string_view, OcgState> kOcgStateNames[] = {
+    {"ON", OcgState::On}, {"OFF", OcgState::Off}, {"Toggle", OcgState::Toggle}};
+
 ActivationAction set_ocg_state(const cos::CosDocument& doc, const cos::CosDictionary& action) {
   SetOcgStateAction result;
   if (const cos::CosObject* state = action.get("State")) {
     const cos::ObjectRef resolved = doc.resolve(*state);
     if (const cos::CosArray* items = resolved->as_array()) {
-      std::optional<OcgState> current;
+      const OcgState* current = nullptr;  // none before the first known name
       for (std::size_t i = 0; i < items->size() && i < kMaxOcgItems; ++i) {
         const cos::CosObject& item = (*items)[i];
         if (const auto name = item.name()) {
-          current = *name == "ON"       ? std::optional(OcgState::On)
-                    : *name == "OFF"    ? std::optional(OcgState::Off)
-                    : *name == "Toggle" ? std::optional(OcgState::Toggle)
-                                        : std::nullopt;
-        } else if (const auto* ref = item.as_reference(); ref != nullptr && current) {
+          current = nullptr;
+          for (const auto& [text, named] : kOcgStateNames) {
+            if (*name == text) current = &named;
+          }
+        } else if (const auto* ref = item.as_reference(); ref != nullptr && current != nullptr) {
           result.changes.push_back({*current, *ref});
         }
       }

@@ -10,8 +10,8 @@
 namespace quirelet::js {
 
 void push_date_number(std::string& out, std::int64_t value, std::size_t run_length) {
-  std::string digits = std::to_string(value);
-  if (run_length >= 2 && digits.size() < 2) digits.insert(0, "0");
+  const std::string digits = std::to_string(value);
+  if (run_length >= 2 && digits.size() < 2) out += '0';
   out += digits;
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <optional>
 
 namespace quirelet::pdf_raster {
 
@@ -252,8 +251,7 @@ std::vector<std::uint8_t> unpack_reduced(std::span<const std::uint8_t> data, std
   std::span<const std::uint8_t> previous;
   // Blocks wholly below the data average to 0, as `out` already holds.
   const std::size_t bands_with_data = std::min(out_height, (rows.rows_with_data() + fy - 1) / fy);
-  std::optional<BlockMeans> whole_blocks;
-  whole_blocks.emplace(fx * fy);
+  BlockMeans whole_blocks(fx * fy);
   for (std::size_t oy = 0; oy < bands_with_data; ++oy) {
     std::fill(sums.begin(), sums.end(), 0);
     const std::size_t y_end = std::min<std::size_t>((oy + 1) * fy, height);
@@ -296,10 +294,10 @@ std::vector<std::uint8_t> unpack_reduced(std::span<const std::uint8_t> data, std
     const std::uint64_t block_height = y_end - oy * fy;
     std::uint8_t* out_row = out.data() + oy * out_width * c;
     // Only the last band and the last column hold smaller blocks.
-    if (block_height != fy) whole_blocks.emplace(fx * block_height);
+    if (block_height != fy) whole_blocks = BlockMeans(fx * block_height);
     const std::size_t whole_columns = width / fx;
     for (std::size_t i = 0; i < whole_columns * c; ++i) {
-      out_row[i] = (*whole_blocks)(counts ? sums[i] * 255 : sums[i]);  // counted rows have one channel
+      out_row[i] = whole_blocks(counts ? sums[i] * 255 : sums[i]);  // counted rows have one channel
     }
     if (whole_columns < out_width) {
       const RoundedMean mean((width - whole_columns * fx) * block_height);

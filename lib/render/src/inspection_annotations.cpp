@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 #include "float_order.hpp"
 #include "inspection_collect.hpp"
@@ -210,21 +211,25 @@ void collect_annotations(const InspectionContext& context, DocumentInspection& i
   sort_comments(inspection.annotations);
 }
 
+// The state names of a SetOCGState array; the groups after a name take its operation.
+constexpr std::pair<std::string_view, OcgOperation> kOcgOperationNames[] = {
+    {"ON", OcgOperation::On}, {"OFF", OcgOperation::Off}, {"Toggle", OcgOperation::Toggle}};
+
 SetOcgState read_ocg_state_action(const StructureSource& source, const TolerantDictionary& action) {
   SetOcgState state;
   if (const TolerantObject* entry = lookup(action, "State")) {
     if (const auto* array = std::get_if<pdf_reader::TolerantArray>(&resolve_or_raw(source, *entry).value())) {
-      std::optional<OcgOperation> current;
+      const OcgOperation* current = nullptr;  // none before the first known name
       const std::size_t count = std::min(array->size(), kMaxOcgStateElements);
       for (std::size_t i = 0; i < count; ++i) {
         const TolerantObject& item = (*array)[i];
         if (const auto* name = std::get_if<pdf_reader::TolerantName>(&item.value())) {
           const std::string_view text = base::text_view(name->bytes);
-          current = text == "ON"       ? std::optional(OcgOperation::On)
-                    : text == "OFF"    ? std::optional(OcgOperation::Off)
-                    : text == "Toggle" ? std::optional(OcgOperation::Toggle)
-                                       : std::nullopt;
-        } else if (const auto* id = std::get_if<ObjectId>(&item.value()); id && current) {
+          current = nullptr;
+          for (const auto& [known, operation] : kOcgOperationNames) {
+            if (text == known) current = &operation;
+          }
+        } else if (const auto* id = std::get_if<ObjectId>(&item.value()); id && current != nullptr) {
           state.changes.push_back({*current, *id});
         }
       }

@@ -1,3 +1,8 @@
+#include <algorithm>
+#include <cstddef>
+#include <span>
+
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/xfa/packets.hpp"
 
@@ -108,8 +113,14 @@ std::string decode_utf16_lossy(std::span<const std::uint8_t> bytes, ByteOrder or
 std::vector<std::uint8_t> encode_xfa_text(std::string_view text, XfaTextEncoding encoding, bool byte_order_mark) {
   std::vector<std::uint8_t> out;
   if (encoding == XfaTextEncoding::Utf8) {
-    if (byte_order_mark) out = {0xEF, 0xBB, 0xBF};
-    out.insert(out.end(), text.begin(), text.end());
+    // Written into room made first: inserting after the mark's bytes read to GCC 12 as a copy
+    // out of an empty buffer.
+    constexpr std::uint8_t kMark[] = {0xEF, 0xBB, 0xBF};
+    const std::span<const std::uint8_t> bytes = base::byte_view(text);
+    const std::size_t mark = byte_order_mark ? sizeof kMark : 0;
+    out.resize(mark + bytes.size());
+    std::copy_n(kMark, mark, out.begin());
+    std::copy(bytes.begin(), bytes.end(), out.begin() + static_cast<std::ptrdiff_t>(mark));
     return out;
   }
   const bool little = encoding == XfaTextEncoding::Utf16Le;

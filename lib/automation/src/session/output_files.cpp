@@ -49,7 +49,7 @@ fs::path join_sanitized_file_name(const fs::path& folder, std::string_view name)
       base::append_utf8(clean, c);
     }
   });
-  if (clean.find_first_not_of('.') == std::string::npos) clean.insert(0, "_");
+  if (clean.find_first_not_of('.') == std::string::npos) clean.insert(clean.begin(), '_');
   return folder / clean;
 }
 

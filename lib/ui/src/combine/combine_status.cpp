@@ -89,7 +89,8 @@ void apply_status(CombineEntry& entry, CombineFileStatus status, std::optional<s
 }
 
 std::string format_file_size(std::uint64_t bytes) {
-  char text[32];
+  // Room for every field at its widest, though a real date needs 20 characters.
+  char text[80];
   if (bytes < 1024) {
     std::snprintf(text, sizeof text, "%llu bytes", static_cast<unsigned long long>(bytes));
   } else if (bytes < 1024 * 1024) {
@@ -105,7 +106,8 @@ std::string format_utc_minutes(std::int64_t seconds) {
   const auto day = std::chrono::floor<std::chrono::days>(at);
   const std::chrono::year_month_day ymd(day);
   const std::chrono::hh_mm_ss time(at - day);
-  char text[32];
+  // Room for every field at its widest, though a real date needs 20 characters.
+  char text[80];
   std::snprintf(text, sizeof text, "%04d-%02u-%02u %02ld:%02ld UTC", static_cast<int>(ymd.year()),
                 static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
                 static_cast<long>(time.hours().count()), static_cast<long>(time.minutes().count()));

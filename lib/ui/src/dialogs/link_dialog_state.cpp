@@ -37,8 +37,9 @@ bool LinkDialogState::valid() const {
 }
 
 engine::EditOperation LinkDialogState::operation() const {
-  annot::LinkTarget target = annot::LinkToPage{target_page == 0 ? 0 : target_page - 1};
-  if (open_web_page) target = annot::LinkToUri{std::string(base::trim_unicode_white_space(address))};
+  annot::LinkTarget target =
+      open_web_page ? annot::LinkTarget{annot::LinkToUri{std::string(base::trim_unicode_white_space(address))}}
+                    : annot::LinkTarget{annot::LinkToPage{target_page == 0 ? 0 : target_page - 1}};
   const annot::LinkStyle style{colour, width, highlight, visible, dashed, underline};
   if (mode == LinkDialogMode::Create) {
     return {engine::EditOperation::AddLink{std::move(target), style, page, {rect[0], rect[1], rect[2], rect[3]}}};

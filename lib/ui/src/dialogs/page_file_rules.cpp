@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <utility>
 
 #include "quirelet/engine/new_documents.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -66,33 +67,32 @@ std::vector<std::uint64_t> selection_split_points(std::span<const std::uint64_t>
 SplitPreview split_preview(const SplitForm& form, std::uint64_t page_count, std::span<const std::uint64_t> selected,
                            std::span<const TopBookmark> bookmarks) {
   SplitPreview preview;
-  SplitRequest request;
-  engine::SplitPlan plan;
-  switch (form.mode) {
-    case SplitMode::FileSize:
-      preview.text = ui::fill_placeholders(ui::tr("Each file holds as many of the {n} pages as fit."),
-                                           {{"n", std::to_string(page_count)}});
-      preview.pending = SplitRequest{SplitRequest::MaxBytes{split_byte_limit(form.max_megabytes)}};
-      return preview;
-    case SplitMode::NumberOfPages:
-      request.how = SplitRequest::EveryN{form.pages_per_file};
-      plan = engine::EveryPages{form.pages_per_file};
-      break;
-    case SplitMode::BeforeSelectedPages:
-      request.how = SplitRequest::AtPages{{selected.begin(), selected.end()}};
-      plan = engine::AtPages{{selected.begin(), selected.end()}};
-      break;
-    case SplitMode::TopLevelBookmarks: {
-      request.how = SplitRequest::TopLevelBookmarks{};
-      engine::AtPages starts;
-      for (const auto& [page, title] : bookmarks) starts.starts.push_back(page);
-      plan = std::move(starts);
-      break;
-    }
+  if (form.mode == SplitMode::FileSize) {
+    preview.text = ui::fill_placeholders(ui::tr("Each file holds as many of the {n} pages as fit."),
+                                         {{"n", std::to_string(page_count)}});
+    preview.pending = SplitRequest{SplitRequest::MaxBytes{split_byte_limit(form.max_megabytes)}};
+    return preview;
   }
+  // Each request made whole where it is chosen: GCC 12 took a default request assigned over in
+  // the cases for one read before it was written.
+  const auto [request, plan] = [&]() -> std::pair<SplitRequest, engine::SplitPlan> {
+    switch (form.mode) {
+      case SplitMode::BeforeSelectedPages:
+        return {SplitRequest{SplitRequest::AtPages{{selected.begin(), selected.end()}}},
+                engine::AtPages{{selected.begin(), selected.end()}}};
+      case SplitMode::TopLevelBookmarks: {
+        engine::AtPages starts;
+        for (const auto& [page, title] : bookmarks) starts.starts.push_back(page);
+        return {SplitRequest{SplitRequest::TopLevelBookmarks{}}, std::move(starts)};
+      }
+      case SplitMode::FileSize:
+      case SplitMode::NumberOfPages: break;
+    }
+    return {SplitRequest{SplitRequest::EveryN{form.pages_per_file}}, engine::EveryPages{form.pages_per_file}};
+  }();
   const std::size_t parts = engine::plan_split_ranges(page_count, plan).size();
   preview.text = parts_text(parts, page_count);
-  if (parts >= 2) preview.pending = std::move(request);
+  if (parts >= 2) preview.pending = request;
   return preview;
 }
 

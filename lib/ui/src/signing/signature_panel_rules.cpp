@@ -61,15 +61,18 @@ std::vector<sign::Certificate> certificates_to_show(const sign::SignatureReport&
 }
 
 std::vector<SignatureMenuEntry> signature_menu_entries(const sign::SignatureReport& report) {
+  // Entries are made in their place: GCC 12 read a temporary entry's moved action as one used
+  // before it was written.
   std::vector<SignatureMenuEntry> entries;
   if (!report.is_signed) return entries;
   if (auto trusted = certificate_to_trust(report)) {
-    entries.push_back({"Add to trusted certificates", signature_action::AddToTrusted{std::move(*trusted)}});
+    entries.emplace_back("Add to trusted certificates", signature_action::AddToTrusted{std::move(*trusted)});
   }
-  entries.push_back({"View signed version", signature_action::OpenSignedVersion{report.signed_end}});
+  entries.emplace_back("View signed version", signature_action::OpenSignedVersion{report.signed_end});
   if (report.signer_certificate) {
-    entries.push_back({"Show certificate…", signature_action::ShowCertificates{certificates_to_show(report)}});
-    entries.push_back({"Export certificate…", signature_action::ExportCertificate{report.signer_certificate->clone()}});
+    entries.emplace_back("Show certificate…", signature_action::ShowCertificates{certificates_to_show(report)});
+    entries.emplace_back("Export certificate…",
+                         signature_action::ExportCertificate{report.signer_certificate->clone()});
   }
   return entries;
 }

@@ -67,7 +67,7 @@ std::string number_in_width(double value, std::optional<double> width, std::opti
   const std::uint64_t columns = width ? to_count(*width, 0, 1000) : 10;
   const auto decimals = static_cast<std::uint32_t>(precision ? to_count(*precision, 0, 20) : 0);
   std::string written = fixed_point_magnitude(value, decimals);
-  if (value < 0) written.insert(0, "-");
+  if (value < 0) written.insert(written.begin(), '-');
   if (written.size() > columns) return std::string(columns, '*');
   return std::string(columns - written.size(), ' ') + written;
 }
