@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <string>
 #include <set>
+#include <string>
 
 #include "fixtures.hpp"
 #include "quirelet/automation/catalogue/schema_fragments.hpp"
@@ -119,8 +119,7 @@ TEST(ToolCatalog, DeveloperCommandsInDescriptionsExist) {
     for (std::size_t at = spec.description.find(kStart); at != std::string_view::npos;
          at = spec.description.find(kStart, at + 1)) {
       const std::size_t from = at + kStart.size();
-      const std::string_view command =
-          spec.description.substr(from, spec.description.find_first_of(" `", from) - from);
+      const std::string_view command = spec.description.substr(from, spec.description.find_first_of(" `", from) - from);
       EXPECT_NE(script.find("\n  " + std::string(command) + ")"), std::string::npos) << spec.name << ": " << command;
       ++named;
     }

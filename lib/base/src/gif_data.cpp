@@ -11,7 +11,9 @@ std::uint64_t le16(std::span<const std::uint8_t> bytes, std::size_t at) noexcept
 }
 
 // The bytes of a global or local colour table that the flags byte announces.
-std::size_t colour_table(std::uint8_t flags) noexcept { return (flags & 0x80) != 0 ? 3u << ((flags & 7) + 1) : 0; }
+std::size_t colour_table(std::uint8_t flags) noexcept {
+  return (flags & 0x80) != 0 ? 3u << ((flags & 7) + 1) : 0;
+}
 
 // Sub-blocks from `from` to their empty end, which `from` is left past; the data bytes they hold
 // (those present).

@@ -154,8 +154,7 @@ TEST(GenericTemplate, StopsWhenItCannotAffordARowPastTheEndOfItsData) {
     MqDecoder decoder(data, kAllowance);
     std::vector<std::uint8_t> states(65536, 0);
     decode_generic_template(got, decoder, states, 0, tpgdon, nominal_at_pixels(0));
-    EXPECT_EQ(got.words,
-              reference_decode(kWidth, kHeight, data, 0, tpgdon, nominal_at_pixels(0), kAllowance).words);
+    EXPECT_EQ(got.words, reference_decode(kWidth, kHeight, data, 0, tpgdon, nominal_at_pixels(0), kAllowance).words);
     EXPECT_FALSE(decoder.afford(1));
     std::uint32_t decoded = 0;
     while (decoded < kHeight && std::equal(got.row(decoded), got.row(decoded) + got.stride, on.row(decoded))) {
