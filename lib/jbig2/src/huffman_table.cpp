@@ -37,7 +37,7 @@ Jbig2Result<HuffmanValue> HuffmanTable::decode(Jbig2Reader& reader) const {
     if (index == 0) return fail(Jbig2ErrorKind::HuffmanError, kInvalidCode);
   }
   const HuffmanNode& leaf = nodes_[index];
-  if (leaf.out_of_band) return HuffmanValue{};
+  if (leaf.out_of_band) return std::nullopt;
   if (leaf.range_length > 32) return fail(Jbig2ErrorKind::HuffmanError, kInvalidCode);
   const auto offset = reader.read_bits(leaf.range_length);
   if (!offset) return fail(Jbig2ErrorKind::HuffmanError, kInvalidCode);
