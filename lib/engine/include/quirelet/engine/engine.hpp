@@ -122,6 +122,10 @@ struct DocumentSession {
 // carried text).
 using DocumentLoadError = render::InspectError;
 
+// A clock that always reads the instant SOURCE_DATE_EPOCH names (seconds since 1970, decimal
+// digits only), the reproducible-output convention; none when it is unset or not such a number.
+[[nodiscard]] std::function<std::uint64_t()> clock_from_environment();
+
 class Engine {
  public:
   Engine() = default;
@@ -136,8 +140,9 @@ class Engine {
   std::optional<std::string> date_language;
   // Id of the most recently opened session; ids are never given twice.
   std::uint64_t last_id = 0;
-  // Replaces the system clock (seconds since 1970-01-01 UTC) in every date the engine writes.
-  std::function<std::uint64_t()> clock;
+  // Replaces the system clock (seconds since 1970-01-01 UTC) in every date the engine writes;
+  // SOURCE_DATE_EPOCH sets it for a whole process.
+  std::function<std::uint64_t()> clock = clock_from_environment();
   // Keeps form scripts from running, while opening and after edits.
   bool javascript_off = false;
   // The later stages of opening; an absent stage did not run and left its state empty.
