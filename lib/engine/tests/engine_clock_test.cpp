@@ -30,14 +30,10 @@ TEST(EngineClock, SourceDateEpochFixesTheClockOfNewEngines) {
   const struct {
     const char* value;
     std::optional<std::uint64_t> seconds;
-  } cases[] = {{"1781870400", 1781870400},
-               {"0", 0},
-               {"", std::nullopt},
-               {"-5", std::nullopt},
-               {"+5", std::nullopt},
-               {" 5", std::nullopt},
-               {"12a", std::nullopt},
-               {"99999999999999999999", std::nullopt}};
+  } cases[] = {{"1781870400", 1781870400}, {"0", 0},
+               {"", std::nullopt},         {"-5", std::nullopt},
+               {"+5", std::nullopt},       {" 5", std::nullopt},
+               {"12a", std::nullopt},      {"99999999999999999999", std::nullopt}};
   for (const auto& c : cases) {
     ASSERT_EQ(::setenv("SOURCE_DATE_EPOCH", c.value, 1), 0);
     const Engine engine;

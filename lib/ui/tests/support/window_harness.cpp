@@ -38,8 +38,8 @@ std::vector<std::string> environment_with(const std::map<std::string, std::strin
   for (const auto& [name, value] : set) out.push_back(name + "=" + value);
   // Every program a window test starts dates what it writes at one fixed instant, unless the
   // test names another or asks for the system clock.
-  const bool clock_chosen = set.contains("SOURCE_DATE_EPOCH") ||
-                            std::find(unset.begin(), unset.end(), "SOURCE_DATE_EPOCH") != unset.end();
+  const bool clock_chosen =
+      set.contains("SOURCE_DATE_EPOCH") || std::find(unset.begin(), unset.end(), "SOURCE_DATE_EPOCH") != unset.end();
   if (!clock_chosen) {
     std::erase_if(out, [](const std::string& entry) { return entry.starts_with("SOURCE_DATE_EPOCH="); });
     out.push_back(std::string("SOURCE_DATE_EPOCH=") + quirelet::testing::kFixedNowText);
