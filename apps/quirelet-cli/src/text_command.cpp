@@ -131,8 +131,7 @@ CommandResult print_pages(render::RenderDocument document, const InputFile& inpu
   readers.emplace_back(
       [&, first = std::move(document)]() mutable { work(PageReader(std::move(first), bytes, password)); });
   for (std::size_t w = 1; w < workers; ++w) {
-    readers.emplace_back(
-        [&] { work(PageReader(open_page_document(bytes, password), bytes, password)); });
+    readers.emplace_back([&] { work(PageReader(open_page_document(bytes, password), bytes, password)); });
   }
   for (std::size_t i = 0; i < pages.size(); ++i) {
     const PageReading reading = window.take(i);

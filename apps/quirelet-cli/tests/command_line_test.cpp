@@ -102,9 +102,8 @@ TEST_F(CommandLine, AnOptionGivenTwiceIsRefused) {
 
   // The page operations of edit run one after the other, each as given; a flag given twice is
   // still one flag.
-  const ProgramStreams edited =
-      run({"edit", two, "--out", path("x.pdf"), "--delete", "1", "--rotate", "1:90", "--rotate", "1:90", "--full",
-           "--full"});
+  const ProgramStreams edited = run({"edit", two, "--out", path("x.pdf"), "--delete", "1", "--rotate", "1:90",
+                                     "--rotate", "1:90", "--full", "--full"});
   ASSERT_EQ(edited.exit_code, 0) << edited.err;
   EXPECT_EQ(run({"text", path("x.pdf")}).out, "Second\n");
   const PdfFacts facts = pdfinfo_facts(path("x.pdf"));

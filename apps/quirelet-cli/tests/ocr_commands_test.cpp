@@ -67,8 +67,8 @@ TEST_F(OcrCommands, TheBuiltProgramFindsTheModelsBesideIt) {
     GTEST_SKIP() << "Debian's Tesseract data is not installed";
   }
   const std::string script = write("steps.json", R"([{"tool": "ocr_status", "args": {}}])");
-  const auto got = quirelet::testing::run_program_streams(
-      {"/usr/bin/env", "-u", "QUIRELET_MODELS", QUIRELET_CLI_PATH, "run", "--script", script, "--root", folder_.string()});
+  const auto got = quirelet::testing::run_program_streams({"/usr/bin/env", "-u", "QUIRELET_MODELS", QUIRELET_CLI_PATH,
+                                                           "run", "--script", script, "--root", folder_.string()});
   ASSERT_EQ(got.exit_code, 0) << got.err;
   const std::vector<Json> steps = printed_steps(got.out);
   ASSERT_EQ(steps.size(), 1u) << got.out;

@@ -193,7 +193,8 @@ TEST(PageTextFonts, TrueTypeCidFontWithoutToUnicodeReadsItsCharacterMap) {
 // The program with the named tables left out of its table directory.
 std::string without_tables(const std::string& program, const std::vector<std::string_view>& dropped) {
   const auto u16 = [&](std::size_t at) {
-    return static_cast<std::uint32_t>(static_cast<std::uint8_t>(program[at]) << 8 | static_cast<std::uint8_t>(program[at + 1]));
+    return static_cast<std::uint32_t>(static_cast<std::uint8_t>(program[at]) << 8 |
+                                      static_cast<std::uint8_t>(program[at + 1]));
   };
   const auto u32 = [&](std::size_t at) { return u16(at) << 16 | u16(at + 2); };
   const auto put32 = [](std::string& out, std::uint32_t v) {
@@ -234,7 +235,8 @@ TEST(PageTextFonts, IdentityCidFontWithoutToUnicodeReadsTheProgramThenTheCids) {
   const std::string whole(data.begin(), data.end());
   const std::string stripped = without_tables(whole, {"cmap", "post"});
   ASSERT_LT(stripped.size(), whole.size());
-  const std::u32string czech = U"Toto je pokusn\u00FD text s \u010De\u0161tinou \u2013 \u011B\u0161\u010D\u0159\u017E\u00FD\u00E1\u00ED\u00E9";
+  const std::u32string czech =
+      U"Toto je pokusn\u00FD text s \u010De\u0161tinou \u2013 \u011B\u0161\u010D\u0159\u017E\u00FD\u00E1\u00ED\u00E9";
   std::string want;
   std::vector<std::string> names;
   for (const char32_t c : czech) {
@@ -276,7 +278,7 @@ TEST(PageTextFonts, IdentityCidFontWithoutToUnicodeReadsTheProgramThenTheCids) {
     const PageText text = text_of(file);
     EXPECT_EQ(texts(text), c.want);
     if (!c.want.empty()) {
-      EXPECT_EQ(find(text, "\xC4\x8D" "e\xC5\xA1tinou", false, true).size(), 1U);  // češtinou
+      EXPECT_EQ(find(text, "\xC4\x8D\x65\xC5\xA1tinou", false, true).size(), 1U);  // češtinou
     }
     if (const auto peer = pdftotext_of(file); peer && c.peer_agrees) {
       EXPECT_EQ(*peer, c.want);
