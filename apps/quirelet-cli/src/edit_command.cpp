@@ -92,15 +92,22 @@ std::expected<std::optional<EditOperation>, CliError> operation_of(std::string_v
 }
 
 std::expected<EditRequest, CliError> read_edit_words(Words words) {
-  static constexpr OptionRule kOptions[] = {{"--out"},          {"--password"}, {"--full", false},
-                                            {"--rotate"},       {"--delete"},   {"--move"},
-                                            {"--insert-blank"}, {"--title"},    {"--author"}};
+  // The page operations may each be asked for more than once, and run in the order given.
+  static constexpr OptionRule kOptions[] = {{"--out", OptionKind::OutputFile},
+                                            {"--password"},
+                                            {"--full", OptionKind::Flag},
+                                            {"--rotate", OptionKind::Repeated},
+                                            {"--delete", OptionKind::Repeated},
+                                            {"--move", OptionKind::Repeated},
+                                            {"--insert-blank", OptionKind::Repeated},
+                                            {"--title"},
+                                            {"--author"}};
   const auto read = read_command_words(words, {"edit", kOptions, 1});
   if (!read) return std::unexpected(read.error());
   EditRequest request;
   if (!read->positional.empty()) request.input = read->positional.front();
-  request.out = read->last("--out");
-  request.password = read->last("--password");
+  request.out = read->first("--out");
+  request.password = read->first("--password");
   request.full = read->has("--full");
   for (const auto& [option, value] : read->options) {
     auto operation = operation_of(option, value);

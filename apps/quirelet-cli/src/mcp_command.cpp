@@ -41,7 +41,7 @@ constexpr std::size_t kTrimAfter = std::size_t{1} << 20;
 }  // namespace
 
 CommandResult mcp_stdio_loop(Words words) {
-  static constexpr OptionRule kOptions[] = {{"--root"}, {"--compact", false}};
+  static constexpr OptionRule kOptions[] = {{"--root"}, {"--compact", OptionKind::Flag}};
   const auto read = read_command_words(words, {"mcp", kOptions, 0});
   if (!read) return std::unexpected(read.error());
   const bool compact = read->has("--compact");

@@ -125,7 +125,7 @@ CommandResult run_tools(Words words) {
 }
 
 CommandResult run_run(Words words) {
-  static constexpr OptionRule kOptions[] = {{"--root"}, {"--out"}, {"--script"}};
+  static constexpr OptionRule kOptions[] = {{"--root"}, {"--out", OptionKind::OutputFile}, {"--script"}};
   const auto read = read_command_words(words, {"run", kOptions});
   if (!read) return std::unexpected(read.error());
   auto session = build_session_with_root(read->first("--root"));

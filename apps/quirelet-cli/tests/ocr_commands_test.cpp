@@ -1,7 +1,9 @@
 // The text-recognition tools on the real program: a text page drawn to an image by our renderer
 // and wrapped in a PDF by our own image import gets an invisible text layer whose pdftotext
-// words agree with the original text, while the page still looks as it did.
+// words agree with the original text, while the page still looks as it did; the program finds
+// the models the build put beside it.
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -57,6 +59,27 @@ double pixel_agreement(const std::string& a, const std::string& b) {
 
 const char* const kLines[] = {"Harbour lights glow over seven quiet boats", "while the keeper writes numbers in",
                               "his logbook every evening before dark"};
+
+// The program as the build leaves it finds its models without an installation or
+// QUIRELET_MODELS: in the models folder beside it, where the build links them.
+TEST_F(OcrCommands, TheBuiltProgramFindsTheModelsBesideIt) {
+  if (!std::filesystem::exists("/usr/share/tesseract-ocr/5/tessdata/eng.traineddata")) {
+    GTEST_SKIP() << "Debian's Tesseract data is not installed";
+  }
+  const std::string script = write("steps.json", R"([{"tool": "ocr_status", "args": {}}])");
+  const auto got = quirelet::testing::run_program_streams({"/usr/bin/env", "-u", "QUIRELET_MODELS", QUIRELET_CLI_PATH,
+                                                           "run", "--script", script, "--root", folder_.string()});
+  ASSERT_EQ(got.exit_code, 0) << got.err;
+  const std::vector<Json> steps = printed_steps(got.out);
+  ASSERT_EQ(steps.size(), 1u) << got.out;
+  EXPECT_TRUE(steps[0].at("available").get<bool>());
+  const std::filesystem::path beside = std::filesystem::path(QUIRELET_CLI_PATH).parent_path() / "models";
+  ASSERT_FALSE(steps[0].at("search_dirs").empty());
+  EXPECT_EQ(steps[0].at("search_dirs").at(0), beside.string());
+  for (const char* model : {"text-detection.traineddata", "text-recognition.traineddata"}) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(beside / model)) << model;
+  }
+}
 
 TEST_F(OcrCommands, ScannedPageGetsAnInvisibleTextLayer) {
   quirelet::testing::PdfBuilder pdf;

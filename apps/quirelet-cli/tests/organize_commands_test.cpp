@@ -135,10 +135,14 @@ TEST_F(OrganizeCommands, EditAppliesOperationsInCommandLineOrder) {
 TEST_F(OrganizeCommands, EditSavesIncrementallyUnlessAskedForAFullRewrite) {
   const std::string source = text_document(letters(2));
   const std::string in = write("in.pdf", source);
-  // The later --out wins; the earlier name is never written.
+  // Two --out name no one file: neither is written.
   ProgramStreams got = run({"edit", in, "--out", path("a.pdf"), "--out", path("same.pdf")});
-  ASSERT_EQ(got.exit_code, 0) << got.err;
+  EXPECT_EQ(got.exit_code, 1);
+  EXPECT_EQ(got.err, "Vellumor-cli: edit: --out given twice\n");
   EXPECT_FALSE(fs::exists(path("a.pdf")));
+  EXPECT_FALSE(fs::exists(path("same.pdf")));
+  got = run({"edit", in, "--out", path("same.pdf")});
+  ASSERT_EQ(got.exit_code, 0) << got.err;
   EXPECT_EQ(file_text(path("same.pdf")), source);
 
   got = run({"edit", in, "--out", path("update.pdf"), "--title", "T"});
