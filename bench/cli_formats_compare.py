@@ -171,6 +171,11 @@ def ocr_row(args, cli: Path, corpus: Path, scratch: Path):
     if not (corpus / "large").is_dir():
         print("cli_formats_compare: no large/ folder in the corpus; the text-recognition row is skipped")
         return None
+    # An optimised build finds no models of its own: they are installed beside the program, and
+    # the build only links them into its assets folder.
+    models = args.build.resolve() / "assets" / "models"
+    if "QUIRELET_MODELS" not in os.environ and models.is_dir():
+        os.environ["QUIRELET_MODELS"] = str(models)
     jobs = args.ocr_jobs or len(os.sched_getaffinity(0))
     cpus = ",".join(str(c) for c in sorted(os.sched_getaffinity(0))[:jobs])
     with tempfile.TemporaryDirectory() as made:
@@ -192,6 +197,7 @@ def ocr_row(args, cli: Path, corpus: Path, scratch: Path):
             our_words = json.loads(mine.stdout)["files"][0]["words"]
         except (ValueError, KeyError, IndexError):
             our_words = None
+            print(f"cli_formats_compare: our text recognition failed: {mine.stderr.strip() or mine.stdout.strip()}")
         subprocess.run(peer.command(job, scratch), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         peer_words = pdftotext_words(scratch / "out.pdf") if (scratch / "out.pdf").exists() else None
         shutil.rmtree(scratch / "out", ignore_errors=True)
