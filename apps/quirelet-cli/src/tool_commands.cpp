@@ -130,6 +130,8 @@ CommandResult run_run(Words words) {
   if (!read) return std::unexpected(read.error());
   auto session = build_session_with_root(read->first("--root"));
   if (!session) return std::unexpected(session.error());
+  // Standard output carries the results; how far a long tool is goes beside them.
+  session->progress = [](std::string_view line) { print_error_line(line); };
   if (const auto script = read->first("--script")) {
     if (!read->positional.empty()) {
       return std::unexpected(CliError::message("run: unexpected argument " + read->positional.front() +

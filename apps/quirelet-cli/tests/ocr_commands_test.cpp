@@ -149,6 +149,14 @@ TEST_F(OcrCommands, FilesAndArgumentErrors) {
   // Every page had text, so the second file is written unchanged over the first.
   EXPECT_EQ(quirelet::testing::read_file(folder_ / "out" / "text.pdf"),
             quirelet::testing::read_file(folder_ / "other" / "text.pdf"));
+  // One line per file on standard error as each is done, the failure's reason after its name.
+  std::istringstream told(run.err);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(told, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 3u) << run.err;
+  EXPECT_EQ(lines[0], "text recognition, file 1 of 3: text.pdf: 0 words");
+  EXPECT_TRUE(lines[1].starts_with("text recognition, file 2 of 3: missing.pdf: missing.pdf")) << lines[1];
+  EXPECT_EQ(lines[2], "text recognition, file 3 of 3: other/text.pdf: 0 words");
 
   const std::string prefix = R"([{"tool": "doc_open", "args": {"path": "text.pdf"}}, )";
   const std::vector<std::pair<std::string, std::string>> failures = {
