@@ -42,8 +42,8 @@ The tasks and the files they run on, chosen so that one run of the whole table f
                               over files of our seconds per page <= 1.5x mutool's, and the run's peak
                               memory (the largest peak of any file) <= 2x mutool's; files whose own
                               ratio is above 2x are listed by name under the row. PNG compression is
-                              a large part of these times, and ours is parallel while the peers' is
-                              not: the uncompressed row above is the fair one for drawing;
+                              a large part of these times: the uncompressed row above is the fair
+                              one for drawing;
   cli render, one page/call   (the command-line target) `Vellumor-cli render FILE --page N --dpi 150
                               --out x.png`, one process per page, against `mutool draw -q -r 150 -o
                               x.png FILE N` and `pdftoppm -r 150 -png -f N -l N FILE prefix`, on the
@@ -67,8 +67,9 @@ Besides the development tools, the product's own commands are timed in the same 
 quirelet-inspect (it lists no fonts, so it does less than pdfinfo + pdffonts), and `Vellumor-cli run
 --script` opening the file and calling `page_render` (PNG, 150 dpi) beside `Vellumor-cli render`.
 mutool draws with `-c rgb`, the pixels ours draws (ours adds alpha). The "threads" column says what
-each side works with: "1+png" draws on one thread and compresses PNG on several, "1-4" reads a long
-document's text with up to four workers; judge those rows by "cpu x".
+each side works with: "1-4" reads a long document's text with up to four workers; judge such rows by
+"cpu x". bench/cli_formats_compare.py compares `render` to PNG and PAM with mutool per theme on one
+processor, and text recognition of a scan with ocrmypdf.
 Page counts come from the corpus's manifest.tsv, or from `Vellumor-cli info` for a file it has
 none for. A failed run (the exit status says so) is timed like the others and its job named under
 "failed" in the JSON; "median_ratio_both_succeeded" is the median ratio over the other jobs. --tasks keeps the tasks whose name contains one of the words given: e.g.
@@ -100,10 +101,12 @@ GNU_TIME = Path("/usr/bin/time").exists()
 
 
 class Sample(NamedTuple):
-    """One run of one side: wall seconds, processor seconds (user + system), peak resident kB."""
+    """One run of one side: wall seconds, processor seconds (user + system), peak resident kB and
+    the bytes of the files it left in its scratch folder."""
     seconds: float
     cpu: float
     peak: int
+    written: int = 0
 
 
 def measure(command, scratch: Path):
@@ -123,9 +126,14 @@ def measure(command, scratch: Path):
         lines = report.read_text().split() if report.exists() else []
         peak = int(lines[-1]) if lines and lines[-1].isdigit() else peak
         report.unlink(missing_ok=True)
+    written = 0
     for output in scratch.iterdir():  # a file's pages as PAM are hundreds of megabytes
-        output.unlink()
-    return Sample(seconds, cpu, peak), child.returncode
+        if output.is_file():
+            written += output.stat().st_size
+            output.unlink()
+        else:
+            shutil.rmtree(output)
+    return Sample(seconds, cpu, peak, written), child.returncode
 
 
 class Job(NamedTuple):
@@ -284,8 +292,7 @@ def tasks(build: Path, corpus: Path, pages_per_doc: int, large_pages: int):
             "target": {"time": 1.5, "memory": 2.0},
             "jobs": lambda: whole(pdfs(corpus / "render"), per_page=True),
             "ours": [Side("ours (png)", str(build / "tools" / "quirelet-render"),
-                          lambda j, s: ["--dpi", "150", "--out", str(s / "ours-%d.png"), str(j.file)],
-                          threads="1+png")],
+                          lambda j, s: ["--dpi", "150", "--out", str(s / "ours-%d.png"), str(j.file)])],
             "peers": [
                 Side("mutool draw", which("mutool"), lambda j, s: ["draw", "-q", "-r", "150", "-c", "rgb", "-o",
                                                                    str(s / "mu-%d.png"), str(j.file)]),
@@ -298,9 +305,9 @@ def tasks(build: Path, corpus: Path, pages_per_doc: int, large_pages: int):
             "target": {"time": 1.5},
             "jobs": lambda: [Job(f, n, 1) for f in large for n in spread(pages(f), pages_per_doc)],
             "ours": [Side("ours", str(cli), lambda j, s: ["render", str(j.file), "--page", str(j.page), "--dpi", "150",
-                                                          "--out", str(s / "x.png")], threads="1+png"),
+                                                          "--out", str(s / "x.png")]),
                      # The same page through the product's automation: open the file, then page_render.
-                     Side("run page_render", str(cli), page_render_script, threads="1+png")],
+                     Side("run page_render", str(cli), page_render_script)],
             "peers": [
                 Side("mutool draw", which("mutool"), lambda j, s: ["draw", "-q", "-r", "150", "-c", "rgb", "-o",
                                                                    str(s / "x.png"), str(j.file), str(j.page)]),
@@ -376,7 +383,7 @@ def round_order(sides, round_number: int):
 
 def median_sample(samples):
     return Sample(statistics.median(s.seconds for s in samples), statistics.median(s.cpu for s in samples),
-                  statistics.median(s.peak for s in samples))
+                  statistics.median(s.peak for s in samples), statistics.median(s.written for s in samples))
 
 
 def run_task(sides, jobs, runs: int, scratch: Path):

@@ -52,6 +52,8 @@ function(quirelet_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} quirelet_testing GTest::gtest GTest::gtest_main)
   quirelet_warnings(${name})
+  # Tests that recognise text find the models as the programs do.
+  quirelet_models_beside(${name})
   include(GoogleTest)
   set(labels ${ARG_LABELS})
   if(NOT labels)

@@ -1,12 +1,14 @@
-// Arbitrary words through the command-line word reader, against a table of flags and options
-// with values: whatever the words, the reader refuses them with a message or gives back options
-// the table knows and positional words that were on the line; paths as JSON text are always
-// valid UTF-8 and leave valid names alone.
+// Arbitrary words through the command-line word reader, against a table of flags, options with
+// values, a repeatable option and an output file: whatever the words, the reader refuses them
+// with a message or gives back options the table knows, each single-value option at most once
+// and no output file named "-", and positional words that were on the line; paths as JSON text
+// are always valid UTF-8 and leave valid names alone.
 #include "command_words.hpp"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,7 +22,9 @@ namespace {
 using namespace quirelet::cli;
 
 constexpr std::size_t kMaxInput = 16 * 1024;
-constexpr OptionRule kOptions[] = {{"--out"}, {"--page"}, {"--full", false}, {"--password"}, {"--edit", false}};
+constexpr OptionRule kOptions[] = {{"--out", OptionKind::OutputFile}, {"--page"},
+                                   {"--full", OptionKind::Flag},      {"--password"},
+                                   {"--edit", OptionKind::Flag},      {"--rotate", OptionKind::Repeated}};
 
 bool valid_utf8(std::string_view text) {
   return quirelet::base::is_valid_utf8(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
@@ -53,8 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& [name, value] : read->options) {
       const auto* rule = std::ranges::find(kOptions, name, &OptionRule::name);
       if (rule == std::end(kOptions)) __builtin_trap();
-      if (!rule->takes_value && !value.empty()) __builtin_trap();
-      if (read->first(name) != read->all(name).front() || read->last(name) != read->all(name).back()) __builtin_trap();
+      if (rule->kind == OptionKind::Flag && !value.empty()) __builtin_trap();
+      if (rule->kind == OptionKind::OutputFile && value == "-") __builtin_trap();
+      const auto given = std::ranges::count(read->options, name, &std::pair<std::string, std::string>::first);
+      if ((rule->kind == OptionKind::Value || rule->kind == OptionKind::OutputFile) && given != 1) __builtin_trap();
+      if (read->first(name) != std::optional<std::string>(value) && given == 1) __builtin_trap();
     }
   }
   for (const std::string& word : words) {

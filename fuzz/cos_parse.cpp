@@ -1,5 +1,6 @@
 // Direct objects read one after another, and the input as one indirect object with and
-// without a shared file buffer.
+// without a shared file buffer; every stream read, also one held inside another object, lies
+// within its buffer with its true /Length.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -12,18 +13,34 @@ namespace {
 
 using quirelet::cos::CosError;
 using quirelet::cos::CosErrorKind;
-using quirelet::cos::IndirectObject;
+using quirelet::cos::CosKind;
+using quirelet::cos::CosObject;
 
 void check_error(const CosError& error, std::size_t size) {
   if (error.kind != CosErrorKind::Syntax || error.offset > size) __builtin_trap();
 }
 
-// The stream must lie inside its buffer and its /Length must tell the truth.
-void check_stream(const IndirectObject& object) {
-  const auto* stream = object.object.as_stream();
-  if (stream == nullptr) return;
-  if (stream->start > stream->end || stream->end > stream->data.size()) __builtin_trap();
-  if (stream->dict.get_integer("Length") != static_cast<std::int64_t>(stream->end - stream->start)) __builtin_trap();
+// A stream must lie inside its buffer and its /Length must tell the truth, also the streams
+// that damaged files hold inside dictionaries and arrays. A direct object read on its own is
+// never a stream itself.
+void check_streams(const CosObject& object, bool may_be_stream) {
+  switch (object.kind()) {
+    case CosKind::Stream: {
+      if (!may_be_stream) __builtin_trap();
+      const auto& stream = *object.as_stream();
+      if (stream.start > stream.end || stream.end > stream.data.size()) __builtin_trap();
+      if (stream.dict.get_integer("Length") != static_cast<std::int64_t>(stream.end - stream.start)) __builtin_trap();
+      for (const auto& entry : stream.dict.entries()) check_streams(entry.value, true);
+      return;
+    }
+    case CosKind::Array:
+      for (const CosObject& element : *object.as_array()) check_streams(element, true);
+      return;
+    case CosKind::Dictionary:
+      for (const auto& entry : object.as_dictionary()->entries()) check_streams(entry.value, true);
+      return;
+    default: return;
+  }
 }
 
 }  // namespace
@@ -38,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t before = cursor.position();
     auto object = parse_object(cursor);
     if (!object) check_error(object.error(), size);
+    if (object) check_streams(*object, false);
     if (cursor.position() <= before) __builtin_trap();
   }
 
@@ -55,8 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (copied.error() != pointed.error()) __builtin_trap();
     return 0;
   }
-  check_stream(*copied);
-  check_stream(*pointed);
+  check_streams(copied->object, true);
+  check_streams(pointed->object, true);
   if (copied->id != pointed->id || copied->object.kind() != pointed->object.kind()) __builtin_trap();
   if (const auto* stream = pointed->object.as_stream()) {
     const auto* copy = copied->object.as_stream();

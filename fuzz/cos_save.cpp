@@ -1,6 +1,6 @@
 // Whole files through the loader and both saves. Beyond "no crash": an incremental update keeps
-// the loaded bytes and a full rewrite is a fixed point, so writing the reloaded rewrite again
-// gives the very same bytes.
+// the loaded bytes, a full rewrite writes every stream as an object of its own and is a fixed
+// point, so writing the reloaded rewrite again gives the very same bytes.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +28,26 @@ bool root_is_catalog(const quirelet::cos::CosDocument& document) {
          (dict->get_name("Type") == std::optional<std::string_view>("Catalog") || dict->contains("Pages"));
 }
 
+// Whether a stream stands anywhere inside `object` but at its top.
+bool holds_stream_inside(const quirelet::cos::CosObject& object, bool top) {
+  using quirelet::cos::CosKind;
+  switch (object.kind()) {
+    case CosKind::Stream:
+      if (!top) return true;
+      [[fallthrough]];
+    case CosKind::Dictionary:
+      for (const auto& entry : object.dictionary_of()->entries()) {
+        if (holds_stream_inside(entry.value, false)) return true;
+      }
+      return false;
+    case CosKind::Array:
+      return std::ranges::any_of(*object.as_array(), [](const quirelet::cos::CosObject& element) {
+        return holds_stream_inside(element, false);
+      });
+    default: return false;
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -52,6 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Nor is the written cross-reference data used then: the rewrite is read back by scanning for
   // object headers, "trailer" keywords and object streams, which may well give another document.
   if (!root_is_catalog(*document)) return 0;
+  // Streams held inside other objects, as the parser reads them from damaged files, are written
+  // as objects of their own.
+  for (const std::uint32_t number : reloaded->object_numbers()) {
+    if (holds_stream_inside(*reloaded->get_object(number), true)) __builtin_trap();
+  }
   auto again = save_document(*reloaded, options);
   if (!again || *again != *rewritten) __builtin_trap();
   return 0;

@@ -1,6 +1,6 @@
 // Arbitrary request lines for the MCP server, against one session holding a tiny page: every
 // line must be answered with one line of JSON (or nothing for a notification), never crash or
-// hang. Paths are confined to an empty folder.
+// hang, and a number id comes back as the same number. Paths are confined to an empty folder.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -49,6 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view line(reinterpret_cast<const char*>(data + 1), size - 1);
   const auto reply = handle_mcp_line(server, line);
   // Every reply is one line of JSON that reads back.
-  if (reply && (reply->find('\n') != std::string::npos || !parse_json_text(*reply))) std::abort();
+  if (!reply) return 0;
+  const auto back = parse_json_text(*reply);
+  if (reply->find('\n') != std::string::npos || !back) std::abort();
+  // A request's number id comes back as the same number.
+  const auto request = parse_json_text(line, kMcpNestingLimit);
+  if (request && request->is_object() && request->contains("id") && (*request)["id"].is_number() &&
+      (*back)["id"] != (*request)["id"]) {
+    std::abort();
+  }
   return 0;
 }

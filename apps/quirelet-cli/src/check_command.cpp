@@ -132,7 +132,7 @@ CommandResult probe_report_path(const std::string& path) {
 }  // namespace
 
 CommandResult run_check(Words words) {
-  static constexpr OptionRule kOptions[] = {{"--timeout"}, {"--dpi"}, {"--json"}};
+  static constexpr OptionRule kOptions[] = {{"--timeout"}, {"--dpi"}, {"--json", OptionKind::OutputFile}};
   const auto read = read_command_words(words, {"check", kOptions});
   if (!read) return std::unexpected(read.error());
   const GatheredFiles gathered = gather_pdf_files(read->positional);

@@ -60,7 +60,7 @@ Findings check_pages(const base::SharedBytes& bytes, const render::DocumentInspe
 }  // namespace
 
 CommandResult run_check_one(Words words) {
-  static constexpr OptionRule kOptions[] = {{"--dpi"}, {"--edit", false}};
+  static constexpr OptionRule kOptions[] = {{"--dpi"}, {"--edit", OptionKind::Flag}};
   const auto read = read_command_words(words, {"check-one", kOptions, 1});
   if (!read) return std::unexpected(read.error());
   if (read->positional.empty()) return std::unexpected(CliError::message("check-one: missing file"));

@@ -7,7 +7,7 @@
 namespace quirelet::cli {
 
 CommandResult run_combine(Words words) {
-  static constexpr OptionRule kOptions[] = {{"--out"}};
+  static constexpr OptionRule kOptions[] = {{"--out", OptionKind::OutputFile}};
   const auto read = read_command_words(words, {"combine", kOptions});
   if (!read) return std::unexpected(read.error());
   const std::optional<std::string> out = read->first("--out");

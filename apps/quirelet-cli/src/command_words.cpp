@@ -1,6 +1,7 @@
 #include "command_words.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace quirelet::cli {
 namespace {
@@ -43,21 +44,6 @@ std::optional<std::string> CommandWords::first(std::string_view name) const {
   return std::nullopt;
 }
 
-std::optional<std::string> CommandWords::last(std::string_view name) const {
-  for (auto it = options.rbegin(); it != options.rend(); ++it) {
-    if (it->first == name) return it->second;
-  }
-  return std::nullopt;
-}
-
-std::vector<std::string> CommandWords::all(std::string_view name) const {
-  std::vector<std::string> values;
-  for (const auto& [option, value] : options) {
-    if (option == name) values.push_back(value);
-  }
-  return values;
-}
-
 std::expected<CommandWords, CliError> read_command_words(Words words, const CommandRules& rules) {
   CommandWords read;
   bool options_ended = false;
@@ -81,18 +67,28 @@ std::expected<CommandWords, CliError> read_command_words(Words words, const Comm
     const std::string name = word.substr(0, equals);
     const OptionRule* rule = find_rule(rules, name);
     if (rule == nullptr) return std::unexpected(refusal(rules, "unknown option " + name + known_options(rules)));
-    if (!rule->takes_value) {
+    if (rule->kind != OptionKind::Flag && rule->kind != OptionKind::Repeated && read.has(name)) {
+      return std::unexpected(refusal(rules, name + " given twice"));
+    }
+    if (rule->kind == OptionKind::Flag) {
       if (equals != std::string::npos) return std::unexpected(refusal(rules, name + " takes no value"));
       read.options.emplace_back(name, std::string());
       continue;
     }
+    std::string value;
     if (equals != std::string::npos) {
-      read.options.emplace_back(name, word.substr(equals + 1));
-      continue;
+      value = word.substr(equals + 1);
+    } else {
+      // The next word is the value whatever it looks like: a password may well begin with "-".
+      if (i + 1 == words.size()) return std::unexpected(refusal(rules, name + " needs a value"));
+      value = words[++i];
     }
-    // The next word is the value whatever it looks like: a password may well begin with "-".
-    if (i + 1 == words.size()) return std::unexpected(refusal(rules, name + " needs a value"));
-    read.options.emplace_back(name, words[++i]);
+    // Elsewhere "-" may mean standard output; here it would quietly become a file named "-".
+    if (rule->kind == OptionKind::OutputFile && value == "-") {
+      return std::unexpected(
+          refusal(rules, name + " -: standard output is not written; give the name of a file to write"));
+    }
+    read.options.emplace_back(name, std::move(value));
   }
   return read;
 }

@@ -15,10 +15,15 @@
 
 namespace quirelet::cli {
 
-// One option a command knows: a flag, or an option that takes the next word as its value.
+// What an option takes: the next word as its one value, nothing (a flag), a value each time it
+// is given (an operation that may be asked for more than once), or the name of a file to write.
+enum class OptionKind : std::uint8_t { Value, Flag, Repeated, OutputFile };
+
+// One option a command knows. A value option or an output file given twice is refused: of two
+// values one would be dropped, and a typo would turn into a wrong result reported as success.
 struct OptionRule {
   std::string_view name;
-  bool takes_value = true;
+  OptionKind kind = OptionKind::Value;
 };
 
 // What a command accepts: its options, and how many positional words it can use (none beyond
@@ -37,14 +42,13 @@ struct CommandWords {
 
   [[nodiscard]] bool has(std::string_view name) const;
   [[nodiscard]] std::optional<std::string> first(std::string_view name) const;
-  [[nodiscard]] std::optional<std::string> last(std::string_view name) const;
-  [[nodiscard]] std::vector<std::string> all(std::string_view name) const;
 };
 
 // Reads the words: "--name value" and "--name=value" alike, "--" ends the options, any other
 // word that begins with "-" (a lone "-" excepted) must be one of the command's options.
 // Failures: "{command}: unknown option {name} (expected one of: …)", "{command}: {name} needs a
-// value", "{command}: {name} takes no value", "{command}: unexpected argument {word} (…)".
+// value", "{command}: {name} takes no value", "{command}: {name} given twice", "{command}: {name}
+// -: …" for an output file named "-", "{command}: unexpected argument {word} (…)".
 [[nodiscard]] std::expected<CommandWords, CliError> read_command_words(Words words, const CommandRules& rules);
 
 }  // namespace quirelet::cli

@@ -1,5 +1,9 @@
 // `edit`: page and metadata changes to one file, applied in command-line order and saved under
-// another name, incrementally unless a full rewrite is asked for.
+// another name, incrementally unless a full rewrite is asked for or the edits removed something
+// that an update would keep in the file.
+#include <filesystem>
+#include <system_error>
+
 #include "command_words.hpp"
 #include "commands.hpp"
 #include "engine_document.hpp"
@@ -17,6 +21,12 @@ struct EditRequest {
   bool full = false;
   std::vector<EditOperation> operations;
 };
+
+// Whether both paths name one existing file; an output that does not exist yet is another file.
+bool names_same_file(const std::string& input, const std::string& output) {
+  std::error_code error;
+  return std::filesystem::equivalent(input, output, error) && !error;
+}
 
 CliError failure(std::string text) {
   return CliError::message(std::move(text));
@@ -82,15 +92,22 @@ std::expected<std::optional<EditOperation>, CliError> operation_of(std::string_v
 }
 
 std::expected<EditRequest, CliError> read_edit_words(Words words) {
-  static constexpr OptionRule kOptions[] = {{"--out"},          {"--password"}, {"--full", false},
-                                            {"--rotate"},       {"--delete"},   {"--move"},
-                                            {"--insert-blank"}, {"--title"},    {"--author"}};
+  // The page operations may each be asked for more than once, and run in the order given.
+  static constexpr OptionRule kOptions[] = {{"--out", OptionKind::OutputFile},
+                                            {"--password"},
+                                            {"--full", OptionKind::Flag},
+                                            {"--rotate", OptionKind::Repeated},
+                                            {"--delete", OptionKind::Repeated},
+                                            {"--move", OptionKind::Repeated},
+                                            {"--insert-blank", OptionKind::Repeated},
+                                            {"--title"},
+                                            {"--author"}};
   const auto read = read_command_words(words, {"edit", kOptions, 1});
   if (!read) return std::unexpected(read.error());
   EditRequest request;
   if (!read->positional.empty()) request.input = read->positional.front();
-  request.out = read->last("--out");
-  request.password = read->last("--password");
+  request.out = read->first("--out");
+  request.password = read->first("--password");
   request.full = read->has("--full");
   for (const auto& [option, value] : read->options) {
     auto operation = operation_of(option, value);
@@ -115,8 +132,17 @@ CommandResult run_edit(Words words) {
     }
   }
   const engine::Engine& engine = opened->engine;
-  return write_engine_output(*request->out,
-                             request->full ? engine.save_full_rewrite(opened->id) : engine.document_bytes(opened->id));
+  // A copy in another file leaves out what the edits removed, unless only an update keeps the
+  // document's signatures; the input overwritten in place keeps its update.
+  const bool full =
+      request->full || (!names_same_file(*request->input, *request->out) && engine.rewrite_for_other_file(opened->id));
+  const auto written = write_engine_output(
+      *request->out, full ? engine.save_full_rewrite(opened->id) : engine.document_bytes(opened->id));
+  if (!written) return written;
+  if (!full) {
+    if (const auto note = engine.earlier_revision_note(opened->id)) return print_line(*request->out + ": " + *note);
+  }
+  return {};
 }
 
 }  // namespace quirelet::cli

@@ -7,7 +7,7 @@
 namespace quirelet::cli {
 
 CommandResult run_extract(Words words) {
-  static constexpr OptionRule kOptions[] = {{"--pages"}, {"--out"}, {"--password"}};
+  static constexpr OptionRule kOptions[] = {{"--pages"}, {"--out", OptionKind::OutputFile}, {"--password"}};
   const auto read = read_command_words(words, {"extract", kOptions, 1});
   if (!read) return std::unexpected(read.error());
   const std::vector<std::string>& positional = read->positional;

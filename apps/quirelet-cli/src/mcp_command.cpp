@@ -1,14 +1,16 @@
 // `mcp`: the MCP server on standard input and output. One request line in, one reply line out,
 // written at once; the only human-readable text goes to standard error.
+#include <malloc.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "command_words.hpp"
 #include "commands.hpp"
+#include "line_reader.hpp"
 #include "quirelet/automation/json.hpp"
 #include "quirelet/automation/mcp/mcp_server.hpp"
 #include "quirelet/base/byte_views.hpp"
@@ -32,38 +34,14 @@ std::string errno_text(int error) {
   return std::error_code(error, std::generic_category()).message();
 }
 
-enum class LineRead : std::uint8_t { Line, End, Failed };
-
-// Reads whole lines of any length into one growing buffer, released at the end of the run.
-class LineReader {
- public:
-  LineReader() = default;
-  ~LineReader() { std::free(buffer_); }
-  LineReader(const LineReader&) = delete;
-  LineReader& operator=(const LineReader&) = delete;
-
-  // The bytes up to and including the next line feed, or the last bytes before the end.
-  LineRead next(std::string_view& line, std::string& failure) {
-    errno = 0;
-    const ssize_t length = ::getline(&buffer_, &capacity_, stdin);
-    if (length < 0) {
-      if (::ferror(stdin) == 0) return LineRead::End;
-      failure = errno_text(errno);
-      return LineRead::Failed;
-    }
-    line = std::string_view(buffer_, static_cast<std::size_t>(length));
-    return LineRead::Line;
-  }
-
- private:
-  char* buffer_ = nullptr;
-  std::size_t capacity_ = 0;
-};
+// After a request this long, the memory its value took goes back to the system rather than
+// staying with the process for the rest of the run.
+constexpr std::size_t kTrimAfter = std::size_t{1} << 20;
 
 }  // namespace
 
 CommandResult mcp_stdio_loop(Words words) {
-  static constexpr OptionRule kOptions[] = {{"--root"}, {"--compact", false}};
+  static constexpr OptionRule kOptions[] = {{"--root"}, {"--compact", OptionKind::Flag}};
   const auto read = read_command_words(words, {"mcp", kOptions, 0});
   if (!read) return std::unexpected(read.error());
   const bool compact = read->has("--compact");
@@ -75,27 +53,27 @@ CommandResult mcp_stdio_loop(Words words) {
                    (compact ? ", compact tool list" : "") + "); close stdin to stop");
 
   const InputLock lock;
-  LineReader reader;
+  BoundedLineReader reader(STDIN_FILENO, automation::kMcpLineLimit);
   std::string_view line;
-  std::string failure;
+  int failure = 0;
   while (true) {
     const LineRead read = reader.next(line, failure);
     if (read == LineRead::End) return {};
-    if (read == LineRead::Failed) return std::unexpected(CliError::message(failure));
-    if (line.ends_with('\n')) {
-      line.remove_suffix(1);
-      if (line.ends_with('\r')) line.remove_suffix(1);
-    }
-    // A line that is not UTF-8 is one bad request, not the end of the session: ending here
-    // would lose every open document and unsaved edit of the client.
+    if (read == LineRead::Failed) return std::unexpected(CliError::message(errno_text(failure)));
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    // A line that is too long or not UTF-8 is one bad request, not the end of the session:
+    // ending here would lose every open document and unsaved edit of the client.
     std::optional<std::string> reply;
-    if (!base::is_valid_utf8(base::byte_view(line))) {
+    if (read == LineRead::TooLong) {
+      reply = automation::mcp_line_too_long_reply();
+    } else if (!base::is_valid_utf8(base::byte_view(line))) {
       reply = automation::compact_json(
           automation::make_rpc_error_response(nullptr, -32700, "parse error: the line is not valid UTF-8"));
     } else if (automation::is_blank_mcp_line(line)) {
       continue;
     } else {
       reply = automation::handle_mcp_line(server, line);
+      if (line.size() >= kTrimAfter) ::malloc_trim(0);
     }
     if (reply) {
       // A client that stops reading ends the server with an error, even a broken pipe: the

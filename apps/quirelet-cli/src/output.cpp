@@ -124,8 +124,9 @@ std::error_code write_whole_file(const std::string& path, std::span<const std::u
 }
 
 CommandResult write_output_file(const std::string& path, std::span<const std::span<const std::uint8_t>> pieces) {
+  // The code's own text: the writer's refusals (a read-only file) are not system errors.
   if (const std::error_code error = write_whole_file(path, pieces))
-    return std::unexpected(path_error(path, error.value()));
+    return std::unexpected(CliError::message(path + ": " + error.message()));
   return {};
 }
 

@@ -116,7 +116,7 @@ engine::EncodedImage encode_page_image(std::span<const std::uint8_t> pixels, std
 }
 
 CommandResult run_render(Words words) {
-  static constexpr OptionRule kOptions[] = {{"--out"}, {"--page"}, {"--dpi"}, {"--password"}};
+  static constexpr OptionRule kOptions[] = {{"--out", OptionKind::OutputFile}, {"--page"}, {"--dpi"}, {"--password"}};
   const auto read = read_command_words(words, {"render", kOptions, 1});
   if (!read) return std::unexpected(read.error());
   const std::vector<std::string>& positional = read->positional;

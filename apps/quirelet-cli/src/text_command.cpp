@@ -19,17 +19,12 @@
 namespace quirelet::cli {
 namespace {
 
-// Every `--page` is checked, left to right; the first decides.
 std::expected<std::optional<std::uint64_t>, CliError> requested_page(const CommandWords& words) {
-  std::optional<std::uint64_t> page;
-  for (const std::string& value : words.all("--page")) {
-    const auto number = read_unsigned(value);
-    if (!number || *number == 0) {
-      return std::unexpected(CliError::message("bad --page: expected a positive page number"));
-    }
-    if (!page) page = number;
-  }
-  return page;
+  const std::optional<std::string> value = words.first("--page");
+  if (!value) return std::nullopt;
+  const auto number = read_unsigned(*value);
+  if (!number || *number == 0) return std::unexpected(CliError::message("bad --page: expected a positive page number"));
+  return number;
 }
 
 // The number of pages to walk when no page was asked for. A file the renderer cannot parse is
@@ -105,7 +100,7 @@ CommandResult print_reading(const PageReading& reading, std::uint64_t page, bool
 // printed once it and every page before it are read, and the workers stay at most a few pages
 // ahead of the printing, so the text held at once does not grow with the document. The file is
 // checked before each page is printed, so nothing read after it changed reaches the output.
-CommandResult print_pages(render::RenderDocument document, const InputFile& input,
+CommandResult print_pages(render::RenderDocument document, const InputFile& input, const base::SharedBytes& bytes,
                           const std::optional<std::string>& password, const std::vector<std::uint64_t>& pages,
                           std::string& failed) {
   constexpr std::size_t kPagesPerWorker = 16;
@@ -114,7 +109,7 @@ CommandResult print_pages(render::RenderDocument document, const InputFile& inpu
   const std::size_t cores = std::max(1U, platform::logical_processor_count());
   const std::size_t workers = std::clamp<std::size_t>(pages.size() / kPagesPerWorker, 1, std::min(kMostWorkers, cores));
   if (workers == 1) {
-    PageReader reader(std::move(document), input.bytes(), password);
+    PageReader reader(std::move(document), bytes, password);
     for (std::size_t i = 0; i < pages.size(); ++i) {
       const PageReading reading = reader.read(pages[i]);
       if (auto unchanged = input.unchanged(); !unchanged) return unchanged;
@@ -134,10 +129,9 @@ CommandResult print_pages(render::RenderDocument document, const InputFile& inpu
     ~StopOnExit() { window.stop(); }
   } const stop_readers{window};
   readers.emplace_back(
-      [&, first = std::move(document)]() mutable { work(PageReader(std::move(first), input.bytes(), password)); });
+      [&, first = std::move(document)]() mutable { work(PageReader(std::move(first), bytes, password)); });
   for (std::size_t w = 1; w < workers; ++w) {
-    readers.emplace_back(
-        [&] { work(PageReader(open_page_document(input.bytes(), password), input.bytes(), password)); });
+    readers.emplace_back([&] { work(PageReader(open_page_document(bytes, password), bytes, password)); });
   }
   for (std::size_t i = 0; i < pages.size(); ++i) {
     const PageReading reading = window.take(i);
@@ -175,8 +169,11 @@ CommandResult run_text(Words words) {
     for (std::uint64_t n = 1; n <= *count; ++n) pages.push_back(n);
   }
 
+  // Field values the form asks viewers to draw are read as the window and `render` show them.
+  const base::SharedBytes shown = displayed_bytes(document, bytes, password);
+  if (!shown.same_block(bytes)) document = open_page_document(shown, password);
   std::string failed;
-  if (auto printed = print_pages(std::move(document), *input, password, pages, failed); !printed) return printed;
+  if (auto printed = print_pages(std::move(document), *input, shown, password, pages, failed); !printed) return printed;
   if (!failed.empty()) return std::unexpected(CliError::message("text: page(s) " + failed + " could not be read"));
   return {};
 }

@@ -125,11 +125,13 @@ CommandResult run_tools(Words words) {
 }
 
 CommandResult run_run(Words words) {
-  static constexpr OptionRule kOptions[] = {{"--root"}, {"--out"}, {"--script"}};
+  static constexpr OptionRule kOptions[] = {{"--root"}, {"--out", OptionKind::OutputFile}, {"--script"}};
   const auto read = read_command_words(words, {"run", kOptions});
   if (!read) return std::unexpected(read.error());
   auto session = build_session_with_root(read->first("--root"));
   if (!session) return std::unexpected(session.error());
+  // Standard output carries the results; how far a long tool is goes beside them.
+  session->progress = [](std::string_view line) { print_error_line(line); };
   if (const auto script = read->first("--script")) {
     if (!read->positional.empty()) {
       return std::unexpected(CliError::message("run: unexpected argument " + read->positional.front() +

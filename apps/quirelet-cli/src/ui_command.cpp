@@ -27,7 +27,7 @@ struct UiWords {
 };
 
 std::expected<UiWords, CliError> split_words(Words words) {
-  static constexpr OptionRule kOptions[] = {{"--control"}, {"--out"}};
+  static constexpr OptionRule kOptions[] = {{"--control"}, {"--out", OptionKind::OutputFile}};
   auto read = read_command_words(words, {"ui", kOptions});
   if (!read) return std::unexpected(read.error());
   return UiWords{read->first("--control"), read->first("--out"), std::move(read->positional)};

@@ -1,6 +1,7 @@
 // The command line as a careful tool reads it, run as the real program: words it does not know
-// are refused, "--name=value" and "--" mean what they mean elsewhere, file names that are not
-// UTF-8 survive, values that cannot be right are refused, and pages are named as written.
+// are refused, an option is not given twice, "--name=value" and "--" mean what they mean
+// elsewhere, "--out -" names no file, file names that are not UTF-8 survive, values that cannot
+// be right are refused, and pages are named as written.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "pdf_oracles.hpp"
 #include "program_folder.hpp"
 #include "quirelet/testing/testing.hpp"
 #include "test_documents.hpp"
@@ -78,6 +80,70 @@ TEST_F(CommandLine, WordsACommandDoesNotKnowAreRefused) {
   EXPECT_FALSE(fs::exists(path("parts")));
   EXPECT_FALSE(fs::exists(path("out.json")));
   EXPECT_FALSE(fs::exists(path("x.pdf")));
+}
+
+// Of two values of one option, one would be dropped: a typo would become a wrong result reported
+// as success. Only the page operations of edit are meant to be repeated.
+TEST_F(CommandLine, AnOptionGivenTwiceIsRefused) {
+  const std::string png = path("a.png");
+  expect_cases({
+      {{"text", two, "--page", "2", "--page", "3"}, 1, "Vellumor-cli: text: --page given twice\n"},
+      {{"text", two, "--page=2", "--page", "2"}, 1, "text: --page given twice"},
+      {{"render", two, "--out", png, "--out", path("b.png")}, 1, "render: --out given twice"},
+      {{"render", two, "--out", png, "--dpi", "72", "--dpi", "96"}, 1, "render: --dpi given twice"},
+      {{"info", two, "--password", "a", "--password", "b"}, 1, "info: --password given twice"},
+      {{"edit", two, "--out", path("x.pdf"), "--title", "A", "--title", "B"}, 1, "edit: --title given twice"},
+      {{"split", two, "--every", "1", "--every", "2"}, 1, "split: --every given twice"},
+      {{"mcp", "--root", folder_.string(), "--root", folder_.string()}, 1, "mcp: --root given twice"},
+  });
+  EXPECT_FALSE(fs::exists(png));
+  EXPECT_FALSE(fs::exists(path("x.pdf")));
+  EXPECT_EQ(run({"text", two, "--page", "2", "--page", "3"}).out, "");
+
+  // The page operations of edit run one after the other, each as given; a flag given twice is
+  // still one flag.
+  const ProgramStreams edited = run({"edit", two, "--out", path("x.pdf"), "--delete", "1", "--rotate", "1:90",
+                                     "--rotate", "1:90", "--full", "--full"});
+  ASSERT_EQ(edited.exit_code, 0) << edited.err;
+  EXPECT_EQ(run({"text", path("x.pdf")}).out, "Second\n");
+  const PdfFacts facts = pdfinfo_facts(path("x.pdf"));
+  ASSERT_TRUE(facts.read);
+  EXPECT_EQ(facts.rotations, std::vector<int>{180});
+}
+
+// "-" reads as standard output elsewhere; here it would quietly become a file named "-".
+TEST_F(CommandLine, StandardOutputIsNoOutputFile) {
+  const auto here = [&](std::vector<std::string> words) {
+    words.insert(words.begin(), {"/usr/bin/env", "-C", folder_.string(), QUIRELET_CLI_PATH});
+    return quirelet::testing::run_program_streams(words);
+  };
+  const std::string refused = ": --out -: standard output is not written; give the name of a file to write\n";
+  const struct {
+    std::vector<std::string> words;
+    std::string err;
+  } cases[] = {
+      {{"render", two, "--out", "-"}, "render" + refused},
+      {{"render", two, "--out=-"}, "render" + refused},
+      {{"edit", two, "--out", "-", "--rotate", "1:90"}, "edit" + refused},
+      {{"combine", two, two, "--out", "-"}, "combine" + refused},
+      {{"extract", two, "--pages", "1", "--out", "-"}, "extract" + refused},
+      {{"run", "doc_info", "--out", "-"}, "run" + refused},
+      {{"ui", "--control", path("none.json"), "ui.inspect", "--out", "-"}, "ui" + refused},
+      {{"check", two, "--json", "-"},
+       "check: --json -: standard output is not written; give the name of a file to write\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words.front());
+    const ProgramStreams got = here(c.words);
+    EXPECT_EQ(got.exit_code, 1);
+    EXPECT_EQ(got.err, "Vellumor-cli: " + c.err);
+    EXPECT_EQ(got.out, "");
+    EXPECT_FALSE(fs::exists(folder_ / "-"));
+  }
+  // A file of that name is still written when its path says so.
+  const ProgramStreams named = here({"render", two, "--out", "./-.png"});
+  EXPECT_EQ(named.exit_code, 0) << named.err;
+  EXPECT_TRUE(fs::exists(folder_ / "-.png"));
 }
 
 TEST_F(CommandLine, EqualsFormsAndTheEndOfOptions) {

@@ -122,6 +122,59 @@ TEST_F(ExportCommands, OfficeFilesOpenInIndependentReaders) {
   }
 }
 
+// Two columns of three paragraphs of running text each, side by side so that their paragraphs
+// line up, under a title, with a line running up the left margin and one upside down at the foot.
+std::string two_column_document() {
+  std::string content = show(72, 740, 18, "Two Column Title");
+  int word = 0;
+  for (const double x : {72.0, 320.0}) {
+    double y = 700;
+    for (int paragraph = 0; paragraph < 3; ++paragraph) {
+      for (int line = 0; line < 4; ++line, y -= 12) {
+        std::string text;
+        for (int i = 0; i < 9; ++i) text += (i ? " w" : "w") + std::to_string(word++);
+        content += show(x, y, 10, text);
+      }
+      y -= 14;
+    }
+  }
+  content += "BT /F1 10 Tf 0 1 -1 0 40 300 Tm (sideways note up the margin) Tj ET\n";
+  content += "BT /F1 10 Tf -1 0 0 -1 500 100 Tm (upside down footer words) Tj ET\n";
+  quirelet::testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [4 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> /Contents 5 0 R >>");
+  pdf.add_stream("", content);
+  return pdf.build("/Root 1 0 R");
+}
+
+// The exports read a page as its text does, paragraph by paragraph and the turned lines where the
+// text puts them, rather than the columns' paragraphs taken as the cells of a table.
+TEST_F(ExportCommands, OfficeFilesReadColumnsAsTheTextDoes) {
+  if (!have("/usr/bin/pandoc")) GTEST_SKIP() << "pandoc is not installed";
+  write("Columns.pdf", two_column_document());
+  const std::string script = write("steps.json", R"([{"tool": "doc_open", "args": {"path": "Columns.pdf"}},
+      {"tool": "doc_export_office", "args": {"doc": 1, "path": "out.html"}},
+      {"tool": "doc_export_office", "args": {"doc": 1, "path": "out.docx"}},
+      {"tool": "doc_export_office", "args": {"doc": 1, "path": "out.rtf"}}])");
+  const auto exported = run({"run", "--script", script, "--root", folder_.string()});
+  ASSERT_EQ(exported.exit_code, 0) << exported.err;
+  const auto text = run({"text", path("Columns.pdf")});
+  ASSERT_EQ(text.exit_code, 0) << text.err;
+  const std::vector<std::string> expected = words_of(text.out);
+  ASSERT_EQ(expected.size(), 3U + 216U + 5U + 4U) << text.out;
+  for (const auto& [file, format] : {std::pair{"out.html", "html"}, {"out.docx", "docx"}, {"out.rtf", "rtf"}}) {
+    const auto plain = run_program({"/usr/bin/pandoc", "-f", format, "-t", "plain", path(file)});
+    ASSERT_EQ(plain.exit_code, 0) << file;
+    EXPECT_EQ(words_of(plain.output), expected) << file << "\n" << plain.output;
+    EXPECT_EQ(run_program({"/usr/bin/pandoc", "-f", format, "-t", "html", path(file)}).output.find("<table"),
+              std::string::npos)
+        << file;
+  }
+}
+
 TEST_F(ExportCommands, OfficeRefusals) {
   write("Report.pdf", report_document());
   const std::string prefix = R"([{"tool": "doc_open", "args": {"path": "Report.pdf"}}, )";

@@ -1,7 +1,6 @@
 // Fill & Sign on the real program: marks, typed text, dates, typed and image signatures placed as
 // one step each, the refusals, the date settings that later dates follow, and the saved file
 // read back by qpdf and pdftotext.
-#include <ctime>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -25,13 +24,6 @@ png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 
 png += chunk(b"IDAT", zlib.compress(row * h)) + chunk(b"IEND", b"")
 open(sys.argv[1], "wb").write(png)
 )";
-
-std::string today_in(const char* format) {
-  const std::time_t now = std::time(nullptr);
-  char text[64];
-  std::strftime(text, sizeof text, format, std::localtime(&now));
-  return text;
-}
 
 struct Ran {
   std::vector<Json> steps;
@@ -100,7 +92,7 @@ TEST_F(FillSignCommands, EveryTypePlacesOneCommentAsOneStep) {
   // Typed text hangs below the point, 18 high; one letter gets the smallest box.
   const std::vector<double> one_letter = rect_of(by_contents.at("x"));
   EXPECT_EQ(one_letter, (std::vector<double>{72, 230, 92, 248}));
-  const std::string today = today_in("%Y-%m-%d");
+  const std::string today = quirelet::testing::fixed_now_in("%Y-%m-%d");
   ASSERT_TRUE(by_contents.contains(today)) << comments.dump();
   // Image signatures fit 150 × 32 or 150 × 24 points with the point in the middle of the left edge.
   ASSERT_EQ(stamps.size(), 2u) << comments.dump();
@@ -197,7 +189,7 @@ TEST_F(FillSignCommands, RefusalsChangeNothingAndSayWhy) {
       {"tool": "comment_list", "args": {"doc": 1}}])");
   ASSERT_EQ(numeric.exit_code, 0) << numeric.err;
   EXPECT_EQ(numeric.steps.back().at("count"), 1);
-  EXPECT_EQ(numeric.steps.back().at("comments")[0].at("contents"), today_in("%d.%m.%Y"));
+  EXPECT_EQ(numeric.steps.back().at("comments")[0].at("contents"), quirelet::testing::fixed_now_in("%d.%m.%Y"));
 }
 
 TEST_F(FillSignCommands, DateSettingsAreReportedStoredAndFollowedByLaterDates) {
@@ -219,14 +211,11 @@ TEST_F(FillSignCommands, DateSettingsAreReportedStoredAndFollowedByLaterDates) {
   EXPECT_EQ(first.at("presets")[11], "dddd, mmmm d, yyyy");
   ASSERT_EQ(first.at("languages").size(), 14u);
   EXPECT_EQ(first.at("languages")[1], (Json{{"code", "ja"}, {"name", "日本語"}}));
-  const std::time_t now = std::time(nullptr);
-  const std::tm* local = std::localtime(&now);
-  EXPECT_EQ(first.at("today"), std::to_string(local->tm_mon + 1) + "/" + std::to_string(local->tm_mday) + "/" +
-                                   std::to_string(local->tm_year + 1900));
+  EXPECT_EQ(first.at("today"), quirelet::testing::fixed_now_in("%-m/%-d/%Y"));
   EXPECT_EQ(ran.steps[1].at("format"), "dd.mm.yyyy");
   EXPECT_EQ(ran.steps[1].at("language"), "de");
-  EXPECT_EQ(ran.steps[1].at("today"), today_in("%d.%m.%Y"));
-  EXPECT_EQ(ran.steps[4].at("comments")[0].at("contents"), today_in("%d.%m.%Y"));
+  EXPECT_EQ(ran.steps[1].at("today"), quirelet::testing::fixed_now_in("%d.%m.%Y"));
+  EXPECT_EQ(ran.steps[4].at("comments")[0].at("contents"), quirelet::testing::fixed_now_in("%d.%m.%Y"));
   EXPECT_EQ(ran.steps[5].at("format"), "m/d/yyyy");
   EXPECT_EQ(ran.steps[5].at("language"), "auto");
   // Russian weekday and month names cannot be written: every such letter is listed once.

@@ -47,8 +47,11 @@ case $mode in
       *) fail "the package does not recommend bash-completion, which reads its completion" ;;
     esac
     [ -x "$root/usr/bin/Vellumor" ] || fail "the package lacks the window program"
-    # A program built for installation knows no folder of the build tree.
-    if grep -q -a "/ocr/fixed" "$root/usr/bin/Vellumor-cli"; then fail "Vellumor-cli names a build folder"; fi
+    # A program built for installation knows no folder of the build tree: the models the build
+    # links beside its programs are found from the program's own place, never by that path.
+    if [ -d "$source" ] && grep -q -a "$(cd "$source" && pwd)/apps/quirelet-cli/models" "$root/usr/bin/Vellumor-cli"; then
+      fail "Vellumor-cli names a build folder"
+    fi
     ;;
   *) fail "unknown mode $mode" ;;
 esac

@@ -1,8 +1,16 @@
 // `mcp` on the real program: request lines on standard input, reply lines on standard output,
 // the notice and fatal errors on standard error, and the exit status.
+#include <fcntl.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <csignal>
+#include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "program_folder.hpp"
+#include "quirelet/automation/mcp/mcp_server.hpp"
 
 namespace quirelet::cli {
 namespace {
@@ -21,6 +29,44 @@ std::string one_page() {
   return pdf.build("/Root 1 0 R");
 }
 
+// Writes all of `text` to a pipe; false once the reader is gone.
+bool send(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(fd, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+// `count` bytes of `c`, sent a mebibyte at a time: the sender never holds a long line either.
+bool send_repeated(int fd, char c, std::size_t count) {
+  const std::string block(std::size_t{1} << 20, c);
+  for (std::size_t left = count; left > 0;) {
+    const std::size_t part = std::min(left, block.size());
+    if (!send(fd, std::string_view(block).substr(0, part))) return false;
+    left -= part;
+  }
+  return true;
+}
+
+// The peak memory of a running process as the system counts it, in KiB; 0 when unknown.
+long peak_memory_kib(pid_t process) {
+  std::ifstream status("/proc/" + std::to_string(process) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+  }
+  return 0;
+}
+
+// What the server wrote in reply and the most memory it had held by then.
+struct Streamed {
+  int exit_code = -1;
+  std::string out;
+  long peak_kib = 0;
+};
+
 class McpCommand : public ProgramFolder {
  protected:
   // The program with standard input read from a file of the given bytes.
@@ -30,6 +76,45 @@ class McpCommand : public ProgramFolder {
     return quirelet::testing::run_program_streams(
         {"/bin/sh", "-c", "exec '" + std::string(QUIRELET_CLI_PATH) + "' mcp " + options + " < '" + in + "'"},
         reader_gone);
+  }
+  // The program as its own child, fed through a pipe by `feed`. Once `expected` replies have
+  // come, its peak memory is read while it still runs, then its input is closed.
+  static Streamed serve_streamed(const std::function<bool(int)>& feed, std::size_t expected) {
+    int input[2];
+    int output[2];
+    EXPECT_EQ(::pipe2(input, O_CLOEXEC), 0);
+    EXPECT_EQ(::pipe2(output, O_CLOEXEC), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::dup2(input[0], STDIN_FILENO);
+      ::dup2(output[1], STDOUT_FILENO);
+      const int quiet = ::open("/dev/null", O_WRONLY);
+      if (quiet >= 0) ::dup2(quiet, STDERR_FILENO);
+      ::execl(QUIRELET_CLI_PATH, QUIRELET_CLI_PATH, "mcp", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(input[0]);
+    ::close(output[1]);
+    // A server that ends early makes the writes fail instead of ending the test. Its few short
+    // replies fit in the pipe, so it never waits for them to be read.
+    const auto previous = std::signal(SIGPIPE, SIG_IGN);
+    EXPECT_TRUE(feed(input[1])) << "the server stopped reading";
+    Streamed result;
+    char buffer[4096];
+    while (std::ranges::count(result.out, '\n') < static_cast<std::ptrdiff_t>(expected)) {
+      const ssize_t got = ::read(output[0], buffer, sizeof buffer);
+      if (got <= 0) break;
+      result.out.append(buffer, static_cast<std::size_t>(got));
+    }
+    result.peak_kib = peak_memory_kib(child);
+    ::close(input[1]);
+    std::signal(SIGPIPE, previous);
+    for (ssize_t got; (got = ::read(output[0], buffer, sizeof buffer)) > 0;)
+      result.out.append(buffer, static_cast<std::size_t>(got));
+    ::close(output[0]);
+    int status = 0;
+    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+    return result;
   }
   static std::vector<Json> replies(const std::string& out) {
     std::vector<Json> lines;
@@ -106,6 +191,58 @@ TEST_F(McpCommand, HugeLineIsReadWhole) {
   const auto run = serve("{\"id\":1,\"method\":\"ping\",\"params\":\"" + pad + "\"}\n{\"id\":2,\"method\":\"ping\"}\n");
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(replies(run.out).size(), 2u);
+}
+
+// The line of exactly `length` bytes that asks for a ping with the id `id`, sent in pieces,
+// with its line feed or as the last bytes of the input.
+bool send_ping_of_length(int fd, int id, std::size_t length, bool line_feed = true) {
+  const std::string head = "{\"id\":" + std::to_string(id) + ",\"method\":\"ping\",\"params\":\"";
+  return send(fd, head) && send_repeated(fd, 'x', length - head.size() - 2) && send(fd, line_feed ? "\"}\n" : "\"}");
+}
+
+TEST_F(McpCommand, ALineOverTheBoundIsAnsweredAndTheNextServed) {
+  const std::size_t bound = automation::kMcpLineLimit;
+  const auto run = serve_streamed(
+      [&](int fd) {
+        return send_ping_of_length(fd, 1, bound) && send_ping_of_length(fd, 2, bound + 1) &&
+               send(fd, "{\"id\":3,\"method\":\"ping\"}\r\n") && send_ping_of_length(fd, 4, bound + 1, false);
+      },
+      3);
+  ASSERT_EQ(run.exit_code, 0);
+  const std::string too_long = automation::mcp_line_too_long_reply();
+  EXPECT_EQ(run.out, "{\"id\":1,\"jsonrpc\":\"2.0\",\"result\":{}}\n" + too_long +
+                         "\n{\"id\":3,\"jsonrpc\":\"2.0\",\"result\":{}}\n" + too_long + "\n");
+  EXPECT_EQ(Json::parse(too_long),
+            Json::parse(R"({"error":{"code":-32700,"message":"parse error: the line is longer than 16 MiB )"
+                        R"((16777216 bytes) and was skipped unread"},"id":null,"jsonrpc":"2.0"})"));
+}
+
+// However long a line is, the server holds no more of it than the bound: its peak memory after
+// a line eight times the bound is what it is after a line just over the bound.
+TEST_F(McpCommand, ALineOverTheBoundIsNeverHeld) {
+  const auto peak_after = [](std::size_t length) {
+    return serve_streamed(
+        [&](int fd) { return send_ping_of_length(fd, 1, length) && send(fd, "{\"id\":2,\"method\":\"ping\"}\n"); }, 2);
+  };
+  const std::size_t bound = automation::kMcpLineLimit;
+  const auto just_over = peak_after(bound + 1);
+  const auto far_over = peak_after(8 * bound);
+  const std::string replies =
+      automation::mcp_line_too_long_reply() + "\n{\"id\":2,\"jsonrpc\":\"2.0\",\"result\":{}}\n";
+  EXPECT_EQ(just_over.out, replies);
+  EXPECT_EQ(far_over.out, replies);
+  ASSERT_GT(just_over.peak_kib, 0) << "no peak memory reported";
+  EXPECT_LT(far_over.peak_kib - just_over.peak_kib, static_cast<long>(bound / 1024))
+      << "peak " << far_over.peak_kib << " KiB against " << just_over.peak_kib << " KiB";
+}
+
+TEST_F(McpCommand, AHugeIntegerIdComesBackAsWritten) {
+  const std::string id = "123456789012345678901234567890";
+  const auto run = serve("{\"id\":" + id + ",\"method\":\"ping\"}\n{\"id\":-" + id + ",\"method\":\"pong\"}\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "{\"id\":" + id + ",\"jsonrpc\":\"2.0\",\"result\":{}}\n" +
+                         "{\"error\":{\"code\":-32601,\"message\":\"method not found: pong\"},\"id\":-" + id +
+                         ",\"jsonrpc\":\"2.0\"}\n");
 }
 
 TEST_F(McpCommand, ToolResultsAgreeWithRun) {

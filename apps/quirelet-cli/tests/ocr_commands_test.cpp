@@ -1,7 +1,9 @@
 // The text-recognition tools on the real program: a text page drawn to an image by our renderer
 // and wrapped in a PDF by our own image import gets an invisible text layer whose pdftotext
-// words agree with the original text, while the page still looks as it did.
+// words agree with the original text, while the page still looks as it did; the program finds
+// the models the build put beside it.
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -57,6 +59,27 @@ double pixel_agreement(const std::string& a, const std::string& b) {
 
 const char* const kLines[] = {"Harbour lights glow over seven quiet boats", "while the keeper writes numbers in",
                               "his logbook every evening before dark"};
+
+// The program as the build leaves it finds its models without an installation or
+// QUIRELET_MODELS: in the models folder beside it, where the build links them.
+TEST_F(OcrCommands, TheBuiltProgramFindsTheModelsBesideIt) {
+  if (!std::filesystem::exists("/usr/share/tesseract-ocr/5/tessdata/eng.traineddata")) {
+    GTEST_SKIP() << "Debian's Tesseract data is not installed";
+  }
+  const std::string script = write("steps.json", R"([{"tool": "ocr_status", "args": {}}])");
+  const auto got = quirelet::testing::run_program_streams({"/usr/bin/env", "-u", "QUIRELET_MODELS", QUIRELET_CLI_PATH,
+                                                           "run", "--script", script, "--root", folder_.string()});
+  ASSERT_EQ(got.exit_code, 0) << got.err;
+  const std::vector<Json> steps = printed_steps(got.out);
+  ASSERT_EQ(steps.size(), 1u) << got.out;
+  EXPECT_TRUE(steps[0].at("available").get<bool>());
+  const std::filesystem::path beside = std::filesystem::path(QUIRELET_CLI_PATH).parent_path() / "models";
+  ASSERT_FALSE(steps[0].at("search_dirs").empty());
+  EXPECT_EQ(steps[0].at("search_dirs").at(0), beside.string());
+  for (const char* model : {"text-detection.traineddata", "text-recognition.traineddata"}) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(beside / model)) << model;
+  }
+}
 
 TEST_F(OcrCommands, ScannedPageGetsAnInvisibleTextLayer) {
   quirelet::testing::PdfBuilder pdf;
@@ -126,6 +149,14 @@ TEST_F(OcrCommands, FilesAndArgumentErrors) {
   // Every page had text, so the second file is written unchanged over the first.
   EXPECT_EQ(quirelet::testing::read_file(folder_ / "out" / "text.pdf"),
             quirelet::testing::read_file(folder_ / "other" / "text.pdf"));
+  // One line per file on standard error as each is done, the failure's reason after its name.
+  std::istringstream told(run.err);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(told, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 3u) << run.err;
+  EXPECT_EQ(lines[0], "text recognition, file 1 of 3: text.pdf: 0 words");
+  EXPECT_TRUE(lines[1].starts_with("text recognition, file 2 of 3: missing.pdf: missing.pdf")) << lines[1];
+  EXPECT_EQ(lines[2], "text recognition, file 3 of 3: other/text.pdf: 0 words");
 
   const std::string prefix = R"([{"tool": "doc_open", "args": {"path": "text.pdf"}}, )";
   const std::vector<std::pair<std::string, std::string>> failures = {

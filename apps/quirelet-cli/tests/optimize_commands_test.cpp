@@ -80,12 +80,9 @@ TEST_F(OptimizeCommands, OptimisedAndReducedCopiesKeepPagesAndText) {
   EXPECT_EQ(report.at("kept_input"), false);
   EXPECT_EQ(steps[4].size(), 5u);
   EXPECT_EQ(steps[4].at("kept_input"), false);
-  // Reducing is optimising with the default settings. Each copy dates itself when it is written,
-  // inside a compressed object stream, so a copy written in a later second may differ by a few
-  // bytes of deflated date; nothing else may make the two sizes part.
-  const auto reduced = static_cast<std::int64_t>(steps[4].at("bytes_after").get<std::uint64_t>());
-  const auto optimised = static_cast<std::int64_t>(report.at("bytes_after").get<std::uint64_t>());
-  EXPECT_LE(std::abs(reduced - optimised), 8) << reduced << " against " << optimised;
+  // Reducing is optimising with the default settings; both copies are dated at the one instant
+  // the tests fix, so nothing may make their sizes part.
+  EXPECT_EQ(steps[4].at("bytes_after"), report.at("bytes_after"));
   EXPECT_EQ(steps[4].at("merged_objects"), report.at("merged_objects"));
 
   const auto words_before = pdftotext_pages(path("in.pdf"));

@@ -135,10 +135,14 @@ TEST_F(OrganizeCommands, EditAppliesOperationsInCommandLineOrder) {
 TEST_F(OrganizeCommands, EditSavesIncrementallyUnlessAskedForAFullRewrite) {
   const std::string source = text_document(letters(2));
   const std::string in = write("in.pdf", source);
-  // The later --out wins; the earlier name is never written.
+  // Two --out name no one file: neither is written.
   ProgramStreams got = run({"edit", in, "--out", path("a.pdf"), "--out", path("same.pdf")});
-  ASSERT_EQ(got.exit_code, 0) << got.err;
+  EXPECT_EQ(got.exit_code, 1);
+  EXPECT_EQ(got.err, "Vellumor-cli: edit: --out given twice\n");
   EXPECT_FALSE(fs::exists(path("a.pdf")));
+  EXPECT_FALSE(fs::exists(path("same.pdf")));
+  got = run({"edit", in, "--out", path("same.pdf")});
+  ASSERT_EQ(got.exit_code, 0) << got.err;
   EXPECT_EQ(file_text(path("same.pdf")), source);
 
   got = run({"edit", in, "--out", path("update.pdf"), "--title", "T"});
@@ -247,6 +251,50 @@ TEST_F(OrganizeCommands, ExtractCopiesPagesInTheWrittenOrder) {
   EXPECT_EQ(bad.exit_code, 1);
   EXPECT_FALSE(fs::exists(path("never.pdf")));
   EXPECT_TRUE(bad.err.starts_with("Vellumor-cli: the file is not a readable PDF: ")) << bad.err;
+}
+
+// Two pages of filled text fields without appearances of their own: readers draw the values
+// because the form asks them to, from its default font and look.
+std::string form_waiting_for_appearances() {
+  quirelet::testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm 3 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [4 0 R 6 0 R] /Count 2 >>");
+  pdf.add(
+      "<< /Fields [8 0 R 9 0 R 10 0 R] /NeedAppearances true /DR << /Font << /Helv 11 0 R >> >> "
+      "/DA (/Helv 11 Tf 0 g) >>");
+  const std::string page =
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 11 0 R >> >> ";
+  pdf.add(page + "/Contents 5 0 R /Annots [8 0 R 9 0 R] >>");
+  pdf.add_stream("", "BT /F1 12 Tf 72 700 Td (Name:) Tj 0 -40 Td (Rank:) Tj ET");
+  pdf.add(page + "/Contents 7 0 R /Annots [10 0 R] >>");
+  pdf.add_stream("", "BT /F1 12 Tf 72 700 Td (City:) Tj ET");
+  const auto field = [](std::string_view name, std::string_view value, std::string_view rect, int page) {
+    return "<< /Type /Annot /Subtype /Widget /FT /Tx /F 4 /T (" + std::string(name) + ") /V (" + std::string(value) +
+           ") /Rect [" + std::string(rect) + "] /P " + std::to_string(page) + " 0 R >>";
+  };
+  pdf.add(field("name", "Grace Hopper", "150 690 400 715", 4));
+  pdf.add(field("rank", "Rear Admiral", "150 650 400 675", 4));
+  pdf.add(field("city", "Arlington", "150 690 400 715", 6));
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+  return pdf.build("/Root 1 0 R");
+}
+
+TEST_F(OrganizeCommands, ExtractedAndSplitFormsShowTheirValuesToOtherReaders) {
+  const std::string in = write("form.pdf", form_waiting_for_appearances());
+  const std::vector<std::string> pages = pdftotext_pages(in);
+  ASSERT_EQ(pages.size(), 2U);
+  ASSERT_NE(pages[0].find("Grace Hopper"), std::string::npos) << pages[0];
+  ASSERT_NE(pages[1].find("Arlington"), std::string::npos) << pages[1];
+
+  ProgramStreams got = run({"extract", in, "--pages", "2", "--out", path("second.pdf")});
+  ASSERT_EQ(got.exit_code, 0) << got.err;
+  EXPECT_TRUE(qpdf_checks(path("second.pdf")));
+  EXPECT_EQ(pdftotext_pages(path("second.pdf")), std::vector<std::string>{pages[1]});
+
+  got = run({"split", in, "--every", "1", "--out-dir", folder_.string()});
+  ASSERT_EQ(got.exit_code, 0) << got.err;
+  EXPECT_EQ(pdftotext_pages(path("form-p1.pdf")), std::vector<std::string>{pages[0]});
+  EXPECT_EQ(pdftotext_pages(path("form-p2.pdf")), std::vector<std::string>{pages[1]});
 }
 
 TEST_F(OrganizeCommands, SplitWritesNamedPartsAndPrintsTheirPaths) {

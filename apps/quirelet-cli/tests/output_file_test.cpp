@@ -121,5 +121,61 @@ TEST_F(OutputFiles, AnOutputThatFitsReplacesTheOldFileWhole) {
   EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
+// What a user without privileges may not replace is refused with the reason. Root may write any
+// file, so as root the program runs as the user nobody (through setpriv).
+class OutputPermissions : public ProgramFolder {
+ protected:
+  void SetUp() override {
+    ProgramFolder::SetUp();
+    if (::geteuid() != 0) return;
+    if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv to leave root with";
+    give_away(folder_);
+  }
+  static void give_away(const fs::path& path) {
+    if (::geteuid() == 0) {
+      ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+    }
+  }
+  static quirelet::testing::ProgramStreams run_plain(std::vector<std::string> words) {
+    words.insert(words.begin(), QUIRELET_CLI_PATH);
+    if (::geteuid() == 0) {
+      const std::string id = std::to_string(kNobody);
+      words.insert(words.begin(), {"/usr/bin/setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups", "--"});
+    }
+    return quirelet::testing::run_program_streams(words);
+  }
+
+  static constexpr uid_t kNobody = 65534;
+};
+
+TEST_F(OutputPermissions, AReadOnlyFileOrFolderIsRefusedWithTheReason) {
+  quirelet::testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>");
+  const std::string input = write("in.pdf", pdf.build("/Root 1 0 R"));
+  const std::string read_only = write("read-only.pdf", "kept");
+  give_away(read_only);
+  fs::permissions(read_only, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::create_directory(folder_ / "locked");
+  give_away(folder_ / "locked");
+  fs::permissions(folder_ / "locked", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                          fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  const std::string in_locked = path("locked/out.pdf");
+  const std::pair<std::string, std::string> cases[] = {
+      {read_only, "the file is read-only"},
+      {in_locked, "Permission denied"},
+  };
+  for (const auto& [target, reason] : cases) {
+    SCOPED_TRACE(target);
+    const auto result = run_plain({"edit", input, "--title", "T", "--out", target});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err, "Vellumor-cli: " + target + ": " + reason + "\n");
+  }
+  EXPECT_EQ(read_whole(read_only), "kept");
+  EXPECT_TRUE(fs::is_empty(folder_ / "locked"));
+  EXPECT_EQ(names_in(folder_), (std::vector<std::string>{"in.pdf", "locked", "read-only.pdf"}));
+}
+
 }  // namespace
 }  // namespace quirelet::cli

@@ -132,10 +132,14 @@ TEST_F(PageCommands, TextPrintsPagesSeparatedByFormFeeds) {
   ASSERT_EQ(all.exit_code, 0) << all.err;
   EXPECT_EQ(all.out, "Alpha beta\n\f\nGamma\n\f\nDelta\n");
   EXPECT_EQ(all.err, "");
-  // The first --page decides; a later valid one is ignored.
-  const ProgramStreams third = run({"text", input, "--page", "3", "--page", "9"});
+  const ProgramStreams third = run({"text", input, "--page", "3"});
   ASSERT_EQ(third.exit_code, 0) << third.err;
   EXPECT_EQ(third.out, "Delta\n");
+  // Of two pages asked for, neither is taken over the other.
+  const ProgramStreams twice = run({"text", input, "--page", "3", "--page", "9"});
+  EXPECT_EQ(twice.exit_code, 1);
+  EXPECT_EQ(twice.out, "");
+  EXPECT_EQ(twice.err, "Vellumor-cli: text: --page given twice\n");
 }
 
 // A long document is read by several workers at once; its pages still come out in order, and
@@ -189,9 +193,7 @@ TEST_F(PageCommands, TextFailures) {
   const Case cases[] = {
       {{"text"}, "", "Vellumor-cli: text: missing file\n"},
       {{"text", missing, "--page", "0"}, "", "Vellumor-cli: bad --page: expected a positive page number\n"},
-      {{"text", missing, "--page", "2", "--page", "x"},
-       "",
-       "Vellumor-cli: bad --page: expected a positive page number\n"},
+      {{"text", missing, "--page", "2", "--page", "x"}, "", "Vellumor-cli: text: --page given twice\n"},
       {{"text", missing, "--page"}, "", "Vellumor-cli: text: --page needs a value\n"},
       {{"text", missing}, "", "Vellumor-cli: " + missing + ": No such file or directory\n"},
       {{"text", input, "--page", "4"},

@@ -1,7 +1,6 @@
 // The page-stamp tools on the real program: headers and footers with page, date and Bates
 // numbers that pdftotext reads back, and every kind of stamp removed again as one unit, leaving
 // the page content as it was.
-#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -46,23 +45,14 @@ std::vector<std::string> page_contents(const std::string& path) {
   return pages;
 }
 
-std::string today_iso() {
-  const std::time_t now = std::time(nullptr);
-  char text[16];
-  std::strftime(text, sizeof text, "%Y-%m-%d", std::localtime(&now));
-  return text;
-}
-
 TEST_F(PageStampCommands, HeadersAndFootersShowPageDateAndBatesNumbers) {
   write("in.pdf", text_document({"Alpha", "Beta", "Gamma"}));
-  const std::string before = today_iso();
   const std::string script = write("steps.json", R"([{"tool": "doc_open", "args": {"path": "in.pdf"}},
     {"tool": "doc_header_footer", "args": {"doc": 1, "pages": [2, 3], "footer_center": "Page <<1>> of <<n>>",
       "header_right": "<<yyyy-mm-dd>>", "footer_right": "<<Bates Number#6#1000#ABC-#>>", "start_number": 4}},
     {"tool": "doc_save", "args": {"doc": 1, "path": "out.pdf"}}])");
   const auto run = this->run({"run", "--script", script, "--root", folder_.string()});
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  const std::string after = today_iso();
   EXPECT_TRUE(qpdf_checks(path("out.pdf")));
   const auto pages = pdftotext_pages(path("out.pdf"));
   ASSERT_EQ(pages.size(), 3u);
@@ -71,7 +61,7 @@ TEST_F(PageStampCommands, HeadersAndFootersShowPageDateAndBatesNumbers) {
     const std::string& page = pages[1 + static_cast<std::size_t>(k)];
     EXPECT_NE(page.find("Page " + std::to_string(4 + k) + " of 3"), std::string::npos) << page;
     EXPECT_NE(page.find("ABC-00100" + std::to_string(k)), std::string::npos) << page;
-    EXPECT_TRUE(page.find(before) != std::string::npos || page.find(after) != std::string::npos) << page;
+    EXPECT_NE(page.find(quirelet::testing::fixed_now_in("%Y-%m-%d")), std::string::npos) << page;
   }
 }
 

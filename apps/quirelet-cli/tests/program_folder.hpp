@@ -2,6 +2,7 @@
 // What the tests that run the real program share: a folder of their own per test, removed
 // afterwards, files written into it, and the program run with words.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -22,6 +23,8 @@ class ProgramFolder : public ::testing::Test {
     folder_ = std::filesystem::temp_directory_path() /
               ("cli-" + std::string(test->test_suite_name()) + "-" + std::to_string(::getpid()) + "-" + test->name());
     std::filesystem::create_directories(folder_);
+    // Every program run from here, by any helper, dates what it writes at one fixed instant.
+    ::setenv("SOURCE_DATE_EPOCH", quirelet::testing::kFixedNowText, 1);
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
 

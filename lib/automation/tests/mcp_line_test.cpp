@@ -84,6 +84,29 @@ TEST(McpLine, HugeLinesAreReadWhole) {
   EXPECT_EQ(reply.rfind(R"({"error":{"code":-32700,)", 0), 0u);
 }
 
+// Numbers a double would hold only approximately, or write otherwise, come back as written.
+TEST(McpLine, NumberIdsComeBackAsWritten) {
+  McpServer server;
+  const std::string huge = "123456789012345678901234567890";
+  const LineCase cases[] = {
+      {R"({"id":)" + huge + R"(,"method":"ping"})", R"({"id":)" + huge + R"(,"jsonrpc":"2.0","result":{}})"},
+      {R"({"method":"nope","id":-)" + huge + "}",
+       R"({"error":{"code":-32601,"message":"method not found: nope"},"id":-)" + huge + R"(,"jsonrpc":"2.0"})"},
+      {R"({"id":7,"method":3,"id":1E2})",
+       R"({"error":{"code":-32600,"message":"missing method"},"id":1E2,"jsonrpc":"2.0"})"},
+      {R"({"id":-1.50,"method":"ping"})", R"({"id":-1.50,"jsonrpc":"2.0","result":{}})"},
+      {R"({"id":0.1e-400,"method":"ping"})", R"({"id":0.1e-400,"jsonrpc":"2.0","result":{}})"},
+      {R"({"id":18446744073709551615,"method":"ping"})", R"({"id":18446744073709551615,"jsonrpc":"2.0","result":{}})"},
+      {R"({"id":-9223372036854775809,"method":"ping"})", R"({"id":-9223372036854775809,"jsonrpc":"2.0","result":{}})"},
+      // The id the reader keeps is the last one given; numbers elsewhere in the request are not ids.
+      {R"({"id":1.25,"id":"a","method":"ping"})", R"({"id":"a","jsonrpc":"2.0","result":{}})"},
+      {R"({"id":3,"method":"ping","params":{"id":1.50}})", R"({"id":3,"jsonrpc":"2.0","result":{}})"},
+      {R"({"id":[1.50],"method":"ping"})", R"({"id":[1.5],"jsonrpc":"2.0","result":{}})"},
+      {R"({"\u0069d":2.50,"method":"ping"})", R"({"id":2.50,"jsonrpc":"2.0","result":{}})"},
+  };
+  for (const LineCase& c : cases) EXPECT_EQ(reply_to(server, c.line), c.reply) << c.line;
+}
+
 TEST(McpLine, BlankLinesAreUnicodeWhiteSpaceOnly) {
   EXPECT_TRUE(is_blank_mcp_line(""));
   EXPECT_TRUE(is_blank_mcp_line(" \t \u00a0\u3000"));

@@ -41,7 +41,10 @@ struct DiscoveredObject {
 
 struct Discovery {
   RenumberMap numbers;
-  std::vector<DiscoveredObject> objects;  // in order of their new numbers
+  std::vector<DiscoveredObject> objects;       // in order of their new numbers
+  std::vector<std::uint32_t> holding_streams;  // objects with streams inside them, as found
+  // Numbers from the document's next number on that references name, though no object has them.
+  std::unordered_set<std::uint32_t> names_past_end;
 };
 
 void enqueue_trailer_roots(const CosDictionary& trailer, std::deque<ObjectId>& queue) {
@@ -50,13 +53,17 @@ void enqueue_trailer_roots(const CosDictionary& trailer, std::deque<ObjectId>& q
   }
 }
 
+void note_name(Discovery& found, const DocumentSnapshot& snapshot, std::uint32_t number) {
+  if (number >= snapshot.document.next_number()) found.names_past_end.insert(number);
+}
+
 // An object that is nothing but a reference stands for what the reference leads to. When its
 // chain of such objects ends at no object (one that does not load or is null, or a loop), it is
 // null too: written, it would be renumbered into a null object, which the next load drops, and
 // the rewrite of the rewritten file would differ from it.
 class ReferenceChains {
  public:
-  explicit ReferenceChains(DocumentSnapshot& snapshot) : snapshot_(snapshot) {}
+  ReferenceChains(DocumentSnapshot& snapshot, Discovery& found) : snapshot_(snapshot), found_(found) {}
 
   [[nodiscard]] bool leads_nowhere(std::uint32_t number, const CosObject& object) {
     const ObjectId* first = object.as_reference();
@@ -71,6 +78,7 @@ class ReferenceChains {
         break;
       }
       if (!on_chain.insert(at).second) break;
+      note_name(found_, snapshot_, at);
       auto loaded = snapshot_.get_object(at);
       if (!loaded || *loaded == nullptr || (*loaded)->is_null()) break;
       const ObjectId* next = (*loaded)->as_reference();
@@ -87,6 +95,7 @@ class ReferenceChains {
 
  private:
   DocumentSnapshot& snapshot_;
+  Discovery& found_;
   std::unordered_map<std::uint32_t, bool> known_;  // by object number, as objects are loaded
 };
 
@@ -95,21 +104,46 @@ class ReferenceChains {
 // references to them will be null.
 std::expected<Discovery, CosError> discover(DocumentSnapshot& snapshot, const CosDictionary& trailer) {
   Discovery found;
-  ReferenceChains chains(snapshot);
+  ReferenceChains chains(snapshot, found);
   std::deque<ObjectId> queue;
   enqueue_trailer_roots(trailer, queue);
   while (!queue.empty()) {
     const ObjectId id = queue.front();
     queue.pop_front();
     if (found.numbers.contains(id)) continue;
+    note_name(found, snapshot, id.number);
     auto loaded = snapshot.get_object(id.number);
     if (!loaded || *loaded == nullptr || (*loaded)->is_null() || chains.leads_nowhere(id.number, **loaded)) continue;
     if (found.objects.size() >= kMaxNumber) return std::unexpected(too_many_objects());
     found.numbers.emplace(id, static_cast<std::uint32_t>(found.objects.size() + 1));
     found.objects.push_back({id, (*loaded)->kind() == CosKind::Stream});
+    if (holds_stream_inside(**loaded)) found.holding_streams.push_back(id.number);
     (*loaded)->enqueue_references(queue);
   }
   return found;
+}
+
+// The streams inside discovered objects become objects of the snapshot, and the objects that
+// held them refer to them, so that discovering again numbers them in place, as the next load of
+// the rewrite will find them. Their numbers lie past every object and are named by no reference,
+// which would otherwise come to lead to a stream.
+std::expected<void, CosError> lift_held_streams(DocumentSnapshot& snapshot, const Discovery& found) {
+  std::uint32_t next = snapshot.document.next_number();
+  const LiftedNumbers numbers = [&]() -> std::optional<std::uint32_t> {
+    while (next < kMaxNumber && found.names_past_end.contains(next)) ++next;
+    if (next >= kMaxNumber) return std::nullopt;
+    return next++;
+  };
+  for (const std::uint32_t number : found.holding_streams) {
+    auto loaded = snapshot.get_object(number);
+    if (!loaded || *loaded == nullptr) continue;
+    const ObjectRef held = *loaded;
+    if (!holds_stream_inside(*held)) continue;  // one number discovered under two generations
+    auto lifted = lift_nested_streams(snapshot.document, *held, numbers);
+    if (!lifted) return std::unexpected(too_many_objects());
+    snapshot.document.replace_object(number, std::move(*lifted));
+  }
+  return {};
 }
 
 // Everything the encryption dictionary reaches stays out of object streams, so a reader can
@@ -238,6 +272,10 @@ void append_table_section(std::vector<std::uint8_t>& out, CosDictionary trailer,
 std::expected<std::vector<std::uint8_t>, CosError> write_all(DocumentSnapshot& snapshot, const SaveOptions& options) {
   const CosDictionary old_trailer = snapshot.document.trailer().clone();
   auto discovery = discover(snapshot, old_trailer);
+  if (discovery && !discovery->holding_streams.empty()) {
+    if (auto lifted = lift_held_streams(snapshot, *discovery); !lifted) return std::unexpected(lifted.error());
+    discovery = discover(snapshot, old_trailer);
+  }
   if (!discovery) return std::unexpected(discovery.error());
   const RenumberMap& numbers = discovery->numbers;
   const std::set<ObjectId> encryption = encryption_objects(snapshot, old_trailer);
@@ -275,6 +313,7 @@ std::expected<std::vector<std::uint8_t>, CosError> write_all(DocumentSnapshot& s
   if (auto flushed = streams.flush(); !flushed) return std::unexpected(flushed.error());
 
   CosDictionary trailer = rewritten_trailer(old_trailer, numbers);
+  drop_streams_from_trailer(trailer);
   if (!cipher.active()) ensure_file_id(trailer, options.file_id_seed, snapshot.document.source().span());
   const std::uint32_t size = streams.next_number();
   if (options.object_streams) {

@@ -75,6 +75,7 @@ std::vector<std::uint8_t> save_incremental(const CosDocument& document, const Sa
   CosDocument copy = document.clone();
   set_info_entry(copy, options);
   drop_missing_page_tree_kids(copy);
+  lift_nested_streams_of_changes(copy);
   const WriteCipher cipher(copy);
 
   // `save` only comes here with at least one section read.
@@ -97,6 +98,7 @@ std::vector<std::uint8_t> save_incremental(const CosDocument& document, const Sa
   }
 
   CosDictionary trailer = copy.trailer().clone();
+  drop_streams_from_trailer(trailer);
   if (!cipher.active()) ensure_file_id(trailer, options.file_id_seed, copy.source().span());
   // Where the previous section really is: a startxref a few bytes early still loads here, but
   // other readers look exactly at /Prev and would have to reconstruct the file.

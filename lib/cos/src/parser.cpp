@@ -51,6 +51,15 @@ class DictionaryBuilder {
   return rest.size() >= 2 && rest[0] == '>' && rest[1] == '>';
 }
 
+// The keyword endobj or stream at the cursor, where a key or value was due. Neither can stand
+// inside an array or dictionary: one that was never closed ends there, with what it holds so
+// far, and whoever reads the object goes on from the keyword.
+[[nodiscard]] bool at_object_keyword(const CosCursor& cursor) noexcept {
+  if (cursor.at_end() || (cursor.peek() != 'e' && cursor.peek() != 's')) return false;
+  CosCursor probe = cursor;
+  return probe.match_keyword("endobj") || probe.match_keyword("stream");
+}
+
 std::expected<CosObject, CosError> parse_array(CosCursor& cursor, unsigned depth) {
   CosArray array;
   while (true) {
@@ -60,6 +69,7 @@ std::expected<CosObject, CosError> parse_array(CosCursor& cursor, unsigned depth
       cursor.advance();
       return CosObject(std::move(array));
     }
+    if (at_object_keyword(cursor)) return CosObject(std::move(array));
     const std::size_t before = cursor.position();
     std::expected<CosObject, CosError> element = parse_object(cursor, depth + 1);
     if (element) {
@@ -109,6 +119,9 @@ std::expected<CosObject, CosError> parse_object(CosCursor& cursor, unsigned dept
       cursor.advance();
       std::expected<CosDictionary, CosError> dict = parse_dictionary(cursor, depth);
       if (!dict) return std::unexpected(std::move(dict.error()));
+      if (depth > 0) {
+        if (std::optional<CosStream> stream = syntax::held_stream(cursor, *dict)) return CosObject(std::move(*stream));
+      }
       return CosObject(std::move(*dict));
     }
     case '+':
@@ -130,6 +143,7 @@ std::expected<CosDictionary, CosError> parse_dictionary(CosCursor& cursor, unsig
         cursor.advance(2);
         return std::move(builder).take();
       }
+      if (at_object_keyword(cursor)) return std::move(builder).take();
       // A stray token in key position is read and dropped, error and all, so that one damaged
       // entry does not lose the whole dictionary.
       const std::size_t before = cursor.position();
@@ -140,7 +154,7 @@ std::expected<CosDictionary, CosError> parse_dictionary(CosCursor& cursor, unsig
     cursor.advance();
     std::string key = parse_name(cursor);
     cursor.skip_whitespace();
-    if (at_dictionary_end(cursor)) {
+    if (at_dictionary_end(cursor) || at_object_keyword(cursor)) {
       builder.set(std::move(key), CosObject());
       continue;
     }

@@ -2,6 +2,8 @@
 // The steps the two saves share; not part of the interface.
 #include <cstdint>
 #include <expected>
+#include <functional>
+#include <optional>
 #include <span>
 #include <unordered_map>
 
@@ -19,6 +21,25 @@ namespace quirelet::cos {
 // of /Contents that lead to no object (the key itself when none is left). A sound tree is left
 // exactly as it is.
 void drop_missing_page_tree_kids(CosDocument& document);
+
+// Whether a stream stands inside `object` below its top level. PDF has streams only as objects
+// of their own, so every save lifts such streams out first.
+[[nodiscard]] bool holds_stream_inside(const CosObject& object);
+// The number under which the next stream lifted out of another object is stored; nothing when
+// no number is left.
+using LiftedNumbers = std::function<std::optional<std::uint32_t>()>;
+// A copy of `object` in which every stream below its top level is stored in `document` as an
+// object of its own (generation 0, numbered by `numbers`) and referred to. Nothing when it
+// holds no such stream, or when the numbers run out.
+[[nodiscard]] std::optional<CosObject> lift_nested_streams(CosDocument& document, const CosObject& object,
+                                                           const LiftedNumbers& numbers);
+// Lifts the streams inside every object of `document`'s change map, numbered as added objects
+// are, and replaces each such object by its lifted copy.
+void lift_nested_streams_of_changes(CosDocument& document);
+
+// A trailer holds no streams; one that a damaged file put there is dropped, from a dictionary
+// with its key, from an array as an element (so an /ID that held one is made anew).
+void drop_streams_from_trailer(CosDictionary& trailer);
 
 // Gives `trailer` an /ID of two equal 16-byte hexadecimal strings derived from `seed` and
 // `bytes`, unless it already has an /ID array of two elements.

@@ -304,6 +304,55 @@ TEST(ParseObject, ReadsDictionaries) {
   for (const ObjectCase& c : cases) expect_parses(c);
 }
 
+CosObject stream_of(CosDictionary dict, std::string_view data) {
+  dict.set("Length", CosObject(static_cast<std::int64_t>(data.size())));
+  return CosObject(CosStream::make(std::move(dict), testing::byte_vector(data)));
+}
+
+TEST(ParseObject, ReadsStreamsWrittenInsideOtherObjects) {
+  const ObjectCase cases[] = {
+      {"dictionary value", "<< /Contents << /Length 5 >> stream\nhello\nendstream /Rotate 90 >>",
+       Parsed{CosObject(dict({{"Contents", stream_of({}, "hello")}, {"Rotate", CosObject(90)}}))}},
+      {"array element", "[<< /F /X /Length 2 >> stream\r\nab\r\nendstream 7]",
+       Parsed{array({stream_of(dict({{"F", name("X")}}), "ab"), CosObject(7)})}},
+      {"length wrong, cut at endstream", "<< /C << /Length 99 >>\nstream  \r\nabc\r\nendstream >>",
+       Parsed{CosObject(dict({{"C", stream_of({}, "abc")}}))}},
+      {"endstream inside the data with a right length", "[<< /Length 13 >> stream\nx endstream y\nendstream]",
+       Parsed{array({stream_of({}, "x endstream y")})}},
+      {"a dictionary without /Length is none", "<< /A << /B 1 >> stream\nx\nendstream >>",
+       Parsed{CosObject(dict({{"A", CosObject(dict({{"B", CosObject(1)}}))}})), 17}},
+      {"the object's endobj does not end the data", "<< /C << /Length 99 >> stream\nabc\n>> endobj",
+       fails("syntax error at byte 43: unterminated dictionary")},
+      {"no endstream anywhere after", "[<< /Length 1 >> stream\nx <</Length 1>> stream\ny]",
+       fails("syntax error at byte 49: unterminated array")},
+      {"at the top level the dictionary alone", "<< /Length 2 >> stream\nab\nendstream",
+       Parsed{CosObject(dict({{"Length", CosObject(2)}})), 15}},
+  };
+  for (const ObjectCase& c : cases) expect_parses(c);
+}
+
+// A dictionary or array whose closing brackets the file left out ends at the keyword that
+// follows the object, with the entries it holds; the cursor stays on the keyword.
+TEST(ParseObject, EndsUnclosedDictionariesAndArraysAtObjectKeywords) {
+  const std::string font = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica\nendobj";
+  const ObjectCase cases[] = {
+      {"font dictionary", font,
+       Parsed{CosObject(dict({{"Type", name("Font")}, {"Subtype", name("Type1")}, {"BaseFont", name("Helvetica")}})),
+              font.find("endobj")}},
+      {"nested dictionaries", "<< /A << /B 1 endobj",
+       Parsed{CosObject(dict({{"A", CosObject(dict({{"B", CosObject(1)}}))}})), 14}},
+      {"key without a value", "<< /A 1 /B endobj",
+       Parsed{CosObject(dict({{"A", CosObject(1)}, {"B", CosObject()}})), 11}},
+      {"array in a dictionary", "<< /W [1 2 endobj",
+       Parsed{CosObject(dict({{"W", array({CosObject(1), CosObject(2)})}})), 11}},
+      {"stream dictionary", "<< /Length 3 stream\nabc\nendstream",
+       Parsed{CosObject(dict({{"Length", CosObject(3)}})), 13}},
+      {"endobjx is a stray token", "<< /A 1 endobjx >>", Parsed{CosObject(dict({{"A", CosObject(1)}}))}},
+      {"unclosed at the end of the data", "<< /A 1 ", fails("syntax error at byte 8: unterminated dictionary")},
+  };
+  for (const ObjectCase& c : cases) expect_parses(c);
+}
+
 TEST(ParseObject, ReadsLargeDictionariesWithTheSameKeyRules) {
   // Large enough for the parser's key index; the outcome must equal plain CosDictionary::set.
   std::string text = "<<";
@@ -352,6 +401,14 @@ TEST(ParseIndirectObject, ReadsHeadersAndBodies) {
       {"stream keyword after a non-dictionary", "3 0 obj (a) stream\nxx\nendstream", ObjectId{3, 0}, str("a")},
       {"streamx is no stream keyword", "3 0 obj << >> streamx", ObjectId{3, 0}, CosObject(CosDictionary())},
       {"bare endobj body", "12 0 obj endobj", fails("syntax error at byte 9: unexpected keyword endobj")},
+      {"dictionary never closed", "5 0 obj << /Type /Font /BaseFont /Helvetica endobj 6 0 obj << /X 1 >> endobj",
+       ObjectId{5, 0}, CosObject(dict({{"Type", name("Font")}, {"BaseFont", name("Helvetica")}}))},
+      {"stream dictionary never closed", "5 0 obj << /Length 3 stream\nabc\nendstream endobj", ObjectId{5, 0},
+       stream_of({}, "abc")},
+      {"stream dictionary never closed after a dictionary value",
+       "5 0 obj << /Length 3 /DecodeParms << /Columns 4 >> stream\nabc\nendstream endobj", ObjectId{5, 0},
+       stream_of(dict({{"Length", CosObject(3)}, {"DecodeParms", CosObject(dict({{"Columns", CosObject(4)}}))}}),
+                 "abc")},
       {"negative object number", "-12 0 obj 1", fails("syntax error at byte 0: expected object header")},
       {"negative generation", "12 -0 obj 1", fails("syntax error at byte 0: expected object header")},
       {"lone plus", "+ 0 obj 1", fails("syntax error at byte 0: expected object header")},
@@ -414,7 +471,11 @@ TEST(ParseIndirectObject, FindsStreamData) {
       {"empty stream", "<< /Length 0 >>", "stream\nendstream", ""},
       {"empty stream found by search", "<< /Length 5 >>", "stream\r\nendstream", ""},
       {"LF only stream", "<< >>", "stream\n\nendstream", ""},
-      {"space after the keyword stream", "<< /Length 5 >>", "stream \r\nhello\r\nendstream", " \r\nhello"},
+      {"spaces before the line end", "<< /Length 5 >>", "stream  \r\nhello\r\nendstream", "hello"},
+      {"spaces and tabs before LF", "<< /Length 3 >>", "stream \t \nabc\nendstream", "abc"},
+      {"spaces before a lone CR", "<< >>", "stream  \rabc\rendstream", "abc"},
+      {"spaces before the line end, found by search", "<< >>", "stream \r\nabc\r\nendstream", "abc"},
+      {"spaces without a line end are data", "<< >>", "stream  abc\nendstream", "  abc"},
       {"endstream missing, the length right", "<< /Length 3 >>", "stream\nabc\nendobj", "abc"},
       {"endstream missing, the length wrong", "<< /Length 30 >>", "stream\nabc\n\nendobj", "abc\n"},
   };

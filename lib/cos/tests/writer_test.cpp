@@ -628,6 +628,128 @@ TEST(SetInfoEntry, PutsTheDateIntoTheInformationDictionary) {
   }
 }
 
+constexpr std::string_view kHeldContent = "BT /F1 12 Tf 72 700 Td (Held) Tj ET";
+
+// The data of the stream that `page` names as /Contents, which must be a reference to it.
+std::optional<std::string> page_content(const CosDocument& document, ObjectId page) {
+  const CosDictionary* dict = document.get_object(page.number)->as_dictionary();
+  if (dict == nullptr) return std::nullopt;
+  const CosObject* contents = dict->get("Contents");
+  if (contents == nullptr || contents->as_reference() == nullptr) return std::nullopt;
+  const CosStream* stream = document.resolve(*contents)->as_stream();
+  if (stream == nullptr) return std::nullopt;
+  return text_of(stream->raw());
+}
+
+// The page of a one-page document, as its tree names it.
+ObjectId only_page(const CosDocument& document) {
+  const CosObject& pages =
+      *document.resolve(*document.get_object(document.root_id()->number)->as_dictionary()->get("Pages"));
+  return *pages.as_dictionary()->get("Kids")->as_array()->front().as_reference();
+}
+
+TEST(SaveDocument, WritesStreamsHeldInsideOtherObjectsAsObjectsOfTheirOwn) {
+  // The page's content is written in place inside the page, as some damaged files have it. The
+  // catalog names object 5, which the file lacks: the lifted stream must not come to be it.
+  PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /Later 5 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 4 0 R >> >> /Contents << "
+      "/Length " +
+      std::to_string(kHeldContent.size()) + " >>\nstream\n" + std::string(kHeldContent) + "\nendstream\n/Rotate 90 >>");
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  const CosDocument document = load_text(pdf.build("/Root 1 0 R"));
+  const CosObject* held = document.get_object(3)->as_dictionary()->get("Contents");
+  ASSERT_NE(held, nullptr);
+  ASSERT_NE(held->as_stream(), nullptr) << "the parser reads the content as a stream";
+
+  for (const bool object_streams : {false, true}) {
+    SCOPED_TRACE(object_streams ? "with object streams" : "plain");
+    const Bytes full = saved_in_full(document, streams_options(object_streams));
+    expect_qpdf_clean(full);
+    const CosDocument reloaded = load(full);
+    const ObjectId page = only_page(reloaded);
+    EXPECT_EQ(page_content(reloaded, page), std::string(kHeldContent));
+    EXPECT_EQ(reloaded.get_object(page.number)->as_dictionary()->get_integer("Rotate"), 90);
+    EXPECT_EQ(*reloaded.get_object(reloaded.root_id()->number)->as_dictionary()->get("Later"), CosObject());
+    EXPECT_EQ(saved_in_full(reloaded, streams_options(object_streams)), full) << "the rewrite is not stable";
+  }
+  EXPECT_TRUE(document.get_object(3)->as_dictionary()->get("Contents")->as_stream() != nullptr)
+      << "saving changed the document";
+}
+
+TEST(Save, WritesStreamsPutInsideChangedObjectsAsNewObjects) {
+  CosDocument document = load_text(sample_file());
+  // An image whose soft mask is held inside it, inside the page's resources, beside content
+  // held in the page: each stream becomes an object of its own, the inner one too.
+  CosDictionary mask;
+  mask.set("Subtype", CosObject::new_name("Image"));
+  CosDictionary image;
+  image.set("Subtype", CosObject::new_name("Image"));
+  image.set("SMask", CosObject(CosStream::make(std::move(mask), byte_vector("mask"))));
+  CosDictionary xobjects;
+  xobjects.set("Im1", CosObject(CosStream::make(std::move(image), byte_vector("image"))));
+  CosDictionary page = document.get_object(3)->as_dictionary()->clone();
+  page.set("Contents", CosObject(CosStream::make({}, byte_vector(kHeldContent))));
+  page.set("XObjects", CosObject(std::move(xobjects)));
+  document.replace_object(3, CosObject(std::move(page)));
+
+  const Bytes update = saved(document);
+  expect_qpdf_clean(update);
+  const std::string text = text_of(update);
+  EXPECT_NE(text.find("/Size 10"), std::string::npos) << "three new objects after the six there were";
+  const CosDocument updated = load(update);
+  EXPECT_EQ(updated.sections().size(), 2U);
+  EXPECT_EQ(page_content(updated, ObjectId{3, 0}), std::string(kHeldContent));
+  const CosObject* lifted_image = updated.get_object(3)->as_dictionary()->get("XObjects")->as_dictionary()->get("Im1");
+  ASSERT_NE(lifted_image->as_reference(), nullptr);
+  const CosStream* image_stream = updated.resolve(*lifted_image)->as_stream();
+  ASSERT_NE(image_stream, nullptr);
+  EXPECT_EQ(text_of(image_stream->raw()), "image");
+  const CosObject* lifted_mask = image_stream->dict.get("SMask");
+  ASSERT_NE(lifted_mask->as_reference(), nullptr);
+  EXPECT_EQ(text_of(updated.resolve(*lifted_mask)->as_stream()->raw()), "mask");
+
+  const Bytes full = saved_in_full(document);
+  expect_qpdf_clean(full);
+  const CosDocument rewritten = load(full);
+  EXPECT_EQ(page_content(rewritten, only_page(rewritten)), std::string(kHeldContent));
+  EXPECT_EQ(compare_reachable(updated, rewritten), "");
+}
+
+// A damaged trailer read with a stream inside it: no trailer can be written with one, so the
+// stream goes, and an /ID that loses an element is made anew.
+TEST(Save, WritesNoStreamIntoATrailer) {
+  PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [] /Count 0 >>");
+  const CosDocument document = load_text(pdf.build(
+      "/Root 1 0 R /ID [<00> << /Length 1 >> stream\nx\nendstream] /Extra << /Length 1 >> stream\ny\nendstream"));
+  const CosObject* id = document.trailer().get("ID");
+  ASSERT_NE(id, nullptr);
+  ASSERT_EQ(id->as_array()->size(), 2U);
+  ASSERT_NE(id->as_array()->back().as_stream(), nullptr) << "the parser reads the stream inside the trailer";
+  for (const bool in_full : {false, true}) {
+    SCOPED_TRACE(in_full ? "full" : "update");
+    const Bytes bytes = in_full ? saved_in_full(document, streams_options()) : saved(document, streams_options());
+    if (in_full) {
+      expect_qpdf_clean(bytes);
+    } else {
+      EXPECT_NE(qpdf_check(bytes).exit_code, 2) << "the update keeps the damaged trailer before it, and no more";
+    }
+    const CosDocument reloaded = load(bytes);
+    const CosArray* written = reloaded.trailer().get("ID")->as_array();
+    ASSERT_NE(written, nullptr);
+    ASSERT_EQ(written->size(), 2U);
+    for (const CosObject& element : *written) {
+      ASSERT_NE(element.as_string(), nullptr);
+      EXPECT_EQ(element.as_string()->bytes.size(), 16U);
+    }
+    EXPECT_EQ(reloaded.trailer().get("Extra"), nullptr);
+  }
+}
+
 TEST(FetchForWriting, RefusesAnObjectThatReadsDifferently) {
   PdfBuilder pdf;
   pdf.add("<< /Type /Catalog >>");

@@ -1,5 +1,5 @@
-// The bytes to save (as an update or rewritten in full), taking in bytes written elsewhere, and whether a document
-// carries a signature.
+// The bytes to save (as an update or rewritten in full), which of the two a copy elsewhere should be, taking in
+// bytes written elsewhere, and whether a document carries a signature.
 #include "checked_save.hpp"
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/exception_text.hpp"
@@ -51,6 +51,24 @@ bool Engine::document_bytes_rewritten(std::uint64_t id) const {
   const DocumentSession* session = find(id);
   if (session == nullptr || !session->document) return false;
   return !unchanged_since_loading(*session->document) && !cos::saves_incrementally(*session->document);
+}
+
+bool Engine::rewrite_for_other_file(std::uint64_t id) const {
+  const DocumentSession* session = find(id);
+  if (session == nullptr || !session->document) return false;
+  return session->document->content_removed() && !document_is_signed(*session->document);
+}
+
+std::optional<std::string> Engine::earlier_revision_note(std::uint64_t id) const {
+  const DocumentSession* session = find(id);
+  if (session == nullptr || !session->document || !session->document->content_removed()) return std::nullopt;
+  if (document_bytes_rewritten(id)) return std::nullopt;
+  if (document_is_signed(*session->document)) {
+    return "saved as an incremental update, which keeps the signatures valid; the earlier revision in the file "
+           "still holds what the edits removed";
+  }
+  return "saved as an incremental update; the earlier revision in the file still holds what the edits removed (a "
+         "full rewrite leaves it out)";
 }
 
 std::expected<base::SharedBytes, EngineError> Engine::save_full_rewrite(std::uint64_t id) const {

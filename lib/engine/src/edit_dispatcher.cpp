@@ -5,6 +5,7 @@
 
 #include "dispatch_families.hpp"
 #include "quirelet/base/chars.hpp"
+#include "quirelet/engine/edit_rules.hpp"
 
 namespace quirelet::engine {
 namespace {
@@ -137,7 +138,10 @@ std::expected<void, EngineError> apply_edit_operation(cos::CosDocument& document
     return {};
   }
   const Family family = family_of(operation.index());
-  return family(document, operation, context);
+  auto applied = family(document, operation, context);
+  // What was taken out stays readable in the loaded revision; a save elsewhere reads this mark.
+  if (applied && edit_removes_content(operation)) document.mark_content_removed();
+  return applied;
 }
 
 }  // namespace quirelet::engine

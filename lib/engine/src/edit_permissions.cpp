@@ -1,8 +1,10 @@
-// Which permissions an operation needs, what kind of change it makes and whether it runs scripts.
+// Which permissions an operation needs, what kind of change it makes, whether it runs scripts and
+// whether it takes something out of the document.
 #include <algorithm>
 
 #include "permission_bits.hpp"
 #include "quirelet/base/overloaded.hpp"
+#include "quirelet/base/utf.hpp"
 #include "quirelet/engine/edit_rules.hpp"
 
 namespace quirelet::engine {
@@ -114,6 +116,40 @@ bool edit_runs_scripts(const EditOperation& operation) {
   }
   return operation.get_if<Op::FillField>() != nullptr || operation.get_if<Op::SetFieldScript>() != nullptr ||
          operation.get_if<Op::RunJavaScript>() != nullptr;
+}
+
+bool edit_removes_content(const EditOperation& operation) {
+  return std::visit(
+      base::Overloaded{
+          [](const Op::Batch& op) { return std::ranges::any_of(op.operations, edit_removes_content); },
+          // A blank value clears the entry.
+          [](const Op::SetInfoEntry& op) { return base::trim_unicode_white_space(op.value).empty(); },
+          [](const Op::SetAlternateText& op) { return !op.text.has_value(); },
+          [](const Op::SetDocumentJavaScript& op) { return !op.script.has_value(); },
+          [](const Op::SetFieldScript& op) { return !op.script.has_value(); },
+          [](const Op::ImageOperation& op) { return std::holds_alternative<ImageAction::Delete>(op.action.kind); },
+          [&operation](const auto&) {
+            switch (operation.index()) {
+              case edit_index<Op::DeletePages>:
+              case edit_index<Op::ReplacePages>:
+              case edit_index<Op::DeleteBookmark>:
+              case edit_index<Op::DeleteComment>:
+              case edit_index<Op::EraseInk>:
+              case edit_index<Op::ClearForm>:
+              case edit_index<Op::DeleteField>:
+              case edit_index<Op::RemovePageStamps>:
+              case edit_index<Op::DeleteAddedItem>:
+              case edit_index<Op::ApplyRedactions>:
+              case edit_index<Op::RemoveRedactionMarks>:
+              case edit_index<Op::DeleteLink>:
+              case edit_index<Op::RemoveAllLinks>:
+              case edit_index<Op::RemoveHiddenInformation>:
+              case edit_index<Op::SanitizeDocument>: return true;
+              default: return false;
+            }
+          },
+      },
+      operation.kind);
 }
 
 }  // namespace quirelet::engine

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
+#include <cstdlib>
+#include <functional>
 
 #include "quirelet/cos/writer.hpp"
 #include "quirelet/engine/engine.hpp"
@@ -36,6 +39,16 @@ std::string_view trim(std::string_view text) {
 }
 
 }  // namespace
+
+std::function<std::uint64_t()> clock_from_environment() {
+  const char* text = std::getenv("SOURCE_DATE_EPOCH");
+  if (text == nullptr) return {};
+  const std::string_view digits(text);
+  std::uint64_t seconds = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), seconds);
+  if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size()) return {};
+  return [seconds] { return seconds; };
+}
 
 std::uint64_t Engine::now_seconds() const {
   return current_time().value_or(0);

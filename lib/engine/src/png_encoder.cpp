@@ -1,30 +1,30 @@
-// PNG written directly: signature, IHDR, IDAT, IEND. Rows are un-premultiplied and filtered in one
-// pass, with loops the compiler vectorises, into a single buffer; a row-by-row writer spends most
-// of a page's time in per-byte filter code. The image data is one zlib stream at level 6 made of
-// bands of rows compressed side by side: each band is a run of deflate blocks primed with the 32 KiB
-// before it and ended on a byte boundary, so the bands join into one stream that compresses
-// almost as well as a single pass. Band edges depend only on the image size, so the file is the
-// same whatever the number of processors.
-#include <zlib.h>
+// PNG written directly: signature, IHDR, IDAT, IEND. Rows are un-premultiplied into one buffer
+// that libdeflate compresses in a single call.
+//
+// One filter serves every row, and only two are worth having. A page of text, lines and flat
+// colour compresses best unfiltered: deflate finds the repeated glyphs and runs as they are, and
+// any predictor turns each glyph into differences with the row above that no longer repeat
+// (choosing per row by the smallest sum of differences made such pages 10-20 % larger). A photo
+// or a gradient compresses best with Up, the cheapest predictor. Which kind a page is shows in a
+// sample of its rows compressed both ways, which costs a few per cent of the whole compression and,
+// unlike a per-row estimate, sees what deflate actually does with the rows.
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "pixel_conversion.hpp"
 #include "quirelet/engine/page_image_encoding.hpp"
-#include "quirelet/platform/processor_count.hpp"
 
 namespace quirelet::engine {
 namespace {
 
-enum class RowFilter : std::uint8_t { Sub = 1, Up = 2, Average = 3, Paeth = 4 };
+enum class RowFilter : std::uint8_t { None = 0, Up = 2 };
 
 constexpr std::array<std::uint8_t, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 constexpr std::size_t kIhdrChunkSize = 8 + 13 + 4;
@@ -33,109 +33,27 @@ constexpr std::size_t kIendChunkSize = 8 + 4;
 constexpr std::size_t kMaxIdatLength = std::size_t{1} << 20;
 // The largest width or height the format allows.
 constexpr std::uint32_t kMaxSide = 0x7fff'ffff;
-constexpr int kCompressionLevel = 6;
-// Filtered bytes per band: large enough that priming and flushing cost little, small enough that
-// a page splits over the processors.
-constexpr std::size_t kBandBytes = std::size_t{1} << 20;
-constexpr std::size_t kWindowBytes = std::size_t{1} << 15;
-constexpr std::size_t kMaxWorkers = 8;
+// Unfiltered text pages at level 6 come out a little smaller than zlib's level 6 makes them, at
+// less than half its time; Up-filtered photos and gradients are already far smaller than
+// unfiltered ones at level 4, where libdeflate spends a third less than at 6 on them.
+constexpr int kUnfilteredLevel = 6;
+constexpr int kUpLevel = 4;
+// The sample: runs of consecutive rows (so deflate sees a row's neighbours as it will in the
+// whole image) spread evenly, about one row in sixteen and never fewer than a small image needs
+// to show its kind; compressed at libdeflate's quick level 2. Up has to save a twelfth of the
+// sample to be chosen: the full level gains more on unfiltered rows than the quick one shows (a
+// slide whose sample came out even was a seventh larger in full with Up), while a photo's sample
+// shrinks by a third or more.
+constexpr std::size_t kSampleRunRows = 4;
+constexpr std::size_t kSampleRowFraction = 16;
+constexpr std::size_t kMinSampleRuns = 16;
+constexpr int kSampleLevel = 2;
+constexpr std::size_t kUpGainDenominator = 12;
 
-// Every intermediate fits 16 bits; saying so lets the vectoriser use 16-bit lanes.
-constexpr std::uint8_t paeth_predictor(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
-  const auto distance = [](std::int16_t x, std::int16_t y) { return static_cast<std::int16_t>(x > y ? x - y : y - x); };
-  const std::int16_t pa = distance(b, c);
-  const std::int16_t pb = distance(a, c);
-  const std::int16_t pc = distance(static_cast<std::int16_t>(a + b), static_cast<std::int16_t>(2 * c));
-  return pa <= pb && pa <= pc ? a : (pb <= pc ? b : c);
-}
+using Compressor = std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)>;
 
-// The filtered byte for x with left neighbour a, upper neighbour b and upper-left neighbour c.
-template <RowFilter filter>
-constexpr std::uint8_t filter_byte(std::uint8_t x, std::uint8_t a, std::uint8_t b, std::uint8_t c) {
-  if constexpr (filter == RowFilter::Sub) return static_cast<std::uint8_t>(x - a);
-  if constexpr (filter == RowFilter::Up) return static_cast<std::uint8_t>(x - b);
-  if constexpr (filter == RowFilter::Average) return static_cast<std::uint8_t>(x - ((a + b) >> 1));
-  if constexpr (filter == RowFilter::Paeth) return static_cast<std::uint8_t>(x - paeth_predictor(a, b, c));
-}
-
-// The filter heuristic's cost of one byte: its magnitude taken as a signed value (0 to 128).
-constexpr std::uint8_t cost(std::uint8_t filtered) {
-  const auto negated = static_cast<std::uint8_t>(-filtered);
-  return filtered < negated ? filtered : negated;
-}
-
-// Costs are summed in 16-bit lanes over blocks short enough not to overflow them (at most
-// 128 x 256), which the vectoriser handles in half the lanes' width of a 32-bit sum.
-constexpr std::size_t kCostBlock = 256;
-
-// Rows hold pixels of `bpp` bytes (4 RGBA, 3 RGB), so the left neighbours of the first pixel are
-// zero and every later byte's are `bpp` back; each loop below handles the first pixel apart so its
-// long part has no test and vectorises.
-template <RowFilter filter, std::size_t bpp>
-void write_filtered(const std::uint8_t* row, const std::uint8_t* above, std::size_t length, std::uint8_t* out) {
-  for (std::size_t i = 0; i < bpp; ++i) out[i] = filter_byte<filter>(row[i], 0, above[i], 0);
-  for (std::size_t i = bpp; i < length; ++i) {
-    out[i] = filter_byte<filter>(row[i], row[i - bpp], above[i], above[i - bpp]);
-  }
-}
-
-// The costs of Sub, Up and Average in one pass over the row.
-template <std::size_t bpp>
-std::array<std::uint32_t, 3> cheap_filter_costs(const std::uint8_t* row, const std::uint8_t* above,
-                                                std::size_t length) {
-  std::array<std::uint32_t, 3> costs{};
-  for (std::size_t i = 0; i < bpp; ++i) {
-    costs[0] += cost(filter_byte<RowFilter::Sub>(row[i], 0, above[i], 0));
-    costs[1] += cost(filter_byte<RowFilter::Up>(row[i], 0, above[i], 0));
-    costs[2] += cost(filter_byte<RowFilter::Average>(row[i], 0, above[i], 0));
-  }
-  for (std::size_t start = bpp; start < length; start += kCostBlock) {
-    const std::size_t end = std::min(length, start + kCostBlock);
-    std::uint16_t sub = 0;
-    std::uint16_t up = 0;
-    std::uint16_t average = 0;
-    for (std::size_t i = start; i < end; ++i) {
-      sub += cost(filter_byte<RowFilter::Sub>(row[i], row[i - bpp], above[i], 0));
-      up += cost(filter_byte<RowFilter::Up>(row[i], row[i - bpp], above[i], 0));
-      average += cost(filter_byte<RowFilter::Average>(row[i], row[i - bpp], above[i], 0));
-    }
-    costs[0] += sub;
-    costs[1] += up;
-    costs[2] += average;
-  }
-  return costs;
-}
-
-// Writes the Paeth-filtered row and returns its cost, so a row that takes Paeth is not filtered twice.
-template <std::size_t bpp>
-std::uint32_t write_paeth(const std::uint8_t* row, const std::uint8_t* above, std::size_t length, std::uint8_t* out) {
-  write_filtered<RowFilter::Paeth, bpp>(row, above, length, out);
-  std::uint32_t total = 0;
-  for (std::size_t start = 0; start < length; start += kCostBlock) {
-    const std::size_t end = std::min(length, start + kCostBlock);
-    std::uint16_t sum = 0;
-    for (std::size_t i = start; i < end; ++i) sum += cost(out[i]);
-    total += sum;
-  }
-  return total;
-}
-
-// Writes the filter type byte and the row filtered with the cheapest of Sub, Up, Average and
-// Paeth; a tie goes to the earlier one in that order, so Paeth is only tried when none of the
-// others costs nothing.
-template <std::size_t bpp>
-void filter_row(const std::uint8_t* row, const std::uint8_t* above, std::size_t length, std::uint8_t* out) {
-  const std::array<std::uint32_t, 3> costs = cheap_filter_costs<bpp>(row, above, length);
-  const std::size_t cheapest = static_cast<std::size_t>(std::ranges::min_element(costs) - costs.begin());
-  auto best = static_cast<RowFilter>(cheapest + 1);
-  if (costs[cheapest] != 0 && write_paeth<bpp>(row, above, length, out + 1) < costs[cheapest]) best = RowFilter::Paeth;
-  out[0] = static_cast<std::uint8_t>(best);
-  switch (best) {
-    case RowFilter::Sub: return write_filtered<RowFilter::Sub, bpp>(row, above, length, out + 1);
-    case RowFilter::Up: return write_filtered<RowFilter::Up, bpp>(row, above, length, out + 1);
-    case RowFilter::Average: return write_filtered<RowFilter::Average, bpp>(row, above, length, out + 1);
-    case RowFilter::Paeth: return;
-  }
+Compressor make_compressor(int level) {
+  return {libdeflate_alloc_compressor(level), &libdeflate_free_compressor};
 }
 
 bool every_pixel_opaque(std::span<const std::uint8_t> pixels) {
@@ -155,6 +73,89 @@ void straight_row(std::span<const std::uint8_t> source, bool opaque, std::span<s
   }
 }
 
+// `out` = `row` − `above`, byte by byte: the Up filter.
+void subtract_row(const std::uint8_t* row, const std::uint8_t* above, std::size_t length, std::uint8_t* out) {
+  for (std::size_t i = 0; i < length; ++i) out[i] = static_cast<std::uint8_t>(row[i] - above[i]);
+}
+
+// The image data as the file's rows: each a filter type byte and the row's bytes.
+class FilteredRows {
+ public:
+  FilteredRows(std::size_t row_length, std::size_t height)
+      : row_length_(row_length),
+        height_(height),
+        bytes_(std::make_unique_for_overwrite<std::uint8_t[]>((row_length + 1) * height)) {}
+
+  [[nodiscard]] std::size_t size() const { return (row_length_ + 1) * height_; }
+  [[nodiscard]] const std::uint8_t* data() const { return bytes_.get(); }
+  [[nodiscard]] std::uint8_t* type(std::size_t y) { return bytes_.get() + y * (row_length_ + 1); }
+  [[nodiscard]] std::uint8_t* row(std::size_t y) { return type(y) + 1; }
+
+  // The rows [first, end) unfiltered and Up-filtered, appended to the two buffers.
+  void append_both_ways(std::size_t first, std::size_t end, std::vector<std::uint8_t>& none,
+                        std::vector<std::uint8_t>& up) {
+    for (std::size_t y = first; y < end; ++y) {
+      none.push_back(static_cast<std::uint8_t>(RowFilter::None));
+      none.insert(none.end(), row(y), row(y) + row_length_);
+      up.push_back(static_cast<std::uint8_t>(RowFilter::Up));
+      const std::size_t at = up.size();
+      up.resize(at + row_length_);
+      if (y == 0) {
+        std::memcpy(up.data() + at, row(y), row_length_);
+      } else {
+        subtract_row(row(y), row(y - 1), row_length_, up.data() + at);
+      }
+    }
+  }
+
+  // Turns the unfiltered rows into Up-filtered ones, from the bottom so every row still sees the
+  // unfiltered row above it. The first row's "row above" is zero, so its bytes stay.
+  void apply_up() {
+    for (std::size_t y = height_; y-- > 0;) {
+      *type(y) = static_cast<std::uint8_t>(RowFilter::Up);
+      if (y > 0) subtract_row(row(y), row(y - 1), row_length_, row(y));
+    }
+  }
+
+  [[nodiscard]] std::size_t height() const { return height_; }
+
+ private:
+  std::size_t row_length_;
+  std::size_t height_;
+  std::unique_ptr<std::uint8_t[]> bytes_;
+};
+
+std::size_t deflated_size(libdeflate_compressor* compressor, const std::vector<std::uint8_t>& data,
+                          std::vector<std::uint8_t>& scratch) {
+  scratch.resize(libdeflate_deflate_compress_bound(compressor, data.size()));
+  const std::size_t size =
+      libdeflate_deflate_compress(compressor, data.data(), data.size(), scratch.data(), scratch.size());
+  return size == 0 ? std::numeric_limits<std::size_t>::max() : size;
+}
+
+// Up when the sample compresses clearly smaller with it; otherwise, or when a trial fails, the
+// rows stay as they are.
+RowFilter choose_filter(FilteredRows& rows) {
+  const std::size_t height = rows.height();
+  const std::size_t runs = std::min((height + kSampleRunRows - 1) / kSampleRunRows,
+                                    std::max(kMinSampleRuns, height / (kSampleRunRows * kSampleRowFraction)));
+  std::vector<std::uint8_t> none;
+  std::vector<std::uint8_t> up;
+  for (std::size_t run = 0; run < runs; ++run) {
+    const std::size_t first = height * run / runs;
+    rows.append_both_ways(first, std::min(height, first + kSampleRunRows), none, up);
+  }
+  const Compressor trial = make_compressor(kSampleLevel);
+  if (!trial) return RowFilter::None;
+  std::vector<std::uint8_t> scratch;
+  const std::size_t unfiltered = deflated_size(trial.get(), none, scratch);
+  const std::size_t filtered = deflated_size(trial.get(), up, scratch);
+  if (unfiltered == std::numeric_limits<std::size_t>::max() || filtered == std::numeric_limits<std::size_t>::max()) {
+    return RowFilter::None;
+  }
+  return filtered < unfiltered - unfiltered / kUpGainDenominator ? RowFilter::Up : RowFilter::None;
+}
+
 void put_u32(std::uint8_t* out, std::uint32_t value) {
   out[0] = static_cast<std::uint8_t>(value >> 24);
   out[1] = static_cast<std::uint8_t>(value >> 16);
@@ -167,55 +168,8 @@ void put_u32(std::uint8_t* out, std::uint32_t value) {
 std::uint8_t* close_chunk(std::uint8_t* chunk, const char (&type)[5], std::size_t length) {
   put_u32(chunk, static_cast<std::uint32_t>(length));
   std::memcpy(chunk + 4, type, 4);
-  put_u32(chunk + 8 + length, static_cast<std::uint32_t>(crc32(0, chunk + 4, static_cast<uInt>(length + 4))));
+  put_u32(chunk + 8 + length, libdeflate_crc32(0, chunk + 4, length + 4));
   return chunk + 8 + length + 4;
-}
-
-// Runs job(i) for every i below count, spread over up to kMaxWorkers threads that take the next
-// index as they finish; with one processor everything runs on the calling thread.
-template <typename Job>
-void run_bands(std::size_t count, const Job& job) {
-  const std::size_t workers = std::min({count, kMaxWorkers, std::size_t{platform::logical_processor_count()}});
-  std::atomic<std::size_t> next{0};
-  const auto work = [&] {
-    for (std::size_t i = next++; i < count; i = next++) job(i);
-  };
-  std::vector<std::jthread> helpers;
-  for (std::size_t i = 1; i < workers; ++i) helpers.emplace_back(work);
-  work();
-}
-
-// One band's compressed bytes, a raw deflate run; `ok` is false when zlib failed.
-struct DeflatedBand {
-  // Sized by zlib's bound and never zero-filled, so only the bytes written become resident.
-  std::unique_ptr<std::uint8_t[]> bytes;
-  std::size_t size = 0;
-  std::uint32_t adler = 1;
-  bool ok = false;
-};
-
-// Compresses `band` at level 6 as the continuation of `before` (its last 32 KiB prime the window),
-// ending with a sync flush, or with the stream's end for the last band.
-DeflatedBand deflate_band(std::span<const std::uint8_t> before, std::span<const std::uint8_t> band, bool last) {
-  DeflatedBand out;
-  out.adler = static_cast<std::uint32_t>(adler32(1, band.data(), static_cast<uInt>(band.size())));
-  z_stream stream{};
-  if (deflateInit2(&stream, kCompressionLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return out;
-  const std::span<const std::uint8_t> window = before.last(std::min(before.size(), kWindowBytes));
-  bool ok = window.empty() || deflateSetDictionary(&stream, window.data(), static_cast<uInt>(window.size())) == Z_OK;
-  // A sync flush adds an empty stored block; room for it and a little slack beyond the bound.
-  const std::size_t capacity = deflateBound(&stream, static_cast<uLong>(band.size())) + 16;
-  out.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
-  stream.next_in = const_cast<Bytef*>(band.data());
-  stream.avail_in = static_cast<uInt>(band.size());
-  stream.next_out = out.bytes.get();
-  stream.avail_out = static_cast<uInt>(capacity);
-  const int result = ok ? deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH) : Z_STREAM_ERROR;
-  ok = last ? result == Z_STREAM_END : (result == Z_OK && stream.avail_in == 0);
-  out.size = stream.total_out;
-  deflateEnd(&stream);
-  out.ok = ok;
-  return out;
 }
 
 std::string size_error(std::uint32_t width, std::uint32_t height, std::string_view reason) {
@@ -234,69 +188,28 @@ EncodedImage encode_page_png(std::uint32_t width, std::uint32_t height, std::spa
   if (source_row_length + 1 > std::numeric_limits<std::size_t>::max() / height) {
     return std::unexpected(size_error(width, height, "the image is too large"));
   }
-  // zlib takes each band's length as a 32-bit count.
-  if (source_row_length + 1 > std::numeric_limits<uInt>::max() / 2) {
-    return std::unexpected(size_error(width, height, "the image is too wide"));
-  }
   if (pixels.size() / source_row_length < height) {
     return std::unexpected(size_error(width, height, "the pixel buffer is shorter than the image"));
   }
   // An opaque page is written without its alpha channel, as a reader expects of a page image.
   const bool opaque = every_pixel_opaque(pixels.first(source_row_length * height));
   const std::size_t row_length = std::size_t{width} * (opaque ? 3 : 4);
-  const std::size_t filtered_row_length = row_length + 1;
-  const std::size_t filtered_length = filtered_row_length * height;
 
-  // Each band un-premultiplies the row above its first row for itself, so bands filter
-  // independently; the first row's "previous row" is all zero, as the format defines.
-  const std::size_t band_rows = std::max<std::size_t>(1, kBandBytes / filtered_row_length);
-  const std::size_t band_count = (height + band_rows - 1) / band_rows;
-  auto filtered = std::make_unique_for_overwrite<std::uint8_t[]>(filtered_length);
-  run_bands(band_count, [&](std::size_t band) {
-    const std::size_t first = band * band_rows;
-    const std::size_t end = std::min<std::size_t>(height, first + band_rows);
-    std::vector<std::uint8_t> above(row_length, 0);
-    std::vector<std::uint8_t> row(row_length);
-    const auto source_row = [&](std::size_t y) { return pixels.subspan(y * source_row_length, source_row_length); };
-    if (first > 0) straight_row(source_row(first - 1), opaque, above);
-    for (std::size_t y = first; y < end; ++y) {
-      straight_row(source_row(y), opaque, row);
-      std::uint8_t* out = filtered.get() + y * filtered_row_length;
-      if (opaque) {
-        filter_row<3>(row.data(), above.data(), row_length, out);
-      } else {
-        filter_row<4>(row.data(), above.data(), row_length, out);
-      }
-      row.swap(above);
-    }
-  });
-
-  const std::span<const std::uint8_t> data(filtered.get(), filtered_length);
-  const std::size_t band_length = band_rows * filtered_row_length;
-  std::vector<DeflatedBand> bands(band_count);
-  run_bands(band_count, [&](std::size_t band) {
-    const std::size_t start = band * band_length;
-    const std::size_t length = std::min(band_length, filtered_length - start);
-    bands[band] = deflate_band(data.first(start), data.subspan(start, length), band + 1 == band_count);
-  });
-  filtered.reset();
-
-  // The zlib stream: header for level 6 with a 32 KiB window, the bands, the Adler-32 of all.
-  std::size_t total = 2 + 4;
-  for (const DeflatedBand& band : bands) total += band.size;
-  std::vector<std::uint8_t> deflated = {0x78, 0x9c};
-  deflated.reserve(total);
-  uLong adler = 1;
-  for (std::size_t band = 0; band < band_count; ++band) {
-    if (!bands[band].ok) return std::unexpected(std::string("the PNG image data could not be compressed"));
-    deflated.insert(deflated.end(), bands[band].bytes.get(), bands[band].bytes.get() + bands[band].size);
-    const std::size_t length = std::min(band_length, filtered_length - band * band_length);
-    adler = adler32_combine(adler, bands[band].adler, static_cast<z_off_t>(length));
-    bands[band].bytes.reset();
+  FilteredRows rows(row_length, height);
+  for (std::size_t y = 0; y < height; ++y) {
+    *rows.type(y) = static_cast<std::uint8_t>(RowFilter::None);
+    straight_row(pixels.subspan(y * source_row_length, source_row_length), opaque, {rows.row(y), row_length});
   }
-  deflated.resize(deflated.size() + 4);
-  put_u32(deflated.data() + deflated.size() - 4, static_cast<std::uint32_t>(adler));
-  const std::size_t deflated_length = deflated.size();
+  const RowFilter filter = choose_filter(rows);
+  if (filter == RowFilter::Up) rows.apply_up();
+
+  const Compressor compressor = make_compressor(filter == RowFilter::Up ? kUpLevel : kUnfilteredLevel);
+  if (!compressor) return std::unexpected(std::string("the PNG image data could not be compressed"));
+  const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), rows.size());
+  const auto deflated = std::make_unique_for_overwrite<std::uint8_t[]>(bound);
+  const std::size_t deflated_length =
+      libdeflate_zlib_compress(compressor.get(), rows.data(), rows.size(), deflated.get(), bound);
+  if (deflated_length == 0) return std::unexpected(std::string("the PNG image data could not be compressed"));
 
   const std::size_t idat_count = (deflated_length + kMaxIdatLength - 1) / kMaxIdatLength;
   std::vector<std::uint8_t> file(kSignature.size() + kIhdrChunkSize + deflated_length + idat_count * 12 +
@@ -311,7 +224,7 @@ EncodedImage encode_page_png(std::uint32_t width, std::uint32_t height, std::spa
   out = close_chunk(out, "IHDR", 13);
   for (std::size_t offset = 0; offset < deflated_length; offset += kMaxIdatLength) {
     const std::size_t length = std::min(kMaxIdatLength, deflated_length - offset);
-    std::memcpy(out + 8, deflated.data() + offset, length);
+    std::memcpy(out + 8, deflated.get() + offset, length);
     out = close_chunk(out, "IDAT", length);
   }
   close_chunk(out, "IEND", 0);

@@ -207,5 +207,36 @@ TEST(EditKinds, ScriptsRunForFillingScriptsAndNestedBatches) {
   EXPECT_FALSE(edit_runs_scripts(Op::RunFormScript{}));
 }
 
+TEST(EditRemovals, OperationsThatTakeSomethingOut) {
+  // By history label: each of these labels names only operations that take something out.
+  const std::set<std::string> removing{"Delete pages",
+                                       "Replace pages",
+                                       "Delete bookmark",
+                                       "Delete comment",
+                                       "Erase",
+                                       "Clear form",
+                                       "Delete field",
+                                       "Set alternate text",
+                                       "Edit script of Total",
+                                       "Delete image",
+                                       "Remove header & footer",
+                                       "Remove background",
+                                       "Delete content",
+                                       "Apply redactions",
+                                       "Remove redaction marks",
+                                       "Delete link",
+                                       "Remove all links",
+                                       "Remove hidden information",
+                                       "Sanitize document",
+                                       "Delete document JavaScript"};
+  for (const LabelCase& c : label_cases()) {
+    EXPECT_EQ(edit_removes_content(c.operation), removing.contains(c.label)) << c.label;
+  }
+  EXPECT_TRUE(edit_removes_content(Op::SetInfoEntry{"Author", ""}));
+  EXPECT_TRUE(edit_removes_content(Op::SetInfoEntry{"Author", " \t"}));
+  EXPECT_TRUE(edit_removes_content(Op::Batch{"", {Op::RotatePages{}, Op::Batch{"", {Op::DeletePages{{1}}}}}}));
+  EXPECT_FALSE(edit_removes_content(Op::Batch{"", {Op::RotatePages{}, Op::SetAlternateText{"a", 1}}}));
+}
+
 }  // namespace
 }  // namespace quirelet::engine

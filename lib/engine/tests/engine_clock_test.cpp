@@ -2,6 +2,9 @@
 #include "quirelet/engine/engine_clock.hpp"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <optional>
 
 #include "quirelet/cos/writer.hpp"
 #include "quirelet/engine/new_documents.hpp"
@@ -19,6 +22,30 @@ TEST(EngineClock, AFixedClockGivesItsDateWhateverTheTimeZone) {
   EXPECT_EQ(local_pdf_date_now(engine), "D:20231114221320Z");
   engine.clock = [] { return std::uint64_t{0}; };
   EXPECT_EQ(local_pdf_date_now(engine), "D:19700101000000Z");
+}
+
+// SOURCE_DATE_EPOCH fixes every engine made while it is set; anything but plain digits that fit
+// leaves the system clock.
+TEST(EngineClock, SourceDateEpochFixesTheClockOfNewEngines) {
+  const struct {
+    const char* value;
+    std::optional<std::uint64_t> seconds;
+  } cases[] = {{"1781870400", 1781870400}, {"0", 0},
+               {"", std::nullopt},         {"-5", std::nullopt},
+               {"+5", std::nullopt},       {" 5", std::nullopt},
+               {"12a", std::nullopt},      {"99999999999999999999", std::nullopt}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(::setenv("SOURCE_DATE_EPOCH", c.value, 1), 0);
+    const Engine engine;
+    EXPECT_EQ(static_cast<bool>(engine.clock), c.seconds.has_value()) << c.value;
+    if (c.seconds) {
+      EXPECT_EQ(engine.current_time(), c.seconds) << c.value;
+    }
+  }
+  ASSERT_EQ(::setenv("SOURCE_DATE_EPOCH", "1781870400", 1), 0);
+  EXPECT_EQ(local_pdf_date_now(Engine{}), "D:20260619120000Z");
+  ASSERT_EQ(::unsetenv("SOURCE_DATE_EPOCH"), 0);
+  EXPECT_FALSE(Engine{}.clock);
 }
 
 TEST(EngineClock, LocalDatesAndOffsets) {

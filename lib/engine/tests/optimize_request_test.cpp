@@ -136,6 +136,25 @@ TEST_F(OptimizeRequestTest, ACopyThatWouldGrowKeepsTheInputUnlessHiddenInformati
   EXPECT_EQ(written.find("Tiny"), std::string_view::npos);
 }
 
+// Each copy dates itself inside a compressed object stream, where a date deflates to a length
+// that moves with the second; optimising a copy again must keep it whenever it runs.
+TEST_F(OptimizeRequestTest, AnOptimisedCopyOptimisedAgainKeepsItsBytesAtEverySecond) {
+  const auto first = optimize_document_now(engine_, id_, optimize::OptimizeOptions{}, {});
+  ASSERT_TRUE(first) << first.error().describe();
+  ASSERT_FALSE(first->kept_input);
+  for (std::uint64_t step = 0; step < 96; ++step) {
+    const std::uint64_t now = 1'700'000'000 + step * 3'607;
+    Engine engine;
+    engine.clock = [now] { return now; };
+    const auto opened = engine.open_bytes("copy.pdf", first->bytes, std::nullopt);
+    ASSERT_TRUE(opened);
+    const auto again = optimize_document_now(engine, *opened, optimize::OptimizeOptions{}, {});
+    ASSERT_TRUE(again) << again.error().describe();
+    EXPECT_TRUE(again->kept_input) << cos::format_pdf_date(static_cast<std::int64_t>(now));
+    EXPECT_TRUE(std::ranges::equal(again->bytes.span(), first->bytes.span())) << now;
+  }
+}
+
 TEST_F(OptimizeRequestTest, UnknownDocument) {
   const auto request = optimization_job(engine_, id_ + 1, optimize::OptimizeOptions{}, {});
   ASSERT_FALSE(request);

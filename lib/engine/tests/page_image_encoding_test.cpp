@@ -15,6 +15,9 @@
 #include <tiffio.h>
 #include <zlib.h>
 
+#include "quirelet/render/render_document.hpp"
+#include "quirelet/testing/testing.hpp"
+
 namespace quirelet::engine {
 namespace {
 
@@ -141,27 +144,16 @@ std::vector<Chunk> png_chunks(const Pixels& file) {
   return chunks;
 }
 
-// The heuristic's cost of a row of `bpp`-byte pixels under one filter type (1 Sub, 2 Up,
-// 3 Average, 4 Paeth).
-unsigned filter_cost(int type, const std::uint8_t* row, const std::uint8_t* above, std::size_t length,
-                     std::size_t bpp) {
-  unsigned sum = 0;
-  for (std::size_t i = 0; i < length; ++i) {
-    const int a = i >= bpp ? row[i - bpp] : 0;
-    const int b = above[i];
-    const int c = i >= bpp ? above[i - bpp] : 0;
-    int predicted = 0;
-    if (type == 1) predicted = a;
-    if (type == 2) predicted = b;
-    if (type == 3) predicted = (a + b) / 2;
-    if (type == 4) {
-      const int p = a + b - c;
-      const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-      predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-    }
-    sum += unsigned(std::abs(int(std::int8_t(std::uint8_t(row[i] - predicted)))));
+// The zlib stream inflated; empty unless it holds exactly `length` bytes.
+Pixels inflated(const Pixels& zlib_stream, std::size_t length) {
+  Pixels out(length + 1);
+  uLongf out_length = uLongf(out.size());
+  if (::uncompress(out.data(), &out_length, zlib_stream.data(), uLong(zlib_stream.size())) != Z_OK ||
+      out_length != length) {
+    return {};
   }
-  return sum;
+  out.resize(length);
+  return out;
 }
 
 // Runs pngcheck on the file when it is installed; an independent reader of the format.
@@ -195,6 +187,53 @@ Pixels gradient(std::uint32_t width, std::uint32_t height) {
       p[0] = std::uint8_t(x * 3 + y);
       p[1] = std::uint8_t(y * 5);
       p[2] = std::uint8_t((x ^ y) & 0xf0);
+    }
+  }
+  return out;
+}
+
+// A page of prose in Helvetica drawn by our renderer at 150 dpi: premultiplied RGBA pixels.
+Pixels drawn_prose(std::uint32_t& width, std::uint32_t& height) {
+  quirelet::testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 420 300] /Contents 4 0 R "
+      "/Resources << /Font << /F1 5 0 R >> >> >>");
+  const char* const words[] = {"harbour", "lights", "glow",    "over", "seven", "quiet",   "boats", "while",  "the",
+                               "keeper",  "writes", "numbers", "in",   "his",   "logbook", "every", "evening"};
+  std::string content = "BT /F1 10 Tf 13 TL 24 276 Td\n";
+  for (std::size_t line = 0, word = 0; line < 20; ++line) {
+    std::string text;
+    while (text.size() < 70) text += std::string(words[word++ % std::size(words)]) + " ";
+    content += "(" + text + ") Tj T*\n";
+  }
+  pdf.add_stream("", content + "ET\n");
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  auto document =
+      render::RenderDocument::open(base::SharedBytes(quirelet::testing::byte_vector(pdf.build("/Root 1 0 R"))), {});
+  render::RenderRequest request;
+  request.scale = 150.0F / 72.0F;
+  const render::RenderResult drawn = document.run_job(request);
+  EXPECT_FALSE(drawn.pixels.empty()) << drawn.error.value_or("");
+  width = drawn.width;
+  height = drawn.height;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(drawn.pixels.data());
+  return Pixels(bytes, bytes + drawn.pixels.size() * 4);
+}
+
+// Smooth shading with a little grain, as a photograph is.
+Pixels photo_like(std::uint32_t width, std::uint32_t height) {
+  Pixels out(std::size_t{width} * height * 4, 255);
+  std::uint32_t state = 12345;
+  for (std::uint32_t y = 0; y < height; ++y) {
+    for (std::uint32_t x = 0; x < width; ++x) {
+      state = state * 1664525u + 1013904223u;
+      const unsigned grain = (state >> 24) % 5;
+      std::uint8_t* p = out.data() + (std::size_t{y} * width + x) * 4;
+      p[0] = std::uint8_t(40 + x * 150 / width + grain);
+      p[1] = std::uint8_t(30 + y * 180 / height + grain);
+      p[2] = std::uint8_t(60 + (x + y) * 100 / (width + height) + grain);
     }
   }
   return out;
@@ -264,26 +303,45 @@ TEST(PageImageEncoding, PngHoldsStraightAlphaInIhdrIdatIend) {
       EXPECT_GT(chunks.size(), 3u);
     }
 
-    // Every row names one of Sub, Up, Average and Paeth, and the one with the smallest cost.
+    // One filter serves the whole image: none, or Up.
     const std::size_t row_length = std::size_t{c.width} * bpp;
-    Pixels filtered((row_length + 1) * c.height);
-    uLongf filtered_length = uLongf(filtered.size());
-    ASSERT_EQ(::uncompress(filtered.data(), &filtered_length, zlib_stream.data(), uLong(zlib_stream.size())), Z_OK);
-    ASSERT_EQ(filtered_length, filtered.size());
-    const Pixels zero_row(row_length, 0);
-    for (std::size_t y = 0; y < c.height; ++y) {
-      const int type = filtered[y * (row_length + 1)];
-      ASSERT_GE(type, 1) << "row " << y;
-      ASSERT_LE(type, 4) << "row " << y;
-      const std::uint8_t* row = stored.data() + y * row_length;
-      const std::uint8_t* above = y == 0 ? zero_row.data() : row - row_length;
-      unsigned cheapest = filter_cost(1, row, above, row_length, bpp);
-      for (int other = 2; other <= 4; ++other) {
-        cheapest = std::min(cheapest, filter_cost(other, row, above, row_length, bpp));
-      }
-      EXPECT_EQ(filter_cost(type, row, above, row_length, bpp), cheapest) << "row " << y << " filter " << type;
-    }
+    const Pixels filtered = inflated(zlib_stream, (row_length + 1) * c.height);
+    ASSERT_EQ(filtered.size(), (row_length + 1) * c.height);
+    const int type = filtered[0];
+    EXPECT_TRUE(type == 0 || type == 2) << "filter " << type;
+    for (std::size_t y = 0; y < c.height; ++y) ASSERT_EQ(filtered[y * (row_length + 1)], type) << "row " << y;
     expect_pngcheck_accepts(*png);
+  }
+}
+
+// The filter of the image data: none for text and lines, whose repeats deflate finds as they
+// are, Up for photographs and shadings, whose differences with the row above are small.
+TEST(PageImageEncoding, PngFilterFollowsWhatThePageIsMadeOf) {
+  struct Case {
+    const char* name;
+    std::uint32_t width;
+    std::uint32_t height;
+    Pixels pixels;
+    int filter;
+  };
+  std::uint32_t prose_width = 0, prose_height = 0;
+  Pixels prose = drawn_prose(prose_width, prose_height);
+  const std::vector<Case> cases = {
+      {"prose", prose_width, prose_height, std::move(prose), 0},
+      {"photograph", 600, 400, photo_like(600, 400), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto png = encode_page_png(c.width, c.height, c.pixels);
+    ASSERT_TRUE(png) << png.error();
+    EXPECT_TRUE(read_png(*png).pixels == c.pixels);
+    Pixels zlib_stream;
+    for (const Chunk& chunk : png_chunks(*png)) {
+      if (chunk.type == "IDAT") zlib_stream.insert(zlib_stream.end(), chunk.data.begin(), chunk.data.end());
+    }
+    const Pixels filtered = inflated(zlib_stream, (std::size_t{c.width} * 3 + 1) * c.height);
+    ASSERT_FALSE(filtered.empty());
+    EXPECT_EQ(filtered[0], c.filter);
   }
 }
 

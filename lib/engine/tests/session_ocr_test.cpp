@@ -2,8 +2,11 @@
 // page's images, and recognised words written as an invisible text layer in one undo step.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "quirelet/engine/document_compare.hpp"
 #include "quirelet/engine/text_recognition.hpp"
+#include "quirelet/render/render_document.hpp"
 #include "quirelet/testing/testing.hpp"
 
 namespace quirelet::engine {
@@ -28,6 +31,54 @@ std::string pages_with_images(int count) {
     pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792]" +
             std::string(i == 0 ? " /Contents 5 0 R /Resources << /XObject << /Im1 3 0 R /Im2 4 0 R >> >>" : "") +
             " >>");
+  }
+  return pdf.build("/Root 1 0 R");
+}
+
+// One page of lines of Helvetica drawn by our renderer at `scale` pixels per point, as grey bytes.
+std::string drawn_grey_text(const std::vector<std::string>& lines, float scale, std::uint32_t& width,
+                            std::uint32_t& height) {
+  PdfBuilder text;
+  text.add("<< /Type /Catalog /Pages 2 0 R >>");
+  text.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  text.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 306 396] /Contents 4 0 R "
+      "/Resources << /Font << /F1 5 0 R >> >> >>");
+  std::string content = "BT /F1 18 Tf 24 TL 36 340 Td\n";
+  for (const std::string& line : lines) content += "(" + line + ") Tj T*\n";
+  text.add_stream("", content + "ET\n");
+  text.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  auto document =
+      render::RenderDocument::open(base::SharedBytes(quirelet::testing::byte_vector(text.build("/Root 1 0 R"))), {});
+  render::RenderRequest request;
+  request.scale = scale;
+  const render::RenderResult drawn = document.run_job(request);
+  EXPECT_FALSE(drawn.pixels.empty()) << drawn.error.value_or("");
+  width = drawn.width;
+  height = drawn.height;
+  const auto* rgba = reinterpret_cast<const std::uint8_t*>(drawn.pixels.data());
+  std::string grey(std::size_t{width} * height, '\0');
+  for (std::size_t i = 0; i < grey.size(); ++i) grey[i] = char(rgba[i * 4 + 1]);
+  return grey;
+}
+
+// A scan: each half-letter page holds one grey image of its lines at 2.5 pixels per point and no
+// text of its own.
+std::string scanned_pages(const std::vector<std::vector<std::string>>& pages) {
+  PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  std::string kids;
+  for (std::size_t i = 0; i < pages.size(); ++i) kids += std::to_string(3 + i * 3) + " 0 R ";
+  pdf.add("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>");
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    std::uint32_t width = 0, height = 0;
+    const std::string grey = drawn_grey_text(pages[i], 2.5F, width, height);
+    pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 306 396] /Contents " + std::to_string(4 + i * 3) +
+            " 0 R /Resources << /XObject << /Scan " + std::to_string(5 + i * 3) + " 0 R >> >> >>");
+    pdf.add_stream("", "q 306 0 0 396 0 0 cm /Scan Do Q\n");
+    pdf.add_stream("/Type /XObject /Subtype /Image /Width " + std::to_string(width) + " /Height " +
+                       std::to_string(height) + " /ColorSpace /DeviceGray /BitsPerComponent 8",
+                   grey);
   }
   return pdf.build("/Root 1 0 R");
 }
@@ -99,6 +150,82 @@ TEST(SessionOcr, WordsBecomeAnInvisibleLayerInOneStep) {
   auto drawn_after = open_session_render_document(session).run_job(request);
   ASSERT_FALSE(drawn_after.pixels.empty());
   EXPECT_EQ(drawn_after.pixels, drawn_before.pixels);
+}
+
+const std::vector<std::vector<std::string>> kScanPages = {
+    {"Harbour lights glow over", "seven quiet boats"},      {"The keeper writes numbers", "in his logbook"},
+    {"every evening before dark", "and again at dawn"},     {"Gulls circle the breakwater", "while nets are mended"},
+    {"A ferry leaves at noon", "for the northern islands"}, {"Rain comes in from the west", "over grey water"},
+};
+
+std::vector<std::string> texts_of(const PageOcrResult& result) {
+  std::vector<std::string> texts;
+  for (const PlacedWord& word : result.words) texts.push_back(word.text);
+  return texts;
+}
+
+TEST(SessionOcr, PagesRecognisedSideBySideGiveTheWordsOfOneAtATime) {
+  const auto recognizer = ocr::load_text_recognizer();
+  if (!recognizer) GTEST_SKIP() << recognizer.error();
+  Session s(scanned_pages(kScanPages));
+  const auto job = prepare_ocr_job(s.engine, s.id, {}, {});
+  ASSERT_TRUE(job);
+  ASSERT_EQ(job->selected.size(), kScanPages.size());
+  const auto always = [](std::uint64_t, std::uint64_t) { return true; };
+  const std::vector<PageOcrResult> one = run_ocr_job(*job, **recognizer, always, 1);
+
+  // The report is never entered twice at once and counts the finished pages one by one.
+  std::atomic<bool> inside{false};
+  bool overlapped = false;
+  std::vector<std::uint64_t> reported;
+  const auto record = [&](std::uint64_t done, std::uint64_t total) {
+    overlapped = overlapped || inside.exchange(true);
+    EXPECT_EQ(total, kScanPages.size());
+    reported.push_back(done);
+    inside = false;
+    return true;
+  };
+  const std::vector<PageOcrResult> side_by_side = run_ocr_job(*job, **recognizer, record, 4);
+  EXPECT_FALSE(overlapped);
+  EXPECT_EQ(reported, (std::vector<std::uint64_t>{0, 1, 2, 3, 4, 5, 6, 6}));
+
+  ASSERT_EQ(one.size(), kScanPages.size());
+  ASSERT_EQ(side_by_side.size(), kScanPages.size());
+  for (std::size_t i = 0; i < one.size(); ++i) {
+    SCOPED_TRACE("page " + std::to_string(i + 1));
+    EXPECT_EQ(one[i].page, i);
+    EXPECT_EQ(side_by_side[i].page, i);
+    EXPECT_FALSE(one[i].error) << *one[i].error;
+    // The words are the page's own, and the same wherever they were recognised.
+    const std::vector<std::string> texts = texts_of(one[i]);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.front(), kScanPages[i][0].substr(0, kScanPages[i][0].find(' ')));
+    EXPECT_EQ(texts_of(side_by_side[i]), texts);
+    for (std::size_t w = 0; w < texts.size() && w < side_by_side[i].words.size(); ++w) {
+      EXPECT_EQ(side_by_side[i].words[w].origin.x, one[i].words[w].origin.x);
+      EXPECT_EQ(side_by_side[i].words[w].origin.y, one[i].words[w].origin.y);
+      EXPECT_EQ(side_by_side[i].words[w].baseline.x, one[i].words[w].baseline.x);
+      EXPECT_EQ(side_by_side[i].words[w].up.y, one[i].words[w].up.y);
+    }
+  }
+}
+
+TEST(SessionOcr, AStoppedRunFinishesThePagesItBegan) {
+  const auto recognizer = ocr::load_text_recognizer();
+  if (!recognizer) GTEST_SKIP() << recognizer.error();
+  Session s(scanned_pages(kScanPages));
+  const auto job = prepare_ocr_job(s.engine, s.id, {}, {});
+  ASSERT_TRUE(job);
+  // Stopped as the first page is done: only the four pages begun by then are finished, and they
+  // come back in their order.
+  const auto stop_after_one = [](std::uint64_t done, std::uint64_t) { return done < 1; };
+  const std::vector<PageOcrResult> results = run_ocr_job(*job, **recognizer, stop_after_one, 4);
+  ASSERT_GE(results.size(), 1u);
+  EXPECT_LT(results.size(), kScanPages.size());
+  for (std::size_t i = 1; i < results.size(); ++i) EXPECT_LT(results[i - 1].page, results[i].page);
+  for (const PageOcrResult& result : results) EXPECT_FALSE(result.words.empty());
+  // Stopped before the first page, nothing is drawn.
+  EXPECT_TRUE(run_ocr_job(*job, **recognizer, [](std::uint64_t, std::uint64_t) { return false; }, 4).empty());
 }
 
 }  // namespace

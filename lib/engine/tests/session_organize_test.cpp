@@ -234,5 +234,38 @@ TEST(SessionOrganize, SavesAppendAnUpdateOrRewriteTheFile) {
   EXPECT_FALSE(f.engine.save_full_rewrite(f.id + 1));
 }
 
+TEST(SessionOrganize, RemovingEditsAskForARewriteOfACopyElsewhere) {
+  Fixture f(document_of_widths(3));
+  EXPECT_FALSE(f.engine.rewrite_for_other_file(f.id));
+  ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::RotatePages{{0}, 90}));
+  EXPECT_FALSE(f.engine.rewrite_for_other_file(f.id));
+  EXPECT_EQ(f.engine.earlier_revision_note(f.id), std::nullopt);
+
+  ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::DeletePages{{1}}));
+  EXPECT_TRUE(f.engine.rewrite_for_other_file(f.id));
+  EXPECT_EQ(f.engine.earlier_revision_note(f.id),
+            "saved as an incremental update; the earlier revision in the file still holds what the edits removed (a "
+            "full rewrite leaves it out)");
+  // The mark belongs to the state: undoing the deletion takes it away, redoing brings it back.
+  ASSERT_TRUE(f.engine.undo(f.id));
+  EXPECT_FALSE(f.engine.rewrite_for_other_file(f.id));
+  ASSERT_TRUE(f.engine.redo(f.id));
+  EXPECT_TRUE(f.engine.rewrite_for_other_file(f.id));
+  // A later edit that removes nothing keeps it; a failed removal adds none.
+  ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::RotatePages{{0}, 90}));
+  EXPECT_TRUE(f.engine.rewrite_for_other_file(f.id));
+  Fixture g(document_of_widths(2));
+  EXPECT_FALSE(apply_session_edit(g.engine, g.id, Op::DeletePages{{0, 1}}));
+  EXPECT_FALSE(g.engine.rewrite_for_other_file(g.id));
+
+  // Saved and loaded again, the document starts afresh.
+  const auto saved = f.engine.document_bytes(f.id);
+  ASSERT_TRUE(saved);
+  ASSERT_TRUE(f.engine.reload_from_bytes(f.id, *saved, std::nullopt));
+  EXPECT_FALSE(f.engine.rewrite_for_other_file(f.id));
+  EXPECT_FALSE(f.engine.rewrite_for_other_file(f.id + 1));
+  EXPECT_EQ(f.engine.earlier_revision_note(f.id + 1), std::nullopt);
+}
+
 }  // namespace
 }  // namespace quirelet::engine

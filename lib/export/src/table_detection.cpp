@@ -21,6 +21,9 @@ constexpr std::size_t kMostColumns = 63;
 // line much taller than the block's (a paragraph of several lines) ends it.
 constexpr double kMostBlockPitch = 1.6;
 constexpr double kMostBlockLineHeight = 1.5;
+// A text taller than this many font sizes is a paragraph of several lines: the page analysis
+// joins the lines of running text, not the short lines of table cells.
+constexpr double kMostLineHeightPerSize = 1.75;
 
 struct ColumnCluster {
   double mean = 0;
@@ -206,7 +209,7 @@ class PageTableFinder {
     std::vector<double> columns = column_positions(indices);
     const std::size_t n = columns.size();
     const bool accepted = (n >= 3 && n <= kMostColumns) || (n == 2 && table_rows.size() >= 3);
-    if (!accepted || reads_as_preformatted(indices, columns)) return;
+    if (!accepted || reads_as_preformatted(indices, columns) || reads_as_text_columns(indices)) return;
     ExportTable table;
     table.x0 = columns.front();
     table.y0 = NAN;
@@ -247,6 +250,17 @@ class PageTableFinder {
       }
       return crosses >= 2 && crosses >= starts;
     });
+  }
+
+  // Columns of running text (two columns of a book page) line their paragraphs up side by side,
+  // and taken for a table they would be read across the columns, paragraph by paragraph, where
+  // the page's text reads each column down. They are kept as text when at least half of the
+  // rows' texts are paragraphs of several lines.
+  bool reads_as_text_columns(const std::vector<std::size_t>& indices) const {
+    const auto paragraphs = std::ranges::count_if(indices, [&](std::size_t i) {
+      return texts_[i].y1 - texts_[i].y0 > kMostLineHeightPerSize * texts_[i].font_size;
+    });
+    return 2 * static_cast<std::size_t>(paragraphs) >= indices.size();
   }
 
   // The first and last line of the block of evenly spaced lines that holds the texts.

@@ -73,6 +73,11 @@ TEST(TableDetection, PagesWithoutTables) {
       {"tall items",
        {item("a", 72, 600, 100, 712, 12), item("b", 200, 600, 220, 712, 12), item("c", 330, 600, 350, 712, 12),
         item("d", 72, 400, 100, 590, 12), item("e", 200, 400, 220, 590, 12), item("f", 330, 400, 350, 590, 12)}},
+      // Paragraphs of four 10-point lines side by side in two columns, three to a column: they
+      // line up as a table would, but are the running text of two columns.
+      {"two columns of paragraphs",
+       {item("p1", 72, 654, 240, 700, 10), item("p2", 72, 594, 240, 640, 10), item("p3", 72, 534, 240, 580, 10),
+        item("q1", 320, 654, 490, 700, 10), item("q2", 320, 594, 490, 640, 10), item("q3", 320, 534, 490, 580, 10)}},
       {"a single multi-column row",
        {item("a", 72, 700, 100, 712), item("b", 200, 700, 220, 712), item("c", 330, 700, 350, 712),
         item("x", 72, 600, 100, 612), item("y", 200, 500, 220, 512), item("z", 330, 400, 350, 412)}},
@@ -91,6 +96,17 @@ TEST(TableDetection, TwoColumnsOverThreeLinesAreATable) {
   const PageTables found = detect_page_tables(texts);
   ASSERT_EQ(found.tables.size(), 1U);
   EXPECT_EQ(found.tables.front().rows.size(), 3U);
+}
+
+// A cell whose text runs over two lines is still a cell, while most cells are single lines.
+TEST(TableDetection, ATableWithOneWrappedCellStaysATable) {
+  const std::vector<ExportText> texts{item("a", 72, 700, 100, 712), item("b", 200, 686, 260, 712),
+                                      item("c", 72, 670, 100, 682), item("d", 200, 670, 220, 682),
+                                      item("e", 72, 655, 100, 667), item("f", 200, 655, 220, 667)};
+  const PageTables found = detect_page_tables(texts);
+  ASSERT_EQ(found.tables.size(), 1U);
+  EXPECT_EQ(cell_texts(found.tables.front()),
+            (std::vector<std::vector<std::string>>{{"a", "b"}, {"c", "d"}, {"e", "f"}}));
 }
 
 TEST(TableDetection, SharedSlotsJoinAndOffGridItemsStayFree) {

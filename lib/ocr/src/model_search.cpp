@@ -27,16 +27,14 @@ std::vector<std::filesystem::path> find_ocr_models() {
   if (const auto program = platform::own_executable_path()) {
     const std::filesystem::path beside = std::filesystem::path(*program).parent_path();
     if (!beside.empty()) {
+      // The build puts the models there too, so a program run where it was built needs no
+      // installation.
       folders.push_back(beside / "models");
       folders.push_back(beside / "../Resources/models");
       // Where an installation puts them: bin/ and share/vellumor/ under one prefix.
       folders.push_back(beside / "../share/vellumor/models");
     }
   }
-#ifdef QUIRELET_OCR_BUILD_FOLDER
-  // Only a build with its tests knows the build tree: an installed program must never read it.
-  folders.push_back(std::filesystem::path(QUIRELET_OCR_BUILD_FOLDER) / "../../assets/models");
-#endif
   return folders;
 }
 

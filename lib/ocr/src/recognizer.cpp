@@ -1,40 +1,80 @@
 // Tesseract behind the recogniser: the English LSTM model for the words and the orientation and
 // script model as the detection model, both read by us and handed to Tesseract from memory. One
-// recogniser serves the whole process; a lock makes its recognitions take turns, since a
-// Tesseract instance holds the state of the image it works on.
+// recogniser serves the whole process. A Tesseract instance holds the state of the image it works
+// on, so the recogniser keeps a pool of recognition instances made from the same model bytes and
+// lends one to each recognition: pages recognised on several threads run side by side, as many
+// at once as the processors and the free memory allow.
 #include "quirelet/ocr/recognizer.hpp"
 
 #include <algorithm>
+#include <condition_variable>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <memory>
 #include <mutex>
 
+#include "quirelet/platform/available_memory.hpp"
+#include "quirelet/platform/processor_count.hpp"
 #include "tesseract_library.hpp"
 
 namespace quirelet::ocr {
+namespace {
+
+// What one recognition in flight holds: a page drawn at 300 dpi as RGBA (35 MB for A4), its grey
+// copy and Tesseract's own images and model state (about 70 MB for such a page, measured).
+constexpr std::uint64_t kMemoryPerRecognition = std::uint64_t{160} << 20;
+
+// As many recognitions side by side as this process has processors, and as fit in the memory
+// free now; always one.
+std::size_t recognition_capacity() {
+  std::uint64_t capacity = std::max<std::uint32_t>(1, platform::logical_processor_count());
+  if (const auto available = platform::available_memory_bytes()) {
+    capacity = std::min(capacity, std::max<std::uint64_t>(1, *available / kMemoryPerRecognition));
+  }
+  return static_cast<std::size_t>(capacity);
+}
+
+}  // namespace
+
+// A model file's bytes, and the language name Tesseract knows it by (the file's stem).
+struct ModelFile {
+  std::filesystem::path path;
+  std::vector<char> bytes;
+  std::string language;
+};
 
 class TextRecognizer {
  public:
-  explicit TextRecognizer(const TesseractLibrary& library)
-      : tesseract(library), recognition(library.create()), detection(library.create()) {}
+  TextRecognizer(const TesseractLibrary& library, ModelFile recognition_model)
+      : tesseract(library),
+        detection(library.create()),
+        recognition_model(std::move(recognition_model)),
+        capacity(recognition_capacity()) {}
   TextRecognizer(const TextRecognizer&) = delete;
   TextRecognizer& operator=(const TextRecognizer&) = delete;
 
   ~TextRecognizer() {
-    tesseract.end(recognition);
+    // Every lent instance has come back: a recognition holds a reference to its recogniser.
     tesseract.end(detection);
+    for (TessBaseAPI* engine : idle) tesseract.end(engine);
     // Tesseract keeps word lists in a process-wide cache; those no instance uses any more go.
-    tesseract.clear_persistent_cache(recognition);
-    tesseract.destroy(recognition);
+    tesseract.clear_persistent_cache(detection);
+    for (TessBaseAPI* engine : idle) tesseract.destroy(engine);
     tesseract.destroy(detection);
   }
 
   const TesseractLibrary& tesseract;
-  TessBaseAPI* recognition;
   TessBaseAPI* detection;
-  std::mutex busy;
+  // Kept to make further recognition instances with; Tesseract copies what it is given.
+  const ModelFile recognition_model;
+
+  std::mutex lock;
+  // How many instances may exist; lowered when one more cannot be made.
+  std::size_t capacity;
+  std::condition_variable returned;
+  std::vector<TessBaseAPI*> idle;
+  std::size_t engines = 0;  // idle and lent
 };
 
 namespace {
@@ -46,13 +86,17 @@ bool read_model_file(const std::filesystem::path& filename, std::vector<char>& d
   return !file.bad();
 }
 
-std::expected<void, OcrError> load_model(const TesseractLibrary& tesseract, TessBaseAPI* api,
-                                         const std::filesystem::path& file, TessOcrEngineMode mode) {
-  std::vector<char> model;
-  if (!read_model_file(file, model)) return std::unexpected(OcrError::Load{file.string(), "the file can't be read"});
-  if (model.empty() || model.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+std::expected<ModelFile, OcrError> read_model(const std::filesystem::path& file) {
+  ModelFile model{file, {}, file.stem().string()};
+  if (!read_model_file(file, model.bytes))
+    return std::unexpected(OcrError::Load{file.string(), "the file can't be read"});
+  if (model.bytes.empty() || model.bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
     return std::unexpected(OcrError::Load{file.string(), "the file is not a usable Tesseract model"});
-  const std::string language = file.stem().string();
+  return model;
+}
+
+std::expected<void, OcrError> load_model(const TesseractLibrary& tesseract, TessBaseAPI* api, const ModelFile& model,
+                                         TessOcrEngineMode mode) {
   // Tesseract's own diagnostics would go to standard error; the reason we report is ours. The
   // resolution it is told the page was drawn at is fixed: recognition sizes come from the image.
   // (The C interface takes the names and values as writable strings.)
@@ -62,12 +106,69 @@ std::expected<void, OcrError> load_model(const TesseractLibrary& tesseract, Tess
   char dpi_value[] = "300";
   char* names[] = {debug_file, dpi_name};
   char* values[] = {null_device, dpi_value};
-  if (tesseract.init_from_memory(api, model.data(), static_cast<int>(model.size()), language.c_str(), mode, nullptr, 0,
-                                 names, values, 2, 0) != 0) {
-    return std::unexpected(OcrError::Load{file.string(), "the file is not a usable Tesseract model"});
+  if (tesseract.init_from_memory(api, model.bytes.data(), static_cast<int>(model.bytes.size()), model.language.c_str(),
+                                 mode, nullptr, 0, names, values, 2, 0) != 0) {
+    return std::unexpected(OcrError::Load{model.path.string(), "the file is not a usable Tesseract model"});
   }
   return {};
 }
+
+// A new recognition instance from the recogniser's model bytes.
+std::expected<TessBaseAPI*, OcrError> make_engine(const TextRecognizer& recognizer) {
+  const TesseractLibrary& tesseract = recognizer.tesseract;
+  TessBaseAPI* engine = tesseract.create();
+  if (auto loaded = load_model(tesseract, engine, recognizer.recognition_model, tesseract::OEM_LSTM_ONLY); !loaded) {
+    tesseract.destroy(engine);
+    return std::unexpected(loaded.error());
+  }
+  tesseract.set_page_seg_mode(engine, tesseract::PSM_AUTO);
+  return engine;
+}
+
+// Lends an idle instance, makes one while fewer than the capacity exist, or waits for one to come
+// back. When another instance cannot be made, the ones there are will do: the capacity shrinks to
+// them.
+std::expected<TessBaseAPI*, OcrError> borrow_engine(TextRecognizer& recognizer) {
+  std::unique_lock guard(recognizer.lock);
+  for (;;) {
+    recognizer.returned.wait(guard,
+                             [&] { return !recognizer.idle.empty() || recognizer.engines < recognizer.capacity; });
+    if (!recognizer.idle.empty()) {
+      TessBaseAPI* engine = recognizer.idle.back();
+      recognizer.idle.pop_back();
+      return engine;
+    }
+    ++recognizer.engines;
+    guard.unlock();
+    auto made = make_engine(recognizer);
+    guard.lock();
+    if (made) return made;
+    --recognizer.engines;
+    if (recognizer.engines == 0) return made;
+    recognizer.capacity = recognizer.engines;
+  }
+}
+
+// An instance lent for one recognition; it goes back cleared whatever happens meanwhile.
+class LentEngine {
+ public:
+  LentEngine(TextRecognizer& recognizer, TessBaseAPI* engine) : recognizer_(recognizer), engine_(engine) {}
+  LentEngine(const LentEngine&) = delete;
+  LentEngine& operator=(const LentEngine&) = delete;
+  ~LentEngine() {
+    recognizer_.tesseract.clear(engine_);
+    {
+      const std::scoped_lock guard(recognizer_.lock);
+      recognizer_.idle.push_back(engine_);
+    }
+    recognizer_.returned.notify_one();
+  }
+  [[nodiscard]] TessBaseAPI* get() const { return engine_; }
+
+ private:
+  TextRecognizer& recognizer_;
+  TessBaseAPI* engine_;
+};
 
 // Premultiplied RGBA over white, to 8-bit luminance.
 std::vector<std::uint8_t> luminance(std::span<const std::uint8_t> rgba, std::size_t pixels) {
@@ -107,17 +208,43 @@ std::vector<OcrLine> collect_lines(const TesseractLibrary& tesseract, TessBaseAP
 std::expected<SharedRecognizer, OcrError> load_recognizer_from(const OcrModelPaths& paths) {
   const auto tesseract = tesseract_library();
   if (!tesseract) return std::unexpected(OcrError::Load{kTesseractLibraryName, tesseract.error()});
-  auto recognizer = std::make_shared<TextRecognizer>(**tesseract);
-  if (auto loaded = load_model(**tesseract, recognizer->detection, paths.detection, tesseract::OEM_TESSERACT_ONLY);
+  auto detection_model = read_model(paths.detection);
+  if (!detection_model) return std::unexpected(detection_model.error());
+  auto recognition_model = read_model(paths.recognition);
+  if (!recognition_model) return std::unexpected(recognition_model.error());
+  auto recognizer = std::make_shared<TextRecognizer>(**tesseract, std::move(*recognition_model));
+  if (auto loaded = load_model(**tesseract, recognizer->detection, *detection_model, tesseract::OEM_TESSERACT_ONLY);
       !loaded) {
     return std::unexpected(loaded.error());
   }
-  if (auto loaded = load_model(**tesseract, recognizer->recognition, paths.recognition, tesseract::OEM_LSTM_ONLY);
-      !loaded) {
-    return std::unexpected(loaded.error());
-  }
-  (*tesseract)->set_page_seg_mode(recognizer->recognition, tesseract::PSM_AUTO);
+  // The first recognition instance is made now, so a model that cannot be used fails the load.
+  auto engine = make_engine(*recognizer);
+  if (!engine) return std::unexpected(engine.error());
+  recognizer->idle.push_back(*engine);
+  recognizer->engines = 1;
   return recognizer;
+}
+
+std::size_t recognition_workers(TextRecognizer& recognizer) {
+  const std::scoped_lock guard(recognizer.lock);
+  return recognizer.capacity;
+}
+
+void release_spare_engines(TextRecognizer& recognizer) {
+  std::vector<TessBaseAPI*> spare;
+  {
+    const std::scoped_lock guard(recognizer.lock);
+    while (recognizer.idle.size() > 1) {
+      spare.push_back(recognizer.idle.back());
+      recognizer.idle.pop_back();
+    }
+    recognizer.engines -= spare.size();
+  }
+  recognizer.returned.notify_all();
+  for (TessBaseAPI* engine : spare) {
+    recognizer.tesseract.end(engine);
+    recognizer.tesseract.destroy(engine);
+  }
 }
 
 std::expected<SharedRecognizer, std::string> load_text_recognizer() {
@@ -148,14 +275,19 @@ std::expected<std::vector<OcrLine>, OcrError> recognize_image_text(TextRecognize
   }
   if (rgba.size() < pixels * 4) return std::unexpected(OcrError::Recognition{"the image data is incomplete"});
   const std::vector<std::uint8_t> gray = luminance(rgba, static_cast<std::size_t>(pixels));
-  const std::scoped_lock guard(recognizer.busy);
+  const auto borrowed = borrow_engine(recognizer);
+  if (!borrowed) return std::unexpected(borrowed.error());
+  const LentEngine engine(recognizer, *borrowed);
+  TessBaseAPI* api = engine.get();
   const TesseractLibrary& tesseract = recognizer.tesseract;
-  TessBaseAPI* api = recognizer.recognition;
+  // Left alone, Tesseract starts OpenMP threads inside each recognition: for a tenth off one
+  // page's time they nearly double its processor time, and pages recognised side by side already
+  // use every processor. The setting belongs to the calling thread, so it is made on each call.
+  if (tesseract.set_max_active_levels != nullptr) tesseract.set_max_active_levels(0);
   tesseract.set_image(api, gray.data(), static_cast<int>(width), static_cast<int>(height), 1, static_cast<int>(width));
   const int failed = tesseract.recognize(api, nullptr);
   std::vector<OcrLine> lines;
   if (failed == 0) lines = collect_lines(tesseract, api);
-  tesseract.clear(api);
   if (failed != 0) return std::unexpected(OcrError::Recognition{"Tesseract could not read the image"});
   return lines;
 }

@@ -41,6 +41,8 @@ std::expected<TesseractLibrary, std::string> load() {
   need("TessPageIteratorIsAtBeginningOf", library.is_at_beginning_of);
   need("TessPageIteratorBoundingBox", library.bounding_box);
   need("TessDeleteText", library.delete_text);
+  // Looked up in the library's dependencies too; its absence only leaves Tesseract's threads be.
+  bind(handle, "omp_set_max_active_levels", library.set_max_active_levels);
   if (missing != nullptr) {
     ::dlclose(handle);
     return std::unexpected(std::string("the library has no function ") + missing);

@@ -29,6 +29,8 @@ struct TesseractLibrary {
   decltype(&::TessPageIteratorIsAtBeginningOf) is_at_beginning_of = nullptr;
   decltype(&::TessPageIteratorBoundingBox) bounding_box = nullptr;
   decltype(&::TessDeleteText) delete_text = nullptr;
+  // OpenMP's, reached through Tesseract's own dependencies; none when it was built without it.
+  void (*set_max_active_levels)(int) = nullptr;
 };
 
 // The file name the library is loaded by.

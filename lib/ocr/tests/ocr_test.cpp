@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 #include "quirelet/ocr/recognizer.hpp"
 #include "quirelet/ocr/text_layer.hpp"
@@ -121,6 +122,60 @@ TEST(Recognition, WordsOfADrawnPageInLines) {
   EXPECT_EQ(recognize_image_text(**recognizer, blank, 4, 5).error().describe(),
             "text recognition failed: the image data is incomplete");
   EXPECT_EQ(load_text_recognizer()->get(), recognizer->get());
+}
+
+std::vector<std::string> texts_of(const std::vector<OcrLine>& lines) {
+  std::vector<std::string> texts;
+  for (const OcrLine& line : lines) {
+    for (const OcrWord& word : line) texts.push_back(word.text);
+  }
+  return texts;
+}
+
+// Several threads recognising on the one recogniser at once each get the words they would get
+// alone, boxes included.
+TEST(Recognition, ThreadsSharingTheRecogniserGetTheWordsOfOneAtATime) {
+  auto recognizer = load_text_recognizer();
+  if (!recognizer) GTEST_SKIP() << recognizer.error();
+  EXPECT_GE(recognition_workers(**recognizer), 1u);
+  const std::vector<render::RenderResult> pages = {drawn_text_page({"Seven boats in the harbour"}, 2),
+                                                   drawn_text_page({"Numbers in the logbook"}, 2)};
+  std::vector<std::vector<OcrLine>> alone;
+  for (const render::RenderResult& page : pages) {
+    auto lines = recognize_image_text(**recognizer, bytes_of(page), page.width, page.height);
+    ASSERT_TRUE(lines) << lines.error().describe();
+    alone.push_back(std::move(*lines));
+  }
+  EXPECT_EQ(texts_of(alone[0]), (std::vector<std::string>{"Seven", "boats", "in", "the", "harbour"}));
+
+  constexpr std::size_t kThreads = 4;
+  std::vector<std::expected<std::vector<OcrLine>, OcrError>> together(kThreads, std::vector<OcrLine>{});
+  {
+    std::vector<std::jthread> threads;
+    for (std::size_t i = 0; i < kThreads; ++i) {
+      threads.emplace_back([&, i] {
+        const render::RenderResult& page = pages[i % pages.size()];
+        together[i] = recognize_image_text(**recognizer, bytes_of(page), page.width, page.height);
+      });
+    }
+  }
+  for (std::size_t i = 0; i < kThreads; ++i) {
+    SCOPED_TRACE("thread " + std::to_string(i));
+    ASSERT_TRUE(together[i]) << together[i].error().describe();
+    const std::vector<OcrLine>& want = alone[i % pages.size()];
+    ASSERT_EQ(texts_of(*together[i]), texts_of(want));
+    for (std::size_t l = 0; l < want.size(); ++l) {
+      for (std::size_t w = 0; w < want[l].size(); ++w) {
+        EXPECT_EQ((*together[i])[l][w].left, want[l][w].left);
+        EXPECT_EQ((*together[i])[l][w].bottom, want[l][w].bottom);
+      }
+    }
+  }
+  release_spare_engines(**recognizer);
+  const render::RenderResult& page = pages[0];
+  const auto again = recognize_image_text(**recognizer, bytes_of(page), page.width, page.height);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(texts_of(*again), texts_of(alone[0]));
 }
 
 TEST(Placement, EachRotation) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cos_access.hpp"
+#include "form_defaults.hpp"
 #include "quirelet/organize/dedupe.hpp"
 #include "quirelet/organize/destinations.hpp"
 #include "quirelet/organize/page_list.hpp"
@@ -264,6 +265,9 @@ std::expected<CopiedPages, OrganizeError> copy_pages(CosDocument& destination, c
   finish_copied_annotations(context, destination, annotation_pages, names);
   if (auto added = add_fields_to_acroform(destination, context.root_fields); !added) {
     return std::unexpected(added.error());
+  }
+  if (auto carried = detail::carry_form_defaults(context, destination, context.root_fields); !carried) {
+    return std::unexpected(carried.error());
   }
   if (auto merged = merge_copied_optional_content(destination, source, context.optional_content_groups); !merged) {
     return std::unexpected(merged.error());

@@ -110,6 +110,133 @@ TEST(CopyPages, CarriesFieldsAndOptionalContent) {
   EXPECT_EQ(d.get("Order")->as_array()->size(), 2u);
 }
 
+CosDictionary font_resources(std::initializer_list<std::pair<std::string_view, CosObject>> fonts) {
+  CosDictionary names;
+  for (const auto& [key, value] : fonts) names.set(std::string(key), value);
+  CosDictionary resources;
+  resources.set("Font", CosObject(names));
+  return resources;
+}
+
+// A one-page document whose text fields wait for the reader to draw their values: one without a
+// look of its own and one with its own /DA. The form holds `fonts` as /DR and the `defaults`.
+CosDocument waiting_form(std::initializer_list<std::string_view> fonts, CosDictionary defaults) {
+  CosDocument doc = new_document(1);
+  CosDictionary names;
+  for (const std::string_view base : fonts) names.set(std::string(base.substr(0, 4)), CosObject(add(doc, font(base))));
+  const auto widget = [&](std::string_view field_name, std::optional<std::string_view> own_da) {
+    CosDictionary w;
+    w.set("Type", name("Annot"));
+    w.set("Subtype", name("Widget"));
+    w.set("FT", name("Tx"));
+    w.set("T", CosObject::new_string(field_name));
+    w.set("V", CosObject::new_string("Ada"));
+    if (own_da) w.set("DA", CosObject::new_string(*own_da));
+    return CosObject(add(doc, w));
+  };
+  const CosArray widgets{widget("plain", std::nullopt), widget("styled", "/Cour 9 Tf 0 g")};
+  set_entry(doc, page_id(doc, 0), "Annots", CosObject(widgets));
+  CosDictionary form = std::move(defaults);
+  if (!names.empty()) {
+    CosDictionary resources;
+    resources.set("Font", CosObject(names));
+    form.set("DR", CosObject(resources));
+  }
+  form.set("Fields", CosObject(widgets));
+  set_entry(doc, *doc.root_id(), "AcroForm", CosObject(add(doc, form)));
+  return doc;
+}
+
+// The entry resolved in `doc`; Null when there is none.
+CosObject entry_of(const CosDocument& doc, const CosDictionary& dict, std::string_view key) {
+  const CosObject* value = dict.get(key);
+  return value != nullptr ? *doc.resolve(*value) : CosObject();
+}
+
+CosDictionary dictionary_entry(const CosDocument& doc, const CosDictionary& dict, std::string_view key) {
+  const CosObject value = entry_of(doc, dict, key);
+  return value.dictionary_of() != nullptr ? *value.dictionary_of() : CosDictionary{};
+}
+
+CosDictionary form_of(const CosDocument& doc) {
+  return dictionary_entry(doc, catalog_of(doc), "AcroForm");
+}
+
+CosDictionary form_fonts(const CosDocument& doc) {
+  return dictionary_entry(doc, dictionary_entry(doc, form_of(doc), "DR"), "Font");
+}
+
+std::vector<std::string> keys_of(const CosDictionary& dict) {
+  std::vector<std::string> keys;
+  for (const auto& entry : dict.entries()) keys.push_back(entry.key);
+  return keys;
+}
+
+// The copied field at `index` of the form's /Fields; empty when there is none.
+CosDictionary form_field(const CosDocument& doc, std::size_t index) {
+  const CosObject fields = entry_of(doc, form_of(doc), "Fields");
+  const CosArray* list = fields.as_array();
+  if (list == nullptr || index >= list->size() || list->at(index).as_reference() == nullptr) return {};
+  return dict_of(doc, *list->at(index).as_reference());
+}
+
+// The /DA written on that field; "-" for none.
+std::string field_da(const CosDocument& doc, std::size_t index) {
+  const CosDictionary field = form_field(doc, index);
+  const CosObject* da = field.get("DA");
+  return da != nullptr && da->as_string() != nullptr ? std::string(da->as_string()->view()) : std::string("-");
+}
+
+TEST(CopyPages, CarriesWhatCopiedFieldsDrawOnFromTheForm) {
+  CosDictionary defaults;
+  defaults.set("NeedAppearances", CosObject(true));
+  defaults.set("DA", CosObject::new_string("/Helv 0 Tf 0 g"));
+  defaults.set("Q", CosObject(1));
+  const CosDocument source = waiting_form({"Helvetica", "Courier"}, defaults);
+
+  // Into a document without a form: the copy's form gives the fields everything they had.
+  CosDocument fresh = new_document(1);
+  ASSERT_TRUE(copy_pages(fresh, source, {0}, 1).has_value());
+  const CosDictionary made = form_of(fresh);
+  const CosObject fields = entry_of(fresh, made, "Fields");
+  ASSERT_NE(fields.as_array(), nullptr);
+  EXPECT_EQ(fields.as_array()->size(), 2u);
+  EXPECT_EQ(entry_of(fresh, made, "NeedAppearances"), CosObject(true));
+  EXPECT_EQ(entry_of(fresh, made, "DA"), CosObject::new_string("/Helv 0 Tf 0 g"));
+  EXPECT_EQ(entry_of(fresh, made, "Q"), CosObject(1));
+  const CosDictionary fresh_fonts = form_fonts(fresh);
+  EXPECT_EQ(keys_of(fresh_fonts), (std::vector<std::string>{"Helv", "Cour"}));
+  EXPECT_EQ(dictionary_entry(fresh, fresh_fonts, "Helv").get_name("BaseFont"), "Helvetica");
+  EXPECT_EQ(field_da(fresh, 0), "-");
+
+  // Into a form of its own: its fonts and defaults stay; the copied fields get the font names it
+  // lacks and carry the default look they relied on where the form's differs.
+  CosDocument owner = new_document(1);
+  const CosObject times(add(owner, font("Times-Roman")));
+  CosDictionary own;
+  own.set("DR", CosObject(font_resources({{"Helv", times}, {"TiRo", times}})));
+  own.set("DA", CosObject::new_string("/TiRo 12 Tf 0 g"));
+  own.set("Q", CosObject(1));
+  own.set("Fields", CosObject(CosArray{}));
+  set_entry(owner, *owner.root_id(), "AcroForm", CosObject(add(owner, own)));
+  ASSERT_TRUE(copy_pages(owner, source, {0}, 1).has_value());
+  const CosDictionary joined = form_of(owner);
+  const CosDictionary joined_fonts = form_fonts(owner);
+  EXPECT_EQ(keys_of(joined_fonts), (std::vector<std::string>{"Helv", "TiRo", "Cour"}));
+  EXPECT_EQ(joined_fonts.get("Helv") != nullptr ? *joined_fonts.get("Helv") : CosObject(), times);
+  EXPECT_EQ(entry_of(owner, joined, "DA"), CosObject::new_string("/TiRo 12 Tf 0 g"));
+  EXPECT_EQ(entry_of(owner, joined, "NeedAppearances"), CosObject(true));
+  EXPECT_EQ(field_da(owner, 0), "/Helv 0 Tf 0 g");
+  EXPECT_EQ(field_da(owner, 1), "/Cour 9 Tf 0 g");
+  EXPECT_FALSE(form_field(owner, 0).contains("Q"));
+  EXPECT_TRUE(form_field(owner, 0).contains("V"));
+
+  // A form that only lists its fields gives the copy nothing more.
+  CosDocument bare = new_document(1);
+  ASSERT_TRUE(copy_pages(bare, waiting_form({}, {}), {0}, 0).has_value());
+  EXPECT_EQ(keys_of(form_of(bare)), std::vector<std::string>{"Fields"});
+}
+
 TEST(DedupeResources, MergesEqualResourcesAcrossPasses) {
   CosDocument doc = new_document(1);
   CosDictionary descriptor;

@@ -55,16 +55,25 @@ void unicode_by_glyph(const FreeTypeFace& face, std::vector<char32_t>& by_glyph)
   const FT_Face ft = face.get();
   if (!ft) return;
   const SelectedCharmap restore(ft);
-  if (FT_Select_Charmap(ft, FT_ENCODING_UNICODE) != 0) return;
-  const auto private_use = [](FT_ULong c) { return c >= 0xE000 && c <= 0xF8FF; };
-  FT_UInt glyph = 0;
-  // Walked in ascending character order, so of several characters drawn by one glyph (a space
-  // and a no-break space, a unified and a compatibility ideograph) the lowest stays; a
-  // private-use alias (U+F001 beside U+FB01 for a ligature) gives way to a standard character.
-  for (FT_ULong c = FT_Get_First_Char(ft, &glyph); glyph != 0; c = FT_Get_Next_Char(ft, c, &glyph)) {
-    if (glyph >= by_glyph.size() || c > 0x10FFFF) continue;
-    char32_t& slot = by_glyph[glyph];
-    if (slot == 0 || (private_use(slot) && !private_use(c))) slot = static_cast<char32_t>(c);
+  const auto private_use = [](char32_t c) { return c >= 0xE000 && c <= 0xF8FF; };
+  // Of several characters drawn by one glyph (a space and a no-break space, a unified and a
+  // compatibility ideograph) the lowest stays; a private-use alias (U+F001 beside U+FB01 for a
+  // ligature) gives way to a standard character.
+  const auto better = [&](char32_t c, char32_t slot) {
+    if (slot == 0) return true;
+    if (private_use(slot) != private_use(c)) return private_use(slot);
+    return c < slot;
+  };
+  // Every Unicode subtable (3,1; 3,10; 0,x) counts: a subset's tables need not agree, and a
+  // glyph missing from one may be in another.
+  for (int i = 0; i < ft->num_charmaps; ++i) {
+    if (ft->charmaps[i]->encoding != FT_ENCODING_UNICODE || FT_Set_Charmap(ft, ft->charmaps[i]) != 0) continue;
+    FT_UInt glyph = 0;
+    for (FT_ULong c = FT_Get_First_Char(ft, &glyph); glyph != 0; c = FT_Get_Next_Char(ft, c, &glyph)) {
+      if (glyph >= by_glyph.size() || c > 0x10FFFF) continue;
+      char32_t& slot = by_glyph[glyph];
+      if (better(static_cast<char32_t>(c), slot)) slot = static_cast<char32_t>(c);
+    }
   }
 }
 

@@ -22,8 +22,8 @@ struct CharmapRecord {
 [[nodiscard]] std::uint32_t charmap_glyph(const FreeTypeFace& face, int index, std::uint32_t code);
 // The glyph of `c` in the library's choice of the best Unicode subtable; 0 for none.
 [[nodiscard]] std::uint32_t unicode_glyph(const FreeTypeFace& face, char32_t c);
-// Fills the empty (0) slots of `by_glyph`, indexed by glyph id, with the lowest character that
-// the library's best Unicode subtable maps to each glyph.
+// Fills `by_glyph`, indexed by glyph id and all 0 on entry, with the lowest character that any
+// of the program's Unicode subtables maps to each glyph (a standard one before a private-use one).
 void unicode_by_glyph(const FreeTypeFace& face, std::vector<char32_t>& by_glyph);
 
 }  // namespace quirelet::pdf_interpret

@@ -48,6 +48,21 @@ std::optional<CharacterCollection> character_collection(const CMap& encoding, co
   return CharacterCollection::from_parts(registry->bytes(), ordering->bytes(), info->get_i32("Supplement").value_or(0));
 }
 
+// Producers that number a subset's glyphs by the characters they draw write the numbers as CIDs
+// of the Identity ordering with a CIDToGIDMap stream, and often a program stripped of its
+// character map and glyph names; readers then take each CID for its character. Under an identity
+// CIDToGIDMap the CIDs are glyph ids and read that way would be letters nobody wrote. The UCS
+// ordering is Unicode by definition.
+bool cids_may_be_characters(const std::optional<CharacterCollection>& collection, bool mapped_to_glyphs) {
+  if (!collection) return false;
+  if (collection->kind == CharacterCollection::Kind::Identity) return mapped_to_glyphs;
+  const auto is = [](const std::vector<std::uint8_t>& bytes, std::string_view text) {
+    return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()) == text;
+  };
+  return collection->kind == CharacterCollection::Kind::Other && is(collection->registry, "Adobe") &&
+         is(collection->ordering, "UCS");
+}
+
 bool is_sfnt(std::span<const std::uint8_t> bytes) {
   constexpr std::array<std::array<std::uint8_t, 4>, 4> kTags = {
       {{0, 1, 0, 0}, {'O', 'T', 'T', 'O'}, {'t', 'r', 'u', 'e'}, {'t', 't', 'c', 'f'}}};
@@ -138,6 +153,8 @@ std::optional<Type0Font> load_cid_font(const SyntaxDict& dict, const FontResolve
     font.to_unicode = collection_unicode(collection, cmaps);
     font.unicode_from_collection = font.to_unicode != nullptr;
     if (!font.substituted) font.program_unicode = read_program_unicode(font.program);
+    font.cids_are_characters =
+        !font.to_unicode && !font.program_unicode && cids_may_be_characters(collection, font.cid_to_gid.has_value());
   } else {
     // A ToUnicode entry may name only some of the codes shown; the others read as above.
     auto fallback = std::make_shared<const UnicodeFallback>(

@@ -77,6 +77,16 @@ std::optional<UnicodeText> truetype_unicode(const TrueTypeFont& font, std::uint3
   return record ? name_text(standard_glyph_name(*record, byte)) : std::nullopt;
 }
 
+// A CID that is a character: a Unicode scalar value, neither a control character nor a
+// noncharacter of the plane.
+std::optional<UnicodeText> cid_character(std::optional<std::uint32_t> cid) {
+  if (!cid || *cid < 0x20 || (*cid >= 0x7F && *cid < 0xA0) || (*cid >= 0xD800 && *cid <= 0xDFFF) ||
+      (*cid & 0xFFFE) == 0xFFFE || *cid > 0x10FFFF) {
+    return std::nullopt;
+  }
+  return UnicodeText(1, static_cast<char32_t>(*cid));
+}
+
 std::optional<UnicodeText> type0_unicode(const Type0Font& font, std::uint32_t code) {
   if (font.to_unicode) {
     const std::uint32_t key = font.unicode_from_collection ? type0_cid_for_code(font, code).value_or(0) : code;
@@ -85,6 +95,7 @@ std::optional<UnicodeText> type0_unicode(const Type0Font& font, std::uint32_t co
   if (font.unicode_fallback) {
     return font.unicode_fallback->text(type0_cid_for_code(font, code), type0_glyph_for_code(font, code));
   }
+  if (font.cids_are_characters) return cid_character(type0_cid_for_code(font, code));
   if (!font.program_unicode) return std::nullopt;
   return program_glyph_text(font.program_unicode.get(), type0_glyph_for_code(font, code));
 }

@@ -106,9 +106,10 @@ TEST(InterpreterText, RenderModes) {
 }
 
 TEST(InterpreterText, DefaultFontRules) {
-  // Tj installs the default font; ' does not, so without Tf it shows nothing.
-  EXPECT_EQ(glyphs_of("BT (A) Tj ET").size(), 1u);
-  EXPECT_TRUE(BareRun("BT (A) ' ET").device.calls.empty());
+  // Every operator that shows text installs the default font when no Tf came before.
+  for (const char* content : {"BT (A) Tj ET", "BT [(A)] TJ ET", "BT (A) ' ET", "BT 0 0 (A) \" ET"}) {
+    EXPECT_EQ(glyphs_of(content).size(), 1u) << content;
+  }
   // The default font standing in for another font draws no string with high bytes, but still
   // advances over it.
   const std::vector<Matrix> after = glyphs_of("BT /Nope 10 Tf (\351A) Tj (A) Tj ET");

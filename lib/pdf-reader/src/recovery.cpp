@@ -51,13 +51,24 @@ class StreamSkipper {
 
   // Where the walk continues after a "stream" keyword at `i`, or none to treat it as data.
   std::optional<std::size_t> skip(std::size_t i) {
-    if (i + 6 >= view_.size() || (view_[i + 6] != '\r' && view_[i + 6] != '\n')) return std::nullopt;
+    const auto data_start = data_start_after_keyword(i + 6);
+    if (!data_start) return std::nullopt;
     if (i >= 3 && starts_with(view_.subspan(i - 3), "end")) return std::nullopt;
-    if (const auto end = next_endstream(i + 6)) return *end + 9;
-    return skip_by_direct_length(i);
+    if (const auto end = next_endstream(*data_start)) return *end + 9;
+    return skip_by_direct_length(i, *data_start);
   }
 
  private:
+  // The first data byte after a keyword that ends at `pos`: past its line end, and past the
+  // spaces and tabs that some writers put before it. None without a line end.
+  std::optional<std::size_t> data_start_after_keyword(std::size_t pos) const {
+    while (pos < view_.size() && (view_[pos] == ' ' || view_[pos] == '\t')) ++pos;
+    if (pos >= view_.size()) return std::nullopt;
+    if (view_[pos] == '\n') return pos + 1;
+    if (view_[pos] != '\r') return std::nullopt;
+    return pos + 1 < view_.size() && view_[pos + 1] == '\n' ? pos + 2 : pos + 1;
+  }
+
   std::optional<std::size_t> next_endstream(std::size_t from) {
     // The walk only moves forward, so an earlier answer stands until the walk passes it.
     if (endstream_searched_ && from >= endstream_from_ && (!endstream_ || from <= *endstream_)) return endstream_;
@@ -67,7 +78,7 @@ class StreamSkipper {
     return endstream_;
   }
 
-  std::optional<std::size_t> skip_by_direct_length(std::size_t i) {
+  std::optional<std::size_t> skip_by_direct_length(std::size_t i, std::size_t data_start) {
     const auto obj = obj_.before(i);
     const auto length_key = length_.before(i);
     if (!obj || !length_key || *length_key < *obj + 3) return std::nullopt;
@@ -82,7 +93,6 @@ class StreamSkipper {
     }
     while (pos < view_.size() && detail::is_scan_space(view_[pos])) ++pos;
     if (pos >= view_.size() || (view_[pos] != '/' && view_[pos] != '>')) return std::nullopt;
-    const std::size_t data_start = i + (view_[i + 6] == '\r' && i + 7 < view_.size() && view_[i + 7] == '\n' ? 8 : 7);
     if (data_start + length > view_.size()) return std::nullopt;
     return data_start + length;
   }

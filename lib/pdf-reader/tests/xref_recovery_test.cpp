@@ -38,6 +38,12 @@ TEST(ScanObjectMarkers, FindsHeadersAtLineStartsOutsideStreamData) {
       {"missing endstream, indirect Length leaves the data scanned",
        "4 0 obj\n<< /Length 9 0 R >>\nstream\n7 0 obj\n" + hundred,
        {{0, 4, 0}, {35, 7, 0}}},
+      {"spaces before the line end after the keyword stream",
+       "4 0 obj\n<< /Length 2 0 R >>\nstream  \r\n3 0 obj\nendstream\nendobj\n5 0 obj\n",
+       {{0, 4, 0}, {63, 5, 0}}},
+      {"missing endstream, direct Length counted after spaces and the line end",
+       "4 0 obj\n<< /Length 100 >>\nstream \t\r\n7 0 obj\n" + std::string(92, 'x') + "\n8 0 obj\n",
+       {{0, 4, 0}, {137, 8, 0}}},
       {"endstream keyword itself is not a stream start", "1 0 obj\nendstream\n2 0 obj\n", {{0, 1, 0}, {18, 2, 0}}},
   };
   for (const Case& c : cases) {

@@ -14,12 +14,14 @@ namespace {
 constexpr std::string_view kEndStream = "endstream";
 
 // "stream" and its line end (LF, CR LF or a lone CR) after white space and comments; the
-// reader ends at the first data byte.
+// reader ends at the first data byte. Spaces and tabs that some writers put before the line end
+// belong to the keyword's line, as other readers take them.
 bool enter_stream_data(SyntaxReader& reader) noexcept {
   reader.skip_white_space_and_comments();
   if (!reader.consume("stream")) return false;
-  if (reader.consume("\r\n") || reader.consume("\n") || reader.consume("\r")) return true;
-  return false;
+  for (auto byte = reader.peek(); byte == ' ' || byte == '\t'; byte = reader.peek())
+    reader.set_position(reader.position() + 1);
+  return reader.consume("\r\n") || reader.consume("\n") || reader.consume("\r");
 }
 
 std::optional<std::uint32_t> stream_length(const SyntaxDict& dict) {

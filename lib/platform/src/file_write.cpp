@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "abandoned_copies.hpp"
 #include "file_descriptor.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/platform/secure_random.hpp"
@@ -38,6 +39,24 @@ class TemporaryNamesCategory final : public std::error_category {
   [[nodiscard]] std::error_condition default_error_condition(int) const noexcept override {
     return std::make_error_condition(std::errc::file_exists);
   }
+};
+
+// A file the user may not write: replacing it through a copy would go around the permission
+// that cp and the user's editors respect. Of the kind "permission denied".
+class ReadOnlyCategory final : public std::error_category {
+ public:
+  [[nodiscard]] const char* name() const noexcept override { return "read-only file"; }
+  [[nodiscard]] std::string message(int) const override { return "the file is read-only"; }
+  [[nodiscard]] std::error_condition default_error_condition(int) const noexcept override {
+    return std::make_error_condition(std::errc::permission_denied);
+  }
+};
+
+// What a replaced file passes on to its copy.
+struct KeptFile {
+  mode_t mode;
+  uid_t owner;
+  gid_t group;
 };
 
 std::string random_hex16() {
@@ -88,11 +107,23 @@ int write_pieces(int fd, Pieces pieces) {
   return 0;
 }
 
-// Writes the copy whole, gives it the replaced file's permissions and flushes it to the disk: a
-// rename of a copy still in the cache could leave an empty file after a power cut.
-int fill_copy(int fd, Pieces pieces, std::optional<mode_t> kept_mode) {
+// The replaced file's owner and group, where the system lets the writer give them: root keeps
+// both, a user the group when they belong to it. Otherwise the copy stays the writer's, as a
+// file an editor saves does.
+void keep_owner(int fd, const KeptFile& kept) {
+  if (::fchown(fd, kept.owner, kept.group) == 0 || errno != EPERM) return;
+  static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), kept.group));
+}
+
+// Writes the copy whole, gives it the replaced file's owner and permissions (in that order: a
+// change of owner may clear permission bits) and flushes it to the disk: a rename of a copy
+// still in the cache could leave an empty file after a power cut.
+int fill_copy(int fd, Pieces pieces, const std::optional<KeptFile>& kept) {
   if (const int error = write_pieces(fd, pieces); error != 0) return error;
-  if (kept_mode && ::fchmod(fd, *kept_mode) != 0) return errno;
+  if (kept) {
+    keep_owner(fd, *kept);
+    if (::fchmod(fd, kept->mode) != 0) return errno;
+  }
   return ::fsync(fd) != 0 ? errno : 0;
 }
 
@@ -129,11 +160,14 @@ std::expected<void, FileWriteError> replace_with(const fs::path& temporary, cons
 // give it a name), and the caller writes a named copy from the start instead.
 std::optional<std::expected<void, FileWriteError>> write_unnamed_first(const fs::path& folder, const fs::path& target,
                                                                        Pieces pieces, unsigned mode,
-                                                                       std::optional<mode_t> kept_mode,
+                                                                       const std::optional<KeptFile>& kept,
                                                                        ExistingFile existing, CopyName naming) {
   FileDescriptor copy(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, static_cast<mode_t>(mode)));
   if (copy.fd < 0) return std::nullopt;
-  if (const int error = fill_copy(copy.fd, pieces, kept_mode); error != 0) return failed(target, error);
+  // Held from before the copy has a name until after it took the target's: no other write of
+  // the target ever takes it for one left behind.
+  hold_copy(copy.fd);
+  if (const int error = fill_copy(copy.fd, pieces, kept); error != 0) return failed(target, error);
   const std::string self = "/proc/self/fd/" + std::to_string(copy.fd);
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     const fs::path temporary = temporary_name(folder, target, naming);
@@ -147,23 +181,27 @@ std::optional<std::expected<void, FileWriteError>> write_unnamed_first(const fs:
 }
 
 std::expected<void, FileWriteError> write_named_copy(const fs::path& folder, const fs::path& target, Pieces pieces,
-                                                     unsigned mode, std::optional<mode_t> kept_mode,
+                                                     unsigned mode, const std::optional<KeptFile>& kept,
                                                      ExistingFile existing, CopyName naming) {
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     const fs::path temporary = temporary_name(folder, target, naming);
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
-    if (fd < 0) {
+    const FileDescriptor copy(
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode)));
+    if (copy.fd < 0) {
+      // Kept before the look at the name, which sets errno itself when nothing is there.
+      const int error = errno;
       struct stat info{};
-      const bool taken = errno == EEXIST || (errno == EACCES && ::lstat(temporary.c_str(), &info) == 0);
+      const bool taken = error == EEXIST || (error == EACCES && ::lstat(temporary.c_str(), &info) == 0);
       if (taken) continue;
-      return failed(folder, errno);
+      return failed(folder, error);
     }
-    int error = fill_copy(fd, pieces, kept_mode);
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error != 0) {
+    hold_copy(copy.fd);
+    if (!copy_still_named(copy.fd)) continue;
+    if (const int error = fill_copy(copy.fd, pieces, kept); error != 0) {
       ::unlink(temporary.c_str());
       return failed(target, error);
     }
+    // Renamed while still held; the copy was flushed whole, so closing it has nothing to report.
     return replace_with(temporary, target, existing);
   }
   return std::unexpected(FileWriteError{folder, temporary_names_taken()});
@@ -194,12 +232,22 @@ std::error_code temporary_names_taken() noexcept {
   return {1, category};
 }
 
-std::string copy_file_name(const fs::path& target, CopyName form, std::string_view hex) {
+std::error_code file_read_only() noexcept {
+  static const ReadOnlyCategory category;
+  return {1, category};
+}
+
+CopyNameParts copy_name_parts(const fs::path& target, CopyName form) {
   std::string name = target.filename().string();
-  if (form == CopyName::Tool) return "." + name_prefix(name) + "." + std::string(hex) + ".quirelet-tmp";
+  if (form == CopyName::Tool) return {"." + name_prefix(name) + ".", ".quirelet-tmp"};
   const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(name.data()), name.size());
   if (name.empty() || !base::is_valid_utf8(bytes)) name = "save";
-  return "." + name_prefix(name) + ".quirelet-" + std::string(hex) + ".tmp";
+  return {"." + name_prefix(name) + ".quirelet-", ".tmp"};
+}
+
+std::string copy_file_name(const fs::path& target, CopyName form, std::string_view hex) {
+  const CopyNameParts parts = copy_name_parts(target, form);
+  return parts.before + std::string(hex) + parts.after;
 }
 
 std::expected<void, FileWriteError> write_file_atomically(const fs::path& given, Pieces pieces, unsigned mode,
@@ -208,15 +256,18 @@ std::expected<void, FileWriteError> write_file_atomically(const fs::path& given,
   if (existing == ExistingFile::Keep && ::lstat(given.c_str(), &info) == 0) return failed(given, EEXIST);
   const fs::path target = followed(given);
   if (!target.has_filename()) return failed(given, EISDIR);
-  std::optional<mode_t> kept_mode;
+  std::optional<KeptFile> kept;
   if (::stat(target.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode)) return failed(given, EISDIR);
     if (!S_ISREG(info.st_mode)) return write_in_place(target, pieces);
-    kept_mode = static_cast<mode_t>(info.st_mode & 0777 & mode);
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES)
+      return std::unexpected(FileWriteError{given, file_read_only()});
+    kept = KeptFile{static_cast<mode_t>(info.st_mode & 0777 & mode), info.st_uid, info.st_gid};
   }
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  auto written = write_unnamed_first(folder, target, pieces, mode, kept_mode, existing, naming);
-  if (!written) written = write_named_copy(folder, target, pieces, mode, kept_mode, existing, naming);
+  remove_abandoned_copies(folder, target);
+  auto written = write_unnamed_first(folder, target, pieces, mode, kept, existing, naming);
+  if (!written) written = write_named_copy(folder, target, pieces, mode, kept, existing, naming);
   if (*written) flush_folder(folder);
   return *written;
 }

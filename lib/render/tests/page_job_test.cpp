@@ -198,6 +198,23 @@ TEST(PageJob, TextOfAPageWithoutGlyphsIsEmptyNotAFailure) {
   EXPECT_EQ(page_text_of(run(job_pdf({.content = "0 g 0 0 10 10 re f"}), text_request())), "");
 }
 
+// Text shown before any Tf comes out in the fallback font whichever operator shows it.
+TEST(PageJob, TextShownBeforeAnyFontIsReadByEveryShowingOperator) {
+  const struct {
+    std::string_view name;
+    std::string content;
+  } cases[] = {
+      {"Tj", "BT 20 130 Td (Hello World) Tj ET"},
+      {"TJ", "BT 20 130 Td [(Hello) -250 (World)] TJ ET"},
+      {"apostrophe", "BT 20 130 Td 30 TL (Hello World) ' ET"},
+      {"quotation mark", "BT 20 130 Td 30 TL 0 0 (Hello World) \" ET"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(page_text_of(run(job_pdf({.content = c.content}), text_request())), "Hello World");
+  }
+}
+
 TEST(PageJob, TextBlocksOfEachDirectionFollowTopToBottom) {
   // Upright text low on the page, text turned a quarter turn higher up: the turned block
   // comes first and its line ids follow on from none.

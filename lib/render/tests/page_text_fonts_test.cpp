@@ -1,10 +1,11 @@
 // Page text of fonts that carry no ToUnicode entry, end to end from a written file through the
 // interpreter and the layout to search: an embedded TrueType CID font read through its own
-// character map, also for the codes a partial ToUnicode entry lacks, and ligature glyphs known
-// only by their glyph names.
+// character map, also for the codes a partial ToUnicode entry lacks, or through CIDs that are
+// characters, and ligature glyphs known only by their glyph names.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -64,15 +65,17 @@ std::string texts(const PageText& text) {
   return out;
 }
 
-// The glyph ids the font's own character map gives three characters, found the way a simple
-// TrueType font finds the glyphs of the names uniXXXX.
-std::array<std::uint32_t, 3> glyphs_of(const std::string& program, const std::array<std::string_view, 3>& names) {
+// The glyph ids the font's own character map gives characters (at most 255), found the way a
+// simple TrueType font finds the glyphs of the names uniXXXX.
+std::vector<std::uint32_t> glyphs_of(const std::string& program, const std::vector<std::string>& names) {
+  std::string differences;
+  for (const std::string& name : names) differences += " /" + name;
   const std::string fonts =
       "/F1 << /Subtype /TrueType /FontDescriptor << /FontFile2 5 0 R /Flags 32 >> /Encoding "
-      "<< /Differences [1 /" +
-      std::string(names[0]) + " /" + std::string(names[1]) + " /" + std::string(names[2]) + "] >> >>";
+      "<< /Differences [1" +
+      differences + "] >> >>";
   const auto document = open(one_page("", fonts, program));
-  std::array<std::uint32_t, 3> glyphs{};
+  std::vector<std::uint32_t> glyphs(names.size(), 0);
   if (!document) return glyphs;
   const auto font_dict =
       document->pages().front().dict().get_dict("Resources")->get_dict("Font")->get_dict("F1").value();
@@ -80,7 +83,7 @@ std::array<std::uint32_t, 3> glyphs_of(const std::string& program, const std::ar
   const auto font =
       pdf_interpret::RenderFont::load(cache, pdf_interpret::FontResolver(), pdf_interpret::CMapResolver(), font_dict);
   if (!font) return glyphs;
-  for (std::uint32_t code = 1; code <= 3; ++code) glyphs[code - 1] = font->glyph_for_code(code);
+  for (std::uint32_t code = 1; code <= names.size(); ++code) glyphs[code - 1] = font->glyph_for_code(code);
   return glyphs;
 }
 
@@ -137,7 +140,7 @@ TEST(PageTextFonts, CodesAToUnicodeEntryLacksReadAsWithoutTheEntry) {
   ASSERT_FALSE(data.empty()) << kGothic << " (Debian package fonts-morisawa-bizud-gothic)";
   const std::string program(data.begin(), data.end());
   const auto glyphs = glyphs_of(program, {"uni65E5", "uni672C", "uni8A9E"});  // 日本語
-  const std::array<std::uint32_t, 3> cids{japan1_cid(U'\u65E5'), japan1_cid(U'\u672C'), japan1_cid(U'\u8A9E')};
+  const std::vector<std::uint32_t> cids{japan1_cid(U'\u65E5'), japan1_cid(U'\u672C'), japan1_cid(U'\u8A9E')};
   for (const std::uint32_t code : glyphs) ASSERT_NE(code, 0U);
   for (const std::uint32_t code : cids) ASSERT_NE(code, 0U);
   const auto to_unicode = [&](std::uint32_t code, std::string_view text) {
@@ -149,7 +152,7 @@ TEST(PageTextFonts, CodesAToUnicodeEntryLacksReadAsWithoutTheEntry) {
   const std::string japanese = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";
   const struct {
     std::string_view name, ordering;
-    const std::array<std::uint32_t, 3>* codes;
+    const std::vector<std::uint32_t>* codes;
     std::string_view first;
     std::string want;
     std::size_t peer_reads;  // the leading bytes of `want` that pdftotext reads too
@@ -185,6 +188,102 @@ TEST(PageTextFonts, TrueTypeCidFontWithoutToUnicodeReadsItsCharacterMap) {
   const PageText text = text_of(one_page("BT /G 20 Tf 20 50 Td " + codes + " Tj ET", gothic_cid_font(""), program));
   EXPECT_EQ(texts(text), "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E");
   EXPECT_EQ(find(text, "\xE6\x9C\xAC\xE8\xAA\x9E", false, false), (std::vector<TextMatch>{{1, 3}}));
+}
+
+// The program with the named tables left out of its table directory.
+std::string without_tables(const std::string& program, const std::vector<std::string_view>& dropped) {
+  const auto u16 = [&](std::size_t at) {
+    return static_cast<std::uint32_t>(static_cast<std::uint8_t>(program[at]) << 8 |
+                                      static_cast<std::uint8_t>(program[at + 1]));
+  };
+  const auto u32 = [&](std::size_t at) { return u16(at) << 16 | u16(at + 2); };
+  const auto put32 = [](std::string& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
+  };
+  std::vector<std::size_t> kept;
+  for (std::size_t i = 0; i < u16(4); ++i) {
+    if (std::ranges::find(dropped, std::string_view(program).substr(12 + 16 * i, 4)) == dropped.end()) {
+      kept.push_back(12 + 16 * i);
+    }
+  }
+  std::string head = program.substr(0, 4);
+  head += static_cast<char>(kept.size() >> 8);
+  head += static_cast<char>(kept.size() & 0xFF);
+  head += std::string(6, '\0');
+  std::string body;
+  const std::size_t start = 12 + 16 * kept.size();
+  for (const std::size_t record : kept) {
+    head += program.substr(record, 8);  // tag and checksum
+    put32(head, static_cast<std::uint32_t>(start + body.size()));
+    put32(head, u32(record + 12));
+    body += program.substr(u32(record + 8), u32(record + 12));
+    body.resize((body.size() + 3) / 4 * 4, '\0');
+  }
+  return head + body;
+}
+
+// Czech text in DejaVu Sans embedded whole as a TrueType CID font over Identity-H without a
+// ToUnicode entry. Where the CIDs are glyph ids, the font's own character map read backwards
+// gives the text (pdftotext takes the glyph ids for characters and reads letters nobody wrote).
+// Where the producer numbered the glyphs by their characters, through a CIDToGIDMap stream, the
+// character map tells the same, and a program stripped of its character map and glyph names
+// leaves the CIDs themselves to tell, as pdftotext reads them; glyph ids never are.
+TEST(PageTextFonts, IdentityCidFontWithoutToUnicodeReadsTheProgramThenTheCids) {
+  constexpr std::string_view kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  const auto data = testing::read_file(std::string(kDejaVu));
+  ASSERT_FALSE(data.empty()) << kDejaVu << " (Debian package fonts-dejavu-core)";
+  const std::string whole(data.begin(), data.end());
+  const std::string stripped = without_tables(whole, {"cmap", "post"});
+  ASSERT_LT(stripped.size(), whole.size());
+  const std::u32string czech =
+      U"Toto je pokusn\u00FD text s \u010De\u0161tinou \u2013 \u011B\u0161\u010D\u0159\u017E\u00FD\u00E1\u00ED\u00E9";
+  std::string want;
+  std::vector<std::string> names;
+  for (const char32_t c : czech) {
+    base::append_utf8(want, c);
+    names.push_back("uni" + hex4(c));
+  }
+  const std::vector<std::uint32_t> glyphs = glyphs_of(whole, names);
+  for (const std::uint32_t glyph : glyphs) ASSERT_NE(glyph, 0U);
+  std::string glyph_codes, character_codes, cid_to_gid;
+  for (std::size_t i = 0; i < czech.size(); ++i) {
+    glyph_codes += hex4(glyphs[i]);
+    character_codes += hex4(czech[i]);
+    if (cid_to_gid.size() < 2 * (czech[i] + 1)) cid_to_gid.resize(2 * (czech[i] + 1), '\0');
+    cid_to_gid[2 * czech[i]] = static_cast<char>(glyphs[i] >> 8);
+    cid_to_gid[2 * czech[i] + 1] = static_cast<char>(glyphs[i] & 0xFF);
+  }
+  const struct {
+    std::string_view name;
+    const std::string* program;
+    const std::string* codes;
+    std::string_view map;
+    std::string want;
+    bool peer_agrees;
+  } cases[] = {
+      {"glyph ids, the whole face", &whole, &glyph_codes, "/Identity", want, false},
+      {"characters, the whole face", &whole, &character_codes, "6 0 R", want, true},
+      {"characters, no character map or glyph names", &stripped, &character_codes, "6 0 R", want, true},
+      {"glyph ids, no character map or glyph names", &stripped, &glyph_codes, "/Identity", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string fonts =
+        "/G << /Type /Font /Subtype /Type0 /BaseFont /ABCDEF+DejaVuSans /Encoding /Identity-H /DescendantFonts [<< "
+        "/Type /Font /Subtype /CIDFontType2 /BaseFont /ABCDEF+DejaVuSans /CIDSystemInfo << /Registry (Adobe) "
+        "/Ordering (Identity) /Supplement 0 >> /DW 600 /CIDToGIDMap " +
+        std::string(c.map) +
+        " /FontDescriptor << /Type /FontDescriptor /FontName /ABCDEF+DejaVuSans /Flags 32 /FontFile2 5 0 R >> >>] >>";
+    const std::string file = one_page("BT /G 10 Tf 5 50 Td <" + *c.codes + "> Tj ET", fonts, *c.program, cid_to_gid);
+    const PageText text = text_of(file);
+    EXPECT_EQ(texts(text), c.want);
+    if (!c.want.empty()) {
+      EXPECT_EQ(find(text, "\xC4\x8D\x65\xC5\xA1tinou", false, true).size(), 1U);  // češtinou
+    }
+    if (const auto peer = pdftotext_of(file); peer && c.peer_agrees) {
+      EXPECT_EQ(*peer, c.want);
+    }
+  }
 }
 
 // A Type 1 font whose ligature glyphs are named fi, fl and ffi by the encoding's Differences

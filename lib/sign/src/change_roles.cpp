@@ -220,7 +220,13 @@ void walk_fields(Walker& walker, RevisionRoles& out, const cos::CosArray& top) {
       if (const CosObject* part = dict->get(key)) walker.descend(*part, {ObjectRole::FieldPart, holder});
     }
     const CosObject* kids = dict->get("Kids");
+    ObjectRef kids_holder;
     const cos::CosArray* list = kids != nullptr ? kids->as_array() : nullptr;
+    if (const auto* ref = kids != nullptr ? kids->as_reference() : nullptr) {
+      walker.mark(ref->number, {ObjectRole::Field, holder});
+      kids_holder = walker.object(ref->number);
+      list = kids_holder->as_array();
+    }
     if (list == nullptr) continue;
     for (auto kid = list->rbegin(); kid != list->rend(); ++kid) {
       if (const auto* ref = kid->as_reference()) stack.push_back({ref->number, holder, signature});
@@ -240,6 +246,12 @@ void walk_acroform(Walker& walker, RevisionRoles& out, const CosObject& entry) {
   out.acroform = form->clone();
   for (const cos::CosDictEntry& item : form->entries()) {
     if (item.key == "Fields") continue;
+    if (item.key == "CO") {
+      // The calculation order only names fields, which the field tree gives their roles; the list
+      // itself is the form's.
+      if (const auto* ref = item.value.as_reference()) walker.mark(ref->number, {ObjectRole::FormResource, 0});
+      continue;
+    }
     walker.descend(item.value, {ObjectRole::FormResource, 0});
   }
   const CosObject* fields = form->get("Fields");
@@ -268,12 +280,40 @@ bool RevisionRoles::field_signed(const CosDocument& document, std::uint32_t fiel
   return dictionary_of(*value) != nullptr;
 }
 
+bool is_part_role(ObjectRole role) {
+  switch (role) {
+    case ObjectRole::Catalog:
+    case ObjectRole::PageTree:
+    case ObjectRole::Page:
+    case ObjectRole::AnnotationList:
+    case ObjectRole::Annotation:
+    case ObjectRole::AcroForm:
+    case ObjectRole::FieldList:
+    case ObjectRole::Field: return false;
+    case ObjectRole::PageDrawing:
+    case ObjectRole::AnnotationPart:
+    case ObjectRole::FieldPart:
+    case ObjectRole::SignatureValue:
+    case ObjectRole::FormResource:
+    case ObjectRole::Information:
+    case ObjectRole::Metadata:
+    case ObjectRole::Store:
+    case ObjectRole::Extensions:
+    case ObjectRole::Structure: return true;
+  }
+  return true;
+}
+
 RevisionRoles map_object_roles(const CosDocument& document) {
   RevisionRoles out;
   Walker walker(document, out);
   const CosDictionary& trailer = document.trailer();
   if (const CosObject* info = trailer.get("Info")) walker.descend(*info, {ObjectRole::Information, 0});
-  if (const CosObject* encrypt = trailer.get("Encrypt")) walker.descend(*encrypt, {ObjectRole::Structure, 0});
+  // Any other trailer entry is a path into the file as well: what it reaches is not only the part
+  // that some page or field also draws with.
+  for (const cos::CosDictEntry& entry : trailer.entries()) {
+    if (entry.key != "Root" && entry.key != "Info") walker.descend(entry.value, {ObjectRole::Structure, 0});
+  }
   const CosObject* root = trailer.get("Root");
   if (root == nullptr || root->as_reference() == nullptr) return out;
   out.catalog = *root->as_reference();
@@ -290,6 +330,8 @@ RevisionRoles map_object_roles(const CosDocument& document) {
       walker.descend(entry.value, {ObjectRole::Metadata, 0});
     } else if (entry.key == "DSS") {
       walker.descend(entry.value, {ObjectRole::Store, 0});
+    } else if (entry.key == "Extensions") {
+      walker.descend(entry.value, {ObjectRole::Extensions, 0});
     } else {
       walker.descend(entry.value, {ObjectRole::Structure, 0});
     }

@@ -1,7 +1,8 @@
 #pragma once
 // What each object of one revision is for, found by walking from that revision's trailer: the
 // catalog, the page tree, what a page's drawing reaches, annotations and what they draw with,
-// the form's fields and values, the information dictionary, metadata and the security store.
+// the form's fields and values, the information dictionary, metadata, the security store, the
+// developer extensions the catalog declares and whatever else the catalog or the trailer holds.
 // Changes after signing are judged by these roles, never by the keys a changed object carries.
 #include <cstdint>
 #include <optional>
@@ -30,8 +31,13 @@ enum class ObjectRole : std::uint8_t {
   Information,
   Metadata,
   Store,
+  Extensions,
   Structure,
 };
+
+// Roles of what a page, an annotation, a field or the document holds, as opposed to the things
+// themselves: overwriting such an object is judged by who holds it.
+[[nodiscard]] bool is_part_role(ObjectRole role);
 
 struct RoleTag {
   ObjectRole role;

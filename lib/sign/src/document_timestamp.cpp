@@ -33,14 +33,18 @@ constexpr std::string_view kUntrustedAuthority =
 
 }  // namespace
 
-void validate_document_timestamp(const ValidationInput& input, const cos::CosDictionary& value,
-                                 SignatureReport& report) {
+void validate_document_timestamp(const ValidationInput& input, std::optional<cos::ObjectId> value_id,
+                                 const cos::CosDictionary& value, SignatureReport& report) {
   report.modification_text = text_entry(input.document, value, "M");
   auto signed_contents = read_signed_contents(input, value);
   if (!signed_contents) return add_failure_sentence(report, range_sentence(signed_contents.error()));
   const SignedRange range = signed_contents->range;
   report.signed_end = range.end;
   report.revision = signed_revision_number(input, range.end);
+  // The time the dictionary claims, as time-stamped: a later update may restate the dictionary.
+  const auto signed_value = signed_signature_dictionary(input, value_id, value, range.end);
+  report.modification_text =
+      signed_value ? text_entry(signed_value->revision, signed_value->dictionary, "M") : std::nullopt;
 
   auto token = check_timestamp_token(signed_contents->contents);
   if (!token) {

@@ -1,9 +1,9 @@
 // What changed after signing. Every object of the current document that differs from the signed
 // revision is judged by what it is for in either revision, reached from each one's trailer:
 // whatever a page's drawing reaches is page content whatever keys it carries, a signed field
-// never changes, and only the entries that filling a field or an empty signature field writes
-// count as form fill or signature. A certification's permission level narrows the permitted
-// categories.
+// never changes, an object overwritten in place answers to everything that reaches it, and only
+// the entries that filling a field or signing an empty signature field writes count as form fill
+// or signature. A certification's permission level narrows the permitted categories.
 #include "quirelet/sign/signature_changes.hpp"
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "change_roles.hpp"
+#include "developer_extensions.hpp"
 #include "quirelet/sign/pdf_signature_fields.hpp"
 
 namespace quirelet::sign {
@@ -58,6 +59,11 @@ bool same_entries_except(const CosDictionary& a, const CosDictionary& b,
   });
 }
 
+// What signing a field may write into the field or its widget beside the value: the appearance,
+// and the appearance characteristics and default appearance it is drawn from.
+const std::initializer_list<std::string_view> kSigningEntries = {"V", "AP", "AS", "DA", "MK"};
+const std::initializer_list<std::string_view> kFillingEntries = {"V", "AP", "AS"};
+
 bool entry_differs(const CosDictionary& a, const CosDictionary& b, std::string_view key) {
   const CosObject* x = a.get(key);
   const CosObject* y = b.get(key);
@@ -102,7 +108,10 @@ struct Revision {
 class Judge {
  public:
   Judge(Revision then, Revision now, const std::unordered_set<std::uint32_t>& store)
-      : then_(then), now_(now), store_(store), pages_differ_(then.roles.pages != now.roles.pages) {}
+      : then_(then), now_(now), store_(store), pages_differ_(then.roles.pages != now.roles.pages) {
+    signs_a_field_ =
+        std::ranges::any_of(now_.roles.fields, [&](const auto& field) { return newly_signed(field.first); });
+  }
 
   void judge(std::uint32_t number, const ObjectRef& current, const CosObject* old, Categories& out) const {
     const std::vector<RoleTag>* old_roles = then_.roles.roles_of(number);
@@ -112,6 +121,9 @@ class Judge {
       if (old != nullptr && !(then_.roles.complete && now_.roles.complete)) add_once(out, kOther);
       return;
     }
+    // Rewritten in place, it changes what every holder showed; no one holder's permission covers
+    // the others.
+    if (old != nullptr && held_differently(old_roles, new_roles)) add_once(out, kOther);
     const Context context{number, current.get(), old};
     for (const auto* side : {old_roles, new_roles}) {
       if (side == nullptr) continue;
@@ -130,6 +142,18 @@ class Judge {
     const CosObject* current;
     const CosObject* old;  // null when the object is new
   };
+
+  // Reached as a part of one thing and also through another path, in either revision.
+  static bool held_differently(const std::vector<RoleTag>* old_roles, const std::vector<RoleTag>* new_roles) {
+    std::vector<RoleTag> tags;
+    for (const auto* side : {old_roles, new_roles}) {
+      if (side == nullptr) continue;
+      for (const RoleTag& tag : *side) {
+        if (std::ranges::find(tags, tag) == tags.end()) tags.push_back(tag);
+      }
+    }
+    return tags.size() > 1 && std::ranges::any_of(tags, [](const RoleTag& tag) { return is_part_role(tag.role); });
+  }
 
   std::string_view judge_role(const Context& c, RoleTag tag, bool from_signed) const {
     switch (tag.role) {
@@ -152,12 +176,15 @@ class Judge {
       case ObjectRole::FieldPart:
         return value_changed(tag.owner) && !now_.roles.shared.contains(c.number) ? kFormFill : kOther;
       case ObjectRole::SignatureValue: return newly_signed(tag.owner) ? kSignature : kOther;
-      case ObjectRole::FormResource: return kFormFill;
+      case ObjectRole::FormResource:
+        // A font a new signature appearance draws with joins the form's resources.
+        return c.old == nullptr && signs_a_field_ ? kSignature : kFormFill;
       case ObjectRole::Information:
       case ObjectRole::Metadata: return kMetadata;
       case ObjectRole::Store:
         if (store_.contains(c.number)) return kStore;
         return c.old == nullptr && c.current->as_stream() != nullptr ? kStore : kOther;
+      case ObjectRole::Extensions: return judge_extensions();
       case ObjectRole::Structure: return c.old == nullptr ? std::string_view{} : kOther;
     }
     return kOther;
@@ -169,8 +196,16 @@ class Judge {
     const CosDictionary* before = dictionary_of(*c.old);
     const CosDictionary* after = dictionary_of(*c.current);
     if (before == nullptr || after == nullptr) return kStructure;
-    if (!same_entries_except(*before, *after, {"AcroForm", "DSS", "Metadata", "Perms"})) return kStructure;
+    if (!same_entries_except(*before, *after, {"AcroForm", "DSS", "Metadata", "Perms", "Extensions", "Version"})) {
+      return kStructure;
+    }
     Categories found;
+    if (entry_differs(*before, *after, "Extensions")) add_once(found, judge_extensions());
+    if (entry_differs(*before, *after, "Version")) {
+      // The version the declared extensions build on.
+      const CosObject* version = after->get("Version");
+      add_once(found, version == nullptr || version->as_name() != nullptr ? kFormFill : kStructure);
+    }
     if (entry_differs(*before, *after, "AcroForm") && !same_reference(*before, *after, "AcroForm")) {
       add_once(found, judge_form(then_.roles.acroform, now_.roles.acroform));
     }
@@ -210,6 +245,16 @@ class Judge {
              then_.roles.roles_of(value->number) == nullptr;
     });
     return names_new_signature ? kSignature : kStructure;
+  }
+
+  // The extensions the current catalog declares, taken whole: permitted as a form fill is when
+  // they declare nothing but extension levels.
+  std::string_view judge_extensions() const {
+    const ObjectRef catalog = now_.roles.catalog ? now_.document.get_object(now_.roles.catalog->number) : ObjectRef{};
+    const CosDictionary* dict = catalog ? dictionary_of(*catalog) : nullptr;
+    const CosObject* extensions = dict != nullptr ? dict->get("Extensions") : nullptr;
+    if (extensions == nullptr) return kFormFill;
+    return well_formed_extensions(now_.document, *extensions) ? kFormFill : kOther;
   }
 
   static bool same_reference(const CosDictionary& a, const CosDictionary& b, std::string_view key) {
@@ -323,10 +368,12 @@ class Judge {
     const ObjectRef after = now_.document.get_object(widget);
     const CosDictionary* old_dict = dictionary_of(*before);
     const CosDictionary* new_dict = dictionary_of(*after);
-    if (old_dict != nullptr && new_dict != nullptr && !same_entries_except(*old_dict, *new_dict, {"AP", "AS", "V"})) {
+    const bool signing = newly_signed(*field);
+    if (old_dict != nullptr && new_dict != nullptr &&
+        !same_entries_except(*old_dict, *new_dict, signing ? kSigningEntries : kFillingEntries)) {
       return kOther;
     }
-    if (newly_signed(*field)) return kSignature;
+    if (signing) return kSignature;
     return value_changed(*field) ? kFormFill : kOther;
   }
 
@@ -354,9 +401,11 @@ class Judge {
     if (then_.roles.field_signed(then_.document, field)) return kOther;
     const CosDictionary* before = c.old != nullptr ? dictionary_of(*c.old) : nullptr;
     const CosDictionary* after = dictionary_of(*c.current);
-    if (before == nullptr || after == nullptr) return added_field_is_signature(field) ? kSignature : kOther;
-    if (!same_entries_except(*before, *after, {"V", "AP", "AS"})) return kOther;
-    if (newly_signed(field)) return kSignature;
+    if (c.old == nullptr) return added_field_is_signature(field) ? kSignature : kOther;
+    if (before == nullptr || after == nullptr) return kOther;
+    const bool signing = newly_signed(field);
+    if (!same_entries_except(*before, *after, signing ? kSigningEntries : kFillingEntries)) return kOther;
+    if (signing) return kSignature;
     return value_changed(field) ? kFormFill : kOther;
   }
 
@@ -399,7 +448,10 @@ class Judge {
       add_once(found, kOther);
     }
     if (entry_differs(old_form, new_form, "SigFlags")) add_once(found, kSignature);
-    for (const std::string_view key : {"DR", "DA", "NeedAppearances", "XFA"}) {
+    if (entry_differs(old_form, new_form, "DR")) {
+      add_once(found, signs_a_field_ && resources_only_grew(old_form, new_form) ? kSignature : kFormFill);
+    }
+    for (const std::string_view key : {"DA", "NeedAppearances", "XFA"}) {
       if (entry_differs(old_form, new_form, key)) add_once(found, kFormFill);
     }
     if (entry_differs(old_form, new_form, "Fields") && !same_reference(old_form, new_form, "Fields")) {
@@ -408,10 +460,38 @@ class Judge {
     return worst(found);
   }
 
+  // The form's default resources kept everything they held, each kind of resource (fonts,
+  // encodings, ...) only gaining names: what the fields were drawn with reads the same.
+  bool resources_only_grew(const CosDictionary& old_form, const CosDictionary& new_form) const {
+    const CosObject* old_entry = old_form.get("DR");
+    const CosObject* new_entry = new_form.get("DR");
+    if (old_entry == nullptr || new_entry == nullptr) return old_entry == nullptr;
+    const ObjectRef old_resources = then_.document.resolve(*old_entry);
+    const ObjectRef new_resources = now_.document.resolve(*new_entry);
+    const CosDictionary* before = old_resources->as_dictionary();
+    const CosDictionary* after = new_resources->as_dictionary();
+    if (before == nullptr || after == nullptr) return false;
+    return std::ranges::all_of(before->entries(), [&](const cos::CosDictEntry& kind) {
+      const CosObject* now_kind = after->get(kind.key);
+      if (now_kind == nullptr) return false;
+      if (*now_kind == kind.value) return true;
+      const ObjectRef old_names = then_.document.resolve(kind.value);
+      const ObjectRef new_names = now_.document.resolve(*now_kind);
+      const CosDictionary* old_dict = old_names->as_dictionary();
+      const CosDictionary* new_dict = new_names->as_dictionary();
+      return old_dict != nullptr && new_dict != nullptr &&
+             std::ranges::all_of(old_dict->entries(), [&](const cos::CosDictEntry& name) {
+               const CosObject* kept = new_dict->get(name.key);
+               return kept != nullptr && *kept == name.value;
+             });
+    });
+  }
+
   Revision then_;
   Revision now_;
   const std::unordered_set<std::uint32_t>& store_;
   bool pages_differ_;
+  bool signs_a_field_ = false;
 };
 
 bool always_permitted(std::string_view category) {

@@ -66,7 +66,8 @@ void finish_signature_validation(const ValidationInput& input, SignatureReport& 
 
 void check_x509_rsa_sha1_signature(const ValidationInput& input, const cos::CosDictionary& value,
                                    SignatureReport& report, const SignedContents& signed_contents);
-void validate_document_timestamp(const ValidationInput& input, const cos::CosDictionary& value,
-                                 SignatureReport& report);
+// `value_id`: the object the value dictionary was read from, when it is one.
+void validate_document_timestamp(const ValidationInput& input, std::optional<cos::ObjectId> value_id,
+                                 const cos::CosDictionary& value, SignatureReport& report);
 
 }  // namespace quirelet::sign

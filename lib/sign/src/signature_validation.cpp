@@ -205,7 +205,7 @@ void report_unnamed_timestamp(const ValidationInput& input, cos::DocumentSnapsho
   report.document_timestamp = true;
   report.has_timestamp_token = true;
   report.subfilter = "ETSI.RFC3161";
-  validate_document_timestamp(input, *dict, report);
+  validate_document_timestamp(input, id, *dict, report);
   reports.push_back(std::move(report));
 }
 
@@ -250,14 +250,15 @@ std::vector<SignatureReport> validate_signatures(const cos::CosDocument& documen
       reports.push_back(std::move(report));
       continue;
     }
+    const auto* ref = value_entry->as_reference();
+    const std::optional<cos::ObjectId> value_id = ref != nullptr ? std::optional(*ref) : std::nullopt;
     if (is_document_timestamp(*value_dict)) {
       report.subfilter = "ETSI.RFC3161";
       report.document_timestamp = true;
       report.has_timestamp_token = true;
-      validate_document_timestamp(input, *value_dict, report);
+      validate_document_timestamp(input, value_id, *value_dict, report);
     } else {
-      const auto* ref = value_entry->as_reference();
-      check_cms_signature(input, ref != nullptr ? std::optional(*ref) : std::nullopt, *value_dict, report);
+      check_cms_signature(input, value_id, *value_dict, report);
     }
     reports.push_back(std::move(report));
   }

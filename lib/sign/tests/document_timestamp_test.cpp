@@ -2,8 +2,11 @@
 // naming it and checked against the file and the trusted certificates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "pdf_fixture.hpp"
 #include "pki.hpp"
+#include "quirelet/sign/pdf_signature_fields.hpp"
 #include "quirelet/sign/pdf_signing.hpp"
 #include "quirelet/sign/pkcs12.hpp"
 #include "quirelet/sign/signature_validation.hpp"
@@ -12,6 +15,7 @@ namespace quirelet::sign::test {
 namespace {
 
 constexpr std::uint64_t kContentsSize = 8192;
+constexpr std::string_view kStampedTime = "D:20240101120000Z";
 
 // The form document with a document time-stamp added as an update that no field names.
 std::vector<std::uint8_t> timestamped_file(Scratch& scratch) {
@@ -22,6 +26,7 @@ std::vector<std::uint8_t> timestamped_file(Scratch& scratch) {
   dict.set("ByteRange", cos::CosArray{std::int64_t{0}, std::int64_t{1111111111}, std::int64_t{2222222222},
                                       std::int64_t{3333333333}});
   dict.set("Contents", cos::CosObject::new_string(std::string(kContentsSize, '\0'), true));
+  dict.set("M", cos::CosObject::new_string(std::string(kStampedTime)));
   static_cast<void>(document.add_object(std::move(dict)));
   auto saved = cos::save(document, {});
   EXPECT_TRUE(saved);
@@ -44,8 +49,8 @@ std::vector<std::uint8_t> timestamped_file(Scratch& scratch) {
   return std::move(*saved);
 }
 
-TEST(DocumentTimestamp, TokenFromOpensslIsFoundAndVerified) {
-  Scratch scratch;
+// A time-stamp authority issued by the test CA, and the openssl ts configuration it signs with.
+void make_tsa(Scratch& scratch) {
   make_ca(scratch);
   scratch.must("openssl req -newkey rsa:2048 -nodes -keyout tsa.key -subj '/CN=Test TSA' -out tsa.csr");
   scratch.must(
@@ -55,6 +60,11 @@ TEST(DocumentTimestamp, TokenFromOpensslIsFoundAndVerified) {
                                 "default_policy=1.2.3.4.1\ndigests=sha256\ncrypto_device=builtin\n"
                                 "ess_cert_id_alg=sha256\n"));
   scratch.must("echo 01 > tsaserial");
+}
+
+TEST(DocumentTimestamp, TokenFromOpensslIsFoundAndVerified) {
+  Scratch scratch;
+  make_tsa(scratch);
   const std::vector<std::uint8_t> file = timestamped_file(scratch);
   const cos::CosDocument document = load(file);
 
@@ -67,6 +77,7 @@ TEST(DocumentTimestamp, TokenFromOpensslIsFoundAndVerified) {
   EXPECT_EQ(report.algorithm_text, "RFC 3161 timestamp (SHA-256)");
   EXPECT_EQ(report.signer_name, "Test TSA");
   EXPECT_TRUE(report.timestamp_time);
+  EXPECT_EQ(report.modification_text, kStampedTime);
   EXPECT_EQ(report.revision, 2U);
   EXPECT_EQ(report.status, SignatureStatus::Unknown);
   EXPECT_EQ(report.sentences,
@@ -87,6 +98,34 @@ TEST(DocumentTimestamp, TokenFromOpensslIsFoundAndVerified) {
   EXPECT_EQ(reports.front().status, SignatureStatus::Invalid);
   EXPECT_EQ(reports.front().sentences,
             std::vector<std::string>{"The document has been altered or corrupted since the timestamp was applied."});
+}
+
+// An update restates the time-stamp dictionary with another time: the report keeps the one that
+// was time-stamped.
+TEST(DocumentTimestamp, ClaimedTimeComesFromTheStampedDictionary) {
+  Scratch scratch;
+  make_tsa(scratch);
+  const std::vector<std::uint8_t> file = timestamped_file(scratch);
+  cos::CosDocument document = load(file);
+  const std::vector<std::uint32_t> numbers = document.object_numbers();
+  const auto found = std::ranges::find_if(numbers, [&](std::uint32_t number) {
+    const cos::CosDictionary* dict = dictionary_of(*document.get_object(number));
+    return dict != nullptr && is_document_timestamp(*dict);
+  });
+  ASSERT_NE(found, numbers.end());
+  const std::uint32_t stamp = *found;
+  cos::CosDictionary forged = dictionary_of(*document.get_object(stamp))->clone();
+  forged.set("M", cos::CosObject::new_string("D:20010101000000Z"));
+  document.replace_object(stamp, std::move(forged));
+  auto updated = cos::save(document, {});
+  ASSERT_TRUE(updated) << updated.error().describe();
+
+  const cos::CosDocument reloaded = load(*updated);
+  EXPECT_EQ(text_entry(reloaded, *dictionary_of(*reloaded.get_object(stamp)), "M"), "D:20010101000000Z");
+  const auto reports = validate_uncached(reloaded, *updated, {});
+  ASSERT_EQ(reports.size(), 1U);
+  EXPECT_EQ(reports.front().field_name, "DocumentTimestamp");
+  EXPECT_EQ(reports.front().modification_text, kStampedTime);
 }
 
 }  // namespace

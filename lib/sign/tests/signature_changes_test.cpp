@@ -12,26 +12,24 @@
 #include <map>
 #include <string>
 
-#include "pdf_fixture.hpp"
-#include "quirelet/cos/serialize.hpp"
 #include "quirelet/sign/pdf_signature_fields.hpp"
 #include "quirelet/sign/time.hpp"
+#include "update_fixture.hpp"
 
 namespace quirelet::sign::test {
 namespace {
 
-using Kind = ChangeVerdict::Kind;
-using Bytes8 = std::vector<std::uint8_t>;
-
 // Two pages under a nested page tree; the first page draws with an indirect resource dictionary
 // and font, lists its annotations in an indirect array, and carries a text field and an empty
-// signature field.
+// signature field; the catalog declares a developer extension in an indirect dictionary.
 //   1 catalog, 2 page-tree root, 3 page one, 4 text field, 5 page one's content, 6 information,
 //   7 resources, 8 font, 9 /Annots array, 10 empty signature field, 11 page two,
-//   12 page-tree node above page one, 13 page two's content.
+//   12 page-tree node above page one, 13 page two's content, 14 extensions.
 std::string two_page_form() {
   testing::PdfBuilder pdf;
-  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R 10 0 R] /DA (/Helv 0 Tf 0 g) >> >>");
+  pdf.add(
+      "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R 10 0 R] /DA (/Helv 0 Tf 0 g) >> "
+      "/Extensions 14 0 R >>");
   pdf.add("<< /Type /Pages /Kids [12 0 R 11 0 R] /Count 2 >>");
   pdf.add("<< /Type /Page /Parent 12 0 R /MediaBox [0 0 612 792] /Contents 5 0 R /Resources 7 0 R /Annots 9 0 R >>");
   pdf.add("<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /Rect [50 700 250 720] /P 3 0 R >>");
@@ -44,75 +42,8 @@ std::string two_page_form() {
   pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 13 0 R >>");
   pdf.add("<< /Type /Pages /Parent 2 0 R /Kids [3 0 R] /Count 1 >>");
   pdf.add_stream("", "BT /F1 12 Tf 72 600 Td (Page two) Tj ET");
+  pdf.add("<< /ADBE << /BaseVersion /1.7 /ExtensionLevel 3 >> >>");
   return pdf.build("/Root 1 0 R /Info 6 0 R");
-}
-
-std::string text_of(const cos::CosObject& object) {
-  std::vector<std::uint8_t> out;
-  cos::write_object(object, out);
-  return {out.begin(), out.end()};
-}
-
-std::string stream_text(const std::string& dict_entries, const std::string& data) {
-  return "<< " + dict_entries + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
-}
-
-// A signed file and what an update needs to know about it.
-struct Signed {
-  Bytes8 bytes;
-  cos::CosDocument document;
-  std::uint32_t widget = 0;     // the signature's merged field and widget
-  std::uint32_t signature = 0;  // its signature dictionary
-  std::uint32_t size = 0;       // the trailer's /Size: the first free number
-
-  [[nodiscard]] cos::CosDictionary dictionary(std::uint32_t number) const {
-    return dictionary_of(*document.get_object(number))->clone();
-  }
-};
-
-Signed describe(Bytes8 bytes) {
-  Signed out;
-  out.bytes = std::move(bytes);
-  out.document = load(out.bytes);
-  for (const SignatureField& field : list_signature_fields(out.document)) {
-    if (field.name != "Signature1") continue;
-    out.widget = field.id->number;
-    out.signature = field.dictionary.get_reference("V")->number;
-  }
-  out.size = static_cast<std::uint32_t>(*out.document.trailer().get_integer("Size"));
-  return out;
-}
-
-using Objects = std::map<std::uint32_t, std::string>;
-
-// One incremental update written by hand: the objects, a cross-reference table with one
-// subsection per object, and a trailer chained to the previous section by /Prev.
-Bytes8 append_update(const Signed& base, const Objects& objects, std::string root = "") {
-  const std::string text(base.bytes.begin(), base.bytes.end());
-  const std::size_t at = text.rfind("startxref");
-  const std::string previous = text.substr(at + 9, text.find("%%EOF", at) - at - 9);
-  std::string update = "\n";
-  std::map<std::uint32_t, std::size_t> offsets;
-  std::uint32_t size = base.size;
-  for (const auto& [number, body] : objects) {
-    offsets[number] = text.size() + update.size();
-    update += std::to_string(number) + " 0 obj\n" + body + "\nendobj\n";
-    size = std::max(size, number + 1);
-  }
-  const std::size_t xref = text.size() + update.size();
-  update += "xref\n";
-  for (const auto& [number, offset] : offsets) {
-    char line[32];
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-    update += std::to_string(number) + " 1\n" + line;
-  }
-  if (root.empty()) root = base.document.trailer().get_reference("Root")->to_string();
-  update += "trailer\n<< /Size " + std::to_string(size) + " /Root " + root + " /Info " +
-            base.document.trailer().get_reference("Info")->to_string() + " /Prev " +
-            std::to_string(std::stoull(previous)) + " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-  Bytes8 out = base.bytes;
-  out.insert(out.end(), update.begin(), update.end());
-  return out;
 }
 
 // The first page's /Annots array with `extra` appended.
@@ -245,6 +176,29 @@ Bytes8 page_removed(const Signed& s) {
   return append_update(s, {{2, "<< /Type /Pages /Kids [12 0 R] /Count 1 >>"}});
 }
 
+const std::string kIsoDeclaration =
+    "/ISO_ [<< /Type /DeveloperExtensions /BaseVersion /2.0 /ExtensionLevel 32002 "
+    "/URL (https://www.iso.org/standard/45875.html) /ExtensionRevision (:2022) >>]";
+
+// The declarations of object 14 restated with `entries`; `beside` writes more objects with them.
+std::function<Bytes8(const Signed&)> extensions_updated(const std::string& entries, Objects beside = {}) {
+  return [entries, beside](const Signed& s) {
+    Objects objects = beside;
+    objects[14] = "<< " + entries + " >>";
+    return append_update(s, objects);
+  };
+}
+
+// The catalog declares the version its new extension builds on and lists the declarations
+// directly instead of through object 14.
+Bytes8 extensions_declared_directly(const Signed& s) {
+  cos::CosDictionary catalog = s.dictionary(1);
+  catalog.set("Extensions",
+              parse_value("<< /ADBE << /BaseVersion /1.7 /ExtensionLevel 8 >> " + kIsoDeclaration + " >>"));
+  catalog.set("Version", cos::CosName{"2.0"});
+  return append_update(s, {{1, text_of(catalog)}});
+}
+
 SignOptions second_options(std::optional<std::string> field) {
   SignOptions options = visible_options();
   options.rect = {50, 100, 250, 160};
@@ -254,28 +208,6 @@ SignOptions second_options(std::optional<std::string> field) {
   options.field_name = std::move(field);
   return options;
 }
-
-const ChangeVerdict kUnchanged{Kind::Permitted, {}};
-ChangeVerdict permitted(std::vector<std::string> names) {
-  return {Kind::Permitted, std::move(names)};
-}
-ChangeVerdict refused(std::vector<std::string> names) {
-  return {Kind::NotPermitted, std::move(names)};
-}
-
-std::string verdict_text(const ChangeVerdict& verdict) {
-  std::string text = std::to_string(static_cast<int>(verdict.kind));
-  for (const std::string& name : verdict.categories) text += " [" + name + "]";
-  return text;
-}
-
-struct SignatureKind {
-  std::string name;
-  bool certify;
-  std::uint8_t level;
-};
-const std::array<SignatureKind, 4> kKinds{
-    {{"approval", false, 0}, {"P=1", true, 1}, {"P=2", true, 2}, {"P=3", true, 3}}};
 
 struct UpdateCase {
   std::string name;
@@ -295,8 +227,18 @@ Bytes8 sign_again(const Signed& s, const DigitalId& id, std::optional<std::strin
   return file ? *file : s.bytes;
 }
 
+// The second signature's update declares an extension as well.
+Bytes8 sign_declaring_extension(const Signed& s, const DigitalId& id) {
+  cos::CosDocument edited = s.document.clone();
+  edited.replace_object(14,
+                        parse_value("<< /ADBE << /BaseVersion /1.7 /ExtensionLevel 3 >> " + kIsoDeclaration + " >>"));
+  auto file = sign_into_field(edited, id, second_options("empty"));
+  EXPECT_TRUE(file) << file.error().describe();
+  return file ? *file : s.bytes;
+}
+
 std::vector<UpdateCase> update_cases() {
-  const auto all = [](ChangeVerdict v) { return std::array<ChangeVerdict, 4>{v, v, v, v}; };
+  const auto all = at_every_level;
   const ChangeVerdict page_content = refused({"page content"});
   const ChangeVerdict signed_field = refused({"other changes"});
   // Signing the empty field leaves the catalog (1) as it was, so the information dictionary (6)
@@ -334,11 +276,26 @@ std::vector<UpdateCase> update_cases() {
       // The catalog's /Perms then names the new signature; what the first one covers is unchanged.
       {"second signature certifying",
        [](const Signed& s, const DigitalId& id) { return sign_again(s, id, std::nullopt, true); }, all(into_new_field)},
+      // Declaring which extensions of the format the file uses changes nothing it shows.
+      {"extension declared beside the first",
+       by_hand(extensions_updated("/ADBE << /BaseVersion /1.7 /ExtensionLevel 3 >> " + kIsoDeclaration)),
+       as_form_fill({"form fill"})},
+      {"extension level raised", by_hand(extensions_updated("/ADBE << /BaseVersion /1.7 /ExtensionLevel 8 >>")),
+       as_form_fill({"form fill"})},
+      {"extensions declared in the catalog itself", by_hand(extensions_declared_directly), as_form_fill({"form fill"})},
+      {"second signature declaring an extension", sign_declaring_extension,
+       as_form_fill({"metadata", "signature", "form fill"})},
+      {"extension declaration carrying a script",
+       by_hand(extensions_updated("/ADBE << /BaseVersion /1.7 /ExtensionLevel 8 /JS (app.alert(1)) >>")),
+       all(refused({"other changes"}))},
+      {"extensions naming the page's resources",
+       by_hand(extensions_updated("/ADBE << /BaseVersion /1.7 /ExtensionLevel 8 >> /XYZ 7 0 R")),
+       all(refused({"other changes"}))},
+      {"extension level raised together with the page's content",
+       by_hand(extensions_updated("/ADBE << /BaseVersion /1.7 /ExtensionLevel 8 >>",
+                                  {{5, stream_text("", "BT /F1 12 Tf 72 600 Td (Pay 9000 EUR) Tj ET")}})),
+       {page_content, refused({"page content", "form fill"}), page_content, page_content}},
   };
-}
-
-bool pdfsig_available() {
-  return testing::run_shell("command -v pdfsig").exit_code == 0;
 }
 
 class ChangesAfterSigning : public ::testing::Test {
@@ -386,19 +343,7 @@ TEST_F(ChangesAfterSigning, EachUpdateIsJudgedByWhatItChanges) {
       const auto first = std::ranges::find(reports, "Signature1", &SignatureReport::field_name);
       ASSERT_NE(first, reports.end());
       EXPECT_EQ(first->certified, kind.certify);
-      const ChangeVerdict& expected = c.verdict[k];
-      EXPECT_EQ(first->changes, expected) << verdict_text(first->changes);
-      EXPECT_EQ(first->status,
-                expected.kind == Kind::NotPermitted ? SignatureStatus::Invalid : SignatureStatus::Unknown);
-      std::string names;
-      for (const std::string& name : expected.categories) names += (names.empty() ? "" : ", ") + name;
-      const std::string sentence =
-          expected.kind == Kind::NotPermitted
-              ? "The document has been altered since this signature was applied in ways it does not permit (" + names +
-                    ")."
-              : "The document has been modified since this signature was applied, but the changes are permitted (" +
-                    names + ").";
-      EXPECT_NE(std::ranges::find(first->sentences, sentence), first->sentences.end()) << sentence;
+      expect_changes(*first, c.verdict[k]);
       // What the signer claimed is read from the signed revision, whatever the update restated.
       EXPECT_EQ(first->reason, "approval");
       EXPECT_EQ(first->signer_name, "Ann Lee");

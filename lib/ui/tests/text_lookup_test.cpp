@@ -60,8 +60,8 @@ TEST_F(LookupTest, TrCtxPrefersItsContextThenThePlainText) {
   EXPECT_EQ(tr_ctx(de, "comment menu", "Cancel"), "Abbrechen");
   EXPECT_EQ(tr_ctx(de, "comment menu", "Untranslated"), "Untranslated");
   const UiLanguage& uk = language("uk");
-  EXPECT_EQ(tr_ctx(uk, "calendar date", "March"), "Березень");
-  EXPECT_EQ(tr_ctx(uk, "", "March"), "березня");
+  EXPECT_EQ(tr_ctx(uk, "calendar date", "March"), "березня");
+  EXPECT_EQ(tr_ctx(uk, "", "March"), "Березень");
 }
 
 struct PluralCase {

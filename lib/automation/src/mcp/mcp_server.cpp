@@ -35,6 +35,23 @@ std::string_view negotiate_version(const Json& params) {
   return kMcpProtocolVersions[0];
 }
 
+// A number id that was read as a double goes back as the client wrote it: the double's own text
+// differs (1e2 is written 100.0) and may not even be the same number (an integer beyond 64 bits).
+// Both reply forms hold the id right before "jsonrpc", at the start of a success and near the
+// end of an error.
+std::string with_id_as_written(std::string reply, const Json& id, std::string_view written) {
+  const std::string id_text = compact_json(id);
+  const std::string member = "\"id\":" + id_text + ",\"jsonrpc\":\"2.0\"";
+  std::size_t at = std::string::npos;
+  if (reply.starts_with("{" + member)) {
+    at = 1;
+  } else if (reply.ends_with(member + "}")) {
+    at = reply.size() - member.size() - 1;
+  }
+  if (at != std::string::npos) reply.replace(at + 5, id_text.size(), written);
+  return reply;
+}
+
 }  // namespace
 
 Json mcp_initialize(const McpServer& server, const Json& params) {
@@ -78,8 +95,10 @@ std::optional<Json> mcp_parse_request(McpServer& server, const Json& request) {
   }
   // Notifications (no id) are never run, whatever their method.
   if (!id) return std::nullopt;
+  // Taken by reference: a request's parameters may be most of a long line.
+  static const Json kNoParams;
   const auto params_member = request.find("params");
-  const Json params = params_member == request.end() ? Json(nullptr) : *params_member;
+  const Json& params = params_member == request.end() ? kNoParams : *params_member;
   const std::string& name = method->get_ref<const std::string&>();
   McpOutcome outcome = name == "tools/call" ? call_tool_guarded(server, params) : mcp_dispatch(server, name, params);
   if (!outcome) return make_rpc_error_response(*id, outcome.error().code, std::move(outcome.error().message));
@@ -87,11 +106,23 @@ std::optional<Json> mcp_parse_request(McpServer& server, const Json& request) {
 }
 
 std::optional<std::string> handle_mcp_line(McpServer& server, std::string_view line) {
-  auto value = parse_json_text(line, kMcpNestingLimit);
-  if (!value) return compact_json(make_rpc_error_response(nullptr, kRpcParseError, "parse error: " + value.error()));
-  const auto reply = mcp_parse_request(server, *value);
+  auto read = parse_json_text_keeping_number(line, "id", kMcpNestingLimit);
+  if (!read) return compact_json(make_rpc_error_response(nullptr, kRpcParseError, "parse error: " + read.error()));
+  const auto reply = mcp_parse_request(server, read->value);
   if (!reply) return std::nullopt;
-  return compact_json(*reply);
+  std::string text = compact_json(*reply);
+  if (read->member_number_text) {
+    if (const auto id = reply->find("id"); id != reply->end())
+      text = with_id_as_written(std::move(text), *id, *read->member_number_text);
+  }
+  return text;
+}
+
+std::string mcp_line_too_long_reply() {
+  return compact_json(make_rpc_error_response(nullptr, kRpcParseError,
+                                              "parse error: the line is longer than " +
+                                                  std::to_string(kMcpLineLimit >> 20) + " MiB (" +
+                                                  std::to_string(kMcpLineLimit) + " bytes) and was skipped unread"));
 }
 
 bool is_blank_mcp_line(std::string_view line) noexcept {

@@ -131,6 +131,14 @@ std::expected<RecognizedFile, std::string> recognize_file(ToolSession& session, 
   return file;
 }
 
+// "text recognition, file 2 of 5: scan.pdf: 812 words", or the file's error after its name.
+std::string file_progress_line(std::size_t index, std::size_t count, std::string_view given,
+                               const std::expected<RecognizedFile, std::string>& recognized) {
+  std::string line = "text recognition, file " + std::to_string(index + 1) + " of " + std::to_string(count) + ": " +
+                     std::string(given) + ": ";
+  return line + (recognized ? std::to_string(recognized->words) + " words" : recognized.error());
+}
+
 ArgResult<Json> ocr_recognize_files(ToolSession& session, const Json& args) {
   const auto options = read_ocr_options(args);
   if (!options) return std::unexpected(options.error());
@@ -143,10 +151,13 @@ ArgResult<Json> ocr_recognize_files(ToolSession& session, const Json& args) {
   const auto paths = require_str_list_arg(args, "paths");
   if (!paths) return std::unexpected(paths.error());
   Json files = Json::array();
-  for (const std::string_view given : *paths) {
+  const std::size_t count = paths->size();
+  for (std::size_t index = 0; index < count; ++index) {
+    const std::string_view given = (*paths)[index];
     const std::filesystem::path as_given(given);
     const std::string name = as_given.has_filename() ? convert_path_to_text(as_given.filename()) : "document.pdf";
     const auto recognized = recognize_file(session, given, name, *options, **recognizer);
+    if (session.progress) session.progress(file_progress_line(index, count, given, recognized));
     if (!recognized) {
       files.push_back({{"error", recognized.error()}, {"path", given}});
       continue;

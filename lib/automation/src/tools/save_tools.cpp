@@ -71,6 +71,8 @@ std::expected<Json, ToolError> save_document(ToolSession& session, const Json& a
   const bool incremental = !full && !session.engine.document_bytes_rewritten(id);
   auto bytes = full ? session.engine.save_full_rewrite(id) : session.engine.document_bytes(id);
   if (!bytes) return std::unexpected(ToolError::from_engine_error(bytes.error()));
+  // Read before the reload below, which starts the document afresh from the written bytes.
+  const std::optional<std::string> note = full ? std::nullopt : session.engine.earlier_revision_note(id);
   if (auto written = atomic_write(target, bytes->span()); !written) return std::unexpected(written.error());
   const std::size_t length = bytes->size();
   if (auto saved = session.engine.reload_from_bytes(id, std::move(*bytes), target); !saved) {
@@ -78,10 +80,12 @@ std::expected<Json, ToolError> save_document(ToolSession& session, const Json& a
   }
   const auto after = resolve_document(session.engine.sessions, args);
   if (!after) return std::unexpected(after.error());
-  return Json{{"bytes", length},
+  Json result{{"bytes", length},
               {"document", summarize_document(**after)},
               {"incremental", incremental},
               {"path", convert_path_to_text(target)}};
+  if (note) result["note"] = *note;
+  return result;
 }
 
 std::expected<Json, ToolError> close_document(ToolSession& session, const Json& args) {

@@ -62,8 +62,9 @@ TEST(HistoryLabels, UndoAndRedoTitlesCarryTheTranslatedLabel) {
       {"de", "Undo Run JavaScript", "Rückgängig: Run JavaScript"},
       {"de", "Undo", "Rückgängig"},
       {"ja", "Undo Rotate page", "ページを回転を元に戻す"},
-      // Without a template the translated verb stands before the label.
-      {"cs", "Undo Rotate page", "Zpět Otočit stránku"},
+      {"cs", "Undo Rotate page", "Zpět: Otočit stránku"},
+      // Without a template (pt-br has none) the translated verb stands before the label.
+      {"pt-br", "Undo Rotate page", "Desfazer Girar página"},
       {"en", "Undo Fill in Name", "Undo Fill in Name"},
       {"en", "Undo ", "Undo "},
   };

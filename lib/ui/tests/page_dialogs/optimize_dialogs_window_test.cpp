@@ -142,10 +142,10 @@ class OptimizeDialogs : public WindowSession {
     return rows;
   }
 
-  // The window's copy against the tool's: the same objects and images, and the same size but for
-  // the few bytes the modification time changes in compressed streams.
+  // The window's copy against the tool's: the same objects and images, and the same size, both
+  // being dated at the one instant the tests fix.
   static void expect_same_copy(const fs::path& ours, const fs::path& theirs, std::uint64_t their_size) {
-    EXPECT_NEAR(static_cast<double>(fs::file_size(ours)), static_cast<double>(their_size), 32.0);
+    EXPECT_EQ(fs::file_size(ours), their_size);
     EXPECT_EQ(fs::file_size(theirs), their_size);
     const auto objects = [](const fs::path& file) {
       const auto run = testing::run_program({"/usr/bin/qpdf", "--show-xref", file.string()});

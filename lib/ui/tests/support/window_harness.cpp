@@ -18,6 +18,8 @@
 #include <random>
 #include <thread>
 
+#include "quirelet/testing/testing.hpp"
+
 extern char** environ;
 
 namespace quirelet::ui::testing {
@@ -34,6 +36,14 @@ std::vector<std::string> environment_with(const std::map<std::string, std::strin
     out.push_back(entry);
   }
   for (const auto& [name, value] : set) out.push_back(name + "=" + value);
+  // Every program a window test starts dates what it writes at one fixed instant, unless the
+  // test names another or asks for the system clock.
+  const bool clock_chosen =
+      set.contains("SOURCE_DATE_EPOCH") || std::find(unset.begin(), unset.end(), "SOURCE_DATE_EPOCH") != unset.end();
+  if (!clock_chosen) {
+    std::erase_if(out, [](const std::string& entry) { return entry.starts_with("SOURCE_DATE_EPOCH="); });
+    out.push_back(std::string("SOURCE_DATE_EPOCH=") + quirelet::testing::kFixedNowText);
+  }
   return out;
 }
 

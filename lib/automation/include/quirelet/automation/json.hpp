@@ -3,6 +3,7 @@
 // so every result and schema prints with its keys sorted whatever order it was built in.
 #include <expected>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,16 @@ inline constexpr int kJsonNestingLimit = 128;
 // refused before anything is built, so no input can exhaust the stack.
 [[nodiscard]] std::expected<Json, std::string> parse_json_text(std::string_view text,
                                                                int max_depth = kJsonNestingLimit);
+
+// A value read as parse_json_text reads it, with the text as written of the number that the
+// top-level object's member `member` holds when that number was read as a double (a fraction,
+// an exponent, or an integer beyond 64 bits, which a double may not hold exactly).
+struct JsonWithMemberText {
+  Json value;
+  std::optional<std::string> member_number_text;
+};
+[[nodiscard]] std::expected<JsonWithMemberText, std::string> parse_json_text_keeping_number(
+    std::string_view text, std::string_view member, int max_depth = kJsonNestingLimit);
 
 // Two spaces per level, non-ASCII written as UTF-8; invalid UTF-8 replaced, never thrown.
 [[nodiscard]] std::string pretty_json(const Json& value);

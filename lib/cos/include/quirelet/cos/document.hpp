@@ -236,6 +236,10 @@ class CosDocument {
   // Content was removed on purpose: an incremental update would leave it readable in the
   // earlier revision, so the next save rewrites the whole file.
   void mark_content_sanitized() { content_sanitized_ = true; }
+  // Pages or content were taken out since loading (set by the edits that remove something). An
+  // update saved in place may keep them in the earlier revision; a copy saved elsewhere should not.
+  [[nodiscard]] bool content_removed() const { return content_removed_; }
+  void mark_content_removed() { content_removed_ = true; }
 
  private:
   // Loading, rebuilding, encrypting and saving set what the operations above keep guarded.
@@ -261,6 +265,7 @@ class CosDocument {
   std::uint32_t next_number_ = 1;
   bool encryption_changed_ = false;
   bool content_sanitized_ = false;
+  bool content_removed_ = false;
 };
 
 // A copy of a document whose caches stay bounded (about 128 objects or 8 MiB of them, 1,024 object

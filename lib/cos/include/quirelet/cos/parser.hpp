@@ -76,7 +76,10 @@ class CosCursor {
 // readers' limits stand beside this one in base/nesting_limits.hpp.
 inline constexpr unsigned kMaxNestingDepth = base::kObjectLayerNesting;
 
-// One direct object at the cursor (never a Stream). `depth` is 0 at the top level.
+// One direct object at the cursor. `depth` is 0 at the top level, where the object is never a
+// Stream; below it, a dictionary with /Length followed by the keyword stream is read as the
+// stream that damaged files hold in place of a reference to one. A dictionary or array left
+// unclosed ends at the keyword endobj or stream that follows it.
 [[nodiscard]] std::expected<CosObject, CosError> parse_object(CosCursor& cursor, unsigned depth = 0);
 // The name whose slash the caller has consumed, "#xx" escapes resolved. Never fails.
 [[nodiscard]] std::string parse_name(CosCursor& cursor);

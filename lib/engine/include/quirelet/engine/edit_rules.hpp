@@ -1,7 +1,7 @@
 #pragma once
 // What the engine reads from an operation before applying it: the history label, whether an
-// encrypted document's permissions allow it, what kind of change it makes and whether it runs
-// form or document scripts.
+// encrypted document's permissions allow it, what kind of change it makes, whether it runs
+// form or document scripts and whether it takes something out.
 #include <cstdint>
 #include <expected>
 #include <string>
@@ -37,5 +37,10 @@ struct DocumentPermissions {
 // True for operations that run form or document scripts (FillField, SetFieldScript,
 // RunJavaScript), also inside batches at any depth.
 [[nodiscard]] bool edit_runs_scripts(const EditOperation& operation);
+// True for operations that take pages or content out of the document (deleting pages, comments,
+// fields, links, bookmarks, scripts or images, clearing a form or an information entry, redacting,
+// removing hidden information), also inside batches at any depth. The dispatcher marks the
+// document with `mark_content_removed` after applying one.
+[[nodiscard]] bool edit_removes_content(const EditOperation& operation);
 
 }  // namespace quirelet::engine

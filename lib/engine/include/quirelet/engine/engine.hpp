@@ -122,6 +122,10 @@ struct DocumentSession {
 // carried text).
 using DocumentLoadError = render::InspectError;
 
+// A clock that always reads the instant SOURCE_DATE_EPOCH names (seconds since 1970, decimal
+// digits only), the reproducible-output convention; none when it is unset or not such a number.
+[[nodiscard]] std::function<std::uint64_t()> clock_from_environment();
+
 class Engine {
  public:
   Engine() = default;
@@ -136,8 +140,9 @@ class Engine {
   std::optional<std::string> date_language;
   // Id of the most recently opened session; ids are never given twice.
   std::uint64_t last_id = 0;
-  // Replaces the system clock (seconds since 1970-01-01 UTC) in every date the engine writes.
-  std::function<std::uint64_t()> clock;
+  // Replaces the system clock (seconds since 1970-01-01 UTC) in every date the engine writes;
+  // SOURCE_DATE_EPOCH sets it for a whole process.
+  std::function<std::uint64_t()> clock = clock_from_environment();
   // Keeps form scripts from running, while opening and after edits.
   bool javascript_off = false;
   // The later stages of opening; an absent stage did not run and left its state empty.
@@ -178,6 +183,14 @@ class Engine {
   // Whether `document_bytes` writes the whole file anew rather than keeping the loaded bytes
   // and appending an update to them (a damaged file rebuilt while loading, a new encryption).
   [[nodiscard]] bool document_bytes_rewritten(std::uint64_t id) const;
+  // Whether a save to a file other than the document's own should be a full rewrite: edits since
+  // loading took pages or content out, which an update would leave readable in the earlier
+  // revision. Not for a signed document, whose update is what keeps its signatures.
+  [[nodiscard]] bool rewrite_for_other_file(std::uint64_t id) const;
+  // What to tell the user when `document_bytes` are an update written after edits that took
+  // pages or content out: the earlier revision, still in the file, holds what they removed. None
+  // when nothing was removed or the bytes are a full rewrite.
+  [[nodiscard]] std::optional<std::string> earlier_revision_note(std::uint64_t id) const;
   // The document written out in full, dated now. A signed document is refused, since rewriting
   // it would invalidate its signatures.
   [[nodiscard]] std::expected<base::SharedBytes, EngineError> save_full_rewrite(std::uint64_t id) const;

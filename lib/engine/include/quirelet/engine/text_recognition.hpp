@@ -1,6 +1,7 @@
 #pragma once
 // Text recognition requests on an open document: a self-contained job that can run on another
 // thread, the run itself, and the recognised words applied as one undo step "Recognize text".
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -45,14 +46,20 @@ struct PageOcrResult {
 [[nodiscard]] std::optional<OcrJob> prepare_ocr_job(const Engine& engine, std::uint64_t id,
                                                     const std::vector<std::uint64_t>& pages, OcrOptions options);
 
-// Draws and recognises the chosen pages in order on the calling thread.
+// Draws and recognises the chosen pages, as many side by side as the recogniser runs at once
+// (ocr::recognition_workers), the calling thread among them. The results are the same as those
+// of a run on one thread, in the order of the chosen pages.
 [[nodiscard]] std::vector<PageOcrResult> run_ocr_job(const OcrJob& job, ocr::TextRecognizer& recognizer);
-// Asked (pages finished, pages chosen) before each page and once more with (chosen, chosen) at the
-// end; false stops the run before the next page.
+// Asked (pages finished, pages chosen) before the first page, after each page and once more with
+// (chosen, chosen) at the end, never from two threads at once; false stops the run: no page is
+// started after it, those begun are finished.
 using OcrProgressReport = std::function<bool(std::uint64_t done, std::uint64_t total)>;
-// The same, reporting as it goes; a stopped run gives the pages it finished.
+// The same, reporting as it goes; a stopped run gives the pages it finished, in their order.
 [[nodiscard]] std::vector<PageOcrResult> run_ocr_job(const OcrJob& job, ocr::TextRecognizer& recognizer,
                                                      const OcrProgressReport& report);
+// The same on at most `workers` threads (at least one).
+[[nodiscard]] std::vector<PageOcrResult> run_ocr_job(const OcrJob& job, ocr::TextRecognizer& recognizer,
+                                                     const OcrProgressReport& report, std::size_t workers);
 
 // The whole request on the calling thread; the words are applied before it returns.
 [[nodiscard]] std::expected<std::vector<PageOcrResult>, std::string> recognize_document_text(

@@ -1,6 +1,7 @@
 #pragma once
 // The two model files, where they are looked for, the process-wide recogniser loaded from them,
 // and recognising the words of one page image.
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -27,8 +28,8 @@ struct OcrModelPaths {
 // The two model files' paths inside `folder` (whether or not they exist).
 [[nodiscard]] OcrModelPaths ocr_model_paths(const std::filesystem::path& folder);
 // The model folders in the order they are tried: $QUIRELET_MODELS, then "models",
-// "../Resources/models" and "../share/quirelet/models" beside the program, then the folder the
-// build placed the models in.
+// "../Resources/models" and "../share/vellumor/models" beside the program (the first is where
+// the build puts them, the last where an installation does).
 [[nodiscard]] std::vector<std::filesystem::path> find_ocr_models();
 // The two model files of the first candidate folder holding both as regular files.
 [[nodiscard]] std::optional<OcrModelPaths> locate_ocr_models();
@@ -48,8 +49,14 @@ struct OcrWord {
 };
 using OcrLine = std::vector<OcrWord>;
 
-// The lines of words of an RGBA image (premultiplied, rows from the top, no padding).
-// Recognitions on one recogniser run one after the other.
+// How many recognitions the recogniser runs side by side, each on an engine of its own: as many
+// as this process has processors and the memory free when it was loaded holds, at least one.
+[[nodiscard]] std::size_t recognition_workers(TextRecognizer& recognizer);
+// Frees the engines a run of many pages made, but one; they are made again when needed.
+void release_spare_engines(TextRecognizer& recognizer);
+
+// The lines of words of an RGBA image (premultiplied, rows from the top, no padding). Any thread
+// may call it; up to recognition_workers recognitions run at once, further ones wait their turn.
 [[nodiscard]] std::expected<std::vector<OcrLine>, OcrError> recognize_image_text(TextRecognizer& recognizer,
                                                                                  std::span<const std::uint8_t> rgba,
                                                                                  std::uint32_t width,

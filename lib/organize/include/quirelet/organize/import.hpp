@@ -1,7 +1,7 @@
 #pragma once
 // Copying pages from one document into another with everything they reach, then linking up what
 // must not be copied unchanged: annotation page links and destinations, the form's root fields
-// and the optional-content configuration.
+// with the form-wide entries they draw on, and the optional-content configuration.
 #include <cstdint>
 #include <expected>
 #include <span>

@@ -164,6 +164,9 @@ struct Type0Font {
   bool horizontal = true;
   bool substituted = false;
   bool unicode_from_collection = false;
+  // Without a ToUnicode entry and with a program that tells nothing of its glyphs, the CIDs of
+  // an Identity or UCS collection chosen apart from the glyph ids are the characters themselves.
+  bool cids_are_characters = false;
 };
 
 struct Type3Font {

@@ -54,6 +54,10 @@ struct OperatorDispatch {
   void show(const pdf_syntax::SyntaxString* text) {
     if (text != nullptr) ctx.show_text(device, resources, text->bytes());
   }
+  // Text shown before any Tf still shows, in the fallback font, whichever operator shows it.
+  void ensure_font() {
+    if (!state().font) install_default_font(ctx);
+  }
 
   // Graphics state.
   void operator()(const ops::SaveState&) { ctx.save_state(); }
@@ -229,21 +233,23 @@ struct OperatorDispatch {
 
   // Text showing.
   void operator()(const ops::ShowText& op) {
-    if (!state().font) install_default_font(ctx);
+    ensure_font();
     show(op.text);
   }
   void operator()(const ops::NextLineShowText& op) {
     next_text_line(state());
+    ensure_font();
     show(op.text);
   }
   void operator()(const ops::NextLineShowTextSpaced& op) {
     state().word_spacing = f32(op.word_spacing);
     state().char_spacing = f32(op.char_spacing);
     next_text_line(state());
+    ensure_font();
     show(op.text);
   }
   void operator()(const ops::ShowTextArray& op) {
-    if (!state().font) install_default_font(ctx);
+    ensure_font();
     if (op.array == nullptr) return;
     auto elements = op.array->iter();
     while (const auto element = elements.next_object()) {

@@ -2,7 +2,7 @@
 // Writing a whole file so that whoever reads it sees the old file or the whole new one, never a
 // fragment: the bytes go to a copy beside the target, are flushed to the disk, and the copy is
 // renamed over the target in one step. A failure (a full disk, a killed process) leaves the old
-// file as it was and no copy behind.
+// file as it was and no copy behind once the target is written again.
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -23,6 +23,11 @@ struct FileWriteError {
 // exists" (it compares equal to std::errc::file_exists), with the text "every temporary file
 // name tried is taken".
 [[nodiscard]] std::error_code temporary_names_taken() noexcept;
+
+// What a write reports for a target that the user may not write (a file of mode 444): of the
+// kind "permission denied", with the text "the file is read-only". The folder's permission
+// alone would let the copy replace it, but cp and editors refuse such a file, and so does this.
+[[nodiscard]] std::error_code file_read_only() noexcept;
 
 // File modes before the process's umask: anyone may read (and write, as a plain new file), or
 // the owner only (secrets).
@@ -45,10 +50,14 @@ enum class CopyName { Tool, Window };
 
 // Writes `pieces` one after another as the new content of `target`. The copy is written without
 // a name where the file system allows it and named beside the target (in the form `naming`) only
-// once whole, so a killed writer leaves nothing behind. A new file gets `mode`; a file replaced keeps those of
-// its permissions that `mode` allows. A symbolic link is followed, so the file it names is
-// replaced and the link stays. A target that is no regular file (a device, a pipe) cannot be
-// replaced and is written in place.
+// once whole, so a killed writer leaves nothing behind. Where the file system cannot (no unnamed
+// files, or no /proc to name one), a killed writer's copy stays until the next write of the same
+// target removes it: every writer holds a lock on its copy, and copies of the user's that nobody
+// holds are removed. A new file gets `mode`; a file replaced keeps those of its permissions that
+// `mode` allows, and its owner and group where the system allows the writer to give them. A
+// target the user may not write is refused (file_read_only). A symbolic link is followed, so the
+// file it names is replaced and the link stays. A target that is no regular file (a device, a
+// pipe) cannot be replaced and is written in place.
 [[nodiscard]] std::expected<void, FileWriteError> write_file_atomically(
     const std::filesystem::path& target, std::span<const std::span<const std::uint8_t>> pieces,
     unsigned mode = kEveryoneWrites, ExistingFile existing = ExistingFile::Replace, CopyName naming = CopyName::Tool);

@@ -2,6 +2,7 @@
 // Helpers shared by the tests of every library: byte views of text, corpus lookup and
 // PDF fixtures written in the test with their offsets computed for them.
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -20,6 +21,21 @@ inline std::vector<std::uint8_t> byte_vector(std::string_view text) {
 }
 inline std::string text_of(std::span<const std::uint8_t> data) {
   return {data.begin(), data.end()};
+}
+
+// The instant the programs under test take for "now" (2026-06-19 12:00:00 UTC), through
+// SOURCE_DATE_EPOCH, so that nothing a test compares moves with the wall clock: dates written
+// into files change their size, and "today" changes at midnight.
+inline constexpr std::int64_t kFixedNow = 1'781'870'400;
+inline constexpr const char* kFixedNowText = "1781870400";
+
+// The fixed instant in strftime's `format`; the programs take it for local time, as UTC.
+inline std::string fixed_now_in(const char* format) {
+  const std::time_t now = kFixedNow;
+  std::tm parts{};
+  gmtime_r(&now, &parts);
+  char text[64];
+  return {text, std::strftime(text, sizeof text, format, &parts)};
 }
 
 // The corpus folder of real public PDFs, or nothing when it is not beside the checkout.

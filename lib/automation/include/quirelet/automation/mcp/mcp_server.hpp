@@ -2,6 +2,7 @@
 // The Model Context Protocol server of the automation layer: one JSON-RPC request line in, one
 // reply line (or none) out. The command line owns the stdin/stdout loop; everything between a
 // line and its reply lives here.
+#include <cstddef>
 #include <expected>
 #include <functional>
 #include <optional>
@@ -36,6 +37,14 @@ inline constexpr std::string_view kMcpProtocolVersions[] = {"2025-06-18", "2025-
 
 // Request lines nest arrays and objects at most this deep.
 inline constexpr int kMcpNestingLimit = 127;
+
+// The longest request line read, in bytes before its line feed (16 MiB). Building the JSON value
+// of a line takes up to some thirty times its length, so the bound keeps one request within about
+// half a gigabyte; a longer line is skipped unread and answered with mcp_line_too_long_reply.
+inline constexpr std::size_t kMcpLineLimit = std::size_t{16} << 20;
+
+// The -32700 reply text, id null, to a line longer than kMcpLineLimit.
+[[nodiscard]] std::string mcp_line_too_long_reply();
 
 // The reply text for one line, compact and with sorted keys; none for a notification. Never
 // fails: a line that is not JSON gets the -32700 reply.

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -39,6 +41,9 @@ struct ToolSession {
   // Where the personal certificate store's identities are kept. Left empty, no store is
   // configured and listing it fails as a store that cannot be opened.
   platform::CertificateStoreSettings certificate_store;
+  // Where a tool that works through many files tells how far it is, one line per file; the
+  // command line writes them to standard error. Unset, nothing is told.
+  std::function<void(std::string_view line)> progress;
   std::unordered_map<std::uint64_t, RenderCacheEntry> render_cache;
   std::unordered_map<std::uint64_t, TextCacheEntry> text_cache;
 

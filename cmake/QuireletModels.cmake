@@ -1,0 +1,32 @@
+# The text-recognition models: two files taken from Debian's Tesseract data, the English data as
+# the recognition model and the orientation data as the detection model, each under the name the
+# programs look for.
+set(QUIRELET_OCR_MODEL_NAMES text-recognition text-detection)
+set(QUIRELET_OCR_MODEL_SOURCES eng osd)
+set(QUIRELET_TESSDATA /usr/share/tesseract-ocr/5/tessdata)
+
+# A `models` folder beside the built program, with links to the model files, so that a program
+# run from the build tree finds them where an unpacked release keeps them: beside itself. Nothing
+# of the build tree goes into the program. Without the Debian data the folder stays empty, and
+# the program says the models are missing.
+function(quirelet_models_beside target)
+  set(folder $<TARGET_FILE_DIR:${target}>/models)
+  set(commands COMMAND ${CMAKE_COMMAND} -E make_directory ${folder})
+  foreach(model source IN ZIP_LISTS QUIRELET_OCR_MODEL_NAMES QUIRELET_OCR_MODEL_SOURCES)
+    set(file ${QUIRELET_TESSDATA}/${source}.traineddata)
+    if(EXISTS ${file})
+      list(APPEND commands COMMAND ${CMAKE_COMMAND} -E create_symlink ${file} ${folder}/${model}.traineddata)
+    endif()
+  endforeach()
+  add_custom_command(TARGET ${target} POST_BUILD ${commands} VERBATIM)
+endfunction()
+
+# What an installation carries: the same two files under share/vellumor/models.
+function(quirelet_install_models component)
+  foreach(model source IN ZIP_LISTS QUIRELET_OCR_MODEL_NAMES QUIRELET_OCR_MODEL_SOURCES)
+    set(file ${QUIRELET_TESSDATA}/${source}.traineddata)
+    if(EXISTS ${file})
+      install(FILES ${file} DESTINATION share/vellumor/models RENAME ${model}.traineddata COMPONENT ${component})
+    endif()
+  endforeach()
+endfunction()

@@ -1,0 +1,1 @@
+quirelet_fuzz_target(line_reader LINKS quirelet_cli)
