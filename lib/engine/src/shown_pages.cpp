@@ -18,10 +18,10 @@ std::string pages_text(std::uint64_t count) {
   return std::to_string(count) + (count == 1 ? " page" : " pages");
 }
 
-std::expected<void, std::string> take_shown_pages(cos::CosDocument& document, std::uint64_t shown) {
-  // Numbering or rebuilding would change pages after signing; an update leaves the signed tree
-  // as it is anyway.
-  if (document_is_signed(document)) return {};
+std::expected<void, std::string> take_shown_pages(cos::CosDocument& document, std::uint64_t shown,
+                                                  SignedTree signed_tree) {
+  // Numbering or rebuilding would change pages after signing.
+  if (signed_tree == SignedTree::Kept && document_is_signed(document)) return {};
   const std::uint64_t found = pagetree::make_page_tree_sound(document);
   if (found == shown) return {};
   return std::unexpected("the file shows " + pages_text(shown) + " but its objects hold " + pages_text(found));

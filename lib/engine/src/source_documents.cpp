@@ -51,7 +51,7 @@ std::expected<cos::CosDocument, SourceOpenError> load_source_document(const base
   // Pages are taken through the tree; a file whose tree the object layer reads otherwise than
   // the renderer would give other pages than the file shows, or none at all.
   const std::uint64_t shown = rendered_pages(bytes, password);
-  if (auto taken = take_shown_pages(*loaded, shown); !taken)
+  if (auto taken = take_shown_pages(*loaded, shown, SignedTree::Repaired); !taken)
     return std::unexpected(SourceOpenError::Other{taken.error()});
   if (pagetree::flatten_page_tree(*loaded).empty()) {
     return std::unexpected(SourceOpenError::Other{"none of its pages can be found"});

@@ -29,9 +29,11 @@ std::optional<ObjectId> catalog_pages(const CosDocument& doc) {
   return dict != nullptr ? dict->get_reference("Pages") : std::nullopt;
 }
 
+// Number and generation: a save writes each reference it meets as the object it names, so a
+// /Parent of another generation than the kid's reference becomes a second copy of the node.
 bool names(const CosDictionary& dict, std::string_view key, ObjectId expected) {
   const auto id = dict.get_reference(key);
-  return id && id->number == expected.number;
+  return id && *id == expected;
 }
 
 class SoundnessCheck {
@@ -83,9 +85,15 @@ constexpr std::array<std::string_view, 32> kPageKeys{
 // clang-format on
 
 // Whether the object the tree lists as a page may become one where it is: a dictionary that is
-// typed /Page or not typed at all. Anything else (a font, the catalog, a content stream) is
-// used for what it is elsewhere and stays so; the page is made as an object of its own.
+// typed /Page or not typed at all, and not one the trailer names (the catalog, the information
+// or encryption dictionary). Anything else (a font, a content stream) is used for what it is
+// elsewhere and stays so; the page is made as an object of its own.
 bool page_in_place(const CosDocument& doc, ObjectId id) {
+  if (doc.encrypt_number() == id.number) return false;
+  for (const cos::CosDictEntry& entry : doc.trailer().entries()) {
+    const ObjectId* named = entry.value.as_reference();
+    if (named != nullptr && named->number == id.number) return false;
+  }
   const cos::ObjectRef object = doc.get_object(id.number);
   const CosDictionary* dict = object->as_dictionary();
   if (dict == nullptr) return false;
@@ -129,7 +137,7 @@ std::size_t make_page_tree_sound(CosDocument& doc) {
   kids.reserve(pages.size());
   std::unordered_set<std::uint32_t> placed;
   for (PageEntry& page : pages) {
-    const bool in_place = page.id.number != root->number && page_in_place(doc, page.id);
+    const bool in_place = page_in_place(doc, page.id);
     if (!in_place) page.dict = page_keys_of(page.dict);
     page.dict.remove("Kids");
     page.dict.remove("Count");
