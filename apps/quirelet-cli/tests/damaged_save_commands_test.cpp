@@ -69,11 +69,29 @@ int qpdf_check(const std::string& path) {
   return run_program({"/usr/bin/qpdf", "--check", path}).exit_code;
 }
 
+// A chain of `depth` nodes below the root, each holding a page and the next node: deeper than
+// the renderer walks, so it shows fewer pages than the objects hold (and than peers show).
+std::string chain_deeper_than_shown(int depth) {
+  quirelet::testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [4 0 R] >>");
+  pdf.add_stream("", kContent);
+  for (int k = 0; k < depth; ++k) {
+    const int node = 4 + 2 * k;
+    const std::string next = k + 1 < depth ? " " + std::to_string(node + 2) + " 0 R" : "";
+    pdf.add("<< /Type /Pages /Kids [" + std::to_string(node + 1) + " 0 R" + next + "] >>");
+    pdf.add("<< /Type /Page /MediaBox [0 0 612 792] /Contents 3 0 R >>");
+  }
+  return pdf.build("/Root 1 0 R");
+}
+
 struct DamagedCase {
   const char* name;
   std::string file;
-  bool refused = false;  // the object layer finds none of the pages the renderer shows
-  int pages = 1;         // what the program shows, and the peers must count in what it writes
+  // What the command says instead of writing: the object layer cannot hold the pages the
+  // renderer shows.
+  const char* refusal = nullptr;
+  int pages = 1;  // what the program shows, and the peers must count in what it writes
 };
 
 std::vector<DamagedCase> damaged_cases() {
@@ -86,8 +104,10 @@ std::vector<DamagedCase> damaged_cases() {
        one_page_under("<< /Type /Pages /Kids [3 0 R] /Count 1 /Length 0 >>\nstream\n\nendstream")},
       {"page with a dangling content reference",
        one_page_under("<< /Type /Pages /Kids [3 0 R] /Count 1 >>", "[4 0 R 9 0 R]")},
-      {"untyped page under a tree node that is nowhere", node_that_is_nowhere(""), true},
-      {"page listed twice", one_page_under("<< /Type /Pages /Kids [3 0 R 3 0 R] /Count 2 >>"), false, 2},
+      {"untyped page under a tree node that is nowhere", node_that_is_nowhere("")},
+      {"page listed twice", one_page_under("<< /Type /Pages /Kids [3 0 R 3 0 R] /Count 2 >>"), nullptr, 2},
+      {"tree deeper than the pages shown", chain_deeper_than_shown(300),
+       "the file shows 256 pages but its objects hold 300 pages"},
   };
 }
 
@@ -98,9 +118,9 @@ class DamagedSaves : public ProgramFolder {
   void expect_written(const DamagedCase& c, const ProgramStreams& got, const std::string& target,
                       const std::string& before, bool full) {
     SCOPED_TRACE(std::string(c.name) + (full ? " (full)" : " (update)"));
-    if (c.refused) {
+    if (c.refusal != nullptr) {
       EXPECT_EQ(got.exit_code, 1);
-      EXPECT_NE(got.err.find("nothing was written"), std::string::npos) << got.err;
+      EXPECT_NE(got.err.find(c.refusal), std::string::npos) << got.err;
       if (before.empty()) {
         EXPECT_FALSE(std::filesystem::exists(target));
       } else {
@@ -122,7 +142,7 @@ TEST_F(DamagedSaves, EditWritesThePagesTheProgramShowsOrRefusesInPlace) {
     const std::string in = write("in.pdf", c.file);
     ProgramStreams got = run({"edit", in, "--out", in, "--full"});
     expect_written(c, got, in, c.file, true);
-    if (!c.refused) {
+    if (c.refusal == nullptr) {
       EXPECT_EQ(qpdf_check(in), 0) << c.name;
     }
 
@@ -142,8 +162,9 @@ TEST_F(DamagedSaves, CombineTakesThePagesTheProgramShowsOrRefuses) {
     const std::string out = path("combined.pdf");
     std::filesystem::remove(out);
     const ProgramStreams got = run({"combine", in, in, "--out", out});
-    if (c.refused) {
+    if (c.refusal != nullptr) {
       EXPECT_EQ(got.exit_code, 1);
+      EXPECT_NE(got.err.find(c.refusal), std::string::npos) << got.err;
       EXPECT_FALSE(std::filesystem::exists(out));
       continue;
     }

@@ -1,48 +1,22 @@
 #include "quirelet/annot/page_annots.hpp"
 
-#include <set>
-
 #include "object_store.hpp"
 #include "quirelet/annot/appearance.hpp"
+#include "quirelet/pagetree/page_tree.hpp"
 
 namespace quirelet::annot {
-namespace {
-
-// Page trees larger than this are not walked further.
-constexpr std::size_t kMaxPageNodes = 1'000'000;
-
-}  // namespace
 
 std::expected<std::vector<cos::ObjectId>, AnnotError> annot_list_page_ids(const cos::CosDocument& doc) {
   const auto root = doc.root_id();
   if (!root) return std::unexpected(AnnotError::no_page_tree());
   const cos::ObjectRef catalog = doc.get_object(root->number);
   const cos::CosDictionary* catalog_dict = catalog->dictionary_of();
-  if (catalog_dict == nullptr) return std::unexpected(AnnotError::no_page_tree());
-  const auto pages = catalog_dict->get_reference("Pages");
-  if (!pages) return std::unexpected(AnnotError::no_page_tree());
-  std::vector<cos::ObjectId> stack{*pages};
-  std::set<cos::ObjectId> visited;
+  if (catalog_dict == nullptr || !catalog_dict->get_reference("Pages"))
+    return std::unexpected(AnnotError::no_page_tree());
+  // The walk every other command numbers pages by, so that a comment's page N is page N of
+  // `text`, `render` and the edits.
   std::vector<cos::ObjectId> result;
-  while (!stack.empty()) {
-    const cos::ObjectId id = stack.back();
-    stack.pop_back();
-    if (!visited.insert(id).second) continue;
-    if (visited.size() > kMaxPageNodes) continue;
-    const cos::ObjectRef node = doc.get_object(id.number);
-    const cos::CosDictionary* dict = node->dictionary_of();
-    if (dict == nullptr) continue;
-    const cos::CosObject* kids = dict->get("Kids");
-    if (kids == nullptr || dict->get_name("Type") == std::optional<std::string_view>("Page")) {
-      result.push_back(id);
-      continue;
-    }
-    const cos::ObjectRef resolved = doc.resolve(*kids);
-    if (const cos::CosArray* items = resolved->as_array()) {
-      for (auto it = items->rbegin(); it != items->rend(); ++it)
-        if (const cos::ObjectId* kid = it->as_reference()) stack.push_back(*kid);
-    }
-  }
+  for (const pagetree::PageEntry& page : pagetree::flatten_page_tree(doc)) result.push_back(page.id);
   return result;
 }
 

@@ -19,18 +19,21 @@ std::vector<std::uint32_t> numbers(const std::vector<cos::ObjectId>& ids) {
   return out;
 }
 
-TEST(PageIds, DepthFirstEachPageOnce) {
+// The pages every other command numbers: each listing of a page, the kids of a node whatever its
+// /Type, nothing for a Pages node without kids.
+TEST(PageIds, DepthFirstAsTheOtherCommandsNumberThem) {
   testing::PdfBuilder pdf;
   pdf.add("<< /Type /Catalog /Pages 2 0 R >>");                         // 1
   pdf.add("<< /Type /Pages /Kids [3 0 R 4 0 R 3 0 R 7 (x) << >>] >>");  // 2
   pdf.add("<< /Type /Page >>");                                         // 3
   pdf.add("<< /Type /Pages /Kids [5 0 R 2 0 R 6 0 R] >>");              // 4: names its ancestor
-  pdf.add("<< /Type /Page /Kids [6 0 R] >>");                           // 5: a page with kids
-  pdf.add("<< /Type /Pages >>");                                        // 6: no kids, so a page
+  pdf.add("<< /Type /Page /Kids [7 0 R] >>");                           // 5: a node typed /Page
+  pdf.add("<< /Type /Pages >>");                                        // 6: no kids, no pages
+  pdf.add("<< /Contents 8 0 R >>");                                     // 7: a page without /Type
   const auto doc = load(pdf.build("/Root 1 0 R"));
   const auto ids = annot_list_page_ids(doc);
   ASSERT_TRUE(ids);
-  EXPECT_EQ(numbers(*ids), (std::vector<std::uint32_t>{3, 5, 6}));
+  EXPECT_EQ(numbers(*ids), (std::vector<std::uint32_t>{3, 7, 3}));
 }
 
 TEST(PageIds, MissingTreeIsAnError) {

@@ -1,29 +1,15 @@
 #include "checked_save.hpp"
 
-#include <memory>
-
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/engine/engine.hpp"
 #include "quirelet/pagetree/page_tree.hpp"
 #include "quirelet/pagetree/page_tree_repair.hpp"
-#include "quirelet/render/render_document.hpp"
+#include "shown_pages.hpp"
 
 namespace quirelet::engine {
 namespace {
 
 constexpr std::uint64_t kDecodeLimit = 1ULL << 30;
-
-std::string pages_text(std::uint64_t count) {
-  return std::to_string(count) + (count == 1 ? " page" : " pages");
-}
-
-// The pages the renderer lists for `bytes`; it finds pages by a scan of the file where the
-// tree cannot be read.
-std::uint64_t rendered_pages(const base::SharedBytes& bytes, const std::optional<std::string>& password) {
-  render::RenderOpenOptions options;
-  if (password) options.password = std::make_shared<const std::string>(*password);
-  return render::RenderDocument::open(bytes, std::move(options)).page_count();
-}
 
 EngineError not_written(const std::string& why) {
   return EngineError::WriteFailed{why + "; nothing was written"};
@@ -65,6 +51,12 @@ std::expected<base::SharedBytes, EngineError> checked_save(const cos::CosDocumen
   }
   if (!keep_tree && !pagetree::page_tree_is_sound(*reopened)) {
     return std::unexpected(not_written("the written file's page tree is not sound"));
+  }
+  // What the written file will show is what was saved: the renderer reads it by the rules the
+  // object layer walked it with, so only a fault on either side can tell them apart.
+  if (const std::uint64_t shown = keep_tree ? pages : rendered_pages(bytes, password); shown != pages) {
+    return std::unexpected(
+        not_written("the written file shows " + pages_text(shown) + " instead of " + pages_text(pages)));
   }
   return bytes;
 }

@@ -27,7 +27,8 @@ enum class SaveWay : std::uint8_t {
 // (except for an update of a signed document, whose pages stay as they were signed). Fails with
 // `EngineError::WriteFailed`, handing back no bytes, when the object layer finds none of the pages
 // the renderer shows in the document's source, or when the bytes do not load again with
-// `password` and the same pages.
+// `password` and the same pages, to the object layer and (unless the tree was kept) to the
+// renderer.
 [[nodiscard]] std::expected<base::SharedBytes, EngineError> checked_save(const cos::CosDocument& document,
                                                                          const cos::SaveOptions& options, SaveWay way,
                                                                          const std::optional<std::string>& password);

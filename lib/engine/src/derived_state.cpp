@@ -7,6 +7,7 @@
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/cos/writer.hpp"
 #include "quirelet/engine/engine.hpp"
+#include "shown_pages.hpp"
 
 namespace quirelet::engine {
 namespace {
@@ -73,6 +74,10 @@ std::expected<void, EngineError> Engine::revert_to_saved(std::uint64_t id) {
   for (const DocumentPasswords& candidate : candidates) {
     auto loaded = cos::load_document(source, base::optional_byte_view(candidate.owner), kDecodeLimit);
     if (!loaded) continue;
+    // As when it was opened: the pages edited are the pages the file shows.
+    if (auto taken = take_shown_pages(*loaded, rendered_pages(source, candidate.owner)); !taken) {
+      return std::unexpected(EngineError::ReopenFailed{taken.error()});
+    }
     session->document = std::move(*loaded);
     session->passwords = candidate;
     session->undo.clear();

@@ -8,6 +8,7 @@
 #include "quirelet/cos/writer.hpp"
 #include "quirelet/engine/engine.hpp"
 #include "quirelet/sign/validation_cache.hpp"
+#include "shown_pages.hpp"
 
 namespace quirelet::engine {
 namespace {
@@ -67,7 +68,14 @@ std::expected<std::uint64_t, DocumentLoadError> run_form_scripts_on_open(Engine&
   if (state.inspection.xfa) notices = state.inspection.warnings;
 
   DocumentSession session;
-  if (auto* document = std::get_if<cos::CosDocument>(&state.document)) {
+  auto* document = std::get_if<cos::CosDocument>(&state.document);
+  // Edits name pages by the numbers the file shows; a document whose objects hold other pages
+  // is shown but not changed.
+  std::expected<void, std::string> pages_taken;
+  if (document != nullptr) pages_taken = take_shown_pages(*document, state.inspection.pages.size());
+  if (!pages_taken) {
+    session.read_only_reason = pages_taken.error();
+  } else if (document != nullptr) {
     session.document = std::move(*document);
     session.passwords = DocumentPasswords{view_password, password};
   } else if (const auto* error = std::get_if<cos::CosError>(&state.document)) {

@@ -8,7 +8,8 @@
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/create/image_pages.hpp"
 #include "quirelet/organize/page_form.hpp"
-#include "quirelet/pagetree/page_tree_repair.hpp"
+#include "quirelet/pagetree/page_tree.hpp"
+#include "shown_pages.hpp"
 
 namespace quirelet::engine {
 namespace {
@@ -47,9 +48,12 @@ std::expected<cos::CosDocument, SourceOpenError> load_source_document(const base
     }
   }
   if (!allows_page_copying(*loaded)) return std::unexpected(SourceOpenError::CopyingNotAllowed{});
-  // Pages are taken through the tree; a file whose tree the object layer cannot read would give
-  // none, and what is made of it would have pages missing or none at all.
-  if (pagetree::make_page_tree_sound(*loaded) == 0) {
+  // Pages are taken through the tree; a file whose tree the object layer reads otherwise than
+  // the renderer would give other pages than the file shows, or none at all.
+  const std::uint64_t shown = rendered_pages(bytes, password);
+  if (auto taken = take_shown_pages(*loaded, shown, SignedTree::Repaired); !taken)
+    return std::unexpected(SourceOpenError::Other{taken.error()});
+  if (pagetree::flatten_page_tree(*loaded).empty()) {
     return std::unexpected(SourceOpenError::Other{"none of its pages can be found"});
   }
   return std::move(*loaded);

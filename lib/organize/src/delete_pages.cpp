@@ -2,6 +2,7 @@
 
 #include "cos_access.hpp"
 #include "quirelet/organize/outline.hpp"
+#include "quirelet/organize/page_labels.hpp"
 #include "quirelet/organize/page_list.hpp"
 #include "quirelet/organize/page_ops.hpp"
 
@@ -169,6 +170,10 @@ std::expected<void, OrganizeError> delete_pages(CosDocument& doc, const std::vec
   if (auto checked = check_page_indices(pages, nodes->size()); !checked) return checked;
   std::vector<bool> is_removed(nodes->size(), false);
   for (const std::uint64_t index : pages) is_removed[index] = true;
+  // The pages that stay keep their labels: the first chapter page stays "1", not the number of
+  // the front page that was before it.
+  const auto labels = labels_by_page(doc, nodes->size());
+  std::vector<PageLabel> kept_labels;
   std::vector<PageNode> kept;
   std::vector<ObjectId> removed;
   for (std::size_t i = 0; i < nodes->size(); ++i) {
@@ -176,6 +181,7 @@ std::expected<void, OrganizeError> delete_pages(CosDocument& doc, const std::vec
       removed.push_back((*nodes)[i].id);
     } else {
       kept.push_back((*nodes)[i]);
+      if (labels) kept_labels.push_back((*labels)[i]);
     }
   }
   if (kept.empty()) return std::unexpected(OrganizeError::last_page());
@@ -184,6 +190,7 @@ std::expected<void, OrganizeError> delete_pages(CosDocument& doc, const std::vec
   const detail::IdSet removed_set(removed.begin(), removed.end());
   if (auto cleared = clear_destinations_to_pages(doc, removed_set, kept); !cleared) return cleared;
   for (const ObjectId id : removed) detail::free_object(doc, id.number);
+  if (labels) return keep_page_labels(doc, kept_labels);
   return {};
 }
 

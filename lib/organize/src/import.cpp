@@ -6,6 +6,7 @@
 #include "form_defaults.hpp"
 #include "quirelet/organize/dedupe.hpp"
 #include "quirelet/organize/destinations.hpp"
+#include "quirelet/organize/page_labels.hpp"
 #include "quirelet/organize/page_list.hpp"
 
 namespace quirelet::organize {
@@ -76,6 +77,24 @@ std::optional<CosObject> mapped_action(CopyContext& context, CosDocument& destin
   CopyContext scratch(context.source);
   scratch.shared_map = &context.object_map;
   return copy_value(scratch, destination, CosObject(action), std::nullopt);
+}
+
+// The labels of the destination's pages once the copies stand at `at`: every page keeps the
+// label it had in its own document, a page of a document without labels its position there.
+// None when neither document has labels, so that none are made up.
+std::optional<std::vector<PageLabel>> copied_labels(const CosDocument& destination, std::uint64_t destination_count,
+                                                    const CosDocument& source, std::uint64_t source_count,
+                                                    const std::vector<std::uint64_t>& indices, std::ptrdiff_t at) {
+  auto labels = labels_by_page(destination, destination_count);
+  const auto source_labels = labels_by_page(source, source_count);
+  if (!labels && !source_labels) return std::nullopt;
+  if (!labels) labels = position_labels(destination_count);
+  const std::vector<PageLabel> from = source_labels ? *source_labels : position_labels(source_count);
+  std::vector<PageLabel> copies;
+  copies.reserve(indices.size());
+  for (const std::uint64_t index : indices) copies.push_back(from[index]);
+  labels->insert(labels->begin() + at, copies.begin(), copies.end());
+  return labels;
 }
 
 }  // namespace
@@ -273,12 +292,16 @@ std::expected<CopiedPages, OrganizeError> copy_pages(CosDocument& destination, c
     return std::unexpected(merged.error());
   }
   const auto at = static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(position, destination_pages->size()));
+  auto labels = copied_labels(destination, destination_pages->size(), source, source_pages.size(), indices, at);
   std::vector<PageNode> inserted;
   inserted.reserve(result.pages.size());
   for (const ObjectId id : result.pages) inserted.push_back({id, CosDictionary{}});
   destination_pages->insert(destination_pages->begin() + at, inserted.begin(), inserted.end());
   if (auto rebuilt = rebuild_page_tree(destination, *destination_pages); !rebuilt) {
     return std::unexpected(rebuilt.error());
+  }
+  if (labels) {
+    if (auto kept = keep_page_labels(destination, *labels); !kept) return std::unexpected(kept.error());
   }
   result.page_map = std::move(context.page_map);
   result.object_map = std::move(context.object_map);

@@ -6,6 +6,7 @@
 
 #include "cos_access.hpp"
 #include "quirelet/organize/import.hpp"
+#include "quirelet/organize/page_labels.hpp"
 #include "quirelet/organize/page_list.hpp"
 
 namespace quirelet::organize {
@@ -32,15 +33,24 @@ std::expected<void, OrganizeError> reorder_pages(CosDocument& doc, const std::ve
   if (!nodes) return std::unexpected(nodes.error());
   if (auto checked = check_page_indices(pages, nodes->size()); !checked) return checked;
   const auto moved_indices = sorted_unique(pages);
-  std::vector<PageNode> moved;
-  std::vector<PageNode> staying;
+  const auto labels = labels_by_page(doc, nodes->size());
+  std::vector<std::size_t> moved;
+  std::vector<std::size_t> staying;
   for (std::size_t i = 0; i < nodes->size(); ++i) {
     const bool is_moved = std::binary_search(moved_indices.begin(), moved_indices.end(), i);
-    (is_moved ? moved : staying).push_back((*nodes)[i]);
+    (is_moved ? moved : staying).push_back(i);
   }
   const auto at = static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(target, staying.size()));
   staying.insert(staying.begin() + at, moved.begin(), moved.end());
-  return rebuild_page_tree(doc, staying);
+  std::vector<PageNode> order;
+  std::vector<PageLabel> order_labels;
+  for (const std::size_t i : staying) {
+    order.push_back((*nodes)[i]);
+    if (labels) order_labels.push_back((*labels)[i]);
+  }
+  if (auto rebuilt = rebuild_page_tree(doc, order); !rebuilt) return rebuilt;
+  if (labels) return keep_page_labels(doc, order_labels);
+  return {};
 }
 
 std::expected<void, OrganizeError> rotate_pages(CosDocument& doc, const std::vector<std::uint64_t>& pages,
@@ -79,8 +89,15 @@ std::expected<ObjectId, OrganizeError> insert_blank_page(CosDocument& doc, std::
   page.set("Resources", CosObject(CosDictionary{}));
   const ObjectId id = detail::add_object(doc, std::move(page));
   const auto at = static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(position, nodes->size()));
+  auto labels = labels_by_page(doc, nodes->size());
   nodes->insert(nodes->begin() + at, PageNode{id, {}});
   if (auto rebuilt = rebuild_page_tree(doc, *nodes); !rebuilt) return std::unexpected(rebuilt.error());
+  if (labels) {
+    // The other pages keep their labels; the new one goes on numbering the page before it.
+    const PageLabel label = at > 0 ? label_after((*labels)[static_cast<std::size_t>(at) - 1]) : PageLabel{};
+    labels->insert(labels->begin() + at, label);
+    if (auto kept = keep_page_labels(doc, *labels); !kept) return std::unexpected(kept.error());
+  }
   return id;
 }
 

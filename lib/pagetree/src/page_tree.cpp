@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "resolved.hpp"
+#include "tree_rules.hpp"
 
 namespace quirelet::pagetree {
 namespace {
@@ -20,18 +21,6 @@ using cos::ObjectId;
 // The attributes a page takes from its ancestors when it lacks them, in the order they are
 // appended to the page's dictionary.
 constexpr std::array<std::string_view, 4> kInheritedKeys{"Resources", "MediaBox", "CropBox", "Rotate"};
-
-// Far more pages and nodes than any real document lists; a bound so a crafted file whose nodes
-// are shared by many parents cannot make the walk run out of time or memory.
-constexpr std::size_t kMaxEntries = 1'000'000;
-
-// Each node and page of a tree without shared nodes is an object of its own, written in the
-// file or added since: far more listings than that are a few shared nodes repeated, not pages.
-std::size_t entry_limit(const CosDocument& doc) {
-  constexpr std::size_t kFloor = 4096;  // a small document may still share a node or two
-  const std::size_t objects = doc.source().size() + doc.next_number();
-  return std::min(kMaxEntries, std::max(kFloor, objects));
-}
 
 // All kids of one node inherit the same attributes, so they share one copy rather than each
 // holding its own; a wide /Kids array under a large /Resources dictionary would otherwise cost
@@ -48,15 +37,6 @@ std::uint64_t visit_key(ObjectId id) {
   return (std::uint64_t{id.number} << 16) | id.generation;
 }
 
-std::optional<ObjectId> pages_root(const CosDocument& doc) {
-  const auto root = doc.root_id();
-  if (!root) return std::nullopt;
-  const cos::ObjectRef catalog = doc.get_object(root->number);
-  const CosDictionary* catalog_dict = catalog->dictionary_of();
-  if (catalog_dict == nullptr) return std::nullopt;
-  return catalog_dict->get_reference("Pages");
-}
-
 // The attributes the kids of `node` inherit: its own values over those it inherited itself. A
 // node that sets none of them passes its inheritance on without a copy.
 SharedAttributes child_attributes(const SharedAttributes& inherited, const CosDictionary& node) {
@@ -70,12 +50,6 @@ SharedAttributes child_attributes(const SharedAttributes& inherited, const CosDi
   return std::make_shared<const CosDictionary>(std::move(attributes));
 }
 
-bool is_intermediate(const CosDictionary& node) {
-  const auto type = node.get_name("Type");
-  if (type == "Pages") return true;
-  return node.contains("Kids") && type != "Page";
-}
-
 PageEntry make_page(const CosDictionary& node, const CosDictionary& attributes, ObjectId id) {
   PageEntry page{node.clone(), id};
   for (std::string_view key : kInheritedKeys) {
@@ -85,19 +59,16 @@ PageEntry make_page(const CosDictionary& node, const CosDictionary& attributes, 
   return page;
 }
 
-}  // namespace
-
-std::vector<PageEntry> flatten_page_tree(const CosDocument& doc) {
+// The walk of the tree from its root, or none where the root cannot be walked: it is no
+// dictionary, it has no /Kids array, or the walk went past the bound on its work.
+std::optional<std::vector<PageEntry>> walk_tree(const CosDocument& doc, ObjectId root) {
   std::vector<PageEntry> pages;
-  const auto root = pages_root(doc);
-  if (!root) return pages;
-
-  std::vector<PendingNode> stack{{*root, std::make_shared<const CosDictionary>()}};
+  std::vector<PendingNode> stack{{root, std::make_shared<const CosDictionary>()}};
   // The nodes from the root down to the one being walked: a kid among them is a loop. A node
   // listed under two parents is no loop and is walked under each.
   std::unordered_set<std::uint64_t> ancestors;
   std::size_t entries = 0;
-  const std::size_t limit = entry_limit(doc);
+  const std::size_t limit = detail::entry_limit(doc);
   while (!stack.empty()) {
     const PendingNode node = std::move(stack.back());
     stack.pop_back();
@@ -106,22 +77,32 @@ std::vector<PageEntry> flatten_page_tree(const CosDocument& doc) {
       continue;
     }
     if (ancestors.contains(visit_key(node.id))) continue;
-    if (++entries > limit) break;
-
+    const bool is_root = entries == 0;  // the root is the first entry a walk counts
     const cos::ObjectRef object = doc.get_object(node.id.number);
     const CosDictionary* dict = object->dictionary_of();
-    if (dict == nullptr) continue;
+    if (dict == nullptr) {
+      if (is_root) return std::nullopt;
+      continue;
+    }
+    if (++entries > limit) return std::nullopt;
 
-    if (!is_intermediate(*dict)) {
+    // The root is walked for its kids whatever it says it is.
+    if (!is_root && !detail::is_intermediate(doc, *dict)) {
       // A page lacks exactly the keys it would take, so what its ancestors pass down completes it.
       pages.push_back(make_page(*dict, *node.inherited, node.id));
       continue;
     }
     const cos::CosObject* kids_value = dict->get("Kids");
-    if (kids_value == nullptr) continue;
+    if (kids_value == nullptr) {
+      if (is_root) return std::nullopt;
+      continue;
+    }
     const Resolved kids(doc, *kids_value);
     const cos::CosArray* items = kids->as_array();
-    if (items == nullptr) continue;
+    if (items == nullptr) {
+      if (is_root) return std::nullopt;
+      continue;
+    }
     const SharedAttributes attributes = child_attributes(node.inherited, *dict);
     ancestors.insert(visit_key(node.id));
     stack.push_back({node.id, nullptr, true});
@@ -129,6 +110,19 @@ std::vector<PageEntry> flatten_page_tree(const CosDocument& doc) {
     for (auto item = items->rbegin(); item != items->rend(); ++item) {
       if (const ObjectId* kid = item->as_reference()) stack.push_back({*kid, attributes});
     }
+  }
+  return pages;
+}
+
+}  // namespace
+
+std::vector<PageEntry> flatten_page_tree(const CosDocument& doc) {
+  const auto root = detail::pages_root(doc);
+  if (!root) return {};
+  if (auto walked = walk_tree(doc, *root)) return std::move(*walked);
+  std::vector<PageEntry> pages;
+  for (const ObjectId id : detail::scanned_page_ids(doc)) {
+    pages.push_back({doc.get_object(id.number)->dictionary_of()->clone(), id});
   }
   return pages;
 }

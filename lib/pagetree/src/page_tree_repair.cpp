@@ -1,11 +1,11 @@
 #include "quirelet/pagetree/page_tree_repair.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
-#include <tuple>
+#include <string_view>
 #include <unordered_set>
-#include <variant>
 
 #include "quirelet/pagetree/page_tree.hpp"
 #include "resolved.hpp"
@@ -29,9 +29,11 @@ std::optional<ObjectId> catalog_pages(const CosDocument& doc) {
   return dict != nullptr ? dict->get_reference("Pages") : std::nullopt;
 }
 
+// Number and generation: a save writes each reference it meets as the object it names, so a
+// /Parent of another generation than the kid's reference becomes a second copy of the node.
 bool names(const CosDictionary& dict, std::string_view key, ObjectId expected) {
   const auto id = dict.get_reference(key);
-  return id && id->number == expected.number;
+  return id && *id == expected;
 }
 
 class SoundnessCheck {
@@ -47,7 +49,8 @@ class SoundnessCheck {
     if (dict == nullptr) return std::nullopt;
     if (parent && !names(*dict, "Parent", *parent)) return std::nullopt;
     const auto type = dict->get_name("Type");
-    if (type == "Page") return dict->contains("Kids") ? std::nullopt : std::optional<std::int64_t>(1);
+    // A page at the top is no tree to other readers: they find no pages in it.
+    if (type == "Page" && parent) return dict->contains("Kids") ? std::nullopt : std::optional<std::int64_t>(1);
     if (type != "Pages") return std::nullopt;
     const CosObject* count = dict->get("Count");
     const CosObject* kids_value = dict->get("Kids");
@@ -71,36 +74,46 @@ class SoundnessCheck {
   std::unordered_set<std::uint32_t> seen_;  // a node or page met twice is a loop or a shared kid
 };
 
-// Where an object's bytes lie: at its own offset, or inside an object stream (after every
-// object at an offset of its own, by stream and index).
-using FileOrder = std::tuple<bool, std::uint64_t, std::uint64_t>;
+// The entries a page dictionary may hold; a page made from an object of another kind keeps
+// only these.
+// clang-format off
+constexpr std::array<std::string_view, 32> kPageKeys{
+    "Type", "Parent", "LastModified", "Resources", "MediaBox", "CropBox", "BleedBox", "TrimBox", "ArtBox",
+    "BoxColorInfo", "Contents", "Rotate", "Group", "Thumb", "B", "Dur", "Trans", "Annots", "AA", "Metadata",
+    "PieceInfo", "StructParents", "ID", "PZ", "SeparationInfo", "Tabs", "TemplateInstantiated", "PresSteps",
+    "UserUnit", "VP", "AF", "DPart"};
+// clang-format on
 
-std::optional<FileOrder> file_order(const cos::XrefEntry& entry) {
-  if (const auto* in_file = std::get_if<cos::XrefInFile>(&entry)) return FileOrder{false, in_file->offset, 0};
-  if (const auto* packed = std::get_if<cos::XrefCompressed>(&entry))
-    return FileOrder{true, packed->stream_number, packed->index};
-  return std::nullopt;
+// Whether the object the tree lists as a page may become one where it is: a dictionary that is
+// typed /Page or not typed at all, and not one the trailer names (the catalog, the information
+// or encryption dictionary). Anything else (a font, a content stream) is used for what it is
+// elsewhere and stays so; the page is made as an object of its own.
+bool page_in_place(const CosDocument& doc, ObjectId id) {
+  if (doc.encrypt_number() == id.number) return false;
+  for (const cos::CosDictEntry& entry : doc.trailer().entries()) {
+    const ObjectId* named = entry.value.as_reference();
+    if (named != nullptr && named->number == id.number) return false;
+  }
+  const cos::ObjectRef object = doc.get_object(id.number);
+  const CosDictionary* dict = object->as_dictionary();
+  if (dict == nullptr) return false;
+  const auto type = dict->get_name("Type");
+  return !type || *type == "Page";
 }
 
-std::uint16_t entry_generation(const cos::XrefEntry& entry) {
-  const auto* in_file = std::get_if<cos::XrefInFile>(&entry);
-  return in_file != nullptr ? in_file->generation : 0;
+// Whether a /Contents value is content at all: a stream, or an array (of streams). Anything
+// else draws nothing here, and other readers refuse the whole page over it.
+bool is_content(const CosDocument& doc, const CosObject& contents) {
+  const Resolved resolved(doc, contents);
+  return resolved->as_stream() != nullptr || resolved->as_array() != nullptr;
 }
 
-std::vector<PageEntry> scanned_pages(const CosDocument& doc) {
-  std::vector<std::pair<FileOrder, std::uint32_t>> placed;
-  for (const auto& [number, entry] : doc.xref()) {
-    if (const auto order = file_order(entry)) placed.emplace_back(*order, number);
+CosDictionary page_keys_of(const CosDictionary& dict) {
+  CosDictionary page;
+  for (const cos::CosDictEntry& entry : dict.entries()) {
+    if (std::ranges::find(kPageKeys, entry.key) != kPageKeys.end()) page.set(entry.key, entry.value.clone());
   }
-  std::ranges::sort(placed);
-  std::vector<PageEntry> pages;
-  for (const auto& [order, number] : placed) {
-    const cos::ObjectRef object = doc.get_object(number);
-    const CosDictionary* dict = object->dictionary_of();
-    if (dict == nullptr || dict->get_name("Type") != "Page") continue;
-    pages.push_back({dict->clone(), ObjectId{number, entry_generation(doc.xref().at(number))}});
-  }
-  return pages;
+  return page;
 }
 
 }  // namespace
@@ -111,26 +124,31 @@ bool page_tree_is_sound(const CosDocument& doc) {
 }
 
 std::size_t make_page_tree_sound(CosDocument& doc) {
+  (void)number_direct_kids(doc);
   if (page_tree_is_sound(doc)) return flatten_page_tree(doc).size();
   const auto root = doc.root_id();
   if (!root) return 0;
   const cos::ObjectRef catalog = doc.get_object(root->number);
   if (catalog->as_dictionary() == nullptr) return 0;
   std::vector<PageEntry> pages = flatten_page_tree(doc);
-  if (pages.empty()) pages = scanned_pages(doc);
 
   const std::uint32_t node = doc.add_object(CosObject(CosDictionary{}));
   cos::CosArray kids;
   kids.reserve(pages.size());
   std::unordered_set<std::uint32_t> placed;
   for (PageEntry& page : pages) {
+    const bool in_place = page_in_place(doc, page.id);
+    if (!in_place) page.dict = page_keys_of(page.dict);
     page.dict.remove("Kids");
     page.dict.remove("Count");
+    if (const CosObject* contents = page.dict.get("Contents"); contents != nullptr && !is_content(doc, *contents)) {
+      page.dict.remove("Contents");
+    }
     page.dict.set("Type", CosObject::new_name("Page"));
     page.dict.set("Parent", CosObject(ObjectId{node, 0}));
     // One object has one parent: a page the tree lists again becomes a copy of its own, so
     // other readers show it as often as this program does.
-    if (placed.insert(page.id.number).second) {
+    if (in_place && placed.insert(page.id.number).second) {
       doc.replace_object(page.id.number, CosObject(std::move(page.dict)));
     } else {
       page.id = ObjectId{doc.add_object(CosObject(std::move(page.dict))), 0};

@@ -63,14 +63,31 @@ TEST(FlattenPageTree, ListsPagesDepthFirstAsOftenAsListed) {
        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] >>", "<< /Type /Pages >>",
         "<< /Type /Page >>"},
        {4}},
-      {"Page with Kids is a page and its kids are not walked",
+      {"Page with Kids is walked as a node, as other readers walk it",
        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] >>", "<< /Type /Page /Kids [4 0 R] >>",
         "<< /Type /Page >>"},
+       {4}},
+      {"Page with an empty Kids is a page",
+       {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] >>", "<< /Type /Page /Kids [] >>"},
+       {3}},
+      {"node without Type whose Kids is no array is a page",
+       {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] >>", "<< /Kids 5 >>"},
        {3}},
       {"node of another Type with Kids is walked",
        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pagez /Kids [3 0 R] >>", "<< /Type /Page >>"},
        {3}},
-      {"root that is a page", {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Page >>"}, {2}},
+      {"root that is a page: the scan of the file finds it",
+       {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Page /Contents 9 0 R >>"},
+       {2}},
+      {"root of any type with Kids is walked",
+       {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Page /Kids [3 0 R] >>", "<< /Type /Page >>"},
+       {3}},
+      {"root without Kids: dictionaries with content that are or may be pages, in file order",
+       {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Count 4 >>", "<< /Contents 9 0 R >>",
+        "<< /Type /Page >>", "<< /Type /Annot /Subtype /Text /Contents (note) >>",
+        "<< /Subtype /Text /Contents (note) >>", "<< /Type /Sig /Contents <00> >>",
+        "<< /Type /Page /Contents 9 0 R >>"},
+       {3, 8}},
       {"Kids given by reference",
        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids 3 0 R >>", "[4 0 R 5 0 R]", "<< /Type /Page >>",
         "<< /Type /Page >>"},
@@ -166,7 +183,10 @@ TEST(FlattenPageTree, GivesNothingWithoutAUsableCatalog) {
       {"no Root", [](CosDocument& doc) { (void)doc.remove_trailer_entry("Root"); }},
       {"Root is a direct dictionary",
        [](CosDocument& doc) { doc.set_trailer_entry("Root", fixture::value("<< /Type /Catalog /Pages 1 0 R >>")); }},
-      {"Root names a missing object", [](CosDocument& doc) { doc.set_trailer_entry("Root", cos::ObjectId{40, 0}); }},
+      {"Root names a missing object",
+       [](CosDocument& doc) {
+         doc.set_trailer_entry("Root", cos::ObjectId{40, 0});
+       }},
       {"catalog is not a dictionary", [](CosDocument& doc) { (void)doc.replace_object(2, cos::CosObject(7)); }},
   };
   for (const Case& c : cases) {
@@ -205,12 +225,12 @@ TEST(FlattenPageTree, StopsWhenSharedNodesMultiplyBeyondTheDocument) {
     const std::string next = std::to_string(node + 1) + " 0 R";
     builder.add("<< /Type /Pages /Kids [" + next + " " + next + "] >>");
   }
-  builder.add("<< /Type /Page >>");
+  const int leaf = builder.add("<< /Type /Page /Contents 99 0 R >>");
   const auto doc = fixture::load(builder);
   ASSERT_TRUE(doc.has_value()) << doc.error().describe();
+  // Past the bound the walk's list is not the tree's; the pages are what the scan finds.
   const auto pages = flatten_page_tree(*doc);
-  EXPECT_GT(pages.size(), 0u);
-  EXPECT_LE(pages.size(), 4096u);
+  EXPECT_EQ(page_numbers(pages), std::vector<std::uint32_t>{static_cast<std::uint32_t>(leaf)});
 }
 
 }  // namespace

@@ -67,25 +67,34 @@ struct Deliberate {
   std::string_view reason;
 };
 const std::map<std::string, Deliberate, std::less<>> kDeliberateDifferences = {
+    {"damaged/opf-handbuilt_T02-01_004_document-catalog-incorrect-pages-reference.pdf",
+     {1, "the catalog's /Pages names no tree; a scan of the file finds the page, as the renderer shows it"}},
     {"damaged/opf-handbuilt_T02-02_003_page-tree-different-kids.pdf",
      {2, "/Count 3, but one kid is missing and one is a font dictionary, which counts as a leaf"}},
-    {"damaged/opf-handbuilt_T02-02_005_page-tree-no-kids.pdf", {0, "/Count 1 on a /Pages root without /Kids"}},
+
     {"damaged/opf-handbuilt_T02-02_007_page-tree-wrong-count.pdf", {1, "/Count 9 over one kid"}},
     {"damaged/pdfjs_poppler-937-0-fuzzed.pdf", {0, "/Count 1, but the only kid object is unreadable"}},
     {"damaged/pyhanko_broken-objstream3.pdf",
      {1,
       "object stream header is one integer short; we keep the members read before it, qpdf drops the stream "
       "and with it the /Pages object"}},
+    {"damaged/pyhanko_broken-objstream1.pdf",
+     {1,
+      "the /Pages object is lost with its object stream; a scan of the file finds the page, as the renderer shows it"}},
     {"damaged/pyhanko_circular-page-tree.pdf", {1, "/Count 3; the second kid is a /Pages node that lists itself"}},
     {"damaged/qpdf_deep-pages.pdf", {0, "/Count 1 on a chain of /Pages nodes ending in a loop, no page reachable"}},
     {"forms/pdfium_document_aactions.pdf", {1, "/Count 3 over one kid"}},
     {"render/pdfium_bug_547706.pdf", {1, "no /Count; the tree holds one page"}},
     {"render/pdfium_bug_551460.pdf", {1, "no /Count; the tree holds one page"}},
+    {"signed/pdfjs_poppler-395-0-fuzzed.pdf",
+     {1, "no readable tree; a scan finds the one page, not the annotations and signature value with /Contents"}},
     {"text/pdfium_bug_680376.pdf",
      {6, "/Count 4 over kids that list one page five times and another once; each listing is a page"}},
     {"xfa/pdfium_bug_216.pdf", {0, "/Count 1 on a /Pages root without /Kids"}},
-    {"xfa/pdfium_bug_709793.pdf", {1, "no /Count; the root has no /Kids, so it is itself a page"}},
-    {"xfa/pdfium_xfa_bug_1238_2.pdf", {1, "no /Count; the root has no /Kids, so it is itself a page"}},
+    {"xfa/pdfium_bug_709793.pdf",
+     {0, "the root has no /Kids and a scan finds no page with content, nor does the renderer"}},
+    {"xfa/pdfium_xfa_bug_1238_2.pdf",
+     {0, "the root has no /Kids and a scan finds no page with content, nor does the renderer"}},
 };
 
 TEST(PageTreeCorpus, CountsThePagesQpdfCounts) {

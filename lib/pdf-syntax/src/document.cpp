@@ -45,6 +45,15 @@ std::vector<SyntaxObjectId> ids_in_file_order(const SyntaxXrefMap& map) {
   return ids;
 }
 
+// Whether a dictionary met in the scan of the whole file may be a page: one with content that
+// says it is a page or does not say what it is. Annotations, signature values and the other
+// objects with a /Contents entry of their own tell their kind by /Type or /Subtype.
+bool is_scanned_page(const SyntaxDict& dict) {
+  if (!dict.contains_key("Contents") || dict.contains_key("Subtype")) return false;
+  const std::optional<SyntaxName> type = dict.get_name("Type");
+  return !type || *type == std::string_view("Page");
+}
+
 }  // namespace
 
 std::optional<std::vector<SyntaxPage>> build_page_list(const SyntaxXref& xref) {
@@ -59,13 +68,13 @@ std::optional<std::vector<SyntaxPage>> build_page_list(const SyntaxXref& xref) {
       return pages;
     }
   }
-  // The tree cannot be read, or lists more pages than any file holds: take every dictionary with /Contents as a page,
-  // in file order.
+  // The tree cannot be read, or lists more pages than any file holds: take every dictionary that may be a page as
+  // one, in file order.
   std::vector<SyntaxPage> pages;
   for (const SyntaxObjectId id : ids_in_file_order(*xref.map)) {
     const auto object = context.resolve_object(id);
     const SyntaxDict* dict = object ? object->as_dict() : nullptr;
-    if (dict == nullptr) continue;
+    if (dict == nullptr || !is_scanned_page(*dict)) continue;
     auto page = SyntaxPage::build(*dict, PageAttributes{}, SyntaxResources(std::nullopt, std::nullopt, context),
                                   ContentsRequirement::Required);
     if (page) pages.push_back(std::move(*page));

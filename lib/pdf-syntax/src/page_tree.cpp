@@ -5,9 +5,22 @@
 namespace quirelet::pdf_syntax {
 namespace {
 
+// A node whose kids are walked: one typed /Pages, or one of any type (none included) that lists
+// kids, as other readers take a /Kids array for a node of the tree whatever /Type says. An
+// empty /Kids on a page is a page's stray key, not an empty node.
 bool is_pages_node(const SyntaxDict& dict) {
   const std::optional<SyntaxName> type = dict.get_name("Type");
-  return type && *type == std::string_view("Pages");
+  if (type && *type == std::string_view("Pages")) return true;
+  const std::optional<SyntaxArray> kids = dict.get_array("Kids");
+  return kids && !kids->iter().at_end();
+}
+
+// Whether the next element of a /Kids array is written in place rather than referenced. Such a
+// node can be reached only through its parent, so it is never its own ancestor; the identity
+// its context carries is that of the object around it, which is on the path already.
+bool next_is_direct(SyntaxArrayIter& iter) {
+  iter.reader().skip_white_space_and_comments();
+  return iter.reader().peek() == std::uint8_t{'<'};
 }
 
 // A node's /Count when it is a count at all.
@@ -75,12 +88,12 @@ void inherit(const SyntaxDict& node, PageAttributes& attributes) {
   if (std::optional<std::int32_t> rotate = node.get_i32("Rotate")) attributes.rotate = rotate;
 }
 
-}  // namespace
-
-bool walk_page_tree(const SyntaxDict& node, std::vector<SyntaxPage>& pages, PageAttributes attributes,
-                    SyntaxResources resources, PageTreeVisited& visited, std::size_t depth) {
-  if (depth > kMaxPageTreeDepth || on_path(node, visited) || !within_bound(visited)) return false;
-  const PathEntry entry(node_id(node), visited);
+// The walk of one node; `direct` when it is written inside its parent's /Kids.
+bool walk_node(const SyntaxDict& node, bool direct, std::vector<SyntaxPage>& pages, PageAttributes attributes,
+               SyntaxResources resources, PageTreeVisited& visited, std::size_t depth) {
+  const std::optional<SyntaxObjectId> id = direct ? std::nullopt : node_id(node);
+  if (depth > kMaxPageTreeDepth || (id && visited.path.contains(*id)) || !within_bound(visited)) return false;
+  const PathEntry entry(id, visited);
   inherit(node, attributes);
   SyntaxContext context = resources.context();
   const SyntaxResources level(node.get_dict("Resources"), std::move(resources), std::move(context));
@@ -89,6 +102,7 @@ bool walk_page_tree(const SyntaxDict& node, std::vector<SyntaxPage>& pages, Page
   if (!kids) return false;
   SyntaxArrayIter iter = kids->iter();
   while (!iter.at_end() && !visited.exhausted) {
+    const bool direct_kid = next_is_direct(iter);
     const std::size_t before = iter.reader().position();
     const std::optional<SyntaxDict> kid = iter.next_dict();
     if (!kid) {
@@ -98,7 +112,7 @@ bool walk_page_tree(const SyntaxDict& node, std::vector<SyntaxPage>& pages, Page
       continue;
     }
     if (is_pages_node(*kid)) {
-      (void)walk_page_tree(*kid, pages, attributes, level.clone(), visited, depth + 1);
+      (void)walk_node(*kid, direct_kid, pages, attributes, level.clone(), visited, depth + 1);
     } else if (within_bound(visited)) {
       if (std::optional<SyntaxPage> page =
               SyntaxPage::build(*kid, attributes, level.clone(), ContentsRequirement::Optional)) {
@@ -107,6 +121,13 @@ bool walk_page_tree(const SyntaxDict& node, std::vector<SyntaxPage>& pages, Page
     }
   }
   return true;
+}
+
+}  // namespace
+
+bool walk_page_tree(const SyntaxDict& node, std::vector<SyntaxPage>& pages, PageAttributes attributes,
+                    SyntaxResources resources, PageTreeVisited& visited, std::size_t depth) {
+  return walk_node(node, false, pages, std::move(attributes), std::move(resources), visited, depth);
 }
 
 std::optional<SyntaxPage> find_counted_page(const SyntaxDict& root, std::uint64_t index, SyntaxResources resources) {

@@ -12,8 +12,8 @@
 
 namespace quirelet::annot {
 
-// The pages in depth-first document order, each once; NoPageTree without a usable /Root,
-// catalog or /Pages reference.
+// The pages as `pagetree::flatten_page_tree` lists them (the pages every command numbers);
+// NoPageTree without a usable /Root, catalog or /Pages reference.
 [[nodiscard]] std::expected<std::vector<cos::ObjectId>, AnnotError> annot_list_page_ids(const cos::CosDocument& doc);
 // The items of the page's /Annots array exactly as stored; empty when there is none.
 [[nodiscard]] std::vector<cos::CosObject> read_page_annots(const cos::CosDocument& doc, cos::ObjectId page);

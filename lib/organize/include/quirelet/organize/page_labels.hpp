@@ -3,6 +3,7 @@
 // limits, making the text of any page's label, and relabelling a range of pages.
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,5 +48,33 @@ struct PageLabelRange {
                                                                          const std::vector<PageLabelRange>& ranges);
 [[nodiscard]] std::expected<void, OrganizeError> set_catalog_page_labels(cos::CosDocument& doc, cos::ObjectId catalog,
                                                                          std::uint32_t number);
+
+// One page's label by its parts, so that it can go with its page wherever the page goes: the
+// prefix, the style and the number (1 for a label without a number).
+struct PageLabel {
+  std::string prefix;
+  PageLabelStyle style = PageLabelStyle::Decimal;
+  std::uint32_t number = 1;
+  friend bool operator==(const PageLabel&, const PageLabel&) = default;
+};
+
+// The label of each of the first `count` pages. None when the document has no /PageLabels (its
+// pages go by their positions) or they cannot be read: then there is nothing to keep.
+[[nodiscard]] std::optional<std::vector<PageLabel>> labels_by_page(const cos::CosDocument& doc, std::uint64_t count);
+
+// The labels of `count` pages that have none: their positions, from 1.
+[[nodiscard]] std::vector<PageLabel> position_labels(std::uint64_t count);
+
+// The label a page put after `before` takes: the next one of the same numbering.
+[[nodiscard]] PageLabel label_after(const PageLabel& before);
+
+// The fewest ranges that give page i the label labels[i].
+[[nodiscard]] std::vector<PageLabelRange> ranges_of_labels(const std::vector<PageLabel>& labels);
+
+// Makes /PageLabels give page i of the document labels[i], as the fewest ranges; the number tree
+// is left alone when it holds just those ranges. The labels must cover exactly the document's
+// pages.
+[[nodiscard]] std::expected<void, OrganizeError> keep_page_labels(cos::CosDocument& doc,
+                                                                  const std::vector<PageLabel>& labels);
 
 }  // namespace quirelet::organize

@@ -67,8 +67,9 @@ class SyntaxDocument {
 };
 
 // The pages of an opened document: the page tree walked from the catalog's /Pages; when that
-// root does not resolve or the walk fails, every object of the map that is a dictionary with
-// /Contents, in file order. Nothing when that search finds no page either.
+// root does not resolve or the walk fails, every dictionary of the map with /Contents that is
+// typed /Page or not typed at all (no /Type, no /Subtype), in file order. Nothing when that
+// search finds no page either.
 [[nodiscard]] std::optional<std::vector<SyntaxPage>> build_page_list(const SyntaxXref& xref);
 
 }  // namespace quirelet::pdf_syntax

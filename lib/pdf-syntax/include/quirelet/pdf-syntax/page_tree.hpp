@@ -39,9 +39,11 @@ struct PageTreeVisited {
 
 // Walks `node` and appends its pages to `pages`. Returns true when the node's /Kids were
 // walked, false when the node was skipped (too deep, its own ancestor, or without /Kids).
-// A node or page listed under several parents is listed under each, as often as it is listed.
-// Malformed trees give fewer pages, never a failure: a kid that is not a dictionary (null, an
-// integer, a missing object) is skipped and the rest of its Kids array walked.
+// A kid is a node to walk when its /Type is /Pages or, whatever its /Type, when it lists kids in
+// a /Kids array that is not empty; every other kid is a page, also one written directly inside
+// /Kids. A node or page listed under several parents is listed under each, as often as it is
+// listed. Malformed trees give fewer pages, never a failure: a kid that is not a dictionary
+// (null, an integer, a missing object) is skipped and the rest of its Kids array walked.
 bool walk_page_tree(const SyntaxDict& node, std::vector<SyntaxPage>& pages, PageAttributes attributes,
                     SyntaxResources resources, PageTreeVisited& visited, std::size_t depth);
 

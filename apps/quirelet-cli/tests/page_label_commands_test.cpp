@@ -1,0 +1,159 @@
+// Page labels go with their pages through `edit --delete`, `--move` and `--insert-blank`,
+// `extract`, `split` and `combine`: `info` and qpdf read every page's old label in the result.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "program_folder.hpp"
+#include "quirelet/testing/testing.hpp"
+#include "test_documents.hpp"
+
+namespace quirelet::cli {
+namespace {
+
+using quirelet::testing::ProgramStreams;
+using Labels = std::vector<std::string>;
+
+// Six front pages i to vi, then the chapters from 223, each page showing its label as text.
+std::string book() {
+  quirelet::testing::PdfBuilder pdf;
+  const Labels texts{"i", "ii", "iii", "iv", "v", "vi", "223", "224", "225"};
+  std::string kids;
+  for (std::size_t i = 0; i < texts.size(); ++i) kids += std::to_string(4 + 2 * i) + " 0 R ";
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /PageLabels << /Nums [0 << /S /r >> 6 << /S /D /St 223 >>] >> >>");
+  pdf.add("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(texts.size()) + " >>");
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << /Font << /F1 3 0 R >> >> /Contents " +
+            std::to_string(5 + 2 * i) + " 0 R >>");
+    pdf.add_stream("", "BT /F1 24 Tf 20 100 Td (" + texts[i] + ") Tj ET");
+  }
+  return pdf.build("/Root 1 0 R");
+}
+
+std::string numeral(std::string_view style, std::int64_t number) {
+  if (style == "/D") return std::to_string(number);
+  std::string text;
+  if (style == "/r" || style == "/R") {
+    static constexpr std::pair<int, const char*> kRoman[] = {
+        {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+        {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
+    for (const auto& [value, letters] : kRoman) {
+      for (; number >= value; number -= value) text += letters;
+    }
+  } else if (style == "/a" || style == "/A") {
+    text.assign(static_cast<std::size_t>((number - 1) / 26 + 1), static_cast<char>('a' + (number - 1) % 26));
+  }
+  if (style == "/R" || style == "/A") {
+    for (char& c : text) c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+// Every page's label as qpdf reads the written number tree; plain numbers without one.
+Labels qpdf_labels(const std::string& path) {
+  const auto pages = quirelet::testing::run_program({"/usr/bin/qpdf", "--show-npages", path});
+  const int count = pages.exit_code == 0 ? std::stoi(pages.output) : 0;
+  const auto run = quirelet::testing::run_program({"/usr/bin/qpdf", "--json=2", "--json-key=pagelabels", path});
+  const nlohmann::json ranges = nlohmann::json::parse(run.output, nullptr, false).value("pagelabels", nlohmann::json());
+  Labels labels;
+  for (int page = 0; page < count; ++page) {
+    const nlohmann::json* range = nullptr;
+    for (const nlohmann::json& entry : ranges) {
+      if (entry["index"].get<int>() <= page) range = &entry;
+    }
+    if (range == nullptr) {
+      labels.push_back(std::to_string(page + 1));
+      continue;
+    }
+    const nlohmann::json& label = (*range)["label"];
+    std::string prefix = label.value("/P", "");
+    if (prefix.starts_with("u:")) prefix.erase(0, 2);
+    const std::int64_t number = label.value("/St", 1) + (page - (*range)["index"].get<int>());
+    labels.push_back(prefix + (label.contains("/S") ? numeral(label["/S"].get<std::string>(), number) : ""));
+  }
+  return labels;
+}
+
+class PageLabelCommands : public ProgramFolder {
+ protected:
+  // qpdf's labels of `file`, after checking that `info` lists the same ones first.
+  Labels labels_of(const std::string& file) {
+    const Labels judged = qpdf_labels(file);
+    const ProgramStreams info = run({"info", file});
+    EXPECT_EQ(info.exit_code, 0) << info.err;
+    if (info.exit_code == 0) {
+      const Labels listed = nlohmann::json::parse(info.out)["page_labels"];
+      EXPECT_EQ(listed, Labels(judged.begin(),
+                               judged.begin() + static_cast<std::ptrdiff_t>(std::min(judged.size(), listed.size()))));
+    }
+    return judged;
+  }
+};
+
+bool have_qpdf() {
+  return std::filesystem::exists("/usr/bin/qpdf");
+}
+
+TEST_F(PageLabelCommands, EditsKeepEveryPagesLabel) {
+  if (!have_qpdf()) GTEST_SKIP() << "qpdf missing";
+  const std::string in = write("book.pdf", book());
+  ASSERT_EQ(labels_of(in), (Labels{"i", "ii", "iii", "iv", "v", "vi", "223", "224", "225"}));
+  struct Case {
+    const char* name;
+    std::vector<std::string> words;
+    Labels labels;
+  };
+  const Case cases[] = {
+      {"deleting a front page", {"--delete", "3"}, {"i", "ii", "iv", "v", "vi", "223", "224", "225"}},
+      {"deleting a front page, written in full",
+       {"--delete", "3", "--full"},
+       {"i", "ii", "iv", "v", "vi", "223", "224", "225"}},
+      {"moving the first chapter page to the front",
+       {"--move", "7:1"},
+       {"223", "i", "ii", "iii", "iv", "v", "vi", "224", "225"}},
+      {"inserting a blank page after the front matter",
+       {"--insert-blank", "7"},
+       {"i", "ii", "iii", "iv", "v", "vi", "vii", "223", "224", "225"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> words{"edit", in, "--out", path("out.pdf")};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    const ProgramStreams got = run(words);
+    ASSERT_EQ(got.exit_code, 0) << got.err;
+    EXPECT_EQ(labels_of(path("out.pdf")), c.labels);
+  }
+}
+
+TEST_F(PageLabelCommands, NewFilesKeepTheLabelsOfTheirPages) {
+  if (!have_qpdf()) GTEST_SKIP() << "qpdf missing";
+  const std::string in = write("book.pdf", book());
+  ProgramStreams got = run({"extract", in, "--pages", "8,1,2", "--out", path("extract.pdf")});
+  ASSERT_EQ(got.exit_code, 0) << got.err;
+  EXPECT_EQ(labels_of(path("extract.pdf")), (Labels{"224", "i", "ii"}));
+
+  got = run({"split", in, "--every", "5", "--out-dir", path("parts")});
+  ASSERT_EQ(got.exit_code, 0) << got.err;
+  EXPECT_EQ(labels_of(path("parts/book-p1-5.pdf")), (Labels{"i", "ii", "iii", "iv", "v"}));
+  EXPECT_EQ(labels_of(path("parts/book-p6-9.pdf")), (Labels{"vi", "223", "224", "225"}));
+
+  // A page of a file without labels keeps the number it had there.
+  const std::string plain = write("plain.pdf", text_document({"one", "two"}));
+  got = run({"combine", plain, in, "--out", path("combined.pdf")});
+  ASSERT_EQ(got.exit_code, 0) << got.err;
+  EXPECT_EQ(labels_of(path("combined.pdf")),
+            (Labels{"1", "2", "i", "ii", "iii", "iv", "v", "vi", "223", "224", "225"}));
+
+  got = run({"combine", plain, plain, "--out", path("plain2.pdf")});
+  ASSERT_EQ(got.exit_code, 0) << got.err;
+  const auto json =
+      quirelet::testing::run_program({"/usr/bin/qpdf", "--json=2", "--json-key=pagelabels", path("plain2.pdf")});
+  EXPECT_EQ(nlohmann::json::parse(json.output)["pagelabels"].size(), 0u) << "no labels are made up";
+}
+
+}  // namespace
+}  // namespace quirelet::cli

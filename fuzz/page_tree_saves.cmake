@@ -1,0 +1,1 @@
+quirelet_fuzz_target(page_tree_saves LINKS quirelet_pagetree quirelet_cos quirelet_pdf_syntax)
