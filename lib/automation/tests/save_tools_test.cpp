@@ -103,13 +103,14 @@ TEST_F(SaveTools, ADamagedFileRewrittenInFullIsNotCalledAnUpdate) {
   EXPECT_EQ(page_rotations(folder_.path() / "damaged.pdf"), (std::vector<int>{90}));
 }
 
-// A page the renderer shows but the object layer cannot find (the tree node is gone from the
-// file, and the page does not say it is one): the save is refused before the file is touched.
-TEST_F(SaveTools, AFullSaveThatWouldLosePagesLeavesTheFileAlone) {
+// A page the tree no longer reaches (its node is gone from the file, and the page does not say it
+// is one) is still what the file shows: a full save writes it, and peers read it back.
+TEST_F(SaveTools, AFullSaveKeepsAPageOnlyTheReaderFinds) {
+  if (!have_oracles()) GTEST_SKIP() << "qpdf or pdfinfo missing";
   quirelet::testing::PdfBuilder pdf;
   pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
   pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-  pdf.add("<< /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>");
+  pdf.add("<< /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Rotate 90 >>");
   pdf.add_stream("", "0 0 m 10 10 l S");
   std::string file = pdf.build("/Root 1 0 R");
   const std::size_t node = file.find("2 0 obj");
@@ -117,10 +118,10 @@ TEST_F(SaveTools, AFullSaveThatWouldLosePagesLeavesTheFileAlone) {
   file.replace(node, end - node, std::string(end - node, ' '));
   folder_.write("pageless.pdf", file);
   ASSERT_EQ(fixtures::call(session_, "doc_open", R"({"path": "pageless.pdf"})")["doc"], 2);
-  const Json refused = fixtures::call(session_, "doc_save", R"({"doc": 2, "full": true})");
-  ASSERT_TRUE(refused.is_string()) << refused;
-  EXPECT_NE(refused.get<std::string>().find("nothing was written"), std::string::npos) << refused;
-  EXPECT_EQ(read("pageless.pdf"), file);
+  const Json saved = fixtures::call(session_, "doc_save", R"({"doc": 2, "full": true})");
+  ASSERT_TRUE(saved.is_object()) << saved;
+  EXPECT_EQ(qpdf_check(folder_.path() / "pageless.pdf"), 0);
+  EXPECT_EQ(page_rotations(folder_.path() / "pageless.pdf"), (std::vector<int>{90}));
 }
 
 TEST_F(SaveTools, AFailedSaveLeavesFileAndDocumentAsTheyWere) {

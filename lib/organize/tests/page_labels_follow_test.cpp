@@ -72,9 +72,7 @@ TEST(PageLabelsFollowPages, EachPageKeepsItsLabelThroughPageOperations) {
        {"i", "ii", "iv", "v", "vi", "1", "2", "3"},
        3},
       {"deleting every front page",
-       [](CosDocument& doc) {
-         return delete_pages(doc, {0, 1, 2, 3, 4, 5});
-       },
+       [](CosDocument& doc) { return delete_pages(doc, {0, 1, 2, 3, 4, 5}); },
        {6, 7, 8},
        {"1", "2", "3"},
        1},
@@ -94,16 +92,12 @@ TEST(PageLabelsFollowPages, EachPageKeepsItsLabelThroughPageOperations) {
        {"1", "i", "ii", "iii", "iv", "v", "vi", "1", "2", "3"},
        3},
       {"duplicating pages",
-       [](CosDocument& doc) {
-         return duplicate_pages(doc, {7, 1});
-       },
+       [](CosDocument& doc) { return duplicate_pages(doc, {7, 1}); },
        {0, 1, 2, 3, 4, 5, 6, 7, 1, 7, 8},
        {"i", "ii", "iii", "iv", "v", "vi", "1", "2", "ii", "2", "3"},
        4},
       {"rotating pages",
-       [](CosDocument& doc) {
-         return rotate_pages(doc, {0, 7}, 90);
-       },
+       [](CosDocument& doc) { return rotate_pages(doc, {0, 7}, 90); },
        {0, 1, 2, 3, 4, 5, 6, 7, 8},
        {"i", "ii", "iii", "iv", "v", "vi", "1", "2", "3"},
        2},

@@ -183,10 +183,7 @@ TEST(FlattenPageTree, GivesNothingWithoutAUsableCatalog) {
       {"no Root", [](CosDocument& doc) { (void)doc.remove_trailer_entry("Root"); }},
       {"Root is a direct dictionary",
        [](CosDocument& doc) { doc.set_trailer_entry("Root", fixture::value("<< /Type /Catalog /Pages 1 0 R >>")); }},
-      {"Root names a missing object",
-       [](CosDocument& doc) {
-         doc.set_trailer_entry("Root", cos::ObjectId{40, 0});
-       }},
+      {"Root names a missing object", [](CosDocument& doc) { doc.set_trailer_entry("Root", cos::ObjectId{40, 0}); }},
       {"catalog is not a dictionary", [](CosDocument& doc) { (void)doc.replace_object(2, cos::CosObject(7)); }},
   };
   for (const Case& c : cases) {
