@@ -7,6 +7,7 @@
 #include "quirelet/sign/signature_changes.hpp"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -129,6 +130,9 @@ class Judge {
       if (side == nullptr) continue;
       for (const RoleTag& tag : *side) add_once(out, judge_role(context, tag, side == old_roles));
     }
+    if (old != nullptr && is_form_object(old_roles, new_roles) && trades_shared_object(*old, *current)) {
+      add_once(out, kOther);
+    }
   }
 
   // Categories that follow from the trailer itself rather than from one object.
@@ -142,6 +146,59 @@ class Judge {
     const CosObject* current;
     const CosObject* old;  // null when the object is new
   };
+
+  static bool is_form_object(const std::vector<RoleTag>* old_roles, const std::vector<RoleTag>* new_roles) {
+    return std::ranges::any_of(std::array{old_roles, new_roles}, [](const std::vector<RoleTag>* side) {
+      return side != nullptr && std::ranges::any_of(*side, [](const RoleTag& tag) {
+               return tag.role == ObjectRole::Annotation || tag.role == ObjectRole::Field;
+             });
+    });
+  }
+
+  // A field or widget rewritten to name another appearance or value lets go of what it named, or
+  // takes up what was already there. When something other than annotations and fields also
+  // reaches that object, in either revision, the field no longer shows what that path shows, or
+  // the path now shows what the field drew: the update reaches beyond the field.
+  bool trades_shared_object(const CosObject& old, const CosObject& current) const {
+    const CosDictionary* before = dictionary_of(old);
+    const CosDictionary* after = dictionary_of(current);
+    if (before == nullptr || after == nullptr) return false;
+    return std::ranges::any_of(kSigningEntries, [&](std::string_view key) {
+      if (!entry_differs(*before, *after, key)) return false;
+      return std::ranges::any_of(std::array{before->get(key), after->get(key)}, [&](const CosObject* value) {
+        return value != nullptr && names_object_held_elsewhere(*value);
+      });
+    });
+  }
+
+  // Follows direct arrays and dictionaries only: the objects `value` names itself.
+  bool names_object_held_elsewhere(const CosObject& value) const {
+    std::vector<const CosObject*> stack{&value};
+    while (!stack.empty()) {
+      const CosObject* item = stack.back();
+      stack.pop_back();
+      if (const auto* ref = item->as_reference()) {
+        if (held_outside_form(ref->number)) return true;
+      } else if (const auto* array = item->as_array()) {
+        for (const CosObject& element : *array) stack.push_back(&element);
+      } else if (const CosDictionary* dict = item->as_dictionary()) {
+        for (const cos::CosDictEntry& entry : dict->entries()) stack.push_back(&entry.value);
+      }
+    }
+    return false;
+  }
+
+  // An object of the signed revision that either revision reaches other than as what annotations
+  // and fields draw with or hold. New objects held nothing that was signed.
+  bool held_outside_form(std::uint32_t number) const {
+    if (then_.roles.roles_of(number) == nullptr) return false;
+    return std::ranges::any_of(std::array{&then_.roles, &now_.roles}, [&](const RevisionRoles* side) {
+      const std::vector<RoleTag>* tags = side->roles_of(number);
+      return tags != nullptr && std::ranges::any_of(*tags, [](const RoleTag& tag) {
+               return tag.role != ObjectRole::AnnotationPart && tag.role != ObjectRole::FieldPart;
+             });
+    });
+  }
 
   // Reached as a part of one thing and also through another path, in either revision.
   static bool held_differently(const std::vector<RoleTag>* old_roles, const std::vector<RoleTag>* new_roles) {

@@ -29,10 +29,10 @@ TEST(ChangeVerdictsCorpus, UpdatesByOtherProgramsAreJudgedByWhatTheyChange) {
       {"pyhanko_form-update-override-appearance-stream.pdf", "Sig1", permitted({"signature"})},
       {"pyhanko_form-update-override-appearance-stream-ap-indirect.pdf", "Sig1", permitted({"signature"})},
       {"pyhanko_form-update-override-appearance-stream-sneaky.pdf", "Sig1", refused({"other changes"})},
-      // The appearance dictionary that the catalog or the trailer also reaches is left as it was:
-      // the widget names a new one.
-      {"pyhanko_form-update-no-override-appearance-stream-ap-indirect-sneaky.pdf", "Sig1", permitted({"signature"})},
-      {"pyhanko_form-update-ap-indirect-sneaky-trailer.pdf", "Sig1", permitted({"signature"})},
+      // The widget lets go of an appearance dictionary that the catalog, or the new trailer,
+      // also reaches.
+      {"pyhanko_form-update-no-override-appearance-stream-ap-indirect-sneaky.pdf", "Sig1", refused({"other changes"})},
+      {"pyhanko_form-update-ap-indirect-sneaky-trailer.pdf", "Sig1", refused({"other changes"})},
       // A desktop signer's second signature, its field made while signing: object streams, the
       // metadata rewritten, a font joining the form's resources.
       {"pyhanko_minimal-signed-twice-second-created.pdf", "Sig1", permitted({"metadata", "signature"})},

@@ -71,11 +71,30 @@ Bytes8 dictionary_rewritten(const Signed& s) {
       s, {{4, text_of(field)}, {5, "<< /N " + std::to_string(s.size) + " 0 R >>"}, {s.size, kFilledAppearance}});
 }
 
+// The field gets its value and names a new appearance dictionary of its own; the one it named
+// before is left as it was.
+Bytes8 dictionary_replaced(const Signed& s) {
+  cos::CosDictionary field = s.dictionary(4);
+  field.set("V", cos::CosString::from_text("Ann"));
+  field.set("AP", parse_value("<< /N " + std::to_string(s.size) + " 0 R >>"));
+  return append_update(s, {{4, text_of(field)}, {s.size, kFilledAppearance}});
+}
+
 struct Rewrite {
   std::string name;
-  std::uint32_t object;  // what the update rewrites in place, and the placements share
+  std::uint32_t object;  // what the update rewrites or lets go of, and the placements share
   Bytes8 (*update)(const Signed&);
 };
+
+const std::vector<Placement> kPlacements = {
+    {"a catalog entry", "/FooBar SHARED", "", "", "", ""},
+    {"a trailer entry", "", "", "", "", "/FooBar SHARED"},
+    {"the form's default resources", "", "/DR << /XObject << /Logo SHARED >> >>", "", "", ""},
+    {"the information dictionary", "", "", "/Logo SHARED", "", ""},
+    {"the second field's appearance", "", "", "", "/AP APPEARANCE", ""},
+};
+const std::array<ChangeVerdict, 4> kReachesBeyond{refused({"other changes"}), refused({"form fill", "other changes"}),
+                                                  refused({"other changes"}), refused({"other changes"})};
 
 class OverwrittenObjects : public ::testing::Test {
  protected:
@@ -95,6 +114,18 @@ class OverwrittenObjects : public ::testing::Test {
     EXPECT_TRUE(file) << file.error().describe();
     return describe(file ? *file : Bytes8{});
   }
+  // The first signature's verdict once `rewrite` filled the field of a document signed as `kind`.
+  static void expect_verdict(const Placement& where, const Rewrite& rewrite, const SignatureKind& kind,
+                             const ChangeVerdict& expected) {
+    SCOPED_TRACE("also reached from " + where.name);
+    const Signed base = sign(form_with_shared_appearance(where, rewrite.object), kind);
+    ASSERT_NE(base.signature, 0U);
+    const Bytes8 updated = rewrite.update(base);
+    const auto reports = validate_uncached(load(updated), updated, {});
+    const SignatureReport* first = find_report(reports, "Signature1");
+    ASSERT_NE(first, nullptr);
+    expect_changes(*first, expected);
+  }
 
   static Scratch* scratch_;
   static DigitalId* id_;
@@ -106,35 +137,27 @@ DigitalId* OverwrittenObjects::id_ = nullptr;
 TEST_F(OverwrittenObjects, AnswerToEveryPathThatReachesThem) {
   const std::vector<Rewrite> rewrites = {{"appearance stream", 6, stream_rewritten},
                                          {"appearance dictionary", 5, dictionary_rewritten}};
-  const std::vector<Placement> placements = {
-      {"a catalog entry", "/FooBar SHARED", "", "", "", ""},
-      {"a trailer entry", "", "", "", "", "/FooBar SHARED"},
-      {"the form's default resources", "", "/DR << /XObject << /Logo SHARED >> >>", "", "", ""},
-      {"the information dictionary", "", "", "/Logo SHARED", "", ""},
-      {"the second field's appearance", "", "", "", "/AP APPEARANCE", ""},
-  };
-  const auto shared = std::array<ChangeVerdict, 4>{refused({"other changes"}), refused({"form fill", "other changes"}),
-                                                   refused({"other changes"}), refused({"other changes"})};
   for (const Rewrite& rewrite : rewrites) {
     for (std::size_t k = 0; k < kKinds.size(); ++k) {
       SCOPED_TRACE(rewrite.name + ", " + kKinds[k].name);
       // Reached from nothing but the filled field, it is the field's to rewrite.
-      const Signed alone = sign(form_with_shared_appearance({"alone", "", "", "", "", ""}, rewrite.object), kKinds[k]);
-      ASSERT_NE(alone.signature, 0U);
-      const Bytes8 filled = rewrite.update(alone);
-      const auto filled_reports = validate_uncached(load(filled), filled, {});
-      const SignatureReport* report = find_report(filled_reports, "Signature1");
-      ASSERT_NE(report, nullptr);
-      expect_changes(*report, as_form_fill({"form fill"})[k]);
-      for (const Placement& where : placements) {
-        SCOPED_TRACE("also reached from " + where.name);
-        const Signed base = sign(form_with_shared_appearance(where, rewrite.object), kKinds[k]);
-        const Bytes8 updated = rewrite.update(base);
-        const auto reports = validate_uncached(load(updated), updated, {});
-        const SignatureReport* first = find_report(reports, "Signature1");
-        ASSERT_NE(first, nullptr);
-        expect_changes(*first, shared[k]);
-      }
+      expect_verdict({"nothing else", "", "", "", "", ""}, rewrite, kKinds[k], as_form_fill({"form fill"})[k]);
+      for (const Placement& where : kPlacements) expect_verdict(where, rewrite, kKinds[k], kReachesBeyond[k]);
+    }
+  }
+}
+
+// Naming a new appearance instead of the shared one leaves the shared object as it was, but the
+// field no longer draws what the other path still reaches: beyond the field, unless that path is
+// another field's appearance.
+TEST_F(OverwrittenObjects, AnAppearanceLetGoOfAnswersToItsOtherPaths) {
+  const Rewrite rewrite{"appearance dictionary replaced", 5, dictionary_replaced};
+  for (std::size_t k = 0; k < kKinds.size(); ++k) {
+    SCOPED_TRACE(kKinds[k].name);
+    expect_verdict({"nothing else", "", "", "", "", ""}, rewrite, kKinds[k], as_form_fill({"form fill"})[k]);
+    for (const Placement& where : kPlacements) {
+      const bool another_field = !where.widget.empty();
+      expect_verdict(where, rewrite, kKinds[k], another_field ? as_form_fill({"form fill"})[k] : kReachesBeyond[k]);
     }
   }
 }
