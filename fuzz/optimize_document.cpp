@@ -11,6 +11,7 @@
 #include "quirelet/optimize/optimize.hpp"
 #include "quirelet/optimize/space_audit.hpp"
 #include "quirelet/pagetree/page_tree.hpp"
+#include "quirelet/pagetree/page_tree_repair.hpp"
 
 namespace {
 
@@ -32,6 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto document = cos::load_document(base::SharedBytes(std::vector<std::uint8_t>(data, data + size)), std::nullopt,
                                      cos::kMaxDocumentDecodeLimit);
   if (!document) return 0;
+  // As the engine does when it opens a document: the written copy holds what the catalog reaches.
+  quirelet::pagetree::make_page_tree_sound(*document);
 
   const auto rows = optimize::audit_space(*document, size);
   const std::uint64_t audited = std::accumulate(rows.begin(), rows.end(), std::uint64_t{0},

@@ -72,6 +72,30 @@ TEST_F(OptimizeRequestTest, RunsFiveStagesAndWritesASmallerCopy) {
   expect_session_unchanged();
 }
 
+// The page tree's node is gone from the file; the reader finds the page by scanning, and the
+// optimised copy, written from the catalog down, holds it.
+TEST_F(OptimizeRequestTest, APageOnlyTheScanFindsIsInTheCopy) {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>");
+  pdf.add_stream("", "0 0 m 10 10 l S");
+  std::string file = pdf.build("/Root 1 0 R");
+  const std::size_t node = file.find("2 0 obj");
+  const std::size_t end = file.find("endobj", node) + 6;
+  file.replace(node, end - node, std::string(end - node, ' '));
+  const auto opened = engine_.open_bytes("lost-node.pdf", base::SharedBytes(testing::byte_vector(file)), std::nullopt);
+  ASSERT_TRUE(opened);
+  auto request = optimization_job(engine_, *opened, optimize::OptimizeOptions{}, {});
+  ASSERT_TRUE(request);
+  auto outcome = run_optimize(std::move(*request), [](const OptimizeProgress&) { return true; });
+  ASSERT_TRUE(outcome) << outcome.error().describe();
+  auto copy = cos::load_document(outcome->bytes, std::nullopt, cos::kMaxDocumentDecodeLimit);
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(pagetree::flatten_page_tree(*copy).size(), 1u);
+  EXPECT_TRUE(copy->repair_notes().empty()) << "the copy is the rewrite, which mends the tree";
+}
+
 TEST_F(OptimizeRequestTest, CancellingAtAnyStageLeavesTheDocumentAlone) {
   for (std::uint64_t stage = 0; stage <= 4; ++stage) {
     auto request = optimization_job(engine_, id_, optimize::OptimizeOptions{}, {});
