@@ -18,7 +18,8 @@ that was slow at high resolution:
                    coverage is mostly edges;
   function cmyk,   a page-sized function-based shading of a sampled function (64 x 64 samples)
   function         in DeviceCMYK, and one with one output in a Separation space whose
-  separation       alternate is DeviceCMYK.
+  separation       alternate is DeviceCMYK;
+  mesh cmyk        a free-form triangle mesh of 9,600 triangles over the page in DeviceCMYK.
 
 Every job is `Vellumor-cli render FILE --page N --dpi D --out x.pam` against `mutool draw -q -r D -c
 rgb -F pam -o x.pam FILE N`, both pinned to the same processor with taskset, sides alternated round
@@ -174,10 +175,30 @@ def function_separation() -> bytes:
                             b"/C1 [0.1 0.8 0.3 0.05] /N 1 >>]", 1)
 
 
+def free_form_mesh() -> bytes:
+    """A free-form triangle mesh of 2 x 60 x 80 triangles over the page in DeviceCMYK."""
+    data = bytearray()
+
+    def vertex(i, j):
+        data.append(0)
+        for v in (i / 60, j / 80):
+            q = int(min(max(v, 0.0), 1.0) * 65535 + 0.5)
+            data.extend((q >> 8, q & 0xFF))
+        data.extend(((i * 7 + j * 13) * 53 + c * 71) % 256 for c in range(4))
+
+    for j in range(80):
+        for i in range(60):
+            for a, b in ((i, j), (i + 1, j), (i, j + 1), (i + 1, j), (i + 1, j + 1), (i, j + 1)):
+                vertex(a, b)
+    shading = stream(b"/ShadingType 4 /BitsPerFlag 8 /ColorSpace /DeviceCMYK /BitsPerCoordinate 16 "
+                     b"/BitsPerComponent 8 /Decode [0 612 0 792 0 1 0 1 0 1 0 1]", bytes(data))
+    return pdf_file(b"/Sh0 sh\n", b"6 0 R", [shading])
+
+
 SYNTHETIC = {"clipped-manual.pdf": clipped_manual, "clipped-boxes.pdf": clipped_boxes,
              "clipped-spread.pdf": clipped_spread,
              "clipped-circles.pdf": clipped_circles, "function-cmyk.pdf": function_cmyk,
-             "function-separation.pdf": function_separation}
+             "function-separation.pdf": function_separation, "mesh-cmyk.pdf": free_form_mesh}
 
 
 def main() -> int:
