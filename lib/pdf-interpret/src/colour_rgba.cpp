@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <variant>
@@ -39,6 +41,106 @@ float apply_one(const SharedFunction& function, float channel) {
   return (*output)[0];
 }
 
+// A run of Separation or DeviceN colours through its tint transform and then its alternate's
+// conversion, each once for the run: false, with nothing set, for other spaces, or when the
+// transform does not give every colour the alternate's count of components (each colour then
+// takes its own fallbacks).
+bool tints_in_one_run(const ColorSpace& space, const ColorSpace& underlying, std::span<const float> components,
+                      std::span<RgbaColor> out, ColorMemo* memo) {
+  const SharedColorSpace* alternate = nullptr;
+  std::vector<float> tints;
+  if (const auto* separation = underlying.as<SeparationSpace>()) {
+    alternate = &separation->alternate;
+    if (*alternate) tints = map_separation_tints(*separation, components);
+  } else if (const auto* device_n = underlying.as<DeviceNSpace>()) {
+    alternate = &device_n->alternate;
+    if (*alternate) tints = map_devicen_tints(*device_n, components);
+  }
+  if (alternate == nullptr || !*alternate) return false;
+  const ColorSpace& target = **alternate;
+  if (target.kind() == ColorSpaceKind::Pattern || target.kind() == ColorSpaceKind::Indexed) return false;
+  const std::size_t m = target.component_count();
+  if (m == 0 || tints.size() != m * out.size()) return false;
+  const float a = none_colorants(space) ? 0.0F : 1.0F;
+  // A device space's float conversion is its byte conversion of the rounded components, which
+  // the run of them takes through a memo; any other space converts its floats.
+  const ColorSpaceKind kind = target.kind();
+  if (kind == ColorSpaceKind::DeviceGray || kind == ColorSpaceKind::DeviceRgb || kind == ColorSpaceKind::DeviceCmyk) {
+    colors_to_rgba8(target, tints, out, memo);
+  } else {
+    std::vector<std::uint8_t> rgb(3 * out.size());
+    if (!target.convert_to_rgb8(tints, rgb, false)) return false;
+    for (std::size_t i = 0; i < out.size(); ++i)
+      out[i] = {static_cast<float>(rgb[3 * i]) / 255.0F, static_cast<float>(rgb[3 * i + 1]) / 255.0F,
+                static_cast<float>(rgb[3 * i + 2]) / 255.0F, 1.0F};
+  }
+  for (RgbaColor& colour : out) colour[3] = a;
+  return true;
+}
+
+// The slot of a colour's component bytes in the memo.
+std::size_t memo_slot(std::uint32_t key) noexcept {
+  return (key * 2654435761U) >> (32 - ColorMemo::kSlotBits);
+}
+
+// A run of colours of a space converting bytes (n <= 4 components each) through the memo: the
+// colours it has not kept converted in one call. A refused conversion leaves the memo as it
+// was and NaN in the first colour, for the caller to convert each on its own.
+void memo_run(const ColorSpace& underlying, std::size_t n, std::span<const float> components, std::span<RgbaColor> out,
+              ColorMemo& memo, float a) {
+  if (memo.slots.empty()) memo.slots.resize(std::size_t{1} << ColorMemo::kSlotBits);
+  // Per colour its packed bytes, or kPending plus the index of its fresh colour.
+  std::vector<std::uint32_t> source(out.size());
+  std::vector<std::uint32_t> fresh_keys;
+  std::vector<std::uint8_t> fresh;
+  std::uint32_t last_key = 0;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    std::uint32_t key = 0;
+    for (std::size_t c = 0; c < n; ++c) key = (key << 8) | unit_to_byte(components[i * n + c]);
+    // A smooth run repeats the colour before it more often than not: no lookup for that.
+    if (i > 0 && key == last_key) {
+      source[i] = source[i - 1];
+      continue;
+    }
+    last_key = key;
+    ColorMemo::Slot& slot = memo.slots[memo_slot(key)];
+    if (slot.value != 0 && slot.key == key) {
+      source[i] = slot.value & ~ColorMemo::kKept;
+      continue;
+    }
+    // Marked as this run's, so that the colour met again in the run is converted once.
+    const auto index = static_cast<std::uint32_t>(fresh_keys.size());
+    slot = {key, ColorMemo::kPending | index};
+    source[i] = ColorMemo::kPending | index;
+    fresh_keys.push_back(key);
+    for (std::size_t c = 0; c < n; ++c) fresh.push_back(unit_to_byte(components[i * n + c]));
+  }
+  std::vector<std::uint8_t> rgb(3 * fresh_keys.size());
+  const bool converted = fresh_keys.empty() || underlying.convert_bytes_to_rgb8(fresh, rgb);
+  for (std::size_t k = 0; k < fresh_keys.size(); ++k) {
+    ColorMemo::Slot& slot = memo.slots[memo_slot(fresh_keys[k])];
+    if (slot.key != fresh_keys[k] || slot.value != (ColorMemo::kPending | k)) continue;  // taken since
+    slot.value = converted ? ColorMemo::kKept | std::uint32_t{rgb[3 * k]} << 16 | std::uint32_t{rgb[3 * k + 1]} << 8 |
+                                 rgb[3 * k + 2]
+                           : 0;
+  }
+  if (!converted) {
+    out[0][0] = std::numeric_limits<float>::quiet_NaN();
+    return;
+  }
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const std::uint32_t v = source[i];
+    std::array<std::uint8_t, 3> bytes{};
+    if ((v & ColorMemo::kPending) != 0) {
+      std::copy_n(rgb.begin() + std::ptrdiff_t(3 * (v & ~ColorMemo::kPending)), 3, bytes.begin());
+    } else {
+      bytes = {static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)};
+    }
+    out[i] = {static_cast<float>(bytes[0]) / 255.0F, static_cast<float>(bytes[1]) / 255.0F,
+              static_cast<float>(bytes[2]) / 255.0F, a};
+  }
+}
+
 }  // namespace
 
 RgbaColor color_to_rgba8(const ColorSpace& space, std::span<const float> components, float alpha) {
@@ -70,7 +172,7 @@ void colors_to_rgba8(const ColorSpace& space, std::span<const float> components,
     for (std::size_t i = 0; i < out.size(); ++i) out[i] = color_to_rgba8(space, components.subspan(i * n, n), 1.0F);
   };
   if (!has_byte_path(underlying.kind())) {
-    one_by_one();
+    if (!tints_in_one_run(space, underlying, components, out, memo)) one_by_one();
     return;
   }
   const float a = none_colorants(space) ? 0.0F : 1.0F;
@@ -87,28 +189,9 @@ void colors_to_rgba8(const ColorSpace& space, std::span<const float> components,
     }
     return;
   }
-  if (memo != nullptr && n <= 4) {
-    if (memo->rgb.size() >= ColorMemo::kMaxColors) memo->rgb.clear();
-    std::vector<std::uint32_t> keys(out.size());
-    std::vector<std::uint32_t> fresh_keys;
-    std::vector<std::uint8_t> fresh;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-      std::uint32_t key = 0;
-      for (std::size_t c = 0; c < n; ++c) key = (key << 8) | unit_to_byte(components[i * n + c]);
-      keys[i] = key;
-      if (!memo->rgb.try_emplace(key).second) continue;
-      fresh_keys.push_back(key);
-      for (std::size_t c = 0; c < n; ++c) fresh.push_back(unit_to_byte(components[i * n + c]));
-    }
-    std::vector<std::uint8_t> rgb(3 * fresh_keys.size());
-    if (!fresh_keys.empty() && !underlying.convert_bytes_to_rgb8(fresh, rgb)) {
-      for (const std::uint32_t key : fresh_keys) memo->rgb.erase(key);
-      one_by_one();
-      return;
-    }
-    for (std::size_t k = 0; k < fresh_keys.size(); ++k)
-      std::copy_n(rgb.begin() + std::ptrdiff_t(3 * k), 3, memo->rgb[fresh_keys[k]].begin());
-    for (std::size_t i = 0; i < out.size(); ++i) out[i] = rgba(memo->rgb[keys[i]].data());
+  if (memo != nullptr && n <= 4 && out.size() < ColorMemo::kPending) {
+    memo_run(underlying, n, components, out, *memo, a);
+    if (!out.empty() && std::isnan(out[0][0])) one_by_one();
     return;
   }
   // Neighbouring colours of a smooth run mostly share their bytes: each run of equal bytes is

@@ -24,6 +24,8 @@ void append_tints(const SharedFunction& function, const SharedColorSpace& altern
 
 std::vector<float> map_separation_tints(const SeparationSpace& space, std::span<const float> samples) {
   std::vector<float> out;
+  // A shading's run of tints through the transform in one go where its kind allows.
+  if (space.tint_transform && space.tint_transform->evaluate_each(samples, out)) return out;
   out.reserve(samples.size());
   for (std::size_t i = 0; i < samples.size(); ++i) {
     append_tints(space.tint_transform, space.alternate, samples.subspan(i, 1), out);

@@ -1,3 +1,4 @@
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <optional>
@@ -17,16 +18,32 @@ ColorComponents components_of(std::span<const float> values) {
   return components;
 }
 
+std::size_t exponential_outputs(const ExponentialFunction& kind) noexcept {
+  return std::min(kind.c0.size(), kind.c1.size());
+}
+
+// The function's outputs at `x` into `values`, exponential_outputs of them.
+void exponential_values(const PdfFunction& function, const ExponentialFunction& kind, float x,
+                        std::span<float> values) noexcept {
+  if (!function.domain().empty()) x = clamp_to_interval(x, function.domain()[0]);
+  // x to the power 1 is x itself, which the library's pow gives too, at many times the cost: a
+  // linear tint transform is evaluated for every pixel of a shading in its space.
+  const float p = kind.n == 1.0F ? x : std::pow(x, kind.n);
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = (kind.c1[i] - kind.c0[i]) * p + kind.c0[i];
+  clip_to_range(function.range(), values);
+}
+
 std::optional<ColorComponents> evaluate_exponential(const PdfFunction& function, const ExponentialFunction& kind,
                                                     std::span<const float> inputs) {
   if (inputs.empty()) return std::nullopt;
-  float x = inputs[0];
-  if (!function.domain().empty()) x = clamp_to_interval(x, function.domain()[0]);
-  const float p = std::pow(x, kind.n);
-  const std::size_t count = std::min(kind.c0.size(), kind.c1.size());
-  std::vector<float> values(count);
-  for (std::size_t i = 0; i < count; ++i) values[i] = (kind.c1[i] - kind.c0[i]) * p + kind.c0[i];
-  clip_to_range(function.range(), values);
+  const std::size_t count = exponential_outputs(kind);
+  // A colour's few outputs on the stack: this runs per pixel.
+  constexpr std::size_t kOnStack = 8;
+  std::array<float, kOnStack> few{};
+  std::vector<float> many;
+  if (count > kOnStack) many.resize(count);
+  const std::span<float> values = count > kOnStack ? std::span<float>(many) : std::span<float>(few.data(), count);
+  exponential_values(function, kind, inputs[0], values);
   return components_of(values);
 }
 
@@ -81,6 +98,17 @@ std::optional<ColorComponents> PdfFunction::evaluate(ColorComponents inputs) con
   if (const auto* stitching = std::get_if<StitchingFunction>(&kind_))
     return evaluate_stitching(*this, *stitching, values);
   return evaluate_calculator(std::get<PostScriptCalculator>(kind_), values);
+}
+
+bool PdfFunction::evaluate_each(std::span<const float> inputs, std::vector<float>& out) const {
+  const auto* exponential = std::get_if<ExponentialFunction>(&kind_);
+  if (exponential == nullptr) return false;
+  const std::size_t count = exponential_outputs(*exponential);
+  const std::size_t first = out.size();
+  out.resize(first + count * inputs.size());
+  for (std::size_t k = 0; k < inputs.size(); ++k)
+    exponential_values(*this, *exponential, inputs[k], std::span<float>(out).subspan(first + k * count, count));
+  return true;
 }
 
 std::optional<ColorComponents> ShadingFunction::evaluate(const ColorComponents& inputs) const {

@@ -147,6 +147,7 @@ std::span<float> ShadingPixelMap::store(std::uint32_t x, std::uint32_t y, std::s
   if (count > stride_) widen(count);
   std::size_t& row = row_start_[y - y0_];
   if (row == kNoRow) {
+    if (counts_.empty()) reserve_every_row();
     row = counts_.size();
     counts_.resize(counts_.size() + columns_, 0);
     values_.resize(counts_.size() * stride_, 0.0F);
@@ -155,6 +156,18 @@ std::span<float> ShadingPixelMap::store(std::uint32_t x, std::uint32_t y, std::s
   if (counts_[pixel] == 0) ++stored_;
   counts_[pixel] = static_cast<std::uint16_t>(count + 1);
   return std::span<float>(values_).subspan(pixel * stride_, count);
+}
+
+// Rows are added as triangles reach them: grown by doubling, the store of a page-sized mesh
+// was copied a dozen times and held up to twice its size at its peak. Room for every row is
+// asked for at once instead (address space only: a row's pages are touched when it is added),
+// unless the map is so large that asking could fail.
+void ShadingPixelMap::reserve_every_row() {
+  constexpr std::uint64_t kMaxReservedPixels = std::uint64_t{1} << 26;
+  const std::uint64_t pixels = std::uint64_t{columns_} * row_start_.size();
+  if (pixels > kMaxReservedPixels) return;
+  counts_.reserve(static_cast<std::size_t>(pixels));
+  values_.reserve(static_cast<std::size_t>(pixels) * stride_);
 }
 
 // Colours of one mesh normally share their component count, so this runs once, on the first
@@ -237,8 +250,9 @@ bool walk_rows(ShadingPixelMap& map, Point a, Point b, Point c, const VertexColo
     const RowSpans spans(a, b, c, box.first_column, box.column_end, box.first_row, box.row_end);
     return walk_rows(map, a, b, c, colors, box, [&](std::uint32_t y) { return spans.columns(y); });
   }
-  return walk_rows(map, a, b, c, colors, box,
-                   [&](std::uint32_t) { return std::pair{box.first_column, box.column_end}; });
+  return walk_rows(map, a, b, c, colors, box, [&](std::uint32_t) {
+    return std::pair{box.first_column, box.column_end};
+  });
 }
 
 // Takes `count` triangles from the thread's budget; false, leaving it empty, when it holds fewer.

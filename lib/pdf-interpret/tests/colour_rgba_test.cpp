@@ -133,9 +133,18 @@ TEST(ApplyTransferFunctions, OneForAllOrFourForEach) {
 // A run converted at once, with runs of equal colours and colours met again in a later run,
 // gives colour for colour what converting each on its own gives, with and without a memo.
 TEST(ColorsToRgba8, ARunIsEachColourConvertedOnItsOwn) {
-  const char* const spaces[] = {"/DeviceGray", "/DeviceRGB", "/DeviceCMYK", "[/Lab << /WhitePoint [0.95 1 1.09] >>]",
-                                "[/Separation /None /DeviceRGB << /FunctionType 2 /Domain [0 1] /C0 [1 1 1] /C1 [0 0.5 "
-                                "0] /N 1 >>]"};
+  const char* const spaces[] = {
+      "/DeviceGray", "/DeviceRGB", "/DeviceCMYK", "[/Lab << /WhitePoint [0.95 1 1.09] >>]",
+      "[/Separation /None /DeviceRGB << /FunctionType 2 /Domain [0 1] /C0 [1 1 1] /C1 [0 0.5 "
+      "0] /N 1 >>]",
+      "[/Separation /Spot /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 "
+      "[0.1 0.7 0.3 0.05] /N 1.4 >>]",
+      "[/Separation /Spot [/Lab << /WhitePoint [0.95 1 1.09] >>] << /FunctionType 2 /Domain "
+      "[0 1] /C0 [100 0 0] /C1 [40 60 -30] /N 1 >>]",
+      "[/DeviceN [/A] /DeviceGray << /FunctionType 2 /Domain [0 1] /C0 [1] /C1 [0.2] /N 2 >>]",
+      // One output too many: every colour takes its own fallback.
+      "[/Separation /Spot /DeviceRGB << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 "
+      "[1 1 1 1] /N 1 >>]"};
   for (const char* text : spaces) {
     SCOPED_TRACE(text);
     const SharedColorSpace space = space_of(text);
@@ -152,6 +161,31 @@ TEST(ColorsToRgba8, ARunIsEachColourConvertedOnItsOwn) {
                                      components.begin() + std::ptrdiff_t((i + 1) * n));
         EXPECT_EQ(bytes_of(out[i]), rgba(space, one)) << "colour " << i;
       }
+    }
+  }
+}
+
+// More colours than the memo has slots, met again in later runs and in another order, so that
+// slots are taken over by other colours (within one run too) and found again.
+TEST(ColorsToRgba8, AMemoFullOfOtherColoursStillGivesEachColourItsOwn) {
+  const SharedColorSpace space = space_of("/DeviceCMYK");
+  constexpr std::size_t kColours = 40000;
+  std::vector<float> components;
+  for (std::size_t i = 0; i < kColours; ++i) {
+    const std::size_t v = i * 7919 + i / 3;
+    for (std::size_t c = 0; c < 4; ++c) components.push_back(static_cast<float>((v >> (c * 4)) % 251) / 250.0F);
+  }
+  std::vector<float> reversed;
+  for (std::size_t i = kColours; i-- > 0;)
+    reversed.insert(reversed.end(), components.begin() + std::ptrdiff_t(4 * i),
+                    components.begin() + std::ptrdiff_t(4 * i + 4));
+  ColorMemo memo;
+  for (const std::vector<float>* run : {&components, &reversed, &components}) {
+    std::vector<RgbaColor> out(kColours);
+    colors_to_rgba8(*space, *run, out, &memo);
+    for (std::size_t i = 0; i < kColours; i += 7) {
+      const std::vector<float> one(run->begin() + std::ptrdiff_t(4 * i), run->begin() + std::ptrdiff_t(4 * i + 4));
+      ASSERT_EQ(bytes_of(out[i]), rgba(space, one)) << "colour " << i;
     }
   }
 }

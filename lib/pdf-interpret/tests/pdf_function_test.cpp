@@ -179,6 +179,43 @@ TEST(PdfFunctionExponential, FollowsC0C1AndN) {
   EXPECT_EQ(run(colours, {0.5F}), (std::vector<float>{0.5F, 0.5F, 0.25F}));
 }
 
+// A run of inputs evaluated at once gives, value for value (NaN included), what evaluating each
+// gives; kinds without such a run say so and append nothing.
+TEST(PdfFunctionExponential, ARunOfInputsIsEachEvaluatedOnItsOwn) {
+  const char* const functions[] = {
+      "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0.1 0.8 0.3 0.05] /N 1 >>",
+      "<< /FunctionType 2 /Domain [0 1] /C0 [1 0.5] /C1 [0 2] /N 2.2 /Range [0 1 0 1] >>",
+      "<< /FunctionType 2 /Domain [-1 1] /N 0.5 >>",
+      "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0] /C1 [2] /N 1 >>",
+  };
+  std::vector<float> in;
+  for (int i = -20; i <= 140; ++i) in.push_back(static_cast<float>(i) / 117.0F);
+  in.push_back(std::numeric_limits<float>::quiet_NaN());
+  for (const char* text : functions) {
+    SCOPED_TRACE(text);
+    const SharedFunction f = load_text(text);
+    ASSERT_NE(f, nullptr);
+    std::vector<float> all{7.0F};  // appended to, not replaced
+    ASSERT_TRUE(f->evaluate_each(in, all));
+    std::vector<float> each{7.0F};
+    for (const float x : in) {
+      const auto one = run(f, {x});
+      ASSERT_TRUE(one.has_value());
+      each.insert(each.end(), one->begin(), one->end());
+    }
+    ASSERT_EQ(all.size(), each.size());
+    for (std::size_t k = 0; k < all.size(); ++k)
+      EXPECT_TRUE(all[k] == each[k] || (std::isnan(all[k]) && std::isnan(each[k]))) << k;
+  }
+  const SharedFunction stitched = load_text(
+      "<< /FunctionType 3 /Domain [0 1] /Bounds [] /Encode [0 1] /Functions [<< /FunctionType 2 /Domain [0 1] /N 1 "
+      ">>] >>");
+  ASSERT_NE(stitched, nullptr);
+  std::vector<float> none;
+  EXPECT_FALSE(stitched->evaluate_each(in, none));
+  EXPECT_TRUE(none.empty());
+}
+
 TEST(PdfFunctionStitching, PicksTheSubFunctionByBounds) {
   const SharedFunction f = load_text(
       "<< /FunctionType 3 /Domain [0 1] /Bounds [0.5] /Encode [0 1 0 1] /Functions ["

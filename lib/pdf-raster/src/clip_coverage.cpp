@@ -1,47 +1,131 @@
 #include "clip_coverage.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 #include "cairo_handles.hpp"
 
 namespace quirelet::pdf_raster {
 
+namespace {
+
+// Rows painted at a time: a page-sized clip at a high resolution never needs its whole box of
+// levels at once.
+constexpr int kBandRows = 128;
+// Open or shut stretches shorter than this inside a run of edge pixels stay in it: a run costs
+// more to step over than a few products do.
+constexpr int kShortestStretch = 8;
+
+// The length of the stretch of `value` from `i` on.
+int stretch(const std::uint8_t* levels, int i, int width, std::uint8_t value) {
+  int j = i;
+  while (j < width && levels[j] == value) ++j;
+  return j - i;
+}
+
+// One painted row's runs appended to the clip, columns counted from the box's left side.
+void add_row(ClipCoverage& clip, const std::uint8_t* levels, int width) {
+  int i = 0;
+  while (i < width) {
+    if (levels[i] == 0) {
+      ++i;
+      continue;
+    }
+    if (levels[i] == 255) {
+      const int open = stretch(levels, i, width, 255);
+      if (open >= kShortestStretch) {
+        clip.runs.push_back({clip.x0 + i, clip.x0 + i + open, ClipCoverage::kOpen});
+        i += open;
+        continue;
+      }
+    }
+    // Edge pixels up to the next long open or shut stretch (a shut one at the row's end too).
+    int j = i;
+    while (j < width) {
+      if (levels[j] != 0 && levels[j] != 255) {
+        ++j;
+        continue;
+      }
+      const int same = stretch(levels, j, width, levels[j]);
+      if (same >= kShortestStretch || (levels[j] == 0 && j + same == width)) break;
+      j += same;
+    }
+    j = std::max(j, i + 1);
+    clip.runs.push_back({clip.x0 + i, clip.x0 + j, static_cast<std::uint32_t>(clip.levels.size())});
+    clip.levels.insert(clip.levels.end(), levels + i, levels + j);
+    i = j;
+  }
+  clip.row_runs.push_back(static_cast<std::uint32_t>(clip.runs.size()));
+}
+
+// Pixman's product of two 8-bit levels, the one Cairo's clip masks composite with.
+std::uint8_t product(unsigned int a, unsigned int b) noexcept {
+  const unsigned int t = a * b + 0x80U;
+  return static_cast<std::uint8_t>(((t >> 8) + t) >> 8);
+}
+
+}  // namespace
+
 std::shared_ptr<const ClipCoverage> paint_clip_coverage(int x0, int y0, int width, int height,
-                                                        const std::function<void(cairo_t*)>& apply) {
+                                                        const std::function<void(cairo_t*)>& apply,
+                                                        std::size_t max_levels) {
   auto clip = std::make_shared<ClipCoverage>();
   clip->x0 = x0;
   clip->y0 = y0;
   if (width <= 0 || height <= 0) return clip;
-  SurfacePtr surface = make_image_surface(CAIRO_FORMAT_A8, width, height);
+  const int band_rows = std::min(height, kBandRows);
+  SurfacePtr surface = make_image_surface(CAIRO_FORMAT_A8, width, band_rows);
   if (!surface) return nullptr;
-  // The device offset puts device pixel (x0, y0) at the surface's first byte, so the clip's
-  // paths are given in device space as they are to the page's context.
-  cairo_surface_set_device_offset(surface.get(), -x0, -y0);
-  {
-    CairoPtr cr(cairo_create(surface.get()));
-    apply(cr.get());
-    cairo_paint(cr.get());
-    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
-  }
-  cairo_surface_flush(surface.get());
-  const unsigned char* data = cairo_image_surface_get_data(surface.get());
   const int stride = cairo_image_surface_get_stride(surface.get());
+  clip->row_runs.reserve(std::size_t(height) + 1);
+  clip->row_runs.push_back(0);
+  for (int top = 0; top < height; top += band_rows) {
+    const int rows = std::min(band_rows, height - top);
+    // The device offset puts device pixel (x0, y0 + top) at the surface's first byte, so the
+    // clip's paths are given in device space as they are to the page's context.
+    cairo_surface_set_device_offset(surface.get(), -x0, -(y0 + top));
+    {
+      CairoPtr cr(cairo_create(surface.get()));
+      cairo_set_operator(cr.get(), CAIRO_OPERATOR_CLEAR);
+      cairo_paint(cr.get());
+      cairo_set_operator(cr.get(), CAIRO_OPERATOR_OVER);
+      apply(cr.get());
+      cairo_paint(cr.get());
+      if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+    }
+    cairo_surface_flush(surface.get());
+    const unsigned char* data = cairo_image_surface_get_data(surface.get());
+    for (int row = 0; row < rows; ++row) add_row(*clip, data + std::ptrdiff_t(row) * stride, width);
+    if (clip->levels.size() > max_levels) return nullptr;
+  }
   clip->width = width;
   clip->height = height;
-  clip->levels.resize(std::size_t(width) * std::size_t(height));
-  for (int row = 0; row < height; ++row)
-    std::memcpy(clip->levels.data() + std::size_t(row) * std::size_t(width), data + std::ptrdiff_t(row) * stride,
-                std::size_t(width));
+  clip->levels.shrink_to_fit();
+  clip->runs.shrink_to_fit();
   return clip;
 }
 
 void clip_row_coverage(const ClipCoverage& clip, std::ptrdiff_t x, std::ptrdiff_t y, std::uint8_t* row, int count) {
-  const std::uint8_t* levels = clip.levels.data() + (y - clip.y0) * clip.width + (x - clip.x0);
-  for (int i = 0; i < count; ++i) {
-    // Pixman's product of two 8-bit levels, the one Cairo's clip masks composite with.
-    const unsigned int t = unsigned(row[i]) * levels[i] + 0x80U;
-    row[i] = static_cast<std::uint8_t>(((t >> 8) + t) >> 8);
+  const std::ptrdiff_t r = y - clip.y0;
+  const ClipCoverage::Run* run = clip.runs.data() + clip.row_runs[std::size_t(r)];
+  const ClipCoverage::Run* end = clip.runs.data() + clip.row_runs[std::size_t(r) + 1];
+  // The first run reaching past x.
+  run = std::upper_bound(run, end, x, [](std::ptrdiff_t at, const ClipCoverage::Run& e) { return at < e.to; });
+  const std::ptrdiff_t last = x + count;
+  std::ptrdiff_t at = x;
+  for (; run != end && run->from < last; ++run) {
+    const std::ptrdiff_t from = std::max<std::ptrdiff_t>(run->from, at);
+    const std::ptrdiff_t to = std::min<std::ptrdiff_t>(run->to, last);
+    if (from > at) std::memset(row + (at - x), 0, std::size_t(from - at));
+    // An open run leaves the coverage as it is: a level times 255 is that level.
+    if (run->levels != ClipCoverage::kOpen) {
+      const std::uint8_t* levels = clip.levels.data() + run->levels + (from - run->from);
+      std::uint8_t* out = row + (from - x);
+      for (std::ptrdiff_t i = 0; i < to - from; ++i) out[i] = product(out[i], levels[i]);
+    }
+    at = to;
   }
+  if (at < last) std::memset(row + (at - x), 0, std::size_t(last - at));
 }
 
 }  // namespace quirelet::pdf_raster

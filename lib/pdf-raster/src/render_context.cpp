@@ -440,26 +440,25 @@ const ClipCoverage* RenderContext::shaped_clip_coverage(std::size_t index) {
   Layer& layer = layers_[index];
   if (layer.coverage || layer.coverage_refused) return layer.coverage.get();
   // Cairo works a clip out for the few fills under it no slower than painting its coverage
-  // first would; a large clip's coverage would take more memory than it saves time.
+  // first would. Only the clip's edge pixels are kept, whatever the size of its box: a clip
+  // with more than this many (a page of text as a clip, say) is left to Cairo.
   constexpr int kFillsBeforeCoverage = 3;
-  constexpr std::int64_t kMaxCoveragePixels = std::int64_t{1} << 23;
+  constexpr std::size_t kMaxEdgeLevels = std::size_t{1} << 23;
   if (++layer.span_fills < kFillsBeforeCoverage) return nullptr;
   const PixelBox& box = layer.bounds;
-  const std::int64_t pixels = box.empty() ? 0 : std::int64_t{box.x1 - box.x0} * (box.y1 - box.y0);
-  if (pixels > kMaxCoveragePixels) {
-    layer.coverage_refused = true;
-    return nullptr;
-  }
   // Clipped in turn by each such clip from the outermost in, as the context's own clip was.
-  layer.coverage = paint_clip_coverage(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0, [&](cairo_t* cr) {
-    for (std::size_t i = 0; i <= index; ++i) {
-      const Layer& outer = layers_[i];
-      if (outer.kind != LayerKind::Clip || outer.aligned_clip || outer.inner_clip) continue;
-      if (!append_clip_path(cr, outer.clip_path)) cairo_rectangle(cr, 0, 0, 0, 0);
-      cairo_set_fill_rule(cr, cairo_rule(outer.clip_rule));
-      cairo_clip(cr);
-    }
-  });
+  layer.coverage = paint_clip_coverage(
+      box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0,
+      [&](cairo_t* cr) {
+        for (std::size_t i = 0; i <= index; ++i) {
+          const Layer& outer = layers_[i];
+          if (outer.kind != LayerKind::Clip || outer.aligned_clip || outer.inner_clip) continue;
+          if (!append_clip_path(cr, outer.clip_path)) cairo_rectangle(cr, 0, 0, 0, 0);
+          cairo_set_fill_rule(cr, cairo_rule(outer.clip_rule));
+          cairo_clip(cr);
+        }
+      },
+      kMaxEdgeLevels);
   layer.coverage_refused = layer.coverage == nullptr;
   return layer.coverage.get();
 }

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
-#include <unordered_map>
+#include <vector>
 
 #include "quirelet/pdf-interpret/colour_space.hpp"
 #include "quirelet/pdf-interpret/graphics_state_params.hpp"
@@ -23,10 +23,19 @@ using RgbaColor = std::array<float, 4>;
 [[nodiscard]] RgbaColor color_to_rgba8(const ColorSpace& space, std::span<const float> components, float alpha);
 // Colours of one space already converted by colors_to_rgba8, by their component bytes, for a
 // caller that converts many runs of that space (spaces of at most four components; the colours
-// of others are not kept). Forgets everything once it holds kMaxColors.
+// of others are not kept). A table of 2^kSlotBits slots, each keeping the last colour whose
+// bytes hash to it: a lookup is one read, where a map's nodes cost a cache miss each.
 struct ColorMemo {
-  static constexpr std::size_t kMaxColors = std::size_t{1} << 16;
-  std::unordered_map<std::uint32_t, std::array<std::uint8_t, 3>> rgb;
+  static constexpr unsigned kSlotBits = 14;
+  // Slot values: kKept plus the packed red, green and blue; 0 for an empty slot. kPending plus
+  // an index marks a colour being converted in the current run.
+  static constexpr std::uint32_t kKept = std::uint32_t{1} << 30;
+  static constexpr std::uint32_t kPending = std::uint32_t{1} << 31;
+  struct Slot {
+    std::uint32_t key = 0;  // the component bytes, packed
+    std::uint32_t value = 0;
+  };
+  std::vector<Slot> slots;  // made on first use
 };
 
 // A run of colours, `components` holding out.size() colours of the space's component count each,

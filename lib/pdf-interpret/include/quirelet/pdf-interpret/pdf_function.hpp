@@ -109,6 +109,10 @@ class PdfFunction {
   // The outputs for `inputs`, or none when the function cannot evaluate them. Never throws,
   // never traps: infinities and NaN flow through as IEEE single precision gives them.
   [[nodiscard]] std::optional<ColorComponents> evaluate(ColorComponents inputs) const;
+  // For a function of one input: the outputs of each of `inputs` appended to `out`, value for
+  // value what evaluate gives each, without its per-call costs. False, with nothing appended,
+  // for the kinds that have no such run (only the exponential kind has one).
+  [[nodiscard]] bool evaluate_each(std::span<const float> inputs, std::vector<float>& out) const;
 
   [[nodiscard]] const IntervalList& domain() const noexcept { return domain_; }
   // Always present for a sampled function.

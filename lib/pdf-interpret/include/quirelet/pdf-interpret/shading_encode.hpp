@@ -62,6 +62,7 @@ class ShadingPixelMap {
  private:
   static constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
   void widen(std::size_t count);
+  void reserve_every_row();
 
   std::uint32_t x0_ = 0, y0_ = 0, columns_ = 0;
   std::size_t stride_ = 0;  // components per pixel; the most any stored colour had
