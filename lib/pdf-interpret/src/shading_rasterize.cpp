@@ -250,9 +250,8 @@ bool walk_rows(ShadingPixelMap& map, Point a, Point b, Point c, const VertexColo
     const RowSpans spans(a, b, c, box.first_column, box.column_end, box.first_row, box.row_end);
     return walk_rows(map, a, b, c, colors, box, [&](std::uint32_t y) { return spans.columns(y); });
   }
-  return walk_rows(map, a, b, c, colors, box, [&](std::uint32_t) {
-    return std::pair{box.first_column, box.column_end};
-  });
+  return walk_rows(map, a, b, c, colors, box,
+                   [&](std::uint32_t) { return std::pair{box.first_column, box.column_end}; });
 }
 
 // Takes `count` triangles from the thread's budget; false, leaving it empty, when it holds fewer.
