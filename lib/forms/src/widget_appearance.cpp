@@ -151,10 +151,9 @@ struct TextMark {
 TextMark text_mark(const cos::CosDocument& doc, const cos::CosDictionary& widget, FieldKind kind, double s, double cx,
                    double cy) {
   const std::optional<char> caption = caption_character(doc, widget);
-  const auto code = static_cast<unsigned char>(
-      caption && static_cast<unsigned char>(*caption) > ' ' && *caption != 0x7F
-          ? *caption
-          : check_character(read_check_style(doc, widget, kind)).front());
+  const auto code = static_cast<unsigned char>(caption && static_cast<unsigned char>(*caption) > ' ' && *caption != 0x7F
+                                                   ? *caption
+                                                   : check_character(read_check_style(doc, widget, kind)).front());
   const DefaultAppearanceText da = parse_da_text(inherited_default_appearance(doc, widget));
   auto [font_name, font] = mark_font(doc, da.font);
   double advance = kMarkHeight;

@@ -215,7 +215,9 @@ ButtonStates draw_states(const std::string& field, FieldKind kind, const std::st
   if (fields.empty()) return drawn;
   const cos::CosDictionary ap = detail::build_button_appearance(drawn.doc, fields[0].widgets.at(0), kind, "Yes");
   const cos::CosDictionary* states = ap.get("N")->as_dictionary();
-  const auto stream = [&](std::string_view state) { return drawn.doc.get_object(states->get(state)->as_reference()->number); };
+  const auto stream = [&](std::string_view state) {
+    return drawn.doc.get_object(states->get(state)->as_reference()->number);
+  };
   drawn.on = content_of(*stream("Yes"));
   drawn.off = content_of(*stream("Off"));
   drawn.on_dict = stream("Yes")->as_stream()->dict;
@@ -224,8 +226,8 @@ ButtonStates draw_states(const std::string& field, FieldKind kind, const std::st
 
 // The BaseFont of the font the on state names `name`, followed through references.
 std::string mark_base_font(const ButtonStates& drawn, std::string_view name) {
-  const cos::CosDictionary* resources = drawn.on_dict.get("Resources") ? drawn.on_dict.get("Resources")->as_dictionary()
-                                                                        : nullptr;
+  const cos::CosDictionary* resources =
+      drawn.on_dict.get("Resources") ? drawn.on_dict.get("Resources")->as_dictionary() : nullptr;
   const cos::CosObject* fonts = resources != nullptr ? resources->get("Font") : nullptr;
   const cos::CosObject* font = fonts != nullptr && fonts->as_dictionary() ? fonts->as_dictionary()->get(name) : nullptr;
   if (font == nullptr) return "<none>";

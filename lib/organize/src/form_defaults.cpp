@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <string>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -100,8 +100,7 @@ bool merge_resources(CopyContext& context, CosDocument& destination, CosDictiona
     bool added = false;
     for (const cos::CosDictEntry& named : their_names->entries()) {
       const CosObject* same_name = my_names->get(named.key);
-      if (same_name != nullptr &&
-          (!fonts || same_value(context.source, named.value, destination, *same_name)))
+      if (same_name != nullptr && (!fonts || same_value(context.source, named.value, destination, *same_name)))
         continue;
       std::string name = named.key;
       if (same_name != nullptr) {

@@ -245,7 +245,7 @@ TEST(CopyPages, CopiedFieldsKeepTheirFontsWhereBothFormsUseANameDifferently) {
   struct Case {
     std::string label;
     std::vector<std::pair<std::string, std::string>> own_fonts;  // name, BaseFont
-    std::string copied_helv;                                      // the name the copy's Helvetica takes
+    std::string copied_helv;                                     // the name the copy's Helvetica takes
     std::string copied_cour;
   };
   const Case cases[] = {
@@ -274,7 +274,8 @@ TEST(CopyPages, CopiedFieldsKeepTheirFontsWhereBothFormsUseANameDifferently) {
     ASSERT_TRUE(copy_pages(owner, source, {0}, 1).has_value());
 
     const CosDictionary fonts = form_fonts(owner);
-    for (const auto& [key, base] : c.own_fonts) EXPECT_EQ(dictionary_entry(owner, fonts, key).get_name("BaseFont"), base);
+    for (const auto& [key, base] : c.own_fonts)
+      EXPECT_EQ(dictionary_entry(owner, fonts, key).get_name("BaseFont"), base);
     EXPECT_EQ(dictionary_entry(owner, fonts, c.copied_helv).get_name("BaseFont"), "Helvetica");
     EXPECT_EQ(dictionary_entry(owner, fonts, c.copied_cour).get_name("BaseFont"), "Courier");
     EXPECT_EQ(entry_of(owner, form_of(owner), "DA"), CosObject::new_string("/Helv 12 Tf 0 g"));
