@@ -50,7 +50,7 @@ std::optional<std::string> stream_fault(const SyntaxStream& stream) {
 void add_fault(std::vector<ContentStreamFault>& faults, std::optional<SyntaxObjectId> id,
                const std::optional<SyntaxStream>& stream) {
   if (!stream) {
-    faults.push_back({id, "no stream"});
+    faults.push_back({id, "the object is missing or is no stream"});
     return;
   }
   if (std::optional<std::string> reason = stream_fault(*stream)) faults.push_back({id, std::move(*reason)});
