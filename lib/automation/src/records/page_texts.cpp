@@ -28,9 +28,10 @@ render::RenderOpenOptions open_options(const engine::DocumentSession& document) 
 }
 
 // The pages are read as viewers show them: field values a form asks viewers to draw are text
-// there, as the `text` command reads them.
+// there, as the `text` command reads them. Asking needs the catalog only, not every page.
 base::SharedBytes shown_file_bytes(const engine::DocumentSession& document) {
-  const render::RenderDocument opened = render::RenderDocument::open(document.file_bytes, open_options(document));
+  const render::RenderDocument opened =
+      render::RenderDocument::open_page(document.file_bytes, open_options(document), 0);
   return engine::shown_bytes(opened, document.file_bytes, document.reload_password);
 }
 
