@@ -1,7 +1,8 @@
 // Opens arbitrary bytes as a renderer document and walks its pages. Beyond not crashing, an
 // open must be deterministic: the same bytes give the same error or the same pages. Opening at
 // one page (found through the tree's counts) fails or succeeds as the whole open does, and
-// when it falls back to the whole walk it lists the same pages.
+// when it falls back to the whole walk it lists the same pages. The content streams that would
+// draw nothing are found the same way each time, each with its reason.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -9,6 +10,7 @@
 
 #include "quirelet/base/shared_bytes.hpp"
 #include "quirelet/pdf-syntax/document.hpp"
+#include "quirelet/pdf-syntax/page_content_faults.hpp"
 
 namespace {
 
@@ -17,6 +19,7 @@ struct Summary {
   quirelet::pdf_syntax::SyntaxOpenError error = quirelet::pdf_syntax::SyntaxOpenError::Invalid;
   std::size_t pages = 0;
   std::vector<std::uint8_t> rotations;
+  std::size_t content_faults = 0;
 };
 
 Summary open_once(const quirelet::base::SharedBytes& file) {
@@ -34,6 +37,10 @@ Summary open_once(const quirelet::base::SharedBytes& file) {
     if (media.x0 > media.x1 || media.y0 > media.y1) __builtin_trap();  // boxes come normalised
     if (page.rotation() > 3) __builtin_trap();
     summary.rotations.push_back(page.rotation());
+    for (const ContentStreamFault& fault : page_content_faults(page.dict())) {
+      if (fault.reason.empty()) __builtin_trap();
+      ++summary.content_faults;
+    }
   }
   return summary;
 }
@@ -58,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Summary first = open_once(file);
   const Summary second = open_once(file);
   if (first.opened != second.opened || first.error != second.error || first.pages != second.pages ||
-      first.rotations != second.rotations) {
+      first.rotations != second.rotations || first.content_faults != second.content_faults) {
     __builtin_trap();
   }
   open_at(file, 0, first);

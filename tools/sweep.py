@@ -8,12 +8,15 @@ every output against the original: an output with fewer pages, or with a `qpdf -
 original does not have, is a fault of the save. Pages are counted by qpdf on both sides, so that
 a page tree kept as the file had it (one qpdf cannot count, say) is not taken for a loss; the
 output is held to the smaller of that count and the pages the engine loaded, since qpdf counts a
-kid that is no object as a page of its own and a save drops such kids. The time limit
-covers a file's saves and checks as well. Without qpdf, or with --no-saves, the saves are skipped;
-with --saves-only, the saves and their checks are all that runs.
+kid that is no object as a page of its own and a save drops such kids. The words of every page
+are read before and after each save, by pdftotext (where installed) and by the command line's
+`text` (with --cli): an output whose words differ from the original's, as the same reader reads
+them, is a fault of the save too. The time limit covers a file's saves and checks as well.
+Without qpdf, or with --no-saves, the saves are skipped; with --saves-only, the saves and their
+checks are all that runs.
 
     tools/sweep.py SWEEP_TOOL CORPUS_DIR [--timeout SECONDS] [--jobs N] [--report FILE.json]
-                   [--no-saves | --saves-only]
+                   [--cli VELLUMOR_CLI] [--no-saves | --saves-only]
 """
 import argparse
 import concurrent.futures
@@ -32,6 +35,7 @@ ENGINE_PAGES = re.compile(r"^(\d+) pages")
 SAVE_STAGE_PREFIX = "save-"
 FEWER_PAGES = "fewer pages"
 NEW_QPDF_ERROR = "new qpdf --check error"
+OTHER_WORDS = "other words"
 
 
 class OutOfTime(Exception):
@@ -83,15 +87,58 @@ def qpdf_reading(path: Path, password, deadline: float) -> dict:
     return reading
 
 
-def judge_saves(path: Path, folder: Path, stages: list, password, deadline: float) -> list:
-    """qpdf's reading of every save the tool wrote, with the faults found against the original."""
+def word_readers(cli) -> dict:
+    """Reader name -> the command that prints a file's text, given the path and the password."""
+    readers = {}
+    if shutil.which("pdftotext") is not None:
+        readers["pdftotext"] = lambda path, password: ["pdftotext", "-q", "-enc", "UTF-8",
+                                                       *([] if password is None else ["-upw", password]),
+                                                       str(path), "-"]
+    if cli is not None:
+        readers["text"] = lambda path, password: [str(cli), "text", str(path),
+                                                  *([] if password is None else ["--password", password])]
+    return readers
+
+
+def words_read(readers: dict, path: Path, password, deadline: float) -> dict:
+    """Reader name -> the words it reads in the file, in order; None where it cannot read it."""
+    words = {}
+    for name, command in readers.items():
+        run = run_within(command(path, password), deadline)
+        words[name] = run.stdout.decode("utf-8", "replace").split() if run.returncode == 0 else None
+    return words
+
+
+def word_faults(before: dict, after: dict) -> list:
+    """One fault per reader that reads the original but reads other words in the output."""
+    faults = []
+    for name, original in before.items():
+        output = after.get(name)
+        if original is None or output == original:
+            continue
+        if output is None:
+            faults.append(f"{OTHER_WORDS} ({name}): the output cannot be read")
+            continue
+        at = next((i for i, (a, b) in enumerate(zip(original, output)) if a != b), min(len(original), len(output)))
+        was = original[at] if at < len(original) else "<end>"
+        now = output[at] if at < len(output) else "<end>"
+        faults.append(f"{OTHER_WORDS} ({name}): {len(output)} words of {len(original)}, "
+                      f"word {at + 1} {was!r} reads {now!r}")
+    return faults
+
+
+def judge_saves(path: Path, folder: Path, stages: list, password, deadline: float, readers: dict) -> list:
+    """qpdf's reading of every save the tool wrote and the words read in it, with the faults found
+    against the original."""
     saves = []
     original = None
+    original_words = None
     for stage in stages:
         if not stage["stage"].startswith(SAVE_STAGE_PREFIX) or stage["outcome"] != "ok":
             continue
         if original is None:
             original = qpdf_reading(path, password, deadline)
+            original_words = words_read(readers, path, password, deadline)
         engine_pages = ENGINE_PAGES.match(stage["detail"])
         engine_pages = int(engine_pages.group(1)) if engine_pages else None
         kind = stage["stage"][len(SAVE_STAGE_PREFIX):]
@@ -103,13 +150,15 @@ def judge_saves(path: Path, folder: Path, stages: list, password, deadline: floa
             faults.append(f'{FEWER_PAGES}: {output["pages"]} of {expected}')
         if output["verdict"] == "errors" and original["verdict"] != "errors":
             faults.append(f'{NEW_QPDF_ERROR}: {output["error"]}')
+        faults += word_faults(original_words, words_read(readers, folder / (stage["stage"] + ".pdf"), password,
+                                                         deadline))
         saves.append({"kind": kind, "original": original, "engine_pages": engine_pages, "output": output,
                       "faults": faults})
     return saves
 
 
 def sweep_one(tool: str, path: Path, relative: str, password, timeout: float, with_saves: bool,
-              saves_only: bool) -> dict:
+              saves_only: bool, readers: dict) -> dict:
     start = time.monotonic()
     deadline = start + timeout
     with tempfile.TemporaryDirectory(prefix="quirelet-sweep-") as folder:
@@ -136,7 +185,7 @@ def sweep_one(tool: str, path: Path, relative: str, password, timeout: float, wi
         saves = []
         if run.returncode == 0 and with_saves:
             try:
-                saves = judge_saves(path, Path(folder), stages, password, deadline)
+                saves = judge_saves(path, Path(folder), stages, password, deadline, readers)
             except OutOfTime:
                 return {"file": relative, "category": "timed out", "seconds": time.monotonic() - start,
                         "stages": stages}
@@ -165,7 +214,7 @@ def print_save_summary(results: list) -> None:
                   if stage["stage"].startswith(SAVE_STAGE_PREFIX) and stage["outcome"] == "failed")
     kinds = ", ".join(f"{kind} {count}" for kind, count in sorted(by_kind.items()))
     print(f"saves checked with qpdf: {len(saves)} ({kinds or 'none'}); {refused} refused with specified errors")
-    for fault_kind in (FEWER_PAGES, NEW_QPDF_ERROR):
+    for fault_kind in (FEWER_PAGES, NEW_QPDF_ERROR, OTHER_WORDS):
         files = sorted({result["file"] for result in results for save in result.get("saves", [])
                         if any(fault.startswith(fault_kind) for fault in save["faults"])})
         faults = sum(1 for save in saves for fault in save["faults"] if fault.startswith(fault_kind))
@@ -181,6 +230,7 @@ def main() -> int:
     parser.add_argument("--timeout", type=float, default=300.0)
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     parser.add_argument("--report", type=Path)
+    parser.add_argument("--cli", type=Path, help="the command line, whose `text` reads the words of each save")
     choice = parser.add_mutually_exclusive_group()
     choice.add_argument("--no-saves", action="store_true")
     choice.add_argument("--saves-only", action="store_true")
@@ -195,6 +245,9 @@ def main() -> int:
             print("sweep: no qpdf to judge the saves with; nothing to sweep")
             return 1
         print("sweep: no qpdf to judge the saves with; the saves are skipped")
+    readers = word_readers(args.cli) if with_saves else {}
+    if with_saves:
+        print(f"sweep: words of each save read by {', '.join(readers) or 'no reader (no pdftotext, no --cli)'}")
     passwords = known_passwords(args.corpus)
     files = sorted(p for p in args.corpus.rglob("*.pdf") if p.is_file())
     # Largest first, so that the slow files do not all start at the end.
@@ -205,7 +258,7 @@ def main() -> int:
         for path in files:
             relative = str(path.relative_to(args.corpus))
             futures.append(pool.submit(sweep_one, args.tool, path, relative, passwords.get(relative), args.timeout,
-                                       with_saves, args.saves_only))
+                                       with_saves, args.saves_only, readers))
         for future in concurrent.futures.as_completed(futures):
             results.append(future.result())
 

@@ -21,17 +21,10 @@ render::RenderDocument open_page_document(const base::SharedBytes& bytes, const 
   return render::RenderDocument::open(bytes, password_options(password));
 }
 
-base::SharedBytes displayed_bytes(const render::RenderDocument& document, const base::SharedBytes& bytes,
-                                  const std::optional<std::string>& password) {
-  // The whole file is read only for a form that asks for its fields' appearances to be made.
-  if (!document.parsed() || !engine::asks_for_field_appearances(*document.parsed())) return bytes;
-  return engine::display_bytes(bytes, password);
-}
-
 render::RenderDocument open_one_page_document(const base::SharedBytes& bytes,
                                               const std::optional<std::string>& password, std::uint64_t page) {
   auto document = render::RenderDocument::open_page(bytes, password_options(password), page);
-  const base::SharedBytes shown = displayed_bytes(document, bytes, password);
+  const base::SharedBytes shown = engine::shown_bytes(document, bytes, password);
   if (shown.same_block(bytes)) return document;
   return render::RenderDocument::open_page(shown, password_options(password), page);
 }

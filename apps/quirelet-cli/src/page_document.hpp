@@ -16,11 +16,6 @@ namespace quirelet::cli {
 // A render document over the bytes whose open options carry only the password.
 [[nodiscard]] render::RenderDocument open_page_document(const base::SharedBytes& bytes,
                                                         const std::optional<std::string>& password);
-// The bytes whose pages are shown: where the file's form asks viewers to make its fields'
-// appearances (as the window draws them), a copy with them made, else `bytes` themselves.
-// `document` is the render document opened over `bytes`.
-[[nodiscard]] base::SharedBytes displayed_bytes(const render::RenderDocument& document, const base::SharedBytes& bytes,
-                                                const std::optional<std::string>& password);
 // A render document for drawing the page at `page` (from 0) alone: the other pages are not read, and
 // form fields show their values where the form asks viewers to make its appearances.
 [[nodiscard]] render::RenderDocument open_one_page_document(const base::SharedBytes& bytes,

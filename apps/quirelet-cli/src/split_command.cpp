@@ -66,6 +66,9 @@ class StagedParts {
   // reach the disk together before any takes its name (place_all), not one flush per part.
   [[nodiscard]] CommandResult stage(const std::string& path, std::span<const std::uint8_t> bytes) {
     const std::filesystem::path final_path(path);
+    // A read-only part of an earlier split is kept, as a save keeps a read-only file.
+    if (auto replaceable = platform::refuse_read_only(final_path); !replaceable)
+      return failure(path, replaceable.error());
     std::string hidden = (final_path.parent_path() / ("." + final_path.filename().string() + ".split-part")).string();
     if (auto written = platform::write_file_unflushed(hidden, bytes); !written) return failure(path, written.error());
     staged_.emplace_back(path, std::move(hidden));
@@ -80,6 +83,8 @@ class StagedParts {
     }
     for (; placed_ < staged_.size(); ++placed_) {
       const auto& [path, hidden] = staged_[placed_];
+      // Asked again: the file may have been made read-only since its part was staged.
+      if (auto replaceable = platform::refuse_read_only(path); !replaceable) return failure(path, replaceable.error());
       std::error_code error;
       std::filesystem::rename(hidden, path, error);
       if (error)
@@ -91,7 +96,8 @@ class StagedParts {
 
  private:
   static CommandResult failure(const std::string& path, const platform::FileWriteError& error) {
-    return std::unexpected(CliError::message(path + ": " + std::generic_category().message(error.error.value())));
+    // The writer's own refusals (a read-only file) carry their own text.
+    return std::unexpected(CliError::message(path + ": " + error.error.message()));
   }
 
   std::string folder_;

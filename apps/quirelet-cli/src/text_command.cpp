@@ -11,6 +11,7 @@
 #include "ordered_window.hpp"
 #include "page_document.hpp"
 #include "quirelet/base/byte_views.hpp"
+#include "quirelet/engine/display_bytes.hpp"
 #include "quirelet/platform/processor_count.hpp"
 #include "quirelet/render/inspection.hpp"
 #include "quirelet/render/page_text.hpp"
@@ -170,7 +171,7 @@ CommandResult run_text(Words words) {
   }
 
   // Field values the form asks viewers to draw are read as the window and `render` show them.
-  const base::SharedBytes shown = displayed_bytes(document, bytes, password);
+  const base::SharedBytes shown = engine::shown_bytes(document, bytes, password);
   if (!shown.same_block(bytes)) document = open_page_document(shown, password);
   std::string failed;
   if (auto printed = print_pages(std::move(document), *input, shown, password, pages, failed); !printed) return printed;

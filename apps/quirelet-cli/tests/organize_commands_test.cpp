@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -295,6 +296,63 @@ TEST_F(OrganizeCommands, ExtractedAndSplitFormsShowTheirValuesToOtherReaders) {
   ASSERT_EQ(got.exit_code, 0) << got.err;
   EXPECT_EQ(pdftotext_pages(path("form-p1.pdf")), std::vector<std::string>{pages[0]});
   EXPECT_EQ(pdftotext_pages(path("form-p2.pdf")), std::vector<std::string>{pages[1]});
+}
+
+// A one-page form whose one text field waits for its value to be drawn, in the font the form's
+// /DR names /Helv: `base_font`.
+std::string form_with_helv(std::string_view base_font, std::string_view field, std::string_view value) {
+  quirelet::testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm 3 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [4 0 R] /Count 1 >>");
+  pdf.add("<< /Fields [5 0 R] /NeedAppearances true /DR << /Font << /Helv 6 0 R >> >> /DA (/Helv 12 Tf 0 g) >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [5 0 R] >>");
+  pdf.add("<< /Type /Annot /Subtype /Widget /FT /Tx /F 4 /T (" + std::string(field) + ") /V (" + std::string(value) +
+          ") /Rect [100 690 500 715] /P 4 0 R >>");
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /" + std::string(base_font) + " /Encoding /WinAnsiEncoding >>");
+  return pdf.build("/Root 1 0 R");
+}
+
+// The widths pdftotext gives the words of each page (xMax - xMin of -bbox), in reading order.
+std::vector<std::vector<double>> pdftotext_word_widths(const std::string& path) {
+  const auto run = quirelet::testing::run_program({"/usr/bin/pdftotext", "-bbox", path, "-"});
+  std::vector<std::vector<double>> pages;
+  std::size_t at = 0;
+  while ((at = run.output.find('<', at)) != std::string::npos) {
+    const std::size_t end = run.output.find('>', at);
+    const std::string tag = run.output.substr(at, end - at);
+    at = end;
+    if (tag.starts_with("<page ")) pages.emplace_back();
+    if (!tag.starts_with("<word ") || pages.empty()) continue;
+    const auto number = [&](std::string_view key) {
+      const std::size_t from = tag.find(std::string(key) + "=\"") + key.size() + 2;
+      return std::stod(tag.substr(from));
+    };
+    pages.back().push_back(number("xMax") - number("xMin"));
+  }
+  return pages;
+}
+
+// Two forms that mean different fonts by /Helv: combined, each field is still drawn in its own
+// form's font, so other readers give its words the widths they have in its own file.
+TEST_F(OrganizeCommands, CombinedFormsDrawEachFieldInItsOwnFont) {
+  if (!fs::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "no pdftotext";
+  const std::string sans = write("sans.pdf", form_with_helv("Helvetica", "left", "Illuminated"));
+  const std::string mono = write("mono.pdf", form_with_helv("Courier", "right", "Illuminated"));
+  const std::vector<std::vector<double>> alone = {pdftotext_word_widths(sans).at(0), pdftotext_word_widths(mono).at(0)};
+  ASSERT_EQ(alone[0].size(), 1U);
+  ASSERT_EQ(alone[1].size(), 1U);
+  ASSERT_GT(std::abs(alone[0][0] - alone[1][0]), 5) << "the two fonts must tell apart";
+
+  const ProgramStreams got = run({"combine", sans, mono, "--out", path("both.pdf")});
+  ASSERT_EQ(got.exit_code, 0) << got.err;
+  EXPECT_TRUE(qpdf_checks(path("both.pdf")));
+  const std::vector<std::vector<double>> combined = pdftotext_word_widths(path("both.pdf"));
+  ASSERT_EQ(combined.size(), 2U);
+  for (std::size_t page = 0; page < 2; ++page) {
+    SCOPED_TRACE(page);
+    ASSERT_EQ(combined[page].size(), 1U);
+    EXPECT_NEAR(combined[page][0], alone[page][0], 0.5);
+  }
 }
 
 TEST_F(OrganizeCommands, SplitWritesNamedPartsAndPrintsTheirPaths) {

@@ -177,5 +177,33 @@ TEST_F(OutputPermissions, AReadOnlyFileOrFolderIsRefusedWithTheReason) {
   EXPECT_EQ(names_in(folder_), (std::vector<std::string>{"in.pdf", "locked", "read-only.pdf"}));
 }
 
+// The parts of a split take their names by a rename of their own: a read-only file of an
+// earlier split under a part's name is refused as a save refuses it, and stays as it was. The
+// parts before it are placed, the parts after it are not made.
+TEST_F(OutputPermissions, ASplitKeepsAReadOnlyPartAndSaysSo) {
+  quirelet::testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>");
+  for (int i = 0; i < 3; ++i) pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>");
+  const std::string input = write("doc.pdf", pdf.build("/Root 1 0 R"));
+  give_away(input);
+  const std::string kept = write("doc-p2.pdf", "kept");
+  give_away(kept);
+  fs::permissions(kept, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+  const auto result = run_plain({"split", input, "--every", "1", "--out-dir", folder_.string()});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.out, path("doc-p1.pdf") + "\n");
+  EXPECT_EQ(result.err, "Vellumor-cli: " + kept + ": the file is read-only\n");
+  EXPECT_EQ(read_whole(kept), "kept");
+  EXPECT_EQ(names_in(folder_), (std::vector<std::string>{"doc-p1.pdf", "doc-p2.pdf", "doc.pdf"}));
+
+  // Writable again, the same split replaces it.
+  fs::permissions(kept, fs::perms::owner_write, fs::perm_options::add);
+  const auto again = run_plain({"split", input, "--every", "1", "--out-dir", folder_.string()});
+  EXPECT_EQ(again.exit_code, 0) << again.err;
+  EXPECT_NE(read_whole(kept), "kept");
+}
+
 }  // namespace
 }  // namespace quirelet::cli

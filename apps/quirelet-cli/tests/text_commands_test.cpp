@@ -1,7 +1,9 @@
 // The page text tools on the real program: lines and paragraphs as the editor numbers them, a
 // line's text replaced and a paragraph rewritten as one undo step each, checked with qpdf,
 // pdftotext and mutool, and the refusals with their messages.
+#include <filesystem>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "pdf_oracles.hpp"
 #include "printed_steps.hpp"
@@ -165,6 +167,66 @@ TEST_F(TextCommands, RefusalsNameTheNumbersAndTheEnginesReason) {
   const std::vector<Json> steps = printed_steps(empty.out);
   ASSERT_EQ(steps.size(), 2u);
   EXPECT_EQ(steps[1], (Json{{"count", 0}, {"lines", Json::array()}, {"page", 1}}));
+}
+
+// Every glyph of the ZapfDingbats font reads as its character, as pdftotext reads it: the check
+// marks of form fields among them.
+TEST_F(TextCommands, DingbatsReadAsTheirCharacters) {
+  if (!std::filesystem::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "no pdftotext";
+  std::string content = "BT /Z 10 Tf 12 TL 20 760 Td ";
+  const auto line = [&](int first, int last) {
+    content += "<";
+    for (int code = first; code <= last; ++code) {
+      const char hex[] = "0123456789ABCDEF";
+      content += hex[code >> 4];
+      content += hex[code & 15];
+      content += "20";  // a space between glyphs keeps each its own word
+    }
+    content += "> Tj T* ";
+  };
+  line(0x21, 0x4F);
+  line(0x50, 0x7E);
+  line(0x80, 0x8D);
+  line(0xA1, 0xCF);
+  line(0xD0, 0xEF);
+  line(0xF1, 0xFE);
+  content += "ET";
+  quirelet::testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+      "/Resources << /Font << /Z << /Type /Font /Subtype /Type1 /BaseFont /ZapfDingbats >> >> >> >>");
+  pdf.add_stream("", content);
+  const std::string input = write("dingbats.pdf", pdf.build("/Root 1 0 R"));
+  const auto ours = run({"text", input});
+  ASSERT_EQ(ours.exit_code, 0) << ours.err;
+  const auto theirs = quirelet::testing::run_program({"/usr/bin/pdftotext", input, "-"});
+  ASSERT_EQ(theirs.exit_code, 0);
+  const auto words = [](const std::string& text) {
+    std::vector<std::string> found;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) found.push_back(word);
+    return found;
+  };
+  const std::vector<std::string> read = words(ours.out);
+  ASSERT_EQ(read.size(), 201U) << ours.out;
+  // pdftotext runs each line's glyphs together and reads nothing for the fourteen ornaments of
+  // 0x80 to 0x8D (mutool reads Latin letters there); those are Unicode's U+2768 to U+2775.
+  std::string joined;
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    if (i < 94 || i >= 108) joined += read[i];
+  }
+  std::string peer;
+  for (const std::string& word : words(theirs.output)) peer += word;
+  EXPECT_EQ(joined, peer);
+  for (std::size_t i = 94; i < 108; ++i) {
+    const char32_t expected = U'\u2768' + static_cast<char32_t>(i - 94);
+    const std::string utf8{static_cast<char>(0xE0 | (expected >> 12)),
+                           static_cast<char>(0x80 | ((expected >> 6) & 0x3F)),
+                           static_cast<char>(0x80 | (expected & 0x3F))};
+    EXPECT_EQ(read[i], utf8) << i;
+  }
 }
 
 }  // namespace

@@ -25,4 +25,20 @@ base::SharedBytes display_bytes(const base::SharedBytes& file_bytes, const std::
   return build_render_source(OpeningStages{}, std::optional<cos::CosDocument>(std::move(*loaded)), file_bytes);
 }
 
+base::SharedBytes shown_bytes(const render::RenderDocument& opened, const base::SharedBytes& file_bytes,
+                              const std::optional<std::string>& password) {
+  if (!opened.parsed() || !asks_for_field_appearances(*opened.parsed())) return file_bytes;
+  return display_bytes(file_bytes, password);
+}
+
+render::RenderDocument open_shown_document(const base::SharedBytes& file_bytes,
+                                           const render::RenderOpenOptions& options) {
+  render::RenderDocument opened = render::RenderDocument::open(file_bytes, options);
+  const std::optional<std::string> password =
+      options.password ? std::optional<std::string>(*options.password) : std::nullopt;
+  const base::SharedBytes shown = shown_bytes(opened, file_bytes, password);
+  if (shown.same_block(file_bytes)) return opened;
+  return render::RenderDocument::open(shown, options);
+}
+
 }  // namespace quirelet::engine

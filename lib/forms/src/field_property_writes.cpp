@@ -10,6 +10,7 @@
 #include "quirelet/forms/af_script.hpp"
 #include "quirelet/forms/field_readers.hpp"
 #include "quirelet/forms/text_rules.hpp"
+#include "widget_appearance.hpp"
 
 namespace quirelet::forms::detail {
 namespace {
@@ -52,18 +53,6 @@ std::string_view border_style_name(BorderStyle style) {
     case BorderStyle::Underline: return "U";
   }
   return "S";
-}
-
-std::string_view check_character(CheckStyle style) {
-  switch (style) {
-    case CheckStyle::Check: return "4";
-    case CheckStyle::Circle: return "l";
-    case CheckStyle::Cross: return "8";
-    case CheckStyle::Diamond: return "u";
-    case CheckStyle::Square: return "n";
-    case CheckStyle::Star: return "H";
-  }
-  return "4";
 }
 
 template <class Change>

@@ -69,26 +69,17 @@ struct FontChoice {
 // The form's own font under the DA's name when it can show single-byte text or is a Type0 font
 // in a Unicode CMap; Helvetica else.
 FontChoice choose_font(const cos::CosDocument& doc, std::string_view font_name) {
-  if (const auto form = acroform_dictionary(doc)) {
-    const cos::CosObject* dr = form->get("DR");
-    const cos::ObjectRef resources = dr != nullptr ? doc.resolve(*dr) : cos::ObjectRef{};
-    const cos::CosDictionary* resource_dict = resources ? resources->dictionary_of() : nullptr;
-    const cos::CosObject* fonts = resource_dict != nullptr ? resource_dict->get("Font") : nullptr;
-    const cos::ObjectRef font_table = fonts != nullptr ? doc.resolve(*fonts) : cos::ObjectRef{};
-    const cos::CosDictionary* table = font_table ? font_table->dictionary_of() : nullptr;
-    if (const cos::CosObject* entry = table != nullptr ? table->get(font_name) : nullptr) {
-      const cos::ObjectRef font = doc.resolve(*entry);
-      const cos::CosDictionary* font_dict = font->dictionary_of();
-      const auto subtype = font_dict != nullptr ? font_dict->get_name("Subtype") : std::nullopt;
-      const auto base = font_dict != nullptr ? font_dict->get_name("BaseFont") : std::nullopt;
-      const bool simple = subtype && (*subtype == "Type1" || *subtype == "MMType1" || *subtype == "TrueType");
-      const bool symbolic = base && (*base == "Symbol" || *base == "ZapfDingbats");
-      if (simple && !symbolic) return {std::string(font_name), entry->clone(), std::nullopt};
-      const auto encoding = font_dict != nullptr ? font_dict->get_name("Encoding") : std::nullopt;
-      if (subtype == "Type0" && encoding) {
-        if (const auto form = fonts::unicode_cmap_form(*encoding))
-          return {std::string(font_name), entry->clone(), form};
-      }
+  if (const std::optional<cos::CosObject> entry = form_font_entry(doc, font_name)) {
+    const cos::ObjectRef font = doc.resolve(*entry);
+    const cos::CosDictionary* font_dict = font->dictionary_of();
+    const auto subtype = font_dict != nullptr ? font_dict->get_name("Subtype") : std::nullopt;
+    const auto base = font_dict != nullptr ? font_dict->get_name("BaseFont") : std::nullopt;
+    const bool simple = subtype && (*subtype == "Type1" || *subtype == "MMType1" || *subtype == "TrueType");
+    const bool symbolic = base && (*base == "Symbol" || *base == "ZapfDingbats");
+    if (simple && !symbolic) return {std::string(font_name), entry->clone(), std::nullopt};
+    const auto encoding = font_dict != nullptr ? font_dict->get_name("Encoding") : std::nullopt;
+    if (subtype == "Type0" && encoding) {
+      if (const auto form = fonts::unicode_cmap_form(*encoding)) return {std::string(font_name), entry->clone(), form};
     }
   }
   return {"Helv", annot::standard_font_dictionary("Helvetica"), std::nullopt};
@@ -196,6 +187,20 @@ ListRows list_rows(double text_top, double row, std::size_t options, std::size_t
 }
 
 }  // namespace
+
+std::optional<cos::CosObject> form_font_entry(const cos::CosDocument& doc, std::string_view font_name) {
+  const auto form = acroform_dictionary(doc);
+  if (!form) return std::nullopt;
+  const cos::CosObject* dr = form->get("DR");
+  const cos::ObjectRef resources = dr != nullptr ? doc.resolve(*dr) : cos::ObjectRef{};
+  const cos::CosDictionary* resource_dict = resources ? resources->dictionary_of() : nullptr;
+  const cos::CosObject* fonts = resource_dict != nullptr ? resource_dict->get("Font") : nullptr;
+  const cos::ObjectRef font_table = fonts != nullptr ? doc.resolve(*fonts) : cos::ObjectRef{};
+  const cos::CosDictionary* table = font_table ? font_table->dictionary_of() : nullptr;
+  const cos::CosObject* entry = table != nullptr ? table->get(font_name) : nullptr;
+  if (entry == nullptr) return std::nullopt;
+  return entry->clone();
+}
 
 DefaultAppearanceText parse_da_text(std::string_view da) {
   DefaultAppearanceText result;

@@ -1,14 +1,14 @@
 #include "widget_appearance.hpp"
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
+#include <optional>
 #include <vector>
 
 #include "object_store.hpp"
 #include "quirelet/annot/appearance.hpp"
 #include "quirelet/annot/values.hpp"
 #include "quirelet/fonts/standard_fonts.hpp"
+#include "quirelet/fonts/standard_widths.hpp"
 #include "quirelet/forms/field_readers.hpp"
 #include "widget_border.hpp"
 
@@ -42,20 +42,31 @@ cos::CosObject appearance_form(const FieldWidget& widget, double w, double h, st
   return stream;
 }
 
-CheckStyle read_check_style(const cos::CosDocument& doc, const cos::CosDictionary& widget, FieldKind kind) {
-  const CheckStyle fallback = kind == FieldKind::Radio ? CheckStyle::Circle : CheckStyle::Check;
+namespace {
+
+// The one character of the widget's /MK caption, if it has one.
+std::optional<char> caption_character(const cos::CosDocument& doc, const cos::CosDictionary& widget) {
   const cos::CosObject* mk = widget.get("MK");
-  if (mk == nullptr) return fallback;
+  if (mk == nullptr) return std::nullopt;
   const cos::ObjectRef resolved = doc.resolve(*mk);
   const cos::CosDictionary* mk_dict = resolved->dictionary_of();
   const cos::CosObject* caption = mk_dict != nullptr ? mk_dict->get("CA") : nullptr;
-  if (caption == nullptr) return fallback;
+  if (caption == nullptr) return std::nullopt;
   const cos::ObjectRef text_object = doc.resolve(*caption);
   const cos::CosString* text = text_object->as_string();
-  if (text == nullptr) return fallback;
+  if (text == nullptr) return std::nullopt;
   const std::string decoded = cos::decode_text_string(*text);
-  if (decoded.size() != 1) return fallback;
-  switch (decoded[0]) {
+  if (decoded.size() != 1) return std::nullopt;
+  return decoded[0];
+}
+
+}  // namespace
+
+CheckStyle read_check_style(const cos::CosDocument& doc, const cos::CosDictionary& widget, FieldKind kind) {
+  const CheckStyle fallback = kind == FieldKind::Radio ? CheckStyle::Circle : CheckStyle::Check;
+  const std::optional<char> caption = caption_character(doc, widget);
+  if (!caption) return fallback;
+  switch (*caption) {
     case '4': return CheckStyle::Check;
     case 'l': return CheckStyle::Circle;
     case '8': return CheckStyle::Cross;
@@ -66,63 +77,100 @@ CheckStyle read_check_style(const cos::CosDocument& doc, const cos::CosDictionar
   }
 }
 
+std::string_view check_character(CheckStyle style) noexcept {
+  switch (style) {
+    case CheckStyle::Check: return "4";
+    case CheckStyle::Circle: return "l";
+    case CheckStyle::Cross: return "8";
+    case CheckStyle::Diamond: return "u";
+    case CheckStyle::Square: return "n";
+    case CheckStyle::Star: return "H";
+  }
+  return "4";
+}
+
 namespace {
 
 std::string num(double value) {
   return annot::format_number(value);
 }
 
-std::string fill_polygon_content(std::span<const std::pair<double, double>> points) {
-  std::string out = "0 g\n";
-  for (std::size_t i = 0; i < points.size(); ++i)
-    out += num(points[i].first) + " " + num(points[i].second) + (i == 0 ? " m " : " l ");
-  return out + "h f\n";
-}
+constexpr int kMostParentLevels = 32;
+// The part of the em above the baseline that ZapfDingbats marks fill, about evenly around this.
+constexpr double kMarkMiddle = 0.35;
+constexpr double kMarkHeight = 0.72;
+// The larger extent of an automatically sized mark, as a part of the box's smaller side.
+constexpr double kMarkExtent = 0.6;
 
-// The mark of each style as black paths sized from the smaller side of the widget box.
-std::string check_mark(CheckStyle style, double s, double cx, double cy) {
-  const double lw = std::max(0.1 * s, 1.0);
-  switch (style) {
-    case CheckStyle::Check:
-      return "0 G\n" + num(lw) + " w 1 J 1 j\n" + num(cx - 0.28 * s) + " " + num(cy) + " m " + num(cx - 0.08 * s) +
-             " " + num(cy - 0.22 * s) + " l " + num(cx + 0.3 * s) + " " + num(cy + 0.25 * s) + " l S\n";
-    case CheckStyle::Circle: {
-      const double r = 0.25 * s;
-      const double k = 0.5523 * r;
-      return "0 g\n" + num(cx + r) + " " + num(cy) + " m " + num(cx + r) + " " + num(cy + k) + " " + num(cx + k) + " " +
-             num(cy + r) + " " + num(cx) + " " + num(cy + r) + " c " + num(cx - k) + " " + num(cy + r) + " " +
-             num(cx - r) + " " + num(cy + k) + " " + num(cx - r) + " " + num(cy) + " c " + num(cx - r) + " " +
-             num(cy - k) + " " + num(cx - k) + " " + num(cy - r) + " " + num(cx) + " " + num(cy - r) + " c " +
-             num(cx + k) + " " + num(cy - r) + " " + num(cx + r) + " " + num(cy - k) + " " + num(cx + r) + " " +
-             num(cy) + " c f\n";
+// The widget's default appearance text, inherited from its field's ancestors and the form.
+std::string inherited_default_appearance(const cos::CosDocument& doc, const cos::CosDictionary& widget) {
+  cos::CosDictionary node = widget;
+  for (int level = 0; level < kMostParentLevels; ++level) {
+    if (const cos::CosObject* da = node.get("DA")) {
+      if (auto text = string_or_name_text(*doc.resolve(*da))) return *text;
     }
-    case CheckStyle::Cross: {
-      const double d = 0.25 * s;
-      return "0 G\n" + num(lw) + " w 1 J\n" + num(cx - d) + " " + num(cy - d) + " m " + num(cx + d) + " " +
-             num(cy + d) + " l S\n" + num(cx - d) + " " + num(cy + d) + " m " + num(cx + d) + " " + num(cy - d) +
-             " l S\n";
-    }
-    case CheckStyle::Diamond: {
-      const double d = 0.3 * s;
-      const std::pair<double, double> points[] = {{cx, cy + d}, {cx + d, cy}, {cx, cy - d}, {cx - d, cy}};
-      return fill_polygon_content(points);
-    }
-    case CheckStyle::Square: {
-      const double d = 0.22 * s;
-      return "0 g\n" + num(cx - d) + " " + num(cy - d) + " " + num(2 * d) + " " + num(2 * d) + " re f\n";
-    }
-    case CheckStyle::Star: {
-      std::pair<double, double> points[10];
-      const double outer = 0.32 * s;
-      for (int i = 0; i < 10; ++i) {
-        const double angle = (90.0 + 36.0 * i) * std::numbers::pi / 180.0;
-        const double radius = i % 2 == 0 ? outer : 0.382 * outer;
-        points[i] = {cx + radius * std::cos(angle), cy + radius * std::sin(angle)};
-      }
-      return fill_polygon_content(points);
+    const cos::CosObject* parent = node.get("Parent");
+    const cos::ObjectRef resolved = parent != nullptr ? doc.resolve(*parent) : cos::ObjectRef{};
+    const cos::CosDictionary* parent_dict = resolved ? resolved->dictionary_of() : nullptr;
+    if (parent_dict == nullptr) break;
+    node = *parent_dict;
+  }
+  if (const auto form = acroform_dictionary(doc)) {
+    if (const cos::CosObject* da = form->get("DA")) {
+      if (auto text = string_or_name_text(*doc.resolve(*da))) return *text;
     }
   }
   return {};
+}
+
+// The font the mark is written in: the form's font under the default appearance's name when it
+// is ZapfDingbats (so the mark names the resource the field's /DA does), a ZapfDingbats
+// dictionary of its own under ZaDb else.
+std::pair<std::string, cos::CosObject> mark_font(const cos::CosDocument& doc, std::string_view da_font) {
+  if (std::optional<cos::CosObject> entry = form_font_entry(doc, da_font)) {
+    const cos::ObjectRef font = doc.resolve(*entry);
+    const cos::CosDictionary* font_dict = font ? font->dictionary_of() : nullptr;
+    if (font_dict != nullptr && font_dict->get_name("BaseFont") == "ZapfDingbats")
+      return {std::string(da_font), std::move(*entry)};
+  }
+  cos::CosDictionary dict;
+  dict.set("Type", cos::CosObject::new_name("Font"));
+  dict.set("Subtype", cos::CosObject::new_name("Type1"));
+  dict.set("BaseFont", cos::CosObject::new_name("ZapfDingbats"));
+  return {"ZaDb", cos::CosObject(std::move(dict))};
+}
+
+// The mark as one ZapfDingbats character, as viewers write it from the field's /DA: readers of
+// the page's text then find the mark (a check reads as U+2714), where paths would say nothing.
+// The character is centred in the box; an automatic size makes its larger extent a fixed part
+// of the box's smaller side.
+struct TextMark {
+  std::string content;
+  cos::CosDictionary resources;
+};
+TextMark text_mark(const cos::CosDocument& doc, const cos::CosDictionary& widget, FieldKind kind, double s, double cx,
+                   double cy) {
+  const std::optional<char> caption = caption_character(doc, widget);
+  const auto code = static_cast<unsigned char>(caption && static_cast<unsigned char>(*caption) > ' ' && *caption != 0x7F
+                                                   ? *caption
+                                                   : check_character(read_check_style(doc, widget, kind)).front());
+  const DefaultAppearanceText da = parse_da_text(inherited_default_appearance(doc, widget));
+  auto [font_name, font] = mark_font(doc, da.font);
+  double advance = kMarkHeight;
+  if (const cos::ObjectRef resolved = doc.resolve(font); resolved && resolved->dictionary_of() != nullptr) {
+    if (const auto widths = fonts::standard_code_widths(doc, *resolved->dictionary_of()); widths && (*widths)[code])
+      advance = *(*widths)[code];
+  }
+  const double size = da.size > 0 ? da.size : kMarkExtent * s / std::max(advance, kMarkHeight);
+  const std::vector<std::uint8_t> literal = fonts::pdf_literal_string(std::span(&code, 1));
+  TextMark mark;
+  mark.content = "q\nBT\n" + da.color + "\n/" + font_name + " " + num(size) + " Tf\n" + num(cx - advance * size / 2) +
+                 " " + num(cy - kMarkMiddle * size) + " Td\n" + std::string(literal.begin(), literal.end()) +
+                 " Tj\nET\nQ\n";
+  cos::CosDictionary font_table;
+  font_table.set(name_bytes_from_text(font_name), std::move(font));
+  mark.resources.set("Font", cos::CosObject(std::move(font_table)));
+  return mark;
 }
 
 }  // namespace
@@ -135,9 +183,10 @@ cos::CosDictionary build_button_appearance(cos::CosDocument& doc, const FieldWid
   const auto [w, h] = widget_extent(widget);
   const BorderDrawing frame = widget_border_and_background(doc, widget_dict, w, h);
   const double side = std::min(w, h);
-  const std::string mark = check_mark(read_check_style(doc, widget_dict, kind), side, w / 2, h / 2);
+  TextMark mark = text_mark(doc, widget_dict, kind, side, w / 2, h / 2);
   // Streams are always indirect objects; the state dictionary refers to them.
-  const std::uint32_t on = add_object(doc, appearance_form(widget, w, h, frame.content + mark, {}));
+  const std::uint32_t on =
+      add_object(doc, appearance_form(widget, w, h, frame.content + mark.content, std::move(mark.resources)));
   const std::uint32_t off = add_object(doc, appearance_form(widget, w, h, frame.content, {}));
   cos::CosDictionary states;
   states.set(name_bytes_from_text(on_state), cos::CosObject(cos::ObjectId{on, 0}));

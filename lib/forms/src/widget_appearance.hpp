@@ -1,6 +1,7 @@
 #pragma once
 // The normal appearances the value writers give widgets: variable text of text, combo and list
 // fields, and the on and off states of check boxes and radio buttons.
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,6 +28,8 @@ namespace quirelet::forms::detail {
 // The mark a check box or radio widget's /MK caption asks for; a check or a circle by default.
 [[nodiscard]] CheckStyle read_check_style(const cos::CosDocument& doc, const cos::CosDictionary& widget,
                                           FieldKind kind);
+// The ZapfDingbats character that stands for a style in /MK /CA ("4" a check, "l" a circle).
+[[nodiscard]] std::string_view check_character(CheckStyle style) noexcept;
 
 // The font resource name, size (0: automatic) and fill colour operator of a /DA text.
 struct DefaultAppearanceText {
@@ -35,6 +38,8 @@ struct DefaultAppearanceText {
   std::string color = "0 g";
 };
 [[nodiscard]] DefaultAppearanceText parse_da_text(std::string_view da);
+// The entry of the form's /DR /Font under `font_name` (a reference or a direct dictionary), if any.
+[[nodiscard]] std::optional<cos::CosObject> form_font_entry(const cos::CosDocument& doc, std::string_view font_name);
 
 // The look of the field's first widget; a field without widgets has the defaults with the font
 // and text colour of its default appearance text.

@@ -110,10 +110,11 @@ std::vector<LookCase> look_cases() {
        [](FieldProperties& p) { p.rotation = 270; },
        TextValue{"Downwards"},
        "Downwards"},
+      // Marks are ZapfDingbats characters: readers of the text find them.
       {"check mark", NewCheckBox{}, box, [](FieldProperties& p) { p.check_style = CheckStyle::Check; },
-       CheckValue{true}, ""},
+       CheckValue{true}, "\u2714"},
       {"circle mark", NewCheckBox{}, box, [](FieldProperties& p) { p.check_style = CheckStyle::Circle; },
-       CheckValue{true}, ""},
+       CheckValue{true}, "\u25CF"},
       {"cross mark", NewCheckBox{}, box, [](FieldProperties& p) { p.check_style = CheckStyle::Cross; },
        CheckValue{true}, ""},
       {"diamond mark", NewCheckBox{}, box, [](FieldProperties& p) { p.check_style = CheckStyle::Diamond; },

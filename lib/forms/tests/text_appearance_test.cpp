@@ -199,46 +199,109 @@ TEST(TextAppearance, RotatedWidgetGetsTurnedForm) {
   EXPECT_NE(drawn.dict.get("Matrix"), nullptr);
 }
 
-// The on and off contents of the form's only check box or radio widget.
-std::pair<std::string, std::string> draw_states(const std::string& field, FieldKind kind) {
-  auto doc = test::form_document("/Fields [5 0 R]", "[5 0 R]", {field});
-  const auto fields = collect_fields(doc);
-  if (fields.empty()) return {};
-  const cos::CosDictionary ap = detail::build_button_appearance(doc, fields[0].widgets.at(0), kind, "Yes");
+// The on and off states of the only check box or radio widget of a form with `acroform`.
+struct ButtonStates {
+  std::string on;
+  std::string off;
+  cos::CosDictionary on_dict;
+  cos::CosDocument doc;
+};
+ButtonStates draw_states(const std::string& field, FieldKind kind, const std::string& acroform = "/Fields [5 0 R]",
+                         const std::vector<std::string>& more = {}) {
+  std::vector<std::string> bodies{field};
+  bodies.insert(bodies.end(), more.begin(), more.end());
+  ButtonStates drawn{{}, {}, {}, test::form_document(acroform, "[5 0 R]", bodies)};
+  const auto fields = collect_fields(drawn.doc);
+  if (fields.empty()) return drawn;
+  const cos::CosDictionary ap = detail::build_button_appearance(drawn.doc, fields[0].widgets.at(0), kind, "Yes");
   const cos::CosDictionary* states = ap.get("N")->as_dictionary();
-  auto content = [&](std::string_view state) {
-    return content_of(*doc.get_object(states->get(state)->as_reference()->number));
+  const auto stream = [&](std::string_view state) {
+    return drawn.doc.get_object(states->get(state)->as_reference()->number);
   };
-  return {content("Yes"), content("Off")};
+  drawn.on = content_of(*stream("Yes"));
+  drawn.off = content_of(*stream("Off"));
+  drawn.on_dict = stream("Yes")->as_stream()->dict;
+  return drawn;
 }
 
-TEST(CheckAppearance, MarksFollowTheCaptionStyle) {
+// The BaseFont of the font the on state names `name`, followed through references.
+std::string mark_base_font(const ButtonStates& drawn, std::string_view name) {
+  const cos::CosDictionary* resources =
+      drawn.on_dict.get("Resources") ? drawn.on_dict.get("Resources")->as_dictionary() : nullptr;
+  const cos::CosObject* fonts = resources != nullptr ? resources->get("Font") : nullptr;
+  const cos::CosObject* font = fonts != nullptr && fonts->as_dictionary() ? fonts->as_dictionary()->get(name) : nullptr;
+  if (font == nullptr) return "<none>";
+  const cos::ObjectRef resolved = drawn.doc.resolve(*font);
+  const auto base = resolved->dictionary_of() ? resolved->dictionary_of()->get_name("BaseFont") : std::nullopt;
+  return base ? std::string(*base) : "<none>";
+}
+
+// The mark is the caption's ZapfDingbats character written as text, so that readers of the
+// page's text find it; a caption of another length falls back to the style's character.
+TEST(CheckAppearance, MarksAreTheCaptionCharacterInZapfDingbats) {
   struct Case {
     std::string mk;
     FieldKind kind;
-    std::string mark_start;
+    std::string shown;
   };
   const Case cases[] = {
-      {"", FieldKind::CheckBox, "0 G\n2 w 1 J 1 j\n4.4 10 m 8.4 5.6 l 16 15 l S\n"},
-      {"/MK << /CA (88) >>", FieldKind::CheckBox, "0 G\n2 w 1 J 1 j\n"},
-      {"", FieldKind::Radio, "0 g\n15 10 m 15 "},
-      {"/MK << /CA (l) >>", FieldKind::CheckBox, "0 g\n15 10 m "},
-      {"/MK << /CA (8) >>", FieldKind::CheckBox, "0 G\n2 w 1 J\n5 5 m 15 15 l S\n5 15 m 15 5 l S\n"},
-      {"/MK << /CA (u) >>", FieldKind::Radio, "0 g\n10 16 m 16 10 l 10 4 l 4 10 l h f\n"},
-      {"/MK << /CA (n) >>", FieldKind::CheckBox, "0 g\n5.6 5.6 8.8 8.8 re f\n"},
-      {"/MK << /CA (H) >>", FieldKind::CheckBox, "0 g\n10 16.4 m "},
+      {"", FieldKind::CheckBox, "(4) Tj"},
+      {"/MK << /CA (88) >>", FieldKind::CheckBox, "(4) Tj"},
+      {"", FieldKind::Radio, "(l) Tj"},
+      {"/MK << /CA (l) >>", FieldKind::CheckBox, "(l) Tj"},
+      {"/MK << /CA (8) >>", FieldKind::CheckBox, "(8) Tj"},
+      {"/MK << /CA (u) >>", FieldKind::Radio, "(u) Tj"},
+      {"/MK << /CA (n) >>", FieldKind::CheckBox, "(n) Tj"},
+      {"/MK << /CA (H) >>", FieldKind::CheckBox, "(H) Tj"},
+      {"/MK << /CA (3) >>", FieldKind::CheckBox, "(3) Tj"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mk);
-    const auto [on, off] = draw_states("<< /FT /Btn /T (a) /Rect [0 0 20 20] " + c.mk + " >>", c.kind);
-    EXPECT_TRUE(on.starts_with(c.mark_start)) << on;
-    EXPECT_EQ(off, "");
+    const ButtonStates drawn = draw_states("<< /FT /Btn /T (a) /Rect [0 0 20 20] " + c.mk + " >>", c.kind);
+    EXPECT_TRUE(drawn.on.starts_with("q\nBT\n0 g\n/ZaDb ")) << drawn.on;
+    EXPECT_NE(drawn.on.find(c.shown), std::string::npos) << drawn.on;
+    EXPECT_EQ(mark_base_font(drawn, "ZaDb"), "ZapfDingbats");
+    EXPECT_EQ(drawn.off, "");
   }
-  // A thin box still gets a tick one point wide; the frame shows in both states.
-  EXPECT_TRUE(draw_states("<< /FT /Btn /T (a) /Rect [0 0 6 6] >>", FieldKind::CheckBox).first.starts_with("0 G\n1 w"));
-  const auto [on, off] = draw_states("<< /FT /Btn /T (a) /Rect [0 0 20 20] /MK << /BG [1] >> >>", FieldKind::CheckBox);
-  EXPECT_EQ(off, "1 g\n0 0 20 20 re f\n");
-  EXPECT_TRUE(on.starts_with(off + "0 G\n"));
+}
+
+// The check (a20, 846 units wide) is centred in the box and sized from its smaller side.
+TEST(CheckAppearance, TheMarkIsCentredAndSizedFromTheBox) {
+  const ButtonStates drawn = draw_states("<< /FT /Btn /T (a) /Rect [0 0 40 20] >>", FieldKind::CheckBox);
+  // 0.6 of 20 is the check's width: size 12 / 0.846.
+  EXPECT_NE(drawn.on.find("/ZaDb 14.184 Tf\n14 5.035 Td\n(4) Tj"), std::string::npos) << drawn.on;
+  // A thin box gets a small mark; the frame shows in both states, the mark only when on.
+  const ButtonStates framed =
+      draw_states("<< /FT /Btn /T (a) /Rect [0 0 20 20] /MK << /BG [1] >> >>", FieldKind::CheckBox);
+  EXPECT_EQ(framed.off, "1 g\n0 0 20 20 re f\n");
+  EXPECT_TRUE(framed.on.starts_with(framed.off + "q\nBT\n")) << framed.on;
+}
+
+// The field's /DA gives the mark's size and colour, and its font resource when that is
+// ZapfDingbats; a /DA font of another kind still writes the mark in ZapfDingbats.
+TEST(CheckAppearance, TheDefaultAppearanceGivesSizeColourAndFont) {
+  struct Case {
+    std::string field_da;
+    std::string acroform;
+    std::string expected;
+    std::string resource;
+  };
+  const std::string dr = "/Fields [5 0 R] /DR << /Font << /Ding 6 0 R /Helv 7 0 R >> >>";
+  const Case cases[] = {
+      {"/DA (/ZaDb 12 Tf 1 0 0 rg)", "/Fields [5 0 R]", "1 0 0 rg\n/ZaDb 12 Tf\n", "ZaDb"},
+      {"/DA (/Ding 0 Tf 0 0 1 rg)", dr, "0 0 1 rg\n/Ding 14.184 Tf\n", "Ding"},
+      {"/DA (/Helv 9 Tf 0 g)", dr, "0 g\n/ZaDb 9 Tf\n", "ZaDb"},
+      {"", "/Fields [5 0 R] /DA (/ZaDb 10 Tf .5 g)", ".5 g\n/ZaDb 10 Tf\n", "ZaDb"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field_da + c.acroform);
+    const ButtonStates drawn =
+        draw_states("<< /FT /Btn /T (a) /Rect [0 0 20 20] " + c.field_da + " >>", FieldKind::CheckBox, c.acroform,
+                    {"<< /Type /Font /Subtype /Type1 /BaseFont /ZapfDingbats >>",
+                     "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"});
+    EXPECT_NE(drawn.on.find(c.expected), std::string::npos) << drawn.on;
+    EXPECT_EQ(mark_base_font(drawn, c.resource), "ZapfDingbats");
+  }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "form_defaults.hpp"
 
+#include <algorithm>
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -34,9 +36,55 @@ bool is_true(const CosDocument& doc, const CosObject* value) {
   return flag != nullptr && *flag;
 }
 
+constexpr int kMostCompareDepth = 16;
+
+// Whether a value of the source and one of the destination describe the same thing, references
+// followed on both sides: the same font, written into each file as objects of its own.
+bool same_value(const CosDocument& source, const CosObject& theirs, const CosDocument& destination,
+                const CosObject& mine, int depth = 0) {
+  if (depth > kMostCompareDepth) return false;
+  const cos::ObjectRef a = source.resolve(theirs);
+  const cos::ObjectRef b = destination.resolve(mine);
+  if (!a || !b || a->kind() != b->kind()) return false;
+  const auto same_dicts = [&](const CosDictionary& x, const CosDictionary& y) {
+    if (x.entries().size() != y.entries().size()) return false;
+    for (const cos::CosDictEntry& entry : x.entries()) {
+      const CosObject* other = y.get(entry.key);
+      if (other == nullptr || !same_value(source, entry.value, destination, *other, depth + 1)) return false;
+    }
+    return true;
+  };
+  if (const cos::CosArray* x = a->as_array()) {
+    const cos::CosArray& y = *b->as_array();
+    if (x->size() != y.size()) return false;
+    for (std::size_t i = 0; i < x->size(); ++i) {
+      if (!same_value(source, (*x)[i], destination, y[i], depth + 1)) return false;
+    }
+    return true;
+  }
+  if (const CosDictionary* x = a->as_dictionary()) return same_dicts(*x, *b->as_dictionary());
+  if (const cos::CosStream* x = a->as_stream()) {
+    const cos::CosStream& y = *b->as_stream();
+    return std::ranges::equal(x->raw(), y.raw()) && same_dicts(x->dict, y.dict);
+  }
+  return *a == *b;
+}
+
+// A name for a clashing resource that neither form uses: the prefix of the program's own names,
+// the old name and, when that is taken too, a number.
+std::string free_resource_name(const CosDictionary& mine, const CosDictionary& theirs, std::string_view old) {
+  const std::string base = "QZ" + std::string(old);
+  std::string name = base;
+  for (int n = 2; mine.contains(name) || theirs.contains(name); ++n) name = base + std::to_string(n);
+  return name;
+}
+
 // Adds the source's resources that `mine` lacks, by category and then by name. A category both
 // have is written back as a direct dictionary, so that a dictionary the pages share stays as it is.
-bool merge_resources(CopyContext& context, CosDocument& destination, CosDictionary& mine, const CosDictionary& theirs) {
+// A font both name differently takes a new name here, listed in `renamed` (old, new): the copied
+// fields' appearance texts are to name it so; other categories keep the destination's entry.
+bool merge_resources(CopyContext& context, CosDocument& destination, CosDictionary& mine, const CosDictionary& theirs,
+                     std::vector<std::pair<std::string, std::string>>& renamed) {
   bool changed = false;
   for (const cos::CosDictEntry& category : theirs.entries()) {
     const CosObject* held = mine.get(category.key);
@@ -48,10 +96,18 @@ bool merge_resources(CopyContext& context, CosDocument& destination, CosDictiona
     const auto their_names = resolve_dictionary(context.source, &category.value);
     auto my_names = resolve_dictionary(destination, held);
     if (!their_names || !my_names) continue;
+    const bool fonts = category.key == "Font";
     bool added = false;
     for (const cos::CosDictEntry& named : their_names->entries()) {
-      if (my_names->contains(named.key)) continue;
-      my_names->set(named.key, copy_value(context, destination, named.value, std::nullopt));
+      const CosObject* same_name = my_names->get(named.key);
+      if (same_name != nullptr && (!fonts || same_value(context.source, named.value, destination, *same_name)))
+        continue;
+      std::string name = named.key;
+      if (same_name != nullptr) {
+        name = free_resource_name(*my_names, *their_names, named.key);
+        renamed.emplace_back(named.key, name);
+      }
+      my_names->set(name, copy_value(context, destination, named.value, std::nullopt));
       added = true;
     }
     if (!added) continue;
@@ -59,6 +115,68 @@ bool merge_resources(CopyContext& context, CosDocument& destination, CosDictiona
     changed = true;
   }
   return changed;
+}
+
+bool is_delimiter(char c) {
+  return std::string_view(" \t\r\n\f\0()<>[]{}/%", 16).find(c) != std::string_view::npos;
+}
+
+// The default appearance text with each font name that was renamed written under its new name.
+std::string renamed_fonts_text(std::string_view da, const std::vector<std::pair<std::string, std::string>>& renamed) {
+  std::string out;
+  std::size_t pos = 0;
+  while (pos < da.size()) {
+    if (da[pos] != '/') {
+      out += da[pos++];
+      continue;
+    }
+    std::size_t end = pos + 1;
+    while (end < da.size() && !is_delimiter(da[end])) ++end;
+    const std::string_view word = da.substr(pos + 1, end - pos - 1);
+    const auto hit = std::ranges::find(renamed, word, [](const auto& pair) { return std::string_view(pair.first); });
+    out += "/";
+    out += hit != renamed.end() ? std::string_view(hit->second) : word;
+    pos = end;
+  }
+  return out;
+}
+
+// A /DA value with the renamed fonts; none when it names none of them or is no string.
+std::optional<CosObject> renamed_da(const CosDocument& doc, const CosObject& value,
+                                    const std::vector<std::pair<std::string, std::string>>& renamed) {
+  const cos::ObjectRef resolved = doc.resolve(value);
+  const cos::CosString* text = resolved ? resolved->as_string() : nullptr;
+  if (text == nullptr) return std::nullopt;
+  const std::string before(text->bytes.begin(), text->bytes.end());
+  const std::string after = renamed_fonts_text(before, renamed);
+  if (after == before) return std::nullopt;
+  return CosObject::new_string(after);
+}
+
+// Rewrites the /DA of the copied fields and of everything below them (kids and widgets).
+void rename_fonts_in_fields(CosDocument& destination, const std::vector<ObjectId>& fields,
+                            const std::vector<std::pair<std::string, std::string>>& renamed) {
+  if (renamed.empty()) return;
+  std::vector<ObjectId> pending(fields.begin(), fields.end());
+  IdSet seen;
+  while (!pending.empty()) {
+    const ObjectId id = pending.back();
+    pending.pop_back();
+    if (insert_seen(seen, id)) continue;
+    auto dict = fetch_dictionary(destination, id);
+    if (!dict) continue;
+    if (const auto kids = resolve_array(destination, dict->get("Kids"))) {
+      for (const CosObject& kid : *kids) {
+        if (const ObjectId* kid_id = kid.as_reference()) pending.push_back(*kid_id);
+      }
+    }
+    const CosObject* da = dict->get("DA");
+    if (da == nullptr) continue;
+    if (std::optional<CosObject> changed = renamed_da(destination, *da, renamed)) {
+      dict->set("DA", std::move(*changed));
+      (void)store_dictionary(destination, id, std::move(*dict));
+    }
+  }
 }
 
 // Writes the defaults the destination's form gives differently onto each copied field that has
@@ -102,18 +220,25 @@ std::expected<void, OrganizeError> carry_form_defaults(CopyContext& context, Cos
     form->set("NeedAppearances", CosObject(true));
     changed = true;
   }
+  std::vector<std::pair<std::string, std::string>> renamed;
   if (const auto theirs = resolve_dictionary(context.source, source_form->get("DR"))) {
     CosDictionary mine = resolve_dictionary(destination, form->get("DR")).value_or(CosDictionary{});
-    if (merge_resources(context, destination, mine, *theirs)) {
+    if (merge_resources(context, destination, mine, *theirs, renamed)) {
       form->set("DR", CosObject(std::move(mine)));
       changed = true;
     }
   }
+  // The copied fields' own texts first: their defaults below are written with the new names.
+  rename_fonts_in_fields(destination, fields, renamed);
   std::vector<std::pair<std::string_view, CosObject>> differing;
   for (const std::string_view key : kInheritedDefaults) {
     const CosObject* theirs = source_form->get(key);
     if (theirs == nullptr) continue;
-    const CosObject value = copy_value(context, destination, *context.source.resolve(*theirs), std::nullopt);
+    CosObject value = copy_value(context, destination, *context.source.resolve(*theirs), std::nullopt);
+    if (key == "DA") {
+      if (std::optional<CosObject> with_new_names = renamed_da(destination, value, renamed))
+        value = std::move(*with_new_names);
+    }
     const CosObject* mine = form->get(key);
     if (mine == nullptr) {
       form->set(std::string(key), value);

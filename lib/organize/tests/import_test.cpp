@@ -210,7 +210,8 @@ TEST(CopyPages, CarriesWhatCopiedFieldsDrawOnFromTheForm) {
   EXPECT_EQ(field_da(fresh, 0), "-");
 
   // Into a form of its own: its fonts and defaults stay; the copied fields get the font names it
-  // lacks and carry the default look they relied on where the form's differs.
+  // lacks, their Helvetica under a name of its own since the form's /Helv is Times, and carry
+  // the default look they relied on where the form's differs.
   CosDocument owner = new_document(1);
   const CosObject times(add(owner, font("Times-Roman")));
   CosDictionary own;
@@ -222,11 +223,12 @@ TEST(CopyPages, CarriesWhatCopiedFieldsDrawOnFromTheForm) {
   ASSERT_TRUE(copy_pages(owner, source, {0}, 1).has_value());
   const CosDictionary joined = form_of(owner);
   const CosDictionary joined_fonts = form_fonts(owner);
-  EXPECT_EQ(keys_of(joined_fonts), (std::vector<std::string>{"Helv", "TiRo", "Cour"}));
+  EXPECT_EQ(keys_of(joined_fonts), (std::vector<std::string>{"Helv", "TiRo", "QZHelv", "Cour"}));
   EXPECT_EQ(joined_fonts.get("Helv") != nullptr ? *joined_fonts.get("Helv") : CosObject(), times);
+  EXPECT_EQ(dictionary_entry(owner, joined_fonts, "QZHelv").get_name("BaseFont"), "Helvetica");
   EXPECT_EQ(entry_of(owner, joined, "DA"), CosObject::new_string("/TiRo 12 Tf 0 g"));
   EXPECT_EQ(entry_of(owner, joined, "NeedAppearances"), CosObject(true));
-  EXPECT_EQ(field_da(owner, 0), "/Helv 0 Tf 0 g");
+  EXPECT_EQ(field_da(owner, 0), "/QZHelv 0 Tf 0 g");
   EXPECT_EQ(field_da(owner, 1), "/Cour 9 Tf 0 g");
   EXPECT_FALSE(form_field(owner, 0).contains("Q"));
   EXPECT_TRUE(form_field(owner, 0).contains("V"));
@@ -235,6 +237,52 @@ TEST(CopyPages, CarriesWhatCopiedFieldsDrawOnFromTheForm) {
   CosDocument bare = new_document(1);
   ASSERT_TRUE(copy_pages(bare, waiting_form({}, {}), {0}, 0).has_value());
   EXPECT_EQ(keys_of(form_of(bare)), std::vector<std::string>{"Fields"});
+}
+
+// A font name both forms use keeps its meaning on both sides: the destination's fields go on
+// naming its font, the copied fields name theirs, under a new name where the two differ.
+TEST(CopyPages, CopiedFieldsKeepTheirFontsWhereBothFormsUseANameDifferently) {
+  struct Case {
+    std::string label;
+    std::vector<std::pair<std::string, std::string>> own_fonts;  // name, BaseFont
+    std::string copied_helv;                                     // the name the copy's Helvetica takes
+    std::string copied_cour;
+  };
+  const Case cases[] = {
+      {"the same fonts", {{"Helv", "Helvetica"}, {"Cour", "Courier"}}, "Helv", "Cour"},
+      {"Helv is another font", {{"Helv", "Times-Roman"}}, "QZHelv", "Cour"},
+      {"both are, and the new name is taken",
+       {{"Helv", "Times-Roman"}, {"Cour", "Symbol"}, {"QZHelv", "Times-Bold"}},
+       "QZHelv2",
+       "QZCour"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    CosDictionary defaults;
+    defaults.set("DA", CosObject::new_string("/Helv 0 Tf 0 g"));
+    const CosDocument source = waiting_form({"Helvetica", "Courier"}, defaults);
+    CosDocument owner = new_document(1);
+    CosDictionary names;
+    for (const auto& [key, base] : c.own_fonts) names.set(key, CosObject(add(owner, font(base))));
+    CosDictionary resources;
+    resources.set("Font", CosObject(names));
+    CosDictionary own;
+    own.set("DR", CosObject(resources));
+    own.set("DA", CosObject::new_string("/Helv 12 Tf 0 g"));
+    own.set("Fields", CosObject(CosArray{}));
+    set_entry(owner, *owner.root_id(), "AcroForm", CosObject(add(owner, own)));
+    ASSERT_TRUE(copy_pages(owner, source, {0}, 1).has_value());
+
+    const CosDictionary fonts = form_fonts(owner);
+    for (const auto& [key, base] : c.own_fonts)
+      EXPECT_EQ(dictionary_entry(owner, fonts, key).get_name("BaseFont"), base);
+    EXPECT_EQ(dictionary_entry(owner, fonts, c.copied_helv).get_name("BaseFont"), "Helvetica");
+    EXPECT_EQ(dictionary_entry(owner, fonts, c.copied_cour).get_name("BaseFont"), "Courier");
+    EXPECT_EQ(entry_of(owner, form_of(owner), "DA"), CosObject::new_string("/Helv 12 Tf 0 g"));
+    // The field without a look of its own gets the source form's, with the new name.
+    EXPECT_EQ(field_da(owner, 0), "/" + c.copied_helv + " 0 Tf 0 g");
+    EXPECT_EQ(field_da(owner, 1), "/" + c.copied_cour + " 9 Tf 0 g");
+  }
 }
 
 TEST(DedupeResources, MergesEqualResourcesAcrossPasses) {

@@ -112,7 +112,8 @@ std::optional<char32_t> parse_uni_glyph_name(std::string_view name) noexcept {
 
 std::optional<char32_t> glyph_name_to_unicode(std::string_view name) noexcept {
   if (const auto text = glyph_list_text(name); text && !text->empty()) return text->front();
-  return parse_uni_glyph_name(name);
+  if (const auto value = parse_uni_glyph_name(name)) return value;
+  return dingbats_glyph_unicode(name);
 }
 
 }  // namespace quirelet::pdf_interpret

@@ -84,5 +84,23 @@ TEST(GlyphList, UniNamesAndTheTableGiveUnicodeValues) {
   }
 }
 
+// The ZapfDingbats names read as the characters of their glyphs: the check marks a form's check
+// boxes show, the circle of a radio button, the ballot cross, the circled digits, the arrows.
+TEST(GlyphList, DingbatsNamesGiveTheirGlyphsCharacters) {
+  struct Case {
+    std::string_view name;
+    std::optional<char32_t> unicode;
+  };
+  const Case cases[] = {
+      {"a1", U'\u2701'},    {"a19", U'\u2713'},     {"a20", U'\u2714'},  {"a24", U'\u2718'},  {"a71", U'\u25CF'},
+      {"a73", U'\u25A0'},   {"a35", U'\u2605'},     {"a120", U'\u2460'}, {"a161", U'\u2192'}, {"a191", U'\u27BE'},
+      {"a0", std::nullopt}, {"a999", std::nullopt}, {"a", U'a'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(glyph_name_to_unicode(c.name), c.unicode);
+  }
+}
+
 }  // namespace
 }  // namespace quirelet::pdf_interpret

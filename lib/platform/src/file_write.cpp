@@ -225,6 +225,11 @@ fs::path followed(const fs::path& target) {
   return error ? target : real;
 }
 
+// Asked of the user the process acts for, as cp and editors ask it.
+bool may_write(const fs::path& target) {
+  return ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0 || errno != EACCES;
+}
+
 }  // namespace
 
 std::error_code temporary_names_taken() noexcept {
@@ -260,8 +265,7 @@ std::expected<void, FileWriteError> write_file_atomically(const fs::path& given,
   if (::stat(target.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode)) return failed(given, EISDIR);
     if (!S_ISREG(info.st_mode)) return write_in_place(target, pieces);
-    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES)
-      return std::unexpected(FileWriteError{given, file_read_only()});
+    if (!may_write(target)) return std::unexpected(FileWriteError{given, file_read_only()});
     kept = KeptFile{static_cast<mode_t>(info.st_mode & 0777 & mode), info.st_uid, info.st_gid};
   }
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
@@ -275,6 +279,13 @@ std::expected<void, FileWriteError> write_file_atomically(const fs::path& given,
 std::expected<void, FileWriteError> write_file_atomically(const fs::path& target, std::span<const std::uint8_t> bytes,
                                                           unsigned mode, ExistingFile existing, CopyName naming) {
   return write_file_atomically(target, std::span(&bytes, 1), mode, existing, naming);
+}
+
+std::expected<void, FileWriteError> refuse_read_only(const fs::path& target) {
+  struct stat info{};
+  if (::stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+  if (!may_write(target)) return std::unexpected(FileWriteError{target, file_read_only()});
+  return {};
 }
 
 std::expected<void, FileWriteError> write_file_unflushed(const fs::path& path, std::span<const std::uint8_t> bytes,

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "quirelet/engine/display_bytes.hpp"
 #include "quirelet/render/inspection.hpp"
 #include "quirelet/render/page_text_queries.hpp"
 #include "quirelet/render/render_document.hpp"
@@ -19,7 +20,8 @@ std::vector<RedactionTarget> find_redaction_targets(const engine::DocumentSessio
   const engine::RedactionQuery query = redaction_query(form);
   render::RenderOpenOptions options;
   if (session.reload_password) options.password = std::make_shared<const std::string>(*session.reload_password);
-  render::RenderDocument opened = render::RenderDocument::open(session.file_bytes, options);
+  // Field values the form asks viewers to draw are searched too, as the text tools read them.
+  render::RenderDocument opened = engine::open_shown_document(session.file_bytes, options);
   const auto& pages = session.inspection.pages;
   for (std::size_t index = 0; index < pages.size(); ++index) {
     render::RenderRequest request;

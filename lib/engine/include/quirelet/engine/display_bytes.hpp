@@ -5,6 +5,7 @@
 
 #include "quirelet/base/shared_bytes.hpp"
 #include "quirelet/pdf-syntax/document.hpp"
+#include "quirelet/render/render_document.hpp"
 
 namespace quirelet::engine {
 
@@ -19,5 +20,19 @@ namespace quirelet::engine {
 // callers ask asks_for_field_appearances first.
 [[nodiscard]] base::SharedBytes display_bytes(const base::SharedBytes& file_bytes,
                                               const std::optional<std::string>& password);
+
+// The bytes whose pages are shown and read for the file: where its form asks viewers to make its
+// fields' appearances, a copy with them made (display_bytes), else `file_bytes` themselves.
+// `opened` is a render document over `file_bytes`; whether the form asks is read through its
+// parse, so the whole file is loaded only for a form that does. Everything that reads or draws
+// the pages of a file as viewers show them (the `text` command, the text tools, the search of a
+// redaction) takes its bytes from here, so what one reads the others read too.
+[[nodiscard]] base::SharedBytes shown_bytes(const render::RenderDocument& opened, const base::SharedBytes& file_bytes,
+                                            const std::optional<std::string>& password);
+
+// A render document over the shown bytes of the file (shown_bytes), opened with `options`,
+// whose password is also the one the file is loaded with.
+[[nodiscard]] render::RenderDocument open_shown_document(const base::SharedBytes& file_bytes,
+                                                         const render::RenderOpenOptions& options);
 
 }  // namespace quirelet::engine

@@ -14,7 +14,12 @@ namespace quirelet::pdf_interpret {
 // name); nothing for other values.
 [[nodiscard]] std::optional<std::string_view> glyph_list_name(char32_t value) noexcept;
 
-// The first character of the name's table entry, else the uniXXXX / uXXXX reading.
+// The character of a ZapfDingbats glyph name (a1 to a191, as the font's built-in encoding names
+// them): a20 gives U+2714, a71 U+25CF; nothing for any other name.
+[[nodiscard]] std::optional<char32_t> dingbats_glyph_unicode(std::string_view name) noexcept;
+
+// The first character of the name's table entry, else the uniXXXX / uXXXX reading, else the
+// character of a ZapfDingbats glyph name.
 [[nodiscard]] std::optional<char32_t> glyph_name_to_unicode(std::string_view name) noexcept;
 // "uni" or "u" followed by hexadecimal digits (an optional "+" first) naming a Unicode scalar
 // value: uni20AC and u1F600 give U+20AC and U+1F600; uniD800 gives nothing.

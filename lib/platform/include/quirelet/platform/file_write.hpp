@@ -67,6 +67,12 @@ enum class CopyName { Tool, Window };
                                                                         ExistingFile existing = ExistingFile::Replace,
                                                                         CopyName naming = CopyName::Tool);
 
+// Whether `target` may be replaced by a rename for this user: a regular file the user may not
+// write is refused (file_read_only), as write_file_atomically refuses it. A missing target and
+// anything that is no regular file pass. Writers that rename copies of their own into place (the
+// parts of a split) ask this of each name before taking it.
+[[nodiscard]] std::expected<void, FileWriteError> refuse_read_only(const std::filesystem::path& target);
+
 // For a batch of new files (the parts of a split) that take their names only once all are
 // written: each is written in full under a name of the caller's without being flushed, and one
 // flush of the file system that holds them, before the renames, does what a flush per file would.
