@@ -99,5 +99,33 @@ TEST_F(HighDpiWindow, EveryDialogKeepsItsClosingButtonInTheWindow) {
   }
 }
 
+TEST_F(HighDpiWindow, FitPageShowsTheWholePageInTheView) {
+  const std::filesystem::path file = scratch_.path() / "pages.pdf";
+  std::ofstream(file, std::ios::binary) << testing_pages::blank_pages_pdf(2, 612, 792);
+  ok({"open", "path=" + file.string()});
+  state_with_page();
+  // The view opens fitting the width; the toggle beside the zoom fits the page.
+  press("Toggle fit page / fit width");
+  const json state = state_when(
+      [](const json& s) {
+        const json& pages = s["active"]["pages_on_screen"];
+        const json& view = s["active"]["viewport"];
+        if (pages.empty()) return false;
+        const json& page = pages[0]["rect"];
+        return page[3].get<double>() - page[1].get<double>() < view[3].get<double>() - view[1].get<double>();
+      },
+      "the page never fitted the view");
+  const json& page = state["active"]["pages_on_screen"][0]["rect"];
+  const json& view = state["active"]["viewport"];
+  const double page_height = page[3].get<double>() - page[1].get<double>();
+  const double view_height = view[3].get<double>() - view[1].get<double>();
+  // The whole page shows, and it takes most of the view's height: fitted, not merely small.
+  EXPECT_GE(page[1].get<double>(), view[1].get<double>());
+  EXPECT_LE(page[3].get<double>(), view[3].get<double>());
+  EXPECT_GE(page[0].get<double>(), view[0].get<double>());
+  EXPECT_LE(page[2].get<double>(), view[2].get<double>());
+  EXPECT_GT(page_height, 0.85 * view_height);
+}
+
 }  // namespace
 }  // namespace quirelet::gui
