@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 
 #include "quirelet/base/utf.hpp"
 #include "quirelet/fonts/arabic_face.hpp"
@@ -246,6 +247,34 @@ TEST_F(BakedFonts, TheFamiliesDrawLatinJapaneseAndAskedForCharacters) {
   // An unknown family is drawn as the proportional one.
   EXPECT_FLOAT_EQ(fonts[3]->FindGlyph('W')->AdvanceX, fonts[4]->FindGlyph('W')->AdvanceX);
   EXPECT_NE(fonts[3]->FindGlyph('W')->AdvanceX, fonts[1]->FindGlyph('W')->AdvanceX * 11 / 13);
+}
+
+// The language list names every language in its own script: each name's characters are drawn
+// by a face of the family, none by the toolkit's stand-in for a missing glyph. Telugu is left
+// out: it needs a shaping engine the toolkit's text drawing lacks, and a font this system may
+// not have.
+TEST_F(BakedFonts, EveryLanguageNameHasItsGlyphs) {
+  if (!SystemFontLoader::simplified_chinese_font()) GTEST_SKIP() << "no installed font covers Simplified Chinese";
+  const shell::FontSet set = interface_fonts(false);
+  std::set<char32_t> characters;
+  std::vector<const UiLanguage*> shown;
+  for (const UiLanguage& language : ui_languages()) {
+    if (language.code() != "te") shown.push_back(&language);
+  }
+  for (const UiLanguage* language : shown) {
+    base::for_each_code_point(language->native_name(), [&](char32_t c) { characters.insert(c); });
+  }
+  const std::vector<shell::FontRequest> requests{{"proportional", 13}, {"medium", 13}};
+  const auto fonts = shell::bake_fonts(atlas, set, requests, shell::glyph_ranges(characters), 1.0f);
+  for (ImFont* font : fonts) {
+    ASSERT_NE(font, nullptr);
+    for (const UiLanguage* language : shown) {
+      base::for_each_code_point(language->native_name(), [&](char32_t c) {
+        EXPECT_NE(font->FindGlyphNoFallback(static_cast<ImWchar>(c)), nullptr)
+            << language->native_name() << " U+" << std::hex << static_cast<std::uint32_t>(c);
+      });
+    }
+  }
 }
 
 // A merged face's letter must stand beside the Latin text at the size its own design gives it

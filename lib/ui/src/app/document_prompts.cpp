@@ -6,7 +6,7 @@
 
 #include "app/app.hpp"
 #include "app/modal_settle.hpp"
-#include "quirelet/ui/kit/button_row.hpp"
+#include "quirelet/ui/kit/dialog_footer.hpp"
 #include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/option_fields.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
@@ -58,7 +58,7 @@ void App::draw_password_prompt() {
     const std::string open_label(ui::tr("Open"));
     const std::string cancel_label(ui::tr("Cancel"));
     const ui::kit::RowButton buttons[] = {{open_label, true}, {cancel_label}};
-    const int clicked = ui::kit::button_row(ui_, buttons, 400, palette);
+    const int clicked = ui::kit::dialog_end_row(ui_, buttons, 400, palette);
     if (clicked == 0) submit = true;
     if (clicked == 1) cancel = true;
     settle(ui_);

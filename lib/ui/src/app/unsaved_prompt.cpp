@@ -9,8 +9,8 @@
 
 #include "app/app.hpp"
 #include "quirelet/base/utf.hpp"
-#include "quirelet/ui/kit/button_row.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
+#include "quirelet/ui/kit/dialog_footer.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
@@ -65,7 +65,7 @@ std::optional<CloseChoice> unsaved_changes_prompt(ui::kit::Ui& ui, std::string_v
   const ui::kit::RowButton buttons[] = {
       {ui::tr("Save"), true}, {ui::tr("Cancel")}, {ui::tr("Don't save"), false, true, 24}};
   constexpr CloseChoice kChoices[] = {CloseChoice::Save, CloseChoice::Cancel, CloseChoice::DontSave};
-  const int clicked = ui::kit::button_row(ui, buttons, width, palette);
+  const int clicked = ui::kit::dialog_end_row(ui, buttons, width, palette);
   if (clicked < 0) return std::nullopt;
   return kChoices[clicked];
 }

@@ -7,6 +7,7 @@
 #include "chrome/chrome_area.hpp"
 #include "chrome/chrome_widgets.hpp"
 #include "chrome/fitted_scroll.hpp"
+#include "chrome/tab_strip_layout.hpp"
 #include "commands/catalogue_screens.hpp"
 #include "comments/comments_text.hpp"
 #include "dialogs/dialog_cleanup_logic.hpp"
@@ -50,6 +51,12 @@ struct Pill {
   ui::Rgba fill;
 };
 
+// How much of a row's right end a pill takes, with the gap before the title.
+float pill_room(ui::kit::Ui& ui, const std::string& text) {
+  const FontScope face(ui, ui::kSemiboldFamily, kPillSize);
+  return ImGui::CalcTextSize(text.c_str()).x + 10 + 5 + 8;
+}
+
 // A small rounded label centred 10 points plus half its width in from the row's right edge.
 void paint_pill(ui::kit::Ui& ui, const ui::kit::Response& row, const Pill& pill) {
   const FontScope face(ui, ui::kSemiboldFamily, kPillSize);
@@ -75,9 +82,11 @@ struct RowLook {
 constexpr RowLook kToolRow{7, 20, 19, 36, kToolTitleSize};
 constexpr RowLook kCommandRow{8, 18, 17, 34, kCommandLabelSize};
 
-// A clickable row with its tinted icon and a title.
+// A clickable row with its tinted icon and a title; a title too long for the row less
+// `right_room` points at its end (kept for a pill or a hint) is cut with "…".
 ui::kit::Response tool_row(ui::kit::Ui& ui, const ui::Palette& palette, const RowLook& look, const std::string& id,
-                           const std::string& title, std::string_view icon, ui::Rgba mark, ui::Rgba ink) {
+                           const std::string& title, std::string_view icon, ui::Rgba mark, ui::Rgba ink,
+                           float right_room) {
   const ui::kit::Response row =
       ui::kit::custom_widget(ui, {.id = id, .size = {ImGui::GetContentRegionAvail().x, kRowHeight}, .label = title});
   ImDrawList* list = ImGui::GetWindowDrawList();
@@ -88,7 +97,10 @@ ui::kit::Response tool_row(ui::kit::Ui& ui, const ui::Palette& palette, const Ro
                       ImVec2(min.x + 6 + look.icon_box, min.y + look.icon_top + look.icon_box), icon, look.icon_size,
                       mark);
   const FontScope face(ui, ui::shell::kProportionalFamily, look.title_size);
-  list->AddText(ImVec2(min.x + look.title_left, (min.y + max.y - ImGui::GetFontSize()) / 2), color(ink), title.c_str());
+  const float room = max.x - right_room - (min.x + look.title_left);
+  const std::string shown = elide_tab_title(
+      title, [room](std::string_view t) { return ImGui::CalcTextSize(t.data(), t.data() + t.size()).x <= room; });
+  list->AddText(ImVec2(min.x + look.title_left, (min.y + max.y - ImGui::GetFontSize()) / 2), color(ink), shown.c_str());
   return row;
 }
 
@@ -187,19 +199,30 @@ void ChromeArea::draw_all_tools_list(const ui::Palette& palette) {
   const std::size_t shown = state_.catalogue_expanded ? tools.size() : std::min(tools.size(), kCollapsedTools);
   for (std::size_t i = 0; i < shown; ++i) {
     const engine::ToolInfo& entry = tools[i];
+    // A badge, or the hint a planned tool shows under the pointer, keeps its room at the row's end.
+    std::optional<std::string> badge;
+    if (entry.badge) badge = std::string(ui::tr(*entry.badge));
+    std::optional<std::string> planned;
+    if (!badge && entry.status.kind == ToolStatus::Kind::Planned) {
+      planned = std::string(ui::tr("Planned")) + " \u00b7 " + std::string(entry.status.milestone.value_or(""));
+    }
+    float right_room = 0;
+    if (badge) right_room = pill_room(app_.ui(), *badge);
+    if (planned) {
+      const FontScope face(app_.ui(), ui::kMediumFamily, kHintSize);
+      right_room = ImGui::CalcTextSize(planned->c_str()).x + 10 + 8;
+    }
     const ui::kit::Response row =
         tool_row(app_.ui(), palette, kToolRow, "tool_" + std::string(entry.id), std::string(ui::tr(entry.title)),
-                 entry.icon, accent_of(entry), palette.text);
-    if (entry.badge) {
-      paint_pill(app_.ui(), row, {std::string(ui::tr(*entry.badge)), {255, 255, 255, 255}, palette.accent_alt});
-    } else if (entry.status.kind == ToolStatus::Kind::Planned && row.hovered) {
+                 entry.icon, accent_of(entry), palette.text, right_room);
+    if (badge) {
+      paint_pill(app_.ui(), row, {*badge, {255, 255, 255, 255}, palette.accent_alt});
+    } else if (planned && row.hovered) {
       const FontScope face(app_.ui(), ui::kMediumFamily, kHintSize);
-      const std::string when =
-          std::string(ui::tr("Planned")) + " \u00b7 " + std::string(entry.status.milestone.value_or(""));
-      const float w = ImGui::CalcTextSize(when.c_str()).x;
+      const float w = ImGui::CalcTextSize(planned->c_str()).x;
       list->AddText(ImVec2(static_cast<float>(row.rect.x1) - 10 - w,
                            static_cast<float>(row.rect.y0 + row.rect.y1) / 2 - ImGui::GetFontSize() / 2),
-                    color(palette.text_weak), when.c_str());
+                    color(palette.text_weak), planned->c_str());
     }
     const std::string hover =
         entry.status.kind == ToolStatus::Kind::Available ? std::string(ui::tr("Available"))
@@ -230,17 +253,17 @@ std::optional<std::string> ChromeArea::draw_command_list(const engine::ToolInfo&
         continue;
       }
       const bool ready = catalogue_item_ready(item);
-      const ui::kit::Response row = tool_row(
-          app_.ui(), palette, kCommandRow, "item_" + std::string(item.command), std::string(ui::tr(item.label)),
-          item.icon, ready ? accent_of(tool) : palette.text_weak, ready ? palette.text : palette.text_secondary);
+      Pill pill{std::string(ui::tr("AI")), palette.text_secondary, palette.pressed};
       if (ready) {
-        paint_pill(app_.ui(), row, {std::string(ui::tr("Ready")), {0x1E, 0x7B, 0x43, 255}, {0xDD, 0xF3, 0xE4, 255}});
+        pill = {std::string(ui::tr("Ready")), {0x1E, 0x7B, 0x43, 255}, {0xDD, 0xF3, 0xE4, 255}};
       } else if (item.status.kind == ToolStatus::Kind::Planned) {
-        paint_pill(app_.ui(), row,
-                   {std::string(item.status.milestone.value_or("")), palette.text_secondary, palette.pressed});
-      } else {
-        paint_pill(app_.ui(), row, {std::string(ui::tr("AI")), palette.text_secondary, palette.pressed});
+        pill = {std::string(item.status.milestone.value_or("")), palette.text_secondary, palette.pressed};
       }
+      const ui::kit::Response row =
+          tool_row(app_.ui(), palette, kCommandRow, "item_" + std::string(item.command),
+                   std::string(ui::tr(item.label)), item.icon, ready ? accent_of(tool) : palette.text_weak,
+                   ready ? palette.text : palette.text_secondary, pill_room(app_.ui(), pill.text));
+      paint_pill(app_.ui(), row, pill);
       ui::kit::hover_text(app_.ui(), row, item.command);
       if (row.clicked) pending = std::string(item.command);
     }

@@ -69,7 +69,7 @@ void DocumentDialogsArea::draw_page_boxes_dialog(DialogOutcome& outcome, const u
   const std::uint64_t page = tab->current_page;
   form.load(page, forms_.box_records);
   const std::uint64_t count = session->inspection.pages.size();
-  if (ImGui::BeginChild("page-boxes-body", ImVec2(width, 520))) {
+  {
     if (ImGui::BeginTable("page-boxes-form", 2)) {
       ImGui::TableSetupColumn("labels", ImGuiTableColumnFlags_WidthFixed, 110);
       ImGui::TableSetupColumn("controls", ImGuiTableColumnFlags_WidthStretch);
@@ -98,10 +98,12 @@ void DocumentDialogsArea::draw_page_boxes_dialog(DialogOutcome& outcome, const u
       // Shown top, bottom, left, right; kept left, bottom, right, top.
       constexpr std::array<std::pair<const char*, std::size_t>, 4> kMargins = {
           {{"Top", 3}, {"Bottom", 1}, {"Left", 0}, {"Right", 2}}};
+      // Each margin reads with its unit, as in "0.50 in".
+      const std::string format = std::string("%.2f ") + kUnits[std::min<std::size_t>(form.units, 2)];
       for (const auto& [name, index] : kMargins) {
         row_label(app_.ui(), name);
         double shown = form.margins[index] / unit;
-        if (ui::kit::decimal_field(app_.ui(), tr(name), shown, 0, 14400 / unit, "%.2f").changed) {
+        if (ui::kit::decimal_field(app_.ui(), tr(name), shown, 0, 10000, format.c_str()).changed) {
           form.margins[index] = shown * unit;
         }
       }
@@ -116,18 +118,24 @@ void DocumentDialogsArea::draw_page_boxes_dialog(DialogOutcome& outcome, const u
       if (ui::kit::radio_option(app_.ui(), current_label, form.pages == PageChoice::CurrentPage, palette).clicked) {
         form.pages = PageChoice::CurrentPage;
       }
-      if (ui::kit::radio_option(app_.ui(), tr("From"), form.pages == PageChoice::Range, palette).clicked) {
-        form.pages = PageChoice::Range;
-      }
-      ui::kit::WidgetOptions range;
-      range.enabled = form.pages == PageChoice::Range;
+      // Outside a range the fields show the whole document; taking either field up, or
+      // "From", chooses the range they show.
       const std::uint64_t top = std::max<std::uint64_t>(count, 1);
-      (void)ui::kit::number_field(app_.ui(), "From page", form.first_page, 1, top, range);
+      const bool ranged = form.pages == PageChoice::Range;
+      std::uint64_t from = ranged ? std::clamp<std::uint64_t>(form.first_page, 1, top) : 1;
+      std::uint64_t to = ranged ? std::clamp<std::uint64_t>(form.last_page, 1, top) : top;
+      bool chosen = ui::kit::radio_option(app_.ui(), tr("From"), ranged, palette).clicked;
       ImGui::SameLine();
-      ImGui::TextUnformatted("to");
+      chosen = ui::kit::number_field(app_.ui(), "From page", from, 1, top).changed || chosen;
       ImGui::SameLine();
-      (void)ui::kit::number_field(app_.ui(), "To page", form.last_page, 1, top, range);
-      form.last_page = std::max(form.last_page, form.first_page);
+      ui::kit::label(app_.ui(), tr("to"));
+      ImGui::SameLine();
+      chosen = ui::kit::number_field(app_.ui(), "To page", to, 1, top).changed || chosen;
+      if (chosen) {
+        form.pages = PageChoice::Range;
+        form.first_page = std::min(from, to);
+        form.last_page = std::max(from, to);
+      }
       ImGui::EndTable();
     }
     ImGui::Dummy(ImVec2(0, 16));
@@ -135,7 +143,6 @@ void DocumentDialogsArea::draw_page_boxes_dialog(DialogOutcome& outcome, const u
       draw_preview(app_.ui(), forms_.box_records[page], form, page + 1, palette);
     }
   }
-  ImGui::EndChild();
   ImGui::Dummy(ImVec2(0, 12));
   const ConfirmAnswer answer = confirm_row(app_.ui(), tr("OK"), true, width, palette);
   if (answer.confirmed) outcome.page_boxes = true;

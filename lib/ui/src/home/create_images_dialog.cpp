@@ -2,7 +2,7 @@
 #include <imgui.h>
 
 #include "home/create_documents_area.hpp"
-#include "quirelet/ui/kit/button_row.hpp"
+#include "quirelet/ui/kit/dialog_footer.hpp"
 #include "quirelet/ui/kit/option_fields.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -38,7 +38,7 @@ void CreateDocumentsArea::draw_images_dialog(DialogOutcome& outcome, const ui::P
   const std::string create_label(ui::tr("Create"));
   const std::string cancel_label(ui::tr("Cancel"));
   const ui::kit::RowButton buttons[] = {{create_label, true}, {cancel_label}};
-  const int clicked = ui::kit::button_row(app_.ui(), buttons, width, palette);
+  const int clicked = ui::kit::dialog_end_row(app_.ui(), buttons, width, palette);
   outcome.create_images = clicked == 0;
   outcome.close = clicked >= 0;
 }

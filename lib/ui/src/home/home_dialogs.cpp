@@ -10,7 +10,7 @@
 #include "home/home_paint.hpp"
 #include "home/home_web_pages.hpp"
 #include "quirelet/ui/app/version.hpp"
-#include "quirelet/ui/kit/button_row.hpp"
+#include "quirelet/ui/kit/dialog_footer.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/shared_widgets.hpp"
@@ -69,7 +69,7 @@ void HomeArea::draw_about_dialog(DialogOutcome& outcome, const ui::Palette& pale
   centred_label(ui, "MIT License", left, width);
   ImGui::Dummy(ImVec2(0, 8));
   const ui::kit::RowButton close_button[] = {{tr("Close"), true}};
-  if (ui::kit::button_row(ui, close_button, width, palette) == 0) outcome.close = true;
+  if (ui::kit::dialog_end_row(ui, close_button, width, palette) == 0) outcome.close = true;
 }
 
 void HomeArea::draw_recovery_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
@@ -102,7 +102,7 @@ void HomeArea::draw_recovery_dialog(DialogOutcome& outcome, const ui::Palette& p
   }
   ImGui::Dummy(ImVec2(0, 8));
   const ui::kit::RowButton buttons[] = {{tr("Recover"), true}, {tr("Discard")}};
-  const int clicked = ui::kit::button_row(ui, buttons, width, palette);
+  const int clicked = ui::kit::dialog_end_row(ui, buttons, width, palette);
   // Closed without a choice, the copies stay and are offered again at the next start.
   if (clicked >= 0) {
     outcome.recovery = clicked == 0 ? RecoveryChoice::Recover : RecoveryChoice::Discard;

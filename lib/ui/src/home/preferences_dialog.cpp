@@ -10,8 +10,8 @@
 #include "home/preferences_area.hpp"
 #include "quirelet/engine/date_patterns.hpp"
 #include "quirelet/engine/date_settings.hpp"
-#include "quirelet/ui/kit/button_row.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/dialog_footer.hpp"
 #include "quirelet/ui/kit/option_fields.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/language.hpp"
@@ -38,15 +38,20 @@ ui::kit::TextFieldOptions field_options(std::size_t char_limit, float width) {
 
 // Labels stand before their controls, and every labelled control starts at the same column.
 constexpr float kLabelColumn = 180;
+constexpr float kLabelGap = 8;
 constexpr float kChoiceWidth = 240;
 // The zoom row holds three choices and the number: they stand closer than other rows' choices.
 constexpr float kZoomGap = 4;
 // Room for "6400%" inside the number field's padding.
 constexpr float kLeastZoomWidth = 56;
 
+// A label longer than its column breaks into lines within it, so it never runs under the
+// control beside it.
 void row_label(ui::kit::Ui& ui, std::string_view english) {
   ImGui::AlignTextToFramePadding();
+  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kLabelColumn - kLabelGap);
   (void)ui::kit::label(ui, tr(english));
+  ImGui::PopTextWrapPos();
   ImGui::SameLine(kLabelColumn);
 }
 
@@ -179,7 +184,7 @@ void PreferencesArea::draw(DialogOutcome& outcome, const ui::Palette& palette, f
   ImGui::Dummy(ImVec2(0, 10));
   const ui::kit::RowButton buttons[] = {{tr("OK"), true}};
   // Every choice is already in effect: closing only keeps them.
-  if (ui::kit::button_row(ui, buttons, width, palette) == 0) outcome.close = true;
+  if (ui::kit::dialog_end_row(ui, buttons, width, palette) == 0) outcome.close = true;
 }
 
 void PreferencesArea::draw_zoom_field(float right) {

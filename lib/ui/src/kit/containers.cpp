@@ -9,6 +9,11 @@
 namespace quirelet::ui::kit {
 namespace {
 
+// A dialog keeps this far from the window's edges, and its body is never made smaller than
+// this, in points.
+constexpr float kModalMargin = 16;
+constexpr float kLeastBody = 60;
+
 constexpr ImGuiWindowFlags kFixedWindow = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                           ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
 
@@ -173,7 +178,7 @@ AreaScope::AreaScope(Ui& ui, const char* id, ImVec2 pos, Layer layer)
     : window_(area_window(pos, id), nullptr, kAreaWindow | layer_flags(layer)),
       container_(ui, area_node(ui, id, layer)) {}
 
-ModalScope::ModalScope(Ui& ui, const char* id, std::string_view title, bool& open) {
+ModalScope::ModalScope(Ui& ui, const char* id, std::string_view title, bool& open) : ui_(ui) {
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
   const std::uint64_t modal_id = ImGui::GetID(id);
   const bool topmost = ui.is_top_modal(modal_id);
@@ -214,6 +219,73 @@ ModalScope::ModalScope(Ui& ui, const char* id, std::string_view title, bool& ope
   node.label = std::string(title);
   node.bounds = Bounds{dialog->Pos.x, dialog->Pos.y, dialog->Pos.x + dialog->Size.x, dialog->Pos.y + dialog->Size.y};
   container_.emplace(ui, std::move(node));
+  open_body(ImGui::GetID(name.c_str()));
+}
+
+ModalScope::~ModalScope() {
+  close_body();
+  container_.reset();
+  window_.reset();
+}
+
+void ModalScope::open_body(std::uint64_t fit_id) {
+  fit_id_ = fit_id;
+  const Ui::ModalFit& fit = ui_.modal_fit(fit_id);
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const ImGuiViewport* viewport = ImGui::GetMainViewport();
+  ImGuiWindow* dialog = ImGui::GetCurrentWindow();
+  // What the window leaves for the body: a margin all round, the title bar, the dialog's
+  // padding and its closing rows.
+  // The body starts at the dialog's left edge and indents its lines by the dialog's padding, so
+  // positions inside it read as they would in the dialog itself; the dialog is then as wide as
+  // the body and the padding on its right.
+  const float room_width = std::max(kLeastBody, viewport->Size.x - 2 * kModalMargin - style.WindowPadding.x);
+  const float room_height =
+      std::max(kLeastBody, viewport->Size.y - 2 * (kModalMargin + style.WindowPadding.y) - dialog->TitleBarHeight() -
+                               fit.footer_height - style.ItemSpacing.y);
+  // Until the body has been measured it may take the whole room; it shrinks to its contents
+  // the frame after.
+  float width = room_width;
+  float height = room_height;
+  ImGuiWindowFlags flags = ImGuiWindowFlags_NoSavedSettings;
+  if (fit.measured) {
+    const bool tall = fit.body_height > room_height;
+    height = std::min(fit.body_height, room_height);
+    width = fit.body_width + (tall ? style.ScrollbarSize : 0);
+    if (width > room_width) {
+      width = room_width;
+      height = std::min(height + style.ScrollbarSize, room_height);
+      flags |= ImGuiWindowFlags_HorizontalScrollbar;
+    }
+  }
+  ImGui::SetCursorPosX(0);
+  ImGui::BeginChild("##dialog_body", ImVec2(std::max(width, 1.0F), std::max(height, 1.0F)), false, flags);
+  ImGui::Indent(style.WindowPadding.x);
+  footer_.dialog = dialog;
+  footer_.body = ImGui::GetCurrentWindow();
+  outer_footer_ = ui_.swap_dialog_footer(&footer_);
+}
+
+void ModalScope::close_body() {
+  if (footer_.body == nullptr) return;
+  ImGuiWindow* body = ImGui::GetCurrentWindow();
+  if (body == footer_.body) {
+    ImGui::Unindent(ImGui::GetStyle().WindowPadding.x);
+    Ui::ModalFit& fit = ui_.modal_fit(fit_id_);
+    const ImVec2 content(body->DC.CursorMaxPos.x - body->DC.CursorStartPos.x,
+                         body->DC.CursorMaxPos.y - body->DC.CursorStartPos.y);
+    const bool changed = !fit.measured || std::abs(fit.body_width - content.x) > 0.5F ||
+                         std::abs(fit.body_height - content.y) > 0.5F ||
+                         std::abs(fit.footer_height - footer_.height) > 0.5F;
+    fit = Ui::ModalFit{content.x, content.y, footer_.height, true};
+    if (changed) ui_.context().request_repaint();
+  }
+  ImGui::EndChild();
+  ui_.swap_dialog_footer(outer_footer_);
+  // The closing rows were drawn under the body; the dialog's layout takes their height now.
+  const float rows = footer_.height - ImGui::GetStyle().ItemSpacing.y;
+  if (rows > 0) ImGui::Dummy(ImVec2(0, rows));
+  footer_.body = nullptr;
 }
 
 }  // namespace quirelet::ui::kit

@@ -5,10 +5,13 @@
 #include <imgui_stdlib.h>
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/multiline_field.hpp"
+#include "quirelet/ui/text/line_breaks.hpp"
 #include "widget_items.hpp"
 
 namespace quirelet::ui::kit {
@@ -30,14 +33,40 @@ void draw_text_run(std::string_view text) {
   ImGui::TextUnformatted(text.data(), text.data() + text.size());
 }
 
-// Where a label's lines break: at the window's edge. A window that sizes itself to its content
-// takes its edge from that content, so a tip holding only a label would shrink to its widest
-// letter, one letter a line; there lines may run to a readable width first.
+// Where a label's lines break: where the caller set them to, else at the window's edge. A
+// window that sizes itself to its content takes its edge from that content, so a tip holding
+// only a label would shrink to its widest letter, one letter a line; there lines may run to a
+// readable width first.
 float label_wrap_position() {
   const ImGuiWindow* window = ImGui::GetCurrentWindow();
+  if (window->DC.TextWrapPos >= 0.0f) return window->DC.TextWrapPos;
   if ((window->Flags & ImGuiWindowFlags_AlwaysAutoResize) == 0) return 0.0f;
   const float edge = window->WorkRect.Max.x - window->Pos.x;
   return std::max(edge, ImGui::GetCursorPosX() + kSelfSizingLabelEms * ImGui::GetFontSize());
+}
+
+// Text of a script without spaces between words, broken into lines by our own rules: the
+// toolkit breaks only at spaces, which strands a Latin word such as "PDF" on a line of its own
+// beside a long run of Japanese.
+void draw_broken_lines(std::string_view text, float wrap_position) {
+  const ImGuiWindow* window = ImGui::GetCurrentWindow();
+  const float width = ImGui::CalcWrapWidthForPos(window->DC.CursorPos, wrap_position);
+  if (wrap_position < 0.0f || width <= 0.0f) {
+    draw_text_run(text);
+    return;
+  }
+  const auto measure = [](std::string_view piece) {
+    return piece.empty() ? 0.0f : ImGui::CalcTextSize(piece.data(), piece.data() + piece.size()).x;
+  };
+  std::string lines;
+  bool first = true;
+  for (const std::string_view line : wrap_lines(text, width, measure)) {
+    if (!std::exchange(first, false)) lines += '\n';
+    lines += line;
+  }
+  ImGui::PushTextWrapPos(-1.0f);
+  draw_text_run(lines);
+  ImGui::PopTextWrapPos();
 }
 
 // Room around a tip's frame for its shadow: half the blur around, and the offset below.
@@ -89,9 +118,14 @@ Response selectable_label(Ui& ui, bool selected, std::string_view label, const W
 
 Response label(Ui& ui, std::string_view text) {
   const std::uint64_t id = ui.next_label_id();
-  ImGui::PushTextWrapPos(label_wrap_position());
-  draw_text_run(text);
-  ImGui::PopTextWrapPos();
+  const float wrap = label_wrap_position();
+  if (has_unspaced_script(text)) {
+    draw_broken_lines(text, wrap);
+  } else {
+    ImGui::PushTextWrapPos(wrap);
+    draw_text_run(text);
+    ImGui::PopTextWrapPos();
+  }
   Response r = item_response(id);
   ui.registry().add(node_for(r, Role::Label, text, true, false));
   return r;

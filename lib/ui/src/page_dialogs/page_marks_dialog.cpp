@@ -376,7 +376,7 @@ void PageMarksArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palet
     if (state.replace_existing) ui::kit::label(ui, tr("Replaces the existing one on those pages."));
   }
   ImGui::Dummy(ImVec2(0, 10));
-  const ConfirmAnswer answer = confirm_row(ui, "OK", marks_ok_enabled(state, page_count), width, palette);
+  const ConfirmAnswer answer = confirm_row(ui, tr("OK"), marks_ok_enabled(state, page_count), width, palette);
   if (browse) pick_file();
   outcome.marks = answer.confirmed;
   outcome.close = outcome.close || answer.confirmed || answer.cancelled;

@@ -130,10 +130,12 @@ engine::EditOperation marks_operation(const MarksDialogState& state, std::uint64
 }
 
 std::string marks_title(const MarksDialogState& state) {
-  const std::string_view form = state.kind == engine::StampKind::Watermark    ? "{verb} Watermark"
-                                : state.kind == engine::StampKind::Background ? "{verb} Background"
-                                                                              : "{verb} Header and Footer";
-  return ui::fill_placeholders(ui::tr(form), {{"verb", ui::tr(state.replace_existing ? "Update" : "Add")}});
+  // Each title is one phrase to translate: languages order and inflect the verb differently.
+  const bool update = state.replace_existing;
+  std::string_view title = update ? "Update Header and Footer" : "Add Header and Footer";
+  if (state.kind == engine::StampKind::Watermark) title = update ? "Update Watermark" : "Add Watermark";
+  if (state.kind == engine::StampKind::Background) title = update ? "Update Background" : "Add Background";
+  return std::string(ui::tr(title));
 }
 
 std::string applies_to_text(std::uint64_t pages) {

@@ -264,13 +264,7 @@ void PrintArea::open_dialog() {
   const DocumentTab* tab = app_.active_tab();
   if (tab == nullptr) return;
   state_ = reopen_print_state(std::move(state_), app_.selected_pages(), tab->current_page);
-  // Each opening starts on the paper the document's first page was made for, when it is one of
-  // the listed papers.
-  if (const engine::DocumentSession* session = app_.engine().find(tab->document_id);
-      session != nullptr && !session->inspection.pages.empty()) {
-    const render::PageInfo& page = session->inspection.pages.front();
-    if (const auto paper = paper_for_page(page.width, page.height)) state_.paper = *paper;
-  }
+  // The paper stays as last chosen in this run: US Letter until another is picked.
   app_.open_dialog(ModalDialog::of(ModalDialog::Kind::Print));
 }
 

@@ -12,8 +12,8 @@
 #include "page_view/page_links.hpp"
 #include "quirelet/engine/link_address.hpp"
 #include "quirelet/engine/script_host.hpp"
-#include "quirelet/ui/kit/button_row.hpp"
 #include "quirelet/ui/kit/containers.hpp"
+#include "quirelet/ui/kit/dialog_footer.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
@@ -190,7 +190,7 @@ void PageLinksArea::draw_address_prompt() {
     // Cancel is the highlighted default; the button that opens the address sits to its right.
     const ui::kit::RowButton buttons[] = {{ui::tr(email ? "Open email app" : "Open link"), false, true},
                                           {ui::tr("Cancel"), true, true}};
-    const int clicked = ui::kit::button_row(app_.ui(), buttons, kWidth, palette);
+    const int clicked = ui::kit::dialog_end_row(app_.ui(), buttons, kWidth, palette);
     if (clicked == 0) decision = Decision::Open;
     if (clicked == 1) decision = Decision::Cancel;
     if (decision == Decision::None && modal.closed_by() != ui::kit::ModalClose::None) decision = Decision::Cancel;

@@ -122,8 +122,10 @@ void draw_row(TreeContext& tree, const render::OutlineItem& item, BookmarkPath& 
     // which arrives a frame after it is first asked for.
     ImFont* medium = path.size() == 1 ? frame.ui.context().font(ui::kMediumFamily, ImGui::GetFontSize()) : nullptr;
     ImFont* face = medium != nullptr ? medium : ImGui::GetFont();
+    // A face is baked at its size in pixels; text is set at the interface's size in points.
+    const float text_size = ImGui::GetFontSize();
     const float wrap = std::max(60.0F, width - 4 - label_width - 12);
-    const ImVec2 title = face->CalcTextSizeA(face->FontSize, FLT_MAX, wrap, item.title.c_str(), nullptr);
+    const ImVec2 title = face->CalcTextSizeA(text_size, FLT_MAX, wrap, item.title.c_str(), nullptr);
     const float height = std::max(kRowHeight, title.y + 12);
     const auto row = ui::kit::row_button(frame.ui, item.title, ImVec2(width, height), selected, {.id = id});
     ImDrawList* list = ImGui::GetWindowDrawList();
@@ -132,7 +134,7 @@ void draw_row(TreeContext& tree, const render::OutlineItem& item, BookmarkPath& 
     if (row.hovered || selected) {
       list->AddRectFilled(min, max, colour(selected ? frame.palette.selection : frame.palette.hover), 6);
     }
-    list->AddText(face, face->FontSize, ImVec2(min.x + 4, min.y + 6), colour(frame.palette.text), item.title.c_str(),
+    list->AddText(face, text_size, ImVec2(min.x + 4, min.y + 6), colour(frame.palette.text), item.title.c_str(),
                   nullptr, wrap);
     // The page label sits on the first line's middle.
     const float text_y = min.y + 14 - ImGui::GetTextLineHeight() / 2;

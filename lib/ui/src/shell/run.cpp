@@ -17,6 +17,7 @@
 
 #include "cursors.hpp"
 #include "file_drag_watch.hpp"
+#include "first_placement.hpp"
 #include "quirelet/base/log.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/platform/desktop_theme.hpp"
@@ -585,6 +586,8 @@ std::expected<void, ShellError> run(const WindowOptions& options, const Creator&
   glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
   glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
   const auto px = [&ppp](float points) { return static_cast<int>(points * ppp + 0.5f); };
+  // Hidden until it has its size and place: the window manager then frames and maps it once.
+  glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
   std::unique_ptr<GLFWwindow, WindowDeleter> window(
       glfwCreateWindow(px(options.inner_size[0]), px(options.inner_size[1]), options.title.c_str(), nullptr, nullptr));
   if (!window) {
@@ -595,32 +598,24 @@ std::expected<void, ShellError> run(const WindowOptions& options, const Creator&
   float sx = ppp;
   float sy = ppp;
   glfwGetWindowContentScale(window.get(), &sx, &sy);
-  if (sx > 0 && sx != ppp) {
-    ppp = sx;
-    glfwSetWindowSize(window.get(), px(options.inner_size[0]), px(options.inner_size[1]));
-  }
-  // At a high scale the first size in points can be larger than the screen: the window then
-  // opens as large as the monitor's work area (the screen less its panels), never beyond it.
-  std::array<int, 2> limit{px(options.min_inner_size[0]), px(options.min_inner_size[1])};
+  if (sx > 0 && sx != ppp) ppp = sx;
+  // At a high scale the first size in points can be larger than the screen: the window and its
+  // frame then open as large as the monitor's work area (the screen less its panels).
+  ScreenBox work_area;
   if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    glfwGetMonitorWorkarea(monitor, &x, &y, &width, &height);
-    const int wanted_width = px(options.inner_size[0]);
-    const int wanted_height = px(options.inner_size[1]);
-    if (width > 0 && height > 0 && (wanted_width > width || wanted_height > height)) {
-      glfwSetWindowSize(window.get(), std::min(wanted_width, width), std::min(wanted_height, height));
-      glfwSetWindowPos(window.get(), x, y);
-      limit = {std::min(limit[0], width), std::min(limit[1], height)};
-    }
+    glfwGetMonitorWorkarea(monitor, &work_area.x, &work_area.y, &work_area.width, &work_area.height);
   }
+  const FirstPlacement placement = first_placement(work_area, frame_extents(window.get(), ppp),
+                                                   {px(options.inner_size[0]), px(options.inner_size[1])},
+                                                   {px(options.min_inner_size[0]), px(options.min_inner_size[1])});
+  glfwSetWindowSize(window.get(), placement.size[0], placement.size[1]);
+  if (placement.position) glfwSetWindowPos(window.get(), (*placement.position)[0], (*placement.position)[1]);
   if (options.icon && options.icon->width > 0 && options.icon->height > 0) {
     GLFWimage icon{options.icon->width, options.icon->height, const_cast<unsigned char*>(options.icon->rgba.data())};
     glfwSetWindowIcon(window.get(), 1, &icon);
   }
-  glfwSetWindowSizeLimits(window.get(), limit[0], limit[1], GLFW_DONT_CARE, GLFW_DONT_CARE);
+  glfwSetWindowSizeLimits(window.get(), placement.least[0], placement.least[1], GLFW_DONT_CARE, GLFW_DONT_CARE);
+  glfwShowWindow(window.get());
   glfwMakeContextCurrent(window.get());
   glfwSwapInterval(0);
   ImGuiSession imgui;

@@ -64,6 +64,10 @@ shell::FontSet build_font_definitions(bool prefer_simplified_chinese) {
 
 shell::FontSet interface_fonts(bool prefer_simplified_chinese) {
   shell::FontSet set = build_font_definitions(prefer_simplified_chinese);
+  if (const auto& han = SystemFontLoader::simplified_chinese_font()) {
+    set.fonts.insert_or_assign(std::string(kSystemHanFont), shell::FontData{*han->bytes, han->face_index, han->bytes});
+    for (auto& [name, list] : set.families) list.emplace_back(kSystemHanFont);
+  }
   if (const auto& system = SystemFontLoader::font()) {
     set.fonts.insert_or_assign(std::string(kSystemFallbackFont),
                                shell::FontData{*system->bytes, system->face_index, system->bytes});

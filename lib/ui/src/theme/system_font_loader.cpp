@@ -19,6 +19,8 @@ namespace {
 constexpr std::uintmax_t kLargestFontFile = 32U * 1024 * 1024;
 constexpr int kFacesTried = 16;
 constexpr char32_t kArabicAlef = 0x0627;
+// A character of Simplified Chinese that Japanese fonts do not carry.
+constexpr char32_t kSimplifiedJian = 0x7B80;
 constexpr FT_ULong kCmapTag = FT_MAKE_TAG('c', 'm', 'a', 'p');
 
 std::optional<std::vector<std::uint8_t>> read_font_file(const std::filesystem::path& path) {
@@ -37,8 +39,8 @@ std::optional<std::vector<std::uint8_t>> read_font_file(const std::filesystem::p
   return bytes;
 }
 
-// The first face of the file that parses, has a character map and maps the Arabic alef.
-std::optional<int> qualifying_face(const std::vector<std::uint8_t>& bytes) {
+// The first face of the file that parses, has a character map and maps `character`.
+std::optional<int> qualifying_face(const std::vector<std::uint8_t>& bytes, char32_t character = kArabicAlef) {
   FT_Library library = nullptr;
   if (FT_Init_FreeType(&library) != 0) return std::nullopt;
   std::optional<int> found;
@@ -47,7 +49,7 @@ std::optional<int> qualifying_face(const std::vector<std::uint8_t>& bytes) {
     if (FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), index, &face) != 0) continue;
     FT_ULong cmap_length = 0;
     const bool has_cmap = FT_Load_Sfnt_Table(face, kCmapTag, 0, nullptr, &cmap_length) == 0 && cmap_length >= 4;
-    if (has_cmap && FT_Get_Char_Index(face, kArabicAlef) != 0) found = index;
+    if (has_cmap && FT_Get_Char_Index(face, character) != 0) found = index;
     FT_Done_Face(face);
   }
   FT_Done_FreeType(library);
@@ -91,6 +93,23 @@ const std::optional<SystemFont>& SystemFontLoader::font() {
   std::call_once(once, [] {
     found = search({process_environment, [] { return platform::installed_font_for(kArabicAlef); }});
     if (found) base::log(base::LogLevel::Info, "system_fonts", "interface font fallback: " + found->path.string());
+  });
+  return found;
+}
+
+const std::optional<SystemFont>& SystemFontLoader::simplified_chinese_font() {
+  static std::once_flag once;
+  static std::optional<SystemFont> found;
+  std::call_once(once, [] {
+    if (process_environment("QUIRELET_SYSTEM_FONTS") == "0") return;
+    const auto path = platform::installed_font_for(kSimplifiedJian);
+    if (!path) return;
+    auto bytes = read_font_file(*path);
+    if (!bytes) return;
+    if (const auto face = qualifying_face(*bytes, kSimplifiedJian)) {
+      found = SystemFont{*path, std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes)), *face};
+      base::log(base::LogLevel::Info, "system_fonts", "Simplified Chinese font: " + found->path.string());
+    }
   });
   return found;
 }

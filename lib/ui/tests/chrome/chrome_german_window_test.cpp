@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "blank_pages.hpp"
@@ -287,6 +288,64 @@ TEST_F(ChromeGerman, ThePasswordPromptAsksAndRefusesInTheInterfaceLanguage) {
              "the wrong password was never refused");
   EXPECT_TRUE(labels_in(german("Password required")).contains(german("Incorrect password. Try again.")));
   EXPECT_NE(german("Incorrect password. Try again."), "Incorrect password. Try again.");
+}
+
+// The Print and watermark dialogs end with German buttons, the watermark dialog's title is one
+// German phrase rather than a German verb glued to an English noun, and a long German label of
+// Preferences keeps to its column instead of running under its control.
+TEST_F(ChromeGerman, DialogButtonsTitlesAndLongLabelsAreWholeGerman) {
+  start_in_german();
+  if (IsSkipped()) return;
+  const std::filesystem::path file = scratch_.path() / "pages.pdf";
+  std::ofstream(file, std::ios::binary) << testing_pages::blank_pages_pdf(2, 612, 792);
+  ok({"open", "path=" + file.string()});
+  state_with_page();
+
+  ok({"key", "key=P", R"(modifiers=["ctrl"])"});
+  state_when([](const json& s) { return s["dialog"] == "Print"; }, "Print never opened");
+  // The two-sided choice shows its German value; the dialog settles over its first frames.
+  const auto shows_value = [this](const std::string& value) {
+    for (const json& w : widgets()) {
+      if (w.value("value", json()).is_string() && w["value"] == value) return true;
+    }
+    return false;
+  };
+  bool german_value = false;
+  for (int i = 0; i < 100 && !german_value; ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    german_value = shows_value("Aus");
+  }
+  EXPECT_TRUE(german_value);
+  EXPECT_FALSE(shows_value("Off"));
+  const std::set<std::string> print = labels_in(german("Print"));
+  EXPECT_TRUE(print.contains("Abbrechen"));
+  EXPECT_FALSE(print.contains("Cancel"));
+  press("Abbrechen");
+  state_when([](const json& s) { return s["dialog"].is_null(); }, "Print stayed open");
+
+  command("edit.watermark");
+  const std::string title = german("Add Watermark");
+  EXPECT_EQ(title, "Wasserzeichen hinzufügen");
+  // The dialog is drawn the frame after the command.
+  std::set<std::string> marks;
+  for (int i = 0; i < 100 && !marks.contains("Abbrechen"); ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    marks = labels_in(title);
+  }
+  EXPECT_TRUE(marks.contains("Abbrechen"));
+  EXPECT_FALSE(marks.contains("Cancel"));
+  press("Abbrechen");
+  state_when([](const json& s) { return s["dialog"].is_null(); }, "the watermark dialog stayed open");
+
+  command("app.preferences");
+  const std::string dates = german("Fill & Sign dates");
+  json label = nullptr;
+  for (const json& w : widgets()) {
+    if (w.value("label", "") == dates && w.value("role", "") == "Label") label = w;
+  }
+  const json box = widget(dates);
+  ASSERT_TRUE(label.is_object() && box.is_object()) << dates;
+  EXPECT_LE(label["rect"][2].get<double>(), box["rect"][0].get<double>()) << "the label runs under its box";
 }
 
 }  // namespace

@@ -415,7 +415,11 @@ TEST_F(DialogHost, PageBoxesLoadTheCurrentBoxAndSetItOnTheChosenPagesAsTheToolDo
   EXPECT_EQ(ok({"state"})["dialog"], "PageBoxes");
   EXPECT_EQ(widget("Box")["value"], "CropBox");
   EXPECT_EQ(widget("Units")["value"], "in");
-  EXPECT_EQ(widget("Top")["value"], "0.00");
+  // Each margin reads with its unit; outside a range the page fields show the whole document.
+  EXPECT_EQ(widget("Top")["value"], "0.00 in");
+  EXPECT_EQ(widget("From page")["value"], "1");
+  EXPECT_EQ(widget("To page")["value"], "3");
+  EXPECT_EQ(widget("To page")["enabled"], true);
   EXPECT_FALSE(ok({"inspect", "query=Page 1"})["widgets"].empty()) << "the preview caption";
   ok({"click", "label=Units"});
   ok({"click", "label=pt"});
@@ -425,7 +429,7 @@ TEST_F(DialogHost, PageBoxesLoadTheCurrentBoxAndSetItOnTheChosenPagesAsTheToolDo
   ok({"click", "label=Left"});
   ok({"type", "text=\"20.5\""});
   ok({"key", "key=Enter"});
-  EXPECT_EQ(widget("Left")["value"], "20.50");
+  EXPECT_EQ(widget("Left")["value"], "20.50 pt");
   ok({"click", "label=From"});
   ok({"click", "label=From page"});
   ok({"type", "text=\"2\""});
@@ -458,7 +462,7 @@ TEST_F(DialogHost, PageBoxesLoadTheCurrentBoxAndSetItOnTheChosenPagesAsTheToolDo
 
   // The next opening reads the second page's box afresh once that page is current.
   ok({"command", "id=page.boxes"});
-  EXPECT_EQ(widget("Top")["value"], "0.00") << "page 1 has no crop box";
+  EXPECT_EQ(widget("Top")["value"], "0.00 pt") << "page 1 has no crop box";
   ok({"key", "key=Escape"});
 }
 

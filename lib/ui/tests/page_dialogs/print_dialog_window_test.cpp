@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include "blank_pages.hpp"
 #include "export_fixtures.hpp"
@@ -138,18 +139,30 @@ TEST_F(PrintDialogWindow, SavesThePrintReadyPdfThePrintToolMakes) {
   EXPECT_NE(questions.find("PDF: pdf\tWords (print).pdf"), std::string::npos) << questions;
 }
 
-TEST_F(PrintDialogWindow, EachOpeningStartsOnThePaperOfTheFirstPage) {
-  const struct {
-    std::string name;
-    int width, height;
-    std::string paper;
-  } cases[] = {{"a4.pdf", 595, 842, "A4"}, {"letter.pdf", 792, 612, "US Letter"}, {"a5.pdf", 420, 595, "A5"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    open(write(c.name, testing_pages::blank_pages_pdf(2, c.width, c.height)));
-    command("print.dialog");
+TEST_F(PrintDialogWindow, ThePaperStartsAsUsLetterAndStaysAsChosen) {
+  // Neither document's own page size decides: the first opening shows US Letter, and a paper
+  // picked once is kept for every later opening of the run, whatever document is printed.
+  open(write("a4.pdf", testing_pages::blank_pages_pdf(2, 595, 842)));
+  ok({"key", "key=P", "modifiers=[\"ctrl\"]"});
+  dialog_is("Print");
+  EXPECT_EQ(widget("Paper:")["value"], "US Letter");
+  // The paper box is the last widget of that name, after its label.
+  const json box = widget("Paper:");
+  const json& r = box["rect"];
+  ok({"click", "x=" + std::to_string((r[0].get<double>() + r[2].get<double>()) / 2),
+      "y=" + std::to_string((r[1].get<double>() + r[3].get<double>()) / 2)});
+  // The list opens the frame after the click.
+  for (int i = 0; i < 100 && !widget_rect("A5"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  press("A5");
+  EXPECT_EQ(widget("Paper:")["value"], "A5");
+  press("Cancel");
+  dialog_is(nullptr);
+  for (const auto& [name, width, height] : {std::tuple{"letter.pdf", 612, 792}, std::tuple{"a4-again.pdf", 595, 842}}) {
+    SCOPED_TRACE(name);
+    open(write(name, testing_pages::blank_pages_pdf(2, width, height)));
+    ok({"key", "key=P", "modifiers=[\"ctrl\"]"});
     dialog_is("Print");
-    EXPECT_EQ(widget("Paper:")["value"], c.paper);
+    EXPECT_EQ(widget("Paper:")["value"], "A5");
     ok({"key", "key=Escape"});
     dialog_is(nullptr);
   }

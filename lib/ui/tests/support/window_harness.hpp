@@ -85,6 +85,20 @@ class RunningProgram {
   pid_t pid_ = -1;
 };
 
+// A window manager (openbox) on the server, once it manages the screen; an error when it is not
+// installed or never took the screen.
+[[nodiscard]] std::expected<RunningProgram, std::string> start_window_manager(const XServer& server);
+
+// The outer rectangles (x, y, width, height in pixels) of the server's shown top-level windows:
+// with a window manager, the frames it puts around the programs' windows.
+struct ScreenRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+[[nodiscard]] std::expected<std::vector<ScreenRect>, std::string> shown_top_level_windows(const XServer& server);
+
 struct Picture {
   int width = 0;
   int height = 0;

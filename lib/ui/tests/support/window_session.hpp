@@ -28,14 +28,34 @@ struct CliAnswer {
 
 inline const std::map<std::string, std::string> kChildSanitizers = {{"ASAN_OPTIONS", "detect_leaks=0"}};
 
+// The screen a window test's window opens on: its size in pixels, its Xft.dpi when not the
+// default, and whether a window manager frames the window.
+struct WindowScreen {
+  int width = 2600;
+  int height = 1600;
+  std::optional<int> dpi;
+  bool window_manager = false;
+};
+
 class WindowSession : public ::testing::Test {
  protected:
-  // Starts the window with `environment` added to its own; skips the test without an X server.
+  using Screen = WindowScreen;
+
+  // Starts the window with `environment` added to its own; skips the test without an X server
+  // (or without the screen's dpi setting or window manager, when it asks for them).
   void start_window(const std::map<std::string, std::string>& environment = {},
-                    const std::vector<std::string>& arguments = {}) {
-    auto server = ui::testing::XServer::start();
+                    const std::vector<std::string>& arguments = {}, const Screen& screen = {}) {
+    auto server = ui::testing::XServer::start(screen.width, screen.height);
     if (!server) GTEST_SKIP() << server.error();
     server_.emplace(std::move(*server));
+    if (screen.dpi) {
+      if (auto set = server_->set_dpi(*screen.dpi); !set) GTEST_SKIP() << set.error();
+    }
+    if (screen.window_manager) {
+      auto manager = ui::testing::start_window_manager(*server_);
+      if (!manager) GTEST_SKIP() << manager.error();
+      window_manager_.emplace(std::move(*manager));
+    }
     std::vector<std::string> args = {"--control", control().string()};
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::map<std::string, std::string> env = kChildSanitizers;
@@ -252,6 +272,8 @@ class WindowSession : public ::testing::Test {
 
   std::optional<ui::testing::XServer> server_;
   ui::testing::ScratchFolder scratch_;
+  // Ends before the server it runs on, and after the window it frames.
+  std::optional<ui::testing::RunningProgram> window_manager_;
   std::optional<ui::testing::RunningProgram> window_;
 
  private:

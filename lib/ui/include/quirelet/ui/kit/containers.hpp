@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "quirelet/ui/kit/dialog_footer.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/ui.hpp"
 
@@ -112,17 +113,28 @@ enum class ModalClose : std::uint8_t { None, Backdrop, Escape };
 // A dialog over a dimmed backdrop (black at alpha 100). A click on the backdrop closes it, and
 // so does Escape while it is the topmost modal and no list or menu is open; `open` is cleared
 // then and `closed_by` tells how.
+//
+// The dialog never grows past the window: its body scrolls inside it instead, and the body's
+// last row of buttons (`dialog_end_row`) stays in view under the scrolling part.
 class ModalScope {
  public:
   ModalScope(Ui& ui, const char* id, std::string_view title, bool& open);
+  ~ModalScope();
   ModalScope(const ModalScope&) = delete;
   ModalScope& operator=(const ModalScope&) = delete;
   [[nodiscard]] ModalClose closed_by() const noexcept { return closed_by_; }
 
  private:
+  void open_body(std::uint64_t fit_id);
+  void close_body();
+
+  Ui& ui_;
   ModalClose closed_by_ = ModalClose::None;
   std::optional<WindowGuard> window_;
   std::optional<ContainerScope> container_;
+  DialogFooter footer_;
+  DialogFooter* outer_footer_ = nullptr;
+  std::uint64_t fit_id_ = 0;
 };
 
 }  // namespace quirelet::ui::kit

@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "quirelet/ui/kit/access.hpp"
@@ -15,6 +16,8 @@ struct ImFont;
 struct ImGuiWindow;
 
 namespace quirelet::ui::kit {
+
+struct DialogFooter;
 
 class Ui {
  public:
@@ -43,6 +46,19 @@ class Ui {
   void note_modal(std::uint64_t id) { modal_this_frame_ = id; }
   [[nodiscard]] bool is_top_modal(std::uint64_t id) const noexcept { return modal_last_frame_ == id; }
 
+  // How large a modal dialog's body and closing rows came out when last drawn, in points; the
+  // next frame fits the body to the window from them.
+  struct ModalFit {
+    float body_width = 0;
+    float body_height = 0;
+    float footer_height = 0;
+    bool measured = false;
+  };
+  [[nodiscard]] ModalFit& modal_fit(std::uint64_t id) { return modal_fits_[id]; }
+  // The modal frame whose body is being drawn, for its closing rows; none outside dialogs.
+  [[nodiscard]] DialogFooter* dialog_footer() const noexcept { return footer_; }
+  DialogFooter* swap_dialog_footer(DialogFooter* footer) noexcept { return std::exchange(footer_, footer); }
+
  private:
   AccessRegistry& registry_;
   shell::Context* context_ = nullptr;
@@ -54,6 +70,8 @@ class Ui {
   std::vector<ImGuiWindow*> tooltip_layer_;
   std::optional<std::uint64_t> modal_this_frame_;
   std::optional<std::uint64_t> modal_last_frame_;
+  std::map<std::uint64_t, ModalFit> modal_fits_;
+  DialogFooter* footer_ = nullptr;
   // The interface language whose translations the fonts were last asked to hold.
   std::string glyph_language_;
 };

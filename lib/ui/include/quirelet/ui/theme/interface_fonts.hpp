@@ -18,7 +18,8 @@ namespace quirelet::ui::theme {
 [[nodiscard]] shell::FontSet build_font_definitions(bool prefer_simplified_chinese);
 
 // The complete set: the compiled-in one, plus "system-fallback" at the end of every family when
-// the system has a usable font.
+// the system has a usable font, and before it the system's Simplified Chinese font when it has
+// one.
 [[nodiscard]] shell::FontSet interface_fonts(bool prefer_simplified_chinese);
 
 struct SystemFont {
@@ -39,6 +40,10 @@ struct SystemFontPlaces {
 class SystemFontLoader {
  public:
   [[nodiscard]] static const std::optional<SystemFont>& font();
+  // The font the platform picks for Simplified Chinese, whose characters the compiled-in
+  // Japanese faces partly lack (the language list names 简体中文 in its own script); searched
+  // once and kept, none when QUIRELET_SYSTEM_FONTS is 0 or no installed font covers it.
+  [[nodiscard]] static const std::optional<SystemFont>& simplified_chinese_font();
   // One search, as `font()` makes it, in the given places.
   [[nodiscard]] static std::optional<SystemFont> search(const SystemFontPlaces& places);
 };
