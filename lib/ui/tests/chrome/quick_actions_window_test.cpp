@@ -75,5 +75,21 @@ TEST_F(QuickActionsWindow, EachButtonDoesWhatItsCommandDoes) {
   EXPECT_NE(fs::last_write_time(file), before);
 }
 
+// The Support button names on hover the very address its click opens.
+TEST_F(QuickActionsWindow, SupportNamesTheAddressItOpens) {
+  const fs::path opened = scratch_.path() / "web-pages.txt";
+  start_window({{"QUIRELET_WEB_PAGE_LOG", opened.string()}});
+  const std::string named = hover_text_of("Support");
+  EXPECT_TRUE(named.starts_with("https://")) << named;
+  press("Support");
+  std::string logged;
+  for (int i = 0; i < 100 && logged.empty(); ++i) {
+    std::ifstream in(opened);
+    std::getline(in, logged);
+    if (logged.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(logged, named);
+}
+
 }  // namespace
 }  // namespace quirelet::gui
