@@ -236,10 +236,27 @@ Response multiline_field(Ui& ui, std::string_view name, std::string& text, TextF
 }
 
 void hover_text(Ui& ui, const Response& response, std::string_view text) {
-  if (!response.hovered) return;
+  // When the pointer came onto the widget. The toolkit's own hover timer starts again in every
+  // frame where an item below the widget (a title bar's drag area) claims the hover first, so
+  // the time is kept here, in the window's storage.
+  ImGuiStorage& since = *ImGui::GetStateStorage();
+  const ImGuiID since_key = ImHashStr("hover-since", 0, static_cast<ImGuiID>(response.id));
+  if (!response.hovered) {
+    since.SetFloat(since_key, -1);
+    return;
+  }
   const ImGuiContext& g = *ImGui::GetCurrentContext();
-  // Widgets that claim the hover have the toolkit's own timer; others count from our frame.
-  const double hovered_for = g.HoveredIdPreviousFrame == response.id ? g.HoveredIdTimer : kHoverDelay;
+  // Widgets that claim the hover wait out the delay; others count from our frame.
+  double hovered_for = kHoverDelay;
+  if (g.HoveredId == response.id || g.HoveredIdPreviousFrame == response.id) {
+    const double now = ImGui::GetTime();
+    double start = since.GetFloat(since_key, -1);
+    if (start < 0) {
+      start = now;
+      since.SetFloat(since_key, static_cast<float>(now));
+    }
+    hovered_for = std::max(now - start, 0.0);
+  }
   if (hovered_for < kHoverDelay) {
     ui.context().request_repaint_after(kHoverDelay - hovered_for);
     return;
