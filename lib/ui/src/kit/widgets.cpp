@@ -236,26 +236,23 @@ Response multiline_field(Ui& ui, std::string_view name, std::string& text, TextF
 }
 
 void hover_text(Ui& ui, const Response& response, std::string_view text) {
-  // When the pointer came onto the widget. The toolkit's own hover timer starts again in every
-  // frame where an item below the widget (a title bar's drag area) claims the hover first, so
-  // the time is kept here, in the window's storage.
-  ImGuiStorage& since = *ImGui::GetStateStorage();
-  const ImGuiID since_key = ImHashStr("hover-since", 0, static_cast<ImGuiID>(response.id));
-  if (!response.hovered) {
-    since.SetFloat(since_key, -1);
-    return;
-  }
+  if (!response.hovered) return;
   const ImGuiContext& g = *ImGui::GetCurrentContext();
   // Widgets that claim the hover wait out the delay; others count from our frame.
   double hovered_for = kHoverDelay;
   if (g.HoveredId == response.id || g.HoveredIdPreviousFrame == response.id) {
+    // When the pointer came onto the widget, kept in the window's storage with the last frame
+    // it was seen there: the toolkit's own hover timer starts again in every frame where an item
+    // below the widget (a title bar's drag area) claims the hover first.
+    ImGuiStorage& seen = *ImGui::GetStateStorage();
+    const auto id = static_cast<ImGuiID>(response.id);
+    const ImGuiID since_key = ImHashStr("hover-since", 0, id);
+    const ImGuiID frame_key = ImHashStr("hover-frame", 0, id);
     const double now = ImGui::GetTime();
-    double start = since.GetFloat(since_key, -1);
-    if (start < 0) {
-      start = now;
-      since.SetFloat(since_key, static_cast<float>(now));
-    }
-    hovered_for = std::max(now - start, 0.0);
+    const int last_frame = seen.GetInt(frame_key, -2);
+    if (last_frame < g.FrameCount - 1) seen.SetFloat(since_key, static_cast<float>(now));
+    seen.SetInt(frame_key, g.FrameCount);
+    hovered_for = std::max(now - static_cast<double>(seen.GetFloat(since_key, static_cast<float>(now))), 0.0);
   }
   if (hovered_for < kHoverDelay) {
     ui.context().request_repaint_after(kHoverDelay - hovered_for);
