@@ -15,6 +15,9 @@ set(CPACK_PACKAGE_CONTACT "Vellumor developers")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Open and Save As show the desktop's own file chooser, a program run for each dialog: without
+# one of these the window program can only say that it has none.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "zenity | kdialog | yad")
 # The completion script is read by bash-completion, which is not part of a minimal system.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libtesseract5, bash-completion")
 set(CPACK_STRIP_FILES ON)

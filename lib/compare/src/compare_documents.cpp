@@ -52,13 +52,15 @@ ChangeSide build_change_side(std::span<const DocumentWord> words, const Document
   for (const DocumentWord& word : words) {
     if (&word != &words.front()) side.text += ' ';
     side.text += word.text;
-    if (!side.rects.empty() && joins(side.rects.back(), word.box)) {
+    // A line on the next page may stand where this one stands; it is another line all the same.
+    if (!side.rects.empty() && side.rect_pages.back() == word.page && joins(side.rects.back(), word.box)) {
       // fmin and fmax take the other value when one is NaN.
       WordBox& rect = side.rects.back();
       rect = {std::fmin(rect.x0, word.box.x0), std::fmin(rect.y0, word.box.y0), std::fmax(rect.x1, word.box.x1),
               std::fmax(rect.y1, word.box.y1)};
     } else {
       side.rects.push_back(word.box);
+      side.rect_pages.push_back(word.page);
     }
   }
   return side;

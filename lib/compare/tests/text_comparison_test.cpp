@@ -186,6 +186,23 @@ TEST(BuildChangeSide, MergesWordsLineByLine) {
   EXPECT_EQ(none.page, 0u);
 }
 
+// An insertion running over several pages, each page's line at the same place: every line is a
+// rect of its own, on the page its words lie on.
+TEST(BuildChangeSide, KeepsEachLineOnItsOwnPage) {
+  std::vector<DocumentWord> words;
+  for (std::uint64_t page = 3; page < 12; ++page) {
+    for (DocumentWord& word : line_of({"inserted", "words"}, page)) words.push_back(std::move(word));
+  }
+  const ChangeSide side = build_change_side(words, nullptr);
+  EXPECT_EQ(side.page, 3u);
+  ASSERT_EQ(side.rects.size(), 9u);
+  ASSERT_EQ(side.rect_pages.size(), 9u);
+  for (std::size_t i = 0; i < side.rects.size(); ++i) {
+    EXPECT_EQ(side.rect_pages[i], 3 + i);
+    EXPECT_EQ(side.rects[i], (WordBox{72, 700, 90, 710}));
+  }
+}
+
 TEST(CompareReport, Lines) {
   const auto one = compare_documents(line_of({"a", "b", "c"}), line_of({"a", "x", "c"}, 0));
   EXPECT_EQ(compare_report(one, "old.pdf", "new.pdf"),

@@ -1,6 +1,7 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <string>
 #include <variant>
@@ -103,6 +104,67 @@ TEST_F(ToolkitIo, AccessibilityClicksAreHandedBackAndTextReachesTheToolkit) {
   EXPECT_EQ(applied.access_clicks[0], 42u);
   EXPECT_EQ(io().InputQueueCharacters.Size, 3);
   EXPECT_EQ(io().MouseWheel, -2);
+}
+
+// What follows a press that may move the keyboard focus waits for the next frame, so it reaches
+// the field the focus lands on rather than the one it leaves; text that comes with a key stays
+// in that key's frame.
+TEST_F(ToolkitIo, EventsAfterAFocusMovingPressWaitForTheNextFrame) {
+  io().KeyMap[ImGuiKey_Tab] = GLFW_KEY_TAB;
+  const KeyEvent tab_down{GLFW_KEY_TAB, true, false, {}};
+  const KeyEvent tab_up{GLFW_KEY_TAB, false, false, {}};
+  const KeyEvent x_down{GLFW_KEY_X, true, false, {}};
+  const PointerButtonEvent press{4, 4, PointerButton::Primary, true, {}};
+  const struct {
+    const char* what;
+    InputBatch events;
+    std::size_t taken;
+  } cases[] = {
+      {"Tab, then a letter", {tab_down, tab_up, x_down, TextEvent{"X"}}, 1},
+      {"a letter, then Tab", {x_down, TextEvent{"X"}, tab_down, tab_up}, 3},
+      {"a press, then text", {PointerMoved{4, 4}, press, TextEvent{"X"}}, 2},
+      {"two letters", {x_down, TextEvent{"X"}, KeyEvent{GLFW_KEY_Y, true, false, {}}, TextEvent{"y"}}, 4},
+  };
+  for (const auto& c : cases) {
+    ImGui::DestroyContext();
+    ImGui::CreateContext();
+    io().KeyMap[ImGuiKey_Tab] = GLFW_KEY_TAB;
+    EXPECT_EQ(frame_share(c.events, io()), c.taken) << c.what;
+    const AppliedInput applied = apply_input(c.events, io(), {});
+    EXPECT_EQ(applied.rest.size(), c.events.size() - c.taken) << c.what;
+  }
+}
+
+// A focus request made in one frame is resolved by the toolkit in the next: input waits while it
+// is pending and flows again once the field has the focus.
+TEST_F(ToolkitIo, AFocusRequestIsMovingUntilTheNextFrameResolvesIt) {
+  io().IniFilename = nullptr;
+  io().DisplaySize = ImVec2(400, 300);
+  io().DeltaTime = 1.0F / 60;
+  unsigned char* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  io().Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+  char first[16] = "";
+  char second[16] = "";
+  ImGuiID second_id = 0;
+  const auto frame = [&](bool request) {
+    ImGui::NewFrame();
+    ImGui::Begin("fields");
+    ImGui::InputText("first", first, sizeof first);
+    if (request) ImGui::SetKeyboardFocusHere(0);
+    second_id = ImGui::GetID("second");
+    ImGui::InputText("second", second, sizeof second);
+    ImGui::End();
+    ImGui::Render();
+  };
+  frame(false);
+  EXPECT_FALSE(focus_moving());
+  frame(true);
+  EXPECT_TRUE(focus_moving());
+  for (int i = 0; i < 3 && focus_moving(); ++i) frame(false);
+  EXPECT_FALSE(focus_moving());
+  EXPECT_EQ(ImGui::GetActiveID(), second_id);
 }
 
 // A wheel turn with Ctrl held reaches the toolkit as Ctrl and the wheel, the way zooming asks.

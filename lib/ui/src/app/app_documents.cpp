@@ -367,6 +367,8 @@ bool App::save_document_to(std::uint64_t document_id, const std::string& path, b
     return false;
   }
   workspace_.set_status(ui::fill_placeholders(ui::tr("Saved {name}"), {{"name", display_file_name(path)}}));
+  // A file saved under a new name is one the user will look for among the recent files.
+  home_.note_recent_file(document_id);
   return true;
 }
 

@@ -5,6 +5,7 @@
 // screen and read mode). It keeps the chrome's state and reaches the rest of the window through
 // its context only; the side panels menu sets the side panels' own state.
 #include <nlohmann/json.hpp>
+#include <span>
 #include <string_view>
 
 #include "app/area_context.hpp"
@@ -53,7 +54,8 @@ class ChromeArea {
   void draw_workspace_bar_right(const ui::Palette& palette, float top);
   // The groups File, Edit, Pages, View and Help (main_menu.cpp, view_menu.cpp).
   void draw_main_menu(const ui::Palette& palette);
-  void draw_command_group(std::string_view group);
+  // The group's commands from the command table, less those the menu has drawn itself.
+  void draw_command_group(std::string_view group, std::span<const std::string_view> drawn_already = {});
   void draw_view_menu(const ui::Palette& palette);
   void draw_theme_choices();
   // The tools panel's list of catalogue tools, and an open tool's sections of commands; a chosen

@@ -1,6 +1,7 @@
 // The main menu under the Menu button: the command groups File, Edit, Pages, View and Help.
 #include <imgui.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,8 +50,9 @@ void ChromeArea::draw_main_menu(const ui::Palette& palette) {
   }
 }
 
-void ChromeArea::draw_command_group(std::string_view group) {
+void ChromeArea::draw_command_group(std::string_view group, std::span<const std::string_view> drawn_already) {
   for (const CommandEntry& entry : command_menu_entries(group, command_lookup())) {
+    if (std::ranges::find(drawn_already, entry.id) != drawn_already.end()) continue;
     if (entry.id == "file.open_recent") {
       const std::vector<ui::RecentFile>& recent = app_.settings().recent;
       if (recent.empty()) {

@@ -9,6 +9,7 @@
 #include "chrome/chrome_area.hpp"
 #include "chrome/chrome_widgets.hpp"
 #include "chrome/tab_strip_layout.hpp"
+#include "home/home_web_pages.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/menus.hpp"
 #include "quirelet/ui/kit/shared_widgets.hpp"
@@ -20,8 +21,8 @@ namespace {
 
 constexpr float kGap = 4;
 constexpr float kScrollButton = 24;
-// The support page the Support button names; "help.discord" opens the same address.
-constexpr std::string_view kSupportAddress = "https://vellumor.example/support";
+// The Support button opens what "help.discord" opens, and names that same address.
+constexpr std::string_view kSupportCommand = "help.discord";
 
 // The theme, shortcuts and Support buttons with their gaps; the Support label is never translated.
 float title_actions_width() {
@@ -227,8 +228,8 @@ void ChromeArea::draw_title_bar_actions(const ui::Palette& palette, float row_to
                                                   .glyph = "Support",
                                                   .hover = "Support",
                                                   .width = icon_label_width("Support")});
-  ui::kit::hover_text(app_.ui(), support, kSupportAddress);
-  if (support.clicked) run_choice("help.discord");
+  ui::kit::hover_text(app_.ui(), support, help_link_address(kSupportCommand));
+  if (support.clicked) run_choice(kSupportCommand);
 }
 
 }  // namespace quirelet::gui

@@ -4,6 +4,7 @@
 
 #include <imgui.h>
 
+#include <array>
 #include <string>
 
 #include "chrome/chrome_area.hpp"
@@ -102,7 +103,10 @@ void ChromeArea::draw_view_menu(const ui::Palette& palette) {
     if (const auto command = page_display_section(app_.ui(), tab, heading)) run_choice(*command);
     ui::kit::menu_separator();
   }
-  draw_command_group("View");
+  // With a document the zoom section above has Fit visible already.
+  static constexpr std::array<std::string_view, 1> kZoomCommands = {"view.fit_visible"};
+  draw_command_group("View", app_.active_tab() != nullptr ? std::span<const std::string_view>(kZoomCommands)
+                                                          : std::span<const std::string_view>());
   {
     const ui::kit::SubmenuScope theme(app_.ui(), ui::tr("Display theme"));
     if (theme.open()) draw_theme_choices();

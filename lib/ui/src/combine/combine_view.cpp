@@ -18,6 +18,7 @@
 #include "home/home_labels.hpp"
 #include "quirelet/ui/kit/access.hpp"
 #include "quirelet/ui/kit/area_button.hpp"
+#include "quirelet/ui/kit/button_row.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
@@ -28,6 +29,7 @@
 #include "quirelet/ui/kit/tile.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
+#include "quirelet/ui/theme/font_names.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -38,6 +40,8 @@ constexpr ui::Rgba kOrangeTint{230, 134, 25, 255};
 // The toolbar's buttons are 30 points high; the table's header row is lower than its body rows,
 // which leave room around their Pages field.
 constexpr float kToolbarHeight = 30;
+// The unlock dialog is never narrower than this.
+constexpr float kUnlockBodyWidth = 340;
 constexpr float kHeaderHeight = 26;
 constexpr float kRowHeight = 32;
 constexpr std::size_t kNameCell = 0;
@@ -651,8 +655,20 @@ void CombineArea::draw_unlock_popup() {
   bool submit = false;
   {
     const ui::kit::ModalScope modal(app_.ui(), "unlock_files", title, open);
-    ui::kit::label(app_.ui(), permissions_only ? ui::tr("Enter the permissions password to allow combining")
-                                               : ui::tr("Enter the password that opens it"));
+    const ui::Palette& palette = app_.palette();
+    // The heading: the lock and the title, in the dialog's own font rather than a title bar.
+    (void)ui::kit::icon(app_.ui(), ui::kit::icon_image("lock", 16, palette.icon));
+    ImGui::SameLine();
+    ImFont* heading = app_.ui().context().font(ui::kSemiboldFamily, 14);
+    if (heading != nullptr) ImGui::PushFont(heading);
+    ui::kit::label(app_.ui(), title);
+    if (heading != nullptr) ImGui::PopFont();
+    ImGui::Dummy(ImVec2(0, 4));
+    {
+      const ui::kit::StyleColorGuard secondary(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
+      ui::kit::label(app_.ui(), permissions_only ? ui::tr("Enter the permissions password to allow combining")
+                                                 : ui::tr("Enter the password that opens it"));
+    }
     const ImU32 muted = ImGui::GetColorU32(ImGuiCol_TextDisabled);
     if (targets.size() >= 2) {
       const ui::kit::StyleColorGuard hint(ImGuiCol_Text, muted);
@@ -680,9 +696,16 @@ void CombineArea::draw_unlock_popup() {
       const ui::kit::StyleColorGuard hint(ImGuiCol_Text, muted);
       ui::kit::label(app_.ui(), ui::tr("The password is only used to read the file; it isn't saved."));
     }
-    if (ui::kit::button(app_.ui(), ui::tr("Unlock"), enabled_if(!unlock.password.empty())).clicked) submit = true;
-    ImGui::SameLine();
-    if (ui::kit::button(app_.ui(), ui::tr("Cancel")).clicked) open = false;
+    ImGui::Dummy(ImVec2(0, 8));
+    // Right to left: Unlock, the primary button, at the right edge and Cancel beside it.
+    const std::string unlock_label(ui::tr("Unlock"));
+    const std::string cancel_label(ui::tr("Cancel"));
+    const ui::kit::RowButton buttons[] = {{.label = unlock_label, .primary = true, .enabled = !unlock.password.empty()},
+                                          {.label = cancel_label}};
+    const int clicked =
+        ui::kit::button_row(app_.ui(), buttons, std::max(kUnlockBodyWidth, ImGui::GetContentRegionAvail().x), palette);
+    if (clicked == 0) submit = true;
+    if (clicked == 1) open = false;
   }
   // The attempt is made even when the popup is closing in the same frame.
   if (submit && !unlock.password.empty() && unlock_rows()) open = false;

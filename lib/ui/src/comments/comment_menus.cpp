@@ -99,6 +99,11 @@ void filter_menu(ui::kit::Ui& ui, const std::vector<render::CommentSummary>& com
   if (any_active && ui::kit::button(ui, ui::tr("Show all")).clicked) filters.clear();
 }
 
+// Where a button's drop-down opens: under the button, its left edge on the button's.
+ImVec2 under(const ui::kit::Response& button) {
+  return {static_cast<float>(button.rect.x0), static_cast<float>(button.rect.y1) + 4};
+}
+
 }  // namespace
 
 void draw_comments_header(PanelFrame& frame, float right) {
@@ -113,7 +118,7 @@ void draw_comments_header(PanelFrame& frame, float right) {
                                          widget_options(true, "comments_more"));
   if (more.clicked) ui::kit::toggle_popup(kMoreMenu);
   {
-    const ui::kit::PopupScope menu(frame.ui, kMoreMenu, 220);
+    const ui::kit::PopupScope menu(frame.ui, kMoreMenu, 220, under(more));
     if (menu.open()) more_options_menu(frame.ui, frame.palette, state, area.comments_hidden, area.command);
   }
   ImGui::SameLine(right - 60);
@@ -121,7 +126,7 @@ void draw_comments_header(PanelFrame& frame, float right) {
                                            widget_options(true, "comments_filter"));
   if (filter.clicked) ui::kit::toggle_popup(kFilterMenu);
   {
-    const ui::kit::PopupScope menu(frame.ui, kFilterMenu, 200);
+    const ui::kit::PopupScope menu(frame.ui, kFilterMenu, 200, under(filter));
     if (menu.open()) filter_menu(frame.ui, comments, state.filters, any_active);
   }
   ImGui::SameLine(right - 30);

@@ -97,6 +97,10 @@ void CommentToolsArea::paint_overlays(const PageToolFrame& frame) {
   ImDrawList& list = frame.list;
   for (const DrawnPage& page : frame.pages) {
     const render::PageInfo& info = frame.info(page.first);
+    // What belongs to a page is drawn on it alone: a comment that reaches past its cropped
+    // edge is outlined up to the edge, not over the next page.
+    const ViewRect& edge = page.second.rect;
+    list.PushClipRect({edge.x0, edge.y0}, {edge.x1, edge.y1}, true);
     // The area being marked.
     if (st.area && st.area->first == page.first && pointer) {
       const auto& a = st.area->second;
@@ -146,6 +150,7 @@ void CommentToolsArea::paint_overlays(const PageToolFrame& frame) {
       }
     }
     if (st.drawing && st.drawing->page == page.first) paint_preview(frame, page);
+    list.PopClipRect();
   }
 }
 

@@ -84,7 +84,13 @@ bool CommentToolsArea::run_tool(const PageToolFrame& frame) {
 
   switch (gesture_of(tool)) {
     case GestureKind::Click: {
-      if (hovered == nullptr || !io.MouseClicked[0]) return true;
+      // A click places on its release, and only a click does: a drag that ends on the page,
+      // or one that began off it, places nothing.
+      const float slack = io.MouseDragThreshold * io.MouseDragThreshold;
+      if (hovered == nullptr || !io.MouseReleased[0] || io.MouseDragMaxDistanceSqr[0] > slack ||
+          frame.page_at(io.MouseClickedPos[0].x, io.MouseClickedPos[0].y) == nullptr) {
+        return true;
+      }
       const annot::Point at = page_point(frame, *hovered, mouse);
       view.selected_comment.reset();
       if (tool == CommentTool::AttachFile) {

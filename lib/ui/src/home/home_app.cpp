@@ -96,7 +96,7 @@ void HomeArea::save(ui::shell::Storage& storage) {
 void HomeArea::note_recent_file(std::uint64_t document_id) {
   const engine::DocumentSession* session = app_.engine().find(document_id);
   if (session == nullptr || !session->path) return;
-  record_recent_file(state_.settings.recent, {session->display_name, session->path->string(),
+  record_recent_file(state_.settings.recent, {session->display_name, recent_file_path(*session->path),
                                               session->inspection.pages.size(), session->file_bytes.size()});
 }
 

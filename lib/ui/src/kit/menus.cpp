@@ -3,6 +3,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "popup_escape.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 
 namespace quirelet::ui::kit {
@@ -52,6 +53,7 @@ PopupScope::PopupScope(Ui& ui, const char* id, float min_width, std::optional<Im
   if (min_width > 0) ImGui::SetNextWindowSizeConstraints(ImVec2(min_width, 0), ImVec2(FLT_MAX, FLT_MAX));
   open_ = ImGui::BeginPopup(id);
   if (!open_) return;
+  close_popup_on_escape();
   AccessNode node;
   node.id = ImGui::GetID("##popup_node");
   node.role = Role::GenericContainer;
@@ -74,6 +76,7 @@ SubmenuScope::SubmenuScope(Ui& ui, std::string_view label, bool enabled) : ui_(u
   // An accessibility click opens the submenu in place of any sibling that is open.
   if (ui_.take_click(id) && enabled) ImGui::OpenPopupEx(id);
   open_ = ImGui::BeginMenu(text.c_str(), enabled);
+  if (open_) close_popup_on_escape();
   // While the submenu is open the toolkit's last item is the submenu's window.
   Response r;
   r.id = id;

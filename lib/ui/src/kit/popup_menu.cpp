@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "popup_escape.hpp"
+
 namespace quirelet::ui::kit {
 
 void open_popup_menu(std::string_view id) {
@@ -15,6 +17,7 @@ PopupMenuScope::PopupMenuScope(Ui& ui, std::string_view id, std::string_view lab
   const std::string key(id);
   open_ = ImGui::BeginPopup(key.c_str());
   if (!open_) return;
+  close_popup_on_escape();
   AccessNode node;
   node.id = ImGui::GetID("##menu");
   node.role = Role::GenericContainer;

@@ -272,8 +272,22 @@ Response multiline_field(Ui& ui, std::string_view name, std::string& text, TextF
 void hover_text(Ui& ui, const Response& response, std::string_view text) {
   if (!response.hovered) return;
   const ImGuiContext& g = *ImGui::GetCurrentContext();
-  // Widgets that claim the hover have the toolkit's own timer; others count from our frame.
-  const double hovered_for = g.HoveredIdPreviousFrame == response.id ? g.HoveredIdTimer : kHoverDelay;
+  // Widgets that claim the hover wait out the delay; others count from our frame.
+  double hovered_for = kHoverDelay;
+  if (g.HoveredId == response.id || g.HoveredIdPreviousFrame == response.id) {
+    // When the pointer came onto the widget, kept in the window's storage with the last frame
+    // it was seen there: the toolkit's own hover timer starts again in every frame where an item
+    // below the widget (a title bar's drag area) claims the hover first.
+    ImGuiStorage& seen = *ImGui::GetStateStorage();
+    const auto id = static_cast<ImGuiID>(response.id);
+    const ImGuiID since_key = ImHashStr("hover-since", 0, id);
+    const ImGuiID frame_key = ImHashStr("hover-frame", 0, id);
+    const double now = ImGui::GetTime();
+    const int last_frame = seen.GetInt(frame_key, -2);
+    if (last_frame < g.FrameCount - 1) seen.SetFloat(since_key, static_cast<float>(now));
+    seen.SetInt(frame_key, g.FrameCount);
+    hovered_for = std::max(now - static_cast<double>(seen.GetFloat(since_key, static_cast<float>(now))), 0.0);
+  }
   if (hovered_for < kHoverDelay) {
     ui.context().request_repaint_after(kHoverDelay - hovered_for);
     return;

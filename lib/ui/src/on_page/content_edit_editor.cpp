@@ -165,7 +165,11 @@ void ContentEditArea::draw_paragraph_editor() {
   const ViewRect box = *state.editor_box;
   const float scale = state.editor_font_pixels / std::max(ImGui::GetFontSize(), 1.0F);
   float width = std::max(box.width(), 120.0F);
-  if (width < state.editor_max_width) {
+  if (!edit.multi_line) {
+    // A line has room to run on to the right: its editor opens reaching the page's (or the
+    // view's) right edge, so typing never wraps it.
+    width = std::max(width, state.editor_max_width);
+  } else if (width < state.editor_max_width) {
     width = std::clamp(widest_line(edit.text, scale) + 8, width, state.editor_max_width);
   }
   const ui::kit::StyleColorGuard fill(ImGuiCol_WindowBg, IM_COL32_WHITE);

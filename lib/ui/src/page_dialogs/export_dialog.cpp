@@ -122,7 +122,7 @@ void ExportArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palette,
     const FontScope heading(ui, ui::kSemiboldFamily, 12.5F);
     (void)ui::kit::label(ui, tr("Pages"));
   }
-  draw_page_range_chooser(ui, settings.pages, page_count, palette);
+  draw_page_range_chooser(ui, settings.pages, tab != nullptr ? tab->document_id : 0, page_count, palette);
   ImGui::Dummy(ImVec2(0, 12));
   const bool any = !settings.pages.pages(page_count).empty();
   const ConfirmAnswer answer = confirm_row(ui, tr("Export"), any, width, palette);

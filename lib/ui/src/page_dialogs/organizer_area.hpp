@@ -64,6 +64,9 @@ class OrganizerArea {
   // Closing the grid hands the render service back to the page view.
   void leave(DocumentTab& view);
   void copy_or_cut_pages(bool cut);
+  // Applies a page edit to document `id`; on success its thumbnails follow their pages to
+  // where the edit put them. False when nothing changed.
+  bool apply_page_edit(std::uint64_t id, const engine::EditOperation& operation);
   void paste_pages();
 
   AreaContext& app_;

@@ -5,7 +5,6 @@
 #include "app/document_files.hpp"
 #include "app/document_options.hpp"
 #include "page_dialogs/organizer_area.hpp"
-#include "quirelet/create/image_intake.hpp"
 #include "quirelet/engine/created_documents.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
@@ -21,12 +20,26 @@ std::optional<std::uint64_t> revision_of(const engine::Engine& engine, std::uint
   return session != nullptr ? std::optional(session->revision) : std::nullopt;
 }
 
+std::uint64_t page_count_of(const engine::Engine& engine, std::uint64_t id) {
+  const engine::DocumentSession* session = engine.find(id);
+  return session != nullptr ? session->inspection.pages.size() : 0;
+}
+
 std::optional<std::uint64_t> document_of(const AreaContext& app) {
   const DocumentTab* tab = app.active_tab();
   return tab != nullptr ? std::optional(tab->document_id) : std::nullopt;
 }
 
 }  // namespace
+
+bool OrganizerArea::apply_page_edit(std::uint64_t id, const EditOperation& operation) {
+  const auto before = revision_of(app_.engine(), id);
+  const std::uint64_t old_count = page_count_of(app_.engine(), id);
+  app_.apply_edit(operation);
+  if (revision_of(app_.engine(), id) == before) return false;
+  state_.tab(id).thumbnails.expect_pages(pages_before_edit(operation, old_count, page_count_of(app_.engine(), id)));
+  return true;
+}
 
 bool OrganizerArea::run_command(const engine::CommandSpec& command) {
   const std::string_view id = command.id;
@@ -102,11 +115,8 @@ void OrganizerArea::apply_requests() {
   if (!id) return;
   OrganizerTab& tab = state_.tab(*id);
   if (auto operation = std::exchange(tab.pending_operation, std::nullopt)) {
-    const auto before = revision_of(app_.engine(), *id);
-    app_.apply_edit(*operation);
     // Deleted pages leave no selection behind: the pages now at their places are others.
-    if (std::holds_alternative<EditOperation::DeletePages>(operation->kind) &&
-        revision_of(app_.engine(), *id) != before) {
+    if (apply_page_edit(*id, *operation) && std::holds_alternative<EditOperation::DeletePages>(operation->kind)) {
       tab.selection.pages.clear();
     }
   }
@@ -171,9 +181,10 @@ void OrganizerArea::paste_pages() {
   if (targets.empty()) return;
   const PageClipboard& clip = *state_.clipboard;
   const std::uint64_t position = targets.back() + 1;
-  const auto before = revision_of(app_.engine(), *id);
-  app_.apply_edit(EditOperation::InsertPagesFromFile{clip.source_name, clip.source_pages, clip.source_bytes, position});
-  if (revision_of(app_.engine(), *id) == before) return;
+  if (!apply_page_edit(
+          *id, EditOperation::InsertPagesFromFile{clip.source_name, clip.source_pages, clip.source_bytes, position})) {
+    return;
+  }
   PageSet& selected = state_.tab(*id).selection.pages;
   selected.clear();
   for (std::uint64_t p = position; p < position + clip.source_pages.size(); ++p) selected.insert(p);
@@ -210,19 +221,28 @@ void OrganizerArea::insert_pages_from_files(const std::vector<std::string>& path
   // A file that cannot be used is reported and skipped; the files after it still go in, at the
   // place it would have taken.
   for (auto& [name, pdf] : files) {
-    // Pictures and text files go in as the pages they convert to.
-    const auto kind = create::classify_input_file(name, pdf.span());
-    if (kind == create::InputKind::Image || kind == create::InputKind::Text) {
-      auto converted = engine::convert_file_to_pdf(app_.engine().clock, name, pdf);
-      if (!converted) {
-        app_.set_status(converted.error().describe());
-        continue;
-      }
-      pdf = std::move(converted->bytes);
+    // Pictures and text files go in as the pages they convert to, PDFs as they are once they
+    // read; a file of any other kind is refused with the engine's own words.
+    auto converted = engine::convert_file_to_pdf(app_.engine().clock, name, pdf);
+    if (!converted) {
+      app_.set_status(converted.error().describe());
+      continue;
+    }
+    pdf = std::move(converted->bytes);
+    if (auto counted = engine::count_file_pages(name, pdf); !counted) {
+      app_.set_status(counted.error().describe());
+      continue;
     }
     const std::uint64_t before = page_count();
-    if (!app_.apply_edit(EditOperation::InsertPagesFromFile{name, std::nullopt, std::move(pdf), position})) continue;
+    if (!apply_page_edit(*id, EditOperation::InsertPagesFromFile{name, std::nullopt, std::move(pdf), position}))
+      continue;
     position += page_count() - std::min(before, page_count());
+  }
+  // The files went in one after the other, the thumbnails move once: past all of them.
+  if (position != start) {
+    state_.tab(*id).thumbnails.expect_pages(
+        pages_before_edit(EditOperation::InsertPagesFromFile{{}, std::nullopt, {}, start},
+                          page_count() - (position - start), page_count()));
   }
   if (position == start || document_of(app_) != id) return;
   PageSet inserted;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
 #include <utility>
+#include <variant>
 
 #include "quirelet/ui/text/lookup.hpp"
 
@@ -163,6 +165,51 @@ std::string organizer_status(std::size_t selected, std::uint64_t current_page, s
   if (selected > 1) return ui::fill_placeholders(ui::tr("{n} pages selected"), {{"n", std::to_string(selected)}});
   return ui::fill_placeholders(ui::tr("Page {p} of {n}"),
                                {{"p", std::to_string(current_page + 1)}, {"n", std::to_string(page_count)}});
+}
+
+std::vector<std::optional<std::uint64_t>> pages_before_edit(const engine::EditOperation& operation,
+                                                            std::uint64_t old_count, std::uint64_t new_count) {
+  using Op = engine::EditOperation;
+  using Pages = std::vector<std::optional<std::uint64_t>>;
+  const auto listed = [old_count](const engine::PageList& pages) {
+    std::set<std::uint64_t> set;
+    for (const std::uint64_t p : pages) {
+      if (p < old_count) set.insert(p);
+    }
+    return set;
+  };
+  const auto staying = [old_count](const std::set<std::uint64_t>& gone) {
+    Pages kept;
+    for (std::uint64_t p = 0; p < old_count; ++p) {
+      if (!gone.contains(p)) kept.emplace_back(p);
+    }
+    return kept;
+  };
+  const auto inserted = [&](std::uint64_t at) {
+    Pages pages;
+    for (std::uint64_t p = 0; p < old_count; ++p) pages.emplace_back(p);
+    const std::uint64_t added = new_count > old_count ? new_count - old_count : 0;
+    pages.insert(pages.begin() + static_cast<std::ptrdiff_t>(std::min(at, old_count)), added, std::nullopt);
+    return pages;
+  };
+  Pages before;
+  if (const auto* deleted = std::get_if<Op::DeletePages>(&operation.kind)) {
+    before = staying(listed(deleted->pages));
+  } else if (const auto* moved = std::get_if<Op::MovePages>(&operation.kind)) {
+    const std::set<std::uint64_t> block = listed(moved->pages);
+    before = staying(block);
+    const auto at = static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(moved->target, before.size()));
+    before.insert(before.begin() + at, block.begin(), block.end());
+  } else if (const auto* blank = std::get_if<Op::InsertBlankPage>(&operation.kind)) {
+    before = inserted(blank->index);
+  } else if (const auto* file = std::get_if<Op::InsertPagesFromFile>(&operation.kind)) {
+    before = inserted(file->position);
+  } else {
+    for (std::uint64_t p = 0; p < std::min(old_count, new_count); ++p) before.emplace_back(p);
+  }
+  // A count that disagrees with the operation (it did not do what it says) keeps nothing.
+  if (before.size() != new_count) return Pages(new_count, std::nullopt);
+  return before;
 }
 
 }  // namespace quirelet::gui

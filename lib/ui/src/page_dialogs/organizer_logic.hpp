@@ -34,6 +34,13 @@ struct SelectModifiers {
 void select_page_with_modifiers(PageSelection& selection, std::uint64_t page, std::uint64_t page_count,
                                 std::uint64_t current_page, SelectModifiers modifiers, bool seed);
 
+// For each page after `operation` took a document from `old_count` to `new_count` pages, the
+// page it was before, when it was one (an inserted page was none). An operation that does not
+// say how pages move keeps each place's page.
+[[nodiscard]] std::vector<std::optional<std::uint64_t>> pages_before_edit(const engine::EditOperation& operation,
+                                                                          std::uint64_t old_count,
+                                                                          std::uint64_t new_count);
+
 // The selected pages in ascending order, or the current page alone when none is selected.
 [[nodiscard]] std::vector<std::uint64_t> pages_to_act_on(const PageSet& selected, std::uint64_t current_page);
 

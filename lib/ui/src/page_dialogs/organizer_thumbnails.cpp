@@ -12,6 +12,21 @@ bool preview_width_fits(std::uint32_t have, float needed) {
 
 void ThumbnailStore::begin_frame(std::uint64_t revision) {
   if (revision != revision_) {
+    // The newest picture of each page, whichever revision drew it, goes to where its page is now.
+    std::map<std::uint64_t, PageTexture> shown = std::move(earlier_);
+    for (auto& [page, texture] : images_) shown.insert_or_assign(page, std::move(texture));
+    earlier_.clear();
+    if (moved_) {
+      for (std::uint64_t now = 0; now < moved_->size(); ++now) {
+        const std::optional<std::uint64_t> was = (*moved_)[now];
+        if (const auto it = was ? shown.find(*was) : shown.end(); it != shown.end()) {
+          earlier_.insert_or_assign(now, std::move(it->second));
+        }
+      }
+    } else {
+      earlier_ = std::move(shown);
+    }
+    moved_.reset();
     images_.clear();
     errors_.clear();
     scheduled_.clear();
@@ -40,8 +55,9 @@ void ThumbnailStore::want(std::uint64_t page, float needed_px, float page_width)
 }
 
 const PageTexture* ThumbnailStore::image(std::uint64_t page) const {
-  const auto it = images_.find(page);
-  return it == images_.end() ? nullptr : &it->second;
+  if (const auto it = images_.find(page); it != images_.end()) return &it->second;
+  const auto it = earlier_.find(page);
+  return it == earlier_.end() ? nullptr : &it->second;
 }
 
 const std::string* ThumbnailStore::error(std::uint64_t page) const {
@@ -64,6 +80,7 @@ bool ThumbnailStore::pump(engine::DocumentSession& session) {
       errors_[result->request.page] = *result->error;
     } else {
       images_.insert_or_assign(result->request.page, PageTexture(result->pixels, result->width, result->height));
+      earlier_.erase(result->request.page);
     }
     scheduled_.erase(asked);
   }

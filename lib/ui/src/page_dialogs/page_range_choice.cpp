@@ -24,10 +24,18 @@ std::vector<std::uint64_t> PageRangeChoice::pages(std::uint64_t page_count) cons
   return chosen;
 }
 
-void draw_page_range_chooser(ui::kit::Ui& ui, PageRangeChoice& choice, std::uint64_t page_count,
+void follow_document(PageRangeChoice& choice, std::uint64_t document, std::uint64_t page_count) {
+  if (choice.document == document) return;
+  choice.document = document;
+  choice.from = 1;
+  choice.to = std::max<std::uint64_t>(page_count, 1);
+}
+
+void draw_page_range_chooser(ui::kit::Ui& ui, PageRangeChoice& choice, std::uint64_t document, std::uint64_t page_count,
                              const ui::Palette& palette) {
   using ui::tr;
   const std::uint64_t last = std::max<std::uint64_t>(page_count, 1);
+  follow_document(choice, document, page_count);
   if (ui::kit::radio_option(ui, tr("All pages"), choice.all_pages, palette).clicked) choice.all_pages = true;
   if (ui::kit::radio_option(ui, tr("Pages from"), !choice.all_pages, palette).clicked) choice.all_pages = false;
   ui::kit::WidgetOptions range;

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "comments/comments_text.hpp"
 #include "dialogs/dialog_buttons.hpp"
@@ -118,6 +119,11 @@ void A11yArea::draw_options_dialog(DialogOutcome& outcome, const ui::Palette& pa
   const engine::DocumentSession* session = tab != nullptr ? app_.engine().find(tab->document_id) : nullptr;
   const std::uint64_t pages = std::max<std::uint64_t>(session != nullptr ? session->inspection.pages.size() : 1, 1);
   CheckerOptions& options = state_.options;
+  const std::uint64_t document = tab != nullptr ? tab->document_id : 0;
+  if (std::exchange(options.document, document) != document) {
+    options.first_page = 1;
+    options.last_page = pages;
+  }
   clamp_page_range(options, pages);
   section(ui, palette, tr("Report Options"), width,
           [&] { (void)ui::kit::check_box(ui, tr("Create accessibility report"), options.create_report); });

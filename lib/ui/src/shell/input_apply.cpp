@@ -1,8 +1,10 @@
 #include "quirelet/ui/shell/input_apply.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <type_traits>
 
@@ -49,9 +51,11 @@ Modifiers PressModifiers::follow(const InputBatch& batch) {
   return frame;
 }
 
-AppliedInput apply_input(InputBatch events, ImGuiIO& io, const Modifiers& held) {
-  AppliedInput applied;
-  set_modifiers(io, held, {});
+std::size_t frame_share(const InputBatch& events, const ImGuiIO& io) {
+  std::array<bool, sizeof ImGuiIO::MouseDown / sizeof(bool)> buttons{};
+  std::ranges::copy(io.MouseDown, buttons.begin());
+  std::array<bool, sizeof ImGuiIO::KeysDown / sizeof(bool)> keys{};
+  std::ranges::copy(io.KeysDown, keys.begin());
   // Buttons (0..2) and keys (3 + code) that changed in this frame.
   std::vector<int> changed;
   auto transition = [&changed](int slot) {
@@ -59,28 +63,49 @@ AppliedInput apply_input(InputBatch events, ImGuiIO& io, const Modifiers& held) 
     changed.push_back(slot);
     return true;
   };
-  for (auto it = events.begin(); it != events.end(); ++it) {
-    bool stop = false;
+  const int tab = io.KeyMap[ImGuiKey_Tab];
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    if (const auto* button = std::get_if<PointerButtonEvent>(&events[i])) {
+      const auto index = static_cast<std::size_t>(button_index(button->button));
+      if (buttons[index] != button->pressed && !transition(static_cast<int>(index))) return i;
+      buttons[index] = button->pressed;
+      if (button->pressed) return i + 1;
+    } else if (const auto* key = std::get_if<KeyEvent>(&events[i])) {
+      if (key->key < 0 || static_cast<std::size_t>(key->key) >= keys.size()) continue;
+      const auto code = static_cast<std::size_t>(key->key);
+      if (keys[code] != key->pressed && !transition(3 + key->key)) return i;
+      keys[code] = key->pressed;
+      if (key->pressed && key->key == tab) return i + 1;
+    }
+  }
+  return events.size();
+}
+
+bool focus_moving() {
+  const ImGuiContext* g = ImGui::GetCurrentContext();
+  if (g == nullptr) return false;
+  return g->NavMoveSubmitted || g->NavMoveForwardToNextFrame || g->NavNextActivateId != 0;
+}
+
+AppliedInput apply_input(InputBatch events, ImGuiIO& io, const Modifiers& held) {
+  AppliedInput applied;
+  set_modifiers(io, held, {});
+  const std::size_t share = frame_share(events, io);
+  applied.rest.assign(std::make_move_iterator(events.begin() + static_cast<std::ptrdiff_t>(share)),
+                      std::make_move_iterator(events.end()));
+  events.resize(share);
+  for (const InputEvent& event : events) {
     std::visit(
         [&](const auto& e) {
           using E = std::decay_t<decltype(e)>;
           if constexpr (std::is_same_v<E, PointerMoved>) {
             io.MousePos = ImVec2(e.x, e.y);
           } else if constexpr (std::is_same_v<E, PointerButtonEvent>) {
-            const int index = button_index(e.button);
-            if (io.MouseDown[index] != e.pressed && !transition(index)) {
-              stop = true;
-              return;
-            }
             io.MousePos = ImVec2(e.x, e.y);
-            io.MouseDown[index] = e.pressed;
+            io.MouseDown[button_index(e.button)] = e.pressed;
             set_modifiers(io, held, e.modifiers);
           } else if constexpr (std::is_same_v<E, KeyEvent>) {
             if (e.key < 0 || e.key >= static_cast<int>(std::size(io.KeysDown))) return;
-            if (io.KeysDown[e.key] != e.pressed && !transition(3 + e.key)) {
-              stop = true;
-              return;
-            }
             io.KeysDown[e.key] = e.pressed;
             set_modifiers(io, held, e.modifiers);
           } else if constexpr (std::is_same_v<E, TextEvent>) {
@@ -93,11 +118,7 @@ AppliedInput apply_input(InputBatch events, ImGuiIO& io, const Modifiers& held) 
             applied.access_clicks.push_back(e.target);
           }
         },
-        *it);
-    if (stop) {
-      applied.rest.assign(std::make_move_iterator(it), std::make_move_iterator(events.end()));
-      break;
-    }
+        event);
   }
   return applied;
 }

@@ -336,9 +336,13 @@ class Window {
       pointer_synthetic_ = false;
     for (InputEvent& e : events_) events.push_back(std::move(e));
     events_.clear();
+    // While the toolkit moves the keyboard focus, input waits for the frame where it has
+    // landed, however fast it came; a focus that never settles holds it a few frames at most.
+    const bool hold = focus_moving_ && held_frames_ < kMostFramesHeld;
+    held_frames_ = hold ? held_frames_ + 1 : 0;
     // A synthetic press's modifiers stay held through frames without a batch until its release.
     synthetic_held_ = press_modifiers_.follow({});
-    if (!carried) {
+    if (!carried && !hold) {
       if (auto batch = context_.synthetic_->take()) {
         synthetic_held_ = press_modifiers_.follow(*batch);
         for (const InputEvent& e : *batch) {
@@ -350,6 +354,12 @@ class Window {
         for (InputEvent& e : *batch) events.push_back(std::move(e));
       }
     }
+    // The window's own keys are taken only from what this frame handles, so a shortcut typed
+    // after some text acts after that text has arrived.
+    const std::size_t share = hold ? 0 : frame_share(events, io);
+    rest_.assign(std::make_move_iterator(events.begin() + static_cast<std::ptrdiff_t>(share)),
+                 std::make_move_iterator(events.end()));
+    events.resize(share);
     glfwGetWindowPos(window_, &context_.window_position_[0], &context_.window_position_[1]);
     glfwGetWindowSize(window_, &context_.window_size_[0], &context_.window_size_[1]);
     context_.maximised_ = own_maximised_ || glfwGetWindowAttrib(window_, GLFW_MAXIMIZED) == GLFW_TRUE;
@@ -366,7 +376,8 @@ class Window {
     else if (extra_frames_ > 0)
       --extra_frames_;
     AppliedInput applied = apply_input(std::move(events), io, either(held_, synthetic_held_));
-    rest_ = std::move(applied.rest);
+    rest_.insert(rest_.begin(), std::make_move_iterator(applied.rest.begin()),
+                 std::make_move_iterator(applied.rest.end()));
     context_.access_clicks_ = std::move(applied.access_clicks);
 
     ImGui_ImplOpenGL3_NewFrame();
@@ -381,6 +392,7 @@ class Window {
       ImGui::ErrorCheckEndFrameRecover(nullptr);
     }
     ImGui::Render();
+    focus_moving_ = focus_moving();
     glViewport(0, 0, fb_w, fb_h);
     const auto clear = app.clear_color();
     glClearColor(clear[0], clear[1], clear[2], clear[3]);
@@ -554,6 +566,11 @@ class Window {
   PressModifiers press_modifiers_;
   Modifiers synthetic_held_;
   int extra_frames_ = 2;
+  // The toolkit was moving the keyboard focus when the last frame ended, and for how many
+  // frames in a row input has waited for it.
+  static constexpr int kMostFramesHeld = 4;
+  bool focus_moving_ = false;
+  int held_frames_ = 0;
   Cursors cursors_;
   FileDragWatch drag_watch_;
   // Ends before the context whose handle its thread wakes.

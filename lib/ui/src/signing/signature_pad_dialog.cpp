@@ -213,8 +213,8 @@ void FillSignArea::draw_pad_image(SignaturePad& pad, const ui::Palette& palette)
   if (auto path = std::exchange(pad.picked_path, std::nullopt)) import_pad_image(pad, *path);
   muted_text(ui, ui::tr("Choose a PNG or JPEG image (up to 4 MiB). Transparency is preserved."), palette);
   if (ui::kit::pill_button(ui, "folder", ui::tr("Browse\u2026"), false, palette).clicked) {
+    // The chooser keeps the system's own title, as every open dialog does.
     platform::FileDialogRequest request;
-    request.title = std::string(ui::tr("Choose a signature image"));
     request.filters = {{std::string(ui::tr("Image")), {"png", "jpg", "jpeg"}}};
     const std::uint64_t generation = app_.dialog_generation();
     const bool initials = pad.record.initials;

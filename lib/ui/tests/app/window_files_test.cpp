@@ -11,6 +11,7 @@
 #include <iterator>
 #include <thread>
 
+#include "blank_pages.hpp"
 #include "desktop_drop.hpp"
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/engine/created_documents.hpp"
@@ -164,6 +165,24 @@ TEST_F(WindowFiles, OpenConvertsAJpegToAnUnsavedTabAndSaveAsWritesItWhole) {
   answer({jpeg.string()});
   command("file.open");
   EXPECT_EQ(documents_when(2)[1]["name"], "scan.pdf");
+}
+
+// The recent files hold each file once under its absolute path, with "." and ".." resolved,
+// and a file saved under a new name joins them at the front.
+TEST_F(WindowFiles, RecentFilesKeepWholePathsAndTheFilesSavedAs) {
+  const fs::path folder = scratch_.path() / "docs";
+  fs::create_directories(folder / "inner");
+  std::ofstream(folder / "report.pdf", std::ios::binary) << testing_pages::blank_pages_pdf(2, 200, 200);
+  const fs::path roundabout = folder / "inner" / ".." / "." / "report.pdf";
+  ok({"open", "path=" + roundabout.string()});
+  documents_when(1);
+  const std::string opened = fs::canonical(folder / "report.pdf").string();
+  EXPECT_EQ(ok({"state"})["recent"], json({opened}));
+
+  const fs::path target = scratch_.path() / "saved" / "report copy.pdf";
+  fs::create_directories(target.parent_path());
+  save_as(target);
+  EXPECT_EQ(ok({"state"})["recent"], json({fs::canonical(target).string(), opened}));
 }
 
 TEST_F(WindowFiles, TextFilesConvertAndEncryptedFilesAskForTheirPassword) {

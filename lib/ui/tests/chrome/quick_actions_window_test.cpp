@@ -75,5 +75,45 @@ TEST_F(QuickActionsWindow, EachButtonDoesWhatItsCommandDoes) {
   EXPECT_NE(fs::last_write_time(file), before);
 }
 
+// The title bar's Support button (Home has a link of that name too) names on hover the very
+// address its click opens.
+TEST_F(QuickActionsWindow, SupportNamesTheAddressItOpens) {
+  const fs::path opened = scratch_.path() / "web-pages.txt";
+  start_window({{"QUIRELET_WEB_PAGE_LOG", opened.string()}});
+  const fs::path file = scratch_.path() / "One.pdf";
+  std::ofstream(file, std::ios::binary) << testing_pages::blank_pages_pdf(1, 300, 400);
+  ASSERT_EQ(ok({"open", "path=" + file.string()})["opened"], file.string());
+  json button = nullptr;
+  const json all = ok({"inspect"});
+  for (const json& w : all["widgets"]) {
+    if (w.value("label", "") != "Support" || !w.contains("rect")) continue;
+    if (button.is_null() || w["rect"][1].get<double>() < button["rect"][1].get<double>()) button = w;
+  }
+  ASSERT_FALSE(button.is_null());
+  const json& r = button["rect"];
+  const double x = (r[0].get<double>() + r[2].get<double>()) / 2;
+  const double y = (r[1].get<double>() + r[3].get<double>()) / 2;
+  ok({"move", "x=" + std::to_string(x), "y=" + std::to_string(y)});
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  ok({"move", "x=" + std::to_string(x + 1), "y=" + std::to_string(y)});
+  std::string named;
+  for (int i = 0; i < 60 && named.empty(); ++i) {
+    const json shown = ok({"inspect"});
+    for (const json& w : shown["widgets"]) {
+      if (w.value("role", "") == "Tooltip") named = w.value("label", "");
+    }
+    if (named.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(named.starts_with("https://")) << named;
+  ok({"click", "x=" + std::to_string(x), "y=" + std::to_string(y)});
+  std::string logged;
+  for (int i = 0; i < 100 && logged.empty(); ++i) {
+    std::ifstream in(opened);
+    std::getline(in, logged);
+    if (logged.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(logged, named);
+}
+
 }  // namespace
 }  // namespace quirelet::gui

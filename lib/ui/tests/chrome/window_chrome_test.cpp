@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "quirelet/testing/testing.hpp"
+#include "real_input.hpp"
 #include "window_harness.hpp"
 
 namespace quirelet::gui {
@@ -155,6 +156,8 @@ class WindowChrome : public ::testing::Test {
     }
     for (const json& row : listed["commands"]) {
       if (row["menu"] != group) continue;
+      // With a document the zoom entries hold Fit visible; the table's row is not listed again.
+      if (group == "View" && recent_files && row["id"] == "view.fit_visible") continue;
       ASSERT_LT(k, entries.size()) << row["id"];
       EXPECT_EQ(entries[k]["label"], row["label"]);
       // Without recent files the recent-files entry is greyed out.
@@ -164,6 +167,7 @@ class WindowChrome : public ::testing::Test {
     }
     if (group == "View") {
       EXPECT_EQ(entries.at(k)["label"], "Display theme");
+      EXPECT_EQ(std::ranges::count_if(entries, [](const json& e) { return e.value("label", "") == "Fit visible"; }), 1);
     }
     click("Menu");
   }
@@ -209,6 +213,33 @@ TEST_P(WindowChromeMenu, TheMenuDropdownListsTheGroupAndRunsEachEntry) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Groups, WindowChromeMenu, ::testing::ValuesIn(kGroups));
+
+// Escape, pressed on the keyboard, closes the open submenu first and then the Menu dropdown.
+TEST_F(WindowChrome, EscapeClosesASubmenuAndThenTheMenu) {
+  auto keys = RealInput::open(server_->display());
+  ASSERT_TRUE(keys.has_value()) << keys.error();
+  const json menu = rect_of("Menu");
+  ASSERT_TRUE(keys->click((menu[0].get<double>() + menu[2].get<double>()) / 2,
+                          (menu[1].get<double>() + menu[3].get<double>()) / 2)
+                  .has_value());
+  const auto shown_when = [&](const auto& done, const char* what) {
+    for (int i = 0; i < 100 && !done(widgets()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(done(widgets())) << what;
+  };
+  shown_when([](const json& all) { return child(all, "main_menu", "View").has_value(); }, "the menu never opened");
+  click_id((*child(widgets(), "main_menu", "View"))["id"].get<std::string>());
+  shown_when([](const json& all) { return child(all, "View", "Display theme").has_value(); },
+             "the View submenu never opened");
+  ASSERT_TRUE(keys->tap("Escape").has_value());
+  shown_when(
+      [](const json& all) {
+        return !child(all, "View", "Display theme").has_value() && child(all, "main_menu", "View").has_value();
+      },
+      "the first Escape did not close the submenu alone");
+  ASSERT_TRUE(keys->tap("Escape").has_value());
+  shown_when([](const json& all) { return !child(all, "main_menu", "View").has_value(); },
+             "the second Escape did not close the menu");
+}
 
 // Empty title bar moves the window when dragged; a double click there maximises it and a second
 // one restores it where it stood; a drag that starts on a button leaves the window in place.

@@ -188,6 +188,19 @@ TEST_F(CombineRows, ALockedRowOffersUnlockFromItsContextMenu) {
   EXPECT_EQ(combine["rows"][1]["selected"], true);
   EXPECT_EQ(combine["rows"][0]["selected"], false);
   EXPECT_TRUE(shown("Unlock locked.pdf"));
+  // The dialog heads itself with its title; Unlock, its primary button, stands right of Cancel.
+  bool heading = false;
+  const json listed = ok({"inspect", "query=Unlock locked.pdf"});
+  for (const json& w : listed["widgets"]) {
+    heading = heading || (w.value("role", "") == "Label" && w.value("label", "") == "Unlock locked.pdf");
+  }
+  EXPECT_TRUE(heading);
+  const auto unlock = widget_rect("Unlock", "Unlock locked.pdf");
+  const auto cancel = widget_rect("Cancel", "Unlock locked.pdf");
+  ASSERT_TRUE(unlock.has_value());
+  ASSERT_TRUE(cancel.has_value());
+  EXPECT_GE((*unlock)[0].get<double>(), (*cancel)[2].get<double>());
+  EXPECT_NEAR((*unlock)[1].get<double>(), (*cancel)[1].get<double>(), 1);
 }
 
 TEST_F(CombineRows, TheWarningsCellTellsEveryProblemOnHoverAndABadPageTextIsOutlinedInRed) {

@@ -480,6 +480,22 @@ TEST_F(CommentToolsWindow, AnotherClickWithTheNoteToolMovesTheOpenComposerAndThe
   EXPECT_EQ(find_type(comments, "Text", 1), nullptr) << "one note";
 }
 
+// The note tool places on the release of a click: a drag across the page opens no composer,
+// and the click after it opens one where it was let go.
+TEST_F(CommentToolsWindow, ADragWithTheNoteToolPlacesNothingAndAClickPlacesOnRelease) {
+  start_page();
+  if (HasFatalFailure() || IsSkipped()) return;
+  tool("comment.note");
+  drag({100, 60}, {200, 150});
+  EXPECT_TRUE(ok({"state"})["comment_tools"]["composer"].is_null());
+  not_a_double_click();
+  click({120, 80});
+  const json point = ok({"state"})["comment_tools"]["composer"]["point"];
+  ASSERT_TRUE(point.is_array());
+  EXPECT_NEAR(point[0].get<double>(), 120, 1);
+  EXPECT_NEAR(point[1].get<double>(), 80, 1);
+}
+
 TEST_F(CommentToolsWindow, EscapeLetsGoOfTheSelectedCommentAndBackspaceDeletesIt) {
   start_page();
   if (HasFatalFailure() || IsSkipped()) return;

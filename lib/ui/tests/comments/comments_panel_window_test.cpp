@@ -194,6 +194,29 @@ TEST_F(CommentsPanelWindow, ListsSortsFiltersSearchesAndTakesRepliesAndNotes) {
   EXPECT_EQ(note["author"], "Reviewer");
 }
 
+// Each header button's menu drops down under that button, however the pointer reached it.
+TEST_F(CommentsPanelWindow, TheHeaderMenusOpenUnderTheirButtons) {
+  open(path("doc.pdf"));
+  const struct {
+    std::string button;
+    std::string menu;
+  } menus[] = {{"More options", "comments-more-options"}, {"Filter comments", "comments-filter"}};
+  for (const auto& m : menus) {
+    const auto button = widget_rect(m.button);
+    ASSERT_TRUE(button.has_value()) << m.button;
+    // Clicked by its node, with the pointer left elsewhere.
+    ok({"move", "x=5", "y=5"});
+    click(m.button);
+    const auto menu = widget_rect(m.menu);
+    ASSERT_TRUE(menu.has_value()) << m.menu;
+    EXPECT_GE((*menu)[1].get<double>(), (*button)[3].get<double>()) << m.menu;
+    EXPECT_LT((*menu)[1].get<double>(), (*button)[3].get<double>() + 12) << m.menu;
+    EXPECT_LT((*menu)[0].get<double>(), (*button)[2].get<double>()) << m.menu;
+    EXPECT_GT((*menu)[2].get<double>(), (*button)[0].get<double>()) << m.menu;
+    ok({"key", "key=Escape"});
+  }
+}
+
 TEST_F(CommentsPanelWindow, CardMenuSetsStatusChecksEditsAndDeletes) {
   open(path("doc.pdf"));
   click_id(widget_id("Rectangle by Bob"));

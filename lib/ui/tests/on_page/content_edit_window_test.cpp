@@ -286,6 +286,21 @@ TEST_F(ContentEditWindow, AParagraphTypedOverInPlaceReadsAsTheEngineTextEditMake
   state = until([](const json& s) { return !s["content_edit"]["paragraph_editor"].is_null(); });
   EXPECT_EQ(state["content_edit"]["paragraph_editor"]["text"], "First paragraph words");
   EXPECT_EQ(state["content_edit"]["paragraph_editor"]["paragraph"], 0);
+  // The paragraph is one line: its editor opens reaching 6 points short of the page's right edge
+  // (or the view's, when that comes first), however short the line.
+  {
+    const json shown = ok({"state"})["active"];
+    const double page_right = shown["pages_on_screen"][0]["rect"][2].get<double>();
+    const double view_right = shown["viewport"][2].get<double>();
+    json editor;
+    const json listed = ok({"inspect", "query=Paragraph text"});
+    for (const json& w : listed["widgets"]) {
+      if (w.value("label", "") == "Paragraph text") editor = w["rect"];
+    }
+    ASSERT_FALSE(editor.is_null());
+    EXPECT_NEAR(editor[2].get<double>(), std::min(page_right, view_right) - 6, 4);
+    EXPECT_GT(editor[2].get<double>() - editor[0].get<double>(), box[2].get<double>() - box[0].get<double>() + 20);
+  }
   ok({"key", "key=Escape"});
   state = until([](const json& s) { return s["content_edit"]["paragraph_editor"].is_null(); });
   EXPECT_FALSE(state["documents"][0]["dirty"].get<bool>());

@@ -237,5 +237,34 @@ TEST(OrganizerTexts, StatusAndCountsFollowTheInterfaceLanguage) {
   EXPECT_EQ(organizer_status(0, 0, 12), "Page 1 of 12");
 }
 
+// Where each page of the document stood before an edit, which the grid's pictures follow.
+TEST(OrganizerLogic, PagesBeforeAnEditFollowWhatTheEditDid) {
+  using Op = engine::EditOperation;
+  using Before = std::vector<std::optional<std::uint64_t>>;
+  constexpr auto none = std::nullopt;
+  const struct {
+    const char* what;
+    engine::EditOperation operation;
+    std::uint64_t old_count;
+    std::uint64_t new_count;
+    Before expected;
+  } cases[] = {
+      {"two pages deleted", Op::DeletePages{{1, 3}}, 5, 3, {0, 2, 4}},
+      {"a block moved behind two staying pages", Op::MovePages{{0, 1}, 2}, 5, 5, {2, 3, 0, 1, 4}},
+      {"a block moved past the end", Op::MovePages{{1}, 9}, 3, 3, {0, 2, 1}},
+      {"a blank page inserted", Op::InsertBlankPage{1, {}}, 3, 4, {0, none, 1, 2}},
+      {"two pages of a file inserted at the end",
+       Op::InsertPagesFromFile{"f.pdf", std::nullopt, {}, 3},
+       3,
+       5,
+       {0, 1, 2, none, none}},
+      {"pages turned keep their places", Op::RotatePages{{0}, 90}, 2, 2, {0, 1}},
+      {"a count the operation cannot give", Op::DeletePages{{0}}, 3, 3, {none, none, none}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(pages_before_edit(c.operation, c.old_count, c.new_count), c.expected) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace quirelet::gui

@@ -428,6 +428,20 @@ TEST_F(OrganizerWindow, PastingWithAnEmptyClipboardAndCutPagesComeBackByUndoAndP
   EXPECT_EQ(pages_of(path("cut.pdf")), pages_of(tools));
 }
 
+// Of two files chosen to insert, one that is no PDF, picture or text file is refused with the
+// reason the engine gives, and the other goes in where the first would have.
+TEST_F(OrganizerWindow, AFileThatCannotBeConvertedIsRefusedAndTheNextGoesIn) {
+  open_in_organizer("insert.pdf");
+  std::ofstream(path("data.bin"), std::ios::binary) << "\x01\x02 binary data, not a document \x7f";
+  std::ofstream(path("answers.txt"), std::ios::app)
+      << path("data.bin").string() << "\t" << path("original.pdf").string() << "\n";
+  button("Insert a file before page 2");
+  wait_for_pages(12);
+  EXPECT_EQ(state()["notice"],
+            "couldn't use data.bin: this file type can't be converted; use a PDF, an image or a .txt file");
+  EXPECT_EQ(selected(), json({2, 3, 4, 5, 6, 7}));
+}
+
 // A selected page sits on the selection fill of the theme; the others on the bare canvas.
 TEST_F(OrganizerWindow, SelectedPagesSitOnTheSelectionFillOfTheTheme) {
   open_in_organizer("fill.pdf");

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "quirelet/testing/testing.hpp"
+#include "real_input.hpp"
 #include "window_session.hpp"
 
 namespace quirelet::gui {
@@ -240,6 +241,47 @@ TEST_F(PageMarksWindow, WatermarkAddUpdateRemoveMatchTheTool) {
                       "removed");
   EXPECT_TRUE(drawn(path("doc.pdf"), 3) == drawn(path("original.pdf"), 3));
   EXPECT_NE(ui({"command", "id=edit.watermark.update"}).exit_code, 0);
+}
+
+// The page range shown is that of the document the dialog opens on, not of the one it was last
+// used with: from 1 to its own page count, beside the number of pages it applies to.
+TEST_F(PageMarksWindow, TheRangeFollowsTheDocumentTheDialogOpensOn) {
+  std::ofstream(path("longer.pdf"), std::ios::binary) << text_pdf(5);
+  const auto shown_range = [this] {
+    std::string from;
+    std::string to;
+    bool applies = false;
+    const json listed = ok({"inspect", "limit=5000"});
+    for (const json& w : listed["widgets"]) {
+      const std::string label = w.value("label", "");
+      if (w.value("role", "") == "TextInput" && label == "Pages from") from = w.value("value", "");
+      if (w.value("role", "") == "TextInput" && label == "to") to = w.value("value", "");
+      applies = applies || label == "Applies to 5 pages";
+    }
+    return std::make_tuple(from, to, applies);
+  };
+  auto pointer = RealInput::open(server_->display());
+  ASSERT_TRUE(pointer.has_value()) << pointer.error();
+  const auto click_cancel = [&] {
+    const auto rect = widget_rect("Cancel");
+    ASSERT_TRUE(rect.has_value());
+    ASSERT_TRUE(pointer
+                    ->click(((*rect)[0].get<double>() + (*rect)[2].get<double>()) / 2,
+                            ((*rect)[1].get<double>() + (*rect)[3].get<double>()) / 2)
+                    .has_value());
+    state_when([](const json& s) { return s["dialog"].is_null(); }, "the dialog never closed");
+  };
+  open_document();
+  open_dialog("edit.watermark", "Marks(Watermark)");
+  EXPECT_EQ(shown_range(), std::make_tuple(std::string("1"), std::string("3"), false));
+  click_cancel();
+
+  ok({"open", "path=" + path("longer.pdf").string()});
+  state_when([](const json& s) { return s["documents"].size() == 2 && !s["active"]["pages_on_screen"].empty(); },
+             "the second document never showed");
+  open_dialog("edit.watermark", "Marks(Watermark)");
+  EXPECT_EQ(shown_range(), std::make_tuple(std::string("1"), std::string("5"), true));
+  EXPECT_EQ(marks()["pages"], 5);
 }
 
 TEST_F(PageMarksWindow, BackgroundFromAPdfPageOnOddPagesMatchesTheTool) {

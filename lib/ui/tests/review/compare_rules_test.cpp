@@ -61,6 +61,25 @@ TEST(CompareScreensRules, HighlightsOfChangesAndOfAreasDrawnDifferently) {
   EXPECT_TRUE(comparison_highlights({}, {}).empty());
 }
 
+// Each rectangle of a change is drawn on its own page; one that a same-coloured rectangle already
+// covers is not laid over it a second time.
+TEST(CompareScreensRules, HighlightsLieOnTheirOwnPagesAndNeverTwiceOnTheSameWords) {
+  compare::TextComparison report;
+  compare::TextChange insertion = change(compare::ChangeKind::Inserted, 3, {});
+  for (std::uint64_t page = 3; page < 12; ++page) {
+    for (const float y : {700.0F, 680.0F, 660.0F}) {
+      insertion.new_side.rects.push_back({72, y, 300, y + 10});
+      insertion.new_side.rect_pages.push_back(page);
+    }
+  }
+  report.changes = {insertion, change(compare::ChangeKind::Inserted, 11, {{80, 662, 200, 668}}),
+                    change(compare::ChangeKind::Deleted, 11, {{80, 662, 200, 668}})};
+  const auto highlights = comparison_highlights(report, {});
+  ASSERT_EQ(highlights.size(), 28u);
+  for (std::size_t i = 0; i < 27; ++i) EXPECT_EQ(highlights[i].page, 3 + i / 3) << i;
+  EXPECT_EQ(highlights[27].colour, change_colour(compare::ChangeKind::Deleted));
+}
+
 TEST(CompareScreensRules, NoticesRowsAndWhereAChangeIs) {
   EXPECT_EQ(comparison_notice(0), "The text is the same");
   EXPECT_EQ(comparison_notice(1), "1 difference found");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include "review_window.hpp"
 
@@ -145,6 +146,30 @@ TEST_F(CompareScreens, TheDifferencesAreTheToolsAndShowOnTheNewFile) {
   dialog_is("CompareFiles");
   EXPECT_EQ(compare_state()["old_document"], docs[1]["doc"]);
   click("Cancel");
+}
+
+// Inserted text that runs over two pages, its lines standing where the other page's lines stand:
+// each line is marked on the page it is on, once, in a tint that leaves the words readable.
+TEST_F(CompareScreens, AnInsertionOverSeveralPagesIsMarkedOnEachOfThem) {
+  const fs::path older = write("older.pdf", fixtures::text_pdf({{"Start here"}, {"Finish here"}}));
+  const fs::path newer = write(
+      "newer.pdf",
+      fixtures::text_pdf(
+          {{"Start here"}, {"Added words one", "More of them"}, {"Added words two", "More of them"}, {"Finish here"}}));
+  open(older);
+  open(newer);
+  command("doc.compare");
+  dialog_is("CompareFiles");
+  click("Compare");
+  dialog_is(nullptr);
+  const json results = ok({"state"})["compare"]["results"];
+  ASSERT_EQ(results["changes"].size(), 1u) << results.dump();
+  EXPECT_EQ(results["changes"][0]["kind"], "Inserted");
+  std::map<int, int> per_page;
+  for (const json& h : results["highlights"]) {
+    if (h["colour"] == "33BF4C") ++per_page[h["page"].get<int>()];
+  }
+  EXPECT_EQ(per_page, (std::map<int, int>{{2, 2}, {3, 2}})) << results["highlights"].dump();
 }
 
 TEST_F(CompareScreens, TheSameTextStillOpensThePanel) {

@@ -618,10 +618,10 @@ TEST_F(FillSignWindow, ThePadKeepsEachModesWorkAndRefusesAFileThatIsNotAPicture)
   for (int i = 0; i < 100 && notice() != refused; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(notice(), refused);
   EXPECT_EQ(fill_sign()["pad"]["image"], json({300, 100}));
-  // The picker offers images only.
+  // The picker offers images only, under the system's own title.
   std::ifstream asked(answers().string() + ".asked");
   const std::string asked_text((std::istreambuf_iterator<char>(asked)), std::istreambuf_iterator<char>());
-  EXPECT_NE(asked_text.find("Image: png jpg jpeg"), std::string::npos) << asked_text;
+  EXPECT_NE(asked_text.find("open_file\t\tImage: png jpg jpeg\t"), std::string::npos) << asked_text;
 
   press(find("Button", "Type"));
   const json typed = fill_sign()["pad"];

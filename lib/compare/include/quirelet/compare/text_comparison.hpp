@@ -34,9 +34,10 @@ struct ChangeSide {
   // the change (or of the last word when the change is at the end).
   bool anchored = false;
   WordBox anchor;
-  std::string text;            // the side's words joined with single spaces
-  std::vector<WordBox> rects;  // the side's words merged line by line
-  std::uint64_t page = 0;      // of the first word, else of the anchor, else 0
+  std::string text;                       // the side's words joined with single spaces
+  std::vector<WordBox> rects;             // the side's words merged line by line, never across pages
+  std::vector<std::uint64_t> rect_pages;  // the page each of `rects` lies on
+  std::uint64_t page = 0;                 // of the first word, else of the anchor, else 0
 };
 
 struct TextChange {

@@ -2,7 +2,10 @@
 // Feeding events into Dear ImGui 1.86, whose input is state (pointer position, buttons and keys
 // held) rather than events: two transitions of one button or key in a frame would cancel out,
 // so a frame takes events only up to the second transition of the same button or key and the
-// rest waits for the next frame ("trickling").
+// rest waits for the next frame ("trickling"). Events that move the keyboard focus (a Tab
+// press, a pointer press) end their frame too: what follows them belongs to wherever the focus
+// lands, which the toolkit only knows a frame or two later.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -16,6 +19,14 @@ struct AppliedInput {
   InputBatch rest;                           // events left for the next frame
   std::vector<std::uint64_t> access_clicks;  // accessibility clicks of this frame
 };
+
+// How many leading events of `events` one frame takes, given the buttons and keys `io` holds.
+[[nodiscard]] std::size_t frame_share(const InputBatch& events, const ImGuiIO& io);
+
+// Whether the toolkit is still moving the keyboard focus (a Tab or a focus request waits for
+// the frame that resolves it, or an item waits to be activated): keys and text fed meanwhile
+// would reach the item being left, or one that drops them as it becomes active.
+[[nodiscard]] bool focus_moving();
 
 // `held` are the modifiers of keys the user physically holds; an event's own modifiers apply
 // for its frame only.

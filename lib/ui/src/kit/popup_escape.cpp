@@ -1,0 +1,17 @@
+#include "popup_escape.hpp"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+namespace quirelet::ui::kit {
+
+void close_popup_on_escape() {
+  const ImGuiContext& g = *ImGui::GetCurrentContext();
+  if (g.OpenPopupStack.Size == 0 || g.OpenPopupStack.back().Window != ImGui::GetCurrentWindow()) return;
+  // Only this one: the toolkit's own closing of a submenu takes the menus it came from too.
+  if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
+    ImGui::ClosePopupToLevel(g.OpenPopupStack.Size - 1, true);
+  }
+}
+
+}  // namespace quirelet::ui::kit

@@ -1,0 +1,129 @@
+#include "real_input.hpp"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace quirelet::gui {
+namespace {
+
+bool has_title(Display* display, ::Window window) {
+  XTextProperty name{};
+  const bool titled = XGetWMName(display, window, &name) != 0 && name.value != nullptr;
+  if (name.value != nullptr) XFree(name.value);
+  return titled;
+}
+
+::Window first_titled_window(Display* display) {
+  ::Window root_back = 0;
+  ::Window parent = 0;
+  ::Window* children = nullptr;
+  unsigned count = 0;
+  ::Window found = 0;
+  if (XQueryTree(display, DefaultRootWindow(display), &root_back, &parent, &children, &count) != 0) {
+    for (unsigned i = 0; i < count && found == 0; ++i) {
+      XWindowAttributes attributes{};
+      if (XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable &&
+          has_title(display, children[i])) {
+        found = children[i];
+      }
+    }
+    if (children != nullptr) XFree(children);
+  }
+  return found;
+}
+
+KeySym keysym_of(char c) {
+  if (c == '\t') return XK_Tab;
+  if (c == '\n') return XK_Return;
+  // Printable ASCII characters are their own key symbols.
+  return static_cast<KeySym>(static_cast<unsigned char>(c));
+}
+
+}  // namespace
+
+struct RealInput::Connection {
+  Display* display = nullptr;
+  ::Window window = 0;
+  Connection() = default;
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  ~Connection() {
+    if (display != nullptr) XCloseDisplay(display);
+  }
+};
+
+RealInput::RealInput(std::unique_ptr<Connection> connection) : connection_(std::move(connection)) {}
+RealInput::RealInput(RealInput&&) noexcept = default;
+RealInput& RealInput::operator=(RealInput&&) noexcept = default;
+RealInput::~RealInput() = default;
+
+std::expected<RealInput, std::string> RealInput::open(const std::string& display_name) {
+  auto connection = std::make_unique<Connection>();
+  connection->display = XOpenDisplay(display_name.c_str());
+  if (connection->display == nullptr) return std::unexpected("cannot open display " + display_name);
+  int event_base = 0;
+  int error_base = 0;
+  int major = 0;
+  int minor = 0;
+  if (XTestQueryExtension(connection->display, &event_base, &error_base, &major, &minor) == 0) {
+    return std::unexpected("the X server has no XTEST extension");
+  }
+  connection->window = first_titled_window(connection->display);
+  if (connection->window == 0) return std::unexpected("no window is shown on " + display_name);
+  return RealInput(std::move(connection));
+}
+
+std::expected<void, std::string> RealInput::click(double x, double y, double pixels_per_point) {
+  Display* display = connection_->display;
+  int left = 0;
+  int top = 0;
+  ::Window child = 0;
+  if (XTranslateCoordinates(display, connection_->window, DefaultRootWindow(display), 0, 0, &left, &top, &child) == 0) {
+    return std::unexpected("the window is not on the screen");
+  }
+  const int screen_x = left + static_cast<int>(x * pixels_per_point);
+  const int screen_y = top + static_cast<int>(y * pixels_per_point);
+  XTestFakeMotionEvent(display, DefaultScreen(display), screen_x, screen_y, CurrentTime);
+  XTestFakeButtonEvent(display, 1, True, CurrentTime);
+  XTestFakeButtonEvent(display, 1, False, CurrentTime);
+  XSync(display, False);
+  return {};
+}
+
+std::expected<void, std::string> RealInput::type(std::string_view keys) {
+  Display* display = connection_->display;
+  const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+  // The server stamps each event one millisecond after the one before: GLFW takes two presses of
+  // one key with the same time stamp for the input method's duplicate and drops the second.
+  constexpr unsigned long kApart = 1;
+  for (const char c : keys) {
+    const KeySym symbol = keysym_of(c);
+    const KeyCode code = XKeysymToKeycode(display, symbol);
+    if (code == 0) return std::unexpected(std::string("no key types ") + c);
+    // A key whose first level is another symbol gives this one with Shift.
+    const bool shifted = XkbKeycodeToKeysym(display, code, 0, 0) != symbol;
+    if (shifted) XTestFakeKeyEvent(display, shift, True, kApart);
+    XTestFakeKeyEvent(display, code, True, kApart);
+    XTestFakeKeyEvent(display, code, False, kApart);
+    if (shifted) XTestFakeKeyEvent(display, shift, False, kApart);
+  }
+  XSync(display, False);
+  return {};
+}
+
+std::expected<void, std::string> RealInput::tap(const std::string& key_name) {
+  Display* display = connection_->display;
+  const KeySym symbol = XStringToKeysym(key_name.c_str());
+  const KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(display, symbol);
+  if (code == 0) return std::unexpected("no key " + key_name);
+  XTestFakeKeyEvent(display, code, True, CurrentTime);
+  XTestFakeKeyEvent(display, code, False, CurrentTime);
+  XSync(display, False);
+  return {};
+}
+
+}  // namespace quirelet::gui

@@ -1,0 +1,36 @@
+#pragma once
+// A person's pointer and keyboard on the test's own X server: XTest events that the server
+// delivers to the window as it delivers those of real devices, sent back to back with no pause
+// between them, the way a password manager types.
+
+#include <expected>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace quirelet::gui {
+
+class RealInput {
+ public:
+  // Connects to `display_name`, whose first top-level window with a title is the one driven.
+  [[nodiscard]] static std::expected<RealInput, std::string> open(const std::string& display_name);
+  RealInput(RealInput&&) noexcept;
+  RealInput& operator=(RealInput&&) noexcept;
+  ~RealInput();
+
+  // A primary click at (`x`, `y`) in the window's points, at `pixels_per_point`.
+  [[nodiscard]] std::expected<void, std::string> click(double x, double y, double pixels_per_point = 1);
+  // Presses and lets go of one key after the other for each character of `keys` (printable
+  // ASCII, with Shift where the character needs it; '\t' is Tab, '\n' is Return), all sent at
+  // once and delivered a millisecond apart.
+  [[nodiscard]] std::expected<void, std::string> type(std::string_view keys);
+  // Presses and lets go of the key of that X key name ("Escape", "Return", "F5"...).
+  [[nodiscard]] std::expected<void, std::string> tap(const std::string& key_name);
+
+ private:
+  struct Connection;
+  explicit RealInput(std::unique_ptr<Connection> connection);
+  std::unique_ptr<Connection> connection_;
+};
+
+}  // namespace quirelet::gui
