@@ -197,6 +197,33 @@ std::uint32_t next_object_number(const CosDocument& document) {
   return std::max(highest, from_size) + 1;
 }
 
+// The highest object number an object of a repaired file refers to, below the format's limit on
+// object numbers. A damaged index can leave out objects that others still name; a new object
+// given such a number would take the place those references name (an outline, a name tree).
+std::uint32_t highest_reference(const CosDocument& document) {
+  constexpr std::uint32_t kObjectNumberLimit = 8'388'607;
+  std::uint32_t highest = 0;
+  std::vector<const CosObject*> stack;
+  for (const std::uint32_t number : document.object_numbers()) {
+    auto loaded = document.load_object_uncached(number);
+    if (!loaded) continue;
+    const ObjectRef object = std::move(*loaded);
+    stack.push_back(object.get());
+    while (!stack.empty()) {
+      const CosObject* item = stack.back();
+      stack.pop_back();
+      if (const auto* ref = item->as_reference()) {
+        if (ref->number <= kObjectNumberLimit) highest = std::max(highest, ref->number);
+      } else if (const auto* array = item->as_array()) {
+        for (const CosObject& element : *array) stack.push_back(&element);
+      } else if (const CosDictionary* dict = item->dictionary_of()) {
+        for (const CosDictEntry& entry : dict->entries()) stack.push_back(&entry.value);
+      }
+    }
+  }
+  return highest;
+}
+
 }  // namespace
 
 std::expected<CosDocument, CosError> load_document(SharedBytes source, Password password, std::uint64_t decode_limit) {
@@ -205,6 +232,7 @@ std::expected<CosDocument, CosError> load_document(SharedBytes source, Password 
   if (auto header = read_header(document, notes); !header) return std::unexpected(header.error());
 
   bool rebuild = false;
+  bool rebuilt_index = false;
   if (auto chain = read_chain(document, notes.own)) {
     detail::DocumentInternals::trailer(document) = std::move(*chain->trailer);
     detail::install_index(document, std::move(chain->index), std::move(chain->sections));
@@ -215,6 +243,7 @@ std::expected<CosDocument, CosError> load_document(SharedBytes source, Password 
       rebuild = true;
     } else if (auto rebuilt = rebuilt_for_gaps(document, notes.own)) {
       document = std::move(*rebuilt);
+      rebuilt_index = true;
       if (auto secured = install_security(document, password, notes); !secured) return std::unexpected(secured.error());
     }
   } else {
@@ -231,7 +260,9 @@ std::expected<CosDocument, CosError> load_document(SharedBytes source, Password 
   std::vector<std::string> all = std::move(notes.own);
   all.insert(all.end(), notes.security.begin(), notes.security.end());
   detail::DocumentInternals::repair_notes(document) = std::make_shared<const std::vector<std::string>>(std::move(all));
-  detail::DocumentInternals::next_number(document) = next_object_number(document);
+  std::uint32_t next = next_object_number(document);
+  if (rebuild || rebuilt_index) next = std::max(next, highest_reference(document) + 1);
+  detail::DocumentInternals::next_number(document) = next;
   return document;
 }
 

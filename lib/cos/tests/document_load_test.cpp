@@ -387,6 +387,19 @@ TEST(LoadDocument, NextNumberFollowsSizeAndIndex) {
   }
 }
 
+// Rebuilt from object headers, the file still names objects that no header holds: a new object
+// is numbered past them, so those references do not come to name it.
+TEST(LoadDocument, ARepairedFileNumbersNewObjectsPastWhatItRefersTo) {
+  const std::string text = "%PDF-1.7\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R /Outlines 9 0 R >>\nendobj\n2 0 obj\n" +
+                           std::string(kPages) + "\nendobj\n";
+  auto document = load(text);
+  ASSERT_TRUE(document.has_value());
+  EXPECT_FALSE(document->repair_notes().empty());
+  EXPECT_EQ(document->next_number(), 10u);
+  EXPECT_EQ(document->add_object(CosObject(CosDictionary{})), 10u);
+  EXPECT_TRUE(document->get_object(9)->is_null());
+}
+
 TEST(LoadDocument, KeepsTheSecurityNoteLast) {
   PdfWriter w = base_file();
   w.table({1, 2, 3}, "/Size 4 /Root 1 0 R /Encrypt 9 0 R");
