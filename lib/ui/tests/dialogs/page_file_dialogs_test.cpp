@@ -228,8 +228,9 @@ TEST_F(PageFileDialogs, InsertingSeveralFilesGoesOnPastOneThatCannotBeUsed) {
       state_when([](const json& s) { return s["documents"][0]["pages"] == 6; }, "the good file was never inserted");
   // The good file takes the place the bad one would have had; only its pages are selected.
   EXPECT_EQ(state["active"]["selected_pages"], json::array({2, 3}));
-  EXPECT_TRUE(state["notice"].get<std::string>().starts_with("Insert pages from broken.pdf failed: "))
-      << state["notice"];
+  // Without "%PDF-" near its start the file is of no kind that converts, whatever its name.
+  EXPECT_EQ(state["notice"],
+            "couldn't use broken.pdf: this file type can't be converted; use a PDF, an image or a .txt file");
   EXPECT_EQ(saved_texts("inserted.pdf"), (std::vector<std::string>{"A1", "B1", "B2", "A2", "A3", "A4"}));
 }
 
