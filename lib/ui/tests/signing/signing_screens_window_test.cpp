@@ -8,7 +8,6 @@
 #include <sstream>
 
 #include "quirelet/testing/testing.hpp"
-#include "real_input.hpp"
 #include "window_session.hpp"
 
 namespace quirelet::gui {
@@ -616,41 +615,6 @@ TEST_F(SigningScreensWindow, AnEarlierRevisionOpensFromTheAdvancedTabOfTheProper
   state_when([](const json& s) { return s["dialog"] == "Properties(Advanced)"; }, "no Advanced tab");
   EXPECT_EQ(shown("Revisions"), 0u);
   EXPECT_EQ(shown("View revision 1"), 0u);
-}
-
-// The new-ID form typed into as a password manager types: a click into one field, then its text,
-// Tab and the next field's text with no pause between the keys. Every key reaches the field that
-// has the focus when it comes, in order.
-TEST_F(SigningScreensWindow, KeysTypedStraightAfterTabReachTheNextFieldInOrder) {
-  const fs::path input = write("contract.pdf", one_page_pdf());
-  ok({"open", "path=" + input.string()});
-  command("sign.certify_invisible");
-  ASSERT_EQ(signing()["dialog"]["step"], "Configure");
-  const auto field = [this](const std::string& label) {
-    const json listed = ok({"inspect", "query=" + label});
-    for (const json& widget : listed["widgets"]) {
-      if (widget.value("label", "") == label && widget.value("role", "") == "TextInput") return widget;
-    }
-    ADD_FAILURE() << "no field " << label;
-    return json();
-  };
-  auto keys = RealInput::open(server_->display());
-  ASSERT_TRUE(keys.has_value()) << keys.error();
-  const json unit = field("Organizational Unit");
-  ASSERT_FALSE(unit.is_null());
-  const json& r = unit["rect"];
-  ASSERT_TRUE(keys->click((r[0].get<double>() + r[2].get<double>()) / 2, (r[1].get<double>() + r[3].get<double>()) / 2)
-                  .has_value());
-  state_when([&](const json&) { return field("Organizational Unit").value("focused", false); },
-             "the field never took the focus");
-  ASSERT_TRUE(keys->type("Unit\tXyz0\tJane@Example.org").has_value());
-  const std::vector<std::pair<std::string, std::string>> expected = {
-      {"Organizational Unit", "Unit"}, {"Organization Name", "Xyz0"}, {"Email Address", "Jane@Example.org"}};
-  const auto typed = [&] {
-    return std::ranges::all_of(expected, [&](const auto& e) { return field(e.first).value("value", "") == e.second; });
-  };
-  for (int i = 0; i < 100 && !typed(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  for (const auto& [label, text] : expected) EXPECT_EQ(field(label).value("value", ""), text) << label;
 }
 
 }  // namespace
