@@ -49,9 +49,7 @@ std::string node_that_is_nowhere(std::string_view page_type = "/Type /Page") {
   pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
   pdf.add("<< " + std::string(page_type) + " /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>");
   std::string file = with_content(pdf);
-  const std::size_t node = file.find("2 0 obj");
-  const std::size_t end = file.find("endobj", node) + 6;
-  file.replace(node, end - node, std::string(end - node, ' '));
+  quirelet::testing::blank_object(file, 2);
   return file;
 }
 

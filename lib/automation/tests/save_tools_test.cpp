@@ -113,9 +113,7 @@ TEST_F(SaveTools, AFullSaveKeepsAPageOnlyTheReaderFinds) {
   pdf.add("<< /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Rotate 90 >>");
   pdf.add_stream("", "0 0 m 10 10 l S");
   std::string file = pdf.build("/Root 1 0 R");
-  const std::size_t node = file.find("2 0 obj");
-  const std::size_t end = file.find("endobj", node) + 6;
-  file.replace(node, end - node, std::string(end - node, ' '));
+  quirelet::testing::blank_object(file, 2);
   folder_.write("pageless.pdf", file);
   ASSERT_EQ(fixtures::call(session_, "doc_open", R"({"path": "pageless.pdf"})")["doc"], 2);
   const Json saved = fixtures::call(session_, "doc_save", R"({"doc": 2, "full": true})");

@@ -81,9 +81,7 @@ TEST_F(OptimizeRequestTest, APageOnlyTheScanFindsIsInTheCopy) {
   pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>");
   pdf.add_stream("", "0 0 m 10 10 l S");
   std::string file = pdf.build("/Root 1 0 R");
-  const std::size_t node = file.find("2 0 obj");
-  const std::size_t end = file.find("endobj", node) + 6;
-  file.replace(node, end - node, std::string(end - node, ' '));
+  testing::blank_object(file, 2);
   const auto opened = engine_.open_bytes("lost-node.pdf", base::SharedBytes(testing::byte_vector(file)), std::nullopt);
   ASSERT_TRUE(opened);
   auto request = optimization_job(engine_, *opened, optimize::OptimizeOptions{}, {});

@@ -23,6 +23,15 @@ inline std::string text_of(std::span<const std::uint8_t> data) {
   return {data.begin(), data.end()};
 }
 
+// Overwrites object `number`, from its header to its "endobj", with spaces: the file loses the
+// object while every other offset, the cross-reference table's included, stays right.
+inline void blank_object(std::string& file, std::uint32_t number) {
+  const std::size_t start = file.find(std::to_string(number) + " 0 obj");
+  if (start == std::string::npos) return;
+  const std::size_t end = file.find("endobj", start) + 6;
+  file.replace(start, end - start, std::string(end - start, ' '));
+}
+
 // The instant the programs under test take for "now" (2026-06-19 12:00:00 UTC), through
 // SOURCE_DATE_EPOCH, so that nothing a test compares moves with the wall clock: dates written
 // into files change their size, and "today" changes at midnight.
