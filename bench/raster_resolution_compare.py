@@ -237,13 +237,18 @@ def main() -> int:
             for i, job in enumerate(jobs):
                 o = figures[ours.name]["medians"][i]
                 m = figures[mutool.name]["medians"][i]
-                rows.append({"page": compare.job_name(job), "dpi": int(dpi), "ours_cpu_seconds": round(o.cpu, 4),
+                rows.append({"page": compare.job_name(job), "dpi": int(dpi), "ours_wall_seconds": round(o.seconds, 4),
+                             "mutool_wall_seconds": round(m.seconds, 4), "ours_cpu_seconds": round(o.cpu, 4),
                              "mutool_cpu_seconds": round(m.cpu, 4), "cpu_ratio": compare.ratio(o.cpu, m.cpu),
                              "ours_peak_mb": round(o.peak / 1024, 1), "mutool_peak_mb": round(m.peak / 1024, 1),
                              "failed": figures[ours.name]["failed"] + figures[mutool.name]["failed"]})
-    print(f"{'page':48} {'dpi':>5} {'ours cpu s':>11} {'mutool cpu s':>13} {'cpu x':>7} {'ours MB':>8} {'mutool MB':>9}")
+    print(f"(each side one process per page, pinned with taskset to processor {args.cpu}, so one thread's worth "
+          "of processor each; medians of the runs)")
+    print(f"{'page':48} {'dpi':>5} {'ours wall s':>12} {'mutool wall s':>14} {'ours cpu s':>11} {'mutool cpu s':>13} "
+          f"{'cpu x':>7} {'ours MB':>8} {'mutool MB':>9}")
     for row in sorted(rows, key=lambda r: (r["page"], r["dpi"])):
-        print(f"{row['page'][-48:]:48} {row['dpi']:>5} {row['ours_cpu_seconds']:>11.4f} "
+        print(f"{row['page'][-48:]:48} {row['dpi']:>5} {row['ours_wall_seconds']:>12.4f} "
+              f"{row['mutool_wall_seconds']:>14.4f} {row['ours_cpu_seconds']:>11.4f} "
               f"{row['mutool_cpu_seconds']:>13.4f} {row['cpu_ratio'] or math.nan:>7.3f} {row['ours_peak_mb']:>8.1f} "
               f"{row['mutool_peak_mb']:>9.1f}" + ("  FAILED" if row["failed"] else ""))
     out = args.out or (args.build / "compare" /
