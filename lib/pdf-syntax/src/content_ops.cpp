@@ -24,6 +24,10 @@ constexpr bool is_operand_start(std::uint8_t byte) noexcept {
   }
 }
 
+constexpr bool is_number_start(std::uint8_t byte) noexcept {
+  return is_digit(byte) || byte == '+' || byte == '-' || byte == '.';
+}
+
 // The offset of the first occurrence of the two bytes `first` `second` at or after `from`.
 std::optional<std::size_t> find_pair(std::span<const std::uint8_t> data, std::size_t from, std::uint8_t first,
                                      std::uint8_t second) noexcept {
@@ -122,6 +126,23 @@ std::optional<UntypedOp> ContentOpIter::next_untyped() {
   reader.skip_white_space_and_comments();
   while (!reader.at_end()) {
     const std::size_t start = reader.position();
+    // Numbers and names are nearly every operand: they go straight into their slot. Anything
+    // these two readers refuse takes the general path below, which decides as before.
+    if (const std::uint8_t byte = content_[start];
+        stack_.count < kMaxOperands && (is_number_start(byte) || byte == '/')) {
+      if (byte == '/') {
+        if (std::optional<SyntaxName> name = reader.read_name()) {
+          stack_.slots[stack_.count++].assign(std::move(*name));
+          reader.skip_white_space_and_comments();
+          continue;
+        }
+      } else if (const std::optional<SyntaxNumber> number = reader.read_number()) {
+        stack_.slots[stack_.count++].assign(*number);
+        reader.skip_white_space_and_comments();
+        continue;
+      }
+      reader.set_position(start);
+    }
     if (is_operand_start(content_[start])) {
       if (std::optional<SyntaxObject> operand = reader.read_object(operand_context)) {
         // An eleventh operand ends the content stream rather than growing the stack.

@@ -38,6 +38,11 @@ class SyntaxObject {
   [[nodiscard]] const SyntaxArray* as_array() const noexcept { return std::get_if<SyntaxArray>(&value_); }
   [[nodiscard]] const SyntaxStream* as_stream() const noexcept { return std::get_if<SyntaxStream>(&value_); }
 
+  // Makes this object the number or the name in place: the content walk reuses its operand
+  // slots this way, without building and moving a whole value per operand.
+  void assign(SyntaxNumber number) noexcept { value_.emplace<SyntaxNumber>(number); }
+  void assign(SyntaxName&& name) noexcept { value_.emplace<SyntaxName>(std::move(name)); }
+
  private:
   Value value_;
 };
