@@ -52,4 +52,8 @@ bool for_each_grid_triangle(const PatchGrid& grid, F&& f) {
 // triangles in a list, charging the budget alike.
 [[nodiscard]] bool rasterize_patch_grid(ShadingPixelMap& map, const PatchGrid& grid, const Matrix& transform);
 
+// Works out what a mesh's drawing reaches (its `reach`, `stop` and `visits_left`) from its
+// geometry, transform and area, charging the thread's shading budget as drawing it would.
+void plan_mesh_drawing(encoded::Mesh& mesh);
+
 }  // namespace quirelet::pdf_interpret

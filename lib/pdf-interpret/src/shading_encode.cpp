@@ -1,11 +1,10 @@
 // Preparing a shading for one painting: the device-to-parameter transform of each kind, and
-// the mesh rasterisation.
+// what a mesh's drawing reaches.
 #include "quirelet/pdf-interpret/shading_encode.hpp"
 
 #include <memory>
 
 #include "patch_grid.hpp"
-#include "quirelet/pdf-interpret/interpretation_limits.hpp"
 
 namespace quirelet::pdf_interpret {
 
@@ -59,25 +58,16 @@ struct Encoder {
     }
     if (set_to_shading(transform, after)) out.kind = std::move(gradient);
   }
-  void operator()(const geo::TriangleMesh& g) {
-    encoded::Mesh mesh{share(owner, g.function ? &*g.function : nullptr), ShadingPixelMap::over(area)};
-    (void)rasterize_shading_triangles(mesh.pixels, g.triangles, transform);
+  // A mesh is only planned here; it is rasterised band by band where it is drawn.
+  template <typename Geometry>
+  void mesh(const Geometry& g) {
+    encoded::Mesh mesh{share(owner, g.function ? &*g.function : nullptr), owner, transform, area, {}, {}, 0};
+    plan_mesh_drawing(mesh);
     out.kind = std::move(mesh);
   }
-  // Each patch's grid is rasterised where it lies, as its list of triangles would be.
-  template <typename Patches>
-  void patches(const Patches& g) {
-    encoded::Mesh mesh{share(owner, g.function ? &*g.function : nullptr), ShadingPixelMap::over(area)};
-    const auto grid = std::make_unique<PatchGrid>();
-    for (const auto& patch : g.patches) {
-      if (current_limits().shading_budget == 0) break;
-      fill_patch_grid(patch, *grid);
-      if (!rasterize_patch_grid(mesh.pixels, *grid, transform)) break;
-    }
-    out.kind = std::move(mesh);
-  }
-  void operator()(const geo::CoonsPatchMesh& g) { patches(g); }
-  void operator()(const geo::TensorProductPatchMesh& g) { patches(g); }
+  void operator()(const geo::TriangleMesh& g) { mesh(g); }
+  void operator()(const geo::CoonsPatchMesh& g) { mesh(g); }
+  void operator()(const geo::TensorProductPatchMesh& g) { mesh(g); }
   void operator()(const geo::Dummy&) { out.kind = encoded::Empty{}; }
 };
 
