@@ -18,8 +18,10 @@ struct PatchGrid {
   std::array<std::array<ColorComponents, kPatchGrid>, kPatchGrid> colors;
 };
 
-void fill_patch_grid(const CoonsPatch& patch, PatchGrid& grid);
-void fill_patch_grid(const TensorPatch& patch, PatchGrid& grid);
+// The grid's points and colours; only its points (the colours left as they were) when
+// `points_only`, for working out where its triangles lie.
+void fill_patch_grid(const CoonsPatch& patch, PatchGrid& grid, bool points_only = false);
+void fill_patch_grid(const TensorPatch& patch, PatchGrid& grid, bool points_only = false);
 
 // One triangle of the grid in shading space: its pushed points and the colours of the grid
 // points it joins.

@@ -394,7 +394,7 @@ void plan_patches(encoded::Mesh& mesh, std::span<const Patch> patches, const Sha
   for (std::size_t p = 0; p < patches.size(); ++p) {
     if (current_limits().shading_budget == 0) return;
     if (!charge_budget(kPatchGridTriangles)) return;
-    fill_patch_grid(patches[p], *grid);
+    fill_patch_grid(patches[p], *grid, true);
     encoded::MeshRows rows{std::numeric_limits<std::uint32_t>::max(), 0};
     std::uint64_t triangle = p * kPatchGridTriangles;
     const bool whole = for_each_grid_triangle(*grid, [&](const GridTriangle& t) {
