@@ -2,9 +2,12 @@
 // what a mesh's drawing reaches.
 #include "quirelet/pdf-interpret/shading_encode.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "patch_grid.hpp"
+#include "quirelet/pdf-interpret/interpretation_limits.hpp"
 
 namespace quirelet::pdf_interpret {
 
@@ -23,6 +26,7 @@ struct Encoder {
   const std::shared_ptr<const ShadingGeometry>& owner;
   const Matrix& transform;
   const Rect& area;
+  std::uint64_t whole_mesh_pixels;
   EncodedShading& out;
 
   // A transform that cannot be inverted maps nothing meaningful: the shading paints nothing.
@@ -58,12 +62,32 @@ struct Encoder {
     }
     if (set_to_shading(transform, after)) out.kind = std::move(gradient);
   }
-  // A mesh is only planned here; it is rasterised band by band where it is drawn.
+  // A large mesh is only planned here; it is rasterised band by band where it is drawn.
   template <typename Geometry>
   void mesh(const Geometry& g) {
-    encoded::Mesh mesh{share(owner, g.function ? &*g.function : nullptr), owner, transform, area, {}, {}, 0};
-    plan_mesh_drawing(mesh);
+    encoded::Mesh mesh{share(owner, g.function ? &*g.function : nullptr), owner, transform, area, {}, {}, 0, {}};
+    const double pixels = std::ceil(std::max(area.x1 - area.x0, 0.0)) * std::ceil(std::max(area.y1 - area.y0, 0.0));
+    if (pixels <= static_cast<double>(whole_mesh_pixels)) {
+      mesh.drawn = ShadingPixelMap::over(area);
+      draw_whole(*mesh.drawn, g);
+      mesh.visits_left = mesh.drawn->visits_left;
+    } else {
+      plan_mesh_drawing(mesh);
+    }
     out.kind = std::move(mesh);
+  }
+  void draw_whole(ShadingPixelMap& map, const geo::TriangleMesh& g) {
+    (void)rasterize_shading_triangles(map, g.triangles, transform);
+  }
+  // Each patch's grid is rasterised where it lies, as its list of triangles would be.
+  template <typename Patches>
+  void draw_whole(ShadingPixelMap& map, const Patches& g) {
+    const auto grid = std::make_unique<PatchGrid>();
+    for (const auto& patch : g.patches) {
+      if (current_limits().shading_budget == 0) break;
+      fill_patch_grid(patch, *grid);
+      if (!rasterize_patch_grid(map, *grid, transform)) break;
+    }
   }
   void operator()(const geo::TriangleMesh& g) { mesh(g); }
   void operator()(const geo::CoonsPatchMesh& g) { mesh(g); }
@@ -73,7 +97,7 @@ struct Encoder {
 
 }  // namespace
 
-EncodedShading encode_shading(const ShadingPattern& paint, const Rect& area) {
+EncodedShading encode_shading(const ShadingPattern& paint, const Rect& area, std::uint64_t whole_mesh_pixels) {
   EncodedShading out;
   out.transfer = paint.transfer;
   out.alpha = paint.opacity;
@@ -82,7 +106,7 @@ EncodedShading encode_shading(const ShadingPattern& paint, const Rect& area) {
   const Shading& shading = *paint.shading;
   out.color_space = shading.color_space;
   if (shading.background) out.background = color_to_rgba8(*shading.color_space, shading.background->items(), 1.0F);
-  std::visit(Encoder{shading.geometry, paint.matrix, area, out}, *shading.geometry);
+  std::visit(Encoder{shading.geometry, paint.matrix, area, whole_mesh_pixels, out}, *shading.geometry);
   return out;
 }
 

@@ -448,6 +448,17 @@ void plan_mesh_drawing(encoded::Mesh& mesh) {
 void rasterize_mesh_rows(const encoded::Mesh& mesh, std::uint32_t first_row, std::uint32_t row_end,
                          ShadingPixelMap& map) {
   map.keep_rows(first_row, row_end);
+  if (mesh.drawn) {
+    const std::uint32_t x0 = key_coordinate(std::floor(mesh.area.x0)), x1 = key_coordinate(std::ceil(mesh.area.x1));
+    const std::uint32_t y0 = key_coordinate(std::floor(mesh.area.y0)), y1 = key_coordinate(std::ceil(mesh.area.y1));
+    for (std::uint32_t y = std::max(first_row, y0); y < std::min(row_end, y1); ++y) {
+      const ShadingPixelMap::Row row = mesh.drawn->row(y);
+      for (std::uint32_t x = x0; x < x1; ++x) {
+        if (const auto stored = row.at(x)) std::ranges::copy(*stored, map.store(x, y, stored->size()).begin());
+      }
+    }
+    return;
+  }
   const Band band{first_row, row_end, mesh.stop};
   if (const auto* g = std::get_if<shading_geometry::TriangleMesh>(mesh.geometry.get())) {
     for (std::size_t i = 0; i < mesh.reach.size() && i < g->triangles.size(); ++i) {
@@ -466,6 +477,7 @@ void rasterize_mesh_rows(const encoded::Mesh& mesh, std::uint32_t first_row, std
 }
 
 ShadingPixelMap rasterize_mesh(const encoded::Mesh& mesh) {
+  if (mesh.drawn) return *mesh.drawn;
   ShadingPixelMap map = ShadingPixelMap::over(mesh.area);
   rasterize_mesh_rows(mesh, 0, std::numeric_limits<std::uint32_t>::max(), map);
   return map;

@@ -64,6 +64,11 @@ std::optional<RgbaColor> sample_shading(const EncodedShading& shading, Point poi
     // One row of the mesh drawn for one pixel: this serves callers that sample a few points;
     // painting draws the mesh a band of rows at a time.
     const std::uint32_t y = clamp(point.y);
+    if (mesh->drawn) {
+      const auto found = mesh->drawn->find(clamp(point.x), y);
+      if (!found) return background;
+      return evaluate(mesh->function.get(), *found, color_space);
+    }
     ShadingPixelMap row = ShadingPixelMap::over(mesh->area);
     rasterize_mesh_rows(*mesh, y, y + 1, row);
     const auto found = row.find(clamp(point.x), y);

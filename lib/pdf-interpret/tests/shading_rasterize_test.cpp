@@ -182,7 +182,7 @@ encoded::Mesh encode_mesh(ShadingGeometry geometry, const Rect& area, const Matr
   shading.geometry = std::make_shared<const ShadingGeometry>(std::move(geometry));
   shading.color_space = ColorSpace::device_gray();
   EncodedShading encoded =
-      encode_shading(ShadingPattern{{}, std::make_shared<const Shading>(std::move(shading)), matrix, 1.0F}, area);
+      encode_shading(ShadingPattern{{}, std::make_shared<const Shading>(std::move(shading)), matrix, 1.0F}, area, 0);
   return std::get<encoded::Mesh>(std::move(encoded.kind));
 }
 
@@ -274,11 +274,14 @@ TEST(ShadingRasterize, PatchGridsDrawAsTheirTriangleLists) {
   tensors.insert(tensors.begin(), folded_tensor);
   const Rect area{0, 0, 48, 40};
   const Matrix turned{0.8, 0.3, -0.25, 0.9, 6.5, 2.25};
+  // Planned for bands (an area too large to draw whole), and drawn whole.
+  std::uint64_t whole = 0;
   const auto draw = [&](ShadingGeometry geometry) {
     Shading shading;
     shading.geometry = std::make_shared<const ShadingGeometry>(std::move(geometry));
     shading.color_space = ColorSpace::device_gray();
-    return encode_shading(ShadingPattern{{}, std::make_shared<const Shading>(std::move(shading)), turned, 1.0F}, area);
+    return encode_shading(ShadingPattern{{}, std::make_shared<const Shading>(std::move(shading)), turned, 1.0F}, area,
+                          whole);
   };
   const auto by_lists = [&](const auto& patches, auto tessellate) {
     ShadingPixelMap map = ShadingPixelMap::over(area);
@@ -294,34 +297,37 @@ TEST(ShadingRasterize, PatchGridsDrawAsTheirTriangleLists) {
   // The whole mesh, and one whose budget runs out in its second patch.
   for (const std::uint64_t budget : {kShadingBudget, std::uint64_t{722 + 100}}) {
     for (const bool tensor : {true, false}) {
-      reset_current_limits();
-      current_limits().shading_budget = budget;
-      geo::TensorProductPatchMesh tensor_mesh;
-      tensor_mesh.patches = tensors;
-      geo::CoonsPatchMesh coons_mesh;
-      coons_mesh.patches = coons;
-      const EncodedShading encoded = tensor ? draw(tensor_mesh) : draw(coons_mesh);
-      const std::uint64_t left = current_limits().shading_budget;
-      reset_current_limits();
-      current_limits().shading_budget = budget;
-      const ShadingPixelMap expected =
-          tensor ? by_lists(tensors, tessellate_tensor_patch) : by_lists(coons, tessellate_coons_patch);
-      const ShadingPixelMap drawn = rasterize_mesh(std::get<encoded::Mesh>(encoded.kind));
-      EXPECT_EQ(left, current_limits().shading_budget) << tensor;
-      EXPECT_EQ(std::get<encoded::Mesh>(encoded.kind).visits_left, expected.visits_left) << tensor;
-      EXPECT_FALSE(drawn.empty());
-      for (std::uint32_t y = 0; y < 40; ++y)
-        for (std::uint32_t x = 0; x < 48; ++x)
-          ASSERT_EQ(stored_bits(drawn, x, y), stored_bits(expected, x, y)) << tensor << " at " << x << ", " << y;
-      // Band by band, a patch's grid made again for every band it reaches.
-      for (const std::uint32_t height : {1U, 6U}) {
-        ShadingPixelMap band = ShadingPixelMap::over(area);
-        for (std::uint32_t first = 0; first < 40; first += height) {
-          rasterize_mesh_rows(std::get<encoded::Mesh>(encoded.kind), first, first + height, band);
-          for (std::uint32_t y = first; y < first + height && y < 40; ++y)
-            for (std::uint32_t x = 0; x < 48; ++x)
-              ASSERT_EQ(stored_bits(band, x, y), stored_bits(expected, x, y))
-                  << tensor << ", bands of " << height << " at " << x << ", " << y;
+      for (const std::uint64_t whole_pixels : {std::uint64_t{0}, kWholeMeshPixels}) {
+        whole = whole_pixels;
+        reset_current_limits();
+        current_limits().shading_budget = budget;
+        geo::TensorProductPatchMesh tensor_mesh;
+        tensor_mesh.patches = tensors;
+        geo::CoonsPatchMesh coons_mesh;
+        coons_mesh.patches = coons;
+        const EncodedShading encoded = tensor ? draw(tensor_mesh) : draw(coons_mesh);
+        const std::uint64_t left = current_limits().shading_budget;
+        reset_current_limits();
+        current_limits().shading_budget = budget;
+        const ShadingPixelMap expected =
+            tensor ? by_lists(tensors, tessellate_tensor_patch) : by_lists(coons, tessellate_coons_patch);
+        const ShadingPixelMap drawn = rasterize_mesh(std::get<encoded::Mesh>(encoded.kind));
+        EXPECT_EQ(left, current_limits().shading_budget) << tensor;
+        EXPECT_EQ(std::get<encoded::Mesh>(encoded.kind).visits_left, expected.visits_left) << tensor;
+        EXPECT_FALSE(drawn.empty());
+        for (std::uint32_t y = 0; y < 40; ++y)
+          for (std::uint32_t x = 0; x < 48; ++x)
+            ASSERT_EQ(stored_bits(drawn, x, y), stored_bits(expected, x, y)) << tensor << " at " << x << ", " << y;
+        // Band by band, a patch's grid made again for every band it reaches.
+        for (const std::uint32_t height : {1U, 6U}) {
+          ShadingPixelMap band = ShadingPixelMap::over(area);
+          for (std::uint32_t first = 0; first < 40; first += height) {
+            rasterize_mesh_rows(std::get<encoded::Mesh>(encoded.kind), first, first + height, band);
+            for (std::uint32_t y = first; y < first + height && y < 40; ++y)
+              for (std::uint32_t x = 0; x < 48; ++x)
+                ASSERT_EQ(stored_bits(band, x, y), stored_bits(expected, x, y))
+                    << tensor << ", bands of " << height << " at " << x << ", " << y;
+          }
         }
       }
     }

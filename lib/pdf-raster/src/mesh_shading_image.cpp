@@ -38,7 +38,8 @@ void fill_mesh_shading(const pdf_interpret::EncodedShading& shading, const pdf_i
   std::vector<int> painted;
   std::vector<pdf_interpret::RgbaColor> colors;
   pdf_interpret::ColorMemo memo;
-  pdf_interpret::ShadingPixelMap band = pdf_interpret::ShadingPixelMap::over(mesh.area);
+  pdf_interpret::ShadingPixelMap band =
+      pdf_interpret::ShadingPixelMap::over(mesh.drawn ? pdf_interpret::Rect{} : mesh.area);
   for (int j0 = 0; j0 < height; j0 += band_rows) {
     const int j1 = std::min(height, j0 + band_rows);
     // The store rows the band's pixels fall in: the mapping is affine, so its corners bound them.
@@ -50,7 +51,9 @@ void fill_mesh_shading(const pdf_interpret::EncodedShading& shading, const pdf_i
         last = std::max(last, y);
       }
     }
-    pdf_interpret::rasterize_mesh_rows(mesh, first, last + 1, band);
+    // A mesh drawn whole when it was encoded is read from there.
+    if (!mesh.drawn) pdf_interpret::rasterize_mesh_rows(mesh, first, last + 1, band);
+    const pdf_interpret::ShadingPixelMap& store = mesh.drawn ? *mesh.drawn : band;
     std::optional<std::uint32_t> row_key;
     pdf_interpret::ShadingPixelMap::Row map_row;
     for (int j = j0; j < j1; ++j) {
@@ -63,7 +66,7 @@ void fill_mesh_shading(const pdf_interpret::EncodedShading& shading, const pdf_i
         // when the pixel's row changes.
         if (const std::uint32_t y = key(p.y); y != row_key) {
           row_key = y;
-          map_row = band.row(y);
+          map_row = store.row(y);
         }
         const auto stored = map_row.at(key(p.x));
         if (!stored) {

@@ -125,9 +125,10 @@ TEST_P(MeshBands, BandsDrawWhatTheWholeMeshDraws) {
   if (c.space->component_count() == 4) shading.background = components({0.1F, 0.2F, 0.3F, 0.4F});
   // A box off the pixel grid, as a clipped path gives.
   const pi::Rect box{0.25, 0.75, kWidth + 0.25, kHeight + 0.75};
-  const pi::EncodedShading encoded = pi::encode_shading(
-      pi::ShadingPattern{{}, std::make_shared<const pi::Shading>(std::move(shading)), pi::kIdentityMatrix, 0.8F},
-      pi::Rect{box.x0 - 1, box.y0 - 1, box.x1 + 1, box.y1 + 1});
+  const pi::ShadingPattern pattern{
+      {}, std::make_shared<const pi::Shading>(std::move(shading)), pi::kIdentityMatrix, 0.8F};
+  const pi::EncodedShading encoded =
+      pi::encode_shading(pattern, pi::Rect{box.x0 - 1, box.y0 - 1, box.x1 + 1, box.y1 + 1}, 0);
   const auto& mesh = std::get<pi::encoded::Mesh>(encoded.kind);
 
   // The reference: the whole area at once, every pixel converted on its own.
@@ -167,6 +168,15 @@ TEST_P(MeshBands, BandsDrawWhatTheWholeMeshDraws) {
                       << drawn[k] << ", not " << expected[k];
     EXPECT_EQ(differing, 0U) << "bands of " << rows;
   }
+  // Small enough to be drawn whole when encoded: the same image again.
+  pi::reset_current_limits();
+  const pi::EncodedShading at_once =
+      pi::encode_shading(pattern, pi::Rect{box.x0 - 1, box.y0 - 1, box.x1 + 1, box.y1 + 1});
+  ASSERT_TRUE(std::get<pi::encoded::Mesh>(at_once.kind).drawn.has_value());
+  std::vector<std::uint32_t> drawn(expected.size(), 0xDEADBEEFU);
+  fill_mesh_shading(at_once, box, kWidth, kHeight, reinterpret_cast<unsigned char*>(drawn.data()),
+                    std::size_t{kWidth} * 4);
+  EXPECT_EQ(drawn, expected);
   pi::reset_current_limits();
 }
 

@@ -112,6 +112,10 @@ struct Mesh {
   std::vector<MeshRows> reach;
   std::optional<MeshStop> stop;
   std::uint64_t visits_left = 0;  // the area's pixel tests left after the whole drawing
+  // The whole area's pixels, drawn at once when the area is small enough for its store to cost
+  // little: planning and then drawing band by band would go over the triangles twice. When
+  // present, `reach` and `stop` are not worked out.
+  std::optional<ShadingPixelMap> drawn;
 };
 struct Empty {};
 }  // namespace encoded
@@ -127,7 +131,11 @@ struct EncodedShading {
 
 // `paint.matrix` maps shading space to device space; `area` is the device rectangle to cover.
 // Mesh triangles are charged to the calling thread's shading budget here.
-[[nodiscard]] EncodedShading encode_shading(const ShadingPattern& paint, const Rect& area);
+// A mesh over an area of at most `whole_mesh_pixels` pixels is drawn at once into `drawn`; a
+// larger one is planned for drawing band by band.
+inline constexpr std::uint64_t kWholeMeshPixels = std::uint64_t{1} << 21;
+[[nodiscard]] EncodedShading encode_shading(const ShadingPattern& paint, const Rect& area,
+                                            std::uint64_t whole_mesh_pixels = kWholeMeshPixels);
 
 // The colour at a point already mapped through `to_shading`; none leaves the pixel transparent.
 [[nodiscard]] std::optional<RgbaColor> sample_shading(const EncodedShading& shading, Point point,
@@ -143,7 +151,8 @@ struct EncodedShading {
                                                       const ColorSpace& color_space);
 
 // The pixels of rows [first_row, row_end) of a mesh's area, stored in `map` (made over the
-// mesh's area) exactly as drawing the whole mesh at once stores them.
+// mesh's area) exactly as drawing the whole mesh at once stores them. A mesh already `drawn`
+// is copied from there.
 void rasterize_mesh_rows(const encoded::Mesh& mesh, std::uint32_t first_row, std::uint32_t row_end,
                          ShadingPixelMap& map);
 // The same for every row of the area.
