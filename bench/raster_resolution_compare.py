@@ -19,7 +19,9 @@ that was slow at high resolution:
   function cmyk,   a page-sized function-based shading of a sampled function (64 x 64 samples)
   function         in DeviceCMYK, and one with one output in a Separation space whose
   separation       alternate is DeviceCMYK;
-  mesh cmyk        a free-form triangle mesh of 9,600 triangles over the page in DeviceCMYK.
+  mesh cmyk        a free-form triangle mesh of 9,600 triangles over the page in DeviceCMYK;
+  patch coons,     a Coons patch mesh of 12 x 16 patches with bowed sides over the page in
+  patch tensor     DeviceRGB, and the same as tensor-product patches in DeviceCMYK.
 
 Every job is `Vellumor-cli render FILE --page N --dpi D --out x.pam` against `mutool draw -q -r D -c
 rgb -F pam -o x.pam FILE N`, both pinned to the same processor with taskset, sides alternated round
@@ -195,10 +197,55 @@ def free_form_mesh() -> bytes:
     return pdf_file(b"/Sh0 sh\n", b"6 0 R", [shading])
 
 
+def patch_mesh(tensor: bool) -> bytes:
+    """12 x 16 patches over the page, each side bowed, every patch's colours given afresh."""
+    columns, rows = 12, 16
+    w, h = 612 / columns, 792 / rows
+    channels = 4 if tensor else 3
+    data = bytearray()
+
+    def point(x, y):
+        for v, full in ((x, 612), (y, 792)):
+            q = int(min(max(v / full, 0.0), 1.0) * 65535 + 0.5)
+            data.extend((q >> 8, q & 0xFF))
+
+    for j in range(rows):
+        for i in range(columns):
+            x0, y0 = i * w, j * h
+            bow = 0.18 * w * (1 if (i + j) % 2 else -1)
+            # Stream order: up the left side, along the top, down the right, back along the bottom.
+            left = [(x0, y0), (x0 + bow, y0 + h / 3), (x0 + bow, y0 + 2 * h / 3), (x0, y0 + h)]
+            top = [(x0 + w / 3, y0 + h - bow), (x0 + 2 * w / 3, y0 + h - bow), (x0 + w, y0 + h)]
+            right = [(x0 + w + bow, y0 + 2 * h / 3), (x0 + w + bow, y0 + h / 3), (x0 + w, y0)]
+            bottom = [(x0 + 2 * w / 3, y0 - bow), (x0 + w / 3, y0 - bow)]
+            points = left + top + right + bottom
+            if tensor:
+                points += [(x0 + w / 3, y0 + h / 3), (x0 + w / 3, y0 + 2 * h / 3), (x0 + 2 * w / 3, y0 + 2 * h / 3),
+                           (x0 + 2 * w / 3, y0 + h / 3)]
+            data.append(0)
+            for x, y in points:
+                point(x, y)
+            for corner in range(4):
+                data.extend(((i * 37 + j * 23 + corner * 61) * (c + 3) % 256 for c in range(channels)))
+    space, decode = (b"/DeviceCMYK", b"0 1 0 1 0 1 0 1") if tensor else (b"/DeviceRGB", b"0 1 0 1 0 1")
+    shading = stream(b"/ShadingType %d /BitsPerFlag 8 /ColorSpace " % (7 if tensor else 6) + space +
+                     b" /BitsPerCoordinate 16 /BitsPerComponent 8 /Decode [0 612 0 792 " + decode + b"]", bytes(data))
+    return pdf_file(b"/Sh0 sh\n", b"6 0 R", [shading])
+
+
+def patch_coons() -> bytes:
+    return patch_mesh(False)
+
+
+def patch_tensor() -> bytes:
+    return patch_mesh(True)
+
+
 SYNTHETIC = {"clipped-manual.pdf": clipped_manual, "clipped-boxes.pdf": clipped_boxes,
              "clipped-spread.pdf": clipped_spread,
              "clipped-circles.pdf": clipped_circles, "function-cmyk.pdf": function_cmyk,
-             "function-separation.pdf": function_separation, "mesh-cmyk.pdf": free_form_mesh}
+             "function-separation.pdf": function_separation, "mesh-cmyk.pdf": free_form_mesh,
+             "patch-coons.pdf": patch_coons, "patch-tensor.pdf": patch_tensor}
 
 
 def main() -> int:

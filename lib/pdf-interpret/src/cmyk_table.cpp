@@ -9,6 +9,10 @@
 #include <mutex>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "builtin_cmyk_grid.hpp"
 
 namespace quirelet::pdf_interpret {
@@ -39,47 +43,57 @@ GridPoint locate(const std::array<float, 4>& unit, std::size_t points) {
   return p;
 }
 
-// ICC lookups of four inputs: tetrahedral over the last three inputs in the two slices of the
-// first that hold the point, then linear between those slices.
-Node interpolate(const Node* nodes, std::size_t points, const GridPoint& p) {
+// The tetrahedron of a cell of the last three inputs holding a point: its corners from the
+// origin to the far corner, stepping along the inputs from the largest rest to the smallest.
+struct Tetrahedron {
+  std::size_t first_step, second_step, third_step;
+  float r1, r2, r3;
+};
+
+Tetrahedron tetrahedron(std::size_t points, const GridPoint& p) noexcept {
   const std::size_t s3 = 1;
   const std::size_t s2 = points;
   const std::size_t s1 = points * points;
-  const std::size_t s0 = points * points * points;
   const float rx = p.rest[1];
   const float ry = p.rest[2];
   const float rz = p.rest[3];
-  // The tetrahedron holding (rx, ry, rz): its corners from the origin to the far corner,
-  // stepping along the inputs from the largest rest to the smallest.
-  std::size_t first_step = s1;
-  std::size_t second_step = s2;
-  float r1 = rx;
-  float r2 = ry;
-  float r3 = rz;
-  std::size_t third_step = s3;
+  Tetrahedron t{s1, s2, s3, rx, ry, rz};
   if (rx >= ry) {
     if (ry >= rz) {
       // x, y, z: the order above.
     } else if (rx >= rz) {
-      second_step = s3, third_step = s2, r2 = rz, r3 = ry;
+      t.second_step = s3, t.third_step = s2, t.r2 = rz, t.r3 = ry;
     } else {
-      first_step = s3, second_step = s1, third_step = s2, r1 = rz, r2 = rx, r3 = ry;
+      t.first_step = s3, t.second_step = s1, t.third_step = s2, t.r1 = rz, t.r2 = rx, t.r3 = ry;
     }
   } else if (rx >= rz) {
-    first_step = s2, second_step = s1, r1 = ry, r2 = rx;
+    t.first_step = s2, t.second_step = s1, t.r1 = ry, t.r2 = rx;
   } else if (ry >= rz) {
-    first_step = s2, second_step = s3, third_step = s1, r1 = ry, r2 = rz, r3 = rx;
+    t.first_step = s2, t.second_step = s3, t.third_step = s1, t.r1 = ry, t.r2 = rz, t.r3 = rx;
   } else {
-    first_step = s3, second_step = s2, third_step = s1, r1 = rz, r2 = ry, r3 = rx;
+    t.first_step = s3, t.second_step = s2, t.third_step = s1, t.r1 = rz, t.r2 = ry, t.r3 = rx;
   }
+  return t;
+}
+
+// The first node of the point's cell in slice c of the first input.
+std::size_t cell_origin(std::size_t points, const GridPoint& p, std::size_t c) noexcept {
+  return ((c * points + p.cell[1]) * points + p.cell[2]) * points + p.cell[3];
+}
+
+// ICC lookups of four inputs: tetrahedral over the last three inputs in the two slices of the
+// first that hold the point, then linear between those slices.
+Node interpolate(const Node* nodes, std::size_t points, const GridPoint& p) {
+  const Tetrahedron t = tetrahedron(points, p);
   const auto slice = [&](std::size_t c) {
-    const std::size_t origin = c * s0 + p.cell[1] * s1 + p.cell[2] * s2 + p.cell[3] * s3;
+    const std::size_t origin = cell_origin(points, p, c);
     const Node& a = nodes[origin];
-    const Node& b = nodes[origin + first_step];
-    const Node& d = nodes[origin + first_step + second_step];
-    const Node& e = nodes[origin + first_step + second_step + third_step];
+    const Node& b = nodes[origin + t.first_step];
+    const Node& d = nodes[origin + t.first_step + t.second_step];
+    const Node& e = nodes[origin + t.first_step + t.second_step + t.third_step];
     Node out{};
-    for (std::size_t i = 0; i < 3; ++i) out[i] = a[i] + r1 * (b[i] - a[i]) + r2 * (d[i] - b[i]) + r3 * (e[i] - d[i]);
+    for (std::size_t i = 0; i < 3; ++i)
+      out[i] = a[i] + t.r1 * (b[i] - a[i]) + t.r2 * (d[i] - b[i]) + t.r3 * (e[i] - d[i]);
     return out;
   };
   const Node low = slice(p.cell[0]);
@@ -87,6 +101,33 @@ Node interpolate(const Node* nodes, std::size_t points, const GridPoint& p) {
   Node out{};
   for (std::size_t i = 0; i < 3; ++i) out[i] = low[i] + p.rest[0] * (high[i] - low[i]);
   return out;
+}
+
+// The same lookup with the three channels of a node side by side, in the same operations and
+// order per channel, so that every channel comes out bit for bit as above. Reads one float past
+// each node: the table keeps a spare node at its end.
+Node interpolate_packed(const Node* nodes, std::size_t points, const GridPoint& p) {
+#if defined(__SSE2__)
+  const Tetrahedron t = tetrahedron(points, p);
+  const __m128 r1 = _mm_set1_ps(t.r1), r2 = _mm_set1_ps(t.r2), r3 = _mm_set1_ps(t.r3);
+  const auto slice = [&](std::size_t c) {
+    const std::size_t origin = cell_origin(points, p, c);
+    const __m128 a = _mm_loadu_ps(nodes[origin].data());
+    const __m128 b = _mm_loadu_ps(nodes[origin + t.first_step].data());
+    const __m128 d = _mm_loadu_ps(nodes[origin + t.first_step + t.second_step].data());
+    const __m128 e = _mm_loadu_ps(nodes[origin + t.first_step + t.second_step + t.third_step].data());
+    const __m128 ab = _mm_add_ps(a, _mm_mul_ps(r1, _mm_sub_ps(b, a)));
+    const __m128 abd = _mm_add_ps(ab, _mm_mul_ps(r2, _mm_sub_ps(d, b)));
+    return _mm_add_ps(abd, _mm_mul_ps(r3, _mm_sub_ps(e, d)));
+  };
+  const __m128 low = slice(p.cell[0]);
+  const __m128 high = slice(p.cell[0] + 1);
+  alignas(16) std::array<float, 4> mixed{};
+  _mm_store_ps(mixed.data(), _mm_add_ps(low, _mm_mul_ps(_mm_set1_ps(p.rest[0]), _mm_sub_ps(high, low))));
+  return {mixed[0], mixed[1], mixed[2]};
+#else
+  return interpolate(nodes, points, p);
+#endif
 }
 
 double lab_f_inverse(double t) {
@@ -154,7 +195,8 @@ Node lab16_to_srgb(const Node& lab16, const std::array<std::array<double, 3>, 3>
 // fills, which reach two slices. A node comes out the same whichever slices are made first.
 class CmykTable {
  public:
-  CmykTable() : nodes_(kTablePoints * kSliceNodes), to_rgb_(xyz_to_linear_srgb()) {
+  // One node more than the table holds, for interpolate_packed to read past the last.
+  CmykTable() : nodes_(kTablePoints * kSliceNodes + 1), to_rgb_(xyz_to_linear_srgb()) {
     for (const auto& v : builtin_cmyk_lab_grid()) lab_.push_back({float(v[0]), float(v[1]), float(v[2])});
     for (std::size_t v = 0; v < 256; ++v) {
       const GridPoint p = locate({v / 255.0F, 0, 0, 0}, kTablePoints);
@@ -224,7 +266,7 @@ bool builtin_cmyk_to_rgb8(std::span<const std::uint8_t> samples, std::span<std::
         ready[p.cell[0]] = true;
       }
       std::memcpy(last_ink.data(), ink, 4);
-      const Node rgb = interpolate(nodes, kTablePoints, p);
+      const Node rgb = interpolate_packed(nodes, kTablePoints, p);
       for (std::size_t k = 0; k < 3; ++k)
         last_rgb[k] = static_cast<std::uint8_t>(std::clamp(rgb[k] * 255.0F + 0.5F, 0.0F, 255.0F));
     }

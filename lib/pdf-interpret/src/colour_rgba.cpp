@@ -2,6 +2,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <span>
@@ -104,7 +105,9 @@ void memo_run(const ColorSpace& underlying, std::size_t n, std::span<const float
     }
     last_key = key;
     ColorMemo::Slot& slot = memo.slots[memo_slot(key)];
+    ++memo.lookups;
     if (slot.value != 0 && slot.key == key) {
+      ++memo.found;
       source[i] = slot.value & ~ColorMemo::kKept;
       continue;
     }
@@ -139,6 +142,16 @@ void memo_run(const ColorSpace& underlying, std::size_t n, std::span<const float
     out[i] = {static_cast<float>(bytes[0]) / 255.0F, static_cast<float>(bytes[1]) / 255.0F,
               static_cast<float>(bytes[2]) / 255.0F, a};
   }
+}
+
+// Whether this run passes the memo by, its last runs having found too few of their colours in
+// it; every kSkippedRuns runs passed by, the memo is tried again.
+bool memo_passed_by(ColorMemo& memo) noexcept {
+  if (memo.lookups < ColorMemo::kTrialLookups || memo.found * 16 >= memo.lookups) return false;
+  if (++memo.skipped < ColorMemo::kSkippedRuns) return true;
+  memo.lookups = memo.found = 0;
+  memo.skipped = 0;
+  return false;
 }
 
 }  // namespace
@@ -189,7 +202,7 @@ void colors_to_rgba8(const ColorSpace& space, std::span<const float> components,
     }
     return;
   }
-  if (memo != nullptr && n <= 4 && out.size() < ColorMemo::kPending) {
+  if (memo != nullptr && n <= 4 && out.size() < ColorMemo::kPending && !memo_passed_by(*memo)) {
     memo_run(underlying, n, components, out, *memo, a);
     if (!out.empty() && std::isnan(out[0][0])) one_by_one();
     return;
@@ -203,8 +216,19 @@ void colors_to_rgba8(const ColorSpace& space, std::span<const float> components,
   for (std::size_t i = 0; i < out.size(); ++i) {
     const std::size_t start = bytes.size();
     for (std::size_t c = 0; c < n; ++c) bytes.push_back(unit_to_byte(components[i * n + c]));
-    if (runs > 0 && std::equal(bytes.begin() + std::ptrdiff_t(start - n), bytes.begin() + std::ptrdiff_t(start),
-                               bytes.begin() + std::ptrdiff_t(start))) {
+    // Up to four bytes compare as one word; a call to compare them cost more than the run's
+    // conversion.
+    bool same = runs > 0;
+    if (same && n <= 4) {
+      std::uint32_t last = 0, next = 0;
+      std::memcpy(&last, bytes.data() + start - n, n);
+      std::memcpy(&next, bytes.data() + start, n);
+      same = last == next;
+    } else if (same) {
+      same = std::equal(bytes.begin() + std::ptrdiff_t(start - n), bytes.begin() + std::ptrdiff_t(start),
+                        bytes.begin() + std::ptrdiff_t(start));
+    }
+    if (same) {
       bytes.resize(start);
     } else {
       ++runs;

@@ -18,8 +18,10 @@ struct PatchGrid {
   std::array<std::array<ColorComponents, kPatchGrid>, kPatchGrid> colors;
 };
 
-void fill_patch_grid(const CoonsPatch& patch, PatchGrid& grid);
-void fill_patch_grid(const TensorPatch& patch, PatchGrid& grid);
+// The grid's points and colours; only its points (the colours left as they were) when
+// `points_only`, for working out where its triangles lie.
+void fill_patch_grid(const CoonsPatch& patch, PatchGrid& grid, bool points_only = false);
+void fill_patch_grid(const TensorPatch& patch, PatchGrid& grid, bool points_only = false);
 
 // One triangle of the grid in shading space: its pushed points and the colours of the grid
 // points it joins.
@@ -51,5 +53,9 @@ bool for_each_grid_triangle(const PatchGrid& grid, F&& f) {
 // Rasterises the grid's triangles exactly as rasterize_shading_triangles does the same
 // triangles in a list, charging the budget alike.
 [[nodiscard]] bool rasterize_patch_grid(ShadingPixelMap& map, const PatchGrid& grid, const Matrix& transform);
+
+// Works out what a mesh's drawing reaches (its `reach`, `stop` and `visits_left`) from its
+// geometry, transform and area, charging the thread's shading budget as drawing it would.
+void plan_mesh_drawing(encoded::Mesh& mesh);
 
 }  // namespace quirelet::pdf_interpret

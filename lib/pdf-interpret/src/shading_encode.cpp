@@ -1,7 +1,9 @@
 // Preparing a shading for one painting: the device-to-parameter transform of each kind, and
-// the mesh rasterisation.
+// what a mesh's drawing reaches.
 #include "quirelet/pdf-interpret/shading_encode.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "patch_grid.hpp"
@@ -24,6 +26,7 @@ struct Encoder {
   const std::shared_ptr<const ShadingGeometry>& owner;
   const Matrix& transform;
   const Rect& area;
+  std::uint64_t whole_mesh_pixels;
   EncodedShading& out;
 
   // A transform that cannot be inverted maps nothing meaningful: the shading paints nothing.
@@ -59,31 +62,42 @@ struct Encoder {
     }
     if (set_to_shading(transform, after)) out.kind = std::move(gradient);
   }
-  void operator()(const geo::TriangleMesh& g) {
-    encoded::Mesh mesh{share(owner, g.function ? &*g.function : nullptr), ShadingPixelMap::over(area)};
-    (void)rasterize_shading_triangles(mesh.pixels, g.triangles, transform);
+  // A large mesh is only planned here; it is rasterised band by band where it is drawn.
+  template <typename Geometry>
+  void mesh(const Geometry& g) {
+    encoded::Mesh mesh{share(owner, g.function ? &*g.function : nullptr), owner, transform, area, {}, {}, 0, {}};
+    const double pixels = std::ceil(std::max(area.x1 - area.x0, 0.0)) * std::ceil(std::max(area.y1 - area.y0, 0.0));
+    if (pixels <= static_cast<double>(whole_mesh_pixels)) {
+      mesh.drawn = ShadingPixelMap::over(area);
+      draw_whole(*mesh.drawn, g);
+      mesh.visits_left = mesh.drawn->visits_left;
+    } else {
+      plan_mesh_drawing(mesh);
+    }
     out.kind = std::move(mesh);
+  }
+  void draw_whole(ShadingPixelMap& map, const geo::TriangleMesh& g) {
+    (void)rasterize_shading_triangles(map, g.triangles, transform);
   }
   // Each patch's grid is rasterised where it lies, as its list of triangles would be.
   template <typename Patches>
-  void patches(const Patches& g) {
-    encoded::Mesh mesh{share(owner, g.function ? &*g.function : nullptr), ShadingPixelMap::over(area)};
+  void draw_whole(ShadingPixelMap& map, const Patches& g) {
     const auto grid = std::make_unique<PatchGrid>();
     for (const auto& patch : g.patches) {
       if (current_limits().shading_budget == 0) break;
       fill_patch_grid(patch, *grid);
-      if (!rasterize_patch_grid(mesh.pixels, *grid, transform)) break;
+      if (!rasterize_patch_grid(map, *grid, transform)) break;
     }
-    out.kind = std::move(mesh);
   }
-  void operator()(const geo::CoonsPatchMesh& g) { patches(g); }
-  void operator()(const geo::TensorProductPatchMesh& g) { patches(g); }
+  void operator()(const geo::TriangleMesh& g) { mesh(g); }
+  void operator()(const geo::CoonsPatchMesh& g) { mesh(g); }
+  void operator()(const geo::TensorProductPatchMesh& g) { mesh(g); }
   void operator()(const geo::Dummy&) { out.kind = encoded::Empty{}; }
 };
 
 }  // namespace
 
-EncodedShading encode_shading(const ShadingPattern& paint, const Rect& area) {
+EncodedShading encode_shading(const ShadingPattern& paint, const Rect& area, std::uint64_t whole_mesh_pixels) {
   EncodedShading out;
   out.transfer = paint.transfer;
   out.alpha = paint.opacity;
@@ -92,7 +106,7 @@ EncodedShading encode_shading(const ShadingPattern& paint, const Rect& area) {
   const Shading& shading = *paint.shading;
   out.color_space = shading.color_space;
   if (shading.background) out.background = color_to_rgba8(*shading.color_space, shading.background->items(), 1.0F);
-  std::visit(Encoder{shading.geometry, paint.matrix, area, out}, *shading.geometry);
+  std::visit(Encoder{shading.geometry, paint.matrix, area, whole_mesh_pixels, out}, *shading.geometry);
   return out;
 }
 

@@ -1,8 +1,10 @@
-// Mesh triangles rasterised into the pixel map, charged to the thread's shading budget.
+// Mesh triangles rasterised into the pixel map, whole or a band of rows at a time, charged to
+// the thread's shading budget.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -126,7 +128,22 @@ ShadingPixelMap ShadingPixelMap::over(const Rect& area) {
   const std::uint32_t y_end = key_coordinate(std::ceil(area.y1));
   map.columns_ = x_end > map.x0_ ? x_end - map.x0_ : 0;
   map.row_start_.assign(y_end > map.y0_ ? y_end - map.y0_ : 0, kNoRow);
+  map.kept_end_ = map.row_start_.size();
   return map;
+}
+
+void ShadingPixelMap::keep_rows(std::uint32_t first_row, std::uint32_t row_end) {
+  std::fill(row_start_.begin() + static_cast<std::ptrdiff_t>(kept_first_),
+            row_start_.begin() + static_cast<std::ptrdiff_t>(kept_end_), kNoRow);
+  const auto relative = [&](std::uint32_t row) {
+    return std::min<std::size_t>(row > y0_ ? row - y0_ : 0, row_start_.size());
+  };
+  kept_first_ = relative(first_row);
+  kept_end_ = std::max(kept_first_, relative(row_end));
+  // The storage stays allocated: the next band's rows take the same room.
+  counts_.clear();
+  values_.clear();
+  stored_ = 0;
 }
 
 ShadingPixelMap::Row ShadingPixelMap::row(std::uint32_t y) const noexcept {
@@ -142,7 +159,7 @@ ShadingPixelMap::Row ShadingPixelMap::row(std::uint32_t y) const noexcept {
 }
 
 std::span<float> ShadingPixelMap::store(std::uint32_t x, std::uint32_t y, std::size_t count) {
-  if (x < x0_ || y < y0_ || x - x0_ >= columns_ || y - y0_ >= row_start_.size()) return {};
+  if (x < x0_ || y < y0_ || x - x0_ >= columns_ || y - y0_ < kept_first_ || y - y0_ >= kept_end_) return {};
   count = std::min<std::size_t>(count, std::numeric_limits<std::uint16_t>::max() - 1U);
   if (count > stride_) widen(count);
   std::size_t& row = row_start_[y - y0_];
@@ -164,7 +181,7 @@ std::span<float> ShadingPixelMap::store(std::uint32_t x, std::uint32_t y, std::s
 // unless the map is so large that asking could fail.
 void ShadingPixelMap::reserve_every_row() {
   constexpr std::uint64_t kMaxReservedPixels = std::uint64_t{1} << 26;
-  const std::uint64_t pixels = std::uint64_t{columns_} * row_start_.size();
+  const std::uint64_t pixels = std::uint64_t{columns_} * (kept_end_ - kept_first_);
   if (pixels > kMaxReservedPixels) return;
   counts_.reserve(static_cast<std::size_t>(pixels));
   values_.reserve(static_cast<std::size_t>(pixels) * stride_);
@@ -200,14 +217,54 @@ struct PixelBox {
   std::uint32_t first_column, column_end, first_row, row_end;
 };
 
+// The pixels of a triangle's bounding box cut to the map's area; none when that has no area.
+// Pairwise, as the list forms of min and max compare (the first of equals is kept), but in
+// registers rather than through a list on the stack.
+[[gnu::always_inline]] inline std::optional<PixelBox> pixel_box(const ShadingPixelMap& map, Point a, Point b,
+                                                                Point c) noexcept {
+  const double x0 = std::max(std::min(std::min(a.x, b.x), c.x), map.min.x);
+  const double y0 = std::max(std::min(std::min(a.y, b.y), c.y), map.min.y);
+  const double x1 = std::min(std::max(std::max(a.x, b.x), c.x), map.max.x);
+  const double y1 = std::min(std::max(std::max(a.y, b.y), c.y), map.max.y);
+  if (!(x1 - x0 > 0) || !(y1 - y0 > 0)) return std::nullopt;
+  return PixelBox{floor_key(x0), ceil_key(x1), floor_key(y0), ceil_key(y1)};
+}
+
+std::uint32_t box_width(const PixelBox& box) noexcept {
+  return box.column_end > box.first_column ? box.column_end - box.first_column : 0;
+}
+
+// Columns [from, to) of row y tested, the mix stored at every pixel inside. Most triangles of a
+// finely cut patch hold no pixel corner at all: their weights are only worked out once a point
+// is inside.
+[[gnu::always_inline]] inline void fill_row(ShadingPixelMap& map, Point a, Point b, Point c, const VertexColors& colors,
+                                            std::optional<Barycentric>& weights, std::uint32_t y, std::uint32_t from,
+                                            std::uint64_t to) {
+  for (std::uint32_t x = from; x < to; ++x) {
+    if (!inside(a, b, c, x, y)) continue;
+    if (!weights) weights.emplace(a, b, c);
+    mix_into(colors, weights->at(Point{double(x), double(y)}), map.store(x, y, colors.a.size()));
+  }
+}
+
+// Calls `walk` with what gives the columns to test in a row of the box. Working out a row's
+// span costs about as much as testing a few columns, so narrow triangles, as finely cut patches
+// make, test every column of their box.
+template <typename Walk>
+[[gnu::always_inline]] inline auto with_row_columns(Point a, Point b, Point c, const PixelBox& box, Walk walk) {
+  if (box.column_end > box.first_column + kNarrow) {
+    const RowSpans spans(a, b, c, box.first_column, box.column_end, box.first_row, box.row_end);
+    return walk([&](std::uint32_t y) { return spans.columns(y); });
+  }
+  return walk([&](std::uint32_t) { return std::pair{box.first_column, box.column_end}; });
+}
+
 // The box's rows, each tested over the columns `columns` gives for it; false when the map's
 // pixel tests ran out.
 template <typename Columns>
 bool walk_rows(ShadingPixelMap& map, Point a, Point b, Point c, const VertexColors& colors, const PixelBox& box,
                Columns columns) {
-  const std::uint32_t width = box.column_end > box.first_column ? box.column_end - box.first_column : 0;
-  // Most triangles of a finely cut patch hold no pixel corner at all: their weights are only
-  // worked out once a point is inside.
+  const std::uint32_t width = box_width(box);
   std::optional<Barycentric> weights;
   for (std::uint32_t y = box.first_row; y < box.row_end; ++y) {
     // Every column of the box counts as tested, those the row's span skips too; a row that
@@ -220,11 +277,7 @@ bool walk_rows(ShadingPixelMap& map, Point a, Point b, Point c, const VertexColo
     } else {
       map.visits_left -= width;
     }
-    for (std::uint32_t x = from; x < to; ++x) {
-      if (!inside(a, b, c, x, y)) continue;
-      if (!weights) weights.emplace(a, b, c);
-      mix_into(colors, weights->at(Point{double(x), double(y)}), map.store(x, y, colors.a.size()));
-    }
+    fill_row(map, a, b, c, colors, weights, y, from, to);
     if (last) return false;
   }
   return true;
@@ -235,23 +288,10 @@ bool walk_rows(ShadingPixelMap& map, Point a, Point b, Point c, const VertexColo
 // stalled reading them back.
 [[gnu::always_inline]] inline bool rasterize_triangle(ShadingPixelMap& map, Point a, Point b, Point c,
                                                       const VertexColors& colors) {
-  // Pairwise, as the list forms of min and max compare (the first of equals is kept), but in
-  // registers rather than through a list on the stack.
-  const double x0 = std::max(std::min(std::min(a.x, b.x), c.x), map.min.x);
-  const double y0 = std::max(std::min(std::min(a.y, b.y), c.y), map.min.y);
-  const double x1 = std::min(std::max(std::max(a.x, b.x), c.x), map.max.x);
-  const double y1 = std::min(std::max(std::max(a.y, b.y), c.y), map.max.y);
-  if (!(x1 - x0 > 0) || !(y1 - y0 > 0)) return true;
+  const std::optional<PixelBox> box = pixel_box(map, a, b, c);
+  if (!box) return true;
   map.visits_left = saturating_add(map.visits_left, 4);
-  const PixelBox box{floor_key(x0), ceil_key(x1), floor_key(y0), ceil_key(y1)};
-  // Working out a row's span costs about as much as testing a few columns, so narrow
-  // triangles, as finely cut patches make, test every column of their box.
-  if (box.column_end > box.first_column + kNarrow) {
-    const RowSpans spans(a, b, c, box.first_column, box.column_end, box.first_row, box.row_end);
-    return walk_rows(map, a, b, c, colors, box, [&](std::uint32_t y) { return spans.columns(y); });
-  }
-  return walk_rows(map, a, b, c, colors, box,
-                   [&](std::uint32_t) { return std::pair{box.first_column, box.column_end}; });
+  return with_row_columns(a, b, c, *box, [&](auto columns) { return walk_rows(map, a, b, c, colors, *box, columns); });
 }
 
 // Takes `count` triangles from the thread's budget; false, leaving it empty, when it holds fewer.
@@ -265,7 +305,183 @@ bool charge_budget(std::size_t count) noexcept {
   return true;
 }
 
+// The pixel tests of one triangle charged to `visits` as walk_rows charges them; where they ran
+// out, if they did.
+std::optional<encoded::MeshStop> charge_visits(std::uint64_t& visits, const PixelBox& box,
+                                               std::uint64_t triangle) noexcept {
+  visits = saturating_add(visits, 4);
+  const std::uint32_t width = box_width(box);
+  if (width == 0 || box.row_end <= box.first_row) return std::nullopt;
+  const std::uint64_t rows = box.row_end - box.first_row;
+  const std::uint64_t whole = visits / width;
+  if (whole >= rows) {
+    visits -= rows * width;
+    return std::nullopt;
+  }
+  const encoded::MeshStop stop{triangle, box.first_row + static_cast<std::uint32_t>(whole),
+                               box.first_column + (visits - whole * width)};
+  visits = 0;
+  return stop;
+}
+
+// The rows [first, end) of one band of a mesh's drawing, and where the drawing stops.
+struct Band {
+  std::uint32_t first, end;
+  const std::optional<encoded::MeshStop>& stop;
+};
+
+bool reaches(const encoded::MeshRows& rows, const Band& band) noexcept {
+  return rows.first < band.end && rows.end > band.first;
+}
+
+// The rows of one triangle (number `triangle` in drawing order) that lie in the band, stored as
+// drawing the whole mesh stores them; false once past where the drawing stops.
+[[gnu::always_inline]] inline bool rasterize_band_triangle(ShadingPixelMap& map, const Band& band,
+                                                           std::uint64_t triangle, Point a, Point b, Point c,
+                                                           const VertexColors& colors) {
+  const bool stops = band.stop && band.stop->triangle == triangle;
+  if (band.stop && triangle > band.stop->triangle) return false;
+  const std::optional<PixelBox> box = pixel_box(map, a, b, c);
+  if (!box) return true;
+  std::uint32_t first = std::max(box->first_row, band.first);
+  std::uint32_t end = std::min(box->row_end, band.end);
+  if (stops) end = std::min(end, band.stop->row + 1);
+  if (first >= end) return true;
+  with_row_columns(a, b, c, *box, [&](auto columns) {
+    std::optional<Barycentric> weights;
+    for (std::uint32_t y = first; y < end; ++y) {
+      auto [from, to] = columns(y);
+      const std::uint64_t cut = stops && y == band.stop->row ? std::min<std::uint64_t>(to, band.stop->column_end) : to;
+      fill_row(map, a, b, c, colors, weights, y, from, cut);
+    }
+    return true;
+  });
+  return true;
+}
+
+VertexColors colors_of(const GridTriangle& t) noexcept {
+  return {t.color_a->items(), t.color_b->items(), t.color_c->items()};
+}
+
+// The reach of each of the mesh's triangles, charged to the budget and the area's pixel tests.
+void plan_triangles(encoded::Mesh& mesh, std::span<const ShadingTriangle> triangles, const ShadingPixelMap& bounds,
+                    std::uint64_t& visits) {
+  if (!charge_budget(triangles.size())) return;
+  mesh.reach.reserve(triangles.size());
+  for (std::size_t i = 0; i < triangles.size(); ++i) {
+    const ShadingTriangle& t = triangles[i];
+    const std::optional<PixelBox> box =
+        pixel_box(bounds, transform_point(mesh.transform, t.a.point), transform_point(mesh.transform, t.b.point),
+                  transform_point(mesh.transform, t.c.point));
+    if (!box) {
+      mesh.reach.push_back({});
+      continue;
+    }
+    mesh.reach.push_back({box->first_row, box->row_end});
+    if (const auto stop = charge_visits(visits, *box, i)) {
+      mesh.stop = stop;
+      mesh.reach.back().end = stop->row + 1;
+      return;
+    }
+  }
+}
+
+// The same per patch, the reach of a patch being that of its grid's triangles together.
+template <typename Patch>
+void plan_patches(encoded::Mesh& mesh, std::span<const Patch> patches, const ShadingPixelMap& bounds,
+                  std::uint64_t& visits) {
+  const auto grid = std::make_unique<PatchGrid>();
+  for (std::size_t p = 0; p < patches.size(); ++p) {
+    if (current_limits().shading_budget == 0) return;
+    if (!charge_budget(kPatchGridTriangles)) return;
+    fill_patch_grid(patches[p], *grid, true);
+    encoded::MeshRows rows{std::numeric_limits<std::uint32_t>::max(), 0};
+    std::uint64_t triangle = p * kPatchGridTriangles;
+    const bool whole = for_each_grid_triangle(*grid, [&](const GridTriangle& t) {
+      const std::optional<PixelBox> box =
+          pixel_box(bounds, transform_point(mesh.transform, t.a), transform_point(mesh.transform, t.b),
+                    transform_point(mesh.transform, t.c));
+      const std::uint64_t number = triangle++;
+      if (!box) return true;
+      const auto stop = charge_visits(visits, *box, number);
+      rows.first = std::min(rows.first, box->first_row);
+      rows.end = std::max(rows.end, stop ? stop->row + 1 : box->row_end);
+      if (stop) mesh.stop = stop;
+      return !stop;
+    });
+    mesh.reach.push_back(rows.first < rows.end ? rows : encoded::MeshRows{});
+    if (!whole) return;
+  }
+}
+
+template <typename Patch>
+void rasterize_band_patches(const encoded::Mesh& mesh, std::span<const Patch> patches, const Band& band,
+                            ShadingPixelMap& map) {
+  const auto grid = std::make_unique<PatchGrid>();
+  for (std::size_t p = 0; p < mesh.reach.size() && p < patches.size(); ++p) {
+    if (!reaches(mesh.reach[p], band)) continue;
+    fill_patch_grid(patches[p], *grid);
+    std::uint64_t triangle = p * kPatchGridTriangles;
+    if (!for_each_grid_triangle(*grid, [&](const GridTriangle& t) {
+          return rasterize_band_triangle(map, band, triangle++, transform_point(mesh.transform, t.a),
+                                         transform_point(mesh.transform, t.b), transform_point(mesh.transform, t.c),
+                                         colors_of(t));
+        }))
+      return;
+  }
+}
+
 }  // namespace
+
+void plan_mesh_drawing(encoded::Mesh& mesh) {
+  const ShadingPixelMap bounds = ShadingPixelMap::over(mesh.area);
+  std::uint64_t visits = bounds.visits_left;
+  if (const auto* g = std::get_if<shading_geometry::TriangleMesh>(mesh.geometry.get()))
+    plan_triangles(mesh, g->triangles, bounds, visits);
+  else if (const auto* coons = std::get_if<shading_geometry::CoonsPatchMesh>(mesh.geometry.get()))
+    plan_patches<CoonsPatch>(mesh, coons->patches, bounds, visits);
+  else if (const auto* tensor = std::get_if<shading_geometry::TensorProductPatchMesh>(mesh.geometry.get()))
+    plan_patches<TensorPatch>(mesh, tensor->patches, bounds, visits);
+  mesh.visits_left = visits;
+}
+
+void rasterize_mesh_rows(const encoded::Mesh& mesh, std::uint32_t first_row, std::uint32_t row_end,
+                         ShadingPixelMap& map) {
+  map.keep_rows(first_row, row_end);
+  if (mesh.drawn) {
+    const std::uint32_t x0 = key_coordinate(std::floor(mesh.area.x0)), x1 = key_coordinate(std::ceil(mesh.area.x1));
+    const std::uint32_t y0 = key_coordinate(std::floor(mesh.area.y0)), y1 = key_coordinate(std::ceil(mesh.area.y1));
+    for (std::uint32_t y = std::max(first_row, y0); y < std::min(row_end, y1); ++y) {
+      const ShadingPixelMap::Row row = mesh.drawn->row(y);
+      for (std::uint32_t x = x0; x < x1; ++x) {
+        if (const auto stored = row.at(x)) std::ranges::copy(*stored, map.store(x, y, stored->size()).begin());
+      }
+    }
+    return;
+  }
+  const Band band{first_row, row_end, mesh.stop};
+  if (const auto* g = std::get_if<shading_geometry::TriangleMesh>(mesh.geometry.get())) {
+    for (std::size_t i = 0; i < mesh.reach.size() && i < g->triangles.size(); ++i) {
+      if (!reaches(mesh.reach[i], band)) continue;
+      const ShadingTriangle& t = g->triangles[i];
+      if (!rasterize_band_triangle(map, band, i, transform_point(mesh.transform, t.a.point),
+                                   transform_point(mesh.transform, t.b.point),
+                                   transform_point(mesh.transform, t.c.point), colors_of(t)))
+        return;
+    }
+  } else if (const auto* coons = std::get_if<shading_geometry::CoonsPatchMesh>(mesh.geometry.get())) {
+    rasterize_band_patches<CoonsPatch>(mesh, coons->patches, band, map);
+  } else if (const auto* tensor = std::get_if<shading_geometry::TensorProductPatchMesh>(mesh.geometry.get())) {
+    rasterize_band_patches<TensorPatch>(mesh, tensor->patches, band, map);
+  }
+}
+
+ShadingPixelMap rasterize_mesh(const encoded::Mesh& mesh) {
+  if (mesh.drawn) return *mesh.drawn;
+  ShadingPixelMap map = ShadingPixelMap::over(mesh.area);
+  rasterize_mesh_rows(mesh, 0, std::numeric_limits<std::uint32_t>::max(), map);
+  return map;
+}
 
 bool rasterize_shading_triangles(ShadingPixelMap& map, std::span<const ShadingTriangle> triangles,
                                  const Matrix& transform) {
@@ -282,8 +498,7 @@ bool rasterize_patch_grid(ShadingPixelMap& map, const PatchGrid& grid, const Mat
   if (!charge_budget(kPatchGridTriangles)) return false;
   return for_each_grid_triangle(grid, [&](const GridTriangle& t) {
     return rasterize_triangle(map, transform_point(transform, t.a), transform_point(transform, t.b),
-                              transform_point(transform, t.c),
-                              {t.color_a->items(), t.color_b->items(), t.color_c->items()});
+                              transform_point(transform, t.c), colors_of(t));
   });
 }
 

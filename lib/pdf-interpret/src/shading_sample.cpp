@@ -61,7 +61,17 @@ std::optional<RgbaColor> sample_shading(const EncodedShading& shading, Point poi
   if (std::holds_alternative<encoded::Empty>(shading.kind)) return RgbaColor{0, 0, 0, 0};
   if (const auto* mesh = std::get_if<encoded::Mesh>(&shading.kind)) {
     const auto clamp = [](double v) { return static_cast<std::uint32_t>(v >= 0 ? std::min(v, 65535.0) : 0.0); };
-    const auto found = mesh->pixels.find(clamp(point.x), clamp(point.y));
+    // One row of the mesh drawn for one pixel: this serves callers that sample a few points;
+    // painting draws the mesh a band of rows at a time.
+    const std::uint32_t y = clamp(point.y);
+    if (mesh->drawn) {
+      const auto found = mesh->drawn->find(clamp(point.x), y);
+      if (!found) return background;
+      return evaluate(mesh->function.get(), *found, color_space);
+    }
+    ShadingPixelMap row = ShadingPixelMap::over(mesh->area);
+    rasterize_mesh_rows(*mesh, y, y + 1, row);
+    const auto found = row.find(clamp(point.x), y);
     if (!found) return background;
     return evaluate(mesh->function.get(), *found, color_space);
   }

@@ -58,12 +58,13 @@ ColorComponents corner_mix(const std::array<ColorComponents, 4>& colors, double 
   return out;
 }
 
+// The grid's points, and unless only the points are wanted, its colours.
 template <typename Patch, typename Surface, typename Color>
-void fill_grid(const Patch& patch, PatchGrid& grid, Surface surface, Color color) {
+void fill_grid(const Patch& patch, PatchGrid& grid, Surface surface, Color color, bool points_only) {
   for (std::size_t i = 0; i < kGrid; ++i) {
     for (std::size_t j = 0; j < kGrid; ++j) {
       grid.points[i][j] = surface(patch, i, j);
-      grid.colors[i][j] = color(patch, grid_parameter(i), grid_parameter(j));
+      if (!points_only) grid.colors[i][j] = color(patch, grid_parameter(i), grid_parameter(j));
     }
   }
 }
@@ -121,18 +122,18 @@ GridTriangle grid_triangle(const PatchGrid& grid, std::array<std::size_t, 2> a, 
   return t;
 }
 
-void fill_patch_grid(const CoonsPatch& patch, PatchGrid& grid) {
+void fill_patch_grid(const CoonsPatch& patch, PatchGrid& grid, bool points_only) {
   const auto surface = [](const CoonsPatch& p, std::size_t i, std::size_t j) {
     return coons_patch_point(p, grid_parameter(i), grid_parameter(j));
   };
-  fill_grid(patch, grid, surface, coons_patch_color);
+  fill_grid(patch, grid, surface, coons_patch_color, points_only);
 }
-void fill_patch_grid(const TensorPatch& patch, PatchGrid& grid) {
+void fill_patch_grid(const TensorPatch& patch, PatchGrid& grid, bool points_only) {
   const auto& weights = grid_bernstein();
   const auto surface = [&](const TensorPatch& p, std::size_t i, std::size_t j) {
     return tensor_point(p, weights[i], weights[j]);
   };
-  fill_grid(patch, grid, surface, tensor_patch_color);
+  fill_grid(patch, grid, surface, tensor_patch_color, points_only);
 }
 
 void tessellate_coons_patch(const CoonsPatch& patch, std::vector<ShadingTriangle>& triangles) {

@@ -121,7 +121,7 @@ TEST(ShadingSample, MeshesInterpolateAndLaterTrianglesWin) {
 
   // Outside the area nothing is stored.
   const EncodedShading outside = encode_shading(paint_of(mesh, 0.9F, {1, 0, 0, 1, 500, 500}), Rect{0, 0, 50, 50});
-  EXPECT_TRUE(std::get<encoded::Mesh>(outside.kind).pixels.empty());
+  EXPECT_TRUE(rasterize_mesh(std::get<encoded::Mesh>(outside.kind)).empty());
 }
 
 TEST(ShadingSample, TheBudgetStopsMeshes) {
@@ -130,7 +130,7 @@ TEST(ShadingSample, TheBudgetStopsMeshes) {
   geo::TriangleMesh mesh;
   for (int i = 0; i < 3; ++i) mesh.triangles.push_back({at(0, 0, 1), at(20, 0, 1), at(0, 20, 1)});
   const EncodedShading none = encode_shading(paint_of(mesh), Rect{0, 0, 50, 50});
-  EXPECT_TRUE(std::get<encoded::Mesh>(none.kind).pixels.empty());
+  EXPECT_TRUE(rasterize_mesh(std::get<encoded::Mesh>(none.kind)).empty());
   EXPECT_EQ(current_limits().shading_budget, 0U);
 
   reset_current_limits();

@@ -116,7 +116,16 @@ void expect_same_as_plain_walk(const std::vector<ShadingTriangle>& triangles, co
   reset_current_limits();
 }
 
-TEST(ShadingRasterize, RowSpansStoreWhatEveryPixelTestStores) {
+struct TriangleCase {
+  const char* name;
+  std::vector<ShadingTriangle> triangles;
+  Rect area{0, 0, 64, 48};
+};
+
+// Random and awkward triangles: scattered past the area, slivers thinner than a pixel, collinear
+// and repeated points, edges on whole pixels, far and NaN vertices, and more triangles than the
+// area's pixel tests allow.
+std::vector<TriangleCase> awkward_triangles() {
   std::mt19937 random(7);
   const auto coordinate = [&](double low, double high) { return std::uniform_real_distribution(low, high)(random); };
   const auto color = [&] { return static_cast<float>(coordinate(0, 1)); };
@@ -125,11 +134,7 @@ TEST(ShadingRasterize, RowSpansStoreWhatEveryPixelTestStores) {
                            vertex(c.x, c.y, color(), color())};
   };
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  struct Case {
-    const char* name;
-    std::vector<ShadingTriangle> triangles;
-    Rect area{0, 0, 64, 48};
-  };
+  using Case = TriangleCase;
   std::vector<Case> cases;
   Case scattered{"scattered, reaching past the area", {}};
   for (int i = 0; i < 300; ++i)
@@ -159,7 +164,64 @@ TEST(ShadingRasterize, RowSpansStoreWhatEveryPixelTestStores) {
                                          {coordinate(14, 20), coordinate(-4, 20)},
                                          {coordinate(-4, 20), coordinate(14, 20)}));
   cases.push_back(crowded);
-  for (const Case& c : cases) expect_same_as_plain_walk(c.triangles, c.area, c.name);
+  Case tall{"tall triangles across many rows", {}, {0, 0, 40, 90}};
+  for (int i = 0; i < 12; ++i)
+    tall.triangles.push_back(triangle({coordinate(-5, 45), coordinate(-10, 5)},
+                                      {coordinate(-5, 45), coordinate(85, 100)},
+                                      {coordinate(-5, 45), coordinate(-10, 100)}));
+  cases.push_back(tall);
+  return cases;
+}
+
+TEST(ShadingRasterize, RowSpansStoreWhatEveryPixelTestStores) {
+  for (const TriangleCase& c : awkward_triangles()) expect_same_as_plain_walk(c.triangles, c.area, c.name);
+}
+
+encoded::Mesh encode_mesh(ShadingGeometry geometry, const Rect& area, const Matrix& matrix = kIdentityMatrix) {
+  Shading shading;
+  shading.geometry = std::make_shared<const ShadingGeometry>(std::move(geometry));
+  shading.color_space = ColorSpace::device_gray();
+  EncodedShading encoded =
+      encode_shading(ShadingPattern{{}, std::make_shared<const Shading>(std::move(shading)), matrix, 1.0F}, area, 0);
+  return std::get<encoded::Mesh>(std::move(encoded.kind));
+}
+
+// A mesh drawn band by band, whatever the bands' height, stores in every band's rows what the
+// plain walk stores over the whole area, and stops where it stops.
+TEST(ShadingRasterize, BandsStoreWhatTheWholeWalkStores) {
+  for (const TriangleCase& c : awkward_triangles()) {
+    reset_current_limits();
+    geo::TriangleMesh geometry;
+    geometry.triangles = c.triangles;
+    const encoded::Mesh mesh = encode_mesh(geometry, c.area);
+    const Walk walk = plain_walk(c.triangles, c.area);
+    EXPECT_EQ(mesh.visits_left, walk.visits_left) << c.name;
+    EXPECT_EQ(mesh.stop.has_value(), !walk.finished) << c.name;
+    const std::uint32_t rows = clamp_key(std::ceil(c.area.y1));
+    for (const std::uint32_t height : {1U, 3U, 7U, 64U, rows}) {
+      ShadingPixelMap band = ShadingPixelMap::over(c.area);
+      std::size_t differing = 0;
+      for (std::uint32_t first = 0; first < rows; first += height) {
+        rasterize_mesh_rows(mesh, first, first + height, band);
+        for (std::uint32_t y = first; y < std::min(rows, first + height); ++y) {
+          for (std::uint32_t x = 0; x < clamp_key(std::ceil(c.area.x1)); ++x) {
+            const auto stored = band.find(x, y);
+            const auto expected = walk.pixels.find({x, y});
+            const bool same = stored ? expected != walk.pixels.end() && bits(*stored) == bits(expected->second)
+                                     : expected == walk.pixels.end();
+            if (!same && ++differing <= 3)
+              ADD_FAILURE() << c.name << ", bands of " << height << ": pixel " << x << ", " << y << " differs";
+          }
+        }
+        // Nothing lands in the rows either side of the band.
+        for (const std::uint32_t y : {first - 1, first + height})
+          for (std::uint32_t x = 0; x < clamp_key(std::ceil(c.area.x1)); ++x)
+            if (band.find(x, y) && ++differing <= 3) ADD_FAILURE() << c.name << ": row " << y << " stored";
+      }
+      EXPECT_EQ(differing, 0U) << c.name << ", bands of " << height;
+    }
+  }
+  reset_current_limits();
 }
 
 std::vector<std::uint32_t> stored_bits(const ShadingPixelMap& map, std::uint32_t x, std::uint32_t y) {
@@ -186,13 +248,40 @@ TEST(ShadingRasterize, PatchGridsDrawAsTheirTriangleLists) {
     tensors[k].colors = coons[k].colors = {gray(coordinate(0, 1)), gray(coordinate(0, 1)), gray(coordinate(0, 1)),
                                            gray(coordinate(0, 1))};
   }
+  // A patch folded over itself: one side's control points pulled across the patch.
+  CoonsPatch folded;
+  folded.points = {{{0, 0},
+                    {38, 12},
+                    {-8, 22},
+                    {0, 30},
+                    {10, 30},
+                    {20, 30},
+                    {30, 30},
+                    {30, 20},
+                    {30, 10},
+                    {30, 0},
+                    {20, 0},
+                    {10, 0}}};
+  folded.colors = {gray(0), gray(0.3F), gray(1), gray(0.6F)};
+  coons.insert(coons.begin(), folded);
+  TensorPatch folded_tensor;
+  std::copy(folded.points.begin(), folded.points.end(), folded_tensor.points.begin());
+  folded_tensor.points[12] = {35, 5};
+  folded_tensor.points[13] = {-6, 25};
+  folded_tensor.points[14] = {25, 28};
+  folded_tensor.points[15] = {4, 3};
+  folded_tensor.colors = folded.colors;
+  tensors.insert(tensors.begin(), folded_tensor);
   const Rect area{0, 0, 48, 40};
   const Matrix turned{0.8, 0.3, -0.25, 0.9, 6.5, 2.25};
+  // Planned for bands (an area too large to draw whole), and drawn whole.
+  std::uint64_t whole = 0;
   const auto draw = [&](ShadingGeometry geometry) {
     Shading shading;
     shading.geometry = std::make_shared<const ShadingGeometry>(std::move(geometry));
     shading.color_space = ColorSpace::device_gray();
-    return encode_shading(ShadingPattern{{}, std::make_shared<const Shading>(std::move(shading)), turned, 1.0F}, area);
+    return encode_shading(ShadingPattern{{}, std::make_shared<const Shading>(std::move(shading)), turned, 1.0F}, area,
+                          whole);
   };
   const auto by_lists = [&](const auto& patches, auto tessellate) {
     ShadingPixelMap map = ShadingPixelMap::over(area);
@@ -208,25 +297,39 @@ TEST(ShadingRasterize, PatchGridsDrawAsTheirTriangleLists) {
   // The whole mesh, and one whose budget runs out in its second patch.
   for (const std::uint64_t budget : {kShadingBudget, std::uint64_t{722 + 100}}) {
     for (const bool tensor : {true, false}) {
-      reset_current_limits();
-      current_limits().shading_budget = budget;
-      geo::TensorProductPatchMesh tensor_mesh;
-      tensor_mesh.patches = tensors;
-      geo::CoonsPatchMesh coons_mesh;
-      coons_mesh.patches = coons;
-      const EncodedShading encoded = tensor ? draw(tensor_mesh) : draw(coons_mesh);
-      const std::uint64_t left = current_limits().shading_budget;
-      reset_current_limits();
-      current_limits().shading_budget = budget;
-      const ShadingPixelMap expected =
-          tensor ? by_lists(tensors, tessellate_tensor_patch) : by_lists(coons, tessellate_coons_patch);
-      const ShadingPixelMap& drawn = std::get<encoded::Mesh>(encoded.kind).pixels;
-      EXPECT_EQ(left, current_limits().shading_budget) << tensor;
-      EXPECT_EQ(drawn.visits_left, expected.visits_left) << tensor;
-      EXPECT_FALSE(drawn.empty());
-      for (std::uint32_t y = 0; y < 40; ++y)
-        for (std::uint32_t x = 0; x < 48; ++x)
-          ASSERT_EQ(stored_bits(drawn, x, y), stored_bits(expected, x, y)) << tensor << " at " << x << ", " << y;
+      for (const std::uint64_t whole_pixels : {std::uint64_t{0}, kWholeMeshPixels}) {
+        whole = whole_pixels;
+        reset_current_limits();
+        current_limits().shading_budget = budget;
+        geo::TensorProductPatchMesh tensor_mesh;
+        tensor_mesh.patches = tensors;
+        geo::CoonsPatchMesh coons_mesh;
+        coons_mesh.patches = coons;
+        const EncodedShading encoded = tensor ? draw(tensor_mesh) : draw(coons_mesh);
+        const std::uint64_t left = current_limits().shading_budget;
+        reset_current_limits();
+        current_limits().shading_budget = budget;
+        const ShadingPixelMap expected =
+            tensor ? by_lists(tensors, tessellate_tensor_patch) : by_lists(coons, tessellate_coons_patch);
+        const ShadingPixelMap drawn = rasterize_mesh(std::get<encoded::Mesh>(encoded.kind));
+        EXPECT_EQ(left, current_limits().shading_budget) << tensor;
+        EXPECT_EQ(std::get<encoded::Mesh>(encoded.kind).visits_left, expected.visits_left) << tensor;
+        EXPECT_FALSE(drawn.empty());
+        for (std::uint32_t y = 0; y < 40; ++y)
+          for (std::uint32_t x = 0; x < 48; ++x)
+            ASSERT_EQ(stored_bits(drawn, x, y), stored_bits(expected, x, y)) << tensor << " at " << x << ", " << y;
+        // Band by band, a patch's grid made again for every band it reaches.
+        for (const std::uint32_t height : {1U, 6U}) {
+          ShadingPixelMap band = ShadingPixelMap::over(area);
+          for (std::uint32_t first = 0; first < 40; first += height) {
+            rasterize_mesh_rows(std::get<encoded::Mesh>(encoded.kind), first, first + height, band);
+            for (std::uint32_t y = first; y < first + height && y < 40; ++y)
+              for (std::uint32_t x = 0; x < 48; ++x)
+                ASSERT_EQ(stored_bits(band, x, y), stored_bits(expected, x, y))
+                    << tensor << ", bands of " << height << " at " << x << ", " << y;
+          }
+        }
+      }
     }
   }
   reset_current_limits();

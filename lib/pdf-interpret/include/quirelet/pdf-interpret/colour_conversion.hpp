@@ -12,10 +12,11 @@ namespace quirelet::pdf_interpret {
 // A 0..1 component as a byte: x * 255 + 0.5 in single precision, clamped to 0..255, truncated;
 // NaN gives 0. Every conversion of a 0..1 value to a byte goes through here.
 [[nodiscard]] constexpr std::uint8_t unit_to_byte(float x) noexcept {
+  // As selects rather than branches: the bytes of a smooth run's components are as good as
+  // random to a branch predictor. (0 < v ? v : 0) sends NaN to 0, (255 < v ? 255 : v) keeps 255.
   const float v = x * 255.0F + 0.5F;
-  if (!(v > 0.0F)) return 0;  // also NaN
-  if (v >= 255.0F) return 255;
-  return static_cast<std::uint8_t>(v);
+  const float low = 0.0F < v ? v : 0.0F;
+  return static_cast<std::uint8_t>(255.0F < low ? 255.0F : low);
 }
 
 // Per-kind float conversions. Each converts as many whole colours as both runs hold (the ICC

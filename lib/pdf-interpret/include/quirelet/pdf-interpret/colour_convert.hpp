@@ -36,6 +36,13 @@ struct ColorMemo {
     std::uint32_t value = 0;
   };
   std::vector<Slot> slots;  // made on first use
+  // How often runs found their colours kept: a run of mostly new colours (a smooth mesh's) pays
+  // a cache miss per colour to look for them, so while few are found the memo is passed by,
+  // and looked at again after kSkippedRuns runs.
+  static constexpr std::uint64_t kTrialLookups = 1U << 16;
+  static constexpr std::uint32_t kSkippedRuns = 64;
+  std::uint64_t lookups = 0, found = 0;
+  std::uint32_t skipped = 0;
 };
 
 // A run of colours, `components` holding out.size() colours of the space's component count each,

@@ -1,7 +1,8 @@
 #pragma once
 // A shading prepared for one painting: gradients and function-based shadings keep their
-// function for per-pixel evaluation, meshes are rasterised in advance into a map from pixel to
-// interpolated colour. The drawing device samples the result at every pixel centre it paints.
+// function for per-pixel evaluation; meshes keep their triangles or patches with what each
+// reaches, so that the drawing device rasterises them a band of rows at a time into a map from
+// pixel to interpolated colour and samples that at every pixel centre it paints.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -27,6 +28,10 @@ class ShadingPixelMap {
 
   // An empty map over `area`, with 8 pixel tests allowed per pixel of it.
   [[nodiscard]] static ShadingPixelMap over(const Rect& area);
+
+  // Forgets every stored pixel and from now on stores only rows [first_row, row_end) (absolute
+  // pixel rows): a mesh drawn band by band reuses one map's storage for every band.
+  void keep_rows(std::uint32_t first_row, std::uint32_t row_end);
 
   // The pixels of one row, for reading a row without looking the row up again per pixel; valid
   // until the map next stores a pixel.
@@ -65,7 +70,8 @@ class ShadingPixelMap {
   void reserve_every_row();
 
   std::uint32_t x0_ = 0, y0_ = 0, columns_ = 0;
-  std::size_t stride_ = 0;  // components per pixel; the most any stored colour had
+  std::size_t kept_first_ = 0, kept_end_ = 0;  // the rows stored, relative to y0_
+  std::size_t stride_ = 0;                     // components per pixel; the most any stored colour had
   std::size_t stored_ = 0;
   std::vector<std::size_t> row_start_;  // per row: its first pixel's index, kNoRow before use
   std::vector<float> values_;           // stride_ per pixel
@@ -84,9 +90,32 @@ struct FunctionBased {
   std::shared_ptr<const ShadingFunction> function;
   std::array<double, 4> domain{};  // x0, y0, x1, y1
 };
+// The rows [first, end) that a triangle, or a patch's grid, reaches in the area.
+struct MeshRows {
+  std::uint32_t first = 0, end = 0;
+};
+// Where the area's pixel tests ran out: triangle `triangle` of the drawing order (a patch's
+// grid counting as its 722 triangles) stores nothing past row `row`, and in that row nothing
+// at or past column `column_end`; no later triangle stores anything.
+struct MeshStop {
+  std::uint64_t triangle = 0;
+  std::uint32_t row = 0;
+  std::uint64_t column_end = 0;
+};
 struct Mesh {
   std::shared_ptr<const ShadingFunction> function;  // null: the stored values are the colour
-  ShadingPixelMap pixels;
+  std::shared_ptr<const ShadingGeometry> geometry;  // its triangles or patches
+  Matrix transform = kIdentityMatrix;               // shading space to device space
+  Rect area{};
+  // Per triangle (per patch) in drawing order, the rows it reaches; the drawing ends with the
+  // last, where the shading budget or the pixel tests ran out.
+  std::vector<MeshRows> reach;
+  std::optional<MeshStop> stop;
+  std::uint64_t visits_left = 0;  // the area's pixel tests left after the whole drawing
+  // The whole area's pixels, drawn at once when the area is small enough for its store to cost
+  // little: planning and then drawing band by band would go over the triangles twice. When
+  // present, `reach` and `stop` are not worked out.
+  std::optional<ShadingPixelMap> drawn;
 };
 struct Empty {};
 }  // namespace encoded
@@ -102,7 +131,11 @@ struct EncodedShading {
 
 // `paint.matrix` maps shading space to device space; `area` is the device rectangle to cover.
 // Mesh triangles are charged to the calling thread's shading budget here.
-[[nodiscard]] EncodedShading encode_shading(const ShadingPattern& paint, const Rect& area);
+// A mesh over an area of at most `whole_mesh_pixels` pixels is drawn at once into `drawn`; a
+// larger one is planned for drawing band by band.
+inline constexpr std::uint64_t kWholeMeshPixels = std::uint64_t{1} << 21;
+[[nodiscard]] EncodedShading encode_shading(const ShadingPattern& paint, const Rect& area,
+                                            std::uint64_t whole_mesh_pixels = kWholeMeshPixels);
 
 // The colour at a point already mapped through `to_shading`; none leaves the pixel transparent.
 [[nodiscard]] std::optional<RgbaColor> sample_shading(const EncodedShading& shading, Point point,
@@ -116,6 +149,14 @@ struct EncodedShading {
 // `color_space`; none when the function cannot be evaluated there.
 [[nodiscard]] std::optional<RgbaColor> gradient_color(const encoded::Gradient& gradient, float s,
                                                       const ColorSpace& color_space);
+
+// The pixels of rows [first_row, row_end) of a mesh's area, stored in `map` (made over the
+// mesh's area) exactly as drawing the whole mesh at once stores them. A mesh already `drawn`
+// is copied from there.
+void rasterize_mesh_rows(const encoded::Mesh& mesh, std::uint32_t first_row, std::uint32_t row_end,
+                         ShadingPixelMap& map);
+// The same for every row of the area.
+[[nodiscard]] ShadingPixelMap rasterize_mesh(const encoded::Mesh& mesh);
 
 // Rasterises `triangles` (shading space, mapped by `transform`) into `map`; false when the
 // shading budget or the map's pixel tests ran out.
