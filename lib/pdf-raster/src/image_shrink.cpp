@@ -1,5 +1,7 @@
 #include "image_shrink.hpp"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -71,22 +73,83 @@ AxisTaps axis_taps(std::uint32_t source, std::uint32_t target) {
 // negative lobes.
 constexpr int kBandBits = 8;
 
-template <std::size_t C>
-[[gnu::always_inline]] inline void shrink_rows(const std::vector<std::uint8_t>& samples, std::size_t source_row,
-                                               const AxisTaps& columns, const AxisTaps& rows, std::uint32_t dw,
-                                               std::uint32_t dh, std::vector<std::uint8_t>& out) {
-  std::vector<std::int32_t> sums(source_row);
-  std::vector<std::int32_t> band(source_row);
-  constexpr int kDrop = kWeightBits - kBandBits;
-  for (std::uint32_t oy = 0; oy < dh; ++oy) {
-    std::fill(sums.begin(), sums.end(), 0);
-    const std::int32_t* wy = rows.weights.data() + rows.offset[oy];
-    for (std::uint32_t t = 0; t < rows.count[oy]; ++t) {
-      const std::uint8_t* src = samples.data() + (rows.first[oy] + t) * source_row;
-      const std::int32_t weight = wy[t];
-      for (std::size_t x = 0; x < source_row; ++x) sums[x] += weight * src[x];
+constexpr int kDrop = kWeightBits - kBandBits;
+
+// One output row's vertical pass: each source column's weighted sum of the rows of tap `oy`,
+// kept to kBandBits fraction bits.
+[[gnu::always_inline]] inline void vertical_band_plain(const std::uint8_t* samples, std::size_t source_row,
+                                                       const AxisTaps& rows, std::uint32_t oy,
+                                                       std::int32_t* band) noexcept {
+  std::fill(band, band + source_row, 0);
+  const std::int32_t* wy = rows.weights.data() + rows.offset[oy];
+  for (std::uint32_t t = 0; t < rows.count[oy]; ++t) {
+    const std::uint8_t* src = samples + (rows.first[oy] + t) * source_row;
+    const std::int32_t weight = wy[t];
+    for (std::size_t x = 0; x < source_row; ++x) band[x] += weight * src[x];
+  }
+  for (std::size_t x = 0; x < source_row; ++x) band[x] = (band[x] + (1 << (kDrop - 1))) >> kDrop;
+}
+
+// The same, sixteen columns at a time with every tap row summed in registers. Pairs of rows go
+// through one multiply-add of 16-bit lanes: samples are below 256 and every weight lies within
+// 16 bits (the heaviest is about one, 1 << 14), so each pair's products and their sum are exact
+// in the 32-bit lanes, and the total is the plain pass's to the bit.
+[[gnu::target("avx2")]] void vertical_band_avx2(const std::uint8_t* samples, std::size_t source_row,
+                                                const AxisTaps& rows, std::uint32_t oy, std::int32_t* band) noexcept {
+  const std::int32_t* wy = rows.weights.data() + rows.offset[oy];
+  const std::uint32_t count = rows.count[oy];
+  for (std::uint32_t t = 0; t < count; ++t) {
+    if (wy[t] < -32768 || wy[t] > 32767) return vertical_band_plain(samples, source_row, rows, oy, band);
+  }
+  const std::uint8_t* first = samples + std::size_t{rows.first[oy]} * source_row;
+  const __m256i round = _mm256_set1_epi32(1 << (kDrop - 1));
+  std::size_t x = 0;
+  for (; x + 16 <= source_row; x += 16) {
+    __m256i low = _mm256_setzero_si256();
+    __m256i high = _mm256_setzero_si256();
+    std::uint32_t t = 0;
+    for (; t + 2 <= count; t += 2) {
+      const std::uint8_t* a = first + t * source_row + x;
+      const __m128i ra = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+      const __m128i rb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + source_row));
+      const __m256i w = _mm256_set1_epi32(static_cast<std::int32_t>((static_cast<std::uint32_t>(wy[t]) & 0xFFFFU) |
+                                                                    (static_cast<std::uint32_t>(wy[t + 1]) << 16)));
+      low = _mm256_add_epi32(low, _mm256_madd_epi16(_mm256_cvtepu8_epi16(_mm_unpacklo_epi8(ra, rb)), w));
+      high = _mm256_add_epi32(high, _mm256_madd_epi16(_mm256_cvtepu8_epi16(_mm_unpackhi_epi8(ra, rb)), w));
     }
-    for (std::size_t x = 0; x < source_row; ++x) band[x] = (sums[x] + (1 << (kDrop - 1))) >> kDrop;
+    if (t < count) {
+      const __m128i ra = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + t * source_row + x));
+      const __m256i w = _mm256_set1_epi32(static_cast<std::int32_t>(static_cast<std::uint32_t>(wy[t]) & 0xFFFFU));
+      const __m128i zero = _mm_setzero_si128();
+      low = _mm256_add_epi32(low, _mm256_madd_epi16(_mm256_cvtepu8_epi16(_mm_unpacklo_epi8(ra, zero)), w));
+      high = _mm256_add_epi32(high, _mm256_madd_epi16(_mm256_cvtepu8_epi16(_mm_unpackhi_epi8(ra, zero)), w));
+    }
+    // The zero extension keeps the interleaved pairs in column order: low holds columns 0-7.
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(band + x), _mm256_srai_epi32(_mm256_add_epi32(low, round), kDrop));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(band + x + 8),
+                        _mm256_srai_epi32(_mm256_add_epi32(high, round), kDrop));
+  }
+  for (; x < source_row; ++x) {
+    std::int32_t sum = 0;
+    for (std::uint32_t t = 0; t < count; ++t) sum += wy[t] * first[t * source_row + x];
+    band[x] = (sum + (1 << (kDrop - 1))) >> kDrop;
+  }
+}
+
+using VerticalBand = void (*)(const std::uint8_t*, std::size_t, const AxisTaps&, std::uint32_t, std::int32_t*);
+
+void vertical_band_scalar(const std::uint8_t* samples, std::size_t source_row, const AxisTaps& rows, std::uint32_t oy,
+                          std::int32_t* band) noexcept {
+  vertical_band_plain(samples, source_row, rows, oy, band);
+}
+
+template <std::size_t C>
+void shrink_rows(const std::vector<std::uint8_t>& samples, std::size_t source_row, const AxisTaps& columns,
+                 const AxisTaps& rows, std::uint32_t dw, std::uint32_t dh, std::vector<std::uint8_t>& out,
+                 VerticalBand vertical) {
+  std::vector<std::int32_t> band(source_row);
+  for (std::uint32_t oy = 0; oy < dh; ++oy) {
+    vertical(samples.data(), source_row, rows, oy, band.data());
     std::uint8_t* dst = out.data() + static_cast<std::size_t>(oy) * dw * C;
     for (std::uint32_t ox = 0; ox < dw; ++ox) {
       const std::int32_t* wx = columns.weights.data() + columns.offset[ox];
@@ -103,28 +166,9 @@ template <std::size_t C>
   }
 }
 
-// The 32-bit products of both passes vectorise with SSE2 only through 64-bit multiplies; AVX2
-// multiplies eight at a time, and most machines have it.
-using ShrinkRows = void (*)(const std::vector<std::uint8_t>&, std::size_t, const AxisTaps&, const AxisTaps&,
-                            std::uint32_t, std::uint32_t, std::vector<std::uint8_t>&);
-
-template <std::size_t C>
-[[gnu::target("avx2")]] void shrink_rows_avx2(const std::vector<std::uint8_t>& samples, std::size_t source_row,
-                                              const AxisTaps& columns, const AxisTaps& rows, std::uint32_t dw,
-                                              std::uint32_t dh, std::vector<std::uint8_t>& out) {
-  shrink_rows<C>(samples, source_row, columns, rows, dw, dh, out);
-}
-
-template <std::size_t C>
-void shrink_rows_plain(const std::vector<std::uint8_t>& samples, std::size_t source_row, const AxisTaps& columns,
-                       const AxisTaps& rows, std::uint32_t dw, std::uint32_t dh, std::vector<std::uint8_t>& out) {
-  shrink_rows<C>(samples, source_row, columns, rows, dw, dh, out);
-}
-
-ShrinkRows pick_shrink_rows(std::uint32_t channels) {
+VerticalBand pick_vertical_band() {
   static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (channels == 1) return avx2 ? shrink_rows_avx2<1> : shrink_rows_plain<1>;
-  return avx2 ? shrink_rows_avx2<3> : shrink_rows_plain<3>;
+  return avx2 ? vertical_band_avx2 : vertical_band_scalar;
 }
 
 }  // namespace
@@ -135,7 +179,11 @@ std::vector<std::uint8_t> shrink_samples(const std::vector<std::uint8_t>& sample
   const AxisTaps columns = axis_taps(sw, dw);
   const AxisTaps rows = axis_taps(sh, dh);
   std::vector<std::uint8_t> out(static_cast<std::size_t>(dw) * dh * channels);
-  pick_shrink_rows(channels)(samples, source_row, columns, rows, dw, dh, out);
+  if (channels == 1) {
+    shrink_rows<1>(samples, source_row, columns, rows, dw, dh, out, pick_vertical_band());
+  } else {
+    shrink_rows<3>(samples, source_row, columns, rows, dw, dh, out, pick_vertical_band());
+  }
   return out;
 }
 
