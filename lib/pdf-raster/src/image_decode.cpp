@@ -110,7 +110,14 @@ std::optional<RawSamples> decode_samples(const ImageXObject& image, std::uint32_
   const Reduction reduction = reducible ? reduction_for(raw.width, raw.height, hint) : Reduction{};
   if (codec_alpha) raw.codec_alpha = unpack_samples(*codec_alpha, raw.width, raw.height, 1, raw.bits, reduction);
   codec_alpha.reset();
-  raw.bytes = unpack_samples(result->data.bytes(), raw.width, raw.height, raw.components, raw.bits, reduction);
+  if (raw.bits == 8 && reduction == Reduction{}) {
+    // Bytes already are the samples: the decoded data becomes them in place, cut or padded with
+    // 0 to the image's rows, instead of a second copy of the image.
+    raw.bytes = std::move(result->data).into_vector();
+    raw.bytes.resize(static_cast<std::size_t>(raw.width) * raw.height * raw.components);
+  } else {
+    raw.bytes = unpack_samples(result->data.bytes(), raw.width, raw.height, raw.components, raw.bits, reduction);
+  }
   const std::uint32_t width = reduced_side(raw.width, reduction.x);
   const std::uint32_t height = reduced_side(raw.height, reduction.y);
   // A codec that delivered fewer samples than the image declares decoded it at a reduced scale:
