@@ -85,12 +85,13 @@ std::expected<ImageFilterOutput, FilterError> decode_jbig2_filter(std::span<cons
   // The decoder refuses pages without a whole row; this keeps the row walk safe regardless.
   if (page.width == 0 || page.height == 0) return std::unexpected(FilterError::Image);
 
+  const bool packed = image.is_indexed || image.packed_bits;
   ImageInfo info;
   info.width = page.width;
   info.height = page.height;
-  info.bits_per_component = image.is_indexed ? 1 : 8;
+  info.bits_per_component = packed ? 1 : 8;
   info.color_space = ImageColorSpace{ImageColorSpace::Kind::Gray, 0};
-  return ImageFilterOutput{page_samples(page, image.is_indexed), std::move(info)};
+  return ImageFilterOutput{page_samples(page, packed), std::move(info)};
 }
 
 }  // namespace quirelet::pdf_syntax::detail
