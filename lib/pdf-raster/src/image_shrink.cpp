@@ -231,14 +231,27 @@ template <std::size_t C>
 void shrink_rows(const std::vector<std::uint8_t>& samples, std::size_t source_row, const AxisTaps& columns,
                  const AxisTaps& rows, std::uint32_t dw, std::uint32_t dh, std::vector<std::uint8_t>& out,
                  VerticalBand vertical, bool avx2) {
-  const PaddedTaps padded = C == 1 && avx2 ? padded_taps(columns, dw) : PaddedTaps{};
+  const PaddedTaps padded = avx2 ? padded_taps(columns, dw) : PaddedTaps{};
   // Room past the end for the padded taps of the last samples (read with weight 0).
-  std::vector<std::int32_t> band(source_row + std::size_t{padded.groups} * 8);
+  const std::size_t pad = std::size_t{padded.groups} * 8;
+  std::vector<std::int32_t> band(source_row + pad);
+  // Interleaved channels go through the single-channel pass one plane at a time.
+  const std::size_t source_width = source_row / C;
+  std::vector<std::int32_t> plane(C > 1 && padded.groups != 0 ? source_width + pad : 0);
+  std::vector<std::uint8_t> plane_out(C > 1 && padded.groups != 0 ? dw : 0);
   for (std::uint32_t oy = 0; oy < dh; ++oy) {
     vertical(samples.data(), source_row, rows, oy, band.data());
     std::uint8_t* dst = out.data() + static_cast<std::size_t>(oy) * dw * C;
-    if (padded.groups != 0) {
+    if (padded.groups != 0 && C == 1) {
       horizontal_grey_avx2(band.data(), columns, padded, dw, dst);
+      continue;
+    }
+    if (padded.groups != 0) {
+      for (std::size_t k = 0; k < C; ++k) {
+        for (std::size_t x = 0; x < source_width; ++x) plane[x] = band[x * C + k];
+        horizontal_grey_avx2(plane.data(), columns, padded, dw, plane_out.data());
+        for (std::uint32_t ox = 0; ox < dw; ++ox) dst[ox * C + k] = plane_out[ox];
+      }
       continue;
     }
     for (std::uint32_t ox = 0; ox < dw; ++ox) {
