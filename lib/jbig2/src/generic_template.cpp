@@ -53,6 +53,12 @@ inline std::uint64_t window64(const std::uint32_t* row, std::uint32_t stride, st
   return (std::uint64_t{first} << 32) | second;
 }
 
+// The context bit of the pixel of `group` that enters the template as pixel i of a word starts.
+template <RowGroup group>
+[[gnu::always_inline]] inline std::uint32_t entering(std::uint64_t line, std::uint32_t i) noexcept {
+  return static_cast<std::uint32_t>((line >> (63 - group.max_dx - static_cast<int>(i))) & 1U) << group.low_bit;
+}
+
 template <int Template, bool Nominal>
 void decode_rows(Jbig2Bitmap& target, MqDecoder& shared_decoder, std::span<std::uint8_t> states, bool tpgdon,
                  const AtPixels& at) noexcept {
@@ -106,11 +112,8 @@ void decode_rows(Jbig2Bitmap& target, MqDecoder& shared_decoder, std::span<std::
       const std::uint32_t count = width - w * 32 < 32 ? width - w * 32 : 32;
       std::uint32_t out = 0;
       for (std::uint32_t i = 0; i < count; ++i) {
-        context = ((context << 1) & layout.keep) | previous;
-        for (int g = 0; g < layout.group_count; ++g) {
-          const int shift = 63 - static_cast<int>(i) - layout.groups[g].max_dx;
-          context |= static_cast<std::uint32_t>((lines[g] >> shift) & 1U) << layout.groups[g].low_bit;
-        }
+        context = ((context << 1) & layout.keep) | previous | entering<layout.groups[0]>(lines[0], i);
+        if constexpr (layout.group_count > 1) context |= entering<layout.groups[1]>(lines[1], i);
         if constexpr (!Nominal) {
           const std::uint32_t x = w * 32 + i;
           for (int j = 0; j < layout.at_count; ++j) {

@@ -37,7 +37,8 @@ std::string pdf_with_image(const std::string& entries, const std::string& data, 
   return pdf.build("/Root 1 0 R");
 }
 
-std::vector<std::uint8_t> decode_image(const std::string& file, bool indexed) {
+// `indexed` or `packed_bits` ask for packed rows, the first as for an Indexed image.
+std::vector<std::uint8_t> decode_image(const std::string& file, bool indexed, bool packed_bits = false) {
   auto document = SyntaxDocument::open(base::SharedBytes(testing::byte_vector(file)), {});
   EXPECT_TRUE(document.has_value());
   if (!document) return {};
@@ -48,13 +49,14 @@ std::vector<std::uint8_t> decode_image(const std::string& file, bool indexed) {
   params.width = 10;
   params.height = 3;
   params.is_indexed = indexed;
+  params.packed_bits = packed_bits;
   const auto result = decode_filter_chain(*stream, params, kNoDecodeLimit);
   if (!result) return {};
   EXPECT_TRUE(result->image.has_value());
   if (result->image) {
     EXPECT_EQ(result->image->width, 10U);
     EXPECT_EQ(result->image->height, 3U);
-    EXPECT_EQ(result->image->bits_per_component, indexed ? 1 : 8);
+    EXPECT_EQ(result->image->bits_per_component, indexed || packed_bits ? 1 : 8);
   }
   return std::vector<std::uint8_t>(result->data.bytes().begin(), result->data.bytes().end());
 }
@@ -64,6 +66,7 @@ TEST(Jbig2Filter, DecodesWithGlobalsIntoBothForms) {
   // Packed rows: black is 0, the six padding bits of the second byte 0.
   const std::vector<std::uint8_t> packed = {0xFF, 0x80, 0xFF, 0x80, 0xFF, 0x80};
   EXPECT_EQ(decode_image(file, true), packed);
+  EXPECT_EQ(decode_image(file, false, true), packed);
   std::vector<std::uint8_t> gray(30, 255);
   for (const int row : {0, 1, 2}) gray[static_cast<std::size_t>(row * 10 + 9)] = 0;
   EXPECT_EQ(decode_image(file, false), gray);

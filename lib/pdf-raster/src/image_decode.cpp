@@ -80,6 +80,8 @@ std::optional<RawSamples> decode_samples(const ImageXObject& image, std::uint32_
   params.bits_per_component = bits;
   params.components = static_cast<std::uint8_t>(std::min<std::uint32_t>(components, 255));
   params.is_indexed = image.color_space && image.color_space->kind() == pdf_interpret::ColorSpaceKind::Indexed;
+  // Colour keys compare samples at the width the codec delivers them.
+  params.packed_bits = reducible;
   if (reducible && codec_reducible) params.target_size = codec_target(hint);
   auto result = pdf_syntax::decode_filter_chain(image.stream, params, pdf_syntax::kNoDecodeLimit);
   if (!result) return std::nullopt;
@@ -110,7 +112,14 @@ std::optional<RawSamples> decode_samples(const ImageXObject& image, std::uint32_
   const Reduction reduction = reducible ? reduction_for(raw.width, raw.height, hint) : Reduction{};
   if (codec_alpha) raw.codec_alpha = unpack_samples(*codec_alpha, raw.width, raw.height, 1, raw.bits, reduction);
   codec_alpha.reset();
-  raw.bytes = unpack_samples(result->data.bytes(), raw.width, raw.height, raw.components, raw.bits, reduction);
+  if (raw.bits == 8 && reduction == Reduction{}) {
+    // Bytes already are the samples: the decoded data becomes them in place, cut or padded with
+    // 0 to the image's rows, instead of a second copy of the image.
+    raw.bytes = std::move(result->data).into_vector();
+    raw.bytes.resize(static_cast<std::size_t>(raw.width) * raw.height * raw.components);
+  } else {
+    raw.bytes = unpack_samples(result->data.bytes(), raw.width, raw.height, raw.components, raw.bits, reduction);
+  }
   const std::uint32_t width = reduced_side(raw.width, reduction.x);
   const std::uint32_t height = reduced_side(raw.height, reduction.y);
   // A codec that delivered fewer samples than the image declares decoded it at a reduced scale:
@@ -124,14 +133,33 @@ std::optional<RawSamples> decode_samples(const ImageXObject& image, std::uint32_
 
 // Decode arrays of colour images other than Indexed remap each component linearly.
 void apply_decode(std::vector<std::uint8_t>& samples, std::uint32_t components, const std::vector<float>& decode) {
-  if (decode.size() < 2 * components) return;
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    const std::size_t c = i % components;
+  if (components == 0 || decode.size() < 2 * components) return;
+  // One table per component of what each of the 256 sample values becomes: a scan's millions of
+  // samples then cost a lookup each instead of a division and a float remap.
+  std::vector<std::uint8_t> tables(std::size_t{components} * 256);
+  bool identity = true;
+  for (std::size_t c = 0; c < components; ++c) {
     const float lo = decode[2 * c];
     const float hi = decode[2 * c + 1];
-    if (lo == 0.0F && hi == 1.0F) continue;
-    const float v = lo + (samples[i] / 255.0F) * (hi - lo);
-    samples[i] = static_cast<std::uint8_t>(std::clamp(v * 255.0F + 0.5F, 0.0F, 255.0F));
+    std::uint8_t* table = tables.data() + c * 256;
+    for (std::uint32_t s = 0; s < 256; ++s) {
+      if (lo == 0.0F && hi == 1.0F) {
+        table[s] = static_cast<std::uint8_t>(s);
+        continue;
+      }
+      identity = false;
+      const float v = lo + (static_cast<float>(s) / 255.0F) * (hi - lo);
+      table[s] = static_cast<std::uint8_t>(std::clamp(v * 255.0F + 0.5F, 0.0F, 255.0F));
+    }
+  }
+  if (identity) return;
+  if (components == 1) {
+    for (std::uint8_t& v : samples) v = tables[v];
+    return;
+  }
+  for (std::size_t i = 0, c = 0; i < samples.size(); ++i) {
+    samples[i] = tables[c * 256 + samples[i]];
+    if (++c == components) c = 0;
   }
 }
 

@@ -119,6 +119,22 @@ SurfacePtr color_surface(const Grid& grid) {
   unsigned char* data = cairo_image_surface_get_data(surface.get());
   const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface.get()));
   const std::size_t c = grid.channels;
+  // Opaque grey and RGB, a scanned page's millions of pixels, go through loops of their own.
+  if (c == 1 || c == 3) {
+    for (std::size_t y = 0; y < grid.height; ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
+      const std::uint8_t* px = grid.samples.data() + y * grid.width * c;
+      if (c == 1) {
+        for (std::size_t x = 0; x < grid.width; ++x) row[x] = 0xFF000000U | (std::uint32_t{px[x]} * 0x010101U);
+      } else {
+        for (std::size_t x = 0; x < grid.width; ++x, px += 3) {
+          row[x] = 0xFF000000U | (std::uint32_t{px[0]} << 16) | (std::uint32_t{px[1]} << 8) | px[2];
+        }
+      }
+    }
+    cairo_surface_mark_dirty(surface.get());
+    return surface;
+  }
   for (std::size_t y = 0; y < grid.height; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
     for (std::size_t x = 0; x < grid.width; ++x) {
@@ -297,6 +313,8 @@ void draw_image_limited(RenderContext& context, ImagePixels color, std::optional
   auto placed = place(std::move(*fitted), source_width, source_height, transform, false, options);
   if (!placed) return;
   SurfacePtr surface = color_surface(placed->grid);
+  // The surface holds the pixels now: drawing it needs no second image's worth of memory.
+  placed->grid.samples = {};
   if (!surface) {
     warn("Image RGBA buffer could not be allocated and the image was skipped");
     return;

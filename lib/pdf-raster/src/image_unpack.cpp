@@ -1,5 +1,7 @@
 #include "image_unpack.hpp"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -154,6 +156,31 @@ void add_group_ones(std::span<const std::uint8_t> bytes, std::size_t width, std:
   }
 }
 
+// Adds a row of samples to the column sums below it. The compiler leaves the plain loop scalar:
+// the samples' bytes could alias the sums.
+void add_row_plain(std::uint32_t* columns, std::span<const std::uint8_t> samples) noexcept {
+  for (std::size_t i = 0; i < samples.size(); ++i) columns[i] += samples[i];
+}
+
+[[gnu::target("avx2")]] void add_row_avx2(std::uint32_t* columns, std::span<const std::uint8_t> samples) noexcept {
+  std::size_t i = 0;
+  for (; i + 8 <= samples.size(); i += 8) {
+    const __m256i bytes = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples.data() + i)));
+    auto* sums = reinterpret_cast<__m256i*>(columns + i);
+    _mm256_storeu_si256(sums, _mm256_add_epi32(_mm256_loadu_si256(sums), bytes));
+  }
+  add_row_plain(columns + i, samples.subspan(i));
+}
+
+void add_row_to_columns(std::uint32_t* columns, std::span<const std::uint8_t> samples) noexcept {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) {
+    add_row_avx2(columns, samples);
+  } else {
+    add_row_plain(columns, samples);
+  }
+}
+
 // Column sums are 32-bit so that adding a row of bytes to them vectorises; a band taller than
 // this many rows is added into the block sums in parts before they could overflow.
 constexpr std::size_t kRowsPerColumnSum = std::size_t{1} << 24;
@@ -286,8 +313,7 @@ std::vector<std::uint8_t> unpack_reduced(std::span<const std::uint8_t> data, std
         samples = row;
       }
       // What short data leaves out of the row adds nothing.
-      std::uint32_t* column = columns.data();
-      for (std::size_t i = 0; i < samples.size(); ++i) column[i] += samples[i];
+      add_row_to_columns(columns.data(), samples);
     }
     // The band's column sums, then each block's columns together.
     if (!counts) add_column_blocks(columns, c, width, fx, sums);

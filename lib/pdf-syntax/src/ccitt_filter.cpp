@@ -71,14 +71,15 @@ std::expected<ImageFilterOutput, FilterError> decode_ccitt_filter(std::span<cons
   // stops a stream of one-bit rows from growing without end.
   const auto max_rows = static_cast<std::uint32_t>(kMaxPixels / p.columns);
 
-  FilterRows rows(p, image.is_indexed);
+  const bool packed = image.is_indexed || image.packed_bits;
+  FilterRows rows(p, packed);
   const auto done = filters::decode_ccitt(input, p, rows, max_rows);
   if (!done && done.error().rows == 0) return std::unexpected(FilterError::Image);
 
   ImageInfo info;
   info.width = p.columns;
   info.height = image.height;
-  info.bits_per_component = image.is_indexed ? 1 : 8;
+  info.bits_per_component = packed ? 1 : 8;
   info.color_space = ImageColorSpace{ImageColorSpace::Kind::Gray, 0};
   return ImageFilterOutput{std::move(rows.samples), std::move(info)};
 }

@@ -71,6 +71,20 @@ std::vector<FilterStep> filter_list(const SyntaxDict& dict) {
 
 // The cap of one filter: an image's last filter may give twice the image's packed size (at
 // most 1 GiB); every other filter at most 256 MiB. Never more than the caller allows.
+// The bytes of an image's rows when the last filter delivers them as they are; 0 when unknown.
+std::size_t image_bytes(bool last, const ImageDecodeParams& image, std::uint64_t limit) noexcept {
+  if (!last || image.width == 0 || image.height == 0 || !image.bits_per_component || !image.components) return 0;
+  std::uint64_t bits = 0;
+  if (__builtin_mul_overflow(std::uint64_t{image.width} * *image.components, std::uint64_t{*image.bits_per_component},
+                             &bits)) {
+    return 0;
+  }
+  const std::uint64_t row_bytes = bits / 8 + (bits % 8 != 0 ? 1 : 0);
+  std::uint64_t total = 0;
+  if (__builtin_mul_overflow(row_bytes, std::uint64_t{image.height}, &total) || total > limit) return 0;
+  return static_cast<std::size_t>(total);
+}
+
 std::uint64_t filter_limit(bool last, const ImageDecodeParams& image, std::uint64_t limit) noexcept {
   if (!last || image.width == 0 || image.height == 0 || !image.bits_per_component || !image.components) {
     return std::min(limit, kFilterCap);
@@ -103,7 +117,7 @@ std::expected<std::vector<std::uint8_t>, FilterError> from_optional(std::optiona
 // One byte-oriented filter.
 std::expected<std::vector<std::uint8_t>, FilterError> run_byte_filter(const FilterStep& step,
                                                                       std::span<const std::uint8_t> input,
-                                                                      std::uint64_t limit) {
+                                                                      std::uint64_t limit, std::size_t expected) {
   switch (step.kind) {
     case FilterKind::ASCIIHex: return from_optional(decode_ascii_hex(input));
     case FilterKind::ASCII85: return from_optional(decode_ascii85(input));
@@ -114,8 +128,12 @@ std::expected<std::vector<std::uint8_t>, FilterError> run_byte_filter(const Filt
       if (!out) return std::unexpected(FilterError::Data);
       return undo_predictor(std::move(*out), params);
     }
-    case FilterKind::Flate:
-      return undo_predictor(detail::inflate_for_chain(input, limit), read_predictor_params(step.params));
+    case FilterKind::Flate: {
+      const PredictorParams params = read_predictor_params(step.params);
+      // A predictor's rows carry more bytes than the image's: the size is known only without one.
+      const std::size_t size = params.predictor <= 1 ? expected : 0;
+      return undo_predictor(detail::inflate_for_chain(input, limit, size), params);
+    }
     case FilterKind::Crypt:  // never applied: its key would have to come from somewhere else
     case FilterKind::CCITTFax:
     case FilterKind::JBIG2:
@@ -175,7 +193,8 @@ std::expected<FilterResult, FilterError> decode_filter_chain(const SyntaxStream&
       result.image = std::move(decoded->info);
       continue;
     }
-    auto decoded = run_byte_filter(step, result.data.bytes(), step_limit);
+    auto decoded =
+        run_byte_filter(step, result.data.bytes(), step_limit, image_bytes(i + 1 == steps.size(), image, step_limit));
     if (!decoded) return std::unexpected(decoded.error());
     result.data = StreamBytes::owned(std::move(*decoded));
     result.image.reset();

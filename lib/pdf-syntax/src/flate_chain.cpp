@@ -66,9 +66,12 @@ bool is_zlib_header(std::span<const std::uint8_t> data) noexcept {
 
 }  // namespace
 
-std::vector<std::uint8_t> inflate_for_chain(std::span<const std::uint8_t> data, std::uint64_t limit) {
+std::vector<std::uint8_t> inflate_for_chain(std::span<const std::uint8_t> data, std::uint64_t limit,
+                                            std::size_t expected) {
   if (limit > 0 && is_zlib_header(data)) {
-    if (auto out = filters::inflate_whole(data, limit, filters::DeflateWrapping::Zlib)) return std::move(*out);
+    if (auto out = filters::inflate_whole(data, limit, filters::DeflateWrapping::Zlib, expected)) {
+      return std::move(*out);
+    }
   }
   if (auto out = inflate_with_zlib(data, ZlibFormat::Zlib, limit)) return std::move(*out);
   if (auto out = inflate_with_zlib(data, ZlibFormat::RawDeflate, limit)) return std::move(*out);

@@ -1,5 +1,8 @@
 #include "jbig2_filter.hpp"
 
+#include <array>
+#include <cstring>
+
 #include "quirelet/jbig2/decoder.hpp"
 #include "quirelet/pdf-syntax/array.hpp"
 
@@ -45,10 +48,23 @@ std::vector<std::uint8_t> page_samples(const jbig2::Jbig2Bitmap& page, bool pack
     return samples;
   }
   samples.resize(std::size_t{page.width} * page.height);
+  // Eight samples at a time from a table of what each byte of the page spreads to.
+  static constexpr std::array<std::array<std::uint8_t, 8>, 256> kSpread = [] {
+    std::array<std::array<std::uint8_t, 8>, 256> table{};
+    for (std::size_t b = 0; b < 256; ++b)
+      for (std::size_t i = 0; i < 8; ++i) table[b][i] = ((b >> (7 - i)) & 1U) != 0 ? 0 : 255;
+    return table;
+  }();
+  const std::uint32_t whole_bytes = page.width / 8;
   std::uint8_t* out = samples.data();
   for (std::uint32_t y = 0; y < page.height; ++y) {
     const std::uint32_t* row = page.row(y);
-    for (std::uint32_t x = 0; x < page.width; ++x) *out++ = ((row[x / 32] >> (31 - x % 32)) & 1U) != 0 ? 0 : 255;
+    for (std::uint32_t i = 0; i < whole_bytes; ++i, out += 8) {
+      std::memcpy(out, kSpread[(row[i / 4] >> (24 - 8 * (i % 4))) & 0xFFU].data(), 8);
+    }
+    for (std::uint32_t x = whole_bytes * 8; x < page.width; ++x) {
+      *out++ = ((row[x / 32] >> (31 - x % 32)) & 1U) != 0 ? 0 : 255;
+    }
   }
   return samples;
 }
@@ -69,12 +85,13 @@ std::expected<ImageFilterOutput, FilterError> decode_jbig2_filter(std::span<cons
   // The decoder refuses pages without a whole row; this keeps the row walk safe regardless.
   if (page.width == 0 || page.height == 0) return std::unexpected(FilterError::Image);
 
+  const bool packed = image.is_indexed || image.packed_bits;
   ImageInfo info;
   info.width = page.width;
   info.height = page.height;
-  info.bits_per_component = image.is_indexed ? 1 : 8;
+  info.bits_per_component = packed ? 1 : 8;
   info.color_space = ImageColorSpace{ImageColorSpace::Kind::Gray, 0};
-  return ImageFilterOutput{page_samples(page, image.is_indexed), std::move(info)};
+  return ImageFilterOutput{page_samples(page, packed), std::move(info)};
 }
 
 }  // namespace quirelet::pdf_syntax::detail

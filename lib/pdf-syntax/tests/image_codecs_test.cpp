@@ -29,13 +29,14 @@ std::expected<FilterResult, FilterError> decode(std::string_view entries, std::s
 }
 
 ImageDecodeParams image_of(std::uint32_t width, std::uint32_t height, std::uint8_t bits, std::uint8_t components,
-                           bool indexed = false) {
+                           bool indexed = false, bool packed_bits = false) {
   ImageDecodeParams p;
   p.width = width;
   p.height = height;
   p.bits_per_component = bits;
   p.components = components;
   p.is_indexed = indexed;
+  p.packed_bits = packed_bits;
   return p;
 }
 
@@ -69,19 +70,24 @@ TEST(CcittFilter, BlackIs1AndOutputForms) {
     const char* name;
     std::string entries;
     bool indexed;
+    bool packed_bits;
     std::string want;
   };
   const Case cases[] = {
-      {"black is 0", "/DecodeParms << /K -1 /Columns 8 >>", false, std::string(32, '0')},
-      {"black is 1", "/DecodeParms << /K -1 /Columns 8 /BlackIs1 true >>", false, std::string(32, 'f')},
-      {"packed, black is 0", "/DecodeParms << /K -1 /Columns 8 >>", true, "0000"},
-      {"packed, black is 1", "/DecodeParms << /K -1 /Columns 8 /BlackIs1 true >>", true, "ffff"},
+      {"black is 0", "/DecodeParms << /K -1 /Columns 8 >>", false, false, std::string(32, '0')},
+      {"black is 1", "/DecodeParms << /K -1 /Columns 8 /BlackIs1 true >>", false, false, std::string(32, 'f')},
+      {"indexed, black is 0", "/DecodeParms << /K -1 /Columns 8 >>", true, false, "0000"},
+      {"indexed, black is 1", "/DecodeParms << /K -1 /Columns 8 /BlackIs1 true >>", true, false, "ffff"},
+      {"packed, black is 0", "/DecodeParms << /K -1 /Columns 8 >>", false, true, "0000"},
+      {"packed, black is 1", "/DecodeParms << /K -1 /Columns 8 /BlackIs1 true >>", false, true, "ffff"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto result = decode("/Filter /CCITTFaxDecode " + c.entries, data, image_of(8, 2, 1, 1, c.indexed));
+    const auto result =
+        decode("/Filter /CCITTFaxDecode " + c.entries, data, image_of(8, 2, 1, 1, c.indexed, c.packed_bits));
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(testing::to_hex(result->data.bytes()), c.want);
+    EXPECT_EQ(result->image->bits_per_component, c.indexed || c.packed_bits ? 1 : 8);
   }
 }
 

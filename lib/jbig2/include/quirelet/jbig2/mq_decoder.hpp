@@ -53,7 +53,7 @@ class MqDecoder {
   }
 
   // DECODE (T.88 E.3.2): one bit in the context `state`, which is updated in place.
-  [[nodiscard]] inline unsigned decode(std::uint8_t& state) noexcept {
+  [[nodiscard]] [[gnu::always_inline]] inline unsigned decode(std::uint8_t& state) noexcept {
     const mq_detail::QeRow& row = mq_detail::kQeTable[state & 0x7F];
     const std::uint32_t qe = row.qe;
     const unsigned mps = state >> 7;
@@ -130,7 +130,7 @@ class MqDecoder {
   }
 
   // RENORMD (T.88 E.3.6), shifting as many bits at once as A's leading zeros and CT allow.
-  void renormalize() noexcept {
+  [[gnu::always_inline]] void renormalize() noexcept {
     while (a_ < 0x8000) {
       if (ct_ == 0) byte_in();
       const auto zeros = static_cast<std::uint32_t>(std::countl_zero(static_cast<std::uint16_t>(a_)));

@@ -36,6 +36,10 @@ struct ImageDecodeParams {
   std::optional<std::uint8_t> bits_per_component;
   std::optional<std::uint8_t> components;
   bool is_indexed = false;
+  // Bilevel codecs (CCITT, JBIG2) deliver 1-bit samples packed in rows, as indexed images always
+  // get them, instead of a byte of 0 or 255 per sample: eight times less to hold and to read
+  // for a reader that unpacks samples of any width itself.
+  bool packed_bits = false;
 };
 
 struct ImageColorSpace {
