@@ -186,7 +186,14 @@ TEST_F(PrintDialogWindow, UnprintableSettingsDisableSavingAndThePreviewSaysWhy) 
   choose("Page order:", "Cut and stack");
   EXPECT_EQ(ok({"inspect", "query=cut at the marks"})["count"], 1);
   choose("Two-sided:", "Flip on long edge");
-  widget("Cut and stack needs Two-sided: Off. Print single-sided sheets.");
+  // The reason is wrapped inside the preview, not run out of it over the dialog's edge.
+  const json reason = widget("Cut and stack needs Two-sided: Off. Print single-sided sheets.");
+  const json preview = widget("Preview");
+  ASSERT_TRUE(reason.is_object() && preview.is_object());
+  EXPECT_GE(reason["rect"][0].get<double>(), preview["rect"][0].get<double>());
+  EXPECT_LE(reason["rect"][2].get<double>(), preview["rect"][2].get<double>());
+  EXPECT_LE(reason["rect"][3].get<double>(), preview["rect"][3].get<double>());
+  EXPECT_GT(reason["rect"][3].get<double>() - reason["rect"][1].get<double>(), 20) << "the reason is not wrapped";
   widget("No sheets");
   EXPECT_EQ(widget("Save as PDF")["enabled"], false);
 
