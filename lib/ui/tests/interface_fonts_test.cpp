@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <cstring>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "quirelet/fonts/glyph_outline.hpp"
 #include "quirelet/ui/kit/ui.hpp"
 #include "quirelet/ui/shell/font_atlas.hpp"
+#include "quirelet/ui/shell/missing_glyphs.hpp"
 #include "quirelet/ui/text/catalog.hpp"
 #include "quirelet/ui/text/language.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
@@ -391,6 +393,43 @@ TEST_F(BakedFonts, ArabicTextsAskForTheJoinedFormsTheyAreDrawnIn) {
   // The compiled-in Arabic face holds every one of them.
   if (set.fonts.contains(std::string(kArabicFont))) {
     EXPECT_TRUE(kit::glyphs_missing_from(tree, *fonts[0]).empty());
+  }
+}
+
+// What a frame drew with no glyph is read back from its draw data: each such character is drawn
+// as the replacement mark, which a real question mark beside it is not.
+TEST_F(BakedFonts, CharactersDrawnWithNoGlyphAreCountedFromTheDrawnFrame) {
+  const shell::FontSet set = build_font_definitions(false);
+  const auto ranges = shell::glyph_ranges({});
+  const auto fonts = shell::bake_fonts(atlas, set, std::vector<shell::FontRequest>{{"proportional", 13}}, ranges, 1);
+  ASSERT_NE(fonts[0], nullptr);
+  ASSERT_EQ(fonts[0]->FallbackChar, 0xFFFD) << "the fonts have no replacement mark to tell missing glyphs by";
+  struct Case {
+    const char* text;
+    std::size_t missing;
+  };
+  // Telugu has no built-in face; a character past U+FFFF is beyond the toolkit's 16-bit ones.
+  const Case cases[] = {{"Save as PDF?", 0}, {"\u0C38\u0C47\u0C35\u0C4D", 4}, {"A\U0001F600B \u0C15?", 2}, {"", 0}};
+  for (const Case& c : cases) {
+    ImDrawListSharedData shared;
+    shared.TexUvWhitePixel = atlas.TexUvWhitePixel;
+    shared.ClipRectFullscreen = ImVec4(0, 0, 800, 600);
+    shared.Font = fonts[0];
+    shared.FontSize = fonts[0]->FontSize;
+    ImDrawList list(&shared);
+    list._ResetForNewFrame();
+    list.PushClipRectFullScreen();
+    list.PushTextureID(atlas.TexID);
+    list.AddRectFilled(ImVec2(0, 0), ImVec2(50, 20), IM_COL32_WHITE);
+    list.AddText(fonts[0], 13, ImVec2(10, 10), IM_COL32_BLACK, c.text);
+    ImDrawList* lists[] = {&list};
+    ImDrawData data;
+    data.Valid = true;
+    data.CmdLists = lists;
+    data.CmdListsCount = 1;
+    const shell::MissingGlyphs found = shell::missing_glyphs_drawn(data, atlas);
+    EXPECT_EQ(found.drawn, c.missing) << c.text;
+    EXPECT_EQ(found.fonts_without_mark, 0U);
   }
 }
 

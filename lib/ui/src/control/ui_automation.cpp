@@ -1,5 +1,7 @@
 #include "quirelet/ui/control/ui_automation.hpp"
 
+#include <imgui.h>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "quirelet/ui/kit/tree_json.hpp"
+#include "quirelet/ui/kit/ui.hpp"
 #include "quirelet/ui/shell/key_names.hpp"
 #include "quirelet/ui/shell/synthetic_input.hpp"
 #include "text_case.hpp"
@@ -316,14 +319,37 @@ nlohmann::json inspect_widgets(const kit::AccessTree& tree, const std::optional<
   return nlohmann::json{{"widgets", std::move(kept)}, {"count", count}, {"truncated", truncated}};
 }
 
+namespace {
+
+// The characters the frame's texts name that the interface font lacks, and how many glyphs it
+// drew as a missing one's mark, for tests that read text in every language.
+nlohmann::json glyph_report(const kit::AccessTree& tree, const shell::MissingGlyphs& drawn) {
+  nlohmann::json characters = nlohmann::json::array();
+  const ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+  if (atlas != nullptr && !atlas->Fonts.empty()) {
+    for (const char32_t c : kit::glyphs_missing_from(tree, *atlas->Fonts[0])) {
+      char name[12];
+      std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(c));
+      characters.push_back(name);
+    }
+  }
+  return {{"missing_drawn", drawn.drawn},
+          {"fonts_without_mark", drawn.fonts_without_mark},
+          {"missing_characters", std::move(characters)}};
+}
+
+}  // namespace
+
 ControlOutcome UiAutomation::handle(const ControlCall& call, shell::Context& context) {
   const std::string& method = call.method;
   const nlohmann::json& params = call.params;
   if (method == "ui.state") return AnswerNow{target_.state_report()};
   if (method == "ui.inspect") {
-    return AnswerNow{inspect_widgets(*registry_.latest(), optional_string(params, "query"),
-                                     optional_string(params, "role"),
-                                     read_count(params, "limit").value_or(kDefaultLimit))};
+    nlohmann::json answer =
+        inspect_widgets(*registry_.latest(), optional_string(params, "query"), optional_string(params, "role"),
+                        read_count(params, "limit").value_or(kDefaultLimit));
+    answer["glyphs"] = glyph_report(*registry_.latest(), context.missing_glyphs());
+    return AnswerNow{std::move(answer)};
   }
   if (method == "ui.click") return click(call, context, *registry_.latest());
   if (method == "ui.move") {

@@ -46,7 +46,7 @@ void resolution_row(ui::kit::Ui& ui, double& resolution) {
   const std::optional<std::size_t> marked =
       at == kExportResolutions.end() ? std::nullopt : std::optional<std::size_t>(at - kExportResolutions.begin());
   std::size_t picked = 0;
-  if (ui::kit::choice_box(ui, "Resolution", resolution_text(resolution), items, marked, picked, 200).changed) {
+  if (ui::kit::choice_box(ui, tr("Resolution"), resolution_text(resolution), items, marked, picked, 200).changed) {
     resolution = kExportResolutions[picked];
   }
 }
@@ -58,7 +58,7 @@ void export_format_rows(ui::kit::Ui& ui, ExportImageFormat& format) {
   for (const ExportImageKind kind : kKinds) items.emplace_back(image_format_name(kind));
   const auto current = static_cast<std::size_t>(format.kind);
   std::size_t picked = 0;
-  if (ui::kit::choice_box(ui, "Format", items[current], items, current, picked, 200).changed) {
+  if (ui::kit::choice_box(ui, tr("Format"), items[current], items, current, picked, 200).changed) {
     format = choose_image_format(format, kKinds[picked]);
   }
   if (format.kind != ExportImageKind::Jpeg) return;
@@ -78,7 +78,8 @@ void minimum_size_row(ui::kit::Ui& ui, std::uint32_t& min_size) {
   const std::optional<std::size_t> marked =
       at == kExportMinimumSizes.end() ? std::nullopt : std::optional<std::size_t>(at - kExportMinimumSizes.begin());
   std::size_t picked = 0;
-  if (ui::kit::choice_box(ui, "Exclude images smaller than", minimum_size_text(min_size), items, marked, picked, 160)
+  if (ui::kit::choice_box(ui, tr("Exclude images smaller than"), minimum_size_text(min_size), items, marked, picked,
+                          160)
           .changed) {
     min_size = kExportMinimumSizes[picked];
   }

@@ -29,6 +29,8 @@ using ui::tr;
 
 constexpr float kSettingsWidth = 470;
 constexpr float kGridLabel = 110;
+// A page's preview picture is drawn no larger than this many pixels on its longer side.
+constexpr double kLongestPreviewSide = 2048;
 
 void grid_label(ui::kit::Ui& ui, std::string_view text) {
   ImGui::AlignTextToFramePadding();
@@ -51,7 +53,7 @@ void choice_list(ui::kit::Ui& ui, std::string_view name, Value& value, std::span
   for (const std::string_view label : labels) items.emplace_back(tr(label));
   const std::size_t current = std::min<std::size_t>(static_cast<std::size_t>(value), items.size() - 1);
   std::size_t picked = 0;
-  if (ui::kit::choice_box(ui, name, items[current], items, current, picked, width).changed) {
+  if (ui::kit::choice_box(ui, tr(name), items[current], items, current, picked, width).changed) {
     value = static_cast<Value>(picked);
   }
 }
@@ -74,7 +76,7 @@ void printer_grid(ui::kit::Ui& ui, PrintDialogState& state) {
   }
   std::size_t picked = 0;
   const std::string shown = state.printer ? *state.printer : std::string(tr("Save as PDF"));
-  if (ui::kit::choice_box(ui, "Printer:", shown, items, marked, picked, 260).changed) {
+  if (ui::kit::choice_box(ui, tr("Printer:"), shown, items, marked, picked, 260).changed) {
     state.printer = picked < state.printers.size() ? std::optional(state.printers[picked].name) : std::nullopt;
   }
   ImGui::SameLine();
@@ -95,7 +97,7 @@ void printer_grid(ui::kit::Ui& ui, PrintDialogState& state) {
 
   grid_label(ui, "Copies:");
   std::uint64_t copies = std::clamp<std::uint64_t>(state.copies, 1, kHighestCopies);
-  (void)ui::kit::number_field(ui, "Copies:", copies, 1, kHighestCopies);
+  (void)ui::kit::number_field(ui, tr("Copies:"), copies, 1, kHighestCopies);
   state.copies = copies;
   ImGui::SameLine();
   (void)ui::kit::check_box(ui, tr("Collate"), state.collate);
@@ -111,7 +113,7 @@ void printer_grid(ui::kit::Ui& ui, PrintDialogState& state) {
   for (const print::PaperSize& paper : print::paper_sizes) papers.emplace_back(paper.name);
   const std::size_t paper = std::min(state.paper, papers.size() - 1);
   std::size_t picked_paper = 0;
-  if (ui::kit::choice_box(ui, "Paper:", papers[paper], papers, paper, picked_paper, 160).changed) {
+  if (ui::kit::choice_box(ui, tr("Paper:"), papers[paper], papers, paper, picked_paper, 160).changed) {
     state.paper = picked_paper;
   }
 }
@@ -128,7 +130,7 @@ void pages_section(ui::kit::Ui& ui, PrintDialogState& state, std::uint64_t page_
   range.hint = "1-" + std::to_string(page_count);
   range.enabled = state.page_choice == PrintPageChoice::Range;
   range.width = 110;
-  (void)ui::kit::text_field(ui, "Pages to print", state.range_text, range);
+  (void)ui::kit::text_field(ui, tr("Pages to print"), state.range_text, range);
   if (!state.selected_pages.empty()) {
     const std::string label =
         std::string(tr("Selected pages")) + " (" + std::to_string(state.selected_pages.size()) + ")";
@@ -154,18 +156,18 @@ void size_rows(ui::kit::Ui& ui, PrintDialogState& state, const ui::Palette& pale
   ui::kit::WidgetOptions custom;
   custom.enabled = state.size_mode == SizeMode::Custom;
   state.custom_scale = std::clamp(state.custom_scale, kLowestCustomScale, kHighestCustomScale);
-  (void)ui::kit::decimal_field(ui, "Custom scale:", state.custom_scale, kLowestCustomScale, kHighestCustomScale,
+  (void)ui::kit::decimal_field(ui, tr("Custom scale:"), state.custom_scale, kLowestCustomScale, kHighestCustomScale,
                                "%.0f %%", custom);
 }
 
 void poster_rows(ui::kit::Ui& ui, PrintDialogState& state) {
   inline_label(ui, "Tile scale:");
   state.tile_scale = std::clamp(state.tile_scale, kLowestTileScale, kHighestTileScale);
-  (void)ui::kit::decimal_field(ui, "Tile scale:", state.tile_scale, kLowestTileScale, kHighestTileScale, "%.0f %%");
+  (void)ui::kit::decimal_field(ui, tr("Tile scale:"), state.tile_scale, kLowestTileScale, kHighestTileScale, "%.0f %%");
   ImGui::SameLine();
   inline_label(ui, "Overlap:");
   state.overlap = std::clamp(state.overlap, 0.0, kHighestOverlap);
-  (void)ui::kit::decimal_field(ui, "Overlap:", state.overlap, 0, kHighestOverlap, "%.0f pt");
+  (void)ui::kit::decimal_field(ui, tr("Overlap:"), state.overlap, 0, kHighestOverlap, "%.0f pt");
   ImGui::SameLine();
   (void)ui::kit::check_box(ui, tr("Cut marks"), state.cut_marks);
 }
@@ -179,7 +181,8 @@ void multiple_rows(ui::kit::Ui& ui, PrintDialogState& state) {
   const std::optional<std::size_t> marked =
       at == kCounts.end() ? std::nullopt : std::optional<std::size_t>(at - kCounts.begin());
   std::size_t picked = 0;
-  if (ui::kit::choice_box(ui, "Pages per sheet:", marked ? counts[*marked] : std::string(), counts, marked, picked, 60)
+  if (ui::kit::choice_box(ui, tr("Pages per sheet:"), marked ? counts[*marked] : std::string(), counts, marked, picked,
+                          60)
           .changed) {
     state.per_sheet = kCounts[picked];
   }
@@ -305,11 +308,20 @@ void PrintArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palette, 
   ImGui::EndGroup();
   ImGui::SameLine(0, 12);
   ImGui::BeginGroup();
-  // Thumbnails are asked for on every frame, for the pages of the shown sheet only.
+  // Pictures are asked for on every frame, for the pages of the shown sheet only: each drawn at
+  // the pixel size the sheet shows it, and the thumbnail until that one is there.
   DocumentTab& view = *tab;
   const std::uint64_t page_count = sizes.size();
-  const ThumbnailLookup thumbnail = [&view, page_count](std::uint64_t page) -> void* {
+  const float pixels_per_point = ui.context().pixels_per_point();
+  const ThumbnailLookup thumbnail = [&view, &sizes, page_count, pixels_per_point](
+                                        std::uint64_t page, float points_per_page_point) -> void* {
     view.view.request_thumbnail(page, true, page_count);
+    if (page < sizes.size()) {
+      const double longest = std::max({sizes[page].first, sizes[page].second, 1.0});
+      const float scale =
+          std::min(points_per_page_point * pixels_per_point, static_cast<float>(kLongestPreviewSide / longest));
+      if (void* sharp = view.view.request_preview(page, scale)) return sharp;
+    }
     const auto found = view.view.thumbnails.find(page);
     return found != view.view.thumbnails.end() ? found->second.texture.handle() : nullptr;
   };

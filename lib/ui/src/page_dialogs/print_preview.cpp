@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "page_dialogs/print_rules.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
@@ -64,7 +65,10 @@ void draw_placed_page(ImDrawList& list, const SheetView& view, const print::Plac
   for (std::size_t i = 0; i < 4; ++i) corners[i] = to_sheet(page_points[i].first, page_points[i].second);
   if (placed.page < look.sizes.size()) {
     const auto size = look.sizes[placed.page];
-    if (void* texture = look.thumbnail(placed.page); texture != nullptr && size.first > 0 && size.second > 0) {
+    // The placement's own scale: how far one point of the page reaches on the sheet.
+    const float placed_scale = view.scale * static_cast<float>(std::sqrt(std::abs(m[0] * m[3] - m[1] * m[2])));
+    if (void* texture = look.thumbnail(placed.page, placed_scale);
+        texture != nullptr && size.first > 0 && size.second > 0) {
       draw_thumbnail(list, texture, corners, page_points, size, look.grayscale);
       return;
     }
@@ -133,6 +137,12 @@ void print_preview(ui::kit::Ui& ui, const ui::Palette& palette,
                    const print::PageSizes& page_sizes, const ThumbnailLookup& thumbnail) {
   const ImVec2 top_left = ImGui::GetCursorScreenPos();
   ImGui::InvisibleButton("print-preview", ImVec2(kPreviewWidth, kPreviewHeight));
+  ui::kit::AccessNode node;
+  node.id = ImGui::GetID("print-preview");
+  node.role = ui::kit::Role::Image;
+  node.label = std::string(tr("Preview"));
+  node.bounds = ui::kit::Bounds{top_left.x, top_left.y, top_left.x + kPreviewWidth, top_left.y + kPreviewHeight};
+  ui.registry().add(std::move(node));
   ImDrawList& list = *ImGui::GetWindowDrawList();
   list.AddRectFilled(top_left, ImVec2(top_left.x + kPreviewWidth, top_left.y + kPreviewHeight),
                      ui::kit::to_color(palette.hover), 6);

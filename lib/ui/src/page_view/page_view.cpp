@@ -271,7 +271,7 @@ void PageViewArea::draw(ui::shell::Context& context, std::uint64_t frame) {
   ui::kit::AccessNode node;
   node.id = ImGui::GetID("pages");
   node.role = ui::kit::Role::GenericContainer;
-  node.label = "Pages";
+  node.label = std::string(ui::tr("Pages"));
   node.bounds = ui::kit::Bounds{canvas.x0, canvas.y0, canvas.x1, canvas.y1};
   const ui::kit::ContainerScope container(app_.ui(), std::move(node));
   ImGuiWindow* window = ImGui::GetCurrentWindow();

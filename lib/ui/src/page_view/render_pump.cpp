@@ -44,6 +44,11 @@ void store_tile(PageViewState& view, const render::RenderResult& result) {
 
 void store_page_image(PageViewState& view, const render::RenderResult& result, std::uint64_t current_page) {
   const std::uint64_t page = result.request.page;
+  if ((result.request.zoom_key & kPreviewKeyBit) != 0) {
+    view.previews.insert_or_assign(
+        page, PageImage{PageTexture(result.pixels, result.width, result.height), result.request.zoom_key});
+    return;
+  }
   const bool thumbnail = (result.request.zoom_key & kThumbnailKeyBit) != 0;
   std::map<std::uint64_t, PageImage>& cache = thumbnail ? view.thumbnails : view.page_images;
   const std::uint64_t budget = thumbnail ? kThumbnailBudget : kImageBudget;
@@ -113,6 +118,21 @@ bool take_render_results(PageViewState& view, render::RenderService& service, st
   return show_hit;
 }
 
+// The previews this frame asked for that are not drawn at their scale yet; those of pages no
+// longer asked for are let go.
+std::vector<render::RenderRequest> preview_requests(PageViewState& view) {
+  const std::vector<render::RenderRequest> demand = std::exchange(view.preview_demand, {});
+  std::erase_if(view.previews, [&](const auto& entry) {
+    return std::ranges::none_of(demand, [&](const render::RenderRequest& r) { return r.page == entry.first; });
+  });
+  std::vector<render::RenderRequest> wanted;
+  for (const render::RenderRequest& request : demand) {
+    const auto held = view.previews.find(request.page);
+    if (held == view.previews.end() || held->second.zoom_key != request.zoom_key) wanted.push_back(request);
+  }
+  return wanted;
+}
+
 void drain_inactive(DocumentTab& tab, engine::DocumentSession& session) {
   PageViewState& view = tab.view;
   view.release_textures();
@@ -167,8 +187,11 @@ void PageViewArea::pump_render_requests(ui::shell::Context& context) {
   const auto kept = [&](std::uint64_t page) { return std::ranges::binary_search(thumbnail_plan.keep, page); };
   std::erase_if(view.thumbnails, [&](const auto& entry) { return !kept(entry.first); });
   std::erase_if(view.stale_thumbnails, [&](std::uint64_t page) { return !kept(page); });
-  const auto first_text = std::ranges::find_if(plan.outgoing, [](const render::RenderRequest& r) { return r.text; });
-  plan.outgoing.insert(first_text, thumbnail_plan.requests.begin(), thumbnail_plan.requests.end());
+  const std::vector<render::RenderRequest> previews = preview_requests(view);
+  auto first_text = std::ranges::find_if(plan.outgoing, [](const render::RenderRequest& r) { return r.text; });
+  first_text = plan.outgoing.insert(first_text, thumbnail_plan.requests.begin(), thumbnail_plan.requests.end());
+  plan.outgoing.insert(first_text + static_cast<std::ptrdiff_t>(thumbnail_plan.requests.size()), previews.begin(),
+                       previews.end());
   if (!same_requests(plan.outgoing, view.scheduled_requests)) {
     session->render->schedule(plan.outgoing);
     view.scheduled_requests = std::move(plan.outgoing);

@@ -42,6 +42,8 @@ struct SchedulePlan {
 
 inline constexpr std::uint64_t kThumbnailBudget = 24ULL << 20;
 inline constexpr std::uint64_t kThumbnailKeyBit = std::uint64_t{1} << 63;
+// Pages drawn for a preview at its own size carry this bit in their zoom key.
+inline constexpr std::uint64_t kPreviewKeyBit = std::uint64_t{1} << 62;
 
 struct ThumbnailInput {
   std::span<const std::pair<std::uint64_t, bool>> demand;  // page and whether it is on screen

@@ -73,7 +73,9 @@ json raster_memory_json(const RasterMemoryStats& m) {
           {"tile_count", m.tile_count},
           {"tile_bytes", m.tile_bytes},
           {"thumbnail_demand", m.thumbnail_demand},
-          {"pending_requests", m.pending_requests}};
+          {"pending_requests", m.pending_requests},
+          {"preview_count", m.preview_count},
+          {"preview_bytes", m.preview_bytes}};
 }
 
 json rect_json(const ViewRect& r) {
@@ -88,17 +90,18 @@ json rect_json(const ViewRect& r) {
 json PageViewArea::document_caches_report() const {
   // Summed over every tab and every document the panels hold, so that a closed tab's images,
   // textures, texts and thumbnails show as gone (or not) whichever tab is active.
-  json view = {{"tabs", tabs_.size()}, {"page_images", 0}, {"tiles", 0},
-               {"texts", 0},           {"thumbnails", 0},  {"texture_bytes", 0}};
+  json view = {{"tabs", tabs_.size()}, {"page_images", 0}, {"tiles", 0},        {"texts", 0},
+               {"thumbnails", 0},      {"previews", 0},    {"texture_bytes", 0}};
   for (const DocumentTab& tab : tabs_) {
     const PageViewState& v = tab.view;
     view["page_images"] = view["page_images"].get<std::size_t>() + v.page_images.size();
     view["tiles"] = view["tiles"].get<std::size_t>() + v.tiles.size();
     view["texts"] = view["texts"].get<std::size_t>() + v.page_texts.size();
     view["thumbnails"] = view["thumbnails"].get<std::size_t>() + v.thumbnails.size();
+    view["previews"] = view["previews"].get<std::size_t>() + v.previews.size();
     const RasterMemoryStats held = v.raster_memory();
-    view["texture_bytes"] =
-        view["texture_bytes"].get<std::uint64_t>() + held.page_bytes + held.tile_bytes + held.thumbnail_bytes;
+    view["texture_bytes"] = view["texture_bytes"].get<std::uint64_t>() + held.page_bytes + held.tile_bytes +
+                            held.thumbnail_bytes + held.preview_bytes;
   }
   std::size_t thumbnails = 0;
   std::size_t texts = 0;

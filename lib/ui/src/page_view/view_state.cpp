@@ -1,7 +1,10 @@
 #include "page_view/view_state.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
+
+#include "page_view/schedule_plan.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -48,6 +51,8 @@ RasterMemoryStats PageViewState::raster_memory() const {
       .tile_bytes = total_bytes(tiles),
       .thumbnail_demand = thumbnail_demand_taken,
       .pending_requests = scheduled_requests.size(),
+      .preview_count = previews.size(),
+      .preview_bytes = total_bytes(previews),
   };
 }
 
@@ -70,8 +75,20 @@ void PageViewState::request_thumbnail(std::uint64_t page, bool visible, std::uin
   thumbnail_demand.emplace(page, true);
 }
 
+void* PageViewState::request_preview(std::uint64_t page, float scale) {
+  render::RenderRequest request;
+  request.page = page;
+  request.scale = scale;
+  request.zoom_key = kPreviewKeyBit | std::bit_cast<std::uint32_t>(scale);
+  if (std::ranges::find(preview_demand, request) == preview_demand.end()) preview_demand.push_back(request);
+  const auto found = previews.find(page);
+  return found != previews.end() ? found->second.texture.handle() : nullptr;
+}
+
 void PageViewState::invalidate_page_images() {
   for (auto& [page, image] : page_images) image.zoom_key = kStaleKey;
+  // A preview of the old state stays on show until the new one is drawn.
+  for (auto& [page, image] : previews) image.zoom_key = kStaleKey;
   for (const auto& [page, image] : thumbnails) stale_thumbnails.insert(page);
   // A tile cannot be marked stale without matching the current key again, so tiles go.
   tiles.clear();
@@ -89,6 +106,8 @@ void PageViewState::release_textures() {
   page_images.clear();
   thumbnails.clear();
   thumbnail_demand.clear();
+  previews.clear();
+  preview_demand.clear();
   stale_thumbnails.clear();
   tiles.clear();
   render_wait_since.clear();

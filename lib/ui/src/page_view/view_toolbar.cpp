@@ -120,7 +120,7 @@ void PageViewArea::draw_view_toolbar(DocumentTab& tab, const engine::DocumentSes
     ui::kit::AccessNode node;
     node.id = ImGui::GetID("view_toolbar");
     node.role = ui::kit::Role::GenericContainer;
-    node.label = "View toolbar";
+    node.label = std::string(ui::tr("View toolbar"));
     return node;
   }());
   // From the foot of the rail upward.
@@ -154,7 +154,8 @@ void PageViewArea::draw_view_toolbar(DocumentTab& tab, const engine::DocumentSes
     field.width = kPageFieldWidth;
     field.request_focus = std::exchange(focus_page_field_, false);
     column.place({kPageFieldWidth, ImGui::GetFrameHeight()});
-    const ui::kit::Response typed = ui::kit::text_field(app_.ui(), "Current page", view.page_number_text, field);
+    const ui::kit::Response typed =
+        ui::kit::text_field(app_.ui(), ui::tr("Current page"), view.page_number_text, field);
     ui::kit::hover_text(app_.ui(), typed,
                         ui::tr("Current page \u2014 type a page number or label (such as iv) and press Enter"));
     // Enter ends the field's editing in the frame it is pressed: losing the keyboard then counts.

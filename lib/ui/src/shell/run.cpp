@@ -23,6 +23,7 @@
 #include "quirelet/platform/desktop_theme.hpp"
 #include "quirelet/ui/shell/font_atlas.hpp"
 #include "quirelet/ui/shell/input_apply.hpp"
+#include "quirelet/ui/shell/missing_glyphs.hpp"
 #include "quirelet/ui/shell/shell.hpp"
 #include "quirelet/ui/shell/svg_textures.hpp"
 
@@ -392,6 +393,7 @@ class Window {
       ImGui::ErrorCheckEndFrameRecover(nullptr);
     }
     ImGui::Render();
+    context_.missing_glyphs_ = missing_glyphs_drawn(*ImGui::GetDrawData(), *io.Fonts);
     focus_moving_ = focus_moving();
     glViewport(0, 0, fb_w, fb_h);
     const auto clear = app.clear_color();

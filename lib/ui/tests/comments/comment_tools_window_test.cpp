@@ -871,5 +871,39 @@ TEST_F(CommentToolsWindow, PlacingToolsShowTheCrosshairOverThePageAndOnlyThere) 
   EXPECT_EQ(cursor_becomes("default", at(250, 30)), "default");
 }
 
+// A selected comment that reaches past the bottom of its page is outlined up to the page's edge:
+// nothing of the outline shows in the gap below it or on the next page.
+TEST_F(CommentToolsWindow, ASelectedCommentsOutlineStaysOnItsPage) {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Annots [5 0 R] >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] >>");
+  pdf.add("<< /Type /Annot /Subtype /Square /Rect [60 -30 160 40] /C [1 0 0] /Border [0 0 1] >>");
+  start_page(pdf.build("/Root 1 0 R"));
+  if (IsSkipped()) return;
+  click({110, 20});
+  const json selected = ok({"state"})["comment_tools"]["selected_comment"];
+  ASSERT_TRUE(selected.is_object()) << "the click selected nothing";
+  EXPECT_EQ(selected["page"], 1);
+  const ui::testing::Picture shot = screenshot("outline.png");
+  // The outline's own blue.
+  const auto accent = [&](int x, int y) {
+    const auto p = shot.at(x, y);
+    return std::abs(p[0] - 20) < 30 && std::abs(p[1] - 115) < 30 && std::abs(p[2] - 230) < 30;
+  };
+  const int left = static_cast<int>(at(55, 0)[0]);
+  const int right = static_cast<int>(at(165, 0)[0]);
+  const int page_bottom = static_cast<int>(page_[3].get<double>());
+  int on_page = 0;
+  int below = 0;
+  for (int x = left; x <= right; ++x) {
+    for (int y = static_cast<int>(at(0, 45)[1]); y < page_bottom; ++y) on_page += accent(x, y) ? 1 : 0;
+    for (int y = page_bottom + 1; y < static_cast<int>(at(0, -40)[1]); ++y) below += accent(x, y) ? 1 : 0;
+  }
+  EXPECT_GT(on_page, 50) << "no outline on the page";
+  EXPECT_EQ(below, 0) << "the outline runs past the page's edge";
+}
+
 }  // namespace
 }  // namespace quirelet::gui

@@ -621,5 +621,42 @@ TEST_F(DialogFramesWindow, PreferencesChoosesTheDefaultZoomWithRadioButtons) {
   EXPECT_EQ(find("TextInput", "Custom zoom").value("value", ""), "8%");
 }
 
+// Set Page Boxes shows its page preview and caption whole, inside the dialog and the window,
+// with no scroll area to move them: the wheel over the preview leaves every widget in place.
+TEST_F(DialogFramesWindow, SetPageBoxesShowsItsWholePreviewWithoutScrolling) {
+  open_words(2);
+  command("page.boxes");
+  (void)wait_for("Button", "OK");
+  const ui::testing::Picture picture = settled_shot("boxes");
+  const json dialog = find("Dialog", "Set Page Boxes");
+  ASSERT_TRUE(dialog.is_object());
+  const json before = dialog_contents("Set Page Boxes");
+  const json caption = find("Label", "Page 1");
+  ASSERT_TRUE(caption.is_object()) << "no caption under the preview";
+  for (const json& w : before) {
+    if (!w.contains("rect")) continue;
+    SCOPED_TRACE(w.value("label", ""));
+    for (int edge = 0; edge < 2; ++edge) {
+      EXPECT_GE(w["rect"][edge].get<double>(), dialog["rect"][edge].get<double>());
+      EXPECT_LE(w["rect"][edge + 2].get<double>(), dialog["rect"][edge + 2].get<double>());
+    }
+  }
+  EXPECT_LE(dialog["rect"][3].get<double>(), picture.height);
+  // The page stands in the 200-point square that ends 6 points above its caption: white paper
+  // there on the screenshot.
+  const int x = static_cast<int>(centre_x(caption));
+  const int page_bottom = static_cast<int>(caption["rect"][1].get<double>()) - 8;
+  int white = 0;
+  for (int y = page_bottom - 100; y < page_bottom; ++y) white += luminance(picture, x, y) > 250 ? 1 : 0;
+  EXPECT_GT(white, 80) << "no page drawn above the caption";
+  ok({"wheel", "x=" + std::to_string(centre_x(caption)), "y=" + std::to_string(page_bottom - 50), "dy=-5", "count=10"});
+  (void)settled_shot("wheeled");
+  const json after = dialog_contents("Set Page Boxes");
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    EXPECT_EQ(after[i].value("rect", json()), before[i].value("rect", json()));
+  }
+}
+
 }  // namespace
 }  // namespace quirelet::gui

@@ -613,5 +613,43 @@ TEST_F(OrganizerWindow, FilesDraggedOverTheGridShowWhereTheyWouldGoIn) {
   EXPECT_TRUE(pages[3].starts_with("Sheet3")) << pages[3];
 }
 
+// After an edit the cells keep the pictures they had until the new ones are drawn: a screenshot
+// taken at once after a rotation and after a move shows every page's bar, none a blank cell.
+TEST_F(OrganizerWindow, CellsKeepTheirPicturesUntilTheNewOnesAreDrawn) {
+  open_in_organizer("kept.pdf");
+  // The pages' bars are pure blue; the selection fill and the chrome's accents are lighter.
+  const auto blue_pixels = [](const ui::testing::Picture& shot, const std::array<double, 4>& r) {
+    int count = 0;
+    for (int y = static_cast<int>(r[1]); y < static_cast<int>(r[3]); ++y) {
+      for (int x = static_cast<int>(r[0]); x < static_cast<int>(r[2]); ++x) {
+        const auto p = shot.at(x, y);
+        count += p[2] > 180 && p[0] < 90 && p[1] < 90 ? 1 : 0;
+      }
+    }
+    return count;
+  };
+  const auto blank_cells = [&](const std::string& name) {
+    std::array<std::array<double, 4>, 6> rects;
+    for (int page = 1; page <= 6; ++page) rects[page - 1] = rect(page);
+    const ui::testing::Picture shot = screenshot(name);
+    std::string blank;
+    for (int page = 1; page <= 6; ++page) {
+      if (blue_pixels(shot, rects[page - 1]) < 20) blank += " " + std::to_string(page);
+    }
+    return blank;
+  };
+  std::string blank = blank_cells("first.png");
+  for (int i = 0; i < 100 && !blank.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    blank = blank_cells("first.png");
+  }
+  ASSERT_EQ(blank, "") << "the cells were never all drawn";
+  click(2);
+  button("Rotate clockwise");
+  EXPECT_EQ(blank_cells("rotated.png"), "") << "blank right after the rotation";
+  drag(2, 5, true);
+  EXPECT_EQ(blank_cells("moved.png"), "") << "blank right after the move";
+}
+
 }  // namespace
 }  // namespace quirelet::gui

@@ -186,7 +186,14 @@ TEST_F(PrintDialogWindow, UnprintableSettingsDisableSavingAndThePreviewSaysWhy) 
   choose("Page order:", "Cut and stack");
   EXPECT_EQ(ok({"inspect", "query=cut at the marks"})["count"], 1);
   choose("Two-sided:", "Flip on long edge");
-  widget("Cut and stack needs Two-sided: Off. Print single-sided sheets.");
+  // The reason is wrapped inside the preview, not run out of it over the dialog's edge.
+  const json reason = widget("Cut and stack needs Two-sided: Off. Print single-sided sheets.");
+  const json preview = widget("Preview");
+  ASSERT_TRUE(reason.is_object() && preview.is_object());
+  EXPECT_GE(reason["rect"][0].get<double>(), preview["rect"][0].get<double>());
+  EXPECT_LE(reason["rect"][2].get<double>(), preview["rect"][2].get<double>());
+  EXPECT_LE(reason["rect"][3].get<double>(), preview["rect"][3].get<double>());
+  EXPECT_GT(reason["rect"][3].get<double>() - reason["rect"][1].get<double>(), 20) << "the reason is not wrapped";
   widget("No sheets");
   EXPECT_EQ(widget("Save as PDF")["enabled"], false);
 
@@ -255,6 +262,73 @@ TEST_F(PrintDialogWindow, PagesSelectedInTheThumbnailsOrTheOrganizerAreThePagesP
   EXPECT_EQ(ok({"state"})["active"]["selected_pages"], json({1, 3, 5}));
   command("page.organize");
   print_selection("organizer", json({0, 2, 4}), "1,3,5");
+}
+
+// The preview draws each page at the pixel size it shows it: a 0.5 point frame stays a line of a
+// pixel or two, where a small thumbnail stretched to that size spreads it into a blurred bar.
+// The pictures go with the dialog.
+TEST_F(PrintDialogWindow, ThePreviewDrawsThePagesAtItsOwnPixelSize) {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>");
+  pdf.add_stream("", "0.5 w 72 72 468 648 re S");
+  open(write("Frame.pdf", pdf.build("/Root 1 0 R")));
+  command("print.dialog");
+  dialog_is("Print");
+  state_when([](const json& s) { return s["caches"]["view"]["previews"] == 1; }, "the preview was never drawn");
+  const json preview = widget("Preview");
+  ASSERT_TRUE(preview.is_object());
+  ui::testing::Picture shot = take_screenshot("preview.png");
+  const json& r = preview["rect"];
+  const int centre_x = static_cast<int>((r[0].get<double>() + r[2].get<double>()) / 2);
+  const int centre_y = static_cast<int>((r[1].get<double>() + r[3].get<double>()) / 2);
+  // How much of a black pixel the pixel at x on the middle row holds.
+  const auto ink = [&](int x) {
+    const auto p = shot.at(x, centre_y);
+    return (255 - std::min({p[0], p[1], p[2]})) / 255.0;
+  };
+  const auto inked = [&](int x) { return ink(x) > 10 / 255.0; };
+  ASSERT_FALSE(inked(centre_x)) << "the middle of the page is not blank paper";
+  // From the middle of the page outwards: the first ink met is the frame's side.
+  struct Side {
+    int edge = -1;
+    int width = 0;
+    double ink = 0;
+  };
+  const auto side = [&](int step) {
+    Side found;
+    for (int x = centre_x; x > static_cast<int>(r[0].get<double>()) && x < static_cast<int>(r[2].get<double>());
+         x += step) {
+      if (!inked(x)) {
+        if (found.edge >= 0) break;
+        continue;
+      }
+      if (found.edge < 0) found.edge = x;
+      ++found.width;
+      found.ink += ink(x);
+    }
+    return found;
+  };
+  const Side left = side(-1);
+  const Side right = side(1);
+  ASSERT_GE(left.edge, 0) << "no frame left of the middle";
+  ASSERT_GE(right.edge, 0) << "no frame right of the middle";
+  // A line drawn at the screen's own size holds at most about one pixel of ink, however it
+  // falls across the pixels; a thumbnail's one-pixel line stretched twofold holds two.
+  EXPECT_LE(left.width, 2);
+  EXPECT_LE(right.width, 2);
+  EXPECT_LE(left.ink, 1.4);
+  EXPECT_LE(right.ink, 1.4);
+  // The page stands in the middle of the preview, its frame as far to the left as to the right.
+  EXPECT_LE(std::abs((centre_x - left.edge) - (right.edge - centre_x)), 2);
+  const json caches = ok({"state"})["caches"]["view"];
+  EXPECT_GT(caches["texture_bytes"].get<std::uint64_t>(), 0U);
+
+  click("Cancel");
+  dialog_is(nullptr);
+  state_when([](const json& s) { return s["caches"]["view"]["previews"] == 0; },
+             "the preview's pictures outlived the dialog");
 }
 
 }  // namespace

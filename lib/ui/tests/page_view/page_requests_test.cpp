@@ -232,5 +232,22 @@ TEST(PageRequests, ThumbnailDemandKeepsAtMost256PagesAndVisibleOnesWin) {
   EXPECT_TRUE(view.thumbnail_demand.at(5)) << "a visible page is never the one replaced";
 }
 
+// A preview asks once a frame for each page at the scale it shows it, under a key of its own that
+// no page image or thumbnail shares; until a picture is drawn it has none to show.
+TEST(PageRequests, PreviewsAreAskedForOncePerPageAndScaleUnderTheirOwnKey) {
+  PageViewState view;
+  EXPECT_EQ(view.request_preview(2, 0.5F), nullptr);
+  EXPECT_EQ(view.request_preview(2, 0.5F), nullptr);
+  EXPECT_EQ(view.request_preview(3, 0.25F), nullptr);
+  ASSERT_EQ(view.preview_demand.size(), 2u);
+  EXPECT_EQ(view.preview_demand[0].page, 2u);
+  EXPECT_EQ(view.preview_demand[0].scale, 0.5F);
+  EXPECT_NE(view.preview_demand[0].zoom_key & kPreviewKeyBit, 0u);
+  EXPECT_EQ(view.preview_demand[0].zoom_key & kThumbnailKeyBit, 0u);
+  EXPECT_NE(view.preview_demand[0].zoom_key, view.preview_demand[1].zoom_key);
+  view.release_textures();
+  EXPECT_TRUE(view.preview_demand.empty());
+}
+
 }  // namespace
 }  // namespace quirelet::gui

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "control_connection.hpp"
 #include "quirelet/render/render_document.hpp"
 #include "window_harness.hpp"
 
@@ -70,11 +71,38 @@ class WindowSession : public ::testing::Test {
   }
 
   CliAnswer ui(std::vector<std::string> words) {
+    if (direct_calls_ && !words.empty() && words.front() != "screenshot") return direct_call(words);
     words.insert(words.begin(), {"ui", "--control", control().string()});
     auto run = ui::testing::run_program(QUIRELET_CLI_PATH, words, kChildSanitizers, {}, std::chrono::seconds(60));
     EXPECT_TRUE(run.has_value());
     if (!run) return {};
     return {run->exit_code, nlohmann::json::parse(run->standard_output, nullptr, false), run->standard_error};
+  }
+
+  // From now on calls other than screenshots go over one lasting connection instead of a
+  // command-line program each: for tests that make hundreds of them.
+  void use_direct_calls() { direct_calls_ = true; }
+
+  // The words as the command-line program reads them: the method, then key=value parameters
+  // whose values are JSON when they read as JSON.
+  CliAnswer direct_call(const std::vector<std::string>& words) {
+    if (!connection_) {
+      auto opened = ControlConnection::open(control());
+      EXPECT_TRUE(opened.has_value()) << opened.error();
+      if (!opened) return {};
+      connection_.emplace(std::move(*opened));
+    }
+    nlohmann::json params = nlohmann::json::object();
+    for (std::size_t i = 1; i < words.size(); ++i) {
+      const auto equals = words[i].find('=');
+      if (equals == std::string::npos) return {2, nullptr, "expected key=value, got " + words[i]};
+      nlohmann::json value = nlohmann::json::parse(words[i].substr(equals + 1), nullptr, false);
+      if (value.is_discarded()) value = words[i].substr(equals + 1);
+      params[words[i].substr(0, equals)] = std::move(value);
+    }
+    auto result = connection_->call("ui." + words.front(), params);
+    if (!result) return {1, nullptr, result.error()};
+    return {0, std::move(*result), {}};
   }
 
   nlohmann::json ok(std::vector<std::string> words) {
@@ -275,6 +303,8 @@ class WindowSession : public ::testing::Test {
   // Ends before the server it runs on, and after the window it frames.
   std::optional<ui::testing::RunningProgram> window_manager_;
   std::optional<ui::testing::RunningProgram> window_;
+  bool direct_calls_ = false;
+  std::optional<ControlConnection> connection_;
 
  private:
   static double page_width(render::RenderDocument& document) {

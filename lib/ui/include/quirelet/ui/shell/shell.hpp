@@ -22,6 +22,7 @@
 #include "quirelet/ui/shell/cursor.hpp"
 #include "quirelet/ui/shell/font_set.hpp"
 #include "quirelet/ui/shell/input.hpp"
+#include "quirelet/ui/shell/missing_glyphs.hpp"
 #include "quirelet/ui/shell/persistence.hpp"
 #include "quirelet/ui/shell/screenshot.hpp"
 
@@ -135,6 +136,8 @@ class Context {
   // Characters some text needed that the fonts lack; from the next frame on the fonts hold
   // those any font of the set covers. Each character is asked for once.
   void request_glyphs(const std::set<char32_t>& characters);
+  // What the last frame drawn drew with no glyph in any font.
+  [[nodiscard]] const MissingGlyphs& missing_glyphs() const noexcept { return missing_glyphs_; }
 
   // Closing: the window's close button asks; the application confirms with `close()` or lets
   // the request stand. `close()` also ends the window from code.
@@ -172,6 +175,7 @@ class Context {
   std::map<std::pair<std::string, float>, ImFont*> fonts_;
   std::set<char32_t> glyphs_;
   bool fonts_changed_ = false;
+  MissingGlyphs missing_glyphs_;
   bool close_requested_ = false;
   bool close_ = false;
 };
