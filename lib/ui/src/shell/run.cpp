@@ -381,6 +381,9 @@ class Window {
     context_.access_clicks_ = std::move(applied.access_clicks);
 
     ImGui_ImplOpenGL3_NewFrame();
+    // Once the painter holds the atlas as a texture, the toolkit's two copies of its pixels
+    // (one byte and four bytes a pixel) serve nothing until the next bake makes new ones.
+    if (io.Fonts->TexID != nullptr) io.Fonts->ClearTexData();
     ImGui::NewFrame();
     try {
       app.update(context_);
