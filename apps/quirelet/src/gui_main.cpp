@@ -14,6 +14,17 @@
 namespace quirelet::gui {
 namespace {
 
+// Tests may have every frame count as though it took that long, as frames do on a machine too
+// loaded to draw quickly; anything unusable keeps the real time between frames.
+std::optional<double> frame_time_from_environment() {
+  const char* text = std::getenv("QUIRELET_FRAME_SECONDS");
+  if (text == nullptr) return std::nullopt;
+  char* end = nullptr;
+  const double seconds = std::strtod(text, &end);
+  if (end == text || *end != '\0' || !(seconds >= 0.001 && seconds <= 1)) return std::nullopt;
+  return seconds;
+}
+
 ui::shell::WindowOptions build_window_options(const std::optional<std::filesystem::path>& folder) {
   ui::shell::WindowOptions options;
   options.title = "Vellumor";
@@ -22,6 +33,7 @@ ui::shell::WindowOptions build_window_options(const std::optional<std::filesyste
   options.drag_and_drop = true;
   options.app_id = "org.vellumor.Vellumor";
   options.persistence_folder = folder;
+  options.fixed_frame_time = frame_time_from_environment();
   if (auto icon = ui::shell::decode_png(app_icon_png())) {
     options.icon = std::move(*icon);
   } else {

@@ -3,7 +3,9 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <array>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "quirelet/ui/shell/input_apply.hpp"
@@ -165,6 +167,87 @@ TEST_F(ToolkitIo, AFocusRequestIsMovingUntilTheNextFrameResolvesIt) {
   for (int i = 0; i < 3 && focus_moving(); ++i) frame(false);
   EXPECT_FALSE(focus_moving());
   EXPECT_EQ(ImGui::GetActiveID(), second_id);
+}
+
+// Modifier keys are down from their own event on, as the frames take the events: a burst read
+// halfway into a Shift does not shift the Tab typed before that Shift (it would go back a field).
+TEST_F(ToolkitIo, ModifierKeysHoldFromTheirOwnEventAsTheFramesTakeThem) {
+  io().KeyMap[ImGuiKey_Tab] = GLFW_KEY_TAB;
+  const KeyEvent tab_down{GLFW_KEY_TAB, true, false, {}};
+  const KeyEvent tab_up{GLFW_KEY_TAB, false, false, {}};
+  Modifiers shifted;
+  shifted.shift = true;
+  AppliedInput applied = apply_input({tab_down, tab_up, KeyEvent{GLFW_KEY_LEFT_SHIFT, true, false, {}}}, io(), {});
+  EXPECT_FALSE(io().KeyShift);
+  EXPECT_FALSE(applied.keys_held.shift);
+  applied = apply_input(std::move(applied.rest), io(), {}, applied.keys_held);
+  EXPECT_TRUE(io().KeyShift);
+  EXPECT_TRUE(applied.keys_held.shift);
+  applied = apply_input({KeyEvent{GLFW_KEY_X, true, false, shifted}, TextEvent{"X"}}, io(), {}, applied.keys_held);
+  EXPECT_TRUE(io().KeyShift);
+  applied =
+      apply_input({KeyEvent{GLFW_KEY_X, false, false, shifted}, KeyEvent{GLFW_KEY_LEFT_SHIFT, false, false, shifted}},
+                  io(), {}, applied.keys_held);
+  EXPECT_FALSE(applied.keys_held.shift);
+  applied = apply_input({tab_down}, io(), {}, applied.keys_held);
+  EXPECT_FALSE(io().KeyShift);
+}
+
+// A burst typed across Tab into three fields, as a password manager types it, while every frame
+// takes longer than the toolkit waits before repeating a held key (a loaded machine): the frames
+// feed input as the window does, holding it while the focus moves. Each field gets its own text,
+// whatever the frames' length; a Tab whose release waited behind the hold repeated and sent the
+// focus round the fields.
+TEST_F(ToolkitIo, KeysTypedStraightAfterTabReachTheNextFieldHoweverSlowTheFrames) {
+  for (const float frame_time : {1.0F / 60, 0.3F, 0.9F}) {
+    ImGui::DestroyContext();
+    ImGui::CreateContext();
+    io().IniFilename = nullptr;
+    io().DisplaySize = ImVec2(400, 300);
+    io().DeltaTime = frame_time;
+    io().KeyMap[ImGuiKey_Tab] = GLFW_KEY_TAB;
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    io().Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    std::array<std::array<char, 32>, 3> fields{};
+    InputBatch queued;
+    bool moving = false;
+    const auto frame = [&] {
+      const std::size_t share = moving ? held_share(queued) : frame_share(queued, io());
+      InputBatch rest(queued.begin() + static_cast<std::ptrdiff_t>(share), queued.end());
+      queued.resize(share);
+      AppliedInput applied = apply_input(std::move(queued), io(), {});
+      queued = std::move(applied.rest);
+      queued.insert(queued.end(), rest.begin(), rest.end());
+      ImGui::NewFrame();
+      ImGui::SetNextWindowPos(ImVec2(0, 0));
+      ImGui::SetNextWindowSize(ImVec2(400, 300));
+      ImGui::Begin("fields", nullptr, ImGuiWindowFlags_NoTitleBar);
+      for (std::size_t i = 0; i < fields.size(); ++i) {
+        ImGui::InputText(("field " + std::to_string(i)).c_str(), fields[i].data(), fields[i].size());
+      }
+      ImGui::End();
+      ImGui::Render();
+      moving = focus_moving();
+    };
+    frame();
+    // A click into the first field, then the burst.
+    queued = {PointerMoved{60, 12}, PointerButtonEvent{60, 12, PointerButton::Primary, true, {}},
+              PointerButtonEvent{60, 12, PointerButton::Primary, false, {}}};
+    for (const char c : std::string_view("Unit\tXyz0\tJane")) {
+      const int key = c == '\t' ? GLFW_KEY_TAB : GLFW_KEY_A + (c % 26);
+      queued.emplace_back(KeyEvent{key, true, false, {}});
+      if (c != '\t') queued.emplace_back(TextEvent{std::string(1, c)});
+      queued.emplace_back(KeyEvent{key, false, false, {}});
+    }
+    for (int i = 0; i < 200 && !queued.empty(); ++i) frame();
+    frame();
+    EXPECT_TRUE(queued.empty()) << frame_time;
+    EXPECT_STREQ(fields[0].data(), "Unit") << frame_time;
+    EXPECT_STREQ(fields[1].data(), "Xyz0") << frame_time;
+    EXPECT_STREQ(fields[2].data(), "Jane") << frame_time;
+  }
 }
 
 // A wheel turn with Ctrl held reaches the toolkit as Ctrl and the wheel, the way zooming asks.

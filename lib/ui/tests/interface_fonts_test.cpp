@@ -7,6 +7,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -363,6 +364,36 @@ TEST_F(BakedFonts, AProgramFreeTypeRefusesLeavesTheToolkitsFont) {
   ASSERT_NE(fonts[0], nullptr);
   EXPECT_NE(fonts[0]->FindGlyphNoFallback('A'), nullptr);
   EXPECT_TRUE(atlas.IsBuilt());
+}
+
+// Every size of every family reads the one program the set holds: a copy per font and size
+// of four Japanese faces came to hundreds of megabytes. A bake over another keeps that so,
+// and a fresh atlas frees nothing of the set's.
+TEST_F(BakedFonts, EveryFontOfTheAtlasReadsTheSetsOwnProgramsWithoutCopies) {
+  const shell::FontSet set = build_font_definitions(false);
+  const std::vector<shell::FontRequest> requests{
+      {"proportional", 13}, {"semibold", 18}, {"semibold", 24}, {"medium", 13}, {"monospace", 12}};
+  const auto ranges = shell::glyph_ranges({U'請'});
+  for (int bake = 0; bake < 2; ++bake) {
+    const auto fonts = shell::bake_fonts(atlas, set, requests, ranges, 1.25f);
+    ASSERT_TRUE(atlas.IsBuilt());
+    for (const ImFont* font : fonts) EXPECT_NE(font->FindGlyphNoFallback(u'請'), nullptr);
+    std::size_t faces = 0;
+    for (const ImFontConfig& config : atlas.ConfigData) {
+      if (config.FontData == nullptr || config.FontDataOwnedByAtlas) continue;
+      const bool from_set = std::ranges::any_of(set.fonts, [&](const auto& named) {
+        return !named.second.bytes.empty() && named.second.bytes.data() == config.FontData &&
+               named.second.bytes.size() == static_cast<std::size_t>(config.FontDataSize);
+      });
+      EXPECT_TRUE(from_set) << config.Name;
+      ++faces;
+    }
+    // Only the toolkit's own font, compressed inside it, is unpacked into memory the atlas owns.
+    const auto owned =
+        std::ranges::count_if(atlas.ConfigData, [](const ImFontConfig& c) { return c.FontDataOwnedByAtlas; });
+    EXPECT_LE(static_cast<std::size_t>(owned), requests.size());
+    EXPECT_GE(faces, requests.size() * 4);
+  }
 }
 
 TEST_F(BakedFonts, TheFrameAsksForTheCharactersItsTextsLackUntilTheFontsHaveThem) {

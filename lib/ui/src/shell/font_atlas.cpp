@@ -67,6 +67,24 @@ class EmHeights {
   std::map<std::string, std::optional<double>, std::less<>> known_;
 };
 
+// The toolkit copies every font program it is given, once for each font and size: a dozen sizes
+// of a family behind which stand four Japanese faces held hundreds of megabytes of copies. The
+// set's programs outlive every bake, so the atlas borrows them instead, added by the same steps
+// as the toolkit's own but for the copy.
+ImFont* add_borrowed_font(ImFontAtlas& atlas, ImFontConfig config, std::span<const std::uint8_t> program) {
+  if (config.MergeMode && atlas.Fonts.empty()) return nullptr;
+  // The atlas reads the program but never writes or frees it.
+  config.FontData = const_cast<std::uint8_t*>(program.data());
+  config.FontDataSize = static_cast<int>(program.size());
+  config.FontDataOwnedByAtlas = false;
+  if (!config.MergeMode) atlas.Fonts.push_back(IM_NEW(ImFont));
+  config.DstFont = atlas.Fonts.back();
+  if (config.DstFont->EllipsisChar == static_cast<ImWchar>(-1)) config.DstFont->EllipsisChar = config.EllipsisChar;
+  atlas.ConfigData.push_back(config);
+  atlas.ClearTexData();
+  return config.DstFont;
+}
+
 }  // namespace
 
 std::vector<ImWchar> glyph_ranges(const std::set<char32_t>& extra) {
@@ -110,10 +128,7 @@ std::vector<ImFont*> bake_fonts(ImFontAtlas& atlas, const FontSet& set, std::spa
         if (data->second.bytes.empty()) {
           added = atlas.AddFontDefault(&config);
         } else {
-          // The atlas reads the program but never writes or frees it.
-          void* program = const_cast<std::uint8_t*>(data->second.bytes.data());
-          added = atlas.AddFontFromMemoryTTF(program, static_cast<int>(data->second.bytes.size()), config.SizePixels,
-                                             &config, ranges.data());
+          added = add_borrowed_font(atlas, config, data->second.bytes);
         }
         if (baked == nullptr) baked = added;
       }

@@ -1,5 +1,6 @@
 #include "quirelet/ui/shell/input_apply.hpp"
 
+#include <GLFW/glfw3.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -25,6 +26,21 @@ void set_modifiers(ImGuiIO& io, const Modifiers& held, const Modifiers& event) {
   io.KeyCtrl = held.ctrl || event.ctrl || event.command;
   io.KeyShift = held.shift || event.shift;
   io.KeySuper = held.mac_cmd || event.mac_cmd;
+}
+
+// A modifier key's own event says whether it is down from now on.
+void note_modifier_key(Modifiers& held, const KeyEvent& key) {
+  switch (key.key) {
+    case GLFW_KEY_LEFT_CONTROL:
+    case GLFW_KEY_RIGHT_CONTROL: held.ctrl = key.pressed; break;
+    case GLFW_KEY_LEFT_SHIFT:
+    case GLFW_KEY_RIGHT_SHIFT: held.shift = key.pressed; break;
+    case GLFW_KEY_LEFT_ALT:
+    case GLFW_KEY_RIGHT_ALT: held.alt = key.pressed; break;
+    case GLFW_KEY_LEFT_SUPER:
+    case GLFW_KEY_RIGHT_SUPER: held.mac_cmd = key.pressed; break;
+    default: break;
+  }
 }
 
 }  // namespace
@@ -81,15 +97,24 @@ std::size_t frame_share(const InputBatch& events, const ImGuiIO& io) {
   return events.size();
 }
 
+std::size_t held_share(const InputBatch& events) {
+  const auto released = std::ranges::find_if(events, [](const InputEvent& e) {
+    const auto* key = std::get_if<KeyEvent>(&e);
+    return key == nullptr || key->pressed;
+  });
+  return static_cast<std::size_t>(released - events.begin());
+}
+
 bool focus_moving() {
   const ImGuiContext* g = ImGui::GetCurrentContext();
   if (g == nullptr) return false;
   return g->NavMoveSubmitted || g->NavMoveForwardToNextFrame || g->NavNextActivateId != 0;
 }
 
-AppliedInput apply_input(InputBatch events, ImGuiIO& io, const Modifiers& held) {
+AppliedInput apply_input(InputBatch events, ImGuiIO& io, const Modifiers& held, const Modifiers& keys_held) {
   AppliedInput applied;
-  set_modifiers(io, held, {});
+  applied.keys_held = keys_held;
+  set_modifiers(io, either(held, keys_held), {});
   const std::size_t share = frame_share(events, io);
   applied.rest.assign(std::make_move_iterator(events.begin() + static_cast<std::ptrdiff_t>(share)),
                       std::make_move_iterator(events.end()));
@@ -103,17 +128,18 @@ AppliedInput apply_input(InputBatch events, ImGuiIO& io, const Modifiers& held) 
           } else if constexpr (std::is_same_v<E, PointerButtonEvent>) {
             io.MousePos = ImVec2(e.x, e.y);
             io.MouseDown[button_index(e.button)] = e.pressed;
-            set_modifiers(io, held, e.modifiers);
+            set_modifiers(io, either(held, applied.keys_held), e.modifiers);
           } else if constexpr (std::is_same_v<E, KeyEvent>) {
             if (e.key < 0 || e.key >= static_cast<int>(std::size(io.KeysDown))) return;
             io.KeysDown[e.key] = e.pressed;
-            set_modifiers(io, held, e.modifiers);
+            note_modifier_key(applied.keys_held, e);
+            set_modifiers(io, either(held, applied.keys_held), e.modifiers);
           } else if constexpr (std::is_same_v<E, TextEvent>) {
             io.AddInputCharactersUTF8(e.text.c_str());
           } else if constexpr (std::is_same_v<E, WheelEvent>) {
             io.MouseWheelH += e.dx;
             io.MouseWheel += e.dy;
-            set_modifiers(io, held, e.modifiers);
+            set_modifiers(io, either(held, applied.keys_held), e.modifiers);
           } else {
             applied.access_clicks.push_back(e.target);
           }

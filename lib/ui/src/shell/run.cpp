@@ -33,6 +33,9 @@ namespace {
 // The size of body text in points, that of the toolkit's default font.
 constexpr float kBodyTextSize = 13;
 
+// Seconds a key would have to stay down before the toolkit repeated it on its own.
+constexpr float kNeverRepeat = 1e9F;
+
 constexpr std::string_view kTarget = "Quirelet_ui::shell";
 
 // GLFW reports errors through a callback without a user pointer; the text of the latest one is
@@ -158,6 +161,10 @@ class Window {
     io.BackendPlatformName = "quirelet_shell";
     io.BackendFlags |= ImGuiBackendFlags_HasMouseCursors;
     map_toolkit_keys(io);
+    // The toolkit would repeat a key held through frames that took long, as frames do on a
+    // loaded machine (a Tab doing so moves the focus on while the text typed after it waits);
+    // repeats come from the keyboard instead, through the key callback.
+    io.KeyRepeatDelay = kNeverRepeat;
     // Text fields copy, cut and paste through the system clipboard rather than the toolkit's
     // own buffer, so text moves to and from other programs.
     io.ClipboardUserData = window_;
@@ -241,16 +248,13 @@ class Window {
     glfwSetKeyCallback(window_, [](GLFWwindow* w, int key, int, int action, int mods) {
       Window& self = of(w);
       if (key == GLFW_KEY_UNKNOWN) return;
-      // GLFW gives the modifiers as they were before this key; the held state follows the key.
+      // GLFW gives the modifiers as they were before this key; the held state follows the key
+      // as the frames take it.
       const bool down = action != GLFW_RELEASE;
-      if (key == GLFW_KEY_LEFT_CONTROL || key == GLFW_KEY_RIGHT_CONTROL)
-        self.held_.ctrl = down;
-      else if (key == GLFW_KEY_LEFT_SHIFT || key == GLFW_KEY_RIGHT_SHIFT)
-        self.held_.shift = down;
-      else if (key == GLFW_KEY_LEFT_ALT || key == GLFW_KEY_RIGHT_ALT)
-        self.held_.alt = down;
-      else if (key == GLFW_KEY_LEFT_SUPER || key == GLFW_KEY_RIGHT_SUPER)
-        self.held_.mac_cmd = down;
+      // A key repeats when the keyboard repeats it, at the rate the desktop set, never because
+      // frames took long: the toolkit, which counts only frame time, sees each repeat as the key
+      // let go and pressed again.
+      if (action == GLFW_REPEAT) self.events_.emplace_back(KeyEvent{key, false, true, modifiers_from_glfw(mods)});
       self.events_.emplace_back(KeyEvent{key, down, action == GLFW_REPEAT, modifiers_from_glfw(mods)});
     });
     glfwSetCharCallback(window_,
@@ -338,7 +342,8 @@ class Window {
     for (InputEvent& e : events_) events.push_back(std::move(e));
     events_.clear();
     // While the toolkit moves the keyboard focus, input waits for the frame where it has
-    // landed, however fast it came; a focus that never settles holds it a few frames at most.
+    // landed, however fast it came and however slow the frames are. The bound only keeps the
+    // keyboard alive should the toolkit never settle; a move settles in a frame or two.
     const bool hold = focus_moving_ && held_frames_ < kMostFramesHeld;
     held_frames_ = hold ? held_frames_ + 1 : 0;
     // A synthetic press's modifiers stay held through frames without a batch until its release.
@@ -357,7 +362,7 @@ class Window {
     }
     // The window's own keys are taken only from what this frame handles, so a shortcut typed
     // after some text acts after that text has arrived.
-    const std::size_t share = hold ? 0 : frame_share(events, io);
+    const std::size_t share = hold ? held_share(events) : frame_share(events, io);
     rest_.assign(std::make_move_iterator(events.begin() + static_cast<std::ptrdiff_t>(share)),
                  std::make_move_iterator(events.end()));
     events.resize(share);
@@ -376,12 +381,16 @@ class Window {
       extra_frames_ = 2;
     else if (extra_frames_ > 0)
       --extra_frames_;
-    AppliedInput applied = apply_input(std::move(events), io, either(held_, synthetic_held_));
+    AppliedInput applied = apply_input(std::move(events), io, synthetic_held_, held_);
+    held_ = applied.keys_held;
     rest_.insert(rest_.begin(), std::make_move_iterator(applied.rest.begin()),
                  std::make_move_iterator(applied.rest.end()));
     context_.access_clicks_ = std::move(applied.access_clicks);
 
     ImGui_ImplOpenGL3_NewFrame();
+    // Once the painter holds the atlas as a texture, the toolkit's two copies of its pixels
+    // (one byte and four bytes a pixel) serve nothing until the next bake makes new ones.
+    if (io.Fonts->TexID != nullptr) io.Fonts->ClearTexData();
     ImGui::NewFrame();
     try {
       app.update(context_);
@@ -570,7 +579,7 @@ class Window {
   int extra_frames_ = 2;
   // The toolkit was moving the keyboard focus when the last frame ended, and for how many
   // frames in a row input has waited for it.
-  static constexpr int kMostFramesHeld = 4;
+  static constexpr int kMostFramesHeld = 60;
   bool focus_moving_ = false;
   int held_frames_ = 0;
   Cursors cursors_;

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "quirelet/testing/testing.hpp"
+#include "real_input.hpp"
 #include "window_session.hpp"
 
 namespace quirelet::gui {
@@ -615,6 +616,52 @@ TEST_F(SigningScreensWindow, AnEarlierRevisionOpensFromTheAdvancedTabOfTheProper
   state_when([](const json& s) { return s["dialog"] == "Properties(Advanced)"; }, "no Advanced tab");
   EXPECT_EQ(shown("Revisions"), 0u);
   EXPECT_EQ(shown("View revision 1"), 0u);
+}
+
+// The window of a machine too loaded to draw quickly: every frame counts as half a second, longer
+// than the toolkit waits before it repeats a key held down.
+class SlowFramesSigningWindow : public SigningScreensWindow {
+ protected:
+  void SetUp() override {
+    start_window(
+        {{"QUIRELET_DIALOG_ANSWERS", (scratch_.path() / "answers.txt").string()}, {"QUIRELET_FRAME_SECONDS", "0.5"}});
+  }
+};
+
+// The new-ID form typed into as a password manager types: a click into one field, then its text,
+// Tab and the next field's text with no pause between the keys. Every key reaches the field that
+// has the focus when it comes, in order, however slowly the frames come.
+TEST_F(SlowFramesSigningWindow, KeysTypedStraightAfterTabReachTheNextFieldInOrder) {
+  const fs::path input = write("contract.pdf", one_page_pdf());
+  ok({"open", "path=" + input.string()});
+  command("sign.certify_invisible");
+  ASSERT_EQ(signing()["dialog"]["step"], "Configure");
+  const auto field = [this](const std::string& label) {
+    const json listed = ok({"inspect", "query=" + label});
+    for (const json& widget : listed["widgets"]) {
+      if (widget.value("label", "") == label && widget.value("role", "") == "TextInput") return widget;
+    }
+    ADD_FAILURE() << "no field " << label;
+    return json();
+  };
+  auto keys = RealInput::open(server_->display());
+  ASSERT_TRUE(keys.has_value()) << keys.error();
+  const json unit = field("Organizational Unit");
+  ASSERT_FALSE(unit.is_null());
+  const json& r = unit["rect"];
+  ASSERT_TRUE(keys->click((r[0].get<double>() + r[2].get<double>()) / 2, (r[1].get<double>() + r[3].get<double>()) / 2)
+                  .has_value());
+  state_when([&](const json&) { return field("Organizational Unit").value("focused", false); },
+             "the field never took the focus");
+  ASSERT_TRUE(keys->type("Unit\tXyz0\tJane@Example.org").has_value());
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"Organizational Unit", "Unit"}, {"Organization Name", "Xyz0"}, {"Email Address", "Jane@Example.org"}};
+  const auto typed = [&] {
+    return std::ranges::all_of(expected, [&](const auto& e) { return field(e.first).value("value", "") == e.second; });
+  };
+  // A loaded machine draws its frames slowly; what is typed still lands, only later.
+  for (int i = 0; i < 300 && !typed(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  for (const auto& [label, text] : expected) EXPECT_EQ(field(label).value("value", ""), text) << label;
 }
 
 }  // namespace

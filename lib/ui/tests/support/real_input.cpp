@@ -98,7 +98,8 @@ std::expected<void, std::string> RealInput::type(std::string_view keys) {
   Display* display = connection_->display;
   const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
   // The server stamps each event one millisecond after the one before: GLFW takes two presses of
-  // one key with the same time stamp for the input method's duplicate and drops the second.
+  // one key with the same time stamp for the input method's duplicate and drops the second press
+  // (its character still comes), so a second Tab in the same millisecond would be lost.
   constexpr unsigned long kApart = 1;
   for (const char c : keys) {
     const KeySym symbol = keysym_of(c);

@@ -18,19 +18,28 @@ namespace quirelet::ui::shell {
 struct AppliedInput {
   InputBatch rest;                           // events left for the next frame
   std::vector<std::uint64_t> access_clicks;  // accessibility clicks of this frame
+  Modifiers keys_held;                       // the modifier keys down after the events taken
 };
 
 // How many leading events of `events` one frame takes, given the buttons and keys `io` holds.
 [[nodiscard]] std::size_t frame_share(const InputBatch& events, const ImGuiIO& io);
+
+// How many leading events of `events` a frame takes while input waits for the keyboard focus to
+// land: only keys let go. The toolkit counts how long a key is held in frame time, so a key whose
+// release waited through one slow frame would repeat as if a hand kept it down; a Tab doing so
+// moves the focus on again, and on again, while everything typed after it waits.
+[[nodiscard]] std::size_t held_share(const InputBatch& events);
 
 // Whether the toolkit is still moving the keyboard focus (a Tab or a focus request waits for
 // the frame that resolves it, or an item waits to be activated): keys and text fed meanwhile
 // would reach the item being left, or one that drops them as it becomes active.
 [[nodiscard]] bool focus_moving();
 
-// `held` are the modifiers of keys the user physically holds; an event's own modifiers apply
-// for its frame only.
-AppliedInput apply_input(InputBatch events, ImGuiIO& io, const Modifiers& held);
+// `keys_held` are the modifier keys down before `events`, which follow their events in order:
+// a burst read halfway through a Shift is not yet shifted where it was read up to, and a Tab
+// before that Shift does not go back. `held` are further modifiers held for the frame (those of
+// a synthetic press); an event's own modifiers apply for its frame only.
+AppliedInput apply_input(InputBatch events, ImGuiIO& io, const Modifiers& held, const Modifiers& keys_held = {});
 
 // Either set of modifiers held.
 [[nodiscard]] Modifiers either(const Modifiers& a, const Modifiers& b);
