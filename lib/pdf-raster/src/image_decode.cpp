@@ -80,8 +80,10 @@ std::optional<RawSamples> decode_samples(const ImageXObject& image, std::uint32_
   params.bits_per_component = bits;
   params.components = static_cast<std::uint8_t>(std::min<std::uint32_t>(components, 255));
   params.is_indexed = image.color_space && image.color_space->kind() == pdf_interpret::ColorSpaceKind::Indexed;
-  // Colour keys compare samples at the width the codec delivers them.
-  params.packed_bits = reducible;
+  // Bilevel codecs always deliver their packed bits: samples are unpacked here whatever their
+  // width, and a colour key must see a bilevel sample as the 0 or 1 it was stored as, not a
+  // byte of 0 or 255.
+  params.packed_bits = true;
   if (reducible && codec_reducible) params.target_size = codec_target(hint);
   auto result = pdf_syntax::decode_filter_chain(image.stream, params, pdf_syntax::kNoDecodeLimit);
   if (!result) return std::nullopt;

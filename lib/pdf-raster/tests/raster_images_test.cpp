@@ -171,6 +171,62 @@ TEST(RasterImages, ColourKeyMaskHidesMatchingSamples) {
   EXPECT_EQ(image.at(40, 25), kBlue);
 }
 
+std::string be32(std::uint32_t v) {
+  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+}
+std::string jbig2_segment(std::uint32_t number, char type, const std::string& data) {
+  return be32(number) + type + std::string(1, '\0') + std::string(1, '\1') +
+         be32(static_cast<std::uint32_t>(data.size())) + data;
+}
+
+// Keys compare samples as stored, in their own bit depth: a bilevel codec's white is 1, not
+// 255. Over a red square, hidden samples show red and the others their grey.
+TEST(RasterImages, ColourKeysCompareSamplesInTheirOwnBitDepth) {
+  struct Case {
+    const char* name;
+    std::string entries;
+    std::string data;
+    std::array<int, 4> left;
+    std::array<int, 4> right;
+  };
+  // A 10 x 3 page whose rows have only their last pixel black, as one MMR generic region.
+  const std::string jbig2 =
+      jbig2_segment(0, 48, be32(10) + be32(3) + be32(0) + be32(0) + std::string(3, '\0')) +
+      jbig2_segment(1, 38, be32(10) + be32(3) + be32(0) + be32(0) + std::string(1, '\0') + "\x01\x5f");
+  const std::vector<Case> cases = {
+      {"1 bit, as stored", "/Width 2 /BitsPerComponent 1 /Mask [1 1]", "\x40", kBlack, kRed},
+      {"1 bit, inflated", "/Width 2 /BitsPerComponent 1 /Filter /FlateDecode /Mask [1 1]",
+       std::string("\x78\x9c\x73\x00\x00\x00\x41\x00\x41", 9), kBlack, kRed},
+      {"1 bit, key of black", "/Width 2 /BitsPerComponent 1 /Mask [0 0]", "\x40", kRed, kWhite},
+      // One G4 row of a white then a black pixel.
+      {"CCITT, key of white",
+       "/Width 2 /BitsPerComponent 1 /Filter /CCITTFaxDecode /DecodeParms << /K -1 /Columns 2 >> /Mask [1 1]", "\x50",
+       kRed, kBlack},
+      {"CCITT, key of black",
+       "/Width 2 /BitsPerComponent 1 /Filter /CCITTFaxDecode /DecodeParms << /K -1 /Columns 2 >> /Mask [0 0]", "\x50",
+       kWhite, kRed},
+      {"JBIG2, key of white", "/Width 10 /Height 3 /BitsPerComponent 1 /Filter /JBIG2Decode /Mask [1 1]", jbig2, kRed,
+       kBlack},
+      {"JBIG2, key of black", "/Width 10 /Height 3 /BitsPerComponent 1 /Filter /JBIG2Decode /Mask [0 0]", jbig2, kWhite,
+       kRed},
+      {"2 bits", "/Width 2 /BitsPerComponent 2 /Mask [3 3]", "\x30", kBlack, kRed},
+      {"4 bits", "/Width 2 /BitsPerComponent 4 /Mask [15 15]", "\x0f", kBlack, kRed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestPage page_source;
+    page_source.content = "1 0 0 rg 0 0 50 50 re f q 50 0 0 50 0 0 cm /Im0 Do Q";
+    page_source.resources = "/XObject << /Im0 5 0 R >>";
+    const std::string height = c.entries.find("/Height") == std::string::npos ? " /Height 1" : "";
+    page_source.objects.push_back("<< /Type /XObject /Subtype /Image /ColorSpace /DeviceGray " + c.entries + height +
+                                  " /Length " + std::to_string(c.data.size()) + " >>\nstream\n" + c.data +
+                                  "\nendstream");
+    const auto image = render_test_page(page_source);
+    EXPECT_EQ(image.at(10, 25), c.left);
+    EXPECT_EQ(image.at(48, 25), c.right);
+  }
+}
+
 TEST(RasterImages, SoftMaskOnAFinerGridIsStagedAtDeviceResolution) {
   TestPage page_source;
   page_source.content = "q 50 0 0 50 0 0 cm /Im0 Do Q";
