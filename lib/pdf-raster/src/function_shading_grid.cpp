@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "gradient_table.hpp"
@@ -103,42 +106,67 @@ class FunctionImage {
     return reinterpret_cast<std::uint32_t*>(data_ + static_cast<std::size_t>(j) * stride_);
   }
 
-  // The function's outputs at pixel (i, j), appended to `out` when they are n_ values; otherwise
-  // the pixel itself is set as sample_shading answers there.
-  bool exact(int i, int j, std::vector<float>& out) {
-    const Point p = pdf_interpret::transform_point(shading_.to_shading, Point{box_.x0 + i + 0.5, box_.y0 + j + 0.5});
+  // The function's outputs at pixels (columns[k], j), all evaluated together: outputs_[k] for
+  // each k, none there outside the domain (and outside_[k] set).
+  void evaluate_at(std::span<const int> columns, int j) {
     const auto& d = kind_.domain;
-    std::uint32_t* row = row_at(j);
-    if (!(p.x >= d[0] && p.x < d[2] && p.y >= d[1] && p.y < d[3])) {
-      row[i] = background_;
-      return false;
+    outside_.assign(columns.size(), 0);
+    points_.clear();
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+      const Point p =
+          pdf_interpret::transform_point(shading_.to_shading, Point{box_.x0 + columns[k] + 0.5, box_.y0 + j + 0.5});
+      if (!(p.x >= d[0] && p.x < d[2] && p.y >= d[1] && p.y < d[3])) {
+        outside_[k] = 1;
+        continue;
+      }
+      points_.push_back(static_cast<float>(p.x));
+      points_.push_back(static_cast<float>(p.y));
     }
-    pdf_interpret::ColorComponents inputs;
-    inputs.push_back(static_cast<float>(p.x));
-    inputs.push_back(static_cast<float>(p.y));
-    const std::optional<pdf_interpret::ColorComponents> outputs = kind_.function->evaluate(inputs);
-    if (!outputs) {
-      row[i] = 0;
-      return false;
+    inside_outputs_.resize(points_.size() / 2);
+    kind_.function->evaluate_many(points_, 2, inside_outputs_);
+    outputs_.resize(columns.size());
+    std::size_t next = 0;
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+      if (outside_[k] != 0)
+        outputs_[k].reset();
+      else
+        outputs_[k] = std::move(inside_outputs_[next++]);
     }
-    if (outputs->size() != n_) {
-      row[i] = shading_sample_pixel(shading_, pdf_interpret::color_to_rgba8(space_, outputs->items(), 1.0F));
-      return false;
-    }
-    out.insert(out.end(), outputs->items().begin(), outputs->items().end());
-    return true;
   }
 
   // The values at every lattice column of image row `j`: n_ per column, the first NaN where the
   // column has none to mix (outside the domain, no colour, another count of outputs).
   void lattice_row(int j, std::vector<float>& out) {
     out.assign(columns_.size() * n_, kUnset);
-    std::vector<float> one;
+    evaluate_at(columns_, j);
     for (std::size_t k = 0; k < columns_.size(); ++k) {
-      one.clear();
-      const std::uint32_t kept = row_at(j)[columns_[k]];
-      if (exact(columns_[k], j, one)) std::copy(one.begin(), one.end(), out.begin() + std::ptrdiff_t(k * n_));
-      row_at(j)[columns_[k]] = kept;
+      const std::optional<pdf_interpret::ColorComponents>& values = outputs_[k];
+      if (values && values->size() == n_)
+        std::copy(values->items().begin(), values->items().end(), out.begin() + std::ptrdiff_t(k * n_));
+    }
+  }
+
+  // Pixels from..to of row `j` exact: the outputs queued for the row's one conversion when they
+  // are n_ values; otherwise the pixel itself set as sample_shading answers there.
+  void exact_run(int from, int to, int j) {
+    if (from >= to) return;
+    run_columns_.resize(static_cast<std::size_t>(to - from));
+    for (int i = from; i < to; ++i) run_columns_[static_cast<std::size_t>(i - from)] = i;
+    evaluate_at(run_columns_, j);
+    std::uint32_t* row = row_at(j);
+    for (std::size_t k = 0; k < run_columns_.size(); ++k) {
+      const int i = run_columns_[k];
+      const std::optional<pdf_interpret::ColorComponents>& values = outputs_[k];
+      if (outside_[k] != 0) {
+        row[i] = background_;
+      } else if (!values) {
+        row[i] = 0;
+      } else if (values->size() != n_) {
+        row[i] = shading_sample_pixel(shading_, pdf_interpret::color_to_rgba8(space_, values->items(), 1.0F));
+      } else {
+        components_.insert(components_.end(), values->items().begin(), values->items().end());
+        pixels_.push_back(i);
+      }
     }
   }
 
@@ -172,16 +200,12 @@ class FunctionImage {
                 const std::vector<char>& smooth) {
     components_.clear();
     pixels_.clear();
-    const auto exact_run = [&](int from, int to) {
-      for (int i = from; i < to; ++i)
-        if (exact(i, j, components_)) pixels_.push_back(i);
-    };
-    if (cells == 0) exact_run(0, width_);
+    if (cells == 0) exact_run(0, width_, j);
     for (std::size_t k = 0; k < cells; ++k) {
       const int x0 = columns_[2 * k], x1 = columns_[2 * k + 2];
       const int end = k + 1 == cells ? width_ : x1;
       if (smooth[k] == 0) {
-        exact_run(x0, end);
+        exact_run(x0, end, j);
         continue;
       }
       // The cell's two sides mixed down to this row once; each pixel then mixes across them.
@@ -218,6 +242,10 @@ class FunctionImage {
   std::vector<float> components_;
   std::vector<float> left_ = std::vector<float>(n_), right_ = std::vector<float>(n_);
   std::vector<int> pixels_;
+  std::vector<int> run_columns_;
+  std::vector<float> points_;
+  std::vector<char> outside_;
+  std::vector<std::optional<pdf_interpret::ColorComponents>> inside_outputs_, outputs_;
   std::vector<RgbaColor> colors_;
   pdf_interpret::ColorMemo memo_;
   std::size_t mixed_ = 0;
