@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <numeric>
 #include <optional>
 #include <span>
 #include <utility>
@@ -219,14 +221,25 @@ class FunctionImage {
       for (int i = x0; i < end; ++i) {
         const float fx = fraction(i, x0, x1);
         for (std::size_t c = 0; c < n_; ++c) *out++ = left_[c] + fx * (right_[c] - left_[c]);
-        pixels_.push_back(i);
       }
+      const std::size_t queued = pixels_.size();
+      pixels_.resize(queued + static_cast<std::size_t>(end - x0));
+      std::iota(pixels_.begin() + std::ptrdiff_t(queued), pixels_.end(), x0);
       mixed_ += static_cast<std::size_t>(end - x0);
     }
     colors_.resize(pixels_.size());
     pdf_interpret::colors_to_rgba8(space_, components_, colors_, &memo_);
+    // Neighbours mostly share their colour, and a colour's pixel depends on nothing else.
     std::uint32_t* row = row_at(j);
-    for (std::size_t p = 0; p < pixels_.size(); ++p) row[pixels_[p]] = shading_sample_pixel(shading_, colors_[p]);
+    RgbaColor last{};
+    std::uint32_t last_pixel = 0;
+    for (std::size_t p = 0; p < pixels_.size(); ++p) {
+      if (p == 0 || std::memcmp(&colors_[p], &last, sizeof last) != 0) {
+        last = colors_[p];
+        last_pixel = shading_sample_pixel(shading_, last);
+      }
+      row[pixels_[p]] = last_pixel;
+    }
   }
 
   const pdf_interpret::EncodedShading& shading_;
