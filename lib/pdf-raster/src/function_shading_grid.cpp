@@ -196,6 +196,17 @@ class FunctionImage {
     return true;
   }
 
+  // fraction(i, x0, x1) for i in x0..end: the same quotients, worked out once for each width of
+  // cell rather than at every pixel of every row.
+  std::span<const float> fractions_across(int x0, int x1, int end) {
+    if (x1 - x0 != fraction_width_ || end - x0 > static_cast<int>(fractions_.size())) {
+      fraction_width_ = x1 - x0;
+      fractions_.resize(static_cast<std::size_t>(std::max(end - x0, x1 - x0 + 1)));
+      for (std::size_t d = 0; d < fractions_.size(); ++d) fractions_[d] = fraction(x0 + static_cast<int>(d), x0, x1);
+    }
+    return std::span<const float>(fractions_).first(static_cast<std::size_t>(end - x0));
+  }
+
   // Image row `j`: smooth cells mixed from the lattice rows above and below at `fy`, every
   // other pixel exact; then every mixed or exact colour converted in one call.
   void fill_row(int j, const std::vector<float>& top, const std::vector<float>& bottom, float fy, std::size_t cells,
@@ -218,10 +229,9 @@ class FunctionImage {
       const std::size_t first = components_.size();
       components_.resize(first + static_cast<std::size_t>(end - x0) * n_);
       float* out = components_.data() + first;
-      for (int i = x0; i < end; ++i) {
-        const float fx = fraction(i, x0, x1);
+      const std::span<const float> across = fractions_across(x0, x1, end);
+      for (const float fx : across)
         for (std::size_t c = 0; c < n_; ++c) *out++ = left_[c] + fx * (right_[c] - left_[c]);
-      }
       const std::size_t queued = pixels_.size();
       pixels_.resize(queued + static_cast<std::size_t>(end - x0));
       std::iota(pixels_.begin() + std::ptrdiff_t(queued), pixels_.end(), x0);
@@ -256,6 +266,8 @@ class FunctionImage {
   std::vector<float> left_ = std::vector<float>(n_), right_ = std::vector<float>(n_);
   std::vector<int> pixels_;
   std::vector<int> run_columns_;
+  std::vector<float> fractions_;
+  int fraction_width_ = -1;
   std::vector<float> points_;
   std::vector<char> outside_;
   std::vector<std::optional<pdf_interpret::ColorComponents>> inside_outputs_, outputs_;
