@@ -225,13 +225,14 @@ class FunctionImage {
       for (std::size_t c = 0; c < n_; ++c) {
         left_[c] = top[2 * k * n_ + c] + fy * (bottom[2 * k * n_ + c] - top[2 * k * n_ + c]);
         right_[c] = top[(2 * k + 2) * n_ + c] + fy * (bottom[(2 * k + 2) * n_ + c] - top[(2 * k + 2) * n_ + c]);
+        span_[c] = right_[c] - left_[c];
       }
       const std::size_t first = components_.size();
       components_.resize(first + static_cast<std::size_t>(end - x0) * n_);
       float* out = components_.data() + first;
       const std::span<const float> across = fractions_across(x0, x1, end);
       for (const float fx : across)
-        for (std::size_t c = 0; c < n_; ++c) *out++ = left_[c] + fx * (right_[c] - left_[c]);
+        for (std::size_t c = 0; c < n_; ++c) *out++ = left_[c] + fx * span_[c];
       const std::size_t queued = pixels_.size();
       pixels_.resize(queued + static_cast<std::size_t>(end - x0));
       std::iota(pixels_.begin() + std::ptrdiff_t(queued), pixels_.end(), x0);
@@ -263,7 +264,7 @@ class FunctionImage {
   std::uint32_t background_;
   std::vector<int> columns_;
   std::vector<float> components_;
-  std::vector<float> left_ = std::vector<float>(n_), right_ = std::vector<float>(n_);
+  std::vector<float> left_ = std::vector<float>(n_), right_ = std::vector<float>(n_), span_ = std::vector<float>(n_);
   std::vector<int> pixels_;
   std::vector<int> run_columns_;
   std::vector<float> fractions_;
