@@ -1,6 +1,7 @@
 // Fuzz target for PostScript calculator functions: program text parsed and run on inputs.
 // Invariants: a run never leaves more than the stack's 64 values, outputs with a Range pair lie
-// inside it, and evaluating the same inputs twice gives the same outputs.
+// inside it, evaluating the same inputs twice gives the same outputs, and a row of points run
+// side by side gives each point what a run of that point alone gives.
 //
 // Input layout:
 //   byte 0   bits 0-3: number of inputs (0..15), bit 4: with a Range of [0 1] pairs
@@ -50,6 +51,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::optional<PostScriptFunction> function =
       PostScriptFunction::from_text(text, domain, with_range ? std::optional(range) : std::nullopt);
   if (!function) return 0;
+  // A row of points spread from the inputs, long enough for two groups of lanes and part of a third.
+  constexpr std::size_t kRow = 2 * kCalculatorLanes + 3;
+  std::vector<float> row;
+  for (std::size_t k = 0; k < kRow; ++k)
+    for (std::size_t i = 0; i < input_count; ++i)
+      row.push_back(static_cast<float>((data[1 + i] + 13 * k) % 256) / 255.0F);
+  std::vector<std::optional<FunctionOutputs>> many(kRow);
+  function->evaluate_many(row, input_count, many);
+  for (std::size_t k = 0; k < kRow; ++k) {
+    const std::optional<FunctionOutputs> one =
+        function->evaluate(std::span<const float>(row).subspan(k * input_count, input_count));
+    check(one.has_value() == many[k].has_value());
+    if (one) check(same(*one, *many[k]));
+  }
   const std::optional<FunctionOutputs> first = function->evaluate(inputs);
   const std::optional<FunctionOutputs> second = function->evaluate(inputs);
   check(first.has_value() == second.has_value());

@@ -195,6 +195,22 @@ void colors_to_rgba8(const ColorSpace& space, std::span<const float> components,
   };
   // Grey and RGB bytes are their own conversion: neither a memo nor a run is worth its keeping.
   if (underlying.kind() == ColorSpaceKind::DeviceGray || underlying.kind() == ColorSpaceKind::DeviceRgb) {
+    // The same steps as rgba() on each component, with the indexing the compiler can run
+    // several components at a time on.
+    const auto unit = [](float x) { return static_cast<float>(unit_to_byte(x)) / 255.0F; };
+    if (n == 3) {
+      const float* in = components.data();
+      for (std::size_t i = 0; i < out.size(); ++i, in += 3)
+        out[i] = RgbaColor{unit(in[0]), unit(in[1]), unit(in[2]), a};
+      return;
+    }
+    if (n == 1) {
+      for (std::size_t i = 0; i < out.size(); ++i) {
+        const float grey = unit(components[i]);
+        out[i] = RgbaColor{grey, grey, grey, a};
+      }
+      return;
+    }
     for (std::size_t i = 0; i < out.size(); ++i) {
       std::array<std::uint8_t, 3> rgb{};
       for (std::size_t k = 0; k < 3; ++k) rgb[k] = unit_to_byte(components[i * n + (n == 3 ? k : 0)]);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "function_loaders.hpp"
+#include "quirelet/pdf-interpret/calculator_function.hpp"
 #include "quirelet/pdf-interpret/pdf_function.hpp"
 
 namespace quirelet::pdf_interpret {
@@ -124,6 +125,22 @@ std::optional<ColorComponents> ShadingFunction::evaluate(const ColorComponents& 
     result.push_back((*outputs)[0]);
   }
   return result;
+}
+
+void ShadingFunction::evaluate_many(std::span<const float> inputs, std::size_t input_count,
+                                    std::span<std::optional<ColorComponents>> out) const {
+  if (const auto* single = std::get_if<SharedFunction>(&functions); single != nullptr && *single) {
+    const auto* calculator = std::get_if<PostScriptCalculator>(&(*single)->kind());
+    if (calculator != nullptr && calculator->function) {
+      calculator->function->evaluate_many(inputs, input_count, out);
+      return;
+    }
+  }
+  for (std::size_t k = 0; k < out.size(); ++k) {
+    ColorComponents point;
+    for (const float v : inputs.subspan(k * input_count, input_count)) point.push_back(v);
+    out[k] = evaluate(point);
+  }
 }
 
 }  // namespace quirelet::pdf_interpret

@@ -7,7 +7,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <numeric>
+#include <optional>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "gradient_table.hpp"
@@ -103,42 +108,67 @@ class FunctionImage {
     return reinterpret_cast<std::uint32_t*>(data_ + static_cast<std::size_t>(j) * stride_);
   }
 
-  // The function's outputs at pixel (i, j), appended to `out` when they are n_ values; otherwise
-  // the pixel itself is set as sample_shading answers there.
-  bool exact(int i, int j, std::vector<float>& out) {
-    const Point p = pdf_interpret::transform_point(shading_.to_shading, Point{box_.x0 + i + 0.5, box_.y0 + j + 0.5});
+  // The function's outputs at pixels (columns[k], j), all evaluated together: outputs_[k] for
+  // each k, none there outside the domain (and outside_[k] set).
+  void evaluate_at(std::span<const int> columns, int j) {
     const auto& d = kind_.domain;
-    std::uint32_t* row = row_at(j);
-    if (!(p.x >= d[0] && p.x < d[2] && p.y >= d[1] && p.y < d[3])) {
-      row[i] = background_;
-      return false;
+    outside_.assign(columns.size(), 0);
+    points_.clear();
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+      const Point p =
+          pdf_interpret::transform_point(shading_.to_shading, Point{box_.x0 + columns[k] + 0.5, box_.y0 + j + 0.5});
+      if (!(p.x >= d[0] && p.x < d[2] && p.y >= d[1] && p.y < d[3])) {
+        outside_[k] = 1;
+        continue;
+      }
+      points_.push_back(static_cast<float>(p.x));
+      points_.push_back(static_cast<float>(p.y));
     }
-    pdf_interpret::ColorComponents inputs;
-    inputs.push_back(static_cast<float>(p.x));
-    inputs.push_back(static_cast<float>(p.y));
-    const std::optional<pdf_interpret::ColorComponents> outputs = kind_.function->evaluate(inputs);
-    if (!outputs) {
-      row[i] = 0;
-      return false;
+    inside_outputs_.resize(points_.size() / 2);
+    kind_.function->evaluate_many(points_, 2, inside_outputs_);
+    outputs_.resize(columns.size());
+    std::size_t next = 0;
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+      if (outside_[k] != 0)
+        outputs_[k].reset();
+      else
+        outputs_[k] = std::move(inside_outputs_[next++]);
     }
-    if (outputs->size() != n_) {
-      row[i] = shading_sample_pixel(shading_, pdf_interpret::color_to_rgba8(space_, outputs->items(), 1.0F));
-      return false;
-    }
-    out.insert(out.end(), outputs->items().begin(), outputs->items().end());
-    return true;
   }
 
   // The values at every lattice column of image row `j`: n_ per column, the first NaN where the
   // column has none to mix (outside the domain, no colour, another count of outputs).
   void lattice_row(int j, std::vector<float>& out) {
     out.assign(columns_.size() * n_, kUnset);
-    std::vector<float> one;
+    evaluate_at(columns_, j);
     for (std::size_t k = 0; k < columns_.size(); ++k) {
-      one.clear();
-      const std::uint32_t kept = row_at(j)[columns_[k]];
-      if (exact(columns_[k], j, one)) std::copy(one.begin(), one.end(), out.begin() + std::ptrdiff_t(k * n_));
-      row_at(j)[columns_[k]] = kept;
+      const std::optional<pdf_interpret::ColorComponents>& values = outputs_[k];
+      if (values && values->size() == n_)
+        std::copy(values->items().begin(), values->items().end(), out.begin() + std::ptrdiff_t(k * n_));
+    }
+  }
+
+  // Pixels from..to of row `j` exact: the outputs queued for the row's one conversion when they
+  // are n_ values; otherwise the pixel itself set as sample_shading answers there.
+  void exact_run(int from, int to, int j) {
+    if (from >= to) return;
+    run_columns_.resize(static_cast<std::size_t>(to - from));
+    for (int i = from; i < to; ++i) run_columns_[static_cast<std::size_t>(i - from)] = i;
+    evaluate_at(run_columns_, j);
+    std::uint32_t* row = row_at(j);
+    for (std::size_t k = 0; k < run_columns_.size(); ++k) {
+      const int i = run_columns_[k];
+      const std::optional<pdf_interpret::ColorComponents>& values = outputs_[k];
+      if (outside_[k] != 0) {
+        row[i] = background_;
+      } else if (!values) {
+        row[i] = 0;
+      } else if (values->size() != n_) {
+        row[i] = shading_sample_pixel(shading_, pdf_interpret::color_to_rgba8(space_, values->items(), 1.0F));
+      } else {
+        components_.insert(components_.end(), values->items().begin(), values->items().end());
+        pixels_.push_back(i);
+      }
     }
   }
 
@@ -166,43 +196,61 @@ class FunctionImage {
     return true;
   }
 
+  // fraction(i, x0, x1) for i in x0..end: the same quotients, worked out once for each width of
+  // cell rather than at every pixel of every row.
+  std::span<const float> fractions_across(int x0, int x1, int end) {
+    if (x1 - x0 != fraction_width_ || end - x0 > static_cast<int>(fractions_.size())) {
+      fraction_width_ = x1 - x0;
+      fractions_.resize(static_cast<std::size_t>(std::max(end - x0, x1 - x0 + 1)));
+      for (std::size_t d = 0; d < fractions_.size(); ++d) fractions_[d] = fraction(x0 + static_cast<int>(d), x0, x1);
+    }
+    return std::span<const float>(fractions_).first(static_cast<std::size_t>(end - x0));
+  }
+
   // Image row `j`: smooth cells mixed from the lattice rows above and below at `fy`, every
   // other pixel exact; then every mixed or exact colour converted in one call.
   void fill_row(int j, const std::vector<float>& top, const std::vector<float>& bottom, float fy, std::size_t cells,
                 const std::vector<char>& smooth) {
     components_.clear();
     pixels_.clear();
-    const auto exact_run = [&](int from, int to) {
-      for (int i = from; i < to; ++i)
-        if (exact(i, j, components_)) pixels_.push_back(i);
-    };
-    if (cells == 0) exact_run(0, width_);
+    if (cells == 0) exact_run(0, width_, j);
     for (std::size_t k = 0; k < cells; ++k) {
       const int x0 = columns_[2 * k], x1 = columns_[2 * k + 2];
       const int end = k + 1 == cells ? width_ : x1;
       if (smooth[k] == 0) {
-        exact_run(x0, end);
+        exact_run(x0, end, j);
         continue;
       }
       // The cell's two sides mixed down to this row once; each pixel then mixes across them.
       for (std::size_t c = 0; c < n_; ++c) {
         left_[c] = top[2 * k * n_ + c] + fy * (bottom[2 * k * n_ + c] - top[2 * k * n_ + c]);
         right_[c] = top[(2 * k + 2) * n_ + c] + fy * (bottom[(2 * k + 2) * n_ + c] - top[(2 * k + 2) * n_ + c]);
+        span_[c] = right_[c] - left_[c];
       }
       const std::size_t first = components_.size();
       components_.resize(first + static_cast<std::size_t>(end - x0) * n_);
       float* out = components_.data() + first;
-      for (int i = x0; i < end; ++i) {
-        const float fx = fraction(i, x0, x1);
-        for (std::size_t c = 0; c < n_; ++c) *out++ = left_[c] + fx * (right_[c] - left_[c]);
-        pixels_.push_back(i);
-      }
+      const std::span<const float> across = fractions_across(x0, x1, end);
+      for (const float fx : across)
+        for (std::size_t c = 0; c < n_; ++c) *out++ = left_[c] + fx * span_[c];
+      const std::size_t queued = pixels_.size();
+      pixels_.resize(queued + static_cast<std::size_t>(end - x0));
+      std::iota(pixels_.begin() + std::ptrdiff_t(queued), pixels_.end(), x0);
       mixed_ += static_cast<std::size_t>(end - x0);
     }
     colors_.resize(pixels_.size());
     pdf_interpret::colors_to_rgba8(space_, components_, colors_, &memo_);
+    // Neighbours mostly share their colour, and a colour's pixel depends on nothing else.
     std::uint32_t* row = row_at(j);
-    for (std::size_t p = 0; p < pixels_.size(); ++p) row[pixels_[p]] = shading_sample_pixel(shading_, colors_[p]);
+    RgbaColor last{};
+    std::uint32_t last_pixel = 0;
+    for (std::size_t p = 0; p < pixels_.size(); ++p) {
+      if (p == 0 || std::memcmp(&colors_[p], &last, sizeof last) != 0) {
+        last = colors_[p];
+        last_pixel = shading_sample_pixel(shading_, last);
+      }
+      row[pixels_[p]] = last_pixel;
+    }
   }
 
   const pdf_interpret::EncodedShading& shading_;
@@ -216,8 +264,14 @@ class FunctionImage {
   std::uint32_t background_;
   std::vector<int> columns_;
   std::vector<float> components_;
-  std::vector<float> left_ = std::vector<float>(n_), right_ = std::vector<float>(n_);
+  std::vector<float> left_ = std::vector<float>(n_), right_ = std::vector<float>(n_), span_ = std::vector<float>(n_);
   std::vector<int> pixels_;
+  std::vector<int> run_columns_;
+  std::vector<float> fractions_;
+  int fraction_width_ = -1;
+  std::vector<float> points_;
+  std::vector<char> outside_;
+  std::vector<std::optional<pdf_interpret::ColorComponents>> inside_outputs_, outputs_;
   std::vector<RgbaColor> colors_;
   pdf_interpret::ColorMemo memo_;
   std::size_t mixed_ = 0;

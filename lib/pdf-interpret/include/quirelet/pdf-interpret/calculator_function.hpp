@@ -23,6 +23,8 @@ inline constexpr std::size_t kCalculatorStackSize = 64;
 inline constexpr std::uint32_t kCalculatorMaxDepth = 63;
 inline constexpr std::uint32_t kCalculatorTokenBudget = 10000;
 inline constexpr std::uint32_t kCalculatorOperationBudget = 10000;
+// Points run side by side by evaluate_many().
+inline constexpr std::size_t kCalculatorLanes = 16;
 
 // Push, then one kind per operator in this order.
 enum class PostScriptOpKind : std::uint8_t {
@@ -169,6 +171,11 @@ struct PostScriptFunction {
   // and every value left (bottom first, booleans as 1 or 0) returned, the first ones clamped to
   // the range pairs there are. None on any failure or with more than 64 inputs.
   [[nodiscard]] std::optional<FunctionOutputs> evaluate(std::span<const float> inputs) const;
+  // evaluate() at out.size() points, `inputs` holding input_count values for each point after
+  // the other: out[k] gets exactly what evaluate() answers for point k. Points are run
+  // kCalculatorLanes at a time through one pass over the program.
+  void evaluate_many(std::span<const float> inputs, std::size_t input_count,
+                     std::span<std::optional<FunctionOutputs>> out) const;
 };
 
 }  // namespace quirelet::pdf_interpret

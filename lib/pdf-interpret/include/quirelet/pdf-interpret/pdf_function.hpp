@@ -134,6 +134,10 @@ struct ShadingFunction {
   // Single: that function's outputs. PerComponent: the first output of each function, every
   // function evaluated on its own copy of the inputs; any failure or empty output gives none.
   [[nodiscard]] std::optional<ColorComponents> evaluate(const ColorComponents& inputs) const;
+  // evaluate() at out.size() points, `inputs` holding input_count values for each point after
+  // the other; a single calculator function runs many points in one pass.
+  void evaluate_many(std::span<const float> inputs, std::size_t input_count,
+                     std::span<std::optional<ColorComponents>> out) const;
 };
 
 // Keeps output i inside Range interval i as max(min(v, hi), lo), where a NaN operand loses to
