@@ -300,9 +300,11 @@ void App::draw_central(ui::kit::Panels& panels, ui::shell::Context& context) {
   combine_.poll_action_job();
   // Screens that take the whole central area come first.
   const bool canvas_input = !dialogs_.open && !pending_close_ && !chrome_.palette_open;
-  if (organizer_.draw_screen(panels, context, canvas_input) || combine_.draw_screen(panels)) {
+  if (organizer_.draw_screen(panels, context, canvas_input)) {
+    page_view_.pump_without_pages(context);
     return;
   }
+  if (combine_.draw_screen(panels)) return;
 
   if (active_tab_) {
     const auto view = panels.central("page_view");

@@ -61,13 +61,12 @@ class OrganizerArea {
   [[nodiscard]] nlohmann::json caches_report() const;
 
  private:
-  // Closing the grid hands the render service back to the page view.
-  void leave(DocumentTab& view);
   void copy_or_cut_pages(bool cut);
-  // Applies a page edit to document `id`; on success its thumbnails follow their pages to
-  // where the edit put them. False when nothing changed.
+  // Applies a page edit to document `id`; on success the active tab's pictures of it follow
+  // their pages to where the edit put them. False when nothing changed.
   bool apply_page_edit(std::uint64_t id, const engine::EditOperation& operation);
   void paste_pages();
+  void follow_pages_of(std::uint64_t id, const std::vector<std::optional<std::uint64_t>>& before);
 
   AreaContext& app_;
   PageFilesArea& page_files_;

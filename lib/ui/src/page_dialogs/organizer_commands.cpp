@@ -5,6 +5,7 @@
 #include "app/document_files.hpp"
 #include "app/document_options.hpp"
 #include "page_dialogs/organizer_area.hpp"
+#include "page_dialogs/organizer_pictures.hpp"
 #include "quirelet/engine/created_documents.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
@@ -37,8 +38,13 @@ bool OrganizerArea::apply_page_edit(std::uint64_t id, const EditOperation& opera
   const std::uint64_t old_count = page_count_of(app_.engine(), id);
   app_.apply_edit(operation);
   if (revision_of(app_.engine(), id) == before) return false;
-  state_.tab(id).thumbnails.expect_pages(pages_before_edit(operation, old_count, page_count_of(app_.engine(), id)));
+  follow_pages_of(id, pages_before_edit(operation, old_count, page_count_of(app_.engine(), id)));
   return true;
+}
+
+void OrganizerArea::follow_pages_of(std::uint64_t id, const std::vector<std::optional<std::uint64_t>>& before) {
+  if (DocumentTab* view = app_.active_tab(); view != nullptr && view->document_id == id)
+    follow_pages(view->view, before);
 }
 
 bool OrganizerArea::run_command(const engine::CommandSpec& command) {
@@ -48,7 +54,6 @@ bool OrganizerArea::run_command(const engine::CommandSpec& command) {
     if (view == nullptr) return true;
     OrganizerTab& tab = state_.tab(view->document_id);
     tab.open = !tab.open;
-    if (!tab.open) leave(*view);
   } else if (id == "page.copy" || id == "page.cut") {
     copy_or_cut_pages(id == "page.cut");
   } else if (id == "page.paste") {
@@ -67,7 +72,6 @@ std::optional<std::expected<void, std::string>> OrganizerArea::set_option(const 
   OrganizerTab& tab = state_.tab(view->document_id);
   if (key == "organize") {
     tab.open = value != "off";
-    if (!tab.open) leave(*view);
     return std::expected<void, std::string>{};
   }
   const auto factor = parse_percentage(value);
@@ -238,12 +242,6 @@ void OrganizerArea::insert_pages_from_files(const std::vector<std::string>& path
       continue;
     position += page_count() - std::min(before, page_count());
   }
-  // The files went in one after the other, the thumbnails move once: past all of them.
-  if (position != start) {
-    state_.tab(*id).thumbnails.expect_pages(
-        pages_before_edit(EditOperation::InsertPagesFromFile{{}, std::nullopt, {}, start},
-                          page_count() - (position - start), page_count()));
-  }
   if (position == start || document_of(app_) != id) return;
   PageSet inserted;
   for (std::uint64_t p = start; p < position; ++p) inserted.insert(p);
@@ -261,7 +259,7 @@ void OrganizerArea::add_state(nlohmann::json& active) const {
   active["organize"] = tab != nullptr && tab->open;
   active["grid_zoom"] = tab != nullptr ? static_cast<double>(tab->thumbnail_scale) : 1.0;
   active["selected_pages"] = std::move(selected);
-  active["grid_images_pending"] = tab != nullptr && tab->open && tab->images_pending;
+  active["grid_images_pending"] = tab != nullptr && tab->open && !view->view.scheduled_requests.empty();
   // The page number the first of the files dropped now would get, while the pointer is over the grid.
   active["file_drop_at"] = tab != nullptr && tab->open && tab->file_drop_index
                                ? nlohmann::json(*tab->file_drop_index + 1)

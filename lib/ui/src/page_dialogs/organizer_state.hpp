@@ -1,7 +1,7 @@
 #pragma once
 // What the page organizer keeps: per document its mode flag, thumbnail size, selection, the
-// pages being dragged, the one edit and the one page action its controls asked for this frame,
-// and its page images; and, for the whole window, the page clipboard.
+// pages being dragged, the one edit and the one page action its controls asked for this frame;
+// and, for the whole window, the page clipboard.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "page_dialogs/organizer_logic.hpp"
-#include "page_dialogs/organizer_thumbnails.hpp"
 #include "quirelet/base/shared_bytes.hpp"
 #include "quirelet/engine/edit_operation.hpp"
 
@@ -34,9 +33,6 @@ struct OrganizerTab {
   std::optional<PageActionRequest> page_action_request;
   // Where pages chosen in the insert dialog go; set by an insert gap.
   std::optional<std::uint64_t> insert_position;
-  ThumbnailStore thumbnails;
-  // Page images of the grid are still being drawn.
-  bool images_pending = false;
   // The cells laid out on the last frame.
   std::vector<GridCell> cells;
   // Where the grid stands once its thumbnails changed size; taken by the next frame's grid.

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "page_dialogs/organizer_area.hpp"
+#include "page_dialogs/organizer_pictures.hpp"
 #include "page_view/middle_pan.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icon_button.hpp"
@@ -290,7 +291,8 @@ void page_menu(ui::kit::Ui& ui, OrganizerTab& tab, bool edits_allowed) {
   if (ui::kit::menu_entry(ui, ui::tr("Paste after"), edits_allowed)) store(tab, PageActionRequest{PageAction::Paste});
 }
 
-GridOutcome draw_grid(ui::kit::Ui& ui, BarInputs& in, std::uint64_t& current_page, float ppp, bool pan_busy) {
+GridOutcome draw_grid(ui::kit::Ui& ui, BarInputs& in, DocumentTab& view, float ppp, bool pan_busy) {
+  std::uint64_t& current_page = view.current_page;
   GridOutcome out;
   OrganizerTab& tab = in.tab;
   tab.cells.clear();
@@ -335,9 +337,9 @@ GridOutcome draw_grid(ui::kit::Ui& ui, BarInputs& in, std::uint64_t& current_pag
       }
     }
   }
-  const ImVec2 clip0 = ImGui::GetWindowPos();
-  const ImVec2 clip1(clip0.x + ImGui::GetWindowWidth(), clip0.y + ImGui::GetWindowHeight());
   ImDrawList& draw = *ImGui::GetWindowDrawList();
+  const ImVec2 clip0 = draw.GetClipRectMin();
+  const ImVec2 clip1 = draw.GetClipRectMax();
   for (const GridCell& cell : tab.cells) {
     const render::PageInfo& info = in.pages[cell.page];
     const bool selected = tab.selection.pages.contains(cell.page);
@@ -346,7 +348,8 @@ GridOutcome draw_grid(ui::kit::Ui& ui, BarInputs& in, std::uint64_t& current_pag
         {cell.x0, cell.y0, cell.x1, cell.y1}, tile_options(!pan_busy, in.edits_allowed && !pan_busy, selected));
     const bool visible = cell.x1 > clip0.x && cell.x0 < clip1.x && cell.y1 > clip0.y && cell.y0 < clip1.y;
     const GridCell paper = paper_rect(cell, info.width, info.height);
-    if (visible) tab.thumbnails.want(cell.page, (paper.x1 - paper.x0) * ppp, info.width);
+    const PageTexture* picture =
+        cell_picture(view.view, {cell.page, count, (paper.x1 - paper.x0) * ppp, info.width, visible});
     if (response.clicked || response.double_clicked) {
       select_page_with_modifiers(tab.selection, cell.page, count, current_page,
                                  {io.KeyShift, io.KeyCtrl || io.KeySuper}, false);
@@ -366,8 +369,8 @@ GridOutcome draw_grid(ui::kit::Ui& ui, BarInputs& in, std::uint64_t& current_pag
     }
     const bool filled =
         tab.selection.pages.contains(cell.page) || (tab.selection.pages.empty() && cell.page == current_page);
-    paint_cell(draw, in.palette, cell, paper, tab.thumbnails.image(cell.page), info.label, filled,
-               tab.selection.pages.contains(cell.page), response.hovered);
+    paint_cell(draw, in.palette, cell, paper, picture, info.label, filled, tab.selection.pages.contains(cell.page),
+               response.hovered);
   }
   page_menu(ui, tab, in.edits_allowed);
   if (tab.dragged_pages && !tab.cells.empty()) {
@@ -414,7 +417,6 @@ bool OrganizerArea::draw_screen(ui::kit::Panels& panels, ui::shell::Context& con
   // Pages that an edit took away leave the selection.
   std::erase_if(tab.selection.pages, [&](std::uint64_t page) { return page >= count; });
   view.current_page = std::min(view.current_page, count - 1);
-  tab.thumbnails.begin_frame(session->revision);
   const bool edits_allowed = this->edits_allowed();
   BarInputs in{tab,
                app_.palette(),
@@ -431,7 +433,7 @@ bool OrganizerArea::draw_screen(ui::kit::Panels& panels, ui::shell::Context& con
     const ui::kit::ChildGuard grid("organizer_grid", ImVec2(0, 0), false, 0);
     MiddlePanState& pan = view.view.pan_state;
     const bool pan_busy = pan_grid(pan, canvas_input, context.window_focused());
-    outcome = draw_grid(app_.ui(), in, view.current_page, context.pixels_per_point(), pan_busy);
+    outcome = draw_grid(app_.ui(), in, view, context.pixels_per_point(), pan_busy);
     const ImRect viewport = ImGui::GetCurrentWindow()->InnerRect;
     const ImGuiIO& io = ImGui::GetIO();
     const bool pointer_inside = ImGui::IsMousePosValid() && viewport.Contains(io.MousePos);
@@ -453,27 +455,16 @@ bool OrganizerArea::draw_screen(ui::kit::Panels& panels, ui::shell::Context& con
       context.request_repaint();
     }
   }
-  tab.images_pending = tab.thumbnails.pump(*session);
-  if (tab.images_pending) context.request_repaint_after(0.02);
   if (outcome.page_to_open) {
     tab.open = false;
     view.go_to_page(*outcome.page_to_open, count);
   }
-  if (!tab.open) leave(view);
   apply_requests();
   return true;
 }
 
-void OrganizerArea::leave(DocumentTab& view) {
-  // The grid took the render service's queue and results: the page view asks for its pages again.
-  view.view.invalidate_page_images();
-  state_.tab(view.document_id).thumbnails.forget_requests();
-}
-
 nlohmann::json OrganizerArea::caches_report() const {
-  std::size_t images = 0;
-  for (const auto& [id, tab] : state_.tabs) images += tab.thumbnails.image_count();
-  return {{"documents", state_.tabs.size()}, {"images", images}};
+  return {{"documents", state_.tabs.size()}};
 }
 
 }  // namespace quirelet::gui

@@ -191,6 +191,17 @@ bool follow_canvas_gesture(PageViewState& view, const ImGuiWindow* window, const
 
 }  // namespace
 
+void PageViewArea::pump_without_pages(ui::shell::Context& context) {
+  if (!active_tab_ || *active_tab_ >= tabs_.size()) return;
+  DocumentTab& tab = tabs_[*active_tab_];
+  const engine::DocumentSession* session = engine_.find(tab.document_id);
+  if (session == nullptr) return;
+  follow_document(tab, *session);
+  tab.view.wanted_requests.clear();
+  tab.view.visible_pages.clear();
+  pump_render_requests(context);
+}
+
 void PageViewArea::draw(ui::shell::Context& context, std::uint64_t frame) {
   const auto started = std::chrono::steady_clock::now();
   if (last_view_frame_) {

@@ -65,6 +65,9 @@ class PageViewArea {
 
   // Draws the active tab's pages in the space left; `frame` is the window's frame number.
   void draw(ui::shell::Context& context, std::uint64_t frame);
+  // The frame's render step while another screen (the page organizer) stands in for the pages:
+  // the thumbnails and previews it asked for of the active tab are drawn, no page image.
+  void pump_without_pages(ui::shell::Context& context);
   // Whether the pages were drawn in frame `frame`: the tool rail floats over them only then.
   [[nodiscard]] bool drawn_in(std::uint64_t frame) const noexcept { return drawn_frame_ == frame; }
   // The view toolbar of the active tab; a choice in it runs its command.

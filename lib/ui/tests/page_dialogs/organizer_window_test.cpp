@@ -651,5 +651,68 @@ TEST_F(OrganizerWindow, CellsKeepTheirPicturesUntilTheNewOnesAreDrawn) {
   EXPECT_EQ(blank_cells("moved.png"), "") << "blank right after the move";
 }
 
+// Scrolled far down a long document with the wheel, the grid shows a picture in every cell on
+// screen within a few frames, and the pictures are the tab's thumbnails and previews.
+TEST_F(OrganizerWindow, CellsScrolledIntoViewWithTheWheelGetTheirPictures) {
+  constexpr int kPages = 150;
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  std::string kids;
+  for (int i = 0; i < kPages; ++i) kids += std::to_string(3 + 2 * i) + " 0 R ";
+  pdf.add("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(kPages) + " >>");
+  for (int i = 0; i < kPages; ++i) {
+    pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Contents " + std::to_string(4 + 2 * i) + " 0 R >>");
+    pdf.add_stream("", "0 0 1 rg 20 20 160 260 re f\n");
+  }
+  std::ofstream(path("long.pdf"), std::ios::binary) << pdf.build("/Root 1 0 R");
+  ui({"open", "path=" + path("long.pdf").string()});
+  ui({"set", "key=organize", "value=on"});
+  for (int i = 0; i < 100 && cells().size() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_GE(cells().size(), 2u);
+  // Unscrolled, the first row lies 20 points below the top of the grid's view.
+  const double view_top = rect(1)[1] - 20;
+  const auto at = centre(1);
+  for (int i = 0; i < 6; ++i) {
+    ui({"wheel", "x=" + std::to_string(at[0]), "y=" + std::to_string(at[1]), "dy=-10"});
+  }
+  ASSERT_FALSE(cells().contains("1")) << "the wheel did not scroll the grid";
+  // The cells wholly inside the view, and how many of them show no blue page.
+  const auto blank_cells = [&](std::size_t& shown) {
+    const std::map<std::string, json> laid_out = cells();
+    const ui::testing::Picture shot = screenshot("scrolled.png");
+    std::string blank;
+    shown = 0;
+    for (const auto& [label, cell] : laid_out) {
+      const json r = cell["rect"];
+      const int x0 = r[0].get<int>();
+      const int y0 = r[1].get<int>();
+      const int x1 = r[2].get<int>();
+      const int y1 = r[3].get<int>();
+      if (y0 < view_top || y1 > static_cast<int>(shot.height) - 40 || x1 > static_cast<int>(shot.width)) continue;
+      ++shown;
+      int blue = 0;
+      for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+          const auto p = shot.at(x, y);
+          blue += p[2] > 180 && p[0] < 90 && p[1] < 90 ? 1 : 0;
+        }
+      }
+      if (blue < 20) blank += " " + label;
+    }
+    return blank;
+  };
+  std::size_t shown = 0;
+  std::string blank = blank_cells(shown);
+  for (int i = 0; i < 100 && !blank.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    blank = blank_cells(shown);
+  }
+  EXPECT_GE(shown, 2u);
+  EXPECT_EQ(blank, "") << "cells on screen without a picture";
+  const json held = state()["caches"]["view"];
+  EXPECT_GE(held["thumbnails"].get<std::size_t>() + held["previews"].get<std::size_t>(), shown) << held.dump();
+  EXPECT_EQ(state()["caches"]["organizer"], json::parse(R"({"documents":1})"));
+}
+
 }  // namespace
 }  // namespace quirelet::gui

@@ -232,6 +232,23 @@ TEST(PageRequests, ThumbnailDemandKeepsAtMost256PagesAndVisibleOnesWin) {
   EXPECT_TRUE(view.thumbnail_demand.at(5)) << "a visible page is never the one replaced";
 }
 
+// A page asked for on screen first and near it afterwards stays on screen; once every place is
+// held by a page on screen, no new page gets in, on screen or not.
+TEST(PageRequests, ThumbnailDemandFullOfVisiblePagesTakesNoNewPage) {
+  PageViewState view;
+  view.request_thumbnail(7, true, 1000);
+  view.request_thumbnail(7, false, 1000);
+  EXPECT_EQ(view.thumbnail_demand.at(7), true);
+  for (std::uint64_t p = 0; p < 256; ++p) view.request_thumbnail(p, true, 1000);
+  ASSERT_EQ(view.thumbnail_demand.size(), 256u);
+  for (const bool visible : {true, false}) {
+    view.request_thumbnail(700, visible, 1000);
+    EXPECT_FALSE(view.thumbnail_demand.contains(700)) << "visible " << visible;
+    EXPECT_EQ(view.thumbnail_demand.size(), 256u);
+  }
+  EXPECT_TRUE(std::ranges::all_of(view.thumbnail_demand, [](const auto& entry) { return entry.second; }));
+}
+
 // A preview asks once a frame for each page at the scale it shows it, under a key of its own that
 // no page image or thumbnail shares; until a picture is drawn it has none to show.
 TEST(PageRequests, PreviewsAreAskedForOncePerPageAndScaleUnderTheirOwnKey) {

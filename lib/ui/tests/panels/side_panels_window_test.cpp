@@ -601,7 +601,7 @@ TEST_F(SidePanelsWindow, ClosedTabsGiveBackTheirImagesThumbnailsAndDocuments) {
   EXPECT_EQ(held["view"], json::parse(R"({"tabs":0,"page_images":0,"tiles":0,"texts":0,"thumbnails":0,)"
                                       R"("previews":0,"texture_bytes":0})"));
   EXPECT_EQ(held["panels"], json::parse(R"({"documents":0,"thumbnails":0,"texts":0,"thumbnail_bytes":0})"));
-  EXPECT_EQ(held["organizer"], json::parse(R"({"documents":0,"images":0})"));
+  EXPECT_EQ(held["organizer"], json::parse(R"({"documents":0})"));
 }
 
 TEST_F(SidePanelsWindow, ThumbnailsAreDrawnForTheRowsOnScreenAndADragMovesAPage) {
