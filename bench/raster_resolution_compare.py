@@ -61,6 +61,11 @@ def pdf_file(content: bytes, shading: bytes = b"", more=()) -> bytes:
         stream(b"", content),
         b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
     ] + list(more)
+    return assemble_pdf(objects)
+
+
+def assemble_pdf(objects) -> bytes:
+    """A PDF file of `objects` numbered from 1, the first being the catalog, with its xref table."""
     out = bytearray(b"%PDF-1.7\n")
     offsets = []
     for number, body in enumerate(objects, 1):
