@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -12,10 +14,25 @@
 
 namespace quirelet::gui {
 
+std::chrono::milliseconds optimize_pace_from_environment() {
+  const char* text = std::getenv("QUIRELET_JOB_STEP_SECONDS");
+  if (text == nullptr) return std::chrono::milliseconds{0};
+  char* end = nullptr;
+  const double seconds = std::strtod(text, &end);
+  if (end == text || *end != '\0' || !(seconds >= 0.001 && seconds <= 10)) return std::chrono::milliseconds{0};
+  return std::chrono::milliseconds{static_cast<long long>(seconds * 1000)};
+}
+
 bool report_optimize_progress(OptimizeJobState& state, const engine::OptimizeProgress& progress) {
-  const std::lock_guard lock(state.mutex);
-  state.progress = progress;
-  return !state.cancel_requested;
+  std::chrono::milliseconds pace{0};
+  {
+    const std::lock_guard lock(state.mutex);
+    state.progress = progress;
+    if (state.cancel_requested) return false;
+    pace = state.pace;
+  }
+  if (pace.count() > 0) std::this_thread::sleep_for(pace);
+  return true;
 }
 
 void run_optimize_job(engine::OptimizeRequest request, OptimizeJobState& state) {

@@ -3,6 +3,7 @@
 // window (progress, result, cancel flag under one lock), the progress texts and bar fractions of
 // its stages, and the texts of the result: the detail of an advanced run, sizes, the share saved
 // and the name proposed for the copy.
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -24,6 +25,9 @@ struct OptimizeJobState {
   engine::OptimizeProgress progress;
   std::optional<OptimizeResult> result;
   bool cancel_requested = false;
+  // How long each progress report holds the job: zero, unless a test plays a slow job so that
+  // it can act while the job runs, whatever the machine's speed.
+  std::chrono::milliseconds pace{0};
 };
 
 // The running job as the window holds it.
@@ -44,6 +48,8 @@ struct OptimizedCopy {
   std::uint64_t after = 0;
 };
 
+// The pace of `QUIRELET_JOB_STEP_SECONDS` (0.001 to 10 seconds), zero when unset or unusable.
+[[nodiscard]] std::chrono::milliseconds optimize_pace_from_environment();
 // Stores the progress and answers whether to go on (false once a cancel was asked for).
 [[nodiscard]] bool report_optimize_progress(OptimizeJobState& state, const engine::OptimizeProgress& progress);
 // Runs the request and leaves its result (a crash becomes an optimizer error) in the state.

@@ -359,7 +359,17 @@ TEST_F(OptimizeDialogs, ACopyThatWouldNotBeSmallerKeepsTheOriginalAndSaysSo) {
   EXPECT_EQ(ok({"state"})["documents"][1]["dirty"], false);
 }
 
-TEST_F(OptimizeDialogs, CancellingLeavesTheDocumentAndTheDiskAsTheyWere) {
+// Each image of the job takes half a second, so that the test acts while the job runs on a fast
+// machine as on a slow one.
+class PacedOptimizeDialogs : public OptimizeDialogs {
+ protected:
+  void SetUp() override {
+    start_window({{"QUIRELET_DIALOG_ANSWERS", (scratch_.path() / "answers.txt").string()},
+                  {"QUIRELET_JOB_STEP_SECONDS", "0.5"}});
+  }
+};
+
+TEST_F(PacedOptimizeDialogs, CancellingLeavesTheDocumentAndTheDiskAsTheyWere) {
   const fs::path input = write("big.pdf", heavy_pdf(20));
   open(input);
   const fs::path target = scratch_.path() / "big (reduced).pdf";
