@@ -112,10 +112,15 @@ class OrganizerWindow : public ::testing::Test {
   // Opens a fresh copy of the six pages in a new tab, shown in the organizer with every cell drawn.
   void open_in_organizer(const std::string& name) {
     fs::copy_file(path("original.pdf"), path(name), fs::copy_options::overwrite_existing);
-    ui({"open", "path=" + path(name).string()});
-    ui({"set", "key=organize", "value=on"});
-    for (int i = 0; i < 100 && cells().size() < 6; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    open_organized(path(name), 6);
     ASSERT_EQ(cells().size(), 6u);
+  }
+
+  // Opens `file` in a new tab shown in the organizer, waiting until `count` cells are laid out.
+  void open_organized(const fs::path& file, std::size_t count) {
+    ui({"open", "path=" + file.string()});
+    ui({"set", "key=organize", "value=on"});
+    for (int i = 0; i < 100 && cells().size() < count; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
 
   // The grid's cells by page label, with their rectangles and selected state.
@@ -513,9 +518,7 @@ TEST_F(OrganizerWindow, CtrlAndTheWheelZoomTheThumbnailsAroundThePageUnderThePoi
   pdf.add("<< /Type /Pages /Kids [" + kids + "] /Count 30 >>");
   for (int i = 0; i < 30; ++i) pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] >>");
   std::ofstream(path("thirty.pdf"), std::ios::binary) << pdf.build("/Root 1 0 R");
-  ui({"open", "path=" + path("thirty.pdf").string()});
-  ui({"set", "key=organize", "value=on"});
-  for (int i = 0; i < 100 && cells().size() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  open_organized(path("thirty.pdf"), 2);
   // A page of the second row.
   const double first_top = rect(1)[1];
   int page = 1;
@@ -665,9 +668,7 @@ TEST_F(OrganizerWindow, CellsScrolledIntoViewWithTheWheelGetTheirPictures) {
     pdf.add_stream("", "0 0 1 rg 20 20 160 260 re f\n");
   }
   std::ofstream(path("long.pdf"), std::ios::binary) << pdf.build("/Root 1 0 R");
-  ui({"open", "path=" + path("long.pdf").string()});
-  ui({"set", "key=organize", "value=on"});
-  for (int i = 0; i < 100 && cells().size() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  open_organized(path("long.pdf"), 2);
   ASSERT_GE(cells().size(), 2u);
   // Unscrolled, the first row lies 20 points below the top of the grid's view.
   const double view_top = rect(1)[1] - 20;
