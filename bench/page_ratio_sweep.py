@@ -9,7 +9,7 @@ Ours is `Vellumor-cli render FILE --page N --dpi D --out x.pam`, the peer `mutoo
 -o x.pam FILE N`; both write PAM, so only opening and drawing are compared. The sides alternate
 round by round and each page keeps the median processor time (user + system) of its rounds, with
 wall time beside it. Per theme the table gives the summed processor seconds of both sides and
-their ratio; the pages whose own ratio is above --above (default 2) are listed, worst first, with
+their ratio, with the summed wall seconds beside them; the pages whose own ratio is above --above (default 2) are listed, worst first, with
 both sides' times, so that the slow kinds of page can be found and measured one by one. Pages
 mutool cannot draw are left out of both sums. Nothing here is a test.
 """
@@ -63,6 +63,7 @@ def main() -> int:
         return 2
     counts = PageCounts(args.corpus, cli)
     commands = sides(cli, args.cpu, args.dpi)
+    # Each side runs one process per page on the one processor it is pinned to, so one thread each.
     report = {"dpi": args.dpi, "runs": args.runs, "threads": "1 each, pinned to one processor", "themes": {}}
     with tempfile.TemporaryDirectory() as folder:
         scratch = Path(folder)
@@ -78,15 +79,19 @@ def main() -> int:
                 continue
             ours = sum(r["ours"][0] for r in rows)
             peer = sum(r["mutool"][0] for r in rows)
+            ours_wall = sum(r["ours"][1] for r in rows)
+            peer_wall = sum(r["mutool"][1] for r in rows)
             slow = sorted((r for r in rows if r["ours"][0] > args.above * max(r["mutool"][0], 1e-3)),
                           key=lambda r: r["ours"][0] / max(r["mutool"][0], 1e-3), reverse=True)
             report["themes"][theme] = {"pages": len(rows), "ours_cpu": ours, "mutool_cpu": peer, "slow": slow,
                                        "rows": rows}
             print(f"{theme:10} {len(rows):4} pages  cpu ours {ours:8.2f} s  mutool {peer:8.2f} s  "
-                  f"ratio {ours / peer if peer else float('nan'):5.2f}  above {args.above}x: {len(slow)}")
+                  f"ratio {ours / peer if peer else float('nan'):5.2f}  (wall ours {ours_wall:8.2f} s  mutool "
+                  f"{peer_wall:8.2f} s)  above {args.above}x: {len(slow)}")
             for r in slow:
-                print(f"    {r['ours'][0] / max(r['mutool'][0], 1e-3):6.2f}x  {r['ours'][0]:7.3f} s vs "
-                      f"{r['mutool'][0]:7.3f} s  {r['file']} p{r['page']}")
+                print(f"    {r['ours'][0] / max(r['mutool'][0], 1e-3):6.2f}x  cpu {r['ours'][0]:7.3f} s vs "
+                      f"{r['mutool'][0]:7.3f} s, wall {r['ours'][1]:7.3f} s vs {r['mutool'][1]:7.3f} s  "
+                      f"{r['file']} p{r['page']}")
             sys.stdout.flush()
     if args.out:
         args.out.write_text(json.dumps(report, indent=1))
