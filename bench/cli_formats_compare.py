@@ -5,7 +5,8 @@ Two comparisons, each run side against side with the machinery of compare.py (si
 round by round, medians of the rounds per job, processor time from wait4 beside wall time):
 
   render, per theme    `Vellumor-cli render FILE --page N --dpi D --out x.png` and `--out x.pam`
-                       against `mutool draw -q -r D -c rgb -o x.png FILE N` and `-F pam`, one process
+                       against `mutool draw -q -r D -c rgb -o x.png FILE N` and `-c rgba -F pam`
+                       (each side's PAM is RGB_ALPHA, four bytes a pixel), one process
                        per page, each pinned to the same single processor with `taskset -c CPU` (so
                        neither side draws or compresses on more than one thread). The pages are
                        --pages-per-file evenly spaced pages of --files-per-theme files of each corpus
@@ -60,10 +61,11 @@ def render_sides(cli: Path, cpu: str, dpi: str, fmt: str):
                                                "--out", str(s / f"x.{fmt}")],
                         needs=(str(cli),))
     _, mu_prefix = pinned(cpu, MUTOOL)
-    # mutool writes PNG by the output name's extension and PAM only when told.
-    mu_format = ["-F", "pam"] if fmt == "pam" else []
+    # mutool writes PNG by the output name's extension and PAM only when told. Our PAM is always
+    # RGB_ALPHA, so mutool's is too: with -c rgb it would write a quarter fewer bytes.
+    mu_format = ["-c", "rgba", "-F", "pam"] if fmt == "pam" else ["-c", "rgb"]
     mutool = compare.Side(f"mutool ({fmt})", taskset,
-                          lambda j, s: mu_prefix + ["draw", "-q", "-r", dpi, "-c", "rgb"] + mu_format +
+                          lambda j, s: mu_prefix + ["draw", "-q", "-r", dpi] + mu_format +
                           ["-o", str(s / f"x.{fmt}"), str(j.file), str(j.page)],
                           needs=(MUTOOL,))
     return ours, mutool
