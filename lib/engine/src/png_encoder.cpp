@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "pixel_conversion.hpp"
+#include "quirelet/base/huge_pages.hpp"
 #include "quirelet/engine/page_image_encoding.hpp"
 
 namespace quirelet::engine {
@@ -33,6 +34,8 @@ constexpr std::size_t kIendChunkSize = 8 + 4;
 constexpr std::size_t kMaxIdatLength = std::size_t{1} << 20;
 // The largest width or height the format allows.
 constexpr std::uint32_t kMaxSide = 0x7fff'ffff;
+// Buffers smaller than two large pages could not hold a whole aligned one anyway.
+constexpr std::size_t kLargeBufferBytes = std::size_t{4} << 20;
 // Unfiltered text pages at level 6 come out a little smaller than zlib's level 6 makes them, at
 // less than half its time; Up-filtered photos and gradients are already far smaller than
 // unfiltered ones at level 4, where libdeflate spends a third less than at 6 on them.
@@ -84,7 +87,10 @@ class FilteredRows {
   FilteredRows(std::size_t row_length, std::size_t height)
       : row_length_(row_length),
         height_(height),
-        bytes_(std::make_unique_for_overwrite<std::uint8_t[]>((row_length + 1) * height)) {}
+        bytes_(std::make_unique_for_overwrite<std::uint8_t[]>((row_length + 1) * height)) {
+    // Written once from end to end: on 2 MiB pages that costs a few faults instead of thousands.
+    if (size() >= kLargeBufferBytes) base::advise_huge_pages(bytes_.get(), size());
+  }
 
   [[nodiscard]] std::size_t size() const { return (row_length_ + 1) * height_; }
   [[nodiscard]] const std::uint8_t* data() const { return bytes_.get(); }
