@@ -3,15 +3,19 @@
 limit, and prints a summary: files ok, failed with the engine's own errors, faults, crashes and
 time-outs, and the slowest files. Crashes, faults and time-outs make the exit status 1.
 
-Each file is also saved by the object layer in full and as an incremental update, and qpdf judges
-every output against the original: an output with fewer pages, or with a `qpdf --check` error the
-original does not have, is a fault of the save. Pages are counted by qpdf on both sides, so that
+Each file is also saved as the program saves it (the engine's full rewrite, and an incremental
+update after an edit of the title), and qpdf judges every output against the original: an output
+with fewer pages, or with a `qpdf --check` error the original does not have, is a fault of the
+save. Pages are counted by qpdf on both sides, so that
 a page tree kept as the file had it (one qpdf cannot count, say) is not taken for a loss; the
 output is held to the smaller of that count and the pages the engine loaded, since qpdf counts a
 kid that is no object as a page of its own and a save drops such kids. The words of every page
 are read before and after each save, by pdftotext (where installed) and by the command line's
 `text` (with --cli): an output whose words differ from the original's, as the same reader reads
-them, is a fault of the save too. The time limit covers a file's saves and checks as well.
+them, is a fault of the save too, unless that reader found no words in the original or the engine
+laid a dynamic XFA form out into pages (those are listed apart). The time limit covers a file's saves and checks as well; a peer
+reader that takes longer than a minute on a file (pdftotext loops on some) counts as unable to
+read it, so its words judge nothing there.
 Without qpdf, or with --no-saves, the saves are skipped; with --saves-only, the saves and their
 checks are all that runs.
 
@@ -36,6 +40,9 @@ SAVE_STAGE_PREFIX = "save-"
 FEWER_PAGES = "fewer pages"
 NEW_QPDF_ERROR = "new qpdf --check error"
 OTHER_WORDS = "other words"
+OUR_READER = "text"
+XFA_LAID_OUT = "XFA form laid out"
+PEER_READ_SECONDS = 60.0
 
 
 class OutOfTime(Exception):
@@ -95,26 +102,37 @@ def word_readers(cli) -> dict:
                                                        *([] if password is None else ["-upw", password]),
                                                        str(path), "-"]
     if cli is not None:
-        readers["text"] = lambda path, password: [str(cli), "text", str(path),
+        readers[OUR_READER] = lambda path, password: [str(cli), "text", str(path),
                                                   *([] if password is None else ["--password", password])]
     return readers
 
 
 def words_read(readers: dict, path: Path, password, deadline: float) -> dict:
-    """Reader name -> the words it reads in the file, in order; None where it cannot read it."""
+    """Reader name -> the words it reads in the file, in order; None where it cannot read it.
+    Our own reader has the file's whole time limit; a peer is given at most PEER_READ_SECONDS."""
     words = {}
     for name, command in readers.items():
-        run = run_within(command(path, password), deadline)
+        peer = name != OUR_READER
+        try:
+            run = run_within(command(path, password), min(deadline, time.monotonic() + PEER_READ_SECONDS)
+                             if peer else deadline)
+        except OutOfTime:
+            if not peer or time.monotonic() >= deadline:
+                raise
+            words[name] = None
+            continue
         words[name] = run.stdout.decode("utf-8", "replace").split() if run.returncode == 0 else None
     return words
 
 
 def word_faults(before: dict, after: dict) -> list:
-    """One fault per reader that reads the original but reads other words in the output."""
+    """One fault per reader that reads words in the original but other words in the output. An
+    original where a reader finds no words has none to lose (a repaired page tree often shows
+    words there that were unreachable before)."""
     faults = []
     for name, original in before.items():
         output = after.get(name)
-        if original is None or output == original:
+        if not original or output == original:
             continue
         if output is None:
             faults.append(f"{OTHER_WORDS} ({name}): the output cannot be read")
@@ -150,10 +168,15 @@ def judge_saves(path: Path, folder: Path, stages: list, password, deadline: floa
             faults.append(f'{FEWER_PAGES}: {output["pages"]} of {expected}')
         if output["verdict"] == "errors" and original["verdict"] != "errors":
             faults.append(f'{NEW_QPDF_ERROR}: {output["error"]}')
-        faults += word_faults(original_words, words_read(readers, folder / (stage["stage"] + ".pdf"), password,
+        changed = word_faults(original_words, words_read(readers, folder / (stage["stage"] + ".pdf"), password,
                                                          deadline))
+        # A dynamic XFA form is laid out into new pages when the engine opens it: its words are
+        # the form's, not the placeholder page's, by design.
+        laid_out = XFA_LAID_OUT in stage["detail"]
+        if not laid_out:
+            faults += changed
         saves.append({"kind": kind, "original": original, "engine_pages": engine_pages, "output": output,
-                      "faults": faults})
+                      "faults": faults, "xfa_words": changed if laid_out else []})
     return saves
 
 
@@ -220,6 +243,12 @@ def print_save_summary(results: list) -> None:
         faults = sum(1 for save in saves for fault in save["faults"] if fault.startswith(fault_kind))
         print(f"  {fault_kind:30} {faults} saves in {len(files)} files")
         for file in files:
+            print(f"    {file}")
+    laid_out = sorted({result["file"] for result in results for save in result.get("saves", [])
+                       if save.get("xfa_words")})
+    if laid_out:
+        print(f"  other words where an XFA form was laid out into pages (not faults): {len(laid_out)} files")
+        for file in laid_out:
             print(f"    {file}")
 
 

@@ -3,9 +3,9 @@
 // report or a hang is the caller's to see: this program only ever exits 0 (all stages ran, each
 // passed or failed cleanly) or 2 (bad arguments, unreadable file). The last two stages run every
 // page as a page job of the render service: drawn at 72 dpi, then its text extracted. With a save
-// folder, the object layer also writes the file in full and as an incremental update into it, as
-// <stage>.pdf, for the caller to check against the original with other readers; --saves-only runs
-// those saves alone, a quick run of the save checks.
+// folder, the engine also writes the file as the program saves it, in full and (after an edit) as
+// an incremental update, into it as <stage>.pdf, for the caller to check against the original
+// with other readers; --saves-only runs those saves alone, a quick run of the save checks.
 //
 //   quirelet-sweep-file [--password=PW] [--save-dir=FOLDER [--saves-only]] FILE
 //
@@ -30,6 +30,7 @@
 #include "quirelet/base/shared_bytes.hpp"
 #include "quirelet/cos/document.hpp"
 #include "quirelet/cos/writer.hpp"
+#include "quirelet/engine/engine.hpp"
 #include "quirelet/pagetree/page_tree.hpp"
 #include "quirelet/pdf-reader/load.hpp"
 #include "quirelet/pdf-syntax/document.hpp"
@@ -95,26 +96,39 @@ StageResult object_layer(const Bytes& file, std::span<const std::uint8_t> passwo
   return passed("saved " + std::to_string(written) + " bytes");
 }
 
-// One save of the object layer, written to `out`: in full (object streams, as the save program's
-// default) or as an incremental update. The detail starts with the pages the loaded document has,
-// which the written file must keep.
-StageResult object_layer_save(const Bytes& file, std::span<const std::uint8_t> password, bool incremental,
-                              const std::filesystem::path& out) {
-  using namespace quirelet::cos;
-  std::optional<std::span<const std::uint8_t>> given;
+constexpr std::string_view kXfaLaidOut = "XFA form laid out";
+
+// One save as the program makes it, written to `out`: the document opened by the engine and
+// written in full ("Save As" to another file), or given a new title and saved as the engine
+// chooses (an incremental update unless the file must be written anew). Both go through the
+// engine's checked save, which repairs the page tree first and refuses a file that does not read
+// back. The detail starts with the pages the engine's document has, which the written file must
+// keep.
+StageResult engine_save(const Bytes& file, const std::string& password, bool incremental,
+                        const std::filesystem::path& out) {
+  quirelet::engine::Engine engine;
+  std::optional<std::string> given;
   if (!password.empty()) given = password;
-  auto document = load_document(quirelet::base::SharedBytes(file), given, kMaxDocumentDecodeLimit);
-  if (!document) return failed("load: " + document.error().describe());
-  const std::size_t pages = quirelet::pagetree::flatten_page_tree(*document).size();
-  SaveOptions options;
-  options.object_streams = true;
-  auto saved = incremental ? save(*document, options) : save_document(*document, options);
+  const auto id = engine.open_bytes(out.filename().string(), quirelet::base::SharedBytes(file), given);
+  if (!id) return failed("open: " + id.error().describe());
+  const quirelet::engine::DocumentSession* session = engine.find(*id);
+  if (session == nullptr || !session->document) return failed("open: the document cannot be edited");
+  const std::size_t pages = quirelet::pagetree::flatten_page_tree(*session->document).size();
+  if (incremental) {
+    const auto edited = quirelet::engine::apply_session_edit(
+        engine, *id, quirelet::engine::EditOperation::SetInfoEntry{"Title", "Saved by the sweep"});
+    if (!edited) return failed("edit: " + edited.error().describe());
+  }
+  const auto saved = incremental ? engine.document_bytes(*id) : engine.save_full_rewrite(*id);
   if (!saved) return failed("save: " + saved.error().describe());
   std::ofstream stream(out, std::ios::binary | std::ios::trunc);
   stream.write(reinterpret_cast<const char*>(saved->data()), static_cast<std::streamsize>(saved->size()));
   // Not the input's doing, but not a fault of the engine either: the sweep's folder is unusable.
   if (!stream) return failed("cannot write " + out.string());
-  return passed(std::to_string(pages) + " pages, saved " + std::to_string(saved->size()) + " bytes");
+  // A dynamic form laid out into pages shows other words than the file's own pages did.
+  const bool laid_out = session->xfa_layout.has_value();
+  return passed(std::to_string(pages) + " pages, saved " + std::to_string(saved->size()) + " bytes" +
+                (laid_out ? ", " + std::string(kXfaLaidOut) : ""));
 }
 
 // Renderer syntax layer: open, every page's content tokenised to its end.
@@ -245,7 +259,7 @@ int main(int argc, char** argv) {
   if (save_folder) {
     for (const auto& [stage, incremental] : {std::pair{"save-full", false}, std::pair{"save-incremental", true}}) {
       run_stage(stage, [&] {
-        return object_layer_save(file, password_bytes, incremental, *save_folder / (std::string(stage) + ".pdf"));
+        return engine_save(file, password, incremental, *save_folder / (std::string(stage) + ".pdf"));
       });
     }
   }
