@@ -110,6 +110,14 @@ void mix_into(const VertexColors& t, const Weights& w, std::span<float> out) noe
   for (std::size_t i = 0; i < n; ++i) out[i] = mix(t, w, i);
 }
 
+// The same mix for vertices that all hold N components or more, the count known to the
+// compiler: the same operations in the same order, without a test per component.
+template <std::size_t N>
+[[gnu::always_inline]] inline void mix_fixed(const float* a, const float* b, const float* c, const Weights& w,
+                                             float* out) noexcept {
+  for (std::size_t i = 0; i < N; ++i) out[i] = w.a * a[i] + w.b * b[i] + w.c * c[i];
+}
+
 }  // namespace
 
 ShadingPixelMap ShadingPixelMap::over(const Rect& area) {
@@ -161,6 +169,15 @@ ShadingPixelMap::Row ShadingPixelMap::row(std::uint32_t y) const noexcept {
 std::span<float> ShadingPixelMap::store(std::uint32_t x, std::uint32_t y, std::size_t count) {
   if (x < x0_ || y < y0_ || x - x0_ >= columns_ || y - y0_ < kept_first_ || y - y0_ >= kept_end_) return {};
   count = std::min<std::size_t>(count, std::numeric_limits<std::uint16_t>::max() - 1U);
+  const std::size_t pixel = make_row(y, count) + (x - x0_);
+  if (counts_[pixel] == 0) ++stored_;
+  counts_[pixel] = static_cast<std::uint16_t>(count + 1);
+  return std::span<float>(values_).subspan(pixel * stride_, count);
+}
+
+// The first pixel of row y (kept, inside the map), the row made and the map widened to `count`
+// components first when they are not yet.
+std::size_t ShadingPixelMap::make_row(std::uint32_t y, std::size_t count) {
   if (count > stride_) widen(count);
   std::size_t& row = row_start_[y - y0_];
   if (row == kNoRow) {
@@ -169,10 +186,23 @@ std::span<float> ShadingPixelMap::store(std::uint32_t x, std::uint32_t y, std::s
     counts_.resize(counts_.size() + columns_, 0);
     values_.resize(counts_.size() * stride_, 0.0F);
   }
-  const std::size_t pixel = row + (x - x0_);
-  if (counts_[pixel] == 0) ++stored_;
-  counts_[pixel] = static_cast<std::uint16_t>(count + 1);
-  return std::span<float>(values_).subspan(pixel * stride_, count);
+  return row;
+}
+
+ShadingPixelMap::RowStore ShadingPixelMap::store_row(std::uint32_t y, std::size_t count) {
+  RowStore out;
+  if (columns_ == 0 || y < y0_ || y - y0_ < kept_first_ || y - y0_ >= kept_end_) return out;
+  count = std::min<std::size_t>(count, std::numeric_limits<std::uint16_t>::max() - 1U);
+  const std::size_t row = make_row(y, count);
+  out.counts_ = counts_.data() + row;
+  out.values_ = values_.data() + row * stride_;
+  out.stored_pixels_ = &stored_;
+  out.x0_ = x0_;
+  out.columns_ = columns_;
+  out.stride_ = stride_;
+  out.count_ = count;
+  out.mark_ = static_cast<std::uint16_t>(out.count_ + 1);
+  return out;
 }
 
 // Rows are added as triangles reach them: grown by doubling, the store of a page-sized mesh
@@ -237,14 +267,36 @@ std::uint32_t box_width(const PixelBox& box) noexcept {
 // Columns [from, to) of row y tested, the mix stored at every pixel inside. Most triangles of a
 // finely cut patch hold no pixel corner at all: their weights are only worked out once a point
 // is inside.
-[[gnu::always_inline]] inline void fill_row(ShadingPixelMap& map, Point a, Point b, Point c, const VertexColors& colors,
-                                            std::optional<Barycentric>& weights, std::uint32_t y, std::uint32_t from,
-                                            std::uint64_t to) {
+// The row is looked up at its first pixel inside, and the mix of the usual component counts
+// runs without a test per component.
+template <std::size_t N>
+[[gnu::always_inline]] inline void fill_row_of(ShadingPixelMap& map, Point a, Point b, Point c,
+                                               const VertexColors& colors, std::optional<Barycentric>& weights,
+                                               std::uint32_t y, std::uint32_t from, std::uint64_t to) {
+  std::optional<ShadingPixelMap::RowStore> row;
   for (std::uint32_t x = from; x < to; ++x) {
     if (!inside(a, b, c, x, y)) continue;
     if (!weights) weights.emplace(a, b, c);
-    mix_into(colors, weights->at(Point{double(x), double(y)}), map.store(x, y, colors.a.size()));
+    if (!row) row = map.store_row(y, colors.a.size());
+    const Weights w = weights->at(Point{double(x), double(y)});
+    const std::span<float> out = row->at(x);
+    if constexpr (N == 0) {
+      mix_into(colors, w, out);
+    } else {
+      if (out.size() == N) mix_fixed<N>(colors.a.data(), colors.b.data(), colors.c.data(), w, out.data());
+    }
   }
+}
+
+[[gnu::always_inline]] inline void fill_row(ShadingPixelMap& map, Point a, Point b, Point c, const VertexColors& colors,
+                                            std::optional<Barycentric>& weights, std::uint32_t y, std::uint32_t from,
+                                            std::uint64_t to) {
+  const std::size_t n = colors.a.size();
+  const bool even = colors.b.size() >= n && colors.c.size() >= n;
+  if (even && n == 4) return fill_row_of<4>(map, a, b, c, colors, weights, y, from, to);
+  if (even && n == 3) return fill_row_of<3>(map, a, b, c, colors, weights, y, from, to);
+  if (even && n == 1) return fill_row_of<1>(map, a, b, c, colors, weights, y, from, to);
+  fill_row_of<0>(map, a, b, c, colors, weights, y, from, to);
 }
 
 // Calls `walk` with what gives the columns to test in a row of the box. Working out a row's

@@ -1,11 +1,13 @@
 #include "mesh_shading_image.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "function_shading_grid.hpp"
+#include "quirelet/pdf-interpret/colour_conversion.hpp"
 
 namespace quirelet::pdf_raster {
 
@@ -20,6 +22,84 @@ constexpr int kMinBandRows = 8;
 std::uint32_t key(double v) {
   return static_cast<std::uint32_t>(v >= 0 ? std::min(v, 65535.0) : 0.0);
 }
+
+// The pixels of a mesh whose colours are those of a device space without a function. Such a
+// space converts the components' bytes and nothing else of them, and each channel of the pixel
+// (its transfer and opacity applied) depends on the same channel of the converted colour alone:
+// a table per channel, worked out once through the pixel's own steps, gives the pixel. Grey and
+// RGB bytes are their own conversion; CMYK bytes of a row go through the conversion in one call.
+class BytePixels {
+ public:
+  // The tables for the shading, when its colours are bytes of this kind.
+  static std::optional<BytePixels> of(const pdf_interpret::EncodedShading& shading, bool has_function) {
+    const pdf_interpret::ColorSpace& underlying = shading.color_space->without_pattern();
+    const pdf_interpret::ColorSpaceKind kind = underlying.kind();
+    if (has_function ||
+        (kind != pdf_interpret::ColorSpaceKind::DeviceGray && kind != pdf_interpret::ColorSpaceKind::DeviceRgb &&
+         kind != pdf_interpret::ColorSpaceKind::DeviceCmyk))
+      return std::nullopt;
+    return BytePixels(shading, underlying);
+  }
+
+  // Starts a row of the image.
+  void begin_row(std::uint32_t* row) noexcept {
+    row_ = row;
+    inks_.clear();
+    waiting_.clear();
+  }
+
+  // Pixel i of the row from its components, as many as the space has.
+  void put(int i, std::span<const float> values) {
+    using pdf_interpret::unit_to_byte;
+    if (n_ == 1) {
+      const std::uint8_t grey = unit_to_byte(values[0]);
+      row_[i] = pixel(grey, grey, grey);
+    } else if (n_ == 3) {
+      row_[i] = pixel(unit_to_byte(values[0]), unit_to_byte(values[1]), unit_to_byte(values[2]));
+    } else {
+      for (std::size_t c = 0; c < 4; ++c) inks_.push_back(unit_to_byte(values[c]));
+      waiting_.push_back(i);
+    }
+  }
+
+  // Converts the row's CMYK colours and writes them.
+  void end_row() {
+    if (waiting_.empty()) return;
+    rgb_.resize(3 * waiting_.size());
+    // A run of whole CMYK colours always converts.
+    (void)space_.convert_bytes_to_rgb8(inks_, rgb_);
+    for (std::size_t k = 0; k < waiting_.size(); ++k)
+      row_[waiting_[k]] = pixel(rgb_[3 * k], rgb_[3 * k + 1], rgb_[3 * k + 2]);
+  }
+
+  [[nodiscard]] std::size_t components() const noexcept { return n_; }
+
+ private:
+  BytePixels(const pdf_interpret::EncodedShading& shading, const pdf_interpret::ColorSpace& space)
+      : space_(space), n_(space.component_count()) {
+    for (std::size_t v = 0; v < 256; ++v) {
+      const float unit = static_cast<float>(v) / 255.0F;
+      const std::uint32_t only_red = shading_sample_pixel(shading, {unit, 0.0F, 0.0F, 1.0F});
+      const std::uint32_t only_green = shading_sample_pixel(shading, {0.0F, unit, 0.0F, 1.0F});
+      const std::uint32_t only_blue = shading_sample_pixel(shading, {0.0F, 0.0F, unit, 1.0F});
+      red_[v] = (only_red & 0x00FF0000U) | (only_red & 0xFF000000U);
+      green_[v] = only_green & 0x0000FF00U;
+      blue_[v] = only_blue & 0x000000FFU;
+    }
+  }
+
+  [[nodiscard]] std::uint32_t pixel(std::uint8_t r, std::uint8_t g, std::uint8_t b) const noexcept {
+    return red_[r] | green_[g] | blue_[b];
+  }
+
+  const pdf_interpret::ColorSpace& space_;
+  std::size_t n_;
+  std::array<std::uint32_t, 256> red_{}, green_{}, blue_{};  // the opacity rides with red
+  std::uint32_t* row_ = nullptr;
+  std::vector<std::uint8_t> inks_;
+  std::vector<int> waiting_;
+  std::vector<std::uint8_t> rgb_;
+};
 
 }  // namespace
 
@@ -38,6 +118,7 @@ void fill_mesh_shading(const pdf_interpret::EncodedShading& shading, const pdf_i
   std::vector<int> painted;
   std::vector<pdf_interpret::RgbaColor> colors;
   pdf_interpret::ColorMemo memo;
+  std::optional<BytePixels> bytes = BytePixels::of(shading, mesh.function != nullptr);
   pdf_interpret::ShadingPixelMap band =
       pdf_interpret::ShadingPixelMap::over(mesh.drawn ? pdf_interpret::Rect{} : mesh.area);
   for (int j0 = 0; j0 < height; j0 += band_rows) {
@@ -60,6 +141,7 @@ void fill_mesh_shading(const pdf_interpret::EncodedShading& shading, const pdf_i
       auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(j) * stride);
       components.clear();
       painted.clear();
+      if (bytes) bytes->begin_row(row);
       for (int i = 0; i < width; ++i) {
         const pdf_interpret::Point p = point_at(i, j);
         // The device's rows are the map's rows unless the mapping turns them: look a row up only
@@ -74,6 +156,10 @@ void fill_mesh_shading(const pdf_interpret::EncodedShading& shading, const pdf_i
           continue;
         }
         std::span<const float> values = *stored;
+        if (bytes && values.size() == bytes->components()) {
+          bytes->put(i, values);
+          continue;
+        }
         std::optional<pdf_interpret::ColorComponents> outputs;
         if (mesh.function) {
           pdf_interpret::ColorComponents inputs;
@@ -92,6 +178,7 @@ void fill_mesh_shading(const pdf_interpret::EncodedShading& shading, const pdf_i
         components.insert(components.end(), values.begin(), values.end());
         painted.push_back(i);
       }
+      if (bytes) bytes->end_row();
       colors.resize(painted.size());
       pdf_interpret::colors_to_rgba8(space, components, colors, &memo);
       for (std::size_t k = 0; k < painted.size(); ++k) row[painted[k]] = shading_sample_pixel(shading, colors[k]);

@@ -64,10 +64,37 @@ class ShadingPixelMap {
   [[nodiscard]] std::span<float> store(std::uint32_t x, std::uint32_t y, std::size_t count);
   [[nodiscard]] bool empty() const noexcept { return stored_ == 0; }
 
+  // Stores into one row, for a caller storing many pixels of it: the row is looked up once.
+  // Valid until the map next stores through anything else.
+  class RowStore {
+   public:
+    // As store(x, y, count) for the row's y and the count it was made with.
+    [[nodiscard]] std::span<float> at(std::uint32_t x) noexcept {
+      if (counts_ == nullptr || x < x0_ || x - x0_ >= columns_) return {};
+      std::uint16_t& stored = counts_[x - x0_];
+      if (stored == 0) ++*stored_pixels_;
+      stored = mark_;
+      return {values_ + std::size_t{x - x0_} * stride_, count_};
+    }
+
+   private:
+    friend class ShadingPixelMap;
+    std::uint16_t* counts_ = nullptr;  // null: the row is not kept
+    float* values_ = nullptr;
+    std::size_t* stored_pixels_ = nullptr;
+    std::uint32_t x0_ = 0, columns_ = 0;
+    std::size_t stride_ = 0, count_ = 0;
+    std::uint16_t mark_ = 0;
+  };
+  // Row y ready for pixels of `count` components; a row outside what is kept stores nothing.
+  // The row takes its room at once, as the first pixel stored into it would make it.
+  [[nodiscard]] RowStore store_row(std::uint32_t y, std::size_t count);
+
  private:
   static constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
   void widen(std::size_t count);
   void reserve_every_row();
+  std::size_t make_row(std::uint32_t y, std::size_t count);
 
   std::uint32_t x0_ = 0, y0_ = 0, columns_ = 0;
   std::size_t kept_first_ = 0, kept_end_ = 0;  // the rows stored, relative to y0_
