@@ -6,6 +6,10 @@
 #include <optional>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "function_shading_grid.hpp"
 #include "quirelet/pdf-interpret/colour_conversion.hpp"
 
@@ -62,6 +66,18 @@ class BytePixels {
     }
   }
 
+  // The same from the components' bytes.
+  void put_bytes(int i, const std::uint8_t* b) {
+    if (n_ == 1) {
+      row_[i] = pixel(b[0], b[0], b[0]);
+    } else if (n_ == 3) {
+      row_[i] = pixel(b[0], b[1], b[2]);
+    } else {
+      inks_.insert(inks_.end(), b, b + 4);
+      waiting_.push_back(i);
+    }
+  }
+
   // Converts the row's CMYK colours and writes them.
   void end_row() {
     if (waiting_.empty()) return;
@@ -101,6 +117,25 @@ class BytePixels {
   std::vector<std::uint8_t> rgb_;
 };
 
+// Every component of a stored row as unit_to_byte gives it. The vector form takes the same
+// steps: max(v, 0) sends NaN to 0 as the select does, and min(., 255) keeps 255.
+void row_bytes(std::span<const float> values, std::vector<std::uint8_t>& out) {
+  out.resize(values.size());
+  std::size_t k = 0;
+#if defined(__SSE2__)
+  const __m128 scale = _mm_set1_ps(255.0F), half = _mm_set1_ps(0.5F), zero = _mm_setzero_ps(), top = scale;
+  for (; k + 16 <= values.size(); k += 16) {
+    const auto word = [&](std::size_t q) {
+      const __m128 v = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(values.data() + k + 4 * q), scale), half);
+      return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, zero), top));
+    };
+    const __m128i low = _mm_packs_epi32(word(0), word(1)), high = _mm_packs_epi32(word(2), word(3));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out.data() + k), _mm_packus_epi16(low, high));
+  }
+#endif
+  for (; k < values.size(); ++k) out[k] = pdf_interpret::unit_to_byte(values[k]);
+}
+
 }  // namespace
 
 void fill_mesh_shading(const pdf_interpret::EncodedShading& shading, const pdf_interpret::Rect& box, int width,
@@ -119,6 +154,32 @@ void fill_mesh_shading(const pdf_interpret::EncodedShading& shading, const pdf_i
   std::vector<pdf_interpret::RgbaColor> colors;
   pdf_interpret::ColorMemo memo;
   std::optional<BytePixels> bytes = BytePixels::of(shading, mesh.function != nullptr);
+  // A mapping that keeps the device's rows level reads one stored row per image row: that row's
+  // components are made bytes together, and each pixel's bytes are read from there.
+  const bool level_rows = shading.to_shading[1] == 0.0;
+  std::vector<std::uint8_t> stored_bytes;
+  // False, with nothing written, where some pixel's components are not the space's count.
+  const auto fill_byte_row = [&](int j, const pdf_interpret::ShadingPixelMap& store, std::uint32_t* row) {
+    const pdf_interpret::ShadingPixelMap::Row map_row = store.row(key(point_at(0, j).y));
+    const std::span<const std::uint16_t> counts = map_row.counts();
+    const std::size_t step = map_row.stride();
+    const std::uint32_t x0 = map_row.first_column();
+    const auto full = static_cast<std::uint16_t>(n + 1);
+    for (const std::uint16_t c : counts)
+      if (c != 0 && c != full) return false;
+    row_bytes(map_row.values(), stored_bytes);
+    bytes->begin_row(row);
+    for (int i = 0; i < width; ++i) {
+      const std::uint32_t x = key(point_at(i, j).x);
+      if (x < x0 || x - x0 >= counts.size() || counts[x - x0] == 0) {
+        row[i] = background;
+        continue;
+      }
+      bytes->put_bytes(i, stored_bytes.data() + std::size_t{x - x0} * step);
+    }
+    bytes->end_row();
+    return true;
+  };
   pdf_interpret::ShadingPixelMap band =
       pdf_interpret::ShadingPixelMap::over(mesh.drawn ? pdf_interpret::Rect{} : mesh.area);
   for (int j0 = 0; j0 < height; j0 += band_rows) {
@@ -139,6 +200,7 @@ void fill_mesh_shading(const pdf_interpret::EncodedShading& shading, const pdf_i
     pdf_interpret::ShadingPixelMap::Row map_row;
     for (int j = j0; j < j1; ++j) {
       auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(j) * stride);
+      if (bytes && level_rows && fill_byte_row(j, store, row)) continue;
       components.clear();
       painted.clear();
       if (bytes) bytes->begin_row(row);

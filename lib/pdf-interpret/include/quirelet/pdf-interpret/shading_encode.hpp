@@ -45,6 +45,20 @@ class ShadingPixelMap {
       return std::span<const float>(values_ + std::size_t{x - x0_} * stride_, count - 1U);
     }
 
+    // The row's storage, for a reader going over it whole: from column first_column() on, each
+    // column's 1 + count of components stored (0: not covered) and its stride() components.
+    // Both are empty for a row nothing was stored in.
+    [[nodiscard]] std::span<const std::uint16_t> counts() const noexcept {
+      if (counts_ == nullptr) return {};
+      return {counts_, columns_};
+    }
+    [[nodiscard]] std::span<const float> values() const noexcept {
+      if (counts_ == nullptr) return {};
+      return {values_, std::size_t{columns_} * stride_};
+    }
+    [[nodiscard]] std::uint32_t first_column() const noexcept { return x0_; }
+    [[nodiscard]] std::size_t stride() const noexcept { return stride_; }
+
    private:
     friend class ShadingPixelMap;
     const std::uint16_t* counts_ = nullptr;  // null: nothing stored in the row
