@@ -158,6 +158,10 @@ void fill_mesh_shading(const pdf_interpret::EncodedShading& shading, const pdf_i
   // components are made bytes together, and each pixel's bytes are read from there.
   const bool level_rows = shading.to_shading[1] == 0.0;
   std::vector<std::uint8_t> stored_bytes;
+  // One that keeps its columns upright too maps pixel i to the same stored column in every row.
+  std::vector<std::uint32_t> columns;
+  if (level_rows && shading.to_shading[2] == 0.0)
+    for (int i = 0; i < width; ++i) columns.push_back(key(point_at(i, 0).x));
   // False, with nothing written, where some pixel's components are not the space's count.
   const auto fill_byte_row = [&](int j, const pdf_interpret::ShadingPixelMap& store, std::uint32_t* row) {
     const pdf_interpret::ShadingPixelMap::Row map_row = store.row(key(point_at(0, j).y));
@@ -170,7 +174,7 @@ void fill_mesh_shading(const pdf_interpret::EncodedShading& shading, const pdf_i
     row_bytes(map_row.values(), stored_bytes);
     bytes->begin_row(row);
     for (int i = 0; i < width; ++i) {
-      const std::uint32_t x = key(point_at(i, j).x);
+      const std::uint32_t x = columns.empty() ? key(point_at(i, j).x) : columns[static_cast<std::size_t>(i)];
       if (x < x0 || x - x0 >= counts.size() || counts[x - x0] == 0) {
         row[i] = background;
         continue;
