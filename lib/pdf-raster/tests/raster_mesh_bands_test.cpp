@@ -160,41 +160,56 @@ TEST_P(MeshBands, BandsDrawWhatTheWholeMeshDraws) {
 
   // The reference: the whole area at once, every pixel converted on its own.
   const pi::ShadingPixelMap whole = pi::rasterize_mesh(mesh);
-  std::vector<std::uint32_t> expected(std::size_t{kWidth} * kHeight);
+  const auto key = [](double v) { return static_cast<std::uint32_t>(v >= 0 ? std::min(v, 65535.0) : 0.0); };
   std::size_t covered = 0;
-  for (int j = 0; j < kHeight; ++j) {
-    for (int i = 0; i < kWidth; ++i) {
-      const auto x = static_cast<std::uint32_t>(std::floor(box.x0 + i + 0.5));
-      const auto y = static_cast<std::uint32_t>(std::floor(box.y0 + j + 0.5));
-      std::uint32_t& pixel = expected[std::size_t(j) * kWidth + i];
-      const auto stored = whole.find(x, y);
-      if (!stored) {
-        pixel = shading_sample_pixel(encoded, encoded.background);
-        continue;
+  const auto reference = [&](const pi::EncodedShading& e) {
+    std::vector<std::uint32_t> out(std::size_t{kWidth} * kHeight);
+    covered = 0;
+    for (int j = 0; j < kHeight; ++j) {
+      for (int i = 0; i < kWidth; ++i) {
+        const pi::Point p = pi::transform_point(e.to_shading, {box.x0 + i + 0.5, box.y0 + j + 0.5});
+        std::uint32_t& pixel = out[std::size_t(j) * kWidth + i];
+        const auto stored = whole.find(key(p.x), key(p.y));
+        if (!stored) {
+          pixel = shading_sample_pixel(e, e.background);
+          continue;
+        }
+        ++covered;
+        pi::ColorComponents values;
+        for (const float v : *stored) values.push_back(v);
+        if (mesh.function) {
+          const auto outputs = mesh.function->evaluate(values);
+          EXPECT_TRUE(outputs.has_value());
+          values = outputs.value_or(values);
+        }
+        pixel = shading_sample_pixel(e, pi::color_to_rgba8(*c.space, values.items(), 1.0F));
       }
-      ++covered;
-      pi::ColorComponents values;
-      for (const float v : *stored) values.push_back(v);
-      if (mesh.function) {
-        const auto outputs = mesh.function->evaluate(values);
-        ASSERT_TRUE(outputs.has_value());
-        values = *outputs;
-      }
-      pixel = shading_sample_pixel(encoded, pi::color_to_rgba8(*c.space, values.items(), 1.0F));
     }
-  }
+    return out;
+  };
+  const auto expect_bands = [&](const pi::EncodedShading& e, const std::vector<std::uint32_t>& expected,
+                                const char* mapping) {
+    for (const int rows : {1, 2, 5, 16, 0}) {
+      std::vector<std::uint32_t> drawn(expected.size(), 0xDEADBEEFU);
+      fill_mesh_shading(e, box, kWidth, kHeight, reinterpret_cast<unsigned char*>(drawn.data()),
+                        std::size_t{kWidth} * 4, rows);
+      std::size_t differing = 0;
+      for (std::size_t k = 0; k < drawn.size(); ++k)
+        if (drawn[k] != expected[k] && ++differing <= 3)
+          ADD_FAILURE() << mapping << ", bands of " << rows << ": pixel " << k % kWidth << ", " << k / kWidth << " is "
+                        << std::hex << drawn[k] << ", not " << expected[k];
+      EXPECT_EQ(differing, 0U) << mapping << ", bands of " << rows;
+    }
+  };
+  const std::vector<std::uint32_t> expected = reference(encoded);
   EXPECT_GT(covered, expected.size() / 4) << "the mesh covers a good part of the box";
-  for (const int rows : {1, 2, 5, 16, 0}) {
-    std::vector<std::uint32_t> drawn(expected.size(), 0xDEADBEEFU);
-    fill_mesh_shading(encoded, box, kWidth, kHeight, reinterpret_cast<unsigned char*>(drawn.data()),
-                      std::size_t{kWidth} * 4, rows);
-    std::size_t differing = 0;
-    for (std::size_t k = 0; k < drawn.size(); ++k)
-      if (drawn[k] != expected[k] && ++differing <= 3)
-        ADD_FAILURE() << "bands of " << rows << ": pixel " << k % kWidth << ", " << k / kWidth << " is " << std::hex
-                      << drawn[k] << ", not " << expected[k];
-    EXPECT_EQ(differing, 0U) << "bands of " << rows;
-  }
+  expect_bands(encoded, expected, "upright");
+  // Sampled through a turned mapping, each pixel's row and column looked up on its own.
+  pi::EncodedShading turned = encoded;
+  turned.to_shading = {0.9, 0.3, -0.2, 0.95, 2.0, -1.0};
+  const std::vector<std::uint32_t> expected_turned = reference(turned);
+  EXPECT_GT(covered, expected.size() / 4) << "the turned mesh covers a good part of the box";
+  expect_bands(turned, expected_turned, "turned");
   // Small enough to be drawn whole when encoded: the same image again.
   pi::reset_current_limits();
   const pi::EncodedShading at_once =
