@@ -5,6 +5,7 @@
 #include <bitset>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -103,10 +104,13 @@ Node interpolate(const Node* nodes, std::size_t points, const GridPoint& p) {
   return out;
 }
 
-// The same lookup with the three channels of a node side by side, in the same operations and
-// order per channel, so that every channel comes out bit for bit as above. Reads one float past
-// each node: the table keeps a spare node at its end.
-Node interpolate_packed(const Node* nodes, std::size_t points, const GridPoint& p) {
+// The lookup's colour as bytes (red in the low byte), each channel v rounded as
+// clamp(v * 255 + 0.5, 0, 255) truncated. With SSE2 the three channels of a node go side by
+// side, in the same operations and order per channel, so that every channel comes out bit for
+// bit as the scalar lookup gives it, and are rounded side by side: the table's values are
+// finite, for which max and min clamp as std::clamp does. Reads one float past each node: the
+// table keeps a spare node at its end.
+std::uint32_t interpolate_to_bytes(const Node* nodes, std::size_t points, const GridPoint& p) {
 #if defined(__SSE2__)
   const Tetrahedron t = tetrahedron(points, p);
   const __m128 r1 = _mm_set1_ps(t.r1), r2 = _mm_set1_ps(t.r2), r3 = _mm_set1_ps(t.r3);
@@ -122,11 +126,17 @@ Node interpolate_packed(const Node* nodes, std::size_t points, const GridPoint& 
   };
   const __m128 low = slice(p.cell[0]);
   const __m128 high = slice(p.cell[0] + 1);
-  alignas(16) std::array<float, 4> mixed{};
-  _mm_store_ps(mixed.data(), _mm_add_ps(low, _mm_mul_ps(_mm_set1_ps(p.rest[0]), _mm_sub_ps(high, low))));
-  return {mixed[0], mixed[1], mixed[2]};
+  const __m128 mixed = _mm_add_ps(low, _mm_mul_ps(_mm_set1_ps(p.rest[0]), _mm_sub_ps(high, low)));
+  const __m128 scaled = _mm_add_ps(_mm_mul_ps(mixed, _mm_set1_ps(255.0F)), _mm_set1_ps(0.5F));
+  const __m128i whole = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(scaled, _mm_setzero_ps()), _mm_set1_ps(255.0F)));
+  const __m128i words = _mm_packs_epi32(whole, whole);
+  return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words))) & 0xFFFFFFU;
 #else
-  return interpolate(nodes, points, p);
+  const Node rgb = interpolate(nodes, points, p);
+  const auto round = [](float v) {
+    return std::uint32_t{static_cast<std::uint8_t>(std::clamp(v * 255.0F + 0.5F, 0.0F, 255.0F))};
+  };
+  return round(rgb[0]) | round(rgb[1]) << 8 | round(rgb[2]) << 16;
 #endif
 }
 
@@ -266,9 +276,8 @@ bool builtin_cmyk_to_rgb8(std::span<const std::uint8_t> samples, std::span<std::
         ready[p.cell[0]] = true;
       }
       std::memcpy(last_ink.data(), ink, 4);
-      const Node rgb = interpolate_packed(nodes, kTablePoints, p);
-      for (std::size_t k = 0; k < 3; ++k)
-        last_rgb[k] = static_cast<std::uint8_t>(std::clamp(rgb[k] * 255.0F + 0.5F, 0.0F, 255.0F));
+      const std::uint32_t rgb = interpolate_to_bytes(nodes, kTablePoints, p);
+      for (std::size_t k = 0; k < 3; ++k) last_rgb[k] = static_cast<std::uint8_t>(rgb >> (8 * k));
     }
     std::memcpy(out.data() + i * 3, last_rgb.data(), 3);
   }

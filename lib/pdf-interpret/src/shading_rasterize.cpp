@@ -8,6 +8,10 @@
 #include <optional>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "patch_grid.hpp"
 #include "quirelet/pdf-interpret/interpretation_limits.hpp"
 #include "quirelet/pdf-interpret/shading_encode.hpp"
@@ -52,6 +56,22 @@ bool inside(Point a, Point b, Point c, double x, double y) noexcept {
   return e1 && e2 && e3 && *e1 == *e2 && *e2 == *e3;
 }
 
+#if defined(__SSE2__)
+// inside() for the columns x and x + 1 of row y at once, in the same operations per column:
+// bit 0 set when x is inside, bit 1 when x + 1 is.
+[[gnu::always_inline]] inline int inside_pair(Point a, Point b, Point c, double x, double y) noexcept {
+  const __m128d columns = _mm_set_pd(x + 1.0, x);
+  const auto edge = [&](Point p, Point q) {
+    const __m128d across = _mm_set1_pd((y - p.y) * (q.x - p.x));
+    return _mm_sub_pd(across, _mm_mul_pd(_mm_sub_pd(columns, _mm_set1_pd(p.x)), _mm_set1_pd(q.y - p.y)));
+  };
+  const __m128d e1 = edge(a, b), e2 = edge(b, c), e3 = edge(c, a);
+  const int nan = _mm_movemask_pd(_mm_or_pd(_mm_cmpunord_pd(e1, e2), _mm_cmpunord_pd(e3, e3)));
+  const int s1 = _mm_movemask_pd(e1), s2 = _mm_movemask_pd(e2), s3 = _mm_movemask_pd(e3);
+  return ~(nan | (s1 ^ s2) | (s2 ^ s3)) & 3;
+}
+#endif
+
 double dot(Point p, Point q) noexcept {
   return p.x * q.x + p.y * q.y;
 }
@@ -84,6 +104,25 @@ class Barycentric {
     return {1.0F - wb - wc, wb, wc};
   }
 
+#if defined(__SSE2__)
+  // at() for the columns x and x + 1 of row y at once, in the same operations per column.
+  [[nodiscard]] std::array<Weights, 2> at_pair(double x, double y) const noexcept {
+    const __m128d v2x = _mm_sub_pd(_mm_set_pd(x + 1.0, x), _mm_set1_pd(a_.x));
+    const double v2y = y - a_.y;
+    const __m128d d20 = _mm_add_pd(_mm_mul_pd(v2x, _mm_set1_pd(v0_.x)), _mm_set1_pd(v2y * v0_.y));
+    const __m128d d21 = _mm_add_pd(_mm_mul_pd(v2x, _mm_set1_pd(v1_.x)), _mm_set1_pd(v2y * v1_.y));
+    const __m128d d00 = _mm_set1_pd(d00_), d01 = _mm_set1_pd(d01_), d11 = _mm_set1_pd(d11_), den = _mm_set1_pd(den_);
+    const __m128 wb = _mm_cvtpd_ps(_mm_div_pd(_mm_sub_pd(_mm_mul_pd(d11, d20), _mm_mul_pd(d01, d21)), den));
+    const __m128 wc = _mm_cvtpd_ps(_mm_div_pd(_mm_sub_pd(_mm_mul_pd(d00, d21), _mm_mul_pd(d01, d20)), den));
+    const __m128 wa = _mm_sub_ps(_mm_sub_ps(_mm_set1_ps(1.0F), wb), wc);
+    alignas(16) std::array<float, 4> a{}, b{}, c{};
+    _mm_store_ps(a.data(), wa);
+    _mm_store_ps(b.data(), wb);
+    _mm_store_ps(c.data(), wc);
+    return {Weights{a[0], b[0], c[0]}, Weights{a[1], b[1], c[1]}};
+  }
+#endif
+
  private:
   Point a_, v0_, v1_;
   double d00_, d01_, d11_, den_;
@@ -108,6 +147,14 @@ float mix(const VertexColors& t, const Weights& w, std::size_t i) noexcept {
 void mix_into(const VertexColors& t, const Weights& w, std::span<float> out) noexcept {
   const std::size_t n = std::min(out.size(), t.a.size());
   for (std::size_t i = 0; i < n; ++i) out[i] = mix(t, w, i);
+}
+
+// The same mix for vertices that all hold N components or more, the count known to the
+// compiler: the same operations in the same order, without a test per component.
+template <std::size_t N>
+[[gnu::always_inline]] inline void mix_fixed(const float* a, const float* b, const float* c, const Weights& w,
+                                             float* out) noexcept {
+  for (std::size_t i = 0; i < N; ++i) out[i] = w.a * a[i] + w.b * b[i] + w.c * c[i];
 }
 
 }  // namespace
@@ -161,6 +208,15 @@ ShadingPixelMap::Row ShadingPixelMap::row(std::uint32_t y) const noexcept {
 std::span<float> ShadingPixelMap::store(std::uint32_t x, std::uint32_t y, std::size_t count) {
   if (x < x0_ || y < y0_ || x - x0_ >= columns_ || y - y0_ < kept_first_ || y - y0_ >= kept_end_) return {};
   count = std::min<std::size_t>(count, std::numeric_limits<std::uint16_t>::max() - 1U);
+  const std::size_t pixel = make_row(y, count) + (x - x0_);
+  if (counts_[pixel] == 0) ++stored_;
+  counts_[pixel] = static_cast<std::uint16_t>(count + 1);
+  return std::span<float>(values_).subspan(pixel * stride_, count);
+}
+
+// The first pixel of row y (kept, inside the map), the row made and the map widened to `count`
+// components first when they are not yet.
+std::size_t ShadingPixelMap::make_row(std::uint32_t y, std::size_t count) {
   if (count > stride_) widen(count);
   std::size_t& row = row_start_[y - y0_];
   if (row == kNoRow) {
@@ -169,10 +225,23 @@ std::span<float> ShadingPixelMap::store(std::uint32_t x, std::uint32_t y, std::s
     counts_.resize(counts_.size() + columns_, 0);
     values_.resize(counts_.size() * stride_, 0.0F);
   }
-  const std::size_t pixel = row + (x - x0_);
-  if (counts_[pixel] == 0) ++stored_;
-  counts_[pixel] = static_cast<std::uint16_t>(count + 1);
-  return std::span<float>(values_).subspan(pixel * stride_, count);
+  return row;
+}
+
+ShadingPixelMap::RowStore ShadingPixelMap::store_row(std::uint32_t y, std::size_t count) {
+  RowStore out;
+  if (columns_ == 0 || y < y0_ || y - y0_ < kept_first_ || y - y0_ >= kept_end_) return out;
+  count = std::min<std::size_t>(count, std::numeric_limits<std::uint16_t>::max() - 1U);
+  const std::size_t row = make_row(y, count);
+  out.counts_ = counts_.data() + row;
+  out.values_ = values_.data() + row * stride_;
+  out.stored_pixels_ = &stored_;
+  out.x0_ = x0_;
+  out.columns_ = columns_;
+  out.stride_ = stride_;
+  out.count_ = count;
+  out.mark_ = static_cast<std::uint16_t>(out.count_ + 1);
+  return out;
 }
 
 // Rows are added as triangles reach them: grown by doubling, the store of a page-sized mesh
@@ -237,14 +306,56 @@ std::uint32_t box_width(const PixelBox& box) noexcept {
 // Columns [from, to) of row y tested, the mix stored at every pixel inside. Most triangles of a
 // finely cut patch hold no pixel corner at all: their weights are only worked out once a point
 // is inside.
+// The row is looked up at its first pixel inside, and the mix of the usual component counts
+// runs without a test per component.
+template <std::size_t N>
+[[gnu::always_inline]] inline void fill_row_of(ShadingPixelMap& map, Point a, Point b, Point c,
+                                               const VertexColors& colors, std::optional<Barycentric>& weights,
+                                               std::uint32_t y, std::uint32_t from, std::uint64_t to) {
+  std::optional<ShadingPixelMap::RowStore> row;
+  const auto put = [&](std::uint32_t x, const Weights& w) {
+    const std::span<float> out = row->at(x);
+    if constexpr (N == 0) {
+      mix_into(colors, w, out);
+    } else {
+      if (out.size() == N) mix_fixed<N>(colors.a.data(), colors.b.data(), colors.c.data(), w, out.data());
+    }
+  };
+  std::uint32_t x = from;
+#if defined(__SSE2__)
+  // Two columns at a time: each is tested and weighed exactly as on its own.
+  for (; x + 1 < to; x += 2) {
+    const int in = inside_pair(a, b, c, x, y);
+    if (in == 0) continue;
+    if (!weights) weights.emplace(a, b, c);
+    if (!row) row = map.store_row(y, colors.a.size());
+    if (in == 3) {
+      const std::array<Weights, 2> w = weights->at_pair(x, y);
+      put(x, w[0]);
+      put(x + 1, w[1]);
+    } else {
+      const std::uint32_t at = in == 1 ? x : x + 1;
+      put(at, weights->at(Point{double(at), double(y)}));
+    }
+  }
+#endif
+  for (; x < to; ++x) {
+    if (!inside(a, b, c, x, y)) continue;
+    if (!weights) weights.emplace(a, b, c);
+    if (!row) row = map.store_row(y, colors.a.size());
+    put(x, weights->at(Point{double(x), double(y)}));
+  }
+}
+
 [[gnu::always_inline]] inline void fill_row(ShadingPixelMap& map, Point a, Point b, Point c, const VertexColors& colors,
                                             std::optional<Barycentric>& weights, std::uint32_t y, std::uint32_t from,
                                             std::uint64_t to) {
-  for (std::uint32_t x = from; x < to; ++x) {
-    if (!inside(a, b, c, x, y)) continue;
-    if (!weights) weights.emplace(a, b, c);
-    mix_into(colors, weights->at(Point{double(x), double(y)}), map.store(x, y, colors.a.size()));
-  }
+  const std::size_t n = colors.a.size();
+  const bool even = colors.b.size() >= n && colors.c.size() >= n;
+  if (even && n == 4) return fill_row_of<4>(map, a, b, c, colors, weights, y, from, to);
+  if (even && n == 3) return fill_row_of<3>(map, a, b, c, colors, weights, y, from, to);
+  if (even && n == 1) return fill_row_of<1>(map, a, b, c, colors, weights, y, from, to);
+  fill_row_of<0>(map, a, b, c, colors, weights, y, from, to);
 }
 
 // Calls `walk` with what gives the columns to test in a row of the box. Working out a row's

@@ -79,10 +79,10 @@ Walk plain_walk(const std::vector<ShadingTriangle>& triangles, const Rect& area)
   return walk;
 }
 
-MeshVertex vertex(double x, double y, float c0, float c1) {
+// A vertex of `channels` components, the later ones made from the first two.
+MeshVertex vertex(double x, double y, float c0, float c1, std::size_t channels) {
   ColorComponents color;
-  color.push_back(c0);
-  color.push_back(c1);
+  for (std::size_t i = 0; i < channels; ++i) color.push_back(i % 2 == 0 ? c0 * (1.0F - 0.1F * i) : c1);
   return MeshVertex{{x, y}, color, 0};
 }
 
@@ -125,13 +125,13 @@ struct TriangleCase {
 // Random and awkward triangles: scattered past the area, slivers thinner than a pixel, collinear
 // and repeated points, edges on whole pixels, far and NaN vertices, and more triangles than the
 // area's pixel tests allow.
-std::vector<TriangleCase> awkward_triangles() {
+std::vector<TriangleCase> awkward_triangles(std::size_t channels = 2) {
   std::mt19937 random(7);
   const auto coordinate = [&](double low, double high) { return std::uniform_real_distribution(low, high)(random); };
   const auto color = [&] { return static_cast<float>(coordinate(0, 1)); };
   const auto triangle = [&](Point a, Point b, Point c) {
-    return ShadingTriangle{vertex(a.x, a.y, color(), color()), vertex(b.x, b.y, color(), color()),
-                           vertex(c.x, c.y, color(), color())};
+    return ShadingTriangle{vertex(a.x, a.y, color(), color(), channels), vertex(b.x, b.y, color(), color(), channels),
+                           vertex(c.x, c.y, color(), color(), channels)};
   };
   const double nan = std::numeric_limits<double>::quiet_NaN();
   using Case = TriangleCase;
@@ -174,7 +174,11 @@ std::vector<TriangleCase> awkward_triangles() {
 }
 
 TEST(ShadingRasterize, RowSpansStoreWhatEveryPixelTestStores) {
-  for (const TriangleCase& c : awkward_triangles()) expect_same_as_plain_walk(c.triangles, c.area, c.name);
+  // Grey, RGB and CMYK colours take their own mixing loop; two components the general one.
+  for (const std::size_t channels : {1U, 2U, 3U, 4U}) {
+    SCOPED_TRACE(channels);
+    for (const TriangleCase& c : awkward_triangles(channels)) expect_same_as_plain_walk(c.triangles, c.area, c.name);
+  }
 }
 
 encoded::Mesh encode_mesh(ShadingGeometry geometry, const Rect& area, const Matrix& matrix = kIdentityMatrix) {

@@ -2,11 +2,13 @@
 // area at once and sampled pixel by pixel: the bytes must not depend on where the bands fall.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <ostream>
 #include <random>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,21 +32,35 @@ pi::ColorComponents components(std::initializer_list<float> values) {
   return c;
 }
 
-// A function of t, stepping inside triangles so that interpolating its colours would show.
-pi::ShadingFunction stepped_function() {
-  static constexpr std::string_view kText =
-      "<< /FunctionType 3 /Domain [0 1] /Bounds [0.4] /Encode [0 1 0 1] /Functions [<< /FunctionType 2 /Domain [0 1] "
-      "/C0 [0 0.2 1] /C1 [0.5 0 1] /N 1 >> << /FunctionType 2 /Domain [0 1] /C0 [1 1 0] /C1 [0 1 0.3] /N 2 >>] >>";
-  pdf_syntax::SyntaxReader reader(testing::bytes(kText));
+// A function read from its dictionary's text.
+pi::SharedFunction function_of(std::string_view text) {
+  pdf_syntax::SyntaxReader reader(testing::bytes(text));
   const auto object = reader.read_object(pdf_syntax::SyntaxContext::detached(false));
   EXPECT_TRUE(object.has_value());
-  return pi::ShadingFunction{pi::PdfFunction::from_object(object.value_or(pdf_syntax::SyntaxObject()))};
+  return pi::PdfFunction::from_object(object.value_or(pdf_syntax::SyntaxObject()));
+}
+
+// A function of t, stepping inside triangles so that interpolating its colours would show.
+pi::ShadingFunction stepped_function() {
+  return pi::ShadingFunction{function_of(
+      "<< /FunctionType 3 /Domain [0 1] /Bounds [0.4] /Encode [0 1 0 1] /Functions [<< /FunctionType 2 /Domain [0 1] "
+      "/C0 [0 0.2 1] /C1 [0.5 0 1] /N 1 >> << /FunctionType 2 /Domain [0 1] /C0 [1 1 0] /C1 [0 1 0.3] /N 2 >>] >>")};
+}
+
+// A transfer that treats each channel differently, so that a pixel's channels mixed up show.
+pi::TransferFunctions uneven_transfer() {
+  const auto curve = [](std::string_view exponent) {
+    return function_of(std::string("<< /FunctionType 2 /Domain [0 1] /C0 [0.1] /C1 [0.9] /N ") + std::string(exponent) +
+                       " >>");
+  };
+  return std::array<pi::SharedFunction, 4>{curve("0.5"), curve("1"), curve("2.5"), curve("1")};
 }
 
 struct BandCase {
   const char* name;
   pi::ShadingGeometry geometry;
   pi::SharedColorSpace space;
+  pi::TransferFunctions transfer = {};
 };
 
 void PrintTo(const BandCase& c, std::ostream* out) {
@@ -79,6 +95,17 @@ std::vector<BandCase> band_cases() {
   cases.push_back({"gray triangles", triangles(40, 1), pi::ColorSpace::device_gray()});
   cases.push_back({"rgb triangles", triangles(40, 3), pi::ColorSpace::device_rgb()});
   cases.push_back({"cmyk triangles", triangles(40, 4), pi::ColorSpace::device_cmyk()});
+  cases.push_back(
+      {"rgb triangles under a transfer", triangles(30, 3), pi::ColorSpace::device_rgb(), uneven_transfer()});
+  cases.push_back(
+      {"cmyk triangles under a transfer", triangles(30, 4), pi::ColorSpace::device_cmyk(), uneven_transfer()});
+  // Vertices of fewer or more components than the space has: their pixels take the colour's own
+  // conversion, the rest of the row the space's.
+  geo::TriangleMesh uneven = triangles(30, 4);
+  for (std::size_t i = 0; i < uneven.triangles.size(); i += 7) uneven.triangles[i].a.color = components({value()});
+  for (std::size_t i = 3; i < uneven.triangles.size(); i += 9)
+    uneven.triangles[i].a.color = components({value(), value(), value(), value(), value()});
+  cases.push_back({"cmyk triangles of uneven colours", std::move(uneven), pi::ColorSpace::device_cmyk()});
   geo::TriangleMesh with_function = triangles(25, 1);
   with_function.function = stepped_function();
   cases.push_back({"triangles through a function", std::move(with_function), pi::ColorSpace::device_rgb()});
@@ -125,49 +152,64 @@ TEST_P(MeshBands, BandsDrawWhatTheWholeMeshDraws) {
   if (c.space->component_count() == 4) shading.background = components({0.1F, 0.2F, 0.3F, 0.4F});
   // A box off the pixel grid, as a clipped path gives.
   const pi::Rect box{0.25, 0.75, kWidth + 0.25, kHeight + 0.75};
-  const pi::ShadingPattern pattern{
-      {}, std::make_shared<const pi::Shading>(std::move(shading)), pi::kIdentityMatrix, 0.8F};
+  const pi::ShadingPattern pattern{c.transfer, std::make_shared<const pi::Shading>(std::move(shading)),
+                                   pi::kIdentityMatrix, 0.8F};
   const pi::EncodedShading encoded =
       pi::encode_shading(pattern, pi::Rect{box.x0 - 1, box.y0 - 1, box.x1 + 1, box.y1 + 1}, 0);
   const auto& mesh = std::get<pi::encoded::Mesh>(encoded.kind);
 
   // The reference: the whole area at once, every pixel converted on its own.
   const pi::ShadingPixelMap whole = pi::rasterize_mesh(mesh);
-  std::vector<std::uint32_t> expected(std::size_t{kWidth} * kHeight);
+  const auto key = [](double v) { return static_cast<std::uint32_t>(v >= 0 ? std::min(v, 65535.0) : 0.0); };
   std::size_t covered = 0;
-  for (int j = 0; j < kHeight; ++j) {
-    for (int i = 0; i < kWidth; ++i) {
-      const auto x = static_cast<std::uint32_t>(std::floor(box.x0 + i + 0.5));
-      const auto y = static_cast<std::uint32_t>(std::floor(box.y0 + j + 0.5));
-      std::uint32_t& pixel = expected[std::size_t(j) * kWidth + i];
-      const auto stored = whole.find(x, y);
-      if (!stored) {
-        pixel = shading_sample_pixel(encoded, encoded.background);
-        continue;
+  const auto reference = [&](const pi::EncodedShading& e) {
+    std::vector<std::uint32_t> out(std::size_t{kWidth} * kHeight);
+    covered = 0;
+    for (int j = 0; j < kHeight; ++j) {
+      for (int i = 0; i < kWidth; ++i) {
+        const pi::Point p = pi::transform_point(e.to_shading, {box.x0 + i + 0.5, box.y0 + j + 0.5});
+        std::uint32_t& pixel = out[std::size_t(j) * kWidth + i];
+        const auto stored = whole.find(key(p.x), key(p.y));
+        if (!stored) {
+          pixel = shading_sample_pixel(e, e.background);
+          continue;
+        }
+        ++covered;
+        pi::ColorComponents values;
+        for (const float v : *stored) values.push_back(v);
+        if (mesh.function) {
+          const auto outputs = mesh.function->evaluate(values);
+          EXPECT_TRUE(outputs.has_value());
+          values = outputs.value_or(values);
+        }
+        pixel = shading_sample_pixel(e, pi::color_to_rgba8(*c.space, values.items(), 1.0F));
       }
-      ++covered;
-      pi::ColorComponents values;
-      for (const float v : *stored) values.push_back(v);
-      if (mesh.function) {
-        const auto outputs = mesh.function->evaluate(values);
-        ASSERT_TRUE(outputs.has_value());
-        values = *outputs;
-      }
-      pixel = shading_sample_pixel(encoded, pi::color_to_rgba8(*c.space, values.items(), 1.0F));
     }
-  }
+    return out;
+  };
+  const auto expect_bands = [&](const pi::EncodedShading& e, const std::vector<std::uint32_t>& expected,
+                                const char* mapping) {
+    for (const int rows : {1, 2, 5, 16, 0}) {
+      std::vector<std::uint32_t> drawn(expected.size(), 0xDEADBEEFU);
+      fill_mesh_shading(e, box, kWidth, kHeight, reinterpret_cast<unsigned char*>(drawn.data()),
+                        std::size_t{kWidth} * 4, rows);
+      std::size_t differing = 0;
+      for (std::size_t k = 0; k < drawn.size(); ++k)
+        if (drawn[k] != expected[k] && ++differing <= 3)
+          ADD_FAILURE() << mapping << ", bands of " << rows << ": pixel " << k % kWidth << ", " << k / kWidth << " is "
+                        << std::hex << drawn[k] << ", not " << expected[k];
+      EXPECT_EQ(differing, 0U) << mapping << ", bands of " << rows;
+    }
+  };
+  const std::vector<std::uint32_t> expected = reference(encoded);
   EXPECT_GT(covered, expected.size() / 4) << "the mesh covers a good part of the box";
-  for (const int rows : {1, 2, 5, 16, 0}) {
-    std::vector<std::uint32_t> drawn(expected.size(), 0xDEADBEEFU);
-    fill_mesh_shading(encoded, box, kWidth, kHeight, reinterpret_cast<unsigned char*>(drawn.data()),
-                      std::size_t{kWidth} * 4, rows);
-    std::size_t differing = 0;
-    for (std::size_t k = 0; k < drawn.size(); ++k)
-      if (drawn[k] != expected[k] && ++differing <= 3)
-        ADD_FAILURE() << "bands of " << rows << ": pixel " << k % kWidth << ", " << k / kWidth << " is " << std::hex
-                      << drawn[k] << ", not " << expected[k];
-    EXPECT_EQ(differing, 0U) << "bands of " << rows;
-  }
+  expect_bands(encoded, expected, "upright");
+  // Sampled through a turned mapping, each pixel's row and column looked up on its own.
+  pi::EncodedShading turned = encoded;
+  turned.to_shading = {0.9, 0.3, -0.2, 0.95, 2.0, -1.0};
+  const std::vector<std::uint32_t> expected_turned = reference(turned);
+  EXPECT_GT(covered, expected.size() / 4) << "the turned mesh covers a good part of the box";
+  expect_bands(turned, expected_turned, "turned");
   // Small enough to be drawn whole when encoded: the same image again.
   pi::reset_current_limits();
   const pi::EncodedShading at_once =

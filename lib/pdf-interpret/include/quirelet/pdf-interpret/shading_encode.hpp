@@ -45,6 +45,20 @@ class ShadingPixelMap {
       return std::span<const float>(values_ + std::size_t{x - x0_} * stride_, count - 1U);
     }
 
+    // The row's storage, for a reader going over it whole: from column first_column() on, each
+    // column's 1 + count of components stored (0: not covered) and its stride() components.
+    // Both are empty for a row nothing was stored in.
+    [[nodiscard]] std::span<const std::uint16_t> counts() const noexcept {
+      if (counts_ == nullptr) return {};
+      return {counts_, columns_};
+    }
+    [[nodiscard]] std::span<const float> values() const noexcept {
+      if (counts_ == nullptr) return {};
+      return {values_, std::size_t{columns_} * stride_};
+    }
+    [[nodiscard]] std::uint32_t first_column() const noexcept { return x0_; }
+    [[nodiscard]] std::size_t stride() const noexcept { return stride_; }
+
    private:
     friend class ShadingPixelMap;
     const std::uint16_t* counts_ = nullptr;  // null: nothing stored in the row
@@ -64,10 +78,37 @@ class ShadingPixelMap {
   [[nodiscard]] std::span<float> store(std::uint32_t x, std::uint32_t y, std::size_t count);
   [[nodiscard]] bool empty() const noexcept { return stored_ == 0; }
 
+  // Stores into one row, for a caller storing many pixels of it: the row is looked up once.
+  // Valid until the map next stores through anything else.
+  class RowStore {
+   public:
+    // As store(x, y, count) for the row's y and the count it was made with.
+    [[nodiscard]] std::span<float> at(std::uint32_t x) noexcept {
+      if (counts_ == nullptr || x < x0_ || x - x0_ >= columns_) return {};
+      std::uint16_t& stored = counts_[x - x0_];
+      if (stored == 0) ++*stored_pixels_;
+      stored = mark_;
+      return {values_ + std::size_t{x - x0_} * stride_, count_};
+    }
+
+   private:
+    friend class ShadingPixelMap;
+    std::uint16_t* counts_ = nullptr;  // null: the row is not kept
+    float* values_ = nullptr;
+    std::size_t* stored_pixels_ = nullptr;
+    std::uint32_t x0_ = 0, columns_ = 0;
+    std::size_t stride_ = 0, count_ = 0;
+    std::uint16_t mark_ = 0;
+  };
+  // Row y ready for pixels of `count` components; a row outside what is kept stores nothing.
+  // The row takes its room at once, as the first pixel stored into it would make it.
+  [[nodiscard]] RowStore store_row(std::uint32_t y, std::size_t count);
+
  private:
   static constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
   void widen(std::size_t count);
   void reserve_every_row();
+  std::size_t make_row(std::uint32_t y, std::size_t count);
 
   std::uint32_t x0_ = 0, y0_ = 0, columns_ = 0;
   std::size_t kept_first_ = 0, kept_end_ = 0;  // the rows stored, relative to y0_
