@@ -1,5 +1,7 @@
 // Stream objects: a dictionary, "stream", the data and "endstream". /Length is trusted only
-// when "endstream" really follows it; otherwise the data ends at the first "endstream".
+// when "endstream" really follows it, or the object's "endobj" where the writer left the
+// "endstream" out; otherwise the data ends at the first "endstream", or, with none in the rest of
+// the file, before the first "endobj", as the object layer reads such streams.
 #include <algorithm>
 #include <string_view>
 
@@ -12,6 +14,7 @@ namespace quirelet::pdf_syntax {
 namespace {
 
 constexpr std::string_view kEndStream = "endstream";
+constexpr std::string_view kEndObj = "endobj";
 
 // "stream" and its line end (LF, CR LF or a lone CR) after white space and comments; the
 // reader ends at the first data byte. Spaces and tabs that some writers put before the line end
@@ -35,25 +38,37 @@ std::optional<std::uint32_t> stream_length(const SyntaxDict& dict) {
   return context.resolve_u32(length->ref());
 }
 
-// The data by /Length, accepted only when white space and "endstream" follow it.
+// The data by /Length, accepted only when white space and "endstream" follow it, or "endobj",
+// which the cursor is left at for the object's reader.
 std::optional<std::span<const std::uint8_t>> data_by_length(SyntaxReader& reader, std::uint32_t length) noexcept {
   if (!enter_stream_data(reader)) return std::nullopt;
   const std::size_t data_start = reader.position();
   if (reader.size() - data_start < length) return std::nullopt;
   reader.set_position(data_start + length);
   reader.skip_white_space();
-  if (!reader.consume(kEndStream)) return std::nullopt;
+  const std::size_t after_data = reader.position();
+  if (!reader.consume(kEndStream)) {
+    if (!reader.consume(kEndObj)) return std::nullopt;
+    reader.set_position(after_data);
+  }
   return reader.data().subspan(data_start, length);
 }
 
+// The data up to the first "endstream" (the cursor after it), or, where the rest holds none, up
+// to the first "endobj" (the cursor at it); the white space before either is not data.
 std::optional<std::span<const std::uint8_t>> data_by_search(SyntaxReader& reader) noexcept {
   if (!enter_stream_data(reader)) return std::nullopt;
   const std::size_t data_start = reader.position();
   const std::span<const std::uint8_t> rest = reader.rest();
-  const auto found = std::ranges::search(rest, kEndStream);
+  auto found = std::ranges::search(rest, kEndStream);
+  std::size_t keyword_length = kEndStream.size();
+  if (found.empty()) {
+    found = std::ranges::search(rest, kEndObj);
+    keyword_length = 0;
+  }
   if (found.empty()) return std::nullopt;
   auto end = static_cast<std::size_t>(found.begin() - rest.begin());
-  reader.set_position(data_start + end + kEndStream.size());
+  reader.set_position(data_start + end + keyword_length);
   while (end > 0 && is_white_space(rest[end - 1])) --end;
   return rest.first(end);
 }

@@ -20,7 +20,7 @@ struct StreamCase {
   std::size_t end;  // only checked on success
 };
 
-TEST(ReadStream, TrustsLengthOnlyWhenEndstreamFollows) {
+TEST(ReadStream, TrustsLengthOnlyWhenEndstreamOrEndobjFollows) {
   using namespace std::string_view_literals;
   const StreamCase cases[] = {
       {"length and LF", "<</Length 5>>\nstream\nhello\nendstream rest", "hello", 36},
@@ -39,6 +39,11 @@ TEST(ReadStream, TrustsLengthOnlyWhenEndstreamFollows) {
       {"no line end after the keyword", "<</Length 2>>stream ab\nendstream", std::nullopt, 0},
       {"external file", "<</Length 2 /F (data.bin)>>stream\nab\nendstream", std::nullopt, 0},
       {"no endstream", "<</Length 2>>stream\nab", std::nullopt, 0},
+      {"endobj where endstream was left out", "<</Length 2>>stream\nab\nendobj", "ab", 23},
+      {"endobj after the length, a later stream's endstream",
+       "<</Length 2>>stream\nab endobj <</Length 1>>stream\nz\nendstream", "ab", 23},
+      {"neither endstream nor a right length: up to endobj", "<</Length 9>>stream\nab \r\nendobj", "ab", 25},
+      {"endobj as data before an endstream", "<</Length 3>>stream\nendobj x\nendstream", "endobj x", 38},
       {"no stream keyword", "<</Length 2>> ab endstream", std::nullopt, 0},
       {"not a dictionary", "[1 2]", std::nullopt, 0},
   };
