@@ -1,5 +1,6 @@
 #include "render_context.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -561,6 +562,58 @@ void RenderContext::draw_stencil(cairo_surface_t* stencil, SamplingQuality quali
   });
 }
 
+bool RenderContext::draws_on_canvas_alone() const noexcept {
+  if (groups_ > 0 || mask_ || blend_mode_ != BlendMode::Normal) return false;
+  return std::ranges::all_of(layers_,
+                             [](const Layer& layer) { return layer.kind != LayerKind::Clip || layer.aligned_clip; });
+}
+
+std::optional<ExactTarget> RenderContext::begin_exact_draw(const PixelMapping& mapping, const SampleGrid& grid) {
+  PixelBox open{0, 0, width_, height_};
+  for (const Layer& layer : layers_) {
+    if (layer.kind == LayerKind::Clip) open = intersect(open, *layer.aligned_clip);
+  }
+  // The drawn area and any layer bookkeeping follow as for the draw through Cairo.
+  if (!begin_draw([&] { return grid_reach(grid.width, grid.height); })) return std::nullopt;
+  open = intersect(open, PixelBox{mapping.x0, mapping.y0, mapping.x1, mapping.y1});
+  cairo_surface_t* surface = surface_.get();
+  cairo_surface_flush(surface);
+  return ExactTarget{cairo_image_surface_get_data(surface),
+                     cairo_image_surface_get_stride(surface),
+                     open.x0,
+                     open.y0,
+                     open.x1,
+                     open.y1};
+}
+
+void RenderContext::end_exact_draw(const ExactTarget& target) {
+  if (target.x0 < target.x1 && target.y0 < target.y1) {
+    cairo_surface_mark_dirty_rectangle(surface_.get(), target.x0, target.y0, target.x1 - target.x0,
+                                       target.y1 - target.y0);
+  }
+}
+
+bool RenderContext::draw_image_exact(const SampleGrid& grid) {
+  const auto mapping = exact_pixel_mapping(transform_, grid.width, grid.height);
+  if (!mapping || (grid.channels != 1 && grid.channels != 3) || !draws_on_canvas_alone()) return false;
+  const auto target = begin_exact_draw(*mapping, grid);
+  if (!target) return true;
+  copy_opaque_samples(*mapping, grid, *target);
+  end_exact_draw(*target);
+  return true;
+}
+
+bool RenderContext::draw_stencil_exact(const SampleGrid& coverage) {
+  const auto* color = std::get_if<pdf_interpret::RgbaColor>(&paint_);
+  const auto mapping = exact_pixel_mapping(transform_, coverage.width, coverage.height);
+  if (!color || !mapping || coverage.channels != 1 || !draws_on_canvas_alone()) return false;
+  const auto target = begin_exact_draw(*mapping, coverage);
+  if (!target) return true;
+  composite_through_coverage(*mapping, coverage, premultiplied_word(*color), *target);
+  end_exact_draw(*target);
+  return true;
+}
+
 SharedRasterMask RenderContext::stage_mask(cairo_surface_t* coverage, bool smooth) const {
   if (!usable_matrix(transform_)) return nullptr;
   SurfacePtr staging = make_image_surface(CAIRO_FORMAT_A8, width_, height_);
@@ -870,10 +923,12 @@ RenderContext::PixelBox RenderContext::reach(const std::optional<Rect>& bounds, 
 }
 
 RenderContext::PixelBox RenderContext::image_reach(cairo_surface_t* image) const {
+  return grid_reach(cairo_image_surface_get_width(image), cairo_image_surface_get_height(image));
+}
+
+RenderContext::PixelBox RenderContext::grid_reach(double w, double h) const {
   // Three source pixels around the image cover the widest filter kernel Cairo blends in at the
   // edges of a stencil.
-  const double w = cairo_image_surface_get_width(image);
-  const double h = cairo_image_surface_get_height(image);
   Path outline;
   pdf_interpret::append_rect_path(outline, Rect{-3, -3, w + 3, h + 3});
   return reach(device_path_bounds(outline), 1.0);

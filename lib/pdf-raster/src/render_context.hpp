@@ -18,6 +18,7 @@
 
 #include "cairo_handles.hpp"
 #include "clip_coverage.hpp"
+#include "exact_image.hpp"
 #include "quirelet/pdf-interpret/colour_convert.hpp"
 #include "quirelet/pdf-interpret/graphics_state_params.hpp"
 #include "quirelet/pdf-interpret/line_colour_state.hpp"
@@ -93,6 +94,13 @@ class RenderContext {
   // its pixel grid.
   void draw_image(cairo_surface_t* image, SamplingQuality quality);
   void draw_stencil(cairo_surface_t* stencil, SamplingQuality quality);
+  // The same draws of a grid the transform places pixel for pixel (see exact_pixel_mapping),
+  // sampled by the nearest pixel or filtered, made straight from its samples into the canvas:
+  // opaque grey or RGB samples, or coverage of the solid paint. False, with nothing drawn, when
+  // the grid is not so placed or the draw needs Cairo: inside a transparency group, under a soft
+  // mask, a blend mode or a clip other than a rectangle on pixel edges, or with a pattern paint.
+  [[nodiscard]] bool draw_image_exact(const SampleGrid& grid);
+  [[nodiscard]] bool draw_stencil_exact(const SampleGrid& coverage);
 
   // A device-sized coverage mask made by drawing the A8 `coverage` grid with the current
   // transform; null when no surface can be made.
@@ -235,6 +243,14 @@ class RenderContext {
   [[nodiscard]] PixelBox reach(const std::optional<Rect>& bounds, double pad) const;
   [[nodiscard]] bool convert_pixels(std::span<std::uint8_t> rgba, std::optional<std::uint32_t> background) const;
   [[nodiscard]] PixelBox image_reach(cairo_surface_t* image) const;
+  [[nodiscard]] PixelBox grid_reach(double width, double height) const;
+  // Whether a draw lands on the canvas as it is, through nothing but pixel-aligned rectangular
+  // clips: no group, soft mask or blend mode.
+  [[nodiscard]] bool draws_on_canvas_alone() const noexcept;
+  // The canvas and the pixels a grid placed by `mapping` may change there, once the draw is
+  // begun (draws_on_canvas_alone holding); none when it can touch no pixel.
+  [[nodiscard]] std::optional<ExactTarget> begin_exact_draw(const PixelMapping& mapping, const SampleGrid& grid);
+  void end_exact_draw(const ExactTarget& target);
 
   SharedSurface surface_;
   CairoPtr cr_;
