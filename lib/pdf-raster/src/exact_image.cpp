@@ -1,6 +1,7 @@
 #include "exact_image.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -15,20 +16,40 @@ namespace {
 // ones are, even across the largest grid.
 constexpr double kScaleSlack = 1e-10;
 constexpr double kOffsetSlack = 1e-7;
+// Nearest sampling: a scale this close to 1 rounds to exactly 1 in the rasteriser's 16.16
+// matrix, and a corner this close to a whole pixel rounds onto it in its 24.8 coordinates.
+constexpr double kNearestScaleSlack = 0x1p-18;
+constexpr double kNearestCornerSlack = 0x1p-10;
 constexpr double kLargestOffset = 1 << 24;
 
-std::optional<int> unit(double v) noexcept {
+std::optional<int> unit(double v, double slack) noexcept {
   for (const int u : {-1, 0, 1}) {
-    if (std::abs(v - u) <= kScaleSlack) return u;
+    if (std::abs(v - u) <= slack) return u;
   }
   return std::nullopt;
 }
 
-std::optional<std::int64_t> whole(double v) noexcept {
+std::optional<std::int64_t> whole(double v, double slack) noexcept {
   if (!(std::abs(v) < kLargestOffset)) return std::nullopt;
   const double r = std::round(v);
-  if (std::abs(v - r) > kOffsetSlack) return std::nullopt;
+  if (std::abs(v - r) > slack) return std::nullopt;
   return static_cast<std::int64_t>(r);
+}
+
+// Whether the grid's four corners under `t` lie within `slack` of where the snapped transform
+// puts them: the difference of two affine maps is largest at a corner.
+bool corners_near(const pdf_interpret::Matrix& t, const std::array<int, 4>& unit_part, std::int64_t e, std::int64_t f,
+                  double w, double h, double slack) noexcept {
+  for (const double u : {0.0, w}) {
+    for (const double v : {0.0, h}) {
+      const double x = t[0] * u + t[2] * v + t[4];
+      const double y = t[1] * u + t[3] * v + t[5];
+      const double sx = unit_part[0] * u + unit_part[2] * v + static_cast<double>(e);
+      const double sy = unit_part[1] * u + unit_part[3] * v + static_cast<double>(f);
+      if (!(std::abs(x - sx) <= slack && std::abs(y - sy) <= slack)) return false;
+    }
+  }
+  return true;
 }
 
 // The sample index along one axis under a device pixel centre, which lies half-way between
@@ -42,15 +63,18 @@ std::int64_t index_at(int along_x, int along_y, std::int64_t x, std::int64_t y) 
 }  // namespace
 
 std::optional<PixelMapping> exact_pixel_mapping(const pdf_interpret::Matrix& t, std::uint32_t width,
-                                                std::uint32_t height) noexcept {
+                                                std::uint32_t height, bool nearest) noexcept {
   if (width == 0 || height == 0) return std::nullopt;
-  const auto a = unit(t[0]);
-  const auto b = unit(t[1]);
-  const auto c = unit(t[2]);
-  const auto d = unit(t[3]);
-  const auto e = whole(t[4]);
-  const auto f = whole(t[5]);
+  const double scale_slack = nearest ? kNearestScaleSlack : kScaleSlack;
+  const double offset_slack = nearest ? kNearestCornerSlack : kOffsetSlack;
+  const auto a = unit(t[0], scale_slack);
+  const auto b = unit(t[1], scale_slack);
+  const auto c = unit(t[2], scale_slack);
+  const auto d = unit(t[3], scale_slack);
+  const auto e = whole(t[4], offset_slack);
+  const auto f = whole(t[5], offset_slack);
   if (!a || !b || !c || !d || !e || !f) return std::nullopt;
+  if (nearest && !corners_near(t, {*a, *b, *c, *d}, *e, *f, width, height, kNearestCornerSlack)) return std::nullopt;
   // A quarter turn or mirror: one of each pair of entries is zero and the other is not.
   const bool upright = *a != 0 && *d != 0 && *b == 0 && *c == 0;
   const bool turned = *a == 0 && *d == 0 && *b != 0 && *c != 0;

@@ -29,10 +29,16 @@ struct PixelMapping {
 };
 
 // The mapping of a width x height grid under `grid_to_device`, when that transform is a quarter
-// turn or mirror of the axes with unit scale and a whole-pixel offset (within far less than the
-// rasteriser's fixed-point step); none otherwise.
+// turn or mirror of the axes with unit scale and a whole-pixel offset, as the rasteriser sees
+// it; none otherwise. With `nearest` (the nearest pixel sampled, or the smoothing filter, which
+// Cairo drops for a grid whose scale is 1 and whose offset is whole), the grid's corners need
+// only land within the rasteriser's rounding of whole pixels and its scale round to exactly 1:
+// every pixel centre then lies far nearer its own sample's centre than any edge, so numbers read
+// from a file as single-precision floats (a scale of 0.99999996) still map pixel for pixel.
+// Without, the transform must be that within far less than the fixed-point step.
 [[nodiscard]] std::optional<PixelMapping> exact_pixel_mapping(const pdf_interpret::Matrix& grid_to_device,
-                                                              std::uint32_t width, std::uint32_t height) noexcept;
+                                                              std::uint32_t width, std::uint32_t height,
+                                                              bool nearest = false) noexcept;
 
 // Rows from the top without padding, `channels` bytes a pixel.
 struct SampleGrid {

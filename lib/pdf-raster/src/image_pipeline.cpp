@@ -324,7 +324,8 @@ void draw_image_limited(RenderContext& context, ImagePixels color, std::optional
   auto placed = place(std::move(*fitted), source_width, source_height, transform, false, options);
   if (!placed) return;
   context.set_transform(placed->transform);
-  if (draws_pixel_for_pixel(placed->grid, quality, options) && context.draw_image_exact(sample_grid(placed->grid)))
+  if (draws_pixel_for_pixel(placed->grid, quality, options) &&
+      context.draw_image_exact(sample_grid(placed->grid), quality))
     return;
   SurfacePtr surface = color_surface(placed->grid);
   // The surface holds the pixels now: drawing it needs no second image's worth of memory.
@@ -356,7 +357,8 @@ void draw_stencil_limited(RenderContext& context, AlphaPixels stencil, const Mat
   auto placed = place(std::move(*fitted), source_width, source_height, transform, true, options);
   if (!placed) return;
   context.set_transform(placed->transform);
-  if (draws_pixel_for_pixel(placed->grid, quality, options) && context.draw_stencil_exact(sample_grid(placed->grid)))
+  if (draws_pixel_for_pixel(placed->grid, quality, options) &&
+      context.draw_stencil_exact(sample_grid(placed->grid), quality))
     return;
   SurfacePtr surface = alpha_surface(placed->grid);
   if (!surface) {

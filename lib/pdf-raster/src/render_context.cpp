@@ -593,8 +593,8 @@ void RenderContext::end_exact_draw(const ExactTarget& target) {
   }
 }
 
-bool RenderContext::draw_image_exact(const SampleGrid& grid) {
-  const auto mapping = exact_pixel_mapping(transform_, grid.width, grid.height);
+bool RenderContext::draw_image_exact(const SampleGrid& grid, SamplingQuality quality) {
+  const auto mapping = exact_pixel_mapping(transform_, grid.width, grid.height, quality != SamplingQuality::High);
   if (!mapping || (grid.channels != 1 && grid.channels != 3) || !draws_on_canvas_alone()) return false;
   const auto target = begin_exact_draw(*mapping, grid);
   if (!target) return true;
@@ -603,9 +603,10 @@ bool RenderContext::draw_image_exact(const SampleGrid& grid) {
   return true;
 }
 
-bool RenderContext::draw_stencil_exact(const SampleGrid& coverage) {
+bool RenderContext::draw_stencil_exact(const SampleGrid& coverage, SamplingQuality quality) {
   const auto* color = std::get_if<pdf_interpret::RgbaColor>(&paint_);
-  const auto mapping = exact_pixel_mapping(transform_, coverage.width, coverage.height);
+  const auto mapping =
+      exact_pixel_mapping(transform_, coverage.width, coverage.height, quality != SamplingQuality::High);
   if (!color || !mapping || coverage.channels != 1 || !draws_on_canvas_alone()) return false;
   const auto target = begin_exact_draw(*mapping, coverage);
   if (!target) return true;

@@ -95,12 +95,13 @@ class RenderContext {
   void draw_image(cairo_surface_t* image, SamplingQuality quality);
   void draw_stencil(cairo_surface_t* stencil, SamplingQuality quality);
   // The same draws of a grid the transform places pixel for pixel (see exact_pixel_mapping),
-  // sampled by the nearest pixel or filtered, made straight from its samples into the canvas:
-  // opaque grey or RGB samples, or coverage of the solid paint. False, with nothing drawn, when
-  // the grid is not so placed or the draw needs Cairo: inside a transparency group, under a soft
-  // mask, a blend mode or a clip other than a rectangle on pixel edges, or with a pattern paint.
-  [[nodiscard]] bool draw_image_exact(const SampleGrid& grid);
-  [[nodiscard]] bool draw_stencil_exact(const SampleGrid& coverage);
+  // sampled by the nearest pixel or smoothed (not the best filter), made straight from its
+  // samples into the canvas: opaque grey or RGB samples, or coverage of the solid paint. False,
+  // with nothing drawn, when the grid is not so placed or the draw needs Cairo: inside a
+  // transparency group, under a soft mask, a blend mode or a clip other than a rectangle on pixel
+  // edges, or with a pattern paint.
+  [[nodiscard]] bool draw_image_exact(const SampleGrid& grid, SamplingQuality quality);
+  [[nodiscard]] bool draw_stencil_exact(const SampleGrid& coverage, SamplingQuality quality);
 
   // A device-sized coverage mask made by drawing the A8 `coverage` grid with the current
   // transform; null when no surface can be made.

@@ -127,9 +127,52 @@ std::vector<Case> cases() {
                    ClipKind::None,
                    {0.25F, 0.5F, 0.75F, 0.6F},
                    true});
+    // Page numbers read as single-precision floats still land pixel for pixel, nearest or
+    // filtered: Cairo samples a grid so placed by the nearest pixel whatever the filter.
+    out.push_back(
+        {"single-precision scale", kind, 60, 45, {0.99999996185302731, 0, 0, 0.99999996185302731, 0, 0}, true});
+    out.push_back({"single-precision scale, flipped",
+                   kind,
+                   60,
+                   45,
+                   {0.9999999566446941, 0, 0, -0.99999996470528041, 5, 70 + 1.7252614270546474e-07},
+                   true,
+                   SamplingQuality::Low,
+                   ClipKind::Aligned,
+                   {0.2F, 0.3F, 0.4F, 0.7F},
+                   true});
+    out.push_back({"scale within the matrix's rounding", kind, 60, 45, {1 + 3e-6, 0, 0, 1 - 3e-6, 8, 9}, true});
+    out.push_back({"single-precision scale, filtered",
+                   kind,
+                   60,
+                   45,
+                   {0.99999996185302731, 0, 0, 0.99999996185302731, 0, 0},
+                   true,
+                   SamplingQuality::Medium,
+                   ClipKind::None,
+                   {0, 0, 0, 1},
+                   true});
+    out.push_back({"scale within the matrix's rounding, filtered, turned",
+                   kind,
+                   60,
+                   45,
+                   {3e-6, 1 + 3e-6, -1 + 2e-6, -1e-6, 60 + 1e-4, 3 - 2e-4},
+                   true,
+                   SamplingQuality::Medium,
+                   ClipKind::None,
+                   {0.5F, 0.5F, 0, 0.8F},
+                   true});
+    out.push_back({"rounding noise, filtered",
+                   kind,
+                   33,
+                   20,
+                   {1 + 1e-13, 0, 0, 1 - 3e-13, 12 + 4e-9, 7},
+                   true,
+                   SamplingQuality::Medium});
     // Cairo's matrix keeps these apart from the exact ones.
     out.push_back({"half-pixel offset", kind, 30, 30, {1, 0, 0, 1, 10.5, 10}, false});
     out.push_back({"scale a hair off", kind, 30, 30, {1.001, 0, 0, 1, 10, 10}, false});
+    out.push_back({"scale off by a corner's rounding", kind, 300, 30, {1 + 3.5e-6, 0, 0, 1, 10, 10}, false});
     out.push_back({"offset a hair off", kind, 30, 30, {1, 0, 0, 1, 10.001, 10}, false});
     out.push_back({"doubled", kind, 30, 30, {2, 0, 0, 2, 10, 10}, false});
     out.push_back({"skewed", kind, 30, 30, {1, 0.01, 0, 1, 10, 10}, false});
@@ -159,7 +202,7 @@ std::optional<Bytes> draw(const Case& test, const SampleGrid& grid, bool straigh
   context->set_solid_paint(test.paint);
   const bool coverage = test.kind == Kind::Stencil;
   if (straight) {
-    *taken = coverage ? context->draw_stencil_exact(grid) : context->draw_image_exact(grid);
+    *taken = coverage ? context->draw_stencil_exact(grid, test.quality) : context->draw_image_exact(grid, test.quality);
     if (!*taken) return std::nullopt;
   } else {
     SurfacePtr surface = reference_surface(grid, coverage);
