@@ -250,6 +250,7 @@ SampleGrid sample_grid(const Grid& grid) {
 // device-sized mask first, then the colour is drawn in a layer under that mask.
 void draw_image_staged_alpha(RenderContext& context, ImagePixels color, AlphaPixels alpha, const Matrix& transform,
                              const ImageDrawOptions& options) {
+  if (options.before_cairo_draw) options.before_cairo_draw();
   const Matrix alpha_transform = pdf_interpret::multiply(Matrix{static_cast<double>(color.width) / alpha.width, 0, 0,
                                                                 static_cast<double>(color.height) / alpha.height, 0, 0},
                                                          transform);
@@ -327,6 +328,7 @@ void draw_image_limited(RenderContext& context, ImagePixels color, std::optional
   if (draws_pixel_for_pixel(placed->grid, quality, options) &&
       context.draw_image_exact(sample_grid(placed->grid), quality))
     return;
+  if (options.before_cairo_draw) options.before_cairo_draw();
   SurfacePtr surface = color_surface(placed->grid);
   // The surface holds the pixels now: drawing it needs no second image's worth of memory.
   placed->grid.samples = {};
@@ -360,6 +362,7 @@ void draw_stencil_limited(RenderContext& context, AlphaPixels stencil, const Mat
   if (draws_pixel_for_pixel(placed->grid, quality, options) &&
       context.draw_stencil_exact(sample_grid(placed->grid), quality))
     return;
+  if (options.before_cairo_draw) options.before_cairo_draw();
   SurfacePtr surface = alpha_surface(placed->grid);
   if (!surface) {
     warn("Image RGBA buffer could not be allocated and the image was skipped");

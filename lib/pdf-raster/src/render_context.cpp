@@ -562,19 +562,30 @@ void RenderContext::draw_stencil(cairo_surface_t* stencil, SamplingQuality quali
   });
 }
 
-bool RenderContext::draws_on_canvas_alone() const noexcept {
+bool RenderContext::clips_whole_pixels_around(const Matrix& grid_to_device, double width, double height) const {
+  if (groups_ > 0) return false;
+  const PixelBox reach = grid_reach(grid_to_device, width, height);
+  return std::ranges::all_of(layers_, [&](const Layer& layer) {
+    return layer.kind != LayerKind::Clip || layer.aligned_clip ||
+           (layer.inner_clip && layer.inner_clip->contains(reach));
+  });
+}
+
+bool RenderContext::draws_on_canvas_alone(const PixelMapping& mapping) const noexcept {
   if (groups_ > 0 || mask_ || blend_mode_ != BlendMode::Normal) return false;
-  return std::ranges::all_of(layers_,
-                             [](const Layer& layer) { return layer.kind != LayerKind::Clip || layer.aligned_clip; });
+  const PixelBox box{mapping.x0, mapping.y0, mapping.x1, mapping.y1};
+  return std::ranges::all_of(layers_, [&](const Layer& layer) {
+    return layer.kind != LayerKind::Clip || layer.aligned_clip || (layer.inner_clip && layer.inner_clip->contains(box));
+  });
 }
 
 std::optional<ExactTarget> RenderContext::begin_exact_draw(const PixelMapping& mapping, const SampleGrid& grid) {
   PixelBox open{0, 0, width_, height_};
   for (const Layer& layer : layers_) {
-    if (layer.kind == LayerKind::Clip) open = intersect(open, *layer.aligned_clip);
+    if (layer.kind == LayerKind::Clip && layer.aligned_clip) open = intersect(open, *layer.aligned_clip);
   }
   // The drawn area and any layer bookkeeping follow as for the draw through Cairo.
-  if (!begin_draw([&] { return grid_reach(grid.width, grid.height); })) return std::nullopt;
+  if (!begin_draw([&] { return grid_reach(transform_, grid.width, grid.height); })) return std::nullopt;
   open = intersect(open, PixelBox{mapping.x0, mapping.y0, mapping.x1, mapping.y1});
   cairo_surface_t* surface = surface_.get();
   cairo_surface_flush(surface);
@@ -595,7 +606,7 @@ void RenderContext::end_exact_draw(const ExactTarget& target) {
 
 bool RenderContext::draw_image_exact(const SampleGrid& grid, SamplingQuality quality) {
   const auto mapping = exact_pixel_mapping(transform_, grid.width, grid.height, quality != SamplingQuality::High);
-  if (!mapping || (grid.channels != 1 && grid.channels != 3) || !draws_on_canvas_alone()) return false;
+  if (!mapping || (grid.channels != 1 && grid.channels != 3) || !draws_on_canvas_alone(*mapping)) return false;
   const auto target = begin_exact_draw(*mapping, grid);
   if (!target) return true;
   copy_opaque_samples(*mapping, grid, *target);
@@ -607,7 +618,7 @@ bool RenderContext::draw_stencil_exact(const SampleGrid& coverage, SamplingQuali
   const auto* color = std::get_if<pdf_interpret::RgbaColor>(&paint_);
   const auto mapping =
       exact_pixel_mapping(transform_, coverage.width, coverage.height, quality != SamplingQuality::High);
-  if (!color || !mapping || coverage.channels != 1 || !draws_on_canvas_alone()) return false;
+  if (!color || !mapping || coverage.channels != 1 || !draws_on_canvas_alone(*mapping)) return false;
   const auto target = begin_exact_draw(*mapping, coverage);
   if (!target) return true;
   composite_through_coverage(*mapping, coverage, premultiplied_word(*color), *target);
@@ -924,15 +935,16 @@ RenderContext::PixelBox RenderContext::reach(const std::optional<Rect>& bounds, 
 }
 
 RenderContext::PixelBox RenderContext::image_reach(cairo_surface_t* image) const {
-  return grid_reach(cairo_image_surface_get_width(image), cairo_image_surface_get_height(image));
+  return grid_reach(transform_, cairo_image_surface_get_width(image), cairo_image_surface_get_height(image));
 }
 
-RenderContext::PixelBox RenderContext::grid_reach(double w, double h) const {
+RenderContext::PixelBox RenderContext::grid_reach(const Matrix& m, double w, double h) const {
   // Three source pixels around the image cover the widest filter kernel Cairo blends in at the
   // edges of a stencil.
+  if (!usable_matrix(m) || !std::isfinite(w) || !std::isfinite(h)) return {};
   Path outline;
   pdf_interpret::append_rect_path(outline, Rect{-3, -3, w + 3, h + 3});
-  return reach(device_path_bounds(outline), 1.0);
+  return reach(device_bounds(m, [&](const auto& visit) { for_each_point(outline, visit); }), 1.0);
 }
 
 std::vector<std::optional<RenderContext::PixelBox>> RenderContext::layer_areas() const {

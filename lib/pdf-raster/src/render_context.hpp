@@ -99,9 +99,14 @@ class RenderContext {
   // samples into the canvas: opaque grey or RGB samples, or coverage of the solid paint. False,
   // with nothing drawn, when the grid is not so placed or the draw needs Cairo: inside a
   // transparency group, under a soft mask, a blend mode or a clip other than a rectangle on pixel
-  // edges, or with a pattern paint.
+  // edges (or one cutting pixels only beyond the grid), or with a pattern paint.
   [[nodiscard]] bool draw_image_exact(const SampleGrid& grid, SamplingQuality quality);
   [[nodiscard]] bool draw_stencil_exact(const SampleGrid& coverage, SamplingQuality quality);
+
+  // Whether every clip open leaves each pixel that a width x height grid under `grid_to_device`
+  // can touch wholly open or wholly shut (a rectangle on pixel edges, or one whose cut pixels lie
+  // beyond the grid's reach), outside any transparency group.
+  [[nodiscard]] bool clips_whole_pixels_around(const Matrix& grid_to_device, double width, double height) const;
 
   // A device-sized coverage mask made by drawing the A8 `coverage` grid with the current
   // transform; null when no surface can be made.
@@ -244,10 +249,11 @@ class RenderContext {
   [[nodiscard]] PixelBox reach(const std::optional<Rect>& bounds, double pad) const;
   [[nodiscard]] bool convert_pixels(std::span<std::uint8_t> rgba, std::optional<std::uint32_t> background) const;
   [[nodiscard]] PixelBox image_reach(cairo_surface_t* image) const;
-  [[nodiscard]] PixelBox grid_reach(double width, double height) const;
-  // Whether a draw lands on the canvas as it is, through nothing but pixel-aligned rectangular
-  // clips: no group, soft mask or blend mode.
-  [[nodiscard]] bool draws_on_canvas_alone() const noexcept;
+  [[nodiscard]] PixelBox grid_reach(const Matrix& grid_to_device, double width, double height) const;
+  // Whether a draw within the mapping's box lands on the canvas as it is, through nothing but
+  // rectangular clips that leave each of its pixels wholly open or shut: no group, soft mask or
+  // blend mode.
+  [[nodiscard]] bool draws_on_canvas_alone(const PixelMapping& mapping) const noexcept;
   // The canvas and the pixels a grid placed by `mapping` may change there, once the draw is
   // begun (draws_on_canvas_alone holding); none when it can touch no pixel.
   [[nodiscard]] std::optional<ExactTarget> begin_exact_draw(const PixelMapping& mapping, const SampleGrid& grid);

@@ -178,7 +178,17 @@ std::vector<Case> cases() {
     out.push_back({"skewed", kind, 30, 30, {1, 0.01, 0, 1, 10, 10}, false});
     out.push_back({"best filter is Cairo's", kind, 30, 30, {1, 0, 0, 1, 10, 10}, true, SamplingQuality::High});
     out.push_back(
-        {"clip cutting pixels", kind, 30, 30, {1, 0, 0, 1, 10, 10}, false, SamplingQuality::Low, ClipKind::Cutting});
+        {"clip cutting pixels", kind, 30, 30, {1, 0, 0, 1, 1, 10}, false, SamplingQuality::Low, ClipKind::Cutting});
+    out.push_back({"clip cutting pixels beyond the grid",
+                   kind,
+                   30,
+                   30,
+                   {1, 0, 0, 1, 10, 10},
+                   true,
+                   SamplingQuality::Low,
+                   ClipKind::Cutting,
+                   {0.1F, 0.2F, 0.3F, 0.9F},
+                   true});
   }
   return out;
 }
