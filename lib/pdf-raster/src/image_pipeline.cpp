@@ -250,7 +250,7 @@ SampleGrid sample_grid(const Grid& grid) {
 // device-sized mask first, then the colour is drawn in a layer under that mask.
 void draw_image_staged_alpha(RenderContext& context, ImagePixels color, AlphaPixels alpha, const Matrix& transform,
                              const ImageDrawOptions& options) {
-  if (options.before_cairo_draw) options.before_cairo_draw();
+  if (options.before_cairo_draw) options.before_cairo_draw(false);
   const Matrix alpha_transform = pdf_interpret::multiply(Matrix{static_cast<double>(color.width) / alpha.width, 0, 0,
                                                                 static_cast<double>(color.height) / alpha.height, 0, 0},
                                                          transform);
@@ -328,7 +328,7 @@ void draw_image_limited(RenderContext& context, ImagePixels color, std::optional
   if (draws_pixel_for_pixel(placed->grid, quality, options) &&
       context.draw_image_exact(sample_grid(placed->grid), quality))
     return;
-  if (options.before_cairo_draw) options.before_cairo_draw();
+  if (options.before_cairo_draw) options.before_cairo_draw(false);
   SurfacePtr surface = color_surface(placed->grid);
   // The surface holds the pixels now: drawing it needs no second image's worth of memory.
   placed->grid.samples = {};
@@ -362,7 +362,10 @@ void draw_stencil_limited(RenderContext& context, AlphaPixels stencil, const Mat
   if (draws_pixel_for_pixel(placed->grid, quality, options) &&
       context.draw_stencil_exact(sample_grid(placed->grid), quality))
     return;
-  if (options.before_cairo_draw) options.before_cairo_draw();
+  // Only a stencil sampled by the nearest pixel is known to land alike on the canvas and in a
+  // group's surface: Cairo's filters and its drawing of images take other routes onto a cleared
+  // surface, which round differently.
+  if (options.before_cairo_draw) options.before_cairo_draw(quality == SamplingQuality::Low && !options.in_type3_glyph);
   SurfacePtr surface = alpha_surface(placed->grid);
   if (!surface) {
     warn("Image RGBA buffer could not be allocated and the image was skipped");

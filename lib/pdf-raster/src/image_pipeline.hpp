@@ -19,8 +19,9 @@ struct ImageDrawOptions {
   // too, and the best filter when shrunk.
   bool in_type3_glyph = false;
   // Called once before the image is handed to Cairo, which an image drawn straight from its
-  // samples never is: the device opens the group it put off for the image then.
-  std::function<void()> before_cairo_draw;
+  // samples never is: the device opens the group it put off for the image then. `one_composite`
+  // says Cairo gets a single draw of it that lands on the canvas as it would in the group.
+  std::function<void(bool one_composite)> before_cairo_draw;
 };
 
 // Draws colour samples (with optional alpha) whose pixel grid `transform` maps to the device.

@@ -116,6 +116,12 @@ class RenderContext {
   void push_clip(const Path& path, FillRule rule);
   void pop_clip();
   void push_layer(float opacity, BlendMode mode, SharedRasterMask mask);
+  // A layer for one draw Cairo makes, outside any transparency group and under clips that leave
+  // its pixels wholly open or shut: the canvas pixels under the draw's reach stand for the
+  // surface an opaque, normal, unmasked layer would have there. The draw lands on them as it
+  // would land in that layer put down over them, sampled alike (Cairo works its matrix out from
+  // the same surface origin), without a surface to clear and composite.
+  void push_canvas_view_layer();
   void pop_layer();
   [[nodiscard]] std::size_t open_layers() const noexcept { return layers_.size(); }
   // Closes whatever unbalanced nested content left open, innermost first.
@@ -166,7 +172,7 @@ class RenderContext {
  private:
   // Clip: a Cairo clip. Group: a transparency layer, its Cairo group made on the first draw into
   // it. Direct: a plain layer on a blank canvas, drawn straight onto what lies below.
-  enum class LayerKind : std::uint8_t { Clip, Group, Direct };
+  enum class LayerKind : std::uint8_t { Clip, Group, Direct, CanvasView };
   struct Layer {
     LayerKind kind = LayerKind::Clip;
     float opacity = 1;
@@ -196,7 +202,13 @@ class RenderContext {
     int span_fills = 0;
     bool coverage_refused = false;
     std::shared_ptr<const ClipCoverage> coverage;
+    // CanvasView, once opened: the view's surface, and the canvas's context while the view's
+    // stands in for it.
+    SurfacePtr view_surface;
+    CairoPtr canvas_cr;
   };
+  void open_canvas_view(Layer& layer, const PixelBox& bounds);
+  void close_canvas_view(Layer& layer);
   static constexpr std::size_t kNoLayer = static_cast<std::size_t>(-1);
 
   RenderContext(SurfacePtr surface, CairoPtr cr, int width, int height) noexcept;

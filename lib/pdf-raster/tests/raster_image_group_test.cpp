@@ -1,7 +1,8 @@
 // An image inside an opaque, normal, unmasked group (as every image is drawn) over a canvas
 // already drawn on: drawn straight from its samples, it goes onto the canvas without the group's
-// layer; any other image still opens it. Either way the pixels are those of opening the layer
-// first, as the device did for every such image before.
+// layer; one Cairo draws in a single composite lands on a view of the canvas where the layer's
+// surface would have been; one with a staged alpha, or under a clip cutting its pixels, opens the
+// layer. Every way gives the pixels of opening the layer first, as the device did for every image.
 #include <gtest/gtest.h>
 
 #include <cstdint>
