@@ -82,6 +82,7 @@ void run_glyph_procedure(const pdf_interpret::Type3Glyph& glyph, std::span<const
 
 void RasterDevice::fill_glyph(const pdf_interpret::Glyph& glyph, const Matrix& ctm, const Matrix& glyph_transform,
                               const Paint& paint) {
+  open_pending_group();
   if (const auto* type3 = std::get_if<std::shared_ptr<const pdf_interpret::Type3Glyph>>(&glyph)) {
     if (*type3) draw_type3_glyph(**type3, glyph_transform, paint, true);
     return;
@@ -96,6 +97,7 @@ void RasterDevice::fill_glyph(const pdf_interpret::Glyph& glyph, const Matrix& c
 
 void RasterDevice::stroke_glyph(const pdf_interpret::Glyph& glyph, const Matrix& ctm, const Matrix& glyph_transform,
                                 const pdf_interpret::StrokeProps& stroke, const Paint& paint) {
+  open_pending_group();
   if (const auto* type3 = std::get_if<std::shared_ptr<const pdf_interpret::Type3Glyph>>(&glyph)) {
     // The procedure's own operators decide what a stroked Type 3 glyph strokes.
     if (*type3) draw_type3_glyph(**type3, glyph_transform, paint, false);

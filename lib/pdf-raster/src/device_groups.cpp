@@ -26,17 +26,37 @@ void RasterDevice::set_soft_mask(pdf_interpret::SharedSoftMask mask) {
 }
 
 void RasterDevice::push_group(float opacity, pdf_interpret::SharedSoftMask mask, pdf_interpret::BlendMode mode) {
+  open_pending_group();
   const bool special = mask != nullptr || mode != pdf_interpret::BlendMode::Normal;
   const std::uint8_t flag = special ? 1 : (group_flags_.empty() ? 0 : group_flags_.back());
+  group_flags_.push_back(flag);
+  if (opacity == 1.0F && !mask && mode == pdf_interpret::BlendMode::Normal) {
+    group_opened_.push_back(false);
+    group_pending_ = true;
+    return;
+  }
   SharedRasterMask converted = mask ? resolve_soft_mask(*mask) : nullptr;
   // A soft mask that could not be rendered hides the group, as a mask of zeros would.
   if (mask && !converted) opacity = 0;
   context_->push_layer(opacity, mode, std::move(converted));
-  group_flags_.push_back(flag);
+  group_opened_.push_back(true);
+}
+
+void RasterDevice::open_pending_group() {
+  if (!group_pending_) return;
+  group_pending_ = false;
+  context_->push_layer(1.0F, pdf_interpret::BlendMode::Normal, nullptr);
+  group_opened_.back() = true;
 }
 
 void RasterDevice::pop_group() {
-  if (!group_flags_.empty()) group_flags_.pop_back();
+  group_pending_ = false;
+  if (!group_flags_.empty()) {
+    group_flags_.pop_back();
+    const bool opened = group_opened_.back();
+    group_opened_.pop_back();
+    if (!opened) return;
+  }
   context_->pop_layer();
 }
 

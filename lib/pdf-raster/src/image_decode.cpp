@@ -30,6 +30,9 @@ struct RawSamples {
   // Decoded samples per delivered sample along each axis (1 unless averaged).
   float scale_x = 1;
   float scale_y = 1;
+  // 16-bit samples whole, when asked for: a colour key compares all their bits, which the
+  // high bytes in `bytes` do not keep.
+  std::vector<std::uint16_t> wide;
 };
 
 std::uint8_t read_bits(const pdf_syntax::SyntaxDict& dict, std::uint8_t fallback) {
@@ -71,8 +74,21 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> codec_target(DecodeHint h
 // The samples of an image or mask; with a hint, box-averaged while they are unpacked when
 // `reducible` (the samples may be averaged before they are interpreted), and decoded by a JPEG
 // or JPEG 2000 codec at a reduced scale first when `codec_reducible` too.
+// 16-bit samples, big-endian in `data`, of a width x height grid; rows the data does not reach
+// are 0, as unpacking leaves them.
+std::vector<std::uint16_t> wide_samples(std::span<const std::uint8_t> data, std::uint32_t width, std::uint32_t height,
+                                        std::uint32_t components) {
+  std::vector<std::uint16_t> out(static_cast<std::size_t>(width) * height * components, 0);
+  const std::size_t count = std::min(out.size(), data.size() / 2);
+  for (std::size_t i = 0; i < count; ++i) {
+    out[i] = static_cast<std::uint16_t>((data[2 * i] << 8) | data[2 * i + 1]);
+  }
+  return out;
+}
+
 std::optional<RawSamples> decode_samples(const ImageXObject& image, std::uint32_t components, std::uint8_t bits,
-                                         DecodeHint hint, bool reducible, bool codec_reducible) {
+                                         DecodeHint hint, bool reducible, bool codec_reducible,
+                                         bool keep_wide = false) {
   if (static_cast<std::uint64_t>(image.width) * image.height > kMaxImageArea) return std::nullopt;
   pdf_syntax::ImageDecodeParams params;
   params.width = image.width;
@@ -114,6 +130,9 @@ std::optional<RawSamples> decode_samples(const ImageXObject& image, std::uint32_
   const Reduction reduction = reducible ? reduction_for(raw.width, raw.height, hint) : Reduction{};
   if (codec_alpha) raw.codec_alpha = unpack_samples(*codec_alpha, raw.width, raw.height, 1, raw.bits, reduction);
   codec_alpha.reset();
+  if (keep_wide && raw.bits == 16 && reduction == Reduction{}) {
+    raw.wide = wide_samples(result->data.bytes(), raw.width, raw.height, raw.components);
+  }
   if (raw.bits == 8 && reduction == Reduction{}) {
     // Bytes already are the samples: the decoded data becomes them in place, cut or padded with
     // 0 to the image's rows, instead of a second copy of the image.
@@ -237,13 +256,16 @@ std::optional<AlphaPixels> color_key_alpha(const pdf_syntax::SyntaxArray& ranges
   auto it = ranges.iter();
   while (const auto v = it.next_i64()) values.push_back(*v);
   if (values.size() < 2 * raw.components) return std::nullopt;
-  const std::uint32_t max_value = raw.bits == 16 ? 255 : (1U << raw.bits) - 1;
   AlphaPixels alpha{std::vector<std::uint8_t>(static_cast<std::size_t>(raw.width) * raw.height, 255), raw.width,
                     raw.height, false};
+  // Each pixel's samples as stored, from the whole 16-bit values or back from their byte scale.
+  const bool wide = raw.bits == 16 && raw.wide.size() >= alpha.samples.size() * raw.components;
+  const std::uint32_t max_value = raw.bits >= 8 ? 255 : (1U << raw.bits) - 1;
+  const auto sample = [&](std::size_t i) -> std::int64_t { return wide ? raw.wide[i] : samples[i] * max_value / 255; };
   for (std::size_t p = 0; p < alpha.samples.size(); ++p) {
     bool inside = true;
     for (std::size_t c = 0; c < raw.components && inside; ++c) {
-      const std::int64_t v = samples[p * raw.components + c] * max_value / 255;
+      const std::int64_t v = sample(p * raw.components + c);
       inside = v >= values[2 * c] && v <= values[2 * c + 1];
     }
     if (inside) alpha.samples[p] = 0;
@@ -308,7 +330,7 @@ std::optional<DecodedImage> load_image_xobject(const ImageXObject& image, Decode
   // A Matte needs the colour on the mask's own grid, which the codec's scale would leave.
   const auto smask = dict.get_stream("SMask");
   const bool matte = smask && smask->dict.get_array("Matte");
-  auto raw = decode_samples(image, components, read_bits(dict, 8), hint, reducible, !matte);
+  auto raw = decode_samples(image, components, read_bits(dict, 8), hint, reducible, !matte, ranges.has_value());
   if (!raw) return std::nullopt;
   const auto space = effective_space(image, *raw);
   if (!space) return std::nullopt;
@@ -318,6 +340,7 @@ std::optional<DecodedImage> load_image_xobject(const ImageXObject& image, Decode
   raw->height = height;
   std::optional<AlphaPixels> key_alpha;
   if (ranges) key_alpha = color_key_alpha(*ranges, *raw, samples);
+  raw->wide = {};
   if (const auto decode = read_decode(dict); decode && !space->as<pdf_interpret::IndexedSpace>()) {
     apply_decode(samples, raw->components, *decode);
   }

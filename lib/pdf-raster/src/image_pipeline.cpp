@@ -233,12 +233,24 @@ std::optional<PlacedGrid> place(Grid fitted, std::uint32_t source_width, std::ui
   return PlacedGrid{std::move(*grid), pdf_interpret::multiply(Matrix{1, 0, 0, 1, -pad, -pad}, m)};
 }
 
+// Grids a glyph pads, or drawn with the best filter, go through Cairo whatever their placement;
+// others may be drawn straight from their samples when placed pixel for pixel, which then makes
+// no premultiplied copy of a scanned page.
+bool draws_pixel_for_pixel(const Grid& grid, SamplingQuality quality, const ImageDrawOptions& options) {
+  return !options.in_type3_glyph && quality != SamplingQuality::High && (grid.channels == 1 || grid.channels == 3);
+}
+
+SampleGrid sample_grid(const Grid& grid) {
+  return SampleGrid{grid.samples, grid.width, grid.height, grid.channels};
+}
+
 }  // namespace
 
 // An alpha channel of another grid or smoothing than the colour: the alpha is drawn into a
 // device-sized mask first, then the colour is drawn in a layer under that mask.
 void draw_image_staged_alpha(RenderContext& context, ImagePixels color, AlphaPixels alpha, const Matrix& transform,
                              const ImageDrawOptions& options) {
+  if (options.before_cairo_draw) options.before_cairo_draw(false);
   const Matrix alpha_transform = pdf_interpret::multiply(Matrix{static_cast<double>(color.width) / alpha.width, 0, 0,
                                                                 static_cast<double>(color.height) / alpha.height, 0, 0},
                                                          transform);
@@ -312,6 +324,11 @@ void draw_image_limited(RenderContext& context, ImagePixels color, std::optional
   if (!fitted) return;
   auto placed = place(std::move(*fitted), source_width, source_height, transform, false, options);
   if (!placed) return;
+  context.set_transform(placed->transform);
+  if (draws_pixel_for_pixel(placed->grid, quality, options) &&
+      context.draw_image_exact(sample_grid(placed->grid), quality))
+    return;
+  if (options.before_cairo_draw) options.before_cairo_draw(false);
   SurfacePtr surface = color_surface(placed->grid);
   // The surface holds the pixels now: drawing it needs no second image's worth of memory.
   placed->grid.samples = {};
@@ -319,7 +336,6 @@ void draw_image_limited(RenderContext& context, ImagePixels color, std::optional
     warn("Image RGBA buffer could not be allocated and the image was skipped");
     return;
   }
-  context.set_transform(placed->transform);
   context.draw_image(surface.get(), quality);
 }
 
@@ -342,12 +358,19 @@ void draw_stencil_limited(RenderContext& context, AlphaPixels stencil, const Mat
   if (!fitted) return;
   auto placed = place(std::move(*fitted), source_width, source_height, transform, true, options);
   if (!placed) return;
+  context.set_transform(placed->transform);
+  if (draws_pixel_for_pixel(placed->grid, quality, options) &&
+      context.draw_stencil_exact(sample_grid(placed->grid), quality))
+    return;
+  // Only a stencil sampled by the nearest pixel is known to land alike on the canvas and in a
+  // group's surface: Cairo's filters and its drawing of images take other routes onto a cleared
+  // surface, which round differently.
+  if (options.before_cairo_draw) options.before_cairo_draw(quality == SamplingQuality::Low && !options.in_type3_glyph);
   SurfacePtr surface = alpha_surface(placed->grid);
   if (!surface) {
     warn("Image RGBA buffer could not be allocated and the image was skipped");
     return;
   }
-  context.set_transform(placed->transform);
   context.draw_stencil(surface.get(), quality);
 }
 

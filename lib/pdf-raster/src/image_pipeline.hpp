@@ -2,6 +2,7 @@
 // The last stage of every image: size limits, shrinking to device resolution with the
 // Catmull-Rom filter, conversion to premultiplied pixels and the fill of the image rectangle.
 // Problems are logged as warnings and the image is drawn at source resolution or skipped.
+#include <functional>
 #include <optional>
 
 #include "image_decode.hpp"
@@ -17,6 +18,10 @@ struct ImageDrawOptions {
   // Type 3 glyph images are small: they get a transparent border so their edges are filtered
   // too, and the best filter when shrunk.
   bool in_type3_glyph = false;
+  // Called once before the image is handed to Cairo, which an image drawn straight from its
+  // samples never is: the device opens the group it put off for the image then. `one_composite`
+  // says Cairo gets a single draw of it that lands on the canvas as it would in the group.
+  std::function<void(bool one_composite)> before_cairo_draw;
 };
 
 // Draws colour samples (with optional alpha) whose pixel grid `transform` maps to the device.

@@ -117,6 +117,7 @@ void RasterDevice::pop_paint_clip(const std::optional<Path>& clip) {
 }
 
 void RasterDevice::fill_path(const Path& path, const Matrix& transform, const Paint& paint, FillRule rule) {
+  open_pending_group();
   const Rect box = user_bounds(path);
   const auto width = std::abs(static_cast<float>(box.x1 - box.x0));
   const auto height = std::abs(static_cast<float>(box.y1 - box.y0));
@@ -137,6 +138,7 @@ void RasterDevice::fill_path(const Path& path, const Matrix& transform, const Pa
 
 void RasterDevice::stroke_path(const Path& path, const Matrix& transform, const Paint& paint,
                                const pdf_interpret::StrokeProps& stroke) {
+  open_pending_group();
   if (const auto rect = pdf_interpret::path_to_rect(path)) {
     stroke_with_paint(rect_outline(*rect), transform, paint, stroke, false);
     return;
@@ -166,10 +168,12 @@ void RasterDevice::stroke_with_paint(const Path& path, const Matrix& transform, 
 }
 
 void RasterDevice::push_clip(const Path& path, FillRule rule) {
+  open_pending_group();
   context_->push_clip(path, rule);
 }
 
 void RasterDevice::pop_clip() {
+  open_pending_group();
   context_->pop_clip();
 }
 

@@ -1,10 +1,12 @@
 #include "render_context.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <variant>
 
 #if defined(__SSE2__)
@@ -561,6 +563,70 @@ void RenderContext::draw_stencil(cairo_surface_t* stencil, SamplingQuality quali
   });
 }
 
+bool RenderContext::clips_whole_pixels_around(const Matrix& grid_to_device, double width, double height) const {
+  if (groups_ > 0) return false;
+  const PixelBox reach = grid_reach(grid_to_device, width, height);
+  return std::ranges::all_of(layers_, [&](const Layer& layer) {
+    return layer.kind != LayerKind::Clip || layer.aligned_clip ||
+           (layer.inner_clip && layer.inner_clip->contains(reach));
+  });
+}
+
+bool RenderContext::draws_on_canvas_alone(const PixelMapping& mapping) const noexcept {
+  if (groups_ > 0 || mask_ || blend_mode_ != BlendMode::Normal) return false;
+  const PixelBox box{mapping.x0, mapping.y0, mapping.x1, mapping.y1};
+  return std::ranges::all_of(layers_, [&](const Layer& layer) {
+    return layer.kind != LayerKind::Clip || layer.aligned_clip || (layer.inner_clip && layer.inner_clip->contains(box));
+  });
+}
+
+std::optional<ExactTarget> RenderContext::begin_exact_draw(const PixelMapping& mapping, const SampleGrid& grid) {
+  PixelBox open{0, 0, width_, height_};
+  for (const Layer& layer : layers_) {
+    if (layer.kind == LayerKind::Clip && layer.aligned_clip) open = intersect(open, *layer.aligned_clip);
+  }
+  // The drawn area and any layer bookkeeping follow as for the draw through Cairo.
+  if (!begin_draw([&] { return grid_reach(transform_, grid.width, grid.height); })) return std::nullopt;
+  open = intersect(open, PixelBox{mapping.x0, mapping.y0, mapping.x1, mapping.y1});
+  cairo_surface_t* surface = surface_.get();
+  cairo_surface_flush(surface);
+  return ExactTarget{cairo_image_surface_get_data(surface),
+                     cairo_image_surface_get_stride(surface),
+                     open.x0,
+                     open.y0,
+                     open.x1,
+                     open.y1};
+}
+
+void RenderContext::end_exact_draw(const ExactTarget& target) {
+  if (target.x0 < target.x1 && target.y0 < target.y1) {
+    cairo_surface_mark_dirty_rectangle(surface_.get(), target.x0, target.y0, target.x1 - target.x0,
+                                       target.y1 - target.y0);
+  }
+}
+
+bool RenderContext::draw_image_exact(const SampleGrid& grid, SamplingQuality quality) {
+  const auto mapping = exact_pixel_mapping(transform_, grid.width, grid.height, quality != SamplingQuality::High);
+  if (!mapping || (grid.channels != 1 && grid.channels != 3) || !draws_on_canvas_alone(*mapping)) return false;
+  const auto target = begin_exact_draw(*mapping, grid);
+  if (!target) return true;
+  copy_opaque_samples(*mapping, grid, *target);
+  end_exact_draw(*target);
+  return true;
+}
+
+bool RenderContext::draw_stencil_exact(const SampleGrid& coverage, SamplingQuality quality) {
+  const auto* color = std::get_if<pdf_interpret::RgbaColor>(&paint_);
+  const auto mapping =
+      exact_pixel_mapping(transform_, coverage.width, coverage.height, quality != SamplingQuality::High);
+  if (!color || !mapping || coverage.channels != 1 || !draws_on_canvas_alone(*mapping)) return false;
+  const auto target = begin_exact_draw(*mapping, coverage);
+  if (!target) return true;
+  composite_through_coverage(*mapping, coverage, premultiplied_word(*color), *target);
+  end_exact_draw(*target);
+  return true;
+}
+
 SharedRasterMask RenderContext::stage_mask(cairo_surface_t* coverage, bool smooth) const {
   if (!usable_matrix(transform_)) return nullptr;
   SurfacePtr staging = make_image_surface(CAIRO_FORMAT_A8, width_, height_);
@@ -666,11 +732,86 @@ void RenderContext::push_layer(float opacity, BlendMode mode, SharedRasterMask m
   ++groups_;
 }
 
+void RenderContext::push_canvas_view_layer() {
+  Layer view;
+  view.kind = LayerKind::CanvasView;
+  layers_.push_back(std::move(view));
+}
+
+void RenderContext::open_canvas_view(Layer& layer, const PixelBox& bounds) {
+  layer.opened = true;
+  // The group's surface would cover the clip's extents once the reach is clipped to as well.
+  cairo_t* canvas_cr = cr_.get();
+  cairo_save(canvas_cr);
+  cairo_identity_matrix(canvas_cr);
+  cairo_new_path(canvas_cr);
+  cairo_rectangle(canvas_cr, bounds.x0, bounds.y0, bounds.x1 - bounds.x0, bounds.y1 - bounds.y0);
+  cairo_clip(canvas_cr);
+  double ex0 = 0;
+  double ey0 = 0;
+  double ex1 = 0;
+  double ey1 = 0;
+  cairo_clip_extents(canvas_cr, &ex0, &ey0, &ex1, &ey1);
+  cairo_restore(canvas_cr);
+  const auto side = [](double v, int limit) {
+    return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(limit)));
+  };
+  const PixelBox extents{side(std::floor(ex0), width_), side(std::floor(ey0), height_), side(std::ceil(ex1), width_),
+                         side(std::ceil(ey1), height_)};
+  layer.bounds = extents;
+  if (extents.empty()) return;
+  cairo_surface_t* canvas = surface_.get();
+  cairo_surface_flush(canvas);
+  const int stride = cairo_image_surface_get_stride(canvas);
+  unsigned char* origin = cairo_image_surface_get_data(canvas) + std::ptrdiff_t{extents.y0} * stride + extents.x0 * 4;
+  SurfacePtr view(cairo_image_surface_create_for_data(origin, CAIRO_FORMAT_ARGB32, extents.x1 - extents.x0,
+                                                      extents.y1 - extents.y0, stride));
+  if (cairo_surface_status(view.get()) != CAIRO_STATUS_SUCCESS) return;
+  // Placed and clipped as the group's surface would be: at the extents' corner, under the same
+  // clips and the reach itself.
+  cairo_surface_set_device_offset(view.get(), -extents.x0, -extents.y0);
+  CairoPtr cr(cairo_create(view.get()));
+  if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return;
+  for (const Layer& clip : layers_) {
+    if (clip.kind != LayerKind::Clip) continue;
+    cairo_new_path(cr.get());
+    if (clip.aligned_clip) {
+      const PixelBox& b = *clip.aligned_clip;
+      cairo_rectangle(cr.get(), b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+    } else if (clip.inner_clip) {
+      const ClipEdges& e = clip.clip_edges;
+      cairo_rectangle(cr.get(), e.x0, e.y0, e.x1 - e.x0, e.y1 - e.y0);
+    } else if (!append_clip_path(cr.get(), clip.clip_path)) {
+      cairo_rectangle(cr.get(), 0, 0, 0, 0);
+    }
+    cairo_set_fill_rule(cr.get(), cairo_rule(clip.clip_rule));
+    cairo_clip(cr.get());
+  }
+  cairo_new_path(cr.get());
+  cairo_rectangle(cr.get(), bounds.x0, bounds.y0, bounds.x1 - bounds.x0, bounds.y1 - bounds.y0);
+  cairo_clip(cr.get());
+  layer.view_surface = std::move(view);
+  layer.canvas_cr = std::exchange(cr_, std::move(cr));
+}
+
+void RenderContext::close_canvas_view(Layer& layer) {
+  if (!layer.canvas_cr) return;
+  cr_ = std::move(layer.canvas_cr);
+  cairo_surface_flush(layer.view_surface.get());
+  layer.view_surface.reset();
+  const PixelBox& b = layer.bounds;
+  cairo_surface_mark_dirty_rectangle(surface_.get(), b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+}
+
 void RenderContext::pop_layer() {
   if (layers_.empty() || layers_.back().kind == LayerKind::Clip) return;
-  const Layer layer = std::move(layers_.back());
+  Layer layer = std::move(layers_.back());
   layers_.pop_back();
   if (layer.kind == LayerKind::Direct) return;
+  if (layer.kind == LayerKind::CanvasView) {
+    close_canvas_view(layer);
+    return;
+  }
   --groups_;
   // Nothing was drawn into it: compositing it would change no pixel.
   if (!layer.opened) return;
@@ -718,6 +859,9 @@ bool RenderContext::begin_draw(Reach&& reach) {
   // rasterisers' fixed-point range wrap around onto the page.
   if (within.empty()) return false;
   draw_reach_ = within;
+  if (!layers_.empty() && layers_.back().kind == LayerKind::CanvasView && !layers_.back().opened) {
+    open_canvas_view(layers_.back(), within);
+  }
   if (group == kNoLayer) {
     if (tracking_drawn_) drawn_area_ = unite(drawn_area_, within);
     return true;
@@ -870,13 +1014,16 @@ RenderContext::PixelBox RenderContext::reach(const std::optional<Rect>& bounds, 
 }
 
 RenderContext::PixelBox RenderContext::image_reach(cairo_surface_t* image) const {
+  return grid_reach(transform_, cairo_image_surface_get_width(image), cairo_image_surface_get_height(image));
+}
+
+RenderContext::PixelBox RenderContext::grid_reach(const Matrix& m, double w, double h) const {
   // Three source pixels around the image cover the widest filter kernel Cairo blends in at the
   // edges of a stencil.
-  const double w = cairo_image_surface_get_width(image);
-  const double h = cairo_image_surface_get_height(image);
+  if (!usable_matrix(m) || !std::isfinite(w) || !std::isfinite(h)) return {};
   Path outline;
   pdf_interpret::append_rect_path(outline, Rect{-3, -3, w + 3, h + 3});
-  return reach(device_path_bounds(outline), 1.0);
+  return reach(device_bounds(m, [&](const auto& visit) { for_each_point(outline, visit); }), 1.0);
 }
 
 std::vector<std::optional<RenderContext::PixelBox>> RenderContext::layer_areas() const {

@@ -18,6 +18,7 @@
 
 #include "cairo_handles.hpp"
 #include "clip_coverage.hpp"
+#include "exact_image.hpp"
 #include "quirelet/pdf-interpret/colour_convert.hpp"
 #include "quirelet/pdf-interpret/graphics_state_params.hpp"
 #include "quirelet/pdf-interpret/line_colour_state.hpp"
@@ -93,6 +94,19 @@ class RenderContext {
   // its pixel grid.
   void draw_image(cairo_surface_t* image, SamplingQuality quality);
   void draw_stencil(cairo_surface_t* stencil, SamplingQuality quality);
+  // The same draws of a grid the transform places pixel for pixel (see exact_pixel_mapping),
+  // sampled by the nearest pixel or smoothed (not the best filter), made straight from its
+  // samples into the canvas: opaque grey or RGB samples, or coverage of the solid paint. False,
+  // with nothing drawn, when the grid is not so placed or the draw needs Cairo: inside a
+  // transparency group, under a soft mask, a blend mode or a clip other than a rectangle on pixel
+  // edges (or one cutting pixels only beyond the grid), or with a pattern paint.
+  [[nodiscard]] bool draw_image_exact(const SampleGrid& grid, SamplingQuality quality);
+  [[nodiscard]] bool draw_stencil_exact(const SampleGrid& coverage, SamplingQuality quality);
+
+  // Whether every clip open leaves each pixel that a width x height grid under `grid_to_device`
+  // can touch wholly open or wholly shut (a rectangle on pixel edges, or one whose cut pixels lie
+  // beyond the grid's reach), outside any transparency group.
+  [[nodiscard]] bool clips_whole_pixels_around(const Matrix& grid_to_device, double width, double height) const;
 
   // A device-sized coverage mask made by drawing the A8 `coverage` grid with the current
   // transform; null when no surface can be made.
@@ -102,6 +116,12 @@ class RenderContext {
   void push_clip(const Path& path, FillRule rule);
   void pop_clip();
   void push_layer(float opacity, BlendMode mode, SharedRasterMask mask);
+  // A layer for one draw Cairo makes, outside any transparency group and under clips that leave
+  // its pixels wholly open or shut: the canvas pixels under the draw's reach stand for the
+  // surface an opaque, normal, unmasked layer would have there. The draw lands on them as it
+  // would land in that layer put down over them, sampled alike (Cairo works its matrix out from
+  // the same surface origin), without a surface to clear and composite.
+  void push_canvas_view_layer();
   void pop_layer();
   [[nodiscard]] std::size_t open_layers() const noexcept { return layers_.size(); }
   // Closes whatever unbalanced nested content left open, innermost first.
@@ -152,7 +172,7 @@ class RenderContext {
  private:
   // Clip: a Cairo clip. Group: a transparency layer, its Cairo group made on the first draw into
   // it. Direct: a plain layer on a blank canvas, drawn straight onto what lies below.
-  enum class LayerKind : std::uint8_t { Clip, Group, Direct };
+  enum class LayerKind : std::uint8_t { Clip, Group, Direct, CanvasView };
   struct Layer {
     LayerKind kind = LayerKind::Clip;
     float opacity = 1;
@@ -182,7 +202,13 @@ class RenderContext {
     int span_fills = 0;
     bool coverage_refused = false;
     std::shared_ptr<const ClipCoverage> coverage;
+    // CanvasView, once opened: the view's surface, and the canvas's context while the view's
+    // stands in for it.
+    SurfacePtr view_surface;
+    CairoPtr canvas_cr;
   };
+  void open_canvas_view(Layer& layer, const PixelBox& bounds);
+  void close_canvas_view(Layer& layer);
   static constexpr std::size_t kNoLayer = static_cast<std::size_t>(-1);
 
   RenderContext(SurfacePtr surface, CairoPtr cr, int width, int height) noexcept;
@@ -235,6 +261,15 @@ class RenderContext {
   [[nodiscard]] PixelBox reach(const std::optional<Rect>& bounds, double pad) const;
   [[nodiscard]] bool convert_pixels(std::span<std::uint8_t> rgba, std::optional<std::uint32_t> background) const;
   [[nodiscard]] PixelBox image_reach(cairo_surface_t* image) const;
+  [[nodiscard]] PixelBox grid_reach(const Matrix& grid_to_device, double width, double height) const;
+  // Whether a draw within the mapping's box lands on the canvas as it is, through nothing but
+  // rectangular clips that leave each of its pixels wholly open or shut: no group, soft mask or
+  // blend mode.
+  [[nodiscard]] bool draws_on_canvas_alone(const PixelMapping& mapping) const noexcept;
+  // The canvas and the pixels a grid placed by `mapping` may change there, once the draw is
+  // begun (draws_on_canvas_alone holding); none when it can touch no pixel.
+  [[nodiscard]] std::optional<ExactTarget> begin_exact_draw(const PixelMapping& mapping, const SampleGrid& grid);
+  void end_exact_draw(const ExactTarget& target);
 
   SharedSurface surface_;
   CairoPtr cr_;

@@ -112,8 +112,17 @@ class RasterDevice {
   void push_paint_clip(const std::optional<Path>& clip, pdf_interpret::FillRule rule);
   void pop_paint_clip(const std::optional<Path>& clip);
 
+  // An opaque, normal, unmasked group is not opened on the context until something is drawn or
+  // clipped in it: the one image such a group wraps is drawn straight onto what lies below,
+  // which composites to the same pixels as the group would (see draw_image), without a layer of
+  // the image's size to fill and put down.
+  void open_pending_group();
+
   std::unique_ptr<RenderContext> context_;
   std::vector<std::uint8_t> group_flags_;
+  // Per entry of group_flags_: whether its layer is open on the context.
+  std::vector<bool> group_opened_;
+  bool group_pending_ = false;
   std::map<MaskKey, std::shared_ptr<const RasterMask>> mask_cache_;
   std::shared_ptr<GlyphOutlineCache> glyph_cache_;
   std::shared_ptr<const RasterMask> soft_mask_;
