@@ -6,6 +6,7 @@
 #include "function_shading_grid.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -15,8 +16,13 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "gradient_table.hpp"
 #include "quirelet/pdf-interpret/calculator_function.hpp"
+#include "quirelet/pdf-interpret/colour_conversion.hpp"
 
 namespace quirelet::pdf_raster {
 
@@ -60,10 +66,127 @@ bool continuous(const pdf_interpret::ShadingFunction& function) {
   return std::ranges::all_of(std::get<pdf_interpret::ShadingFunction::PerComponent>(function.functions).items(), one);
 }
 
+// The component bytes of a colour, first component in the low byte, as unit_to_byte makes them.
+std::uint32_t byte_key(std::span<const float> components) noexcept {
+  std::uint32_t key = 0;
+  for (std::size_t c = 0; c < components.size(); ++c)
+    key |= std::uint32_t{pdf_interpret::unit_to_byte(components[c])} << (8 * c);
+  return key;
+}
+
+#if defined(__SSE2__)
+// byte_key of four components at once: max and min pick as unit_to_byte's selects do (NaN to 0,
+// 255 kept), and truncation is the same conversion.
+std::uint32_t byte_key(__m128 components) noexcept {
+  const __m128 scaled = _mm_add_ps(_mm_mul_ps(components, _mm_set1_ps(255.0F)), _mm_set1_ps(0.5F));
+  const __m128 clamped = _mm_min_ps(_mm_max_ps(scaled, _mm_setzero_ps()), _mm_set1_ps(255.0F));
+  const __m128i words = _mm_cvttps_epi32(clamped);
+  const __m128i halves = _mm_packs_epi32(words, words);
+  return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(halves, halves)));
+}
+#endif
+
+// Finished pixels by the component bytes of their colour, for a space whose conversion is that
+// of the bytes alone (DeviceCMYK, ICCBased): a colour met again costs a lookup instead of a
+// conversion, and its opacity and transfer are applied once.
+class PixelMemo {
+ public:
+  explicit PixelMemo(std::size_t components) : n_(components), slots_(std::size_t{1} << kSlotBits) {}
+
+  // The pixel of every key, pixels[p] taking keys[p]'s; the colours not kept converted in one
+  // call. False when the conversion refuses them.
+  bool resolve(const pdf_interpret::EncodedShading& shading, const pdf_interpret::ColorSpace& underlying,
+               std::span<const std::uint32_t> keys, std::span<std::uint32_t> pixels) {
+    fresh_.clear();
+    bytes_.clear();
+    waiting_.clear();
+    std::uint32_t last = 0;
+    bool last_waits = false;
+    for (std::size_t p = 0; p < keys.size(); ++p) {
+      const std::uint32_t key = keys[p];
+      if (p > 0 && key == keys[p - 1]) {
+        if (last_waits)
+          ++waiting_.back().count;
+        else
+          pixels[p] = last;
+        continue;
+      }
+      Slot& slot = slot_of(key);
+      last_waits = !(slot.state == kKept && slot.key == key);
+      if (!last_waits) {
+        last = pixels[p] = slot.pixel;
+        continue;
+      }
+      // A colour first met in this run is converted with the others; a pending slot holds the
+      // index of its colour's conversion, and one taken by another colour of the run stays.
+      std::uint32_t index = slot.pixel;
+      if (slot.state != kPending || slot.key != key) {
+        index = static_cast<std::uint32_t>(fresh_.size());
+        fresh_.push_back(key);
+        for (std::size_t c = 0; c < n_; ++c) bytes_.push_back(static_cast<std::uint8_t>(key >> (8 * c)));
+        if (slot.state != kPending) slot = {key, index, kPending};
+      }
+      waiting_.push_back({p, 1, index});
+    }
+    rgb_.resize(3 * fresh_.size());
+    const bool converted = fresh_.empty() || underlying.convert_bytes_to_rgb8(bytes_, rgb_);
+    fresh_pixels_.resize(fresh_.size());
+    for (std::size_t k = 0; k < fresh_.size(); ++k) {
+      Slot& slot = slot_of(fresh_[k]);
+      fresh_pixels_[k] = converted ? pixel_of(shading, rgb_.data() + 3 * k) : 0;
+      if (slot.state == kPending && slot.key == fresh_[k])
+        slot = converted ? Slot{fresh_[k], fresh_pixels_[k], kKept} : Slot{};
+    }
+    if (!converted) return false;
+    for (const Waiting& run : waiting_)
+      std::fill_n(pixels.begin() + std::ptrdiff_t(run.first), run.count, fresh_pixels_[run.index]);
+    return true;
+  }
+
+ private:
+  static constexpr unsigned kSlotBits = 15;
+  enum State : std::uint32_t { kEmpty, kPending, kKept };
+  struct Slot {
+    std::uint32_t key = 0;
+    std::uint32_t pixel = 0;
+    State state = kEmpty;
+  };
+
+  Slot& slot_of(std::uint32_t key) noexcept { return slots_[(key * 2654435761U) >> (32 - kSlotBits)]; }
+
+  // The pixel colors_to_rgba8 and shading_sample_pixel make of converted bytes.
+  static std::uint32_t pixel_of(const pdf_interpret::EncodedShading& shading, const std::uint8_t* rgb) {
+    return shading_sample_pixel(shading, {static_cast<float>(rgb[0]) / 255.0F, static_cast<float>(rgb[1]) / 255.0F,
+                                          static_cast<float>(rgb[2]) / 255.0F, 1.0F});
+  }
+
+  std::size_t n_;
+  std::vector<Slot> slots_;
+  // Pixels p from `first` on waiting for fresh colour `index`.
+  struct Waiting {
+    std::size_t first, count;
+    std::uint32_t index;
+  };
+  std::vector<Waiting> waiting_;
+  std::vector<std::uint32_t> fresh_, fresh_pixels_;
+  std::vector<std::uint8_t> bytes_, rgb_;
+};
+
+// Whether a colour of the space converts as its component bytes alone, by a conversion that
+// may take a run of them: then colors_to_rgba8 gives each the pixel of its bytes.
+bool converts_by_bytes(const pdf_interpret::ColorSpace& space) {
+  const pdf_interpret::ColorSpace& underlying = space.without_pattern();
+  const std::size_t n = underlying.component_count();
+  const pdf_interpret::ColorSpaceKind kind = underlying.kind();
+  return n >= 1 && n <= 4 &&
+         (kind == pdf_interpret::ColorSpaceKind::DeviceCmyk || kind == pdf_interpret::ColorSpaceKind::IccBased);
+}
+
 class FunctionImage {
  public:
   FunctionImage(const pdf_interpret::EncodedShading& shading, const pdf_interpret::encoded::FunctionBased& kind,
-                const pdf_interpret::Rect& box, int width, int height, unsigned char* data, std::size_t stride)
+                const pdf_interpret::Rect& box, int width, int height, unsigned char* data, std::size_t stride,
+                bool by_bytes)
       : shading_(shading),
         kind_(kind),
         space_(*shading.color_space),
@@ -73,7 +196,9 @@ class FunctionImage {
         height_(height),
         data_(data),
         stride_(stride),
-        background_(shading_sample_pixel(shading, shading.background)) {}
+        background_(shading_sample_pixel(shading, shading.background)) {
+    if (by_bytes && converts_by_bytes(space_)) pixel_memo_.emplace(n_);
+  }
 
   // The number of pixels mixed.
   std::size_t fill(bool mixable) {
@@ -159,15 +284,28 @@ class FunctionImage {
     for (std::size_t k = 0; k < run_columns_.size(); ++k) {
       const int i = run_columns_[k];
       const std::optional<pdf_interpret::ColorComponents>& values = outputs_[k];
+      std::uint32_t pixel = 0;
       if (outside_[k] != 0) {
-        row[i] = background_;
+        pixel = background_;
       } else if (!values) {
-        row[i] = 0;
+        pixel = 0;
       } else if (values->size() != n_) {
-        row[i] = shading_sample_pixel(shading_, pdf_interpret::color_to_rgba8(space_, values->items(), 1.0F));
+        pixel = shading_sample_pixel(shading_, pdf_interpret::color_to_rgba8(space_, values->items(), 1.0F));
+      } else if (pixel_memo_) {
+        keys_.push_back(byte_key(values->items()));
+        continue;
       } else {
         components_.insert(components_.end(), values->items().begin(), values->items().end());
         pixels_.push_back(i);
+        continue;
+      }
+      if (pixel_memo_) {
+        // The memo fills every pixel of the row: this one takes its neighbour's key there, and
+        // its own pixel after.
+        keys_.push_back(keys_.empty() ? 0 : keys_.back());
+        direct_.push_back({i, pixel});
+      } else {
+        row[i] = pixel;
       }
     }
   }
@@ -207,12 +345,48 @@ class FunctionImage {
     return std::span<const float>(fractions_).first(static_cast<std::size_t>(end - x0));
   }
 
-  // Image row `j`: smooth cells mixed from the lattice rows above and below at `fy`, every
-  // other pixel exact; then every mixed or exact colour converted in one call.
+  // Image row `j` queued, then its colours made pixels: through the pixel memo where there is
+  // one, otherwise every colour converted in one call.
   void fill_row(int j, const std::vector<float>& top, const std::vector<float>& bottom, float fy, std::size_t cells,
                 const std::vector<char>& smooth) {
+    if (pixel_memo_) {
+      queue_row(j, top, bottom, fy, cells, smooth);
+      std::uint32_t* row = row_at(j);
+      if (keys_.size() == static_cast<std::size_t>(width_) &&
+          pixel_memo_->resolve(shading_, space_.without_pattern(), keys_,
+                               std::span<std::uint32_t>(row, keys_.size()))) {
+        for (const auto& [i, pixel] : direct_) row[i] = pixel;
+        return;
+      }
+      // Refused bytes go the way of every other colour: each its own fallbacks, from here on.
+      pixel_memo_.reset();
+      mixed_ -= mixed_in_row_;
+    }
+    queue_row(j, top, bottom, fy, cells, smooth);
+    colors_.resize(pixels_.size());
+    pdf_interpret::colors_to_rgba8(space_, components_, colors_, &memo_);
+    // Neighbours mostly share their colour, and a colour's pixel depends on nothing else.
+    std::uint32_t* row = row_at(j);
+    RgbaColor last{};
+    std::uint32_t last_pixel = 0;
+    for (std::size_t p = 0; p < pixels_.size(); ++p) {
+      if (p == 0 || std::memcmp(&colors_[p], &last, sizeof last) != 0) {
+        last = colors_[p];
+        last_pixel = shading_sample_pixel(shading_, last);
+      }
+      row[pixels_[p]] = last_pixel;
+    }
+  }
+
+  // Image row `j` queued: smooth cells mixed from the lattice rows above and below at `fy`,
+  // every other pixel exact; the colours as components, or as their bytes for the pixel memo.
+  void queue_row(int j, const std::vector<float>& top, const std::vector<float>& bottom, float fy, std::size_t cells,
+                 const std::vector<char>& smooth) {
     components_.clear();
+    keys_.clear();
+    direct_.clear();
     pixels_.clear();
+    mixed_in_row_ = 0;
     if (cells == 0) exact_run(0, width_, j);
     for (std::size_t k = 0; k < cells; ++k) {
       const int x0 = columns_[2 * k], x1 = columns_[2 * k + 2];
@@ -227,29 +401,46 @@ class FunctionImage {
         right_[c] = top[(2 * k + 2) * n_ + c] + fy * (bottom[(2 * k + 2) * n_ + c] - top[(2 * k + 2) * n_ + c]);
         span_[c] = right_[c] - left_[c];
       }
-      const std::size_t first = components_.size();
-      components_.resize(first + static_cast<std::size_t>(end - x0) * n_);
-      float* out = components_.data() + first;
       const std::span<const float> across = fractions_across(x0, x1, end);
-      for (const float fx : across)
-        for (std::size_t c = 0; c < n_; ++c) *out++ = left_[c] + fx * span_[c];
+      mixed_in_row_ += static_cast<std::size_t>(end - x0);
+      if (pixel_memo_) {
+        queue_mixed_keys(across);
+        continue;
+      }
+      queue_mixed_components(across);
       const std::size_t queued = pixels_.size();
       pixels_.resize(queued + static_cast<std::size_t>(end - x0));
       std::iota(pixels_.begin() + std::ptrdiff_t(queued), pixels_.end(), x0);
-      mixed_ += static_cast<std::size_t>(end - x0);
     }
-    colors_.resize(pixels_.size());
-    pdf_interpret::colors_to_rgba8(space_, components_, colors_, &memo_);
-    // Neighbours mostly share their colour, and a colour's pixel depends on nothing else.
-    std::uint32_t* row = row_at(j);
-    RgbaColor last{};
-    std::uint32_t last_pixel = 0;
-    for (std::size_t p = 0; p < pixels_.size(); ++p) {
-      if (p == 0 || std::memcmp(&colors_[p], &last, sizeof last) != 0) {
-        last = colors_[p];
-        last_pixel = shading_sample_pixel(shading_, last);
-      }
-      row[pixels_[p]] = last_pixel;
+    mixed_ += mixed_in_row_;
+  }
+
+  // The mix across a cell at each fraction, left_ + fx * span_ per component.
+  void queue_mixed_components(std::span<const float> across) {
+    const std::size_t first = components_.size();
+    components_.resize(first + across.size() * n_);
+    float* out = components_.data() + first;
+    for (const float fx : across)
+      for (std::size_t c = 0; c < n_; ++c) *out++ = left_[c] + fx * span_[c];
+  }
+
+  // The same mix as the bytes of each colour: the very floats, made bytes without being kept.
+  void queue_mixed_keys(std::span<const float> across) {
+#if defined(__SSE2__)
+    if (n_ == 4) {
+      const __m128 left = _mm_loadu_ps(left_.data());
+      const __m128 span = _mm_loadu_ps(span_.data());
+      const std::size_t first = keys_.size();
+      keys_.resize(first + across.size());
+      std::uint32_t* out = keys_.data() + first;
+      for (const float fx : across) *out++ = byte_key(_mm_add_ps(left, _mm_mul_ps(_mm_set1_ps(fx), span)));
+      return;
+    }
+#endif
+    std::array<float, 4> mixed{};
+    for (const float fx : across) {
+      for (std::size_t c = 0; c < n_; ++c) mixed[c] = left_[c] + fx * span_[c];
+      keys_.push_back(byte_key(std::span<const float>(mixed).first(n_)));
     }
   }
 
@@ -274,7 +465,14 @@ class FunctionImage {
   std::vector<std::optional<pdf_interpret::ColorComponents>> inside_outputs_, outputs_;
   std::vector<RgbaColor> colors_;
   pdf_interpret::ColorMemo memo_;
-  std::size_t mixed_ = 0;
+  std::optional<PixelMemo> pixel_memo_;
+  std::vector<std::uint32_t> keys_;  // with the pixel memo: one per pixel of the row
+  struct DirectPixel {
+    int column;
+    std::uint32_t pixel;
+  };
+  std::vector<DirectPixel> direct_;
+  std::size_t mixed_ = 0, mixed_in_row_ = 0;
 };
 
 }  // namespace
@@ -285,7 +483,8 @@ std::uint32_t shading_pixel_at(const pdf_interpret::EncodedShading& shading, Poi
 }
 
 FunctionShadingFill fill_function_shading(const pdf_interpret::EncodedShading& shading, const pdf_interpret::Rect& box,
-                                          int width, int height, unsigned char* data, std::size_t stride) {
+                                          int width, int height, unsigned char* data, std::size_t stride,
+                                          bool by_bytes) {
   FunctionShadingFill result;
   const auto* kind = std::get_if<pdf_interpret::encoded::FunctionBased>(&shading.kind);
   if (kind == nullptr || !kind->function || !shading.color_space) {
@@ -296,7 +495,8 @@ FunctionShadingFill fill_function_shading(const pdf_interpret::EncodedShading& s
             shading, pdf_interpret::transform_point(shading.to_shading, Point{box.x0 + i + 0.5, box.y0 + j + 0.5}));
     }
   } else {
-    result.mixed = FunctionImage(shading, *kind, box, width, height, data, stride).fill(continuous(*kind->function));
+    result.mixed =
+        FunctionImage(shading, *kind, box, width, height, data, stride, by_bytes).fill(continuous(*kind->function));
   }
   result.translucent = shading_image_translucent(data, stride, width, height);
   return result;
