@@ -129,7 +129,7 @@ class PixelMemo {
       waiting_.push_back({p, 1, index});
     }
     rgb_.resize(3 * fresh_.size());
-    const bool converted = fresh_.empty() || underlying.convert_bytes_to_rgb8(bytes_, rgb_);
+    const bool converted = fresh_.empty() || convert(underlying, bytes_, rgb_);
     fresh_pixels_.resize(fresh_.size());
     for (std::size_t k = 0; k < fresh_.size(); ++k) {
       Slot& slot = slot_of(fresh_[k]);
@@ -152,6 +152,21 @@ class PixelMemo {
     State state = kEmpty;
   };
 
+  // Grey and RGB bytes are their own colour, as colors_to_rgba8 takes them; other spaces
+  // convert theirs.
+  static bool convert(const pdf_interpret::ColorSpace& underlying, std::span<const std::uint8_t> bytes,
+                      std::span<std::uint8_t> rgb) {
+    if (underlying.kind() == pdf_interpret::ColorSpaceKind::DeviceRgb) {
+      std::copy(bytes.begin(), bytes.end(), rgb.begin());
+      return true;
+    }
+    if (underlying.kind() == pdf_interpret::ColorSpaceKind::DeviceGray) {
+      for (std::size_t i = 0; i < bytes.size(); ++i) std::fill_n(rgb.begin() + std::ptrdiff_t(3 * i), 3, bytes[i]);
+      return true;
+    }
+    return underlying.convert_bytes_to_rgb8(bytes, rgb);
+  }
+
   Slot& slot_of(std::uint32_t key) noexcept { return slots_[(key * 2654435761U) >> (32 - kSlotBits)]; }
 
   // The pixel colors_to_rgba8 and shading_sample_pixel make of converted bytes.
@@ -172,14 +187,17 @@ class PixelMemo {
   std::vector<std::uint8_t> bytes_, rgb_;
 };
 
-// Whether a colour of the space converts as its component bytes alone, by a conversion that
-// may take a run of them: then colors_to_rgba8 gives each the pixel of its bytes.
+// Whether a colour of the space converts as its component bytes alone (grey and RGB are their
+// bytes, CMYK and ICC colours convert them): then colors_to_rgba8 gives each the pixel of its
+// bytes.
 bool converts_by_bytes(const pdf_interpret::ColorSpace& space) {
+  using pdf_interpret::ColorSpaceKind;
   const pdf_interpret::ColorSpace& underlying = space.without_pattern();
   const std::size_t n = underlying.component_count();
-  const pdf_interpret::ColorSpaceKind kind = underlying.kind();
+  const ColorSpaceKind kind = underlying.kind();
   return n >= 1 && n <= 4 &&
-         (kind == pdf_interpret::ColorSpaceKind::DeviceCmyk || kind == pdf_interpret::ColorSpaceKind::IccBased);
+         (kind == ColorSpaceKind::DeviceGray || kind == ColorSpaceKind::DeviceRgb ||
+          kind == ColorSpaceKind::DeviceCmyk || kind == ColorSpaceKind::IccBased);
 }
 
 class FunctionImage {
@@ -427,7 +445,8 @@ class FunctionImage {
   // The same mix as the bytes of each colour: the very floats, made bytes without being kept.
   void queue_mixed_keys(std::span<const float> across) {
 #if defined(__SSE2__)
-    if (n_ == 4) {
+    // Three components leave the fourth lane 0 + fx * 0, byte 0, as byte_key of three leaves it.
+    if (n_ == 4 || n_ == 3) {
       const __m128 left = _mm_loadu_ps(left_.data());
       const __m128 span = _mm_loadu_ps(span_.data());
       const std::size_t first = keys_.size();
@@ -455,7 +474,10 @@ class FunctionImage {
   std::uint32_t background_;
   std::vector<int> columns_;
   std::vector<float> components_;
-  std::vector<float> left_ = std::vector<float>(n_), right_ = std::vector<float>(n_), span_ = std::vector<float>(n_);
+  // At least four each, the lanes past n_ 0, for the mix four components at a time.
+  std::vector<float> left_ = std::vector<float>(std::max<std::size_t>(n_, 4)),
+                     right_ = std::vector<float>(std::max<std::size_t>(n_, 4)),
+                     span_ = std::vector<float>(std::max<std::size_t>(n_, 4));
   std::vector<int> pixels_;
   std::vector<int> run_columns_;
   std::vector<float> fractions_;

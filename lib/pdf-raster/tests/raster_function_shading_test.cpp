@@ -181,8 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
         LatticeCase{"smaller than two cells", "<< /ShadingType 1 /ColorSpace /DeviceRGB /Function 2 0 R >>",
                     sampled("3 3", 3, 9), Matrix{15, 0, 0, 9, 0, 0}, 15, 9, 0, Mixed::None}));
 
-// CMYK and ICC colours are kept as finished pixels by their component bytes: the image is the
-// one of converting every colour, over mixed cells, exact ones, the background, failed and
+// Grey, RGB, CMYK and ICC colours are kept as finished pixels by their component bytes: the
+// image is the one of converting every colour, over mixed cells, exact ones, the background, failed and
 // odd-sized evaluations, NaN and values beyond 0..1, a transfer-free alpha and a profile that
 // does not load.
 struct MemoCase {
@@ -220,6 +220,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FunctionShadingPixelMemo,
     ::testing::Values(
         MemoCase{"smooth cmyk", kCmyk, sampled("4 3", 4, 12), kStretch, 131, 97},
+        MemoCase{"rgb turned", "<< /ShadingType 1 /ColorSpace /DeviceRGB /Function 2 0 R >>", sampled("4 3", 3, 12),
+                 kTurned, 120, 110},
+        MemoCase{"grey", "<< /ShadingType 1 /ColorSpace /DeviceGray /Function 2 0 R >>", sampled("5 5", 1, 25),
+                 kStretch, 131, 97},
+        MemoCase{"rgb from a calculator that steps", "<< /ShadingType 1 /ColorSpace /DeviceRGB /Function 2 0 R >>",
+                 kStep, kTurned, 120, 110},
         MemoCase{"cmyk turned", kCmyk, sampled("4 3", 4, 12), kTurned, 120, 110},
         MemoCase{"samples denser than the lattice", kCmyk, sampled("60 40", 4, 2400), kStretch, 131, 97},
         MemoCase{"domain inside the box with a background",
