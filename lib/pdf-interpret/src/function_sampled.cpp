@@ -152,19 +152,6 @@ SampleTable::SampleTable(std::vector<std::uint32_t> sizes, std::size_t outputs, 
     samples_.resize(samples_.size() - samples_.size() % outputs_);
 }
 
-std::optional<std::span<const std::uint32_t>> SampleTable::get(std::span<const std::uint32_t> point) const noexcept {
-  if (point.size() != sizes_.size() || outputs_ == 0) return std::nullopt;
-  // First input fastest: index = i0 + s0 * (i1 + s1 * (i2 + ...)).
-  std::uint64_t index = 0;
-  for (std::size_t d = point.size(); d-- > 0;) {
-    if (point[d] >= sizes_[d]) return std::nullopt;
-    index = index * sizes_[d] + point[d];
-    if (index >= entry_count()) return std::nullopt;
-  }
-  if (index >= entry_count()) return std::nullopt;
-  return std::span<const std::uint32_t>(samples_).subspan(static_cast<std::size_t>(index) * outputs_, outputs_);
-}
-
 std::optional<PdfFunction> load_sampled_function(const pdf_syntax::SyntaxStream& stream) {
   const SyntaxDict& dict = stream.dict;
   const std::optional<std::uint8_t> bits = dict.get_u8("BitsPerSample");
@@ -239,8 +226,16 @@ std::optional<ColorComponents> evaluate_sampled(const PdfFunction& function, con
     e[i] = last < above_zero ? last : above_zero;
   }
   for (std::size_t i = 0; i < m; ++i) {
-    lo[i] = saturate_u32(std::floor(e[i]));
-    hi[i] = saturate_u32(std::ceil(e[i]));
+    // Truncation is the floor of a value from 0 up to 2^23, and the ceiling is one more for a
+    // value with a fraction: the library's floor and ceiling cost more than the interpolation
+    // on processors without rounding instructions.
+    if (e[i] >= 0.0F && e[i] < 8388608.0F) {
+      lo[i] = static_cast<std::uint32_t>(e[i]);
+      hi[i] = lo[i] + (static_cast<float>(lo[i]) < e[i] ? 1U : 0U);
+    } else {
+      lo[i] = saturate_u32(std::floor(e[i]));
+      hi[i] = saturate_u32(std::ceil(e[i]));
+    }
   }
   Interpolation interpolation{kind.table, e, lo, hi, point, floats.all().subspan(m + outputs), outputs};
   if (!(m == 2 ? interpolation.run_two(samples) : interpolation.run(0, samples))) return std::nullopt;
