@@ -87,11 +87,12 @@ std::uint32_t byte_key(__m128 components) noexcept {
 #endif
 
 // Finished pixels by the component bytes of their colour, for a space whose conversion is that
-// of the bytes alone (DeviceCMYK, ICCBased): a colour met again costs a lookup instead of a
-// conversion, and its opacity and transfer are applied once.
+// of the bytes alone: a colour met again costs a lookup instead of a conversion, and its opacity
+// and transfer are applied once. `alpha` is the opacity colors_to_rgba8 gives the space's
+// colours.
 class PixelMemo {
  public:
-  explicit PixelMemo(std::size_t components) : n_(components), slots_(std::size_t{1} << kSlotBits) {}
+  PixelMemo(std::size_t components, float alpha) : n_(components), alpha_(alpha), slots_(std::size_t{1} << kSlotBits) {}
 
   // The pixel of every key, pixels[p] taking keys[p]'s; the colours not kept converted in one
   // call. False when the conversion refuses them.
@@ -133,7 +134,7 @@ class PixelMemo {
     fresh_pixels_.resize(fresh_.size());
     for (std::size_t k = 0; k < fresh_.size(); ++k) {
       Slot& slot = slot_of(fresh_[k]);
-      fresh_pixels_[k] = converted ? pixel_of(shading, rgb_.data() + 3 * k) : 0;
+      fresh_pixels_[k] = converted ? pixel_of(shading, rgb_.data() + 3 * k, alpha_) : 0;
       if (slot.state == kPending && slot.key == fresh_[k])
         slot = converted ? Slot{fresh_[k], fresh_pixels_[k], kKept} : Slot{};
     }
@@ -170,12 +171,13 @@ class PixelMemo {
   Slot& slot_of(std::uint32_t key) noexcept { return slots_[(key * 2654435761U) >> (32 - kSlotBits)]; }
 
   // The pixel colors_to_rgba8 and shading_sample_pixel make of converted bytes.
-  static std::uint32_t pixel_of(const pdf_interpret::EncodedShading& shading, const std::uint8_t* rgb) {
+  static std::uint32_t pixel_of(const pdf_interpret::EncodedShading& shading, const std::uint8_t* rgb, float alpha) {
     return shading_sample_pixel(shading, {static_cast<float>(rgb[0]) / 255.0F, static_cast<float>(rgb[1]) / 255.0F,
-                                          static_cast<float>(rgb[2]) / 255.0F, 1.0F});
+                                          static_cast<float>(rgb[2]) / 255.0F, alpha});
   }
 
   std::size_t n_;
+  float alpha_;
   std::vector<Slot> slots_;
   // Pixels p from `first` on waiting for fresh colour `index`.
   struct Waiting {
@@ -187,17 +189,38 @@ class PixelMemo {
   std::vector<std::uint8_t> bytes_, rgb_;
 };
 
-// Whether a colour of the space converts as its component bytes alone (grey and RGB are their
-// bytes, CMYK and ICC colours convert them): then colors_to_rgba8 gives each the pixel of its
-// bytes.
-bool converts_by_bytes(const pdf_interpret::ColorSpace& space) {
+// Where the colours of a space come from bytes alone, as colors_to_rgba8 converts them: grey and
+// RGB are their bytes, CMYK and ICC colours convert theirs, and a Separation or DeviceN colour
+// is the bytes of its tint transform's outputs in a device alternate.
+struct ByteConversion {
+  const pdf_interpret::ColorSpace* converted;  // the space the bytes are of
+  std::size_t bytes;                           // per colour
+  float alpha;                                 // 0 for colorants named None
+  bool tinted;                                 // the bytes come from the tint transform
+};
+
+std::optional<ByteConversion> byte_conversion(const pdf_interpret::ColorSpace& space) {
   using pdf_interpret::ColorSpaceKind;
+  const auto device = [](ColorSpaceKind kind) {
+    return kind == ColorSpaceKind::DeviceGray || kind == ColorSpaceKind::DeviceRgb ||
+           kind == ColorSpaceKind::DeviceCmyk;
+  };
   const pdf_interpret::ColorSpace& underlying = space.without_pattern();
   const std::size_t n = underlying.component_count();
-  const ColorSpaceKind kind = underlying.kind();
-  return n >= 1 && n <= 4 &&
-         (kind == ColorSpaceKind::DeviceGray || kind == ColorSpaceKind::DeviceRgb ||
-          kind == ColorSpaceKind::DeviceCmyk || kind == ColorSpaceKind::IccBased);
+  if (n == 0) return std::nullopt;
+  if (device(underlying.kind()) || (underlying.kind() == ColorSpaceKind::IccBased && n <= 4))
+    return ByteConversion{&underlying, n, 1.0F, false};
+  const pdf_interpret::SharedColorSpace* alternate = nullptr;
+  bool none = false;
+  if (const auto* separation = underlying.as<pdf_interpret::SeparationSpace>()) {
+    alternate = &separation->alternate;
+    none = space.as<pdf_interpret::SeparationSpace>() != nullptr && separation->is_none;
+  } else if (const auto* device_n = underlying.as<pdf_interpret::DeviceNSpace>()) {
+    alternate = &device_n->alternate;
+    none = space.as<pdf_interpret::DeviceNSpace>() != nullptr && device_n->all_none;
+  }
+  if (alternate == nullptr || !*alternate || !device((*alternate)->kind())) return std::nullopt;
+  return ByteConversion{alternate->get(), (*alternate)->component_count(), none ? 0.0F : 1.0F, true};
 }
 
 class FunctionImage {
@@ -215,7 +238,9 @@ class FunctionImage {
         data_(data),
         stride_(stride),
         background_(shading_sample_pixel(shading, shading.background)) {
-    if (by_bytes && converts_by_bytes(space_)) pixel_memo_.emplace(n_);
+    if (!by_bytes) return;
+    conversion_ = byte_conversion(space_);
+    if (conversion_) pixel_memo_.emplace(conversion_->bytes, conversion_->alpha);
   }
 
   // The number of pixels mixed.
@@ -309,18 +334,26 @@ class FunctionImage {
         pixel = 0;
       } else if (values->size() != n_) {
         pixel = shading_sample_pixel(shading_, pdf_interpret::color_to_rgba8(space_, values->items(), 1.0F));
-      } else if (pixel_memo_) {
+      } else if (pixel_memo_ && !conversion_->tinted) {
         keys_.push_back(byte_key(values->items()));
         continue;
       } else {
         components_.insert(components_.end(), values->items().begin(), values->items().end());
-        pixels_.push_back(i);
+        if (!pixel_memo_) pixels_.push_back(i);
         continue;
       }
       if (pixel_memo_) {
-        // The memo fills every pixel of the row: this one takes its neighbour's key there, and
-        // its own pixel after.
-        keys_.push_back(keys_.empty() ? 0 : keys_.back());
+        // The memo fills every pixel of the row: this one takes its neighbour's colour there,
+        // and its own pixel after.
+        if (!conversion_->tinted) {
+          keys_.push_back(keys_.empty() ? 0 : keys_.back());
+        } else if (components_.empty()) {
+          components_.resize(n_);
+        } else {
+          const std::size_t size = components_.size();
+          components_.resize(size + n_);
+          std::copy_n(components_.begin() + std::ptrdiff_t(size - n_), n_, components_.begin() + std::ptrdiff_t(size));
+        }
         direct_.push_back({i, pixel});
       } else {
         row[i] = pixel;
@@ -369,10 +402,10 @@ class FunctionImage {
                 const std::vector<char>& smooth) {
     if (pixel_memo_) {
       queue_row(j, top, bottom, fy, cells, smooth);
+      if (conversion_->tinted) tinted_keys();
       std::uint32_t* row = row_at(j);
       if (keys_.size() == static_cast<std::size_t>(width_) &&
-          pixel_memo_->resolve(shading_, space_.without_pattern(), keys_,
-                               std::span<std::uint32_t>(row, keys_.size()))) {
+          pixel_memo_->resolve(shading_, *conversion_->converted, keys_, std::span<std::uint32_t>(row, keys_.size()))) {
         for (const auto& [i, pixel] : direct_) row[i] = pixel;
         return;
       }
@@ -422,7 +455,10 @@ class FunctionImage {
       const std::span<const float> across = fractions_across(x0, x1, end);
       mixed_in_row_ += static_cast<std::size_t>(end - x0);
       if (pixel_memo_) {
-        queue_mixed_keys(across);
+        if (conversion_->tinted)
+          queue_mixed_components(across);
+        else
+          queue_mixed_keys(across);
         continue;
       }
       queue_mixed_components(across);
@@ -431,6 +467,24 @@ class FunctionImage {
       std::iota(pixels_.begin() + std::ptrdiff_t(queued), pixels_.end(), x0);
     }
     mixed_ += mixed_in_row_;
+  }
+
+  // The keys of a queued row of tints: the tint transform's outputs for the whole row, as
+  // colors_to_rgba8 maps them, made bytes; none when some colour lacks its outputs.
+  void tinted_keys() {
+    keys_.clear();
+    const pdf_interpret::ColorSpace& underlying = space_.without_pattern();
+    const auto* separation = underlying.as<pdf_interpret::SeparationSpace>();
+    const std::vector<float> tints =
+        separation != nullptr
+            ? pdf_interpret::map_separation_tints(*separation, components_)
+            : pdf_interpret::map_devicen_tints(*underlying.as<pdf_interpret::DeviceNSpace>(), components_);
+    const std::size_t m = conversion_->bytes;
+    if (components_.size() != static_cast<std::size_t>(width_) * n_ ||
+        tints.size() != static_cast<std::size_t>(width_) * m)
+      return;
+    keys_.resize(static_cast<std::size_t>(width_));
+    for (std::size_t p = 0; p < keys_.size(); ++p) keys_[p] = byte_key(std::span<const float>(tints).subspan(p * m, m));
   }
 
   // The mix across a cell at each fraction, left_ + fx * span_ per component.
@@ -487,6 +541,7 @@ class FunctionImage {
   std::vector<std::optional<pdf_interpret::ColorComponents>> inside_outputs_, outputs_;
   std::vector<RgbaColor> colors_;
   pdf_interpret::ColorMemo memo_;
+  std::optional<ByteConversion> conversion_;
   std::optional<PixelMemo> pixel_memo_;
   std::vector<std::uint32_t> keys_;  // with the pixel memo: one per pixel of the row
   struct DirectPixel {

@@ -181,8 +181,9 @@ INSTANTIATE_TEST_SUITE_P(
         LatticeCase{"smaller than two cells", "<< /ShadingType 1 /ColorSpace /DeviceRGB /Function 2 0 R >>",
                     sampled("3 3", 3, 9), Matrix{15, 0, 0, 9, 0, 0}, 15, 9, 0, Mixed::None}));
 
-// Grey, RGB, CMYK and ICC colours are kept as finished pixels by their component bytes: the
-// image is the one of converting every colour, over mixed cells, exact ones, the background, failed and
+// Grey, RGB, CMYK and ICC colours, and Separation and DeviceN ones in a device alternate, are
+// kept as finished pixels by their (alternate) component bytes: the image is the one of
+// converting every colour, over mixed cells, exact ones, the background, failed and
 // odd-sized evaluations, NaN and values beyond 0..1, a transfer-free alpha and a profile that
 // does not load.
 struct MemoCase {
@@ -235,6 +236,25 @@ INSTANTIATE_TEST_SUITE_P(
         MemoCase{"three outputs for four components", kCmyk, sampled("3 3", 3, 9), kStretch, 131, 97},
         MemoCase{"NaN, steps and values beyond the range", kCmyk, kWildCmyk, kTurned, 120, 110},
         MemoCase{"smaller than two cells", kCmyk, sampled("3 3", 4, 9), Matrix{15, 0, 0, 9, 0, 0}, 15, 9},
+        MemoCase{"separation with a cmyk alternate",
+                 "<< /ShadingType 1 /ColorSpace [/Separation /Spot /DeviceCMYK << /FunctionType 2 /Domain [0 1] "
+                 "/C0 [0 0 0 0] /C1 [0.1 0.8 0.3 0.05] /N 1 >>] /Function 2 0 R >>",
+                 sampled("4 3", 1, 12), kTurned, 120, 110},
+        MemoCase{"separation of colorant None",
+                 "<< /ShadingType 1 /ColorSpace [/Separation /None /DeviceRGB << /FunctionType 2 /Domain [0 1] "
+                 "/C0 [1 0 0] /C1 [0 0 1] /N 2 >>] /Function 2 0 R >>",
+                 sampled("3 3", 1, 9), kStretch, 131, 97},
+        MemoCase{"devicen with a grey alternate from a calculator",
+                 "<< /ShadingType 1 /ColorSpace [/DeviceN [/A /B] /DeviceGray 6 0 R] /Function 2 0 R >>",
+                 sampled("4 3", 2, 12), kTurned, 120, 110,
+                 "<< /FunctionType 4 /Domain [0 1 0 1] /Range [0 1] /Length 15 >>\nstream\n{ add 0.5 mul }"
+                 "\nendstream"},
+        // A tint transform that gives too few outputs for some tints: each colour its own fallback.
+        MemoCase{"devicen whose transform falls short",
+                 "<< /ShadingType 1 /ColorSpace [/DeviceN [/A /B] /DeviceCMYK 6 0 R] /Function 2 0 R >>",
+                 sampled("4 3", 2, 12), kTurned, 120, 110,
+                 "<< /FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1 0 1 0 1] /Length 44 >>\nstream\n"
+                 "{ 2 copy gt { } { pop pop 0 0 0 0 } ifelse }\nendstream"},
         MemoCase{"an ICC space whose profile does not load",
                  "<< /ShadingType 1 /ColorSpace [/ICCBased 6 0 R] /Function 2 0 R >>", sampled("4 3", 4, 12), kTurned,
                  120, 110, "<< /N 4 /Alternate /DeviceCMYK /Length 8 >>\nstream\nnotaprof\nendstream"},
