@@ -82,26 +82,33 @@ std::size_t cell_origin(std::size_t points, const GridPoint& p, std::size_t c) n
   return ((c * points + p.cell[1]) * points + p.cell[2]) * points + p.cell[3];
 }
 
-// ICC lookups of four inputs: tetrahedral over the last three inputs in the two slices of the
-// first that hold the point, then linear between those slices.
-Node interpolate(const Node* nodes, std::size_t points, const GridPoint& p) {
-  const Tetrahedron t = tetrahedron(points, p);
-  const auto slice = [&](std::size_t c) {
-    const std::size_t origin = cell_origin(points, p, c);
-    const Node& a = nodes[origin];
-    const Node& b = nodes[origin + t.first_step];
-    const Node& d = nodes[origin + t.first_step + t.second_step];
-    const Node& e = nodes[origin + t.first_step + t.second_step + t.third_step];
-    Node out{};
-    for (std::size_t i = 0; i < 3; ++i)
-      out[i] = a[i] + t.r1 * (b[i] - a[i]) + t.r2 * (d[i] - b[i]) + t.r3 * (e[i] - d[i]);
-    return out;
-  };
-  const Node low = slice(p.cell[0]);
-  const Node high = slice(p.cell[0] + 1);
+// The tetrahedral lookup over the last three inputs in slice c of the first.
+Node slice_node(const Node* nodes, std::size_t points, const GridPoint& p, const Tetrahedron& t, std::size_t c) {
+  const std::size_t origin = cell_origin(points, p, c);
+  const Node& a = nodes[origin];
+  const Node& b = nodes[origin + t.first_step];
+  const Node& d = nodes[origin + t.first_step + t.second_step];
+  const Node& e = nodes[origin + t.first_step + t.second_step + t.third_step];
   Node out{};
-  for (std::size_t i = 0; i < 3; ++i) out[i] = low[i] + p.rest[0] * (high[i] - low[i]);
+  for (std::size_t i = 0; i < 3; ++i)
+    out[i] = a[i] + t.r1 * (b[i] - a[i]) + t.r2 * (d[i] - b[i]) + t.r3 * (e[i] - d[i]);
   return out;
+}
+
+// Linear between the lookups in the two slices that hold a point, `rest` of the way.
+Node between_slices(const Node& low, const Node& high, float rest) {
+  Node out{};
+  for (std::size_t i = 0; i < 3; ++i) out[i] = low[i] + rest * (high[i] - low[i]);
+  return out;
+}
+
+// ICC lookups of four inputs: tetrahedral over the last three inputs in the two slices of the
+// first that hold the point, then linear between those slices. The table's own lookups take it
+// where SSE2 is missing.
+[[maybe_unused]] Node interpolate(const Node* nodes, std::size_t points, const GridPoint& p) {
+  const Tetrahedron t = tetrahedron(points, p);
+  return between_slices(slice_node(nodes, points, p, t, p.cell[0]), slice_node(nodes, points, p, t, p.cell[0] + 1),
+                        p.rest[0]);
 }
 
 // The lookup's colour as bytes (red in the low byte), each channel v rounded as
@@ -205,7 +212,7 @@ Node lab16_to_srgb(const Node& lab16, const std::array<std::array<double, 3>, 3>
 // fills, which reach two slices. A node comes out the same whichever slices are made first.
 class CmykTable {
  public:
-  // One node more than the table holds, for interpolate_packed to read past the last.
+  // One node more than the table holds, for interpolate_to_bytes to read past the last.
   CmykTable() : nodes_(kTablePoints * kSliceNodes + 1), to_rgb_(xyz_to_linear_srgb()) {
     for (const auto& v : builtin_cmyk_lab_grid()) lab_.push_back({float(v[0]), float(v[1]), float(v[2])});
     for (std::size_t v = 0; v < 256; ++v) {
@@ -230,19 +237,39 @@ class CmykTable {
  private:
   static constexpr std::size_t kSliceNodes = kTablePoints * kTablePoints * kTablePoints;
 
+  // Slice c of the table: its cyan value between two cyan slices of the profile's grid, where
+  // each node is interpolate() of the profile's grid at the node's inks. The lookups within
+  // those two slices are each made once for every table slice between them.
   void make_slice(std::size_t c) const {
     const float step = 1.0F / (kTablePoints - 1);
+    const GridPoint cyan = locate({c * step, 0, 0, 0}, kBuiltinCmykGridPoints);
+    const Node* low = plane(cyan.cell[0]);
+    const Node* high = plane(cyan.cell[0] + 1);
     Node* out = nodes_.data() + c * kSliceNodes;
-    for (std::size_t m = 0; m < kTablePoints; ++m)
-      for (std::size_t y = 0; y < kTablePoints; ++y)
-        for (std::size_t k = 0; k < kTablePoints; ++k) {
-          const GridPoint p = locate({c * step, m * step, y * step, k * step}, kBuiltinCmykGridPoints);
-          *out++ = lab16_to_srgb(interpolate(lab_.data(), kBuiltinCmykGridPoints, p), to_rgb_, encode_);
-        }
+    for (std::size_t i = 0; i < kSliceNodes; ++i)
+      out[i] = lab16_to_srgb(between_slices(low[i], high[i], cyan.rest[0]), to_rgb_, encode_);
+  }
+
+  // The lookups of every table node's magenta, yellow and black in cyan slice `q` of the
+  // profile's grid, made the first time a table slice needs them.
+  const Node* plane(std::size_t q) const {
+    std::call_once(plane_once_[q], [this, q] {
+      const float step = 1.0F / (kTablePoints - 1);
+      Node* out = planes_.data() + q * kSliceNodes;
+      for (std::size_t m = 0; m < kTablePoints; ++m)
+        for (std::size_t y = 0; y < kTablePoints; ++y)
+          for (std::size_t k = 0; k < kTablePoints; ++k) {
+            const GridPoint p = locate({0, m * step, y * step, k * step}, kBuiltinCmykGridPoints);
+            *out++ = slice_node(lab_.data(), kBuiltinCmykGridPoints, p, tetrahedron(kBuiltinCmykGridPoints, p), q);
+          }
+    });
+    return planes_.data() + q * kSliceNodes;
   }
 
   mutable std::vector<Node> nodes_;
   mutable std::array<std::once_flag, kTablePoints> slice_once_;
+  mutable std::vector<Node> planes_ = std::vector<Node>(kBuiltinCmykGridPoints * kSliceNodes);
+  mutable std::array<std::once_flag, kBuiltinCmykGridPoints> plane_once_;
   std::vector<Node> lab_;
   std::array<std::array<double, 3>, 3> to_rgb_;
   SrgbCurve encode_;

@@ -135,6 +135,12 @@ void ShadingFunction::evaluate_many(std::span<const float> inputs, std::size_t i
       calculator->function->evaluate_many(inputs, input_count, out);
       return;
     }
+    // A sampled function reads each point's inputs where they lie, without a copy of them.
+    if (const auto* sampled = std::get_if<SampledFunction>(&(*single)->kind())) {
+      for (std::size_t k = 0; k < out.size(); ++k)
+        out[k] = evaluate_sampled(**single, *sampled, inputs.subspan(k * input_count, input_count));
+      return;
+    }
   }
   for (std::size_t k = 0; k < out.size(); ++k) {
     ColorComponents point;

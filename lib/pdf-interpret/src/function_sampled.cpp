@@ -54,7 +54,9 @@ std::uint32_t saturate_u32(float value) {
 }
 
 // Working storage of one evaluation: inline for the usual few inputs and outputs, so evaluating
-// per pixel of a shading allocates nothing; on the heap beyond that.
+// per pixel of a shading allocates nothing; on the heap beyond that. The inline values are left
+// unset: every one is written before it is read, and clearing them cost as much as the rest of
+// a smooth function's evaluation.
 template <typename T, std::size_t N>
 class Scratch {
  public:
@@ -66,7 +68,7 @@ class Scratch {
   }
 
  private:
-  std::array<T, N> inline_{};
+  std::array<T, N> inline_;
   std::vector<T> heap_;
   std::size_t size_;
 };
@@ -81,6 +83,29 @@ struct Interpolation {
   std::span<float> upper;
   std::size_t outputs;
 
+  // run(0, out) for a function of two inputs with the recursion written out, the same
+  // operations in the same order: a function-based shading evaluates one at a great many
+  // points.
+  bool run_two(std::span<float> out) {
+    const std::span<float> first_upper = upper.first(outputs);
+    const std::span<float> second_upper = upper.subspan(outputs, outputs);
+    // The samples at first index x, interpolated along the second input.
+    const auto along_second = [&](std::uint32_t x, std::span<float> into) {
+      point[0] = x;
+      point[1] = lo[1];
+      if (!sample(into)) return false;
+      if (lo[1] == hi[1]) return true;
+      point[1] = hi[1];
+      if (!sample(second_upper)) return false;
+      mix(1, second_upper, into);
+      return true;
+    };
+    if (lo[0] == hi[0]) return along_second(lo[0], out);
+    if (!along_second(lo[0], out) || !along_second(hi[0], first_upper)) return false;
+    mix(0, first_upper, out);
+    return true;
+  }
+
   // Writes the samples at `point`, the dimensions from `d` on interpolated, into `out`.
   // Dimensions whose two grid indices agree are stepped over without branching, so the
   // recursion only follows the inputs that fall between grid points.
@@ -90,21 +115,30 @@ struct Interpolation {
       point[d] = lo[d];
       ++d;
     }
-    if (d == m) {
-      const std::optional<std::span<const std::uint32_t>> samples = table.get(point);
-      if (!samples || samples->size() < outputs) return false;
-      for (std::size_t j = 0; j < outputs; ++j) out[j] = static_cast<float>((*samples)[j]);
-      return true;
-    }
+    if (d == m) return sample(out);
     const std::span<float> r1 = upper.subspan(d * outputs, outputs);
     point[d] = lo[d];
     if (!run(d + 1, out)) return false;
     point[d] = hi[d];
     if (!run(d + 1, r1)) return false;
-    const auto low = static_cast<float>(lo[d]);
-    const auto high = static_cast<float>(hi[d]);
-    for (std::size_t j = 0; j < outputs; ++j) out[j] = ((r1[j] - out[j]) * (e[d] - low)) / (high - low) + out[j];
+    mix(d, r1, out);
     return true;
+  }
+
+  // The samples stored at `point`.
+  bool sample(std::span<float> out) const {
+    const std::optional<std::span<const std::uint32_t>> samples = table.get(point);
+    if (!samples || samples->size() < outputs) return false;
+    for (std::size_t j = 0; j < outputs; ++j) out[j] = static_cast<float>((*samples)[j]);
+    return true;
+  }
+
+  // `out` (at lo[d]) moved toward `r1` (at hi[d]) by e[d]'s place between them. hi is lo + 1
+  // here (grid indices stay below 2^24, whole in single precision), so the distance between
+  // them divides by exactly 1 and is left out.
+  void mix(std::size_t d, std::span<const float> r1, std::span<float> out) const {
+    const auto low = static_cast<float>(lo[d]);
+    for (std::size_t j = 0; j < outputs; ++j) out[j] = (r1[j] - out[j]) * (e[d] - low) + out[j];
   }
 };
 
@@ -116,19 +150,6 @@ SampleTable::SampleTable(std::vector<std::uint32_t> sizes, std::size_t outputs, 
     samples_.clear();
   else
     samples_.resize(samples_.size() - samples_.size() % outputs_);
-}
-
-std::optional<std::span<const std::uint32_t>> SampleTable::get(std::span<const std::uint32_t> point) const noexcept {
-  if (point.size() != sizes_.size() || outputs_ == 0) return std::nullopt;
-  // First input fastest: index = i0 + s0 * (i1 + s1 * (i2 + ...)).
-  std::uint64_t index = 0;
-  for (std::size_t d = point.size(); d-- > 0;) {
-    if (point[d] >= sizes_[d]) return std::nullopt;
-    index = index * sizes_[d] + point[d];
-    if (index >= entry_count()) return std::nullopt;
-  }
-  if (index >= entry_count()) return std::nullopt;
-  return std::span<const std::uint32_t>(samples_).subspan(static_cast<std::size_t>(index) * outputs_, outputs_);
 }
 
 std::optional<PdfFunction> load_sampled_function(const pdf_syntax::SyntaxStream& stream) {
@@ -198,14 +219,26 @@ std::optional<ColorComponents> evaluate_sampled(const PdfFunction& function, con
     const Interval d = domain[i];
     const Interval enc = kind.encode[i];
     const float mapped = ((enc[1] - enc[0]) * (e[i] - d[0])) / (d[1] - d[0]) + enc[0];
-    e[i] = std::fmin(static_cast<float>(kind.size[i]) + -1.0F, std::fmax(mapped, 0.0F));
+    // std::fmin(last, std::fmax(mapped, 0)) as selects: a NaN goes to 0, and the last index is
+    // never NaN. (A zero's sign does not matter: it makes both grid indices 0.)
+    const float last = static_cast<float>(kind.size[i]) + -1.0F;
+    const float above_zero = mapped > 0.0F ? mapped : 0.0F;
+    e[i] = last < above_zero ? last : above_zero;
   }
   for (std::size_t i = 0; i < m; ++i) {
-    lo[i] = saturate_u32(std::floor(e[i]));
-    hi[i] = saturate_u32(std::ceil(e[i]));
+    // Truncation is the floor of a value from 0 up to 2^23, and the ceiling is one more for a
+    // value with a fraction: the library's floor and ceiling cost more than the interpolation
+    // on processors without rounding instructions.
+    if (e[i] >= 0.0F && e[i] < 8388608.0F) {
+      lo[i] = static_cast<std::uint32_t>(e[i]);
+      hi[i] = lo[i] + (static_cast<float>(lo[i]) < e[i] ? 1U : 0U);
+    } else {
+      lo[i] = saturate_u32(std::floor(e[i]));
+      hi[i] = saturate_u32(std::ceil(e[i]));
+    }
   }
   Interpolation interpolation{kind.table, e, lo, hi, point, floats.all().subspan(m + outputs), outputs};
-  if (!interpolation.run(0, samples)) return std::nullopt;
+  if (!(m == 2 ? interpolation.run_two(samples) : interpolation.run(0, samples))) return std::nullopt;
 
   // 2^bits - 1 in single precision (4294967296 for 32 bits).
   const auto max_sample = static_cast<float>((std::uint64_t{1} << kind.bits_per_sample) - 1);

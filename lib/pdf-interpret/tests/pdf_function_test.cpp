@@ -132,6 +132,40 @@ TEST(PdfFunctionSampled, PacksSamplesAcrossRowsWithoutPadding) {
   EXPECT_EQ(run(f, {0.5F, 0.5F}), std::vector<float>{3.0F}) << "bilinear between 1, 2, 4 and 5";
 }
 
+// Two inputs take their own path through the grid; the same samples with a third input of one
+// grid point take the general one, and every value, failure and short stream must agree.
+TEST(PdfFunctionSampled, TwoInputsAgreeWithTheGeneralPath) {
+  std::string hex;
+  for (int i = 0; i < 4 * 3 * 3; ++i) hex += "0123456789ABCDEF"[(i * 7) % 16], hex += "FEDCBA9876543210"[(i * 5) % 16];
+  struct Grid {
+    const char* two;
+    const char* three;
+    std::string data;
+  };
+  const Grid grids[] = {
+      {"/Domain [0 1 0 1] /Size [4 3]", "/Domain [0 1 0 1 0 1] /Size [4 3 1]", hex},
+      {"/Domain [0 1 0 1] /Size [4 3] /Encode [3 0 0 2] /Decode [0.2 0.9 1 0 0 1]",
+       "/Domain [0 1 0 1 0 1] /Size [4 3 1] /Encode [3 0 0 2 0 0] /Decode [0.2 0.9 1 0 0 1]", hex},
+      // The stream ends inside the second row of grid points.
+      {"/Domain [0 1 0 1] /Size [4 3]", "/Domain [0 1 0 1 0 1] /Size [4 3 1]", hex.substr(0, 2 * 3 * 6)},
+  };
+  const float points[][2] = {{0, 0},      {1, 1},          {0.5F, 0.5F}, {0.1F, 0.9F},  {1.0F / 3, 0.25F},
+                             {2, -1},     {0.999F, 0.3F},  {0.7F, 0.0F}, {0.0F, 0.77F}, {0.4F, 0.5F},
+                             {NAN, 0.5F}, {0.5F, INFINITY}};
+  for (const Grid& grid : grids) {
+    SCOPED_TRACE(grid.two);
+    const std::string common = "/FunctionType 0 /BitsPerSample 8 /Range [0 1 0 1 0 1] ";
+    const SharedFunction two = load_text(hex_stream(common + grid.two, grid.data));
+    const SharedFunction three = load_text(hex_stream(common + grid.three, grid.data));
+    ASSERT_NE(two, nullptr);
+    ASSERT_NE(three, nullptr);
+    for (const auto& p : points) {
+      SCOPED_TRACE(::testing::Message() << p[0] << ", " << p[1]);
+      EXPECT_EQ(run(two, {p[0], p[1]}), run(three, {p[0], p[1], 0.0F}));
+    }
+  }
+}
+
 TEST(PdfFunctionSampled, AShortStreamStillLoads) {
   // Four grid points, only two samples present.
   const std::string text = hex_stream("/FunctionType 0 /BitsPerSample 8 /Domain [0 3] /Range [0 1] /Size [4]", "00FF");

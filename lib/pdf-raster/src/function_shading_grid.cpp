@@ -6,6 +6,7 @@
 #include "function_shading_grid.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -15,8 +16,13 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "gradient_table.hpp"
 #include "quirelet/pdf-interpret/calculator_function.hpp"
+#include "quirelet/pdf-interpret/colour_conversion.hpp"
 
 namespace quirelet::pdf_raster {
 
@@ -60,10 +66,168 @@ bool continuous(const pdf_interpret::ShadingFunction& function) {
   return std::ranges::all_of(std::get<pdf_interpret::ShadingFunction::PerComponent>(function.functions).items(), one);
 }
 
+// The component bytes of a colour, first component in the low byte, as unit_to_byte makes them.
+std::uint32_t byte_key(std::span<const float> components) noexcept {
+  std::uint32_t key = 0;
+  for (std::size_t c = 0; c < components.size(); ++c)
+    key |= std::uint32_t{pdf_interpret::unit_to_byte(components[c])} << (8 * c);
+  return key;
+}
+
+#if defined(__SSE2__)
+// byte_key of four components at once: max and min pick as unit_to_byte's selects do (NaN to 0,
+// 255 kept), and truncation is the same conversion.
+std::uint32_t byte_key(__m128 components) noexcept {
+  const __m128 scaled = _mm_add_ps(_mm_mul_ps(components, _mm_set1_ps(255.0F)), _mm_set1_ps(0.5F));
+  const __m128 clamped = _mm_min_ps(_mm_max_ps(scaled, _mm_setzero_ps()), _mm_set1_ps(255.0F));
+  const __m128i words = _mm_cvttps_epi32(clamped);
+  const __m128i halves = _mm_packs_epi32(words, words);
+  return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(halves, halves)));
+}
+#endif
+
+// Finished pixels by the component bytes of their colour, for a space whose conversion is that
+// of the bytes alone: a colour met again costs a lookup instead of a conversion, and its opacity
+// and transfer are applied once. `alpha` is the opacity colors_to_rgba8 gives the space's
+// colours.
+class PixelMemo {
+ public:
+  PixelMemo(std::size_t components, float alpha) : n_(components), alpha_(alpha), slots_(std::size_t{1} << kSlotBits) {}
+
+  // The pixel of every key, pixels[p] taking keys[p]'s; the colours not kept converted in one
+  // call. False when the conversion refuses them.
+  bool resolve(const pdf_interpret::EncodedShading& shading, const pdf_interpret::ColorSpace& underlying,
+               std::span<const std::uint32_t> keys, std::span<std::uint32_t> pixels) {
+    fresh_.clear();
+    bytes_.clear();
+    waiting_.clear();
+    std::uint32_t last = 0;
+    bool last_waits = false;
+    for (std::size_t p = 0; p < keys.size(); ++p) {
+      const std::uint32_t key = keys[p];
+      if (p > 0 && key == keys[p - 1]) {
+        if (last_waits)
+          ++waiting_.back().count;
+        else
+          pixels[p] = last;
+        continue;
+      }
+      Slot& slot = slot_of(key);
+      last_waits = !(slot.state == kKept && slot.key == key);
+      if (!last_waits) {
+        last = pixels[p] = slot.pixel;
+        continue;
+      }
+      // A colour first met in this run is converted with the others; a pending slot holds the
+      // index of its colour's conversion, and one taken by another colour of the run stays.
+      std::uint32_t index = slot.pixel;
+      if (slot.state != kPending || slot.key != key) {
+        index = static_cast<std::uint32_t>(fresh_.size());
+        fresh_.push_back(key);
+        for (std::size_t c = 0; c < n_; ++c) bytes_.push_back(static_cast<std::uint8_t>(key >> (8 * c)));
+        if (slot.state != kPending) slot = {key, index, kPending};
+      }
+      waiting_.push_back({p, 1, index});
+    }
+    rgb_.resize(3 * fresh_.size());
+    const bool converted = fresh_.empty() || convert(underlying, bytes_, rgb_);
+    fresh_pixels_.resize(fresh_.size());
+    for (std::size_t k = 0; k < fresh_.size(); ++k) {
+      Slot& slot = slot_of(fresh_[k]);
+      fresh_pixels_[k] = converted ? pixel_of(shading, rgb_.data() + 3 * k, alpha_) : 0;
+      if (slot.state == kPending && slot.key == fresh_[k])
+        slot = converted ? Slot{fresh_[k], fresh_pixels_[k], kKept} : Slot{};
+    }
+    if (!converted) return false;
+    for (const Waiting& run : waiting_)
+      std::fill_n(pixels.begin() + std::ptrdiff_t(run.first), run.count, fresh_pixels_[run.index]);
+    return true;
+  }
+
+ private:
+  static constexpr unsigned kSlotBits = 15;
+  enum State : std::uint32_t { kEmpty, kPending, kKept };
+  struct Slot {
+    std::uint32_t key = 0;
+    std::uint32_t pixel = 0;
+    State state = kEmpty;
+  };
+
+  // Grey and RGB bytes are their own colour, as colors_to_rgba8 takes them; other spaces
+  // convert theirs.
+  static bool convert(const pdf_interpret::ColorSpace& underlying, std::span<const std::uint8_t> bytes,
+                      std::span<std::uint8_t> rgb) {
+    if (underlying.kind() == pdf_interpret::ColorSpaceKind::DeviceRgb) {
+      std::copy(bytes.begin(), bytes.end(), rgb.begin());
+      return true;
+    }
+    if (underlying.kind() == pdf_interpret::ColorSpaceKind::DeviceGray) {
+      for (std::size_t i = 0; i < bytes.size(); ++i) std::fill_n(rgb.begin() + std::ptrdiff_t(3 * i), 3, bytes[i]);
+      return true;
+    }
+    return underlying.convert_bytes_to_rgb8(bytes, rgb);
+  }
+
+  Slot& slot_of(std::uint32_t key) noexcept { return slots_[(key * 2654435761U) >> (32 - kSlotBits)]; }
+
+  // The pixel colors_to_rgba8 and shading_sample_pixel make of converted bytes.
+  static std::uint32_t pixel_of(const pdf_interpret::EncodedShading& shading, const std::uint8_t* rgb, float alpha) {
+    return shading_sample_pixel(shading, {static_cast<float>(rgb[0]) / 255.0F, static_cast<float>(rgb[1]) / 255.0F,
+                                          static_cast<float>(rgb[2]) / 255.0F, alpha});
+  }
+
+  std::size_t n_;
+  float alpha_;
+  std::vector<Slot> slots_;
+  // Pixels p from `first` on waiting for fresh colour `index`.
+  struct Waiting {
+    std::size_t first, count;
+    std::uint32_t index;
+  };
+  std::vector<Waiting> waiting_;
+  std::vector<std::uint32_t> fresh_, fresh_pixels_;
+  std::vector<std::uint8_t> bytes_, rgb_;
+};
+
+// Where the colours of a space come from bytes alone, as colors_to_rgba8 converts them: grey and
+// RGB are their bytes, CMYK and ICC colours convert theirs, and a Separation or DeviceN colour
+// is the bytes of its tint transform's outputs in a device alternate.
+struct ByteConversion {
+  const pdf_interpret::ColorSpace* converted;  // the space the bytes are of
+  std::size_t bytes;                           // per colour
+  float alpha;                                 // 0 for colorants named None
+  bool tinted;                                 // the bytes come from the tint transform
+};
+
+std::optional<ByteConversion> byte_conversion(const pdf_interpret::ColorSpace& space) {
+  using pdf_interpret::ColorSpaceKind;
+  const auto device = [](ColorSpaceKind kind) {
+    return kind == ColorSpaceKind::DeviceGray || kind == ColorSpaceKind::DeviceRgb ||
+           kind == ColorSpaceKind::DeviceCmyk;
+  };
+  const pdf_interpret::ColorSpace& underlying = space.without_pattern();
+  const std::size_t n = underlying.component_count();
+  if (n == 0) return std::nullopt;
+  if (device(underlying.kind()) || (underlying.kind() == ColorSpaceKind::IccBased && n <= 4))
+    return ByteConversion{&underlying, n, 1.0F, false};
+  const pdf_interpret::SharedColorSpace* alternate = nullptr;
+  bool none = false;
+  if (const auto* separation = underlying.as<pdf_interpret::SeparationSpace>()) {
+    alternate = &separation->alternate;
+    none = space.as<pdf_interpret::SeparationSpace>() != nullptr && separation->is_none;
+  } else if (const auto* device_n = underlying.as<pdf_interpret::DeviceNSpace>()) {
+    alternate = &device_n->alternate;
+    none = space.as<pdf_interpret::DeviceNSpace>() != nullptr && device_n->all_none;
+  }
+  if (alternate == nullptr || !*alternate || !device((*alternate)->kind())) return std::nullopt;
+  return ByteConversion{alternate->get(), (*alternate)->component_count(), none ? 0.0F : 1.0F, true};
+}
+
 class FunctionImage {
  public:
   FunctionImage(const pdf_interpret::EncodedShading& shading, const pdf_interpret::encoded::FunctionBased& kind,
-                const pdf_interpret::Rect& box, int width, int height, unsigned char* data, std::size_t stride)
+                const pdf_interpret::Rect& box, int width, int height, unsigned char* data, std::size_t stride,
+                bool by_bytes)
       : shading_(shading),
         kind_(kind),
         space_(*shading.color_space),
@@ -73,7 +237,11 @@ class FunctionImage {
         height_(height),
         data_(data),
         stride_(stride),
-        background_(shading_sample_pixel(shading, shading.background)) {}
+        background_(shading_sample_pixel(shading, shading.background)) {
+    if (!by_bytes) return;
+    conversion_ = byte_conversion(space_);
+    if (conversion_) pixel_memo_.emplace(conversion_->bytes, conversion_->alpha);
+  }
 
   // The number of pixels mixed.
   std::size_t fill(bool mixable) {
@@ -159,15 +327,36 @@ class FunctionImage {
     for (std::size_t k = 0; k < run_columns_.size(); ++k) {
       const int i = run_columns_[k];
       const std::optional<pdf_interpret::ColorComponents>& values = outputs_[k];
+      std::uint32_t pixel = 0;
       if (outside_[k] != 0) {
-        row[i] = background_;
+        pixel = background_;
       } else if (!values) {
-        row[i] = 0;
+        pixel = 0;
       } else if (values->size() != n_) {
-        row[i] = shading_sample_pixel(shading_, pdf_interpret::color_to_rgba8(space_, values->items(), 1.0F));
+        pixel = shading_sample_pixel(shading_, pdf_interpret::color_to_rgba8(space_, values->items(), 1.0F));
+      } else if (pixel_memo_ && !conversion_->tinted) {
+        keys_.push_back(byte_key(values->items()));
+        continue;
       } else {
         components_.insert(components_.end(), values->items().begin(), values->items().end());
-        pixels_.push_back(i);
+        if (!pixel_memo_) pixels_.push_back(i);
+        continue;
+      }
+      if (pixel_memo_) {
+        // The memo fills every pixel of the row: this one takes its neighbour's colour there,
+        // and its own pixel after.
+        if (!conversion_->tinted) {
+          keys_.push_back(keys_.empty() ? 0 : keys_.back());
+        } else if (components_.empty()) {
+          components_.resize(n_);
+        } else {
+          const std::size_t size = components_.size();
+          components_.resize(size + n_);
+          std::copy_n(components_.begin() + std::ptrdiff_t(size - n_), n_, components_.begin() + std::ptrdiff_t(size));
+        }
+        direct_.push_back({i, pixel});
+      } else {
+        row[i] = pixel;
       }
     }
   }
@@ -207,37 +396,24 @@ class FunctionImage {
     return std::span<const float>(fractions_).first(static_cast<std::size_t>(end - x0));
   }
 
-  // Image row `j`: smooth cells mixed from the lattice rows above and below at `fy`, every
-  // other pixel exact; then every mixed or exact colour converted in one call.
+  // Image row `j` queued, then its colours made pixels: through the pixel memo where there is
+  // one, otherwise every colour converted in one call.
   void fill_row(int j, const std::vector<float>& top, const std::vector<float>& bottom, float fy, std::size_t cells,
                 const std::vector<char>& smooth) {
-    components_.clear();
-    pixels_.clear();
-    if (cells == 0) exact_run(0, width_, j);
-    for (std::size_t k = 0; k < cells; ++k) {
-      const int x0 = columns_[2 * k], x1 = columns_[2 * k + 2];
-      const int end = k + 1 == cells ? width_ : x1;
-      if (smooth[k] == 0) {
-        exact_run(x0, end, j);
-        continue;
+    if (pixel_memo_) {
+      queue_row(j, top, bottom, fy, cells, smooth);
+      if (conversion_->tinted) tinted_keys();
+      std::uint32_t* row = row_at(j);
+      if (keys_.size() == static_cast<std::size_t>(width_) &&
+          pixel_memo_->resolve(shading_, *conversion_->converted, keys_, std::span<std::uint32_t>(row, keys_.size()))) {
+        for (const auto& [i, pixel] : direct_) row[i] = pixel;
+        return;
       }
-      // The cell's two sides mixed down to this row once; each pixel then mixes across them.
-      for (std::size_t c = 0; c < n_; ++c) {
-        left_[c] = top[2 * k * n_ + c] + fy * (bottom[2 * k * n_ + c] - top[2 * k * n_ + c]);
-        right_[c] = top[(2 * k + 2) * n_ + c] + fy * (bottom[(2 * k + 2) * n_ + c] - top[(2 * k + 2) * n_ + c]);
-        span_[c] = right_[c] - left_[c];
-      }
-      const std::size_t first = components_.size();
-      components_.resize(first + static_cast<std::size_t>(end - x0) * n_);
-      float* out = components_.data() + first;
-      const std::span<const float> across = fractions_across(x0, x1, end);
-      for (const float fx : across)
-        for (std::size_t c = 0; c < n_; ++c) *out++ = left_[c] + fx * span_[c];
-      const std::size_t queued = pixels_.size();
-      pixels_.resize(queued + static_cast<std::size_t>(end - x0));
-      std::iota(pixels_.begin() + std::ptrdiff_t(queued), pixels_.end(), x0);
-      mixed_ += static_cast<std::size_t>(end - x0);
+      // Refused bytes go the way of every other colour: each its own fallbacks, from here on.
+      pixel_memo_.reset();
+      mixed_ -= mixed_in_row_;
     }
+    queue_row(j, top, bottom, fy, cells, smooth);
     colors_.resize(pixels_.size());
     pdf_interpret::colors_to_rgba8(space_, components_, colors_, &memo_);
     // Neighbours mostly share their colour, and a colour's pixel depends on nothing else.
@@ -253,6 +429,94 @@ class FunctionImage {
     }
   }
 
+  // Image row `j` queued: smooth cells mixed from the lattice rows above and below at `fy`,
+  // every other pixel exact; the colours as components, or as their bytes for the pixel memo.
+  void queue_row(int j, const std::vector<float>& top, const std::vector<float>& bottom, float fy, std::size_t cells,
+                 const std::vector<char>& smooth) {
+    components_.clear();
+    keys_.clear();
+    direct_.clear();
+    pixels_.clear();
+    mixed_in_row_ = 0;
+    if (cells == 0) exact_run(0, width_, j);
+    for (std::size_t k = 0; k < cells; ++k) {
+      const int x0 = columns_[2 * k], x1 = columns_[2 * k + 2];
+      const int end = k + 1 == cells ? width_ : x1;
+      if (smooth[k] == 0) {
+        exact_run(x0, end, j);
+        continue;
+      }
+      // The cell's two sides mixed down to this row once; each pixel then mixes across them.
+      for (std::size_t c = 0; c < n_; ++c) {
+        left_[c] = top[2 * k * n_ + c] + fy * (bottom[2 * k * n_ + c] - top[2 * k * n_ + c]);
+        right_[c] = top[(2 * k + 2) * n_ + c] + fy * (bottom[(2 * k + 2) * n_ + c] - top[(2 * k + 2) * n_ + c]);
+        span_[c] = right_[c] - left_[c];
+      }
+      const std::span<const float> across = fractions_across(x0, x1, end);
+      mixed_in_row_ += static_cast<std::size_t>(end - x0);
+      if (pixel_memo_) {
+        if (conversion_->tinted)
+          queue_mixed_components(across);
+        else
+          queue_mixed_keys(across);
+        continue;
+      }
+      queue_mixed_components(across);
+      const std::size_t queued = pixels_.size();
+      pixels_.resize(queued + static_cast<std::size_t>(end - x0));
+      std::iota(pixels_.begin() + std::ptrdiff_t(queued), pixels_.end(), x0);
+    }
+    mixed_ += mixed_in_row_;
+  }
+
+  // The keys of a queued row of tints: the tint transform's outputs for the whole row, as
+  // colors_to_rgba8 maps them, made bytes; none when some colour lacks its outputs.
+  void tinted_keys() {
+    keys_.clear();
+    const pdf_interpret::ColorSpace& underlying = space_.without_pattern();
+    const auto* separation = underlying.as<pdf_interpret::SeparationSpace>();
+    const std::vector<float> tints =
+        separation != nullptr
+            ? pdf_interpret::map_separation_tints(*separation, components_)
+            : pdf_interpret::map_devicen_tints(*underlying.as<pdf_interpret::DeviceNSpace>(), components_);
+    const std::size_t m = conversion_->bytes;
+    if (components_.size() != static_cast<std::size_t>(width_) * n_ ||
+        tints.size() != static_cast<std::size_t>(width_) * m)
+      return;
+    keys_.resize(static_cast<std::size_t>(width_));
+    for (std::size_t p = 0; p < keys_.size(); ++p) keys_[p] = byte_key(std::span<const float>(tints).subspan(p * m, m));
+  }
+
+  // The mix across a cell at each fraction, left_ + fx * span_ per component.
+  void queue_mixed_components(std::span<const float> across) {
+    const std::size_t first = components_.size();
+    components_.resize(first + across.size() * n_);
+    float* out = components_.data() + first;
+    for (const float fx : across)
+      for (std::size_t c = 0; c < n_; ++c) *out++ = left_[c] + fx * span_[c];
+  }
+
+  // The same mix as the bytes of each colour: the very floats, made bytes without being kept.
+  void queue_mixed_keys(std::span<const float> across) {
+#if defined(__SSE2__)
+    // Three components leave the fourth lane 0 + fx * 0, byte 0, as byte_key of three leaves it.
+    if (n_ == 4 || n_ == 3) {
+      const __m128 left = _mm_loadu_ps(left_.data());
+      const __m128 span = _mm_loadu_ps(span_.data());
+      const std::size_t first = keys_.size();
+      keys_.resize(first + across.size());
+      std::uint32_t* out = keys_.data() + first;
+      for (const float fx : across) *out++ = byte_key(_mm_add_ps(left, _mm_mul_ps(_mm_set1_ps(fx), span)));
+      return;
+    }
+#endif
+    std::array<float, 4> mixed{};
+    for (const float fx : across) {
+      for (std::size_t c = 0; c < n_; ++c) mixed[c] = left_[c] + fx * span_[c];
+      keys_.push_back(byte_key(std::span<const float>(mixed).first(n_)));
+    }
+  }
+
   const pdf_interpret::EncodedShading& shading_;
   const pdf_interpret::encoded::FunctionBased& kind_;
   const pdf_interpret::ColorSpace& space_;
@@ -264,7 +528,10 @@ class FunctionImage {
   std::uint32_t background_;
   std::vector<int> columns_;
   std::vector<float> components_;
-  std::vector<float> left_ = std::vector<float>(n_), right_ = std::vector<float>(n_), span_ = std::vector<float>(n_);
+  // At least four each, the lanes past n_ 0, for the mix four components at a time.
+  std::vector<float> left_ = std::vector<float>(std::max<std::size_t>(n_, 4)),
+                     right_ = std::vector<float>(std::max<std::size_t>(n_, 4)),
+                     span_ = std::vector<float>(std::max<std::size_t>(n_, 4));
   std::vector<int> pixels_;
   std::vector<int> run_columns_;
   std::vector<float> fractions_;
@@ -274,7 +541,15 @@ class FunctionImage {
   std::vector<std::optional<pdf_interpret::ColorComponents>> inside_outputs_, outputs_;
   std::vector<RgbaColor> colors_;
   pdf_interpret::ColorMemo memo_;
-  std::size_t mixed_ = 0;
+  std::optional<ByteConversion> conversion_;
+  std::optional<PixelMemo> pixel_memo_;
+  std::vector<std::uint32_t> keys_;  // with the pixel memo: one per pixel of the row
+  struct DirectPixel {
+    int column;
+    std::uint32_t pixel;
+  };
+  std::vector<DirectPixel> direct_;
+  std::size_t mixed_ = 0, mixed_in_row_ = 0;
 };
 
 }  // namespace
@@ -285,7 +560,8 @@ std::uint32_t shading_pixel_at(const pdf_interpret::EncodedShading& shading, Poi
 }
 
 FunctionShadingFill fill_function_shading(const pdf_interpret::EncodedShading& shading, const pdf_interpret::Rect& box,
-                                          int width, int height, unsigned char* data, std::size_t stride) {
+                                          int width, int height, unsigned char* data, std::size_t stride,
+                                          bool by_bytes) {
   FunctionShadingFill result;
   const auto* kind = std::get_if<pdf_interpret::encoded::FunctionBased>(&shading.kind);
   if (kind == nullptr || !kind->function || !shading.color_space) {
@@ -296,7 +572,8 @@ FunctionShadingFill fill_function_shading(const pdf_interpret::EncodedShading& s
             shading, pdf_interpret::transform_point(shading.to_shading, Point{box.x0 + i + 0.5, box.y0 + j + 0.5}));
     }
   } else {
-    result.mixed = FunctionImage(shading, *kind, box, width, height, data, stride).fill(continuous(*kind->function));
+    result.mixed =
+        FunctionImage(shading, *kind, box, width, height, data, stride, by_bytes).fill(continuous(*kind->function));
   }
   result.translucent = shading_image_translucent(data, stride, width, height);
   return result;

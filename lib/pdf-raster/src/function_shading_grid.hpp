@@ -41,12 +41,15 @@ inline constexpr float kShadingCellTolerance = 0.25F / 255.0F;
 
 // Fills the `width` x `height` ARGB32 image of a function-based `shading` whose pixel (i, j)
 // samples the device point (box.x0 + i + 0.5, box.y0 + j + 0.5). A pixel is its exact sample or
-// one whose components are within a quarter step of it.
+// one whose components are within a quarter step of it. With `by_bytes`, a space converting
+// colours by their bytes alone keeps each finished pixel by those bytes; without, every colour
+// goes through colors_to_rgba8, to the same image.
 struct FunctionShadingFill {
   bool translucent = false;  // some pixel is not opaque
   std::size_t mixed = 0;     // pixels drawn from the lattice's mix
 };
 FunctionShadingFill fill_function_shading(const pdf_interpret::EncodedShading& shading, const pdf_interpret::Rect& box,
-                                          int width, int height, unsigned char* data, std::size_t stride);
+                                          int width, int height, unsigned char* data, std::size_t stride,
+                                          bool by_bytes = true);
 
 }  // namespace quirelet::pdf_raster

@@ -136,6 +136,23 @@ bool fill_shading_image(const pdf_interpret::EncodedShading& shading, const Rect
   return translucent;
 }
 
+// An opaque image over the very pixels of `argb`, keeping that surface alive (and taking it
+// from `argb`): the same layout of four bytes a pixel, read without the alpha byte, so Cairo
+// skips blending without a copy of an image often the size of the page. Null, `argb` kept, when
+// Cairo refuses.
+SurfacePtr opaque_view(SurfacePtr& argb) {
+  SurfacePtr view(cairo_image_surface_create_for_data(
+      cairo_image_surface_get_data(argb.get()), CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(argb.get()),
+      cairo_image_surface_get_height(argb.get()), cairo_image_surface_get_stride(argb.get())));
+  static cairo_user_data_key_t kept_pixels;
+  const auto destroy = [](void* surface) { cairo_surface_destroy(static_cast<cairo_surface_t*>(surface)); };
+  if (cairo_surface_status(view.get()) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_set_user_data(view.get(), &kept_pixels, argb.get(), destroy) != CAIRO_STATUS_SUCCESS)
+    return nullptr;
+  argb.release();
+  return view;
+}
+
 }  // namespace
 
 std::optional<Path> shading_paint(RasterDevice& device, const pdf_interpret::ShadingPattern& pattern, const Path& path,
@@ -166,14 +183,7 @@ std::optional<Path> shading_paint(RasterDevice& device, const pdf_interpret::Sha
                 (!device.group_flags().empty() && device.group_flags().back() != 0) ||
                 context.blend_mode() != pdf_interpret::BlendMode::Normal;
   if (!translucent) {
-    SurfacePtr opaque = make_image_surface(CAIRO_FORMAT_RGB24, width, height);
-    if (opaque) {
-      const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface.get()));
-      std::memcpy(cairo_image_surface_get_data(opaque.get()), cairo_image_surface_get_data(surface.get()),
-                  stride * static_cast<std::size_t>(height));
-      cairo_surface_mark_dirty(opaque.get());
-      surface = std::move(opaque);
-    }
+    if (SurfacePtr opaque = opaque_view(surface)) surface = std::move(opaque);
   }
   context.set_image_paint(
       ImagePaint{share_surface(std::move(surface)), Matrix{1, 0, 0, 1, box.x0, box.y0}, true, SamplingQuality::Medium});

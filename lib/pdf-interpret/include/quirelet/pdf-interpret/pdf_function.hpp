@@ -45,8 +45,20 @@ class SampleTable {
   SampleTable(std::vector<std::uint32_t> sizes, std::size_t outputs, std::vector<std::uint32_t> samples);
 
   // The n samples stored for `point`, or none when the point lies outside the grid or the
-  // stream ended before it.
-  [[nodiscard]] std::optional<std::span<const std::uint32_t>> get(std::span<const std::uint32_t> point) const noexcept;
+  // stream ended before it. Inline: a sampled function reads several grid points per
+  // evaluation, and a shading evaluates it at a great many points.
+  [[nodiscard]] std::optional<std::span<const std::uint32_t>> get(std::span<const std::uint32_t> point) const noexcept {
+    if (point.size() != sizes_.size() || outputs_ == 0) return std::nullopt;
+    // First input fastest: index = i0 + s0 * (i1 + s1 * (i2 + ...)).
+    std::uint64_t index = 0;
+    for (std::size_t d = point.size(); d-- > 0;) {
+      if (point[d] >= sizes_[d]) return std::nullopt;
+      index = index * sizes_[d] + point[d];
+      if (index >= entry_count()) return std::nullopt;
+    }
+    if (index >= entry_count()) return std::nullopt;
+    return std::span<const std::uint32_t>(samples_).subspan(static_cast<std::size_t>(index) * outputs_, outputs_);
+  }
   // Grid points that have an entry.
   [[nodiscard]] std::size_t entry_count() const noexcept { return outputs_ == 0 ? 0 : samples_.size() / outputs_; }
 
