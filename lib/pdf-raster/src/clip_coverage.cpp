@@ -1,6 +1,8 @@
 #include "clip_coverage.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "cairo_handles.hpp"
@@ -16,9 +18,27 @@ constexpr int kBandRows = 128;
 // more to step over than a few products do.
 constexpr int kShortestStretch = 8;
 
-// The length of the stretch of `value` from `i` on.
+// The length of the stretch of `value` from `i` on. A page-sized clip is mostly long stretches
+// of open or shut pixels, so they are stepped over many bytes at a time: byte by byte, reading the
+// rows cost more than painting them.
 int stretch(const std::uint8_t* levels, int i, int width, std::uint8_t value) {
+  const std::uint64_t repeated = 0x0101010101010101ULL * value;
+  const auto word_at = [&](int at) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, levels + at, sizeof word);
+    return word ^ repeated;
+  };
   int j = i;
+  // Whole blocks of 32 first; the block that differs is then looked at word by word.
+  while (j + 32 <= width && (word_at(j) | word_at(j + 8) | word_at(j + 16) | word_at(j + 24)) == 0) j += 32;
+  for (; j + 8 <= width; j += 8) {
+    if (const std::uint64_t differ = word_at(j); differ != 0) {
+      // The first differing byte is the lowest one in memory.
+      const int first =
+          std::endian::native == std::endian::little ? std::countr_zero(differ) / 8 : std::countl_zero(differ) / 8;
+      return j + first - i;
+    }
+  }
   while (j < width && levels[j] == value) ++j;
   return j - i;
 }
@@ -28,7 +48,7 @@ void add_row(ClipCoverage& clip, const std::uint8_t* levels, int width) {
   int i = 0;
   while (i < width) {
     if (levels[i] == 0) {
-      ++i;
+      i += stretch(levels, i, width, 0);
       continue;
     }
     if (levels[i] == 255) {
