@@ -24,7 +24,7 @@ render::RenderDocument open_page_document(const base::SharedBytes& bytes, const 
 render::RenderDocument open_one_page_document(const base::SharedBytes& bytes,
                                               const std::optional<std::string>& password, std::uint64_t page) {
   auto document = render::RenderDocument::open_page(bytes, password_options(password), page);
-  const base::SharedBytes shown = engine::shown_bytes(document, bytes, password);
+  const base::SharedBytes shown = engine::shown_page_bytes(document, bytes, password, page);
   if (shown.same_block(bytes)) return document;
   return render::RenderDocument::open_page(shown, password_options(password), page);
 }

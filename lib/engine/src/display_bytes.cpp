@@ -31,6 +31,28 @@ base::SharedBytes shown_bytes(const render::RenderDocument& opened, const base::
   return display_bytes(file_bytes, password);
 }
 
+bool page_holds_fields(const pdf_syntax::SyntaxDocument& parsed, std::uint64_t index) {
+  const pdf_syntax::SyntaxPage* page = parsed.page_at(index);
+  if (page == nullptr) return true;
+  const auto annots = page->dict().get_array("Annots");
+  if (!annots) return false;
+  // The annotation pass stops at the first element that is no dictionary: nothing after it shows.
+  auto it = annots->iter();
+  while (const auto annotation = it.next_dict()) {
+    const auto subtype = annotation->get_name("Subtype");
+    if ((subtype && *subtype == std::string_view("Widget")) || annotation->contains_key("FT") ||
+        annotation->contains_key("Parent") || annotation->contains_key("Kids"))
+      return true;
+  }
+  return false;
+}
+
+base::SharedBytes shown_page_bytes(const render::RenderDocument& opened, const base::SharedBytes& file_bytes,
+                                   const std::optional<std::string>& password, std::uint64_t index) {
+  if (!opened.parsed() || !page_holds_fields(*opened.parsed(), index)) return file_bytes;
+  return shown_bytes(opened, file_bytes, password);
+}
+
 render::RenderDocument open_shown_document(const base::SharedBytes& file_bytes,
                                            const render::RenderOpenOptions& options) {
   render::RenderDocument opened = render::RenderDocument::open(file_bytes, options);

@@ -62,12 +62,13 @@ cmsUInt32Number typed_byte_format(void* profile, PixelLayout layout) noexcept {
 }
 
 // A transform from `profile` in `input_format` to a fresh sRGB profile in `output_format`,
-// perceptual intent; null when the library refuses.
-detail::CmsTransform make_transform(void* profile, cmsUInt32Number input_format, cmsUInt32Number output_format) {
+// perceptual intent, with `extra_flags` besides the usual ones; null when the library refuses.
+detail::CmsTransform make_transform(void* profile, cmsUInt32Number input_format, cmsUInt32Number output_format,
+                                    cmsUInt32Number extra_flags = 0) {
   const detail::CmsProfile srgb(cmsCreate_sRGBProfileTHR(cms_context()));
   if (!srgb) return nullptr;
   return detail::CmsTransform(cmsCreateTransformTHR(cms_context(), profile, input_format, srgb.get(), output_format,
-                                                    INTENT_PERCEPTUAL, kCmsTransformFlags));
+                                                    INTENT_PERCEPTUAL, kCmsTransformFlags | extra_flags));
 }
 
 }  // namespace
@@ -104,7 +105,12 @@ std::shared_ptr<const IccProfile> IccProfile::from_profile(detail::CmsProfile pa
   // Our channel-only formats let the library take any profile; a profile whose data has another
   // number of channels would be read with the wrong pixel size, so it is refused here.
   if (cmsChannelsOf(cmsGetColorSpace(parsed.get())) != component_count) return nullptr;
-  detail::CmsTransform transform = make_transform(parsed.get(), typed_byte_format(parsed.get(), *layout), TYPE_RGB_8);
+  // The samples of an sRGB profile are taken as they are, so its byte transform converts no
+  // pixel: it only shows that the library accepts the profile, which it does as well without
+  // the precomputed tables that took a tenth of a one-page render to build.
+  const cmsUInt32Number extra_flags = is_srgb ? cmsFLAGS_NOOPTIMIZE : 0;
+  detail::CmsTransform transform =
+      make_transform(parsed.get(), typed_byte_format(parsed.get(), *layout), TYPE_RGB_8, extra_flags);
   if (!transform) return nullptr;
   auto profile = std::make_shared<IccProfile>();
   profile->profile = std::move(parsed);

@@ -400,7 +400,7 @@ bool RenderContext::fill_by_spans(const Path& path, const FlatOutline* flat, Cov
     }
   }
   // The innermost clip of any other shape brings the coverage of all of them.
-  const ClipCoverage* coverage = nullptr;
+  ClipCoverage* coverage = nullptr;
   if (shaped != kNoLayer) {
     coverage = shaped_clip_coverage(shaped);
     if (coverage == nullptr) return false;
@@ -419,6 +419,16 @@ bool RenderContext::fill_by_spans(const Path& path, const FlatOutline* flat, Cov
     edge_clip = c;
   }
   if (!usable_matrix(transform_)) return true;
+  // The clip's rows this fill can reach are painted now, while Cairo can still take the fill
+  // over; a band the reach missed is painted when the fill comes to it.
+  if (coverage != nullptr) {
+    const PixelBox rows = intersect(open, draw_reach_);
+    if (!rows.empty() && !paint_clip_rows(*coverage, rows.y0, rows.y1)) {
+      layers_[shaped].coverage.reset();
+      layers_[shaped].coverage_refused = true;
+      return false;
+    }
+  }
   cairo_surface_flush(surface);
   const SpanTarget target{cairo_image_surface_get_data(surface),
                           cairo_image_surface_get_stride(surface),
@@ -438,7 +448,7 @@ bool RenderContext::fill_by_spans(const Path& path, const FlatOutline* flat, Cov
   return true;
 }
 
-const ClipCoverage* RenderContext::shaped_clip_coverage(std::size_t index) {
+ClipCoverage* RenderContext::shaped_clip_coverage(std::size_t index) {
   Layer& layer = layers_[index];
   if (layer.coverage || layer.coverage_refused) return layer.coverage.get();
   // Cairo works a clip out for the few fills under it no slower than painting its coverage
@@ -448,10 +458,11 @@ const ClipCoverage* RenderContext::shaped_clip_coverage(std::size_t index) {
   constexpr std::size_t kMaxEdgeLevels = std::size_t{1} << 23;
   if (++layer.span_fills < kFillsBeforeCoverage) return nullptr;
   const PixelBox& box = layer.bounds;
-  // Clipped in turn by each such clip from the outermost in, as the context's own clip was.
-  layer.coverage = paint_clip_coverage(
+  // Clipped in turn by each such clip from the outermost in, as the context's own clip was. The
+  // outer layers stay while this one does, so the bands painted later see the same clips.
+  layer.coverage = unpainted_clip_coverage(
       box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0,
-      [&](cairo_t* cr) {
+      [this, index](cairo_t* cr) {
         for (std::size_t i = 0; i <= index; ++i) {
           const Layer& outer = layers_[i];
           if (outer.kind != LayerKind::Clip || outer.aligned_clip || outer.inner_clip) continue;

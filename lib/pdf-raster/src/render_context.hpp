@@ -201,7 +201,7 @@ class RenderContext {
     // for good when it cannot be made or would be too large).
     int span_fills = 0;
     bool coverage_refused = false;
-    std::shared_ptr<const ClipCoverage> coverage;
+    std::shared_ptr<ClipCoverage> coverage;
     // CanvasView, once opened: the view's surface, and the canvas's context while the view's
     // stands in for it.
     SurfacePtr view_surface;
@@ -223,7 +223,7 @@ class RenderContext {
   bool fill_by_spans(const Path& path, const FlatOutline* flat, CoverageMasks* masks);
   // The coverage for span fills under clip layer `index`, which is not a rectangle; null when
   // Cairo is to fill under it instead.
-  [[nodiscard]] const ClipCoverage* shaped_clip_coverage(std::size_t index);
+  [[nodiscard]] ClipCoverage* shaped_clip_coverage(std::size_t index);
   // Makes the paint Cairo's source for the path or mask built under the current transform.
   void apply_source();
   // Runs `draw` composited with the blend mode and through the current mask.

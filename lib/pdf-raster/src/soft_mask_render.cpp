@@ -167,10 +167,20 @@ SharedRasterMask render_soft_mask(const pdf_interpret::SoftMask& mask, int width
   if (table[0] != 0) std::memset(rows, table[0], stride * static_cast<std::size_t>(height));
   const RenderContext::PixelBox drawn = canvas.drawn_area();
   const auto* words = static_cast<const std::uint32_t*>(canvas_words.get());
-  for (int y = drawn.y0; y < drawn.y1; ++y) {
+  for (int y = drawn.y0; y < drawn.y1 && drawn.x0 < drawn.x1; ++y) {
     const std::uint32_t* row = words + static_cast<std::size_t>(y) * static_cast<std::size_t>(canvas_width);
     unsigned char* out = rows + static_cast<std::size_t>(y + area.y0) * stride + area.x0;
-    for (int x = drawn.x0; x < drawn.x1; ++x) out[x] = table[pixel_coverage(row[x], mask.kind)];
+    // A mask group is mostly flat or a gradient along one direction: a pixel like the one
+    // before it takes its level again instead of three divisions and a rounding.
+    std::uint32_t last = row[drawn.x0];
+    std::uint8_t level = table[pixel_coverage(last, mask.kind)];
+    for (int x = drawn.x0; x < drawn.x1; ++x) {
+      if (row[x] != last) {
+        last = row[x];
+        level = table[pixel_coverage(last, mask.kind)];
+      }
+      out[x] = level;
+    }
   }
   cairo_surface_mark_dirty(coverage.get());
   auto converted = std::make_shared<RasterMask>();

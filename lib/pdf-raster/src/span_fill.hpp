@@ -45,7 +45,7 @@ struct SpanTarget {
   int origin_y = 0;
   // A clip that is not a rectangle: the coverage is scaled by the clip's own level of each
   // pixel. The rectangle lies inside the clip's box.
-  const ClipCoverage* clip_coverage = nullptr;
+  ClipCoverage* clip_coverage = nullptr;
 
   // The word of device pixel (x, y), which must lie inside the surface.
   [[nodiscard]] std::uint32_t* pixel(std::ptrdiff_t x, std::ptrdiff_t y) const noexcept {

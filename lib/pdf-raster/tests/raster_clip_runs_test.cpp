@@ -4,6 +4,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -112,7 +113,7 @@ TEST(ClipRuns, EveryStretchOfEveryRowScalesAsTheWholeClipPainted) {
     int edge_pixels = 0;
     for (const std::uint8_t level : whole) edge_pixels += level != 0 && level != 255;
     EXPECT_GT(edge_pixels, 100) << clip.name;
-    EXPECT_LE(runs->levels.size(), whole.size() / 2) << clip.name;
+    EXPECT_LE(runs->levels_held, whole.size() / 2) << clip.name;
     for (int y = 0; y < kHeight; ++y)
       for (const Stretch& s : stretches) {
         std::vector<std::uint8_t> row(std::size_t(s.count));
@@ -125,6 +126,29 @@ TEST(ClipRuns, EveryStretchOfEveryRowScalesAsTheWholeClipPainted) {
               << clip.name << " at " << s.from + i << ", " << y;
         }
       }
+  }
+}
+
+// Bands painted only as fills reach them, in any order, hold what the whole box painted at once
+// holds: rows asked for from the bottom up, a few rows painted ahead, the rest on demand.
+TEST(ClipRuns, BandsPaintedWhenReachedScaleAsTheWholeClipPainted) {
+  for (const ClipCase& clip : clip_cases()) {
+    const auto whole = painted_whole(clip);
+    const auto lazy = unpainted_clip_coverage(kX0, kY0, kWidth, kHeight, clip.apply, std::size_t{kWidth} * kHeight);
+    ASSERT_NE(lazy, nullptr) << clip.name;
+    ASSERT_TRUE(paint_clip_rows(*lazy, kY0 + 200, kY0 + 210)) << clip.name;
+    ASSERT_EQ(std::count_if(lazy->bands.begin(), lazy->bands.end(), [](const auto& b) { return b.painted; }), 1)
+        << clip.name;
+    for (int y = kHeight - 1; y >= 0; --y) {
+      std::vector<std::uint8_t> row(std::size_t{kWidth}, 255);
+      clip_row_coverage(*lazy, kX0, kY0 + y, row.data(), kWidth);
+      for (int x = 0; x < kWidth; ++x)
+        ASSERT_EQ(row[std::size_t(x)], whole[std::size_t(y) * kWidth + std::size_t(x)])
+            << clip.name << " at " << x << ", " << y;
+    }
+    const auto eager = paint_clip_coverage(kX0, kY0, kWidth, kHeight, clip.apply, std::size_t{kWidth} * kHeight);
+    ASSERT_NE(eager, nullptr) << clip.name;
+    EXPECT_EQ(lazy->levels_held, eager->levels_held) << clip.name;
   }
 }
 

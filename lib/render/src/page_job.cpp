@@ -41,10 +41,13 @@ PageJobOutcome draw_page(const SyntaxPage& page, pdf_raster::RenderCache& cache,
   pixmap.height = plan.height;
   const std::size_t count = std::size_t{plan.width} * plan.height;
   // The zero fill faults the whole pixmap in; on 2 MiB pages a page-sized pixmap costs a few
-  // faults instead of thousands, a tenth of a one-page render's processor time.
+  // faults instead of thousands, a tenth of a one-page render's processor time. Its ends outside
+  // whole 2 MiB units (a quarter of a Letter page at 150 dpi, on average) are mapped in one call
+  // rather than faulted in page by page.
   pixmap.pixels.reserve(count);
   if (count * sizeof(std::uint32_t) >= kLargePixmapBytes) {
     base::advise_huge_pages(pixmap.pixels.data(), count * sizeof(std::uint32_t));
+    base::prefault_pages(pixmap.pixels.data(), count * sizeof(std::uint32_t));
   }
   pixmap.pixels.assign(count, 0);
   // The rasteriser writes bytes; each four of them are one pixel of the list.

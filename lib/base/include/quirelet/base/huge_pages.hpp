@@ -15,6 +15,11 @@ inline constexpr std::size_t kHugePageWorthwhileBytes = std::size_t{8} << 20;
 // written keep their size; nothing happens where the system has no such pages or refuses.
 void advise_huge_pages(void* data, std::size_t bytes) noexcept;
 
+// Maps in the pages of `bytes` from `data`, writable, in one call, where the system can: an
+// array about to be written whole (a page's pixmap) then takes no fault per 4 KiB page of its
+// ends outside whole 2 MiB units. Nothing happens where the system cannot.
+void prefault_pages(void* data, std::size_t bytes) noexcept;
+
 // `items.reserve(count)`, asking for large pages when the array is large enough to gain.
 template <typename T, typename Allocator>
 void reserve_large(std::vector<T, Allocator>& items, std::size_t count) {

@@ -30,6 +30,18 @@ namespace quirelet::engine {
 [[nodiscard]] base::SharedBytes shown_bytes(const render::RenderDocument& opened, const base::SharedBytes& file_bytes,
                                             const std::optional<std::string>& password);
 
+// Whether page `index` of the parse holds an annotation that the appearances made for a form's
+// fields could change: a widget, or a field merged with its annotation (one with /FT, /Parent or
+// /Kids). True as well when the parse does not hold that page.
+[[nodiscard]] bool page_holds_fields(const pdf_syntax::SyntaxDocument& parsed, std::uint64_t index);
+
+// The bytes page `index` is shown from: shown_bytes, except that a page holding no fields
+// (page_holds_fields) is drawn from `file_bytes` themselves, which show it the same without the
+// whole file being loaded and written again for the appearances of fields elsewhere.
+[[nodiscard]] base::SharedBytes shown_page_bytes(const render::RenderDocument& opened,
+                                                 const base::SharedBytes& file_bytes,
+                                                 const std::optional<std::string>& password, std::uint64_t index);
+
 // A render document over the shown bytes of the file (shown_bytes), opened with `options`,
 // whose password is also the one the file is loaded with.
 [[nodiscard]] render::RenderDocument open_shown_document(const base::SharedBytes& file_bytes,
