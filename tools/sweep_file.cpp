@@ -258,9 +258,8 @@ int main(int argc, char** argv) {
   if (!saves_only) run_stage("object-layer", [&] { return object_layer(file, password_bytes); });
   if (save_folder) {
     for (const auto& [stage, incremental] : {std::pair{"save-full", false}, std::pair{"save-incremental", true}}) {
-      run_stage(stage, [&] {
-        return engine_save(file, password, incremental, *save_folder / (std::string(stage) + ".pdf"));
-      });
+      run_stage(stage,
+                [&] { return engine_save(file, password, incremental, *save_folder / (std::string(stage) + ".pdf")); });
     }
   }
   if (saves_only) return 0;
