@@ -385,9 +385,18 @@ template <std::size_t N, typename Colors>
                                                std::optional<Barycentric>& weights, std::uint32_t y, std::uint32_t from,
                                                std::uint64_t to) {
   std::optional<ShadingPixelMap::RowStore> row;
+  // The colours are asked for with the row, at its first pixel inside.
+  const VertexColors* colors_at = nullptr;
+  const auto start_row = [&] {
+    if (!weights) weights.emplace(a, b, c);
+    if (!row) {
+      row = map.store_row(y, source.count());
+      colors_at = &source.get();
+    }
+  };
   const auto put = [&](std::uint32_t x, const Weights& w) {
     const std::span<float> out = row->at(x);
-    const VertexColors& colors = source.get();
+    const VertexColors& colors = *colors_at;
     if constexpr (N == 0) {
       mix_into(colors, w, out);
     } else {
@@ -400,8 +409,7 @@ template <std::size_t N, typename Colors>
   for (; x + 1 < to; x += 2) {
     const int in = inside_pair(a, b, c, x, y);
     if (in == 0) continue;
-    if (!weights) weights.emplace(a, b, c);
-    if (!row) row = map.store_row(y, source.count());
+    start_row();
     if (in == 3) {
       const std::array<Weights, 2> w = weights->at_pair(x, y);
       put(x, w[0]);
@@ -414,8 +422,7 @@ template <std::size_t N, typename Colors>
 #endif
   for (; x < to; ++x) {
     if (!inside(a, b, c, x, y)) continue;
-    if (!weights) weights.emplace(a, b, c);
-    if (!row) row = map.store_row(y, source.count());
+    start_row();
     put(x, weights->at(Point{double(x), double(y)}));
   }
 }
