@@ -488,6 +488,9 @@ template <typename Colors>
   if (box->column_end == box->first_column + 1 && box->row_end == box->first_row + 1) {
     if (map.visits_left == 0) return false;
     --map.visits_left;
+    // Most such pixels lie outside: the row's setup is only made for one inside, which fill_row
+    // then tests again.
+    if (!inside(a, b, c, box->first_column, box->first_row)) return true;
     std::optional<Barycentric> weights;
     fill_row(map, a, b, c, colors, weights, box->first_row, box->first_column, box->column_end);
     return true;
