@@ -35,25 +35,23 @@ std::uint32_t key_coordinate(double v) noexcept {
 
 // key_coordinate(std::floor(v)) and key_coordinate(std::ceil(v)) without the library calls: the
 // clamp to 0..65535 already truncates as floor does, and an integer bound stays one.
-std::uint32_t floor_key(double v) noexcept {
+[[gnu::always_inline]] inline std::uint32_t floor_key(double v) noexcept {
   return key_coordinate(v);
 }
-std::uint32_t ceil_key(double v) noexcept {
+[[gnu::always_inline]] inline std::uint32_t ceil_key(double v) noexcept {
   const std::uint32_t k = key_coordinate(v);
   return k < 65535U && static_cast<double>(k) < v ? k + 1 : k;
 }
 
-// The sign of an edge function, the sign of a zero being that of the zero; none for NaN.
-std::optional<bool> is_negative(double e) noexcept {
-  if (std::isnan(e)) return std::nullopt;
-  return std::signbit(e);
-}
-
-bool inside(Point a, Point b, Point c, double x, double y) noexcept {
-  const auto e1 = is_negative((y - a.y) * (b.x - a.x) - (x - a.x) * (b.y - a.y));
-  const auto e2 = is_negative((y - b.y) * (c.x - b.x) - (x - b.x) * (c.y - b.y));
-  const auto e3 = is_negative((y - c.y) * (a.x - c.x) - (x - c.x) * (a.y - c.y));
-  return e1 && e2 && e3 && *e1 == *e2 && *e2 == *e3;
+// Inside when the three edge functions share a sign, the sign of a zero being that of the zero,
+// and none is NaN; worked out without a branch per edge.
+[[gnu::always_inline]] inline bool inside(Point a, Point b, Point c, double x, double y) noexcept {
+  const double e1 = (y - a.y) * (b.x - a.x) - (x - a.x) * (b.y - a.y);
+  const double e2 = (y - b.y) * (c.x - b.x) - (x - b.x) * (c.y - b.y);
+  const double e3 = (y - c.y) * (a.x - c.x) - (x - c.x) * (a.y - c.y);
+  const bool nan = std::isnan(e1) | std::isnan(e2) | std::isnan(e3);
+  const bool s1 = std::signbit(e1), s2 = std::signbit(e2), s3 = std::signbit(e3);
+  return !nan & (s1 == s2) & (s2 == s3);
 }
 
 #if defined(__SSE2__)
@@ -135,6 +133,80 @@ struct VertexColors {
 
 VertexColors colors_of(const ShadingTriangle& t) noexcept {
   return {t.a.color.items(), t.b.color.items(), t.c.color.items()};
+}
+
+// The vertex colours of a listed triangle, there from the start.
+class ListedColors {
+ public:
+  explicit ListedColors(const ShadingTriangle& t) noexcept : colors_(colors_of(t)) {}
+  [[nodiscard]] std::size_t count() const noexcept { return colors_.a.size(); }
+  [[nodiscard]] bool even() const noexcept { return colors_.b.size() >= count() && colors_.c.size() >= count(); }
+  const VertexColors& get() noexcept { return colors_; }
+
+ private:
+  VertexColors colors_;
+};
+
+// Those of a grid triangle, mixed by the grid when the first pixel inside asks for them; every
+// colour of a grid holds the same number of components.
+class GridColors {
+ public:
+  using Index = std::array<std::uint8_t, 2>;
+  GridColors(PatchGrid& grid, Index a, Index b, Index c) noexcept : grid_(grid), a_(a), b_(b), c_(c) {}
+  [[nodiscard]] std::size_t count() const noexcept { return grid_.components(); }
+  [[nodiscard]] static bool even() noexcept { return true; }
+  const VertexColors& get() {
+    if (!colors_)
+      colors_ = VertexColors{grid_.color(a_[0], a_[1]).items(), grid_.color(b_[0], b_[1]).items(),
+                             grid_.color(c_[0], c_[1]).items()};
+    return *colors_;
+  }
+
+ private:
+  PatchGrid& grid_;
+  Index a_, b_, c_;
+  std::optional<VertexColors> colors_;
+};
+
+// The grid's triangles in the order for_each_grid_triangle gives them, their points pushed from
+// the centroid and mapped to device space exactly as grid_triangle and transform_point do it,
+// each point's x and y side by side; `f` gets the three device points and the colours.
+template <typename F>
+[[gnu::always_inline]] inline bool for_each_device_triangle(PatchGrid& grid, const Matrix& m, F&& f) {
+#if defined(__SSE2__)
+  const __m128d third = _mm_set1_pd(kGridThird), spread = _mm_set1_pd(kGridSpread), minus_one = _mm_set1_pd(-1.0);
+  const __m128d m01 = _mm_set_pd(m[1], m[0]), m23 = _mm_set_pd(m[3], m[2]), m45 = _mm_set_pd(m[5], m[4]);
+  const auto load = [&](std::size_t i, std::size_t j) { return _mm_loadu_pd(&grid.points[i][j].x); };
+  const auto to_device = [&](__m128d v, __m128d o) {
+    const __m128d q = _mm_add_pd(_mm_mul_pd(_mm_add_pd(v, _mm_mul_pd(o, minus_one)), spread), o);
+    const __m128d d =
+        _mm_add_pd(_mm_add_pd(_mm_mul_pd(m01, _mm_unpacklo_pd(q, q)), _mm_mul_pd(m23, _mm_unpackhi_pd(q, q))), m45);
+    alignas(16) std::array<double, 2> out{};
+    _mm_store_pd(out.data(), d);
+    return Point{out[0], out[1]};
+  };
+  const auto triangle = [&](__m128d a, __m128d b, __m128d c, GridColors colors) {
+    const __m128d o = _mm_mul_pd(_mm_add_pd(_mm_add_pd(a, b), c), third);
+    return f(to_device(a, o), to_device(b, o), to_device(c, o), colors);
+  };
+  for (std::size_t i = 0; i + 1 < kPatchGrid; ++i) {
+    for (std::size_t j = 0; j + 1 < kPatchGrid; ++j) {
+      const auto u = static_cast<std::uint8_t>(i), v = static_cast<std::uint8_t>(j);
+      const __m128d p_f = load(i, j), p_g = load(i + 1, j), p_h = load(i, j + 1), p_l = load(i + 1, j + 1);
+      const GridColors::Index f_at{u, v}, g_at{static_cast<std::uint8_t>(u + 1), v},
+          h_at{u, static_cast<std::uint8_t>(v + 1)},
+          l_at{static_cast<std::uint8_t>(u + 1), static_cast<std::uint8_t>(v + 1)};
+      if (!triangle(p_f, p_g, p_h, GridColors(grid, f_at, g_at, h_at))) return false;
+      if (!triangle(p_g, p_l, p_h, GridColors(grid, g_at, l_at, h_at))) return false;
+    }
+  }
+  return true;
+#else
+  return for_each_grid_triangle(grid, [&](const GridTriangle& t) {
+    return f(transform_point(m, t.a), transform_point(m, t.b), transform_point(m, t.c),
+             GridColors(grid, t.ia, t.ib, t.ic));
+  });
+#endif
 }
 
 // Component i of the mix; a vertex with fewer components than a lends 0.
@@ -308,13 +380,23 @@ std::uint32_t box_width(const PixelBox& box) noexcept {
 // is inside.
 // The row is looked up at its first pixel inside, and the mix of the usual component counts
 // runs without a test per component.
-template <std::size_t N>
-[[gnu::always_inline]] inline void fill_row_of(ShadingPixelMap& map, Point a, Point b, Point c,
-                                               const VertexColors& colors, std::optional<Barycentric>& weights,
-                                               std::uint32_t y, std::uint32_t from, std::uint64_t to) {
+template <std::size_t N, typename Colors>
+[[gnu::always_inline]] inline void fill_row_of(ShadingPixelMap& map, Point a, Point b, Point c, Colors& source,
+                                               std::optional<Barycentric>& weights, std::uint32_t y, std::uint32_t from,
+                                               std::uint64_t to) {
   std::optional<ShadingPixelMap::RowStore> row;
+  // The colours are asked for with the row, at its first pixel inside.
+  const VertexColors* colors_at = nullptr;
+  const auto start_row = [&] {
+    if (!weights) weights.emplace(a, b, c);
+    if (!row) {
+      row = map.store_row(y, source.count());
+      colors_at = &source.get();
+    }
+  };
   const auto put = [&](std::uint32_t x, const Weights& w) {
     const std::span<float> out = row->at(x);
+    const VertexColors& colors = *colors_at;
     if constexpr (N == 0) {
       mix_into(colors, w, out);
     } else {
@@ -327,8 +409,7 @@ template <std::size_t N>
   for (; x + 1 < to; x += 2) {
     const int in = inside_pair(a, b, c, x, y);
     if (in == 0) continue;
-    if (!weights) weights.emplace(a, b, c);
-    if (!row) row = map.store_row(y, colors.a.size());
+    start_row();
     if (in == 3) {
       const std::array<Weights, 2> w = weights->at_pair(x, y);
       put(x, w[0]);
@@ -341,17 +422,17 @@ template <std::size_t N>
 #endif
   for (; x < to; ++x) {
     if (!inside(a, b, c, x, y)) continue;
-    if (!weights) weights.emplace(a, b, c);
-    if (!row) row = map.store_row(y, colors.a.size());
+    start_row();
     put(x, weights->at(Point{double(x), double(y)}));
   }
 }
 
-[[gnu::always_inline]] inline void fill_row(ShadingPixelMap& map, Point a, Point b, Point c, const VertexColors& colors,
+template <typename Colors>
+[[gnu::always_inline]] inline void fill_row(ShadingPixelMap& map, Point a, Point b, Point c, Colors& colors,
                                             std::optional<Barycentric>& weights, std::uint32_t y, std::uint32_t from,
                                             std::uint64_t to) {
-  const std::size_t n = colors.a.size();
-  const bool even = colors.b.size() >= n && colors.c.size() >= n;
+  const std::size_t n = colors.count();
+  const bool even = colors.even();
   if (even && n == 4) return fill_row_of<4>(map, a, b, c, colors, weights, y, from, to);
   if (even && n == 3) return fill_row_of<3>(map, a, b, c, colors, weights, y, from, to);
   if (even && n == 1) return fill_row_of<1>(map, a, b, c, colors, weights, y, from, to);
@@ -372,9 +453,8 @@ template <typename Walk>
 
 // The box's rows, each tested over the columns `columns` gives for it; false when the map's
 // pixel tests ran out.
-template <typename Columns>
-bool walk_rows(ShadingPixelMap& map, Point a, Point b, Point c, const VertexColors& colors, const PixelBox& box,
-               Columns columns) {
+template <typename Colors, typename Columns>
+bool walk_rows(ShadingPixelMap& map, Point a, Point b, Point c, Colors& colors, const PixelBox& box, Columns columns) {
   const std::uint32_t width = box_width(box);
   std::optional<Barycentric> weights;
   for (std::uint32_t y = box.first_row; y < box.row_end; ++y) {
@@ -397,11 +477,24 @@ bool walk_rows(ShadingPixelMap& map, Point a, Point b, Point c, const VertexColo
 // One triangle, its points already in device space; false when the map's pixel tests ran out.
 // Inlined into both loops: passed on, the points went through the stack and every triangle
 // stalled reading them back.
+template <typename Colors>
 [[gnu::always_inline]] inline bool rasterize_triangle(ShadingPixelMap& map, Point a, Point b, Point c,
-                                                      const VertexColors& colors) {
+                                                      Colors&& colors) {
   const std::optional<PixelBox> box = pixel_box(map, a, b, c);
   if (!box) return true;
   map.visits_left = saturating_add(map.visits_left, 4);
+  // A triangle inside one pixel's square, as a finely cut small patch makes most of them, tests
+  // one pixel: that pixel's test without the walk around it.
+  if (box->column_end == box->first_column + 1 && box->row_end == box->first_row + 1) {
+    if (map.visits_left == 0) return false;
+    --map.visits_left;
+    // Most such pixels lie outside: the row's setup is only made for one inside, which fill_row
+    // then tests again.
+    if (!inside(a, b, c, box->first_column, box->first_row)) return true;
+    std::optional<Barycentric> weights;
+    fill_row(map, a, b, c, colors, weights, box->first_row, box->first_column, box->column_end);
+    return true;
+  }
   return with_row_columns(a, b, c, *box, [&](auto columns) { return walk_rows(map, a, b, c, colors, *box, columns); });
 }
 
@@ -447,9 +540,10 @@ bool reaches(const encoded::MeshRows& rows, const Band& band) noexcept {
 
 // The rows of one triangle (number `triangle` in drawing order) that lie in the band, stored as
 // drawing the whole mesh stores them; false once past where the drawing stops.
+template <typename Colors>
 [[gnu::always_inline]] inline bool rasterize_band_triangle(ShadingPixelMap& map, const Band& band,
                                                            std::uint64_t triangle, Point a, Point b, Point c,
-                                                           const VertexColors& colors) {
+                                                           Colors&& colors) {
   const bool stops = band.stop && band.stop->triangle == triangle;
   if (band.stop && triangle > band.stop->triangle) return false;
   const std::optional<PixelBox> box = pixel_box(map, a, b, c);
@@ -468,10 +562,6 @@ bool reaches(const encoded::MeshRows& rows, const Band& band) noexcept {
     return true;
   });
   return true;
-}
-
-VertexColors colors_of(const GridTriangle& t) noexcept {
-  return {t.color_a->items(), t.color_b->items(), t.color_c->items()};
 }
 
 // The reach of each of the mesh's triangles, charged to the budget and the area's pixel tests.
@@ -505,13 +595,11 @@ void plan_patches(encoded::Mesh& mesh, std::span<const Patch> patches, const Sha
   for (std::size_t p = 0; p < patches.size(); ++p) {
     if (current_limits().shading_budget == 0) return;
     if (!charge_budget(kPatchGridTriangles)) return;
-    fill_patch_grid(patches[p], *grid, true);
+    fill_patch_grid(patches[p], *grid);
     encoded::MeshRows rows{std::numeric_limits<std::uint32_t>::max(), 0};
     std::uint64_t triangle = p * kPatchGridTriangles;
-    const bool whole = for_each_grid_triangle(*grid, [&](const GridTriangle& t) {
-      const std::optional<PixelBox> box =
-          pixel_box(bounds, transform_point(mesh.transform, t.a), transform_point(mesh.transform, t.b),
-                    transform_point(mesh.transform, t.c));
+    const bool whole = for_each_device_triangle(*grid, mesh.transform, [&](Point a, Point b, Point c, GridColors) {
+      const std::optional<PixelBox> box = pixel_box(bounds, a, b, c);
       const std::uint64_t number = triangle++;
       if (!box) return true;
       const auto stop = charge_visits(visits, *box, number);
@@ -533,10 +621,8 @@ void rasterize_band_patches(const encoded::Mesh& mesh, std::span<const Patch> pa
     if (!reaches(mesh.reach[p], band)) continue;
     fill_patch_grid(patches[p], *grid);
     std::uint64_t triangle = p * kPatchGridTriangles;
-    if (!for_each_grid_triangle(*grid, [&](const GridTriangle& t) {
-          return rasterize_band_triangle(map, band, triangle++, transform_point(mesh.transform, t.a),
-                                         transform_point(mesh.transform, t.b), transform_point(mesh.transform, t.c),
-                                         colors_of(t));
+    if (!for_each_device_triangle(*grid, mesh.transform, [&](Point a, Point b, Point c, GridColors colors) {
+          return rasterize_band_triangle(map, band, triangle++, a, b, c, colors);
         }))
       return;
   }
@@ -577,7 +663,7 @@ void rasterize_mesh_rows(const encoded::Mesh& mesh, std::uint32_t first_row, std
       const ShadingTriangle& t = g->triangles[i];
       if (!rasterize_band_triangle(map, band, i, transform_point(mesh.transform, t.a.point),
                                    transform_point(mesh.transform, t.b.point),
-                                   transform_point(mesh.transform, t.c.point), colors_of(t)))
+                                   transform_point(mesh.transform, t.c.point), ListedColors(t)))
         return;
     }
   } else if (const auto* coons = std::get_if<shading_geometry::CoonsPatchMesh>(mesh.geometry.get())) {
@@ -599,17 +685,16 @@ bool rasterize_shading_triangles(ShadingPixelMap& map, std::span<const ShadingTr
   if (!charge_budget(triangles.size())) return false;
   for (const ShadingTriangle& t : triangles) {
     if (!rasterize_triangle(map, transform_point(transform, t.a.point), transform_point(transform, t.b.point),
-                            transform_point(transform, t.c.point), colors_of(t)))
+                            transform_point(transform, t.c.point), ListedColors(t)))
       return false;
   }
   return true;
 }
 
-bool rasterize_patch_grid(ShadingPixelMap& map, const PatchGrid& grid, const Matrix& transform) {
+bool rasterize_patch_grid(ShadingPixelMap& map, PatchGrid& grid, const Matrix& transform) {
   if (!charge_budget(kPatchGridTriangles)) return false;
-  return for_each_grid_triangle(grid, [&](const GridTriangle& t) {
-    return rasterize_triangle(map, transform_point(transform, t.a), transform_point(transform, t.b),
-                              transform_point(transform, t.c), colors_of(t));
+  return for_each_device_triangle(grid, transform, [&](Point a, Point b, Point c, GridColors colors) {
+    return rasterize_triangle(map, a, b, c, colors);
   });
 }
 

@@ -2,6 +2,10 @@
 #include <array>
 #include <span>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "patch_grid.hpp"
 
 namespace quirelet::pdf_interpret {
@@ -9,8 +13,6 @@ namespace quirelet::pdf_interpret {
 namespace {
 
 constexpr std::size_t kGrid = kPatchGrid;
-constexpr double kSpread = 1.025;
-constexpr double kThird = 1.0 / 3.0;
 
 Point scaled(Point p, double s) noexcept {
   return {p.x * s, p.y * s};
@@ -58,21 +60,18 @@ ColorComponents corner_mix(const std::array<ColorComponents, 4>& colors, double 
   return out;
 }
 
-// The grid's points, and unless only the points are wanted, its colours.
-template <typename Patch, typename Surface, typename Color>
-void fill_grid(const Patch& patch, PatchGrid& grid, Surface surface, Color color, bool points_only) {
-  for (std::size_t i = 0; i < kGrid; ++i) {
-    for (std::size_t j = 0; j < kGrid; ++j) {
-      grid.points[i][j] = surface(patch, i, j);
-      if (!points_only) grid.colors[i][j] = color(patch, grid_parameter(i), grid_parameter(j));
-    }
-  }
+// The grid's points; their colours are mixed when asked for.
+template <typename Patch, typename Surface>
+void fill_grid(const Patch& patch, PatchGrid& grid, Surface surface) {
+  for (std::size_t i = 0; i < kGrid; ++i)
+    for (std::size_t j = 0; j < kGrid; ++j) grid.points[i][j] = surface(patch, i, j);
+  grid.use_colors(patch.colors);
 }
 
-void append_triangles(const PatchGrid& grid, std::vector<ShadingTriangle>& triangles) {
+void append_triangles(PatchGrid& grid, std::vector<ShadingTriangle>& triangles) {
   triangles.reserve(triangles.size() + kPatchGridTriangles);
   (void)for_each_grid_triangle(grid, [&](const GridTriangle& t) {
-    triangles.push_back({{t.a, *t.color_a, 0}, {t.b, *t.color_b, 0}, {t.c, *t.color_c, 0}});
+    triangles.push_back({{t.a, t.color_a(), 0}, {t.b, t.color_b(), 0}, {t.c, t.color_c(), 0}});
     return true;
   });
 }
@@ -86,6 +85,30 @@ Point tensor_point(const TensorPatch& patch, const std::array<double, 4>& bu,
   for (std::size_t i = 0; i < 4; ++i)
     for (std::size_t j = 0; j < 4; ++j) out = sum(out, scaled(patch.points[kTensorOrder[4 * i + j]], bu[i] * bv[j]));
   return out;
+}
+
+// tensor_point for two parameter pairs at once, (bu, bv) and (bu, bw), each point's x and y in
+// one register: the same products and sums in the same order, the two chains of sums run side
+// by side rather than one after the other.
+std::array<Point, 2> tensor_point_pair(const TensorPatch& patch, const std::array<double, 4>& bu,
+                                       const std::array<double, 4>& bv, const std::array<double, 4>& bw) noexcept {
+#if defined(__SSE2__)
+  __m128d first = _mm_setzero_pd(), second = _mm_setzero_pd();
+  for (std::size_t i = 0; i < 4; ++i) {
+    for (std::size_t j = 0; j < 4; ++j) {
+      const Point& p = patch.points[kTensorOrder[4 * i + j]];
+      const __m128d xy = _mm_set_pd(p.y, p.x);
+      first = _mm_add_pd(first, _mm_mul_pd(xy, _mm_set1_pd(bu[i] * bv[j])));
+      second = _mm_add_pd(second, _mm_mul_pd(xy, _mm_set1_pd(bu[i] * bw[j])));
+    }
+  }
+  alignas(16) std::array<double, 4> out{};
+  _mm_store_pd(out.data(), first);
+  _mm_store_pd(out.data() + 2, second);
+  return {Point{out[0], out[1]}, Point{out[2], out[3]}};
+#else
+  return {tensor_point(patch, bu, bv), tensor_point(patch, bu, bw)};
+#endif
 }
 
 }  // namespace
@@ -113,27 +136,48 @@ ColorComponents tensor_patch_color(const TensorPatch& patch, double u, double v)
   return corner_mix(patch.colors, u, v);
 }
 
-GridTriangle grid_triangle(const PatchGrid& grid, std::array<std::size_t, 2> a, std::array<std::size_t, 2> b,
+GridTriangle grid_triangle(PatchGrid& grid, std::array<std::size_t, 2> a, std::array<std::size_t, 2> b,
                            std::array<std::size_t, 2> c) noexcept {
-  GridTriangle t{grid.points[a[0]][a[1]],  grid.points[b[0]][b[1]],  grid.points[c[0]][c[1]],
-                 &grid.colors[a[0]][a[1]], &grid.colors[b[0]][b[1]], &grid.colors[c[0]][c[1]]};
-  const Point o = scaled(sum(sum(t.a, t.b), t.c), kThird);
-  for (Point* v : {&t.a, &t.b, &t.c}) *v = sum(scaled(sum(*v, scaled(o, -1)), kSpread), o);
+  const auto index = [](std::array<std::size_t, 2> v) {
+    return std::array<std::uint8_t, 2>{static_cast<std::uint8_t>(v[0]), static_cast<std::uint8_t>(v[1])};
+  };
+  GridTriangle t{
+      grid.points[a[0]][a[1]], grid.points[b[0]][b[1]], grid.points[c[0]][c[1]], &grid, index(a), index(b), index(c)};
+  const Point o = scaled(sum(sum(t.a, t.b), t.c), kGridThird);
+  for (Point* v : {&t.a, &t.b, &t.c}) *v = sum(scaled(sum(*v, scaled(o, -1)), kGridSpread), o);
   return t;
 }
 
-void fill_patch_grid(const CoonsPatch& patch, PatchGrid& grid, bool points_only) {
+void PatchGrid::use_colors(const std::array<ColorComponents, 4>& corners) {
+  corners_ = corners;
+  for (auto& row : known_) row.fill(false);
+}
+
+const ColorComponents& PatchGrid::color(std::size_t i, std::size_t j) {
+  if (!known_[i][j]) {
+    colors_[i][j] = corner_mix(corners_, grid_parameter(i), grid_parameter(j));
+    known_[i][j] = true;
+  }
+  return colors_[i][j];
+}
+
+void fill_patch_grid(const CoonsPatch& patch, PatchGrid& grid) {
   const auto surface = [](const CoonsPatch& p, std::size_t i, std::size_t j) {
     return coons_patch_point(p, grid_parameter(i), grid_parameter(j));
   };
-  fill_grid(patch, grid, surface, coons_patch_color, points_only);
+  fill_grid(patch, grid, surface);
 }
-void fill_patch_grid(const TensorPatch& patch, PatchGrid& grid, bool points_only) {
+void fill_patch_grid(const TensorPatch& patch, PatchGrid& grid) {
+  static_assert(kGrid % 2 == 0);
   const auto& weights = grid_bernstein();
-  const auto surface = [&](const TensorPatch& p, std::size_t i, std::size_t j) {
-    return tensor_point(p, weights[i], weights[j]);
-  };
-  fill_grid(patch, grid, surface, tensor_patch_color, points_only);
+  for (std::size_t i = 0; i < kGrid; ++i) {
+    for (std::size_t j = 0; j < kGrid; j += 2) {
+      const auto pair = tensor_point_pair(patch, weights[i], weights[j], weights[j + 1]);
+      grid.points[i][j] = pair[0];
+      grid.points[i][j + 1] = pair[1];
+    }
+  }
+  grid.use_colors(patch.colors);
 }
 
 void tessellate_coons_patch(const CoonsPatch& patch, std::vector<ShadingTriangle>& triangles) {

@@ -341,3 +341,165 @@ TEST(ShadingRasterize, PatchGridsDrawAsTheirTriangleLists) {
 
 }  // namespace
 }  // namespace quirelet::pdf_interpret
+
+namespace quirelet::pdf_interpret {
+namespace {
+
+// A patch's triangles worked out from the surface and colour functions alone: the grid, its two
+// triangles per cell and the push from each centroid, then mapped to device space.
+template <typename Patch, typename Surface, typename Colour>
+std::vector<ShadingTriangle> reference_triangles(const Patch& patch, Surface surface, Colour colour, const Matrix& m) {
+  constexpr std::size_t kSide = 20;
+  const auto at = [&](std::size_t i, std::size_t j) {
+    const double u = static_cast<double>(i) / 19.0, v = static_cast<double>(j) / 19.0;
+    return MeshVertex{surface(patch, u, v), colour(patch, u, v), 0};
+  };
+  std::vector<ShadingTriangle> out;
+  const auto push = [&](MeshVertex a, MeshVertex b, MeshVertex c) {
+    const Point o{(a.point.x + b.point.x + c.point.x) * (1.0 / 3.0), (a.point.y + b.point.y + c.point.y) * (1.0 / 3.0)};
+    for (MeshVertex* v : {&a, &b, &c}) {
+      const Point q{(v->point.x + o.x * -1) * 1.025 + o.x, (v->point.y + o.y * -1) * 1.025 + o.y};
+      v->point = transform_point(m, q);
+    }
+    out.push_back({a, b, c});
+  };
+  for (std::size_t i = 0; i + 1 < kSide; ++i) {
+    for (std::size_t j = 0; j + 1 < kSide; ++j) {
+      push(at(i, j), at(i + 1, j), at(i, j + 1));
+      push(at(i + 1, j), at(i + 1, j + 1), at(i, j + 1));
+    }
+  }
+  return out;
+}
+
+struct PatchCase {
+  const char* name;
+  std::vector<CoonsPatch> coons;
+  std::vector<TensorPatch> tensors;
+  Matrix transform;
+  Rect area;
+};
+
+// Patches of every shape the corpus and odd writers give: a few pixels across (most triangles
+// inside one pixel's square), large, folded, collapsed to a line or a point, joined along a
+// shared side as flags 1 to 3 join them, reaching past the area, with 1 (a function's
+// parameter), 3 and 4 components.
+std::vector<PatchCase> patch_cases() {
+  std::mt19937 random(5);
+  const auto coordinate = [&](double low, double high) { return std::uniform_real_distribution(low, high)(random); };
+  const auto unit = [&] { return static_cast<float>(coordinate(0, 1)); };
+  const auto corners = [&](std::size_t n) {
+    std::array<ColorComponents, 4> out;
+    for (ColorComponents& c : out)
+      for (std::size_t i = 0; i < n; ++i) c.push_back(unit());
+    return out;
+  };
+  // A patch near the unit square at (x, y), its points shaken by `shake`.
+  const auto coons_at = [&](double x, double y, double shake, std::size_t n) {
+    CoonsPatch p;
+    const std::array<Point, 12> square{
+        {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 3}, {2, 3}, {3, 3}, {3, 2}, {3, 1}, {3, 0}, {2, 0}, {1, 0}}};
+    for (std::size_t k = 0; k < 12; ++k)
+      p.points[k] = {x + square[k].x + coordinate(-shake, shake), y + square[k].y + coordinate(-shake, shake)};
+    p.colors = corners(n);
+    return p;
+  };
+  const auto tensor_of = [&](const CoonsPatch& c, double shake) {
+    TensorPatch t;
+    std::copy(c.points.begin(), c.points.end(), t.points.begin());
+    const Point o = c.points[0];
+    const std::array<Point, 4> inner{{{1, 1}, {1, 2}, {2, 2}, {2, 1}}};
+    for (std::size_t k = 0; k < 4; ++k)
+      t.points[12 + k] = {o.x + inner[k].x + coordinate(-shake, shake), o.y + inner[k].y + coordinate(-shake, shake)};
+    t.colors = c.colors;
+    return t;
+  };
+  std::vector<PatchCase> cases;
+  const auto add = [&](const char* name, std::vector<CoonsPatch> coons, double shake, Matrix m, Rect area) {
+    std::vector<TensorPatch> tensors;
+    for (const CoonsPatch& c : coons) tensors.push_back(tensor_of(c, shake));
+    cases.push_back({name, std::move(coons), std::move(tensors), m, area});
+  };
+  std::vector<CoonsPatch> small;
+  for (int k = 0; k < 12; ++k) small.push_back(coons_at(3.0 * (k % 4), 3.0 * (k / 4), 0.6, 4));
+  add("patches a few pixels across, four components", small, 0.6, {0.45, 0.05, -0.1, 0.3, 3.25, 2.5}, {0, 0, 8, 6});
+  std::vector<CoonsPatch> large;
+  for (int k = 0; k < 3; ++k) large.push_back(coons_at(3.0 * k, 0, 1.5, 3));
+  add("large shaken patches, three components", large, 1.5, {4.2, 0.9, -1.1, 5.3, 4.5, 1.75}, {0, 0, 48, 40});
+  CoonsPatch folded = coons_at(0, 0, 0, 1);
+  folded.points[1] = {3.8, 1.2};
+  folded.points[2] = {-0.8, 2.2};
+  add("a folded patch, one component", {folded}, 2.5, {10, 0, 0, 10, 2, 3}, {0, 0, 40, 40});
+  CoonsPatch line, point;
+  for (std::size_t k = 0; k < 12; ++k) {
+    line.points[k] = {static_cast<double>(k), static_cast<double>(k)};
+    point.points[k] = {7, 5};
+  }
+  line.colors = point.colors = corners(1);
+  add("patches collapsed to a line through whole pixels and to a point", {line, point}, 0, {2, 0, 0, 2, 1, 1},
+      {0, 0, 30, 30});
+  // Each patch takes over the previous one's side given by flags 1, 2, 3, 1.
+  std::vector<CoonsPatch> joined{coons_at(0, 0, 0.5, 3)};
+  constexpr std::array<std::array<std::size_t, 4>, 3> kShared{{{3, 4, 5, 6}, {6, 7, 8, 9}, {9, 10, 11, 0}}};
+  for (const std::size_t flag : {1U, 2U, 3U, 1U}) {
+    CoonsPatch next = coons_at(coordinate(-3, 3), coordinate(-3, 3), 0.5, 3);
+    for (std::size_t k = 0; k < 4; ++k) next.points[k] = joined.back().points[kShared[flag - 1][k]];
+    next.colors[0] = joined.back().colors[flag];
+    next.colors[1] = joined.back().colors[(flag + 1) % 4];
+    joined.push_back(next);
+  }
+  add("patches joined along shared sides", joined, 0.5, {3, 0.5, -0.5, 3, 15, 15}, {0, 0, 40, 40});
+  add("patches reaching past the area", large, 1.5, {4.2, 0.9, -1.1, 5.3, -6.5, -4.25}, {3.5, 2.25, 20.5, 17.75});
+  return cases;
+}
+
+// Drawing straight from each patch's grid (whole, and planned then drawn in bands) stores the
+// pixels, with bit-equal components, and uses the pixel tests that a plain walk over the
+// patches' reference triangles does.
+TEST(ShadingRasterize, PatchGridsDrawAsTheirReferenceTriangles) {
+  for (const PatchCase& c : patch_cases()) {
+    for (const bool tensor : {false, true}) {
+      std::vector<ShadingTriangle> triangles;
+      for (std::size_t k = 0; k < c.coons.size(); ++k) {
+        const auto more = tensor
+                              ? reference_triangles(c.tensors[k], tensor_patch_point, tensor_patch_color, c.transform)
+                              : reference_triangles(c.coons[k], coons_patch_point, coons_patch_color, c.transform);
+        triangles.insert(triangles.end(), more.begin(), more.end());
+      }
+      const Walk walk = plain_walk(triangles, c.area);
+      for (const std::uint64_t whole : {std::uint64_t{0}, kWholeMeshPixels}) {
+        reset_current_limits();
+        Shading shading;
+        ShadingGeometry geometry = geo::CoonsPatchMesh{c.coons, {}};
+        if (tensor) geometry = geo::TensorProductPatchMesh{c.tensors, {}};
+        shading.geometry = std::make_shared<const ShadingGeometry>(std::move(geometry));
+        shading.color_space = ColorSpace::device_gray();
+        const EncodedShading encoded = encode_shading(
+            ShadingPattern{{}, std::make_shared<const Shading>(std::move(shading)), c.transform, 1.0F}, c.area, whole);
+        const auto& mesh = std::get<encoded::Mesh>(encoded.kind);
+        EXPECT_EQ(current_limits().shading_budget, kShadingBudget - 722 * c.coons.size()) << c.name;
+        EXPECT_EQ(mesh.visits_left, walk.visits_left) << c.name << (tensor ? ", tensor" : ", Coons");
+        const ShadingPixelMap drawn = rasterize_mesh(mesh);
+        std::size_t differing = 0, stored = 0;
+        for (std::uint32_t y = 0; y < 64; ++y) {
+          for (std::uint32_t x = 0; x < 64; ++x) {
+            const auto got = drawn.find(x, y);
+            const auto expected = walk.pixels.find({x, y});
+            stored += got.has_value();
+            const bool same = got ? expected != walk.pixels.end() && bits(*got) == bits(expected->second)
+                                  : expected == walk.pixels.end();
+            if (!same && ++differing <= 3)
+              ADD_FAILURE() << c.name << (tensor ? ", tensor" : ", Coons") << (whole ? ", whole" : ", in bands")
+                            << ": pixel " << x << ", " << y << " differs";
+          }
+        }
+        EXPECT_EQ(differing, 0U) << c.name;
+        EXPECT_GT(stored, 0U) << c.name;
+      }
+    }
+  }
+  reset_current_limits();
+}
+
+}  // namespace
+}  // namespace quirelet::pdf_interpret

@@ -2,6 +2,7 @@
 // image that the render context lays one pixel per device pixel.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -9,6 +10,7 @@
 #include "gradient_table.hpp"
 #include "mesh_shading_image.hpp"
 #include "pattern_paint.hpp"
+#include "quirelet/base/huge_pages.hpp"
 #include "quirelet/pdf-interpret/shading_encode.hpp"
 #include "render_context.hpp"
 
@@ -153,6 +155,31 @@ SurfacePtr opaque_view(SurfacePtr& argb) {
   return view;
 }
 
+// The transparent image the shading is sampled into. A page-sized one, written once pixel by
+// pixel, used to fault itself in 4 KiB at a time; a large one is made over memory of our own,
+// asked for on 2 MiB pages before it is first written, and freed with the surface.
+SurfacePtr shading_surface(int width, int height) {
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+  const std::size_t bytes = stride > 0 && height > 0 ? static_cast<std::size_t>(stride) * height : 0;
+  if (bytes < base::kHugePageWorthwhileBytes) return make_image_surface(CAIRO_FORMAT_ARGB32, width, height);
+  constexpr std::size_t kUnit = std::size_t{2} << 20;
+  const std::size_t rounded = (bytes + kUnit - 1) / kUnit * kUnit;
+  void* data = std::aligned_alloc(kUnit, rounded);
+  if (data == nullptr) return nullptr;
+  base::advise_huge_pages(data, rounded);
+  std::memset(data, 0, bytes);
+  SurfacePtr surface(cairo_image_surface_create_for_data(static_cast<unsigned char*>(data), CAIRO_FORMAT_ARGB32, width,
+                                                         height, stride));
+  static cairo_user_data_key_t owned_pixels;
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_set_user_data(surface.get(), &owned_pixels, data, std::free) != CAIRO_STATUS_SUCCESS) {
+    surface.reset();
+    std::free(data);
+    return nullptr;
+  }
+  return surface;
+}
+
 }  // namespace
 
 std::optional<Path> shading_paint(RasterDevice& device, const pdf_interpret::ShadingPattern& pattern, const Path& path,
@@ -163,7 +190,7 @@ std::optional<Path> shading_paint(RasterDevice& device, const pdf_interpret::Sha
       pdf_interpret::encode_shading(pattern, Rect{box.x0 - 1, box.y0 - 1, box.x1 + 1, box.y1 + 1});
   const int width = static_cast<int>(std::ceil(std::max(box.x1 - box.x0, 1.0)));
   const int height = static_cast<int>(std::ceil(std::max(box.y1 - box.y0, 1.0)));
-  SurfacePtr surface = make_image_surface(CAIRO_FORMAT_ARGB32, width, height);
+  SurfacePtr surface = shading_surface(width, height);
   if (!surface) {
     context.set_solid_paint({0, 0, 0, 0});
     return std::nullopt;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "quirelet/testing/bit_writer.hpp"
@@ -128,6 +129,21 @@ INSTANTIATE_TEST_SUITE_P(Types, MeshPage,
                                            MeshCase{"coons with function", patches(6, true), 0x75942595f9aaf8a8ULL},
                                            MeshCase{"tensor", patches(7, false), 0x433d8a5abc1b32e7ULL},
                                            MeshCase{"tensor with function", patches(7, true), 0xbef3384838856e8cULL}));
+
+// The same patches over a page drawn 2,000 pixels square: the shading's image, larger than the
+// page on small scales, is made over memory of its own rather than by Cairo, and must come out
+// as the bytes Cairo's own image gave.
+TEST(MeshPageLarge, DrawsTheBytesItAlwaysDrew) {
+  for (const auto& [type, hash] : {std::pair{6, 0x4199478a19b4d675ULL}, std::pair{7, 0xbed35cf953e9b892ULL}}) {
+    RasterSettings raster;
+    raster.scale_x = raster.scale_y = 40;
+    const Rendered image = render_document(
+        build_pdf({.content = "/Sh0 sh", .resources = "/Shading << /Sh0 5 0 R >>", .objects = {patches(type, false)}}),
+        raster);
+    ASSERT_EQ(image.width, 2000U);
+    EXPECT_EQ(hash_of(image.pixels), hash) << type << ": " << std::hex << hash_of(image.pixels);
+  }
+}
 
 }  // namespace
 }  // namespace quirelet::pdf_raster::test
