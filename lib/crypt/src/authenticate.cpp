@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
@@ -42,8 +43,7 @@ std::optional<Bytes> check_user_password(const EncryptionDict& dict, ByteView fi
 }
 
 // The user password hidden in /O, decrypted with the owner key.
-Bytes recover_user_password(const EncryptionDict& dict, ByteView owner_password) {
-  const Bytes owner_key = compute_owner_key(dict.r, dict.length, owner_password);
+Bytes recover_user_password(const EncryptionDict& dict, ByteView owner_key) {
   Bytes candidate(dict.o.begin(),
                   dict.o.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(dict.o.size(), 32)));
   if (dict.r == 2) return rc4(owner_key, candidate);
@@ -54,9 +54,16 @@ Bytes recover_user_password(const EncryptionDict& dict, ByteView owner_password)
 std::expected<StandardSecurityHandler, CryptError> authenticate_md5(EncryptionDict dict, ByteView file_id,
                                                                     ByteView password) {
   const Bytes pw = latin1_password(password);
-  const Bytes candidate = recover_user_password(dict, pw);
-  if (auto key = check_user_password(dict, file_id, candidate)) {
-    return StandardSecurityHandler{std::move(dict), std::move(*key), strip_password_padding(candidate), false};
+  // Files with keys shorter than 128 bits hide the user password under either form of the owner
+  // key; the second is only tried when it differs.
+  std::vector<Bytes> owner_keys{compute_owner_key(dict.r, dict.length, pw)};
+  if (Bytes other = compute_owner_key_short_passes(dict.r, dict.length, pw); other != owner_keys.front())
+    owner_keys.push_back(std::move(other));
+  for (const Bytes& owner_key : owner_keys) {
+    const Bytes candidate = recover_user_password(dict, owner_key);
+    if (auto key = check_user_password(dict, file_id, candidate)) {
+      return StandardSecurityHandler{std::move(dict), std::move(*key), strip_password_padding(candidate), false};
+    }
   }
   if (auto key = check_user_password(dict, file_id, pw)) {
     return StandardSecurityHandler{std::move(dict), std::move(*key), std::nullopt, true};

@@ -69,11 +69,23 @@ std::size_t md5_key_length(std::int64_t revision, std::int64_t length_bits) noex
   return static_cast<std::size_t>(std::clamp<std::int64_t>(length_bits, 40, 128) / 8);
 }
 
-Bytes compute_owner_key(std::int64_t revision, std::int64_t length_bits, ByteView password) {
+namespace {
+
+Bytes owner_key(std::int64_t revision, std::int64_t length_bits, ByteView password, bool short_passes) {
   auto digest = md5(padded_password(password));
-  if (revision >= 3) strengthen(digest, digest.size());
   const std::size_t size = md5_key_length(revision, length_bits);
+  if (revision >= 3) strengthen(digest, short_passes ? size : digest.size());
   return Bytes(digest.begin(), digest.begin() + static_cast<std::ptrdiff_t>(size));
+}
+
+}  // namespace
+
+Bytes compute_owner_key(std::int64_t revision, std::int64_t length_bits, ByteView password) {
+  return owner_key(revision, length_bits, password, false);
+}
+
+Bytes compute_owner_key_short_passes(std::int64_t revision, std::int64_t length_bits, ByteView password) {
+  return owner_key(revision, length_bits, password, true);
 }
 
 Bytes compute_file_key(const FileKeyInput& input, ByteView password) {

@@ -21,6 +21,12 @@ CryptMethod crypt_method_for(const EncryptionDict& dict, const CryptSelector& se
   return entry == dict.crypt_filters.end() ? CryptMethod::None : entry->method;
 }
 
+Bytes object_file_key(std::int64_t version, Bytes checked_key) {
+  constexpr std::size_t kCryptFilterKeySize = 16;
+  if (version == 4 && checked_key.size() < kCryptFilterKeySize) checked_key.resize(kCryptFilterKeySize, 0);
+  return checked_key;
+}
+
 Bytes object_key(ByteView file_key, CryptMethod method, std::uint32_t number, std::uint16_t generation) {
   if (method == CryptMethod::AesV3) return Bytes(file_key.begin(), file_key.end());
   Bytes material(file_key.begin(), file_key.end());

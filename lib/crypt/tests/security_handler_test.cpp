@@ -18,6 +18,7 @@ using testing::bytes;
 using testing::from_hex;
 
 const Bytes kFileId = from_hex("9f86d081884c7d659a2feaa0c55ad015");
+constexpr std::string_view kAes256Key = "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f";
 
 EncryptionSettings settings_for(EncryptionAlgorithm algorithm, std::string user, std::string owner,
                                 std::uint8_t seed_byte = 7) {
@@ -160,6 +161,55 @@ TEST(AuthenticatePassword, UnmarkedKeyWithUnencryptedMetadataOpens) {
   ASSERT_TRUE(got.has_value());
   EXPECT_EQ(got->file_key, made.file_key);
   EXPECT_FALSE(got->dict.encrypt_metadata);
+}
+
+// A 40-bit revision 4 dictionary whose owner key was made with short passes: the values of a
+// file that states its owner password ("ownerpass", the user password empty) and its key.
+TEST(AuthenticatePassword, OwnerKeyMadeWithShortPasses) {
+  EncryptionDict dict;
+  dict.filter = "Standard";
+  dict.v = 4;
+  dict.r = 4;
+  dict.length = 40;
+  dict.p = -3392;
+  dict.encrypt_metadata = false;
+  dict.o = from_hex("8a1dae2eb45c5cc580269a1e4a4bbee55881274b427f3f92465ecbea7bff2334");
+  dict.u = from_hex("7f995c2cf48b82990a16f1d52f34ea5400000000000000000000000000000000");
+  const Bytes file_id = from_hex("061046f3e5aef840af0a1519dae542b6");
+
+  EXPECT_NE(compute_owner_key_short_passes(4, 40, bytes("ownerpass")), compute_owner_key(4, 40, bytes("ownerpass")));
+  EXPECT_EQ(compute_owner_key_short_passes(4, 128, bytes("o")), compute_owner_key(4, 128, bytes("o")));
+  EXPECT_EQ(compute_owner_key_short_passes(2, 40, bytes("o")), compute_owner_key(2, 40, bytes("o")));
+
+  const auto as_owner = authenticate_password(dict, file_id, password("ownerpass"));
+  ASSERT_TRUE(as_owner.has_value());
+  EXPECT_FALSE(as_owner->opened_as_user);
+  EXPECT_EQ(as_owner->file_key, from_hex("0446615747"));
+  EXPECT_EQ(as_owner->user_password, Bytes());
+  const auto as_user = authenticate_password(dict, file_id, std::nullopt);
+  ASSERT_TRUE(as_user.has_value());
+  EXPECT_TRUE(as_user->opened_as_user);
+  EXPECT_EQ(as_user->file_key, from_hex("0446615747"));
+  EXPECT_EQ(authenticate_password(dict, file_id, password("ownerpas")).error(), CryptError::wrong_password());
+}
+
+TEST(ObjectFileKey, CompletesShortCryptFilterKeys) {
+  struct Case {
+    std::string_view name;
+    std::int64_t version;
+    std::string_view key, want;
+  };
+  const Case cases[] = {
+      {"40-bit crypt-filter key", 4, "0446615747", "04466157470000000000000000000000"},
+      {"48-bit crypt-filter key", 4, "010203040506", "01020304050600000000000000000000"},
+      {"128-bit crypt-filter key", 4, "000102030405060708090a0b0c0d0e0f", "000102030405060708090a0b0c0d0e0f"},
+      {"40-bit key without crypt filters", 2, "0446615747", "0446615747"},
+      {"AES-256 key", 5, std::string_view(kAes256Key), kAes256Key},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(object_file_key(c.version, from_hex(c.key)), from_hex(c.want));
+  }
 }
 
 TEST(NewEncryption, DictionaryValues) {

@@ -10,7 +10,6 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::size_t kMd5KeyLimit = 16;
-constexpr std::size_t kCryptFilterKeySize = 16;
 
 // A name that /CF does not hold, the standard "Identity" among them, leaves the data as stored.
 CryptMethod method_named(const std::vector<CryptFilterEntry>& filters, std::string_view name) {
@@ -95,11 +94,9 @@ std::expected<SyntaxSecurityHandler, DecryptionError> setup_security_handler(con
                                ? DecryptionError::PasswordProtected
                                : DecryptionError::InvalidEncryption);
   }
-  handler.file_key = std::move(shared->file_key);
-  // Crypt filters take AES-128 object keys of 16 bytes; a shorter derived key is widened
-  // only now, after it has been checked against /U in its own length.
-  if (plan->kind == HandlerKind::CryptFilters && handler.file_key.size() < kCryptFilterKeySize)
-    handler.file_key.resize(kCryptFilterKeySize, 0);
+  // A shorter crypt-filter key is widened only now, after it has been checked against /U in
+  // its own length, the same way the object layer widens it.
+  handler.file_key = crypt::object_file_key(*entries.v, std::move(shared->file_key));
   return handler;
 }
 

@@ -35,6 +35,10 @@ inline constexpr std::array<std::uint8_t, 32> kPasswordPad = {
 // The RC4 key that encrypts /O, from the owner password (or the user password when the owner
 // password is empty).
 [[nodiscard]] Bytes compute_owner_key(std::int64_t revision, std::int64_t length_bits, ByteView password);
+// The same key as writers of keys shorter than 128 bits at revisions 3 and 4 also make it: each
+// of the 50 extra passes hashes only the key's length of the previous digest, as the file key's
+// passes do. Equal to compute_owner_key for 128-bit keys and at revision 2.
+[[nodiscard]] Bytes compute_owner_key_short_passes(std::int64_t revision, std::int64_t length_bits, ByteView password);
 
 // The inputs of the MD5 file key besides the password.
 struct FileKeyInput {

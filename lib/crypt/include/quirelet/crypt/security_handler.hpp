@@ -77,6 +77,12 @@ struct CryptError {
 [[nodiscard]] std::expected<StandardSecurityHandler, CryptError> authenticate_password(
     EncryptionDict dict, ByteView file_id, std::optional<ByteView> password);
 
+// The key objects are encrypted with, from the key that passed the password check. A
+// crypt-filter handler (/V 4) given a key shorter than 16 bytes checks the password with that
+// key but completes it with zero bytes to 16 before any object key is made from it, as the
+// writers of such files do; every other key is used as checked.
+[[nodiscard]] Bytes object_file_key(std::int64_t version, Bytes checked_key);
+
 enum class CryptDirection : std::uint8_t { Decrypt, Encrypt };
 
 // The question put to crypt_method_for: which data is to be transformed.
