@@ -49,7 +49,7 @@ std::uint32_t key_coordinate(double v) noexcept {
   const double e1 = (y - a.y) * (b.x - a.x) - (x - a.x) * (b.y - a.y);
   const double e2 = (y - b.y) * (c.x - b.x) - (x - b.x) * (c.y - b.y);
   const double e3 = (y - c.y) * (a.x - c.x) - (x - c.x) * (a.y - c.y);
-  const bool nan = std::isnan(e1) | std::isnan(e2) | std::isnan(e3);
+  const bool nan = (int{std::isnan(e1)} | int{std::isnan(e2)} | int{std::isnan(e3)}) != 0;
   const bool s1 = std::signbit(e1), s2 = std::signbit(e2), s3 = std::signbit(e3);
   return !nan & (s1 == s2) & (s2 == s3);
 }
