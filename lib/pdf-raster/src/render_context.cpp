@@ -749,15 +749,24 @@ void RenderContext::push_canvas_view_layer() {
   layers_.push_back(std::move(view));
 }
 
+namespace {
+
+// Saves the context's state and clips it to the device-space box, for a layer opened over it.
+void save_clipped_to(cairo_t* cr, const RenderContext::PixelBox& bounds) {
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, bounds.x0, bounds.y0, bounds.x1 - bounds.x0, bounds.y1 - bounds.y0);
+  cairo_clip(cr);
+}
+
+}  // namespace
+
 void RenderContext::open_canvas_view(Layer& layer, const PixelBox& bounds) {
   layer.opened = true;
   // The group's surface would cover the clip's extents once the reach is clipped to as well.
   cairo_t* canvas_cr = cr_.get();
-  cairo_save(canvas_cr);
-  cairo_identity_matrix(canvas_cr);
-  cairo_new_path(canvas_cr);
-  cairo_rectangle(canvas_cr, bounds.x0, bounds.y0, bounds.x1 - bounds.x0, bounds.y1 - bounds.y0);
-  cairo_clip(canvas_cr);
+  save_clipped_to(canvas_cr, bounds);
   double ex0 = 0;
   double ey0 = 0;
   double ex1 = 0;
@@ -936,11 +945,7 @@ void RenderContext::rewind_clips_above(std::size_t index) {
 // surface to the clip.
 void RenderContext::open_cairo_group(const PixelBox& bounds) {
   cairo_t* cr = cr_.get();
-  cairo_save(cr);
-  cairo_identity_matrix(cr);
-  cairo_new_path(cr);
-  cairo_rectangle(cr, bounds.x0, bounds.y0, bounds.x1 - bounds.x0, bounds.y1 - bounds.y0);
-  cairo_clip(cr);
+  save_clipped_to(cr, bounds);
   cairo_push_group(cr);
 }
 
