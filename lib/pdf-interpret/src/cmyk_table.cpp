@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <bitset>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -21,9 +21,11 @@ namespace {
 
 // The grid the colour-management library resamples a four-input profile to: the converted
 // colours stay where its precomputed transform put them.
-constexpr std::size_t kTablePoints = 17;
+constexpr std::size_t kTablePoints = detail::kCmykTablePoints;
 
 using Node = std::array<float, 3>;
+// The eight-lane path reads the nodes as one run of floats.
+static_assert(sizeof(Node) == 3 * sizeof(float));
 
 // A point inside a regular grid of four inputs: the cell's first node along each input and the
 // position inside the cell, 0..1.
@@ -207,6 +209,10 @@ Node lab16_to_srgb(const Node& lab16, const std::array<std::array<double, 3>, 3>
   return out;
 }
 
+}  // namespace
+
+namespace detail {
+
 // The table in slices of one cyan value each, every slice worked out the first time a colour
 // needs it: working out the whole table took longer than drawing many a page with a few CMYK
 // fills, which reach two slices. A node comes out the same whichever slices are made first.
@@ -229,6 +235,10 @@ class CmykTable {
     }
     return nodes_.data();
   }
+
+  // The nodes, whichever slices are made: for a run that has made sure of its slices.
+  [[nodiscard]] const Node* nodes() const { return nodes_.data(); }
+  [[nodiscard]] const float* node_floats() const { return nodes_.data()->data(); }
 
   // Where each byte value falls on the table's grid.
   std::array<std::size_t, 256> cell{};
@@ -280,35 +290,50 @@ const CmykTable& shared_table() {
   return table;
 }
 
-}  // namespace
+CmykRun::CmykRun() : table_(shared_table()), nodes_(table_.node_floats()) {}
 
-bool builtin_cmyk_to_rgb8(std::span<const std::uint8_t> samples, std::span<std::uint8_t> out) {
+void CmykRun::make_ready(std::uint32_t cells) {
+  for (std::uint32_t missing = cells & ~ready_; missing != 0; missing &= missing - 1) {
+    (void)table_.nodes_for(static_cast<std::size_t>(std::countr_zero(missing)));
+  }
+  ready_ |= cells;
+}
+
+std::uint32_t CmykRun::convert(const std::uint8_t* ink) {
+  const CmykTable& t = table_;
+  const GridPoint p{{t.cell[ink[0]], t.cell[ink[1]], t.cell[ink[2]], t.cell[ink[3]]},
+                    {t.rest[ink[0]], t.rest[ink[1]], t.rest[ink[2]], t.rest[ink[3]]}};
+  (void)nodes_for_cells(std::uint32_t{1} << p.cell[0]);
+  return interpolate_to_bytes(t.nodes(), kTablePoints, p);
+}
+
+bool builtin_cmyk_to_rgb8_by_pixel(std::span<const std::uint8_t> samples, std::span<std::uint8_t> out) {
+  if (!cmyk_runs_match(samples, out)) return false;
   const std::size_t pixels = samples.size() / 4;
-  if (pixels * 4 != samples.size() || out.size() != pixels * 3) return false;
   if (pixels == 0) return true;
-  const CmykTable& table = shared_table();
-  // The slices this run has made sure of, so that the once-only guards are asked once a slice.
-  std::bitset<kTablePoints> ready;
-  const Node* nodes = nullptr;
+  CmykRun run;
   // Flat areas (backgrounds, tints, scanned paper) repeat the pixel before: its colour again.
-  std::array<std::uint8_t, 4> last_ink{};
-  std::array<std::uint8_t, 3> last_rgb{};
+  std::uint32_t last_ink = 0;
+  std::uint32_t last_rgb = 0;
   for (std::size_t i = 0; i < pixels; ++i) {
     const std::uint8_t* ink = samples.data() + i * 4;
-    if (i == 0 || std::memcmp(ink, last_ink.data(), 4) != 0) {
-      const GridPoint p{{table.cell[ink[0]], table.cell[ink[1]], table.cell[ink[2]], table.cell[ink[3]]},
-                        {table.rest[ink[0]], table.rest[ink[1]], table.rest[ink[2]], table.rest[ink[3]]}};
-      if (!ready[p.cell[0]]) {
-        nodes = table.nodes_for(p.cell[0]);
-        ready[p.cell[0]] = true;
-      }
-      std::memcpy(last_ink.data(), ink, 4);
-      const std::uint32_t rgb = interpolate_to_bytes(nodes, kTablePoints, p);
-      for (std::size_t k = 0; k < 3; ++k) last_rgb[k] = static_cast<std::uint8_t>(rgb >> (8 * k));
+    std::uint32_t this_ink = 0;
+    std::memcpy(&this_ink, ink, 4);
+    if (i == 0 || this_ink != last_ink) {
+      last_ink = this_ink;
+      last_rgb = run.convert(ink);
     }
-    std::memcpy(out.data() + i * 3, last_rgb.data(), 3);
+    put_rgb8(out.data() + i * 3, last_rgb);
   }
   return true;
+}
+
+}  // namespace detail
+
+bool builtin_cmyk_to_rgb8(std::span<const std::uint8_t> samples, std::span<std::uint8_t> out) {
+  static const bool lanes = detail::cmyk_lanes_available();
+  return lanes ? detail::builtin_cmyk_to_rgb8_in_lanes(samples, out)
+               : detail::builtin_cmyk_to_rgb8_by_pixel(samples, out);
 }
 
 }  // namespace quirelet::pdf_interpret

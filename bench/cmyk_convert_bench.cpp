@@ -1,0 +1,98 @@
+// The built-in CMYK conversion's cost a pixel, the pixel-at-a-time lookup against the eight-lane
+// one: scattered pixels (every pixel its own colour, far apart in the table), a smooth ramp
+// (every pixel its own colour, neighbours close, as across a shading), short runs and one flat
+// colour (backgrounds, tints).
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <random>
+#include <span>
+#include <vector>
+
+#include "cmyk_table.hpp"
+
+namespace {
+
+using Convert = bool (*)(std::span<const std::uint8_t>, std::span<std::uint8_t>);
+
+constexpr std::size_t kPixels = std::size_t{1} << 20;
+
+std::vector<std::uint8_t> scattered() {
+  std::mt19937 random(7);
+  std::vector<std::uint8_t> inks(kPixels * 4);
+  for (auto& b : inks) b = static_cast<std::uint8_t>(random());
+  return inks;
+}
+
+// Every pixel differs from the one before (magenta steps by one or two), as across a shading.
+std::vector<std::uint8_t> ramp() {
+  std::vector<std::uint8_t> inks(kPixels * 4);
+  for (std::size_t i = 0; i < kPixels; ++i) {
+    const std::size_t x = i % 1024, y = i / 1024;
+    inks[i * 4] = static_cast<std::uint8_t>(x / 4);
+    inks[i * 4 + 1] = static_cast<std::uint8_t>(x * 3 / 2);
+    inks[i * 4 + 2] = static_cast<std::uint8_t>(y / 4);
+    inks[i * 4 + 3] = static_cast<std::uint8_t>((x + y) / 5);
+  }
+  return inks;
+}
+
+// Runs of equal pixels a few long, as in a shading drawn at a resolution finer than its colours.
+std::vector<std::uint8_t> short_runs() {
+  std::vector<std::uint8_t> inks(kPixels * 4);
+  for (std::size_t i = 0; i < kPixels; ++i) {
+    const std::size_t x = i % 1024, y = i / 1024;
+    inks[i * 4] = static_cast<std::uint8_t>(x / 4);
+    inks[i * 4 + 1] = static_cast<std::uint8_t>(y / 4);
+    inks[i * 4 + 2] = static_cast<std::uint8_t>((x + y) / 8);
+    inks[i * 4 + 3] = static_cast<std::uint8_t>(x * 3 / 16);
+  }
+  return inks;
+}
+
+std::vector<std::uint8_t> flat() {
+  std::vector<std::uint8_t> inks(kPixels * 4);
+  for (std::size_t i = 0; i < kPixels; ++i) {
+    inks[i * 4] = 12, inks[i * 4 + 1] = 200, inks[i * 4 + 2] = 7, inks[i * 4 + 3] = 99;
+  }
+  return inks;
+}
+
+// A row at a time, as a shading's rows and an image's rows are converted: a page's width at 300 dpi.
+constexpr std::size_t kRowPixels = 2550;
+
+void run(benchmark::State& state, Convert convert, const std::vector<std::uint8_t>& inks) {
+  std::vector<std::uint8_t> out(kRowPixels * 3);
+  const std::span<const std::uint8_t> all(inks);
+  for (auto _ : state) {
+    for (std::size_t at = 0; at + kRowPixels * 4 <= inks.size(); at += kRowPixels * 4) {
+      benchmark::DoNotOptimize(convert(all.subspan(at, kRowPixels * 4), out));
+      benchmark::ClobberMemory();
+    }
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * (inks.size() / 4 / kRowPixels * kRowPixels)));
+}
+
+void BM_CmykByPixel(benchmark::State& state, std::vector<std::uint8_t> (*make)()) {
+  run(state, quirelet::pdf_interpret::detail::builtin_cmyk_to_rgb8_by_pixel, make());
+}
+
+void BM_CmykInLanes(benchmark::State& state, std::vector<std::uint8_t> (*make)()) {
+  if (!quirelet::pdf_interpret::detail::cmyk_lanes_available()) {
+    state.SkipWithError("no AVX2");
+    return;
+  }
+  run(state, quirelet::pdf_interpret::detail::builtin_cmyk_to_rgb8_in_lanes, make());
+}
+
+BENCHMARK_CAPTURE(BM_CmykByPixel, scattered, scattered);
+BENCHMARK_CAPTURE(BM_CmykInLanes, scattered, scattered);
+BENCHMARK_CAPTURE(BM_CmykByPixel, ramp, ramp);
+BENCHMARK_CAPTURE(BM_CmykInLanes, ramp, ramp);
+BENCHMARK_CAPTURE(BM_CmykByPixel, short_runs, short_runs);
+BENCHMARK_CAPTURE(BM_CmykInLanes, short_runs, short_runs);
+BENCHMARK_CAPTURE(BM_CmykByPixel, flat, flat);
+BENCHMARK_CAPTURE(BM_CmykInLanes, flat, flat);
+
+}  // namespace
