@@ -135,8 +135,15 @@ struct CornerOffsets {
   return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(scaled, _mm256_setzero_ps()), _mm256_set1_ps(255.0F)));
 }
 
-// The colours of eight differing pixels, red in the low byte of each lane.
-[[gnu::target("avx2")]] __m256i convert_eight(CmykRun& run, __m256i inks) {
+// A step's lookups up to the nodes: each lane's corners and rests.
+struct StepLookup {
+  CornerOffsets at;
+  TetrahedronLanes t;
+  __m256 cyan_rest;
+};
+
+// The cells, rests and tetrahedra of eight pixels; makes sure of the slices every lane reads.
+[[gnu::target("avx2"), gnu::always_inline]] inline void look_up(CmykRun& run, __m256i inks, StepLookup& step) {
   const __m256i byte = _mm256_set1_epi32(0xFF);
   const InkLanes c = locate(_mm256_and_si256(inks, byte));
   const InkLanes m = locate(_mm256_and_si256(_mm256_srli_epi32(inks, 8), byte));
@@ -147,76 +154,146 @@ struct CornerOffsets {
   cells = _mm256_or_si256(cells, _mm256_permute2x128_si256(cells, cells, 1));
   cells = _mm256_or_si256(cells, _mm256_shuffle_epi32(cells, 0x4E));
   cells = _mm256_or_si256(cells, _mm256_shuffle_epi32(cells, 0xB1));
-  const float* nodes = run.nodes_for_cells(static_cast<std::uint32_t>(_mm256_cvtsi256_si32(cells)));
+  (void)run.nodes_for_cells(static_cast<std::uint32_t>(_mm256_cvtsi256_si32(cells)));
 
   const __m256i points = _mm256_set1_epi32(kPoints);
   __m256i origin = _mm256_add_epi32(_mm256_mullo_epi32(c.cell, points), m.cell);
   origin = _mm256_add_epi32(_mm256_mullo_epi32(origin, points), y.cell);
   origin = _mm256_add_epi32(_mm256_mullo_epi32(origin, points), k.cell);
   origin = _mm256_mullo_epi32(origin, _mm256_set1_epi32(3));
-  const TetrahedronLanes t = tetrahedron(origin, m.rest, y.rest, k.rest);
+  step.t = tetrahedron(origin, m.rest, y.rest, k.rest);
+  step.cyan_rest = c.rest;
+  _mm256_store_si256(reinterpret_cast<__m256i*>(step.at.first), step.t.a);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(step.at.second), step.t.b);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(step.at.third), step.t.d);
+}
 
-  CornerOffsets at;
-  _mm256_store_si256(reinterpret_cast<__m256i*>(at.first), t.a);
-  _mm256_store_si256(reinterpret_cast<__m256i*>(at.second), t.b);
-  _mm256_store_si256(reinterpret_cast<__m256i*>(at.third), t.d);
-  // Pixels 0 and 4, 1 and 5, ... packed to bytes come out in order, a spare byte after each.
-  const __m256i pairs01 =
-      _mm256_packs_epi32(pair_channels(nodes, at, t, c.rest, 0), pair_channels(nodes, at, t, c.rest, 1));
-  const __m256i pairs23 =
-      _mm256_packs_epi32(pair_channels(nodes, at, t, c.rest, 2), pair_channels(nodes, at, t, c.rest, 3));
-  const __m256i rgb = _mm256_and_si256(_mm256_packus_epi16(pairs01, pairs23), _mm256_set1_epi32(0xFFFFFF));
-  return rgb;
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i pair_of(const float* nodes, const StepLookup& step,
+                                                                   std::size_t j) {
+  return pair_channels(nodes, step.at, step.t, step.cyan_rest, j);
+}
+
+// Eight colours, red in the low byte of each lane, from the channels of pixels 0 and 4, 1 and 5,
+// 2 and 6, 3 and 7: packed to bytes they come out in order, a spare byte after each.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i colours(__m256i p04, __m256i p15, __m256i p26, __m256i p37) {
+  const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(p04, p15), _mm256_packs_epi32(p26, p37));
+  return _mm256_and_si256(bytes, _mm256_set1_epi32(0xFFFFFF));
+}
+
+// The colours of eight pixels, red in the low byte of each lane.
+[[gnu::target("avx2")]] __m256i convert_eight(CmykRun& run, __m256i inks) {
+  StepLookup step;
+  look_up(run, inks, step);
+  const float* nodes = run.nodes();
+  return colours(pair_of(nodes, step, 0), pair_of(nodes, step, 1), pair_of(nodes, step, 2), pair_of(nodes, step, 3));
+}
+
+// The colours of two steps of eight. A step's lookup is a long chain of dependent operations;
+// two side by side keep the processor busy where one leaves it waiting.
+[[gnu::target("avx2")]] void convert_sixteen(CmykRun& run, __m256i first_inks, __m256i second_inks, __m256i& first,
+                                             __m256i& second) {
+  StepLookup one;
+  StepLookup two;
+  look_up(run, first_inks, one);
+  look_up(run, second_inks, two);
+  const float* nodes = run.nodes();
+  const __m256i one04 = pair_of(nodes, one, 0);
+  const __m256i two04 = pair_of(nodes, two, 0);
+  const __m256i one15 = pair_of(nodes, one, 1);
+  const __m256i two15 = pair_of(nodes, two, 1);
+  const __m256i one26 = pair_of(nodes, one, 2);
+  const __m256i two26 = pair_of(nodes, two, 2);
+  const __m256i one37 = pair_of(nodes, one, 3);
+  const __m256i two37 = pair_of(nodes, two, 3);
+  first = colours(one04, one15, one26, one37);
+  second = colours(two04, two15, two26, two37);
+}
+
+// The pixel before a step and its colour, as the one-pixel path remembers them.
+struct PixelBefore {
+  bool known = false;
+  std::uint32_t ink = 0;
+  std::uint32_t rgb = 0;
+};
+
+// The lanes whose pixel differs from the one before it, a bit each.
+[[gnu::target("avx2"), gnu::always_inline]] inline unsigned changed_lanes(__m256i inks, const PixelBefore& before) {
+  const __m256i shifted =
+      _mm256_blend_epi32(_mm256_permutevar8x32_epi32(inks, _mm256_setr_epi32(0, 0, 1, 2, 3, 4, 5, 6)),
+                         _mm256_set1_epi32(static_cast<int>(before.ink)), 1);
+  const auto same = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(inks, shifted))));
+  return (~same & 0xFFU) | (before.known ? 0U : 1U);
+}
+
+// Eight pixels from `ink` to `to`, of which the lanes in `changed` differ from the one before.
+[[gnu::target("avx2"), gnu::always_inline]] inline void step_eight(CmykRun& run, const std::uint8_t* ink, __m256i inks,
+                                                                   unsigned changed, std::uint8_t* to,
+                                                                   PixelBefore& before) {
+  if (changed == 0) {
+    put_eight(to, _mm256_set1_epi32(static_cast<int>(before.rgb)));
+  } else if (std::popcount(changed) > kFewChanges) {
+    const __m256i rgb = convert_eight(run, inks);
+    put_eight(to, rgb);
+    before.rgb = static_cast<std::uint32_t>(_mm256_extract_epi32(rgb, 7));
+  } else {
+    // Four bytes a pixel, the fourth overwritten by the next, all within the step's 24.
+    for (std::size_t lane = 0; lane < 8; ++lane) {
+      if ((changed >> lane & 1U) != 0) before.rgb = run.convert(ink + lane * 4);
+      if (lane < 7) {
+        std::memcpy(to + lane * 3, &before.rgb, 4);
+      } else {
+        put_rgb8(to + lane * 3, before.rgb);
+      }
+    }
+  }
+  std::memcpy(&before.ink, ink + 28, 4);
+  before.known = true;
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i load_inks(const std::uint8_t* ink) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ink));
 }
 
 [[gnu::target("avx2")]] void convert_in_lanes(std::span<const std::uint8_t> samples, std::span<std::uint8_t> out) {
   const std::size_t pixels = samples.size() / 4;
   CmykRun run;
-  // The pixel before the step and its colour, as the one-pixel path remembers them.
-  bool has_last = false;
-  std::uint32_t last_ink = 0;
-  std::uint32_t last_rgb = 0;
+  PixelBefore before;
   std::size_t i = 0;
-  for (; i + 8 <= pixels; i += 8) {
+  for (; i + 16 <= pixels; i += 16) {
     const std::uint8_t* ink = samples.data() + i * 4;
-    const __m256i inks = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ink));
-    const __m256i before =
-        _mm256_blend_epi32(_mm256_permutevar8x32_epi32(inks, _mm256_setr_epi32(0, 0, 1, 2, 3, 4, 5, 6)),
-                           _mm256_set1_epi32(static_cast<int>(last_ink)), 1);
-    unsigned changed =
-        ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(inks, before)))) & 0xFFU;
-    if (!has_last) changed |= 1U;
     std::uint8_t* to = out.data() + i * 3;
-    if (changed == 0) {
-      put_eight(to, _mm256_set1_epi32(static_cast<int>(last_rgb)));
-    } else if (std::popcount(changed) > kFewChanges) {
-      const __m256i rgb = convert_eight(run, inks);
-      put_eight(to, rgb);
-      last_rgb = static_cast<std::uint32_t>(_mm256_extract_epi32(rgb, 7));
+    const __m256i first = load_inks(ink);
+    const __m256i second = load_inks(ink + 32);
+    const unsigned first_changed = changed_lanes(first, before);
+    PixelBefore middle{true, 0, 0};
+    std::memcpy(&middle.ink, ink + 28, 4);
+    const unsigned second_changed = changed_lanes(second, middle);
+    if (std::popcount(first_changed) > kFewChanges && std::popcount(second_changed) > kFewChanges) {
+      __m256i first_rgb;
+      __m256i second_rgb;
+      convert_sixteen(run, first, second, first_rgb, second_rgb);
+      put_eight(to, first_rgb);
+      put_eight(to + 24, second_rgb);
+      before.rgb = static_cast<std::uint32_t>(_mm256_extract_epi32(second_rgb, 7));
+      std::memcpy(&before.ink, ink + 60, 4);
+      before.known = true;
     } else {
-      // Four bytes a pixel, the fourth overwritten by the next, all within the step's 24.
-      for (std::size_t lane = 0; lane < 8; ++lane) {
-        if ((changed >> lane & 1U) != 0) last_rgb = run.convert(ink + lane * 4);
-        if (lane < 7) {
-          std::memcpy(to + lane * 3, &last_rgb, 4);
-        } else {
-          put_rgb8(to + lane * 3, last_rgb);
-        }
-      }
+      step_eight(run, ink, first, first_changed, to, before);
+      step_eight(run, ink + 32, second, second_changed, to + 24, before);
     }
-    std::memcpy(&last_ink, ink + 28, 4);
-    has_last = true;
+  }
+  for (; i + 8 <= pixels; i += 8) {
+    const __m256i inks = load_inks(samples.data() + i * 4);
+    step_eight(run, samples.data() + i * 4, inks, changed_lanes(inks, before), out.data() + i * 3, before);
   }
   for (; i < pixels; ++i) {
     const std::uint8_t* ink = samples.data() + i * 4;
     std::uint32_t this_ink = 0;
     std::memcpy(&this_ink, ink, 4);
-    if (!has_last || this_ink != last_ink) {
-      last_ink = this_ink;
-      last_rgb = run.convert(ink);
-      has_last = true;
+    if (!before.known || this_ink != before.ink) {
+      before = {true, this_ink, run.convert(ink)};
     }
-    put_rgb8(out.data() + i * 3, last_rgb);
+    put_rgb8(out.data() + i * 3, before.rgb);
   }
 }
 

@@ -36,6 +36,9 @@ class CmykRun {
     return nodes_;
   }
 
+  // The nodes as nodes_for_cells gives them, for lanes whose slices it has made.
+  [[nodiscard]] const float* nodes() const { return nodes_; }
+
   // The colour of one pixel of four ink bytes, red in the low byte.
   [[nodiscard]] std::uint32_t convert(const std::uint8_t* ink);
 
