@@ -26,7 +26,7 @@ constexpr int kCyanStep = kMagentaStep * kPoints;
 
 // Runs of equal pixels shorter than a step still pay one lookup a run when at most this many of
 // a step's pixels differ from the one before: eight lanes cost about as much as a few lookups.
-constexpr int kFewChanges = 3;
+constexpr int kFewChanges = 2;
 
 struct InkLanes {
   __m256i cell;
