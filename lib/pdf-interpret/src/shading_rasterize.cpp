@@ -614,6 +614,15 @@ bool walk_rows(ShadingPixelMap& map, Point a, Point b, Point c, Colors& colors, 
   return true;
 }
 
+// The one pixel (x, y) of a triangle, known to be inside. Out of line: the triangle's loop stays
+// small enough to keep its points in registers, and most such triangles hold no pixel at all.
+template <typename Colors>
+[[gnu::noinline]] void fill_one_pixel(ShadingPixelMap& map, Point a, Point b, Point c, Colors& colors, std::uint32_t x,
+                                      std::uint32_t y) {
+  std::optional<Barycentric> weights;
+  fill_row(map, a, b, c, colors, weights, y, x, std::uint64_t{x} + 1);
+}
+
 // One triangle, its points already in device space; false when the map's pixel tests ran out.
 // Inlined into both loops: passed on, the points went through the stack and every triangle
 // stalled reading them back.
@@ -631,8 +640,7 @@ template <typename Colors>
     // Most such pixels lie outside: the row's setup is only made for one inside, which fill_row
     // then tests again.
     if (!inside(a, b, c, box->first_column, box->first_row)) return true;
-    std::optional<Barycentric> weights;
-    fill_row(map, a, b, c, colors, weights, box->first_row, box->first_column, box->column_end);
+    fill_one_pixel(map, a, b, c, colors, box->first_column, box->first_row);
     return true;
   }
   return with_row_columns(a, b, c, *box, [&](auto columns) { return walk_rows(map, a, b, c, colors, *box, columns); });
