@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 #endif
 
 #include "patch_grid.hpp"
+#include "quirelet/pdf-interpret/colour_conversion.hpp"
 #include "quirelet/pdf-interpret/interpretation_limits.hpp"
 #include "quirelet/pdf-interpret/shading_encode.hpp"
 #include "shading_row_spans.hpp"
@@ -103,8 +105,12 @@ class Barycentric {
   }
 
 #if defined(__SSE2__)
+  // The weights of the columns x and x + 1 of row y in lanes 0 and 1.
+  struct Pair {
+    __m128 a, b, c;
+  };
   // at() for the columns x and x + 1 of row y at once, in the same operations per column.
-  [[nodiscard]] std::array<Weights, 2> at_pair(double x, double y) const noexcept {
+  [[nodiscard]] Pair at_pair(double x, double y) const noexcept {
     const __m128d v2x = _mm_sub_pd(_mm_set_pd(x + 1.0, x), _mm_set1_pd(a_.x));
     const double v2y = y - a_.y;
     const __m128d d20 = _mm_add_pd(_mm_mul_pd(v2x, _mm_set1_pd(v0_.x)), _mm_set1_pd(v2y * v0_.y));
@@ -113,11 +119,7 @@ class Barycentric {
     const __m128 wb = _mm_cvtpd_ps(_mm_div_pd(_mm_sub_pd(_mm_mul_pd(d11, d20), _mm_mul_pd(d01, d21)), den));
     const __m128 wc = _mm_cvtpd_ps(_mm_div_pd(_mm_sub_pd(_mm_mul_pd(d00, d21), _mm_mul_pd(d01, d20)), den));
     const __m128 wa = _mm_sub_ps(_mm_sub_ps(_mm_set1_ps(1.0F), wb), wc);
-    alignas(16) std::array<float, 4> a{}, b{}, c{};
-    _mm_store_ps(a.data(), wa);
-    _mm_store_ps(b.data(), wb);
-    _mm_store_ps(c.data(), wc);
-    return {Weights{a[0], b[0], c[0]}, Weights{a[1], b[1], c[1]}};
+    return {wa, wb, wc};
   }
 #endif
 
@@ -229,10 +231,76 @@ template <std::size_t N>
   for (std::size_t i = 0; i < N; ++i) out[i] = w.a * a[i] + w.b * b[i] + w.c * c[i];
 }
 
+// The mix of N components stored as floats or as the bytes unit_to_byte makes of them.
+template <std::size_t N>
+[[gnu::always_inline]] inline void put_fixed(const VertexColors& colors, const Weights& w, float* floats,
+                                             std::uint8_t* bytes) noexcept {
+  std::array<float, N> mixed;
+  mix_fixed<N>(colors.a.data(), colors.b.data(), colors.c.data(), w, floats != nullptr ? floats : mixed.data());
+  if (bytes != nullptr)
+    for (std::size_t i = 0; i < N; ++i) bytes[i] = unit_to_byte(mixed[i]);
+}
+
+#if defined(__SSE2__)
+// The vertex colours' first N components (N of 1, 3 or 4) in the low lanes, the others 0, so
+// that one register mixes a pixel's components: each lane takes the operations mix_fixed
+// takes for its component.
+struct ColorLanes {
+  __m128 a, b, c;
+};
+
+template <std::size_t N>
+[[gnu::always_inline]] inline __m128 load_lanes(const float* p) noexcept {
+  if constexpr (N == 4) {
+    return _mm_loadu_ps(p);
+  } else if constexpr (N == 3) {
+    return _mm_setr_ps(p[0], p[1], p[2], 0.0F);
+  } else {
+    static_assert(N == 1);
+    return _mm_load_ss(p);
+  }
+}
+
+template <std::size_t N>
+[[gnu::always_inline]] inline ColorLanes lanes_of(const VertexColors& colors) noexcept {
+  return {load_lanes<N>(colors.a.data()), load_lanes<N>(colors.b.data()), load_lanes<N>(colors.c.data())};
+}
+
+// The mix with every lane weighed alike; the weights in all four lanes.
+[[gnu::always_inline]] inline __m128 mix_lanes(const ColorLanes& t, __m128 wa, __m128 wb, __m128 wc) noexcept {
+  return _mm_add_ps(_mm_add_ps(_mm_mul_ps(wa, t.a), _mm_mul_ps(wb, t.b)), _mm_mul_ps(wc, t.c));
+}
+
+// A pixel's N mixed components stored as floats or, through unit_to_byte's steps (max sends NaN
+// to 0 as its select does, min keeps 255), as bytes.
+template <std::size_t N>
+[[gnu::always_inline]] inline void store_lanes(__m128 v, float* floats, std::uint8_t* bytes) noexcept {
+  if (floats != nullptr) {
+    if constexpr (N == 4) {
+      _mm_storeu_ps(floats, v);
+    } else if constexpr (N == 3) {
+      _mm_storel_pi(reinterpret_cast<__m64*>(floats), v);
+      _mm_store_ss(floats + 2, _mm_movehl_ps(v, v));
+    } else {
+      _mm_store_ss(floats, v);
+    }
+  }
+  if (bytes != nullptr) {
+    const __m128 top = _mm_set1_ps(255.0F);
+    const __m128 scaled = _mm_add_ps(_mm_mul_ps(v, top), _mm_set1_ps(0.5F));
+    const __m128i whole = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(scaled, _mm_setzero_ps()), top));
+    const __m128i words = _mm_packs_epi32(whole, whole);
+    const auto four = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+    std::memcpy(bytes, &four, N);
+  }
+}
+#endif
+
 }  // namespace
 
-ShadingPixelMap ShadingPixelMap::over(const Rect& area) {
+ShadingPixelMap ShadingPixelMap::over(const Rect& area, Keep keep) {
   ShadingPixelMap map;
+  map.keep_ = keep;
   map.min = {area.x0, area.y0};
   map.max = {area.x1, area.y1};
   const double w = std::ceil(std::max(area.x1 - area.x0, 0.0));
@@ -259,9 +327,9 @@ void ShadingPixelMap::keep_rows(std::uint32_t first_row, std::uint32_t row_end) 
   };
   kept_first_ = relative(first_row);
   kept_end_ = std::max(kept_first_, relative(row_end));
-  // The storage stays allocated: the next band's rows take the same room.
-  counts_.clear();
-  values_.clear();
+  // The storage stays as it is: the next band's rows take the same room, and only their counts
+  // need clearing.
+  used_ = 0;
   stored_ = 0;
 }
 
@@ -270,7 +338,10 @@ ShadingPixelMap::Row ShadingPixelMap::row(std::uint32_t y) const noexcept {
   if (y < y0_ || y - y0_ >= row_start_.size() || row_start_[y - y0_] == kNoRow) return out;
   const std::size_t first = row_start_[y - y0_];
   out.counts_ = counts_.data() + first;
-  out.values_ = values_.data() + first * stride_;
+  if (keeps_bytes())
+    out.bytes_ = bytes_.data() + first * stride_;
+  else
+    out.values_ = values_.data() + first * stride_;
   out.x0_ = x0_;
   out.columns_ = columns_;
   out.stride_ = stride_;
@@ -278,7 +349,8 @@ ShadingPixelMap::Row ShadingPixelMap::row(std::uint32_t y) const noexcept {
 }
 
 std::span<float> ShadingPixelMap::store(std::uint32_t x, std::uint32_t y, std::size_t count) {
-  if (x < x0_ || y < y0_ || x - x0_ >= columns_ || y - y0_ < kept_first_ || y - y0_ >= kept_end_) return {};
+  if (keeps_bytes() || x < x0_ || y < y0_ || x - x0_ >= columns_ || y - y0_ < kept_first_ || y - y0_ >= kept_end_)
+    return {};
   count = std::min<std::size_t>(count, std::numeric_limits<std::uint16_t>::max() - 1U);
   const std::size_t pixel = make_row(y, count) + (x - x0_);
   if (counts_[pixel] == 0) ++stored_;
@@ -293,9 +365,16 @@ std::size_t ShadingPixelMap::make_row(std::uint32_t y, std::size_t count) {
   std::size_t& row = row_start_[y - y0_];
   if (row == kNoRow) {
     if (counts_.empty()) reserve_every_row();
-    row = counts_.size();
-    counts_.resize(counts_.size() + columns_, 0);
-    values_.resize(counts_.size() * stride_, 0.0F);
+    row = used_;
+    used_ += columns_;
+    if (counts_.size() < used_) {
+      counts_.resize(used_);
+      if (keeps_bytes())
+        bytes_.resize(used_ * stride_);
+      else
+        values_.resize(used_ * stride_);
+    }
+    std::fill_n(counts_.begin() + static_cast<std::ptrdiff_t>(row), columns_, std::uint16_t{0});
   }
   return row;
 }
@@ -306,7 +385,10 @@ ShadingPixelMap::RowStore ShadingPixelMap::store_row(std::uint32_t y, std::size_
   count = std::min<std::size_t>(count, std::numeric_limits<std::uint16_t>::max() - 1U);
   const std::size_t row = make_row(y, count);
   out.counts_ = counts_.data() + row;
-  out.values_ = values_.data() + row * stride_;
+  if (keeps_bytes())
+    out.bytes_ = bytes_.data() + row * stride_;
+  else
+    out.values_ = values_.data() + row * stride_;
   out.stored_pixels_ = &stored_;
   out.x0_ = x0_;
   out.columns_ = columns_;
@@ -314,6 +396,12 @@ ShadingPixelMap::RowStore ShadingPixelMap::store_row(std::uint32_t y, std::size_
   out.count_ = count;
   out.mark_ = static_cast<std::uint16_t>(out.count_ + 1);
   return out;
+}
+
+void ShadingPixelMap::RowStore::put(std::uint32_t x, std::span<const float> values) noexcept {
+  if (float* out = floats_at(x)) std::copy_n(values.begin(), count_, out);
+  if (std::uint8_t* out = bytes_at(x))
+    for (std::size_t i = 0; i < count_; ++i) out[i] = unit_to_byte(values[i]);
 }
 
 // Rows are added as triangles reach them: grown by doubling, the store of a page-sized mesh
@@ -325,17 +413,32 @@ void ShadingPixelMap::reserve_every_row() {
   const std::uint64_t pixels = std::uint64_t{columns_} * (kept_end_ - kept_first_);
   if (pixels > kMaxReservedPixels) return;
   counts_.reserve(static_cast<std::size_t>(pixels));
-  values_.reserve(static_cast<std::size_t>(pixels) * stride_);
+  if (keeps_bytes())
+    bytes_.reserve(static_cast<std::size_t>(pixels) * stride_);
+  else
+    values_.reserve(static_cast<std::size_t>(pixels) * stride_);
 }
+
+namespace {
+
+template <typename T>
+void spread(std::vector<T>& values, std::size_t pixels, std::size_t from, std::size_t to) {
+  std::vector<T> wider(pixels * to, T{0});
+  for (std::size_t pixel = 0; pixel < pixels; ++pixel)
+    std::copy_n(values.begin() + static_cast<std::ptrdiff_t>(pixel * from), from,
+                wider.begin() + static_cast<std::ptrdiff_t>(pixel * to));
+  values = std::move(wider);
+}
+
+}  // namespace
 
 // Colours of one mesh normally share their component count, so this runs once, on the first
 // store; a later, longer colour spreads the rows already stored to the new stride.
 void ShadingPixelMap::widen(std::size_t count) {
-  std::vector<float> wider(counts_.size() * count, 0.0F);
-  for (std::size_t pixel = 0; pixel < counts_.size(); ++pixel)
-    std::copy_n(values_.begin() + static_cast<std::ptrdiff_t>(pixel * stride_), stride_,
-                wider.begin() + static_cast<std::ptrdiff_t>(pixel * count));
-  values_ = std::move(wider);
+  if (keeps_bytes())
+    spread(bytes_, counts_.size(), stride_, count);
+  else
+    spread(values_, counts_.size(), stride_, count);
   stride_ = count;
 }
 
@@ -387,20 +490,40 @@ template <std::size_t N, typename Colors>
   std::optional<ShadingPixelMap::RowStore> row;
   // The colours are asked for with the row, at its first pixel inside.
   const VertexColors* colors_at = nullptr;
+#if defined(__SSE2__)
+  constexpr bool kLanes = N != 0;
+  ColorLanes lanes{};
+#endif
   const auto start_row = [&] {
     if (!weights) weights.emplace(a, b, c);
     if (!row) {
       row = map.store_row(y, source.count());
       colors_at = &source.get();
+#if defined(__SSE2__)
+      if constexpr (kLanes) lanes = lanes_of<N>(*colors_at);
+#endif
     }
   };
-  const auto put = [&](std::uint32_t x, const Weights& w) {
-    const std::span<float> out = row->at(x);
+  // Room for pixel x's components, null (for both) where the row stores nothing.
+  const auto room = [&](std::uint32_t x) __attribute__((always_inline)) {
+    return row->keeps_bytes() ? std::pair<float*, std::uint8_t*>{nullptr, row->bytes_at(x)}
+                              : std::pair<float*, std::uint8_t*>{row->floats_at(x), nullptr};
+  };
+  const auto put = [&](std::uint32_t x, const Weights& w) __attribute__((always_inline)) {
+    const auto [floats, bytes] = room(x);
+    if (floats == nullptr && bytes == nullptr) return;
     const VertexColors& colors = *colors_at;
     if constexpr (N == 0) {
-      mix_into(colors, w, out);
+      if (floats != nullptr) mix_into(colors, w, std::span<float>(floats, row->count()));
+      const std::size_t n = std::min(row->count(), colors.a.size());
+      if (bytes != nullptr)
+        for (std::size_t i = 0; i < n; ++i) bytes[i] = unit_to_byte(mix(colors, w, i));
     } else {
-      if (out.size() == N) mix_fixed<N>(colors.a.data(), colors.b.data(), colors.c.data(), w, out.data());
+#if defined(__SSE2__)
+      store_lanes<N>(mix_lanes(lanes, _mm_set1_ps(w.a), _mm_set1_ps(w.b), _mm_set1_ps(w.c)), floats, bytes);
+#else
+      put_fixed<N>(colors, w, floats, bytes);
+#endif
     }
   };
   std::uint32_t x = from;
@@ -411,9 +534,26 @@ template <std::size_t N, typename Colors>
     if (in == 0) continue;
     start_row();
     if (in == 3) {
-      const std::array<Weights, 2> w = weights->at_pair(x, y);
-      put(x, w[0]);
-      put(x + 1, w[1]);
+      const Barycentric::Pair w = weights->at_pair(x, y);
+      if constexpr (kLanes) {
+        const auto lane = [&](std::uint32_t at, auto k) __attribute__((always_inline)) {
+          const auto [floats, bytes] = room(at);
+          if (floats == nullptr && bytes == nullptr) return;
+          constexpr int kShuffle = decltype(k)::value * 0x55;
+          store_lanes<N>(mix_lanes(lanes, _mm_shuffle_ps(w.a, w.a, kShuffle), _mm_shuffle_ps(w.b, w.b, kShuffle),
+                                   _mm_shuffle_ps(w.c, w.c, kShuffle)),
+                         floats, bytes);
+        };
+        lane(x, std::integral_constant<int, 0>{});
+        lane(x + 1, std::integral_constant<int, 1>{});
+      } else {
+        alignas(16) std::array<float, 4> wa{}, wb{}, wc{};
+        _mm_store_ps(wa.data(), w.a);
+        _mm_store_ps(wb.data(), w.b);
+        _mm_store_ps(wc.data(), w.c);
+        put(x, Weights{wa[0], wb[0], wc[0]});
+        put(x + 1, Weights{wa[1], wb[1], wc[1]});
+      }
     } else {
       const std::uint32_t at = in == 1 ? x : x + 1;
       put(at, weights->at(Point{double(at), double(y)}));
@@ -474,6 +614,15 @@ bool walk_rows(ShadingPixelMap& map, Point a, Point b, Point c, Colors& colors, 
   return true;
 }
 
+// The one pixel (x, y) of a triangle, known to be inside. Out of line: the triangle's loop stays
+// small enough to keep its points in registers, and most such triangles hold no pixel at all.
+template <typename Colors>
+[[gnu::noinline]] void fill_one_pixel(ShadingPixelMap& map, Point a, Point b, Point c, Colors& colors, std::uint32_t x,
+                                      std::uint32_t y) {
+  std::optional<Barycentric> weights;
+  fill_row(map, a, b, c, colors, weights, y, x, std::uint64_t{x} + 1);
+}
+
 // One triangle, its points already in device space; false when the map's pixel tests ran out.
 // Inlined into both loops: passed on, the points went through the stack and every triangle
 // stalled reading them back.
@@ -491,8 +640,7 @@ template <typename Colors>
     // Most such pixels lie outside: the row's setup is only made for one inside, which fill_row
     // then tests again.
     if (!inside(a, b, c, box->first_column, box->first_row)) return true;
-    std::optional<Barycentric> weights;
-    fill_row(map, a, b, c, colors, weights, box->first_row, box->first_column, box->column_end);
+    fill_one_pixel(map, a, b, c, colors, box->first_column, box->first_row);
     return true;
   }
   return with_row_columns(a, b, c, *box, [&](auto columns) { return walk_rows(map, a, b, c, colors, *box, columns); });
@@ -651,7 +799,7 @@ void rasterize_mesh_rows(const encoded::Mesh& mesh, std::uint32_t first_row, std
     for (std::uint32_t y = std::max(first_row, y0); y < std::min(row_end, y1); ++y) {
       const ShadingPixelMap::Row row = mesh.drawn->row(y);
       for (std::uint32_t x = x0; x < x1; ++x) {
-        if (const auto stored = row.at(x)) std::ranges::copy(*stored, map.store(x, y, stored->size()).begin());
+        if (const auto stored = row.at(x)) map.store_row(y, stored->size()).put(x, *stored);
       }
     }
     return;
@@ -696,6 +844,21 @@ bool rasterize_patch_grid(ShadingPixelMap& map, PatchGrid& grid, const Matrix& t
   return for_each_device_triangle(grid, transform, [&](Point a, Point b, Point c, GridColors colors) {
     return rasterize_triangle(map, a, b, c, colors);
   });
+}
+
+bool every_mesh_color_has(const encoded::Mesh& mesh, std::size_t components) noexcept {
+  const auto has = [&](const ColorComponents& c) { return c.size() == components; };
+  const auto patches_have = [&](const auto& patches) {
+    return std::ranges::all_of(patches, [&](const auto& p) { return std::ranges::all_of(p.colors, has); });
+  };
+  if (const auto* g = std::get_if<shading_geometry::TriangleMesh>(mesh.geometry.get()))
+    return std::ranges::all_of(
+        g->triangles, [&](const ShadingTriangle& t) { return has(t.a.color) && has(t.b.color) && has(t.c.color); });
+  if (const auto* coons = std::get_if<shading_geometry::CoonsPatchMesh>(mesh.geometry.get()))
+    return patches_have(coons->patches);
+  if (const auto* tensor = std::get_if<shading_geometry::TensorProductPatchMesh>(mesh.geometry.get()))
+    return patches_have(tensor->patches);
+  return false;
 }
 
 }  // namespace quirelet::pdf_interpret

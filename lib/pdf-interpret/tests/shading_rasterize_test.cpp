@@ -8,9 +8,11 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "quirelet/pdf-interpret/colour_conversion.hpp"
 #include "quirelet/pdf-interpret/interpretation_limits.hpp"
 #include "quirelet/pdf-interpret/shading_encode.hpp"
 
@@ -499,6 +501,145 @@ TEST(ShadingRasterize, PatchGridsDrawAsTheirReferenceTriangles) {
     }
   }
   reset_current_limits();
+}
+
+// The meshes of both tables as planned for bands, each with the area its pixels are read over.
+struct PlannedMesh {
+  std::string name;
+  encoded::Mesh mesh;
+  Rect area;
+};
+
+std::vector<PlannedMesh> planned_meshes() {
+  std::vector<PlannedMesh> out;
+  for (const std::size_t channels : {1U, 2U, 3U, 4U}) {
+    for (TriangleCase& c : awkward_triangles(channels)) {
+      reset_current_limits();
+      geo::TriangleMesh geometry;
+      geometry.triangles = std::move(c.triangles);
+      out.push_back({std::string(c.name) + ", " + std::to_string(channels) + " components",
+                     encode_mesh(std::move(geometry), c.area), c.area});
+    }
+  }
+  for (const PatchCase& c : patch_cases()) {
+    reset_current_limits();
+    out.push_back(
+        {std::string(c.name) + ", Coons", encode_mesh(geo::CoonsPatchMesh{c.coons, {}}, c.area, c.transform), c.area});
+    reset_current_limits();
+    out.push_back({std::string(c.name) + ", tensor",
+                   encode_mesh(geo::TensorProductPatchMesh{c.tensors, {}}, c.area, c.transform), c.area});
+  }
+  reset_current_limits();
+  return out;
+}
+
+// A map of bytes, drawn band by band, covers the pixels a map of floats covers and holds at each
+// the bytes unit_to_byte makes of its floats: slivers, NaN points and a mid-row stop included.
+TEST(ShadingRasterize, ByteMapsHoldTheBytesOfTheFloats) {
+  std::size_t covered_meshes = 0;
+  for (const PlannedMesh& m : planned_meshes()) {
+    const std::uint32_t rows = clamp_key(std::ceil(m.area.y1)), columns = clamp_key(std::ceil(m.area.x1));
+    for (const std::uint32_t height : {1U, 7U, rows}) {
+      ShadingPixelMap floats = ShadingPixelMap::over(m.area);
+      ShadingPixelMap bytes = ShadingPixelMap::over(m.area, ShadingPixelMap::Keep::Bytes);
+      ASSERT_TRUE(bytes.keeps_bytes());
+      std::size_t covered = 0, differing = 0;
+      for (std::uint32_t first = 0; first < rows; first += height) {
+        rasterize_mesh_rows(m.mesh, first, first + height, floats);
+        rasterize_mesh_rows(m.mesh, first, first + height, bytes);
+        EXPECT_EQ(bytes.empty(), floats.empty()) << m.name << ", rows from " << first;
+        for (std::uint32_t y = first; y < std::min(rows, first + height); ++y) {
+          for (std::uint32_t x = 0; x < columns; ++x) {
+            const auto f = floats.find(x, y);
+            const auto b = bytes.find_bytes(x, y);
+            EXPECT_FALSE(bytes.find(x, y).has_value());
+            covered += f.has_value();
+            std::vector<std::uint8_t> expected, got;
+            if (f)
+              for (const float v : *f) expected.push_back(unit_to_byte(v));
+            if (b) got.assign(b->begin(), b->end());
+            if ((f.has_value() != b.has_value() || got != expected) && ++differing <= 3)
+              ADD_FAILURE() << m.name << ", bands of " << height << ": pixel " << x << ", " << y << " differs";
+          }
+        }
+      }
+      EXPECT_EQ(differing, 0U) << m.name << ", bands of " << height;
+      covered_meshes += covered > 0;
+    }
+  }
+  EXPECT_GT(covered_meshes, 40U) << "most meshes cover pixels";
+}
+
+// A mesh drawn whole when it was encoded is copied into a map of bytes as bytes.
+TEST(ShadingRasterize, DrawnMeshesCopyIntoByteMaps) {
+  reset_current_limits();
+  const TriangleCase c = awkward_triangles(3).front();
+  Shading shading;
+  shading.geometry = std::make_shared<const ShadingGeometry>(geo::TriangleMesh{c.triangles, {}});
+  shading.color_space = ColorSpace::device_rgb();
+  const EncodedShading encoded = encode_shading(
+      ShadingPattern{{}, std::make_shared<const Shading>(std::move(shading)), kIdentityMatrix, 1.0F}, c.area);
+  const auto& mesh = std::get<encoded::Mesh>(encoded.kind);
+  ASSERT_TRUE(mesh.drawn.has_value());
+  ShadingPixelMap bytes = ShadingPixelMap::over(c.area, ShadingPixelMap::Keep::Bytes);
+  rasterize_mesh_rows(mesh, 0, 48, bytes);
+  std::size_t covered = 0;
+  for (std::uint32_t y = 0; y < 48; ++y) {
+    for (std::uint32_t x = 0; x < 64; ++x) {
+      const auto f = mesh.drawn->find(x, y);
+      const auto b = bytes.find_bytes(x, y);
+      ASSERT_EQ(f.has_value(), b.has_value()) << x << ", " << y;
+      if (!f) continue;
+      ++covered;
+      ASSERT_EQ(b->size(), 3U);
+      for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ((*b)[i], unit_to_byte((*f)[i])) << x << ", " << y;
+    }
+  }
+  EXPECT_GT(covered, 0U);
+  reset_current_limits();
+}
+
+TEST(ShadingRasterize, EveryMeshColorHasCountsEachVertexAndCorner) {
+  const auto color = [](std::size_t n) {
+    ColorComponents c;
+    for (std::size_t i = 0; i < n; ++i) c.push_back(0.5F);
+    return c;
+  };
+  const auto triangle = [&](std::size_t a, std::size_t b, std::size_t c) {
+    return ShadingTriangle{{{0, 0}, color(a), 0}, {{9, 0}, color(b), 0}, {{0, 9}, color(c), 0}};
+  };
+  const auto coons = [&](std::array<std::size_t, 4> n) {
+    CoonsPatch p;
+    for (std::size_t k = 0; k < 4; ++k) p.colors[k] = color(n[k]);
+    return p;
+  };
+  const auto tensor = [&](std::array<std::size_t, 4> n) {
+    TensorPatch p;
+    for (std::size_t k = 0; k < 4; ++k) p.colors[k] = color(n[k]);
+    return p;
+  };
+  struct Case {
+    const char* name;
+    ShadingGeometry geometry;
+    std::size_t components;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"triangles of four", geo::TriangleMesh{{triangle(4, 4, 4), triangle(4, 4, 4)}, {}}, 4, true},
+      {"triangles of four asked for three", geo::TriangleMesh{{triangle(4, 4, 4)}, {}}, 3, false},
+      {"a last vertex of one", geo::TriangleMesh{{triangle(3, 3, 3), triangle(3, 3, 1)}, {}}, 3, false},
+      {"a middle vertex of five", geo::TriangleMesh{{triangle(4, 5, 4)}, {}}, 4, false},
+      {"Coons patches of three", geo::CoonsPatchMesh{{coons({3, 3, 3, 3}), coons({3, 3, 3, 3})}, {}}, 3, true},
+      {"a Coons corner of two", geo::CoonsPatchMesh{{coons({3, 3, 3, 3}), coons({3, 3, 3, 2})}, {}}, 3, false},
+      {"tensor patches of one", geo::TensorProductPatchMesh{{tensor({1, 1, 1, 1})}, {}}, 1, true},
+      {"a tensor corner of four", geo::TensorProductPatchMesh{{tensor({1, 4, 1, 1})}, {}}, 1, false},
+  };
+  for (const Case& c : cases) {
+    encoded::Mesh mesh;
+    mesh.geometry = std::make_shared<const ShadingGeometry>(c.geometry);
+    EXPECT_EQ(every_mesh_color_has(mesh, c.components), c.expected) << c.name;
+  }
+  EXPECT_FALSE(every_mesh_color_has(encoded::Mesh{}, 3)) << "no geometry";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -45,11 +46,15 @@ class BytePixels {
     return BytePixels(shading, underlying);
   }
 
-  // Starts a row of the image.
-  void begin_row(std::uint32_t* row) noexcept {
+  // Starts a row of the image, `width` pixels wide.
+  void begin_row(std::uint32_t* row, int width) {
     row_ = row;
-    inks_.clear();
-    waiting_.clear();
+    waiting_count_ = 0;
+    // Room for a whole row's CMYK colours, made once: a row's pixels are then copied in place.
+    if (n_ == 4 && waiting_.size() < static_cast<std::size_t>(width)) {
+      waiting_.resize(static_cast<std::size_t>(width));
+      inks_.resize(4 * waiting_.size());
+    }
   }
 
   // Pixel i of the row from its components, as many as the space has.
@@ -61,8 +66,9 @@ class BytePixels {
     } else if (n_ == 3) {
       row_[i] = pixel(unit_to_byte(values[0]), unit_to_byte(values[1]), unit_to_byte(values[2]));
     } else {
-      for (std::size_t c = 0; c < 4; ++c) inks_.push_back(unit_to_byte(values[c]));
-      waiting_.push_back(i);
+      std::uint8_t* ink = inks_.data() + 4 * waiting_count_;
+      for (std::size_t c = 0; c < 4; ++c) ink[c] = unit_to_byte(values[c]);
+      waiting_[waiting_count_++] = i;
     }
   }
 
@@ -73,18 +79,18 @@ class BytePixels {
     } else if (n_ == 3) {
       row_[i] = pixel(b[0], b[1], b[2]);
     } else {
-      inks_.insert(inks_.end(), b, b + 4);
-      waiting_.push_back(i);
+      std::memcpy(inks_.data() + 4 * waiting_count_, b, 4);
+      waiting_[waiting_count_++] = i;
     }
   }
 
   // Converts the row's CMYK colours and writes them.
   void end_row() {
-    if (waiting_.empty()) return;
-    rgb_.resize(3 * waiting_.size());
+    if (waiting_count_ == 0) return;
+    rgb_.resize(3 * waiting_count_);
     // A run of whole CMYK colours always converts.
-    (void)space_.convert_bytes_to_rgb8(inks_, rgb_);
-    for (std::size_t k = 0; k < waiting_.size(); ++k)
+    (void)space_.convert_bytes_to_rgb8(std::span<const std::uint8_t>(inks_).first(4 * waiting_count_), rgb_);
+    for (std::size_t k = 0; k < waiting_count_; ++k)
       row_[waiting_[k]] = pixel(rgb_[3 * k], rgb_[3 * k + 1], rgb_[3 * k + 2]);
   }
 
@@ -112,8 +118,9 @@ class BytePixels {
   std::size_t n_;
   std::array<std::uint32_t, 256> red_{}, green_{}, blue_{};  // the opacity rides with red
   std::uint32_t* row_ = nullptr;
-  std::vector<std::uint8_t> inks_;
-  std::vector<int> waiting_;
+  std::vector<std::uint8_t> inks_;  // the CMYK bytes of the row's first waiting_count_ pixels
+  std::vector<int> waiting_;        // those pixels' columns
+  std::size_t waiting_count_ = 0;
   std::vector<std::uint8_t> rgb_;
 };
 
@@ -154,6 +161,9 @@ void fill_mesh_shading(const pdf_interpret::EncodedShading& shading, const pdf_i
   std::vector<pdf_interpret::RgbaColor> colors;
   pdf_interpret::ColorMemo memo;
   std::optional<BytePixels> bytes = BytePixels::of(shading, mesh.function != nullptr);
+  // Such a mesh whose every colour holds the space's components is drawn into a store of the
+  // bytes those make: it is read as nothing else.
+  const bool byte_store = bytes && !mesh.drawn && pdf_interpret::every_mesh_color_has(mesh, n);
   // A mapping that keeps the device's rows level reads one stored row per image row: that row's
   // components are made bytes together, and each pixel's bytes are read from there.
   const bool level_rows = shading.to_shading[1] == 0.0;
@@ -162,30 +172,36 @@ void fill_mesh_shading(const pdf_interpret::EncodedShading& shading, const pdf_i
   std::vector<std::uint32_t> columns;
   if (level_rows && shading.to_shading[2] == 0.0)
     for (int i = 0; i < width; ++i) columns.push_back(key(point_at(i, 0).x));
-  // False, with nothing written, where some pixel's components are not the space's count.
+  // False, with nothing written, where some pixel's components are not the space's count. A
+  // store of bytes holds the space's count at every pixel.
   const auto fill_byte_row = [&](int j, const pdf_interpret::ShadingPixelMap& store, std::uint32_t* row) {
     const pdf_interpret::ShadingPixelMap::Row map_row = store.row(key(point_at(0, j).y));
     const std::span<const std::uint16_t> counts = map_row.counts();
     const std::size_t step = map_row.stride();
     const std::uint32_t x0 = map_row.first_column();
-    const auto full = static_cast<std::uint16_t>(n + 1);
-    for (const std::uint16_t c : counts)
-      if (c != 0 && c != full) return false;
-    row_bytes(map_row.values(), stored_bytes);
-    bytes->begin_row(row);
+    const std::uint8_t* row_components = map_row.bytes().data();
+    if (!byte_store) {
+      const auto full = static_cast<std::uint16_t>(n + 1);
+      for (const std::uint16_t c : counts)
+        if (c != 0 && c != full) return false;
+      row_bytes(map_row.values(), stored_bytes);
+      row_components = stored_bytes.data();
+    }
+    bytes->begin_row(row, width);
     for (int i = 0; i < width; ++i) {
       const std::uint32_t x = columns.empty() ? key(point_at(i, j).x) : columns[static_cast<std::size_t>(i)];
       if (x < x0 || x - x0 >= counts.size() || counts[x - x0] == 0) {
         row[i] = background;
         continue;
       }
-      bytes->put_bytes(i, stored_bytes.data() + std::size_t{x - x0} * step);
+      bytes->put_bytes(i, row_components + std::size_t{x - x0} * step);
     }
     bytes->end_row();
     return true;
   };
-  pdf_interpret::ShadingPixelMap band =
-      pdf_interpret::ShadingPixelMap::over(mesh.drawn ? pdf_interpret::Rect{} : mesh.area);
+  pdf_interpret::ShadingPixelMap band = pdf_interpret::ShadingPixelMap::over(
+      mesh.drawn ? pdf_interpret::Rect{} : mesh.area,
+      byte_store ? pdf_interpret::ShadingPixelMap::Keep::Bytes : pdf_interpret::ShadingPixelMap::Keep::Floats);
   for (int j0 = 0; j0 < height; j0 += band_rows) {
     const int j1 = std::min(height, j0 + band_rows);
     // The store rows the band's pixels fall in: the mapping is affine, so its corners bound them.
@@ -207,7 +223,7 @@ void fill_mesh_shading(const pdf_interpret::EncodedShading& shading, const pdf_i
       if (bytes && level_rows && fill_byte_row(j, store, row)) continue;
       components.clear();
       painted.clear();
-      if (bytes) bytes->begin_row(row);
+      if (bytes) bytes->begin_row(row, width);
       for (int i = 0; i < width; ++i) {
         const pdf_interpret::Point p = point_at(i, j);
         // The device's rows are the map's rows unless the mapping turns them: look a row up only
@@ -215,6 +231,14 @@ void fill_mesh_shading(const pdf_interpret::EncodedShading& shading, const pdf_i
         if (const std::uint32_t y = key(p.y); y != row_key) {
           row_key = y;
           map_row = store.row(y);
+        }
+        if (byte_store) {
+          const auto stored = map_row.bytes_at(key(p.x));
+          if (stored)
+            bytes->put_bytes(i, stored->data());
+          else
+            row[i] = background;
+          continue;
         }
         const auto stored = map_row.at(key(p.x));
         if (!stored) {

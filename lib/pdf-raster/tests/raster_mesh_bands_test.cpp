@@ -136,6 +136,14 @@ std::vector<BandCase> band_cases() {
   }
   tensors.function = stepped_function();
   cases.push_back({"tensor patches through a function", std::move(tensors), pi::ColorSpace::device_gray()});
+  geo::TensorProductPatchMesh cmyk_tensors;
+  for (int k = 0; k < 3; ++k) {
+    pi::TensorPatch patch;
+    for (pi::Point& p : patch.points) p = point();
+    for (pi::ColorComponents& c : patch.colors) c = components({value(), value(), value(), value()});
+    cmyk_tensors.patches.push_back(patch);
+  }
+  cases.push_back({"cmyk tensor patches", std::move(cmyk_tensors), pi::ColorSpace::device_cmyk()});
   return cases;
 }
 

@@ -19,42 +19,58 @@ namespace quirelet::pdf_interpret {
 // rows of the area's pixel rectangle, a row taking its room when a triangle first reaches it (a
 // mesh covers most of what it is painted over, and a table of small vectors costs several times
 // the colours it holds). Pixels are named by their integer corner, each coordinate clamped to
-// 0..65535.
+// 0..65535. A map may keep each component as the byte unit_to_byte makes of it instead, for a
+// reader that wants no more: a quarter of the room and of the traffic.
 class ShadingPixelMap {
  public:
   Point min;
   Point max;
   std::uint64_t visits_left = 0;
 
+  enum class Keep { Floats, Bytes };
+
   // An empty map over `area`, with 8 pixel tests allowed per pixel of it.
-  [[nodiscard]] static ShadingPixelMap over(const Rect& area);
+  [[nodiscard]] static ShadingPixelMap over(const Rect& area, Keep keep = Keep::Floats);
+  [[nodiscard]] bool keeps_bytes() const noexcept { return keep_ == Keep::Bytes; }
 
   // Forgets every stored pixel and from now on stores only rows [first_row, row_end) (absolute
   // pixel rows): a mesh drawn band by band reuses one map's storage for every band.
   void keep_rows(std::uint32_t first_row, std::uint32_t row_end);
 
   // The pixels of one row, for reading a row without looking the row up again per pixel; valid
-  // until the map next stores a pixel.
+  // until the map next stores a pixel. A map of floats is read through at() and values(), one of
+  // bytes through bytes_at() and bytes(); the other pair finds nothing.
   class Row {
    public:
     // The components stored for pixel x of the row; none when the mesh does not cover it.
     [[nodiscard]] std::optional<std::span<const float>> at(std::uint32_t x) const noexcept {
-      if (counts_ == nullptr || x < x0_ || x - x0_ >= columns_) return std::nullopt;
+      if (values_ == nullptr || x < x0_ || x - x0_ >= columns_) return std::nullopt;
       const std::uint16_t count = counts_[x - x0_];
       if (count == 0) return std::nullopt;
       return std::span<const float>(values_ + std::size_t{x - x0_} * stride_, count - 1U);
     }
+    [[nodiscard]] std::optional<std::span<const std::uint8_t>> bytes_at(std::uint32_t x) const noexcept {
+      if (bytes_ == nullptr || x < x0_ || x - x0_ >= columns_) return std::nullopt;
+      const std::uint16_t count = counts_[x - x0_];
+      if (count == 0) return std::nullopt;
+      return std::span<const std::uint8_t>(bytes_ + std::size_t{x - x0_} * stride_, count - 1U);
+    }
 
     // The row's storage, for a reader going over it whole: from column first_column() on, each
-    // column's 1 + count of components stored (0: not covered) and its stride() components.
-    // Both are empty for a row nothing was stored in.
+    // column's 1 + count of components stored (0: not covered) and its stride() components
+    // (those of a column not covered are left from earlier use). Empty for a row nothing was
+    // stored in.
     [[nodiscard]] std::span<const std::uint16_t> counts() const noexcept {
       if (counts_ == nullptr) return {};
       return {counts_, columns_};
     }
     [[nodiscard]] std::span<const float> values() const noexcept {
-      if (counts_ == nullptr) return {};
+      if (values_ == nullptr) return {};
       return {values_, std::size_t{columns_} * stride_};
+    }
+    [[nodiscard]] std::span<const std::uint8_t> bytes() const noexcept {
+      if (bytes_ == nullptr) return {};
+      return {bytes_, std::size_t{columns_} * stride_};
     }
     [[nodiscard]] std::uint32_t first_column() const noexcept { return x0_; }
     [[nodiscard]] std::size_t stride() const noexcept { return stride_; }
@@ -62,7 +78,8 @@ class ShadingPixelMap {
    private:
     friend class ShadingPixelMap;
     const std::uint16_t* counts_ = nullptr;  // null: nothing stored in the row
-    const float* values_ = nullptr;
+    const float* values_ = nullptr;          // one of these two is set with counts_
+    const std::uint8_t* bytes_ = nullptr;
     std::uint32_t x0_ = 0, columns_ = 0;
     std::size_t stride_ = 0;
   };
@@ -71,10 +88,15 @@ class ShadingPixelMap {
   [[nodiscard]] std::optional<std::span<const float>> find(std::uint32_t x, std::uint32_t y) const noexcept {
     return row(y).at(x);
   }
+  [[nodiscard]] std::optional<std::span<const std::uint8_t>> find_bytes(std::uint32_t x,
+                                                                        std::uint32_t y) const noexcept {
+    return row(y).bytes_at(x);
+  }
   // Row y; a row outside the map, or one no triangle reached, covers nothing.
   [[nodiscard]] Row row(std::uint32_t y) const noexcept;
   // Room for `count` components at pixel (x, y), which from now on counts as covered; empty
-  // when the pixel lies outside the map's rectangle. The storage is made on first use.
+  // when the pixel lies outside the map's rectangle, or the map keeps bytes. The storage is made
+  // on first use.
   [[nodiscard]] std::span<float> store(std::uint32_t x, std::uint32_t y, std::size_t count);
   [[nodiscard]] bool empty() const noexcept { return stored_ == 0; }
 
@@ -84,17 +106,35 @@ class ShadingPixelMap {
    public:
     // As store(x, y, count) for the row's y and the count it was made with.
     [[nodiscard]] std::span<float> at(std::uint32_t x) noexcept {
-      if (counts_ == nullptr || x < x0_ || x - x0_ >= columns_) return {};
-      std::uint16_t& stored = counts_[x - x0_];
-      if (stored == 0) ++*stored_pixels_;
-      stored = mark_;
-      return {values_ + std::size_t{x - x0_} * stride_, count_};
+      float* out = floats_at(x);
+      return out == nullptr ? std::span<float>{} : std::span<float>(out, count_);
     }
+    // The same as pointers to the count's room, null where at() is empty; for a map of bytes,
+    // room for the bytes of the components.
+    [[nodiscard, gnu::always_inline]] float* floats_at(std::uint32_t x) noexcept {
+      return values_ == nullptr || !cover(x) ? nullptr : values_ + std::size_t{x - x0_} * stride_;
+    }
+    [[nodiscard, gnu::always_inline]] std::uint8_t* bytes_at(std::uint32_t x) noexcept {
+      return bytes_ == nullptr || !cover(x) ? nullptr : bytes_ + std::size_t{x - x0_} * stride_;
+    }
+    [[nodiscard]] bool keeps_bytes() const noexcept { return bytes_ != nullptr; }
+    [[nodiscard]] std::size_t count() const noexcept { return count_; }
+    // Stores pixel x's components, the first count() of `values` (which holds that many), as
+    // floats or as their bytes.
+    void put(std::uint32_t x, std::span<const float> values) noexcept;
 
    private:
     friend class ShadingPixelMap;
+    [[nodiscard, gnu::always_inline]] bool cover(std::uint32_t x) noexcept {
+      if (x < x0_ || x - x0_ >= columns_) return false;
+      std::uint16_t& stored = counts_[x - x0_];
+      if (stored == 0) ++*stored_pixels_;
+      stored = mark_;
+      return true;
+    }
     std::uint16_t* counts_ = nullptr;  // null: the row is not kept
-    float* values_ = nullptr;
+    float* values_ = nullptr;          // one of these two is set with counts_
+    std::uint8_t* bytes_ = nullptr;
     std::size_t* stored_pixels_ = nullptr;
     std::uint32_t x0_ = 0, columns_ = 0;
     std::size_t stride_ = 0, count_ = 0;
@@ -110,13 +150,17 @@ class ShadingPixelMap {
   void reserve_every_row();
   std::size_t make_row(std::uint32_t y, std::size_t count);
 
+  Keep keep_ = Keep::Floats;
   std::uint32_t x0_ = 0, y0_ = 0, columns_ = 0;
   std::size_t kept_first_ = 0, kept_end_ = 0;  // the rows stored, relative to y0_
   std::size_t stride_ = 0;                     // components per pixel; the most any stored colour had
   std::size_t stored_ = 0;
+  std::size_t used_ = 0;                // pixels of the storage in rows made since keep_rows
   std::vector<std::size_t> row_start_;  // per row: its first pixel's index, kNoRow before use
-  std::vector<float> values_;           // stride_ per pixel
-  std::vector<std::uint16_t> counts_;   // per pixel: 1 + components stored; 0: not covered
+  // The storage of the rows, kept from band to band: only a row's counts start at 0 again.
+  std::vector<float> values_;          // stride_ per pixel, for a map of floats
+  std::vector<std::uint8_t> bytes_;    // the same for a map of bytes
+  std::vector<std::uint16_t> counts_;  // per pixel: 1 + components stored; 0: not covered
 };
 
 namespace encoded {
@@ -198,6 +242,9 @@ void rasterize_mesh_rows(const encoded::Mesh& mesh, std::uint32_t first_row, std
                          ShadingPixelMap& map);
 // The same for every row of the area.
 [[nodiscard]] ShadingPixelMap rasterize_mesh(const encoded::Mesh& mesh);
+// Whether every colour of the mesh's triangles or patches holds exactly `components`
+// components, so that every pixel drawn stores that many.
+[[nodiscard]] bool every_mesh_color_has(const encoded::Mesh& mesh, std::size_t components) noexcept;
 
 // Rasterises `triangles` (shading space, mapped by `transform`) into `map`; false when the
 // shading budget or the map's pixel tests ran out.
