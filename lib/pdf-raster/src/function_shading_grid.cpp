@@ -261,25 +261,26 @@ class FunctionImage {
     }
     const std::vector<int>& rows = rows_;
     const std::size_t cells = columns_.size() / 2;
-    std::vector<float> top, middle, bottom;
-    std::vector<char> smooth(cells);
-    bool have_top = false;
+    smooth_.resize(cells);
     for (std::size_t r = 0; r < rows.size() / 2; ++r) {
       const int from = rows[2 * r];
       const int to = r + 1 == rows.size() / 2 ? height_ : rows[2 * r + 2];
-      if (to <= first || from >= end) {
-        have_top = false;
-        continue;
+      if (to <= first || from >= end) continue;
+      // A run of rows picks up the cell row the last run ended in, or the one below it.
+      if (r != lattice_pair_) {
+        if (lattice_pair_ != kNoPair && r == lattice_pair_ + 1) {
+          std::swap(top_, bottom_);
+        } else {
+          lattice_row(from, top_);
+        }
+        lattice_row(rows[2 * r + 1], middle_);
+        lattice_row(rows[2 * r + 2], bottom_);
+        const float fy = fraction(rows[2 * r + 1], rows[2 * r], rows[2 * r + 2]);
+        for (std::size_t k = 0; k < cells; ++k) smooth_[k] = cell_is_smooth(top_, middle_, bottom_, k, fy) ? 1 : 0;
+        lattice_pair_ = r;
       }
-      if (!have_top) lattice_row(from, top);
-      lattice_row(rows[2 * r + 1], middle);
-      lattice_row(rows[2 * r + 2], bottom);
-      const float fy = fraction(rows[2 * r + 1], rows[2 * r], rows[2 * r + 2]);
-      for (std::size_t k = 0; k < cells; ++k) smooth[k] = cell_is_smooth(top, middle, bottom, k, fy) ? 1 : 0;
       for (int j = std::max(from, first); j < std::min(to, end); ++j)
-        fill_row(j, top, bottom, fraction(j, rows[2 * r], rows[2 * r + 2]), cells, smooth);
-      std::swap(top, bottom);
-      have_top = true;
+        fill_row(j, top_, bottom_, fraction(j, rows[2 * r], rows[2 * r + 2]), cells, smooth_);
     }
     return mixed_;
   }
@@ -544,6 +545,12 @@ class FunctionImage {
   int first_ = 0;
   std::uint32_t background_;
   std::vector<int> columns_, rows_;
+  // The lattice rows of the cell row filled last (its top, middle and bottom) and which of its
+  // cells mix smoothly.
+  static constexpr std::size_t kNoPair = static_cast<std::size_t>(-1);
+  std::size_t lattice_pair_ = kNoPair;
+  std::vector<float> top_, middle_, bottom_;
+  std::vector<char> smooth_;
   std::vector<float> components_;
   // At least four each, the lanes past n_ 0, for the mix four components at a time.
   std::vector<float> left_ = std::vector<float>(std::max<std::size_t>(n_, 4)),

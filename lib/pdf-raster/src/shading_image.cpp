@@ -276,18 +276,22 @@ void set_whole_image_paint(RasterDevice& device, ShadingSetup& setup) {
       ImagePaint{share_surface(std::move(surface)), Matrix{1, 0, 0, 1, box.x0, box.y0}, true, SamplingQuality::Medium});
 }
 
-// An image of at least this many bytes is sampled and painted in bands; a band's image holds
-// about kBandPixels pixels, as many as a mesh rasterises at a time. The band's spare rows
-// (kSpareRows in all) are what the smoothed sampling reads beyond the band's own.
+// An image of at least this many bytes is sampled and painted in bands; a band samples about
+// kBandPixels new pixels, as many as a mesh rasterises at a time. Every band draws the whole
+// path again: one of more than kBandedPathElements elements (an outline rather than a box) is
+// drawn once with the whole image.
 constexpr std::size_t kBandedImageBytes = std::size_t{4} << 20;
 constexpr std::size_t kBandPixels = std::size_t{1} << 18;
-constexpr int kSpareRows = 4;
+constexpr std::size_t kBandedPathElements = 32;
 
-// Device rows a band paints, for an image width x height; 0 when it is drawn whole.
-int band_rows(int setting, int width, int height) {
+// Device rows a band paints, for an image width x height filling `path`; 0 when it is drawn
+// whole.
+int band_rows(int setting, int width, int height, const Path& path) {
   if (setting != 0) return std::max(setting, 0);
-  if (std::size_t{4} * static_cast<std::size_t>(width) * static_cast<std::size_t>(height) < kBandedImageBytes) return 0;
-  return std::max(1, static_cast<int>(kBandPixels / static_cast<std::size_t>(width)) - kSpareRows);
+  if (std::size_t{4} * static_cast<std::size_t>(width) * static_cast<std::size_t>(height) < kBandedImageBytes ||
+      path.size() > kBandedPathElements)
+    return 0;
+  return std::max(1, static_cast<int>(kBandPixels / static_cast<std::size_t>(width)));
 }
 
 // Whether Cairo samples an image placed at the double nearest y0 + offset as it samples rows
@@ -321,11 +325,11 @@ BandRows band_image_rows(const Rect& box, int y0, int y1) {
   return {first, last - first + 1};
 }
 
-// Visits the runs of rows the whole image has in a band's rows, in order: (image row, rows, the
-// band's row it lands on).
+// Visits the runs of rows the whole image has in a band's rows from its row `from` on, in order:
+// (image row, rows, the band's row it lands on).
 template <typename Visit>
-void for_each_run(const BandRows& rows, int height, Visit&& visit) {
-  int t = 0;
+void for_each_run(const BandRows& rows, int height, Visit&& visit, int from = 0) {
+  int t = from;
   while (t < rows.count) {
     const int start = ((rows.first + t) % height + height) % height;
     const int count = std::min(rows.count - t, height - start);
@@ -362,14 +366,32 @@ bool draw_in_bands(RasterDevice& device, ShadingSetup& setup, int band, const Pa
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(stride) / 4 * static_cast<std::size_t>(tallest));
   auto* data = reinterpret_cast<unsigned char*>(pixels.data());
   const bool plain = composites_plainly(device);
+  // The rows the last band's image holds, and whether one of them is not opaque: the next band's
+  // first rows are its last ones, moved up rather than sampled again.
+  BandRows held{0, 0};
+  std::vector<char> held_translucent;
   for (int y = area->y0; y < area->y1; y += band) {
     const int y1 = std::min(y + band, area->y1);
     const BandRows needed = band_image_rows(box, y, y1);
-    bool translucent = false;
-    for_each_run(needed, height, [&](int start, int count, int at) {
-      translucent =
-          rows.fill(start, start + count, data + std::size_t(at) * stride, std::size_t(stride)) || translucent;
-    });
+    const int kept = std::clamp(held.first + held.count - needed.first, 0, std::min(held.count, needed.count));
+    if (kept > 0) {
+      const int from = needed.first - held.first;
+      std::memmove(data, data + std::size_t(from) * stride, std::size_t(kept) * stride);
+      std::move(held_translucent.begin() + from, held_translucent.begin() + from + kept, held_translucent.begin());
+    }
+    held_translucent.resize(std::size_t(needed.count));
+    for_each_run(
+        needed, height,
+        [&](int start, int count, int at) {
+          unsigned char* to = data + std::size_t(at) * stride;
+          rows.fill(start, start + count, to, std::size_t(stride));
+          for (int k = 0; k < count; ++k)
+            held_translucent[std::size_t(at + k)] =
+                shading_image_translucent(to + std::size_t(k) * stride, std::size_t(stride), width, 1) ? 1 : 0;
+        },
+        kept);
+    held = needed;
+    const bool translucent = std::ranges::any_of(held_translucent, [](char t) { return t != 0; });
     SurfacePtr surface(cairo_image_surface_create_for_data(
         data, translucent || !plain ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, width, needed.count, stride));
     if (cairo_surface_status(surface.get()) == CAIRO_STATUS_SUCCESS) {
@@ -406,7 +428,7 @@ void draw_with_shading(RasterDevice& device, const pdf_interpret::ShadingPattern
   RenderContext& context = device.context();
   ShadingSetup setup;
   set_up(setup, context, pattern, path, stroke);
-  const int band = setup.rows ? band_rows(device.shading_band_rows(), setup.width, setup.height) : 0;
+  const int band = setup.rows ? band_rows(device.shading_band_rows(), setup.width, setup.height, path) : 0;
   const Path* clip = pattern.shading && pattern.shading->bbox_outline ? &*pattern.shading->bbox_outline : nullptr;
   if (clip != nullptr) context.push_clip(*clip, rule);
   if (band == 0 || !draw_in_bands(device, setup, band, path, stroke, flat, draw)) {
