@@ -24,9 +24,10 @@ inline constexpr std::uint32_t kMaxPatternDepth = 16;
 
 // Draws `path` painted with the shading: `draw` makes the fill (or, with `stroke`, the stroke)
 // on the render context, whose transform (and stroke) is set for it, inside the shading's BBox
-// clipped with `rule`. A large image is sampled and painted in bands of rows, `draw` called once
-// for each under a clip of the band's rows, every device pixel composited from the value the
-// whole image gives it. `flat` is the path flattened, when the fill has it.
+// clipped with `rule`. A fill whose image would be large is sampled and painted in bands of
+// rows, `draw` called once for each under a clip of the band's rows, every device pixel
+// composited from the value the whole image gives it. `flat` is the path flattened, when the
+// fill has it.
 void draw_with_shading(RasterDevice& device, const pdf_interpret::ShadingPattern& pattern,
                        const pdf_interpret::Path& path, bool stroke, pdf_interpret::FillRule rule,
                        const FlatOutline* flat, const std::function<void()>& draw);

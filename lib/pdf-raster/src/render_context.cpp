@@ -483,13 +483,6 @@ std::optional<Rect> RenderContext::fill_bounds(const Path& path, const FlatOutli
   return flat && flat->box ? device_box_bounds(*flat->box) : device_path_bounds(path);
 }
 
-double RenderContext::stroke_spread() const noexcept {
-  // Half the width, times the miter limit for a miter join (1.5 covers square caps and round or
-  // bevel joins).
-  return 0.5 * stroke_.width *
-         (stroke_.join == pdf_interpret::LineJoin::Miter ? std::max(stroke_.miter_limit, 1.5) : 1.5);
-}
-
 void RenderContext::fill_path(const Path& path, const FlatOutline* flat, CoverageMasks* masks) {
   const std::optional<Rect> bounds = fill_bounds(path, flat);
   if (!begin_draw([&] { return reach(bounds, 1.0); })) return;
@@ -511,7 +504,10 @@ void RenderContext::fill_drawn(const Path& path, const FlatOutline* flat, Covera
 }
 
 void RenderContext::stroke_path(const Path& path) {
-  const double spread = stroke_spread();
+  // The farthest a stroke reaches beyond its path: half the width, times the miter limit for a
+  // miter join (1.5 covers square caps and round or bevel joins).
+  const double spread =
+      0.5 * stroke_.width * (stroke_.join == pdf_interpret::LineJoin::Miter ? std::max(stroke_.miter_limit, 1.5) : 1.5);
   const double scale = device_scale();
   const std::optional<Rect> bounds = device_path_bounds(path);
   if (!begin_draw([&] { return reach(bounds, spread * scale + 1.0); })) return;
@@ -527,18 +523,16 @@ void RenderContext::stroke_path(const Path& path) {
   stroke_drawn(path);
 }
 
-std::optional<RenderContext::PixelBox> RenderContext::begin_banded_draw(const Path& path, bool stroke,
-                                                                        const FlatOutline* flat) {
+std::optional<RenderContext::PixelBox> RenderContext::begin_banded_fill(const Path& path, const FlatOutline* flat) {
   // Cairo composites the first draw onto a surface it knows to be clear (a group's, or a canvas
   // it allocated) as a copy, with other roundings where the draw is partly covered or
   // translucent than the later draws onto it: the first band would take the place of the whole.
   if (groups_ > 0 || canvas_starts_clear_) return std::nullopt;
-  const std::optional<Rect> bounds = stroke ? device_path_bounds(path) : fill_bounds(path, flat);
+  const std::optional<Rect> bounds = fill_bounds(path, flat);
   if (bounds && beyond_safe_range(*bounds)) return std::nullopt;
-  // Begun with the reach of the draw itself, as the draw made at once would be; the bands then
+  // Begun with the reach of the fill itself, as the fill made at once would be; the bands then
   // fall inside it.
-  const double pad = stroke ? stroke_spread() * device_scale() + 1.0 : 1.0;
-  if (!begin_draw([&] { return reach(bounds, pad); })) return PixelBox{};
+  if (!begin_draw([&] { return reach(bounds, 1.0); })) return PixelBox{};
   return draw_reach_;
 }
 

@@ -165,14 +165,13 @@ class RenderContext {
     return tracking_drawn_ ? drawn_area_ : PixelBox{0, 0, width_, height_};
   }
 
-  // For a fill (or, with `stroke`, a stroke under the current stroke) of `path` that is to be
-  // made in bands of rows, each band under a clip of its own rows: begins the whole draw as the
-  // draw made at once would, and gives the pixels it can reach within the clip (empty when it
-  // can reach none). None, with nothing done, when the draw has to be made at once: inside a
-  // transparency group or on a canvas Cairo allocated (whose first draw Cairo composites its own
-  // way), or for a path reaching past the rasterisers' range (which is cut to the clip it meets).
-  [[nodiscard]] std::optional<PixelBox> begin_banded_draw(const Path& path, bool stroke,
-                                                          const FlatOutline* flat = nullptr);
+  // For a fill of `path` that is to be made in bands of rows, each band under a clip of its own
+  // rows: begins the whole fill as the fill made at once would, and gives the pixels it can reach
+  // within the clip (empty when it can reach none). None, with nothing done, when the fill has to
+  // be made at once: inside a transparency group or on a canvas Cairo allocated (whose first draw
+  // Cairo composites its own way), or for a path reaching past the rasterisers' range (which is
+  // cut to the clip it meets).
+  [[nodiscard]] std::optional<PixelBox> begin_banded_fill(const Path& path, const FlatOutline* flat = nullptr);
 
   // The Cairo surface area of each open transparency layer, innermost last; an empty box for a
   // layer nothing has been drawn into yet and none for one drawn straight onto the canvas.
@@ -247,8 +246,6 @@ class RenderContext {
   // The device box of a fill's points (a cached glyph's box when `flat` has one); none when the
   // transform or a point is unusable.
   [[nodiscard]] std::optional<Rect> fill_bounds(const Path& path, const FlatOutline* flat) const;
-  // How far beyond its path the current stroke reaches, in user space.
-  [[nodiscard]] double stroke_spread() const noexcept;
   void stroke_drawn(const Path& path);
   // The part of a path reaching past the rasterisers' range that can show: cut in device space
   // to the clip widened by `margin` pixels, for a fill or a stroke, and taken back to user space.

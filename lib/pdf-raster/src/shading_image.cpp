@@ -340,14 +340,14 @@ void for_each_run(const BandRows& rows, int height, Visit&& visit, int from = 0)
 
 // Draws in bands of `band` device rows; false, with nothing drawn, when some band would not
 // give the whole image's pixels.
-bool draw_in_bands(RasterDevice& device, ShadingSetup& setup, int band, const Path& path, bool stroke,
-                   const FlatOutline* flat, const std::function<void()>& draw) {
+bool draw_in_bands(RasterDevice& device, ShadingSetup& setup, int band, const Path& path, const FlatOutline* flat,
+                   const std::function<void()>& draw) {
   RenderContext& context = device.context();
   const Rect& box = setup.box;
   const int width = setup.width;
   const int height = setup.height;
   ShadingRows& rows = *setup.rows;
-  const std::optional<RenderContext::PixelBox> area = context.begin_banded_draw(path, stroke, flat);
+  const std::optional<RenderContext::PixelBox> area = context.begin_banded_fill(path, flat);
   if (!area) return false;
   if (area->empty()) return true;
   band = std::min(band, area->y1 - area->y0);
@@ -428,10 +428,12 @@ void draw_with_shading(RasterDevice& device, const pdf_interpret::ShadingPattern
   RenderContext& context = device.context();
   ShadingSetup setup;
   set_up(setup, context, pattern, path, stroke);
-  const int band = setup.rows ? band_rows(device.shading_band_rows(), setup.width, setup.height, path) : 0;
+  // Cairo strokes a path under a clip through other steps than the same stroke unclipped, which
+  // can move an edge pixel by a unit: a stroke keeps the whole image.
+  const int band = setup.rows && !stroke ? band_rows(device.shading_band_rows(), setup.width, setup.height, path) : 0;
   const Path* clip = pattern.shading && pattern.shading->bbox_outline ? &*pattern.shading->bbox_outline : nullptr;
   if (clip != nullptr) context.push_clip(*clip, rule);
-  if (band == 0 || !draw_in_bands(device, setup, band, path, stroke, flat, draw)) {
+  if (band == 0 || !draw_in_bands(device, setup, band, path, flat, draw)) {
     set_whole_image_paint(device, setup);
     draw();
   }

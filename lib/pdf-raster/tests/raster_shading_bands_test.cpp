@@ -4,9 +4,12 @@
 // what it is composited through (opacity, a blend mode, a soft mask, a group).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -17,6 +20,23 @@ namespace quirelet::pdf_raster {
 namespace {
 
 using test::TestPage;
+
+// The first pixel where two renderings differ, as text; empty when they are the same.
+std::string first_difference(const test::Rendered& whole, const test::Rendered& banded) {
+  if (banded.pixels.size() != whole.pixels.size()) return "another size";
+  for (std::size_t k = 0; k < whole.pixels.size(); k += 4) {
+    if (std::equal(whole.pixels.begin() + std::ptrdiff_t(k), whole.pixels.begin() + std::ptrdiff_t(k + 4),
+                   banded.pixels.begin() + std::ptrdiff_t(k)))
+      continue;
+    std::string text = "pixel " + std::to_string(k / 4 % whole.width) + ", " + std::to_string(k / 4 / whole.width);
+    for (const auto* side : {&banded, &whole}) {
+      text += side == &banded ? " is" : ", not";
+      for (std::size_t c = 0; c < 4; ++c) text += " " + std::to_string(side->pixels[k + c]);
+    }
+    return text;
+  }
+  return {};
+}
 
 // The bytes as hexadecimal digits, for an ASCIIHex stream.
 std::string hex(std::initializer_list<int> bytes) {
@@ -173,26 +193,31 @@ TEST_P(ShadingBands, BandsPaintWhatTheWholeImagePaints) {
   // than the page.
   for (const int rows : {1, 2, 7, 500}) {
     raster.shading_band_rows = rows;
-    const test::Rendered banded = test::render_document(file, raster);
-    ASSERT_EQ(banded.pixels.size(), whole.pixels.size());
-    std::size_t differing = 0;
-    for (std::size_t k = 0; k < whole.pixels.size(); k += 4) {
-      bool same = true;
-      for (std::size_t c = 0; c < 4; ++c) same = same && banded.pixels[k + c] == whole.pixels[k + c];
-      if (!same && ++differing <= 3) {
-        const std::size_t pixel = k / 4;
-        ADD_FAILURE() << "bands of " << rows << ": pixel " << pixel % whole.width << ", " << pixel / whole.width
-                      << " is " << int(banded.pixels[k]) << " " << int(banded.pixels[k + 1]) << " "
-                      << int(banded.pixels[k + 2]) << " " << int(banded.pixels[k + 3]) << ", not "
-                      << int(whole.pixels[k]) << " " << int(whole.pixels[k + 1]) << " " << int(whole.pixels[k + 2])
-                      << " " << int(whole.pixels[k + 3]);
-      }
-    }
-    EXPECT_EQ(differing, 0U) << "bands of " << rows;
+    EXPECT_EQ(first_difference(whole, test::render_document(file, raster)), "") << "bands of " << rows;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, ShadingBands, ::testing::ValuesIn(band_cases()));
+
+// Real pages with shadings filled and stroked over paths of every kind, drawn in bands of seven
+// rows wherever a band can be drawn.
+TEST(ShadingBands, CorpusPagesPaintWhatTheWholeImagesPaint) {
+  QUIRELET_REQUIRE_CORPUS();
+  for (const char* name : {"render/pdfjs_issue19360.pdf", "render/pdfjs_personwithdog.pdf",
+                           "render/deb-tl-pictures_tikzfill.pdf", "render/pdfjs_issue12798_page1_reduced.pdf",
+                           "render/deb-tl-latex-extra_bookcover-dice.pdf", "annots/pdfjs_comments.pdf"}) {
+    std::ifstream in(*testing::corpus_dir() / name, std::ios::binary);
+    const std::string file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(file.empty()) << name;
+    RasterSettings raster;
+    raster.scale_x = raster.scale_y = 100.0F / 72.0F;
+    raster.shading_band_rows = -1;
+    const test::Rendered whole = test::render_document(file, raster);
+    ASSERT_FALSE(whole.pixels.empty()) << name;
+    raster.shading_band_rows = 7;
+    EXPECT_EQ(first_difference(whole, test::render_document(file, raster)), "") << name;
+  }
+}
 
 }  // namespace
 }  // namespace quirelet::pdf_raster
