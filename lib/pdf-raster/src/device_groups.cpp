@@ -15,7 +15,7 @@ std::shared_ptr<const RasterMask> RasterDevice::resolve_soft_mask(const pdf_inte
   key.transfer = mask.transfer.get();
   key.kind = static_cast<std::uint8_t>(mask.kind);
   if (const auto found = mask_cache_.find(key); found != mask_cache_.end()) return found->second;
-  SharedRasterMask converted = render_soft_mask(mask, context_->width(), context_->height());
+  SharedRasterMask converted = render_soft_mask(mask, context_->width(), context_->height(), shading_band_rows_);
   mask_cache_.emplace(key, converted);
   return converted;
 }

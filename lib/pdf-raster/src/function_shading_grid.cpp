@@ -223,11 +223,12 @@ std::optional<ByteConversion> byte_conversion(const pdf_interpret::ColorSpace& s
   return ByteConversion{alternate->get(), (*alternate)->component_count(), none ? 0.0F : 1.0F, true};
 }
 
+}  // namespace
+
 class FunctionImage {
  public:
   FunctionImage(const pdf_interpret::EncodedShading& shading, const pdf_interpret::encoded::FunctionBased& kind,
-                const pdf_interpret::Rect& box, int width, int height, unsigned char* data, std::size_t stride,
-                bool by_bytes)
+                const pdf_interpret::Rect& box, int width, int height, bool by_bytes)
       : shading_(shading),
         kind_(kind),
         space_(*shading.color_space),
@@ -235,36 +236,51 @@ class FunctionImage {
         box_(box),
         width_(width),
         height_(height),
-        data_(data),
-        stride_(stride),
+        mixable_(continuous(*kind.function) && n_ != 0 && width >= 2 * kShadingCell && height >= 2 * kShadingCell),
         background_(shading_sample_pixel(shading, shading.background)) {
+    if (mixable_) {
+      columns_ = lattice_positions(width_);
+      rows_ = lattice_positions(height_);
+    }
     if (!by_bytes) return;
     conversion_ = byte_conversion(space_);
     if (conversion_) pixel_memo_.emplace(conversion_->bytes, conversion_->alpha);
   }
 
-  // The number of pixels mixed.
-  std::size_t fill(bool mixable) {
-    if (!mixable || n_ == 0 || width_ < 2 * kShadingCell || height_ < 2 * kShadingCell) {
+  // Rows first..end into `data`, which starts at row `first`; the number of pixels mixed so far.
+  // The lattice lies over the whole image whatever rows are asked for, so each row comes out as
+  // it does in the whole image.
+  std::size_t fill(int first, int end, unsigned char* data, std::size_t stride) {
+    data_ = data;
+    stride_ = stride;
+    first_ = first;
+    if (!mixable_) {
       const std::vector<char> none(1, 0);
-      for (int j = 0; j < height_; ++j) fill_row(j, {}, {}, 0, 0, none);
+      for (int j = first; j < end; ++j) fill_row(j, {}, {}, 0, 0, none);
       return 0;
     }
-    columns_ = lattice_positions(width_);
-    const std::vector<int> rows = lattice_positions(height_);
+    const std::vector<int>& rows = rows_;
     const std::size_t cells = columns_.size() / 2;
-    std::vector<float> top, middle, bottom;
-    std::vector<char> smooth(cells);
-    lattice_row(rows[0], top);
+    smooth_.resize(cells);
     for (std::size_t r = 0; r < rows.size() / 2; ++r) {
-      lattice_row(rows[2 * r + 1], middle);
-      lattice_row(rows[2 * r + 2], bottom);
-      const float fy = fraction(rows[2 * r + 1], rows[2 * r], rows[2 * r + 2]);
-      for (std::size_t k = 0; k < cells; ++k) smooth[k] = cell_is_smooth(top, middle, bottom, k, fy) ? 1 : 0;
-      const int end = r + 1 == rows.size() / 2 ? height_ : rows[2 * r + 2];
-      for (int j = rows[2 * r]; j < end; ++j)
-        fill_row(j, top, bottom, fraction(j, rows[2 * r], rows[2 * r + 2]), cells, smooth);
-      std::swap(top, bottom);
+      const int from = rows[2 * r];
+      const int to = r + 1 == rows.size() / 2 ? height_ : rows[2 * r + 2];
+      if (to <= first || from >= end) continue;
+      // A run of rows picks up the cell row the last run ended in, or the one below it.
+      if (r != lattice_pair_) {
+        if (lattice_pair_ != kNoPair && r == lattice_pair_ + 1) {
+          std::swap(top_, bottom_);
+        } else {
+          lattice_row(from, top_);
+        }
+        lattice_row(rows[2 * r + 1], middle_);
+        lattice_row(rows[2 * r + 2], bottom_);
+        const float fy = fraction(rows[2 * r + 1], rows[2 * r], rows[2 * r + 2]);
+        for (std::size_t k = 0; k < cells; ++k) smooth_[k] = cell_is_smooth(top_, middle_, bottom_, k, fy) ? 1 : 0;
+        lattice_pair_ = r;
+      }
+      for (int j = std::max(from, first); j < std::min(to, end); ++j)
+        fill_row(j, top_, bottom_, fraction(j, rows[2 * r], rows[2 * r + 2]), cells, smooth_);
     }
     return mixed_;
   }
@@ -273,7 +289,7 @@ class FunctionImage {
   static constexpr float kUnset = std::numeric_limits<float>::quiet_NaN();
 
   std::uint32_t* row_at(int j) const noexcept {
-    return reinterpret_cast<std::uint32_t*>(data_ + static_cast<std::size_t>(j) * stride_);
+    return reinterpret_cast<std::uint32_t*>(data_ + static_cast<std::size_t>(j - first_) * stride_);
   }
 
   // The function's outputs at pixels (columns[k], j), all evaluated together: outputs_[k] for
@@ -523,10 +539,18 @@ class FunctionImage {
   std::size_t n_;
   pdf_interpret::Rect box_;
   int width_, height_;
-  unsigned char* data_;
-  std::size_t stride_;
+  bool mixable_;
+  unsigned char* data_ = nullptr;
+  std::size_t stride_ = 0;
+  int first_ = 0;
   std::uint32_t background_;
-  std::vector<int> columns_;
+  std::vector<int> columns_, rows_;
+  // The lattice rows of the cell row filled last (its top, middle and bottom) and which of its
+  // cells mix smoothly.
+  static constexpr std::size_t kNoPair = static_cast<std::size_t>(-1);
+  std::size_t lattice_pair_ = kNoPair;
+  std::vector<float> top_, middle_, bottom_;
+  std::vector<char> smooth_;
   std::vector<float> components_;
   // At least four each, the lanes past n_ 0, for the mix four components at a time.
   std::vector<float> left_ = std::vector<float>(std::max<std::size_t>(n_, 4)),
@@ -552,31 +576,41 @@ class FunctionImage {
   std::size_t mixed_ = 0, mixed_in_row_ = 0;
 };
 
-}  // namespace
-
 std::uint32_t shading_pixel_at(const pdf_interpret::EncodedShading& shading, Point point) {
   const auto sample = pdf_interpret::sample_shading(shading, point, shading.background, *shading.color_space);
   return sample ? shading_sample_pixel(shading, *sample) : 0;
 }
 
+FunctionShadingRows::FunctionShadingRows(const pdf_interpret::EncodedShading& shading, const pdf_interpret::Rect& box,
+                                         int width, int height, bool by_bytes)
+    : shading_(shading), box_(box), width_(width) {
+  const auto* kind = std::get_if<pdf_interpret::encoded::FunctionBased>(&shading.kind);
+  if (kind != nullptr && kind->function && shading.color_space)
+    image_ = std::make_unique<FunctionImage>(shading, *kind, box, width, height, by_bytes);
+}
+
+FunctionShadingRows::~FunctionShadingRows() = default;
+
+FunctionShadingFill FunctionShadingRows::fill(int first, int end, unsigned char* data, std::size_t stride) {
+  FunctionShadingFill result;
+  if (image_) {
+    result.mixed = image_->fill(first, end, data, stride);
+  } else {
+    for (int j = first; j < end; ++j) {
+      auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(j - first) * stride);
+      for (int i = 0; i < width_; ++i)
+        row[i] = shading_pixel_at(
+            shading_, pdf_interpret::transform_point(shading_.to_shading, Point{box_.x0 + i + 0.5, box_.y0 + j + 0.5}));
+    }
+  }
+  result.translucent = shading_image_translucent(data, stride, width_, std::max(end - first, 0));
+  return result;
+}
+
 FunctionShadingFill fill_function_shading(const pdf_interpret::EncodedShading& shading, const pdf_interpret::Rect& box,
                                           int width, int height, unsigned char* data, std::size_t stride,
                                           bool by_bytes) {
-  FunctionShadingFill result;
-  const auto* kind = std::get_if<pdf_interpret::encoded::FunctionBased>(&shading.kind);
-  if (kind == nullptr || !kind->function || !shading.color_space) {
-    for (int j = 0; j < height; ++j) {
-      auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(j) * stride);
-      for (int i = 0; i < width; ++i)
-        row[i] = shading_pixel_at(
-            shading, pdf_interpret::transform_point(shading.to_shading, Point{box.x0 + i + 0.5, box.y0 + j + 0.5}));
-    }
-  } else {
-    result.mixed =
-        FunctionImage(shading, *kind, box, width, height, data, stride, by_bytes).fill(continuous(*kind->function));
-  }
-  result.translucent = shading_image_translucent(data, stride, width, height);
-  return result;
+  return FunctionShadingRows(shading, box, width, height, by_bytes).fill(0, height, data, stride);
 }
 
 bool shading_image_translucent(const unsigned char* data, std::size_t stride, int width, int height) noexcept {

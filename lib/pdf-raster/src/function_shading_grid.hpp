@@ -7,6 +7,7 @@
 // takes each image row in one call.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <variant>
 
 #include "gradient_table.hpp"
@@ -51,5 +52,28 @@ struct FunctionShadingFill {
 FunctionShadingFill fill_function_shading(const pdf_interpret::EncodedShading& shading, const pdf_interpret::Rect& box,
                                           int width, int height, unsigned char* data, std::size_t stride,
                                           bool by_bytes = true);
+
+class FunctionImage;
+
+// The same image filled a run of rows at a time, each row as the whole image has it: the lattice
+// is laid over the whole box, and the colour memos last from one run to the next.
+class FunctionShadingRows {
+ public:
+  FunctionShadingRows(const pdf_interpret::EncodedShading& shading, const pdf_interpret::Rect& box, int width,
+                      int height, bool by_bytes = true);
+  ~FunctionShadingRows();
+  FunctionShadingRows(const FunctionShadingRows&) = delete;
+  FunctionShadingRows& operator=(const FunctionShadingRows&) = delete;
+
+  // Image rows first..end (end exclusive) into `data`, which starts at row `first`; the
+  // translucency of those rows, and the pixels mixed so far.
+  FunctionShadingFill fill(int first, int end, unsigned char* data, std::size_t stride);
+
+ private:
+  const pdf_interpret::EncodedShading& shading_;
+  pdf_interpret::Rect box_;
+  int width_;
+  std::unique_ptr<FunctionImage> image_;  // none: sampled pixel by pixel
+};
 
 }  // namespace quirelet::pdf_raster

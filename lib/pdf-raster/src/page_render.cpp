@@ -59,6 +59,7 @@ void draw_page(const pdf_syntax::SyntaxPage& page, RenderCache& cache,
   auto render_context = RenderContext::create(static_cast<int>(width), static_cast<int>(height), pixels);
   if (!render_context) return;
   RasterDevice device(std::move(render_context), cache.glyph_cache);
+  device.set_shading_band_rows(raster.shading_band_rows);
   RenderContext& canvas = device.context();
 
   pdf_interpret::Path clip;

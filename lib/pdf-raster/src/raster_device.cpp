@@ -43,6 +43,13 @@ Rect user_bounds(const Path& path) noexcept {
   return {x0, y0, x1, y1};
 }
 
+// The shading a paint is, when it is one.
+const pdf_interpret::ShadingPattern* shading_of(const pdf_interpret::Paint& paint) noexcept {
+  const auto* pattern = std::get_if<std::shared_ptr<pdf_interpret::Pattern>>(&paint);
+  if (pattern == nullptr || !*pattern) return nullptr;
+  return std::get_if<pdf_interpret::ShadingPattern>(&(*pattern)->kind);
+}
+
 Path rect_outline(const Rect& rect) {
   Path path;
   pdf_interpret::append_rect_path(path, rect);
@@ -150,6 +157,10 @@ void RasterDevice::fill_with_paint(const Path& path, const Matrix& transform, co
                                    const FlatOutline* flat, CoverageMasks* masks) {
   context_->set_fill_rule(rule);
   context_->set_transform(transform);
+  if (const auto* shading = shading_of(paint)) {
+    draw_with_shading(*this, *shading, path, false, rule, flat, [&] { context_->fill_path(path, flat, masks); });
+    return;
+  }
   const auto clip = apply_paint(paint, path, false);
   push_paint_clip(clip, rule);
   context_->fill_path(path, flat, masks);
@@ -161,6 +172,10 @@ void RasterDevice::stroke_with_paint(const Path& path, const Matrix& transform, 
   const StrokeTarget target{context_->width(), context_->height(), !in_pattern_cell_ && !in_type3_glyph_};
   context_->set_transform(transform);
   context_->set_stroke(raster_stroke(stroke, path, transform, glyph, target));
+  if (const auto* shading = shading_of(paint)) {
+    draw_with_shading(*this, *shading, path, true, FillRule::NonZero, nullptr, [&] { context_->stroke_path(path); });
+    return;
+  }
   const auto clip = apply_paint(paint, path, true);
   push_paint_clip(clip, FillRule::NonZero);
   context_->stroke_path(path);

@@ -268,7 +268,9 @@ std::unique_ptr<RenderContext> RenderContext::create(int width, int height, std:
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return create(width, height);
   CairoPtr cr(cairo_create(surface.get()));
   if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
-  return std::unique_ptr<RenderContext>(new RenderContext(std::move(surface), std::move(cr), width, height));
+  auto context = std::unique_ptr<RenderContext>(new RenderContext(std::move(surface), std::move(cr), width, height));
+  context->canvas_starts_clear_ = false;
+  return context;
 }
 
 SharedSurface share_surface(SurfacePtr surface) {
@@ -476,9 +478,13 @@ ClipCoverage* RenderContext::shaped_clip_coverage(std::size_t index) {
   return layer.coverage.get();
 }
 
-void RenderContext::fill_path(const Path& path, const FlatOutline* flat, CoverageMasks* masks) {
+std::optional<Rect> RenderContext::fill_bounds(const Path& path, const FlatOutline* flat) const {
   // A glyph's box is kept with its outline: four corners instead of every point.
-  const std::optional<Rect> bounds = flat && flat->box ? device_box_bounds(*flat->box) : device_path_bounds(path);
+  return flat && flat->box ? device_box_bounds(*flat->box) : device_path_bounds(path);
+}
+
+void RenderContext::fill_path(const Path& path, const FlatOutline* flat, CoverageMasks* masks) {
+  const std::optional<Rect> bounds = fill_bounds(path, flat);
   if (!begin_draw([&] { return reach(bounds, 1.0); })) return;
   if (bounds && beyond_safe_range(*bounds)) {
     if (const auto near = near_part(path, 2.0, false)) fill_drawn(*near, nullptr);
@@ -515,6 +521,19 @@ void RenderContext::stroke_path(const Path& path) {
     return;
   }
   stroke_drawn(path);
+}
+
+std::optional<RenderContext::PixelBox> RenderContext::begin_banded_fill(const Path& path, const FlatOutline* flat) {
+  // Cairo composites the first draw onto a surface it knows to be clear (a group's, or a canvas
+  // it allocated) as a copy, with other roundings where the draw is partly covered or
+  // translucent than the later draws onto it: the first band would take the place of the whole.
+  if (groups_ > 0 || canvas_starts_clear_) return std::nullopt;
+  const std::optional<Rect> bounds = fill_bounds(path, flat);
+  if (bounds && beyond_safe_range(*bounds)) return std::nullopt;
+  // Begun with the reach of the fill itself, as the fill made at once would be; the bands then
+  // fall inside it.
+  if (!begin_draw([&] { return reach(bounds, 1.0); })) return PixelBox{};
+  return draw_reach_;
 }
 
 void RenderContext::stroke_drawn(const Path& path) {

@@ -165,6 +165,14 @@ class RenderContext {
     return tracking_drawn_ ? drawn_area_ : PixelBox{0, 0, width_, height_};
   }
 
+  // For a fill of `path` that is to be made in bands of rows, each band under a clip of its own
+  // rows: begins the whole fill as the fill made at once would, and gives the pixels it can reach
+  // within the clip (empty when it can reach none). None, with nothing done, when the fill has to
+  // be made at once: inside a transparency group or on a canvas Cairo allocated (whose first draw
+  // Cairo composites its own way), or for a path reaching past the rasterisers' range (which is
+  // cut to the clip it meets).
+  [[nodiscard]] std::optional<PixelBox> begin_banded_fill(const Path& path, const FlatOutline* flat = nullptr);
+
   // The Cairo surface area of each open transparency layer, innermost last; an empty box for a
   // layer nothing has been drawn into yet and none for one drawn straight onto the canvas.
   [[nodiscard]] std::vector<std::optional<PixelBox>> layer_areas() const;
@@ -235,6 +243,9 @@ class RenderContext {
   template <typename Reach>
   bool begin_draw(Reach&& reach);
   void fill_drawn(const Path& path, const FlatOutline* flat, CoverageMasks* masks = nullptr);
+  // The device box of a fill's points (a cached glyph's box when `flat` has one); none when the
+  // transform or a point is unusable.
+  [[nodiscard]] std::optional<Rect> fill_bounds(const Path& path, const FlatOutline* flat) const;
   void stroke_drawn(const Path& path);
   // The part of a path reaching past the rasterisers' range that can show: cut in device space
   // to the clip widened by `margin` pixels, for a fill or a stroke, and taken back to user space.
@@ -288,6 +299,8 @@ class RenderContext {
   bool drawn_ = false;      // anything drawn onto the canvas yet
   bool tracking_drawn_ = false;
   PixelBox drawn_area_;
+  // The canvas is a surface Cairo made, which it takes to be clear until drawn on.
+  bool canvas_starts_clear_ = true;
 };
 
 // Cairo's operator for a PDF blend mode (source-over compositing with that mix).

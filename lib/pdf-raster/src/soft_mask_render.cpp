@@ -125,7 +125,7 @@ std::array<std::uint8_t, 256> mask_transfer_table(const pdf_interpret::PdfFuncti
   return table;
 }
 
-SharedRasterMask render_soft_mask(const pdf_interpret::SoftMask& mask, int width, int height) {
+SharedRasterMask render_soft_mask(const pdf_interpret::SoftMask& mask, int width, int height, int shading_band_rows) {
   if (width <= 0 || height <= 0) return nullptr;
   const pdf_interpret::RgbaColor backdrop = backdrop_color(mask);
   const bool black = backdrop_bytes(mask) == std::array<std::uint8_t, 4>{0, 0, 0, 255};
@@ -145,6 +145,7 @@ SharedRasterMask render_soft_mask(const pdf_interpret::SoftMask& mask, int width
   auto context = RenderContext::create(canvas_width, canvas_height, canvas_bytes);
   if (!context) return nullptr;
   RasterDevice device(std::move(context), std::make_shared<GlyphOutlineCache>());
+  device.set_shading_band_rows(shading_band_rows);
   RenderContext& canvas = device.context();
   canvas.track_drawn_area();
   if (black) {

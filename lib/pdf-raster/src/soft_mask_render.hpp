@@ -10,9 +10,11 @@
 
 namespace quirelet::pdf_raster {
 
-// The coverage mask of `mask` for a width x height target; null only when no surface of that
-// size can be made.
-[[nodiscard]] SharedRasterMask render_soft_mask(const pdf_interpret::SoftMask& mask, int width, int height);
+// The coverage mask of `mask` for a width x height target, its shadings drawn in bands of
+// `shading_band_rows` (as RasterSettings has them); null only when no surface of that size can
+// be made.
+[[nodiscard]] SharedRasterMask render_soft_mask(const pdf_interpret::SoftMask& mask, int width, int height,
+                                                int shading_band_rows = 0);
 
 // The mask's backdrop colour as 8-bit RGBA (opaque black when it has no colour space).
 [[nodiscard]] std::array<std::uint8_t, 4> backdrop_bytes(const pdf_interpret::SoftMask& mask);

@@ -95,6 +95,7 @@ void tiling_paint(RasterDevice& device, const TilingPattern& pattern, bool strok
   }
   const Matrix cell_matrix{sx, 0, 0, sy, -sx * box.x0, -sy * box.y0};
   RasterDevice cell(std::move(cell_context), device.glyph_cache(), true);
+  cell.set_shading_band_rows(device.shading_band_rows());
   draw_cell(cell, pattern, cell_matrix, stroke);
   SharedSurface image = cell.context().finished_surface();
   const auto to_pattern = pdf_interpret::invert(cell_matrix);

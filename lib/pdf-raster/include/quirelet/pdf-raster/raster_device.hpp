@@ -61,6 +61,10 @@ class RasterDevice {
   [[nodiscard]] RenderContext& context() noexcept { return *context_; }
   [[nodiscard]] const std::shared_ptr<GlyphOutlineCache>& glyph_cache() const noexcept { return glyph_cache_; }
   [[nodiscard]] bool has_soft_mask() const noexcept { return soft_mask_ != nullptr; }
+  // Rows of a shading's image sampled and painted at a time, as RasterSettings has them; the
+  // devices of pattern cells and soft masks made for this one take the same.
+  void set_shading_band_rows(int rows) noexcept { shading_band_rows_ = rows; }
+  [[nodiscard]] int shading_band_rows() const noexcept { return shading_band_rows_; }
   // One entry per transparency layer the device has open, innermost last.
   [[nodiscard]] const std::vector<std::uint8_t>& group_flags() const noexcept { return group_flags_; }
 
@@ -130,6 +134,7 @@ class RasterDevice {
   std::map<std::pair<const pdf_interpret::Type3Font*, std::string>, std::unique_ptr<Type3ShapeRecord>> type3_shapes_;
   bool in_pattern_cell_ = false;
   bool in_type3_glyph_ = false;
+  int shading_band_rows_ = 0;
 };
 
 static_assert(pdf_interpret::ContentDevice<RasterDevice>);

@@ -22,6 +22,11 @@ struct RasterSettings {
   float scale_y = 1;
   std::array<float, 4> background{1, 1, 1, 1};  // straight RGBA, 0..1
   std::array<float, 2> offset{0, 0};            // the buffer's top-left corner in the full page image
+  // Rows of a shading's image sampled and painted at a time: 0 draws an image of a few
+  // megabytes or more in bands of about a megabyte and a smaller one whole, a positive count
+  // bands every image taller than it, a negative one draws every image whole. The pixels are the
+  // same whichever is chosen.
+  int shading_band_rows = 0;
 };
 
 // The pixel size the page is drawn at: the given sides, or the visible box (rotated) times the
