@@ -32,12 +32,15 @@ std::optional<MeshDecodeParams> MeshDecodeParams::make(std::span<const float> de
 std::optional<std::uint32_t> MeshBitReader::read(std::uint32_t bits) noexcept {
   if (bits == 0 || bits > 32) return std::nullopt;
   if (position_ + bits > 8 * static_cast<std::uint64_t>(data_.size())) return std::nullopt;
-  std::uint64_t value = 0;
-  for (std::uint32_t i = 0; i < bits; ++i, ++position_) {
-    const std::uint8_t byte = data_[static_cast<std::size_t>(position_ / 8)];
-    value = (value << 1) | ((byte >> (7 - position_ % 8)) & 1U);
-  }
-  return static_cast<std::uint32_t>(value);
+  // A mesh is read a field at a time, tens of thousands of them: the at most five bytes a field
+  // touches are read whole rather than bit by bit.
+  const auto first = static_cast<std::size_t>(position_ / 8);
+  const auto last = static_cast<std::size_t>((position_ + bits - 1) / 8);
+  std::uint64_t window = 0;
+  for (std::size_t i = first; i <= last; ++i) window = (window << 8) | data_[i];
+  const auto unused_below = static_cast<unsigned>(8 * (last - first + 1) - position_ % 8 - bits);
+  position_ += bits;
+  return static_cast<std::uint32_t>((window >> unused_below) & ((std::uint64_t{1} << bits) - 1));
 }
 
 std::optional<Point> read_mesh_point(MeshBitReader& reader, const MeshDecodeParams& params) noexcept {

@@ -34,6 +34,33 @@ TEST(MeshBitReader, ReadsEveryWidthFromAnyBitPosition) {
   }
 }
 
+// Every width from every bit offset, against the fields read one bit at a time, up to the last
+// bit of the data and one past it.
+TEST(MeshBitReader, AgreesWithBitByBitReadingAtEveryOffset) {
+  std::vector<std::uint8_t> data(9);
+  std::uint32_t seed = 0x9E3779B9U;
+  for (auto& byte : data) byte = static_cast<std::uint8_t>((seed = seed * 1664525U + 1013904223U) >> 24);
+  const auto bit_at = [&](std::uint64_t p) { return (data[p / 8] >> (7 - p % 8)) & 1U; };
+  for (std::uint32_t offset = 0; offset < 8; ++offset) {
+    for (std::uint32_t width = 1; width <= 32; ++width) {
+      MeshBitReader reader(data);
+      if (offset > 0) {
+        ASSERT_TRUE(reader.read(offset).has_value());
+      }
+      for (std::uint64_t at = offset; at + width <= 8 * data.size() + width; at += width) {
+        std::optional<std::uint32_t> expected;
+        if (at + width <= 8 * data.size()) {
+          std::uint64_t value = 0;
+          for (std::uint64_t p = at; p < at + width; ++p) value = (value << 1) | bit_at(p);
+          expected = static_cast<std::uint32_t>(value);
+        }
+        ASSERT_EQ(reader.read(width), expected) << "offset " << offset << " width " << width << " at " << at;
+        if (!expected) break;
+      }
+    }
+  }
+}
+
 TEST(MeshFields, MapRawValuesThroughDecode) {
   const std::vector<float> decode{-1, 1, 10, 20, 0, 1, 0, 100};
   const auto params = MeshDecodeParams::make(decode, 4, 8);
