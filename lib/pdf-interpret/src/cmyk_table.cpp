@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -219,7 +220,8 @@ namespace detail {
 class CmykTable {
  public:
   // One node more than the table holds, for interpolate_to_bytes to read past the last.
-  CmykTable() : nodes_(kTablePoints * kSliceNodes + 1), to_rgb_(xyz_to_linear_srgb()) {
+  CmykTable() : to_rgb_(xyz_to_linear_srgb()) {
+    nodes_[kTablePoints * kSliceNodes] = Node{};
     for (const auto& v : builtin_cmyk_lab_grid()) lab_.push_back({float(v[0]), float(v[1]), float(v[2])});
     for (std::size_t v = 0; v < 256; ++v) {
       const GridPoint p = locate({v / 255.0F, 0, 0, 0}, kTablePoints);
@@ -233,12 +235,12 @@ class CmykTable {
     for (std::size_t c = cyan_cell; c <= cyan_cell + 1 && c < kTablePoints; ++c) {
       std::call_once(slice_once_[c], [this, c] { make_slice(c); });
     }
-    return nodes_.data();
+    return nodes_.get();
   }
 
   // The nodes, whichever slices are made: for a run that has made sure of its slices.
-  [[nodiscard]] const Node* nodes() const { return nodes_.data(); }
-  [[nodiscard]] const float* node_floats() const { return nodes_.data()->data(); }
+  [[nodiscard]] const Node* nodes() const { return nodes_.get(); }
+  [[nodiscard]] const float* node_floats() const { return nodes_.get()->data(); }
 
   // Where each byte value falls on the table's grid.
   std::array<std::size_t, 256> cell{};
@@ -255,7 +257,7 @@ class CmykTable {
     const GridPoint cyan = locate({c * step, 0, 0, 0}, kBuiltinCmykGridPoints);
     const Node* low = plane(cyan.cell[0]);
     const Node* high = plane(cyan.cell[0] + 1);
-    Node* out = nodes_.data() + c * kSliceNodes;
+    Node* out = nodes_.get() + c * kSliceNodes;
     for (std::size_t i = 0; i < kSliceNodes; ++i)
       out[i] = lab16_to_srgb(between_slices(low[i], high[i], cyan.rest[0]), to_rgb_, encode_);
   }
@@ -265,7 +267,7 @@ class CmykTable {
   const Node* plane(std::size_t q) const {
     std::call_once(plane_once_[q], [this, q] {
       const float step = 1.0F / (kTablePoints - 1);
-      Node* out = planes_.data() + q * kSliceNodes;
+      Node* out = planes_.get() + q * kSliceNodes;
       for (std::size_t m = 0; m < kTablePoints; ++m)
         for (std::size_t y = 0; y < kTablePoints; ++y)
           for (std::size_t k = 0; k < kTablePoints; ++k) {
@@ -273,12 +275,15 @@ class CmykTable {
             *out++ = slice_node(lab_.data(), kBuiltinCmykGridPoints, p, tetrahedron(kBuiltinCmykGridPoints, p), q);
           }
     });
-    return planes_.data() + q * kSliceNodes;
+    return planes_.get() + q * kSliceNodes;
   }
 
-  mutable std::vector<Node> nodes_;
+  // Left unwritten until a slice is made: most pages with CMYK colours need two slices of the
+  // megabyte, and zeroing it all faulted every page of it in.
+  mutable std::unique_ptr<Node[]> nodes_ = std::make_unique_for_overwrite<Node[]>(kTablePoints * kSliceNodes + 1);
   mutable std::array<std::once_flag, kTablePoints> slice_once_;
-  mutable std::vector<Node> planes_ = std::vector<Node>(kBuiltinCmykGridPoints * kSliceNodes);
+  mutable std::unique_ptr<Node[]> planes_ =
+      std::make_unique_for_overwrite<Node[]>(kBuiltinCmykGridPoints * kSliceNodes);
   mutable std::array<std::once_flag, kBuiltinCmykGridPoints> plane_once_;
   std::vector<Node> lab_;
   std::array<std::array<double, 3>, 3> to_rgb_;
