@@ -11,7 +11,8 @@ round by round and each page keeps the median processor time (user + system) of 
 wall time beside it. Per theme the table gives the summed processor seconds of both sides and
 their ratio, with the summed wall seconds beside them; the pages whose own ratio is above --above (default 2) are listed, worst first, with
 both sides' times, so that the slow kinds of page can be found and measured one by one. Pages
-mutool cannot draw are left out of both sums. Nothing here is a test.
+either side cannot draw (or draw within 8 GB of address space and 120 s of processor time, the
+caps both run under) are left out of both sums. Nothing here is a test.
 """
 import argparse
 import json
@@ -26,8 +27,15 @@ from compare import PageCounts, measure, pdfs, round_order  # noqa: E402
 THEMES = ["render", "fonts", "images", "large", "annots", "forms", "structure", "text"]
 
 
+# A few corpus pages make a peer grow past the machine's memory for minutes (mutool took 23 GB on
+# one page with nested Type 3 glyphs); both sides run under the same caps, and a page either side
+# cannot draw within them is left out.
+MEMORY_CAP_BYTES = 8 << 30
+PROCESSOR_CAP_SECONDS = 120
+
+
 def sides(cli: Path, cpu: int, dpi: int):
-    pin = ["taskset", "-c", str(cpu)]
+    pin = ["prlimit", f"--as={MEMORY_CAP_BYTES}", f"--cpu={PROCESSOR_CAP_SECONDS}", "taskset", "-c", str(cpu)]
     ours = lambda f, p: pin + [str(cli), "render", str(f), "--page", str(p), "--dpi", str(dpi), "--out", "x.pam"]
     peer = lambda f, p: pin + ["mutool", "draw", "-q", "-r", str(dpi), "-F", "pam", "-o", "x.pam", str(f), str(p)]
     return [("ours", ours), ("mutool", peer)]
