@@ -25,6 +25,9 @@ namespace {
 
 constexpr double kMaxKey = 65535.0;
 constexpr std::uint32_t kNarrow = 12;  // columns
+// Wider triangles also skip the pixel tests deep inside each row; in narrower ones that span is
+// short and working it out costs more than the tests it saves.
+constexpr std::uint32_t kWide = 32;  // columns
 
 std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) noexcept {
   return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
@@ -478,15 +481,16 @@ std::uint32_t box_width(const PixelBox& box) noexcept {
   return box.column_end > box.first_column ? box.column_end - box.first_column : 0;
 }
 
-// Columns [from, to) of row y tested, the mix stored at every pixel inside. Most triangles of a
+// Columns [from, to) of row y tested, the mix stored at every pixel inside, those of
+// [sure_from, sure_to) (within them) without their test, which cannot fail. Most triangles of a
 // finely cut patch hold no pixel corner at all: their weights are only worked out once a point
 // is inside.
 // The row is looked up at its first pixel inside, and the mix of the usual component counts
 // runs without a test per component.
-template <std::size_t N, typename Colors>
+template <std::size_t N, bool kSure, typename Colors>
 [[gnu::always_inline]] inline void fill_row_of(ShadingPixelMap& map, Point a, Point b, Point c, Colors& source,
                                                std::optional<Barycentric>& weights, std::uint32_t y, std::uint32_t from,
-                                               std::uint64_t to) {
+                                               std::uint64_t to, std::uint32_t sure_from, std::uint32_t sure_to) {
   std::optional<ShadingPixelMap::RowStore> row;
   // The colours are asked for with the row, at its first pixel inside.
   const VertexColors* colors_at = nullptr;
@@ -526,69 +530,128 @@ template <std::size_t N, typename Colors>
 #endif
     }
   };
-  std::uint32_t x = from;
 #if defined(__SSE2__)
-  // Two columns at a time: each is tested and weighed exactly as on its own.
-  for (; x + 1 < to; x += 2) {
-    const int in = inside_pair(a, b, c, x, y);
-    if (in == 0) continue;
-    start_row();
-    if (in == 3) {
-      const Barycentric::Pair w = weights->at_pair(x, y);
-      if constexpr (kLanes) {
-        const auto lane = [&](std::uint32_t at, auto k) __attribute__((always_inline)) {
-          const auto [floats, bytes] = room(at);
-          if (floats == nullptr && bytes == nullptr) return;
-          constexpr int kShuffle = decltype(k)::value * 0x55;
-          store_lanes<N>(mix_lanes(lanes, _mm_shuffle_ps(w.a, w.a, kShuffle), _mm_shuffle_ps(w.b, w.b, kShuffle),
-                                   _mm_shuffle_ps(w.c, w.c, kShuffle)),
-                         floats, bytes);
-        };
-        lane(x, std::integral_constant<int, 0>{});
-        lane(x + 1, std::integral_constant<int, 1>{});
-      } else {
-        alignas(16) std::array<float, 4> wa{}, wb{}, wc{};
-        _mm_store_ps(wa.data(), w.a);
-        _mm_store_ps(wb.data(), w.b);
-        _mm_store_ps(wc.data(), w.c);
-        put(x, Weights{wa[0], wb[0], wc[0]});
-        put(x + 1, Weights{wa[1], wb[1], wc[1]});
-      }
+  // Columns x and x + 1, both inside.
+  const auto put_pair = [&](std::uint32_t x) __attribute__((always_inline)) {
+    const Barycentric::Pair w = weights->at_pair(x, y);
+    if constexpr (kLanes) {
+      const auto lane = [&](std::uint32_t at, auto k) __attribute__((always_inline)) {
+        const auto [floats, bytes] = room(at);
+        if (floats == nullptr && bytes == nullptr) return;
+        constexpr int kShuffle = decltype(k)::value * 0x55;
+        store_lanes<N>(mix_lanes(lanes, _mm_shuffle_ps(w.a, w.a, kShuffle), _mm_shuffle_ps(w.b, w.b, kShuffle),
+                                 _mm_shuffle_ps(w.c, w.c, kShuffle)),
+                       floats, bytes);
+      };
+      lane(x, std::integral_constant<int, 0>{});
+      lane(x + 1, std::integral_constant<int, 1>{});
     } else {
-      const std::uint32_t at = in == 1 ? x : x + 1;
-      put(at, weights->at(Point{double(at), double(y)}));
+      alignas(16) std::array<float, 4> wa{}, wb{}, wc{};
+      _mm_store_ps(wa.data(), w.a);
+      _mm_store_ps(wb.data(), w.b);
+      _mm_store_ps(wc.data(), w.c);
+      put(x, Weights{wa[0], wb[0], wc[0]});
+      put(x + 1, Weights{wa[1], wb[1], wc[1]});
     }
-  }
+  };
 #endif
-  for (; x < to; ++x) {
-    if (!inside(a, b, c, x, y)) continue;
-    start_row();
-    put(x, weights->at(Point{double(x), double(y)}));
+  // Columns [x, end) tested one by one.
+  const auto tested = [&](std::uint32_t x, std::uint64_t end) __attribute__((always_inline)) {
+#if defined(__SSE2__)
+    // Two columns at a time: each is tested and weighed exactly as on its own.
+    for (; x + 1 < end; x += 2) {
+      const int in = inside_pair(a, b, c, x, y);
+      if (in == 0) continue;
+      start_row();
+      if (in == 3) {
+        put_pair(x);
+      } else {
+        const std::uint32_t at = in == 1 ? x : x + 1;
+        put(at, weights->at(Point{double(at), double(y)}));
+      }
+    }
+#endif
+    for (; x < end; ++x) {
+      if (!inside(a, b, c, x, y)) continue;
+      start_row();
+      put(x, weights->at(Point{double(x), double(y)}));
+    }
+  };
+  if constexpr (!kSure) {
+    tested(from, to);
+    return;
   }
+  tested(from, sure_from);
+  // Columns whose test cannot fail, weighed as those that pass it.
+  if (sure_from < sure_to) {
+    start_row();
+    std::uint32_t x = sure_from;
+#if defined(__SSE2__)
+    for (; x + 1 < sure_to; x += 2) put_pair(x);
+#endif
+    for (; x < sure_to; ++x) put(x, weights->at(Point{double(x), double(y)}));
+  }
+  tested(std::max<std::uint64_t>(from, sure_to), to);
 }
 
-template <typename Colors>
+// Columns [from, to) of row y, those of [sure_from, sure_to) surely inside when kSure; an
+// empty or cut sure span is narrowed to lie within [from, to).
+template <bool kSure = false, typename Colors>
 [[gnu::always_inline]] inline void fill_row(ShadingPixelMap& map, Point a, Point b, Point c, Colors& colors,
                                             std::optional<Barycentric>& weights, std::uint32_t y, std::uint32_t from,
-                                            std::uint64_t to) {
+                                            std::uint64_t to, std::uint32_t sure_from = 0, std::uint32_t sure_to = 0) {
+  if constexpr (kSure) {
+    sure_to = static_cast<std::uint32_t>(std::min<std::uint64_t>(sure_to, to));
+    sure_from = std::max(sure_from, from);
+    if (sure_from >= sure_to) sure_from = sure_to = from;
+  }
   const std::size_t n = colors.count();
   const bool even = colors.even();
-  if (even && n == 4) return fill_row_of<4>(map, a, b, c, colors, weights, y, from, to);
-  if (even && n == 3) return fill_row_of<3>(map, a, b, c, colors, weights, y, from, to);
-  if (even && n == 1) return fill_row_of<1>(map, a, b, c, colors, weights, y, from, to);
-  fill_row_of<0>(map, a, b, c, colors, weights, y, from, to);
+  if (even && n == 4) return fill_row_of<4, kSure>(map, a, b, c, colors, weights, y, from, to, sure_from, sure_to);
+  if (even && n == 3) return fill_row_of<3, kSure>(map, a, b, c, colors, weights, y, from, to, sure_from, sure_to);
+  if (even && n == 1) return fill_row_of<1, kSure>(map, a, b, c, colors, weights, y, from, to, sure_from, sure_to);
+  fill_row_of<0, kSure>(map, a, b, c, colors, weights, y, from, to, sure_from, sure_to);
 }
 
 // Calls `walk` with what gives the columns to test in a row of the box. Working out a row's
 // span costs about as much as testing a few columns, so narrow triangles, as finely cut patches
-// make, test every column of their box.
+// make, test every column of their box, and only wide ones look for the columns surely inside.
 template <typename Walk>
 [[gnu::always_inline]] inline auto with_row_columns(Point a, Point b, Point c, const PixelBox& box, Walk walk) {
+  if (box.column_end > box.first_column + kWide) {
+    const RowSpans spans(a, b, c, box.first_column, box.column_end, box.first_row, box.row_end);
+    return walk([&](std::uint32_t y) { return spans.span(y); });
+  }
   if (box.column_end > box.first_column + kNarrow) {
     const RowSpans spans(a, b, c, box.first_column, box.column_end, box.first_row, box.row_end);
     return walk([&](std::uint32_t y) { return spans.columns(y); });
   }
   return walk([&](std::uint32_t) { return std::pair{box.first_column, box.column_end}; });
+}
+
+// The end of a row's columns, given as a pair or as a span.
+std::uint32_t end_of(const std::pair<std::uint32_t, std::uint32_t>& columns) noexcept {
+  return columns.second;
+}
+std::uint32_t end_of(const RowSpans::Span& span) noexcept {
+  return span.end;
+}
+
+// A row's columns up to `to`, with the sure span when the row's columns give one.
+template <typename Colors>
+[[gnu::always_inline]] inline void fill_columns(ShadingPixelMap& map, Point a, Point b, Point c, Colors& colors,
+                                                std::optional<Barycentric>& weights, std::uint32_t y,
+                                                const std::pair<std::uint32_t, std::uint32_t>& columns,
+                                                std::uint64_t to) {
+  fill_row(map, a, b, c, colors, weights, y, columns.first, to);
+}
+// Out of line: a wide triangle's row is long enough to pay for the call, and inlined, its loops
+// crowded out of registers those of the narrow triangles around it.
+template <typename Colors>
+[[gnu::noinline]] void fill_columns(ShadingPixelMap& map, Point a, Point b, Point c, Colors& colors,
+                                    std::optional<Barycentric>& weights, std::uint32_t y, const RowSpans::Span& span,
+                                    std::uint64_t to) {
+  fill_row<true>(map, a, b, c, colors, weights, y, span.first, to, span.sure_first, span.sure_end);
 }
 
 // The box's rows, each tested over the columns `columns` gives for it; false when the map's
@@ -600,7 +663,8 @@ bool walk_rows(ShadingPixelMap& map, Point a, Point b, Point c, Colors& colors, 
   for (std::uint32_t y = box.first_row; y < box.row_end; ++y) {
     // Every column of the box counts as tested, those the row's span skips too; a row that
     // outlasts the tests left stops where the column-by-column walk would have.
-    auto [from, to] = columns(y);
+    const auto span = columns(y);
+    std::uint64_t to = end_of(span);
     const bool last = map.visits_left < width;
     if (last) {
       to = std::min<std::uint64_t>(to, box.first_column + map.visits_left);
@@ -608,7 +672,7 @@ bool walk_rows(ShadingPixelMap& map, Point a, Point b, Point c, Colors& colors, 
     } else {
       map.visits_left -= width;
     }
-    fill_row(map, a, b, c, colors, weights, y, from, to);
+    fill_columns(map, a, b, c, colors, weights, y, span, to);
     if (last) return false;
   }
   return true;
@@ -703,9 +767,10 @@ template <typename Colors>
   with_row_columns(a, b, c, *box, [&](auto columns) {
     std::optional<Barycentric> weights;
     for (std::uint32_t y = first; y < end; ++y) {
-      auto [from, to] = columns(y);
-      const std::uint64_t cut = stops && y == band.stop->row ? std::min<std::uint64_t>(to, band.stop->column_end) : to;
-      fill_row(map, a, b, c, colors, weights, y, from, cut);
+      const auto span = columns(y);
+      const std::uint64_t cut =
+          stops && y == band.stop->row ? std::min<std::uint64_t>(end_of(span), band.stop->column_end) : end_of(span);
+      fill_columns(map, a, b, c, colors, weights, y, span, cut);
     }
     return true;
   });

@@ -166,6 +166,14 @@ std::vector<TriangleCase> awkward_triangles(std::size_t channels = 2) {
                                          {coordinate(14, 20), coordinate(-4, 20)},
                                          {coordinate(-4, 20), coordinate(14, 20)}));
   cases.push_back(crowded);
+  // Wide enough for their rows' columns surely inside to go untested, and too many for the
+  // area's pixel tests.
+  Case wide{"wide triangles outlasting the pixel tests", {}};
+  for (int i = 0; i < 20; ++i)
+    wide.triangles.push_back(triangle({coordinate(-10, 10), coordinate(-10, 10)},
+                                      {coordinate(54, 80), coordinate(0, 48)},
+                                      {coordinate(0, 64), coordinate(40, 60)}));
+  cases.push_back(wide);
   Case tall{"tall triangles across many rows", {}, {0, 0, 40, 90}};
   for (int i = 0; i < 12; ++i)
     tall.triangles.push_back(triangle({coordinate(-5, 45), coordinate(-10, 5)},
