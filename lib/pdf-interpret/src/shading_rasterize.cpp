@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -613,12 +614,18 @@ template <bool kSure = false, typename Colors>
   fill_row_of<0, kSure>(map, a, b, c, colors, weights, y, from, to, sure_from, sure_to);
 }
 
+// Whether triangles with these colours look for their rows' columns surely inside. A patch's
+// grid triangles do not: few are wide enough to gain, and the code for them made the loop over
+// the many narrow ones slower.
+template <typename Colors>
+inline constexpr bool kSureSpans = !std::is_same_v<std::remove_cvref_t<Colors>, GridColors>;
+
 // Calls `walk` with what gives the columns to test in a row of the box. Working out a row's
 // span costs about as much as testing a few columns, so narrow triangles, as finely cut patches
 // make, test every column of their box, and only wide ones look for the columns surely inside.
-template <typename Walk>
+template <bool kSureSpans, typename Walk>
 [[gnu::always_inline]] inline auto with_row_columns(Point a, Point b, Point c, const PixelBox& box, Walk walk) {
-  if (box.column_end > box.first_column + kWide) {
+  if (kSureSpans && box.column_end > box.first_column + kWide) {
     const RowSpans spans(a, b, c, box.first_column, box.column_end, box.first_row, box.row_end);
     return walk([&](std::uint32_t y) { return spans.span(y); });
   }
@@ -707,7 +714,8 @@ template <typename Colors>
     fill_one_pixel(map, a, b, c, colors, box->first_column, box->first_row);
     return true;
   }
-  return with_row_columns(a, b, c, *box, [&](auto columns) { return walk_rows(map, a, b, c, colors, *box, columns); });
+  return with_row_columns<kSureSpans<Colors>>(
+      a, b, c, *box, [&](auto columns) { return walk_rows(map, a, b, c, colors, *box, columns); });
 }
 
 // Takes `count` triangles from the thread's budget; false, leaving it empty, when it holds fewer.
@@ -764,7 +772,7 @@ template <typename Colors>
   std::uint32_t end = std::min(box->row_end, band.end);
   if (stops) end = std::min(end, band.stop->row + 1);
   if (first >= end) return true;
-  with_row_columns(a, b, c, *box, [&](auto columns) {
+  with_row_columns<kSureSpans<Colors>>(a, b, c, *box, [&](auto columns) {
     std::optional<Barycentric> weights;
     for (std::uint32_t y = first; y < end; ++y) {
       const auto span = columns(y);
