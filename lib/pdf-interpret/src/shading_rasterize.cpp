@@ -177,8 +177,15 @@ class GridColors {
 // The grid's triangles in the order for_each_grid_triangle gives them, their points pushed from
 // the centroid and mapped to device space exactly as grid_triangle and transform_point do it,
 // each point's x and y side by side; `f` gets the three device points and the colours.
-template <typename F>
-[[gnu::always_inline]] inline bool for_each_device_triangle(PatchGrid& grid, const Matrix& m, F&& f) {
+// Cells (i, j) for which `wanted` answers false are passed over, their triangles neither mapped
+// nor given to `f`.
+struct EveryCell {
+  bool operator()(std::size_t, std::size_t) const noexcept { return true; }
+};
+
+template <typename F, typename Wanted = EveryCell>
+[[gnu::always_inline]] inline bool for_each_device_triangle(PatchGrid& grid, const Matrix& m, F&& f,
+                                                            Wanted wanted = {}) {
 #if defined(__SSE2__)
   const __m128d third = _mm_set1_pd(kGridThird), spread = _mm_set1_pd(kGridSpread), minus_one = _mm_set1_pd(-1.0);
   const __m128d m01 = _mm_set_pd(m[1], m[0]), m23 = _mm_set_pd(m[3], m[2]), m45 = _mm_set_pd(m[5], m[4]);
@@ -197,6 +204,7 @@ template <typename F>
   };
   for (std::size_t i = 0; i + 1 < kPatchGrid; ++i) {
     for (std::size_t j = 0; j + 1 < kPatchGrid; ++j) {
+      if (!wanted(i, j)) continue;
       const auto u = static_cast<std::uint8_t>(i), v = static_cast<std::uint8_t>(j);
       const __m128d p_f = load(i, j), p_g = load(i + 1, j), p_h = load(i, j + 1), p_l = load(i + 1, j + 1);
       const GridColors::Index f_at{u, v}, g_at{static_cast<std::uint8_t>(u + 1), v},
@@ -209,6 +217,8 @@ template <typename F>
   return true;
 #else
   return for_each_grid_triangle(grid, [&](const GridTriangle& t) {
+    // A cell's first corner is its (i, j).
+    if (!wanted(std::min(t.ia[0], t.ic[0]), std::min(t.ia[1], t.ib[1]))) return true;
     return f(transform_point(m, t.a), transform_point(m, t.b), transform_point(m, t.c),
              GridColors(grid, t.ia, t.ib, t.ic));
   });
@@ -808,7 +818,13 @@ void plan_triangles(encoded::Mesh& mesh, std::span<const ShadingTriangle> triang
   }
 }
 
-// The same per patch, the reach of a patch being that of its grid's triangles together.
+// A grid's columns of cells (i) and rows of cells (j), and the reach of each kept per patch.
+constexpr std::size_t kCells = kPatchGrid - 1;
+constexpr std::size_t kCellLines = 2 * kCells;
+
+// The same per patch, the reach of a patch being that of its grid's triangles together; and
+// the reach of each column and each row of the grid's cells, so that a band passes over the
+// cells it cannot hold.
 template <typename Patch>
 void plan_patches(encoded::Mesh& mesh, std::span<const Patch> patches, const ShadingPixelMap& bounds,
                   std::uint64_t& visits) {
@@ -817,19 +833,28 @@ void plan_patches(encoded::Mesh& mesh, std::span<const Patch> patches, const Sha
     if (current_limits().shading_budget == 0) return;
     if (!charge_budget(kPatchGridTriangles)) return;
     fill_patch_grid(patches[p], *grid);
-    encoded::MeshRows rows{std::numeric_limits<std::uint32_t>::max(), 0};
-    std::uint64_t triangle = p * kPatchGridTriangles;
+    constexpr encoded::MeshRows kNone{std::numeric_limits<std::uint32_t>::max(), 0};
+    encoded::MeshRows rows = kNone;
+    std::array<encoded::MeshRows, kCellLines> lines;
+    lines.fill(kNone);
+    const std::uint64_t first_triangle = p * kPatchGridTriangles;
+    std::uint64_t triangle = first_triangle;
     const bool whole = for_each_device_triangle(*grid, mesh.transform, [&](Point a, Point b, Point c, GridColors) {
       const std::optional<PixelBox> box = pixel_box(bounds, a, b, c);
       const std::uint64_t number = triangle++;
       if (!box) return true;
       const auto stop = charge_visits(visits, *box, number);
-      rows.first = std::min(rows.first, box->first_row);
-      rows.end = std::max(rows.end, stop ? stop->row + 1 : box->row_end);
+      const encoded::MeshRows reached{box->first_row, stop ? stop->row + 1 : box->row_end};
+      const std::size_t cell = (number - first_triangle) / 2;
+      for (encoded::MeshRows* r : {&rows, &lines[cell / kCells], &lines[kCells + cell % kCells]}) {
+        r->first = std::min(r->first, reached.first);
+        r->end = std::max(r->end, reached.end);
+      }
       if (stop) mesh.stop = stop;
       return !stop;
     });
     mesh.reach.push_back(rows.first < rows.end ? rows : encoded::MeshRows{});
+    for (const encoded::MeshRows& r : lines) mesh.cell_rows.push_back(r.first < r.end ? r : encoded::MeshRows{});
     if (!whole) return;
   }
 }
@@ -842,9 +867,21 @@ void rasterize_band_patches(const encoded::Mesh& mesh, std::span<const Patch> pa
     if (!reaches(mesh.reach[p], band)) continue;
     fill_patch_grid(patches[p], *grid);
     std::uint64_t triangle = p * kPatchGridTriangles;
-    if (!for_each_device_triangle(*grid, mesh.transform, [&](Point a, Point b, Point c, GridColors colors) {
-          return rasterize_band_triangle(map, band, triangle++, a, b, c, colors);
-        }))
+    // A cell whose column or row of cells misses the band is passed over; the numbers of the
+    // triangles drawn stay those of the drawing order.
+    const bool lined = mesh.cell_rows.size() >= (p + 1) * kCellLines;
+    const encoded::MeshRows* lines = lined ? mesh.cell_rows.data() + p * kCellLines : nullptr;
+    const auto wanted = [&](std::size_t i, std::size_t j) {
+      if (lines != nullptr && (!reaches(lines[i], band) || !reaches(lines[kCells + j], band))) return false;
+      triangle = p * kPatchGridTriangles + 2 * (i * kCells + j);
+      return true;
+    };
+    if (!for_each_device_triangle(
+            *grid, mesh.transform,
+            [&](Point a, Point b, Point c, GridColors colors) {
+              return rasterize_band_triangle(map, band, triangle++, a, b, c, colors);
+            },
+            wanted))
       return;
   }
 }
