@@ -1,4 +1,5 @@
 // Free-form (type 4) and lattice (type 5) triangle meshes.
+#include <algorithm>
 #include <cmath>
 
 #include "quirelet/pdf-interpret/shading.hpp"
@@ -14,6 +15,18 @@ bool coincide(const MeshVertex& p, const MeshVertex& q) noexcept {
   };
   return near(p.point.x, q.point.x) && near(p.point.y, q.point.y);
 }
+
+// The triangles of a free-form mesh whose vertices all start one afresh: each vertex takes whole
+// bytes, so the data's length bounds them. Room for those is asked for up front; a page-sized
+// mesh grown by doubling copied its triangles a dozen times.
+std::size_t fresh_triangles(std::size_t bytes, std::uint8_t bits_per_flag, const MeshDecodeParams& params,
+                            bool has_function) noexcept {
+  const std::size_t components = has_function ? 1 : params.color_ranges.size() / 2;
+  const std::size_t bits =
+      bits_per_flag + 2 * std::size_t{params.bits_per_coordinate} + components * std::size_t{params.bits_per_component};
+  const std::size_t vertex_bytes = std::max<std::size_t>((bits + 7) / 8, 1);
+  return std::min(bytes / vertex_bytes / 3, kMaxFreeFormTriangles);
+}
 }  // namespace
 
 std::optional<std::vector<ShadingTriangle>> decode_free_form_triangles(
@@ -23,6 +36,7 @@ std::optional<std::vector<ShadingTriangle>> decode_free_form_triangles(
   if (!params) return std::nullopt;
   MeshBitReader reader(data);
   std::vector<ShadingTriangle> triangles;
+  triangles.reserve(fresh_triangles(data.size(), bits_per_flag, *params, has_function));
   ShadingTriangle slots;
   bool formed = false;
   while (auto v = read_free_form_vertex(reader, *params, bits_per_flag, has_function)) {

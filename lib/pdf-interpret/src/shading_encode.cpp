@@ -65,7 +65,7 @@ struct Encoder {
   // A large mesh is only planned here; it is rasterised band by band where it is drawn.
   template <typename Geometry>
   void mesh(const Geometry& g) {
-    encoded::Mesh mesh{share(owner, g.function ? &*g.function : nullptr), owner, transform, area, {}, {}, 0, {}};
+    encoded::Mesh mesh{share(owner, g.function ? &*g.function : nullptr), owner, transform, area, {}, {}, 0, {}, {}};
     const double pixels = std::ceil(std::max(area.x1 - area.x0, 0.0)) * std::ceil(std::max(area.y1 - area.y0, 0.0));
     if (pixels <= static_cast<double>(whole_mesh_pixels)) {
       mesh.drawn = ShadingPixelMap::over(area);

@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -25,6 +26,9 @@ namespace {
 
 constexpr double kMaxKey = 65535.0;
 constexpr std::uint32_t kNarrow = 12;  // columns
+// Wider triangles also skip the pixel tests deep inside each row; in narrower ones that span is
+// short and working it out costs more than the tests it saves.
+constexpr std::uint32_t kWide = 32;  // columns
 
 std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) noexcept {
   return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
@@ -173,8 +177,15 @@ class GridColors {
 // The grid's triangles in the order for_each_grid_triangle gives them, their points pushed from
 // the centroid and mapped to device space exactly as grid_triangle and transform_point do it,
 // each point's x and y side by side; `f` gets the three device points and the colours.
-template <typename F>
-[[gnu::always_inline]] inline bool for_each_device_triangle(PatchGrid& grid, const Matrix& m, F&& f) {
+// Cells (i, j) for which `wanted` answers false are passed over, their triangles neither mapped
+// nor given to `f`.
+struct EveryCell {
+  bool operator()(std::size_t, std::size_t) const noexcept { return true; }
+};
+
+template <typename F, typename Wanted = EveryCell>
+[[gnu::always_inline]] inline bool for_each_device_triangle(PatchGrid& grid, const Matrix& m, F&& f,
+                                                            Wanted wanted = {}) {
 #if defined(__SSE2__)
   const __m128d third = _mm_set1_pd(kGridThird), spread = _mm_set1_pd(kGridSpread), minus_one = _mm_set1_pd(-1.0);
   const __m128d m01 = _mm_set_pd(m[1], m[0]), m23 = _mm_set_pd(m[3], m[2]), m45 = _mm_set_pd(m[5], m[4]);
@@ -193,6 +204,7 @@ template <typename F>
   };
   for (std::size_t i = 0; i + 1 < kPatchGrid; ++i) {
     for (std::size_t j = 0; j + 1 < kPatchGrid; ++j) {
+      if (!wanted(i, j)) continue;
       const auto u = static_cast<std::uint8_t>(i), v = static_cast<std::uint8_t>(j);
       const __m128d p_f = load(i, j), p_g = load(i + 1, j), p_h = load(i, j + 1), p_l = load(i + 1, j + 1);
       const GridColors::Index f_at{u, v}, g_at{static_cast<std::uint8_t>(u + 1), v},
@@ -205,6 +217,8 @@ template <typename F>
   return true;
 #else
   return for_each_grid_triangle(grid, [&](const GridTriangle& t) {
+    // A cell's first corner is its (i, j).
+    if (!wanted(std::min(t.ia[0], t.ic[0]), std::min(t.ia[1], t.ib[1]))) return true;
     return f(transform_point(m, t.a), transform_point(m, t.b), transform_point(m, t.c),
              GridColors(grid, t.ia, t.ib, t.ic));
   });
@@ -478,15 +492,16 @@ std::uint32_t box_width(const PixelBox& box) noexcept {
   return box.column_end > box.first_column ? box.column_end - box.first_column : 0;
 }
 
-// Columns [from, to) of row y tested, the mix stored at every pixel inside. Most triangles of a
+// Columns [from, to) of row y tested, the mix stored at every pixel inside, those of
+// [sure_from, sure_to) (within them) without their test, which cannot fail. Most triangles of a
 // finely cut patch hold no pixel corner at all: their weights are only worked out once a point
 // is inside.
 // The row is looked up at its first pixel inside, and the mix of the usual component counts
 // runs without a test per component.
-template <std::size_t N, typename Colors>
+template <std::size_t N, bool kSure, typename Colors>
 [[gnu::always_inline]] inline void fill_row_of(ShadingPixelMap& map, Point a, Point b, Point c, Colors& source,
                                                std::optional<Barycentric>& weights, std::uint32_t y, std::uint32_t from,
-                                               std::uint64_t to) {
+                                               std::uint64_t to, std::uint32_t sure_from, std::uint32_t sure_to) {
   std::optional<ShadingPixelMap::RowStore> row;
   // The colours are asked for with the row, at its first pixel inside.
   const VertexColors* colors_at = nullptr;
@@ -526,69 +541,134 @@ template <std::size_t N, typename Colors>
 #endif
     }
   };
-  std::uint32_t x = from;
 #if defined(__SSE2__)
-  // Two columns at a time: each is tested and weighed exactly as on its own.
-  for (; x + 1 < to; x += 2) {
-    const int in = inside_pair(a, b, c, x, y);
-    if (in == 0) continue;
-    start_row();
-    if (in == 3) {
-      const Barycentric::Pair w = weights->at_pair(x, y);
-      if constexpr (kLanes) {
-        const auto lane = [&](std::uint32_t at, auto k) __attribute__((always_inline)) {
-          const auto [floats, bytes] = room(at);
-          if (floats == nullptr && bytes == nullptr) return;
-          constexpr int kShuffle = decltype(k)::value * 0x55;
-          store_lanes<N>(mix_lanes(lanes, _mm_shuffle_ps(w.a, w.a, kShuffle), _mm_shuffle_ps(w.b, w.b, kShuffle),
-                                   _mm_shuffle_ps(w.c, w.c, kShuffle)),
-                         floats, bytes);
-        };
-        lane(x, std::integral_constant<int, 0>{});
-        lane(x + 1, std::integral_constant<int, 1>{});
-      } else {
-        alignas(16) std::array<float, 4> wa{}, wb{}, wc{};
-        _mm_store_ps(wa.data(), w.a);
-        _mm_store_ps(wb.data(), w.b);
-        _mm_store_ps(wc.data(), w.c);
-        put(x, Weights{wa[0], wb[0], wc[0]});
-        put(x + 1, Weights{wa[1], wb[1], wc[1]});
-      }
+  // Columns x and x + 1, both inside.
+  const auto put_pair = [&](std::uint32_t x) __attribute__((always_inline)) {
+    const Barycentric::Pair w = weights->at_pair(x, y);
+    if constexpr (kLanes) {
+      const auto lane = [&](std::uint32_t at, auto k) __attribute__((always_inline)) {
+        const auto [floats, bytes] = room(at);
+        if (floats == nullptr && bytes == nullptr) return;
+        constexpr int kShuffle = decltype(k)::value * 0x55;
+        store_lanes<N>(mix_lanes(lanes, _mm_shuffle_ps(w.a, w.a, kShuffle), _mm_shuffle_ps(w.b, w.b, kShuffle),
+                                 _mm_shuffle_ps(w.c, w.c, kShuffle)),
+                       floats, bytes);
+      };
+      lane(x, std::integral_constant<int, 0>{});
+      lane(x + 1, std::integral_constant<int, 1>{});
     } else {
-      const std::uint32_t at = in == 1 ? x : x + 1;
-      put(at, weights->at(Point{double(at), double(y)}));
+      alignas(16) std::array<float, 4> wa{}, wb{}, wc{};
+      _mm_store_ps(wa.data(), w.a);
+      _mm_store_ps(wb.data(), w.b);
+      _mm_store_ps(wc.data(), w.c);
+      put(x, Weights{wa[0], wb[0], wc[0]});
+      put(x + 1, Weights{wa[1], wb[1], wc[1]});
     }
-  }
+  };
 #endif
-  for (; x < to; ++x) {
-    if (!inside(a, b, c, x, y)) continue;
-    start_row();
-    put(x, weights->at(Point{double(x), double(y)}));
+  // Columns [x, end) tested one by one.
+  const auto tested = [&](std::uint32_t x, std::uint64_t end) __attribute__((always_inline)) {
+#if defined(__SSE2__)
+    // Two columns at a time: each is tested and weighed exactly as on its own.
+    for (; x + 1 < end; x += 2) {
+      const int in = inside_pair(a, b, c, x, y);
+      if (in == 0) continue;
+      start_row();
+      if (in == 3) {
+        put_pair(x);
+      } else {
+        const std::uint32_t at = in == 1 ? x : x + 1;
+        put(at, weights->at(Point{double(at), double(y)}));
+      }
+    }
+#endif
+    for (; x < end; ++x) {
+      if (!inside(a, b, c, x, y)) continue;
+      start_row();
+      put(x, weights->at(Point{double(x), double(y)}));
+    }
+  };
+  if constexpr (!kSure) {
+    tested(from, to);
+    return;
   }
+  tested(from, sure_from);
+  // Columns whose test cannot fail, weighed as those that pass it.
+  if (sure_from < sure_to) {
+    start_row();
+    std::uint32_t x = sure_from;
+#if defined(__SSE2__)
+    for (; x + 1 < sure_to; x += 2) put_pair(x);
+#endif
+    for (; x < sure_to; ++x) put(x, weights->at(Point{double(x), double(y)}));
+  }
+  tested(std::max<std::uint64_t>(from, sure_to), to);
 }
 
-template <typename Colors>
+// Columns [from, to) of row y, those of [sure_from, sure_to) surely inside when kSure; an
+// empty or cut sure span is narrowed to lie within [from, to).
+template <bool kSure = false, typename Colors>
 [[gnu::always_inline]] inline void fill_row(ShadingPixelMap& map, Point a, Point b, Point c, Colors& colors,
                                             std::optional<Barycentric>& weights, std::uint32_t y, std::uint32_t from,
-                                            std::uint64_t to) {
+                                            std::uint64_t to, std::uint32_t sure_from = 0, std::uint32_t sure_to = 0) {
+  if constexpr (kSure) {
+    sure_to = static_cast<std::uint32_t>(std::min<std::uint64_t>(sure_to, to));
+    sure_from = std::max(sure_from, from);
+    if (sure_from >= sure_to) sure_from = sure_to = from;
+  }
   const std::size_t n = colors.count();
   const bool even = colors.even();
-  if (even && n == 4) return fill_row_of<4>(map, a, b, c, colors, weights, y, from, to);
-  if (even && n == 3) return fill_row_of<3>(map, a, b, c, colors, weights, y, from, to);
-  if (even && n == 1) return fill_row_of<1>(map, a, b, c, colors, weights, y, from, to);
-  fill_row_of<0>(map, a, b, c, colors, weights, y, from, to);
+  if (even && n == 4) return fill_row_of<4, kSure>(map, a, b, c, colors, weights, y, from, to, sure_from, sure_to);
+  if (even && n == 3) return fill_row_of<3, kSure>(map, a, b, c, colors, weights, y, from, to, sure_from, sure_to);
+  if (even && n == 1) return fill_row_of<1, kSure>(map, a, b, c, colors, weights, y, from, to, sure_from, sure_to);
+  fill_row_of<0, kSure>(map, a, b, c, colors, weights, y, from, to, sure_from, sure_to);
 }
+
+// Whether triangles with these colours look for their rows' columns surely inside. A patch's
+// grid triangles do not: few are wide enough to gain, and the code for them made the loop over
+// the many narrow ones slower.
+template <typename Colors>
+inline constexpr bool kSureSpans = !std::is_same_v<std::remove_cvref_t<Colors>, GridColors>;
 
 // Calls `walk` with what gives the columns to test in a row of the box. Working out a row's
 // span costs about as much as testing a few columns, so narrow triangles, as finely cut patches
-// make, test every column of their box.
-template <typename Walk>
+// make, test every column of their box, and only wide ones look for the columns surely inside.
+template <bool kSureSpans, typename Walk>
 [[gnu::always_inline]] inline auto with_row_columns(Point a, Point b, Point c, const PixelBox& box, Walk walk) {
+  if (kSureSpans && box.column_end > box.first_column + kWide) {
+    const RowSpans spans(a, b, c, box.first_column, box.column_end, box.first_row, box.row_end);
+    return walk([&](std::uint32_t y) { return spans.span(y); });
+  }
   if (box.column_end > box.first_column + kNarrow) {
     const RowSpans spans(a, b, c, box.first_column, box.column_end, box.first_row, box.row_end);
     return walk([&](std::uint32_t y) { return spans.columns(y); });
   }
   return walk([&](std::uint32_t) { return std::pair{box.first_column, box.column_end}; });
+}
+
+// The end of a row's columns, given as a pair or as a span.
+std::uint32_t end_of(const std::pair<std::uint32_t, std::uint32_t>& columns) noexcept {
+  return columns.second;
+}
+std::uint32_t end_of(const RowSpans::Span& span) noexcept {
+  return span.end;
+}
+
+// A row's columns up to `to`, with the sure span when the row's columns give one.
+template <typename Colors>
+[[gnu::always_inline]] inline void fill_columns(ShadingPixelMap& map, Point a, Point b, Point c, Colors& colors,
+                                                std::optional<Barycentric>& weights, std::uint32_t y,
+                                                const std::pair<std::uint32_t, std::uint32_t>& columns,
+                                                std::uint64_t to) {
+  fill_row(map, a, b, c, colors, weights, y, columns.first, to);
+}
+// Out of line: a wide triangle's row is long enough to pay for the call, and inlined, its loops
+// crowded out of registers those of the narrow triangles around it.
+template <typename Colors>
+[[gnu::noinline]] void fill_columns(ShadingPixelMap& map, Point a, Point b, Point c, Colors& colors,
+                                    std::optional<Barycentric>& weights, std::uint32_t y, const RowSpans::Span& span,
+                                    std::uint64_t to) {
+  fill_row<true>(map, a, b, c, colors, weights, y, span.first, to, span.sure_first, span.sure_end);
 }
 
 // The box's rows, each tested over the columns `columns` gives for it; false when the map's
@@ -600,7 +680,8 @@ bool walk_rows(ShadingPixelMap& map, Point a, Point b, Point c, Colors& colors, 
   for (std::uint32_t y = box.first_row; y < box.row_end; ++y) {
     // Every column of the box counts as tested, those the row's span skips too; a row that
     // outlasts the tests left stops where the column-by-column walk would have.
-    auto [from, to] = columns(y);
+    const auto span = columns(y);
+    std::uint64_t to = end_of(span);
     const bool last = map.visits_left < width;
     if (last) {
       to = std::min<std::uint64_t>(to, box.first_column + map.visits_left);
@@ -608,7 +689,7 @@ bool walk_rows(ShadingPixelMap& map, Point a, Point b, Point c, Colors& colors, 
     } else {
       map.visits_left -= width;
     }
-    fill_row(map, a, b, c, colors, weights, y, from, to);
+    fill_columns(map, a, b, c, colors, weights, y, span, to);
     if (last) return false;
   }
   return true;
@@ -643,7 +724,8 @@ template <typename Colors>
     fill_one_pixel(map, a, b, c, colors, box->first_column, box->first_row);
     return true;
   }
-  return with_row_columns(a, b, c, *box, [&](auto columns) { return walk_rows(map, a, b, c, colors, *box, columns); });
+  return with_row_columns<kSureSpans<Colors>>(
+      a, b, c, *box, [&](auto columns) { return walk_rows(map, a, b, c, colors, *box, columns); });
 }
 
 // Takes `count` triangles from the thread's budget; false, leaving it empty, when it holds fewer.
@@ -700,12 +782,13 @@ template <typename Colors>
   std::uint32_t end = std::min(box->row_end, band.end);
   if (stops) end = std::min(end, band.stop->row + 1);
   if (first >= end) return true;
-  with_row_columns(a, b, c, *box, [&](auto columns) {
+  with_row_columns<kSureSpans<Colors>>(a, b, c, *box, [&](auto columns) {
     std::optional<Barycentric> weights;
     for (std::uint32_t y = first; y < end; ++y) {
-      auto [from, to] = columns(y);
-      const std::uint64_t cut = stops && y == band.stop->row ? std::min<std::uint64_t>(to, band.stop->column_end) : to;
-      fill_row(map, a, b, c, colors, weights, y, from, cut);
+      const auto span = columns(y);
+      const std::uint64_t cut =
+          stops && y == band.stop->row ? std::min<std::uint64_t>(end_of(span), band.stop->column_end) : end_of(span);
+      fill_columns(map, a, b, c, colors, weights, y, span, cut);
     }
     return true;
   });
@@ -735,7 +818,13 @@ void plan_triangles(encoded::Mesh& mesh, std::span<const ShadingTriangle> triang
   }
 }
 
-// The same per patch, the reach of a patch being that of its grid's triangles together.
+// A grid's columns of cells (i) and rows of cells (j), and the reach of each kept per patch.
+constexpr std::size_t kCells = kPatchGrid - 1;
+constexpr std::size_t kCellLines = 2 * kCells;
+
+// The same per patch, the reach of a patch being that of its grid's triangles together; and
+// the reach of each column and each row of the grid's cells, so that a band passes over the
+// cells it cannot hold.
 template <typename Patch>
 void plan_patches(encoded::Mesh& mesh, std::span<const Patch> patches, const ShadingPixelMap& bounds,
                   std::uint64_t& visits) {
@@ -744,19 +833,28 @@ void plan_patches(encoded::Mesh& mesh, std::span<const Patch> patches, const Sha
     if (current_limits().shading_budget == 0) return;
     if (!charge_budget(kPatchGridTriangles)) return;
     fill_patch_grid(patches[p], *grid);
-    encoded::MeshRows rows{std::numeric_limits<std::uint32_t>::max(), 0};
-    std::uint64_t triangle = p * kPatchGridTriangles;
+    constexpr encoded::MeshRows kNone{std::numeric_limits<std::uint32_t>::max(), 0};
+    encoded::MeshRows rows = kNone;
+    std::array<encoded::MeshRows, kCellLines> lines;
+    lines.fill(kNone);
+    const std::uint64_t first_triangle = p * kPatchGridTriangles;
+    std::uint64_t triangle = first_triangle;
     const bool whole = for_each_device_triangle(*grid, mesh.transform, [&](Point a, Point b, Point c, GridColors) {
       const std::optional<PixelBox> box = pixel_box(bounds, a, b, c);
       const std::uint64_t number = triangle++;
       if (!box) return true;
       const auto stop = charge_visits(visits, *box, number);
-      rows.first = std::min(rows.first, box->first_row);
-      rows.end = std::max(rows.end, stop ? stop->row + 1 : box->row_end);
+      const encoded::MeshRows reached{box->first_row, stop ? stop->row + 1 : box->row_end};
+      const std::size_t cell = (number - first_triangle) / 2;
+      for (encoded::MeshRows* r : {&rows, &lines[cell / kCells], &lines[kCells + cell % kCells]}) {
+        r->first = std::min(r->first, reached.first);
+        r->end = std::max(r->end, reached.end);
+      }
       if (stop) mesh.stop = stop;
       return !stop;
     });
     mesh.reach.push_back(rows.first < rows.end ? rows : encoded::MeshRows{});
+    for (const encoded::MeshRows& r : lines) mesh.cell_rows.push_back(r.first < r.end ? r : encoded::MeshRows{});
     if (!whole) return;
   }
 }
@@ -769,9 +867,21 @@ void rasterize_band_patches(const encoded::Mesh& mesh, std::span<const Patch> pa
     if (!reaches(mesh.reach[p], band)) continue;
     fill_patch_grid(patches[p], *grid);
     std::uint64_t triangle = p * kPatchGridTriangles;
-    if (!for_each_device_triangle(*grid, mesh.transform, [&](Point a, Point b, Point c, GridColors colors) {
-          return rasterize_band_triangle(map, band, triangle++, a, b, c, colors);
-        }))
+    // A cell whose column or row of cells misses the band is passed over; the numbers of the
+    // triangles drawn stay those of the drawing order.
+    const bool lined = mesh.cell_rows.size() >= (p + 1) * kCellLines;
+    const encoded::MeshRows* lines = lined ? mesh.cell_rows.data() + p * kCellLines : nullptr;
+    const auto wanted = [&](std::size_t i, std::size_t j) {
+      if (lines != nullptr && (!reaches(lines[i], band) || !reaches(lines[kCells + j], band))) return false;
+      triangle = p * kPatchGridTriangles + 2 * (i * kCells + j);
+      return true;
+    };
+    if (!for_each_device_triangle(
+            *grid, mesh.transform,
+            [&](Point a, Point b, Point c, GridColors colors) {
+              return rasterize_band_triangle(map, band, triangle++, a, b, c, colors);
+            },
+            wanted))
       return;
   }
 }

@@ -28,24 +28,55 @@ RowSpans::RowSpans(Point a, Point b, Point c, std::uint32_t first_column, std::u
   positive_ = area > 0;
 }
 
-std::pair<std::uint32_t, std::uint32_t> RowSpans::columns(std::uint32_t y) const noexcept {
-  if (!cut_) return {first_, end_};
+template <bool kWithSure>
+[[gnu::always_inline]] inline RowSpans::Span RowSpans::cut(std::uint32_t y) const noexcept {
+  if (!cut_) return {first_, end_, first_, first_};
   double lo = first_, hi = static_cast<double>(end_) - 1;
+  // Past every edge's crossing by its margin the edge's test value is far larger than its
+  // rounding and has the triangle's sign. A level edge's value is the same at every column (the
+  // column's term is a zero): the row is surely inside it only when that value is not a zero and
+  // has the triangle's sign. An edge whose crossing is not sure leaves nothing sure.
+  double sure_lo = lo, sure_hi = hi;
+  bool sure = true;
   for (const Edge& e : edges_) {
-    if (e.dy == 0) continue;  // level edges constrain rows, not columns
+    if (e.dy == 0) {  // level edges constrain rows, not columns
+      if constexpr (kWithSure) {
+        const double level = (y - e.from.y) * e.dx;
+        sure = sure && level != 0 && (level > 0) == positive_;
+      }
+      continue;
+    }
     const double level = (y - e.from.y) * e.dx;
     const double crossing = e.from.x + level / e.dy;
     const double margin =
         1 + kSure * ((e.hy * std::abs(e.dx) + e.hx * std::abs(e.dy)) / std::abs(e.dy) + std::abs(crossing));
-    if (!std::isfinite(crossing) || !(margin < kFar)) continue;
+    if (!std::isfinite(crossing) || !(margin < kFar)) {
+      sure = false;
+      continue;
+    }
     // Inside on the positive side means (x - from.x) dy <= level: an upper bound when dy > 0.
-    if ((e.dy > 0) == positive_)
+    if ((e.dy > 0) == positive_) {
       hi = std::min(hi, std::floor(crossing + margin));
-    else
+      if constexpr (kWithSure) sure_hi = std::min(sure_hi, std::floor(crossing - margin));
+    } else {
       lo = std::max(lo, std::ceil(crossing - margin));
+      if constexpr (kWithSure) sure_lo = std::max(sure_lo, std::ceil(crossing + margin));
+    }
   }
-  if (!(lo <= hi)) return {first_, first_};
-  return {static_cast<std::uint32_t>(lo), static_cast<std::uint32_t>(hi) + 1};
+  if (!(lo <= hi)) return {first_, first_, first_, first_};
+  const auto first = static_cast<std::uint32_t>(lo), end = static_cast<std::uint32_t>(hi) + 1;
+  if (!kWithSure || !sure || !(sure_lo <= sure_hi)) return {first, end, first, first};
+  // Within [lo, hi] already: the sure bounds only ever narrow the box's columns further.
+  return {first, end, static_cast<std::uint32_t>(sure_lo), static_cast<std::uint32_t>(sure_hi) + 1};
+}
+
+std::pair<std::uint32_t, std::uint32_t> RowSpans::columns(std::uint32_t y) const noexcept {
+  const Span s = cut<false>(y);
+  return {s.first, s.end};
+}
+
+RowSpans::Span RowSpans::span(std::uint32_t y) const noexcept {
+  return cut<true>(y);
 }
 
 }  // namespace quirelet::pdf_interpret

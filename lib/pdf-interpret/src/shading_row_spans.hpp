@@ -5,6 +5,8 @@
 // so the exact test still decides every column left and none it would accept is cut away. A
 // triangle too thin for its orientation to be sure, or an edge whose crossing is not well
 // defined, cuts nothing.
+// The same margins, taken the other way, give the columns deep enough inside every edge that
+// the test cannot fail there: those are stored without being tested.
 #include <array>
 #include <cstdint>
 #include <utility>
@@ -20,8 +22,16 @@ class RowSpans {
   RowSpans(Point a, Point b, Point c, std::uint32_t first_column, std::uint32_t column_end, std::uint32_t first_row,
            std::uint32_t row_end) noexcept;
 
+  // The columns of one row: [first, end) may hold a point inside, and [sure_first, sure_end),
+  // within them and empty when there are none, surely do.
+  struct Span {
+    std::uint32_t first, end, sure_first, sure_end;
+  };
+
   // [first, end) of the columns to test in row y.
   [[nodiscard]] std::pair<std::uint32_t, std::uint32_t> columns(std::uint32_t y) const noexcept;
+  // Those and the columns surely inside.
+  [[nodiscard]] Span span(std::uint32_t y) const noexcept;
 
  private:
   static constexpr double kSure = 1e-9;  // many times the relative rounding of a double
@@ -31,6 +41,10 @@ class RowSpans {
     Point from;
     double dx = 0, dy = 0, hx = 0, hy = 0;
   };
+  // The span of row y, its sure part worked out only when asked for.
+  template <bool kWithSure>
+  [[nodiscard]] Span cut(std::uint32_t y) const noexcept;
+
   std::array<Edge, 3> edges_{};
   std::uint32_t first_, end_;
   bool cut_ = false, positive_ = false;

@@ -113,16 +113,37 @@ std::array<Point, 2> tensor_point_pair(const TensorPatch& patch, const std::arra
 
 }  // namespace
 
-Point coons_patch_point(const CoonsPatch& patch, double u, double v) noexcept {
+namespace {
+
+// The patch's two boundary curves across u, at u, and the two across v, at v.
+struct CoonsCurvesAt {
+  Point c1, c2;
+};
+CoonsCurvesAt coons_u_curves(const CoonsPatch& patch, double u) noexcept {
   const auto& p = patch.points;
-  const Point c1 = bezier(p[0], p[11], p[10], p[9], u);
-  const Point c2 = bezier(p[3], p[4], p[5], p[6], u);
-  const Point d1 = bezier(p[0], p[1], p[2], p[3], v);
-  const Point d2 = bezier(p[9], p[8], p[7], p[6], v);
+  return {bezier(p[0], p[11], p[10], p[9], u), bezier(p[3], p[4], p[5], p[6], u)};
+}
+CoonsCurvesAt coons_v_curves(const CoonsPatch& patch, double v) noexcept {
+  const auto& p = patch.points;
+  return {bezier(p[0], p[1], p[2], p[3], v), bezier(p[9], p[8], p[7], p[6], v)};
+}
+
+// The surface at (u, v) from its curves there: a grid evaluates each curve once per row or
+// column of points rather than once per point, with the same results.
+Point coons_point_from(const CoonsPatch& patch, const CoonsCurvesAt& across_u, const CoonsCurvesAt& across_v, double u,
+                       double v) noexcept {
+  const auto& p = patch.points;
+  const Point c1 = across_u.c1, c2 = across_u.c2, d1 = across_v.c1, d2 = across_v.c2;
   const Point ruled = sum(sum(scaled(c1, 1 - v), scaled(c2, v)), sum(scaled(d1, 1 - u), scaled(d2, u)));
   const Point corners = sum(scaled(sum(scaled(p[0], 1 - u), scaled(p[9], u)), 1 - v),
                             scaled(sum(scaled(p[3], 1 - u), scaled(p[6], u)), v));
   return sum(ruled, scaled(corners, -1));
+}
+
+}  // namespace
+
+Point coons_patch_point(const CoonsPatch& patch, double u, double v) noexcept {
+  return coons_point_from(patch, coons_u_curves(patch, u), coons_v_curves(patch, v), u, v);
 }
 
 Point tensor_patch_point(const TensorPatch& patch, double u, double v) noexcept {
@@ -162,8 +183,13 @@ const ColorComponents& PatchGrid::color(std::size_t i, std::size_t j) {
 }
 
 void fill_patch_grid(const CoonsPatch& patch, PatchGrid& grid) {
-  const auto surface = [](const CoonsPatch& p, std::size_t i, std::size_t j) {
-    return coons_patch_point(p, grid_parameter(i), grid_parameter(j));
+  std::array<CoonsCurvesAt, kGrid> across_u, across_v;
+  for (std::size_t k = 0; k < kGrid; ++k) {
+    across_u[k] = coons_u_curves(patch, grid_parameter(k));
+    across_v[k] = coons_v_curves(patch, grid_parameter(k));
+  }
+  const auto surface = [&](const CoonsPatch& p, std::size_t i, std::size_t j) {
+    return coons_point_from(p, across_u[i], across_v[j], grid_parameter(i), grid_parameter(j));
   };
   fill_grid(patch, grid, surface);
 }

@@ -166,6 +166,14 @@ std::vector<TriangleCase> awkward_triangles(std::size_t channels = 2) {
                                          {coordinate(14, 20), coordinate(-4, 20)},
                                          {coordinate(-4, 20), coordinate(14, 20)}));
   cases.push_back(crowded);
+  // Wide enough for their rows' columns surely inside to go untested, and too many for the
+  // area's pixel tests.
+  Case wide{"wide triangles outlasting the pixel tests", {}};
+  for (int i = 0; i < 20; ++i)
+    wide.triangles.push_back(triangle({coordinate(-10, 10), coordinate(-10, 10)},
+                                      {coordinate(54, 80), coordinate(0, 48)},
+                                      {coordinate(0, 64), coordinate(40, 60)}));
+  cases.push_back(wide);
   Case tall{"tall triangles across many rows", {}, {0, 0, 40, 90}};
   for (int i = 0; i < 12; ++i)
     tall.triangles.push_back(triangle({coordinate(-5, 45), coordinate(-10, 5)},
@@ -452,6 +460,13 @@ std::vector<PatchCase> patch_cases() {
   }
   add("patches joined along shared sides", joined, 0.5, {3, 0.5, -0.5, 3, 15, 15}, {0, 0, 40, 40});
   add("patches reaching past the area", large, 1.5, {4.2, 0.9, -1.1, 5.3, -6.5, -4.25}, {3.5, 2.25, 20.5, 17.75});
+  std::vector<CoonsPatch> crowded;
+  for (int k = 0; k < 6; ++k) crowded.push_back(coons_at(coordinate(-1, 1), coordinate(-1, 1), 1.0, 3));
+  add("patches outlasting the pixel tests mid-row", crowded, 1.0, {4, 0.5, -0.5, 4, 1, 0.5}, {0, 0, 12, 10});
+  CoonsPatch not_a_number = coons_at(1, 1, 0.3, 3);
+  not_a_number.points[5].x = std::numeric_limits<double>::quiet_NaN();
+  add("a patch with a point not a number", {not_a_number, coons_at(2, 0, 0.3, 3)}, 0.3, {5, 0, 0, 5, 0, 0},
+      {0, 0, 30, 30});
   return cases;
 }
 
@@ -497,6 +512,25 @@ TEST(ShadingRasterize, PatchGridsDrawAsTheirReferenceTriangles) {
         }
         EXPECT_EQ(differing, 0U) << c.name;
         EXPECT_GT(stored, 0U) << c.name;
+        if (whole != 0) continue;
+        // Bands of any height pass over the grid cells outside them and store the same.
+        for (const std::uint32_t height : {1U, 7U, 64U}) {
+          ShadingPixelMap band = ShadingPixelMap::over(c.area);
+          std::size_t band_differing = 0;
+          for (std::uint32_t first = 0; first < 64; first += height) {
+            rasterize_mesh_rows(mesh, first, first + height, band);
+            for (std::uint32_t y = first; y < std::min(64U, first + height); ++y) {
+              for (std::uint32_t x = 0; x < 64; ++x) {
+                const auto got = band.find(x, y), in_whole = drawn.find(x, y);
+                const bool same = got ? in_whole && bits(*got) == bits(*in_whole) : !in_whole;
+                if (!same && ++band_differing <= 3)
+                  ADD_FAILURE() << c.name << (tensor ? ", tensor" : ", Coons") << ", bands of " << height << ": pixel "
+                                << x << ", " << y << " differs";
+              }
+            }
+          }
+          EXPECT_EQ(band_differing, 0U) << c.name << ", bands of " << height;
+        }
       }
     }
   }

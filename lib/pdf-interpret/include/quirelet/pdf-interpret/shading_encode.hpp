@@ -201,6 +201,9 @@ struct Mesh {
   // little: planning and then drawing band by band would go over the triangles twice. When
   // present, `reach` and `stop` are not worked out.
   std::optional<ShadingPixelMap> drawn;
+  // For a patch mesh, per planned patch, the rows reached by each column of its grid's cells and
+  // then by each row of them.
+  std::vector<MeshRows> cell_rows;
 };
 struct Empty {};
 }  // namespace encoded
