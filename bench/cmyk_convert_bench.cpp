@@ -4,6 +4,7 @@
 // colour (backgrounds, tints).
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <random>
@@ -25,38 +26,29 @@ std::vector<std::uint8_t> scattered() {
   return inks;
 }
 
-// Every pixel differs from the one before (magenta steps by one or two), as across a shading.
-std::vector<std::uint8_t> ramp() {
+// A 1024-pixel-wide picture whose pixel (x, y) has the inks ink(x, y).
+template <typename Ink>
+std::vector<std::uint8_t> picture(Ink ink) {
   std::vector<std::uint8_t> inks(kPixels * 4);
   for (std::size_t i = 0; i < kPixels; ++i) {
-    const std::size_t x = i % 1024, y = i / 1024;
-    inks[i * 4] = static_cast<std::uint8_t>(x / 4);
-    inks[i * 4 + 1] = static_cast<std::uint8_t>(x * 3 / 2);
-    inks[i * 4 + 2] = static_cast<std::uint8_t>(y / 4);
-    inks[i * 4 + 3] = static_cast<std::uint8_t>((x + y) / 5);
+    const std::array<std::size_t, 4> pixel = ink(i % 1024, i / 1024);
+    for (std::size_t c = 0; c < 4; ++c) inks[i * 4 + c] = static_cast<std::uint8_t>(pixel[c]);
   }
   return inks;
+}
+
+// Every pixel differs from the one before (magenta steps by one or two), as across a shading.
+std::vector<std::uint8_t> ramp() {
+  return picture([](std::size_t x, std::size_t y) { return std::array{x / 4, x * 3 / 2, y / 4, (x + y) / 5}; });
 }
 
 // Runs of equal pixels a few long, as in a shading drawn at a resolution finer than its colours.
 std::vector<std::uint8_t> short_runs() {
-  std::vector<std::uint8_t> inks(kPixels * 4);
-  for (std::size_t i = 0; i < kPixels; ++i) {
-    const std::size_t x = i % 1024, y = i / 1024;
-    inks[i * 4] = static_cast<std::uint8_t>(x / 4);
-    inks[i * 4 + 1] = static_cast<std::uint8_t>(y / 4);
-    inks[i * 4 + 2] = static_cast<std::uint8_t>((x + y) / 8);
-    inks[i * 4 + 3] = static_cast<std::uint8_t>(x * 3 / 16);
-  }
-  return inks;
+  return picture([](std::size_t x, std::size_t y) { return std::array{x / 4, y / 4, (x + y) / 8, x * 3 / 16}; });
 }
 
 std::vector<std::uint8_t> flat() {
-  std::vector<std::uint8_t> inks(kPixels * 4);
-  for (std::size_t i = 0; i < kPixels; ++i) {
-    inks[i * 4] = 12, inks[i * 4 + 1] = 200, inks[i * 4 + 2] = 7, inks[i * 4 + 3] = 99;
-  }
-  return inks;
+  return picture([](std::size_t, std::size_t) { return std::array<std::size_t, 4>{12, 200, 7, 99}; });
 }
 
 // A row at a time, as a shading's rows and an image's rows are converted: a page's width at 300 dpi.
