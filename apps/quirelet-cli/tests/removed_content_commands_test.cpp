@@ -4,6 +4,7 @@
 // pdftotext and pdfsig, revision by revision.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -24,8 +25,8 @@ constexpr std::string_view kUnsignedNote =
     "saved as an incremental update; the earlier revision in the file still holds what the edits removed (a full "
     "rewrite leaves it out)";
 constexpr std::string_view kSignedNote =
-    "saved as an incremental update, which keeps the signatures valid; the earlier revision in the file still holds "
-    "what the edits removed";
+    "saved as an incremental update, which keeps the signed revisions in the file; the signatures now report that "
+    "the document was changed after signing, and the earlier revision still holds what the edits removed";
 
 class RemovedContent : public ProgramFolder {
  protected:
@@ -150,6 +151,58 @@ TEST_F(RemovedContent, ASignedInputKeepsItsUpdateAndSaysWhatItHolds) {
   EXPECT_FALSE(steps[7].contains("note")) << steps[7];
   const auto copy_sig = quirelet::testing::run_program({"/usr/bin/pdfsig", "-nocert", path("copy.pdf")}, true);
   EXPECT_NE(copy_sig.output.find("Signature is Valid."), std::string::npos) << copy_sig.output;
+}
+
+// Deleting the page that holds the signature takes neither the signature nor its signed revision
+// with it, whether the copy goes elsewhere through `edit` or through `doc_save`.
+TEST_F(RemovedContent, DeletingTheSignedPageKeepsTheSignature) {
+  write("pages.pdf", text_document({"Alpha", "Bravo"}));
+  const std::string signing = write("sign.json", R"([
+    {"tool": "sign_id_create", "args": {"name": "Ann Lee", "password": "s3cret!", "path": "ann.p12"}},
+    {"tool": "doc_open", "args": {"path": "pages.pdf"}},
+    {"tool": "sign_document", "args": {"doc": 1, "id": "ann.p12", "password": "s3cret!", "page": 1,
+                                       "out": "signed.pdf"}}])");
+  ProgramStreams got = run({"run", "--script", signing, "--root", folder_.string()});
+  ASSERT_EQ(got.exit_code, 0) << got.err;
+  const std::string source = file_text("signed.pdf");
+  const auto signature_found = [&](const std::string& name) {
+    const auto pdfsig = quirelet::testing::run_program({"/usr/bin/pdfsig", "-nocert", path(name)}, true);
+    return pdfsig.output.find("Signature #1") != std::string::npos;
+  };
+  ASSERT_TRUE(signature_found("signed.pdf"));
+
+  got = run({"edit", path("signed.pdf"), "--delete", "1", "--out", path("new.pdf")});
+  ASSERT_EQ(got.exit_code, 0) << got.err;
+  EXPECT_EQ(got.out, path("new.pdf") + ": " + std::string(kSignedNote) + "\n");
+  EXPECT_TRUE(file_text("new.pdf").starts_with(source));
+  EXPECT_EQ(pdftotext_pages(path("new.pdf")), std::vector<std::string>{"Bravo"});
+  EXPECT_TRUE(signature_found("new.pdf"));
+  // Asked for in full, the rewrite is refused and nothing is written.
+  got = run({"edit", path("signed.pdf"), "--delete", "1", "--full", "--out", path("full.pdf")});
+  EXPECT_EQ(got.exit_code, 1);
+  EXPECT_NE(got.err.find("this document is signed"), std::string::npos) << got.err;
+  EXPECT_FALSE(std::filesystem::exists(path("full.pdf")));
+
+  const std::string saving = write("save.json", R"([
+    {"tool": "doc_open", "args": {"path": "signed.pdf"}},
+    {"tool": "page_delete", "args": {"doc": 1, "pages": [1]}},
+    {"tool": "doc_save", "args": {"doc": 1, "path": "copy.pdf", "full": false}}])");
+  got = run({"run", "--script", saving, "--root", folder_.string()});
+  ASSERT_EQ(got.exit_code, 0) << got.err;
+  const std::vector<Json> steps = printed_steps(got.out);
+  ASSERT_EQ(steps.size(), 3U) << got.out;
+  EXPECT_EQ(steps[2].at("incremental"), true);
+  EXPECT_TRUE(file_text("copy.pdf").starts_with(source));
+  EXPECT_TRUE(signature_found("copy.pdf"));
+  // A copy elsewhere in full, the tool's default, is refused as for any signed document.
+  const std::string rewriting = write("rewrite.json", R"([
+    {"tool": "doc_open", "args": {"path": "signed.pdf"}},
+    {"tool": "page_delete", "args": {"doc": 1, "pages": [1]}},
+    {"tool": "doc_save", "args": {"doc": 1, "path": "rewritten.pdf"}}])");
+  got = run({"run", "--script", rewriting, "--root", folder_.string()});
+  EXPECT_NE(got.exit_code, 0);
+  EXPECT_NE((got.out + got.err).find("this document is signed"), std::string::npos) << got.out << got.err;
+  EXPECT_FALSE(std::filesystem::exists(path("rewritten.pdf")));
 }
 
 TEST_F(RemovedContent, TheToolRewritesACopyElsewhereAfterADeletion) {

@@ -36,7 +36,12 @@ std::expected<base::SharedBytes, EngineError> dated_save(const Engine& engine, c
 }  // namespace
 
 bool document_is_signed(const cos::CosDocument& document) {
-  return !sign::signature_values(document).empty();
+  if (!sign::signature_values(document).empty()) return true;
+  if (document.changes().empty()) return false;
+  // An edit may have taken the signature field away (its page deleted, the field removed): the
+  // signed revision is still in the file, and only an update keeps it there.
+  cos::OriginalSnapshot original = document.original_snapshot({});
+  return !sign::signature_values(original.snapshot.document).empty();
 }
 
 std::expected<base::SharedBytes, EngineError> Engine::document_bytes(std::uint64_t id) const {
@@ -64,8 +69,8 @@ std::optional<std::string> Engine::earlier_revision_note(std::uint64_t id) const
   if (session == nullptr || !session->document || !session->document->content_removed()) return std::nullopt;
   if (document_bytes_rewritten(id)) return std::nullopt;
   if (document_is_signed(*session->document)) {
-    return "saved as an incremental update, which keeps the signatures valid; the earlier revision in the file "
-           "still holds what the edits removed";
+    return "saved as an incremental update, which keeps the signed revisions in the file; the signatures now report "
+           "that the document was changed after signing, and the earlier revision still holds what the edits removed";
   }
   return "saved as an incremental update; the earlier revision in the file still holds what the edits removed (a "
          "full rewrite leaves it out)";

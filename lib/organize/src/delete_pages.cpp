@@ -28,6 +28,25 @@ std::optional<CosArray> without_reference(const std::optional<CosArray>& array, 
   return out;
 }
 
+// A signature field that holds a signature value, found from one of its widgets: the field type
+// and the value may sit on the widget itself or on the field above it.
+bool holds_signature(const CosDocument& doc, ObjectId widget) {
+  std::optional<std::string> type;
+  bool has_value = false;
+  detail::IdSet visited;
+  std::optional<ObjectId> current = widget;
+  while (current && !detail::insert_seen(visited, *current)) {
+    const auto object = doc.get_object(current->number);
+    const CosDictionary* dict = object->dictionary_of();
+    if (dict == nullptr) break;
+    if (const auto field_type = dict->get_name("FT"); !type && field_type) type = std::string(*field_type);
+    if (const CosObject* value = dict->get("V"); value != nullptr && !doc.resolve(*value)->is_null()) has_value = true;
+    if (type && has_value) break;
+    current = dict->get_reference("Parent");
+  }
+  return type == "Sig" && has_value;
+}
+
 std::vector<ObjectId> widgets_on(const CosDocument& doc, const std::vector<ObjectId>& pages) {
   std::vector<ObjectId> widgets;
   for (const ObjectId page : pages) {
@@ -40,7 +59,10 @@ std::vector<ObjectId> widgets_on(const CosDocument& doc, const std::vector<Objec
       if (id == nullptr) continue;
       const auto annot = doc.get_object(id->number);
       const CosDictionary* annot_dict = annot->dictionary_of();
-      if (annot_dict != nullptr && annot_dict->get_name("Subtype") == "Widget") widgets.push_back(*id);
+      if (annot_dict == nullptr || annot_dict->get_name("Subtype") != "Widget") continue;
+      // A signature stays in the form with its page gone: validators then report the deletion as a
+      // change made after signing, where unlinking it would drop the signature without a word.
+      if (!holds_signature(doc, *id)) widgets.push_back(*id);
     }
   }
   return widgets;

@@ -184,6 +184,42 @@ TEST(DeletePages, UnlinksWidgetsAndClearsDestinations) {
   EXPECT_TRUE(dict_of(doc, b).contains("Dest"));
 }
 
+// A signature on a deleted page stays in the form, whether the widget is the field or its kid;
+// a signature field that was never signed goes like any other field.
+TEST(DeletePages, KeepsSignedSignatureFields) {
+  CosDocument doc = new_document(2);
+  const ObjectId p0 = page_id(doc, 0);
+  const ObjectId value = add(doc, {});
+  CosDictionary merged;
+  merged.set("Subtype", name("Widget"));
+  merged.set("FT", name("Sig"));
+  merged.set("V", CosObject(value));
+  const ObjectId merged_id = add(doc, merged);
+  const ObjectId parent = add(doc, {});
+  CosDictionary kid;
+  kid.set("Subtype", name("Widget"));
+  kid.set("Parent", CosObject(parent));
+  const ObjectId kid_id = add(doc, kid);
+  CosDictionary parent_dict;
+  parent_dict.set("FT", name("Sig"));
+  parent_dict.set("V", CosObject(value));
+  parent_dict.set("Kids", CosObject(CosArray{CosObject(kid_id)}));
+  doc.replace_object(parent.number, CosObject(parent_dict));
+  CosDictionary empty;
+  empty.set("Subtype", name("Widget"));
+  empty.set("FT", name("Sig"));
+  const ObjectId empty_id = add(doc, empty);
+  CosDictionary form;
+  form.set("Fields", CosObject(CosArray{CosObject(merged_id), CosObject(parent), CosObject(empty_id)}));
+  set_entry(doc, *doc.root_id(), "AcroForm", CosObject(form));
+  set_entry(doc, p0, "Annots", CosObject(CosArray{CosObject(merged_id), CosObject(kid_id), CosObject(empty_id)}));
+
+  ASSERT_TRUE(delete_pages(doc, {0}).has_value());
+  const CosDictionary acroform = *catalog_of(doc).get("AcroForm")->as_dictionary();
+  EXPECT_EQ(*acroform.get("Fields"), CosObject(CosArray{CosObject(merged_id), CosObject(parent)}));
+  EXPECT_EQ(*dict_of(doc, parent).get("Kids"), CosObject(CosArray{CosObject(kid_id)}));
+}
+
 TEST(ReplacePageContent, TakesOverContentAndKeepsAnnotations) {
   CosDocument doc = new_document(3);
   set_entry(doc, page_id(doc, 0), "Annots", CosObject(CosArray{}));

@@ -101,7 +101,10 @@ std::expected<FileOutcome, std::string> run_on_file(ToolSession& session, std::s
   }
   const engine::DocumentSession* document = engine.find(current);
   if (document == nullptr) return std::unexpected(std::string("the document was lost"));
-  const bool signed_fields = !document->features.signatures->empty();
+  // Signed now, or when it was opened (a step may have taken the signed page away): only an
+  // update keeps the signed revisions.
+  const bool signed_fields = !document->features.signatures->empty() ||
+                             (document->document && engine::document_is_signed(*document->document));
   auto written = signed_fields ? engine.document_bytes(current) : engine.save_full_rewrite(current);
   if (!written) return std::unexpected(written.error().describe());
   outcome.bytes = std::move(*written);

@@ -258,7 +258,8 @@ inline constexpr std::size_t kMaxHistorySteps = 100;
 // Validates every signature of the session's document against its trusted certificates and keeps
 // the reports in its feature state; a session without a document has none.
 void validate_session_signatures(DocumentSession& session);
-// True when the document carries a signature field with a signature value.
+// True when the document carries a signature field with a signature value, or carried one when it
+// was loaded: the signed revisions of such a file are kept by saving it only as an update.
 [[nodiscard]] bool document_is_signed(const cos::CosDocument& document);
 
 // The whole open of a document into a new session (loading, inspection, form processing,
