@@ -194,15 +194,18 @@ TEST_F(RemovedContent, DeletingTheSignedPageKeepsTheSignature) {
   EXPECT_EQ(steps[2].at("incremental"), true);
   EXPECT_TRUE(file_text("copy.pdf").starts_with(source));
   EXPECT_TRUE(signature_found("copy.pdf"));
-  // A copy elsewhere in full, the tool's default, is refused as for any signed document.
-  const std::string rewriting = write("rewrite.json", R"([
-    {"tool": "doc_open", "args": {"path": "signed.pdf"}},
-    {"tool": "page_delete", "args": {"doc": 1, "pages": [1]}},
-    {"tool": "doc_save", "args": {"doc": 1, "path": "rewritten.pdf"}}])");
-  got = run({"run", "--script", rewriting, "--root", folder_.string()});
-  EXPECT_NE(got.exit_code, 0);
-  EXPECT_NE((got.out + got.err).find("this document is signed"), std::string::npos) << got.out << got.err;
-  EXPECT_FALSE(std::filesystem::exists(path("rewritten.pdf")));
+  // A copy elsewhere in full, the tool's default, is refused as for any signed document, also once
+  // the signature field itself is gone: the file still holds the signed revision.
+  for (const std::string removal : {R"({"tool": "page_delete", "args": {"doc": 1, "pages": [1]}})",
+                                    R"({"tool": "form_delete_field", "args": {"doc": 1, "field": "Signature1"}})"}) {
+    const std::string rewriting =
+        write("rewrite.json", R"([{"tool": "doc_open", "args": {"path": "signed.pdf"}}, )" + removal + R"(,
+      {"tool": "doc_save", "args": {"doc": 1, "path": "rewritten.pdf"}}])");
+    got = run({"run", "--script", rewriting, "--root", folder_.string()});
+    EXPECT_NE(got.exit_code, 0) << removal;
+    EXPECT_NE(got.err.find("this document is signed"), std::string::npos) << removal << got.err;
+    EXPECT_FALSE(std::filesystem::exists(path("rewritten.pdf"))) << removal;
+  }
 }
 
 TEST_F(RemovedContent, TheToolRewritesACopyElsewhereAfterADeletion) {
