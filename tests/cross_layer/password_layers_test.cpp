@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "quirelet/cos/document.hpp"
+#include "quirelet/cos/security.hpp"
+#include "quirelet/cos/writer.hpp"
 #include "quirelet/crypt/saslprep.hpp"
 #include "quirelet/pdf-reader/load.hpp"
 #include "quirelet/pdf-syntax/document.hpp"
@@ -139,6 +141,58 @@ TEST(PasswordsAcrossLayers, EveryLayerAcceptsTheSamePasswords) {
       }
     }
   }
+}
+
+// The plain file protected by this program's own writer, as the next save writes it.
+std::vector<std::uint8_t> encrypted_by_us(const crypt::EncryptionSettings& settings) {
+  auto document = cos::load_document(base::SharedBytes(plain_file()), std::nullopt, cos::kMaxDocumentDecodeLimit);
+  EXPECT_TRUE(document.has_value());
+  if (!document || !cos::setup_encryption(*document, settings)) return {};
+  auto saved = cos::save(*document, cos::SaveOptions{});
+  EXPECT_TRUE(saved.has_value());
+  return saved ? std::move(*saved) : std::vector<std::uint8_t>();
+}
+
+// `from` replaced by `to` (of the same size, so every offset stays right) inside the object
+// whose text holds `marker`.
+void replace_in_object(std::vector<std::uint8_t>& file, std::string_view marker, std::string_view from,
+                       std::string_view to) {
+  ASSERT_EQ(from.size(), to.size());
+  const std::string text = testing::text_of(file);
+  const std::size_t at = text.find(marker);
+  ASSERT_NE(at, std::string::npos) << marker;
+  const std::size_t begin = text.rfind(" obj", at);
+  const std::size_t found = text.find(from, begin);
+  ASSERT_LT(found, text.find("endobj", at)) << from;
+  std::copy(to.begin(), to.end(), file.begin() + static_cast<std::ptrdiff_t>(found));
+}
+
+// A key length the dictionary does not give (its /Length misspelt) does not turn a file that
+// opens without a password into one that asks for one, in any layer.
+TEST(PasswordsAcrossLayers, UnstatedKeyLengthOpensWithTheEmptyPassword) {
+  crypt::EncryptionSettings settings;
+  settings.seed.fill(0x33);
+  settings.owner_password = std::string(kOwner);
+  settings.algorithm = crypt::EncryptionAlgorithm::Rc4_128;
+  std::vector<std::uint8_t> encrypted = encrypted_by_us(settings);
+  ASSERT_FALSE(encrypted.empty());
+  replace_in_object(encrypted, "/Filter /Standard", "/Length 128", "/Wength 128");
+  const base::SharedBytes file(std::move(encrypted));
+  for (const Layer& layer : layers()) {
+    EXPECT_TRUE(layer.opens(file, "")) << layer.name << " refuses the empty password";
+    EXPECT_TRUE(layer.opens(file, kOwner)) << layer.name << " refuses the owner password";
+  }
+  const auto document = cos::load_document(file, std::nullopt, cos::kMaxDocumentDecodeLimit);
+  ASSERT_TRUE(document.has_value());
+  EXPECT_EQ(document->security()->dict.length, 128);
+  bool content_read = false;
+  for (std::uint32_t number = 1; number < document->next_number(); ++number) {
+    const cos::ObjectRef object = document->get_object(number);
+    if (object->as_stream() == nullptr) continue;
+    const auto decoded = object->as_stream()->decode(cos::kMaxDocumentDecodeLimit);
+    content_read = content_read || (decoded && testing::text_of(*decoded).find("(secret)") != std::string::npos);
+  }
+  EXPECT_TRUE(content_read) << "the page content does not decrypt";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "cli.hpp"
 #include "quirelet/base/byte_views.hpp"
@@ -21,5 +22,11 @@ namespace quirelet::cli {
 [[nodiscard]] render::RenderDocument open_one_page_document(const base::SharedBytes& bytes,
                                                             const std::optional<std::string>& password,
                                                             std::uint64_t page);
+
+// Why the renderer could not parse the file, asked of the inspection, which can tell a file that
+// needs a password or is damaged from one that merely has no pages (nothing then). The message
+// begins with `command` and a colon.
+[[nodiscard]] std::optional<CliError> unparsed_file_error(std::string_view command, const base::SharedBytes& bytes,
+                                                          const std::optional<std::string>& password);
 
 }  // namespace quirelet::cli

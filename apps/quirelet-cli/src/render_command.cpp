@@ -143,6 +143,10 @@ CommandResult run_render(Words words) {
   const auto input = InputFile::open(positional.front());
   if (!input) return std::unexpected(input.error());
   render::RenderDocument document = open_one_page_document(input->bytes(), read->first("--password"), page - 1);
+  if (!document.is_parsed()) {
+    if (auto error = unparsed_file_error("render", input->bytes(), read->first("--password")))
+      return std::unexpected(std::move(*error));
+  }
   render::RenderRequest request;
   request.page = page - 1;
   request.scale = *dpi / 72.0F;

@@ -13,7 +13,6 @@
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/engine/display_bytes.hpp"
 #include "quirelet/platform/processor_count.hpp"
-#include "quirelet/render/inspection.hpp"
 #include "quirelet/render/page_text.hpp"
 #include "quirelet/render/page_text_queries.hpp"
 
@@ -34,9 +33,7 @@ std::expected<std::uint64_t, CliError> page_count(const render::RenderDocument& 
                                                   const base::SharedBytes& bytes,
                                                   const std::optional<std::string>& password) {
   if (const std::uint64_t count = document.page_count(); count > 0) return count;
-  const auto inspection = render::inspect_document(bytes, base::optional_byte_view(password));
-  if (!inspection) return std::unexpected(CliError::message("text: " + inspection.error().describe()));
-  if (!inspection->pages.empty()) return std::unexpected(CliError::message("text: the document could not be parsed"));
+  if (auto error = unparsed_file_error("text", bytes, password)) return std::unexpected(std::move(*error));
   return 0;
 }
 

@@ -228,9 +228,15 @@ TEST_F(PageCommands, EncryptedDocumentsNeedTheirPassword) {
   EXPECT_EQ(right.out, "Hidden\n");
   const ProgramStreams drawn = run({"render", input, "--password", "secret", "--out", path("locked.png")});
   EXPECT_EQ(drawn.exit_code, 0) << drawn.err;
+  // Drawing says why, in the words `text` and `info` use.
   const ProgramStreams refused = run({"render", input, "--out", path("refused.png")});
   EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_EQ(refused.err, "Vellumor-cli: render: the document is protected by a password\n");
   EXPECT_FALSE(fs::exists(path("refused.png")));
+  const ProgramStreams guessed = run({"render", input, "--password", "guess", "--out", path("guessed.png")});
+  EXPECT_EQ(guessed.err, "Vellumor-cli: render: the password is incorrect\n");
+  EXPECT_FALSE(fs::exists(path("guessed.png")));
+  EXPECT_EQ(run({"info", input}).err, "Vellumor-cli: the document is protected by a password\n");
 }
 
 }  // namespace

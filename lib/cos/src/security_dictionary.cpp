@@ -89,7 +89,10 @@ EncryptionDict read_encryption_dict(const CosDocument& document, const CosDictio
   } else if (out.v == 4) {
     out.length = crypt_filter_length_bits(document, dict);
   } else {
-    out.length = followed_number(document, dict, "Length").value_or(40);
+    const auto length = followed_number(document, dict, "Length");
+    out.length = length.value_or(40);
+    // Only /V 2 leaves the length to the writer; /V 1 is 40 bits by definition.
+    out.length_known = length.has_value() || out.v != 2;
   }
   if (const auto p = followed_number(document, dict, "P"))
     out.p = static_cast<std::int32_t>(static_cast<std::uint32_t>(*p));

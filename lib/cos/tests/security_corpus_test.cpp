@@ -116,10 +116,6 @@ bool expect_content_as_qpdf_reads_it(const CosDocument& document, const std::fil
 const std::set<std::string, std::less<>> kOpenDespiteUnknownPassword = {"encrypted/pdfjs_issue19484_1.pdf",
                                                                         "encrypted/pdfjs_issue19484_2.pdf"};
 
-// A /V 2 dictionary whose /Length is misspelt: the key length falls back to 40 bits while the
-// file was written with 128, so the empty password that qpdf finds does not match here.
-const std::set<std::string, std::less<>> kRefusedDespiteKnownPassword = {"encrypted/qpdf_bad-encryption-length.pdf"};
-
 TEST(EncryptedCorpus, OpensWithKnownPasswords) {
   QUIRELET_REQUIRE_CORPUS();
   const auto corpus = *testing::corpus_dir();
@@ -142,7 +138,7 @@ TEST(EncryptedCorpus, OpensWithKnownPasswords) {
       EXPECT_TRUE(opened->security()->opened_as_user);
       continue;
     }
-    if (e.password_unknown || kRefusedDespiteKnownPassword.contains(name)) {
+    if (e.password_unknown) {
       const auto refused = open(path, std::nullopt);
       ASSERT_FALSE(refused.has_value());
       EXPECT_EQ(refused.error().kind, CosErrorKind::PasswordRequired);

@@ -51,9 +51,8 @@ Bytes recover_user_password(const EncryptionDict& dict, ByteView owner_key) {
   return candidate;
 }
 
-std::expected<StandardSecurityHandler, CryptError> authenticate_md5(EncryptionDict dict, ByteView file_id,
-                                                                    ByteView password) {
-  const Bytes pw = latin1_password(password);
+std::expected<StandardSecurityHandler, CryptError> authenticate_md5_with_length(EncryptionDict dict, ByteView file_id,
+                                                                                ByteView pw) {
   // Files with keys shorter than 128 bits hide the user password under either form of the owner
   // key; the second is only tried when it differs.
   std::vector<Bytes> owner_keys{compute_owner_key(dict.r, dict.length, pw)};
@@ -67,6 +66,26 @@ std::expected<StandardSecurityHandler, CryptError> authenticate_md5(EncryptionDi
   }
   if (auto key = check_user_password(dict, file_id, pw)) {
     return StandardSecurityHandler{std::move(dict), std::move(*key), std::nullopt, true};
+  }
+  return std::unexpected(CryptError::wrong_password());
+}
+
+// Revision 2 keys always have 5 bytes; from revision 3 on a dictionary that gives no length is
+// tried with the 40-bit default first and then with every other length its writer could have
+// chosen (40 to 128 bits in steps of 8), so that such a file opens with the password that opens
+// it elsewhere. The handler keeps the length that matched, which a save writes back.
+std::expected<StandardSecurityHandler, CryptError> authenticate_md5(EncryptionDict dict, ByteView file_id,
+                                                                    ByteView password) {
+  const Bytes pw = latin1_password(password);
+  if (dict.length_known || dict.r == 2) return authenticate_md5_with_length(std::move(dict), file_id, pw);
+  constexpr std::int64_t kDefaultBits = 40;
+  constexpr std::int64_t kLongestBits = 128;
+  constexpr std::int64_t kStep = 8;
+  for (std::int64_t bits = kDefaultBits; bits <= kLongestBits; bits += kStep) {
+    EncryptionDict tried = dict;
+    tried.length = bits;
+    tried.length_known = true;
+    if (auto handler = authenticate_md5_with_length(std::move(tried), file_id, pw)) return handler;
   }
   return std::unexpected(CryptError::wrong_password());
 }

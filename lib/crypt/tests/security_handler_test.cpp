@@ -163,6 +163,34 @@ TEST(AuthenticatePassword, UnmarkedKeyWithUnencryptedMetadataOpens) {
   EXPECT_FALSE(got->dict.encrypt_metadata);
 }
 
+// A /V 2 dictionary that gives no key length still opens with its password: the 40-bit default
+// is tried first, then the other lengths, and the handler keeps the one that matched. A length
+// the file does give is taken at its word.
+TEST(AuthenticatePassword, UnstatedKeyLengthIsFound) {
+  const StandardSecurityHandler made = new_encryption(settings_for(EncryptionAlgorithm::Rc4_128, "", "o"), kFileId);
+  ASSERT_EQ(made.dict.length, 128);
+  EncryptionDict unstated = made.dict;
+  unstated.length = 40;
+  unstated.length_known = false;
+  for (const std::optional<ByteView> given : {std::optional<ByteView>(), password(""), password("o")}) {
+    const auto got = authenticate_password(unstated, kFileId, given);
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->file_key, made.file_key);
+    EXPECT_EQ(got->dict.length, 128);
+  }
+  EXPECT_EQ(authenticate_password(unstated, kFileId, password("x")).error(), CryptError::wrong_password());
+  EncryptionDict stated_wrongly = unstated;
+  stated_wrongly.length_known = true;
+  EXPECT_EQ(authenticate_password(stated_wrongly, kFileId, std::nullopt).error(), CryptError::wrong_password());
+
+  const StandardSecurityHandler forty = new_encryption(settings_for(EncryptionAlgorithm::Rc4_40, "", "o"), kFileId);
+  EncryptionDict forty_unstated = forty.dict;
+  forty_unstated.length_known = false;
+  const auto opened = authenticate_password(forty_unstated, kFileId, std::nullopt);
+  ASSERT_TRUE(opened.has_value());
+  EXPECT_EQ(opened->file_key, forty.file_key);
+}
+
 // A 40-bit revision 4 dictionary whose owner key was made with short passes: the values of a
 // file that states its owner password ("ownerpass", the user password empty) and its key.
 TEST(AuthenticatePassword, OwnerKeyMadeWithShortPasses) {

@@ -42,6 +42,8 @@ crypt::EncryptionDict shared_dict(const TolerantEncryptParams& params) {
   dict.v = params.v;
   dict.r = params.r;
   dict.length = static_cast<std::int64_t>(params.key_length.value_or(40));
+  // Only /V 2 leaves the length to the writer; /V 1 is 40 bits by definition.
+  dict.length_known = params.key_length.has_value() || params.v != 2;
   dict.p = static_cast<std::int32_t>(params.p);
   dict.encrypt_metadata = params.encrypt_metadata;
   return dict;

@@ -46,6 +46,8 @@ crypt::EncryptionDict shared_dict(const EncryptionEntries& entries, const KeyPla
   dict.v = *entries.v;
   dict.r = *entries.r;
   dict.length = static_cast<std::int64_t>(plan.key_length * 8);
+  // Only /V 2 leaves the length to the writer; /V 1 is 40 bits by definition.
+  dict.length_known = entries.length.has_value() || *entries.v != 2;
   dict.p = *entries.p;
   dict.encrypt_metadata = entries.encrypt_metadata;
   return dict;

@@ -140,8 +140,6 @@ struct KnownRefusal {
   std::string_view reason;
 };
 constexpr KnownRefusal kKnownRefusals[] = {
-    {"encrypted/qpdf_bad-encryption-length.pdf", SyntaxOpenError::WrongPassword,
-     "/Length is misspelled, so /V 2 takes the 5-byte default key where the file used 16 bytes"},
     {"encrypted/pdfium_bug_424613308.pdf", SyntaxOpenError::Invalid,
      "the table lacks its subsection header and the catalog closes before its /Pages"},
     {"xfa/pdfium_bug_216.pdf", SyntaxOpenError::Invalid,

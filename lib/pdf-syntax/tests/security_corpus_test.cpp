@@ -55,8 +55,6 @@ struct Refusal {
   std::string_view why;
 };
 constexpr Refusal kRefusals[] = {
-    {"encrypted/qpdf_bad-encryption-length.pdf", SyntaxOpenError::WrongPassword,
-     "/Length is misspelt, so /V 2 derives a 5-byte key where the file was made with 16"},
     {"encrypted/pdfium_bug_424613308.pdf", SyntaxOpenError::Invalid,
      "/UE has 33 bytes; the broken startxref sends the open down the rebuilding road, which "
      "reports that refusal without its code"},

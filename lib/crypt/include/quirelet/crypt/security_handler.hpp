@@ -35,6 +35,10 @@ struct EncryptionDict {
   std::int64_t v = 0;
   std::int64_t r = 0;
   std::int64_t length = 40;  // bits
+  // False when the file gave no usable key length (before crypt filters, /Length missing,
+  // misspelt or no number): `length` is then only the 40-bit default, tried first, and the
+  // password check also tries the other key lengths an MD5 key can have.
+  bool length_known = true;
   std::int32_t p = -1;
   bool encrypt_metadata = true;
   friend bool operator==(const EncryptionDict&, const EncryptionDict&) = default;
