@@ -74,6 +74,39 @@ TEST_F(CommentCommands, ReplacementStrikesOutAndInserts) {
   EXPECT_TRUE(qpdf_checks(path("replaced.pdf")));
 }
 
+// Geometry given in whole points or hundredths is written as the page values it maps to, not as
+// the digits of a single-precision approximation of them.
+TEST_F(CommentCommands, NewCommentsWriteTheirCoordinatesAsGiven) {
+  write("a.pdf", one_page());
+  const std::string script = write("steps.json", R"([{"tool": "doc_open", "args": {"path": "a.pdf"}},
+    {"tool": "comment_add", "args": {"doc": 1, "page": 1, "type": "rectangle", "rect": [100, 300, 300, 400]}},
+    {"tool": "comment_add", "args": {"doc": 1, "page": 1, "type": "ink", "strokes": [[[5, 787], [50, 700]]]}},
+    {"tool": "comment_add", "args": {"doc": 1, "page": 1, "type": "textbox", "rect": [72.3, 60, 200, 71.01],
+                                     "contents": "boxed"}},
+    {"tool": "doc_save", "args": {"doc": 1, "path": "drawn.pdf"}}])");
+  const auto run = this->run({"run", "--script", script, "--root", folder_.string()});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  ASSERT_TRUE(qpdf_checks(path("drawn.pdf")));
+  // qpdf keeps every number's text and puts each on a line of its own: one space stands for each
+  // run of white space here.
+  const std::string expanded =
+      quirelet::testing::run_program({"/usr/bin/qpdf", "--qdf", "--object-streams=disable", path("drawn.pdf"), "-"})
+          .output;
+  std::string flat;
+  for (const char c : expanded) {
+    const bool space = c == ' ' || c == '\n' || c == '\r' || c == '\t';
+    if (!space) {
+      flat += c;
+    } else if (!flat.empty() && flat.back() != ' ') {
+      flat += ' ';
+    }
+  }
+  for (const char* written : {"/Rect [ 100 392 300 492 ]", "/BBox [ 100 392 300 492 ]", "/InkList [ [ 5 5 50 92 ] ]",
+                              "/Rect [ 72.3 720.99 200 732 ]", "/BBox [ 72.3 720.99 200 732 ]"}) {
+    EXPECT_NE(flat.find(written), std::string::npos) << written << "\n" << flat;
+  }
+}
+
 TEST_F(CommentCommands, RefusedCallsPrintTheToolsMessage) {
   write("a.pdf", one_page());
   const std::string script = write("bad.json", R"([{"tool": "doc_open", "args": {"path": "a.pdf"}},

@@ -175,6 +175,54 @@ TEST_F(ExportCommands, OfficeFilesReadColumnsAsTheTextDoes) {
   }
 }
 
+// A page that draws a stamped line as a form XObject, red and in a bold oblique face of its own,
+// between two lines of its own plain black text.
+std::string stamped_document() {
+  quirelet::testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [4 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> "
+      "/XObject << /Stamp 6 0 R >> >> /Contents 5 0 R >>");
+  pdf.add_stream("", show(72, 700, 12, "Plain page text above.") + "q 1 0 0 1 72 500 cm /Stamp Do Q\n" +
+                         show(72, 300, 12, "Plain page text below."));
+  pdf.add_stream("/Type /XObject /Subtype /Form /BBox [0 0 400 40] /Resources << /Font << /F2 7 0 R >> >>",
+                 "BT /F2 12 Tf 1 0 0 rg 0 10 Td (Approved by the board.) Tj ET");
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-BoldOblique >>");
+  return pdf.build("/Root 1 0 R");
+}
+
+TEST_F(ExportCommands, TextInsideAFormKeepsItsWeightSlantAndColour) {
+  write("Stamped.pdf", stamped_document());
+  const std::string script = write("steps.json", R"([{"tool": "doc_open", "args": {"path": "Stamped.pdf"}},
+      {"tool": "doc_export_office", "args": {"doc": 1, "path": "out.docx"}},
+      {"tool": "doc_export_office", "args": {"doc": 1, "path": "out.html"}},
+      {"tool": "doc_export_office", "args": {"doc": 1, "path": "out.rtf"}}])");
+  const auto run = this->run({"run", "--script", script, "--root", folder_.string()});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::string document = run_program({"/usr/bin/unzip", "-p", path("out.docx"), "word/document.xml"}).output;
+  const std::string plain = "<w:rPr><w:sz w:val=\"24\"/></w:rPr><w:t xml:space=\"preserve\">";
+  const std::size_t above = document.find(plain + "Plain page text above.</w:t>");
+  const std::size_t stamped = document.find(
+      "<w:rPr><w:b/><w:i/><w:color w:val=\"FF0000\"/><w:sz w:val=\"24\"/></w:rPr>"
+      "<w:t xml:space=\"preserve\">Approved by the board.</w:t>");
+  const std::size_t below = document.find(plain + "Plain page text below.</w:t>");
+  EXPECT_NE(above, std::string::npos) << document;
+  EXPECT_NE(stamped, std::string::npos) << document;
+  EXPECT_NE(below, std::string::npos) << document;
+  EXPECT_TRUE(above < stamped && stamped < below) << document;
+  const std::string html = read_file(path("out.html"));
+  EXPECT_NE(html.find("<p style=\"color:#FF0000\"><strong><em>Approved by the board.</em></strong></p>"),
+            std::string::npos)
+      << html;
+  EXPECT_NE(html.find("<p>Plain page text above.</p>"), std::string::npos) << html;
+  const std::string rtf = read_file(path("out.rtf"));
+  EXPECT_NE(rtf.find("\\red255\\green0\\blue0;"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("{\\pard\\fs24\\b\\i\\cf1 Approved by the board."), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("{\\pard\\fs24 Plain page text above."), std::string::npos) << rtf;
+}
+
 TEST_F(ExportCommands, OfficeRefusals) {
   write("Report.pdf", report_document());
   const std::string prefix = R"([{"tool": "doc_open", "args": {"path": "Report.pdf"}}, )";

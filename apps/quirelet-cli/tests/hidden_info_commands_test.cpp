@@ -126,14 +126,17 @@ TEST_F(HiddenInfoCommands, TheOptimizerDiscardsTheListedCategoriesFromItsCopy) {
   write("in.pdf", secretive());
   const std::string script = write("steps.json", R"([{"tool": "doc_open", "args": {"path": "in.pdf"}},
     {"tool": "doc_optimize", "args": {"doc": 1, "path": "small.pdf", "discard": ["bookmarks", "metadata"]}},
-    {"tool": "doc_hidden_info", "args": {"doc": 1}}])");
+    {"tool": "doc_hidden_info", "args": {"doc": 1}},
+    {"tool": "doc_optimize", "args": {"doc": 1, "path": "other.pdf", "discard": ["form-fields", "bookmarks"]}}])");
   const auto run = this->run({"run", "--script", script, "--root", folder_.string()});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const std::vector<Json> steps = printed_steps(run.out);
-  ASSERT_EQ(steps.size(), 3u) << run.out;
+  ASSERT_EQ(steps.size(), 4u) << run.out;
   EXPECT_EQ(steps[1].at("discarded"),
             Json::array({{{"category", "bookmarks"}, {"count", 2}}, {{"category", "metadata"}, {"count", 3}}}));
   EXPECT_EQ(steps[2].at("total"), 22) << "the open document keeps everything";
+  // A listed category the document does not hold discards nothing beside one that it does.
+  EXPECT_EQ(steps[3].at("discarded"), Json::array({{{"category", "bookmarks"}, {"count", 2}}}));
   const std::string copy = path("small.pdf");
   EXPECT_TRUE(qpdf_checks(copy));
   const std::string qdf = program_output({"/usr/bin/qpdf", "--qdf", "--object-streams=disable", copy, "-"});
@@ -155,7 +158,9 @@ TEST_F(HiddenInfoCommands, RefusalsEndWithStatusOneAndChangeNothing) {
       {R"({"tool": "doc_remove_hidden", "args": {"doc": 1, "categories": "comments"}}])",
        "step 2 (doc_remove_hidden): categories must be an array of strings"},
       {R"({"tool": "doc_optimize", "args": {"doc": 1, "path": "o.pdf", "discard": ["form-fields"]}}])",
-       "step 2 (doc_optimize): there are no redaction marks to apply"},
+       "step 2 (doc_optimize): the document has nothing to discard in form-fields"},
+      {R"({"tool": "doc_optimize", "args": {"doc": 1, "path": "o.pdf", "discard": ["form-fields", "form-fields"]}}])",
+       "step 2 (doc_optimize): the document has nothing to discard in form-fields"},
   };
   for (const auto& [step, message] : failures) {
     const std::string script = write("bad.json", prefix + step);

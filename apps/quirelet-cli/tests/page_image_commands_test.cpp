@@ -91,7 +91,8 @@ TEST_F(PageImageCommands, Refusals) {
       {R"({"tool": "image_edit", "args": {"doc": 1, "page": 1, "image": 1, "action": "flip"}}])",
        "step 2 (image_edit): unknown action flip"},
       {R"({"tool": "image_edit", "args": {"doc": 1, "page": 1, "image": 2, "action": "replace", "path": "pictures.pdf"}}])",
-       "step 2 (image_edit): grouped Form artwork cannot be replaced with a bitmap"},
+       "step 2 (image_edit): grouped Form artwork can be moved, resized, rotated, flipped or deleted; replacing it "
+       "with a bitmap is not supported"},
   };
   for (const auto& [step, message] : failures) {
     const std::string script = write("bad.json", prefix + step);

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string_view>
 #include <system_error>
 
@@ -23,7 +24,11 @@ void append_hex_byte(Out& out, std::uint8_t byte) {
 }
 
 // PDF readers do not all understand exponent notation, so reals are always written in plain
-// positional form; integral values of moderate size drop the point altogether.
+// positional form; integral values of moderate size drop the point altogether. A value that a
+// single-precision number holds exactly was, but for the rarest chance, computed as one (page
+// geometry is kept in floats): it is written as the shortest text that reads back as that float,
+// so 72.3f is 72.3 and not the 72.30000305175781 its widening to double would spell out. That
+// text is never longer than the double's own and reads back as the same float.
 void append_real(Out& out, double value) {
   if (!std::isfinite(value)) {
     out.push_back('0');
@@ -37,7 +42,13 @@ void append_real(Out& out, double value) {
   // Fixed notation of the largest double has 309 integer digits and of the smallest
   // subnormal about 330 fraction digits.
   std::array<char, 400> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
+  // Converting a double beyond the float range is undefined, so only values within it are tried.
+  const bool in_float_range = std::fabs(value) <= std::numeric_limits<float>::max();
+  const float single = in_float_range ? static_cast<float>(value) : 0.0F;
+  const auto result =
+      in_float_range && static_cast<double>(single) == value
+          ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), single, std::chars_format::fixed)
+          : std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
   if (result.ec != std::errc{}) {
     out.push_back('0');  // cannot happen with this buffer size; keeps the output valid syntax
     return;

@@ -209,5 +209,28 @@ TEST(WriteObject, IntegralRealsReadBackAsTheSameNumber) {
   }
 }
 
+// Values computed in single precision and widened are written as the float's shortest text,
+// which reads back as that float; values only a double holds keep every digit they need.
+TEST(WriteObject, SinglePrecisionValuesTakeTheirShortestText) {
+  const struct {
+    double value;
+    std::string_view text;
+  } cases[] = {
+      {static_cast<double>(72.3F), "72.3"},      {static_cast<double>(720.99F), "720.99"},
+      {static_cast<double>(-0.1F), "-0.1"},      {static_cast<double>(392.00003F), "392.00003"},
+      {static_cast<double>(3e-7F), "0.0000003"}, {72.3, "72.3"},
+      {72.30000305175783, "72.30000305175783"},  {1.0 / 3.0, "0.3333333333333333"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string text = written(CosObject(c.value));
+    EXPECT_EQ(text, c.text);
+    CosCursor cursor(testing::bytes(text));
+    const auto parsed = parse_object(cursor);
+    ASSERT_TRUE(parsed.has_value() && parsed->as_number().has_value()) << text;
+    EXPECT_EQ(static_cast<float>(*parsed->as_number()), static_cast<float>(c.value)) << text;
+  }
+}
+
 }  // namespace
 }  // namespace quirelet::cos

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "form_xobjects.hpp"
 #include "object_store.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/content/content.hpp"
@@ -16,11 +17,6 @@ namespace {
 
 using content::Matrix;
 
-// A form is not entered this deep, nor after this many forms on one page, nor when it is
-// already being walked (a form that draws itself).
-constexpr std::size_t kMaxFormNesting = 12;
-constexpr std::size_t kMaxFormsPerPage = 4096;
-
 struct GraphicsState {
   Matrix ctm;
   std::vector<Matrix> saved;
@@ -31,47 +27,11 @@ struct FormTrail {
   std::size_t entered = 0;
 };
 
-struct LoadedForm {
-  std::optional<cos::ObjectId> id;
-  cos::CosDictionary resources;
-  std::vector<std::uint8_t> content;
-  Matrix matrix;
-};
-
 std::uint32_t pixel_count(const cos::CosDictionary& dict, std::string_view key) {
   const auto value = dict.get_integer(key);
   if (!value || *value <= 0) return 0;
   return *value >= std::numeric_limits<std::uint32_t>::max() ? std::numeric_limits<std::uint32_t>::max()
                                                              : static_cast<std::uint32_t>(*value);
-}
-
-// The form drawn by `name`, when it may be entered; it counts as entered from here on. A /Matrix
-// that is not six numbers counts as the identity.
-std::optional<LoadedForm> load_form_xobject(const cos::CosDocument& document, const cos::CosDictionary& xobjects,
-                                            std::string_view name, const Matrix& ctm, FormTrail& trail) {
-  const cos::CosObject* entry = xobjects.get(name);
-  if (entry == nullptr) return std::nullopt;
-  const cos::ObjectRef resolved = document.resolve(*entry);
-  const cos::CosStream* stream = resolved->as_stream();
-  if (stream == nullptr || stream->dict.get_name("Subtype") != "Form") return std::nullopt;
-  std::optional<cos::ObjectId> id;
-  if (const cos::ObjectId* reference = entry->as_reference()) id = *reference;
-  if (trail.ids.size() >= kMaxFormNesting || trail.entered >= kMaxFormsPerPage) return std::nullopt;
-  if (id && std::ranges::find(trail.ids, *id) != trail.ids.end()) return std::nullopt;
-  ++trail.entered;
-  LoadedForm form;
-  form.id = id;
-  form.resources = detail::dictionary_copy(document, stream->dict.get("Resources"));
-  form.content = stream->decode(pagetree::kContentReadLimit).value_or(std::vector<std::uint8_t>{});
-  Matrix form_matrix;
-  if (const cos::CosObject* written = stream->dict.get("Matrix")) {
-    const cos::ObjectRef value = document.resolve(*written);
-    if (const cos::CosArray* array = value->as_array()) {
-      form_matrix = content::matrix_from_six_operands(*array).value_or(Matrix{});
-    }
-  }
-  form.matrix = Matrix::concat(form_matrix, ctm);
-  return form;
 }
 
 void collect_export_images(const cos::CosDocument& document, std::span<const std::uint8_t> bytes,
@@ -93,7 +53,8 @@ void collect_export_images(const cos::CosDocument& document, std::span<const std
     } else if (operation.op == "Do" && !operation.operands.empty()) {
       const cos::CosName* name = operation.operands.front().as_name();
       if (name == nullptr) continue;
-      if (auto form = load_form_xobject(document, xobjects, name->bytes, state.ctm, trail)) {
+      if (auto form = detail::load_form_xobject(document, resources, xobjects, name->bytes, state.ctm, trail.ids,
+                                                trail.entered)) {
         if (form->id) trail.ids.push_back(*form->id);
         GraphicsState inner{form->matrix, {}};
         collect_export_images(document, form->content, form->resources, inner, stream_index, trail, out);

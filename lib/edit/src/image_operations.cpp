@@ -66,9 +66,7 @@ std::expected<void, EditError> apply_image_operation(cos::CosDocument& document,
     replacement = std::move(*wrapped);
   } else if (const auto* replace = std::get_if<ImageEdit::Replace>(&edit.kind)) {
     if (placement.kind == PlacementKind::Form) {
-      return std::unexpected(
-          EditError::message("grouped Form artwork can be moved, resized, rotated, flipped or deleted; replacing "
-                             "it with a bitmap is not supported"));
+      return std::unexpected(EditError::message(std::string(kFormReplacementRefusal)));
     }
     const std::string name = "QZImg" + std::to_string(replace->image.number);
     cos::CosDictionary resources = detail::dictionary_copy(document, page->dict.get("Resources"));

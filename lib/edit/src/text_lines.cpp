@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "line_rules.hpp"
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/pagetree/page_content.hpp"
@@ -38,6 +39,37 @@ double y_scale_of(const content::Matrix& m, const content::Matrix& ctm) {
   return std::sqrt(c2 * c2 + d2 * d2);
 }
 
+std::string trimmed(std::string_view text) {
+  return std::string(base::trim_unicode_white_space(text));
+}
+
+}  // namespace
+
+namespace detail {
+
+LineTail tail_of(const ShownText& shown) {
+  return {shown.baseline_y, shown.end_x, std::max(shown.size, 1.0), shown.text_object};
+}
+
+bool continues_line(const TextLine& line, const ShownText& shown, const LineTail& tail) {
+  const double gap = shown.start_x - tail.end_x;
+  return shown.text_object == tail.text_object && as_text(shown.font_resource) == line.font_resource &&
+         std::abs(shown.size - line.size) < 0.01 && shown.bold == line.bold && shown.italic == line.italic &&
+         last_fill_color(shown.state.fill_ops) == line.color &&
+         std::abs(shown.baseline_y - tail.baseline_y) < 0.3 * tail.size && shown.start_x > tail.end_x - tail.size &&
+         gap < 3.0 * tail.size;
+}
+
+void extend_line(TextLine& line, const ShownText& shown, const LineTail& tail) {
+  const double gap = shown.start_x - tail.end_x;
+  if (gap > 0.2 * line.size && !line.text.ends_with(' ') && !shown.text.starts_with(' ')) line.text.push_back(' ');
+  line.text += shown.text;
+  unite(line.bbox, shown.bbox);
+  line.op_indices.push_back(shown.op_index);
+  if (!shown.fully_mapped) line.fully_mapped = false;
+  line.color = last_fill_color(shown.state.fill_ops);
+}
+
 TextLine start_line(const ShownText& shown, std::size_t stream_index) {
   TextLine line;
   line.text = shown.text;
@@ -63,11 +95,7 @@ TextLine start_line(const ShownText& shown, std::size_t stream_index) {
   return line;
 }
 
-std::string trimmed(std::string_view text) {
-  return std::string(base::trim_unicode_white_space(text));
-}
-
-}  // namespace
+}  // namespace detail
 
 std::expected<pagetree::PageEntry, EditError> page_entry_at(const cos::CosDocument& document,
                                                             std::uint64_t page_index) {
@@ -113,37 +141,17 @@ std::expected<std::vector<TextLine>, EditError> analyze_page_lines(const cos::Co
   };
 
   std::vector<TextLine> lines;
-  struct Tracked {
-    double baseline_y = 0, end_x = 0, s = 1;
-    std::size_t stream = 0, text_object = 0;
-  } tracked;
-  bool have_line = false;
+  detail::LineTail tail;
+  std::size_t tail_stream = 0;
   for (const ShownText& r : shown) {
     const std::size_t stream = stream_of(r);
-    bool joins = false;
-    double gap = 0;
-    if (have_line) {
-      TextLine& l = lines.back();
-      gap = r.start_x - tracked.end_x;
-      joins = stream == tracked.stream && r.text_object == tracked.text_object &&
-              as_text(r.font_resource) == l.font_resource && std::abs(r.size - l.size) < 0.01 && r.bold == l.bold &&
-              r.italic == l.italic && last_fill_color(r.state.fill_ops) == l.color &&
-              std::abs(r.baseline_y - tracked.baseline_y) < 0.3 * tracked.s && r.start_x > tracked.end_x - tracked.s &&
-              gap < 3.0 * tracked.s;
-    }
-    if (joins) {
-      TextLine& l = lines.back();
-      if (gap > 0.2 * l.size && !(l.text.ends_with(' ')) && !(r.text.starts_with(' '))) l.text.push_back(' ');
-      l.text += r.text;
-      unite(l.bbox, r.bbox);
-      l.op_indices.push_back(r.op_index);
-      if (!r.fully_mapped) l.fully_mapped = false;
-      l.color = last_fill_color(r.state.fill_ops);
+    if (!lines.empty() && stream == tail_stream && detail::continues_line(lines.back(), r, tail)) {
+      detail::extend_line(lines.back(), r, tail);
     } else {
-      lines.push_back(start_line(r, stream));
-      have_line = true;
+      lines.push_back(detail::start_line(r, stream));
     }
-    tracked = {r.baseline_y, r.end_x, std::max(r.size, 1.0), stream, r.text_object};
+    tail = detail::tail_of(r);
+    tail_stream = stream;
   }
   std::erase_if(lines, [](const TextLine& l) { return base::trim_unicode_white_space(l.text).empty(); });
   return lines;

@@ -49,8 +49,9 @@ Result image_operation(cos::CosDocument& document, const EditOperation::ImageOpe
   } else if (const auto* flip = std::get_if<ImageAction::Flip>(&op.action.kind)) {
     request.kind = edit::ImageEdit::Transform{flip_about_centre(box, flip->horizontal)};
   } else if (const auto* replace = std::get_if<ImageAction::Replace>(&op.action.kind)) {
+    // Refused before the picture is embedded, so a refusal stores nothing.
     if (placement.kind == edit::PlacementKind::Form) {
-      return std::unexpected(EngineError::Edit{{"grouped Form artwork cannot be replaced with a bitmap"}});
+      return std::unexpected(EngineError::Edit{{std::string(edit::kFormReplacementRefusal)}});
     }
     const auto embedded = create::add_image_file_xobject(document, replace->file_name, replace->bytes.span());
     if (!embedded) return std::unexpected(EngineError::Edit{{embedded.error().describe()}});

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "quirelet/engine/engine.hpp"
 #include "quirelet/export/table_detection.hpp"
 #include "quirelet/testing/testing.hpp"
@@ -10,84 +12,132 @@
 namespace quirelet::engine {
 namespace {
 
-// A line of characters 6 points wide and `size` high, starting at x with its top at `top`
-// (display space); a "|" in the text leaves a gap of `gap` points instead of a character.
-void add_line(render::PageText& text, std::string_view letters, float x, float top, float size, float gap = 0) {
-  const std::uint32_t line = text.line_ids.empty() ? 0 : text.line_ids.back() + 1;
-  bool space = false;
-  bool first = true;
-  for (const char c : letters) {
-    if (c == ' ') {
-      space = true;
-      x += 3;
-      continue;
-    }
-    if (c == '|') {
-      x += gap;
-      space = true;
-      continue;
-    }
-    text.chars.push_back({std::string(1, c), x, top, x + 6, top + size});
-    text.line_ids.push_back(line);
-    text.space_before.push_back(space && !first);
-    space = false;
-    first = false;
-    x += 6;
-  }
-}
-
 std::vector<std::string> texts_of(const std::vector<export_::ExportText>& runs) {
   std::vector<std::string> out;
   for (const auto& run : runs) out.push_back(run.text);
   return out;
 }
 
-TEST(ExportTextRuns, CloseLinesJoinIntoParagraphs) {
-  render::PageText text;
-  add_line(text, "Heading", 72, 50, 24);
-  add_line(text, "a long line of text that runs on", 72, 100, 12);
-  add_line(text, "three", 72, 114, 12);
-  add_line(text, "after gap", 72, 160, 12);
-  add_line(text, "short", 72, 174, 12);
-  const auto runs = export_text_runs(text, 612, 792);
-  EXPECT_EQ(texts_of(runs),
-            (std::vector<std::string>{"Heading", "a long line of text that runs on three", "after gap", "short"}));
-  ASSERT_EQ(runs.size(), 4U);
-  EXPECT_EQ(runs[0].font_size, 24);
-  EXPECT_EQ(runs[1].font_size, 12);
-  // y grows upward in the model: the display top 100 is 692 points above the bottom.
-  EXPECT_EQ(runs[1].y1, 692);
-  EXPECT_EQ(runs[1].y0, 792 - 126);
-  EXPECT_EQ(runs[1].x1, 72 + 25 * 6 + 7 * 3);
-  EXPECT_EQ(runs[1].x0, 72);
-  EXPECT_FALSE(runs[1].bold);
-  EXPECT_EQ(runs[1].color, (export_::Rgb{0, 0, 0}));
+// One US Letter page per content stream, Helvetica as F1 and Helvetica-BoldOblique as F2, and
+// `form` (when given) as the form XObject Fm1 the pages may draw, its own resources naming F2.
+std::string pages_document(const std::vector<std::string>& contents, std::string_view form = "") {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  std::string kids;
+  const int first_page = 6;
+  for (std::size_t i = 0; i < contents.size(); ++i) kids += std::to_string(first_page + 2 * i) + " 0 R ";
+  pdf.add("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(contents.size()) + " >>");
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-BoldOblique >>");
+  pdf.add_stream("/Type /XObject /Subtype /Form /BBox [0 0 612 792] /Resources << /Font << /F2 4 0 R >> >>", form);
+  for (std::size_t i = 0; i < contents.size(); ++i) {
+    pdf.add(
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> "
+        "/XObject << /Fm1 5 0 R >> >> /Contents " +
+        std::to_string(first_page + 2 * i + 1) + " 0 R >>");
+    pdf.add_stream("", contents[i]);
+  }
+  return pdf.build("/Root 1 0 R");
 }
 
-TEST(ExportTextRuns, WordsBrokenAtLineEndsAreJoined) {
-  render::PageText text;
-  add_line(text, "a line long enough to run on into pu-", 72, 100, 12);
-  add_line(text, "rus and then a rather well-", 72, 114, 12);
-  add_line(text, "Known name", 72, 128, 12);
-  EXPECT_EQ(texts_of(export_text_runs(text, 612, 792)),
-            (std::vector<std::string>{"a line long enough to run on into purus and then a rather well- Known name"}));
+std::vector<export_::ExportPage> export_model_of(const std::string& file) {
+  Engine engine;
+  const auto id = engine.open_bytes("model.pdf", base::SharedBytes(quirelet::testing::byte_vector(file)), std::nullopt);
+  if (!id) return {};
+  return build_export_model(*engine.find(*id));
 }
 
-TEST(ExportTextRuns, WideGapsSplitLinesIntoCellsThatStayApart) {
-  render::PageText text;
-  add_line(text, "Name|Price|Stock", 72, 100, 10, 60);
-  add_line(text, "Pen|2|40", 72, 112, 10, 60);
-  const auto runs = export_text_runs(text, 612, 792);
-  EXPECT_EQ(texts_of(runs), (std::vector<std::string>{"Name", "Price", "Stock", "Pen", "2", "40"}));
+std::string line(double x, double y, int size, std::string_view text, std::string_view font = "F1") {
+  return "BT /" + std::string(font) + " " + std::to_string(size) + " Tf " + std::to_string(x) + " " +
+         std::to_string(y) + " Td (" + std::string(text) + ") Tj ET\n";
 }
 
-TEST(ExportTextRuns, BlankAndEmptyPagesGiveNoRuns) {
-  EXPECT_TRUE(export_text_runs(render::PageText{}, 612, 792).empty());
-  render::PageText blank;
-  blank.chars.push_back({" ", 72, 100, 75, 110});
-  blank.line_ids.push_back(0);
-  blank.space_before.push_back(false);
-  EXPECT_TRUE(export_text_runs(blank, 612, 792).empty());
+// Lines of one size, font and left edge 14 points apart make a paragraph; a wider step, another
+// size or font starts the next. A word hyphenated at a line's end is made whole.
+TEST(ExportModel, EvenlySpacedLinesOfOneStyleMakeParagraphs) {
+  const auto pages = export_model_of(
+      pages_document({line(72, 740, 24, "Heading") + line(72, 692, 12, "a long line of text that runs on") +
+                      line(72, 678, 12, "three") + line(72, 632, 12, "after a wider gap") +
+                      line(72, 618, 12, "into pu-") + line(72, 604, 12, "rus and on")}));
+  ASSERT_EQ(pages.size(), 1U);
+  const auto& texts = pages[0].texts;
+  EXPECT_EQ(texts_of(texts), (std::vector<std::string>{"Heading", "a long line of text that runs on three",
+                                                       "after a wider gap into purus and on"}));
+  ASSERT_EQ(texts.size(), 3U);
+  EXPECT_EQ(texts[0].font_size, 24);
+  EXPECT_EQ(texts[1].font_size, 12);
+  EXPECT_EQ(texts[1].x0, 72);
+  // y grows upward in the model: the paragraph reaches from below its last baseline to above its
+  // first.
+  EXPECT_GT(texts[1].y1, 692);
+  EXPECT_LT(texts[1].y0, 678);
+  EXPECT_FALSE(texts[1].bold);
+  EXPECT_EQ(texts[1].color, (export_::Rgb{0, 0, 0}));
+}
+
+// Words a wide gap apart stay apart, as the cells of a table are; close ones make one text. (The
+// reader takes such a table column by column, so only the texts count here, not their order.)
+TEST(ExportModel, WideGapsKeepTextsApart) {
+  const auto pages =
+      export_model_of(pages_document({"BT /F1 10 Tf 72 700 Td (Name) Tj 80 0 Td (Price) Tj 80 0 Td (Stock) Tj ET\n"
+                                      "BT /F1 10 Tf 72 688 Td (Pen) Tj 80 0 Td (2) Tj 80 0 Td (4) Tj [(0)] TJ ET\n"}));
+  ASSERT_EQ(pages.size(), 1U);
+  std::vector<std::string> texts = texts_of(pages[0].texts);
+  std::ranges::sort(texts);
+  EXPECT_EQ(texts, (std::vector<std::string>{"2", "40", "Name", "Pen", "Price", "Stock"}));
+}
+
+TEST(ExportModel, BlankPagesGiveNoTexts) {
+  const auto pages = export_model_of(pages_document({"", line(72, 700, 12, "   "), "q 1 0 0 1 0 0 cm Q"}));
+  ASSERT_EQ(pages.size(), 3U);
+  for (const auto& page : pages) EXPECT_TRUE(page.texts.empty()) << ::testing::PrintToString(texts_of(page.texts));
+}
+
+// Text a form XObject draws exports with its own font, weight, slant and colour, where the page
+// draws the form (its matrix and the page's transformation applied), among the page's own text.
+TEST(ExportModel, TextInsideAFormKeepsItsStyle) {
+  const std::string form = "BT /F2 18 Tf 1 0 0 rg 0 0 Td (Stamped in red) Tj ET";
+  const auto pages = export_model_of(pages_document(
+      {line(72, 700, 12, "Page text above") + "q 1 0 0 1 72 500 cm /Fm1 Do Q\n" + line(72, 400, 12, "Page text below")},
+      form));
+  ASSERT_EQ(pages.size(), 1U);
+  const auto& texts = pages[0].texts;
+  ASSERT_EQ(texts_of(texts), (std::vector<std::string>{"Page text above", "Stamped in red", "Page text below"}));
+  EXPECT_TRUE(texts[1].bold);
+  EXPECT_TRUE(texts[1].italic);
+  EXPECT_EQ(texts[1].color, (export_::Rgb{1, 0, 0}));
+  EXPECT_EQ(texts[1].font_size, 18);
+  EXPECT_EQ(texts[1].x0, 72);
+  EXPECT_GT(texts[1].y1, 500);
+  EXPECT_LT(texts[1].y0, 500);
+  for (const std::size_t plain : {0U, 2U}) {
+    EXPECT_FALSE(texts[plain].bold);
+    EXPECT_FALSE(texts[plain].italic);
+    EXPECT_EQ(texts[plain].color, (export_::Rgb{0, 0, 0}));
+  }
+}
+
+// Texts take the reader's order: where its characters first fall into their boxes. A text the
+// reader never reaches stays behind the one it followed.
+TEST(ExportModel, TextsTakeTheOrderOfTheExtractedText) {
+  const auto item = [](std::string text, double x0, double y0) {
+    export_::ExportText made;
+    made.text = std::move(text);
+    made.x0 = x0, made.y0 = y0, made.x1 = x0 + 100, made.y1 = y0 + 12;
+    return made;
+  };
+  // Drawn right column first; "unread" lies where no character is.
+  std::vector<export_::ExportText> texts = {item("right", 300, 700), item("unread", 300, 100), item("left", 72, 700),
+                                            item("left below", 72, 680)};
+  render::PageText read;
+  // Display space, y downward from the top of a 792-point page.
+  for (const auto& [x, top] : std::vector<std::pair<float, float>>{{80, 82}, {80, 102}, {310, 82}}) {
+    read.chars.push_back({"x", x, top, x + 6, top + 8});
+    read.line_ids.push_back(read.line_ids.size());
+    read.space_before.push_back(false);
+  }
+  order_as_read(texts, read, 792);
+  EXPECT_EQ(texts_of(texts), (std::vector<std::string>{"left", "left below", "right", "unread"}));
 }
 
 TEST(ExportFormat, FromTheExtensionIgnoringCase) {
@@ -217,23 +267,10 @@ TEST(ExportModel, FontNamesGiveBoldAndItalicWhateverTheirCase) {
   for (const Case& c : std::vector<Case>{{"Helvetica-BoldOblique", true, true},
                                          {"Arial-Black", true, false},
                                          {"ABCDEF+MINION-HEAVYITALIC", true, true},
-                                         {"Times-Roman", false, false}}) {
-    edit::TextLine line;
-    line.base_font = c.font;
-    line.bbox = {0, 0, 100, 20};
-    line.color = {0.5, 0.25, 0};
-    std::vector<export_::ExportText> runs(1);
-    runs[0].text = "x";
-    runs[0].x0 = 10, runs[0].x1 = 50, runs[0].y0 = 5, runs[0].y1 = 15;
-    // A run nowhere near a line keeps its style.
-    runs.push_back(runs[0]);
-    runs[1].y0 = 500, runs[1].y1 = 510;
-    style_export_runs(runs, {line}, render::PageGeometry{{0, 0, 612, 792}, {612, 792}, 0});
-    EXPECT_EQ(runs[0].bold, c.bold) << c.font;
-    EXPECT_EQ(runs[0].italic, c.italic) << c.font;
-    EXPECT_EQ(runs[0].color, (export_::Rgb{0.5, 0.25, 0})) << c.font;
-    EXPECT_FALSE(runs[1].bold);
-    EXPECT_EQ(runs[1].color, (export_::Rgb{0, 0, 0}));
+                                         {"Times-Roman", false, false},
+                                         {"", false, false}}) {
+    EXPECT_EQ(export_bold(c.font), c.bold) << c.font;
+    EXPECT_EQ(export_italic(c.font), c.italic) << c.font;
   }
 }
 

@@ -96,7 +96,7 @@ TEST(HiddenInfoEdit, TheOptimizerRemovesTheListedCategoriesFromItsCopyOnly) {
 
   const auto nothing = optimize_document_now(f.engine, f.id, {}, {HiddenInfoCategory::PrivateData});
   ASSERT_FALSE(nothing);
-  EXPECT_EQ(nothing.error().describe(), "there are no redaction marks to apply");
+  EXPECT_EQ(nothing.error().describe(), "the document has nothing to discard in private-data");
 }
 
 }  // namespace

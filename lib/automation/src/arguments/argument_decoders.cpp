@@ -69,24 +69,40 @@ ArgResult<Colour> parse_colour(std::string_view text) {
   return colour;
 }
 
-std::array<float, 2> to_pdf_point32(const render::PageGeometry& geometry, std::array<float, 2> point) {
-  const float u = point[0] / at_least_tiny(geometry.display_size[0]);
-  const float v = point[1] / at_least_tiny(geometry.display_size[1]);
-  float x = u;
-  float y = v;
+namespace {
+
+// One mapping for both widths. Each coordinate is the page box's edge plus the distance from the
+// matching display edge times the scale of the box over the display, which is the same point as
+// the fractions of the display would give but exact whenever the page is shown unscaled (the
+// scale is then 1), so a whole-point or hundredths input lands on the value a user means.
+template <typename Number>
+std::array<Number, 2> display_point_to_pdf(const render::PageGeometry& geometry, Number x, Number y) {
+  const Number width = std::max<Number>(geometry.display_size[0], Number(0.001));
+  const Number height = std::max<Number>(geometry.display_size[1], Number(0.001));
+  const auto& box = geometry.page_box;
+  const Number box_width = Number(box[2]) - Number(box[0]);
+  const Number box_height = Number(box[3]) - Number(box[1]);
+  // Along the page's x axis and down its y axis: (display distance, display extent it is out of).
+  std::pair<Number, Number> across{x, width};
+  std::pair<Number, Number> down{y, height};
   switch (geometry.rotation) {
-    case 90: x = v, y = 1 - u; break;
-    case 180: x = 1 - u, y = 1 - v; break;
-    case 270: x = 1 - v, y = u; break;
+    case 90: across = {y, height}, down = {width - x, width}; break;
+    case 180: across = {width - x, width}, down = {height - y, height}; break;
+    case 270: across = {height - y, height}, down = {x, width}; break;
     default: break;
   }
-  const auto& box = geometry.page_box;
-  return {box[0] + (box[2] - box[0]) * x, box[3] - (box[3] - box[1]) * y};
+  return {Number(box[0]) + box_width / across.second * across.first,
+          Number(box[3]) - box_height / down.second * down.first};
+}
+
+}  // namespace
+
+std::array<float, 2> to_pdf_point32(const render::PageGeometry& geometry, std::array<float, 2> point) {
+  return display_point_to_pdf<float>(geometry, point[0], point[1]);
 }
 
 Point to_pdf_point(const render::PageGeometry& geometry, Point point) {
-  const auto mapped = to_pdf_point32(geometry, {static_cast<float>(point[0]), static_cast<float>(point[1])});
-  return {mapped[0], mapped[1]};
+  return display_point_to_pdf<double>(geometry, point[0], point[1]);
 }
 
 Rect to_pdf_rect(const render::PageGeometry& geometry, const Rect& rect) {

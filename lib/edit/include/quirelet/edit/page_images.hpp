@@ -5,6 +5,7 @@
 #include <expected>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -15,6 +16,11 @@
 namespace quirelet::edit {
 
 enum class PlacementKind : std::uint8_t { Image = 0, Form = 1 };
+
+// Why grouped Form artwork is never swapped for a picture: what can be done with it instead.
+inline constexpr std::string_view kFormReplacementRefusal =
+    "grouped Form artwork can be moved, resized, rotated, flipped or deleted; replacing it with a bitmap is not "
+    "supported";
 
 struct ImagePlacement {
   std::string name;                 // the resource name given to Do

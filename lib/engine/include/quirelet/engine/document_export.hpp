@@ -1,6 +1,7 @@
 #pragma once
 // Export of a document's page content to DOCX, HTML or RTF: the export model is built from the
-// page text the renderer extracts, and one of the export library's writers prints it.
+// paragraphs of each page's text and its pictures, and one of the export library's writers
+// prints it.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -8,7 +9,6 @@
 #include <vector>
 
 #include "quirelet/cos/document.hpp"
-#include "quirelet/edit/text_lines.hpp"
 #include "quirelet/export/export_model.hpp"
 #include "quirelet/render/page_text.hpp"
 
@@ -23,30 +23,32 @@ enum class ExportFormat : std::uint8_t { Docx = 0, Html = 1, Rtf = 2 };
 // "docx", "html" or "rtf".
 [[nodiscard]] std::string_view export_format_name(ExportFormat format);
 
-// The runs of one page's extracted text, in the model's coordinates (points, y upward) for a
-// displayed page of `width` × `height`: each line's text split where a gap wider than twice its
-// font size separates words (so table cells stay apart), and single-piece lines that follow each
-// other closely at one size and overlapping edges joined into paragraphs when the line before is
-// at least twelve font sizes wide; a word hyphenated across two joined lines is made whole.
-// Runs that are empty after trimming are left out. The renderer's text carries no font names or
-// colours: every run comes out black, neither bold nor italic, and its size is the median height
-// of its characters; `style_export_runs` then gives it the style of the page's own text.
-[[nodiscard]] std::vector<export_::ExportText> export_text_runs(const render::PageText& text, double width,
-                                                                double height);
+// Bold: the font name holds "bold", "black" or "heavy"; italic: "italic" or "oblique" (ASCII
+// case ignored).
+[[nodiscard]] bool export_bold(std::string_view font_name);
+[[nodiscard]] bool export_italic(std::string_view font_name);
 
-// Each run takes the bold and italic of the font name (bold: "bold", "black" or "heavy"; italic:
-// "italic" or "oblique", case ignored) and the fill colour of the page's text line that covers
-// most of it; a run no line covers keeps its style. `lines` are those of the page's own content.
-void style_export_runs(std::vector<export_::ExportText>& runs, const std::vector<edit::TextLine>& lines,
-                       const render::PageGeometry& geometry);
+// One item per paragraph of the page's text, text in form XObjects included, each with its
+// paragraph's font size, fill colour and the weight and slant of its font name, in the order the
+// page draws them (see order_as_read); boxes on the displayed page (points, y upward from its lower left corner).
+// A page whose text cannot be read has none.
+[[nodiscard]] std::vector<export_::ExportText> export_page_texts(const cos::CosDocument& document,
+                                                                 std::size_t page_index,
+                                                                 const render::PageGeometry& geometry);
 
-// The pictures a page paints, also inside forms, each as an image file placed at its box; an
-// image that cannot be exported is left out.
+// Puts the texts of a page into the reading order of its extracted text (that of the text
+// command, which knows columns and turned lines): each where the reader first reaches into its box
+// (a character's centre inside it, `height` being the displayed page's); one the reader never
+// reaches stays after the text it follows in the page's drawing order.
+void order_as_read(std::vector<export_::ExportText>& texts, const render::PageText& text, double height);
+
+// The pictures a page paints, also inside forms, each as an image file placed at its box on the
+// displayed page; an image that cannot be exported is left out.
 [[nodiscard]] std::vector<export_::ExportImage> export_page_pictures(const cos::CosDocument& document,
-                                                                     std::size_t page_index);
+                                                                     std::size_t page_index,
+                                                                     const render::PageGeometry& geometry);
 
-// One page per page of the document, with the runs of its text and its pictures; a page whose
-// text cannot be extracted has no runs.
+// One page per page of the document, with its texts in reading order and its pictures.
 [[nodiscard]] std::vector<export_::ExportPage> build_export_model(const DocumentSession& session);
 
 // The document's Info title when present (even empty), else its display name without its

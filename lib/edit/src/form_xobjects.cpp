@@ -1,0 +1,49 @@
+#include "form_xobjects.hpp"
+
+#include <algorithm>
+
+#include "object_store.hpp"
+#include "quirelet/content/content.hpp"
+#include "quirelet/pagetree/page_content.hpp"
+
+namespace quirelet::edit::detail {
+namespace {
+
+constexpr std::size_t kMaxFormNesting = 12;
+constexpr std::size_t kMaxFormsPerPage = 4096;
+
+}  // namespace
+
+std::optional<LoadedForm> load_form_xobject(const cos::CosDocument& document, const cos::CosDictionary& resources,
+                                            const cos::CosDictionary& xobjects, std::string_view name,
+                                            const content::Matrix& ctm, const std::vector<cos::ObjectId>& path,
+                                            std::size_t& entered) {
+  const cos::CosObject* entry = xobjects.get(name);
+  if (entry == nullptr) return std::nullopt;
+  const cos::ObjectRef resolved = document.resolve(*entry);
+  const cos::CosStream* stream = resolved->as_stream();
+  if (stream == nullptr || stream->dict.get_name("Subtype") != "Form") return std::nullopt;
+  std::optional<cos::ObjectId> id;
+  if (const cos::ObjectId* reference = entry->as_reference()) id = *reference;
+  if (path.size() >= kMaxFormNesting || entered >= kMaxFormsPerPage) return std::nullopt;
+  if (id && std::ranges::find(path, *id) != path.end()) return std::nullopt;
+  ++entered;
+  LoadedForm form;
+  form.id = id;
+  const cos::CosObject* own = stream->dict.get("Resources");
+  const cos::ObjectRef own_resources = own == nullptr ? cos::ObjectRef{} : document.resolve(*own);
+  form.resources = own_resources && own_resources->dictionary_of() != nullptr ? own_resources->dictionary_of()->clone()
+                                                                              : resources.clone();
+  form.content = stream->decode(pagetree::kContentReadLimit).value_or(std::vector<std::uint8_t>{});
+  content::Matrix form_matrix;
+  if (const cos::CosObject* written = stream->dict.get("Matrix")) {
+    const cos::ObjectRef value = document.resolve(*written);
+    if (const cos::CosArray* array = value->as_array()) {
+      form_matrix = content::matrix_from_six_operands(*array).value_or(content::Matrix{});
+    }
+  }
+  form.matrix = content::Matrix::concat(form_matrix, ctm);
+  return form;
+}
+
+}  // namespace quirelet::edit::detail
