@@ -1,16 +1,14 @@
 // Page operations on a sample of every corpus folder, checked with qpdf, pdftotext and pdfinfo
 // as independent readers of what we wrote.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "organize_fixture.hpp"
+#include "carried_pages.hpp"
 #include "quirelet/organize/combine.hpp"
 #include "quirelet/organize/extract.hpp"
 #include "quirelet/organize/outline.hpp"
@@ -24,31 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 constexpr std::size_t kPerFolder = 2;
 constexpr std::uint64_t kMaxBytes = 3ULL << 20;
-
-class Scratch {
- public:
-  Scratch() {
-    std::string folder = (fs::temp_directory_path() / "quirelet-organize-XXXXXX").string();
-    if (::mkdtemp(folder.data()) != nullptr) path_ = folder;
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  fs::path write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
-    const fs::path file = path_ / name;
-    std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return file;
-  }
-
- private:
-  fs::path path_;
-};
-
-std::string quoted(const fs::path& path) {
-  return "'" + path.string() + "'";
-}
 
 // A sample of each folder: its first files that load and are not too large.
 std::vector<fs::path> sample() {
@@ -82,11 +55,6 @@ std::string npages(const fs::path& file) {
   std::string out = testing::run_shell("qpdf --show-npages " + quoted(file) + " 2>/dev/null").output;
   while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
   return out;
-}
-
-std::string page_text(const fs::path& file, std::uint64_t page) {
-  const std::string n = std::to_string(page + 1);
-  return testing::run_shell("pdftotext -q -f " + n + " -l " + n + " " + quoted(file) + " - 2>/dev/null").output;
 }
 
 // The page's characters in sorted order without white space: a turned page is read in another
@@ -164,6 +132,21 @@ TEST(OrganizeCorpus, PageOperationsKeepFilesValidAndTextInPlace) {
     ++checked;
   }
   EXPECT_GT(checked, 10u);
+}
+
+TEST(OrganizeCorpus, CarriedPagesKeepWhatFormsDrawThroughThePage) {
+  QUIRELET_REQUIRE_CORPUS();
+  for (const std::string name :
+       {"qpdf_form-xobjects-some-resources2.pdf", "qpdf_form-xobjects-some-resources2-out.pdf"}) {
+    const fs::path path = *testing::corpus_dir() / "structure" / name;
+    if (!fs::exists(path)) GTEST_SKIP() << path << " is not in the corpus";
+    SCOPED_TRACE(name);
+    const auto source = load(path);
+    ASSERT_TRUE(source.has_value());
+    const auto count = page_count(*source);
+    ASSERT_TRUE(count.has_value());
+    expect_pages_drawn_as_in(path, *source, *count);
+  }
 }
 
 TEST(OrganizeCorpus, RelabelledFilesReadBack) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "quirelet/pagetree/page_tree.hpp"
 #include "resolved.hpp"
@@ -108,6 +109,21 @@ bool is_content(const CosDocument& doc, const CosObject& contents) {
   return resolved->as_stream() != nullptr || resolved->as_array() != nullptr;
 }
 
+// The objects the listed pages name directly (their resources, actions, piece data...), apart
+// from their parents. Such an object listed as a page too is needed for what the other page
+// uses it as: made a page in place, it would turn into one while still serving as, say, page
+// 1's resources.
+std::unordered_set<std::uint32_t> objects_pages_name(const std::vector<PageEntry>& pages) {
+  std::unordered_set<std::uint32_t> named;
+  for (const PageEntry& page : pages) {
+    for (const cos::CosDictEntry& entry : page.dict.entries()) {
+      const ObjectId* id = entry.value.as_reference();
+      if (id != nullptr && entry.key != "Parent" && id->number != page.id.number) named.insert(id->number);
+    }
+  }
+  return named;
+}
+
 CosDictionary page_keys_of(const CosDictionary& dict) {
   CosDictionary page;
   for (const cos::CosDictEntry& entry : dict.entries()) {
@@ -136,8 +152,9 @@ std::size_t make_page_tree_sound(CosDocument& doc) {
   cos::CosArray kids;
   kids.reserve(pages.size());
   std::unordered_set<std::uint32_t> placed;
+  const std::unordered_set<std::uint32_t> named = objects_pages_name(pages);
   for (PageEntry& page : pages) {
-    const bool in_place = page_in_place(doc, page.id);
+    const bool in_place = page_in_place(doc, page.id) && !named.contains(page.id.number);
     if (!in_place) page.dict = page_keys_of(page.dict);
     page.dict.remove("Kids");
     page.dict.remove("Count");

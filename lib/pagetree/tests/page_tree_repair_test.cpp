@@ -181,5 +181,30 @@ TEST(MakePageTreeSound, ObjectsOfAnotherKindListedAsPagesStayWhatTheyAre) {
   ASSERT_NE(pages[3].dict.get("MediaBox"), nullptr);
 }
 
+// A kid naming the dictionary that is also page 1's resources (or another object a page names)
+// is a page of its own; the resources stay as they were, untyped and without a parent.
+TEST(MakePageTreeSound, AnotherPagesResourcesListedAsAPageStayResources) {
+  auto loaded = fixture::load_objects({
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>",
+      "<< /Type /Page /Parent 2 0 R /Resources 4 0 R /AA 5 0 R >>",
+      "<< /Font << /F0 << /Type /Font /Subtype /Type1 /BaseFont /Times-Italic >> >> >>",
+      "<< /O << /S /JavaScript /JS (1) >> >>",
+  });
+  ASSERT_TRUE(loaded.has_value());
+  const cos::CosObject resources_before = *loaded->get_object(4);
+  const cos::CosObject actions_before = *loaded->get_object(5);
+  ASSERT_EQ(make_page_tree_sound(*loaded), 3U);
+  EXPECT_TRUE(page_tree_is_sound(*loaded));
+  EXPECT_EQ(*loaded->get_object(4), resources_before);
+  EXPECT_EQ(*loaded->get_object(5), actions_before);
+  const std::vector<PageEntry> pages = flatten_page_tree(*loaded);
+  ASSERT_EQ(pages.size(), 3U);
+  EXPECT_EQ(pages[0].id.number, 3U);
+  EXPECT_EQ(pages[0].dict.get_reference("Resources"), (cos::ObjectId{4, 0}));
+  EXPECT_GT(pages[1].id.number, 5U);
+  EXPECT_GT(pages[2].id.number, 5U);
+}
+
 }  // namespace
 }  // namespace quirelet::pagetree

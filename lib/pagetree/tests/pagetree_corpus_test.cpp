@@ -17,6 +17,7 @@
 
 #include "quirelet/cos/document.hpp"
 #include "quirelet/pagetree/page_tree.hpp"
+#include "quirelet/pagetree/page_tree_repair.hpp"
 #include "quirelet/testing/testing.hpp"
 
 namespace quirelet::pagetree {
@@ -96,6 +97,29 @@ const std::map<std::string, Deliberate, std::less<>> kDeliberateDifferences = {
     {"xfa/pdfium_xfa_bug_1238_2.pdf",
      {0, "the root has no /Kids and a scan finds no page with content, nor does the renderer"}},
 };
+
+// Its /Kids names page 1's resources dictionary: the rebuilt tree gives that kid a page object
+// of its own and leaves the dictionary to serve as resources.
+TEST(PageTreeCorpus, ResourcesListedAsAPageStayResources) {
+  QUIRELET_REQUIRE_CORPUS();
+  const fs::path file = *testing::corpus_dir() / "damaged/opf-handbuilt_T02-02_003_page-tree-different-kids.pdf";
+  if (!fs::exists(file)) GTEST_SKIP() << file << " is not in the corpus";
+  auto doc = cos::load_document(cos::SharedBytes(testing::read_file(file)), std::nullopt, cos::kMaxDocumentDecodeLimit);
+  ASSERT_TRUE(doc.has_value());
+  const std::vector<PageEntry> before = flatten_page_tree(*doc);
+  ASSERT_EQ(before.size(), 2U);
+  const auto resources = before[0].dict.get_reference("Resources");
+  ASSERT_TRUE(resources.has_value());
+  ASSERT_EQ(before[1].id, *resources);
+  const cos::CosObject kept = *doc->get_object(resources->number);
+
+  ASSERT_EQ(make_page_tree_sound(*doc), 2U);
+  EXPECT_EQ(*doc->get_object(resources->number), kept);
+  const std::vector<PageEntry> after = flatten_page_tree(*doc);
+  ASSERT_EQ(after.size(), 2U);
+  EXPECT_EQ(after[0].dict.get_reference("Resources"), resources);
+  EXPECT_NE(after[1].id, *resources);
+}
 
 TEST(PageTreeCorpus, CountsThePagesQpdfCounts) {
   QUIRELET_REQUIRE_CORPUS();

@@ -50,8 +50,9 @@ struct XObjectUsage {
     const cos::CosDocument& doc, const cos::CosDictionary& resources, XObjectDictKey owner);
 
 // Records the names drawn with Do by `content` (and by the forms it draws) against their
-// XObject dictionaries. Type3 fonts without resources, undecodable forms and nesting past eight
-// forms mark a dictionary to be kept whole.
+// XObject dictionaries. A form finds a name its own resources lack in those of what drew it, out
+// to the page's, and the name is recorded there. Type3 fonts without resources, undecodable forms
+// and nesting past eight forms mark the dictionaries in reach to be kept whole.
 void collect_used_xobjects(XObjectUsage& usage, std::span<const std::uint8_t> content,
                            const cos::CosDictionary& resources, XObjectDictKey owner, std::uint8_t depth);
 void keep_all_xobjects(XObjectUsage& usage, const cos::CosDictionary& resources, XObjectDictKey owner);
