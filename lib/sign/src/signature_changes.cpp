@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -61,15 +63,38 @@ bool same_entries_except(const CosDictionary& a, const CosDictionary& b,
 }
 
 // What signing a field may write into the field or its widget beside the value: the appearance,
-// and the appearance characteristics and default appearance it is drawn from.
-const std::initializer_list<std::string_view> kSigningEntries = {"V", "AP", "AS", "DA", "MK"};
+// the appearance characteristics and default appearance it is drawn from, and the annotation
+// flags (within `kSigningFlags`).
+const std::initializer_list<std::string_view> kSigningEntries = {"V", "AP", "AS", "DA", "MK", "F"};
 const std::initializer_list<std::string_view> kFillingEntries = {"V", "AP", "AS"};
+
+// Annotation flags a signer may set or clear on the widget it signs: Print, ReadOnly, Locked and
+// LockedContents, whether the signature prints and how far it is locked. Hiding the widget, or
+// changing how it scales or turns with the page, reaches beyond the new appearance.
+constexpr std::int64_t kSigningFlags = 4 | 64 | 128 | 512;
 
 bool entry_differs(const CosDictionary& a, const CosDictionary& b, std::string_view key) {
   const CosObject* x = a.get(key);
   const CosObject* y = b.get(key);
   if ((x == nullptr) != (y == nullptr)) return true;
   return x != nullptr && !(*x == *y);
+}
+
+bool only_signing_flags_differ(const CosDictionary& before, const CosDictionary& after) {
+  if (!entry_differs(before, after, "F")) return true;
+  const auto flags = [](const CosDictionary& dict) {
+    return dict.contains("F") ? dict.get_integer("F") : std::optional<std::int64_t>{0};
+  };
+  const auto old_flags = flags(before);
+  const auto new_flags = flags(after);
+  return old_flags && new_flags && ((*old_flags ^ *new_flags) & ~kSigningFlags) == 0;
+}
+
+// A field or widget rewritten by the update kept every entry but those that signing it, or
+// filling it, writes.
+bool writes_only_what_it_may(const CosDictionary& before, const CosDictionary& after, bool signing) {
+  if (!signing) return same_entries_except(before, after, kFillingEntries);
+  return same_entries_except(before, after, kSigningEntries) && only_signing_flags_differ(before, after);
 }
 
 // Membership in an array of annotations or fields: references through a hash set, the rare
@@ -426,8 +451,7 @@ class Judge {
     const CosDictionary* old_dict = dictionary_of(*before);
     const CosDictionary* new_dict = dictionary_of(*after);
     const bool signing = newly_signed(*field);
-    if (old_dict != nullptr && new_dict != nullptr &&
-        !same_entries_except(*old_dict, *new_dict, signing ? kSigningEntries : kFillingEntries)) {
+    if (old_dict != nullptr && new_dict != nullptr && !writes_only_what_it_may(*old_dict, *new_dict, signing)) {
       return kOther;
     }
     if (signing) return kSignature;
@@ -461,7 +485,7 @@ class Judge {
     if (c.old == nullptr) return added_field_is_signature(field) ? kSignature : kOther;
     if (before == nullptr || after == nullptr) return kOther;
     const bool signing = newly_signed(field);
-    if (!same_entries_except(*before, *after, signing ? kSigningEntries : kFillingEntries)) return kOther;
+    if (!writes_only_what_it_may(*before, *after, signing)) return kOther;
     if (signing) return kSignature;
     return value_changed(field) ? kFormFill : kOther;
   }

@@ -38,6 +38,10 @@ TEST(ChangeVerdictsCorpus, UpdatesByOtherProgramsAreJudgedByWhatTheyChange) {
       {"pyhanko_minimal-signed-twice-second-created.pdf", "Sig1", permitted({"metadata", "signature"})},
       {"pyhanko_minimal-signed-twice-both-created.pdf", "Signature2", permitted({"metadata", "signature"})},
       {"pyhanko_minimal-signed-twice-no-sig-type.pdf", "Sig1", permitted({"signature", "metadata"})},
+      // Both fields prepared, the first signing writing the file whole and linearized; the second
+      // locks the widget it signs (its flags go from Print to Print and Locked).
+      {"pyhanko_minimal-two-fields-signed-twice.pdf", "Sig2", permitted({"metadata", "signature"})},
+      {"pyhanko_minimal-two-fields-signed-twice.pdf", "Sig1", ChangeVerdict{}},
       {"pyhanko_pades-lta-dss-indirect-arrs-test.pdf", "Sig1", permitted({"document security store", "signature"})},
   };
   for (const CorpusVerdict& c : cases) {

@@ -29,6 +29,7 @@ std::string xmp(const std::string& modified) {
 enum class Widget { MergedWithField, NamelessKid, KidInIndirectArray };
 
 // Two prepared signature fields Sig1 and Sig2 on one page, rewritten in full with object streams.
+// Sig2's widget only asks to be printed, so a signer that locks what it signs changes its flags.
 // Sig2 is merged with its widget on a page listing its annotations in a direct array, or holds
 // the widget as a nameless kid and the page lists its annotations in an indirect array.
 Bytes8 prepared_fields(Widget widget) {
@@ -46,14 +47,14 @@ Bytes8 prepared_fields(Widget widget) {
   pdf.add(widget == Widget::NamelessKid ? "<< /FT /Sig /T (Sig2) /Kids [12 0 R] >>"
           : widget == Widget::KidInIndirectArray
               ? "<< /FT /Sig /T (Sig2) /Kids 15 0 R >>"
-              : "<< /Type /Annot /Subtype /Widget /FT /Sig /T (Sig2) /Rect [300 50 500 110] /P 5 0 R /F 132 "
+              : "<< /Type /Annot /Subtype /Widget /FT /Sig /T (Sig2) /Rect [300 50 500 110] /P 5 0 R /F 4 "
                 "/AP << /N 11 0 R >> >>");
   pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
   pdf.add_stream("", "BT /Helv 12 Tf 72 700 Td (Contract) Tj ET");
   pdf.add_stream("/Type /XObject /Subtype /Form /BBox [0 0 200 60]", "");
   pdf.add_stream("/Type /XObject /Subtype /Form /BBox [0 0 200 60]", "");
   pdf.add(
-      "<< /Type /Annot /Subtype /Widget /Parent 7 0 R /Rect [300 50 500 110] /P 5 0 R /F 132 "
+      "<< /Type /Annot /Subtype /Widget /Parent 7 0 R /Rect [300 50 500 110] /P 5 0 R /F 4 "
       "/AP << /N 11 0 R >> >>");
   pdf.add("[6 0 R 12 0 R]");
   pdf.add("<< /Producer (builder) >>");
@@ -161,6 +162,28 @@ TEST_P(SecondSignatureIntoPreparedField, IsPermittedAsASignature) {
          write_as_desktop_signer(document, appearance_setup + " /Rect [0 0 612 792]", "TiRo");
        },
        at_every_level(refused({"other changes"}))},
+      // The signer locks the widget it signs; it may not hide it, nor touch the signed field's widget
+      // or the page.
+      {"locking the prepared widget",
+       [&](cos::CosDocument& document) { write_as_desktop_signer(document, appearance_setup + " /F 132", "TiRo"); },
+       at_every_level(signing)},
+      {"hiding the prepared widget",
+       [&](cos::CosDocument& document) { write_as_desktop_signer(document, appearance_setup + " /F 6", "TiRo"); },
+       at_every_level(refused({"other changes"}))},
+      {"unlocking the signed widget",
+       [&](cos::CosDocument& document) {
+         write_as_desktop_signer(document, appearance_setup + " /F 132", "TiRo");
+         set_entries(document, widget_of(document, "Sig1"), "/F 4");
+       },
+       at_every_level(refused({"other changes"}))},
+      {"rewriting the page's content",
+       [&](cos::CosDocument& document) {
+         write_as_desktop_signer(document, appearance_setup + " /F 132", "TiRo");
+         const std::uint32_t page = reference_in(document, widget_of(document, "Sig2"), "P");
+         document.replace_object(reference_in(document, page, "Contents"),
+                                 parse_value(stream_text("", "BT /Helv 12 Tf 72 700 Td (Void) Tj ET")));
+       },
+       at_every_level(refused({"page content"}))},
       {"redefining a form font",
        [&](cos::CosDocument& document) { write_as_desktop_signer(document, appearance_setup, "Helv"); },
        {permitted({"form fill", "metadata", "signature"}), refused({"form fill"}),
