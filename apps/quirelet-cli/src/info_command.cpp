@@ -1,10 +1,13 @@
-// `info`: a JSON summary of one PDF file, from the document inspection.
+// `info`: a JSON summary of one PDF file, from the document inspection; a dynamic XFA form's
+// layout comes from opening the same bytes in an engine of its own.
 #include <nlohmann/json.hpp>
 
 #include "command_words.hpp"
 #include "commands.hpp"
 #include "page_document.hpp"
+#include "quirelet/automation/records/document_records.hpp"
 #include "quirelet/base/byte_views.hpp"
+#include "quirelet/engine/engine.hpp"
 #include "quirelet/render/inspection.hpp"
 
 namespace quirelet::cli {
@@ -24,7 +27,19 @@ json optional_text(const std::optional<std::string>& text) {
   return text ? json(*text) : json(nullptr);
 }
 
-json summary_of(const render::DocumentInspection& inspection, const std::string& path) {
+// What the engine's layout of a dynamic XFA form produced; null for any other document, and when
+// the engine cannot open the bytes or made no layout of them.
+json xfa_layout_of(const render::DocumentInspection& inspection, const base::SharedBytes& bytes,
+                   const std::optional<std::string>& password) {
+  if (!inspection.xfa || !*inspection.xfa) return nullptr;
+  engine::Engine engine;
+  const auto id = engine.open_bytes("info.pdf", bytes, password);
+  if (!id) return nullptr;
+  const engine::DocumentSession* session = engine.find(*id);
+  return session ? automation::xfa_layout_json(session->xfa_layout) : json(nullptr);
+}
+
+json summary_of(const render::DocumentInspection& inspection, const std::string& path, json xfa_layout) {
   json labels = json::array();
   for (std::size_t i = 0; i < inspection.pages.size() && i < kListedLabels; ++i) {
     labels.push_back(inspection.pages[i].label);
@@ -60,9 +75,7 @@ json summary_of(const render::DocumentInspection& inspection, const std::string&
       {"title", optional_text(inspection.title)},
       {"warnings", inspection.warnings},
       {"xfa", xfa},
-      // Laying out a dynamic XFA form needs the engine's form support, which this build does
-      // not have: the layout report is absent, as when a layout cannot be made.
-      {"xfa_layout", nullptr},
+      {"xfa_layout", std::move(xfa_layout)},
   };
 }
 
@@ -82,7 +95,10 @@ CommandResult run_info(Words words) {
                                                    render::InspectOptions{.fonts = false});
   if (auto unchanged = input->unchanged(); !unchanged) return unchanged;
   if (!inspection) return std::unexpected(CliError::message(inspection.error().describe()));
-  return print_line(summary_of(*inspection, path).dump(2, ' ', false, json::error_handler_t::replace));
+  json xfa_layout = xfa_layout_of(*inspection, input->bytes(), password);
+  if (auto unchanged = input->unchanged(); !unchanged) return unchanged;
+  return print_line(
+      summary_of(*inspection, path, std::move(xfa_layout)).dump(2, ' ', false, json::error_handler_t::replace));
 }
 
 }  // namespace quirelet::cli

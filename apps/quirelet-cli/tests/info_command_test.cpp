@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "printed_steps.hpp"
 #include "program_folder.hpp"
 #include "quirelet/testing/qpdf.hpp"
 #include "quirelet/testing/testing.hpp"
+#include "test_documents.hpp"
 
 namespace quirelet::cli {
 namespace {
@@ -109,6 +111,43 @@ TEST_F(InfoCommand, EncryptedDocumentsNeedTheirPassword) {
   const json summary = json::parse(right.out);
   EXPECT_EQ(summary["encrypted"], true);
   EXPECT_EQ(summary["pages"], 2);
+}
+
+// The file holds one placeholder page; the layout's pages are those every engine-backed
+// command works on, so `info` and `doc_info` must report the same layout.
+TEST_F(InfoCommand, DynamicXfaFormReportsItsLayout) {
+  struct Case {
+    int rows;
+    int laid_out_pages;
+  };
+  for (const Case c : {Case{1, 1}, Case{5, 3}}) {
+    SCOPED_TRACE(c.rows);
+    write("form.pdf", dynamic_xfa_form(c.rows));
+    const ProgramStreams got = run({"info", path("form.pdf")});
+    ASSERT_EQ(got.exit_code, 0) << got.err;
+    const json summary = json::parse(got.out);
+    EXPECT_EQ(summary["pages"], 1);
+    EXPECT_EQ(summary["xfa"], "dynamic");
+    const json layout = summary["xfa_layout"];
+    ASSERT_TRUE(layout.is_object()) << got.out;
+    EXPECT_EQ(layout["pages"], c.laid_out_pages);
+    EXPECT_EQ(layout["fields"], c.rows);
+    EXPECT_TRUE(layout["warnings"].is_array());
+    EXPECT_EQ(got.out.find("\"xfa_layout\": {\n    \"fields\""), got.out.find("\"xfa_layout\""));
+
+    const std::string script = write("steps.json", R"([{"tool": "doc_open", "args": {"path": "form.pdf"}},
+        {"tool": "doc_info", "args": {"doc": 1}}])");
+    const ProgramStreams tools = run({"run", "--script", script, "--root", folder_.string()});
+    ASSERT_EQ(tools.exit_code, 0) << tools.err;
+    const std::vector<json> steps = printed_steps(tools.out);
+    ASSERT_EQ(steps.size(), 2u) << tools.out;
+    const json& report = steps[1];
+    // The session holds the laid-out form, whose real pages and fields make it read as static.
+    EXPECT_EQ(report["xfa"], "static");
+    EXPECT_EQ(report["xfa_layout"], layout);
+    EXPECT_EQ(report["pages"].size(), static_cast<std::size_t>(c.laid_out_pages));
+    EXPECT_TRUE(report["xfa_warnings"].is_array());
+  }
 }
 
 }  // namespace

@@ -47,6 +47,33 @@ inline std::string flat_form() {
   return pdf.build("/Root 1 0 R");
 }
 
+// A dynamic XFA form on one placeholder page: a row 40 points tall repeats once per data record
+// down content areas 100 points tall, so two rows fill a laid-out page.
+inline std::string dynamic_xfa_form(int rows) {
+  const std::string xfa_template =
+      "<template xmlns=\"http://www.xfa.org/schema/xfa-template/3.3/\"><subform name=\"form1\" layout=\"tb\">"
+      "<pageSet><pageArea name=\"P\"><contentArea x=\"36pt\" y=\"36pt\" w=\"540pt\" h=\"100pt\"/>"
+      "<medium short=\"612pt\" long=\"792pt\"/></pageArea></pageSet>"
+      "<subform name=\"row\" layout=\"tb\"><occur min=\"0\" max=\"-1\"/>"
+      "<field name=\"item\" w=\"200pt\" h=\"40pt\"><ui><textEdit/></ui></field></subform>"
+      "</subform></template>";
+  std::string data = "<xfa:datasets xmlns:xfa=\"http://www.xfa.org/schema/xfa-data/1.0/\"><xfa:data><form1>";
+  for (int i = 1; i <= rows; ++i) data += "<row><item>Item " + std::to_string(i) + "</item></row>";
+  data += "</form1></xfa:data></xfa:datasets>";
+  quirelet::testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm 4 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
+  pdf.add(
+      "<< /Fields [] /NeedsRendering true /XFA [(preamble) 5 0 R (template) 6 0 R (datasets) 7 0 R "
+      "(postamble) 8 0 R] >>");
+  pdf.add_stream("", "<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\">");
+  pdf.add_stream("", xfa_template);
+  pdf.add_stream("", data);
+  pdf.add_stream("", "</xdp:xdp>");
+  return pdf.build("/Root 1 0 R");
+}
+
 // A 32 x 20 JPEG written by libjpeg-turbo's own cjpeg from a small colour ramp; its path.
 inline std::string make_jpeg(const std::filesystem::path& folder, const std::string& name) {
   std::string ppm = "P6\n32 20\n255\n";

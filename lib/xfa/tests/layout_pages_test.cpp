@@ -79,6 +79,32 @@ TEST(PageLayout, CountsOccurrencesWithinTheirLimits) {
   EXPECT_EQ(count("<occur min=\"0\" max=\"-1\" initial=\"3\"/>", 0), 3u);
 }
 
+TEST(PageLayout, RepeatsASubformPerDataGroupWhateverItsLayout) {
+  // The same repeating subform with three data groups, its content running in each direction or
+  // given a fixed height, so that it is placed whole instead of flowed.
+  const char* const layouts[] = {"layout=\"tb\"", "layout=\"lr-tb\"", "layout=\"rl-tb\"", "layout=\"position\"",
+                                 "layout=\"tb\" h=\"20pt\""};
+  const XfaDataNode data = item_data(3);
+  for (const char* layout : layouts) {
+    SCOPED_TRACE(layout);
+    const LaidOutForm form =
+        lay_out(std::string("<subform name=\"form\" layout=\"tb\"><subform name=\"item\" ") + layout +
+                    "><occur min=\"0\" max=\"-1\"/>"
+                    "<field name=\"name\" w=\"200pt\" h=\"20pt\"/></subform></subform>",
+                &data);
+    ASSERT_EQ(form.pages.size(), 1u);
+    EXPECT_EQ(page_soms(form.pages[0]), (std::vector<std::string>{"form[0].item[0].name[0]", "form[0].item[1].name[0]",
+                                                                  "form[0].item[2].name[0]"}));
+    const auto widgets = testing::items_of<PlacedWidgetItem>(form.pages[0]);
+    ASSERT_EQ(widgets.size(), 3u);
+    for (std::size_t i = 0; i < widgets.size(); ++i) {
+      EXPECT_EQ(widgets[i].widget.value, "item " + std::to_string(i));
+      // One instance under the other, each 20 points below the last.
+      EXPECT_EQ(widgets[i].widget.y, 36 + 20 * static_cast<double>(i));
+    }
+  }
+}
+
 TEST(PageLayout, RepeatsTheLeaderRowAfterEveryBreak) {
   const std::string body =
       "<subform name=\"form\" layout=\"tb\">" + kShortPage +

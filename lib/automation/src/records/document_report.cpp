@@ -124,6 +124,11 @@ Json bookmark_tree_json(std::span<const render::OutlineItem> items, const std::v
   return level;
 }
 
+Json xfa_layout_json(const std::optional<xfa::XfaLayoutRecord>& layout) {
+  if (!layout) return nullptr;
+  return Json{{"fields", layout->fields}, {"pages", layout->pages}, {"warnings", layout->warnings}};
+}
+
 Json build_document_report(const engine::DocumentSession& document) {
   const render::DocumentInspection& inspection = document.inspection;
   Json report = Json::object();
@@ -177,9 +182,10 @@ Json build_document_report(const engine::DocumentSession& document) {
   report["title"] = optional_text(inspection.title);
   report["warnings"] = inspection.warnings;
   report["xfa"] = inspection.xfa ? Json(*inspection.xfa ? "dynamic" : "static") : Json(nullptr);
-  // The XFA layout and its notices come from an opening stage this build does not have yet.
-  report["xfa_layout"] = nullptr;
-  report["xfa_warnings"] = Json::array();
+  report["xfa_layout"] = xfa_layout_json(document.xfa_layout);
+  // An XFA form's opening notices are the ones the session keeps across rebuilds; other
+  // documents keep none.
+  report["xfa_warnings"] = document.notices;
   return report;
 }
 

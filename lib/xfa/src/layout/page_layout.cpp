@@ -84,6 +84,27 @@ std::expected<void, XfaError> flow_row(XfaLayoutState& state, const XfaSubform& 
   return {};
 }
 
+// A piece that is placed whole in the flow, one after another. A subform among them repeats
+// once per data group as a flowed one does: which data an instance binds to must not depend on
+// the direction its own content runs in.
+std::expected<void, XfaError> place_instances(XfaLayoutState& state, const XfaNode& child, double x, double width,
+                                              const LayoutContext& context, std::size_t depth, std::uint64_t index) {
+  const XfaSubform* subform = child.subform();
+  const std::uint64_t count = subform ? occurrence_count(state, *subform, context.som_path) : 1;
+  for (std::uint64_t r = 0; r < count; ++r) {
+    if (subform && ++state.flow_count > kMaxFlowedInstances)
+      return std::unexpected(XfaError::message("the form is nested too deeply to lay out"));
+    const NodeSize size = measure_node_height(state, child, width, context.style, depth + 1);
+    if (auto moved = overflow_step(state, size.height); !moved) return std::unexpected(moved.error());
+    if (auto placed = place_node(state, child, {x, state.cursor_y, size.width, detail::non_negative(size.height)},
+                                 context, depth + 1, index + r);
+        !placed)
+      return placed;
+    mark_occupied(state, size.height);
+  }
+  return {};
+}
+
 std::expected<void, XfaError> flow_children(XfaLayoutState& state, const XfaSubform& subform, double x,
                                             double instance_width, const LayoutContext& context, std::size_t depth) {
   const XfaMargin& m = subform.common.margin;
@@ -123,14 +144,8 @@ std::expected<void, XfaError> flow_children(XfaLayoutState& state, const XfaSubf
                                  leader ? indices[leader_position] : 0, x, width, context, depth);
           !flowed)
         return flowed;
-    } else {
-      const NodeSize size = measure_node_height(state, child, width, context.style, depth + 1);
-      if (auto moved = overflow_step(state, size.height); !moved) return std::unexpected(moved.error());
-      if (auto placed = place_node(state, child, {x, state.cursor_y, size.width, detail::non_negative(size.height)},
-                                   context, depth + 1, indices[i]);
-          !placed)
-        return placed;
-      mark_occupied(state, size.height);
+    } else if (auto placed = place_instances(state, child, x, width, context, depth, indices[i]); !placed) {
+      return placed;
     }
   }
   if (!state.pages.empty()) state.cursor_y += detail::non_negative(m.bottom);
