@@ -218,6 +218,46 @@ TEST_F(SigningScreensWindow, NewSelfSignedIdSignsAFileThePanelAndPdfsigAgreeOn) 
   EXPECT_EQ(documents[1]["path"], nullptr);
 }
 
+// A certificate trusted through the window is trusted again after a restart: the settings
+// record keeps what the engine trusts, and the list read at start reaches the engine.
+TEST_F(SigningScreensWindow, ACertificateTrustedInTheWindowStaysTrustedAfterARestart) {
+  const fs::path id_file = scratch_.path() / "clerk.p12";
+  const fs::path out = scratch_.path() / "minutes_signed.pdf";
+  const fs::path input = write("minutes.pdf", one_page_pdf());
+  run_tools(json::array(
+      {{{"tool", "sign_id_create"},
+        {"args", {{"name", "Clerk"}, {"password", "opensesame"}, {"key", "p256"}, {"path", id_file.string()}}}},
+       {{"tool", "doc_open"}, {"args", {{"path", input.string()}}}},
+       {{"tool", "sign_document"},
+        {"args", {{"doc", 1}, {"id", id_file.string()}, {"password", "opensesame"}, {"out", out.string()}}}}}));
+  ASSERT_TRUE(fs::exists(out));
+  const std::string title =
+      "Rev. " + std::to_string(tool_signatures(out)["signatures"][0]["revision"].get<int>()) + ": Signed by Clerk";
+  const auto show_signature = [&] {
+    ok({"open", "path=" + out.string()});
+    documents_when(1);
+    command("sign.panel");
+    click(shown_when(title)["label"].get<std::string>());
+  };
+  show_signature();
+  secondary_click(shown_when("Signature validity is UNKNOWN:"));
+  click("Add to trusted certificates");
+  shown_when("Signature is valid:");
+  EXPECT_EQ(signing()["trusted"], json::array({"Clerk"}));
+
+  // Closed as its close button closes it, and started again on the same settings.
+  ASSERT_TRUE(server_->close_windows().has_value());
+  const auto ended = window_->wait(std::chrono::seconds(60));
+  ASSERT_TRUE(ended.has_value()) << ended.error();
+  window_.reset();
+  connection_.reset();
+  fs::remove(control());
+  start_window({{"QUIRELET_DIALOG_ANSWERS", (scratch_.path() / "answers.txt").string()}});
+  EXPECT_EQ(signing()["trusted"], json::array({"Clerk"}));
+  show_signature();
+  shown_when("Signature is valid:");
+}
+
 TEST_F(SigningScreensWindow, IdFromAFileSignsTheRectangleDrawnOnThePage) {
   const fs::path id_file = scratch_.path() / "tool id.p12";
   run_tools(json::array({{{"tool", "sign_id_create"},
