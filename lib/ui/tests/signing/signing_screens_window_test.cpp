@@ -366,6 +366,52 @@ TEST_F(SigningScreensWindow, AnEmptyFieldIsSignedFromThePanel) {
   EXPECT_EQ(shown("Unsigned signature field: Approval"), 0u);
 }
 
+// The digital-ID list as a person's pointer uses it: one click on a row selects it, a double
+// click selects it and goes on to the signing screen with it.
+TEST_F(SigningScreensWindow, ADoubleClickOnADigitalIdGoesOnToSignWithIt) {
+  const std::vector<std::string> names = {"First Clerk", "Second Clerk"};
+  for (const std::string& name : names) {
+    run_tools(json::array({{{"tool", "sign_id_create"},
+                            {"args",
+                             {{"name", name},
+                              {"password", "opensesame"},
+                              {"key", "p256"},
+                              {"path", (scratch_.path() / (name + ".p12")).string()}}}}}));
+  }
+  ok({"open", "path=" + write("memo.pdf", one_page_pdf()).string()});
+  for (const std::string& name : names) {
+    command("sign.certify_invisible");
+    if (signing()["dialog"]["step"] == "ChooseId") click("Configure New Digital ID");
+    click("Use a Digital ID from a file");
+    type_into("File (.p12, .pfx)", (scratch_.path() / (name + ".p12")).string());
+    type_into("Password", "opensesame");
+    click("Continue");
+    state_when([](const json& s) { return s["signing"]["dialog"]["step"] == "ChooseId"; }, "the ID was never added");
+    click("Cancel");
+    state_when([](const json& s) { return s["dialog"].is_null(); }, "the dialog stayed open");
+  }
+  command("sign.certify_invisible");
+  ASSERT_EQ(signing()["dialog"]["step"], "ChooseId");
+  ASSERT_EQ(signing()["digital_ids"].size(), 2u);
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  const auto row_middle = [&](const std::string& name) {
+    const json row = shown_when(name);
+    const json& r = row["rect"];
+    return std::pair{(r[0].get<double>() + r[2].get<double>()) / 2, (r[1].get<double>() + r[3].get<double>()) / 2};
+  };
+  const auto [x, y] = row_middle(names[1]);
+  ASSERT_TRUE(person->click(x, y).has_value());
+  const json chosen = state_when([](const json& s) { return s["signing"]["dialog"]["selected_id"] == 1; },
+                                 "a click never selected the row")["signing"]["dialog"];
+  EXPECT_EQ(chosen["step"], "ChooseId") << "one click only selects";
+  const auto [x0, y0] = row_middle(names[0]);
+  ASSERT_TRUE(person->click(x0, y0, 1, 2).has_value());
+  const json signing_as = state_when([](const json& s) { return s["signing"]["dialog"]["step"] == "SignAs"; },
+                                     "a double click never went on to sign")["signing"]["dialog"];
+  EXPECT_EQ(signing_as["selected_id"], 0);
+}
+
 TEST_F(SigningScreensWindow, EachCertificationLevelIsWhatTheToolWritesAndValidateAllShowsThePanel) {
   const fs::path id_file = scratch_.path() / "notary.p12";
   run_tools(json::array(
