@@ -351,10 +351,13 @@ TEST_F(SettingsRestoreTest, TrustedCertificates) {
   const std::string pem = "-----BEGIN CERTIFICATE-----\nMIIB\n-----END CERTIFICATE-----\n";
   GuiSettings before;
   before.trusted_certificates = {pem};
-  restore_settings(before, R"({"trusted":[]})", services_);
+  // An empty list is a list read, which empties the engine's; a bad one or none leaves it alone.
+  EXPECT_TRUE(restore_settings(before, R"({"trusted":[]})", services_).trusted);
   EXPECT_TRUE(before.trusted_certificates.empty());
   before.trusted_certificates = {pem};
-  restore_settings(before, R"({"trusted":[42]})", services_);
+  EXPECT_FALSE(restore_settings(before, R"({"trusted":[42]})", services_).trusted);
+  EXPECT_FALSE(restore_settings(before, R"({"trusted":{}})", services_).trusted);
+  EXPECT_FALSE(restore_settings(before, R"({})", services_).trusted);
   EXPECT_EQ(before.trusted_certificates.size(), 1U);
   const auto s = restored(Json{{"trusted", {pem + pem, "no certificate"}}});
   EXPECT_EQ(s.trusted_certificates, (std::vector<std::string>{pem, pem}));

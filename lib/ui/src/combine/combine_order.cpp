@@ -1,6 +1,8 @@
 #include "combine/combine_order.hpp"
 
-#include <cwctype>
+#include <unicode/ustring.h>
+#include <unicode/utf16.h>
+
 #include <string>
 #include <vector>
 
@@ -28,10 +30,25 @@ char32_t next_scalar(std::string_view text, std::size_t& at) {
   return value;
 }
 
-// The lowercase mapping as the C library knows it, plus the one mapping to two characters.
+// The full Unicode lowercase mapping of one character (U+0130 gives two), the same in every
+// environment: the root locale's rules, never the process locale's.
 std::u32string lower(char32_t c) {
-  if (c == U'\u0130') return U"i\u0307";
-  return std::u32string(1, static_cast<char32_t>(std::towlower(static_cast<std::wint_t>(c))));
+  UChar one[2];
+  int32_t length = 0;
+  UBool error = false;
+  U16_APPEND(one, length, 2, static_cast<UChar32>(c), error);
+  if (error) return std::u32string(1, c);
+  UChar mapped[8];
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t count = u_strToLower(mapped, 8, one, length, "", &status);
+  if (U_FAILURE(status) || count > 8) return std::u32string(1, c);
+  std::u32string out;
+  for (int32_t i = 0; i < count;) {
+    UChar32 scalar = 0;
+    U16_NEXT(mapped, i, count, scalar);
+    out.push_back(static_cast<char32_t>(scalar));
+  }
+  return out;
 }
 
 bool is_digit(std::string_view text, std::size_t at) {

@@ -18,6 +18,7 @@
 #include "quirelet/ui/settings/settings_io.hpp"
 #include "quirelet/ui/text/locale.hpp"
 #include "quirelet/ui/text/lookup.hpp"
+#include "signing/trusted_texts.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -70,6 +71,9 @@ void HomeArea::start(ui::shell::Storage* storage, std::optional<std::filesystem:
       for (const std::string& problem : restored.problems)
         base::log(base::LogLevel::Warn, "Quirelet_ui::settings", "a saved setting was skipped: " + problem);
       if (restored.pinned_folders) state_.folders.mark_due();
+      // An empty stored list empties the engine's too.
+      if (restored.trusted)
+        app_.engine().set_trusted_certificates(trusted_certificates_from_texts(settings.trusted_certificates));
     }
   }
   // The record read is what start-up reopens; what a save writes comes from the tabs.
@@ -90,6 +94,8 @@ void HomeArea::save(ui::shell::Storage& storage) {
   settings.date_format = engine.date_format;
   settings.date_language = engine.date_language;
   settings.javascript_disabled = engine.javascript_off;
+  // Trusting happens in the engine; the record keeps what the engine trusts now.
+  settings.trusted_certificates = trusted_certificate_texts(engine.trusted_certificates());
   storage.set_string(ui::kSettingsKey, ui::settings_text(settings));
 }
 

@@ -71,6 +71,12 @@ void ContentEditArea::commit_text_box() {
   if (auto op = text_box_operation(box, state.items)) state.pending = std::move(*op);
 }
 
+void ContentEditArea::open_text_box(TextBoxEdit box) {
+  state_.text_box = std::move(box);
+  state_.text_box_had_focus = false;
+  ++state_.text_box_opening;
+}
+
 void ContentEditArea::paint_added_items_overlays(const PageToolFrame& frame) {
   ContentEditing& state = state_;
   state.follow_document(frame.tab.document_id);
@@ -137,8 +143,7 @@ bool ContentEditArea::run_added_items_tool(const PageToolFrame& frame) {
       if (text_box_blocks()) return true;
       commit_text_box();
       const auto& own = std::get<edit::AddedItemKind::Text>(items[*hit]->kind);
-      state.text_box = TextBoxEdit{true, *hit, page->first, own.text, own, true, false};
-      state.text_box_had_focus = false;
+      open_text_box(TextBoxEdit{true, *hit, page->first, own.text, own, true, false});
       state.selected_item = std::pair{page->first, *hit};
       return true;
     }
@@ -165,8 +170,7 @@ bool ContentEditArea::run_added_items_tool(const PageToolFrame& frame) {
     box.format = format_panel_.new_box_format;
     box.page = page->first;
     box.format.rect = new_text_box_rect(at[0], page->second.display.height - at[1], box.format.size);
-    state.text_box = std::move(box);
-    state.text_box_had_focus = false;
+    open_text_box(std::move(box));
     return true;
   }
   if (!state.item_gesture) {

@@ -54,6 +54,7 @@ class ContentEditArea {
   void apply_paragraph_format();
   void draw_text_box_editor();
   void commit_text_box();
+  void open_text_box(TextBoxEdit box);
   void pick_picture_to_add();
   // The Edit image section for the selected added picture; its changes are applied at once.
   void draw_edit_image_section(const ui::Palette& palette, const edit::AddedItem& item);

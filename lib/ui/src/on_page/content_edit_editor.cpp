@@ -224,6 +224,7 @@ void ContentEditArea::draw_text_box_editor() {
   ui::kit::TextAreaOptions options;
   options.width = std::max(r.width(), 40.0F);
   options.request_focus = std::exchange(box.focus_request, false);
+  const ui::kit::IdGuard opening(state.text_box_opening);
   const ui::kit::Response response = ui::kit::text_area(app_.ui(), "Text box", box.text, options);
   ImGui::SetWindowFontScale(1);
   if (std::exchange(box.show_again, false)) ImGui::SetWindowFocus();

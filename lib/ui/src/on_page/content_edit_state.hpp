@@ -83,6 +83,9 @@ struct ContentEditing {
   std::optional<ViewRect> text_box_screen;
   float text_box_font_pixels = 12;
   bool text_box_had_focus = false;
+  // Counts the boxes opened: each is a field of its own to the toolkit, which would otherwise
+  // keep the last box's typing for the next while that field still had the keys.
+  int text_box_opening = 0;
   std::vector<Shown> shown_items;
 
   // The document revision the open editors, menu and gestures were opened at. Another change
@@ -101,8 +104,10 @@ struct ContentEditing {
   // Forgets everything of another document.
   void follow_document(std::uint64_t id) {
     if (id == document_id) return;
+    const int opening = text_box_opening;
     *this = ContentEditing{};
     document_id = id;
+    text_box_opening = opening;
   }
 };
 

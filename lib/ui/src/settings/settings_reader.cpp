@@ -128,10 +128,10 @@ void restore_fill_sign(const Json& record, GuiSettings& settings, const Settings
   }
 }
 
-void restore_trusted(const Json& record, GuiSettings& settings, const SettingsServices& services) {
+bool restore_trusted(const Json& record, GuiSettings& settings, const SettingsServices& services) {
   const Json* value = member(record, "trusted");
-  if (value == nullptr || !value->is_array()) return;
-  if (!std::ranges::all_of(*value, [](const Json& entry) { return entry.is_string(); })) return;
+  if (value == nullptr || !value->is_array()) return false;
+  if (!std::ranges::all_of(*value, [](const Json& entry) { return entry.is_string(); })) return false;
   std::vector<std::string> certificates;
   for (const Json& entry : *value) {
     if (!services.read_certificates) break;
@@ -139,6 +139,7 @@ void restore_trusted(const Json& record, GuiSettings& settings, const SettingsSe
       certificates.push_back(std::move(pem));
   }
   settings.trusted_certificates = std::move(certificates);
+  return true;
 }
 
 }  // namespace
@@ -167,7 +168,7 @@ SettingsRestore restore_settings(GuiSettings& settings, std::string_view text, c
   if (const Json* value = member(record, "javascript"); value != nullptr && value->is_boolean()) {
     settings.javascript_disabled = !value->get<bool>();
   }
-  restore_trusted(record, settings, services);
+  result.trusted = restore_trusted(record, settings, services);
   return result;
 }
 

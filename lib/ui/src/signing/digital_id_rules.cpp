@@ -12,6 +12,7 @@
 #include "quirelet/sign/digest.hpp"
 #include "quirelet/sign/pkcs12.hpp"
 #include "quirelet/sign/self_signed.hpp"
+#include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -77,13 +78,16 @@ void drop_store_entries(std::vector<DigitalIdEntry>& ids) {
 
 std::string digital_id_detail_line(const DigitalIdEntry& entry) {
   std::string line;
+  // The separator is the same in every language.
+  constexpr std::string_view kSeparator = "  \u00b7  ";
   if (is_windows_store_path(entry.path)) {
-    line = "Windows store  \u00b7  ";
+    line = std::string(ui::tr("Windows store")) + std::string(kSeparator);
   } else if (is_keychain_path(entry.path)) {
-    line = "Keychain  \u00b7  ";
+    line = std::string(ui::tr("Keychain")) + std::string(kSeparator);
   }
-  if (!entry.email.empty()) line += entry.email + "  \u00b7  ";
-  return line + "Issued by: " + entry.issuer + ", Expires: " + entry.expires;
+  if (!entry.email.empty()) line += entry.email + std::string(kSeparator);
+  return line + ui::fill_placeholders(ui::tr("Issued by: {issuer}, Expires: {expires}"),
+                                      {{"issuer", entry.issuer}, {"expires", entry.expires}});
 }
 
 const NewIdKeyKind& new_id_key_kind(std::size_t index) noexcept {

@@ -93,5 +93,30 @@ TEST_F(CombineAddFolder, TheEmptyScreenAsksForAFolderAndSaysWhenItHoldsNoPdf) {
   EXPECT_TRUE(ok({"inspect", "query=Add the PDFs to combine"})["widgets"].empty());
 }
 
+// The C locale of a bare environment: the order of names is still Unicode's, letters of every
+// script compared without case.
+class CombineAddFolderInTheCLocale : public CombineAddFolder {
+ protected:
+  void SetUp() override {
+    for (const char* name :
+         {"\u042f\u0431\u043b\u043e\u043a\u043e.pdf", "Banane.pdf", "\u0430\u0431\u0440\u0438\u043a\u043e\u0441.pdf",
+          "\u00e4pfel 10.pdf", "\u00c4pfel 9.pdf"}) {
+      const fs::path path = scratch_.path() / "Fruit" / name;
+      fs::create_directories(path.parent_path());
+      std::ofstream(path, std::ios::binary) << testing_pages::blank_pages_pdf(1, 200, 300);
+    }
+    start_window({{"QUIRELET_DIALOG_ANSWERS", answers().string()}, {"LANG", "C"}, {"LC_ALL", "C"}});
+  }
+};
+
+TEST_F(CombineAddFolderInTheCLocale, AFolderOfNamesInSeveralScriptsComesInTheirNaturalOrder) {
+  command("page.combine");
+  answer((scratch_.path() / "Fruit").string());
+  press("Add folder\u2026");
+  EXPECT_EQ(rows_when(5), (std::vector<std::string>{"Banane.pdf", "\u00c4pfel 9.pdf", "\u00e4pfel 10.pdf",
+                                                    "\u0430\u0431\u0440\u0438\u043a\u043e\u0441.pdf",
+                                                    "\u042f\u0431\u043b\u043e\u043a\u043e.pdf"}));
+}
+
 }  // namespace
 }  // namespace quirelet::gui

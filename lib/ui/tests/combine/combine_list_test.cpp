@@ -28,6 +28,15 @@ TEST(NaturalOrder, DigitRunsCompareAsNumbersAndLettersWithoutCase) {
       {"", "", std::weak_ordering::equivalent},
       {"", "a", std::weak_ordering::less},
       {"Scan 2.pdf", "scan 10.pdf", std::weak_ordering::less},
+      // Letters of every script lose their case, whatever locale the process runs in.
+      {"\u042f\u0431\u043b\u043e\u043a\u043e", "\u0430\u0431\u0440\u0438\u043a\u043e\u0441",
+       std::weak_ordering::greater},
+      {"\u00c4pfel", "\u00e4pfel", std::weak_ordering::equivalent},
+      {"\u00c4pfel", "Birne", std::weak_ordering::greater},
+      {"\u03a3\u039f\u03a6\u0399\u0391", "\u03c3\u03bf\u03c6\u03b9\u03b1", std::weak_ordering::equivalent},
+      {"\u0130", "i", std::weak_ordering::greater},
+      {"\u0130", "j", std::weak_ordering::less},
+      {"\U00010400", "\U00010428", std::weak_ordering::equivalent},
   };
   for (const Case& c : cases) EXPECT_EQ(natural_cmp(c.a, c.b), c.expected) << c.a << " vs " << c.b;
 }

@@ -12,6 +12,7 @@
 #include "quirelet/render/render_document.hpp"
 #include "quirelet/testing/testing.hpp"
 #include "quirelet/ui/shell/screenshot.hpp"
+#include "real_input.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -458,6 +459,49 @@ TEST_F(ContentEditWindow, TextBoxesTypedAndMovedOnThePageMatchTheEngineAddedItem
   EXPECT_EQ(state["content_edit"]["text_box"]["text"], "\u0141\u00f3d\u017a");
   EXPECT_NEAR(state["content_edit"]["text_box"]["rect"][3].get<double>(), kPageHeight - 100, 0.5);
   EXPECT_FALSE(state["documents"][0]["dirty"].get<bool>());
+}
+
+// Typed with a person's keyboard and clicked with a person's pointer: each new box starts empty
+// and takes what is typed next; each click away writes the box that was open, once.
+TEST_F(ContentEditWindow, EachNewTextBoxStartsEmptyAndTakesTheKeysTypedIntoIt) {
+  start(content_pdf());
+  json state = settled();
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  ok({"command", "id=edit.text"});
+  state = until([](const json& s) { return s["active"]["tool"] == "edit.text"; });
+  const json page = rect_of(state["active"], 1);
+  const double scale = (page[2].get<double>() - page[0].get<double>()) / kPageWidth;
+  const auto click_at = [&](double x, double y) {
+    ASSERT_TRUE(person->click(page[0].get<double>() + x * scale, page[1].get<double>() + y * scale).has_value());
+  };
+  const auto box_holding = [&](const std::string& text) {
+    return until([&](const json& s) {
+      const json& b = s["content_edit"]["text_box"];
+      return !b.is_null() && b["text"] == text;
+    });
+  };
+  const std::vector<std::pair<double, double>> spots = {{100, 200}, {60, 130}, {150, 240}};
+  const std::vector<std::string> words = {"Alpha", "Beta"};
+  click_at(spots[0].first, spots[0].second);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    SCOPED_TRACE(words[i]);
+    box_holding("");
+    ASSERT_TRUE(person->type(words[i]).has_value());
+    box_holding(words[i]);
+    click_at(spots[i + 1].first, spots[i + 1].second);
+    state = until([&](const json& s) { return s["content_edit"]["added_items"].size() == i + 1; });
+    const json& opened = state["content_edit"]["text_box"];
+    ASSERT_FALSE(opened.is_null());
+    EXPECT_EQ(opened["text"], "") << "the new box shows what the last one held";
+  }
+  ok({"key", "key=Escape"});
+  until([](const json& s) { return s["content_edit"]["text_box"].is_null(); });
+  save_window();
+  std::vector<std::string> written;
+  const json items = tool_on(file(), "content_list", json::object())["items"];
+  for (const json& item : items) written.push_back(item["text"]);
+  EXPECT_EQ(written, words);
 }
 
 TEST_F(ContentEditWindow, AddImagePlacesTheChosenPictureAsTheEngineDoes) {

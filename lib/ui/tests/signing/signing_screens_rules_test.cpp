@@ -8,6 +8,7 @@
 
 #include "quirelet/sign/pkcs12.hpp"
 #include "quirelet/sign/self_signed.hpp"
+#include "quirelet/ui/text/lookup.hpp"
 #include "signing/certificate_viewer_rules.hpp"
 #include "signing/digital_id_rules.hpp"
 #include "signing/signature_panel_rules.hpp"
@@ -139,6 +140,14 @@ TEST(SigningScreensRules, NewIdOpensWithItsPasswordAndNamesItsSubject) {
   const DigitalIdEntry entry = digital_id_entry_from_certificate("/ids/jane.p12", id.certificate);
   EXPECT_EQ(entry, (DigitalIdEntry{"/ids/jane.p12", "Jane Tester", "Jane Tester", "jane@example.com", "2031.03.01"}));
   EXPECT_EQ(digital_id_detail_line(entry), "jane@example.com  \u00b7  Issued by: Jane Tester, Expires: 2031.03.01");
+  // The row's words are the language's; the store's name and the separator frame them.
+  ui::set_current_language(*ui::UiLanguage::find("de"));
+  DigitalIdEntry stored = entry;
+  stored.path = "windows:" + std::string(64, 'a');
+  EXPECT_EQ(digital_id_detail_line(stored),
+            "Windows-Speicher  \u00b7  jane@example.com  \u00b7  Ausgestellt von: Jane "
+            "Tester, Läuft ab: 2031.03.01");
+  ui::set_current_language(ui::english());
 
   // A single letter of country is left out; without a common name the organization names it.
   DigitalIdSetup other = form("x", "secret1", "secret1");

@@ -218,6 +218,46 @@ TEST_F(SigningScreensWindow, NewSelfSignedIdSignsAFileThePanelAndPdfsigAgreeOn) 
   EXPECT_EQ(documents[1]["path"], nullptr);
 }
 
+// A certificate trusted through the window is trusted again after a restart: the settings
+// record keeps what the engine trusts, and the list read at start reaches the engine.
+TEST_F(SigningScreensWindow, ACertificateTrustedInTheWindowStaysTrustedAfterARestart) {
+  const fs::path id_file = scratch_.path() / "clerk.p12";
+  const fs::path out = scratch_.path() / "minutes_signed.pdf";
+  const fs::path input = write("minutes.pdf", one_page_pdf());
+  run_tools(json::array(
+      {{{"tool", "sign_id_create"},
+        {"args", {{"name", "Clerk"}, {"password", "opensesame"}, {"key", "p256"}, {"path", id_file.string()}}}},
+       {{"tool", "doc_open"}, {"args", {{"path", input.string()}}}},
+       {{"tool", "sign_document"},
+        {"args", {{"doc", 1}, {"id", id_file.string()}, {"password", "opensesame"}, {"out", out.string()}}}}}));
+  ASSERT_TRUE(fs::exists(out));
+  const std::string title =
+      "Rev. " + std::to_string(tool_signatures(out)["signatures"][0]["revision"].get<int>()) + ": Signed by Clerk";
+  const auto show_signature = [&] {
+    ok({"open", "path=" + out.string()});
+    documents_when(1);
+    command("sign.panel");
+    click(shown_when(title)["label"].get<std::string>());
+  };
+  show_signature();
+  secondary_click(shown_when("Signature validity is UNKNOWN:"));
+  click("Add to trusted certificates");
+  shown_when("Signature is valid:");
+  EXPECT_EQ(signing()["trusted"], json::array({"Clerk"}));
+
+  // Closed as its close button closes it, and started again on the same settings.
+  ASSERT_TRUE(server_->close_windows().has_value());
+  const auto ended = window_->wait(std::chrono::seconds(60));
+  ASSERT_TRUE(ended.has_value()) << ended.error();
+  window_.reset();
+  connection_.reset();
+  fs::remove(control());
+  start_window({{"QUIRELET_DIALOG_ANSWERS", (scratch_.path() / "answers.txt").string()}});
+  EXPECT_EQ(signing()["trusted"], json::array({"Clerk"}));
+  show_signature();
+  shown_when("Signature is valid:");
+}
+
 TEST_F(SigningScreensWindow, IdFromAFileSignsTheRectangleDrawnOnThePage) {
   const fs::path id_file = scratch_.path() / "tool id.p12";
   run_tools(json::array({{{"tool", "sign_id_create"},
@@ -324,6 +364,52 @@ TEST_F(SigningScreensWindow, AnEmptyFieldIsSignedFromThePanel) {
   // The row now tells of the signature, not of an empty field.
   shown_when("Rev. " + std::to_string(listed["signatures"][0]["revision"].get<int>()) + ": Signed by Approver");
   EXPECT_EQ(shown("Unsigned signature field: Approval"), 0u);
+}
+
+// The digital-ID list as a person's pointer uses it: one click on a row selects it, a double
+// click selects it and goes on to the signing screen with it.
+TEST_F(SigningScreensWindow, ADoubleClickOnADigitalIdGoesOnToSignWithIt) {
+  const std::vector<std::string> names = {"First Clerk", "Second Clerk"};
+  for (const std::string& name : names) {
+    run_tools(json::array({{{"tool", "sign_id_create"},
+                            {"args",
+                             {{"name", name},
+                              {"password", "opensesame"},
+                              {"key", "p256"},
+                              {"path", (scratch_.path() / (name + ".p12")).string()}}}}}));
+  }
+  ok({"open", "path=" + write("memo.pdf", one_page_pdf()).string()});
+  for (const std::string& name : names) {
+    command("sign.certify_invisible");
+    if (signing()["dialog"]["step"] == "ChooseId") click("Configure New Digital ID");
+    click("Use a Digital ID from a file");
+    type_into("File (.p12, .pfx)", (scratch_.path() / (name + ".p12")).string());
+    type_into("Password", "opensesame");
+    click("Continue");
+    state_when([](const json& s) { return s["signing"]["dialog"]["step"] == "ChooseId"; }, "the ID was never added");
+    click("Cancel");
+    state_when([](const json& s) { return s["dialog"].is_null(); }, "the dialog stayed open");
+  }
+  command("sign.certify_invisible");
+  ASSERT_EQ(signing()["dialog"]["step"], "ChooseId");
+  ASSERT_EQ(signing()["digital_ids"].size(), 2u);
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  const auto row_middle = [&](const std::string& name) {
+    const json row = shown_when(name);
+    const json& r = row["rect"];
+    return std::pair{(r[0].get<double>() + r[2].get<double>()) / 2, (r[1].get<double>() + r[3].get<double>()) / 2};
+  };
+  const auto [x, y] = row_middle(names[1]);
+  ASSERT_TRUE(person->click(x, y).has_value());
+  const json chosen = state_when([](const json& s) { return s["signing"]["dialog"]["selected_id"] == 1; },
+                                 "a click never selected the row")["signing"]["dialog"];
+  EXPECT_EQ(chosen["step"], "ChooseId") << "one click only selects";
+  const auto [x0, y0] = row_middle(names[0]);
+  ASSERT_TRUE(person->click(x0, y0, 1, 2).has_value());
+  const json signing_as = state_when([](const json& s) { return s["signing"]["dialog"]["step"] == "SignAs"; },
+                                     "a double click never went on to sign")["signing"]["dialog"];
+  EXPECT_EQ(signing_as["selected_id"], 0);
 }
 
 TEST_F(SigningScreensWindow, EachCertificationLevelIsWhatTheToolWritesAndValidateAllShowsThePanel) {

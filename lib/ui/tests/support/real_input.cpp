@@ -77,7 +77,7 @@ std::expected<RealInput, std::string> RealInput::open(const std::string& display
   return RealInput(std::move(connection));
 }
 
-std::expected<void, std::string> RealInput::click(double x, double y, double pixels_per_point) {
+std::expected<void, std::string> RealInput::click(double x, double y, double pixels_per_point, int count) {
   Display* display = connection_->display;
   int left = 0;
   int top = 0;
@@ -88,8 +88,11 @@ std::expected<void, std::string> RealInput::click(double x, double y, double pix
   const int screen_x = left + static_cast<int>(x * pixels_per_point);
   const int screen_y = top + static_cast<int>(y * pixels_per_point);
   XTestFakeMotionEvent(display, DefaultScreen(display), screen_x, screen_y, CurrentTime);
-  XTestFakeButtonEvent(display, 1, True, CurrentTime);
-  XTestFakeButtonEvent(display, 1, False, CurrentTime);
+  for (int i = 0; i < count; ++i) {
+    // Each press a millisecond after the release before it, as a quick finger makes them.
+    XTestFakeButtonEvent(display, 1, True, i == 0 ? CurrentTime : 1);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+  }
   XSync(display, False);
   return {};
 }

@@ -18,8 +18,9 @@ class RealInput {
   RealInput& operator=(RealInput&&) noexcept;
   ~RealInput();
 
-  // A primary click at (`x`, `y`) in the window's points, at `pixels_per_point`.
-  [[nodiscard]] std::expected<void, std::string> click(double x, double y, double pixels_per_point = 1);
+  // A primary click at (`x`, `y`) in the window's points, at `pixels_per_point`; `count` clicks
+  // in quick succession make a double or triple click.
+  [[nodiscard]] std::expected<void, std::string> click(double x, double y, double pixels_per_point = 1, int count = 1);
   // Presses and lets go of one key after the other for each character of `keys` (printable
   // ASCII, with Shift where the character needs it; '\t' is Tab, '\n' is Return), all sent at
   // once and delivered a millisecond apart.

@@ -40,6 +40,7 @@ struct SettingsServices {
 struct SettingsRestore {
   bool read = false;            // the text was one JSON value and was applied
   bool pinned_folders = false;  // the pinned list was replaced: rescan the folders
+  bool trusted = false;         // the trusted list was read (perhaps empty): it replaces the engine's
   // Why values that were skipped could not be read, each "key: message", for the log.
   std::vector<std::string> problems;
 };
