@@ -41,12 +41,14 @@ bool palette_search_row(ui::kit::Ui& ui, const ui::Palette& palette, std::string
                       palette.icon);
   ImGui::Dummy(ImVec2(kSearchIcon, height));
   ImGui::SameLine();
+  // The field fills the rest of the content's fixed width. The room left in the area would not
+  // do: the area sizes itself to what it holds, so every edit would widen it further.
+  const float field_width = std::max(kWidth - kSearchIcon - ImGui::GetStyle().ItemSpacing.x, 1.0F);
   const ui::kit::StyleColorGuard no_fill(ImGuiCol_FrameBg, IM_COL32(0, 0, 0, 0));
   const ui::kit::StyleVarGuard no_border(ImGuiStyleVar_FrameBorderSize, 0.0F);
   ImGui::SetWindowFontScale(kSearchFont / std::max(ImGui::GetFontSize(), 1.0F));
-  const ui::kit::TextFieldOptions field{.hint = std::string(ui::tr("Search tools and commands…")),
-                                        .request_focus = !focused,
-                                        .width = std::max(ImGui::GetContentRegionAvail().x, 1.0F)};
+  const ui::kit::TextFieldOptions field{
+      .hint = std::string(ui::tr("Search tools and commands…")), .request_focus = !focused, .width = field_width};
   const ui::kit::Response search = ui::kit::text_field(ui, "Find tools and commands", query, field);
   ImGui::SetWindowFontScale(1);
   return search.has_focus;

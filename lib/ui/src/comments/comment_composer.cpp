@@ -152,7 +152,9 @@ void CommentToolsArea::draw_composer(const DocumentTab& tab) {
     const ui::kit::StyleVarGuard padding(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
     const ui::kit::StyleColorGuard clear(ImGuiCol_WindowBg, IM_COL32(0, 0, 0, 0));
     const std::string id = "comment-composer-" + std::to_string(tab.document_id);
-    const ui::kit::AreaScope area(ui, id.c_str(), {anchor.x + 12, anchor.y}, ui::kit::Layer::Foreground);
+    // Opened near the window's edge it moves in, so its buttons stay within reach.
+    const ui::kit::AreaScope area(ui, id.c_str(), ui::kit::inside_window(id.c_str(), {anchor.x + 12, anchor.y}),
+                                  ui::kit::Layer::Foreground);
     const ui::kit::FrameScope frame(ui, {.fill = color(palette.window),
                                          .stroke = color(palette.border),
                                          .stroke_width = 1,

@@ -9,6 +9,7 @@
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/colour_swatches.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/label_grid.hpp"
 #include "quirelet/ui/kit/option_fields.hpp"
 #include "quirelet/ui/kit/rows.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -163,25 +164,18 @@ void appearance_tab(const TabContext& tab, FieldDialogState& state) {
 }
 
 void position_tab(const TabContext& tab, FieldDialogState& state) {
-  const auto box = [&](const char* name, double& value, double low) {
-    ImGui::TableNextColumn();
-    ImGui::AlignTextToFramePadding();
-    ui::kit::label(tab.ui, tr(name));
-    ImGui::TableNextColumn();
-    ImGui::SetNextItemWidth(120);
-    (void)ui::kit::decimal_field(tab.ui, tr(name), value, low, 14400, "%.1f pt", tab.options());
-  };
   {
-    const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_CellPadding, ImVec2(6, 5));
-    if (ImGui::BeginTable("field-position", 4, ImGuiTableFlags_SizingFixedFit)) {
-      ImGui::TableNextRow();
-      box("Left:", state.rect[0], -14400);
-      box("Bottom:", state.rect[1], -14400);
-      ImGui::TableNextRow();
-      box("Width:", state.rect[2], 4);
-      box("Height:", state.rect[3], 4);
-      ImGui::EndTable();
-    }
+    ui::kit::LabelGrid grid(tab.ui, "field-position", {.pairs = 2, .control_width = 120});
+    const auto box = [&](const char* name, double& value, double low) {
+      grid.label(tr(name));
+      ImGui::SetNextItemWidth(120);
+      (void)ui::kit::decimal_field(tab.ui, tr(name), value, low, 14400, "%.1f pt", ui::kit::DragSpeed{0.5F},
+                                   tab.options());
+    };
+    box("Left:", state.rect[0], -14400);
+    box("Bottom:", state.rect[1], -14400);
+    box("Width:", state.rect[2], 4);
+    box("Height:", state.rect[3], 4);
   }
   hint(tab, "Points from the page's bottom-left corner.");
   ImGui::Dummy(ImVec2(0, 8));

@@ -174,6 +174,16 @@ AccessNode area_node(Ui& ui, const char* id, Layer layer) {
 
 }  // namespace
 
+ImVec2 inside_window(const char* id, ImVec2 pos) {
+  const ImGuiWindow* window = ImGui::FindWindowByName(id);
+  if (window == nullptr) return pos;
+  const ImGuiViewport* viewport = ImGui::GetMainViewport();
+  const ImVec2 min = viewport->WorkPos;
+  const ImVec2 max(viewport->WorkPos.x + viewport->WorkSize.x, viewport->WorkPos.y + viewport->WorkSize.y);
+  return ImVec2(std::max(min.x, std::min(pos.x, max.x - window->Size.x)),
+                std::max(min.y, std::min(pos.y, max.y - window->Size.y)));
+}
+
 AreaScope::AreaScope(Ui& ui, const char* id, ImVec2 pos, Layer layer)
     : window_(area_window(pos, id), nullptr, kAreaWindow | layer_flags(layer)),
       container_(ui, area_node(ui, id, layer)) {}

@@ -43,10 +43,24 @@ void Ui::begin_frame(shell::Context& context, std::string window_label) {
   tooltip_layer_.clear();
   modal_last_frame_ = modal_this_frame_;
   modal_this_frame_.reset();
+  const ImVector<ImGuiPopupData>& popups = ImGui::GetCurrentContext()->OpenPopupStack;
+  front_popup_.reset();
+  if (!popups.empty()) front_popup_ = popups.back().PopupId;
   registry_.begin_frame(std::move(window_label));
 }
 
+void Ui::close_front_popup_on_escape() {
+  // Escape closes the pop-up in front, and only that one: a submenu before the menu it came from.
+  // Most pop-ups close themselves as they are drawn; one that did not is closed here, once the
+  // frame has drawn it, whatever drew it.
+  ImVector<ImGuiPopupData>& popups = ImGui::GetCurrentContext()->OpenPopupStack;
+  if (popups.empty() || !front_popup_ || popups.back().PopupId != *front_popup_) return;
+  if (!ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) return;
+  ImGui::ClosePopupToLevel(popups.Size - 1, true);
+}
+
 void Ui::end_frame() {
+  close_front_popup_on_escape();
   for (ImGuiWindow* w : foreground_) ImGui::BringWindowToDisplayFront(w);
   // Popups, menus and drop-down lists open from a window of this frame, often one just raised
   // (a dialog, the tool rail): raised after it, they stay over it and take the pointer's clicks.

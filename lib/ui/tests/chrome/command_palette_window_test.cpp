@@ -119,5 +119,40 @@ TEST_F(CommandPaletteWindow, RowsShowTheirCommandsIcons) {
   EXPECT_EQ(st["chrome"]["palette_query"], "");
 }
 
+// Typing into the search field, one key at a time, leaves the palette and its field where they
+// were: the field never grows past the palette nor the palette past the window.
+TEST_F(CommandPaletteWindow, TheSearchFieldKeepsItsWidthWhileTheQueryIsTyped) {
+  start_quiet();
+  if (IsSkipped()) return;
+  ok({"key", "key=K", R"(modifiers=["command"])"});
+  ASSERT_TRUE(ok({"state"})["palette_open"].get<bool>());
+  const auto field = [&] {
+    const auto rect = widget_rect("Find tools and commands", "palette");
+    EXPECT_TRUE(rect.has_value()) << "no search field";
+    return rect.value_or(json::array({0, 0, 0, 0}));
+  };
+  const auto area = [&] {
+    const auto rect = widget_rect("palette");
+    EXPECT_TRUE(rect.has_value()) << "no palette";
+    return rect.value_or(json::array({0, 0, 0, 0}));
+  };
+  const json first_field = field();
+  const json first_area = area();
+  const double window_width = take_screenshot("palette.png").width;
+  for (const char* letter : {"s", "a", "v", "e", " ", "a", "s"}) {
+    SCOPED_TRACE(letter);
+    ok({"type", std::string("text=") + letter});
+    (void)take_screenshot("typed.png");
+    const json now = field();
+    const json box = area();
+    EXPECT_EQ(now[2], first_field[2]);
+    EXPECT_EQ(box[2], first_area[2]);
+    EXPECT_LE(now[2].get<double>(), box[2].get<double>());
+    EXPECT_LE(box[2].get<double>(), window_width);
+  }
+  // The palette's content is 560 points wide inside its 12-point margins.
+  EXPECT_NEAR(first_area[2].get<double>() - first_area[0].get<double>(), 584, 2);
+}
+
 }  // namespace
 }  // namespace quirelet::gui

@@ -357,6 +357,68 @@ TEST_F(FieldDialogWindow, EveryTabsSettingsEqualTheAutomationToolsAndWriteTheirS
 
 // The currency list shows each symbol as it is stored: the Swiss franc's line is "CHF " with
 // its trailing space, and picking it writes all four characters into the format script.
+// The Position tab's labels stand whole before their boxes, in English and in German, and a box
+// dragged by the pointer moves its number half a point per point.
+TEST_F(FieldDialogWindow, PositionLabelsStandWholeAndTheBoxesDragHalfAPointPerPoint) {
+  const fs::path file = write("form.pdf", form_pdf());
+  open(file);
+  state_with_page();
+  const auto settled_widgets = [&] {
+    json last;
+    for (int i = 0; i < 60; ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      const json now = ok({"inspect", "limit=5000"})["widgets"];
+      if (now == last) break;
+      last = now;
+    }
+    return last;
+  };
+  const auto find = [](const json& all, const std::string& role, const std::string& label) {
+    for (const json& w : all) {
+      if (w.value("role", "") == role && w.value("label", "") == label && w.contains("rect")) return w;
+    }
+    return json();
+  };
+  struct Language {
+    const char* code;
+    std::vector<std::string> labels;
+    const char* tab;
+  };
+  const Language languages[] = {{"en", {"Left:", "Bottom:", "Width:", "Height:"}, "Position"},
+                                {"de", {"Links:", "Unten:", "Breite:", "Höhe:"}, "Position"}};
+  for (const Language& language : languages) {
+    SCOPED_TRACE(language.code);
+    ok({"set", "key=language", std::string("value=") + language.code});
+    ok({"set", "key=field-properties", "value=Name"});
+    click(language.tab);
+    const json all = settled_widgets();
+    const json rotation = find(all, "Label", language.code == std::string("en") ? "Rotation:" : "Drehung:");
+    ASSERT_TRUE(rotation.is_object()) << "no rotation row";
+    const double line = rotation["rect"][3].get<double>() - rotation["rect"][1].get<double>();
+    for (const std::string& text : language.labels) {
+      SCOPED_TRACE(text);
+      const json label = find(all, "Label", text);
+      const json box = find(all, "TextInput", text);
+      ASSERT_TRUE(label.is_object() && box.is_object());
+      EXPECT_NEAR(label["rect"][3].get<double>() - label["rect"][1].get<double>(), line, 1) << "the label breaks";
+      EXPECT_LE(label["rect"][2].get<double>(), box["rect"][0].get<double>());
+    }
+    ok({"key", "key=Escape"});
+    state_when([](const json& s) { return s["dialog"].is_null(); }, "the dialog stayed open");
+  }
+  ok({"set", "key=language", "value=en"});
+  ok({"set", "key=field-properties", "value=Name"});
+  click("Position");
+  const json box = find(settled_widgets(), "TextInput", "Left:");
+  ASSERT_TRUE(box.is_object());
+  const double before = std::stod(box.value("value", "0"));
+  const double x = (box["rect"][0].get<double>() + box["rect"][2].get<double>()) / 2;
+  const double y = (box["rect"][1].get<double>() + box["rect"][3].get<double>()) / 2;
+  ok({"drag", "from=" + json::array({x, y}).dump(), "to=" + json::array({x + 40, y}).dump(), "steps=8"});
+  const double after = std::stod(find(settled_widgets(), "TextInput", "Left:").value("value", "0"));
+  EXPECT_NEAR(after - before, 20, 2.5) << "dragged from " << before << " to " << after;
+}
+
 TEST_F(FieldDialogWindow, CurrencyLinesShowTheStoredSymbolsAndCHFKeepsItsSpace) {
   QUIRELET_REQUIRE_QPDF();
   const fs::path file = write("form.pdf", form_pdf());

@@ -427,6 +427,53 @@ TEST_F(FormLayoutWindow, ChoiceListsTickByExportValueAndMarkTheCurrentOption) {
   EXPECT_EQ(values["Size"], "y");
 }
 
+// Escape closes a choice field's open list, a drop-down's and a list box's alike, and leaves the
+// field's value as it was.
+TEST_F(FormLayoutWindow, EscapeClosesAChoiceFieldsList) {
+  start(choice_fields());
+  if (HasFatalFailure() || IsSkipped()) return;
+  page_ = rect_of(settled([](const json& s) { return rect_of(s, 1).is_array(); }), 1);
+  // How many rows of that role and those labels the open list shows, once it has settled.
+  const auto shown = [&](const char* role, const std::vector<std::string>& labels, std::size_t wanted) {
+    std::size_t count = 0;
+    for (int i = 0; i < 100; ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      count = 0;
+      const json all = ok({"inspect", std::string("role=") + role})["widgets"];
+      for (const json& w : all) {
+        if (w.contains("rect") && std::ranges::find(labels, w.value("label", "")) != labels.end()) ++count;
+      }
+      if (count == wanted) break;
+    }
+    return count;
+  };
+  struct Case {
+    const char* field;
+    double x;
+    double y;
+    const char* role;
+    std::vector<std::string> options;
+  };
+  const Case cases[] = {{"Size", 280, 190, "Button", {"x", "y"}},
+                        {"Fruit", 120, 160, "CheckBox", {"Apple", "Banana", "Blueberry", "Cherry"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    const auto spot = at(c.x, c.y);
+    ok({"click", spot[0], spot[1]});
+    ASSERT_EQ(shown(c.role, c.options, c.options.size()), c.options.size()) << "the list never opened";
+    ok({"key", "key=Escape"});
+    EXPECT_EQ(shown(c.role, c.options, 0), 0u) << "Escape left the list open";
+  }
+  ok({"command", "id=file.save"});
+  const auto out = run_script(json::array({{{"tool", "doc_open"}, {"args", {{"path", file().string()}}}},
+                                           {{"tool", "form_fields"}, {"args", {{"doc", 1}}}}}));
+  ASSERT_EQ(out.size(), 2u);
+  std::map<std::string, json> values;
+  for (const json& f : out[1]["fields"]) values[f["name"].get<std::string>()] = f["value"];
+  EXPECT_EQ(values["Size"], "y");
+  EXPECT_EQ(values["Fruit"], json::array({"b", "b"}));
+}
+
 TEST_F(FormLayoutWindow, APressedButtonRunsItsJavaScriptAsOneStep) {
   start(scripted_button());
   if (HasFatalFailure() || IsSkipped()) return;

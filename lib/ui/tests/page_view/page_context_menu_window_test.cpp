@@ -247,5 +247,85 @@ TEST_F(PageContextMenu, ElsewhereItAddsAStickyNoteWhereTheClickWas) {
   EXPECT_EQ(note["author"], "Reviewer");
 }
 
+// Escape closes the menu, opened on a comment or elsewhere, and leaves the page as it was.
+TEST_F(PageContextMenu, EscapeClosesTheMenu) {
+  open_page();
+  if (IsSkipped()) return;
+  for (const auto& [x, y] : {std::pair{200.0, 40.0}, std::pair{60.0, 80.0}}) {
+    SCOPED_TRACE(x);
+    right_click(x, y);
+    ASSERT_FALSE(entries().empty()) << "the menu never opened";
+    ok({"key", "key=Escape"});
+    bool closed = false;
+    for (int i = 0; i < 40 && !closed; ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      closed = entries().empty();
+    }
+    EXPECT_TRUE(closed) << "Escape left the menu open";
+    EXPECT_TRUE(ok({"state"})["comment_tools"]["composer"].is_null());
+  }
+}
+
+// A sticky note added at the foot of the window opens its composer inside the window, where its
+// Post button takes the pointer's click.
+TEST_F(PageContextMenu, TheComposerOpenedNearTheWindowsFootStaysInsideIt) {
+  open_page();
+  if (IsSkipped()) return;
+  ok({"set", "key=zoom", "value=800"});
+  const json state = settled([](const json& s) { return s["zoom_percent"] == 800; });
+  const json page = rect_of(state, 1);
+  const json viewport = state["viewport"];
+  ASSERT_TRUE(page.is_array() && viewport.is_array());
+  const ui::testing::Picture window = screenshot("before.png");
+  // Near the view's left end, clear of the square in the page's middle.
+  const double x = std::max(page[0].get<double>(), viewport[0].get<double>()) + 30;
+  const double y = std::min(page[3].get<double>(), viewport[3].get<double>()) - 6;
+  ok({"click", "x=" + std::to_string(x), "y=" + std::to_string(y), "button=secondary"});
+  const auto find = [&](const std::string& label, bool prefix) {
+    for (int i = 0; i < 100; ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      const json all = ok({"inspect", "limit=100000"})["widgets"];
+      for (const json& w : all) {
+        const std::string name = w.value("label", "");
+        if ((prefix ? name.starts_with(label) : name == label) && w.contains("rect")) return w;
+      }
+    }
+    ADD_FAILURE() << "no " << label;
+    return json();
+  };
+  const auto centre = [](const json& w, int axis) {
+    return std::to_string((w["rect"][axis].get<double>() + w["rect"][axis + 2].get<double>()) / 2);
+  };
+  const json entry = find("Add a sticky note here", false);
+  ASSERT_TRUE(entry.is_object());
+  ok({"click", "x=" + centre(entry, 0), "y=" + centre(entry, 1)});
+  ok({"type", "text=Near the edge"});
+  (void)screenshot("composer.png");
+  const json composer = find("comment-composer", true);
+  const json post = find("Post", false);
+  ASSERT_TRUE(composer.is_object() && post.is_object());
+  for (const json* w : {&composer, &post}) {
+    EXPECT_GE((*w)["rect"][0].get<double>(), 0) << w->dump();
+    EXPECT_GE((*w)["rect"][1].get<double>(), 0) << w->dump();
+    EXPECT_LE((*w)["rect"][2].get<double>(), window.width) << w->dump();
+    EXPECT_LE((*w)["rect"][3].get<double>(), window.height) << w->dump();
+  }
+  ok({"click", "x=" + centre(post, 0), "y=" + centre(post, 1)});
+  for (int i = 0; i < 100 && !ok({"state"})["comment_tools"]["composer"].is_null(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(ok({"state"})["comment_tools"]["composer"].is_null()) << "Post took no click";
+  ok({"command", "id=file.save"});
+  const auto out = run_script(json::array({{{"tool", "doc_open"}, {"args", {{"path", file().string()}}}},
+                                           {{"tool", "comment_list"}, {"args", {{"doc", 1}}}}}));
+  bool saved = false;
+  for (const json& o : out) {
+    const json& r = o.contains("result") ? o["result"] : o;
+    if (!r.contains("comments")) continue;
+    for (const json& c : r["comments"]) saved = saved || c["contents"] == "Near the edge";
+  }
+  EXPECT_TRUE(saved) << "the note was not posted";
+}
+
 }  // namespace
 }  // namespace quirelet::gui

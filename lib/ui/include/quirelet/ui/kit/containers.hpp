@@ -96,6 +96,10 @@ class FrameScope {
 
 enum class Layer : std::uint8_t { Background, Middle, Foreground, Tooltip };
 
+// Where the area `id` goes so that, at the size it had in the frame before, it lies inside the
+// window: moved left and up from `pos` as far as needed, but never past the window's top-left.
+[[nodiscard]] ImVec2 inside_window(const char* id, ImVec2 pos);
+
 // A free-standing area at a fixed position in a layer.
 class AreaScope {
  public:

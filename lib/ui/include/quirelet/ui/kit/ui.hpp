@@ -60,6 +60,8 @@ class Ui {
   DialogFooter* swap_dialog_footer(DialogFooter* footer) noexcept { return std::exchange(footer_, footer); }
 
  private:
+  void close_front_popup_on_escape();
+
   AccessRegistry& registry_;
   shell::Context* context_ = nullptr;
   std::vector<std::uint64_t> clicks_;
@@ -72,6 +74,8 @@ class Ui {
   std::optional<std::uint64_t> modal_last_frame_;
   std::map<std::uint64_t, ModalFit> modal_fits_;
   DialogFooter* footer_ = nullptr;
+  // The innermost pop-up open when the frame began, for closing it on Escape at the frame's end.
+  std::optional<unsigned> front_popup_;
   // The interface language whose translations the fonts were last asked to hold.
   std::string glyph_language_;
 };
