@@ -252,7 +252,7 @@ std::expected<void, std::string> App::choose_quick_tool(const std::string& word)
   const std::string unknown = "unknown tool " + word;
   std::string_view rest = word;
   if (rest.starts_with("measure-")) {
-    while (rest.starts_with("measure-")) rest.remove_prefix(8);
+    rest.remove_prefix(8);
     const auto kind = measure_tool_of_command("measure." + std::string(rest));
     if (!kind) return fail(unknown);
     if (page_view_.page_tool() != PageTool{ToolFamily::Measure, static_cast<std::uint8_t>(*kind)})
@@ -287,9 +287,12 @@ std::expected<void, std::string> App::choose_quick_tool(const std::string& word)
     if (!listed(kFillKinds, rest)) return fail(unknown);
     return run("sign.fill." + std::string(rest));
   }
-  const std::string id = "comment." + word;
-  if (!comment_tool_from_command_id(id)) return fail(unknown);
-  return run(id);
+  // Unlike the commands, the option leaves the side panels as they are.
+  const auto tool = comment_tool_from_command_id("comment." + word);
+  if (!tool) return fail(unknown);
+  if (page_view_.page_tool() != PageTool{ToolFamily::Comment, static_cast<std::uint8_t>(*tool)})
+    comment_tools_.select_tool(*tool);
+  return done();
 }
 
 }  // namespace quirelet::gui

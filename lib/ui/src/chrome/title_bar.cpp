@@ -200,27 +200,9 @@ void ChromeArea::draw_title_bar_actions(const ui::Palette& palette, float row_to
                                                                          : "moon";
   const float group = title_actions_width();
   const float right = ImGui::GetWindowContentRegionMax().x;
+  // Laid out from the group's left end so that the theme button sits flush with the right edge,
+  // the shortcuts button beside it and Support furthest in.
   ImGui::SameLine(std::max(ImGui::GetCursorPosX(), right - group));
-  ImGui::SetCursorPosY(row_top + 5);
-  const ui::kit::Response theme = glyph_button(app_.ui(), palette, {.id = "theme", .icon = icon, .hover = theme_hover});
-  if (theme.clicked) ui::kit::toggle_popup("theme_menu");
-  {
-    // Menus keep the toolkit's own margins and spacing, not the bar's.
-    const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(8, 8));
-    const ui::kit::StyleVarGuard rows(ImGuiStyleVar_ItemSpacing, ImVec2(8, 6));
-    const ui::kit::PopupScope menu(
-        app_.ui(), "theme_menu", 0,
-        ImVec2(static_cast<float>(theme.rect.x1) - 180, static_cast<float>(theme.rect.y1) + 4));
-    if (menu.open()) draw_theme_choices();
-  }
-  ImGui::SameLine();
-  ImGui::SetCursorPosY(row_top + 5);
-  if (glyph_button(app_.ui(), palette,
-                   {.id = "shortcuts", .icon = "circle-help", .hover = ui::tr("Keyboard shortcuts")})
-          .clicked) {
-    run_choice("help.shortcuts");
-  }
-  ImGui::SameLine();
   ImGui::SetCursorPosY(row_top + 5);
   const ui::kit::Response support = glyph_button(app_.ui(), palette,
                                                  {.id = "support",
@@ -230,6 +212,24 @@ void ChromeArea::draw_title_bar_actions(const ui::Palette& palette, float row_to
                                                   .width = icon_label_width("Support")});
   ui::kit::hover_text(app_.ui(), support, help_link_address(kSupportCommand));
   if (support.clicked) run_choice(kSupportCommand);
+  ImGui::SameLine();
+  ImGui::SetCursorPosY(row_top + 5);
+  if (glyph_button(app_.ui(), palette,
+                   {.id = "shortcuts", .icon = "circle-help", .hover = ui::tr("Keyboard shortcuts")})
+          .clicked) {
+    run_choice("help.shortcuts");
+  }
+  ImGui::SameLine();
+  ImGui::SetCursorPosY(row_top + 5);
+  const ui::kit::Response theme = glyph_button(app_.ui(), palette, {.id = "theme", .icon = icon, .hover = theme_hover});
+  if (theme.clicked) ui::kit::toggle_popup("theme_menu");
+  // Menus keep the toolkit's own margins and spacing, not the bar's.
+  const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(8, 8));
+  const ui::kit::StyleVarGuard rows(ImGuiStyleVar_ItemSpacing, ImVec2(8, 6));
+  const ui::kit::PopupScope menu(
+      app_.ui(), "theme_menu", 0,
+      ImVec2(static_cast<float>(theme.rect.x1) - 180, static_cast<float>(theme.rect.y1) + 4));
+  if (menu.open()) draw_theme_choices();
 }
 
 }  // namespace quirelet::gui

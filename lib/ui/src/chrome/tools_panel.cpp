@@ -108,6 +108,24 @@ std::string planned_text(const ToolStatus& status) {
   return std::string(ui::tr("Planned for milestone")) + " " + std::string(status.milestone.value_or(""));
 }
 
+// The planned tool's note: a card as wide as the panel whose text wraps at the card's inner edge.
+void planned_tool_notice(ui::kit::Ui& ui, const ui::Palette& palette, const ToolStatus& status) {
+  constexpr float kMargin = 10;
+  const float inner = std::max(0.0f, ImGui::GetContentRegionAvail().x - 2 * kMargin);
+  const ui::kit::FrameScope card(
+      ui, {.fill = color(palette.selection), .radius = 8, .inner_margin = kMargin, .shadow = {}});
+  const ImVec2 start = ImGui::GetCursorPos();
+  // Spans the card's inner width whatever the text's length.
+  ImGui::Dummy(ImVec2(inner, 0));
+  ImGui::SetCursorPos(start);
+  const FontScope face(ui, ui::shell::kProportionalFamily, 12);
+  const ui::kit::StyleColorGuard ink(ImGuiCol_Text, color(palette.text));
+  ImGui::PushTextWrapPos(start.x + inner);
+  ui::kit::label(ui, std::string(ui::tr("Coming in milestone")) + " " + std::string(status.milestone.value_or("")) +
+                         ". " + std::string(ui::tr("Items marked Ready work today.")));
+  ImGui::PopTextWrapPos();
+}
+
 }  // namespace
 
 void ChromeArea::draw_tools_panel(ui::kit::Panels& panels) {
@@ -164,9 +182,7 @@ void ChromeArea::draw_tools_panel(ui::kit::Panels& panels) {
   }
 
   if (tool->status.kind == ToolStatus::Kind::Planned) {
-    const ui::kit::FrameScope card(app_.ui(),
-                                   {.fill = color(palette.selection), .radius = 8, .inner_margin = 10, .shadow = {}});
-    ui::kit::label(app_.ui(), planned_text(tool->status));
+    planned_tool_notice(app_.ui(), palette, tool->status);
   }
   // The measuring section and the stamp list hold everything those tools do: no command list,
   // and they scroll whole.

@@ -6,6 +6,7 @@
 #include "dialogs/document_dialogs_area.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
@@ -58,8 +59,9 @@ void DocumentDialogsArea::draw_sanitize_dialog(DialogOutcome& outcome, const ui:
                     "comments, form fields (flattened), hidden text and layers, bookmarks, links, actions and "
                     "scripts, and private application data."));
   ImGui::Dummy(ImVec2(0, 4));
-  tinted(app_.ui(), tr("Save the document afterwards; saving rewrites the whole file so nothing removed stays in it."),
-         palette.text_secondary);
+  (void)ui::kit::small_label(
+      app_.ui(), tr("Save the document afterwards; saving rewrites the whole file so nothing removed stays in it."),
+      palette.text_secondary);
   ImGui::Dummy(ImVec2(0, 12));
   confirm_with(outcome, confirm_row(app_.ui(), tr("Sanitize"), true, width, palette));
 }

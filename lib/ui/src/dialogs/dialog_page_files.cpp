@@ -180,7 +180,8 @@ void PageFilesArea::draw_split_dialog(DialogOutcome& outcome, const ui::Palette&
   });
   radio(tr("File size"), SplitMode::FileSize, true);
   indented(form.mode == SplitMode::FileSize, tr("At most"), [&](const ui::kit::WidgetOptions& options) {
-    (void)ui::kit::decimal_field(app_.ui(), tr("At most"), form.max_megabytes, 0.05, 2000, "%.2f MB", options);
+    (void)ui::kit::decimal_field(app_.ui(), tr("At most"), form.max_megabytes, 0.05, 2000, "%.2f MB",
+                                 ui::kit::DragSpeed{0.1F}, options);
   });
   radio(fill_placeholders(tr("Top-level bookmarks ({n})"), {{"n", std::to_string(bookmarks.size())}}),
         SplitMode::TopLevelBookmarks, !bookmarks.empty());

@@ -4,18 +4,22 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
+#include "comments/comments_text.hpp"
 #include "dialogs/dialog_buttons.hpp"
 #include "dialogs/document_dialogs_area.hpp"
 #include "quirelet/engine/command_table.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/shell/font_set.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
 namespace {
 
 constexpr std::string_view kEllipsis = "\u2026";
+constexpr float kKeySize = 12.5F;
 
 constexpr std::array<std::pair<const char*, const char*>, 16> kFixedRows = {{
     {"Next / previous match", "\u2318G / \u21e7\u2318G"},
@@ -53,16 +57,26 @@ std::vector<std::pair<std::string, std::string>> shortcut_rows() {
 void DocumentDialogsArea::draw_shortcuts_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
   const auto rows = shortcut_rows();
   const float height = std::min(460.0F, static_cast<float>(rows.size()) * (ImGui::GetTextLineHeight() + 6) + 8);
+  // The keys column is as wide as its widest text, so no key text breaks.
+  float key_width = 0;
+  {
+    const FontScope keys(app_.ui(), ui::shell::kMonospaceFamily, kKeySize);
+    for (const auto& row : rows) key_width = std::max(key_width, ImGui::CalcTextSize(row.second.c_str()).x);
+  }
+  // 24 points between the columns, 6 between the rows.
   const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_CellPadding, ImVec2(12, 3));
   if (ImGui::BeginTable("shortcuts", 2, ImGuiTableFlags_ScrollY, ImVec2(width, height))) {
+    ImGui::TableSetupColumn("key", ImGuiTableColumnFlags_WidthFixed, std::ceil(key_width));
     ImGui::TableSetupColumn("action", ImGuiTableColumnFlags_WidthStretch);
-    ImGui::TableSetupColumn("key", ImGuiTableColumnFlags_WidthFixed, 170);
     for (const auto& [action, key] : rows) {
       ImGui::TableNextRow();
       ImGui::TableNextColumn();
-      ui::kit::label(app_.ui(), action);
+      {
+        const FontScope keys(app_.ui(), ui::shell::kMonospaceFamily, kKeySize);
+        ui::kit::label(app_.ui(), key);
+      }
       ImGui::TableNextColumn();
-      ui::kit::label(app_.ui(), key);
+      ui::kit::label(app_.ui(), action);
     }
     ImGui::EndTable();
   }

@@ -10,8 +10,10 @@
 #include "quirelet/base/embedded_bytes.hpp"
 #include "quirelet/ui/kit/area_button.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
+#include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/kit/icons.hpp"
+#include "quirelet/ui/shell/font_set.hpp"
 #include "quirelet/ui/shell/svg_textures.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
@@ -206,6 +208,13 @@ Response icon_label_button(Ui& ui, std::string_view icon, std::string_view label
 float icon_label_button_width(Ui& ui, std::string_view label) {
   const FamilyFont font(ui, kMediumFamily, kFlat.font_size);
   return line_width(label) + kFlat.extra_width;
+}
+
+Response small_label(Ui& ui, std::string_view text, Rgba colour) {
+  // Both themes give their small text one size.
+  const FamilyFont font(ui, shell::kProportionalFamily, theme_visuals(false).small_text_size);
+  const StyleColorGuard ink(ImGuiCol_Text, color(colour));
+  return label(ui, text);
 }
 
 void section_heading(Ui& ui, std::string_view heading, const Palette& palette) {

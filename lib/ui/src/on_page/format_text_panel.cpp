@@ -115,17 +115,21 @@ bool paragraph_rows(const TabContext& tab, TextFormat& format) {
     format.line_spacing = line_spacing_choices()[picked];
     apply = true;
   }
-  const auto number_row = [&](const char* name, double& value, double low, double high, const char* shown) {
+  const auto number_row = [&](const char* name, double& value, double low, double high, const char* shown,
+                              float per_point) {
     ui::kit::label(tab.ui, ui::tr(name));
     ImGui::SameLine(130);
     ImGui::SetNextItemWidth(110);
-    const ui::kit::Response r = ui::kit::decimal_field(tab.ui, ui::tr(name), value, low, high, shown, tab.options());
-    const bool dragging = ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left);
+    const ui::kit::Response r = ui::kit::decimal_field(tab.ui, ui::tr(name), value, low, high, shown,
+                                                       ui::kit::DragSpeed{per_point}, tab.options());
+    // Applying hands the keys back to the paragraph, which would end a drag under way: a drag
+    // applies once, when the button is let go.
+    const bool dragging = ImGui::IsItemActive() && ImGui::IsMouseDown(ImGuiMouseButton_Left);
     if ((r.changed && !dragging) || ImGui::IsItemDeactivatedAfterEdit()) apply = true;
   };
-  number_row("Character spacing", format.char_spacing, -5, 50, "%.1f pt");
+  number_row("Character spacing", format.char_spacing, -5, 50, "%.1f pt", 0.1F);
   format.char_spacing = held_char_spacing(format.char_spacing);
-  number_row("Horizontal scale", format.horizontal_scale, 10, 400, "%.0f %%");
+  number_row("Horizontal scale", format.horizontal_scale, 10, 400, "%.0f %%", 1.0F);
   format.horizontal_scale = held_horizontal_scale(format.horizontal_scale);
   return apply;
 }

@@ -2,6 +2,7 @@
 // dialog it leads to and back from; OK hands the options to the optimisation job.
 #include <imgui.h>
 
+#include "comments/comments_text.hpp"
 #include "dialogs/dialog_buttons.hpp"
 #include "page_dialogs/optimize_area.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
@@ -9,6 +10,7 @@
 #include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
+#include "quirelet/ui/theme/font_names.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -168,38 +170,37 @@ void OptimizeArea::draw_audit_space_dialog(DialogOutcome& outcome, const ui::Pal
   ui::kit::Ui& ui = app_.ui();
   ImGui::Dummy(ImVec2(0, 2));
   const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_CellPadding, ImVec2(12, 2));
-  if (ImGui::BeginTable("space-audit", 3)) {
+  if (ImGui::BeginTable("space-audit", 3, ImGuiTableFlags_RowBg)) {
     ImGui::TableSetupColumn("description", ImGuiTableColumnFlags_WidthStretch);
     ImGui::TableSetupColumn("bytes", ImGuiTableColumnFlags_WidthFixed, 110);
     ImGui::TableSetupColumn("percentage", ImGuiTableColumnFlags_WidthFixed, 90);
+    ImGui::TableNextRow();
+    for (const char* heading : {"Description", "Bytes", "Percentage"}) {
+      ImGui::TableNextColumn();
+      tinted(ui, tr(heading), palette.text_secondary);
+    }
     // The numbers stand right-aligned in their columns.
-    const auto cells = [&](const AuditLine& line, bool weak) {
+    const auto cells = [&](const AuditLine& line) {
       ImGui::TableNextRow();
       ImGui::TableNextColumn();
-      if (weak) {
-        tinted(ui, line.label, palette.text_secondary);
-      } else {
-        ui::kit::label(ui, line.label);
-      }
+      ui::kit::label(ui, line.label);
       for (const std::string* text : {&line.bytes, &line.percent}) {
         ImGui::TableNextColumn();
         ImGui::SetCursorPosX(ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x -
                              ImGui::CalcTextSize(text->c_str()).x);
-        if (weak) {
-          tinted(ui, *text, palette.text_secondary);
-        } else {
-          ui::kit::label(ui, *text);
-        }
+        ui::kit::label(ui, *text);
       }
     };
-    cells({std::string(tr("Description")), std::string(tr("Bytes")), std::string(tr("Percentage"))}, true);
     for (AuditLine& line : audit_lines(space_audit_)) {
       line.label = tr(line.label);
-      cells(line, false);
+      cells(line);
     }
     AuditLine total = audit_total_line(space_audit_);
     total.label = tr(total.label);
-    cells(total, false);
+    {
+      const FontScope strong(ui, ui::kSemiboldFamily, ImGui::GetFontSize());
+      cells(total);
+    }
     ImGui::EndTable();
   }
   ImGui::Dummy(ImVec2(0, 12));

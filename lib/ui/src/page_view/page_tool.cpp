@@ -18,8 +18,10 @@ std::array<double, 2> view_point_to_page(const PagePlacement& placement, const r
 
 ImVec2 page_point_to_view(const PagePlacement& placement, const render::PageInfo& info, double x, double y) {
   const auto& box = info.page_box;
-  const double bw = std::max(static_cast<double>(box[2] - box[0]), 1.0);
-  const double bh = std::max(static_cast<double>(box[3] - box[1]), 1.0);
+  // Only a box without width or height is held off zero: a box narrower than one unit still maps
+  // its own edges onto the page's.
+  const double bw = std::max(static_cast<double>(box[2] - box[0]), 0.001);
+  const double bh = std::max(static_cast<double>(box[3] - box[1]), 0.001);
   const auto on_page =
       rotate_fraction(info.rotation, static_cast<float>((x - box[0]) / bw), static_cast<float>((box[3] - y) / bh));
   const auto in_view = rotate_fraction(placement.rotation, on_page[0], on_page[1]);

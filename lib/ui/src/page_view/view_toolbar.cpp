@@ -13,6 +13,7 @@
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icon_button.hpp"
+#include "quirelet/ui/kit/menus.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
@@ -20,6 +21,8 @@ namespace quirelet::gui {
 namespace {
 
 constexpr const char* kZoomMenu = "zoom_menu";
+// Short translations still leave the menu room for its longest English entries.
+constexpr float kZoomMenuMinWidth = 220;
 constexpr float kToolbarSpacing = 2;
 constexpr float kPageGroupGap = 6;
 constexpr float kPageFieldWidth = 34;
@@ -130,9 +133,9 @@ void PageViewArea::draw_view_toolbar(DocumentTab& tab, const engine::DocumentSes
       ui::fill_placeholders(ui::tr("Page display: {layout}"), {{"layout", ui::tr(layout_label(view.page_layout))}});
   const ui::kit::Response display = icon_button(layout_icon(view.page_layout), 32, display_hover);
   if (display.clicked) ImGui::OpenPopup(kZoomMenu);
-  if (ImGui::BeginPopup(kZoomMenu)) {
-    command = draw_zoom_menu(tab);
-    ImGui::EndPopup();
+  {
+    const ui::kit::PopupScope menu(app_.ui(), kZoomMenu, kZoomMenuMinWidth);
+    if (menu.open()) command = draw_zoom_menu(tab);
   }
   if (button("rotate-cw", 32, "Rotate view clockwise (\u21e7\u2318+)")) {
     tab.rotate_view(true);

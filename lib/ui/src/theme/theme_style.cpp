@@ -66,6 +66,9 @@ void apply_theme_style(bool dark) {
   c[ImGuiCol_ResizeGrip] = vec(transparent);
   c[ImGuiCol_ResizeGripHovered] = vec(p.accent_tint);
   c[ImGuiCol_ResizeGripActive] = vec(p.accent);
+  // Striped rows alternate with the theme's faint fill, which shows on both themes' panels.
+  c[ImGuiCol_TableRowBg] = vec(transparent);
+  c[ImGuiCol_TableRowBgAlt] = vec(v.faint_background);
   c[ImGuiCol_TextSelectedBg] = vec(v.selection_background);
   c[ImGuiCol_NavHighlight] = vec(p.accent);
   c[ImGuiCol_ModalWindowDimBg] = ImVec4(0, 0, 0, 100.0F / 255.0F);

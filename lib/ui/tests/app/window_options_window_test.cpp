@@ -133,7 +133,12 @@ TEST_F(WindowOptions, EachOptionSetsItsStateOrSaysWhyNot) {
       {"dialog", "none", "", [](const json& s) { return s["dialog"].is_null(); }},
       {"dialog", "whatever", "", [](const json& s) { return s["home_dialog"] == "about"; }},
       {"dialog", "none", "", [](const json& s) { return s["home_dialog"].is_null(); }},
-      {"quick", "measure-measure-area", "", tool_is("measure.area")},
+      // A comment tool chosen by the option leaves the side panels as they are, as its command
+      // would not.
+      {"quick", "note", "",
+       [](const json& s) { return s["active"]["tool"] == "comment.note" && s["panels"]["side_panel"].is_null(); }},
+      {"quick", "measure-area", "", tool_is("measure.area")},
+      {"quick", "measure-measure-area", "unknown tool measure-measure-area", tool_is("measure.area")},
       {"quick", "measure-angle", "unknown tool measure-angle", tool_is("measure.area")},
       {"quick", "stamp-APPROVED", "", tool_is("stamp-approved")},
       {"quick", "stamp-nope", "unknown stamp stamp-nope", tool_is("stamp-approved")},

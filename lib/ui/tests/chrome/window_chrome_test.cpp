@@ -365,6 +365,19 @@ TEST_F(WindowChrome, TitleBarModesThemePaletteAndNotice) {
     return false;
   };
   EXPECT_TRUE(selected("Home"));
+  // The right-hand group runs theme, shortcuts, Support from the window's edge inwards; nothing
+  // of the bar lies right of the theme button.
+  {
+    const json theme = rect_of(label_of("Display theme: "));
+    const json shortcuts = rect_of("Keyboard shortcuts");
+    const json support = rect_of("Support");
+    EXPECT_LE(support[2].get<double>(), shortcuts[0].get<double>());
+    EXPECT_LE(shortcuts[2].get<double>(), theme[0].get<double>());
+    for (const json& w : widgets()) {
+      if (!w.contains("rect") || w["rect"][3].get<double>() > 38) continue;
+      EXPECT_LE(w["rect"][0].get<double>(), theme[0].get<double>()) << w.value("label", "");
+    }
+  }
   ok({"open", "path=" + file().string()});
   EXPECT_FALSE(selected("Home"));
   EXPECT_TRUE(selected("page.pdf"));
@@ -567,10 +580,19 @@ TEST_F(WindowChrome, ToolsPanelOpensToolsAndRunsTheirCommands) {
   EXPECT_EQ(st["chrome"]["tools_panel_content"], "AllTools");
   EXPECT_EQ(st["chrome"]["workspace_mode"], "all");
   click("Edit");
-  EXPECT_TRUE(has("Planned for milestone M7"));
+  // The planned tool's note wraps inside the panel's card rather than running past it.
+  constexpr std::string_view kFootnote = "Coming in milestone M7. Items marked Ready work today.";
+  ASSERT_TRUE(has(kFootnote));
+  const json note = rect_of(kFootnote);
+  const json close = rect_of("Close panel");
+  EXPECT_LE(note[2].get<double>(), close[2].get<double>() - 10);
+  // Two or more whole lines of the 12-point face.
+  const double lines = (note[3].get<double>() - note[1].get<double>()) / 12;
+  EXPECT_GE(lines, 1.95);
+  EXPECT_NEAR(lines, std::round(lines), 0.05);
   click("Close panel");
   EXPECT_FALSE(state()["chrome"]["tools_panel_open"].get<bool>());
-  EXPECT_FALSE(has("Planned for milestone M7"));
+  EXPECT_FALSE(has(kFootnote));
   // Choosing a mode opens the panel again on that mode's tool.
   click("Convert");
   st = state();

@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "field_drag.hpp"
 #include "quirelet/testing/testing.hpp"
 #include "window_session.hpp"
 
@@ -130,6 +131,21 @@ TEST_F(PageFileDialogs, ExtractAndSplitWriteThePagesTheyChoose) {
   ok({"type", "text=\"8\""});
   ok({"key", "key=Enter"});
   EXPECT_EQ(ok({"inspect", "query=Split"})["widgets"].back()["enabled"], false);
+}
+
+// The file-size limit of a split drags a tenth of a megabyte per point of pointer movement.
+TEST_F(PageFileDialogs, TheSplitSizeLimitDragsATenthOfAMegabytePerPoint) {
+  open(write("Report.pdf", lettered_pdf("P", 4)));
+  command("page.split");
+  ASSERT_EQ(ok({"state"})["dialog"], "Split");
+  press("File size");
+  const auto call = [this](std::vector<std::string> words) { return ok(std::move(words)); };
+  const std::string shown = dragged_field_value(call, "At most", 20);
+  ASSERT_TRUE(shown.ends_with(" MB")) << shown;
+  // From 2 MB; the toolkit may keep the first few points of a drag to tell it from a click.
+  const double megabytes = std::stod(shown);
+  EXPECT_GE(megabytes, 3.7);
+  EXPECT_LE(megabytes, 4.0);
 }
 
 // Splitting before the selected pages: a selection of the first page alone gives no place to cut,

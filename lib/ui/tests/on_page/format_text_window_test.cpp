@@ -7,6 +7,7 @@
 #include <fstream>
 #include <thread>
 
+#include "field_drag.hpp"
 #include "page_view_window.hpp"
 #include "quirelet/testing/qpdf.hpp"
 #include "quirelet/testing/testing.hpp"
@@ -243,6 +244,30 @@ TEST_F(FormatTextWindow, AParagraphBeingEditedTakesANewSizeAndColourAsTheEngineT
   EXPECT_EQ(window, tool_on(scratch_.path() / "engine-paragraph.pdf", "text_paragraphs", {{"page", 1}})["paragraphs"]);
   EXPECT_EQ(poppler_page(file()), poppler_page(scratch_.path() / "engine-paragraph.pdf"));
   EXPECT_NE(uncompressed(file()).find("0.89 0.13 0.13 rg"), std::string::npos);
+}
+
+// Character spacing drags a tenth of a point and horizontal scale one percent per point of
+// pointer movement, so that a short drag makes a fine change.
+TEST_F(FormatTextWindow, SpacingAndScaleOfAParagraphDragAtTheirOwnSpeeds) {
+  start(one_paragraph());
+  settled();
+  open_edit_tools();
+  ok({"command", "id=edit.edit_text"});
+  const json state = until([](const json& s) { return s["content_edit"]["paragraphs"].size() == 1; });
+  const json box = state["content_edit"]["paragraphs"][0]["rect"];
+  click_at((box[0].get<double>() + box[2].get<double>()) / 2, (box[1].get<double>() + box[3].get<double>()) / 2);
+  until([](const json& s) { return !s["content_edit"]["paragraph_editor"].is_null(); });
+  const auto call = [this](std::vector<std::string> words) { return ok(std::move(words)); };
+  const auto number = [](const std::string& shown) { return std::stod(shown.empty() ? "nan" : shown); };
+  // The toolkit may keep the first few points of a drag to tell it from a click.
+  const double spacing = number(dragged_field_value(call, "Character spacing", 40));
+  EXPECT_GE(spacing, 3.4);
+  EXPECT_LE(spacing, 4.0);
+  const double scale = number(dragged_field_value(call, "Horizontal scale", 20));
+  EXPECT_GE(scale, 117);
+  EXPECT_LE(scale, 120);
+  // Let go, each drag reaches the paragraph.
+  until([](const json& s) { return s["documents"][0]["dirty"].get<bool>(); });
 }
 
 }  // namespace

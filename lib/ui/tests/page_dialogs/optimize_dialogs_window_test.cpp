@@ -4,6 +4,8 @@
 // a cancelled optimisation leaves the document and the disk as they were.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -287,6 +289,38 @@ TEST_F(OptimizeDialogs, TheOptimizerHandsItsOptionsToTheJobAndLeadsToTheAuditAnd
   EXPECT_EQ(labelled("Total"), totals_behind + 1);
   EXPECT_GE(labelled(std::to_string(total)), 1u);
   EXPECT_GE(labelled("100.00%"), 1u);
+  {
+    // The dialog is drawn after the panels: the last widget of a label is the dialog's.
+    const auto last_rect = [this](const std::string& label) {
+      json found = json::array({0, 0, 0, 0});
+      const json shown = ok({"inspect", "query=" + label});
+      for (const json& w : shown["widgets"]) {
+        if (w.value("label", "") == label && w.contains("rect")) found = w["rect"];
+      }
+      return found;
+    };
+    const auto right = [](const json& r) { return r[2].get<double>(); };
+    // The headings stand at the left of their columns, the figures at the right.
+    const json bytes = last_rect("Bytes");
+    EXPECT_LT(right(bytes), right(last_rect(std::to_string(total))) - 5);
+    EXPECT_LT(right(last_rect("Percentage")), right(last_rect("100.00%")) - 5);
+    // Neighbouring rows take different fills.
+    std::vector<json> rows;
+    for (std::size_t i = 0; i < 16 && rows.size() < 2; ++i) {
+      if (audit[i]["bytes"] != 0) rows.push_back(last_rect(kinds[i]));
+    }
+    ASSERT_EQ(rows.size(), 2u);
+    const ui::testing::Picture picture = take_screenshot("audit.png");
+    const int x = static_cast<int>(bytes[0].get<double>()) - 16;
+    const auto fill = [&](const json& r) {
+      return picture.at(x, static_cast<int>((r[1].get<double>() + r[3].get<double>()) / 2));
+    };
+    const auto a = fill(rows[0]);
+    const auto b = fill(rows[1]);
+    int differ = 0;
+    for (int c = 0; c < 3; ++c) differ = std::max(differ, std::abs(int(a[c]) - int(b[c])));
+    EXPECT_GE(differ, 6) << "the rows are not striped";
+  }
   click("OK");
   dialog_is("Optimize");
   EXPECT_EQ(optimizer()["tab"], "Clean Up");

@@ -239,5 +239,22 @@ TEST(PageTools, ScreenAndPagePointsMapBothWaysThroughEveryRotation) {
   }
 }
 
+// A page box under one unit wide still puts its right edge at the page's right edge on screen,
+// and one without width maps without dividing by zero.
+TEST(PageTools, NarrowAndEmptyPageBoxesMapTheirPointsOntoThePage) {
+  render::PageInfo info;
+  info.page_box = {10, 0, 10.5F, 100};
+  info.width = 0.5F;
+  info.height = 100;
+  const PagePlacement placement{{0, 0, 50, 100}, {info.width, info.height}, 0};
+  const ImVec2 corner = page_point_to_view(placement, info, 10.5, 0);
+  EXPECT_NEAR(corner.x, 50, 1e-3);
+  EXPECT_NEAR(corner.y, 100, 1e-3);
+  info.page_box = {10, 0, 10, 100};
+  const ImVec2 edge = page_point_to_view(placement, info, 10, 50);
+  EXPECT_TRUE(std::isfinite(edge.x) && std::isfinite(edge.y));
+  EXPECT_NEAR(edge.x, 0, 1e-3);
+}
+
 }  // namespace
 }  // namespace quirelet::gui

@@ -191,5 +191,34 @@ TEST_F(PageWidthWindow, AtActualSizeTheLetterPageIsWholeBesideTheToolsPanel) {
   EXPECT_TRUE(dark(shot, page[0].get<double>() + 4, y));
 }
 
+// The zoom menu keeps its 220-point width in a language whose entries are short, and Escape
+// closes it.
+TEST_F(PageWidthWindow, TheZoomMenuIsAtLeast220PointsWideAndEscapeClosesIt) {
+  start(barred_letter_pages(1));
+  if (IsSkipped()) return;
+  (void)settled();
+  const json button = widget(display_button());
+  ASSERT_TRUE(button.is_object());
+  const json& r = button["rect"];
+  const std::string x = std::to_string((r[0].get<double>() + r[2].get<double>()) / 2);
+  const std::string y = std::to_string((r[1].get<double>() + r[3].get<double>()) / 2);
+  for (const std::string language : {"en", "zh-hans"}) {
+    SCOPED_TRACE(language);
+    ok({"set", "key=language", "value=" + language});
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ok({"click", "x=" + x, "y=" + y});
+    json menu = area("zoom_menu");
+    for (int i = 0; i < 20 && !menu.is_array(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      menu = area("zoom_menu");
+    }
+    ASSERT_TRUE(menu.is_array()) << "the zoom menu did not open";
+    EXPECT_GE(width(menu), 220 - 0.5) << menu.dump();
+    ok({"key", "key=Escape"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(area("zoom_menu").is_null()) << "Escape left the zoom menu open";
+  }
+}
+
 }  // namespace
 }  // namespace quirelet::gui

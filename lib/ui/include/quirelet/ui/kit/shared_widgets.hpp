@@ -45,6 +45,9 @@ Response icon_label_button(Ui& ui, std::string_view icon, std::string_view label
 // The width `icon_label_button` takes for `label`, for placing it at the end of a row.
 [[nodiscard]] float icon_label_button_width(Ui& ui, std::string_view label);
 
+// A label in the theme's small text style, in `colour`: notes under a control, counts beside a name.
+Response small_label(Ui& ui, std::string_view text, Rgba colour);
+
 // A small letter-spaced heading over a group of controls; `heading` is English and translated here.
 void section_heading(Ui& ui, std::string_view heading, const Palette& palette);
 

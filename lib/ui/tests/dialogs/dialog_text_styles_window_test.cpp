@@ -1,0 +1,83 @@
+// The faces and sizes of dialog texts as they are drawn: the keyboard-shortcuts dialog opened
+// from the title bar's button with the pointer shows each row's keys first, in the monospace
+// face, and what they do beside them; the sanitize dialog's note is in the small text style.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "quirelet/testing/testing.hpp"
+#include "window_session.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using nlohmann::json;
+
+class DialogTextStyles : public WindowSession {
+ protected:
+  // A label's lines are each as high as its face's size: its height is a whole number of them.
+  static bool lines_of(double height, double size) {
+    const double lines = height / size;
+    return lines >= 0.9 && std::abs(lines - std::round(lines)) < 0.05;
+  }
+};
+
+TEST_F(DialogTextStyles, KeysComeFirstInTheMonospaceFace) {
+  start_window();
+  if (IsSkipped()) return;
+  press("Keyboard shortcuts");
+  state_when([](const json& s) { return s["dialog"] == "Shortcuts"; }, "the dialog never opened");
+  const auto rect = [this](const std::string& label) {
+    const auto found = widget_rect(label, "Keyboard shortcuts");
+    EXPECT_TRUE(found.has_value()) << "no " << label << " in the dialog";
+    return found.value_or(json::array({0, 0, 0, 0}));
+  };
+  struct Row {
+    std::string keys;
+    std::string action;
+  };
+  const Row rows[] = {{"Ctrl+Z", "Undo"}, {"Ctrl+,", "Preferences"}, {"Ctrl+B", "New bookmark"}, {"V", "Select (V)"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.keys);
+    const json keys = rect(row.keys);
+    const json action = rect(row.action);
+    EXPECT_LT(keys[2].get<double>(), action[0].get<double>());
+    EXPECT_NEAR((keys[1].get<double>() + keys[3].get<double>()) / 2,
+                (action[1].get<double>() + action[3].get<double>()) / 2, 3);
+  }
+  // A comma is as wide as a capital letter only in a face whose letters all take one width.
+  const auto width = [](const json& r) { return r[2].get<double>() - r[0].get<double>(); };
+  EXPECT_NEAR(width(rect("Ctrl+,")), width(rect("Ctrl+B")), 0.5);
+  EXPECT_NEAR(width(rect("Ctrl+B")), 6 * width(rect("V")), 1.0);
+}
+
+TEST_F(DialogTextStyles, TheSanitizeNoteIsSmallText) {
+  start_window();
+  if (IsSkipped()) return;
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] >>");
+  const std::filesystem::path file = scratch_.path() / "page.pdf";
+  std::ofstream(file, std::ios::binary) << pdf.build("/Root 1 0 R");
+  ok({"open", "path=" + file.string()});
+  command("redact.sanitize");
+  state_when([](const json& s) { return s["dialog"] == "Sanitize"; }, "the dialog never opened");
+  const auto height = [this](const std::string& label) {
+    const auto r = widget_rect(label);
+    EXPECT_TRUE(r.has_value()) << label;
+    return r ? (*r)[3].get<double>() - (*r)[1].get<double>() : 0.0;
+  };
+  const double body = height(
+      "Sanitizing removes hidden information from the document: metadata, file attachments, comments, form fields "
+      "(flattened), hidden text and layers, bookmarks, links, actions and scripts, and private application data.");
+  const double note =
+      height("Save the document afterwards; saving rewrites the whole file so nothing removed stays in it.");
+  EXPECT_TRUE(lines_of(body, 13)) << body;
+  EXPECT_TRUE(lines_of(note, 11)) << note;
+  EXPECT_FALSE(lines_of(note, 13)) << note;
+}
+
+}  // namespace
+}  // namespace quirelet::gui
