@@ -26,22 +26,11 @@ CommandResult print_version(Words) {
   return {};
 }
 
-// Commands whose engine side this build does not have yet say so, rather than pretending to
-// be unknown words or to have run.
-Command not_in_this_build(std::string word) {
-  return [word = std::move(word)](Words) -> CommandResult {
-    return std::unexpected(CliError::message("the '" + word + "' command is not available in this build"));
-  };
-}
-
 const std::map<std::string, Command, std::less<>>& command_table() {
   static const std::map<std::string, Command, std::less<>> table = [] {
     std::map<std::string, Command, std::less<>> commands{
         {"help", print_usage}, {"-h", print_usage}, {"--help", print_usage}, {"--version", print_version}};
     for (const auto& [word, command] : available_commands()) commands.emplace(word, command);
-    for (const char* word : {"info", "render", "text", "tools", "run", "check", "check-one", "mcp"}) {
-      commands.emplace(word, not_in_this_build(word));
-    }
     return commands;
   }();
   return table;

@@ -28,7 +28,7 @@ Result accessibility(cos::CosDocument& document, const EditOperation& operation,
   }
   if (const auto* decorative = operation.get_if<Op::MarkFigureDecorative>())
     return mapped(a11y::mark_figure_decorative(document, figure_id(document, decorative->element)));
-  return std::unexpected(EngineError::Accessibility{"this accessibility edit is not available in this build"});
+  return std::unexpected(not_owned<EngineError::Accessibility>("the figure edits"));
 }
 
 }  // namespace quirelet::engine::dispatch

@@ -1,7 +1,6 @@
 #pragma once
 // The dispatcher's hand-off to each feature subsystem: one function per subsystem takes every
-// operation that subsystem owns. A subsystem not built yet answers with its "not available"
-// error, so wiring it in later changes its one function and nothing else.
+// operation that subsystem owns.
 #include <expected>
 #include <string_view>
 
@@ -32,10 +31,11 @@ Result flattening(cos::CosDocument& document, const EditOperation& operation, Ed
 Result document_info(cos::CosDocument& document, const EditOperation& operation, EditContext& context);
 Result protection(cos::CosDocument& document, const EditOperation& operation, EditContext& context);
 
-// "{feature} is not available in this build", carried by the error variant of the subsystem.
+// An operation handed to a family that does not own it. The dispatcher routes each operation to
+// its own family, so this shows a routing fault, which must not read as a missing feature.
 template <class Variant>
-[[nodiscard]] EngineError not_available(std::string_view feature) {
-  return Variant{{std::string(feature) + " is not available in this build"}};
+[[nodiscard]] EngineError not_owned(std::string_view family) {
+  return Variant{{std::string(family) + " was handed an operation it does not carry out"}};
 }
 
 }  // namespace quirelet::engine::dispatch

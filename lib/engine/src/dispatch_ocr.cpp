@@ -8,7 +8,7 @@ namespace quirelet::engine::dispatch {
 
 Result text_recognition(cos::CosDocument& document, const EditOperation& operation, EditContext&) {
   const auto* recognized = operation.get_if<EditOperation::RecognizeText>();
-  if (recognized == nullptr) return std::unexpected(not_available<EngineError::Edit>("this text operation"));
+  if (recognized == nullptr) return std::unexpected(not_owned<EngineError::Edit>("text recognition"));
   std::vector<ocr::PlacedWord> words;
   words.reserve(recognized->words.size());
   for (const PlacedWord& word : recognized->words) {

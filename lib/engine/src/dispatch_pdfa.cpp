@@ -8,7 +8,7 @@ namespace quirelet::engine::dispatch {
 
 Result pdfa_conversion(cos::CosDocument& document, const EditOperation& operation, EditContext&) {
   const auto* convert = operation.get_if<EditOperation::ConvertToPdfA>();
-  if (convert == nullptr) return std::unexpected(not_available<EngineError::Script>("PDF/A conversion"));
+  if (convert == nullptr) return std::unexpected(not_owned<EngineError::Script>("PDF/A conversion"));
   auto converted = preflight::convert_to_pdfa(document, convert->conformance != 0);
   if (!converted) return std::unexpected(EngineError::Script{converted.error().describe()});
   return {};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -36,13 +37,29 @@ std::string timeout_message(const RenderRequest& request, std::chrono::nanosecon
 
 }  // namespace
 
+// The slot indices of the workers whose loop has ended, for the service to join them.
+struct WorkerEndings {
+  std::mutex lock;
+  std::condition_variable changed;
+  std::vector<std::size_t> ended;
+
+  void mark(std::size_t index) {
+    {
+      const std::lock_guard guard(lock);
+      ended.push_back(index);
+    }
+    changed.notify_all();
+  }
+};
+
 RenderService::RenderService(base::SharedBytes bytes, RenderOpenOptions options,
                              std::chrono::nanoseconds job_time_limit)
     : job_time_limit_(job_time_limit),
       options_(std::move(options)),
       queue_(std::make_shared<RenderQueue>()),
       pool_(std::make_shared<RenderPoolShared>(queue_)),
-      bytes_(std::move(bytes)) {}
+      bytes_(std::move(bytes)),
+      endings_(std::make_shared<WorkerEndings>()) {}
 
 std::unique_ptr<RenderService> create_render_state(base::SharedBytes bytes, std::uint32_t worker_count,
                                                    RenderOpenOptions options, bool inline_mode,
@@ -70,7 +87,17 @@ RenderService::~RenderService() {
   queue_->close();
   queue_.reset();
   const std::lock_guard guard(worker_threads_lock_);
-  for (platform::Thread& thread : worker_threads_) thread.detach();
+  std::unique_lock ended(endings_->lock);
+  endings_->changed.wait_for(ended, kWorkerEndWait, [&] { return endings_->ended.size() >= worker_threads_.size(); });
+  const std::vector<std::size_t> finished = endings_->ended;
+  ended.unlock();
+  for (auto& [index, thread] : worker_threads_) {
+    if (std::ranges::find(finished, index) != finished.end()) {
+      (void)thread.join();
+    } else {
+      thread.detach();
+    }
+  }
 }
 
 bool RenderService::spawn_render_worker() {
@@ -92,9 +119,16 @@ bool RenderService::spawn_render_worker() {
   capture.pool = pool_;
   capture.queue = queue_;
 
-  auto thread =
-      platform::Thread::spawn("Quirelet-render-" + std::to_string(index), platform::Thread::kDefaultStackSize,
-                              [capture = std::move(capture)]() mutable { render_worker_loop(std::move(capture)); });
+  auto thread = platform::Thread::spawn("Quirelet-render-" + std::to_string(index), platform::Thread::kDefaultStackSize,
+                                        [capture = std::move(capture), endings = endings_, index]() mutable {
+                                          try {
+                                            render_worker_loop(std::move(capture));
+                                          } catch (...) {
+                                            endings->mark(index);
+                                            throw;  // the thread records how its body ended
+                                          }
+                                          endings->mark(index);
+                                        });
   if (!thread) {
     base::log(base::LogLevel::Error, kLogTarget,
               "could not spawn render worker " + std::to_string(index) + ": " + thread.error().message());
@@ -105,7 +139,7 @@ bool RenderService::spawn_render_worker() {
     wake_senders_.push_back(std::move(sender));
   }
   const std::lock_guard guard(worker_threads_lock_);
-  worker_threads_.push_back(std::move(*thread));
+  worker_threads_.emplace_back(index, std::move(*thread));
   return true;
 }
 

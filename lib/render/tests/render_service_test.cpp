@@ -163,6 +163,18 @@ TEST(RenderService, SkippedPageIsAnsweredAtOnceButItsTextJobStillRuns) {
   EXPECT_FALSE(result_for(list[2]).error);
 }
 
+// Nothing a worker holds outlives the service: the workers have ended and let go of the bytes
+// when dropping it returns, so a closed document leaves no thread and no memory behind.
+TEST(RenderService, DroppingTheServiceJoinsItsIdleWorkers) {
+  const base::SharedBytes bytes = test::shared(test::small_pdf(2));
+  {
+    const auto service = create_render_state(bytes, 3, {}, false);
+    service->schedule({pixmap_request(0), text_request(1)});
+    ASSERT_EQ(collect(*service, 2).size(), 2u);
+  }
+  EXPECT_EQ(bytes.use_count(), 1);
+}
+
 TEST(RenderService, DroppingTheServiceEndsIdleAndBusyWorkers) {
   const base::SharedBytes bytes = test::shared(test::slow_pdf());
   {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "quirelet/base/shared_bytes.hpp"
@@ -21,16 +22,21 @@
 namespace quirelet::render {
 
 class WakeSender;
+struct WorkerEndings;
 
 // How long one job may run before it is abandoned.
 inline constexpr std::chrono::nanoseconds kJobTimeLimit = std::chrono::seconds(20);
+// How long dropping the service waits for its workers to end.
+inline constexpr std::chrono::milliseconds kWorkerEndWait = std::chrono::milliseconds(500);
 
 class RenderService {
  public:
   RenderService(const RenderService&) = delete;
   RenderService& operator=(const RenderService&) = delete;
-  // Stops every worker: busy ones end at their next hand-in, idle ones at once. Does not wait
-  // for them, so a page stuck in the renderer cannot hang the caller.
+  // Stops every worker: busy ones end at their next hand-in, idle ones at once. Waits at most
+  // kWorkerEndWait for them and joins those that ended, so nothing a worker held outlives its
+  // document; one still busy after that is let go, so a page stuck in the renderer cannot hang
+  // the caller.
   ~RenderService();
 
   // The complete list of requests needed now, most urgent first.
@@ -74,7 +80,9 @@ class RenderService {
   std::mutex wake_senders_lock_;
   std::vector<WakeSender> wake_senders_;
   std::mutex worker_threads_lock_;
-  std::vector<platform::Thread> worker_threads_;
+  // Each started worker with its slot index, which it reports in `endings_` when its loop ends.
+  std::vector<std::pair<std::size_t, platform::Thread>> worker_threads_;
+  std::shared_ptr<WorkerEndings> endings_;
   std::mutex replacements_lock_;
   std::uint32_t replacements_left_ = 0;
   std::mutex timed_out_lock_;
