@@ -13,6 +13,50 @@
 namespace quirelet::edit {
 namespace {
 
+// A gap between two glyphs of a line wider than this many font sizes parts it: what lies beyond
+// is another table cell or a text set at a tab stop, not the next word. The page text layout
+// gives every glyph a cell one font size tall, and the export's runs, cut from its lines, parted
+// at gaps over two such heights; the same rule in font sizes keeps the cells the export found
+// then. A word space is a quarter to a third of a font size, and justified text rarely stretches
+// one past a font size, so running text never comes near it.
+constexpr double kCellGapInSizes = 2.0;
+
+bool parts_line(double gap, double size) {
+  return gap > kCellGapInSizes * std::max(size, 1.0);
+}
+
+bool has_wide_gap(const ShownText& shown) {
+  return std::ranges::any_of(shown.gaps,
+                             [&](const ShownGap& gap) { return parts_line(gap.to_x - gap.from_x, shown.size); });
+}
+
+// `shown` cut at its wide gaps, each piece with its text, its extent and its box narrowed to that
+// extent; pieces without text are left out. Only for the export's lines: the pieces keep the
+// operation and text matrix of the whole showing.
+std::vector<ShownText> cells_of(const ShownText& shown) {
+  std::vector<ShownText> pieces;
+  std::size_t text_begin = 0;
+  double begin_x = shown.start_x;
+  const auto cut = [&](std::size_t text_end, double end_x) {
+    if (text_end <= text_begin) return;
+    ShownText& piece = pieces.emplace_back(shown);
+    piece.gaps.clear();
+    piece.text = shown.text.substr(text_begin, text_end - text_begin);
+    piece.start_x = begin_x;
+    piece.end_x = end_x;
+    piece.bbox[0] = std::max(shown.bbox[0], begin_x);
+    piece.bbox[2] = std::min(shown.bbox[2], end_x);
+  };
+  for (const ShownGap& gap : shown.gaps) {
+    if (!parts_line(gap.to_x - gap.from_x, shown.size)) continue;
+    cut(gap.text_end, gap.from_x);
+    text_begin = gap.text_resume;
+    begin_x = gap.to_x;
+  }
+  cut(shown.text.size(), shown.end_x);
+  return pieces;
+}
+
 void collect_form_lines(ExportTextContext& context, const cos::CosDictionary& resources,
                         const cos::CosDictionary& xobjects, const XObjectCall& call) {
   auto form = detail::load_form_xobject(context.document, resources, xobjects, call.name, call.state.ctm,
@@ -49,14 +93,22 @@ void collect_export_lines(ExportTextContext& context, const std::vector<content:
     return walked;
   };
   std::optional<detail::LineTail> tail;
-  for (const ShownText& run : shown) {
-    const bool form_between = walk_forms_before(run.op_index);
-    if (tail && !form_between && detail::continues_line(context.lines.back(), run, *tail)) {
+  const auto take = [&](const ShownText& run) {
+    if (tail && !parts_line(run.start_x - tail->end_x, tail->size) &&
+        detail::continues_line(context.lines.back(), run, *tail)) {
       detail::extend_line(context.lines.back(), run, *tail);
     } else {
       context.lines.push_back(detail::start_line(run, source));
     }
     tail = detail::tail_of(run);
+  };
+  for (const ShownText& run : shown) {
+    if (walk_forms_before(run.op_index)) tail.reset();
+    if (has_wide_gap(run)) {
+      for (const ShownText& piece : cells_of(run)) take(piece);
+    } else {
+      take(run);
+    }
   }
   walk_forms_before(std::numeric_limits<std::size_t>::max());
 }

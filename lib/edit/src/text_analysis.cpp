@@ -77,10 +77,22 @@ struct Walk {
     double w = 0;
     std::string text;
     bool mapped = true;
+    // The gaps as advances from the start of the showing; placed on the page once the matrix is.
+    std::vector<std::pair<double, double>> gap_advances;
+    std::vector<ShownGap> gaps;
+    bool after_gap = false;  // no glyph since the last gap: a further number widens it
     for (const cos::CosObject& element : elements) {
       if (const auto n = element.as_number()) {
         const double d = (*n / -1000.0) * size * th;
-        if (d > 0.2 * size && (text.empty() || text.back() != ' ')) text.push_back(' ');
+        if (after_gap) {
+          gap_advances.back().second += d;
+        } else if (d > 0.2 * size) {
+          const std::size_t end = text.size();
+          if (text.empty() || text.back() != ' ') text.push_back(' ');
+          gaps.push_back({end, text.size(), 0, 0});
+          gap_advances.emplace_back(w, w + d);
+          after_gap = true;
+        }
         w += d;
       } else if (const cos::CosString* string = element.as_string()) {
         for (const auto& [code, length] : font.split_char_codes(string->bytes)) {
@@ -90,6 +102,7 @@ struct Walk {
             mapped = false;
           const double ws = (code == 32 && length == 1) ? state().word_spacing : 0.0;
           w += (font.glyph_width(code) * size + state().char_spacing + ws) * th;
+          after_gap = false;
         }
       }
     }
@@ -113,6 +126,11 @@ struct Walk {
     record.start_x = sx;
     record.baseline_y = sy;
     record.end_x = sx + w * a2;
+    for (std::size_t g = 0; g < gaps.size(); ++g) {
+      gaps[g].from_x = sx + gap_advances[g].first * a2;
+      gaps[g].to_x = sx + gap_advances[g].second * a2;
+    }
+    record.gaps = std::move(gaps);
     const double y_len = std::sqrt(c2 * c2 + d2 * d2) * state().font_size;
     record.size = y_len > 0 ? y_len : state().font_size;
     record.text_matrix = text_matrix;

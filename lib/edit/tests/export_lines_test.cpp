@@ -79,6 +79,32 @@ TEST(ExportLinesTest, AFormThatDrawsItselfIsWalkedOnce) {
   EXPECT_EQ(lines[0].source, 1U);
 }
 
+// A gap of more than two font sizes parts a line, whether a TJ's numbers or a move on the
+// baseline leave it; word spaces, however a TJ or a move makes them, keep the line whole.
+TEST(ExportLinesTest, WideGapsOnALinePartIt) {
+  struct Case {
+    std::string shows;  // at 12 points from 72 700, where Helvetica's digits are 6.672 wide
+    std::vector<std::pair<std::string, double>> lines;  // text, start x
+  };
+  const std::vector<Case> cases = {
+      {"[(4) -4000 (5) -4000 (6)] TJ", {{"4", 72}, {"5", 126.672}, {"6", 181.344}}},
+      {"[(4) -1000 -1100 (5)] TJ", {{"4", 72}, {"5", 103.872}}},
+      {"[(4) -1900 (5)] TJ", {{"4 5", 72}}},
+      {"[(12) -250 (34) -4000 () (56)] TJ", {{"12 34", 72}, {"56", 149.688}}},
+      {"[-4000 (4)] TJ", {{"4", 120}}},
+      {"(4) Tj 36 0 Td (5) Tj", {{"4", 72}, {"5", 108}}},
+      {"(4) Tj 16 0 Td (5) Tj", {{"4 5", 72}}},
+  };
+  for (const Case& c : cases) {
+    const auto lines = walk({"BT /F1 12 Tf 72 700 Td " + c.shows + " ET"});
+    ASSERT_EQ(lines.size(), c.lines.size()) << c.shows;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_EQ(lines[i].text, c.lines[i].first) << c.shows;
+      EXPECT_NEAR(lines[i].start_x, c.lines[i].second, 1e-9) << c.shows;
+    }
+  }
+}
+
 TEST(ExportLinesTest, TheTextStateCarriesFromOneStreamIntoTheNext) {
   const cos::CosDocument document =
       page_with_forms({"0.5 0 0 0.5 0 0 cm", "BT /F1 12 Tf 100 100 Td (A) Tj ET", "BT ( ) Tj ET"});

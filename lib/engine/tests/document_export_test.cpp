@@ -18,6 +18,16 @@ std::vector<std::string> texts_of(const std::vector<export_::ExportText>& runs) 
   return out;
 }
 
+// The texts of a table's cells, row by row.
+std::vector<std::vector<std::string>> cells_of(const export_::ExportTable& table) {
+  std::vector<std::vector<std::string>> cells;
+  for (const auto& row : table.rows) {
+    cells.emplace_back();
+    for (const auto& cell : row) cells.back().push_back(cell.text);
+  }
+  return cells;
+}
+
 // One US Letter page per content stream, Helvetica as F1 and Helvetica-BoldOblique as F2, and
 // `form` (when given) as the form XObject Fm1 the pages may draw, its own resources naming F2.
 std::string pages_document(const std::vector<std::string>& contents, std::string_view form = "") {
@@ -85,6 +95,20 @@ TEST(ExportModel, WideGapsKeepTextsApart) {
   std::vector<std::string> texts = texts_of(pages[0].texts);
   std::ranges::sort(texts);
   EXPECT_EQ(texts, (std::vector<std::string>{"2", "40", "Name", "Pen", "Price", "Stock"}));
+}
+
+// A row of a table drawn by one TJ whose numbers move each cell on to its column, between rows
+// shown cell by cell, as spreadsheets print: the row's cells stay cells of the table.
+TEST(ExportModel, CellsOfOneTjStayCellsOfTheTable) {
+  const std::string cell_by_cell = "BT /F1 12 Tf 72 700 Td (1) Tj 60 0 Td (2) Tj 60 0 Td (3) Tj ET\n";
+  const std::string one_tj = "BT /F1 12 Tf 72 680 Td [(4) -4444 (5) -4444 (6)] TJ ET\n";
+  const std::string last = "BT /F1 12 Tf 72 660 Td (7) Tj 60 0 Td (8) Tj 60 0 Td (9) Tj ET\n";
+  const auto pages = export_model_of(pages_document({cell_by_cell + one_tj + last}));
+  ASSERT_EQ(pages.size(), 1U);
+  const auto found = export_::detect_page_tables(pages[0].texts);
+  ASSERT_EQ(found.tables.size(), 1U) << ::testing::PrintToString(texts_of(pages[0].texts));
+  EXPECT_EQ(cells_of(found.tables.front()),
+            (std::vector<std::vector<std::string>>{{"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"}}));
 }
 
 TEST(ExportModel, BlankPagesGiveNoTexts) {
@@ -249,12 +273,7 @@ TEST(ExportModel, CodeListingsStayTextWhereTablesAreFound) {
   EXPECT_TRUE(export_::detect_page_tables(pages[0].texts).tables.empty());
   const auto found = export_::detect_page_tables(pages[1].texts);
   ASSERT_EQ(found.tables.size(), 1U) << ::testing::PrintToString(texts_of(pages[1].texts));
-  std::vector<std::vector<std::string>> cells;
-  for (const auto& row : found.tables.front().rows) {
-    cells.emplace_back();
-    for (const auto& cell : row) cells.back().push_back(cell.text);
-  }
-  EXPECT_EQ(cells,
+  EXPECT_EQ(cells_of(found.tables.front()),
             (std::vector<std::vector<std::string>>{
                 {"Colour", "Code", "Mood"}, {"Red", "1", "warm"}, {"Green", "2", "calm"}, {"Blue", "3", "cold"}}));
 }

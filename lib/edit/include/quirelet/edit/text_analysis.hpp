@@ -36,6 +36,17 @@ struct TextStateStack {
   std::vector<TextState> saved;
 };
 
+// A stretch a TJ's numbers move the next glyph on by more than a fifth of the size, which the
+// text reads as one space: the text before it ends at byte `text_end` and resumes at `text_resume`
+// (past that space); `from_x` and `to_x` are where the glyphs before it end and after it start,
+// on the same axis as start_x and end_x.
+struct ShownGap {
+  std::size_t text_end = 0;
+  std::size_t text_resume = 0;
+  double from_x = 0;
+  double to_x = 0;
+};
+
 struct ShownText {
   TextState state;
   TextState text_object_state;
@@ -55,6 +66,7 @@ struct ShownText {
   bool bold = false;
   bool italic = false;
   bool fully_mapped = true;
+  std::vector<ShownGap> gaps;  // in the order shown
 };
 
 struct XObjectCall {
