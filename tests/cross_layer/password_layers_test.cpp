@@ -20,13 +20,17 @@
 #include "quirelet/pdf-reader/load.hpp"
 #include "quirelet/pdf-syntax/document.hpp"
 #include "quirelet/render/inspection.hpp"
+#include "quirelet/testing/attachment_locked.hpp"
 #include "quirelet/testing/qpdf.hpp"
 #include "quirelet/testing/testing.hpp"
 
 namespace quirelet {
 namespace {
 
+using testing::attachment_locked_file;
 using testing::bytes;
+using testing::kAttachmentPassword;
+using testing::kLockedAttachment;
 
 constexpr std::string_view kUser = "userpw";
 constexpr std::string_view kOwner = "\xC3\x96wn\xC3\xA9r";  // "Öwnér": one byte each before revision 5
@@ -193,6 +197,69 @@ TEST(PasswordsAcrossLayers, UnstatedKeyLengthOpensWithTheEmptyPassword) {
     content_read = content_read || (decoded && testing::text_of(*decoded).find("(secret)") != std::string::npos);
   }
   EXPECT_TRUE(content_read) << "the page content does not decrypt";
+}
+
+std::expected<std::vector<std::uint8_t>, std::string> attachment_of(const base::SharedBytes& file,
+                                                                    std::optional<std::string_view> password) {
+  const auto given = password ? std::optional(bytes(*password)) : std::nullopt;
+  const auto inspection = render::inspect_document(file, given);
+  if (!inspection) return std::unexpected(inspection.error().describe());
+  if (inspection->attachments.size() != 1)
+    return std::unexpected("attachments listed: " + std::to_string(inspection->attachments.size()));
+  return render::extract_attachment(file.span(), given, inspection->attachments.front());
+}
+
+// A file that encrypts only its attachments shows its pages without a password in every layer;
+// the attachment asks for it.
+TEST(PasswordsAcrossLayers, OnlyTheAttachmentsOfAnAttachmentLockedFileNeedThePassword) {
+  const base::SharedBytes file(attachment_locked_file());
+  for (const Layer& layer : layers()) {
+    for (const std::string_view password : {std::string_view(), kAttachmentPassword, testing::kAttachmentOwnerPassword})
+      EXPECT_TRUE(layer.opens(file, password)) << layer.name << " refuses \"" << password << "\"";
+    EXPECT_FALSE(layer.opens(file, kUser)) << layer.name << " accepts a wrong password";
+  }
+  // A crypt filter that asks when the document opens keeps the whole file behind the password.
+  const base::SharedBytes asks_at_open(attachment_locked_file(true));
+  for (const Layer& layer : layers()) {
+    EXPECT_FALSE(layer.opens(asks_at_open, "")) << layer.name;
+    EXPECT_TRUE(layer.opens(asks_at_open, kAttachmentPassword)) << layer.name;
+  }
+
+  const auto locked = attachment_of(file, std::nullopt);
+  ASSERT_FALSE(locked.has_value());
+  EXPECT_EQ(locked.error(), render::kAttachmentLocked);
+  const auto unlocked = attachment_of(file, kAttachmentPassword);
+  ASSERT_TRUE(unlocked.has_value()) << unlocked.error();
+  EXPECT_EQ(testing::text_of(*unlocked), kLockedAttachment);
+  EXPECT_FALSE(attachment_of(file, kUser).has_value());
+
+  // The object layer reads the page without the password and writes the attachment back as it
+  // is stored, so that the password still opens it; it cannot take the encryption away.
+  auto document = cos::load_document(file, std::nullopt, cos::kMaxDocumentDecodeLimit);
+  ASSERT_TRUE(document.has_value()) << document.error().describe();
+  ASSERT_TRUE(document->security()->embedded_files_locked);
+  const auto content = document->get_object(4)->as_stream()->decode(cos::kMaxDocumentDecodeLimit);
+  ASSERT_TRUE(content.has_value());
+  EXPECT_NE(testing::text_of(*content).find("(secret)"), std::string::npos);
+  const auto rewritten = cos::save_document(*document, cos::SaveOptions{});
+  ASSERT_TRUE(rewritten.has_value()) << rewritten.error().describe();
+  const auto reopened = attachment_of(base::SharedBytes(std::vector<std::uint8_t>(*rewritten)), kAttachmentPassword);
+  ASSERT_TRUE(reopened.has_value()) << reopened.error();
+  EXPECT_EQ(testing::text_of(*reopened), kLockedAttachment);
+  document->remove_encryption();
+  const auto unprotected = cos::save(*document, cos::SaveOptions{});
+  ASSERT_FALSE(unprotected.has_value());
+  EXPECT_EQ(unprotected.error().kind, cos::CosErrorKind::PasswordRequired);
+
+  // A cipher keyed by object number cannot follow the renumbering of a full rewrite; an update
+  // leaves the attachment where it is.
+  const auto keyed = cos::load_document(base::SharedBytes(attachment_locked_file(false, "AESV2")), std::nullopt,
+                                        cos::kMaxDocumentDecodeLimit);
+  ASSERT_TRUE(keyed.has_value()) << keyed.error().describe();
+  const auto renumbered = cos::save_document(*keyed, cos::SaveOptions{});
+  ASSERT_FALSE(renumbered.has_value());
+  EXPECT_EQ(renumbered.error().kind, cos::CosErrorKind::PasswordRequired);
+  EXPECT_TRUE(cos::save(*keyed, cos::SaveOptions{}).has_value());
 }
 
 }  // namespace

@@ -114,7 +114,9 @@ TEST_F(CheckCorpus, EveryFileGetsAVerdictThatAgreesWithTheManifest) {
     if (row == manifest.end() || status == "timeout") continue;
     const ManifestRow& known = row->second;
     if (!known.intact()) continue;
-    if (known.tagged("user-password")) {
+    // Files that encrypt only their attachments open without the password, which opens those.
+    const bool only_attachments = known.notes.find("streams clear; file/attachment method") != std::string::npos;
+    if (known.tagged("user-password") && !only_attachments) {
       // No password is given: a file that needs one cannot be opened.
       EXPECT_EQ(status, "open-error:the-document-is-protected-by-a-password") << file;
     } else if (!known.pages.empty()) {

@@ -330,6 +330,7 @@ std::expected<std::vector<std::uint8_t>, CosError> write_all(DocumentSnapshot& s
 std::expected<std::vector<std::uint8_t>, CosError> save_document(const CosDocument& document,
                                                                  const SaveOptions& options) {
   if (document.decode_limit() < kMaxDocumentDecodeLimit) return std::unexpected(CosError::read_only());
+  if (auto allowed = check_locked_embedded_files(document, true); !allowed) return std::unexpected(allowed.error());
   DocumentSnapshot snapshot = document.snapshot();
   set_info_entry(snapshot.document, options);
   drop_missing_page_tree_kids(snapshot.document);

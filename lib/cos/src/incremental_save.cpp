@@ -134,6 +134,7 @@ std::vector<std::uint8_t> save_incremental(const CosDocument& document, const Sa
 std::expected<std::vector<std::uint8_t>, CosError> save(const CosDocument& document, const SaveOptions& options) {
   if (document.decode_limit() < kMaxDocumentDecodeLimit) return std::unexpected(CosError::read_only());
   if (!saves_incrementally(document)) return save_document(document, options);
+  if (auto allowed = check_locked_embedded_files(document, false); !allowed) return std::unexpected(allowed.error());
   return save_incremental(document, options);
 }
 

@@ -49,7 +49,7 @@ std::vector<CryptFilterEntry> read_crypt_filters(const CosDocument& document, co
   for (const CosDictEntry& entry : filters->entries()) {
     const ObjectRef value = followed(document, &entry.value);
     if (const CosDictionary* filter = value ? value->dictionary_of() : nullptr)
-      out.push_back({entry.key, method_of(*filter)});
+      out.push_back({entry.key, method_of(*filter), filter->get_name("AuthEvent") == "EFOpen"});
   }
   return out;
 }

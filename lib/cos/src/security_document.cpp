@@ -68,7 +68,8 @@ std::expected<void, CosError> load_security_handler(CosDocument& document, const
   const Bytes file_id = first_identifier(document.trailer().get("ID"));
   auto handler = authenticate_password(std::move(encryption), file_id, password);
   if (!handler) return std::unexpected(to_cos_error(handler.error(), password.has_value()));
-  handler->file_key = crypt::object_file_key(handler->dict.v, std::move(handler->file_key));
+  if (!handler->embedded_files_locked)
+    handler->file_key = crypt::object_file_key(handler->dict.v, std::move(handler->file_key));
 
   detail::DocumentInternals::security(document) = std::make_shared<const StandardSecurityHandler>(std::move(*handler));
   detail::DocumentInternals::encrypt_number(document) = number;

@@ -58,10 +58,17 @@ class ObjectCrypter {
     return out;
   }
 
-  // Nothing for exempt streams, whose data are never encrypted.
+  // Nothing for exempt streams, whose data are never encrypted, and for data whose key the
+  // document was opened without: those stay as stored, both ways.
   std::optional<CryptMethod> stream_method(const CosDictionary& dict) const {
     const auto type = dict.get_name("Type");
     if (type == "XRef" || (type == "Metadata" && !handler_.dict.encrypt_metadata)) return std::nullopt;
+    const CryptMethod method = selected_method(dict, type);
+    if (method != CryptMethod::None && handler_.embedded_files_locked) return std::nullopt;
+    return method;
+  }
+
+  CryptMethod selected_method(const CosDictionary& dict, std::optional<std::string_view> type) const {
     if (const auto name = crypt_filter_name(dict)) return crypt_method_for(handler_.dict, CryptSelector::named(*name));
     if (type == "EmbeddedFile") return crypt_method_for(handler_.dict, CryptSelector::embedded_files());
     return crypt_method_for(handler_.dict, CryptSelector::streams());

@@ -2,10 +2,12 @@
 // Chooses how a save encrypts what it writes: with the handler configured for the next save
 // when the encryption was changed, else with the handler of the loaded file.
 #include <cstdint>
+#include <expected>
 #include <memory>
 #include <optional>
 
 #include "quirelet/cos/document.hpp"
+#include "quirelet/cos/error.hpp"
 #include "quirelet/cos/object.hpp"
 
 namespace quirelet::cos {
@@ -29,5 +31,11 @@ class WriteCipher {
   std::shared_ptr<const StandardSecurityHandler> handler_;
   std::optional<std::uint32_t> exempt_number_;
 };
+
+// A document opened without the password of its embedded files holds them as they are stored.
+// A save may write them back so under the same encryption, but cannot decrypt them, encrypt
+// them anew, or move them to other object numbers where their key depends on the number: such a
+// save fails with PasswordRequired (the document opened with its password saves normally).
+[[nodiscard]] std::expected<void, CosError> check_locked_embedded_files(const CosDocument& document, bool full_rewrite);
 
 }  // namespace quirelet::cos

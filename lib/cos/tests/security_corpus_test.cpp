@@ -25,6 +25,8 @@ struct Expectation {
   std::optional<std::string> owner_password;  // when the notes name it
   bool public_key = false;
   bool password_unknown = false;
+  // Strings and streams are stored in the clear: the password only opens the attachments.
+  bool only_attachments = false;
 };
 
 std::map<std::string, Expectation> encrypted_files(const std::filesystem::path& corpus) {
@@ -48,6 +50,7 @@ std::map<std::string, Expectation> encrypted_files(const std::filesystem::path& 
     if (std::regex_search(notes, match, owner)) e.owner_password = match[1];
     e.public_key = notes.find("public-key security handler") != std::string::npos;
     e.password_unknown = notes.find("password not found by us") != std::string::npos;
+    e.only_attachments = notes.find("streams clear; file/attachment method") != std::string::npos;
     if (!e.password && !e.public_key && !e.password_unknown &&
         notes.find("opens with empty user password") == std::string::npos)
       continue;  // nothing said about opening it
@@ -149,9 +152,18 @@ TEST(EncryptedCorpus, OpensWithKnownPasswords) {
     ASSERT_NE(opened->security(), nullptr);
     if (testing::qpdf_available() && expect_content_as_qpdf_reads_it(*opened, path, e.password)) ++compared;
 
+    EXPECT_FALSE(opened->security()->embedded_files_locked);
     const auto wrong = open(path, "not the password");
     ASSERT_FALSE(wrong.has_value());
     EXPECT_EQ(wrong.error().kind, CosErrorKind::WrongPassword);
+
+    if (e.only_attachments) {
+      // Opened without it, the pages read as they do with it; only the attachments stay locked.
+      const auto without = open(path, std::nullopt);
+      ASSERT_TRUE(without.has_value()) << without.error().describe();
+      EXPECT_TRUE(without->security()->embedded_files_locked);
+      if (testing::qpdf_available()) expect_content_as_qpdf_reads_it(*without, path, e.password);
+    }
 
     if (e.owner_password) {
       const auto as_owner = open(path, *e.owner_password);

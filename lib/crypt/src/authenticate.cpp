@@ -125,9 +125,20 @@ std::expected<StandardSecurityHandler, CryptError> authenticate_password(Encrypt
     return std::unexpected(CryptError::unsupported("/Filter /" + base::utf8_lossy(name)));
   }
   const ByteView given = password.value_or(ByteView());
-  if (dict.r >= 2 && dict.r <= 4) return authenticate_md5(std::move(dict), file_id, given);
-  if (dict.r == 5 || dict.r == 6) return authenticate_sha2(std::move(dict), given);
-  return std::unexpected(CryptError::unsupported("revision " + std::to_string(dict.r)));
+  const bool only_embedded_files = encrypts_only_embedded_files(dict);
+  std::expected<StandardSecurityHandler, CryptError> checked;
+  if (dict.r >= 2 && dict.r <= 4) {
+    checked = authenticate_md5(dict, file_id, given);
+  } else if (dict.r == 5 || dict.r == 6) {
+    checked = authenticate_sha2(dict, given);
+  } else {
+    return std::unexpected(CryptError::unsupported("revision " + std::to_string(dict.r)));
+  }
+  // Such a document asks for its password only when an embedded file is opened.
+  if (!checked && checked.error().kind == CryptErrorKind::WrongPassword && given.empty() && only_embedded_files) {
+    return StandardSecurityHandler{std::move(dict), {}, std::nullopt, true, true};
+  }
+  return checked;
 }
 
 }  // namespace quirelet::crypt

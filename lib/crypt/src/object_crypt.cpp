@@ -21,6 +21,17 @@ CryptMethod crypt_method_for(const EncryptionDict& dict, const CryptSelector& se
   return entry == dict.crypt_filters.end() ? CryptMethod::None : entry->method;
 }
 
+bool encrypts_only_embedded_files(const EncryptionDict& dict) {
+  if (dict.v < 4 || dict.eff.empty()) return false;
+  if (crypt_method_for(dict, CryptSelector::strings()) != CryptMethod::None ||
+      crypt_method_for(dict, CryptSelector::streams()) != CryptMethod::None ||
+      crypt_method_for(dict, CryptSelector::embedded_files()) == CryptMethod::None)
+    return false;
+  const auto entry = std::find_if(dict.crypt_filters.begin(), dict.crypt_filters.end(),
+                                  [&dict](const CryptFilterEntry& e) { return e.name == dict.eff; });
+  return entry->on_embedded_file_open;
+}
+
 Bytes object_file_key(std::int64_t version, Bytes checked_key) {
   constexpr std::size_t kCryptFilterKeySize = 16;
   if (version == 4 && checked_key.size() < kCryptFilterKeySize) checked_key.resize(kCryptFilterKeySize, 0);

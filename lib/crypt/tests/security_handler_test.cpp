@@ -221,6 +221,52 @@ TEST(AuthenticatePassword, OwnerKeyMadeWithShortPasses) {
   EXPECT_EQ(authenticate_password(dict, file_id, password("ownerpas")).error(), CryptError::wrong_password());
 }
 
+// A dictionary that encrypts only embedded files, with a crypt filter that asks for the password
+// when one is opened, opens without its password (absent or empty) but with no key; the password
+// gives the key, and a wrong one is still refused.
+TEST(AuthenticatePassword, OnlyEmbeddedFilesEncrypted) {
+  const StandardSecurityHandler made = new_encryption(settings_for(EncryptionAlgorithm::Aes256, "u", "o"), kFileId);
+  EncryptionDict dict = made.dict;
+  dict.stm_f = "Identity";
+  dict.str_f = "Identity";
+  dict.eff = "StdCF";
+  dict.crypt_filters = {{"StdCF", CryptMethod::AesV3, true}};
+  ASSERT_TRUE(encrypts_only_embedded_files(dict));
+  for (const std::optional<ByteView> given : {std::optional<ByteView>(), password("")}) {
+    const auto locked = authenticate_password(dict, kFileId, given);
+    ASSERT_TRUE(locked.has_value());
+    EXPECT_TRUE(locked->embedded_files_locked);
+    EXPECT_TRUE(locked->file_key.empty());
+    EXPECT_TRUE(locked->opened_as_user);
+  }
+  const auto opened = authenticate_password(dict, kFileId, password("u"));
+  ASSERT_TRUE(opened.has_value());
+  EXPECT_FALSE(opened->embedded_files_locked);
+  EXPECT_EQ(opened->file_key, made.file_key);
+  EXPECT_EQ(authenticate_password(dict, kFileId, password("x")).error(), CryptError::wrong_password());
+
+  // Anything else encrypted, or a filter that asks when the document opens, needs the password.
+  struct Case {
+    std::string_view name;
+    void (*change)(EncryptionDict&);
+  };
+  const Case cases[] = {
+      {"asked at document open", [](EncryptionDict& d) { d.crypt_filters[0].on_embedded_file_open = false; }},
+      {"streams encrypted", [](EncryptionDict& d) { d.stm_f = "StdCF"; }},
+      {"strings encrypted", [](EncryptionDict& d) { d.str_f = "StdCF"; }},
+      {"no /EFF", [](EncryptionDict& d) { d.eff.clear(); }},
+      {"/EFF naming no filter", [](EncryptionDict& d) { d.eff = "Other"; }},
+      {"before crypt filters", [](EncryptionDict& d) { d.v = 2; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EncryptionDict changed = dict;
+    c.change(changed);
+    EXPECT_FALSE(encrypts_only_embedded_files(changed));
+    EXPECT_EQ(authenticate_password(changed, kFileId, std::nullopt).error(), CryptError::wrong_password());
+  }
+}
+
 TEST(ObjectFileKey, CompletesShortCryptFilterKeys) {
   struct Case {
     std::string_view name;

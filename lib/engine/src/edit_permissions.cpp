@@ -70,6 +70,13 @@ std::expected<void, EngineError> check_edit_permission(const EditOperation& oper
   return std::unexpected(EngineError::NotPermitted{std::string(rule.change)});
 }
 
+bool edit_adds_embedded_file(const EditOperation& operation) {
+  if (const auto* batch = operation.get_if<Op::Batch>())
+    return std::ranges::any_of(batch->operations, [](const EditOperation& m) { return edit_adds_embedded_file(m); });
+  const auto* added = operation.get_if<Op::AddComment>();
+  return added != nullptr && std::holds_alternative<annot::FileAttachment>(added->comment.kind);
+}
+
 EditKind edit_kind(const EditOperation& operation) {
   return std::visit(base::Overloaded{
                         [](const Op::AddComment& op) {

@@ -24,6 +24,8 @@ std::expected<const DocumentSession*, EngineError> copyable_session(const Engine
   if (session == nullptr) return std::unexpected(EngineError::NoSuchDocument{});
   if (!session->document) return std::unexpected(EngineError::CannotEdit{session->read_only_reason.value_or("")});
   if (!allows_page_copying(*session->document)) return std::unexpected(EngineError::NotPermitted{change});
+  if (attachments_locked(*session->document))
+    return std::unexpected(EngineError::Security{std::string(kAttachmentsLocked)});
   return session;
 }
 

@@ -9,6 +9,7 @@
 #include "quirelet/engine/engine.hpp"
 #include "quirelet/engine/script_host.hpp"
 #include "quirelet/platform/local_time.hpp"
+#include "source_documents.hpp"
 #include "xfa_script_glue.hpp"
 
 namespace quirelet::engine {
@@ -77,6 +78,9 @@ std::expected<void, EngineError> apply_session_edit(Engine& engine, std::uint64_
     const DocumentPermissions permissions{static_cast<std::uint32_t>(current.security()->dict.p),
                                           !current.security()->opened_as_user};
     if (auto allowed = check_edit_permission(operation, permissions); !allowed) return allowed;
+    // Without the password a new attachment could not be encrypted as the file's others are.
+    if (attachments_locked(current) && edit_adds_embedded_file(operation))
+      return std::unexpected(EngineError::Security{std::string(kAttachmentsLocked)});
   }
   if (operation.get_if<Op::FlattenFillAndSign>() != nullptr && !annot::has_visible_fill_sign_mark(current)) {
     return {};

@@ -31,6 +31,11 @@ bool looks_like_pdf(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
+bool attachments_locked(const cos::CosDocument& document) {
+  const auto& security = document.security();
+  return security && security->embedded_files_locked;
+}
+
 bool allows_page_copying(const cos::CosDocument& document) {
   const auto& security = document.security();
   return !security || !security->opened_as_user ||
@@ -47,6 +52,7 @@ std::expected<cos::CosDocument, SourceOpenError> load_source_document(const base
       default: return std::unexpected(SourceOpenError::Other{loaded.error().describe()});
     }
   }
+  if (attachments_locked(*loaded)) return std::unexpected(SourceOpenError::PasswordProtected{});
   if (!allows_page_copying(*loaded)) return std::unexpected(SourceOpenError::CopyingNotAllowed{});
   // Pages are taken through the tree; a file whose tree the object layer reads otherwise than
   // the renderer would give other pages than the file shows, or none at all.

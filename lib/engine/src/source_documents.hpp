@@ -4,6 +4,7 @@
 #include <expected>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "quirelet/base/shared_bytes.hpp"
 #include "quirelet/cos/document.hpp"
@@ -17,6 +18,15 @@ namespace quirelet::engine {
 // neither changing it nor assembling pages.
 [[nodiscard]] bool allows_page_copying(const cos::CosDocument& document);
 
+// True for a document opened without the password that its attachments are encrypted with:
+// copies of its pages or attachments would carry them undecryptable into another file.
+[[nodiscard]] bool attachments_locked(const cos::CosDocument& document);
+// Why a change that would carry its attachments into another file, or add one, is refused then.
+inline constexpr std::string_view kAttachmentsLocked =
+    "the attachments of this document are protected by a password: open it with the password to make this change";
+
+// A document whose attachments are locked is refused as PasswordProtected, as it was refused
+// before it could be opened without the password: the password makes it a source again.
 [[nodiscard]] std::expected<cos::CosDocument, SourceOpenError> load_source_document(
     const base::SharedBytes& bytes, const std::optional<std::string>& password);
 

@@ -9,6 +9,7 @@
 
 #include "quirelet/engine/engine.hpp"
 #include "quirelet/engine/new_documents.hpp"
+#include "quirelet/testing/attachment_locked.hpp"
 #include "quirelet/testing/qpdf.hpp"
 #include "quirelet/testing/testing.hpp"
 
@@ -170,6 +171,33 @@ TEST(SessionOrganize, ExtractedPagesAndSplitPartsAreNewFiles) {
   const auto out_of_range = extract_pages(f.engine, f.id, {5});
   ASSERT_FALSE(out_of_range);
   EXPECT_EQ(out_of_range.error().describe(), "page 6 does not exist");
+}
+
+// A file that encrypts only its attachments opens without the password. What would carry them,
+// still encrypted, into a new file, or add one that could not be encrypted as they are, waits for
+// the password, which then lets it through.
+TEST(SessionOrganize, LockedAttachmentsStayInTheirFile) {
+  const base::SharedBytes locked(quirelet::testing::attachment_locked_file());
+  Fixture f(locked);
+  EXPECT_EQ(f.session().inspection.pages.size(), 1u);
+  const std::string refusal =
+      "the attachments of this document are protected by a password: open it with the password to make this change";
+  const auto extracted = extract_pages(f.engine, f.id, {0});
+  ASSERT_FALSE(extracted);
+  EXPECT_EQ(extracted.error().describe(), refusal);
+  annot::NewComment attachment;
+  attachment.kind = annot::FileAttachment{};
+  const auto attached = apply_session_edit(f.engine, f.id, Op::AddComment{attachment});
+  ASSERT_FALSE(attached);
+  EXPECT_EQ(attached.error().describe(), refusal);
+  const auto combined = combine_files(f.engine, {{"locked", locked, std::nullopt}});
+  ASSERT_FALSE(combined);
+  EXPECT_EQ(combined.error().describe(), "locked: the document is protected by a password");
+
+  Engine engine;
+  const auto opened = engine.open_bytes("locked.pdf", locked, std::string(quirelet::testing::kAttachmentPassword));
+  ASSERT_TRUE(opened) << opened.error().describe();
+  EXPECT_TRUE(extract_pages(engine, *opened, {0}));
 }
 
 TEST(SessionOrganize, ASplitCursorHandsOutPartsUntilOneFails) {

@@ -56,6 +56,9 @@ Result aes_encrypt(std::size_t key_size, CryptByteView key, CryptByteView data) 
 
 std::shared_ptr<const CryptFilter> filter_named(const TolerantCryptContext& context, const CryptBytes& name) {
   if (const auto found = context.crypt_filters.find(name); found != context.crypt_filters.end()) return found->second;
+  // Identity is predefined: data under it are not encrypted even when /CF does not list it.
+  constexpr std::string_view kIdentity = "Identity";
+  if (std::ranges::equal(name, kIdentity)) return std::make_shared<const IdentityCryptFilter>();
   return std::make_shared<const Rc4CryptFilter>();
 }
 
@@ -106,6 +109,10 @@ std::shared_ptr<const CryptFilter> stream_crypt_filter(const TolerantCryptContex
 }
 std::shared_ptr<const CryptFilter> string_crypt_filter(const TolerantCryptContext& context) {
   return filter_named(context, context.string_filter_name);
+}
+std::shared_ptr<const CryptFilter> embedded_file_crypt_filter(const TolerantCryptContext& context) {
+  if (context.embedded_file_filter_name.empty()) return stream_crypt_filter(context);
+  return filter_named(context, context.embedded_file_filter_name);
 }
 
 }  // namespace quirelet::pdf_reader

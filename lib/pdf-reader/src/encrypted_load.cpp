@@ -107,6 +107,15 @@ Bytes name_or_empty(const TolerantDictionary& dict, std::string_view key) {
   return Bytes(name->begin(), name->end());
 }
 
+// The table of named crypt filters and the names that choose among them.
+void name_crypt_filters(const TolerantDocument& document, TolerantCryptContext& context) {
+  context.crypt_filters = build_crypt_filter_table(document);
+  const TolerantDictionary& dict = **document.encryption_dictionary();
+  context.stream_filter_name = name_or_empty(dict, "StmF");
+  context.string_filter_name = name_or_empty(dict, "StrF");
+  context.embedded_file_filter_name = name_or_empty(dict, "EFF");
+}
+
 std::expected<std::shared_ptr<const TolerantCryptContext>, TolerantError> build_context(
     const TolerantDocument& document, ByteView password) {
   if (auto handler = check_security_handler(document); !handler) return std::unexpected(std::move(handler.error()));
@@ -117,12 +126,20 @@ std::expected<std::shared_ptr<const TolerantCryptContext>, TolerantError> build_
   auto context = std::make_shared<TolerantCryptContext>();
   context->file_key = std::move(*key);
   // Named filters only exist from version 4; earlier files use RC4 throughout.
-  if (params->v == 4 || params->v == 5) {
-    context->crypt_filters = build_crypt_filter_table(document);
-    const TolerantDictionary& dict = **document.encryption_dictionary();
-    context->stream_filter_name = name_or_empty(dict, "StmF");
-    context->string_filter_name = name_or_empty(dict, "StrF");
-  }
+  if (params->v == 4 || params->v == 5) name_crypt_filters(document, *context);
+  context->params = std::move(*params);
+  return context;
+}
+
+// A document that encrypts only its embedded files, opened without their password: everything
+// but those files reads as stored.
+std::expected<std::shared_ptr<const TolerantCryptContext>, TolerantError> build_locked_context(
+    const TolerantDocument& document) {
+  auto params = TolerantEncryptParams::read(document);
+  if (!params) return std::unexpected(std::move(params.error()));
+  auto context = std::make_shared<TolerantCryptContext>();
+  name_crypt_filters(document, *context);
+  context->embedded_files_locked = true;
   context->params = std::move(*params);
   return context;
 }
@@ -198,7 +215,14 @@ std::expected<void, TolerantError> load_encrypt_dictionary(TolerantReader& reade
 
 std::expected<PasswordOutcome, TolerantError> set_up_security_handler(TolerantReader& reader) {
   Bytes accepted;
+  const bool no_password = !reader.options.password || reader.options.password->empty();
   if (!check_password(reader.document, {})) {
+    if (no_password && check_security_handler(reader.document) && encrypts_only_embedded_files(reader.document)) {
+      auto context = build_locked_context(reader.document);
+      if (!context) return std::unexpected(std::move(context.error()));
+      reader.crypt_context = std::move(*context);
+      return PasswordOutcome::Accepted;
+    }
     if (!reader.options.password) {
       base::log(base::LogLevel::Warn, detail::kReaderTarget, "PDF is encrypted and requires a password");
       return PasswordOutcome::Required;

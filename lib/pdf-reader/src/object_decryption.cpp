@@ -72,10 +72,17 @@ struct Decryptor {
   std::uint32_t number;
   std::uint16_t generation;
 
+  // Without the file key only what is not encrypted can be read.
+  bool stays_as_stored(const CryptFilter& filter) const noexcept {
+    return context.embedded_files_locked && filter.method_name() != "Identity";
+  }
+
   std::expected<void, TolerantDecryptionError> operator()(TolerantObject& object) const {
     auto& value = object.value();
     if (auto* string = std::get_if<TolerantString>(&value)) {
-      auto plain = run_filter(*string_crypt_filter(context), context, number, generation, string->bytes);
+      const auto filter = string_crypt_filter(context);
+      if (stays_as_stored(*filter)) return {};
+      auto plain = run_filter(*filter, context, number, generation, string->bytes);
       if (!plain) return std::unexpected(plain.error());
       string->bytes = std::move(*plain);
       return {};
@@ -102,7 +109,10 @@ struct Decryptor {
     if (stream.dictionary.has_type("XRef")) return {};
     if (!context.params.encrypt_metadata && stream.dictionary.has_type("Metadata")) return {};
     std::shared_ptr<const CryptFilter> filter = own_stream_filter(context, stream);
-    if (!filter) filter = stream_crypt_filter(context);
+    if (!filter)
+      filter = stream.dictionary.has_type("EmbeddedFile") ? embedded_file_crypt_filter(context)
+                                                          : stream_crypt_filter(context);
+    if (stays_as_stored(*filter)) return {};
     auto plain = run_filter(*filter, context, number, generation, stream.content);
     if (!plain) return std::unexpected(plain.error());
     stream.set_content(std::move(*plain));

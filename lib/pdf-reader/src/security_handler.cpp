@@ -4,6 +4,10 @@
 // reading the values that check needs from a tolerant document.
 #include "quirelet/crypt/security_handler.hpp"
 
+#include <string>
+#include <string_view>
+
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/pdf-reader/security.hpp"
 
 namespace quirelet::pdf_reader {
@@ -58,7 +62,48 @@ TolerantDecryptionError from_shared(const crypt::CryptError& error) {
   return Kind::IncorrectPassword;
 }
 
+// Entries are read as stored, as the rest of the encryption dictionary is.
+std::string name_text(const TolerantDictionary& dict, std::string_view key, std::string_view fallback) {
+  const auto value = dict.get(key);
+  if (!value) return std::string(fallback);
+  const auto name = (*value)->as_name();
+  return name ? std::string(base::text_view(*name)) : std::string(fallback);
+}
+
+crypt::CryptMethod method_of(const TolerantDictionary& filter) {
+  const std::string cfm = name_text(filter, "CFM", "");
+  if (cfm == "V2") return crypt::CryptMethod::Rc4;
+  if (cfm == "AESV2") return crypt::CryptMethod::AesV2;
+  if (cfm == "AESV3") return crypt::CryptMethod::AesV3;
+  return crypt::CryptMethod::None;
+}
+
 }  // namespace
+
+bool encrypts_only_embedded_files(const TolerantDocument& document) {
+  const auto found = document.encryption_dictionary();
+  if (!found) return false;
+  const TolerantDictionary& encrypt = **found;
+  crypt::EncryptionDict dict;
+  const auto v = encrypt.get("V");
+  if (!v) return false;
+  const auto version = (*v)->as_integer();
+  const auto cf = encrypt.get("CF");
+  if (!version || !cf) return false;
+  const auto filters = (*cf)->as_dictionary();
+  if (!filters) return false;
+  dict.v = *version;
+  dict.stm_f = name_text(encrypt, "StmF", "Identity");
+  dict.str_f = name_text(encrypt, "StrF", "Identity");
+  dict.eff = name_text(encrypt, "EFF", "");
+  for (const auto& entry : (*filters)->entries()) {
+    const auto filter = entry.value.as_dictionary();
+    if (!filter) continue;
+    dict.crypt_filters.push_back({std::string(base::text_view(entry.key)), method_of(**filter),
+                                  name_text(**filter, "AuthEvent", "") == "EFOpen"});
+  }
+  return crypt::encrypts_only_embedded_files(dict);
+}
 
 std::expected<Bytes, TolerantDecryptionError> compute_file_key(const TolerantEncryptParams& params,
                                                                const TolerantDocument& document, ByteView password) {

@@ -79,7 +79,7 @@ TEST(CryptFilterChoice, FallsBackToRc4) {
   };
   const Case cases[] = {
       {"no name at all", "<< >>", "", "Rc4CryptFilter"},
-      {"Identity without a CF entry", "<< >>", "Identity", "Rc4CryptFilter"},
+      {"Identity without a CF entry: the predefined name", "<< >>", "Identity", "IdentityCryptFilter"},
       {"Identity with a CF entry without CFM", "<< /CF << /Identity << >> >> >>", "Identity", "IdentityCryptFilter"},
       {"a name whose entry said None", "<< /CF << /X << /CFM /None >> >> >>", "X", "Rc4CryptFilter"},
       {"a named AES filter", "<< /CF << /StdCF << /CFM /AESV2 >> >> >>", "StdCF", "Aes128CryptFilter"},
@@ -221,6 +221,33 @@ TEST(DecryptObject, LeavesAloneWhatIsStoredInClear) {
   TolerantObject dictionary = TolerantObject::dictionary(std::move(metadata));
   ASSERT_TRUE(decrypt_object(clear_metadata, 7, 0, dictionary));
   EXPECT_EQ(text_of((*dictionary.as_dictionary().value()->get("S"))->as_string_bytes().value()), text_of(sealed));
+}
+
+// Embedded files follow /EFF when it names a filter; a document opened without the key of its
+// embedded files keeps them as stored and reads its other data as it would with the key.
+TEST(DecryptObject, EmbeddedFilesFollowTheirOwnFilter) {
+  const Bytes sealed = sealed_by(Aes128CryptFilter(), "attached");
+  TolerantCryptContext context = context_for("<< /CF << /Att << /CFM /AESV2 >> >> >>", "Identity", "Identity");
+  context.embedded_file_filter_name = byte_vector("Att");
+  for (const bool locked : {false, true}) {
+    SCOPED_TRACE(locked ? "locked" : "with the key");
+    context.embedded_files_locked = locked;
+    TolerantObject attachment = stream_object("<< /Type /EmbeddedFile >>", sealed);
+    ASSERT_TRUE(decrypt_object(context, 7, 0, attachment));
+    EXPECT_EQ(text_of(stream_in(attachment).content), locked ? text_of(sealed) : "attached");
+    TolerantObject page = stream_object("<< >>", byte_vector("BT ET"));
+    ASSERT_TRUE(decrypt_object(context, 7, 0, page));
+    EXPECT_EQ(text_of(stream_in(page).content), "BT ET");
+    TolerantObject string = TolerantObject::string(byte_vector("clear"));
+    ASSERT_TRUE(decrypt_object(context, 7, 0, string));
+    EXPECT_EQ(text_of(string.as_string_bytes().value()), "clear");
+  }
+  // Without /EFF they are streams like any other.
+  context.embedded_file_filter_name.clear();
+  context.embedded_files_locked = false;
+  TolerantObject attachment = stream_object("<< /Type /EmbeddedFile >>", sealed);
+  ASSERT_TRUE(decrypt_object(context, 7, 0, attachment));
+  EXPECT_EQ(text_of(stream_in(attachment).content), text_of(sealed));
 }
 
 TEST(DecryptObject, StopsAtTheFirstFailureKeepingEarlierWork) {

@@ -51,7 +51,8 @@ std::vector<CryptFilterEntry> crypt_filters(const SyntaxDict& encrypt) {
     const auto method = crypt_method_from_cfm(name_text(*cfm));
     if (!method) continue;
     std::string text = base::is_valid_utf8(name->bytes()) ? name_text(*name) : std::string("{non-ascii key}");
-    entries.push_back({std::move(text), *method});
+    const auto event = filter->get_name("AuthEvent");
+    entries.push_back({std::move(text), *method, event && name_text(*event) == "EFOpen"});
   }
   return entries;
 }
@@ -71,6 +72,7 @@ EncryptionEntries read_encryption_entries(const SyntaxDict& encrypt) {
   entries.crypt_filters = crypt_filters(encrypt);
   if (const auto stm_f = encrypt.get_name("StmF")) entries.stm_f = name_text(*stm_f);
   if (const auto str_f = encrypt.get_name("StrF")) entries.str_f = name_text(*str_f);
+  if (const auto eff = encrypt.get_name("EFF")) entries.eff = name_text(*eff);
   return entries;
 }
 

@@ -33,6 +33,16 @@ std::expected<KeyPlan, DecryptionError> plan_for_version(std::uint8_t v, std::op
   }
 }
 
+crypt::CryptMethod shared_method(CryptMethod method) noexcept {
+  switch (method) {
+    case CryptMethod::None: return crypt::CryptMethod::None;
+    case CryptMethod::V2: return crypt::CryptMethod::Rc4;
+    case CryptMethod::AESV2: return crypt::CryptMethod::AesV2;
+    case CryptMethod::AESV3: return crypt::CryptMethod::AesV3;
+  }
+  return crypt::CryptMethod::None;
+}
+
 // The dictionary as the crypt library's shared password check reads it: the one check every
 // layer uses, so the renderer opens a file with exactly the passwords the object layer accepts
 // (owner and user, Unicode passwords prepared alike).
@@ -50,6 +60,13 @@ crypt::EncryptionDict shared_dict(const EncryptionEntries& entries, const KeyPla
   dict.length_known = entries.length.has_value() || *entries.v != 2;
   dict.p = *entries.p;
   dict.encrypt_metadata = entries.encrypt_metadata;
+  // What the check needs to see that only embedded files are encrypted; the methods this
+  // handler decrypts with are chosen apart, by read_crypt_filters.
+  for (const CryptFilterEntry& entry : entries.crypt_filters)
+    dict.crypt_filters.push_back({entry.name, shared_method(entry.method), entry.on_embedded_file_open});
+  dict.stm_f = entries.stm_f.value_or("Identity");
+  dict.str_f = entries.str_f.value_or("Identity");
+  dict.eff = entries.eff.value_or("");
   return dict;
 }
 
@@ -96,6 +113,9 @@ std::expected<SyntaxSecurityHandler, DecryptionError> setup_security_handler(con
                                ? DecryptionError::PasswordProtected
                                : DecryptionError::InvalidEncryption);
   }
+  // Opened without the password of its embedded files, the document has no key; this handler
+  // never decrypts embedded files, and nothing else of such a document is encrypted.
+  if (shared->embedded_files_locked) return handler;
   // A shorter crypt-filter key is widened only now, after it has been checked against /U in
   // its own length, the same way the object layer widens it.
   handler.file_key = crypt::object_file_key(*entries.v, std::move(shared->file_key));

@@ -22,6 +22,7 @@ namespace {
 struct KnownPassword {
   std::string password;  // UTF-8 as the manifest writes it; empty for an empty user password
   int revision = 0;
+  bool only_attachments = false;  // strings and streams in the clear: the password opens attachments
 };
 
 // The manifest rows of encrypted files that open with a password it names.
@@ -38,6 +39,7 @@ std::map<std::string, KnownPassword> files_with_known_passwords(const std::files
     KnownPassword known;
     if (!std::regex_search(line, match, revision)) continue;  // public-key handlers and the like
     known.revision = std::stoi(match[1]);
+    known.only_attachments = line.find("streams clear; file/attachment method") != std::string::npos;
     if (std::regex_search(line, match, opens)) {
       known.password = match[1];
     } else if (line.find("opens with empty user password") == std::string::npos) {
@@ -113,6 +115,9 @@ TEST(SecurityCorpus, KnownPasswordsOpenWithQpdfsKey) {
     EXPECT_EQ(code_of("not the password"), wrong_password);
     if (known.revision < 5 && !reported->supplied_is_user) {
       EXPECT_EQ(code_of(known.password), -1) << "the owner password opens it too";
+    }
+    if (known.only_attachments) {
+      EXPECT_EQ(code_of(""), -1) << "the pages need no password";
     }
   }
 }

@@ -2,6 +2,7 @@
 // tolerant reader and the attachment found through where the inspection saw it.
 #include "crash_text.hpp"
 #include "inspection_collect.hpp"
+#include "quirelet/pdf-reader/crypt_context.hpp"
 #include "quirelet/pdf-reader/load.hpp"
 #include "quirelet/pdf-reader/stream_filters.hpp"
 #include "quirelet/render/inspection.hpp"
@@ -82,6 +83,10 @@ std::expected<std::vector<std::uint8_t>, std::string> extract(std::span<const st
   if (password) options.password = std::string(password->begin(), password->end());
   auto document = pdf_reader::load_tolerant_document(bytes, std::move(options));
   if (!document) return std::unexpected(document.error().describe());
+  // A document that encrypts only its attachments opens without their password, which reading
+  // one of them needs.
+  if (document->encryption_state && document->encryption_state->context->embedded_files_locked)
+    return std::unexpected(std::string(kAttachmentLocked));
   const TolerantSource source(*document);
   const InspectionContext context = build_inspection_context(source);
   const Found specification = std::visit(

@@ -20,6 +20,9 @@ enum class CryptMethod : std::uint8_t { None, Rc4, AesV2, AesV3 };
 struct CryptFilterEntry {
   std::string name;
   CryptMethod method = CryptMethod::None;
+  // /AuthEvent /EFOpen: the password is asked for when an embedded file is opened, not when the
+  // document is.
+  bool on_embedded_file_open = false;
   friend bool operator==(const CryptFilterEntry&, const CryptFilterEntry&) = default;
 };
 
@@ -54,6 +57,10 @@ struct StandardSecurityHandler {
   std::optional<Bytes> user_password;
   // True when the password matched only as the user password.
   bool opened_as_user = false;
+  // True for a document that encrypts nothing but its embedded files and was opened without
+  // their password: there is no file key, everything else reads as it is stored, and the
+  // embedded files stay as stored too, unreadable until the document is opened with the password.
+  bool embedded_files_locked = false;
 };
 using SecurityHandlerRef = std::shared_ptr<const StandardSecurityHandler>;
 
@@ -76,8 +83,14 @@ struct CryptError {
   friend bool operator==(const CryptError&, const CryptError&) = default;
 };
 
+// Whether a dictionary encrypts only embedded files: strings and streams pass through unchanged,
+// and the embedded files' crypt filter asks for the password when one of them is opened.
+[[nodiscard]] bool encrypts_only_embedded_files(const EncryptionDict& dict);
+
 // Checks `password` (UTF-8 bytes; absent means empty) first as the owner password, then as the
 // user password, and derives the file key. `file_id` is the first element of the trailer's /ID.
+// A document that encrypts only its embedded files opens without its password (absent or empty)
+// with a handler whose embedded files stay locked; a wrong password that is given is refused.
 [[nodiscard]] std::expected<StandardSecurityHandler, CryptError> authenticate_password(
     EncryptionDict dict, ByteView file_id, std::optional<ByteView> password);
 

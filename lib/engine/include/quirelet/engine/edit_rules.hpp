@@ -34,6 +34,9 @@ struct DocumentPermissions {
 [[nodiscard]] std::expected<void, EngineError> check_edit_permission(const EditOperation& operation,
                                                                      const DocumentPermissions& permissions);
 [[nodiscard]] EditKind edit_kind(const EditOperation& operation);
+// True for operations that store a new embedded file (a file attachment comment), also inside
+// batches at any depth.
+[[nodiscard]] bool edit_adds_embedded_file(const EditOperation& operation);
 // True for operations that run form or document scripts (FillField, SetFieldScript,
 // RunJavaScript), also inside batches at any depth.
 [[nodiscard]] bool edit_runs_scripts(const EditOperation& operation);

@@ -35,14 +35,20 @@ struct TolerantEncryptParams {
 struct TolerantCryptContext {
   TolerantEncryptParams params;
   std::vector<std::uint8_t> file_key;
-  std::vector<std::uint8_t> stream_filter_name;  // empty when "StmF" gives none
-  std::vector<std::uint8_t> string_filter_name;  // empty when "StrF" gives none
-  CryptFilterTable crypt_filters;                // copies share the filters
+  std::vector<std::uint8_t> stream_filter_name;         // empty when "StmF" gives none
+  std::vector<std::uint8_t> string_filter_name;         // empty when "StrF" gives none
+  std::vector<std::uint8_t> embedded_file_filter_name;  // empty when "EFF" gives none
+  CryptFilterTable crypt_filters;                       // copies share the filters
+  // Opened without the password of a document that encrypts only its embedded files: there is
+  // no file key, and whatever a filter other than Identity would decrypt stays as stored.
+  bool embedded_files_locked = false;
 };
 
-// The filter for streams or strings: the named table entry, else a fresh RC4 filter (there
-// are no predefined names, so an empty or unknown name means RC4).
+// The filter for streams or strings: the named table entry, else the identity filter for the
+// predefined name Identity, else a fresh RC4 filter (an empty or unknown name means RC4).
 [[nodiscard]] std::shared_ptr<const CryptFilter> stream_crypt_filter(const TolerantCryptContext& context);
 [[nodiscard]] std::shared_ptr<const CryptFilter> string_crypt_filter(const TolerantCryptContext& context);
+// The filter for embedded-file streams: the one "EFF" names, else the stream filter.
+[[nodiscard]] std::shared_ptr<const CryptFilter> embedded_file_crypt_filter(const TolerantCryptContext& context);
 
 }  // namespace quirelet::pdf_reader

@@ -24,6 +24,10 @@ namespace quirelet::pdf_reader {
                                                                              const TolerantDocument& document,
                                                                              ByteView password);
 
+// Whether the document's encryption dictionary encrypts only embedded files, by the crypt
+// library's shared rule: such a document opens without its password, its embedded files locked.
+[[nodiscard]] bool encrypts_only_embedded_files(const TolerantDocument& document);
+
 // RC4 over any number of bytes: encryption and decryption alike.
 [[nodiscard]] Bytes rc4(ByteView key, ByteView data);
 

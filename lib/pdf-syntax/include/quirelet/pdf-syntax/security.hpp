@@ -79,6 +79,7 @@ struct SyntaxSecurityHandler {
 struct CryptFilterEntry {
   std::string name;  // the bytes of the key, escapes decoded
   CryptMethod method = CryptMethod::None;
+  bool on_embedded_file_open = false;  // /AuthEvent /EFOpen
 };
 
 // The method a /CFM name selects: "None" and "Identity" None, "V2", "AESV2", "AESV3";
@@ -97,6 +98,7 @@ struct EncryptionEntries {
   std::optional<std::int32_t> p;
   std::vector<CryptFilterEntry> crypt_filters;  // /CF in dictionary order; a later name wins
   std::optional<std::string> stm_f, str_f;      // /StmF and /StrF names
+  std::optional<std::string> eff;               // /EFF name
 };
 
 // The methods for stream data and for strings chosen by /StmF and /StrF; both must be present,

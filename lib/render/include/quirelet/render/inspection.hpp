@@ -212,8 +212,13 @@ struct InspectOptions {
 [[nodiscard]] std::expected<DocumentInspection, InspectError> inspect_document(
     base::SharedBytes bytes, std::optional<std::span<const std::uint8_t>> password, InspectOptions options = {});
 
+// What extract_attachment says when the document encrypts only its attachments and no password
+// (or an empty one) was given: the caller may ask for the password and try again.
+inline constexpr std::string_view kAttachmentLocked = "the attachment is protected by a password";
+
 // The bytes of one attachment listed by the inspection of the same file, or a message. Decoded
 // through its filters when it has any (up to 1 GiB), otherwise the stored bytes as they are.
+// A wrong password gives the tolerant reader's refusal of it.
 [[nodiscard]] std::expected<std::vector<std::uint8_t>, std::string> extract_attachment(
     std::span<const std::uint8_t> bytes, std::optional<std::span<const std::uint8_t>> password,
     const AttachmentSummary& attachment);
