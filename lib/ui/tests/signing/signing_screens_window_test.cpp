@@ -482,6 +482,15 @@ TEST_F(SigningScreensWindow, TheViewerExportsTheSignersCertificateAsOpensslReads
   std::ranges::replace(fingerprint, ':', ' ');
   EXPECT_EQ(fingerprint, digest) << "the exported certificate is the one the viewer shows";
   EXPECT_EQ(ok({"state"})["dialog"], "CertificateViewer") << "exporting leaves the viewer open";
+
+  // In German the Details tab's labels and fixed values are German too.
+  ok({"set", "key=language", "value=de"});
+  for (const std::string german : {"SHA-1-Hashwert", "SHA-256-Hashwert", "Endeinheit", "Ja"}) {
+    EXPECT_TRUE(shown_when(german).is_object()) << german;
+  }
+  for (const std::string english : {"SHA-1 digest", "SHA-256 digest", "End entity", "Yes"}) {
+    EXPECT_EQ(shown(english), 0u) << english;
+  }
 }
 
 // Every file under `folder` (and the file itself when it is one) holding `text`.
