@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "quirelet/testing/testing.hpp"
 #include "real_input.hpp"
@@ -234,6 +235,10 @@ TEST_F(SigningScreensWindow, IdFromAFileSignsTheRectangleDrawnOnThePage) {
   EXPECT_EQ(ok({"state"})["notice"], "Drag to draw the area where the signature should appear.");
   const json page = state_with_page()["active"]["pages_on_screen"][0]["rect"];
   const double left = page[0].get<double>(), top = page[1].get<double>();
+  // A box under 8 points wide is let go of, and the tool waits for another.
+  ok({"drag", "from=" + json({left + 40, top + 40}).dump(), "to=" + json({left + 47.5, top + 110}).dump(), "steps=8"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(ok({"state"})["dialog"].is_null());
   ok({"drag", "from=" + json({left + 40, top + 40}).dump(), "to=" + json({left + 240, top + 110}).dump(), "steps=8"});
   const json dialog =
       state_when([](const json& s) { return s["dialog"] == "Sign"; }, "the dialog never opened")["signing"]["dialog"];
