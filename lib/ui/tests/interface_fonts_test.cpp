@@ -70,6 +70,23 @@ TEST(InterfaceFonts, TheSystemFallbackEndsEveryFamilyWhenThereIsOne) {
   EXPECT_EQ(set.fonts.contains(std::string(kSystemFallbackFont)), found);
 }
 
+// The system's Simplified Chinese face stands after the Japanese faces, and ahead of them when
+// Simplified Chinese is preferred.
+TEST(InterfaceFonts, PreferringSimplifiedChinesePutsTheChineseFaceBeforeTheJapaneseOnes) {
+  if (!SystemFontLoader::simplified_chinese_font()) GTEST_SKIP() << "no installed font covers Simplified Chinese";
+  for (const bool prefer : {false, true}) {
+    SCOPED_TRACE(prefer);
+    const shell::FontSet set = interface_fonts(prefer);
+    for (const auto& [family, names] : set.families) {
+      const auto han = std::ranges::find(names, kSystemHanFont);
+      const auto japanese = std::ranges::find(names, kCjk.front());
+      ASSERT_NE(han, names.end()) << family;
+      ASSERT_NE(japanese, names.end()) << family;
+      EXPECT_EQ(han < japanese, prefer) << family;
+    }
+  }
+}
+
 // A font collection made of whole font files: each file's table offsets move by its place.
 std::vector<std::uint8_t> collection_of(const std::vector<std::vector<std::uint8_t>>& faces) {
   const auto put32 = [](std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {

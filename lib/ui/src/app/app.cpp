@@ -41,8 +41,13 @@ void App::raw_input_hook(ui::shell::Context& context, ui::shell::InputBatch& inp
 void App::update(ui::shell::Context& context) {
   home_.begin_frame();
   // The first frame only settles the window and installs the fonts; drawing starts with the second.
-  if (++frames_ == 1)
-    context.install_fonts(std::make_shared<const ui::shell::FontSet>(ui::theme::interface_fonts(false)));
+  // Simplified Chinese orders the CJK faces its own way, so the fonts are installed again when the
+  // language turns to it or away from it.
+  const bool simplified_chinese = ui::current_language().code() == "zh-hans";
+  if (++frames_ == 1 || fonts_for_simplified_chinese_ != simplified_chinese) {
+    context.install_fonts(std::make_shared<const ui::shell::FontSet>(ui::theme::interface_fonts(simplified_chinese)));
+    fonts_for_simplified_chinese_ = simplified_chinese;
+  }
   if (frames_ >= 2) drawn_once_ = true;
   page_view_.note_cursor(context.shown_cursor());
   chrome_.window = {context.window_position(), context.window_size(), context.maximised()};

@@ -344,6 +344,8 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
       workspace_, panels_, {organizer_, comments_, comment_tools_, a11y_, compare_, signing_}};
 
   std::uint64_t frames_ = 0;
+  // The language preference the installed interface fonts were built for.
+  bool fonts_for_simplified_chinese_ = false;
   bool drawn_once_ = false;
   std::optional<PendingClose> pending_close_;
   // Window keys of this frame's input, carried out by the update step.

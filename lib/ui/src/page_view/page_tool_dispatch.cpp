@@ -13,6 +13,7 @@
 #include "on_page/content_edit_area.hpp"
 #include "on_page/measure_area.hpp"
 #include "on_page/place_area.hpp"
+#include "on_page/place_geometry.hpp"
 #include "page_view/page_view_area.hpp"
 #include "panels/find_highlights.hpp"
 #include "panels/panels_area.hpp"
@@ -105,16 +106,18 @@ void PageViewArea::handle_area_drag(DocumentTab& tab, std::span<const std::pair<
     area_start_ = std::array<float, 2>{io.MousePos.x, io.MousePos.y};
   }
   if (!area_start_) return;
-  const ViewRect band{std::min((*area_start_)[0], io.MousePos.x), std::min((*area_start_)[1], io.MousePos.y),
-                      std::max((*area_start_)[0], io.MousePos.x), std::max((*area_start_)[1], io.MousePos.y)};
-  if (io.MouseDown[0]) {
-    list.AddRectFilled({band.x0, band.y0}, {band.x1, band.y1}, IM_COL32(58, 124, 240, 40));
-    list.AddRect({band.x0, band.y0}, {band.x1, band.y1}, IM_COL32(58, 124, 240, 200), 0, 0, 1);
+  const auto page = page_at((*area_start_)[0], (*area_start_)[1]);
+  if (page == pages.end()) {
+    if (!io.MouseDown[0]) area_start_.reset();
     return;
   }
-  const auto start = *std::exchange(area_start_, std::nullopt);
-  const auto page = page_at(start[0], start[1]);
-  if (page == pages.end()) return;
+  // The band keeps to the page it started on, however far the pointer goes.
+  const ViewRect band = clamped_drag_rect(page->second.rect, *area_start_, {io.MousePos.x, io.MousePos.y});
+  if (io.MouseDown[0]) {
+    list.AddRect({band.x0, band.y0}, {band.x1, band.y1}, IM_COL32(20, 115, 230, 255), 0, 0, 1);
+    return;
+  }
+  area_start_.reset();
   const auto a = screen_to_display(page->second, band.x0, band.y0);
   const auto b = screen_to_display(page->second, band.x1, band.y1);
   const std::array<float, 4> on_page{std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[0], b[0]),
@@ -127,7 +130,8 @@ void PageViewArea::handle_area_drag(DocumentTab& tab, std::span<const std::pair<
                                        {{"w", std::to_string(copied->first)}, {"h", std::to_string(copied->second)}})
                : ui::fill_placeholders(ui::tr("Couldn't take the snapshot: {e}"), {{"e", copied.error()}}));
   } else if (page_tool_.kind == kMarqueeZoomKind) {
-    if (band.width() < 6 || band.height() < 6) {
+    // A band without width is a click; one without height still zooms to its width.
+    if (band.width() < 6) {
       tab.set_zoom(std::min(tab.view.zoom * 1.5F, kMaxZoom), {(band.x0 + band.x1) / 2, (band.y0 + band.y1) / 2});
     } else {
       tab.zoom_to_rect(band);

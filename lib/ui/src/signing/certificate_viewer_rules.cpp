@@ -5,6 +5,7 @@
 
 #include "quirelet/sign/digest.hpp"
 #include "quirelet/sign/pkcs12.hpp"
+#include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -24,9 +25,9 @@ std::string key_usage_names(std::uint16_t bits) {
   for (std::size_t bit = 0; bit < kKeyUsageNames.size(); ++bit) {
     if ((bits & (1U << bit)) == 0) continue;
     if (!text.empty()) text += ", ";
-    text += kKeyUsageNames[bit];
+    text += ui::tr(kKeyUsageNames[bit]);
   }
-  return text.empty() ? "None" : text;
+  return text.empty() ? std::string(ui::tr("None")) : text;
 }
 
 CertificateRows certificate_summary_rows(const sign::Certificate& certificate) {
@@ -35,7 +36,7 @@ CertificateRows certificate_summary_rows(const sign::Certificate& certificate) {
       {"Issued by", certificate.issuer.format()},
       {"Valid from", certificate.not_before.to_text()},
       {"Valid to", certificate.not_after.to_text()},
-      {"Intended usage", certificate.key_usage ? key_usage_names(*certificate.key_usage) : "Any"},
+      {"Intended usage", certificate.key_usage ? key_usage_names(*certificate.key_usage) : std::string(ui::tr("Any"))},
   };
 }
 
@@ -49,9 +50,10 @@ CertificateRows certificate_details_rows(const sign::Certificate& certificate) {
       {"Validity starts", certificate.not_before.to_text()},
       {"Validity ends", certificate.not_after.to_text()},
       {"Public key", certificate.public_key.display_name()},
-      {"Basic constraints", certificate.is_ca ? "Certificate authority" : "End entity"},
-      {"Key usage", certificate.key_usage ? key_usage_names(*certificate.key_usage) : "Not present"},
-      {"Self-signed", self_signed ? "Yes" : "No"},
+      {"Basic constraints", std::string(ui::tr(certificate.is_ca ? "Certificate authority" : "End entity"))},
+      {"Key usage",
+       certificate.key_usage ? key_usage_names(*certificate.key_usage) : std::string(ui::tr("Not present"))},
+      {"Self-signed", std::string(ui::tr(self_signed ? "Yes" : "No"))},
       {"SHA-1 digest", sign::spaced_hex_upper(sign::compute_digest(sign::DigestAlgorithm::Sha1, certificate.der))},
       {"SHA-256 digest", sign::spaced_hex_upper(sign::compute_digest(sign::DigestAlgorithm::Sha256, certificate.der))},
   };

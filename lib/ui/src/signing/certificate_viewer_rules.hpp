@@ -32,7 +32,8 @@ struct CertificateViewerOutcome {
 // The names of key-usage bits 0-8 that are set, joined by ", "; "None" when none is.
 [[nodiscard]] std::string key_usage_names(std::uint16_t bits);
 
-// (label, value) rows in order; the labels are English, looked up in the "certificate" context.
+// (label, value) rows in order; the labels are English, looked up in the "certificate" context,
+// and the fixed values come translated.
 using CertificateRows = std::vector<std::pair<std::string_view, std::string>>;
 [[nodiscard]] CertificateRows certificate_summary_rows(const sign::Certificate& certificate);
 [[nodiscard]] CertificateRows certificate_details_rows(const sign::Certificate& certificate);

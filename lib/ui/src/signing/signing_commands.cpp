@@ -10,7 +10,8 @@ namespace {
 
 using ui::shell::CursorShape;
 
-constexpr float kMinSignatureSize = 4;
+// A smaller box holds no legible signature; it is taken for a slip of the pointer.
+constexpr float kMinSignatureSize = 8;
 constexpr std::uint8_t kSignatureBoxKind = 0;
 
 std::optional<std::array<float, 2>> pointer_now() {
@@ -79,7 +80,7 @@ void SigningArea::paint_box(const PageToolFrame& frame) {
   const DrawnPage* page = frame.drawn(state_.box_drag->page);
   if (page == nullptr) return;
   const ViewRect band = clamped_drag_rect(page->second.rect, state_.box_drag->start, *at);
-  frame.list.AddRectFilled({band.x0, band.y0}, {band.x1, band.y1}, IM_COL32(20, 115, 230, 40));
+  frame.list.AddRectFilled({band.x0, band.y0}, {band.x1, band.y1}, IM_COL32(20, 115, 230, 28));
   frame.list.AddRect({band.x0, band.y0}, {band.x1, band.y1}, IM_COL32(20, 115, 230, 255), 0, 0, 1);
 }
 

@@ -16,6 +16,11 @@ QUIRELET_EMBEDDED_FILE(quirelet_ui_font_jetbrains_mono_regular)
 namespace quirelet::ui::theme {
 namespace {
 
+// A compiled-in face is registered under its family and style names.
+std::string face_name(const fonts::JapaneseFallbackFont& face) {
+  return std::string(face.family) + " " + std::string(face.style);
+}
+
 std::vector<std::string>& family(shell::FontSet& set, std::string_view name) {
   return set.families.try_emplace(std::string(name)).first->second;
 }
@@ -40,7 +45,7 @@ shell::FontSet build_font_definitions(bool prefer_simplified_chinese) {
   monospace.insert(monospace.begin(), std::string(kMonospaceFont));
 
   for (const fonts::JapaneseFallbackFont* face : fonts::ui_cjk_face(prefer_simplified_chinese)) {
-    std::string name = std::string(face->family) + " " + std::string(face->style);
+    std::string name = face_name(*face);
     if (!set.fonts.contains(name)) shell::register_font(set, name, face->data);
     family(set, shell::kProportionalFamily).push_back(name);
     family(set, shell::kMonospaceFamily).push_back(std::move(name));
@@ -66,7 +71,20 @@ shell::FontSet interface_fonts(bool prefer_simplified_chinese) {
   shell::FontSet set = build_font_definitions(prefer_simplified_chinese);
   if (const auto& han = SystemFontLoader::simplified_chinese_font()) {
     set.fonts.insert_or_assign(std::string(kSystemHanFont), shell::FontData{*han->bytes, han->face_index, han->bytes});
-    for (auto& [name, list] : set.families) list.emplace_back(kSystemHanFont);
+    // The Japanese faces draw many of the same characters in their own forms: with Simplified
+    // Chinese preferred, the Chinese face goes ahead of them.
+    std::vector<std::string> japanese;
+    for (const fonts::JapaneseFallbackFont* face : fonts::ui_cjk_face(prefer_simplified_chinese)) {
+      japanese.push_back(face_name(*face));
+    }
+    for (auto& [name, list] : set.families) {
+      const auto at =
+          prefer_simplified_chinese
+              ? std::ranges::find_if(
+                    list, [&](const std::string& font) { return std::ranges::find(japanese, font) != japanese.end(); })
+              : list.end();
+      list.insert(at, std::string(kSystemHanFont));
+    }
   }
   if (const auto& system = SystemFontLoader::font()) {
     set.fonts.insert_or_assign(std::string(kSystemFallbackFont),

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "page_view_window.hpp"
 #include "quirelet/engine/page_image_encoding.hpp"
@@ -605,8 +608,22 @@ TEST_F(FormLayoutWindow, ThePageMenuDuplicatesAFieldOntoOtherPagesAndDeletesIt) 
   ok({"click", words[0], words[1]});
   EXPECT_EQ(view()["form"]["primary"], json({{"field", "Name"}, {"widget", 0}}));
 
-  // Duplicate… offers every page; the copy lands on the second page at the same place.
+  // One field selected: its menu holds Properties…, Duplicate… and Delete, and nothing to line
+  // it up with.
   ok({"click", words[0], words[1], "button=right"});
+  {
+    const json shown = ok({"inspect", "limit=5000"})["widgets"];
+    std::vector<std::string> entries;
+    std::optional<int> menu;
+    for (const json& w : shown) {
+      const int depth = w.value("depth", 0);
+      if (menu && depth <= *menu) break;
+      if (menu) entries.push_back(w.value("label", ""));
+      if (!menu && w.value("label", "") == "Page menu") menu = depth;
+    }
+    EXPECT_EQ(entries, (std::vector<std::string>{"Properties\u2026", "Duplicate\u2026", "Delete"}));
+  }
+  // Duplicate… offers every page; the copy lands on the second page at the same place.
   ok({"click", "label=Duplicate\u2026"});
   EXPECT_EQ(ok({"state"})["dialog"], "DuplicateField");
   ok({"click", "label=OK"});

@@ -485,6 +485,18 @@ TEST_F(PageViewWindow, TheRightClickMenuFitsWhatIsUnderThePointerAndTheMouseMove
       std::min((v[2].get<double>() - v[0].get<double>()) / 100, (v[3].get<double>() - v[1].get<double>()) / 50);
   EXPECT_NEAR(state["zoom_percent"].get<double>(), std::round(expected * 100), 1.5);
   EXPECT_EQ(state["fit"], "Custom");
+  // A band 100 points wide and 2 high still zooms onto its width; only a narrow one is a click.
+  {
+    ok({"set", "key=zoom", "value=100"});
+    state = settled([](const json& s) { return s["zoom_percent"] == 100; });
+    const json flat = state["pages_visible"][0]["rect"];
+    const double fx = flat[0].get<double>() + 20;
+    const double fy = flat[1].get<double>() + 20;
+    ok({"drag", "from=" + json({fx, fy}).dump(), "to=" + json({fx + 100, fy + 2}).dump()});
+    state = view();
+    const json w = state["viewport"];
+    EXPECT_NEAR(state["zoom_percent"].get<double>(), std::round(w[2].get<double>() - w[0].get<double>()), 1.5);
+  }
 
   // Snapshot: 200 x 100 points of a page at zoom 1 on a display of 1 pixel per point.
   ok({"set", "key=zoom", "value=100"});
@@ -520,6 +532,34 @@ TEST_F(PageViewWindow, TheRightClickMenuFitsWhatIsUnderThePointerAndTheMouseMove
     EXPECT_EQ(be32(20), 100u);
   }
 
+  // The band keeps to its page when the pointer runs past the page's edge, and is drawn as a
+  // blue line with the page left clear inside it.
+  {
+    const double right = shown[2].get<double>();
+    const double bx = right - 40 * 4.0 / 3;
+    const double by = sy + 30;
+    const ui::testing::Picture clear = screenshot("before-band.png");
+    ok({"drag", "from=" + json({bx, by}).dump(), "to=" + json({right + 200, by + 50 * 4.0 / 3}).dump(), "steps=8",
+        "release=false"});
+    const ui::testing::Picture band = screenshot("band.png");
+    const auto blue_near = [&](double x, double y) {
+      for (int dy = -1; dy <= 1; ++dy) {
+        const auto p = band.at(static_cast<int>(x), static_cast<int>(y) + dy);
+        if (std::abs(p[0] - 20) < 40 && std::abs(p[1] - 115) < 40 && std::abs(p[2] - 230) < 40) return true;
+      }
+      return false;
+    };
+    EXPECT_TRUE(blue_near(bx + 20, by)) << "the band's top edge on the page";
+    EXPECT_FALSE(blue_near(right + 100, by)) << "the band runs past the page";
+    const auto inside = band.at(static_cast<int>(bx + 20), static_cast<int>(by + 30));
+    const auto page_there = clear.at(static_cast<int>(bx + 20), static_cast<int>(by + 30));
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(inside[c], page_there[c], 6) << "the band is tinted";
+    ok({"click", "x=" + std::to_string(right + 200), "y=" + std::to_string(by + 50 * 4.0 / 3)});
+    const json copied = ok({"state"})["active"]["snapshot"];
+    ASSERT_TRUE(copied.is_array());
+    EXPECT_NEAR(copied[0].get<double>(), 40, 1);
+    EXPECT_NEAR(copied[1].get<double>(), 50, 1);
+  }
   // Fit visible zooms onto the drawn content of the current page: wider than the page's width fit.
   ok({"command", "id=edit.snapshot"});
   ok({"command", "id=view.fit_width_scrolling"});

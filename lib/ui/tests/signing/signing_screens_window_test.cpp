@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "quirelet/testing/testing.hpp"
 #include "real_input.hpp"
@@ -274,6 +275,10 @@ TEST_F(SigningScreensWindow, IdFromAFileSignsTheRectangleDrawnOnThePage) {
   EXPECT_EQ(ok({"state"})["notice"], "Drag to draw the area where the signature should appear.");
   const json page = state_with_page()["active"]["pages_on_screen"][0]["rect"];
   const double left = page[0].get<double>(), top = page[1].get<double>();
+  // A box under 8 points wide is let go of, and the tool waits for another.
+  ok({"drag", "from=" + json({left + 40, top + 40}).dump(), "to=" + json({left + 47.5, top + 110}).dump(), "steps=8"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(ok({"state"})["dialog"].is_null());
   ok({"drag", "from=" + json({left + 40, top + 40}).dump(), "to=" + json({left + 240, top + 110}).dump(), "steps=8"});
   const json dialog =
       state_when([](const json& s) { return s["dialog"] == "Sign"; }, "the dialog never opened")["signing"]["dialog"];
@@ -568,6 +573,15 @@ TEST_F(SigningScreensWindow, TheViewerExportsTheSignersCertificateAsOpensslReads
   std::ranges::replace(fingerprint, ':', ' ');
   EXPECT_EQ(fingerprint, digest) << "the exported certificate is the one the viewer shows";
   EXPECT_EQ(ok({"state"})["dialog"], "CertificateViewer") << "exporting leaves the viewer open";
+
+  // In German the Details tab's labels and fixed values are German too.
+  ok({"set", "key=language", "value=de"});
+  for (const std::string german : {"SHA-1-Hashwert", "SHA-256-Hashwert", "Endeinheit", "Ja"}) {
+    EXPECT_TRUE(shown_when(german).is_object()) << german;
+  }
+  for (const std::string english : {"SHA-1 digest", "SHA-256 digest", "End entity", "Yes"}) {
+    EXPECT_EQ(shown(english), 0u) << english;
+  }
 }
 
 // Every file under `folder` (and the file itself when it is one) holding `text`.
