@@ -52,7 +52,7 @@ std::expected<XrefSection, TolerantError> read_section_chain(TolerantReader& rea
     if (const auto stream_offset = integer_entry(main->trailer.remove("XRefStm"))) {
       auto hybrid = read_section_at(reader, *stream_offset, XrefErrorKind::StreamStart);
       if (!hybrid) return std::unexpected(hybrid.error());
-      main->xref.merge_older(hybrid->xref);
+      main->xref.merge_hybrid(hybrid->xref);
     }
     prev = integer_entry(older->trailer.remove("Prev"));
   }

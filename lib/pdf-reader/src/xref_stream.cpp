@@ -99,7 +99,9 @@ std::expected<XrefSection, TolerantError> decode_xref_stream(TolerantStream stre
       const auto field3 = static_cast<std::uint16_t>(read_field(rows, pos, (*widths)[2]));
       const auto number =
           static_cast<std::uint32_t>(static_cast<std::uint64_t>(range.first) + static_cast<std::uint64_t>(n));
-      if (type == 1)
+      if (type == 0)
+        section.xref.free(number);
+      else if (type == 1)
         section.xref.insert(number, TolerantXrefNormal{field2, field3});
       else if (type == 2)
         section.xref.insert(number, TolerantXrefCompressed{field2, field3});

@@ -113,14 +113,18 @@ void add_xref_subsection(TolerantXref& table, std::uint64_t start, std::span<con
   std::uint64_t skipped = 0;
   for (std::size_t k = 0; k < entries.size(); ++k) {
     const XrefEntryLine& line = entries[k];
-    if (!line.in_use || line.generation > std::numeric_limits<std::uint16_t>::max()) continue;
+    if (line.in_use && line.generation > std::numeric_limits<std::uint16_t>::max()) continue;
     // Compared without adding, so that a start near 2^64 cannot wrap into a small number.
     if (start > kLargestNumber || k > kLargestNumber - start) {
-      ++skipped;
+      if (line.in_use) ++skipped;
       continue;
     }
-    table.insert(static_cast<std::uint32_t>(start + k),
-                 TolerantXrefNormal{line.offset, static_cast<std::uint16_t>(line.generation)});
+    const auto number = static_cast<std::uint32_t>(start + k);
+    if (!line.in_use) {
+      table.free(number);
+      continue;
+    }
+    table.insert(number, TolerantXrefNormal{line.offset, static_cast<std::uint16_t>(line.generation)});
   }
   if (skipped == 0) return;
   detail::log_lazily(base::LogLevel::Warn, detail::kParserTarget, [&] {

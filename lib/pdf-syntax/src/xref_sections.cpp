@@ -1,6 +1,7 @@
 // The normal road: startxref and the chain of cross-reference tables and streams.
 #include <algorithm>
 #include <string_view>
+#include <unordered_set>
 
 #include "quirelet/pdf-syntax/array.hpp"
 #include "quirelet/pdf-syntax/dict.hpp"
@@ -44,6 +45,17 @@ std::optional<std::uint64_t> read_digits(std::span<const std::uint8_t> cell) noe
 struct SubsectionHeader {
   std::uint32_t first;
   std::uint32_t count;
+};
+
+// One section's own entries, kept apart until the older sections it chains to are read: the
+// numbers it marks free remove what those said, then its objects in use go in.
+struct SectionEntries {
+  SyntaxXrefTable table;
+  std::unordered_set<std::uint32_t> freed;
+
+  void enter_in_use(SyntaxXrefTable& into) const {
+    for (const auto& [id, entry] : table) into.insert_or_assign(id, entry);
+  }
 };
 
 // "first count" with white space around; the position is restored when there is none.
@@ -92,18 +104,24 @@ std::optional<std::span<const std::uint8_t>> read_stream_section(std::span<const
   if (!decoded) return std::nullopt;
   SyntaxReader entries(*decoded);
 
+  SectionEntries own;
   if (!dict.contains_key("Index")) {
-    if (!read_xref_stream_subsection(entries, 0, *size, (*w)[0], (*w)[1], (*w)[2], table)) return std::nullopt;
+    if (!read_xref_stream_subsection(entries, 0, *size, (*w)[0], (*w)[1], (*w)[2], own.table, &own.freed)) {
+      return std::nullopt;
+    }
   } else if (const auto index = dict.get_array("Index")) {
     // Pairs are read until one cannot be completed: an odd last element or a reference
     // (which a detached context cannot resolve) ends the list quietly.
     auto pairs = index->iter();
     while (const auto pair = pairs.next_u32_pair()) {
-      if (!read_xref_stream_subsection(entries, (*pair)[0], (*pair)[1], (*w)[0], (*w)[1], (*w)[2], table)) {
+      if (!read_xref_stream_subsection(entries, (*pair)[0], (*pair)[1], (*w)[0], (*w)[1], (*w)[2], own.table,
+                                       &own.freed)) {
         return std::nullopt;
       }
     }
   }
+  table.erase_numbers(own.freed);
+  own.enter_in_use(table);
   return dict.bytes();
 }
 
@@ -131,11 +149,9 @@ std::optional<std::span<const std::uint8_t>> read_table_section(std::span<const 
   if (const auto prev = chained_offset(*trailer, "Prev")) {
     if (!read_xref_stream(file, *prev, table, visited)) return std::nullopt;
   }
-  if (const auto stm = chained_offset(*trailer, "XRefStm")) {
-    if (!read_xref_stream(file, *stm, table, visited)) return std::nullopt;
-  }
 
   reader.set_position(after_keyword);
+  SectionEntries own;
   while (const auto header = read_subsection_header(reader)) {
     if (std::uint64_t{header->first} + header->count > 0xFFFF'FFFFu) return std::nullopt;
     for (std::uint32_t i = 0; i < header->count; ++i) {
@@ -145,21 +161,31 @@ std::optional<std::span<const std::uint8_t>> read_table_section(std::span<const 
       const auto offset = read_digits(entry.first(10));
       const auto generation = read_digits(entry.subspan(11, 5));
       if (!offset || *offset > 0xFFFF'FFFFu || !generation) return std::nullopt;
+      const std::uint32_t number = header->first + i;
       if (entry[17] == 'n') {
-        table.insert_or_assign(
-            SyntaxObjectId::from_unsigned(header->first + i, static_cast<std::uint32_t>(*generation)),
-            SyntaxXrefEntry::in_file(*offset));
+        own.table.insert_or_assign(SyntaxObjectId::from_unsigned(number, static_cast<std::uint32_t>(*generation)),
+                                   SyntaxXrefEntry::in_file(*offset));
+      } else {
+        own.freed.insert(number);
       }
       reader.set_position(reader.position() + kTableEntrySize);
     }
   }
+  // What this table frees is gone from the older sections; a hybrid file's stream then fills in
+  // the objects the table lists as free for older readers, and the table's own entries win.
+  table.erase_numbers(own.freed);
+  if (const auto stm = chained_offset(*trailer, "XRefStm")) {
+    if (!read_xref_stream(file, *stm, table, visited)) return std::nullopt;
+  }
+  own.enter_in_use(table);
   return trailer->bytes();
 }
 
 }  // namespace
 
 bool read_xref_stream_subsection(SyntaxReader& reader, std::uint32_t first, std::uint32_t count, std::uint8_t w0,
-                                 std::uint8_t w1, std::uint8_t w2, SyntaxXrefTable& table) {
+                                 std::uint8_t w1, std::uint8_t w2, SyntaxXrefTable& table,
+                                 std::unordered_set<std::uint32_t>* freed) {
   if (count == 0) return true;
   if (!is_accepted_width(w0) || !is_accepted_width(w1) || !is_accepted_width(w2)) return false;
   // Rows of width 0 hold no data: reading them would enter as many made-up entries as the
@@ -180,6 +206,7 @@ bool read_xref_stream_subsection(SyntaxReader& reader, std::uint32_t first, std:
       case 0: {
         if (reader.rest().size() < std::size_t{w1} + w2) return false;
         reader.set_position(reader.position() + w1 + w2);
+        if (freed != nullptr) freed->insert(number);
         break;
       }
       case 1: {

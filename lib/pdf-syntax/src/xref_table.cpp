@@ -1,6 +1,7 @@
 #include "quirelet/pdf-syntax/xref_table.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 namespace quirelet::pdf_syntax {
 
@@ -59,6 +60,23 @@ void SyntaxXrefTable::insert_or_assign(SyntaxObjectId id, SyntaxXrefEntry entry)
     return;
   }
   append(id, entry);
+}
+
+void SyntaxXrefTable::erase_numbers(const std::unordered_set<std::uint32_t>& numbers) {
+  const auto named = [&numbers](const value_type& pair) { return numbers.contains(pair.first.unsigned_num()); };
+  // Most sections free only numbers no older one lists (object 0 above all): nothing to rebuild.
+  const bool listed_by_number = std::ranges::any_of(
+      numbers, [this](std::uint32_t num) { return num < by_number_.size() && by_number_[num] != kNone; });
+  const bool listed_by_id = std::ranges::any_of(
+      by_id_, [&numbers](const auto& indexed) { return numbers.contains(indexed.first.unsigned_num()); });
+  if (!listed_by_number && !listed_by_id) return;
+  std::vector<value_type> kept;
+  kept.reserve(entries_.size());
+  std::ranges::copy_if(entries_, std::back_inserter(kept), [&named](const value_type& pair) { return !named(pair); });
+  entries_.clear();
+  by_number_.clear();
+  by_id_.clear();
+  for (const auto& [id, entry] : kept) append(id, entry);
 }
 
 std::pair<SyntaxXrefTable::iterator, bool> SyntaxXrefTable::emplace(SyntaxObjectId id, SyntaxXrefEntry entry) {

@@ -113,6 +113,32 @@ TEST(XrefTable, NewerSectionsWinAndHybridStreamsSitBetween) {
   EXPECT_EQ(entry(loaded.table, 7), SyntaxXrefEntry::in_object_stream(9, 4));
 }
 
+TEST(XrefTable, ANumberANewerSectionFreesLosesWhatOlderOnesListed) {
+  // Oldest: 5 (generation 0) and 6. The update frees 5 in a stream and 6 in a table; the newest
+  // section lists 6 again, by another generation.
+  FileText file;
+  const std::size_t old_at = file.mark();
+  file << "xref\n5 2\n" << table_entry(10, 0, 'n') << table_entry(11, 0, 'n') << "trailer\n<< /Size 7 >>\n";
+  const std::size_t stream_at = file.mark();
+  file << xref_stream(8, "/Size 9 /W [1 2 1] /Index [5 1] /Prev " + std::to_string(old_at),
+                      be(0, 1) + be(0, 2) + be(1, 1));
+  const std::size_t table_at = file.mark();
+  file << "xref\n6 1\n"
+       << table_entry(0, 1, 'f') << "trailer\n<< /Size 9 /Prev " << std::to_string(stream_at) << " >>\n";
+  const std::size_t new_at = file.mark();
+  file << "xref\n6 1\n"
+       << table_entry(40, 2, 'n') << "trailer\n<< /Size 9 /Prev " << std::to_string(table_at) << " >>\n";
+
+  const Loaded freed = load(file.text, table_at);
+  ASSERT_TRUE(freed.ok);
+  EXPECT_FALSE(entry(freed.table, 5));
+  EXPECT_FALSE(entry(freed.table, 6));
+  const Loaded listed_again = load(file.text, new_at);
+  ASSERT_TRUE(listed_again.ok);
+  EXPECT_EQ(entry(listed_again.table, 6, 2), SyntaxXrefEntry::in_file(40));
+  EXPECT_FALSE(entry(listed_again.table, 6, 0));
+}
+
 TEST(XrefTable, PrevLoopsAndLongChainsFail) {
   struct Case {
     std::string_view name;

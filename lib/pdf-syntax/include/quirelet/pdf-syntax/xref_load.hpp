@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <span>
+#include <unordered_set>
 #include <variant>
 
 #include "quirelet/base/shared_bytes.hpp"
@@ -43,7 +44,8 @@ enum class ScanLevel : std::uint8_t { TopLevel, Rescan };
     const base::SharedBytes& file, std::span<const std::uint8_t> password);
 
 // Reads the section at `offset` (a table or a cross-reference stream) and, first, the sections
-// it chains to, inserting into `table` so that newer entries replace older ones. Gives the
+// it chains to, inserting into `table` so that newer entries replace older ones and a number a
+// newer section marks free loses what older ones listed for it. Gives the
 // section's trailer dictionary bytes (for a stream: its own dictionary), or nothing when this
 // section or any it chains to fails, an offset repeats, or more than 256 are visited.
 [[nodiscard]] std::optional<std::span<const std::uint8_t>> read_xref_stream(std::span<const std::uint8_t> file,
@@ -52,11 +54,13 @@ enum class ScanLevel : std::uint8_t { TopLevel, Rescan };
                                                                             std::set<std::uint64_t>& visited_offsets);
 
 // Reads `count` entries of a cross-reference stream from `reader` (field widths w0, w1, w2 of
-// 0 to 4 or 8 bytes), numbering them from `first`. False on a bad width, a bad type, a field
-// past the end of the data or an 8-byte field above 32 bits.
+// 0 to 4 or 8 bytes), numbering them from `first`; the numbers of free entries go to `freed`
+// when given. False on a bad width, a bad type, a field past the end of the data or an 8-byte
+// field above 32 bits.
 [[nodiscard]] bool read_xref_stream_subsection(SyntaxReader& reader, std::uint32_t first, std::uint32_t count,
                                                std::uint8_t w0, std::uint8_t w1, std::uint8_t w2,
-                                               SyntaxXrefTable& table);
+                                               SyntaxXrefTable& table,
+                                               std::unordered_set<std::uint32_t>* freed = nullptr);
 
 // The repair road: scans the whole file for object headers, object streams and trailer
 // dictionaries and chooses a trailer. Never fails as a whole. `context` is detached for the

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -41,6 +42,9 @@ class SyntaxXrefTable {
   void insert_or_assign(SyntaxObjectId id, SyntaxXrefEntry entry);
   // Enters the entry only when `id` has none; the bool tells whether it did.
   std::pair<iterator, bool> emplace(SyntaxObjectId id, SyntaxXrefEntry entry);
+  // Removes the entries of these object numbers, whatever their generation, keeping the order
+  // of the others: a newer section that marks a number free ends what older ones said of it.
+  void erase_numbers(const std::unordered_set<std::uint32_t>& numbers);
   // Room for `count` entries in all.
   void reserve(std::size_t count) { entries_.reserve(count); }
 
