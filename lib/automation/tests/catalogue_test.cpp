@@ -105,6 +105,28 @@ print("checked", len(schemas))
   EXPECT_EQ(run.output, "checked 140\n");
 }
 
+// Descriptions are read as sentences: no bracket opens onto a blank and no sentence ends on a
+// word that needs the next one.
+TEST(ToolCatalog, DescriptionsHaveNoBrokenJoins) {
+  constexpr std::string_view kDangling[] = {"with", "than", "to", "the", "a",    "an", "of", "by", "use",
+                                            "Run",  "and",  "or", "for", "from", "in", "on", "as", "into"};
+  for (const ToolSpec& spec : build_tool_catalog()) {
+    const std::string text(spec.description);
+    EXPECT_EQ(text.find("( "), std::string::npos) << spec.name;
+    for (const std::string_view word : kDangling) {
+      const std::string ending = std::string(word) + ". ";
+      for (std::size_t at = text.find(ending); at != std::string::npos; at = text.find(ending, at + 1)) {
+        EXPECT_FALSE(at == 0 || text[at - 1] == ' ' || text[at - 1] == '"') << spec.name << ": " << text.substr(at, 30);
+      }
+    }
+  }
+  const ToolSpec* status = find_tool_spec("ocr_status");
+  ASSERT_NE(status, nullptr);
+  EXPECT_NE(status->description.find("a source build fetches them with `./dev setup`; QUIRELET_MODELS overrides"),
+            std::string_view::npos)
+      << status->description;
+}
+
 // A description that tells the user to run a command of the developer script names one the
 // script has (ctest gives the tests the source folder).
 TEST(ToolCatalog, DeveloperCommandsInDescriptionsExist) {

@@ -7,29 +7,12 @@
 #include "quirelet/base/chars.hpp"
 #include "quirelet/cos/security.hpp"
 #include "quirelet/engine/password_rules.hpp"
+#include "quirelet/organize/info.hpp"
 
 namespace quirelet::engine::dispatch {
 namespace {
 
 using Op = EditOperation;
-
-bool blank(std::string_view text) {
-  return std::ranges::all_of(text, [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
-}
-
-// The information dictionary to change, as a new value, and the object that holds it (none when
-// the trailer names no dictionary and a new object is needed).
-std::pair<cos::CosDictionary, std::optional<cos::ObjectId>> current_info(const cos::CosDocument& document) {
-  if (const auto id = document.trailer().get_reference("Info")) {
-    const cos::ObjectRef info = document.get_object(id->number);
-    if (const cos::CosDictionary* dict = info->as_dictionary()) return {dict->clone(), id};
-    return {cos::CosDictionary{}, id};
-  }
-  if (const cos::CosObject* direct = document.trailer().get("Info")) {
-    if (const cos::CosDictionary* dict = direct->as_dictionary()) return {dict->clone(), std::nullopt};
-  }
-  return {cos::CosDictionary{}, std::nullopt};
-}
 
 // Whether the next save writes the document protected.
 bool protected_for_saving(const cos::CosDocument& document) {
@@ -72,17 +55,8 @@ Result document_info(cos::CosDocument& document, const EditOperation& operation,
   const auto* op = operation.get_if<Op::SetInfoEntry>();
   if (op == nullptr) return std::unexpected(EngineError::Organize{{"that is not a document information change"}});
   if (op->key.empty()) return std::unexpected(EngineError::Organize{{"the information entry has no key"}});
-  auto [info, holder] = current_info(document);
-  if (blank(op->value)) {
-    if (!info.remove(op->key)) return {};  // nothing to remove leaves the document as it was
-  } else {
-    info.set(op->key, cos::CosObject(cos::CosString::from_text(op->value)));
-  }
-  if (holder) {
-    document.replace_object(holder->number, cos::CosObject(std::move(info)));
-  } else {
-    const std::uint32_t number = document.add_object(std::move(info));
-    document.set_trailer_entry("Info", cos::CosObject(cos::ObjectId{number, 0}));
+  if (auto set = organize::set_info_entry(document, op->key, op->value); !set) {
+    return std::unexpected(EngineError::Organize{{set.error().describe()}});
   }
   return {};
 }

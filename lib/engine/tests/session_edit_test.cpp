@@ -8,6 +8,7 @@
 
 #include "quirelet/cos/writer.hpp"
 #include "quirelet/engine/engine.hpp"
+#include "quirelet/organize/info.hpp"
 #include "quirelet/testing/qpdf.hpp"
 #include "quirelet/testing/testing.hpp"
 
@@ -69,6 +70,24 @@ TEST(SessionEdit, AnEditIsOneStepThatUndoAndRedoMoveThrough) {
   EXPECT_EQ(f.session().inspection.title, "Quarterly report");
   EXPECT_EQ(f.session().revision, 3u);
   EXPECT_EQ(f.engine.redo(f.id).error().describe(), "nothing to redo");
+}
+
+TEST(SessionEdit, InformationValuesAreStoredTrimmedOfUnicodeWhiteSpace) {
+  Fixture f(shared(document(1)));
+  struct Case {
+    std::string value;
+    std::optional<std::string> stored;
+  };
+  const Case cases[] = {
+      {"  Caf\u00e9  ", "Caf\u00e9"},
+      {"\u2003\tReport\u00a0\u3000", "Report"},
+      {"Inner  spaces stay", "Inner  spaces stay"},
+      {" \t\u2002 ", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(apply_session_edit(f.engine, f.id, title(c.value))) << c.value;
+    EXPECT_EQ(organize::read_info_text(*f.session().document, "Title"), c.stored) << c.value;
+  }
 }
 
 TEST(SessionEdit, ANewEditClearsRedo) {

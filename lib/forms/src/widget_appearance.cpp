@@ -7,6 +7,7 @@
 #include "object_store.hpp"
 #include "quirelet/annot/appearance.hpp"
 #include "quirelet/annot/values.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/fonts/standard_fonts.hpp"
 #include "quirelet/fonts/standard_widths.hpp"
 #include "quirelet/forms/field_readers.hpp"
@@ -35,11 +36,23 @@ std::pair<double, double> widget_extent(const FieldWidget& widget) {
   return {w, h};
 }
 
+cos::CosObject form_xobject_stream(double w, double h, std::optional<cos::CosObject> matrix, std::string_view content,
+                                   std::optional<cos::CosDictionary> resources) {
+  cos::CosDictionary dict;
+  dict.set("Type", cos::CosObject::new_name("XObject"));
+  dict.set("Subtype", cos::CosObject::new_name("Form"));
+  dict.set("BBox", cos::CosObject(
+                       cos::CosArray{cos::CosObject(0.0), cos::CosObject(0.0), cos::CosObject(w), cos::CosObject(h)}));
+  if (matrix) dict.set("Matrix", std::move(*matrix));
+  if (resources) dict.set("Resources", cos::CosObject(std::move(*resources)));
+  return cos::CosObject(cos::CosStream::new_flate(std::move(dict), base::byte_view(content)));
+}
+
 cos::CosObject appearance_form(const FieldWidget& widget, double w, double h, std::string_view content,
-                               cos::CosDictionary resources) {
-  cos::CosObject stream = annot::make_appearance_stream({0, 0, w, h}, content, std::move(resources));
-  if (widget.rotation != 0) stream.as_stream()->dict.set("Matrix", matrix_for(widget.rotation, w, h));
-  return stream;
+                               std::optional<cos::CosDictionary> resources) {
+  std::optional<cos::CosObject> matrix;
+  if (widget.rotation != 0) matrix = matrix_for(widget.rotation, w, h);
+  return form_xobject_stream(w, h, std::move(matrix), content, std::move(resources));
 }
 
 namespace {
@@ -187,7 +200,7 @@ cos::CosDictionary build_button_appearance(cos::CosDocument& doc, const FieldWid
   // Streams are always indirect objects; the state dictionary refers to them.
   const std::uint32_t on =
       add_object(doc, appearance_form(widget, w, h, frame.content + mark.content, std::move(mark.resources)));
-  const std::uint32_t off = add_object(doc, appearance_form(widget, w, h, frame.content, {}));
+  const std::uint32_t off = add_object(doc, appearance_form(widget, w, h, frame.content, std::nullopt));
   cos::CosDictionary states;
   states.set(name_bytes_from_text(on_state), cos::CosObject(cos::ObjectId{on, 0}));
   states.set("Off", cos::CosObject(cos::ObjectId{off, 0}));

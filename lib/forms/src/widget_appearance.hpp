@@ -47,8 +47,12 @@ struct DefaultAppearanceText {
 
 // Width and height of the widget's own space, at least 1 by 1, rotation taken into account.
 [[nodiscard]] std::pair<double, double> widget_extent(const FieldWidget& widget);
+// A Form XObject over [0 0 w h], placed by `matrix` when one is given; without `resources` the
+// dictionary has no /Resources entry at all.
+[[nodiscard]] cos::CosObject form_xobject_stream(double w, double h, std::optional<cos::CosObject> matrix,
+                                                 std::string_view content, std::optional<cos::CosDictionary> resources);
 // A Form XObject of that size drawn upright and turned into the widget's rectangle.
 [[nodiscard]] cos::CosObject appearance_form(const FieldWidget& widget, double w, double h, std::string_view content,
-                                             cos::CosDictionary resources);
+                                             std::optional<cos::CosDictionary> resources);
 
 }  // namespace quirelet::forms::detail

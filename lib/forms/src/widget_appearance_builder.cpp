@@ -198,7 +198,7 @@ std::expected<void, FormError> set_button_image(cos::CosDocument& doc, std::stri
   const std::string content =
       "q " + annot::format_number(iw) + " 0 0 " + annot::format_number(ih) + " 0 0 cm /Im0 Do Q";
   const cos::ObjectId icon{
-      detail::add_object(doc, annot::make_appearance_stream({0, 0, iw, ih}, content, std::move(resources))), 0};
+      detail::add_object(doc, detail::form_xobject_stream(iw, ih, std::nullopt, content, std::move(resources))), 0};
   for (const FieldWidget& widget : found->widgets) {
     cos::CosDictionary mk;
     {

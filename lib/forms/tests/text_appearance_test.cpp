@@ -199,18 +199,33 @@ TEST(TextAppearance, RotatedWidgetGetsTurnedForm) {
   EXPECT_NE(drawn.dict.get("Matrix"), nullptr);
 }
 
+std::vector<std::string> keys_of(const cos::CosDictionary& dict) {
+  std::vector<std::string> keys;
+  for (const cos::CosDictEntry& entry : dict.entries()) keys.push_back(entry.key);
+  return keys;
+}
+
+TEST(TextAppearance, TheFormDictionaryHoldsItsEntriesInOrderWithTheMatrixOnlyWhenTurned) {
+  using Keys = std::vector<std::string>;
+  const Drawn upright = draw(kHelvForm, "<< /FT /Tx /T (a) /Rect [0 0 100 20] >>", {"x"});
+  EXPECT_EQ(keys_of(upright.dict), (Keys{"Type", "Subtype", "BBox", "Resources", "Filter"}));
+  const Drawn turned = draw(kHelvForm, "<< /FT /Tx /T (a) /Rect [0 0 100 20] /MK << /R 270 >> >>", {"x"});
+  EXPECT_EQ(keys_of(turned.dict), (Keys{"Type", "Subtype", "BBox", "Matrix", "Resources", "Filter"}));
+}
+
 // The on and off states of the only check box or radio widget of a form with `acroform`.
 struct ButtonStates {
   std::string on;
   std::string off;
   cos::CosDictionary on_dict;
+  cos::CosDictionary off_dict;
   cos::CosDocument doc;
 };
 ButtonStates draw_states(const std::string& field, FieldKind kind, const std::string& acroform = "/Fields [5 0 R]",
                          const std::vector<std::string>& more = {}) {
   std::vector<std::string> bodies{field};
   bodies.insert(bodies.end(), more.begin(), more.end());
-  ButtonStates drawn{{}, {}, {}, test::form_document(acroform, "[5 0 R]", bodies)};
+  ButtonStates drawn{{}, {}, {}, {}, test::form_document(acroform, "[5 0 R]", bodies)};
   const auto fields = collect_fields(drawn.doc);
   if (fields.empty()) return drawn;
   const cos::CosDictionary ap = detail::build_button_appearance(drawn.doc, fields[0].widgets.at(0), kind, "Yes");
@@ -221,6 +236,7 @@ ButtonStates draw_states(const std::string& field, FieldKind kind, const std::st
   drawn.on = content_of(*stream("Yes"));
   drawn.off = content_of(*stream("Off"));
   drawn.on_dict = stream("Yes")->as_stream()->dict;
+  drawn.off_dict = stream("Off")->as_stream()->dict;
   return drawn;
 }
 
@@ -275,6 +291,8 @@ TEST(CheckAppearance, TheMarkIsCentredAndSizedFromTheBox) {
       draw_states("<< /FT /Btn /T (a) /Rect [0 0 20 20] /MK << /BG [1] >> >>", FieldKind::CheckBox);
   EXPECT_EQ(framed.off, "1 g\n0 0 20 20 re f\n");
   EXPECT_TRUE(framed.on.starts_with(framed.off + "q\nBT\n")) << framed.on;
+  // The off state draws no text, so it names no resources.
+  EXPECT_EQ(framed.off_dict.get("Resources"), nullptr);
 }
 
 // The field's /DA gives the mark's size and colour, and its font resource when that is

@@ -1,6 +1,7 @@
 // The image stage and the run around it: what is replaced, what is left exactly as it was, and
 // how progress and cancellation behave.
 #include "fixtures.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/optimize/images.hpp"
 #include "quirelet/optimize/optimize.hpp"
 
@@ -110,6 +111,44 @@ TEST(ImageStage, SoftMaskFollowsItsImageOrHoldsItBack) {
     }
     EXPECT_EQ(stream_of(document, 5).dict.get_reference("SMask"), (cos::ObjectId{6, 0}));
   }
+}
+
+// The size test weighs the image and its new soft mask together, while the report counts the
+// images alone: a flat image that compresses to almost nothing may come back larger as JPEG data
+// and still be replaced, because its downsampled mask saves more than that.
+TEST(ImageStage, ImageAndNewMaskPassTheSizeTestTogether) {
+  const std::string flat(400u * 400u * 3u, '\x80');
+  const cos::CosStream packed = cos::CosStream::new_flate({}, base::byte_view(flat));
+  std::string mask_pixels(400u * 400u, '\0');
+  std::uint32_t noise = 12345;
+  for (char& pixel : mask_pixels) {
+    noise = noise * 1103515245u + 12345u;
+    pixel = static_cast<char>(noise >> 24);
+  }
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /XObject << /Im0 5 0 R "
+      ">> >> >>");
+  pdf.add_stream("", "q 72 0 0 72 0 0 cm /Im0 Do Q");
+  pdf.add_stream(
+      "/Type /XObject /Subtype /Image /Filter /FlateDecode " + test::rgb_image_dict(400, 400, "/SMask 6 0 R"),
+      std::string(packed.raw().begin(), packed.raw().end()));
+  pdf.add_stream("/Type /XObject /Subtype /Image /Width 400 /Height 400 /ColorSpace /DeviceGray /BitsPerComponent 8",
+                 mask_pixels);
+  cos::CosDocument document = test::load(pdf.build("/Root 1 0 R"));
+  const std::uint64_t old_image = stored_data_length(stream_of(document, 5));
+  const OptimizeReport report = run(document);
+  EXPECT_EQ(report.images_resampled, 1u);
+  const cos::CosStream image = stream_of(document, 5);
+  const cos::CosStream mask = stream_of(document, 6);
+  EXPECT_EQ(image.dict.get_integer("Width"), 150);
+  EXPECT_EQ(mask.dict.get_integer("Width"), 150);
+  EXPECT_EQ(report.image_bytes_before, old_image);
+  EXPECT_EQ(report.image_bytes_after, stored_data_length(image));
+  EXPECT_GT(report.image_bytes_after, report.image_bytes_before);
+  EXPECT_LT(stored_data_length(image) + stored_data_length(mask), old_image + mask_pixels.size());
 }
 
 TEST(ImageStage, CompressionChoiceDecidesWhatIsTried) {

@@ -106,7 +106,7 @@ void append_workflows_entries(std::vector<ToolSpec>& list, const SharedResultPai
   list.push_back(entry(
         "js_run",
         "Run JavaScript",
-        "Run. JavaScript in the document, as the JavaScript console does (or as push button `field`'s Mouse Up script when field is given; on a laid-out XFA form, `field` runs that button's XFA click script instead, JavaScript or FormCalc, which can add and remove rows and show or hide subforms). The form object model is available: this/getField, event, app, util, console, display, color, and the document-level scripts. Field changes and resetForm are applied as one undoable step; returns the script's alerts, console output, requests (print, page, url, submit) and error.",
+        "Run JavaScript in the document, as the JavaScript console does (or as push button `field`'s Mouse Up script when field is given; on a laid-out XFA form, `field` runs that button's XFA click script instead, JavaScript or FormCalc, which can add and remove rows and show or hide subforms). The form object model is available: this/getField, event, app, util, console, display, color, and the document-level scripts. Field changes and resetForm are applied as one undoable step; returns the script's alerts, console output, requests (print, page, url, submit) and error.",
         make_object_schema(Json{
         {"doc", make_doc_property_schema()},
         {"script", Json{{"type", "string"}}},
@@ -134,7 +134,7 @@ void append_workflows_entries(std::vector<ToolSpec>& list, const SharedResultPai
   list.push_back(entry(
         "form_set_script",
         "Set a field's JavaScript",
-        "Field Properties ▸ Run custom script: set field's JavaScript for event keystroke, format, validate or calculate (the field's actions; calculated fields join the calculation order) or mouse_up (a button's action). Omit script to remove it. The scripts use object model (event.value, event.rc, getField, util.printf, …) and run when the field changes. Undoable.",
+        "Field Properties ▸ Run custom script: set field's JavaScript for event keystroke, format, validate or calculate (the field's actions; calculated fields join the calculation order) or mouse_up (a button's action). Omit script to remove it. The scripts use the form object model (event.value, event.rc, getField, util.printf, …) and run when the field changes. Undoable.",
         make_object_schema(Json{
         {"doc", make_doc_property_schema()},
         {"field", Json{{"type", "string"}}},
@@ -277,7 +277,7 @@ void append_workflows_entries(std::vector<ToolSpec>& list, const SharedResultPai
   list.push_back(entry(
         "js_enabled",
         "JavaScript on or off",
-        "Preferences ▸ JavaScript ▸ Enable. JavaScript: set it with `enabled`, or read it. With JavaScript off, field scripts other than. AF calls don't run.",
+        "Preferences ▸ JavaScript ▸ Enable JavaScript: set it with `enabled`, or read it. With JavaScript off, field scripts other than the built-in AF calls don't run.",
         make_object_schema(Json{
         {"enabled", Json{{"type", "boolean"}}}}, {}),
         std::nullopt,
@@ -317,7 +317,7 @@ void append_workflows_entries(std::vector<ToolSpec>& list, const SharedResultPai
   list.push_back(entry(
         "ocr_status",
         "OCR status",
-        "Whether text recognition is available (its models are installed: release packages include them; a source build takes them from Debian's tesseract-ocr-eng and tesseract-ocr-osd packages, which `./dev setup` installs; QUIRELET_MODELS overrides), where it looks for them, and the languages it reads.",
+        "Whether text recognition is available (its models are installed: release packages include them; a source build fetches them with `./dev setup`; QUIRELET_MODELS overrides), where it looks for them, and the languages it reads.",
         make_object_schema(Json::object(), {}),
         "ocr.recognize",
         ToolFlags::ReadOnly));
@@ -372,7 +372,7 @@ void append_workflows_entries(std::vector<ToolSpec>& list, const SharedResultPai
   list.push_back(entry(
         "fill_sign_date_format",
         "Date format for Fill & Sign",
-        "Preferences ▸ Date format: the pattern Fill & Sign dates use (default m/d/yyyy). Set it with `format` ( date codes yyyy yy mmmm mmm mm m dddd ddd dd d, other runs of y, m or d are refused; H h M s t are time letters and need \\ before them; \\ shows the next character as is), or read it. `language` sets the language of month and weekday names (a code from `languages`, or `auto` to follow the app's interface language; English headless). Returns the format, the language, today in them, `unwritable` (characters of today's date that Fill & Sign can't write into a PDF yet, Western European only; fill_sign_add refuses such a date), the ready-made presets and the languages.",
+        "Preferences ▸ Date format: the pattern Fill & Sign dates use (default m/d/yyyy). Set it with `format` (a pattern of date codes yyyy yy mmmm mmm mm m dddd ddd dd d, other runs of y, m or d are refused; H h M s t are time letters and need \\ before them; \\ shows the next character as is), or read it. `language` sets the language of month and weekday names (a code from `languages`, or `auto` to follow the app's interface language; English headless). Returns the format, the language, today in them, `unwritable` (characters of today's date that Fill & Sign can't write into a PDF yet, Western European only; fill_sign_add refuses such a date), the ready-made presets and the languages.",
         make_object_schema(Json{
         {"format", Json{{"type", "string"}, {"minLength", 1}, {"maxLength", 64}}},
         {"language", Json{{"type", "string"}}}}, {}),
@@ -403,7 +403,7 @@ void append_workflows_entries(std::vector<ToolSpec>& list, const SharedResultPai
   list.push_back(entry(
         "doc_reduce",
         "Reduce file size",
-        "Write a smaller copy of the document to `path` with. Reduce File Size choices: images above 225 ppi downsampled to 150 ppi and JPEG-compressed (medium quality), thumbnails dropped, identical fonts and images merged, unused objects dropped, compressed object streams. The open document is unchanged.",
+        "Write a smaller copy of the document to `path` with the Reduce File Size choices: images above 225 ppi downsampled to 150 ppi and JPEG-compressed (medium quality), thumbnails dropped, identical fonts and images merged, unused objects dropped, compressed object streams. The open document is unchanged.",
         make_object_schema(Json{
         {"doc", make_doc_property_schema()},
         {"path", Json{{"type", "string"}}}}, {"doc", "path"}),
@@ -551,7 +551,7 @@ void append_workflows_entries(std::vector<ToolSpec>& list, const SharedResultPai
   list.push_back(entry(
         "doc_optimize",
         "Optimize PDF",
-        "Write an optimized copy to `path` color / gray: { downsample, ppi, above_ppi, compression: jpeg|zip|retain, quality 1–100 } (defaults: downsample to 150 ppi above 225, JPEG 60). Images are measured where pages draw them and replaced only when smaller. discard_*: thumbnails (default true), alternate_images (true), tags, print_settings; flate_unencoded (true); remove_invalid_links and remove_unreferenced_dests (true). discard: Remove Hidden Information categories (metadata, attachments, comments, form-fields, hidden-text, hidden-layers, bookmarks, links-actions-scripts, private-data). Signed documents are refused. The open document is unchanged.",
+        "Write an optimized copy to `path` with these PDF Optimizer settings: color / gray: { downsample, ppi, above_ppi, compression: jpeg|zip|retain, quality 1–100 } (defaults: downsample to 150 ppi above 225, JPEG 60). Images are measured where pages draw them and replaced only when smaller. discard_*: thumbnails (default true), alternate_images (true), tags, print_settings; flate_unencoded (true); remove_invalid_links and remove_unreferenced_dests (true). discard: Remove Hidden Information categories (metadata, attachments, comments, form-fields, hidden-text, hidden-layers, bookmarks, links-actions-scripts, private-data). Signed documents are refused. The open document is unchanged.",
         make_object_schema(Json{
         {"doc", make_doc_property_schema()},
         {"path", Json{{"type", "string"}}},
