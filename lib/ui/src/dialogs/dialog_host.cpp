@@ -4,10 +4,12 @@
 #include <imgui.h>
 
 #include "app/app.hpp"
+#include "comments/comments_text.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/text/lookup.hpp"
+#include "quirelet/ui/theme/font_names.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -66,6 +68,29 @@ std::string dialog_title(ModalDialog dialog) {
   }
 }
 
+// The kinds whose bodies head themselves, with a title that follows what they show (the kind of
+// comment, create or edit, the step of a signing) or with a heading of their own design.
+bool body_draws_heading(Kind kind) noexcept {
+  switch (kind) {
+    case Kind::About:
+    case Kind::Recovery:
+    case Kind::NumberPages:
+    case Kind::Marks:
+    case Kind::Signature:
+    case Kind::CommentProps:
+    case Kind::SummarizeComments:
+    case Kind::FieldProps:
+    case Kind::LinkProps:
+    case Kind::JsConsole:
+    case Kind::DocumentJs:
+    case Kind::CreateStamp:
+    case Kind::ActionWizard:
+    case Kind::Sign:
+    case Kind::CertificateViewer: return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 bool dialog_closes(const DialogOutcome& outcome, bool frame_closed) noexcept {
@@ -110,6 +135,14 @@ void App::draw_dialogs() {
       const ui::kit::StyleColorGuard border(ImGuiCol_Border, ui::kit::to_color(palette.border));
       const ui::kit::StyleColorGuard separator(ImGuiCol_Separator, ui::kit::to_color(palette.separator));
       const ui::kit::StyleVarGuard outline(ImGuiStyleVar_FrameBorderSize, 1.0F);
+      // The frame has no title bar: the title heads the body, once.
+      if (!body_draws_heading(outcome.shown.kind)) {
+        {
+          const FontScope heading(ui_, ui::kSemiboldFamily, 18);
+          (void)ui::kit::label(ui_, title);
+        }
+        ImGui::Dummy(ImVec2(0, 8));
+      }
       draw_dialog_body(outcome, palette, width);
     }
     ImGui::PopTextWrapPos();

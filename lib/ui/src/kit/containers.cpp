@@ -218,9 +218,10 @@ ModalScope::ModalScope(Ui& ui, const char* id, std::string_view title, bool& ope
   ImGui::SetNextWindowPos(ImVec2(viewport->Pos.x + viewport->Size.x / 2, viewport->Pos.y + viewport->Size.y / 2),
                           ImGuiCond_Always, ImVec2(0.5f, 0.5f));
   if (appearing) ImGui::SetNextWindowFocus();
+  // No title bar: every dialog heads its body with its own title, in its own face.
   window_.emplace(name.c_str(), nullptr,
-                  ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
-                      ImGuiWindowFlags_NoMove);
+                  ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoCollapse |
+                      ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove);
   ImGuiWindow* dialog = ImGui::GetCurrentWindow();
   ui.bring_to_front(dialog, Ui::Front::Foreground);
   AccessNode node;
@@ -244,15 +245,14 @@ void ModalScope::open_body(std::uint64_t fit_id) {
   const ImGuiStyle& style = ImGui::GetStyle();
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
   ImGuiWindow* dialog = ImGui::GetCurrentWindow();
-  // What the window leaves for the body: a margin all round, the title bar, the dialog's
-  // padding and its closing rows.
+  // What the window leaves for the body: a margin all round, the dialog's padding and its
+  // closing rows.
   // The body starts at the dialog's left edge and indents its lines by the dialog's padding, so
   // positions inside it read as they would in the dialog itself; the dialog is then as wide as
   // the body and the padding on its right.
   const float room_width = std::max(kLeastBody, viewport->Size.x - 2 * kModalMargin - style.WindowPadding.x);
-  const float room_height =
-      std::max(kLeastBody, viewport->Size.y - 2 * (kModalMargin + style.WindowPadding.y) - dialog->TitleBarHeight() -
-                               fit.footer_height - style.ItemSpacing.y);
+  const float room_height = std::max(kLeastBody, viewport->Size.y - 2 * (kModalMargin + style.WindowPadding.y) -
+                                                     fit.footer_height - style.ItemSpacing.y);
   // Until the body has been measured it may take the whole room; it shrinks to its contents
   // the frame after.
   float width = room_width;

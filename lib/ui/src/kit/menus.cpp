@@ -74,9 +74,24 @@ SubmenuScope::SubmenuScope(Ui& ui, std::string_view label, bool enabled) : ui_(u
   const std::string text(label);
   const ImGuiID id = ImGui::GetID(text.c_str());
   // An accessibility click opens the submenu in place of any sibling that is open.
-  if (ui_.take_click(id) && enabled) ImGui::OpenPopupEx(id);
-  open_ = ImGui::BeginMenu(text.c_str(), enabled);
-  if (open_) close_popup_on_escape();
+  const bool clicked = ui_.take_click(id) && enabled;
+  if (clicked) ImGui::OpenPopupEx(id);
+  // A submenu closed with Escape stays closed while the pointer rests on its entry, which would
+  // open it again at once; it looks and reports as it always does meanwhile.
+  ImGuiStorage& storage = *ImGui::GetStateStorage();
+  const ImVec2 pointer = ImGui::GetIO().MousePos;
+  const bool resting =
+      storage.GetBool(id) && storage.GetFloat(id + 1) == pointer.x && storage.GetFloat(id + 2) == pointer.y && !clicked;
+  if (!resting) storage.SetBool(id, false);
+  {
+    const StyleVarGuard unchanged(ImGuiStyleVar_DisabledAlpha, resting ? 1.0F : ImGui::GetStyle().DisabledAlpha);
+    open_ = ImGui::BeginMenu(text.c_str(), enabled && !resting);
+  }
+  if (open_ && close_popup_on_escape()) {
+    storage.SetBool(id, true);
+    storage.SetFloat(id + 1, pointer.x);
+    storage.SetFloat(id + 2, pointer.y);
+  }
   // While the submenu is open the toolkit's last item is the submenu's window.
   Response r;
   r.id = id;

@@ -5,13 +5,13 @@
 
 namespace quirelet::ui::kit {
 
-void close_popup_on_escape() {
+bool close_popup_on_escape() {
   const ImGuiContext& g = *ImGui::GetCurrentContext();
-  if (g.OpenPopupStack.Size == 0 || g.OpenPopupStack.back().Window != ImGui::GetCurrentWindow()) return;
+  if (g.OpenPopupStack.Size == 0 || g.OpenPopupStack.back().Window != ImGui::GetCurrentWindow()) return false;
+  if (!ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) return false;
   // Only this one: the toolkit's own closing of a submenu takes the menus it came from too.
-  if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
-    ImGui::ClosePopupToLevel(g.OpenPopupStack.Size - 1, true);
-  }
+  ImGui::ClosePopupToLevel(g.OpenPopupStack.Size - 1, true);
+  return true;
 }
 
 }  // namespace quirelet::ui::kit

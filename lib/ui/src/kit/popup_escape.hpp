@@ -4,7 +4,7 @@
 // navigation, which the window does not turn on.
 namespace quirelet::ui::kit {
 
-// Called inside a pop-up's Begin/End, once it is known to be open.
-void close_popup_on_escape();
+// Called inside a pop-up's Begin/End, once it is known to be open; true when it closed it.
+bool close_popup_on_escape();
 
 }  // namespace quirelet::ui::kit

@@ -12,6 +12,7 @@
 #include "dialogs/dialog_buttons.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/label_grid.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "review/compare_area.hpp"
@@ -23,14 +24,6 @@ namespace {
 using ui::tr;
 
 constexpr float kVisualDpi = 72;
-
-void grid_label(ui::kit::Ui& ui, std::string_view text) {
-  ImGui::TableNextRow();
-  ImGui::TableNextColumn();
-  ImGui::AlignTextToFramePadding();
-  ui::kit::label(ui, tr(text));
-  ImGui::TableNextColumn();
-}
 
 }  // namespace
 
@@ -62,18 +55,15 @@ void CompareArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palette
     if (candidates[i].document == state_.old_document) chosen = i;
   }
   {
-    const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_CellPadding, ImVec2(6, 5));
-    if (ImGui::BeginTable("compare-files", 2)) {
-      grid_label(app_.ui(), "Old file:");
-      const std::string shown = chosen ? names[*chosen] : std::string(tr("Open the older version first"));
-      std::size_t picked = 0;
-      if (ui::kit::choice_box(app_.ui(), tr("Old file:"), shown, names, chosen, picked, 320).changed) {
-        state_.old_document = candidates[picked].document;
-      }
-      grid_label(app_.ui(), "New file:");
-      ui::kit::label(app_.ui(), active->display_name);
-      ImGui::EndTable();
+    ui::kit::LabelGrid grid(app_.ui(), "compare-files");
+    grid.label(tr("Old file:"));
+    const std::string shown = chosen ? names[*chosen] : std::string(tr("Open the older version first"));
+    std::size_t picked = 0;
+    if (ui::kit::choice_box(app_.ui(), tr("Old file:"), shown, names, chosen, picked, 320).changed) {
+      state_.old_document = candidates[picked].document;
     }
+    grid.label(tr("New file:"));
+    ui::kit::label(app_.ui(), active->display_name);
   }
   ImGui::Dummy(ImVec2(0, 4));
   {
