@@ -1,6 +1,9 @@
 // The theme palettes and the visuals derived from them.
 #include <gtest/gtest.h>
 
+#include <array>
+
+#include "colour_contrast.hpp"
 #include "quirelet/ui/theme/palette.hpp"
 
 namespace quirelet::ui {
@@ -42,6 +45,34 @@ TEST(Palette, EveryColourOfBothThemes) {
   EXPECT_TRUE(dark.dark);
   EXPECT_EQ(palette_for(true), dark);
   EXPECT_EQ(palette_for(false), light);
+}
+
+std::array<std::uint8_t, 3> channels(Rgba c) {
+  return {c.r, c.g, c.b};
+}
+
+// Texts and the fills the screens draw them on, in both themes: hover texts on the pop-up fill,
+// labels, secondary texts and links on every surface, row, field and selection. Disabled texts
+// are left out: they are meant to recede.
+TEST(Palette, EveryTextStandsOutFromEveryFillItIsDrawnOn) {
+  using Colour = Rgba Palette::*;
+  const Colour fills[] = {&Palette::canvas,    &Palette::panel,      &Palette::surface, &Palette::toolbar,
+                          &Palette::window,    &Palette::field,      &Palette::hover,   &Palette::pressed,
+                          &Palette::selection, &Palette::accent_tint};
+  const std::pair<const char*, Colour> texts[] = {
+      {"text", &Palette::text}, {"text_secondary", &Palette::text_secondary}, {"link", &Palette::link}};
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    const Palette p = palette_for(dark);
+    for (const auto& [name, text] : texts) {
+      for (const Colour fill : fills) {
+        EXPECT_GE(testing::contrast_ratio(channels(p.*text), channels(p.*fill)), testing::kTextContrastFloor) << name;
+      }
+    }
+    const ThemeVisuals v = theme_visuals(dark);
+    EXPECT_GE(testing::contrast_ratio(channels(v.text_override), channels(v.window_fill)), testing::kTextContrastFloor)
+        << "hover texts";
+  }
 }
 
 TEST(ThemeVisuals, WidgetStatesFromThePalette) {

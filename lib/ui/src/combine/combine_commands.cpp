@@ -251,7 +251,7 @@ void CombineArea::start_combining() {
   }
   const std::size_t count = inputs.size();
   screen_.reset();
-  if (auto opened = app_.open_file("Combined.pdf", std::nullopt, std::move(*combined), true); !opened) {
+  if (auto opened = app_.open_created_document("Combined.pdf", std::move(*combined)); !opened) {
     app_.set_status(ui::fill_placeholders(ui::tr("Couldn't open the result: {e}"), {{"e", opened.error()}}));
     return;
   }

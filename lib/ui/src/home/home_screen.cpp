@@ -64,13 +64,6 @@ bool two_lines(std::string_view text, float width, float size, std::string& firs
   return second.size() != rest.size();
 }
 
-// Hover texts keep the toolkit's own colours: the screen's dark text would vanish on the
-// tooltip's dark fill.
-void tip(ui::kit::Ui& ui, const ui::kit::Response& response, std::string_view text) {
-  const ui::kit::StyleColorGuard tooltip_text(ImGuiCol_Text, IM_COL32(255, 255, 255, 255));
-  ui::kit::hover_text(ui, response, text);
-}
-
 struct HomeColours {
   ImU32 card_fill, card_border, text, muted, subtle, icon, row_hover, small_hover, tile_open, tile_border, use_now,
       accent;
@@ -118,7 +111,7 @@ void support_card(AreaContext& context, const HomeColours& c) {
     const std::string label = text(first ? std::string_view("Get support") : link.label);
     flow(first, text_width(label, kBodySize) + 48, 8);
     const ui::kit::Response clicked = ui::kit::pill_button(ui, link.icon, label, first, palette);
-    tip(ui, clicked, link.address);
+    ui::kit::hover_text(ui, clicked, link.address);
     if (clicked.clicked) chosen = link.id;
     first = false;
   }
@@ -168,7 +161,7 @@ void recommended_tools(AreaContext& context, const HomeColours& c) {
       const FontScope medium(ui, kMediumFamily, 12);
       paint_line(list, tr("Use now"), min.x + 14, max.y - 14, 12, c.use_now);
     }
-    if (cut || shown_title != title) tip(ui, tile, title + "\n" + description);
+    if (cut || shown_title != title) ui::kit::hover_text(ui, tile, title + "\n" + description);
     if (tile.clicked) chosen = id;
   }
   // The tile opens the tool's page of the tools panel, as the tool's own command does.
@@ -208,7 +201,7 @@ void folder_header(AreaContext& context, const HomeColours& c, const std::string
   sized_label(ui, name, 14, c.text, kSemiboldFamily);
   ui::kit::Response name_label;
   name_label.hovered = ImGui::IsItemHovered();
-  tip(ui, name_label, folder);
+  ui::kit::hover_text(ui, name_label, folder);
   ImGui::SameLine(0, 4);
   const float width = std::max(0.0f, ImGui::GetContentRegionAvail().x - 110);
   const char* home_folder = std::getenv("HOME");
@@ -217,7 +210,7 @@ void folder_header(AreaContext& context, const HomeColours& c, const std::string
   sized_label(ui, fit_line(location, width, 12), 12, c.subtle);
   ui::kit::Response location_label;
   location_label.hovered = ImGui::IsItemHovered();
-  tip(ui, location_label, folder);
+  ui::kit::hover_text(ui, location_label, folder);
   const std::string unpin = text("Unpin");
   at_right_end(ui::kit::icon_label_button_width(ui, unpin));
   const std::string unpin_name = ui::fill_placeholders(tr("Unpin {folder}"), {{"folder", name}});
@@ -245,7 +238,7 @@ void folder_rows(AreaContext& context, const HomeColours& c, const FolderScan& s
       paint_line(list, fit_line(display_order(file.name), std::max(0.0f, details_left - 16 - (min.x + 62)), 13),
                  min.x + 62, min.y + 19, 13, c.text);
     }
-    tip(ui, row, file.path);
+    ui::kit::hover_text(ui, row, file.path);
     if (row.clicked) requests.open = file.path;
   }
 }
@@ -336,7 +329,7 @@ void recent_section(AreaContext& context, HomeState& home, const HomeColours& c)
     at_right_end(ui::kit::icon_label_button_width(ui, label));
     const ui::kit::Response button =
         ui::kit::icon_label_button(ui, "trash-2", label, palette, tr("Clear Recent Files"));
-    tip(ui, button, tr("Clear Recent Files"));
+    ui::kit::hover_text(ui, button, tr("Clear Recent Files"));
     clear = button.clicked;
   }
   ImGui::Dummy(ImVec2(0, 8));
@@ -362,7 +355,7 @@ void recent_section(AreaContext& context, HomeState& home, const HomeColours& c)
       const ImVec2 xmin(static_cast<float>(x.rect.x0), static_cast<float>(x.rect.y0));
       if (x.hovered) list->AddRectFilled(xmin, ImVec2(xmin.x + 28, xmin.y + 28), c.small_hover, 6);
       ui::kit::paint_icon(ui, xmin, ImVec2(xmin.x + 28, xmin.y + 28), "x", 16, palette.icon);
-      tip(ui, x, tr("Remove from Recent"));
+      ui::kit::hover_text(ui, x, tr("Remove from Recent"));
       if (x.clicked) remove = file.path;
       ImGui::SetCursorScreenPos(after);
     }
@@ -378,7 +371,7 @@ void recent_section(AreaContext& context, HomeState& home, const HomeColours& c)
       paint_line(list, fit_line(display_order(file.name), width, 13.5f), min.x + 46, min.y + 15, 13.5f, c.text);
     }
     paint_line(list, fit_line(display_order(file.path), width, 11), min.x + 46, min.y + 32, 11, c.subtle);
-    if (!over_remove) tip(ui, row, file.path);
+    if (!over_remove) ui::kit::hover_text(ui, row, file.path);
     if (row.clicked && !remove) open = file.path;
   }
   if (open) (void)context.open_path(*open);

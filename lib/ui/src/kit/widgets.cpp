@@ -27,6 +27,17 @@ std::string toolkit_label(std::string_view label, const std::string& id) {
   return text;
 }
 
+// The theme's own colour of `slot`, as installed before this frame's screens pushed their own:
+// a hover text drawn where a screen tinted its labels (white on a primary button) keeps the
+// colours the theme gives hover texts.
+ImU32 theme_colour(ImGuiCol slot) {
+  const ImGuiContext& g = *ImGui::GetCurrentContext();
+  for (const ImGuiColorMod& pushed : g.ColorStack) {
+    if (pushed.Col == slot) return ImGui::ColorConvertFloat4ToU32(pushed.BackupValue);
+  }
+  return ImGui::ColorConvertFloat4ToU32(g.Style.Colors[slot]);
+}
+
 // The toolkit reads a null end as "up to the NUL": an empty view may have no data at all.
 void draw_text_run(std::string_view text) {
   if (text.empty()) text = "";
@@ -296,8 +307,9 @@ void hover_text(Ui& ui, const Response& response, std::string_view text) {
   {
     // The toolkit's tip window is made see-through and keeps room around a painted frame, so
     // the frame's outline and the pop-up shadow below it are drawn inside the window's own clip.
-    const ImU32 fill = ImGui::GetColorU32(ImGuiCol_PopupBg);
-    const ImU32 outline = ImGui::GetColorU32(ImGuiCol_Border);
+    const ImU32 fill = theme_colour(ImGuiCol_PopupBg);
+    const ImU32 outline = theme_colour(ImGuiCol_Border);
+    const StyleColorGuard ink(ImGuiCol_Text, theme_colour(ImGuiCol_Text));
     const StyleColorGuard clear(ImGuiCol_PopupBg, IM_COL32(0, 0, 0, 0));
     const StyleVarGuard no_border(ImGuiStyleVar_PopupBorderSize, 0.0F);
     const StyleVarGuard no_padding(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));

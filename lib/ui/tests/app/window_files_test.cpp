@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <thread>
 
@@ -403,6 +404,139 @@ TEST_F(WindowFiles, NewDocumentsFromABlankPageChosenImagesAndTheClipboard) {
   save_as(clip);
   expect_clean_pdf(clip);
   EXPECT_NE(testing::run_program({"/usr/bin/pdfinfo", clip.string()}).output.find("50 x 20 pts"), std::string::npos);
+}
+
+// Every way the window makes a document gives one that exists only in memory: it counts as
+// unsaved, and closing it asks first.
+TEST_F(WindowFiles, EveryDocumentTheWindowMakesAsksBeforeItClosesUnsaved) {
+  use_direct_calls();
+  const fs::path two_pages = scratch_.path() / "two pages.pdf";
+  std::ofstream(two_pages, std::ios::binary) << testing_pages::blank_pages_pdf(2, 200, 300);
+  const fs::path png = write_png("picture.png", 40, 30);
+  const fs::path text = scratch_.path() / "words.txt";
+  std::ofstream(text) << "Some words to keep";
+  // A signed copy (two revisions) and a copy with a note, made by the command-line program.
+  const fs::path id_file = scratch_.path() / "clerk.p12";
+  const fs::path signed_file = scratch_.path() / "signed.pdf";
+  const fs::path noted = scratch_.path() / "noted.pdf";
+  fs::copy_file(two_pages, noted);
+  run_cli_script(json::array(
+      {{{"tool", "sign_id_create"},
+        {"args", {{"name", "Clerk"}, {"password", "opensesame"}, {"key", "p256"}, {"path", id_file.string()}}}},
+       {{"tool", "doc_open"}, {"args", {{"path", two_pages.string()}}}},
+       {{"tool", "sign_document"},
+        {"args", {{"doc", 1}, {"id", id_file.string()}, {"password", "opensesame"}, {"out", signed_file.string()}}}},
+       {{"tool", "doc_open"}, {"args", {{"path", noted.string()}}}},
+       {{"tool", "comment_add"},
+        {"args", {{"doc", 2}, {"page", 1}, {"type", "note"}, {"at", {20, 20}}, {"contents", "Look"}}}},
+       {{"tool", "doc_save"}, {"args", {{"doc", 2}}}}}));
+  ASSERT_TRUE(fs::exists(signed_file));
+  // The name of the document in the active tab, or null.
+  const auto active_name = [](const json& state) {
+    for (const json& document : state["documents"]) {
+      if (document["active"] == true) return document["name"];
+    }
+    return json();
+  };
+  const auto open = [&](const fs::path& path) {
+    ok({"open", "path=" + path.string()});
+    state_when([&](const json& s) { return active_name(s) == path.filename().string(); },
+               "the file never became the active tab");
+  };
+  const auto click = [&](const std::string& label) { ok({"click", "label=" + label}); };
+  struct Case {
+    const char* how;
+    std::string name;
+    std::function<void()> make;
+    std::optional<fs::path> source = std::nullopt;  // the document it is made from, opened first
+  };
+  const std::vector<Case> cases = {
+      {"blank page", "Untitled.pdf", [&] { command("create.blank"); }},
+      {"a picture opened", "picture.pdf",
+       [&] {
+         answer({png.string()});
+         command("create.file");
+       }},
+      {"several files", "Combined.pdf",
+       [&] {
+         answer({two_pages.string() + "\t" + png.string() + "\t" + text.string()});
+         command("create.multiple");
+       }},
+      {"chosen images", "picture.pdf",
+       [&] {
+         answer({png.string()});
+         command("create.images");
+         state_when([](const json& s) { return s["dialog"] == "CreateImages"; }, "the dialog never opened");
+         click("Create");
+       }},
+      {"the clipboard", "Clipboard.pdf",
+       [&] {
+         const auto put = ui::testing::run_program("/usr/bin/xclip", {"-selection", "clipboard", "-i", text.string()},
+                                                   {{"DISPLAY", server_->display()}}, {}, std::chrono::seconds(10));
+         ASSERT_TRUE(put.has_value()) << put.error();
+         command("create.clipboard");
+       }},
+      {"the combine screen", "Combined.pdf",
+       [&] {
+         command("page.combine");
+         answer({two_pages.string() + "\t" + signed_file.string()});
+         press("Add files\u2026");
+         state_when([](const json& s) { return s["combine"]["rows"].size() == 2; }, "the files were never added");
+         press("Combine");
+       }},
+      {"extracted pages", "two pages (extract).pdf",
+       [&] {
+         command("page.extract");
+         click("Extract");
+       },
+       two_pages},
+      {"a comment summary", "Summary of comments on noted.pdf",
+       [&] {
+         command("comment.summarize");
+         click("Create PDF Comment Summary");
+       },
+       noted},
+      {"a signed version", "signed (signed version).pdf",
+       [&] {
+         command("sign.panel");
+         state_when([&](const json&) { return widget_rect("Rev. 2: Signed by Clerk").has_value(); },
+                    "no signature row");
+         press("Rev. 2: Signed by Clerk");
+         const auto heading = [&] { return widget_rect("Signature validity is UNKNOWN:"); };
+         state_when([&](const json&) { return heading().has_value(); }, "the row never opened");
+         const json r = *heading();
+         ok({"click", "x=" + std::to_string((r[0].get<double>() + r[2].get<double>()) / 2),
+             "y=" + std::to_string((r[1].get<double>() + r[3].get<double>()) / 2), "button=secondary"});
+         click("View signed version");
+       },
+       signed_file},
+      {"an earlier revision", "signed (revision 1).pdf",
+       [&] {
+         ok({"key", "key=D", "modifiers=[\"ctrl\"]"});
+         press("Advanced");
+         state_when([](const json& s) { return s["dialog"] == "Properties(Advanced)"; }, "no Advanced tab");
+         press("View revision 1");
+       },
+       signed_file},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    if (c.source) open(*c.source);
+    const std::size_t before = ok({"state"})["documents"].size();
+    c.make();
+    if (HasFatalFailure()) return;
+    const json made =
+        state_when([&](const json& s) { return s["documents"].size() == before + 1 && active_name(s) == c.name; },
+                   "the new document never came");
+    const json& document = made["documents"].back();
+    EXPECT_EQ(document["active"], true);
+    EXPECT_EQ(document["path"], nullptr);
+    EXPECT_EQ(document["dirty"], true) << "a document made in memory counts as unsaved";
+    command("file.close");
+    state_when([](const json& s) { return s["close_prompt"] == true; }, "closing never asked");
+    click("Don't save");
+    documents_when(before);
+  }
 }
 
 TEST_F(WindowFiles, ClosingANeverSavedDocumentAsksWhereToSaveItFirst) {

@@ -226,6 +226,18 @@ TEST_F(CombineWindow, FilesSortUnlockUndoAndCombineLikeDocCombine) {
   EXPECT_EQ(testing::run_program({"/usr/bin/qpdf", "--check", path("tools.pdf").string()}).exit_code, 0);
   ui({"open", "path=" + path("tools.pdf").string()});
   EXPECT_EQ(state()["documents"][1]["pages"], 5);
+  // The saved file's page mode opens its bookmarks beside the pages; the new document opened
+  // with none. The grids are compared side by side without the panel.
+  json side_close = nullptr;
+  for (int i = 0; i < 40 && side_close.is_null(); ++i) {
+    const json shown = ui({"inspect", "query=Close panel"});
+    for (const json& w : shown["widgets"]) {
+      if (w.value("label", "") == "Close panel" && w["rect"][0].get<double>() > 720) side_close = w;
+    }
+    if (side_close.is_null()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_FALSE(side_close.is_null()) << "the bookmarks never showed";
+  ui({"click", "id=" + side_close["id"].get<std::string>()});
   const std::vector<std::uint8_t> tools_grid = grid_picture("tools_grid.png");
   // The thumbnails were drawn: the pages' red bars are in the picture.
   bool red = false;
