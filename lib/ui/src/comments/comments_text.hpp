@@ -27,6 +27,20 @@ class FontScope {
   bool pushed_ = false;
 };
 
+// Text drawn while it lives leans to the right as italics do: the interface faces have no italic
+// of their own, so each glyph is sheared about its foot.
+class SlantScope {
+ public:
+  SlantScope();
+  ~SlantScope();
+  SlantScope(const SlantScope&) = delete;
+  SlantScope& operator=(const SlantScope&) = delete;
+
+ private:
+  ImDrawList* list_;
+  int first_;
+};
+
 // One line of `text` in `colour`, at most `width` points wide, cut with an ellipsis.
 void truncated_text(ui::kit::Ui& ui, std::string_view text, ImU32 colour, float width);
 // Text in `colour` wrapped at `right` (a screen x; 0 for the window's edge).
