@@ -195,8 +195,11 @@ void multiple_rows(ui::kit::Ui& ui, PrintDialogState& state) {
   ImGui::SameLine();
   (void)ui::kit::check_box(ui, tr("Auto-rotate pages"), state.auto_rotate);
   if (state.order >= 4) {
+    // Wraps inside the settings column, which keeps the dialog's width.
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kSettingsWidth);
     (void)ui::kit::label(ui, tr("Print single-sided. Keep the sheets in order, cut at the marks, then stack the piles "
                                 "left to right, top to bottom."));
+    ImGui::PopTextWrapPos();
   }
 }
 
@@ -222,7 +225,7 @@ void sizing_section(ui::kit::Ui& ui, PrintDialogState& state, const ui::Palette&
     ui::kit::WidgetOptions options;
     options.id = "print-mode-" + std::string(label);
     // Every click, also on the chosen mode, starts the preview again at the first sheet.
-    if (ui::kit::selectable_label(ui, state.mode == mode, tr(label), options).clicked) {
+    if (ui::kit::choice_button(ui, tr(label), state.mode == mode, palette, options).clicked) {
       state.mode = mode;
       state.preview_sheet = 0;
     }

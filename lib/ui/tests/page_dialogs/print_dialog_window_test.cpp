@@ -179,12 +179,24 @@ TEST_F(PrintDialogWindow, UnprintableSettingsDisableSavingAndThePreviewSaysWhy) 
   click("\u203a");
   widget("Sheet 3 of 3");
   EXPECT_EQ(widget("\u203a")["enabled"], false);
-  // A click on a mode starts the preview again at the first sheet.
-  click("Multiple");
+  // The modes are the shared choice buttons, 48 points high; a click with the pointer on one
+  // starts the preview again at the first sheet.
+  const json multiple = widget("Multiple");
+  EXPECT_NEAR(multiple["rect"][3].get<double>() - multiple["rect"][1].get<double>(), 48, 0.5);
+  press("Multiple");
   widget("Sheet 1 of 2");
 
+  // The cut-and-stack hint wraps in the settings column and leaves the dialog's width alone.
+  const json save_before = widget("Save as PDF")["rect"];
   choose("Page order:", "Cut and stack");
   EXPECT_EQ(ok({"inspect", "query=cut at the marks"})["count"], 1);
+  const json hint = widget(
+      "Print single-sided. Keep the sheets in order, cut at the marks, then stack the piles left to right, top "
+      "to bottom.");
+  EXPECT_GT(hint["rect"][3].get<double>() - hint["rect"][1].get<double>(), 20) << "the hint is not wrapped";
+  const json save_after = widget("Save as PDF")["rect"];
+  EXPECT_NEAR(save_after[0].get<double>(), save_before[0].get<double>(), 0.5);
+  EXPECT_NEAR(save_after[2].get<double>(), save_before[2].get<double>(), 0.5);
   choose("Two-sided:", "Flip on long edge");
   // The reason is wrapped inside the preview, not run out of it over the dialog's edge.
   const json reason = widget("Cut and stack needs Two-sided: Off. Print single-sided sheets.");
