@@ -6,6 +6,7 @@
 #include <array>
 #include <span>
 
+#include "app/save_preset.hpp"
 #include "dialogs/dialog_buttons.hpp"
 #include "page_dialogs/print_area.hpp"
 #include "page_dialogs/print_paper.hpp"
@@ -339,6 +340,8 @@ void PrintArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palette, 
 }
 
 bool PrintArea::print_from_dialog() {
+  // What was typed but not yet committed is printed too.
+  if (!app_.flush_pending_edits()) return false;
   const DocumentTab* tab = app_.active_tab();
   const engine::DocumentSession* session = tab != nullptr ? app_.engine().find(tab->document_id) : nullptr;
   if (session == nullptr) return false;
@@ -372,6 +375,10 @@ bool PrintArea::print_from_dialog() {
 }
 
 bool PrintArea::save_print_ready_pdf(const std::string& name, base::SharedBytes pdf) {
+  if (const auto answered = save_answered_by_preset(
+          app_.preset_path(), [&](const std::string& path) { return write_print_ready_pdf(pdf, path); })) {
+    return *answered;
+  }
   if (app_.file_dialog_open()) {
     app_.set_status(std::string(tr("Another file dialog is still open. Finish with it first.")));
     return false;

@@ -343,5 +343,29 @@ TEST_F(PrintDialogWindow, ThePreviewDrawsThePagesAtItsOwnPixelSize) {
              "the preview's pictures outlived the dialog");
 }
 
+// A save path set beforehand takes the print-ready PDF without a dialog, and text still being
+// typed on the page is printed with it.
+TEST_F(PrintDialogWindow, ThePresetSavePathTakesThePrintReadyPdfWithTheTextBeingTyped) {
+  open(write("Note.pdf", testing_pages::blank_pages_pdf(1, 300, 400)));
+  command("edit.text");
+  const json page = state_with_page()["active"]["pages_on_screen"][0]["rect"];
+  ok({"click", "x=" + std::to_string(page[0].get<double>() + 60), "y=" + std::to_string(page[1].get<double>() + 60)});
+  state_when([](const json& s) { return !s["content_edit"]["text_box"].is_null(); }, "no text box opened");
+  ok({"type", "text=Alphabet"});
+  state_when([](const json& s) { return s["content_edit"]["text_box"].value("text", "") == "Alphabet"; },
+             "the typing never reached the box");
+  const fs::path out = scratch_.path() / "printed.pdf";
+  ok({"set", "key=preset-path", "value=" + json(out.string()).dump()});
+  command("print.dialog");
+  dialog_is("Print");
+  press("Save as PDF");
+  state_when([&](const json&) { return fs::exists(out); }, "the print-ready PDF was never written");
+  const auto text = testing::run_program({"/usr/bin/pdftotext", out.string(), "-"});
+  EXPECT_NE(text.output.find("Alphabet"), std::string::npos) << text.output;
+  std::ifstream asked(answers().string() + ".asked");
+  const std::string questions{std::istreambuf_iterator<char>(asked), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(questions.find("save_file"), std::string::npos) << questions;
+}
+
 }  // namespace
 }  // namespace quirelet::gui
