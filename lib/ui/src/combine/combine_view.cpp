@@ -15,6 +15,7 @@
 #include "combine/combine_columns.hpp"
 #include "combine/combine_header.hpp"
 #include "combine/combine_status.hpp"
+#include "comments/font_scope.hpp"
 #include "home/home_labels.hpp"
 #include "quirelet/ui/kit/access.hpp"
 #include "quirelet/ui/kit/area_button.hpp"
@@ -220,7 +221,10 @@ void draw_empty_state(ui::kit::Ui& ui, const ui::Palette& palette, bool files_ho
     ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max((width - text_width) / 2, 0.0F));
     ui::kit::label(ui, text);
   };
-  centred(ui::tr("Add the PDFs to combine"));
+  {
+    const FontScope heading(ui, ui::kMediumFamily, 15);
+    centred(ui::tr("Add the PDFs to combine"));
+  }
   ImGui::Dummy(ImVec2(0, 4));
   {
     const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ImGui::GetColorU32(ImGuiCol_TextDisabled));
@@ -502,8 +506,16 @@ bool CombineArea::draw_screen(ui::kit::Panels& panels) {
   Request request;
   const std::optional<std::string> blocker = combine_blocker(list);
   {
-    const auto central = panels.central("combine");
-    ui::kit::label(app_.ui(), ui::tr("Combine files"));
+    // The screen keeps 28 points clear at its sides and 20 above and below; the windows it opens
+    // keep their own margins.
+    const auto central = [&] {
+      const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(28, 20));
+      return panels.central("combine");
+    }();
+    {
+      const FontScope heading(app_.ui(), ui::kSemiboldFamily, 20);
+      ui::kit::label(app_.ui(), ui::tr("Combine files"));
+    }
     // The Combine control stands at the right end of the heading's row.
     {
       const std::string combine_text(ui::tr("Combine"));
@@ -525,7 +537,10 @@ bool CombineArea::draw_screen(ui::kit::Panels& panels) {
     ImGui::Dummy(ImVec2(0, 6));
     draw_table_frame(app_.ui(), app_.palette(), screen_, app_.ui().context().files_hovered(), request);
     if (!list.entries().empty()) {
-      ui::kit::label(app_.ui(), combine_summary(list));
+      {
+        const ui::kit::StyleColorGuard secondary(ImGuiCol_Text, ui::kit::to_color(app_.palette().text_secondary));
+        ui::kit::label(app_.ui(), combine_summary(list));
+      }
       std::size_t attention = 0;
       for (const CombineEntry& e : list.entries()) attention += e.attention_rank() == 0 ? 1 : 0;
       if (attention > 0) {

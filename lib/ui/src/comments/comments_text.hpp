@@ -7,25 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "comments/font_scope.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/menus.hpp"
 #include "quirelet/ui/kit/ui.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 
 namespace quirelet::gui {
-
-// Pushes the family's font at `size` points while it lives; the toolkit's font stays when the
-// family is not ready yet (it is on the next frame).
-class FontScope {
- public:
-  FontScope(ui::kit::Ui& ui, std::string_view family, float size);
-  ~FontScope();
-  FontScope(const FontScope&) = delete;
-  FontScope& operator=(const FontScope&) = delete;
-
- private:
-  bool pushed_ = false;
-};
 
 // Text drawn while it lives leans to the right as italics do: the interface faces have no italic
 // of their own, so each glyph is sheared about its foot.
