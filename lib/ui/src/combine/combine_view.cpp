@@ -29,6 +29,7 @@
 #include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/tile.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/shell/font_set.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
 
@@ -391,7 +392,11 @@ void draw_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineScreen& scre
         }
       }
       cell_node(ui, cells[c], {text_x, clip.y, clip.z, clip.w});
-      draw.AddText(nullptr, 0, ImVec2(text_x, text_y), ink, cells[c].c_str(), nullptr, 0, &clip);
+      // The page count is small text beside the Pages field, centred in the row like the rest.
+      std::optional<FontScope> small;
+      if (c == kPagesCell) small.emplace(ui, ui::shell::kProportionalFamily, ui::theme_visuals(false).small_text_size);
+      const float cell_y = c == kPagesCell ? y + (kRowHeight - ImGui::GetTextLineHeight()) / 2 : text_y;
+      draw.AddText(nullptr, 0, ImVec2(text_x, cell_y), ink, cells[c].c_str(), nullptr, 0, &clip);
     }
     // The Warnings cell shows its first text; hovering it tells every error, then every warning.
     const float warnings_x = origin.x + starts[kWarningsCell];
