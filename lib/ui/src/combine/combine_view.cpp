@@ -559,7 +559,9 @@ bool CombineArea::draw_screen(ui::kit::Panels& panels) {
     // Keys while no field takes them, the first that applies: Ctrl+A selects every row,
     // Alt+arrows move the selected rows, Delete and Backspace remove them, the arrows move the
     // cursor (Shift extends).
-    if (!io.WantTextInput && !screen_.unlock && !list.entries().empty()) {
+    // A click in the same frame is the one carried out: the keys only ask when nothing else did.
+    if (std::holds_alternative<std::monostate>(request) && !io.WantTextInput && !screen_.unlock &&
+        !list.entries().empty()) {
       const bool command = io.KeyCtrl || io.KeySuper;
       const bool selected = !list.selection().empty();
       const auto pressed = [](int key, bool repeat) { return ImGui::IsKeyPressed(key, repeat); };
