@@ -341,6 +341,10 @@ void App::layout(ui::shell::Context& context) {
     comment_tools_.draw_windows();
     content_edit_.draw();
     home_.keep_recovery_copies(context.time());
+    // The questions first, in this order; an address to open waits until no close question is.
+    draw_password_prompt();
+    draw_close_prompt(context);
+    if (!pending_close_) page_links_.draw_address_prompt();
     draw_dialogs();
     optimize_.poll();
     export_.poll();
@@ -349,8 +353,6 @@ void App::layout(ui::shell::Context& context) {
     scripts_.after_page_view();
     comments_.apply_dialogs();
 
-    draw_close_prompt(context);
-    draw_password_prompt();
     // The palette and the status notice float over everything.
     chrome_area_.draw_command_palette();
     draw_job_progress(context);

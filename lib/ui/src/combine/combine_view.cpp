@@ -15,6 +15,7 @@
 #include "combine/combine_columns.hpp"
 #include "combine/combine_header.hpp"
 #include "combine/combine_status.hpp"
+#include "comments/font_scope.hpp"
 #include "home/home_labels.hpp"
 #include "quirelet/ui/kit/access.hpp"
 #include "quirelet/ui/kit/area_button.hpp"
@@ -28,6 +29,7 @@
 #include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/tile.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/shell/font_set.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
 
@@ -220,7 +222,10 @@ void draw_empty_state(ui::kit::Ui& ui, const ui::Palette& palette, bool files_ho
     ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max((width - text_width) / 2, 0.0F));
     ui::kit::label(ui, text);
   };
-  centred(ui::tr("Add the PDFs to combine"));
+  {
+    const FontScope heading(ui, ui::kMediumFamily, 15);
+    centred(ui::tr("Add the PDFs to combine"));
+  }
   ImGui::Dummy(ImVec2(0, 4));
   {
     const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ImGui::GetColorU32(ImGuiCol_TextDisabled));
@@ -387,7 +392,11 @@ void draw_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineScreen& scre
         }
       }
       cell_node(ui, cells[c], {text_x, clip.y, clip.z, clip.w});
-      draw.AddText(nullptr, 0, ImVec2(text_x, text_y), ink, cells[c].c_str(), nullptr, 0, &clip);
+      // The page count is small text beside the Pages field, centred in the row like the rest.
+      std::optional<FontScope> small;
+      if (c == kPagesCell) small.emplace(ui, ui::shell::kProportionalFamily, ui::theme_visuals(false).small_text_size);
+      const float cell_y = c == kPagesCell ? y + (kRowHeight - ImGui::GetTextLineHeight()) / 2 : text_y;
+      draw.AddText(nullptr, 0, ImVec2(text_x, cell_y), ink, cells[c].c_str(), nullptr, 0, &clip);
     }
     // The Warnings cell shows its first text; hovering it tells every error, then every warning.
     const float warnings_x = origin.x + starts[kWarningsCell];
@@ -502,8 +511,16 @@ bool CombineArea::draw_screen(ui::kit::Panels& panels) {
   Request request;
   const std::optional<std::string> blocker = combine_blocker(list);
   {
-    const auto central = panels.central("combine");
-    ui::kit::label(app_.ui(), ui::tr("Combine files"));
+    // The screen keeps 28 points clear at its sides and 20 above and below; the windows it opens
+    // keep their own margins.
+    const auto central = [&] {
+      const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(28, 20));
+      return panels.central("combine");
+    }();
+    {
+      const FontScope heading(app_.ui(), ui::kSemiboldFamily, 20);
+      ui::kit::label(app_.ui(), ui::tr("Combine files"));
+    }
     // The Combine control stands at the right end of the heading's row.
     {
       const std::string combine_text(ui::tr("Combine"));
@@ -525,7 +542,10 @@ bool CombineArea::draw_screen(ui::kit::Panels& panels) {
     ImGui::Dummy(ImVec2(0, 6));
     draw_table_frame(app_.ui(), app_.palette(), screen_, app_.ui().context().files_hovered(), request);
     if (!list.entries().empty()) {
-      ui::kit::label(app_.ui(), combine_summary(list));
+      {
+        const ui::kit::StyleColorGuard secondary(ImGuiCol_Text, ui::kit::to_color(app_.palette().text_secondary));
+        ui::kit::label(app_.ui(), combine_summary(list));
+      }
       std::size_t attention = 0;
       for (const CombineEntry& e : list.entries()) attention += e.attention_rank() == 0 ? 1 : 0;
       if (attention > 0) {
@@ -539,7 +559,9 @@ bool CombineArea::draw_screen(ui::kit::Panels& panels) {
     // Keys while no field takes them, the first that applies: Ctrl+A selects every row,
     // Alt+arrows move the selected rows, Delete and Backspace remove them, the arrows move the
     // cursor (Shift extends).
-    if (!io.WantTextInput && !screen_.unlock && !list.entries().empty()) {
+    // A click in the same frame is the one carried out: the keys only ask when nothing else did.
+    if (std::holds_alternative<std::monostate>(request) && !io.WantTextInput && !screen_.unlock &&
+        !list.entries().empty()) {
       const bool command = io.KeyCtrl || io.KeySuper;
       const bool selected = !list.selection().empty();
       const auto pressed = [](int key, bool repeat) { return ImGui::IsKeyPressed(key, repeat); };

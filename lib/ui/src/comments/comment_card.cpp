@@ -4,6 +4,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "comments/comments_panel.hpp"
@@ -14,6 +15,7 @@
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/kit/icons.hpp"
+#include "quirelet/ui/kit/multiline_field.hpp"
 #include "quirelet/ui/kit/rows.hpp"
 #include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
@@ -45,7 +47,7 @@ void draw_edit(ui::kit::Ui& ui, CommentCardInput& in, float right) {
   const bool escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
   const float width = std::max(40.0F, right - ImGui::GetCursorScreenPos().x);
   const bool nothing_focused = ImGui::GetCurrentContext()->ActiveId == 0 && !ImGui::GetIO().WantTextInput;
-  (void)ui::kit::text_field(ui, ui::tr("Edit comment"), edit.text, field_options({}, width, nothing_focused, true));
+  (void)ui::kit::multiline_field(ui, ui::tr("Edit comment"), edit.text, field_options({}, width, nothing_focused), 2);
   if (ui::kit::text_pill_button(ui, ui::tr("Save"), true, in.palette).clicked) {
     ImGui::ClearActiveID();
     CommentEdit done = std::move(*in.comment_edit);
@@ -155,11 +157,13 @@ ui::kit::Bounds comment_card(ui::kit::Ui& ui, CommentCardInput& in) {
   const float right = header_min.x + ImGui::GetContentRegionAvail().x - 8;
   comment_badge(ui, in.palette, kind_icon(c.subtype), std::nullopt, in.comment_colour);
   ImGui::SameLine();
+  ImVec2 author_end;
   {
     const FontScope semibold(ui, ui::kSemiboldFamily, 12.5F);
     ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 4);
     truncated_text(ui, c.author ? std::string_view(*c.author) : ui::tr("Unknown author"),
                    ui::kit::color(in.palette.text), std::max(20.0F, right - ImGui::GetCursorScreenPos().x - 80));
+    author_end = ImGui::GetItemRectMax();
   }
   // The buttons, right to left from the row's right edge.
   float group_left = right;
@@ -198,16 +202,17 @@ ui::kit::Bounds comment_card(ui::kit::Ui& ui, CommentCardInput& in) {
     ui::kit::paint_icon(ui, lock.rect, "lock", 13, in.palette.text_weak);
     ui::kit::hover_text(ui, lock, ui::tr("Locked"));
   }
-  // The date, between the author and the buttons.
+  // The date, in the header row between the author and the buttons, on the author's baseline.
   ImGui::SetCursorScreenPos(header_min);
   ImGui::Dummy(ImVec2(0, 0));
   const float header_height = std::max(26.0F, ImGui::GetFrameHeight());
   if (c.modified) {
     const FontScope small(ui, ui::kInterFont, 11);
-    ImGui::SetCursorScreenPos(ImVec2(header_min.x + 34, header_min.y + 17));
-    truncated_text(ui, *c.modified, muted, std::max(10.0F, group_left - header_min.x - 36));
+    const float x = author_end.x + 6;
+    ImGui::SetCursorScreenPos(ImVec2(x, author_end.y - ImGui::GetTextLineHeight()));
+    if (group_left - x > 10) truncated_text(ui, *c.modified, muted, group_left - x);
   }
-  ImGui::SetCursorScreenPos(ImVec2(header_min.x, header_min.y + header_height + (c.modified ? 6.0F : 0.0F)));
+  ImGui::SetCursorScreenPos(ImVec2(header_min.x, header_min.y + header_height));
   const float header_bottom = ImGui::GetCursorScreenPos().y;
 
   // Body.
@@ -220,6 +225,9 @@ ui::kit::Bounds comment_card(ui::kit::Ui& ui, CommentCardInput& in) {
     const std::string_view text = has_text ? std::string_view(*c.contents) : ui::tr(comment_kind_name(c));
     const FontScope body(ui, ui::kInterFont, 13);
     const ImU32 colour = ui::kit::color(has_text ? in.palette.text : in.palette.text_weak);
+    // The kind's name stands in for empty contents, in italics so it is not read as them.
+    std::optional<SlantScope> slant;
+    if (!has_text) slant.emplace();
     if (in.selected) {
       wrapped_text(ui, text, colour, right);
     } else {

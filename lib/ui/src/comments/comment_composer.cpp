@@ -6,11 +6,15 @@
 #include "app/document_tab.hpp"
 #include "comments/comment_page_geometry.hpp"
 #include "comments/comment_tools_area.hpp"
+#include "comments/comments_text.hpp"
 #include "page_view/page_tool.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
+#include "quirelet/ui/kit/multiline_field.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/shell/font_set.hpp"
 #include "quirelet/ui/text/lookup.hpp"
+#include "quirelet/ui/theme/font_names.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -161,21 +165,23 @@ void CommentToolsArea::draw_composer(const DocumentTab& tab) {
                                          .radius = 8,
                                          .inner_margin = 12,
                                          .shadow = {4, 16, color(palette.shadow)}});
-    ui::kit::label(ui, app_.settings().author);
+    {
+      const FontScope author(ui, ui::kSemiboldFamily, 13);
+      ui::kit::label(ui, app_.settings().author);
+    }
     ImGui::SameLine();
     {
-      const ui::kit::StyleColorGuard muted(ImGuiCol_Text, color(palette.text_secondary));
+      const FontScope title(ui, ui::shell::kProportionalFamily, 11.5F);
+      const ui::kit::StyleColorGuard muted(ImGuiCol_Text, color(palette.text_weak));
       ui::kit::label(ui, ui::tr(text.title));
     }
     ImGui::Dummy({0, 6});
     // The request stands until the field has the keyboard: a composer that replaces an open one
     // keeps its window, which then is not new, and the click that opened it hands the focus to the
     // page under the pointer at the end of that frame, dropping a request made only once.
-    ui::kit::TextFieldOptions field{.hint = std::string(ui::tr(text.hint)),
-                                    .multiline = true,
-                                    .request_focus = st.composer->focus_request,
-                                    .width = kComposerWidth};
-    if (ui::kit::text_field(ui, ui::tr(text.title), st.composer->text, field).has_focus) {
+    ui::kit::TextFieldOptions field{
+        .hint = std::string(ui::tr(text.hint)), .request_focus = st.composer->focus_request, .width = kComposerWidth};
+    if (ui::kit::multiline_field(ui, ui::tr(text.title), st.composer->text, field, 3).has_focus) {
       st.composer->focus_request = false;
     }
     ImGui::Dummy({0, 8});

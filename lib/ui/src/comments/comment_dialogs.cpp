@@ -24,6 +24,9 @@ namespace {
 
 using ui::tr;
 
+// Both tabs' grids keep 12 points between their columns and 10 between their rows.
+const ImVec2 kGridCellPadding{6, 5};
+
 void grid_label(ui::kit::Ui& ui, std::string_view text) {
   ImGui::TableNextRow();
   ImGui::TableNextColumn();
@@ -36,7 +39,7 @@ void appearance_tab(ui::kit::Ui& ui, const ui::Palette& palette, annot::CommentP
     wrapped_text(ui, tr("This comment's appearance can't be changed yet."), ui::kit::color(palette.text_secondary));
   }
   const ui::kit::DisabledGuard disabled(!p.can_restyle);
-  const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_CellPadding, ImVec2(6, 5));
+  const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_CellPadding, kGridCellPadding);
   if (!ImGui::BeginTable("comment-appearance", 2)) return;
   ImGui::TableSetupColumn("labels", ImGuiTableColumnFlags_WidthFixed, 100);
   ImGui::TableSetupColumn("controls", ImGuiTableColumnFlags_WidthStretch);
@@ -81,6 +84,7 @@ void appearance_tab(ui::kit::Ui& ui, const ui::Palette& palette, annot::CommentP
 }
 
 void general_tab(ui::kit::Ui& ui, annot::CommentProperties& p) {
+  const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_CellPadding, kGridCellPadding);
   if (!ImGui::BeginTable("comment-general", 2)) return;
   ImGui::TableSetupColumn("labels", ImGuiTableColumnFlags_WidthFixed, 100);
   ImGui::TableSetupColumn("controls", ImGuiTableColumnFlags_WidthStretch);

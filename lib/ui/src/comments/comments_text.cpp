@@ -22,6 +22,22 @@ FontScope::~FontScope() {
   if (pushed_) ImGui::PopFont();
 }
 
+SlantScope::SlantScope() : list_(ImGui::GetWindowDrawList()), first_(list_->VtxBuffer.Size) {}
+
+SlantScope::~SlantScope() {
+  // About a fifth of the height, the lean of common italics.
+  constexpr float kLean = 0.2F;
+  // The toolkit lays each glyph down as one quad of four corners.
+  for (int i = first_; i + 3 < list_->VtxBuffer.Size; i += 4) {
+    float foot = list_->VtxBuffer[i].pos.y;
+    for (int k = 1; k < 4; ++k) foot = std::max(foot, list_->VtxBuffer[i + k].pos.y);
+    for (int k = 0; k < 4; ++k) {
+      ImDrawVert& corner = list_->VtxBuffer[i + k];
+      corner.pos.x += (foot - corner.pos.y) * kLean;
+    }
+  }
+}
+
 void truncated_text(ui::kit::Ui& ui, std::string_view text, ImU32 colour, float width) {
   const ImVec2 size = ImGui::CalcTextSize(text.data(), text.data() + text.size());
   const ImVec2 at = ImGui::GetCursorScreenPos();

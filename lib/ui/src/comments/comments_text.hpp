@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "comments/font_scope.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/menus.hpp"
 #include "quirelet/ui/kit/ui.hpp"
@@ -14,17 +15,18 @@
 
 namespace quirelet::gui {
 
-// Pushes the family's font at `size` points while it lives; the toolkit's font stays when the
-// family is not ready yet (it is on the next frame).
-class FontScope {
+// Text drawn while it lives leans to the right as italics do: the interface faces have no italic
+// of their own, so each glyph is sheared about its foot.
+class SlantScope {
  public:
-  FontScope(ui::kit::Ui& ui, std::string_view family, float size);
-  ~FontScope();
-  FontScope(const FontScope&) = delete;
-  FontScope& operator=(const FontScope&) = delete;
+  SlantScope();
+  ~SlantScope();
+  SlantScope(const SlantScope&) = delete;
+  SlantScope& operator=(const SlantScope&) = delete;
 
  private:
-  bool pushed_ = false;
+  ImDrawList* list_;
+  int first_;
 };
 
 // One line of `text` in `colour`, at most `width` points wide, cut with an ellipsis.

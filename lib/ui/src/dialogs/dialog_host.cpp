@@ -202,44 +202,51 @@ void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, f
 }
 
 void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
-  if (outcome.protect) document_dialogs_.apply_protection();
+  // In this order, so that an answer that changes the document is applied before one that
+  // reads it, and every edit before the dialog closes.
+  if (outcome.recovery != RecoveryChoice::Undecided) home_.settle_recovery(outcome.recovery);
+  if (outcome.replace_pages) page_files_.replace_pages_from_dialog();
+  // A print that could not be made keeps the dialog open with its settings.
+  if (outcome.print && !print_.print_from_dialog()) outcome.close = false;
+  if (outcome.revert) revert_to_saved();
+  if (outcome.optimize) optimize_.start_from_dialog();
+  if (outcome.duplicate_field) page_files_.duplicate_field_from_dialog();
+  if (outcome.extract) page_files_.extract_pages();
+  if (outcome.link_properties) document_dialogs_.apply_link_properties();
   if (outcome.rotate) document_dialogs_.rotate_pages_from_dialog();
   if (outcome.confirmed && !redaction_.apply_confirmed(outcome.confirmed->kind)) {
     document_dialogs_.apply_confirmed_cleanup(*outcome.confirmed);
   }
-  if (outcome.page_boxes) document_dialogs_.apply_page_boxes();
   if (outcome.field_properties) form_data_.apply_field_properties();
-  if (outcome.link_properties) document_dialogs_.apply_link_properties();
-  if (outcome.number_pages && outcome.number_pages_edit) (void)workspace_.apply_edit(*outcome.number_pages_edit);
-  if (outcome.properties) document_dialogs_.apply_properties();
-  if (outcome.extract) page_files_.extract_pages();
-  if (outcome.split) page_files_.split_document(*outcome.split);
-  if (outcome.replace_pages) page_files_.replace_pages_from_dialog();
-  if (outcome.duplicate_field) page_files_.duplicate_field_from_dialog();
-  if (outcome.revert) revert_to_saved();
-  if (outcome.optimize) optimize_.start_from_dialog();
-  if (outcome.marks) page_marks_.apply_dialog();
   if (outcome.start_export && outcome.shown.kind == Kind::Export) {
     export_.start_folder_export(static_cast<ExportKind>(outcome.shown.payload));
+  } else if (outcome.marks) {
+    page_marks_.apply_dialog();
   }
-  // A print that could not be made keeps the dialog open with its settings.
-  if (outcome.print && !print_.print_from_dialog()) outcome.close = false;
-  if (outcome.save_alt_text) a11y_.save_alt_text();
-  if (outcome.recognize) ocr_.start_page_run();
-  if (outcome.compare) compare_.run_comparison();
-  if (outcome.create_images) create_documents_.create_from_waiting_images();
-  if (outcome.recovery != RecoveryChoice::Undecided) home_.settle_recovery(outcome.recovery);
+  if (outcome.page_boxes) document_dialogs_.apply_page_boxes();
+  if (outcome.protect) document_dialogs_.apply_protection();
+  if (outcome.number_pages && outcome.number_pages_edit) (void)workspace_.apply_edit(*outcome.number_pages_edit);
+  if (outcome.split) page_files_.split_document(*outcome.split);
+  if (outcome.properties) document_dialogs_.apply_properties();
   if (dialog_closes(outcome, frame_closed)) {
     if (outcome.shown.kind == Kind::Sign) signing_.forget_dialog();
-    if (outcome.shown.kind == Kind::CreateImages) create_documents_.forget_waiting_images();
     dialogs_.open.reset();
     document_dialogs_.forget_properties_drafts();
   } else {
     dialogs_.open = outcome.next;
   }
+  // After the close decision: a command or a revision may open a dialog of its own.
   if (outcome.command) (void)dispatch_command(*outcome.command);
   if (outcome.open_revision) signing_.open_revision(*outcome.open_revision);
-  // After the close decision: a fix or a report may open a dialog of its own.
+  if (outcome.save_alt_text) a11y_.save_alt_text();
+  if (outcome.create_images) {
+    create_documents_.create_from_waiting_images();
+  } else if (outcome.shown.kind == Kind::CreateImages &&
+             !(dialogs_.open && dialogs_.open->kind == Kind::CreateImages)) {
+    create_documents_.forget_waiting_images();
+  }
+  if (outcome.recognize) ocr_.start_page_run();
+  if (outcome.compare) compare_.run_comparison();
   if (outcome.start_check) a11y_.start_check_from_options();
 }
 

@@ -10,6 +10,7 @@
 #include "quirelet/base/utf.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
@@ -182,7 +183,7 @@ void DocumentDialogsArea::draw_properties_dialog(DialogOutcome& outcome, const u
   const auto tab_index = std::min<std::size_t>(outcome.shown.payload, kTabLabels.size() - 1);
   for (std::size_t i = 0; i < kTabLabels.size(); ++i) {
     if (i > 0) ImGui::SameLine(0, 14);
-    if (ui::kit::selectable_label(app_.ui(), i == tab_index, tr(kTabLabels[i])).clicked) {
+    if (ui::kit::choice_button(app_.ui(), tr(kTabLabels[i]), i == tab_index, palette).clicked) {
       outcome.next.payload = static_cast<std::uint8_t>(i);
     }
   }

@@ -5,6 +5,7 @@
 
 #include "app/document_files.hpp"
 #include "app/picked_files.hpp"
+#include "app/save_preset.hpp"
 #include "forms/form_data_area.hpp"
 #include "forms/form_data_files.hpp"
 #include "quirelet/ui/shell/atomic_file.hpp"
@@ -148,20 +149,24 @@ void FormDataArea::save_merged_spreadsheet(std::vector<engine::NamedBytes> sourc
     app_.set_status(merged.error().describe());
     return;
   }
+  const auto write = [this, count = sources.size()](const std::string& csv, const std::string& path) {
+    if (auto written = ui::shell::write_file_atomically(path, csv); !written) {
+      app_.set_status(placeholder_text("Couldn't write {name}: {e}", {{"name", path}, {"e", written.error()}}));
+      return false;
+    }
+    app_.set_status(merged_notice(count, path));
+    return true;
+  };
+  if (save_answered_by_preset(app_.preset_path(), [&](const std::string& path) { return write(merged->csv, path); })) {
+    return;
+  }
   platform::FileDialogRequest dialog;
   dialog.title = std::string(tr("Save the spreadsheet"));
   dialog.filters = {{"CSV", {"csv"}}};
   dialog.file_name = "report.csv";
   app_.request_file_dialog(
       platform::FileDialogKind::SaveFile, std::move(dialog), {},
-      [csv = std::move(merged->csv), count = sources.size(), this](App&, std::vector<std::string> paths) {
-        const std::string& path = paths.front();
-        if (auto written = ui::shell::write_file_atomically(path, csv); !written) {
-          app_.set_status(placeholder_text("Couldn't write {name}: {e}", {{"name", path}, {"e", written.error()}}));
-          return;
-        }
-        app_.set_status(merged_notice(count, path));
-      });
+      [csv = std::move(merged->csv), write](App&, std::vector<std::string> paths) { (void)write(csv, paths.front()); });
 }
 
 std::optional<std::expected<void, std::string>> FormDataArea::set_option(const std::string& key,

@@ -253,6 +253,17 @@ Response sized_text_field(Ui& ui, std::string_view name, std::string& text, cons
                                          options.char_limit > 0 ? limit_chars : nullptr, &limit);
     }
   }
+  // The toolkit draws no hint in a field of several lines: ours stands where the text would begin.
+  if (options.multiline && text.empty() && !options.hint.empty()) {
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    const ImVec2 padding = ImGui::GetStyle().FramePadding;
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    list->PushClipRect(min, max, true);
+    list->AddText(ImVec2(min.x + padding.x, min.y + padding.y), ImGui::GetColorU32(ImGuiCol_TextDisabled),
+                  options.hint.c_str());
+    list->PopClipRect();
+  }
   Response r = item_response(id);
   r.changed = changed;
   r.has_focus = ImGui::IsItemActive();

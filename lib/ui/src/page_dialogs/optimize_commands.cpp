@@ -3,6 +3,7 @@
 // document never changes.
 #include <utility>
 
+#include "app/save_preset.hpp"
 #include "page_dialogs/optimize_area.hpp"
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/ui/shell/atomic_file.hpp"
@@ -26,6 +27,8 @@ bool OptimizeArea::run_command(const engine::CommandSpec& command) {
 
 void OptimizeArea::start(bool named_optimized, const optimize::OptimizeOptions& options,
                          std::vector<redact::HiddenInfoCategory> discard) {
+  // What was typed but not yet committed goes into the copy too.
+  if (app_.active_tab() == nullptr || !app_.flush_pending_edits()) return;
   const DocumentTab* tab = app_.active_tab();
   if (tab == nullptr) return;
   const std::uint64_t document = tab->document_id;
@@ -106,6 +109,12 @@ void OptimizeArea::finish(std::uint64_t document, bool named_optimized, Optimize
   copy.before = session->file_bytes.size();
   copy.after = result->bytes.size();
   copy.bytes = std::move(result->bytes);
+  if (save_answered_by_preset(app_.preset_path(), [&](const std::string& path) {
+        write_optimized_copy(copy, path);
+        return true;
+      })) {
+    return;
+  }
   platform::FileDialogRequest request;
   request.filters = {{"PDF", {"pdf"}}};
   request.file_name = optimized_copy_name(session->display_name, named_optimized ? "optimized" : "reduced");

@@ -6,6 +6,7 @@
 #include <array>
 #include <span>
 
+#include "app/save_preset.hpp"
 #include "dialogs/dialog_buttons.hpp"
 #include "page_dialogs/print_area.hpp"
 #include "page_dialogs/print_paper.hpp"
@@ -195,8 +196,11 @@ void multiple_rows(ui::kit::Ui& ui, PrintDialogState& state) {
   ImGui::SameLine();
   (void)ui::kit::check_box(ui, tr("Auto-rotate pages"), state.auto_rotate);
   if (state.order >= 4) {
+    // Wraps inside the settings column, which keeps the dialog's width.
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kSettingsWidth);
     (void)ui::kit::label(ui, tr("Print single-sided. Keep the sheets in order, cut at the marks, then stack the piles "
                                 "left to right, top to bottom."));
+    ImGui::PopTextWrapPos();
   }
 }
 
@@ -222,7 +226,7 @@ void sizing_section(ui::kit::Ui& ui, PrintDialogState& state, const ui::Palette&
     ui::kit::WidgetOptions options;
     options.id = "print-mode-" + std::string(label);
     // Every click, also on the chosen mode, starts the preview again at the first sheet.
-    if (ui::kit::selectable_label(ui, state.mode == mode, tr(label), options).clicked) {
+    if (ui::kit::choice_button(ui, tr(label), state.mode == mode, palette, options).clicked) {
       state.mode = mode;
       state.preview_sheet = 0;
     }
@@ -336,6 +340,8 @@ void PrintArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palette, 
 }
 
 bool PrintArea::print_from_dialog() {
+  // What was typed but not yet committed is printed too.
+  if (!app_.flush_pending_edits()) return false;
   const DocumentTab* tab = app_.active_tab();
   const engine::DocumentSession* session = tab != nullptr ? app_.engine().find(tab->document_id) : nullptr;
   if (session == nullptr) return false;
@@ -369,6 +375,10 @@ bool PrintArea::print_from_dialog() {
 }
 
 bool PrintArea::save_print_ready_pdf(const std::string& name, base::SharedBytes pdf) {
+  if (const auto answered = save_answered_by_preset(
+          app_.preset_path(), [&](const std::string& path) { return write_print_ready_pdf(pdf, path); })) {
+    return *answered;
+  }
   if (app_.file_dialog_open()) {
     app_.set_status(std::string(tr("Another file dialog is still open. Finish with it first.")));
     return false;

@@ -420,7 +420,6 @@ void PageViewArea::draw(ui::shell::Context& context, std::uint64_t frame) {
   view.visible_pages = std::move(shown);
   pump_render_requests(context);
   areas_.links.draw_hover_tip();
-  areas_.links.draw_address_prompt();
   view_stats_.record_frame(
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
 }

@@ -64,6 +64,14 @@ TEST_F(QuickActionsWindow, EachButtonDoesWhatItsCommandDoes) {
 
   press(kProperties);
   dialog_is("Properties(Description)");
+  // Its tabs are the shared choice buttons, 48 points high; the pointer chooses one.
+  {
+    const auto fonts = widget_rect("Fonts");
+    ASSERT_TRUE(fonts.has_value());
+    EXPECT_NEAR((*fonts)[3].get<double>() - (*fonts)[1].get<double>(), 48, 0.5);
+    press("Fonts");
+    dialog_is("Properties(Fonts)");
+  }
   close_dialog();
   dialog_is(nullptr);
 

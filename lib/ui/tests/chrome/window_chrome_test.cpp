@@ -264,10 +264,11 @@ TEST_F(WindowChrome, EmptyTitleBarMovesMaximisesAndRestoresTheWindow) {
     return w;
   };
   const json open_button = rect_of("Open", false);
-  const json theme = rect_of("Display theme: ", true);
-  // Between Open and the theme button nothing stands without tabs.
-  const double x = (open_button[2].get<double>() + theme[0].get<double>()) / 2;
-  const double y = (open_button[1].get<double>() + open_button[3].get<double>()) / 2;
+  // Between Open and the Support button nothing stands without tabs; a whole point, so that the
+  // pointer's moves are whole pixels too.
+  const json support = rect_of("Support", false);
+  const double x = std::floor((open_button[2].get<double>() + support[0].get<double>()) / 2);
+  const double y = std::floor((open_button[1].get<double>() + open_button[3].get<double>()) / 2);
   const auto at = [](double px, double py) { return "[" + std::to_string(px) + "," + std::to_string(py) + "]"; };
   const json start = window();
   ASSERT_FALSE(start["maximised"].get<bool>()) << start.dump();

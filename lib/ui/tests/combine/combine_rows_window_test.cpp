@@ -242,6 +242,17 @@ TEST_F(CombineRows, TheCombineControlStandsAtTheRightEndOfTheHeading) {
   ASSERT_FALSE(heading.is_null()) << found.dump();
   ASSERT_TRUE(combine.has_value());
   ASSERT_TRUE(close.has_value());
+  // The heading is a line of the 20-point face, 28 points in from the screen's left edge and 20
+  // below its top.
+  EXPECT_NEAR(heading[3].get<double>() - heading[1].get<double>(), 20, 0.5);
+  json screen;
+  const json areas = ok({"inspect", "query=combine"});
+  for (const json& w : areas["widgets"]) {
+    if (w.value("label", "") == "combine" && w.value("role", "") == "GenericContainer") screen = w["rect"];
+  }
+  ASSERT_TRUE(screen.is_array()) << areas.dump();
+  EXPECT_NEAR(heading[0].get<double>() - screen[0].get<double>(), 28, 0.5);
+  EXPECT_NEAR(heading[1].get<double>() - screen[1].get<double>(), 20, 0.5);
   // On the heading's own row, and right of everything the toolbar below holds.
   EXPECT_LT((*combine)[1].get<double>(), heading[3].get<double>());
   EXPECT_GT((*combine)[3].get<double>(), heading[1].get<double>());

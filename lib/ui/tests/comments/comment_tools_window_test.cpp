@@ -6,8 +6,10 @@
 // comments panel unless the user closed it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <thread>
@@ -472,6 +474,33 @@ TEST_F(CommentToolsWindow, AnotherClickWithTheNoteToolMovesTheOpenComposerAndThe
   ASSERT_TRUE(point.is_array());
   EXPECT_NEAR(point[0].get<double>(), 200, 1);
   EXPECT_NEAR(point[1].get<double>(), 150, 1);
+  // The empty field is three lines high and shows its hint where the text will begin.
+  {
+    json field;
+    const json shown = ok({"inspect", "limit=5000"});
+    for (const json& w : shown["widgets"]) {
+      if (w.value("role", "") == "MultilineTextInput" && w.value("label", "") == "Sticky note") field = w["rect"];
+    }
+    ASSERT_TRUE(field.is_array()) << "no composer field";
+    const double x0 = field[0].get<double>(), y0 = field[1].get<double>();
+    const double height = field[3].get<double>() - y0;
+    EXPECT_GT(height, 3 * 13);
+    EXPECT_LT(height, 4 * 13 + 10);
+    const ui::testing::Picture shot = screenshot("composer-hint.png");
+    const auto back =
+        shot.at(static_cast<int>(field[2].get<double>()) - 6, static_cast<int>(field[3].get<double>()) - 4);
+    int inked = 0;
+    // Right of where the caret stands, along the first line.
+    for (int y = static_cast<int>(y0) + 3; y < static_cast<int>(y0) + 18; ++y) {
+      for (int x = static_cast<int>(x0) + 14; x < static_cast<int>(x0) + 100; ++x) {
+        const auto p = shot.at(x, y);
+        int d = 0;
+        for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(p[c]) - int(back[c])));
+        inked += d > 40 ? 1 : 0;
+      }
+    }
+    EXPECT_GT(inked, 30) << "no hint in the empty field";
+  }
   compose("Moved");
   const json comments = saved_comments();
   const json* note = find_type(comments, "Text");

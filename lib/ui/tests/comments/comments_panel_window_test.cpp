@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -118,6 +119,26 @@ TEST_F(CommentsPanelWindow, ListsSortsFiltersSearchesAndTakesRepliesAndNotes) {
     EXPECT_EQ(cards[i]["replies"], replies);
   }
   ok({"screenshot", "--out", "/tmp/comments_panel_list.png"});
+  // Each card's date stands in its header row, right of its author.
+  {
+    const json shown = ok({"inspect", "limit=5000"});
+    std::vector<json> authors;
+    std::vector<json> dates;
+    for (const json& w : shown["widgets"]) {
+      const std::string label = w.value("label", "");
+      if (!w.contains("rect") || w.value("clickable", false)) continue;
+      if (label == "Alice" || label == "Bob") authors.push_back(w["rect"]);
+      if (label.find("2024") != std::string::npos) dates.push_back(w["rect"]);
+    }
+    EXPECT_FALSE(dates.empty());
+    const auto middle = [](const json& r) { return (r[1].get<double>() + r[3].get<double>()) / 2; };
+    for (const json& date : dates) {
+      const bool beside = std::ranges::any_of(authors, [&](const json& author) {
+        return std::abs(middle(author) - middle(date)) < 4 && author[2].get<double>() < date[0].get<double>();
+      });
+      EXPECT_TRUE(beside) << date.dump();
+    }
+  }
 
   // Orders chosen in "More options".
   const struct {

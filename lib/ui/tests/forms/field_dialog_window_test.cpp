@@ -566,6 +566,14 @@ TEST_F(FieldDialogWindow, FormDataGoesOutToAFileComesBackInAndMergesIntoASpreads
   EXPECT_TRUE(header.starts_with("Name,")) << merged;
   EXPECT_TRUE(header.ends_with(",City\n")) << merged;
   EXPECT_NE(merged.find("\"Bob, Jr.\""), std::string::npos) << merged;
+  // A save path set beforehand takes the spreadsheet without a save dialog.
+  const fs::path preset_sheet = scratch_.path() / "preset.csv";
+  ok({"set", "key=preset-path", "value=" + json(preset_sheet.string()).dump()});
+  answer({exported.string() + "\t" + second.string()});
+  command("form.merge_data");
+  notice_when("Merged 2 files into " + preset_sheet.string());
+  EXPECT_EQ(read_file(preset_sheet), merged);
+  ok({"set", "key=no-preset-path", "value=\"\""});
   // A file that cannot be read stops the merge before any save dialog.
   answer({(scratch_.path() / "missing.fdf").string()});
   command("form.merge_data");

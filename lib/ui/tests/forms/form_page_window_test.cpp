@@ -577,12 +577,12 @@ TEST_F(FormLayoutWindow, TheSecondWidgetOfAFieldIsMovedAndResizedWhereItWasDragg
   // The first button leads, Shift adds the second; the page menu lines the second up with it.
   auto words = at(70, 210);
   ok({"click", words[0], words[1]});
-  // A widget alone is offered the arrangements as well; they have nothing to move.
+  // A widget alone has nothing to line up with: its menu offers no arrangements. A click on the
+  // page puts the menu away.
   ok({"click", words[0], words[1], "button=right"});
-  ok({"click", "label=Align"});
-  ok({"click", "label=Left"});
-  ok({"command", "id=file.save"});
-  expect_rect(widget_rects(file())[7], {150, 200, 170, 220}, "nothing lined up with a lone widget");
+  ASSERT_FALSE(ok({"inspect", "query=Page menu"})["widgets"].empty());
+  EXPECT_TRUE(ok({"inspect", "query=Align"})["widgets"].empty());
+  ok({"click", words[0], words[1]});
   ok({"drag", "from=" + point(160, 210), "to=" + point(160, 210), "steps=1", "modifiers=[\"shift\"]"});
   EXPECT_EQ(view()["form"]["primary"], json({{"field", "Pick"}, {"widget", 0}}));
   EXPECT_EQ(view()["form"]["extra"], json::array({{{"field", "Pick"}, {"widget", 1}}}));

@@ -510,5 +510,17 @@ TEST_F(OptimizeDialogs, PdfAVerifiesConvertsAndListsWhatTheToolFinds) {
   EXPECT_EQ(shown("Declared conformance: none"), 1u);
 }
 
+// A save path set beforehand takes the reduced copy without a dialog.
+TEST_F(OptimizeDialogs, APresetSavePathTakesTheReducedCopy) {
+  const fs::path input = write("scan.pdf", ramp_pdf(1, 300));
+  open(input);
+  const fs::path out = scratch_.path() / "preset copy.pdf";
+  ok({"set", "key=preset-path", "value=" + json(out.string()).dump()});
+  command("optimize.reduce");
+  notice_starting("Saved ");
+  EXPECT_TRUE(fs::exists(out));
+  EXPECT_EQ(asked(), "");
+}
+
 }  // namespace
 }  // namespace quirelet::gui

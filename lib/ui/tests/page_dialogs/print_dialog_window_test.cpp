@@ -179,12 +179,24 @@ TEST_F(PrintDialogWindow, UnprintableSettingsDisableSavingAndThePreviewSaysWhy) 
   click("\u203a");
   widget("Sheet 3 of 3");
   EXPECT_EQ(widget("\u203a")["enabled"], false);
-  // A click on a mode starts the preview again at the first sheet.
-  click("Multiple");
+  // The modes are the shared choice buttons, 48 points high; a click with the pointer on one
+  // starts the preview again at the first sheet.
+  const json multiple = widget("Multiple");
+  EXPECT_NEAR(multiple["rect"][3].get<double>() - multiple["rect"][1].get<double>(), 48, 0.5);
+  press("Multiple");
   widget("Sheet 1 of 2");
 
+  // The cut-and-stack hint wraps in the settings column and leaves the dialog's width alone.
+  const json save_before = widget("Save as PDF")["rect"];
   choose("Page order:", "Cut and stack");
   EXPECT_EQ(ok({"inspect", "query=cut at the marks"})["count"], 1);
+  const json hint = widget(
+      "Print single-sided. Keep the sheets in order, cut at the marks, then stack the piles left to right, top "
+      "to bottom.");
+  EXPECT_GT(hint["rect"][3].get<double>() - hint["rect"][1].get<double>(), 20) << "the hint is not wrapped";
+  const json save_after = widget("Save as PDF")["rect"];
+  EXPECT_NEAR(save_after[0].get<double>(), save_before[0].get<double>(), 0.5);
+  EXPECT_NEAR(save_after[2].get<double>(), save_before[2].get<double>(), 0.5);
   choose("Two-sided:", "Flip on long edge");
   // The reason is wrapped inside the preview, not run out of it over the dialog's edge.
   const json reason = widget("Cut and stack needs Two-sided: Off. Print single-sided sheets.");
@@ -329,6 +341,30 @@ TEST_F(PrintDialogWindow, ThePreviewDrawsThePagesAtItsOwnPixelSize) {
   dialog_is(nullptr);
   state_when([](const json& s) { return s["caches"]["view"]["previews"] == 0; },
              "the preview's pictures outlived the dialog");
+}
+
+// A save path set beforehand takes the print-ready PDF without a dialog, and text still being
+// typed on the page is printed with it.
+TEST_F(PrintDialogWindow, ThePresetSavePathTakesThePrintReadyPdfWithTheTextBeingTyped) {
+  open(write("Note.pdf", testing_pages::blank_pages_pdf(1, 300, 400)));
+  command("edit.text");
+  const json page = state_with_page()["active"]["pages_on_screen"][0]["rect"];
+  ok({"click", "x=" + std::to_string(page[0].get<double>() + 60), "y=" + std::to_string(page[1].get<double>() + 60)});
+  state_when([](const json& s) { return !s["content_edit"]["text_box"].is_null(); }, "no text box opened");
+  ok({"type", "text=Alphabet"});
+  state_when([](const json& s) { return s["content_edit"]["text_box"].value("text", "") == "Alphabet"; },
+             "the typing never reached the box");
+  const fs::path out = scratch_.path() / "printed.pdf";
+  ok({"set", "key=preset-path", "value=" + json(out.string()).dump()});
+  command("print.dialog");
+  dialog_is("Print");
+  press("Save as PDF");
+  state_when([&](const json&) { return fs::exists(out); }, "the print-ready PDF was never written");
+  const auto text = testing::run_program({"/usr/bin/pdftotext", out.string(), "-"});
+  EXPECT_NE(text.output.find("Alphabet"), std::string::npos) << text.output;
+  std::ifstream asked(answers().string() + ".asked");
+  const std::string questions{std::istreambuf_iterator<char>(asked), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(questions.find("save_file"), std::string::npos) << questions;
 }
 
 }  // namespace

@@ -308,6 +308,31 @@ TEST_F(PageViewWindow, LinksShowTipsGoToTheirPageAndAskBeforeOpeningAddresses) {
   EXPECT_TRUE(now["pending_address"].is_null());
   EXPECT_TRUE(now["opened_addresses"].empty());
 
+  // A close question holds the address back: the address is asked about once the close
+  // question is answered.
+  {
+    const auto shows = [&](const std::string& title) {
+      const json found = ok({"inspect", "query=" + title})["widgets"];
+      return std::ranges::any_of(found, [](const json& w) { return w.value("role", "") == "Dialog"; });
+    };
+    ok({"click", where[0], where[1]});
+    ok({"command", "id=page.rotate"});
+    ok({"command", "id=file.close"});
+    ASSERT_TRUE(ok({"state"})["close_prompt"].get<bool>());
+    EXPECT_FALSE(shows("Open this web page?"));
+    ok({"click", "label=Cancel"});
+    EXPECT_FALSE(ok({"state"})["close_prompt"].get<bool>());
+    EXPECT_TRUE(shows("Open this web page?"));
+    ok({"click", "label=Cancel"});
+    EXPECT_TRUE(view()["pending_address"].is_null());
+    // Back to the page as it was, saved, so that nothing is left to ask about.
+    ok({"command", "id=edit.undo"});
+    ok({"command", "id=file.save"});
+    for (int i = 0; i < 100 && ok({"state"})["documents"][0]["dirty"].get<bool>(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+
   // In another interface language the question, its buttons and the refusal read in it.
   ok({"set", "key=language", "value=\"de\""});
   where = at(200, 40);
