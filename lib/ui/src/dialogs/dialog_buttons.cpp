@@ -1,11 +1,24 @@
 #include "dialogs/dialog_buttons.hpp"
 
+#include <imgui.h>
+
 #include <vector>
 
+#include "comments/comments_text.hpp"
 #include "quirelet/ui/kit/dialog_footer.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
+#include "quirelet/ui/theme/font_names.hpp"
 
 namespace quirelet::gui {
+
+void body_heading(ui::kit::Ui& ui, std::string_view english) {
+  {
+    const FontScope heading(ui, ui::kSemiboldFamily, 18);
+    ui::kit::label(ui, ui::tr(english));
+  }
+  ImGui::Dummy(ImVec2(0, 8));
+}
 
 int dialog_button_row(ui::kit::Ui& ui, std::span<const RowButton> buttons, float width, const ui::Palette& palette) {
   std::vector<ui::kit::RowButton> row;

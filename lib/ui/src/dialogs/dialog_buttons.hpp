@@ -9,6 +9,10 @@
 
 namespace quirelet::gui {
 
+// The dialog's translated title heading its body in the semibold face at 18 points, then 8
+// points of space.
+void body_heading(ui::kit::Ui& ui, std::string_view english);
+
 struct RowButton {
   std::string_view label;
   bool primary = false;

@@ -30,6 +30,7 @@ void PageFilesArea::draw_duplicate_field_dialog(DialogOutcome& outcome, const ui
     return;
   }
   const std::uint64_t count = std::max<std::uint64_t>(session->inspection.pages.size(), 1);
+  body_heading(app_.ui(), "Duplicate Field");
   ui::kit::label(app_.ui(), fill_placeholders(tr("Duplicate \"{name}\" onto:"), {{"name", *form.field_name}}));
   if (ui::kit::radio_option(app_.ui(), tr("All pages"), form.all_pages, palette).clicked) form.all_pages = true;
   if (ui::kit::radio_option(app_.ui(), tr("From"), !form.all_pages, palette).clicked) form.all_pages = false;

@@ -60,6 +60,7 @@ bool PageFilesArea::run_command(std::string_view id) {
 // ---- Extract pages ----
 
 void PageFilesArea::draw_extract_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  body_heading(app_.ui(), "Extract pages");
   const std::size_t count = app_.target_pages().size();
   ui::kit::label(app_.ui(), count_line("1 page selected.", "{n} pages selected.", std::max<std::size_t>(count, 1)));
   PageFileForms& forms = forms_;
@@ -308,6 +309,7 @@ void PageFilesArea::draw_replace_pages_dialog(DialogOutcome& outcome, const ui::
     return;
   }
   ReplacePagesState& state = *forms_.replace_pages;
+  body_heading(app_.ui(), "Replace Pages");
   const engine::DocumentSession* session = active_document() ? app_.engine().find(*active_document()) : nullptr;
   const std::uint64_t n = std::max<std::uint64_t>(session != nullptr ? session->inspection.pages.size() : 1, 1);
   const std::uint64_t m = state.source_page_count;
@@ -334,12 +336,14 @@ void PageFilesArea::draw_replace_pages_dialog(DialogOutcome& outcome, const ui::
   ui::kit::label(app_.ui(), fill_placeholders(tr("to {n}"), {{"n", std::to_string(ranges.replacement_from + k - 1)}}));
   ImGui::SameLine();
   ui::kit::label(app_.ui(), fill_placeholders(tr("of {name}"), {{"name", std::to_string(m)}}));
-  ImGui::Dummy(ImVec2(0, 8));
-  ui::kit::label(app_.ui(), m < k
-                                ? tr("The replacement file doesn't have that many pages.")
-                                : tr("Only the page content changes: links, comments, form fields and bookmarks on the "
-                                     "original pages stay."));
-  ImGui::Dummy(ImVec2(0, 12));
+  ImGui::Dummy(ImVec2(0, 6));
+  {
+    const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
+    ui::kit::label(app_.ui(), m < k ? tr("The replacement file doesn't have that many pages.")
+                                    : tr("Only the page content changes: links, comments, form fields and bookmarks "
+                                         "on the original pages stay."));
+  }
+  ImGui::Dummy(ImVec2(0, 10));
   const ConfirmAnswer answer = confirm_row(app_.ui(), tr("OK"), m >= k, width, palette);
   if (answer.confirmed) outcome.replace_pages = true;
   if (answer.confirmed || answer.cancelled) outcome.close = true;

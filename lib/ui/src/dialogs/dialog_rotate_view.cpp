@@ -42,6 +42,7 @@ void DocumentDialogsArea::draw_rotate_dialog(DialogOutcome& outcome, const ui::P
     return;
   }
   RotateForm& form = forms_.rotation;
+  body_heading(app_.ui(), "Rotate Pages");
   const std::uint64_t count = std::max<std::size_t>(session->inspection.pages.size(), 1);
   if (ImGui::BeginTable("rotate-grid", 2)) {
     ImGui::TableSetupColumn("labels", ImGuiTableColumnFlags_WidthFixed, 110);
