@@ -6,6 +6,7 @@
 #include "comments/comments_panel.hpp"
 #include "comments/comments_text.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/colour_swatches.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/kit/menus.hpp"
@@ -158,20 +159,15 @@ void comment_colour_menu(ui::kit::Ui& ui, const render::CommentSummary& comment,
                          std::optional<engine::EditOperation>& pending_edit) {
   const ui::kit::SubmenuScope colours(ui, ui::tr("Colour"), enabled);
   if (!colours.open()) return;
-  // The comment's own colour, when it is one of the named ones, is the entry shown chosen.
-  std::optional<std::size_t> current;
-  if (comment.color) {
-    current = named_colour_of({(*comment.color)[0], (*comment.color)[1], (*comment.color)[2]});
-  }
-  for (std::size_t i = 0; i < kNamedColours.size(); ++i) {
-    const NamedColour& named = kNamedColours[i];
-    ui::kit::MenuEntryOptions entry = entry_options(enabled, "colour-" + std::string(named.name));
-    entry.selected = current == i;
-    if (!ui::kit::menu_entry(ui, ui::tr(named.name), entry).clicked) continue;
-    engine::CommentStyleChange change;
-    change.color = annot::RgbColor{named.rgb[0], named.rgb[1], named.rgb[2]};
-    pending_edit = Op{Op::SetCommentProperties{std::move(change), comment.page_index, comment.annot_index}};
-  }
+  // The swatches the tool bar and the properties dialog offer, the comment's own colour ringed.
+  std::optional<std::array<double, 3>> current;
+  if (comment.color) current = std::array<double, 3>{(*comment.color)[0], (*comment.color)[1], (*comment.color)[2]};
+  const auto picked = ui::kit::colour_swatches(ui, current, {.enabled = enabled});
+  if (!picked) return;
+  engine::CommentStyleChange change;
+  change.color = annot::RgbColor{(*picked)[0], (*picked)[1], (*picked)[2]};
+  pending_edit = Op{Op::SetCommentProperties{std::move(change), comment.page_index, comment.annot_index}};
+  ui::kit::close_menus();
 }
 
 void comment_card_menu(ui::kit::Ui& ui, const render::CommentSummary& comment, bool marked,

@@ -334,12 +334,14 @@ void PageFilesArea::draw_replace_pages_dialog(DialogOutcome& outcome, const ui::
   ui::kit::label(app_.ui(), fill_placeholders(tr("to {n}"), {{"n", std::to_string(ranges.replacement_from + k - 1)}}));
   ImGui::SameLine();
   ui::kit::label(app_.ui(), fill_placeholders(tr("of {name}"), {{"name", std::to_string(m)}}));
-  ImGui::Dummy(ImVec2(0, 8));
-  ui::kit::label(app_.ui(), m < k
-                                ? tr("The replacement file doesn't have that many pages.")
-                                : tr("Only the page content changes: links, comments, form fields and bookmarks on the "
-                                     "original pages stay."));
-  ImGui::Dummy(ImVec2(0, 12));
+  ImGui::Dummy(ImVec2(0, 6));
+  {
+    const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
+    ui::kit::label(app_.ui(), m < k ? tr("The replacement file doesn't have that many pages.")
+                                    : tr("Only the page content changes: links, comments, form fields and bookmarks "
+                                         "on the original pages stay."));
+  }
+  ImGui::Dummy(ImVec2(0, 10));
   const ConfirmAnswer answer = confirm_row(app_.ui(), tr("OK"), m >= k, width, palette);
   if (answer.confirmed) outcome.replace_pages = true;
   if (answer.confirmed || answer.cancelled) outcome.close = true;

@@ -13,6 +13,7 @@
 #include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
+#include "quirelet/ui/theme/font_names.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -45,10 +46,14 @@ struct Grid {
       ui::kit::label(ui, translate_value ? tr(value) : value);
     }
   }
+  // A heading alone on its row, in the semibold face at 12.5 points.
   void heading(std::string_view text) const {
     ImGui::TableNextRow();
     ImGui::TableNextColumn();
+    ImFont* face = ui.context().font(ui::kSemiboldFamily, 12.5F);
+    if (face != nullptr) ImGui::PushFont(face);
     ui::kit::label(ui, tr(text));
+    if (face != nullptr) ImGui::PopFont();
   }
 };
 
@@ -131,10 +136,13 @@ void draw_initial_view_controls(ui::kit::Ui& ui, const Grid& grid, engine::Initi
   (void)ui::kit::check_box(ui, tr("Resize window to initial page"), view.fit_window);
   (void)ui::kit::check_box(ui, tr("Center window on screen"), view.center_window);
   (void)ui::kit::check_box(ui, tr("Open in Full Screen mode"), view.full_screen);
+  ImGui::AlignTextToFramePadding();
   ui::kit::label(ui, tr("Show:"));
+  ImGui::SameLine();
   if (ui::kit::radio_option(ui, tr("File Name"), !view.display_doc_title, palette).clicked) {
     view.display_doc_title = false;
   }
+  ImGui::SameLine();
   if (ui::kit::radio_option(ui, tr("Document Title"), view.display_doc_title, palette).clicked) {
     view.display_doc_title = true;
   }

@@ -7,10 +7,34 @@
 
 namespace quirelet::gui {
 
+namespace {
+
+// Puts a refused value back into its editor, with the keyboard focus, as it was typed.
+void reopen(FormPageDocument& doc, FieldEntry entry) {
+  entry.focus_request = true;
+  entry.had_focus = false;
+  doc.entry = std::move(entry);
+}
+
+}  // namespace
+
+void commit_field_entry(FormPageDocument& doc) {
+  std::optional<FieldEntry> typed = std::exchange(doc.entry, std::nullopt);
+  if (!typed) return;
+  auto op = field_entry_operation(*typed, doc.fields);
+  if (!op) return;
+  doc.pending.push_back(std::move(*op));
+  doc.last_committed = std::move(typed);
+}
+
 bool apply_pending_form_edits(FormPageDocument& doc, const FormEditRunner& run) {
   const std::vector<engine::EditOperation> pending = std::exchange(doc.pending, {});
+  std::optional<FieldEntry> committed = std::exchange(doc.last_committed, std::nullopt);
   for (const engine::EditOperation& op : pending) {
-    if (!run(op)) return false;
+    if (run(op)) continue;
+    const auto* fill = op.get_if<engine::EditOperation::FillField>();
+    if (fill != nullptr && committed && committed->name == fill->name && !doc.entry) reopen(doc, std::move(*committed));
+    return false;
   }
   return true;
 }
@@ -20,11 +44,7 @@ bool commit_typed_value(FormPageDocument& doc, const FormEditRunner& run) {
   const auto op = typed ? field_entry_operation(*typed, doc.fields) : std::nullopt;
   if (op) doc.pending.push_back(*op);
   if (apply_pending_form_edits(doc, run)) return true;
-  if (op) {
-    typed->focus_request = true;
-    typed->had_focus = false;
-    doc.entry = std::move(typed);
-  }
+  if (op) reopen(doc, std::move(*typed));
   return false;
 }
 

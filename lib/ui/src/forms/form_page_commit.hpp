@@ -15,8 +15,14 @@ class ScriptsArea;
 // Carries out one waiting edit; false when it failed (the failure is already reported).
 using FormEditRunner = std::function<bool(const engine::EditOperation&)>;
 
+// Closes the editor of the value being typed and queues the fill it makes, if any, behind the
+// edits already waiting: a check box ticked in the same frame stays ticked. The value is kept as
+// the last one committed until the queue is applied.
+void commit_field_entry(FormPageDocument& doc);
+
 // Applies the waiting edits in order and empties the queue; false at the first that fails,
-// when the ones after it are dropped.
+// when the ones after it are dropped. When the fill refused is the last value committed, its
+// editor opens again with what was typed.
 bool apply_pending_form_edits(FormPageDocument& doc, const FormEditRunner& run);
 
 // Commits the value being typed, after the edits waiting before it, and closes its editor. A

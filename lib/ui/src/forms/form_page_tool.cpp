@@ -10,6 +10,7 @@
 #include "banners/document_banner_host.hpp"
 #include "forms/field_copies.hpp"
 #include "forms/form_page_area.hpp"
+#include "forms/form_page_commit.hpp"
 #include "forms/form_page_logic.hpp"
 
 namespace quirelet::gui {
@@ -237,9 +238,7 @@ void FormPageArea::act_on_fill_click(const PageToolFrame& frame, FormPageDocumen
 }
 
 void FormPageArea::commit_field_entry(FormPageDocument& doc) {
-  if (!doc.entry) return;
-  if (auto op = field_entry_operation(*doc.entry, doc.fields)) doc.pending.push_back(std::move(*op));
-  doc.entry.reset();
+  gui::commit_field_entry(doc);
 }
 
 bool FormPageArea::run_layout_pointer(const PageToolFrame& frame, FormPageDocument& doc, bool adding) {

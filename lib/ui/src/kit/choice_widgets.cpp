@@ -41,15 +41,17 @@ ImU32 to_color(Rgba colour) noexcept {
   return IM_COL32(colour.r, colour.g, colour.b, colour.a);
 }
 
-Response radio_option(Ui& ui, std::string_view label, bool selected, const Palette& palette,
-                      const WidgetOptions& options) {
+namespace {
+
+Response radio_of_width(Ui& ui, std::string_view label, bool selected, const Palette& palette,
+                        const WidgetOptions& options, float width) {
   const std::string text = toolkit_label(label, options.id);
   const std::uint64_t id = ImGui::GetID(text.c_str());
   const bool semantic = ui.take_click(id) && options.enabled;
   bool clicked = false;
   {
     DisabledGuard disabled(!options.enabled);
-    clicked = ImGui::InvisibleButton(text.c_str(), ImVec2(220, 26));
+    clicked = ImGui::InvisibleButton(text.c_str(), ImVec2(width, 26));
   }
   Response r;
   r.id = id;
@@ -79,6 +81,20 @@ Response radio_option(Ui& ui, std::string_view label, bool selected, const Palet
   node.selected = selected;
   ui.registry().add(std::move(node));
   return r;
+}
+
+}  // namespace
+
+Response radio_option(Ui& ui, std::string_view label, bool selected, const Palette& palette,
+                      const WidgetOptions& options) {
+  return radio_of_width(ui, label, selected, palette, options, 220);
+}
+
+Response inline_radio_option(Ui& ui, std::string_view label, bool selected, const Palette& palette,
+                             const WidgetOptions& options) {
+  // The label starts 26 points in; a little room after it keeps it clear of the next option.
+  const std::string text(label);
+  return radio_of_width(ui, label, selected, palette, options, 26 + ImGui::CalcTextSize(text.c_str()).x + 4);
 }
 
 Response choice_box(Ui& ui, std::string_view label, std::string_view preview, std::span<const std::string> items,

@@ -243,26 +243,28 @@ void ContentEditArea::draw_image_menu() {
   ui::kit::Ui& ui = app_.ui();
   constexpr std::string_view kMenu = "image_context_menu";
   if (std::exchange(state.image_menu_request, false)) ui::kit::open_popup_menu(kMenu);
-  const ui::kit::PopupMenuScope menu(ui, kMenu, "Image menu");
+  const ui::kit::PopupMenuScope menu(ui, kMenu, ui::tr("Image menu"));
   if (!menu.open() || !state.image_menu_target) return;
   const ImageSelection target = *state.image_menu_target;
   const auto act = [&](engine::ImageAction action) {
     state.pending = engine::EditOperation::ImageOperation{std::move(action), target.page, target.index};
   };
   using Action = engine::ImageAction;
-  if (ui::kit::menu_entry(ui, "Rotate Clockwise")) act({Action::Rotate{1}});
-  if (ui::kit::menu_entry(ui, "Rotate Counterclockwise")) act({Action::Rotate{3}});
-  if (ui::kit::menu_entry(ui, "Flip Horizontal")) act({Action::Flip{true}});
-  if (ui::kit::menu_entry(ui, "Flip Vertical")) act({Action::Flip{false}});
+  using ui::tr;
+  if (ui::kit::menu_entry(ui, tr("Rotate Clockwise"))) act({Action::Rotate{1}});
+  if (ui::kit::menu_entry(ui, tr("Rotate Counterclockwise"))) act({Action::Rotate{3}});
+  if (ui::kit::menu_entry(ui, tr("Flip Horizontal"))) act({Action::Flip{true}});
+  if (ui::kit::menu_entry(ui, tr("Flip Vertical"))) act({Action::Flip{false}});
   // Grouped artwork (a form) can be turned, flipped and deleted, never replaced or saved.
   bool picture = false;
   if (const auto page = state.pages.find(target.page);
       page != state.pages.end() && target.index < page->second.images.size()) {
     picture = page->second.images[target.index].kind == edit::PlacementKind::Image;
   }
-  if (ui::kit::menu_entry(ui, "Replace Image\u2026", picture)) pick_replacement_picture(target);
-  if (ui::kit::menu_entry(ui, "Save Image As\u2026", picture)) save_picture(target);
-  if (ui::kit::menu_entry(ui, "Delete")) {
+  if (ui::kit::menu_entry(ui, tr("Replace Image\u2026"), picture)) pick_replacement_picture(target);
+  if (ui::kit::menu_entry(ui, tr("Save Image As\u2026"), picture)) save_picture(target);
+  ImGui::Separator();
+  if (ui::kit::menu_entry(ui, tr("Delete"))) {
     act({Action::Delete{}});
     state.selected_image.reset();
   }

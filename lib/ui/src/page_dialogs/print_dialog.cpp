@@ -32,6 +32,8 @@ constexpr float kSettingsWidth = 470;
 constexpr float kGridLabel = 110;
 // A page's preview picture is drawn no larger than this many pixels on its longer side.
 constexpr double kLongestPreviewSide = 2048;
+// The scale and overlap fields move one unit per point of pointer movement.
+constexpr ui::kit::DragSpeed kOneUnitDrag{1.0F};
 
 void grid_label(ui::kit::Ui& ui, std::string_view text) {
   ImGui::AlignTextToFramePadding();
@@ -61,6 +63,10 @@ void choice_list(ui::kit::Ui& ui, std::string_view name, Value& value, std::span
 
 bool radio(ui::kit::Ui& ui, std::string_view label, bool selected, const ui::Palette& palette) {
   return ui::kit::radio_option(ui, tr(label), selected, palette).clicked;
+}
+// One of several options side by side on one row.
+bool row_radio(ui::kit::Ui& ui, std::string_view label, bool selected, const ui::Palette& palette) {
+  return ui::kit::inline_radio_option(ui, tr(label), selected, palette).clicked;
 }
 
 void printer_grid(ui::kit::Ui& ui, PrintDialogState& state) {
@@ -150,7 +156,8 @@ void size_rows(ui::kit::Ui& ui, PrintDialogState& state, const ui::Palette& pale
   static constexpr std::array<std::pair<std::string_view, SizeMode>, 3> kSizes = {
       {{"Fit", SizeMode::Fit}, {"Actual size", SizeMode::Actual}, {"Shrink oversized pages", SizeMode::Shrink}}};
   for (const auto& [label, mode] : kSizes) {
-    if (radio(ui, label, state.size_mode == mode, palette) && state.size_mode != mode) state.size_mode = mode;
+    if (mode != SizeMode::Fit) ImGui::SameLine();
+    if (row_radio(ui, label, state.size_mode == mode, palette) && state.size_mode != mode) state.size_mode = mode;
   }
   if (radio(ui, "Custom scale:", state.size_mode == SizeMode::Custom, palette)) state.size_mode = SizeMode::Custom;
   ImGui::SameLine();
@@ -158,17 +165,18 @@ void size_rows(ui::kit::Ui& ui, PrintDialogState& state, const ui::Palette& pale
   custom.enabled = state.size_mode == SizeMode::Custom;
   state.custom_scale = std::clamp(state.custom_scale, kLowestCustomScale, kHighestCustomScale);
   (void)ui::kit::decimal_field(ui, tr("Custom scale:"), state.custom_scale, kLowestCustomScale, kHighestCustomScale,
-                               "%.0f %%", custom);
+                               "%.0f %%", kOneUnitDrag, custom);
 }
 
 void poster_rows(ui::kit::Ui& ui, PrintDialogState& state) {
   inline_label(ui, "Tile scale:");
   state.tile_scale = std::clamp(state.tile_scale, kLowestTileScale, kHighestTileScale);
-  (void)ui::kit::decimal_field(ui, tr("Tile scale:"), state.tile_scale, kLowestTileScale, kHighestTileScale, "%.0f %%");
+  (void)ui::kit::decimal_field(ui, tr("Tile scale:"), state.tile_scale, kLowestTileScale, kHighestTileScale, "%.0f %%",
+                               kOneUnitDrag);
   ImGui::SameLine();
   inline_label(ui, "Overlap:");
   state.overlap = std::clamp(state.overlap, 0.0, kHighestOverlap);
-  (void)ui::kit::decimal_field(ui, tr("Overlap:"), state.overlap, 0, kHighestOverlap, "%.0f pt");
+  (void)ui::kit::decimal_field(ui, tr("Overlap:"), state.overlap, 0, kHighestOverlap, "%.0f pt", kOneUnitDrag);
   ImGui::SameLine();
   (void)ui::kit::check_box(ui, tr("Cut marks"), state.cut_marks);
 }
@@ -242,7 +250,9 @@ void sizing_section(ui::kit::Ui& ui, PrintDialogState& state, const ui::Palette&
   inline_label(ui, "Orientation:");
   static constexpr std::string_view kOrientations[] = {"Auto portrait/landscape", "Portrait", "Landscape"};
   for (std::size_t i = 0; i < std::size(kOrientations); ++i) {
-    if (radio(ui, kOrientations[i], state.orientation == i, palette)) state.orientation = static_cast<std::uint8_t>(i);
+    if (i > 0) ImGui::SameLine();
+    if (row_radio(ui, kOrientations[i], state.orientation == i, palette))
+      state.orientation = static_cast<std::uint8_t>(i);
   }
 }
 

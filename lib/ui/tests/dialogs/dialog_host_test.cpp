@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
+#include <tuple>
 
 #include "blank_pages.hpp"
 #include "quirelet/testing/testing.hpp"
@@ -633,6 +635,58 @@ TEST_F(DialogHost, DocumentPropertiesShowsTheDocumentAndAppliesItsChangesAsTheTo
   EXPECT_EQ(state["notice"], "Security will be removed when you save");
   ok({"command", "id=file.save"});
   EXPECT_NE(encryption(path("props.pdf"), "").find("File is not encrypted"), std::string::npos);
+}
+
+// The Window Options' "Show:" row holds its two choices beside it, and choosing the title there
+// writes the viewer preference the automation tool writes.
+TEST_F(DialogHost, InitialViewShowsFileNameOrTitleOnOneRow) {
+  open_bytes("view.pdf", described_pdf());
+  ok({"command", "id=file.properties"});
+  ok({"click", "label=Initial View"});
+  const json show = widget("Show:");
+  const json name = widget("File Name");
+  const json title = widget("Document Title");
+  ASSERT_TRUE(show["rect"].is_array() && name["rect"].is_array() && title["rect"].is_array());
+  // The label's text lies within the height of each choice beside it.
+  for (const json& choice : {name, title}) {
+    EXPECT_GE(show["rect"][1].get<double>(), choice["rect"][1].get<double>()) << show.dump() << choice.dump();
+    EXPECT_LE(show["rect"][3].get<double>(), choice["rect"][3].get<double>()) << show.dump() << choice.dump();
+  }
+  EXPECT_LT(show["rect"][2].get<double>(), name["rect"][0].get<double>());
+  EXPECT_LT(name["rect"][2].get<double>(), title["rect"][0].get<double>());
+  ok({"click", "id=" + title["id"].get<std::string>()});
+  ok({"click", "label=OK"});
+  ok({"command", "id=file.save"});
+  const json ours = opening_of(path("view.pdf"));
+  EXPECT_EQ(ours["preferences"].value("/DisplayDocTitle", json()), true) << ours.dump();
+}
+
+// The page dialogs open with their title heading the body, larger than the rows under it.
+TEST_F(DialogHost, PageDialogsHeadTheirBodyWithTheirTitle) {
+  open_fresh("heads.pdf", 3);
+  for (const auto& [command, title, row] : {std::tuple{"page.extract", "Extract pages", "1 page selected."},
+                                            std::tuple{"page.rotate_dialog", "Rotate Pages", "Direction:"}}) {
+    SCOPED_TRACE(title);
+    ok({"command", std::string("id=") + command});
+    json heading;
+    json below;
+    const auto height = [](const json& w) { return w["rect"][3].get<double>() - w["rect"][1].get<double>(); };
+    // A face used for the first time is ready a frame later.
+    for (int i = 0; i < 40; ++i) {
+      const json shown = ok({"inspect"});
+      for (const json& w : shown["widgets"]) {
+        if (w.value("role", "") == "Label" && w.value("label", "") == title) heading = w;
+        if (w.value("role", "") == "Label" && w.value("label", "") == row) below = w;
+      }
+      ASSERT_TRUE(heading.contains("rect") && below.contains("rect")) << shown.dump();
+      if (height(heading) > height(below) + 3) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_GT(height(heading), height(below) + 3);
+    EXPECT_LT(heading["rect"][3].get<double>(), below["rect"][1].get<double>());
+    ok({"key", "key=Escape"});
+    EXPECT_EQ(ok({"state"})["dialog"], nullptr);
+  }
 }
 
 }  // namespace

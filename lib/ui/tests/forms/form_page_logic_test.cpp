@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "forms/field_arrangement.hpp"
+#include "forms/form_page_commit.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -131,6 +132,43 @@ TEST(FormPageLogic, ACommittedEntryWritesOnlyWhatChanged) {
   gone.text = "x";
   EXPECT_FALSE(field_entry_operation(gone, std::span(&filled, 1)));
   EXPECT_EQ(FieldEntry::for_field(filled, 0).text, "Ann");
+}
+
+// A committed value waits behind what was queued before it; when the engine refuses it, the
+// editor opens again with the typed text instead of losing it.
+TEST(FormPageLogic, ARefusedFillReopensItsEditorWithWhatWasTyped) {
+  FormPageDocument doc;
+  doc.fields = {field("name", FieldKind::Text, {widget({})}, {"Ann"}), field("ok", FieldKind::CheckBox)};
+  doc.pending.push_back(EditOperation{EditOperation::FillField{"ok", forms::CheckValue{true}}});
+  doc.entry = FieldEntry::for_field(doc.fields[0], 0);
+  doc.entry->text = "Anne";
+  doc.entry->had_focus = true;
+  commit_field_entry(doc);
+  EXPECT_FALSE(doc.entry);
+  ASSERT_EQ(doc.pending.size(), 2u) << "the check box fill stays queued";
+
+  std::vector<std::string> applied;
+  const auto refuse_text = [&](const EditOperation& op) {
+    const auto* fill = op.get_if<EditOperation::FillField>();
+    applied.push_back(fill != nullptr ? fill->name : "?");
+    return fill == nullptr || fill->name != "name";
+  };
+  EXPECT_FALSE(apply_pending_form_edits(doc, refuse_text));
+  EXPECT_EQ(applied, (std::vector<std::string>{"ok", "name"}));
+  ASSERT_TRUE(doc.entry);
+  EXPECT_EQ(doc.entry->text, "Anne");
+  EXPECT_TRUE(doc.entry->focus_request);
+  EXPECT_FALSE(doc.entry->had_focus);
+
+  // Accepted, it is gone for good; an unchanged value queues nothing.
+  commit_field_entry(doc);
+  EXPECT_TRUE(apply_pending_form_edits(doc, [](const EditOperation&) { return true; }));
+  EXPECT_FALSE(doc.entry);
+  EXPECT_FALSE(doc.last_committed);
+  doc.entry = FieldEntry::for_field(doc.fields[0], 0);
+  commit_field_entry(doc);
+  EXPECT_TRUE(doc.pending.empty());
+  EXPECT_FALSE(doc.last_committed);
 }
 
 TEST(FormPageLogic, ClicksToggleCheckBoxesAndRadioButtonsAndReportWhatCannotBeFilled) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <thread>
 
 #include "page_view_window.hpp"
@@ -722,6 +723,42 @@ TEST_F(ContentEditWindow, SaveImageAsWritesThePictureTheEngineSaves) {
   EXPECT_EQ(read(saved), read(engine_saved));
   // Saving is not an edit.
   EXPECT_FALSE(ok({"state"})["documents"][0]["dirty"].get<bool>());
+}
+
+// The page image's menu speaks the interface language, and its Delete stands apart from the
+// entries that keep the picture.
+TEST_F(ContentEditWindow, TheImageMenuIsTranslatedAndSetsDeleteApart) {
+  start(content_pdf());
+  save_copy_of_original();
+  settled();
+  ok({"set", "key=language", "value=de"});
+  choose_from_image_menu("Gegen den Uhrzeigersinn drehen");
+  until([](const json& s) { return s["documents"][0]["dirty"].get<bool>(); });
+  save_window();
+  engine_edit(scratch_.path() / "original.pdf", scratch_.path() / "engine-turned.pdf", "image_edit",
+              {{"page", 1}, {"image", 1}, {"action", "rotate"}, {"quarters", 3}});
+  expect_rects_near(images_of(file())[0]["rect"], images_of(scratch_.path() / "engine-turned.pdf")[0]["rect"]);
+
+  // Menu rows follow each other evenly, except where a separator line lies between two.
+  const json state = until([](const json& s) { return !s["content_edit"]["images"].empty(); });
+  const json big = state["content_edit"]["images"][0]["rect"];
+  ok({"click", "x=" + std::to_string((big[0].get<double>() + big[2].get<double>()) / 2),
+      "y=" + std::to_string((big[1].get<double>() + big[3].get<double>()) / 2), "button=right"});
+  std::map<std::string, double> top;
+  const std::vector<std::string> rows = {"Im Uhrzeigersinn drehen", "Gegen den Uhrzeigersinn drehen",
+                                         "Bild speichern unter\u2026", "L\u00f6schen"};
+  for (int i = 0; i < 100 && top.size() < rows.size(); ++i) {
+    top.clear();
+    const json shown = ok({"inspect"});
+    for (const json& w : shown["widgets"]) {
+      const std::string label = w.value("label", "");
+      if (std::ranges::find(rows, label) != rows.end() && w["rect"].is_array()) top[label] = w["rect"][1].get<double>();
+    }
+    if (top.size() < rows.size()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_EQ(top.size(), rows.size()) << ok({"inspect"}).dump();
+  const double row = top[rows[1]] - top[rows[0]];
+  EXPECT_GT(top[rows[3]] - top[rows[2]], row + 2) << "no separator above Delete";
 }
 
 }  // namespace

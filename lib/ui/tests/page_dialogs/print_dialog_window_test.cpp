@@ -367,5 +367,47 @@ TEST_F(PrintDialogWindow, ThePresetSavePathTakesThePrintReadyPdfWithTheTextBeing
   EXPECT_EQ(questions.find("save_file"), std::string::npos) << questions;
 }
 
+// The sizing choices and the orientations each lie on one row, and the scale and overlap fields
+// move one unit per point dragged.
+TEST_F(PrintDialogWindow, SizingChoicesShareTheirRowsAndTheFieldsDragOneUnitPerPoint) {
+  open(write("Words.pdf", fixtures::words_pdf(2)));
+  command("print.dialog");
+  dialog_is("Print");
+  const auto middle_y = [](const json& w) { return (w["rect"][1].get<double>() + w["rect"][3].get<double>()) / 2; };
+  for (const std::vector<std::string>& row :
+       {std::vector<std::string>{"Fit", "Actual size", "Shrink oversized pages"},
+        std::vector<std::string>{"Orientation:", "Auto portrait/landscape", "Portrait", "Landscape"}}) {
+    const json first = widget(row[0]);
+    for (std::size_t i = 1; i < row.size(); ++i) {
+      const json next = widget(row[i]);
+      EXPECT_NEAR(middle_y(next), middle_y(first), 4) << row[i] << " is not on the row of " << row[0];
+      EXPECT_GT(next["rect"][0].get<double>(), widget(row[i - 1])["rect"][2].get<double>() - 1) << row[i];
+    }
+  }
+  // Side by side they stay inside the dialog's 820 points (and its padding).
+  json dialog;
+  const json shown = ok({"inspect"});
+  for (const json& w : shown["widgets"]) {
+    if (w.value("role", "") == "Dialog" && w.value("label", "") == "Print") dialog = w;
+  }
+  ASSERT_TRUE(dialog.contains("rect"));
+  EXPECT_LT(dialog["rect"][2].get<double>() - dialog["rect"][0].get<double>(), 860) << dialog.dump();
+  click("Poster");
+  for (int i = 0; i < 100 && !widget_rect("Tile scale:"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  for (const auto& [name, before] : {std::pair{"Tile scale:", 200.0}, std::pair{"Overlap:", 18.0}}) {
+    const json field = widget(name);
+    const json& r = field["rect"];
+    const double x = (r[0].get<double>() + r[2].get<double>()) / 2;
+    const double y = middle_y(field);
+    ok({"drag", "from=[" + std::to_string(x) + "," + std::to_string(y) + "]",
+        "to=[" + std::to_string(x + 40) + "," + std::to_string(y) + "]", "steps=12"});
+    const std::string shown = widget(name).value("value", "");
+    ASSERT_FALSE(shown.empty()) << name;
+    // 40 points to the right, give or take the pointer's first move before the drag counts.
+    EXPECT_NEAR(std::stod(shown), before + 40, 4) << name << ": " << shown;
+  }
+}
+
 }  // namespace
 }  // namespace quirelet::gui

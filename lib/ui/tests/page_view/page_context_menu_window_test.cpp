@@ -124,7 +124,28 @@ TEST_F(PageContextMenu, ACommentsEntriesChangeWhatTheSavedFileLists) {
 
   right_click(200, 40);
   ok({"click", "label=Colour"});
+  // The submenu is the swatch grid of the tool bars, 22-point cells, and a red that is none of
+  // its colours rings none of them.
+  const auto swatch = [&](const std::string& name) {
+    const json shown = ok({"inspect", "query=" + name});
+    for (const json& w : shown["widgets"]) {
+      if (w.value("label", "") == name && w.value("role", "") == "Button") return w;
+    }
+    ADD_FAILURE() << "no swatch " << name;
+    return json::object();
+  };
+  json blue = swatch("Blue");
+  ASSERT_TRUE(blue["rect"].is_array());
+  EXPECT_NEAR(blue["rect"][2].get<double>() - blue["rect"][0].get<double>(), 22, 0.5);
+  EXPECT_NEAR(swatch("Light blue")["rect"][0].get<double>() - blue["rect"][0].get<double>(), 28, 0.5);
+  EXPECT_NE(swatch("Red").value("selected", false), true);
   ok({"click", "label=Blue"});
+  EXPECT_TRUE(entries().empty()) << "a swatch closes the menu";
+  right_click(200, 40);
+  ok({"click", "label=Colour"});
+  EXPECT_EQ(swatch("Blue").value("selected", false), true) << "the comment's colour is ringed";
+  ok({"key", "key=Escape"});
+  ok({"key", "key=Escape"});
   // Edit text opens the composer on the comment's text at its upper right corner.
   right_click(200, 40);
   ok({"click", "label=Edit text\u2026"});

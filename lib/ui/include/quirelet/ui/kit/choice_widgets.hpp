@@ -20,6 +20,10 @@ namespace quirelet::ui::kit {
 // dot when selected, a ring otherwise) and the label. Clicked when chosen.
 Response radio_option(Ui& ui, std::string_view label, bool selected, const Palette& palette,
                       const WidgetOptions& options = {});
+// The same option only as wide as its circle and label, for several options side by side on one
+// row.
+Response inline_radio_option(Ui& ui, std::string_view label, bool selected, const Palette& palette,
+                             const WidgetOptions& options = {});
 
 // A drop-down list whose closed box shows `preview` (which need not be one of the items) and
 // whose label is only its accessible name (the dialog's grid shows it beside the box). `marked`
