@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <span>
 #include <string>
@@ -95,6 +97,17 @@ class ReachableComparison {
     if (difference_.empty()) difference_ = path + ": " + what;
   }
 
+  // The writer writes a real that a float holds exactly as the float's shortest text, which reads
+  // back as the same float (not always as the same double).
+  static bool same_single_precision(double left, double right) {
+    const auto in_range = [](double value) { return std::fabs(value) <= std::numeric_limits<float>::max(); };
+    if (!in_range(left) || !in_range(right)) return false;
+    const float single = static_cast<float>(left);
+    const bool one_is_exact =
+        static_cast<double>(single) == left || static_cast<double>(static_cast<float>(right)) == right;
+    return one_is_exact && static_cast<float>(right) == single;
+  }
+
   void compare(const CosObject& left, const CosObject& right, const std::string& path) {
     if (!difference_.empty()) return;
     const ObjectId* left_id = left.as_reference();
@@ -112,7 +125,9 @@ class ReachableComparison {
     const auto left_number = left.as_number();
     const auto right_number = right.as_number();
     if (left_number && right_number) {
-      if (*left_number != *right_number) differ(path, "numbers differ");
+      if (*left_number != *right_number && !same_single_precision(*left_number, *right_number)) {
+        differ(path, "numbers differ");
+      }
       return;
     }
     if (left.kind() != right.kind()) return differ(path, "kinds differ");

@@ -11,17 +11,6 @@
 
 namespace quirelet::gui {
 
-FontScope::FontScope(ui::kit::Ui& ui, std::string_view family, float size) {
-  if (ImFont* font = ui.context().font(family, size)) {
-    ImGui::PushFont(font);
-    pushed_ = true;
-  }
-}
-
-FontScope::~FontScope() {
-  if (pushed_) ImGui::PopFont();
-}
-
 SlantScope::SlantScope() : list_(ImGui::GetWindowDrawList()), first_(list_->VtxBuffer.Size) {}
 
 SlantScope::~SlantScope() {

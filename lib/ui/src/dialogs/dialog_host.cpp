@@ -4,9 +4,9 @@
 #include <imgui.h>
 
 #include "app/app.hpp"
-#include "comments/comments_text.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/containers.hpp"
+#include "quirelet/ui/kit/font_scope.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
@@ -138,7 +138,7 @@ void App::draw_dialogs() {
       // The frame has no title bar: the title heads the body, once.
       if (!body_draws_heading(outcome.shown.kind)) {
         {
-          const FontScope heading(ui_, ui::kSemiboldFamily, 18);
+          const ui::kit::FontScope heading(ui_, ui::kSemiboldFamily, 18);
           (void)ui::kit::label(ui_, title);
         }
         ImGui::Dummy(ImVec2(0, 8));

@@ -6,10 +6,10 @@
 #include <array>
 #include <cmath>
 
-#include "comments/comments_text.hpp"
 #include "dialogs/dialog_buttons.hpp"
 #include "dialogs/document_dialogs_area.hpp"
 #include "quirelet/engine/command_table.hpp"
+#include "quirelet/ui/kit/font_scope.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/shell/font_set.hpp"
@@ -60,7 +60,7 @@ void DocumentDialogsArea::draw_shortcuts_dialog(DialogOutcome& outcome, const ui
   // The keys column is as wide as its widest text, so no key text breaks.
   float key_width = 0;
   {
-    const FontScope keys(app_.ui(), ui::shell::kMonospaceFamily, kKeySize);
+    const ui::kit::FontScope keys(app_.ui(), ui::shell::kMonospaceFamily, kKeySize);
     for (const auto& row : rows) key_width = std::max(key_width, ImGui::CalcTextSize(row.second.c_str()).x);
   }
   // 24 points between the columns, 6 between the rows.
@@ -72,7 +72,7 @@ void DocumentDialogsArea::draw_shortcuts_dialog(DialogOutcome& outcome, const ui
       ImGui::TableNextRow();
       ImGui::TableNextColumn();
       {
-        const FontScope keys(app_.ui(), ui::shell::kMonospaceFamily, kKeySize);
+        const ui::kit::FontScope keys(app_.ui(), ui::shell::kMonospaceFamily, kKeySize);
         ui::kit::label(app_.ui(), key);
       }
       ImGui::TableNextColumn();
