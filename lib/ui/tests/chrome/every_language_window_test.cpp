@@ -132,17 +132,27 @@ class EveryLanguage : public LabelledWidgets {
     const auto languages = ui::ui_languages();
     const auto index = static_cast<std::size_t>(&language - languages.data());
     const json& b = box["rect"];
-    ok({"wheel", "x=" + centre(box, 0), "y=" + std::to_string(b[3].get<double>() + 30),
-        index < 7 ? "dy=20" : "dy=-20"});
-    const json option = settled([&] {
-      json found = nullptr;
+    // On a busy machine the list can open a few frames after the click: the wheel waits for it,
+    // and turns again when the first turn went by before the list took it.
+    const json opened = settled([&] {
       const json options = ok({"inspect", "role=ListBoxOption"});
-      for (const json& w : options["widgets"]) {
-        if (w.value("label", "") == language.native_name()) found = w;
-      }
-      return found;
+      return options["widgets"].empty() ? json(nullptr) : options["widgets"][0];
     });
-    ASSERT_TRUE(option.is_object()) << "the language list did not open";
+    ASSERT_TRUE(opened.is_object()) << "the language list did not open";
+    json option = nullptr;
+    for (int turn = 0; turn < 3 && !option.is_object(); ++turn) {
+      ok({"wheel", "x=" + centre(box, 0), "y=" + std::to_string(b[3].get<double>() + 30),
+          index < 7 ? "dy=20" : "dy=-20"});
+      option = settled([&] {
+        json found = nullptr;
+        const json options = ok({"inspect", "role=ListBoxOption"});
+        for (const json& w : options["widgets"]) {
+          if (w.value("label", "") == language.native_name()) found = w;
+        }
+        return found;
+      });
+    }
+    ASSERT_TRUE(option.is_object()) << "the language list does not show " << language.native_name();
     real_click(option);
     const std::string chosen = in(language, "Interface language");
     json shown = nullptr;

@@ -200,7 +200,8 @@ TEST_F(OptimizeDialogs, TheOptimizerHandsItsOptionsToTheJobAndLeadsToTheAuditAnd
   open(input);
   command("optimize.advanced");
   dialog_is("Optimize");
-  EXPECT_EQ(shown("PDF Optimizer"), 1u);
+  // The title heads the body once (the dialog itself also carries it as its name).
+  EXPECT_EQ(ok({"inspect", "query=PDF Optimizer", "role=Label"})["count"], 1u);
   EXPECT_EQ(shown("Color Images"), 1u);
   EXPECT_EQ(shown("Grayscale Images"), 1u);
   EXPECT_EQ(ok({"inspect", "query=Medium"})["count"], 2u);  // quality 60 in both blocks
