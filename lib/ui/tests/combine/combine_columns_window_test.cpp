@@ -58,16 +58,17 @@ TEST_F(CombineColumns, NameAndWarningsFollowTheWindowsWidthUntilAnEdgeIsDragged)
 
   // A double click on the empty title bar fills the screen: the two columns take all the width
   // the window gained, in the same shares.
-  // The title bar's empty stretch just left of its theme button.
+  // The title bar's empty stretch just left of its Support button, the first of its right-hand
+  // group.
   const auto double_click_title_bar = [this] {
-    json theme;
+    json support;
     const json widgets = ok({"inspect"})["widgets"];
     for (const json& w : widgets) {
-      if (w.value("label", "").starts_with("Display theme: ")) theme = w["rect"];
+      if (w.value("label", "") == "Support" && w["rect"][1].get<double>() < 40) support = w["rect"];
     }
-    ASSERT_FALSE(theme.is_null());
-    ok({"click", "x=" + std::to_string(theme[0].get<double>() - 40),
-        "y=" + std::to_string((theme[1].get<double>() + theme[3].get<double>()) / 2), "count=2"});
+    ASSERT_FALSE(support.is_null());
+    ok({"click", "x=" + std::to_string(support[0].get<double>() - 40),
+        "y=" + std::to_string((support[1].get<double>() + support[3].get<double>()) / 2), "count=2"});
   };
   double_click_title_bar();
   (void)state_when([&](const json& s) { return s["chrome"]["window"]["maximised"] == true; }, "not maximised");

@@ -1,8 +1,10 @@
 // Document Properties on real files: every row shows what doc_info reports for the same file.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "quirelet/testing/testing.hpp"
 #include "window_harness.hpp"
@@ -82,7 +84,14 @@ TEST(DialogPropertiesCorpus, RowsShowWhatDocInfoReports) {
 
     ui({"open", "path=" + file.string()});
     ui({"command", "id=file.properties"});
-    json widgets = ui({"inspect"})["widgets"];
+    // The dialog draws its rows from its next frame on.
+    json widgets;
+    for (int i = 0; i < 100; ++i) {
+      widgets = ui({"inspect", "query=PDF producer"})["widgets"];
+      if (!widgets.empty()) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    widgets = ui({"inspect"})["widgets"];
     const std::array<std::pair<const char*, const char*>, 6> texts = {{{"Title", "title"},
                                                                        {"Author", "author"},
                                                                        {"Subject", "subject"},
