@@ -118,6 +118,14 @@ std::optional<std::uint32_t> as_u32(std::int64_t value) noexcept {
   return static_cast<std::uint32_t>(value);
 }
 
+// The value a stored difference leads to from `expected`, when it is a 32-bit number: a damaged
+// table's difference can be large enough to overflow the sum itself.
+std::optional<std::uint32_t> after_delta(std::int64_t expected, std::optional<std::int64_t> delta) noexcept {
+  std::int64_t sum = 0;
+  if (!delta || __builtin_add_overflow(expected, *delta, &sum)) return std::nullopt;
+  return as_u32(sum);
+}
+
 void write_cid_lists(Writer& out, const CMap::PerLength<CMap::CidRange>& tables, bool counting) {
   for (const auto& table : tables) {
     out.varint(table.size());
@@ -140,7 +148,7 @@ bool read_cid_lists(Reader& in, CMapBuilder& builder, bool counting) {
     for (std::size_t i = 0; i < *count; ++i) {
       const auto codes = read_place(in, place, length);
       const auto delta = codes ? in.signed_varint() : std::nullopt;
-      const auto value = delta ? as_u32(expected + *delta) : std::nullopt;
+      const auto value = after_delta(expected, delta);
       if (!value) return false;
       const auto [low, high] = *codes;
       if (counting && std::uint64_t{*value} + (high - low) > 0xFFFFFFFF) return false;
@@ -186,7 +194,7 @@ bool read_unicode_lists(Reader& in, CMapBuilder& builder) {
         text.push_back(static_cast<char32_t>(*c));
       }
       const auto delta = in.signed_varint();
-      const auto last = delta ? as_u32(expected + *delta) : std::nullopt;
+      const auto last = after_delta(expected, delta);
       if (!last || *last > 0x10FFFF) return false;
       text.push_back(*last);
       const auto [low, high] = *codes;
