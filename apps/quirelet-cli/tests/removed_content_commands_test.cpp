@@ -55,6 +55,19 @@ class RemovedContent : public ProgramFolder {
     return quirelet::testing::text_of(quirelet::testing::read_file(plain));
   }
 
+  // pages.pdf (Alpha, Bravo) signed on page 1 by a new digital ID into signed.pdf; its bytes.
+  std::string signed_pages() {
+    write("pages.pdf", text_document({"Alpha", "Bravo"}));
+    const std::string signing = write("sign.json", R"([
+    {"tool": "sign_id_create", "args": {"name": "Ann Lee", "password": "s3cret!", "path": "ann.p12"}},
+    {"tool": "doc_open", "args": {"path": "pages.pdf"}},
+    {"tool": "sign_document", "args": {"doc": 1, "id": "ann.p12", "password": "s3cret!", "page": 1,
+                                       "out": "signed.pdf"}}])");
+    const ProgramStreams got = run({"run", "--script", signing, "--root", folder_.string()});
+    EXPECT_EQ(got.exit_code, 0) << got.err;
+    return file_text("signed.pdf");
+  }
+
   // `word` is neither in the raw bytes, nor in any decoded object, nor in the text of any revision.
   void expect_nowhere(const std::string& name, const std::string& word) const {
     EXPECT_EQ(file_text(name).find(word), std::string::npos);
@@ -111,15 +124,9 @@ TEST_F(RemovedContent, EditsThatRemoveNothingAndSavesInPlaceKeepTheUpdate) {
 }
 
 TEST_F(RemovedContent, ASignedInputKeepsItsUpdateAndSaysWhatItHolds) {
-  write("pages.pdf", text_document({"Alpha", "Bravo"}));
-  const std::string signing = write("sign.json", R"([
-    {"tool": "sign_id_create", "args": {"name": "Ann Lee", "password": "s3cret!", "path": "ann.p12"}},
-    {"tool": "doc_open", "args": {"path": "pages.pdf"}},
-    {"tool": "sign_document", "args": {"doc": 1, "id": "ann.p12", "password": "s3cret!", "page": 1,
-                                       "out": "signed.pdf"}}])");
-  ProgramStreams got = run({"run", "--script", signing, "--root", folder_.string()});
-  ASSERT_EQ(got.exit_code, 0) << got.err;
-  const std::string source = file_text("signed.pdf");
+  const std::string source = signed_pages();
+  if (HasFailure()) return;
+  ProgramStreams got;
 
   got = run({"edit", path("signed.pdf"), "--delete", "2", "--out", path("new.pdf")});
   ASSERT_EQ(got.exit_code, 0) << got.err;
@@ -156,15 +163,9 @@ TEST_F(RemovedContent, ASignedInputKeepsItsUpdateAndSaysWhatItHolds) {
 // Deleting the page that holds the signature takes neither the signature nor its signed revision
 // with it, whether the copy goes elsewhere through `edit` or through `doc_save`.
 TEST_F(RemovedContent, DeletingTheSignedPageKeepsTheSignature) {
-  write("pages.pdf", text_document({"Alpha", "Bravo"}));
-  const std::string signing = write("sign.json", R"([
-    {"tool": "sign_id_create", "args": {"name": "Ann Lee", "password": "s3cret!", "path": "ann.p12"}},
-    {"tool": "doc_open", "args": {"path": "pages.pdf"}},
-    {"tool": "sign_document", "args": {"doc": 1, "id": "ann.p12", "password": "s3cret!", "page": 1,
-                                       "out": "signed.pdf"}}])");
-  ProgramStreams got = run({"run", "--script", signing, "--root", folder_.string()});
-  ASSERT_EQ(got.exit_code, 0) << got.err;
-  const std::string source = file_text("signed.pdf");
+  const std::string source = signed_pages();
+  if (HasFailure()) return;
+  ProgramStreams got;
   const auto signature_found = [&](const std::string& name) {
     const auto pdfsig = quirelet::testing::run_program({"/usr/bin/pdfsig", "-nocert", path(name)}, true);
     return pdfsig.output.find("Signature #1") != std::string::npos;
