@@ -8,17 +8,21 @@ set(QUIRELET_TESSDATA /usr/share/tesseract-ocr/5/tessdata)
 # A `models` folder beside the built program, with links to the model files, so that a program
 # run from the build tree finds them where an unpacked release keeps them: beside itself. Nothing
 # of the build tree goes into the program. Without the Debian data the folder stays empty, and
-# the program says the models are missing.
+# the program says the models are missing. The links are made while configuring: several programs
+# share one folder, and links made after each link step raced each other in a parallel build.
 function(quirelet_models_beside target)
-  set(folder $<TARGET_FILE_DIR:${target}>/models)
-  set(commands COMMAND ${CMAKE_COMMAND} -E make_directory ${folder})
+  get_target_property(folder ${target} RUNTIME_OUTPUT_DIRECTORY)
+  if(NOT folder)
+    get_target_property(folder ${target} BINARY_DIR)
+  endif()
+  set(folder ${folder}/models)
+  file(MAKE_DIRECTORY ${folder})
   foreach(model source IN ZIP_LISTS QUIRELET_OCR_MODEL_NAMES QUIRELET_OCR_MODEL_SOURCES)
     set(file ${QUIRELET_TESSDATA}/${source}.traineddata)
     if(EXISTS ${file})
-      list(APPEND commands COMMAND ${CMAKE_COMMAND} -E create_symlink ${file} ${folder}/${model}.traineddata)
+      file(CREATE_LINK ${file} ${folder}/${model}.traineddata SYMBOLIC)
     endif()
   endforeach()
-  add_custom_command(TARGET ${target} POST_BUILD ${commands} VERBATIM)
 endfunction()
 
 # What an installation carries: the same two files under share/vellumor/models.
