@@ -286,9 +286,9 @@ TEST(StampCustom, ReadsItsArgumentsBeforeTheEngineMakesTheStamp) {
 }
 
 TEST(StampCustom, NamesTheStampAfterTheFile) {
-  EXPECT_EQ(stamp_name_from_file_name("scan.v2.png"), "scan.v2");
-  EXPECT_EQ(stamp_name_from_file_name(".png"), "");
-  EXPECT_EQ(stamp_name_from_file_name("logo"), "logo");
+  EXPECT_EQ(strip_last_extension("scan.v2.png"), "scan.v2");
+  EXPECT_EQ(strip_last_extension(".png"), "");
+  EXPECT_EQ(strip_last_extension("logo"), "logo");
 }
 
 // The engine's undo stack and the listing before and after one tool call.

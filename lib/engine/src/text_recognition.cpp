@@ -50,19 +50,19 @@ std::expected<std::vector<PageOcrResult>, std::string> recognize_document_text(E
   return results;
 }
 
-std::optional<EditOperation> ocr_result_operation(const PageOcrResult& result) {
-  if (result.words.empty()) return std::nullopt;
-  return EditOperation::RecognizeText{result.words, result.page};
+std::vector<EditOperation> recognized_pages_to_edits(std::span<const PageOcrResult> results) {
+  std::vector<EditOperation> edits;
+  for (const PageOcrResult& result : results) {
+    if (!result.words.empty()) edits.emplace_back(EditOperation::RecognizeText{result.words, result.page});
+  }
+  return edits;
 }
 
 std::expected<std::uint64_t, EngineError> apply_ocr_results(Engine& engine, std::uint64_t id,
                                                             std::span<const PageOcrResult> results) {
   std::uint64_t total = 0;
-  EditOperation::Batch batch{"Recognize text", {}};
-  for (const PageOcrResult& result : results) {
-    total += result.words.size();
-    if (auto operation = ocr_result_operation(result)) batch.operations.push_back(std::move(*operation));
-  }
+  for (const PageOcrResult& result : results) total += result.words.size();
+  EditOperation::Batch batch{"Recognize text", recognized_pages_to_edits(results)};
   if (batch.operations.empty()) return total;
   if (auto applied = apply_session_edit(engine, id, EditOperation{std::move(batch)}); !applied) {
     return std::unexpected(applied.error());

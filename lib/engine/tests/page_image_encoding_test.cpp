@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,7 +16,6 @@
 #include <tiffio.h>
 #include <zlib.h>
 
-#include "quirelet/render/render_document.hpp"
 #include "quirelet/testing/testing.hpp"
 
 namespace quirelet::engine {
@@ -192,61 +192,6 @@ Pixels gradient(std::uint32_t width, std::uint32_t height) {
   return out;
 }
 
-// A page of prose in Helvetica drawn by our renderer at 150 dpi: premultiplied RGBA pixels.
-Pixels drawn_prose(std::uint32_t& width, std::uint32_t& height) {
-  quirelet::testing::PdfBuilder pdf;
-  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
-  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-  pdf.add(
-      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 420 300] /Contents 4 0 R "
-      "/Resources << /Font << /F1 5 0 R >> >> >>");
-  const char* const words[] = {"harbour", "lights", "glow",    "over", "seven", "quiet",   "boats", "while",  "the",
-                               "keeper",  "writes", "numbers", "in",   "his",   "logbook", "every", "evening"};
-  std::string content = "BT /F1 10 Tf 13 TL 24 276 Td\n";
-  for (std::size_t line = 0, word = 0; line < 20; ++line) {
-    std::string text;
-    while (text.size() < 70) text += std::string(words[word++ % std::size(words)]) + " ";
-    content += "(" + text + ") Tj T*\n";
-  }
-  pdf.add_stream("", content + "ET\n");
-  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-  auto document =
-      render::RenderDocument::open(base::SharedBytes(quirelet::testing::byte_vector(pdf.build("/Root 1 0 R"))), {});
-  render::RenderRequest request;
-  request.scale = 150.0F / 72.0F;
-  const render::RenderResult drawn = document.run_job(request);
-  EXPECT_FALSE(drawn.pixels.empty()) << drawn.error.value_or("");
-  width = drawn.width;
-  height = drawn.height;
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(drawn.pixels.data());
-  return Pixels(bytes, bytes + drawn.pixels.size() * 4);
-}
-
-// Smooth shading with a little grain, as a photograph is.
-Pixels photo_like(std::uint32_t width, std::uint32_t height) {
-  Pixels out(std::size_t{width} * height * 4, 255);
-  std::uint32_t state = 12345;
-  for (std::uint32_t y = 0; y < height; ++y) {
-    for (std::uint32_t x = 0; x < width; ++x) {
-      state = state * 1664525u + 1013904223u;
-      const unsigned grain = (state >> 24) % 5;
-      std::uint8_t* p = out.data() + (std::size_t{y} * width + x) * 4;
-      p[0] = std::uint8_t(40 + x * 150 / width + grain);
-      p[1] = std::uint8_t(30 + y * 180 / height + grain);
-      p[2] = std::uint8_t(60 + (x + y) * 100 / (width + height) + grain);
-    }
-  }
-  return out;
-}
-
-// The pixels without their alpha bytes.
-Pixels rgb_of(const Pixels& rgba) {
-  Pixels out;
-  for (std::size_t i = 0; i + 4 <= rgba.size(); i += 4)
-    out.insert(out.end(), rgba.begin() + long(i), rgba.begin() + long(i) + 3);
-  return out;
-}
-
 TEST(PageImageEncoding, PngHoldsStraightAlphaInIhdrIdatIend) {
   struct Case {
     const char* name;
@@ -269,11 +214,6 @@ TEST(PageImageEncoding, PngHoldsStraightAlphaInIhdrIdatIend) {
     const auto png = encode_page_png(c.width, c.height, c.pixels);
     ASSERT_TRUE(png) << png.error();
     const Pixels want = straight_alpha(c.pixels);
-    // An opaque page is written as RGB, anything else as RGBA.
-    bool opaque = true;
-    for (std::size_t i = 3; i < c.pixels.size(); i += 4) opaque = opaque && c.pixels[i] == 255;
-    const std::size_t bpp = opaque ? 3 : 4;
-    const Pixels stored = opaque ? rgb_of(want) : want;
     const Decoded got = read_png(*png);
     EXPECT_EQ(got.width, c.width);
     EXPECT_EQ(got.height, c.height);
@@ -289,8 +229,8 @@ TEST(PageImageEncoding, PngHoldsStraightAlphaInIhdrIdatIend) {
     Pixels ihdr = big_endian(c.width);
     const Pixels height = big_endian(c.height);
     ihdr.insert(ihdr.end(), height.begin(), height.end());
-    // 8 bits, RGB or RGBA, deflate, adaptive filters, no interlace
-    ihdr.insert(ihdr.end(), {8, std::uint8_t(opaque ? 2 : 6), 0, 0, 0});
+    // 8 bits, RGBA (also for an opaque page), deflate, adaptive filters, no interlace
+    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});
     EXPECT_EQ(chunks.front().data, ihdr);
     EXPECT_EQ(chunks.back().type, "IEND");
     EXPECT_TRUE(chunks.back().data.empty());
@@ -303,46 +243,37 @@ TEST(PageImageEncoding, PngHoldsStraightAlphaInIhdrIdatIend) {
       EXPECT_GT(chunks.size(), 3u);
     }
 
-    // One filter serves the whole image: none, or Up.
-    const std::size_t row_length = std::size_t{c.width} * bpp;
+    // Every row is filtered with Sub, Up, Average or Paeth, never left unfiltered.
+    const std::size_t row_length = std::size_t{c.width} * 4;
     const Pixels filtered = inflated(zlib_stream, (row_length + 1) * c.height);
     ASSERT_EQ(filtered.size(), (row_length + 1) * c.height);
-    const int type = filtered[0];
-    EXPECT_TRUE(type == 0 || type == 2) << "filter " << type;
-    for (std::size_t y = 0; y < c.height; ++y) ASSERT_EQ(filtered[y * (row_length + 1)], type) << "row " << y;
+    for (std::size_t y = 0; y < c.height; ++y) {
+      const int type = filtered[y * (row_length + 1)];
+      ASSERT_TRUE(type >= 1 && type <= 4) << "row " << y << " filter " << type;
+    }
     expect_pngcheck_accepts(*png);
   }
 }
 
-// The filter of the image data: none for text and lines, whose repeats deflate finds as they
-// are, Up for photographs and shadings, whose differences with the row above are small.
-TEST(PageImageEncoding, PngFilterFollowsWhatThePageIsMadeOf) {
-  struct Case {
-    const char* name;
-    std::uint32_t width;
-    std::uint32_t height;
-    Pixels pixels;
-    int filter;
-  };
-  std::uint32_t prose_width = 0, prose_height = 0;
-  Pixels prose = drawn_prose(prose_width, prose_height);
-  const std::vector<Case> cases = {
-      {"prose", prose_width, prose_height, std::move(prose), 0},
-      {"photograph", 600, 400, photo_like(600, 400), 2},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const auto png = encode_page_png(c.width, c.height, c.pixels);
-    ASSERT_TRUE(png) << png.error();
-    EXPECT_TRUE(read_png(*png).pixels == c.pixels);
-    Pixels zlib_stream;
-    for (const Chunk& chunk : png_chunks(*png)) {
-      if (chunk.type == "IDAT") zlib_stream.insert(zlib_stream.end(), chunk.data.begin(), chunk.data.end());
-    }
-    const Pixels filtered = inflated(zlib_stream, (std::size_t{c.width} * 3 + 1) * c.height);
-    ASSERT_FALSE(filtered.empty());
-    EXPECT_EQ(filtered[0], c.filter);
+// Each row takes the filter whose bytes sum smallest: rows repeating the row above take Up;
+// blank rows, where Sub and Up both leave zeros, take Sub, the first of the four.
+TEST(PageImageEncoding, PngChoosesTheFilterOfEachRow) {
+  constexpr std::uint32_t width = 32, height = 8;
+  Pixels pixels(std::size_t{width} * height * 4, 0);
+  const Pixels noise = patterned(width, 1, 11);
+  for (std::size_t y = 0; y < 4; ++y) std::copy(noise.begin(), noise.end(), pixels.begin() + long(y * width * 4));
+  const auto png = encode_page_png(width, height, pixels);
+  ASSERT_TRUE(png) << png.error();
+  EXPECT_TRUE(read_png(*png).pixels == straight_alpha(pixels));
+  Pixels zlib_stream;
+  for (const Chunk& chunk : png_chunks(*png)) {
+    if (chunk.type == "IDAT") zlib_stream.insert(zlib_stream.end(), chunk.data.begin(), chunk.data.end());
   }
+  const std::size_t row_length = std::size_t{width} * 4;
+  const Pixels filtered = inflated(zlib_stream, (row_length + 1) * height);
+  ASSERT_EQ(filtered.size(), (row_length + 1) * height);
+  const std::array<int, height> want = {0, 2, 2, 2, 1, 1, 1, 1};
+  for (std::size_t y = 1; y < height; ++y) EXPECT_EQ(filtered[y * (row_length + 1)], want[y]) << "row " << y;
 }
 
 TEST(PageImageEncoding, PngRefusesSizesItCannotHold) {

@@ -54,7 +54,7 @@ namespace annotation_pass {
 
 bool annotation_is_shown(const SyntaxDict& annotation, const pdf_interpret::InterpreterSettings& settings) {
   if (const auto flags = annotation.get_u32("F"); flags && (*flags & (kHiddenFlag | kNoViewFlag)) != 0) return false;
-  if (!settings.second_option) return true;
+  if (!settings.links_and_widgets_only) return true;
   const auto subtype = annotation.get_name("Subtype");
   return name_is(subtype, "Link") || name_is(subtype, "Widget");
 }

@@ -73,7 +73,7 @@ void draw_page(const pdf_syntax::SyntaxPage& page, RenderCache& cache,
     auto ops = page.content_ops();
     pdf_interpret::interpret_content(ops, page.resources(), context, device);
   }
-  if (settings.first_option) draw_annotations(page, context, device);
+  if (settings.render_annotations) draw_annotations(page, context, device);
   device.pop_group();
   canvas.pop_clip();
   if (canvas.open_layers() != 0) {

@@ -191,10 +191,10 @@ TEST(RasterAnnotations, AppearanceIsFittedIntoRect) {
   EXPECT_EQ(image.at(40, 25), kWhite);
 
   auto settings = pdf_interpret::InterpreterSettings::make_default();
-  settings.first_option = false;  // annotations off
+  settings.render_annotations = false;  // annotations off
   EXPECT_EQ(render_document(build_pdf(page_source), {}, settings).at(25, 25), kWhite);
-  settings.first_option = true;
-  settings.second_option = true;  // only links and widgets
+  settings.render_annotations = true;
+  settings.links_and_widgets_only = true;  // only links and widgets
   EXPECT_EQ(render_document(build_pdf(page_source), {}, settings).at(25, 25), kWhite);
 }
 

@@ -64,7 +64,7 @@ DirectionLists read_glyphs(const SyntaxPage& page, const pdf_interpret::Interpre
   auto context = display_space_context(page, cache, settings);
   TextDevice device;
   show_page_content(page, context, device);
-  if (settings.first_option) pdf_raster::draw_annotations(page, context, device);
+  if (settings.render_annotations) pdf_raster::draw_annotations(page, context, device);
   return device.take_lists();
 }
 
@@ -104,7 +104,7 @@ InterpreterSettings make_interpreter_settings(SharedLayerOverrides layer_overrid
   InterpreterSettings settings = InterpreterSettings::make_default();
   settings.font_resolver = substitute_font(std::move(settings.font_resolver));
   if (layer_overrides) settings.ocg_overrides = std::move(layer_overrides);
-  settings.second_option = hide_comments;
+  settings.links_and_widgets_only = hide_comments;
   return settings;
 }
 

@@ -300,8 +300,8 @@ TEST(MakeInterpreterSettings, CarriesLayersAndTheCommentFlag) {
   auto layers = std::make_shared<const LayerOverrides>(LayerOverrides{{12, 0, false}});
   const auto settings = make_interpreter_settings(layers, true);
   EXPECT_EQ(settings.ocg_overrides, layers);
-  EXPECT_TRUE(settings.second_option);
-  EXPECT_TRUE(settings.first_option);  // annotations are drawn
+  EXPECT_TRUE(settings.links_and_widgets_only);
+  EXPECT_TRUE(settings.render_annotations);  // annotations are drawn
   EXPECT_EQ(settings.cancel_flag, nullptr);
 }
 

@@ -114,7 +114,7 @@ ArgResult<CommentRef> resolve_comment_ref(const std::vector<engine::DocumentSess
                                             std::to_string(page_number) + " (see comment_list)"));
 }
 
-Json comment_record_json(const engine::DocumentSession& document, const render::CommentSummary& comment) {
+Json describe_comment(const engine::DocumentSession& document, const render::CommentSummary& comment) {
   Json rect = Json::array();
   std::array<float, 4> shown = comment.rect;
   if (const auto geometry = comment_page_geometry(document, comment.page_index)) {
@@ -151,9 +151,9 @@ Json comment_list_item_json(const engine::DocumentSession& document, const rende
   }
   Json texts = Json::array();
   for (const render::CommentSummary* reply : replies) {
-    if (!reply->state) texts.push_back(comment_record_json(document, *reply));
+    if (!reply->state) texts.push_back(describe_comment(document, *reply));
   }
-  Json item = comment_record_json(document, comment);
+  Json item = describe_comment(document, comment);
   item["locked"] = comment.locked;
   item["marked"] = marked;
   item["replies"] = std::move(texts);
@@ -207,21 +207,19 @@ std::vector<std::optional<std::string>> collect_comment_ids(const std::vector<re
   return ids;
 }
 
-std::optional<render::CommentSummary> find_new_comment(const std::vector<render::CommentSummary>& comments,
-                                                       std::uint64_t page,
-                                                       const std::vector<std::optional<std::string>>& before) {
+std::vector<render::CommentSummary> new_page_comments(const std::vector<render::CommentSummary>& comments,
+                                                      std::uint64_t page,
+                                                      const std::vector<std::optional<std::string>>& earlier) {
   const bool all_had_ids =
-      std::all_of(before.begin(), before.end(), [](const std::optional<std::string>& id) { return id.has_value(); });
+      std::all_of(earlier.begin(), earlier.end(), [](const std::optional<std::string>& id) { return id.has_value(); });
+  std::vector<render::CommentSummary> found;
   for (const render::CommentSummary& comment : comments) {
     if (comment.page_index != page || comment.subtype == "Popup") continue;
-    if (before.empty()) return comment;
-    if (!comment.name) {
-      if (all_had_ids) return comment;
-      continue;
-    }
-    if (std::find(before.begin(), before.end(), comment.name) == before.end()) return comment;
+    const bool is_new =
+        comment.name ? std::find(earlier.begin(), earlier.end(), comment.name) == earlier.end() : all_had_ids;
+    if (is_new) found.push_back(comment);
   }
-  return std::nullopt;
+  return found;
 }
 
 std::string normalize_stamp_name(std::string_view name) {

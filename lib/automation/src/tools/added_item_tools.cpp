@@ -204,7 +204,7 @@ ToolResult handle_page_add_text(ToolSession& session, const Json& args) {
     if (!given(args, "at")) return std::unexpected(ToolError::invalid("pass at [x, y] (the text's top-left) or rect"));
     const Json& at = args.at("at");
     const std::vector<double> xy = at.is_array() ? collect_json_numbers(at) : std::vector<double>{};
-    if (xy.size() != 2) return std::unexpected(ToolError::invalid("at must be [x, y]"));
+    if (xy.size() != 2) return std::unexpected(ToolError::at_shape());
     const auto width = get_number_arg(args, "width");
     if (!width) return std::unexpected(width.error());
     const double w = width->value_or(200);

@@ -182,7 +182,7 @@ ArgResult<Built> build_line(const AddContext& add) {
 
 ArgResult<Built> build_ink(const AddContext& add) {
   const Json* strokes = find_arg(add.args, "strokes");
-  if (strokes == nullptr) return std::unexpected(ToolError::invalid("ink needs `strokes`"));
+  if (strokes == nullptr) return std::unexpected(ToolError::ink_without_strokes());
   const auto decoded = decode_strokes(*strokes, add.geometry);
   if (!decoded) return std::unexpected(decoded.error());
   annot::Drawing drawing;
@@ -403,7 +403,9 @@ ToolResult handle_comment_add(ToolSession& session, const Json& args) {
 
   const auto after = list_document_comments(session.engine.sessions, args);
   if (!after) return std::unexpected(after.error());
-  const auto created = find_new_comment(*after, *page, collect_comment_ids(*before));
+  // The tool's comment is the first new one on its page.
+  const auto added = new_page_comments(*after, *page, collect_comment_ids(*before));
+  const render::CommentSummary* created = added.empty() ? nullptr : &added.front();
   Json record{{"id", created && created->name ? Json(*created->name) : Json(nullptr)},
               {"index", created ? Json(created->annot_index + 1) : Json(nullptr)},
               {"page", *page + 1}};

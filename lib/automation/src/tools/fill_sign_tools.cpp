@@ -86,7 +86,7 @@ ArgResult<Placed> typed_signature(const FillContext& fill, bool initials) {
   const auto text = require_str_arg(fill.args, "text");
   if (!text) return std::unexpected(text.error());
   auto placed = engine::typed_signature_comment(*text, fill.at, initials ? 24 : 32, fill.info.rotation);
-  if (!placed) return std::unexpected(ToolError::invalid("text has nothing to draw"));
+  if (!placed) return std::unexpected(ToolError::empty_signature_text());
   return Placed{std::move(*placed), 0, {}};
 }
 
@@ -120,15 +120,15 @@ ToolResult place_image(const FillContext& fill, std::string_view path_text) {
   const std::uintmax_t size = std::filesystem::file_size(*path, size_error);
   if (!size_error && size > engine::kMaxSignatureFileBytes) {
     return std::unexpected(
-        ToolError::invalid(engine::SignatureImageError{engine::SignatureImageError::TooLarge{}}.describe()));
+        ToolError::from_signature_image_error(engine::SignatureImageError{engine::SignatureImageError::TooLarge{}}));
   }
   const auto bytes = read_whole_file(*path);
   if (!bytes) return std::unexpected(bytes.error());
   const auto image = engine::load_signature_image(bytes->span());
-  if (!image) return std::unexpected(ToolError::invalid(image.error().describe()));
+  if (!image) return std::unexpected(ToolError::from_signature_image_error(image.error()));
   auto operation = engine::signature_stamp_operation(*image, fill.page, fill.info, fill.at.x, fill.at.y,
                                                      fill.type == "initials", fill.author);
-  if (!operation) return std::unexpected(ToolError::invalid("at must be finite"));
+  if (!operation) return std::unexpected(ToolError::at_not_finite());
   return json_output(apply_document_edit(fill.session, fill.args, *operation));
 }
 
@@ -288,7 +288,7 @@ ToolResult handle_comment_image_preview(ToolSession& session, const Json& args) 
               {"layer", std::string(chosen)},
               {"opacity", std::isfinite(opacity) ? Json(opacity) : Json(nullptr)},
               {"page", ref->page + 1},
-              {"rect", comment_record_json(opened, *record).at("rect")},
+              {"rect", describe_comment(opened, *record).at("rect")},
               {"rotation", rotation}};
   return ToolOutputs{std::move(result), std::move(image)};
 }

@@ -104,7 +104,7 @@ ToolResult handle_stamp_custom(ToolSession& session, const Json& args);
 // The four page-stamp tools, told apart by `tool`.
 ToolResult handle_page_stamp_tool(ToolSession& session, std::string_view tool, const Json& args);
 // The text before the file name's last ".", or the whole name.
-[[nodiscard]] std::string stamp_name_from_file_name(std::string_view file_name);
+[[nodiscard]] std::string strip_last_extension(std::string_view file_name);
 ToolResult handle_page_extract(ToolSession& session, const Json& args);
 ToolResult handle_page_insert_file(ToolSession& session, const Json& args);
 ToolResult handle_page_insert_blank(ToolSession& session, const Json& args);

@@ -9,7 +9,7 @@
 
 namespace quirelet::automation {
 
-std::string stamp_name_from_file_name(std::string_view file_name) {
+std::string strip_last_extension(std::string_view file_name) {
   const std::size_t dot = file_name.rfind('.');
   return std::string(dot == std::string_view::npos ? file_name : file_name.substr(0, dot));
 }
@@ -38,7 +38,7 @@ ToolResult handle_stamp_custom(ToolSession& session, const Json& args) {
   const Point centre = to_pdf_point(geometry, *at);
   const std::uint64_t source_page = file_page->value_or(1) > 1 ? static_cast<std::uint64_t>(**file_page - 1) : 0;
   engine::EditOperation::AddStamp stamp{
-      *name ? std::string(**name) : stamp_name_from_file_name(file_name),
+      *name ? std::string(**name) : strip_last_extension(file_name),
       engine::StampSource{file_name, std::move(*bytes), source_page},
       std::string(author->value_or("Vellumor")),
       *page,

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "quirelet/engine/page_selection.hpp"
+
 namespace quirelet::gui {
 
 std::vector<std::uint64_t> RotateForm::pages(const std::vector<render::PageInfo>& document_pages,
@@ -22,17 +24,8 @@ std::vector<std::uint64_t> RotateForm::pages(const std::vector<render::PageInfo>
       }
       break;
   }
-  std::vector<std::uint64_t> chosen;
-  for (const std::uint64_t index : candidates) {
-    if (index >= count) continue;
-    const bool even_number = (index + 1) % 2 == 0;
-    if ((parity == 1 && !even_number) || (parity == 2 && even_number)) continue;
-    // Orientation as the page is shown, its turn included.
-    const bool landscape = document_pages[index].width > document_pages[index].height;
-    if ((orientation == 1 && !landscape) || (orientation == 2 && landscape)) continue;
-    chosen.push_back(index);
-  }
-  return chosen;
+  // Orientation as the page is shown, its turn included.
+  return engine::select_pages_by_orientation(document_pages, candidates, parity, orientation);
 }
 
 }  // namespace quirelet::gui

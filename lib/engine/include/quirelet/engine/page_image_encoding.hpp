@@ -13,8 +13,8 @@ namespace quirelet::engine {
 
 using EncodedImage = std::expected<std::vector<std::uint8_t>, std::string>;
 
-// RGB when every pixel is opaque, otherwise RGBA with the premultiplication undone; deflate level
-// 6, adaptive row filters; no chunk but IHDR, IDAT and IEND, so the file carries no resolution.
+// RGBA with the premultiplication undone; deflate level 6, each row with the filter of the
+// smallest sum of absolute values; no chunk but IHDR, IDAT and IEND, so the file carries no resolution.
 [[nodiscard]] EncodedImage encode_page_png(std::uint32_t width, std::uint32_t height,
                                            std::span<const std::uint8_t> pixels);
 // Flattened onto white; baseline, three components; quality 0 counts as 1, above 100 as 100.

@@ -65,8 +65,9 @@ using OcrProgressReport = std::function<bool(std::uint64_t done, std::uint64_t t
 [[nodiscard]] std::expected<std::vector<PageOcrResult>, std::string> recognize_document_text(
     Engine& engine, std::uint64_t id, const std::vector<std::uint64_t>& pages, OcrOptions options);
 
-// The RecognizeText operation of one page, or none without words.
-[[nodiscard]] std::optional<EditOperation> ocr_result_operation(const PageOcrResult& result);
+// One RecognizeText operation per page with words, in the order of the results; pages without
+// words give none.
+[[nodiscard]] std::vector<EditOperation> recognized_pages_to_edits(std::span<const PageOcrResult> results);
 
 // The total word count; pages with words become one batch "Recognize text" (none: nothing done).
 [[nodiscard]] std::expected<std::uint64_t, EngineError> apply_ocr_results(Engine& engine, std::uint64_t id,

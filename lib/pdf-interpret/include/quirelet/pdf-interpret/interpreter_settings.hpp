@@ -21,12 +21,14 @@ struct InterpreterSettings {
   // Set by another thread to stop the run; the operator loop reads it before every operation.
   std::shared_ptr<const std::atomic<bool>> cancel_flag;
   std::shared_ptr<const std::vector<OcgOverride>> ocg_overrides;
-  // Carried unchanged into derived contexts; their meaning belongs to the interpreter's users.
-  bool first_option = true;
-  bool second_option = false;
+  // Carried unchanged into derived contexts; the interpreter itself never reads them. The page
+  // renderer draws annotations when the first is set, and then only links and widgets when the
+  // second is.
+  bool render_annotations = true;
+  bool links_and_widgets_only = false;
 
   // The built-in font and CMap resolvers, a sink that ignores warnings, no cancellation flag,
-  // no overrides, the first flag set and the second clear.
+  // no overrides, annotations drawn and not only links and widgets.
   [[nodiscard]] static InterpreterSettings make_default();
 
   [[nodiscard]] bool cancelled() const noexcept { return cancel_flag && cancel_flag->load(std::memory_order_relaxed); }

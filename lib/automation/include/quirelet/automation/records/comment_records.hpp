@@ -34,7 +34,7 @@ struct CommentRef {
 [[nodiscard]] std::optional<render::PageGeometry> comment_page_geometry(const engine::DocumentSession& document,
                                                                         std::uint64_t page_index);
 
-[[nodiscard]] Json comment_record_json(const engine::DocumentSession& document, const render::CommentSummary& comment);
+[[nodiscard]] Json describe_comment(const engine::DocumentSession& document, const render::CommentSummary& comment);
 // The record plus `status`, `marked`, `locked` and `replies`, the replies drawn from `all`.
 [[nodiscard]] Json comment_list_item_json(const engine::DocumentSession& document,
                                           const render::CommentSummary& comment,
@@ -57,10 +57,11 @@ struct CommentStyle {
 // The ids of the comments listed before an edit.
 [[nodiscard]] std::vector<std::optional<std::string>> collect_comment_ids(
     const std::vector<render::CommentSummary>& comments);
-// The comment an edit created on `page`: the first non-pop-up comment there whose id is new.
-[[nodiscard]] std::optional<render::CommentSummary> find_new_comment(
+// The comments on `page`, in list order, that are not pop-ups and are not in `earlier`: one with
+// an id when no id there equals it, one without when every earlier comment had an id.
+[[nodiscard]] std::vector<render::CommentSummary> new_page_comments(
     const std::vector<render::CommentSummary>& comments, std::uint64_t page,
-    const std::vector<std::optional<std::string>>& before);
+    const std::vector<std::optional<std::string>>& earlier);
 
 // The stamp code of a standard stamp name: letters lower-cased, spaces, hyphens and underscores
 // dropped; dynamic names only with `dynamic`. Without `dynamic` only the plain stamps match.

@@ -10,6 +10,7 @@
 
 #include "quirelet/engine/engine.hpp"
 #include "quirelet/engine/engine_error.hpp"
+#include "quirelet/engine/signature_images.hpp"
 #include "quirelet/sign/error.hpp"
 
 namespace quirelet::automation {
@@ -49,6 +50,15 @@ class ToolError {
   // page_extract with `separate` but no usable `out_dir`, whatever the reader found.
   [[nodiscard]] static ToolError separate_without_out_dir() { return InvalidArgument{"separate files need out_dir"}; }
   [[nodiscard]] static ToolError from_png_error(std::string message) { return Failed{std::move(message)}; }
+  // The comment, Fill & Sign and page-text tools' errors of one fixed message each.
+  [[nodiscard]] static ToolError ink_without_strokes() { return InvalidArgument{"ink needs `strokes`"}; }
+  [[nodiscard]] static ToolError at_not_finite() { return InvalidArgument{"at must be finite"}; }
+  [[nodiscard]] static ToolError empty_signature_text() { return InvalidArgument{"text has nothing to draw"}; }
+  [[nodiscard]] static ToolError at_shape() { return InvalidArgument{"at must be [x, y]"}; }
+  // A signature image that can't be imported, with the import's own text.
+  [[nodiscard]] static ToolError from_signature_image_error(const engine::SignatureImageError& error) {
+    return InvalidArgument{error.describe()};
+  }
 
   [[nodiscard]] const Kind& kind() const noexcept { return kind_; }
   // "unknown tool {name}", or the carried message.
