@@ -97,6 +97,26 @@ TEST_F(ActionCommands, ListRunAndCustomSteps) {
   EXPECT_TRUE(qpdf_checks(path("fields/flat.pdf")));
 }
 
+// Two inputs of one file name from different folders: neither output takes the other's place.
+TEST_F(ActionCommands, InputsOfOneNameKeepTheirOwnOutputs) {
+  std::filesystem::create_directories(folder_ / "x");
+  std::filesystem::create_directories(folder_ / "y");
+  write("x/report.pdf", text_document({"first", "second", "third"}));
+  write("y/report.pdf", text_document({"only"}));
+  const std::string script = write("steps.json", R"([{"tool": "action_run", "args": {"action": "Add Page Numbers",
+      "folder": "out", "paths": ["x/report.pdf", "y/report.pdf"]}}])");
+  const auto run = this->run({"run", "--script", script, "--root", folder_.string()});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::vector<Json> steps = printed_steps(run.out);
+  ASSERT_EQ(steps.size(), 1u) << run.out;
+  const Json& files = steps[0].at("files");
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_TRUE(files[0].at("output").get<std::string>().ends_with("out/report.pdf")) << files[0];
+  EXPECT_TRUE(files[1].at("output").get<std::string>().ends_with("out/report (2).pdf")) << files[1];
+  EXPECT_EQ(pdftotext_pages(path("out/report.pdf")).size(), 3u);
+  EXPECT_EQ(pdftotext_pages(path("out/report (2).pdf")).size(), 1u);
+}
+
 TEST_F(ActionCommands, ArgumentErrors) {
   const std::vector<std::pair<std::string, std::string>> failures = {
       {R"({"action": 3, "folder": "o", "paths": []})", "action must be a string"},

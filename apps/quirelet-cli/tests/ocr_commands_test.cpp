@@ -145,10 +145,12 @@ TEST_F(OcrCommands, FilesAndArgumentErrors) {
   EXPECT_EQ(files[0].at("words"), 0);
   EXPECT_TRUE(files[1].contains("error"));
   EXPECT_EQ(files[1].at("path"), "missing.pdf");
-  EXPECT_EQ(files[2].at("output"), files[0].at("output"));
-  // Every page had text, so the second file is written unchanged over the first.
-  EXPECT_EQ(quirelet::testing::read_file(folder_ / "out" / "text.pdf"),
+  // The second input of that name takes a numbered name rather than the first one's place; every
+  // page had text, so it is written unchanged.
+  EXPECT_EQ(files[2].at("output"), (folder_ / "out" / "text (2).pdf").string());
+  EXPECT_EQ(quirelet::testing::read_file(folder_ / "out" / "text (2).pdf"),
             quirelet::testing::read_file(folder_ / "other" / "text.pdf"));
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "out" / "text.pdf"));
   // One line per file on standard error as each is done, the failure's reason after its name.
   std::istringstream told(run.err);
   std::vector<std::string> lines;

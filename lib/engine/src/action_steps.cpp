@@ -81,8 +81,7 @@ std::expected<std::optional<std::uint64_t>, EngineError> reduce_file_size(Engine
   const DocumentSession* session = engine.find(id);
   if (session == nullptr) return std::unexpected(EngineError::NoSuchDocument{});
   log.push_back("Reduce file size: " + std::to_string(session->file_bytes.size()) + " \u2192 " +
-                std::to_string(outcome->bytes.size()) + " bytes" +
-                (outcome->kept_input ? " (kept as it was: optimizing did not make it smaller)" : ""));
+                std::to_string(outcome->bytes.size()) + " bytes");
   std::string name = session->display_name;
   engine.close(id);
   const auto reopened = engine.open_bytes(std::move(name), outcome->bytes, std::nullopt);

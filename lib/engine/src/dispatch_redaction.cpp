@@ -2,6 +2,7 @@
 // dispatcher hands over the working copy, so a redaction or removal that fails part way leaves
 // the open document exactly as it was; what was removed is not reported from here.
 #include "dispatch_families.hpp"
+#include "hidden_category_names.hpp"
 #include "quirelet/redact/apply.hpp"
 #include "quirelet/redact/hidden_info.hpp"
 #include "quirelet/redact/marks.hpp"
@@ -28,8 +29,14 @@ Result redaction(cos::CosDocument& document, const EditOperation& operation, Edi
     return {};
   }
   if (const auto* strip = operation.get_if<Op::RemoveHiddenInformation>()) {
-    if (auto done = redact::strip_hidden_information(document, strip->categories); !done)
-      return std::unexpected(redact_error(done.error()));
+    auto done = redact::strip_hidden_information(document, strip->categories);
+    // Finding nothing to remove is the redaction library's "no marks" outcome; the user asked
+    // about hidden information, not redaction marks, so the message names what was empty.
+    if (!done && done.error().kind == redact::RedactError::Kind::NoMarks) {
+      return std::unexpected(
+          EngineError::Redact{{"the document has nothing to remove in " + hidden_category_names(strip->categories)}});
+    }
+    if (!done) return std::unexpected(redact_error(done.error()));
     return {};
   }
   if (auto done = redact::sanitize_document(document); !done) return std::unexpected(redact_error(done.error()));

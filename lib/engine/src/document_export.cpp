@@ -165,9 +165,10 @@ std::vector<export_::ExportPage> build_export_model(const DocumentSession& sessi
 
 std::string export_title(const DocumentSession& session) {
   if (session.inspection.title) return *session.inspection.title;
+  // Every trailing ".pdf" goes, compared case for case: "a.pdf.pdf" gives "a", "Report.PDF" keeps
+  // its name whole.
   std::string_view name = session.display_name;
   while (name.ends_with(".pdf")) name.remove_suffix(4);
-  while (name.ends_with(".PDF")) name.remove_suffix(4);
   return std::string(name);
 }
 

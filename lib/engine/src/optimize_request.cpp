@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "hidden_category_names.hpp"
 #include "quirelet/base/exception_text.hpp"
 #include "quirelet/optimize/optimize.hpp"
 #include "quirelet/organize/dedupe.hpp"
@@ -17,19 +18,6 @@ std::expected<void, EngineError> report_stage(const OptimizeProgressCallback& pr
   return {};
 }
 
-// "comments, form-fields": each category named once, in the order asked for.
-std::string category_names(const std::vector<HiddenInfoCategory>& hidden) {
-  std::vector<HiddenInfoCategory> named;
-  std::string names;
-  for (const HiddenInfoCategory category : hidden) {
-    if (std::ranges::find(named, category) != named.end()) continue;
-    named.push_back(category);
-    if (!names.empty()) names += ", ";
-    names += redact::hidden_info_category_id(category);
-  }
-  return names;
-}
-
 // The copy loses exactly what the edit that removes hidden information would remove; a list
 // that finds nothing to remove ends the run like that edit does, saying which categories were
 // empty rather than speaking of redaction marks the request never mentioned.
@@ -37,7 +25,8 @@ std::expected<std::vector<std::pair<HiddenInfoCategory, std::uint64_t>>, EngineE
     cos::CosDocument& document, const std::vector<HiddenInfoCategory>& hidden) {
   auto removed = redact::strip_hidden_information(document, hidden);
   if (!removed && removed.error().kind == redact::RedactError::Kind::NoMarks) {
-    return std::unexpected(EngineError::Redact{{"the document has nothing to discard in " + category_names(hidden)}});
+    return std::unexpected(
+        EngineError::Redact{{"the document has nothing to discard in " + hidden_category_names(hidden)}});
   }
   if (!removed) return std::unexpected(EngineError::Redact{{removed.error().describe()}});
   std::vector<std::pair<HiddenInfoCategory, std::uint64_t>> counts;

@@ -180,7 +180,7 @@ TEST(ExportTitle, InfoTitleElseTheNameWithoutItsPdfSuffixes) {
   session.display_name = "a.pdf.pdf";
   EXPECT_EQ(export_title(session), "a");
   session.display_name = "Report.PDF";
-  EXPECT_EQ(export_title(session), "Report");
+  EXPECT_EQ(export_title(session), "Report.PDF");
   session.display_name = "Report.Pdf";
   EXPECT_EQ(export_title(session), "Report.Pdf");
   session.inspection.title = "";

@@ -71,9 +71,11 @@ TEST(HiddenInfoEdit, RemovalIsOneUndoStepAndTheSaveIsAFullRewrite) {
 
 TEST(HiddenInfoEdit, NothingToRemoveLeavesTheDocumentAndNoUndoStep) {
   Fixture f(document(""));
-  const auto failed = apply_session_edit(f.engine, f.id, Op::RemoveHiddenInformation{{HiddenInfoCategory::Bookmarks}});
+  const auto failed = apply_session_edit(
+      f.engine, f.id, Op::RemoveHiddenInformation{{HiddenInfoCategory::Bookmarks, HiddenInfoCategory::HiddenText}});
   ASSERT_FALSE(failed);
-  EXPECT_EQ(failed.error().describe(), "there are no redaction marks to apply");
+  // The message names what was asked for, not the redaction marks the request never mentioned.
+  EXPECT_EQ(failed.error().describe(), "the document has nothing to remove in bookmarks, hidden-text");
   EXPECT_TRUE(f.session().undo.empty());
   EXPECT_TRUE(f.session().document->changes().empty());
 }

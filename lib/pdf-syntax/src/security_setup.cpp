@@ -45,7 +45,9 @@ crypt::CryptMethod shared_method(CryptMethod method) noexcept {
 
 // The dictionary as the crypt library's shared password check reads it: the one check every
 // layer uses, so the renderer opens a file with exactly the passwords the object layer accepts
-// (owner and user, Unicode passwords prepared alike).
+// (owner and user, Unicode passwords prepared alike, the same /U, /OE and /UE lengths and
+// revisions). A renderer of its own stricter rules would refuse pages that `info`, `text` and
+// `edit` of the same file open.
 crypt::EncryptionDict shared_dict(const EncryptionEntries& entries, const KeyPlan& plan) {
   crypt::EncryptionDict dict;
   dict.filter = "Standard";  // checked before

@@ -13,6 +13,7 @@
 namespace quirelet::xfdf {
 namespace {
 
+using xfa::detail::local_name;
 using xfa::detail::xfa_attribute;
 
 struct PendingReply {
@@ -80,7 +81,7 @@ cos::CosObject color_array(const std::array<double, 3>& rgb) {
 cos::CosArray read_ink_list(pugi::xml_node inklist) {
   cos::CosArray gestures;
   for (pugi::xml_node g = inklist.first_child(); g; g = g.next_sibling()) {
-    if (g.type() != pugi::node_element || std::string_view(g.name()) != "gesture") continue;
+    if (g.type() != pugi::node_element || local_name(g) != "gesture") continue;
     std::vector<double> numbers;
     const std::string text = first_text(g);
     std::size_t start = 0;
@@ -163,7 +164,7 @@ cos::CosDictionary annotation_dictionary(pugi::xml_node element, const Annotatio
   }
   for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
     if (child.type() != pugi::node_element) continue;
-    const std::string_view name = child.name();
+    const std::string_view name = local_name(child);
     if (name == "inklist") {
       dict.set("InkList", read_ink_list(child));
     } else if (name == "defaultappearance") {
@@ -179,7 +180,7 @@ FormDataResult<void> add_popup(cos::CosDocument& document, pugi::xml_node elemen
                                cos::ObjectId page) {
   pugi::xml_node popup;
   for (pugi::xml_node c = element.first_child(); c && !popup; c = c.next_sibling())
-    if (c.type() == pugi::node_element && std::string_view(c.name()) == "popup") popup = c;
+    if (c.type() == pugi::node_element && local_name(c) == "popup") popup = c;
   if (!popup) return {};
   const auto rect = xfa_attribute(popup, "rect");
   const auto numbers = rect ? parse_number_list(*rect) : std::vector<double>{};
@@ -220,7 +221,7 @@ FormDataResult<void> import_xfdf_comments(cos::CosDocument& document, pugi::xml_
   std::vector<PendingReply> replies;
   for (pugi::xml_node element = annots.first_child(); element; element = element.next_sibling()) {
     if (element.type() != pugi::node_element) continue;
-    const std::string lower = ascii_lower(element.name());
+    const std::string lower = ascii_lower(local_name(element));
     const auto* kind = std::ranges::find(kXfdfAnnotationKinds, lower, &AnnotationKind::element);
     if (kind == kXfdfAnnotationKinds.end()) continue;
     const auto index = page_index(xfa_attribute(element, "page"), pages.size());

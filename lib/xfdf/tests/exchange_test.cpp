@@ -274,5 +274,29 @@ TEST(CommentImport, XfdfAttributeSyntaxes) {
   EXPECT_EQ(c.get("CA"), nullptr);
 }
 
+// Element names are compared without their namespace prefix, annotations and their children
+// included, as they are for the root and the fields.
+TEST(CommentImport, PrefixedXfdfElementsAreRead) {
+  cos::CosDocument document = test::two_page_document("[]", "[]", {});
+  const std::string xfdf =
+      "<x:xfdf xmlns:x=\"http://ns.adobe.com/xfdf/\"><x:annots>"
+      "<x:ink page=\"0\" rect=\"1 2 30 40\"><x:contents>note</x:contents>"
+      "<x:inklist><x:gesture>1,2;30,40</x:gesture></x:inklist><x:popup page=\"0\" rect=\"50 50 90 90\"/></x:ink>"
+      "</x:annots></x:xfdf>";
+  const auto report = form_data_import(document, span_of(xfdf));
+  ASSERT_TRUE(report.has_value()) << report.error().message();
+  EXPECT_EQ(report->comments_added, 1U);
+  const auto pages = pagetree::flatten_page_tree(document);
+  const cos::ObjectRef list = document.resolve(*pages[0].dict.get("Annots"));
+  ASSERT_EQ(list->as_array()->size(), 2U) << "the ink comment and its pop-up";
+  const cos::CosObject ink = document.resolve(list->as_array()->front())->clone();
+  const cos::CosDictionary& d = *ink.dictionary_of();
+  EXPECT_EQ(d.get_name("Subtype"), "Ink");
+  EXPECT_EQ(cos::decode_text_string(*d.get("Contents")->as_string()), "note");
+  ASSERT_NE(d.get("InkList"), nullptr);
+  EXPECT_EQ(*d.get("InkList"), cos::CosObject(cos::CosArray{cos::CosArray{1.0, 2.0, 30.0, 40.0}}));
+  EXPECT_NE(d.get("Popup"), nullptr);
+}
+
 }  // namespace
 }  // namespace quirelet::xfdf

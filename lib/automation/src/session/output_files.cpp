@@ -53,6 +53,17 @@ fs::path join_sanitized_file_name(const fs::path& folder, std::string_view name)
   return folder / clean;
 }
 
+fs::path BatchOutputNames::next(const fs::path& folder, std::string_view name) {
+  fs::path target = join_sanitized_file_name(folder, name);
+  const std::string stem = convert_path_to_text(target.stem());
+  const std::string extension = convert_path_to_text(target.extension());
+  for (int n = 2; taken_.contains(target); ++n) {
+    target = join_sanitized_file_name(folder, stem + " (" + std::to_string(n) + ")" + extension);
+  }
+  taken_.insert(target);
+  return target;
+}
+
 std::expected<fs::path, ToolError> prepare_output_folder(const ToolSession& session, std::string_view given) {
   auto folder = resolve_tool_path(session, given, true);
   if (!folder) return std::unexpected(folder.error());

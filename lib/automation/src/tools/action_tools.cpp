@@ -121,6 +121,7 @@ ArgResult<Json> action_run(ToolSession& session, const Json& args) {
   const auto paths = require_str_list_arg(args, "paths");
   if (!paths) return std::unexpected(paths.error());
   Json files = Json::array();
+  BatchOutputNames outputs;
   for (const std::string_view given : *paths) {
     const std::filesystem::path as_given(given);
     const std::string name = as_given.has_filename() ? convert_path_to_text(as_given.filename()) : "document.pdf";
@@ -129,7 +130,7 @@ ArgResult<Json> action_run(ToolSession& session, const Json& args) {
       files.push_back({{"error", outcome.error()}, {"path", given}});
       continue;
     }
-    const std::filesystem::path target = join_sanitized_file_name(*folder, name);
+    const std::filesystem::path target = outputs.next(*folder, name);
     if (auto written = atomic_write(target, outcome->bytes.span()); !written) return std::unexpected(written.error());
     files.push_back({{"log", outcome->log}, {"output", convert_path_to_text(target)}, {"path", given}});
   }

@@ -152,6 +152,7 @@ ArgResult<Json> ocr_recognize_files(ToolSession& session, const Json& args) {
   if (!paths) return std::unexpected(paths.error());
   Json files = Json::array();
   const std::size_t count = paths->size();
+  BatchOutputNames outputs;
   for (std::size_t index = 0; index < count; ++index) {
     const std::string_view given = (*paths)[index];
     const std::filesystem::path as_given(given);
@@ -162,7 +163,7 @@ ArgResult<Json> ocr_recognize_files(ToolSession& session, const Json& args) {
       files.push_back({{"error", recognized.error()}, {"path", given}});
       continue;
     }
-    const std::filesystem::path target = join_sanitized_file_name(*folder, name);
+    const std::filesystem::path target = outputs.next(*folder, name);
     if (auto written = atomic_write(target, recognized->bytes.span()); !written)
       return std::unexpected(written.error());
     files.push_back({{"output", convert_path_to_text(target)},

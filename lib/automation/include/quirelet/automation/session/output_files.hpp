@@ -3,6 +3,7 @@
 // made safe as one path component.
 #include <expected>
 #include <filesystem>
+#include <set>
 #include <span>
 #include <string_view>
 
@@ -31,5 +32,17 @@ struct WriteMode {
 // and a name of dots only (or empty) gets a "_" in front.
 [[nodiscard]] std::filesystem::path join_sanitized_file_name(const std::filesystem::path& folder,
                                                              std::string_view name);
+
+// The output paths of one run over a list of input files, each `join_sanitized_file_name` of the
+// folder and the input's file name. Two inputs of one name from different folders would write
+// the same file, the second silently replacing the first while both records named it; the
+// second gets "{stem} (2){extension}" instead, the first number no earlier file of the run took.
+class BatchOutputNames {
+ public:
+  [[nodiscard]] std::filesystem::path next(const std::filesystem::path& folder, std::string_view name);
+
+ private:
+  std::set<std::filesystem::path> taken_;
+};
 
 }  // namespace quirelet::automation
