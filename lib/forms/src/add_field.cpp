@@ -165,13 +165,13 @@ std::expected<ChosenName, FormError> choose_name(const std::vector<FormField>& f
     name = generated_name(fields, name_base(kind));
   }
   if (from_user && name.find('.') != std::string::npos)
-    return std::unexpected(FormError::message("field names can't contain a period"));
+    return std::unexpected(FormError::from_message("field names can't contain a period"));
   if (radio != nullptr && radio->group) {
     for (const FormField& field : fields)
       if (field.kind == FieldKind::Radio && field.name == *radio->group) return ChosenName{field.name, field.id};
   }
   if (name_taken(fields, name))
-    return std::unexpected(FormError::message("a field named " + quoted_text(name) + " already exists"));
+    return std::unexpected(FormError::from_message("a field named " + quoted_text(name) + " already exists"));
   return ChosenName{std::move(name), std::nullopt};
 }
 
@@ -214,13 +214,13 @@ std::expected<std::string, FormError> add_field(cos::CosDocument& doc, std::uint
                                                 const std::optional<std::string>& name) {
   const std::vector<cos::ObjectId> pages = list_page_ids(doc);
   if (page >= pages.size())
-    return std::unexpected(FormError::message("page " + std::to_string(page + 1) + " does not exist"));
+    return std::unexpected(FormError::from_message("page " + std::to_string(page + 1) + " does not exist"));
   const auto [x0, x1] = ordered(rect[0], rect[2]);
   const auto [y0, y1] = ordered(rect[1], rect[3]);
   const std::array<double, 4> box{x0, y0, x1, y1};
   if (std::any_of(box.begin(), box.end(), [](double v) { return !std::isfinite(v); }) || x1 - x0 < kSmallestSide ||
       y1 - y0 < kSmallestSide)
-    return std::unexpected(FormError::message("the field is too small"));
+    return std::unexpected(FormError::from_message("the field is too small"));
   const cos::ObjectId page_id = pages[page];
   const std::vector<FormField> fields = collect_fields(doc);
   auto chosen = choose_name(fields, kind, name);
@@ -232,7 +232,7 @@ std::expected<std::string, FormError> add_field(cos::CosDocument& doc, std::uint
   add_kind_entries(widget, kind);
   const auto* radio = std::get_if<NewRadioButton>(&kind);
   if (radio != nullptr && (detail::is_blank(radio->export_value) || radio->export_value == "Off"))
-    return std::unexpected(FormError::message("a radio button needs an export value other than Off"));
+    return std::unexpected(FormError::from_message("a radio button needs an export value other than Off"));
   const std::uint32_t number = detail::add_object(doc, cos::CosObject(std::move(widget)));
 
   if (radio != nullptr) {

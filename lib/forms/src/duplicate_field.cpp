@@ -22,14 +22,6 @@ cos::CosDictionary entries_of(const cos::CosDocument& doc, cos::ObjectId id) {
   return dict != nullptr ? dict->clone() : cos::CosDictionary{};
 }
 
-cos::CosArray replace_reference_in_list(cos::CosArray items, cos::ObjectId from, cos::ObjectId to) {
-  for (cos::CosObject& item : items) {
-    const cos::ObjectId* ref = item.as_reference();
-    if (ref != nullptr && *ref == from) item = cos::CosObject(to);
-  }
-  return items;
-}
-
 // Points the page's annotation list at the split-off widget where it named the field.
 std::expected<void, FormError> redirect_page_annots(cos::CosDocument& doc, cos::ObjectId page, cos::ObjectId from,
                                                     cos::ObjectId to) {
@@ -37,14 +29,14 @@ std::expected<void, FormError> redirect_page_annots(cos::CosDocument& doc, cos::
   const cos::CosObject* annots = dict.get("Annots");
   if (annots == nullptr) return {};
   if (const cos::CosArray* inline_items = annots->as_array()) {
-    cos::CosArray items = replace_reference_in_list(*inline_items, from, to);
+    cos::CosArray items = detail::replace_reference_in_list(*inline_items, from, to);
     return detail::change_dictionary(
         doc, page, [&](cos::CosDictionary& page_dict) { page_dict.set("Annots", cos::CosObject(std::move(items))); });
   }
   if (const cos::ObjectId* ref = annots->as_reference()) {
     const cos::ObjectRef array = doc.get_object(ref->number);
     if (const cos::CosArray* shared = array->as_array())
-      detail::set_object(doc, *ref, cos::CosObject(replace_reference_in_list(*shared, from, to)));
+      detail::set_object(doc, *ref, cos::CosObject(detail::replace_reference_in_list(*shared, from, to)));
   }
   return {};
 }
@@ -77,11 +69,11 @@ std::expected<std::uint64_t, FormError> duplicate_field(cos::CosDocument& doc, s
   auto found = detail::named_field(doc, name);
   if (!found) return std::unexpected(std::move(found.error()));
   const FormField& field = *found;
-  if (field.widgets.empty()) return std::unexpected(FormError::message(std::string(name) + " has no widget"));
+  if (field.widgets.empty()) return std::unexpected(FormError::from_message(std::string(name) + " has no widget"));
   const std::vector<cos::ObjectId> page_ids = list_page_ids(doc);
   for (const std::uint64_t page : pages) {
     if (page >= page_ids.size())
-      return std::unexpected(FormError::message("page " + std::to_string(page + 1) + " does not exist"));
+      return std::unexpected(FormError::from_message("page " + std::to_string(page + 1) + " does not exist"));
   }
   std::unordered_set<std::uint64_t> occupied;
   for (const FieldWidget& widget : field.widgets)

@@ -25,11 +25,11 @@ constexpr std::int64_t kAnnotLocked = 128;
 constexpr double kSmallestSide = 4;
 
 FormError no_widget_error(std::uint64_t index, std::string_view name) {
-  return FormError::message(std::string(name) + " has no widget " + std::to_string(index + 1));
+  return FormError::from_message(std::string(name) + " has no widget " + std::to_string(index + 1));
 }
 
 FormError too_small() {
-  return FormError::message("the field is too small");
+  return FormError::from_message("the field is too small");
 }
 
 bool usable(const Rect& rect) {
@@ -56,7 +56,7 @@ std::expected<std::optional<Rect>, FormError> check_rotation(const FormField& fi
   if (!props.rotation) return std::nullopt;
   const std::int64_t angle = *props.rotation;
   if (angle != 0 && angle != 90 && angle != 180 && angle != 270)
-    return std::unexpected(FormError::message("rotation must be 0, 90, 180 or 270 degrees"));
+    return std::unexpected(FormError::from_message("rotation must be 0, 90, 180 or 270 degrees"));
   auto placed = placed_widget(field, name, props);
   if (!placed) return std::unexpected(std::move(placed.error()));
   const FieldWidget& widget = **placed;
@@ -100,9 +100,9 @@ std::expected<std::string, FormError> rename(cos::CosDocument& doc, const FormFi
   const std::string trimmed(detail::trim_white_space(requested));
   if (trimmed == field.name) return field.name;
   if (trimmed.empty() || trimmed.find('.') != std::string::npos)
-    return std::unexpected(FormError::message("field names can't be empty or contain a period"));
+    return std::unexpected(FormError::from_message("field names can't be empty or contain a period"));
   if (detail::find_named_field(fields, trimmed) != nullptr)
-    return std::unexpected(FormError::message("a field named " + quoted_text(trimmed) + " already exists"));
+    return std::unexpected(FormError::from_message("a field named " + quoted_text(trimmed) + " already exists"));
   const std::size_t dot = field.name.rfind('.');
   std::string full = dot == std::string::npos ? trimmed : field.name.substr(0, dot + 1) + trimmed;
   auto written = detail::change_dictionary(doc, field.id, [&](cos::CosDictionary& dict) {
@@ -129,13 +129,13 @@ std::expected<std::uint32_t, FormError> checked_flags(const FormField& field, co
   if (field.kind == FieldKind::Text && (flags & detail::kFlagComb) != 0) {
     const std::optional<std::uint64_t> limit = props.max_length ? props.max_length : field.max_len;
     if (!limit || *limit == 0)
-      return std::unexpected(FormError::message("a comb of characters needs a character limit"));
+      return std::unexpected(FormError::from_message("a comb of characters needs a character limit"));
     flags &= ~(detail::kFlagMultiline | detail::kFlagPassword | detail::kFlagFileSelect);
   }
   if (props.options && props.options->empty() && (field.kind == FieldKind::Combo || field.kind == FieldKind::List))
-    return std::unexpected(FormError::message("a list needs at least one option"));
+    return std::unexpected(FormError::from_message("a list needs at least one option"));
   if (props.check_style && field.kind != FieldKind::CheckBox && field.kind != FieldKind::Radio)
-    return std::unexpected(FormError::message("only check boxes and radio buttons have a check style"));
+    return std::unexpected(FormError::from_message("only check boxes and radio buttons have a check style"));
   return flags;
 }
 
@@ -172,7 +172,7 @@ std::expected<std::string, FormError> edit_field_properties(cos::CosDocument& do
   const bool lock_only = only_lock_change(props);
   const bool any_locked = std::ranges::any_of(field.widgets, &FieldWidget::locked);
   if (any_locked && props.locked != false && !lock_only)
-    return std::unexpected(FormError::message(std::string(name) + " is locked: unlock it first"));
+    return std::unexpected(FormError::from_message(std::string(name) + " is locked: unlock it first"));
   if (props.locked) {
     if (auto locked = write_lock(doc, field, *props.locked); !locked) return std::unexpected(std::move(locked.error()));
     if (lock_only) return std::string(name);

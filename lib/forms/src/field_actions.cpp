@@ -106,7 +106,7 @@ std::expected<cos::CosObject, FormError> action_dictionary(const Pages& pages, c
     action.set("N", cos::CosObject::new_name(named->name));
   } else if (const auto* go_to = std::get_if<GoToPageAction>(&kind)) {
     if (go_to->page >= pages.size())
-      return std::unexpected(FormError::message("the document has no page " + std::to_string(go_to->page + 1)));
+      return std::unexpected(FormError::from_message("the document has no page " + std::to_string(go_to->page + 1)));
     type("GoTo");
     action.set("D", cos::CosObject(cos::CosArray{cos::CosObject(pages[go_to->page]), cos::CosObject::new_name("Fit")}));
   } else if (const auto* hide = std::get_if<HideAction>(&kind)) {

@@ -33,6 +33,21 @@ cos::CosObject text_string_array(std::span<const std::string> texts) {
   return cos::CosObject(std::move(items));
 }
 
+void remove_reference_from_list(cos::CosArray& items, cos::ObjectId id) {
+  std::erase_if(items, [&](const cos::CosObject& item) {
+    const cos::ObjectId* ref = item.as_reference();
+    return ref != nullptr && *ref == id;
+  });
+}
+
+cos::CosArray replace_reference_in_list(cos::CosArray items, cos::ObjectId from, cos::ObjectId to) {
+  for (cos::CosObject& item : items) {
+    const cos::ObjectId* ref = item.as_reference();
+    if (ref != nullptr && *ref == from) item = cos::CosObject(to);
+  }
+  return items;
+}
+
 std::expected<void, FormError> keep_calculation_order(cos::CosDocument& doc, cos::ObjectId field, bool calculated) {
   auto acroform_id = ensure_default_resources(doc);
   if (!acroform_id) return std::unexpected(std::move(acroform_id.error()));
@@ -44,10 +59,7 @@ std::expected<void, FormError> keep_calculation_order(cos::CosDocument& doc, cos
     const cos::ObjectRef resolved = doc.resolve(*co);
     if (const cos::CosArray* items = resolved->as_array()) order = *items;
   }
-  std::erase_if(order, [&](const cos::CosObject& item) {
-    const cos::ObjectId* ref = item.as_reference();
-    return ref != nullptr && ref->number == field.number && ref->generation == field.generation;
-  });
+  remove_reference_from_list(order, field);
   if (calculated) order.emplace_back(field);
   if (order.empty())
     dict->remove("CO");

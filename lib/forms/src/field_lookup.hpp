@@ -23,6 +23,12 @@ namespace quirelet::forms::detail {
 // One text string per text, in order.
 [[nodiscard]] cos::CosObject text_string_array(std::span<const std::string> texts);
 
+// Every element of `items` that is a reference to exactly `id` (number and generation) taken
+// out; the others keep their order.
+void remove_reference_from_list(cos::CosArray& items, cos::ObjectId id);
+// `items` with every reference to exactly `from` pointing at `to` instead.
+[[nodiscard]] cos::CosArray replace_reference_in_list(cos::CosArray items, cos::ObjectId from, cos::ObjectId to);
+
 // Takes the field out of the form's calculation order (/CO) and, when `calculated`, appends it
 // at the end; an order left empty is removed. Adds the interactive form when there is none.
 [[nodiscard]] std::expected<void, FormError> keep_calculation_order(cos::CosDocument& doc, cos::ObjectId field,

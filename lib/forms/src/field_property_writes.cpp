@@ -181,7 +181,7 @@ std::expected<void, FormError> write_value_scripts(cos::CosDocument& doc, const 
                                                    const FieldProperties& props) {
   if (field.kind != FieldKind::Text && field.kind != FieldKind::Combo) {
     return std::unexpected(
-        FormError::message("only text fields and drop-down lists have format, validate and calculate scripts"));
+        FormError::from_message("only text fields and drop-down lists have format, validate and calculate scripts"));
   }
   cos::CosDictionary aa;
   {

@@ -24,7 +24,7 @@ std::expected<std::string, FormError> run_one(cos::CosDocument& doc, const FormF
   if (auto applied = apply_script_field_changes(doc, outcome.changes, field.name); !applied)
     return std::unexpected(std::move(applied.error()));
   if (!outcome.accepted)
-    return std::unexpected(FormError::message(
+    return std::unexpected(FormError::from_message(
         outcome.message ? *outcome.message : std::string(default_message) + " [ " + field.name + " ]"));
   return std::move(outcome.value);
 }

@@ -117,7 +117,7 @@ std::expected<void, FormError> set_document_javascript(cos::CosDocument& doc, st
   const cos::CosDictionary old_root = dictionary_copy(doc, names.get("JavaScript"));
   if (old_root.get("Kids") != nullptr)
     return std::unexpected(
-        FormError::message("the document's JavaScript name tree has kids; edit it with a full editor"));
+        FormError::from_message("the document's JavaScript name tree has kids; edit it with a full editor"));
   cos::CosArray elements;
   if (const cos::CosObject* pairs = old_root.get("Names")) {
     const cos::ObjectRef resolved = doc.resolve(*pairs);
@@ -162,8 +162,8 @@ std::expected<void, FormError> set_field_script(cos::CosDocument& doc, std::stri
   const auto slot = std::find_if(std::begin(kFieldEvents), std::end(kFieldEvents),
                                  [&](const EventSlot& s) { return s.event == event; });
   if (slot == std::end(kFieldEvents))
-    return std::unexpected(FormError::message("unknown field event " + quoted_text(event) +
-                                              " (keystroke, format, validate, calculate, mouse_up)"));
+    return std::unexpected(FormError::from_message("unknown field event " + quoted_text(event) +
+                                                   " (keystroke, format, validate, calculate, mouse_up)"));
   const cos::ObjectRef field_object = doc.get_object(field->id.number);
   cos::CosDictionary actions;
   if (const cos::CosDictionary* dict = field_object->dictionary_of()) actions = dictionary_copy(doc, dict->get("AA"));

@@ -17,8 +17,8 @@ namespace quirelet::forms {
 namespace {
 
 FormError cannot_take(const FormField& field, const FieldValue& value) {
-  return FormError::message(quoted_text(field.name) + " is a " + std::string(field_kind_name(field.kind)) +
-                            " field and can't take " + debug_text(value));
+  return FormError::from_message(quoted_text(field.name) + " is a " + std::string(field_kind_name(field.kind)) +
+                                 " field and can't take " + debug_text(value));
 }
 
 FormError no_option(const FormField& field, std::string_view option, const std::vector<std::string>& list) {
@@ -27,8 +27,8 @@ FormError no_option(const FormField& field, std::string_view option, const std::
     if (i > 0) joined += ", ";
     joined += list[i];
   }
-  return FormError::message(quoted_text(field.name) + " has no option " + quoted_text(option) + " (options: " + joined +
-                            ")");
+  return FormError::from_message(quoted_text(field.name) + " has no option " + quoted_text(option) +
+                                 " (options: " + joined + ")");
 }
 
 std::expected<void, FormError> set_text(cos::CosDocument& doc, const FormField& field, const FieldValue& value,
@@ -36,12 +36,12 @@ std::expected<void, FormError> set_text(cos::CosDocument& doc, const FormField& 
   const auto* text = std::get_if<TextValue>(&value);
   if (text == nullptr) return std::unexpected(cannot_take(field, value));
   if (field.max_len && detail::code_point_count(text->text) > *field.max_len)
-    return std::unexpected(FormError::message(quoted_text(field.name) + " takes at most " +
-                                              std::to_string(*field.max_len) + " characters"));
+    return std::unexpected(FormError::from_message(quoted_text(field.name) + " takes at most " +
+                                                   std::to_string(*field.max_len) + " characters"));
   const KeystrokeResult keystroke = check_field_keystroke(field.format, field.name, text->text);
-  if (!keystroke.kept) return std::unexpected(FormError::message(keystroke.message));
+  if (!keystroke.kept) return std::unexpected(FormError::from_message(keystroke.message));
   if (auto message = check_field_range(field.range, *keystroke.kept))
-    return std::unexpected(FormError::message(std::move(*message)));
+    return std::unexpected(FormError::from_message(std::move(*message)));
   auto final_text = run_commit_scripts(doc, field, *keystroke.kept, runner);
   if (!final_text) return std::unexpected(std::move(final_text.error()));
   if (auto written = write_text_value(doc, field.id, *final_text); !written) return written;
@@ -61,7 +61,8 @@ std::expected<void, FormError> set_check(cos::CosDocument& doc, const FormField&
       break;
     }
   }
-  const FormError not_understood = FormError::message(quoted_text(field.name) + " is a check box: use true or false");
+  const FormError not_understood =
+      FormError::from_message(quoted_text(field.name) + " is a check box: use true or false");
   bool on = false;
   std::optional<std::string> typed;
   if (const auto* check = std::get_if<CheckValue>(&value)) {
@@ -94,18 +95,18 @@ std::expected<void, FormError> set_radio(cos::CosDocument& doc, const FormField&
   } else if (const auto* check = std::get_if<CheckValue>(&value)) {
     if (check->on)
       return std::unexpected(
-          FormError::message(quoted_text(field.name) + " is a radio group: choose one of its options"));
+          FormError::from_message(quoted_text(field.name) + " is a radio group: choose one of its options"));
   } else if (const auto* radio = std::get_if<RadioValue>(&value)) {
     requested = radio->state;
   } else {
     return std::unexpected(
-        FormError::message(quoted_text(field.name) + " is a radio group: choose one of its options"));
+        FormError::from_message(quoted_text(field.name) + " is a radio group: choose one of its options"));
   }
   if (requested)
     if (auto translated = find_on_state(field, *requested)) requested = std::move(translated);
   if (!requested) {
     if ((field.flags & kFlagNoToggleToOff) != 0 && !field.values.empty())
-      return std::unexpected(FormError::message(quoted_text(field.name) + " must keep one option selected"));
+      return std::unexpected(FormError::from_message(quoted_text(field.name) + " must keep one option selected"));
     return set_button_state(doc, field, std::nullopt);
   }
   for (const auto& widget : field.widgets)
@@ -130,7 +131,7 @@ std::expected<void, FormError> set_choice(cos::CosDocument& doc, const FormField
     return std::unexpected(cannot_take(field, value));
   }
   if (requested.size() > 1 && !(field.kind == FieldKind::List && (field.flags & kFlagMultiSelect) != 0))
-    return std::unexpected(FormError::message(quoted_text(field.name) + " takes a single value"));
+    return std::unexpected(FormError::from_message(quoted_text(field.name) + " takes a single value"));
   const bool strict = !(field.kind == FieldKind::Combo && (field.flags & kFlagEdit) != 0);
 
   std::vector<std::string> stored;
@@ -204,10 +205,10 @@ std::expected<void, FormError> set_field_values(cos::CosDocument& doc, const For
         return std::unexpected(cannot_take(field, value));
       return set_choice(doc, field, value, runner);
     case FieldKind::PushButton:
-      return std::unexpected(FormError::message(quoted_text(field.name) + " is a button; it has no value"));
+      return std::unexpected(FormError::from_message(quoted_text(field.name) + " is a button; it has no value"));
     case FieldKind::Signature:
-      return std::unexpected(FormError::message(quoted_text(field.name) +
-                                                " is a signature field; sign it with Fill & Sign or a digital ID"));
+      return std::unexpected(FormError::from_message(
+          quoted_text(field.name) + " is a signature field; sign it with Fill & Sign or a digital ID"));
   }
   return std::unexpected(cannot_take(field, value));
 }

@@ -48,7 +48,7 @@ std::expected<void, FormError> set_tab_order(cos::CosDocument& doc, std::span<co
   const std::vector<cos::ObjectId> page_ids = list_page_ids(doc);
   for (const std::uint64_t index : pages) {
     if (index >= page_ids.size())
-      return std::unexpected(FormError::message("page " + std::to_string(index + 1) + " does not exist"));
+      return std::unexpected(FormError::from_message("page " + std::to_string(index + 1) + " does not exist"));
     const cos::ObjectId id = page_ids[index];
     cos::CosObject object = detail::copy_object(doc, id);
     cos::CosDictionary* dict = detail::writable_dictionary(object);
@@ -71,7 +71,7 @@ std::expected<void, FormError> move_field_in_tab_order(cos::CosDocument& doc, st
   std::optional<std::uint64_t> page;
   for (const FieldWidget& widget : field->widgets)
     if (widget.page && (!page || *widget.page < *page)) page = widget.page;
-  if (!page) return std::unexpected(FormError::message(std::string(name) + " is not on a page"));
+  if (!page) return std::unexpected(FormError::from_message(std::string(name) + " is not on a page"));
 
   std::vector<TabRecord> records;
   for (const FormField& f : fields) {
@@ -98,12 +98,12 @@ std::expected<void, FormError> move_field_in_tab_order(cos::CosDocument& doc, st
   }
 
   const std::vector<cos::ObjectId> page_ids = list_page_ids(doc);
-  if (*page >= page_ids.size()) return std::unexpected(FormError::message("no such page"));
+  if (*page >= page_ids.size()) return std::unexpected(FormError::from_message("no such page"));
   const cos::ObjectId page_id = page_ids[*page];
   const cos::ObjectRef page_object = doc.get_object(page_id.number);
   const cos::CosDictionary* page_dict = page_object->dictionary_of();
   if (page_dict == nullptr || page_dict->get("Annots") == nullptr)
-    return std::unexpected(FormError::message("the page has no annotations"));
+    return std::unexpected(FormError::from_message("the page has no annotations"));
   const cos::CosObject stored = *page_dict->get("Annots");
   const cos::ObjectRef resolved = doc.resolve(stored);
   const cos::CosArray items = resolved->as_array() != nullptr ? *resolved->as_array() : cos::CosArray{};

@@ -188,7 +188,7 @@ std::expected<void, FormError> set_button_image(cos::CosDocument& doc, std::stri
   auto found = detail::named_field(doc, name);
   if (!found) return std::unexpected(std::move(found.error()));
   if (found->kind != FieldKind::PushButton)
-    return std::unexpected(FormError::message(std::string(name) + " is not a button or image field"));
+    return std::unexpected(FormError::from_message(std::string(name) + " is not a button or image field"));
   const double iw = width == 0 ? 1.0 : static_cast<double>(width);
   const double ih = height == 0 ? 1.0 : static_cast<double>(height);
   cos::CosDictionary images;

@@ -225,7 +225,7 @@ TEST(FormErrorText, MessagesQuoteNames) {
   EXPECT_EQ(FormError::no_form_fields().describe(), "the document has no form fields");
   EXPECT_EQ(FormError::no_such_field("a\"b\\c").describe(), "there is no field named \"a\\\"b\\\\c\"");
   EXPECT_EQ(FormError::field_read_only("Total").describe(), "\"Total\" is read-only");
-  EXPECT_EQ(FormError::message("say \"hi\"").describe(), "say \"hi\"");
+  EXPECT_EQ(FormError::from_message("say \"hi\"").describe(), "say \"hi\"");
   EXPECT_EQ(FormError::not_dictionary({12, 0}).describe(), "object 12 0 R is not a dictionary");
   EXPECT_EQ(debug_text(RadioValue{}), "Radio(None)");
   EXPECT_EQ(debug_text(ChoiceValue{}), "Choice([])");

@@ -28,7 +28,9 @@ struct FormError {
   [[nodiscard]] static FormError field_read_only(std::string name) {
     return {FormErrorKind::FieldReadOnly, std::move(name), {}};
   }
-  [[nodiscard]] static FormError message(std::string text) { return {FormErrorKind::Message, std::move(text), {}}; }
+  [[nodiscard]] static FormError from_message(std::string text) {
+    return {FormErrorKind::Message, std::move(text), {}};
+  }
   [[nodiscard]] static FormError from_cos(cos::CosError error) { return {FormErrorKind::Cos, {}, std::move(error)}; }
   [[nodiscard]] static FormError not_dictionary(cos::ObjectId id) {
     return from_cos(cos::CosError::not_dictionary(id));
