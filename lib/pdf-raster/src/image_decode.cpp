@@ -4,7 +4,9 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
+#include "image_transfer.hpp"
 #include "image_unpack.hpp"
 #include "quirelet/pdf-raster/render_page.hpp"
 #include "quirelet/pdf-syntax/array.hpp"
@@ -30,16 +32,32 @@ struct RawSamples {
   // Decoded samples per delivered sample along each axis (1 unless averaged).
   float scale_x = 1;
   float scale_y = 1;
-  // 16-bit samples whole, when asked for: a colour key compares all their bits, which the
-  // high bytes in `bytes` do not keep.
+  // Samples of more than 8 bits whole, when asked for: a colour key compares all their bits,
+  // which the bytes in `bytes` do not keep.
   std::vector<std::uint16_t> wide;
 };
 
-std::uint8_t read_bits(const pdf_syntax::SyntaxDict& dict, std::uint8_t fallback) {
-  auto bits = dict.get_u8("BitsPerComponent");
-  if (!bits) bits = dict.get_u8("BPC");
-  if (!bits || (*bits != 1 && *bits != 2 && *bits != 4 && *bits != 8 && *bits != 16)) return fallback;
-  return *bits;
+constexpr std::string_view kUndecodableImage = "Image data could not be decoded; image skipped";
+
+void warn_undecodable(const ImageXObject& image) {
+  if (image.warning_sink && *image.warning_sink) (*image.warning_sink)(kUndecodableImage);
+}
+
+// The depth the dictionary states ("BPC" first), else 1 for an image mask and 8 for others.
+std::uint8_t stated_bits(const ImageXObject& image) {
+  auto bits = image.stream.dict.get_u8("BPC");
+  if (!bits) bits = image.stream.dict.get_u8("BitsPerComponent");
+  return bits.value_or(image.image_mask ? 1 : 8);
+}
+
+constexpr bool usable_bits(std::uint8_t bits) noexcept {
+  return bits >= 1 && bits <= 16;
+}
+
+// The byte a sample of `bits` bits was scaled to, back on its own scale (exact up to 8 bits).
+constexpr std::uint32_t stored_sample(std::uint8_t byte, std::uint8_t bits) noexcept {
+  const std::uint32_t max_value = (1U << std::min<std::uint8_t>(bits, 8)) - 1;
+  return (byte * max_value + 127) / 255;
 }
 
 // How many samples of one grid each sample of a smaller grid over the same area stands for.
@@ -51,14 +69,24 @@ Reduction reduction_for(std::uint32_t width, std::uint32_t height, DecodeHint hi
   return Reduction{reduction_factor(width, hint.width), reduction_factor(height, hint.height)};
 }
 
-std::optional<std::vector<float>> read_decode(const pdf_syntax::SyntaxDict& dict) {
-  auto array = dict.get_array("Decode");
-  if (!array) array = dict.get_array("D");
+struct DecodePair {
+  float min = 0;
+  float max = 1;
+};
+
+// The Decode array ("D" first) as whole pairs of numbers; none when absent.
+std::optional<std::vector<DecodePair>> read_decode(const pdf_syntax::SyntaxDict& dict) {
+  auto array = dict.get_array("D");
+  if (!array) array = dict.get_array("Decode");
   if (!array) return std::nullopt;
-  std::vector<float> values;
+  std::vector<DecodePair> pairs;
   auto it = array->iter();
-  while (const auto v = it.next_f32()) values.push_back(*v);
-  return values;
+  while (const auto lo = it.next_f32()) {
+    const auto hi = it.next_f32();
+    if (!hi) break;
+    pairs.push_back({*lo, *hi});
+  }
+  return pairs;
 }
 
 // The fewest samples a codec should deliver for an image shown at `hint`: the shown size itself.
@@ -74,26 +102,26 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> codec_target(DecodeHint h
 // The samples of an image or mask; with a hint, box-averaged while they are unpacked when
 // `reducible` (the samples may be averaged before they are interpreted), and decoded by a JPEG
 // or JPEG 2000 codec at a reduced scale first when `codec_reducible` too.
-// 16-bit samples, big-endian in `data`, of a width x height grid; rows the data does not reach
-// are 0, as unpacking leaves them.
-std::vector<std::uint16_t> wide_samples(std::span<const std::uint8_t> data, std::uint32_t width, std::uint32_t height,
-                                        std::uint32_t components) {
-  std::vector<std::uint16_t> out(static_cast<std::size_t>(width) * height * components, 0);
-  const std::size_t count = std::min(out.size(), data.size() / 2);
-  for (std::size_t i = 0; i < count; ++i) {
-    out[i] = static_cast<std::uint16_t>((data[2 * i] << 8) | data[2 * i + 1]);
-  }
-  return out;
+// Rows of 8 and 16-bit samples that the data reaches, the last perhaps in part: the image ends
+// there. Samples of other depths keep every row, those past the data reading as 0.
+std::uint32_t rows_present(std::size_t data_size, const RawSamples& raw) noexcept {
+  if (raw.bits != 8 && raw.bits != 16) return raw.height;
+  const std::uint64_t samples = raw.bits == 8 ? data_size : data_size / 2;
+  const std::uint64_t per_row = std::uint64_t{raw.width} * raw.components;
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(raw.height, (samples + per_row - 1) / per_row));
 }
 
-std::optional<RawSamples> decode_samples(const ImageXObject& image, std::uint32_t components, std::uint8_t bits,
-                                         DecodeHint hint, bool reducible, bool codec_reducible,
-                                         bool keep_wide = false) {
-  if (static_cast<std::uint64_t>(image.width) * image.height > kMaxImageArea) return std::nullopt;
+std::optional<RawSamples> decode_samples(const ImageXObject& image, std::uint32_t components, DecodeHint hint,
+                                         bool reducible, bool codec_reducible, bool keep_wide = false) {
+  if (static_cast<std::uint64_t>(image.width) * image.height > kMaxImageArea) {
+    warn_undecodable(image);
+    return std::nullopt;
+  }
+  const std::uint8_t bits = stated_bits(image);
   pdf_syntax::ImageDecodeParams params;
   params.width = image.width;
   params.height = image.height;
-  params.bits_per_component = bits;
+  if (usable_bits(bits)) params.bits_per_component = bits;
   params.components = static_cast<std::uint8_t>(std::min<std::uint32_t>(components, 255));
   params.is_indexed = image.color_space && image.color_space->kind() == pdf_interpret::ColorSpaceKind::Indexed;
   // Bilevel codecs always deliver their packed bits: samples are unpacked here whatever their
@@ -102,7 +130,10 @@ std::optional<RawSamples> decode_samples(const ImageXObject& image, std::uint32_
   params.packed_bits = true;
   if (reducible && codec_reducible) params.target_size = codec_target(hint);
   auto result = pdf_syntax::decode_filter_chain(image.stream, params, pdf_syntax::kNoDecodeLimit);
-  if (!result) return std::nullopt;
+  if (!result) {
+    warn_undecodable(image);
+    return std::nullopt;
+  }
   RawSamples raw;
   raw.width = image.width;
   raw.height = image.height;
@@ -125,43 +156,58 @@ std::optional<RawSamples> decode_samples(const ImageXObject& image, std::uint32_
     }
     codec_alpha = std::move(info.alpha);
   }
-  if (raw.bits != 1 && raw.bits != 2 && raw.bits != 4 && raw.bits != 8 && raw.bits != 16) return std::nullopt;
+  if (!usable_bits(raw.bits)) return std::nullopt;
   if (raw.components == 0 || static_cast<std::uint64_t>(raw.width) * raw.height > kMaxImageArea) return std::nullopt;
   const Reduction reduction = reducible ? reduction_for(raw.width, raw.height, hint) : Reduction{};
   if (codec_alpha) raw.codec_alpha = unpack_samples(*codec_alpha, raw.width, raw.height, 1, raw.bits, reduction);
   codec_alpha.reset();
-  if (keep_wide && raw.bits == 16 && reduction == Reduction{}) {
-    raw.wide = wide_samples(result->data.bytes(), raw.width, raw.height, raw.components);
+  // Whatever its grid, a codec's delivered samples span the whole image, as does the grid
+  // averaged while unpacking; rows that short data leaves out keep the scale of the rows before.
+  raw.scale_x = grid_scale(image.width, reduced_side(raw.width, reduction.x));
+  raw.scale_y = grid_scale(image.height, reduced_side(raw.height, reduction.y));
+  raw.height = rows_present(result->data.bytes().size(), raw);
+  if (raw.height == 0) return std::nullopt;
+  if (keep_wide && raw.bits > 8 && reduction == Reduction{}) {
+    raw.wide = unpack_wide_samples(result->data.bytes(), raw.width, raw.height, raw.components, raw.bits);
   }
   if (raw.bits == 8 && reduction == Reduction{}) {
-    // Bytes already are the samples: the decoded data becomes them in place, cut or padded with
-    // 0 to the image's rows, instead of a second copy of the image.
+    // Bytes already are the samples: the decoded data becomes them in place, cut to the image's
+    // rows or its last row padded with 0, instead of a second copy of the image.
     raw.bytes = std::move(result->data).into_vector();
     raw.bytes.resize(static_cast<std::size_t>(raw.width) * raw.height * raw.components);
   } else {
     raw.bytes = unpack_samples(result->data.bytes(), raw.width, raw.height, raw.components, raw.bits, reduction);
   }
-  const std::uint32_t width = reduced_side(raw.width, reduction.x);
-  const std::uint32_t height = reduced_side(raw.height, reduction.y);
-  // A codec that delivered fewer samples than the image declares decoded it at a reduced scale:
-  // the delivered grid still spans the whole image.
-  raw.scale_x = grid_scale(std::max(raw.width, image.width), width);
-  raw.scale_y = grid_scale(std::max(raw.height, image.height), height);
-  raw.width = width;
-  raw.height = height;
+  raw.width = reduced_side(raw.width, reduction.x);
+  raw.height = reduced_side(raw.height, reduction.y);
   return raw;
 }
 
-// Decode arrays of colour images other than Indexed remap each component linearly.
-void apply_decode(std::vector<std::uint8_t>& samples, std::uint32_t components, const std::vector<float>& decode) {
-  if (components == 0 || decode.size() < 2 * components) return;
+// Only the components a Decode array has pairs for are kept of each pixel: a short array leaves
+// fewer samples than the image's rows need (none for an empty one).
+void keep_decoded_components(std::vector<std::uint8_t>& samples, std::uint32_t components, std::size_t pairs) {
+  if (pairs >= components) return;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    if (i % components < pairs) samples[kept++] = samples[i];
+  }
+  samples.resize(kept);
+}
+
+// Decode arrays of colour images other than Indexed remap each component linearly; samples the
+// array has no pair for are dropped.
+void apply_decode(std::vector<std::uint8_t>& samples, std::uint32_t components, const std::vector<DecodePair>& decode) {
+  if (components == 0) return;
+  keep_decoded_components(samples, components, decode.size());
+  components = static_cast<std::uint32_t>(std::min<std::size_t>(components, decode.size()));
+  if (components == 0) return;
   // One table per component of what each of the 256 sample values becomes: a scan's millions of
   // samples then cost a lookup each instead of a division and a float remap.
   std::vector<std::uint8_t> tables(std::size_t{components} * 256);
   bool identity = true;
   for (std::size_t c = 0; c < components; ++c) {
-    const float lo = decode[2 * c];
-    const float hi = decode[2 * c + 1];
+    const float lo = decode[c].min;
+    const float hi = decode[c].max;
     std::uint8_t* table = tables.data() + c * 256;
     for (std::uint32_t s = 0; s < 256; ++s) {
       if (lo == 0.0F && hi == 1.0F) {
@@ -170,7 +216,7 @@ void apply_decode(std::vector<std::uint8_t>& samples, std::uint32_t components, 
       }
       identity = false;
       const float v = lo + (static_cast<float>(s) / 255.0F) * (hi - lo);
-      table[s] = static_cast<std::uint8_t>(std::clamp(v * 255.0F + 0.5F, 0.0F, 255.0F));
+      table[s] = std::isnan(v) ? 0 : static_cast<std::uint8_t>(std::clamp(v * 255.0F + 0.5F, 0.0F, 255.0F));
     }
   }
   if (identity) return;
@@ -196,8 +242,11 @@ pdf_interpret::SharedColorSpace effective_space(const ImageXObject& image, const
   }
 }
 
+// Palette indices from samples scaled to bytes: the Decode pair maps the sample's own range to
+// indices, by default 0 to 2^bits - 1; the nearest index within the palette is taken.
 std::optional<std::vector<std::uint8_t>> indexed_to_rgb(const pdf_interpret::IndexedSpace& indexed,
-                                                        const std::vector<std::uint8_t>& samples, std::uint8_t bits) {
+                                                        const std::vector<std::uint8_t>& samples, std::uint8_t bits,
+                                                        std::optional<DecodePair> decode) {
   if (!indexed.base) return std::nullopt;
   std::vector<std::uint8_t> palette(256 * 3, 0);
   for (std::size_t i = 0; i < indexed.lookup.size() && i < 256; ++i) {
@@ -205,19 +254,31 @@ std::optional<std::vector<std::uint8_t>> indexed_to_rgb(const pdf_interpret::Ind
     std::vector<float> values(items.begin(), items.end());
     if (!indexed.base->convert_to_rgb8(values, std::span(palette).subspan(i * 3, 3), true)) return std::nullopt;
   }
-  const std::uint32_t max_value = bits == 16 ? 255 : (1U << std::min<std::uint8_t>(bits, 8)) - 1;
+  const auto max_value = static_cast<float>((1U << bits) - 1);
+  const DecodePair range = decode.value_or(DecodePair{0.0F, max_value});
+  std::array<std::uint8_t, 256> index_of{};
+  for (std::uint32_t s = 0; s < 256; ++s) {
+    // Up to 8 bits the byte gives the sample back exactly; wider samples kept their high byte.
+    const float sample = bits <= 8 ? static_cast<float>(stored_sample(static_cast<std::uint8_t>(s), bits))
+                                   : static_cast<float>(s) * max_value / 255.0F;
+    const float v = range.min + sample * (range.max - range.min) / max_value;
+    const float clamped = std::isnan(v) ? 0.0F : std::clamp(v, 0.0F, static_cast<float>(indexed.hival));
+    index_of[s] =
+        static_cast<std::uint8_t>(std::min<std::uint32_t>(static_cast<std::uint32_t>(clamped + 0.5F), indexed.hival));
+  }
   std::vector<std::uint8_t> rgb(samples.size() * 3);
   for (std::size_t i = 0; i < samples.size(); ++i) {
-    const std::size_t index = std::min<std::size_t>(samples[i] * max_value / 255, indexed.hival);
-    std::copy_n(palette.begin() + static_cast<std::ptrdiff_t>(index * 3), 3,
+    std::copy_n(palette.begin() + static_cast<std::ptrdiff_t>(index_of[samples[i]] * 3), 3,
                 rgb.begin() + static_cast<std::ptrdiff_t>(i * 3));
   }
   return rgb;
 }
 
 std::optional<std::vector<std::uint8_t>> to_rgb(const ColorSpace& space, const std::vector<std::uint8_t>& samples,
-                                                std::uint8_t bits) {
-  if (const auto* indexed = space.as<pdf_interpret::IndexedSpace>()) return indexed_to_rgb(*indexed, samples, bits);
+                                                std::uint8_t bits, std::optional<DecodePair> index_decode) {
+  if (const auto* indexed = space.as<pdf_interpret::IndexedSpace>()) {
+    return indexed_to_rgb(*indexed, samples, bits, index_decode);
+  }
   if (is_tinted_space(space)) {
     if (auto rgb = tinted_image_to_rgb(space, samples)) return rgb;
   }
@@ -230,42 +291,57 @@ std::optional<std::vector<std::uint8_t>> to_rgb(const ColorSpace& space, const s
   return std::nullopt;
 }
 
-std::optional<AlphaPixels> grey_alpha(const pdf_syntax::SyntaxStream& stream, const ImageXObject& parent, bool stencil,
-                                      DecodeHint hint) {
-  const auto header = pdf_interpret::load_mask_header(stream, parent);
-  if (!header) return std::nullopt;
-  const std::uint8_t bits = stencil ? 1 : read_bits(stream.dict, 8);
+// The coverage of a stencil mask or of an image's SMask or Mask stream. A stencil's 1 samples
+// (under the default Decode) mask the paint out; a soft mask's samples are the coverage itself.
+std::optional<AlphaPixels> mask_alpha(const ImageXObject& mask, DecodeHint hint) {
   // A mask is averaged only while it is unpacked, never by its codec's reduced scale, whose
   // smoothing of edges would show in what the mask lets through.
-  auto raw = decode_samples(*header, 1, bits, hint, true, false);
+  auto raw = decode_samples(mask, 1, hint, true, false);
   if (!raw) return std::nullopt;
-  AlphaPixels alpha{std::move(raw->bytes), raw->width, raw->height, header->interpolate, raw->scale_x, raw->scale_y};
-  const auto decode = read_decode(stream.dict);
-  const bool inverted = decode && decode->size() >= 2 && (*decode)[0] > (*decode)[1];
-  // A stencil's 1 bits mask the image out; a soft mask's samples are the coverage itself.
-  if (stencil != inverted) {
+  AlphaPixels alpha{std::move(raw->bytes), raw->width, raw->height, mask.interpolate, raw->scale_x, raw->scale_y};
+  if (const auto decode = read_decode(mask.stream.dict)) apply_decode(alpha.samples, 1, *decode);
+  if (mask.image_mask) {
     for (std::uint8_t& v : alpha.samples) v = static_cast<std::uint8_t>(255 - v);
   }
+  if (!ColorSpace::device_gray()->image_components(alpha.samples, alpha.width, alpha.height)) return std::nullopt;
   return alpha;
 }
 
-// Colour-key masking: a pixel whose every component lies in its range is hidden.
-std::optional<AlphaPixels> color_key_alpha(const pdf_syntax::SyntaxArray& ranges, const RawSamples& raw,
-                                           const std::vector<std::uint8_t>& samples) {
-  std::vector<std::int64_t> values;
+std::optional<AlphaPixels> stream_mask_alpha(const pdf_syntax::SyntaxStream& stream, const ImageXObject& parent,
+                                             DecodeHint hint) {
+  const auto header = pdf_interpret::load_mask_header(stream, parent);
+  if (!header) return std::nullopt;
+  return mask_alpha(*header, hint);
+}
+
+// The colour-key ranges as unsigned 16-bit values, up to the first element that is not one.
+std::vector<std::uint16_t> read_color_key_array(const pdf_syntax::SyntaxArray& ranges) {
+  std::vector<std::uint16_t> values;
   auto it = ranges.iter();
-  while (const auto v = it.next_i64()) values.push_back(*v);
-  if (values.size() < 2 * raw.components) return std::nullopt;
-  AlphaPixels alpha{std::vector<std::uint8_t>(static_cast<std::size_t>(raw.width) * raw.height, 255), raw.width,
-                    raw.height, false};
-  // Each pixel's samples as stored, from the whole 16-bit values or back from their byte scale.
-  const bool wide = raw.bits == 16 && raw.wide.size() >= alpha.samples.size() * raw.components;
-  const std::uint32_t max_value = raw.bits >= 8 ? 255 : (1U << raw.bits) - 1;
-  const auto sample = [&](std::size_t i) -> std::int64_t { return wide ? raw.wide[i] : samples[i] * max_value / 255; };
+  while (const auto v = it.next_i64()) {
+    if (*v < 0 || *v > 0xFFFF) break;
+    values.push_back(static_cast<std::uint16_t>(*v));
+  }
+  return values;
+}
+
+// Colour-key masking: a pixel whose first components each lie in their range is hidden. Only
+// the components the array has whole pairs for are compared, so an empty array hides every pixel.
+AlphaPixels color_key_alpha(const pdf_syntax::SyntaxArray& ranges, const RawSamples& raw,
+                            const std::vector<std::uint8_t>& samples) {
+  const std::vector<std::uint16_t> values = read_color_key_array(ranges);
+  const std::size_t compared = std::min<std::size_t>(raw.components, values.size() / 2);
+  AlphaPixels alpha{std::vector<std::uint8_t>(samples.size() / raw.components, 255), raw.width,
+                    static_cast<std::uint32_t>(samples.size() / raw.components / raw.width), false};
+  // Each pixel's samples as stored, whole when wider than a byte or back from their byte scale.
+  const bool wide = raw.bits > 8 && raw.wide.size() >= samples.size();
+  const auto sample = [&](std::size_t i) -> std::uint32_t {
+    return wide ? raw.wide[i] : stored_sample(samples[i], raw.bits);
+  };
   for (std::size_t p = 0; p < alpha.samples.size(); ++p) {
     bool inside = true;
-    for (std::size_t c = 0; c < raw.components && inside; ++c) {
-      const std::int64_t v = sample(p * raw.components + c);
+    for (std::size_t c = 0; c < compared && inside; ++c) {
+      const std::uint32_t v = sample(p * raw.components + c);
       inside = v >= values[2 * c] && v <= values[2 * c + 1];
     }
     if (inside) alpha.samples[p] = 0;
@@ -298,7 +374,7 @@ std::optional<AlphaPixels> matte_alpha(const pdf_syntax::SyntaxStream& smask, co
   if (!matte || matte->size() != space.component_count()) return std::nullopt;
   std::array<std::uint8_t, 3> matte_rgb{};
   if (!space.convert_to_rgb8(*matte, matte_rgb, false)) return std::nullopt;
-  auto alpha = grey_alpha(smask, image, false, hint);
+  auto alpha = stream_mask_alpha(smask, image, hint);
   if (!alpha || alpha->width != color.width || alpha->height != color.height) return std::nullopt;
   unpremultiply_matte(color, *alpha, matte_rgb);
   return alpha;
@@ -317,20 +393,33 @@ DecodeHint image_decode_hint(const pdf_interpret::Matrix& transform, std::uint32
                     edge(transform[2] * height, transform[3] * height)};
 }
 
+namespace {
+
+// Alpha bytes on the colour layer's grid: cut to its rows, or a last partial row padded with
+// transparent pixels. None when no pixel is left.
+std::optional<AlphaPixels> fitted_alpha(std::vector<std::uint8_t> samples, const ImagePixels& color) {
+  std::uint32_t height = color.height;
+  if (!ColorSpace::device_gray()->image_components(samples, color.width, height)) return std::nullopt;
+  return AlphaPixels{std::move(samples), color.width, height, color.interpolate, color.scale_x, color.scale_y};
+}
+
+}  // namespace
+
 std::optional<DecodedImage> load_image_xobject(const ImageXObject& image, DecodeHint hint) {
-  if (image.image_mask) return std::nullopt;
+  if (image.is_mask || image.image_mask) return std::nullopt;
   const auto& dict = image.stream.dict;
   const std::uint32_t components =
       image.color_space ? static_cast<std::uint32_t>(image.color_space->component_count()) : 1;
   const auto ranges = dict.get_array("Mask");
-  // Colour keys compare the samples as stored and palette indices mean nothing averaged: such
-  // images are averaged once they are RGB.
+  const auto transfer = transfer_tables(image.transfer);
+  // Colour keys compare the samples as stored, palette indices mean nothing averaged and a
+  // transfer function is not linear: such images are averaged once they are RGB.
   const bool indexed = image.color_space && image.color_space->kind() == pdf_interpret::ColorSpaceKind::Indexed;
-  const bool reducible = !ranges && !indexed;
+  const bool reducible = !ranges && !indexed && !transfer;
   // A Matte needs the colour on the mask's own grid, which the codec's scale would leave.
   const auto smask = dict.get_stream("SMask");
   const bool matte = smask && smask->dict.get_array("Matte");
-  auto raw = decode_samples(image, components, read_bits(dict, 8), hint, reducible, !matte, ranges.has_value());
+  auto raw = decode_samples(image, components, hint, reducible, !matte, ranges.has_value());
   if (!raw) return std::nullopt;
   const auto space = effective_space(image, *raw);
   if (!space) return std::nullopt;
@@ -341,74 +430,68 @@ std::optional<DecodedImage> load_image_xobject(const ImageXObject& image, Decode
   std::optional<AlphaPixels> key_alpha;
   if (ranges) key_alpha = color_key_alpha(*ranges, *raw, samples);
   raw->wide = {};
-  if (const auto decode = read_decode(dict); decode && !space->as<pdf_interpret::IndexedSpace>()) {
+  const auto decode = read_decode(dict);
+  std::optional<DecodePair> index_decode;
+  if (decode && space->as<pdf_interpret::IndexedSpace>()) {
+    keep_decoded_components(samples, raw->components, decode->size());
+    if (!decode->empty()) index_decode = decode->front();
+  } else if (decode) {
     apply_decode(samples, raw->components, *decode);
   }
+  // A short Decode array leaves fewer samples: the image loses the rows they no longer fill.
+  if (!space->image_components(samples, raw->width, height)) return std::nullopt;
   // Grey and RGB samples already are what the pipeline draws: no converted copy of them.
   const auto kind = space->without_pattern().kind();
   const std::uint32_t channels = kind == pdf_interpret::ColorSpaceKind::DeviceGray ? 1 : 3;
   auto rgb = kind == pdf_interpret::ColorSpaceKind::DeviceGray || kind == pdf_interpret::ColorSpaceKind::DeviceRgb
                  ? std::optional(std::move(samples))
-                 : to_rgb(*space, samples, raw->bits);
+                 : to_rgb(*space, samples, raw->bits, index_decode);
   samples = {};
   if (!rgb || rgb.value().size() != static_cast<std::size_t>(raw->width) * height * channels) return std::nullopt;
-  std::uint32_t width = raw->width;
-  float scale_x = raw->scale_x;
-  float scale_y = raw->scale_y;
+  ImagePixels color{std::move(*rgb), raw->width, height, channels, image.interpolate, raw->scale_x, raw->scale_y};
+  if (transfer) apply_transfer(color, *transfer);
+  std::optional<std::vector<std::uint8_t>> codec_alpha = std::move(raw->codec_alpha);
   if (!reducible) {
-    const Reduction reduction = reduction_for(width, height, hint);
+    const Reduction reduction = reduction_for(color.width, color.height, hint);
     if (reduction != Reduction{}) {
-      *rgb = unpack_samples(*rgb, width, height, channels, 8, reduction);
-      if (key_alpha) key_alpha->samples = unpack_samples(key_alpha->samples, width, height, 1, 8, reduction);
-      if (raw->codec_alpha) *raw->codec_alpha = unpack_samples(*raw->codec_alpha, width, height, 1, 8, reduction);
-      scale_x *= grid_scale(width, reduced_side(width, reduction.x));
-      scale_y *= grid_scale(height, reduced_side(height, reduction.y));
-      width = reduced_side(width, reduction.x);
-      height = reduced_side(height, reduction.y);
-      if (key_alpha) {
-        key_alpha->width = width;
-        key_alpha->height = height;
-      }
+      const auto reduce = [&](std::vector<std::uint8_t>& grid, std::uint32_t c) {
+        grid.resize(static_cast<std::size_t>(color.width) * color.height * c, 0);
+        grid = unpack_samples(grid, color.width, color.height, c, 8, reduction);
+      };
+      reduce(color.samples, color.channels);
+      if (key_alpha) reduce(key_alpha->samples, 1);
+      if (codec_alpha) reduce(*codec_alpha, 1);
+      color.scale_x *= grid_scale(color.width, reduced_side(color.width, reduction.x));
+      color.scale_y *= grid_scale(color.height, reduced_side(color.height, reduction.y));
+      color.width = reduced_side(color.width, reduction.x);
+      color.height = reduced_side(color.height, reduction.y);
     }
   }
-  if (key_alpha) {
-    key_alpha->scale_x = scale_x;
-    key_alpha->scale_y = scale_y;
-  }
   DecodedImage out;
-  out.color = ImagePixels{std::move(*rgb), width, height, channels, image.interpolate, scale_x, scale_y};
+  out.color = std::move(color);
+  // The first source of alpha that applies decides.
   if (smask) {
     if (auto alpha = matte_alpha(*smask, image, *space, out.color, hint)) {
       out.alpha = std::move(alpha);
       return out;
     }
   }
-  if (raw->codec_alpha) {
-    raw->codec_alpha->resize(static_cast<std::size_t>(width) * height);
-    out.alpha = AlphaPixels{std::move(*raw->codec_alpha), width, height, image.interpolate, scale_x, scale_y};
+  if (dict.get_i64("SMaskInData") == 1) {
+    // The codec's own channel, or none: the image's SMask and Mask are not consulted then.
+    if (codec_alpha) out.alpha = fitted_alpha(std::move(*codec_alpha), out.color);
   } else if (smask) {
-    out.alpha = grey_alpha(*smask, image, false, hint);
+    out.alpha = stream_mask_alpha(*smask, image, hint);
   } else if (const auto mask = dict.get_stream("Mask")) {
-    out.alpha = grey_alpha(*mask, image, true, hint);
-  } else {
-    out.alpha = std::move(key_alpha);
+    out.alpha = stream_mask_alpha(*mask, image, hint);
+  } else if (key_alpha) {
+    out.alpha = fitted_alpha(std::move(key_alpha->samples), out.color);
   }
   return out;
 }
 
 std::optional<AlphaPixels> load_image_mask(const ImageXObject& image, DecodeHint hint) {
   if (!image.image_mask) return std::nullopt;
-  auto raw = decode_samples(image, 1, 1, hint, true, false);
-  if (!raw) return std::nullopt;
-  AlphaPixels alpha{std::move(raw->bytes), raw->width, raw->height, image.interpolate, raw->scale_x, raw->scale_y};
-  alpha.samples.resize(static_cast<std::size_t>(alpha.width) * alpha.height, 255);
-  const auto decode = read_decode(image.stream.dict);
-  const bool inverted = decode && decode->size() >= 2 && (*decode)[0] > (*decode)[1];
-  // Sample 0 paints unless the Decode array turns the stencil around.
-  if (!inverted) {
-    for (std::uint8_t& v : alpha.samples) v = static_cast<std::uint8_t>(255 - v);
-  }
-  return alpha;
+  return mask_alpha(image, hint);
 }
 
 }  // namespace quirelet::pdf_raster

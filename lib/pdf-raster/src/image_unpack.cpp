@@ -10,6 +10,19 @@ namespace quirelet::pdf_raster {
 
 namespace {
 
+// Sample i of a packed row of `bits`-bit samples (1 to 16), most significant bit first; 0 when
+// the row's bytes end before it does.
+std::uint32_t packed_sample(std::span<const std::uint8_t> bytes, std::size_t i, std::uint8_t bits) noexcept {
+  const std::size_t first_bit = i * bits;
+  const std::size_t end_bit = first_bit + bits;
+  if (end_bit > bytes.size() * 8) return 0;
+  std::uint32_t value = 0;
+  const std::size_t last_byte = (end_bit - 1) / 8;
+  for (std::size_t k = first_bit / 8; k <= last_byte; ++k) value = (value << 8) | bytes[k];
+  value >>= (last_byte + 1) * 8 - end_bit;
+  return value & ((1U << bits) - 1);
+}
+
 // Spreads one packed row at a time. Every possible byte of 1, 2 or 4-bit samples is spread once
 // into its group of scaled samples, so a row copies one whole group per packed byte; masks of
 // hundreds of millions of pixels come through here.
@@ -20,7 +33,7 @@ class RowUnpacker {
         per_row_(static_cast<std::size_t>(width) * components),
         row_bytes_((per_row_ * bits + 7) / 8),
         bits_(bits) {
-    if (bits >= 8) return;
+    if (bits >= 8 || 8 % bits != 0) return;
     const std::uint32_t max_value = (1U << bits) - 1;
     const std::size_t per_byte = 8U / bits;
     for (std::uint32_t byte = 0; byte < 256; ++byte) {
@@ -58,10 +71,19 @@ class RowUnpacker {
         std::fill(out + n, out + per_row_, 0);
         return;
       }
-      default: {
+      case 16: {
         const std::size_t n = std::min(per_row_, bytes.size() / 2);
         for (std::size_t i = 0; i < n; ++i) out[i] = bytes[2 * i];
         std::fill(out + n, out + per_row_, 0);
+        return;
+      }
+      default: {
+        // Depths that do not divide a byte: each sample read on its own, rounded to the byte
+        // scale.
+        const std::uint32_t max_value = (1U << bits_) - 1;
+        for (std::size_t i = 0; i < per_row_; ++i) {
+          out[i] = static_cast<std::uint8_t>((packed_sample(bytes, i, bits_) * 255 + max_value / 2) / max_value);
+        }
       }
     }
   }
@@ -358,6 +380,21 @@ std::vector<std::uint8_t> unpack_samples(std::span<const std::uint8_t> data, std
   const RowUnpacker rows(data, width, components, bits);
   const std::size_t rows_with_data = std::min<std::size_t>(height, rows.rows_with_data());
   for (std::size_t y = 0; y < rows_with_data; ++y) rows.row(y, out.data() + y * per_row);
+  return out;
+}
+
+std::vector<std::uint16_t> unpack_wide_samples(std::span<const std::uint8_t> data, std::uint32_t width,
+                                               std::uint32_t height, std::uint32_t components, std::uint8_t bits) {
+  const std::size_t per_row = static_cast<std::size_t>(width) * components;
+  std::vector<std::uint16_t> out(per_row * height, 0);
+  if (bits == 0 || bits > 16) return out;
+  const std::size_t row_bytes = (per_row * bits + 7) / 8;
+  for (std::size_t y = 0; y < height && y * row_bytes < data.size(); ++y) {
+    const auto row = data.subspan(y * row_bytes, std::min(row_bytes, data.size() - y * row_bytes));
+    for (std::size_t i = 0; i < per_row; ++i) {
+      out[y * per_row + i] = static_cast<std::uint16_t>(packed_sample(row, i, bits));
+    }
+  }
   return out;
 }
 

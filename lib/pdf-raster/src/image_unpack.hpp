@@ -1,6 +1,6 @@
 #pragma once
-// Packed image samples (1, 2, 4, 8 or 16 bits, rows padded to whole bytes) spread to one byte
-// per sample scaled to 0..255, optionally box-averaged by whole factors on the way.
+// Packed image samples (1 to 16 bits, rows padded to whole bytes) spread to one byte per sample
+// scaled to 0..255, optionally box-averaged by whole factors on the way.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -29,5 +29,10 @@ struct Reduction {
 [[nodiscard]] std::vector<std::uint8_t> unpack_samples(std::span<const std::uint8_t> data, std::uint32_t width,
                                                        std::uint32_t height, std::uint32_t components,
                                                        std::uint8_t bits, Reduction reduction = {});
+
+// The same grid with every sample whole, as stored; samples the data does not reach are 0.
+[[nodiscard]] std::vector<std::uint16_t> unpack_wide_samples(std::span<const std::uint8_t> data, std::uint32_t width,
+                                                             std::uint32_t height, std::uint32_t components,
+                                                             std::uint8_t bits);
 
 }  // namespace quirelet::pdf_raster

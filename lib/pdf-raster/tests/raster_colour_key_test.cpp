@@ -4,12 +4,10 @@
 // byte before comparing (in different ways), so they part on most of the pixels whose low byte
 // decides.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,28 +52,11 @@ std::array<bool, kPixels> red_pixels(const std::uint8_t* rgb, std::size_t step, 
   return out;
 }
 
-// The page drawn by pdftoppm or mutool at 72 dpi, as the red pixels; none when the tool is
-// missing or fails.
+// The page drawn by pdftoppm or mutool, as the red pixels; none when the tool is missing or fails.
 std::optional<std::array<bool, kPixels>> peer_red_pixels(const std::string& tool, const std::string& file) {
-  const std::filesystem::path program = "/usr/bin/" + tool;
-  if (!std::filesystem::exists(program)) return std::nullopt;
-  const auto folder = std::filesystem::temp_directory_path() / ("raster-key-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  const auto input = folder / "in.pdf";
-  std::ofstream(input, std::ios::binary) << file;
-  const auto output = folder / "out.ppm";
-  const auto run = tool == "pdftoppm" ? testing::run_program({program.string(), "-r", "72", "-singlefile",
-                                                              input.string(), (folder / "out").string()})
-                                      : testing::run_program({program.string(), "draw", "-q", "-r", "72", "-c", "rgb",
-                                                              "-o", output.string(), input.string(), "1"});
-  const std::vector<std::uint8_t> ppm = testing::read_file(output);
-  std::filesystem::remove_all(folder);
-  // "P6\n50 50\n255\n" then the pixels.
-  const std::string head = "P6\n50 50\n255\n";
-  if (run.exit_code != 0 || ppm.size() != head.size() + 50 * 50 * 3 ||
-      !std::equal(head.begin(), head.end(), ppm.begin()))
-    return std::nullopt;
-  return red_pixels(ppm.data() + head.size(), 3, 50);
+  const auto rgb = peer_rgb(tool, file);
+  if (!rgb) return std::nullopt;
+  return red_pixels(rgb->data(), 3, kSide);
 }
 
 TEST(RasterColourKeys, SixteenBitKeysCompareWholeSamples) {

@@ -1,7 +1,13 @@
 #pragma once
 // One-page documents built in the test and rendered at scale 1 over a white background.
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +66,30 @@ inline Rendered render_document(
 
 inline Rendered render_test_page(const TestPage& page_source) {
   return render_document(build_pdf(page_source));
+}
+
+// The page drawn by pdftoppm or mutool at 72 dpi, as rows of RGB pixels from the top; none when
+// the tool is missing or fails. The peers serve as independent judges of what a page shows.
+inline std::optional<std::vector<std::uint8_t>> peer_rgb(const std::string& tool, const std::string& file) {
+  const std::filesystem::path program = "/usr/bin/" + tool;
+  if (!std::filesystem::exists(program)) return std::nullopt;
+  const auto folder = std::filesystem::temp_directory_path() / ("raster-peer-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const auto input = folder / "in.pdf";
+  std::ofstream(input, std::ios::binary) << file;
+  const auto output = folder / "out.ppm";
+  const auto run = tool == "pdftoppm" ? testing::run_program({program.string(), "-r", "72", "-singlefile",
+                                                              input.string(), (folder / "out").string()})
+                                      : testing::run_program({program.string(), "draw", "-q", "-r", "72", "-c", "rgb",
+                                                              "-o", output.string(), input.string(), "1"});
+  const std::vector<std::uint8_t> ppm = testing::read_file(output);
+  std::filesystem::remove_all(folder);
+  // "P6\n50 50\n255\n" then the pixels.
+  const std::string head = "P6\n" + std::to_string(kSide) + " " + std::to_string(kSide) + "\n255\n";
+  if (run.exit_code != 0 || ppm.size() != head.size() + std::size_t{kSide} * kSide * 3 ||
+      !std::equal(head.begin(), head.end(), ppm.begin()))
+    return std::nullopt;
+  return std::vector<std::uint8_t>(ppm.begin() + static_cast<std::ptrdiff_t>(head.size()), ppm.end());
 }
 
 inline constexpr std::array<int, 4> kWhite{255, 255, 255, 255};
