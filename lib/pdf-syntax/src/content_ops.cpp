@@ -68,7 +68,7 @@ std::optional<NumberList> collect_numbers(std::span<const SyntaxObject> operands
   return list;
 }
 
-std::optional<ColorOperands> collect_color_operands(std::span<const SyntaxObject> operands) noexcept {
+std::optional<ColorOperands> collect_scn_operands(std::span<const SyntaxObject> operands) noexcept {
   ColorOperands out;
   for (const SyntaxObject& operand : operands) {
     if (const SyntaxNumber* number = operand.as_number()) {

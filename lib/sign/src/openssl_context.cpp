@@ -37,7 +37,14 @@ const LegacyContext& legacy_context() {
 }  // namespace
 
 const EVP_MD* fetch_digest(const char* name) {
-  return EVP_get_digestbyname(name);
+  if (const EVP_MD* found = EVP_get_digestbyname(name)) return found;
+  // RIPEMD-160 lives in the legacy provider before OpenSSL 3.0.7; fetched there once and kept for
+  // the process, as the legacy ciphers are.
+  static EVP_MD* const kRipemd160 = [] {
+    const auto& ctx = legacy_context();
+    return ctx.context ? EVP_MD_fetch(ctx.context, "RIPEMD160", nullptr) : nullptr;
+  }();
+  return std::string_view(name) == "RIPEMD160" ? kRipemd160 : nullptr;
 }
 
 const EVP_CIPHER* fetch_cipher(const char* name, bool legacy) {

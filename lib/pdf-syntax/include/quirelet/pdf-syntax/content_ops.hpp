@@ -34,7 +34,7 @@ bool push_operand(OperandStack& stack, SyntaxObject&& object) noexcept;
 [[nodiscard]] std::optional<NumberList> collect_numbers(std::span<const SyntaxObject> operands) noexcept;
 // The operands of SCN and scn: numbers in order, names anywhere (the last one is the pattern
 // name); none when any operand is of another kind.
-[[nodiscard]] std::optional<ColorOperands> collect_color_operands(std::span<const SyntaxObject> operands) noexcept;
+[[nodiscard]] std::optional<ColorOperands> collect_scn_operands(std::span<const SyntaxObject> operands) noexcept;
 
 // An inline image dictionary at the reader's position, read up to and including "ID"; the
 // position is unchanged on failure.
