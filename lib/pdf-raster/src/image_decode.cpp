@@ -43,11 +43,11 @@ void warn_undecodable(const ImageXObject& image) {
   if (image.warning_sink && *image.warning_sink) (*image.warning_sink)(kUndecodableImage);
 }
 
-// The depth the dictionary states ("BPC" first), else 1 for an image mask and 8 for others.
-std::uint8_t stated_bits(const ImageXObject& image) {
+// The depth the dictionary states ("BPC" first).
+std::optional<std::uint8_t> stated_bits(const ImageXObject& image) {
   auto bits = image.stream.dict.get_u8("BPC");
   if (!bits) bits = image.stream.dict.get_u8("BitsPerComponent");
-  return bits.value_or(image.image_mask ? 1 : 8);
+  return bits;
 }
 
 constexpr bool usable_bits(std::uint8_t bits) noexcept {
@@ -117,12 +117,15 @@ std::optional<RawSamples> decode_samples(const ImageXObject& image, std::uint32_
     warn_undecodable(image);
     return std::nullopt;
   }
-  const std::uint8_t bits = stated_bits(image);
+  const std::optional<std::uint8_t> stated = stated_bits(image);
+  const std::uint8_t bits = stated.value_or(image.image_mask ? 1 : 8);
   pdf_syntax::ImageDecodeParams params;
   params.width = image.width;
   params.height = image.height;
-  if (usable_bits(bits)) params.bits_per_component = bits;
-  params.components = static_cast<std::uint8_t>(std::min<std::uint32_t>(components, 255));
+  // A codec left to choose delivers its own depth. A mask's depth is known all the same, which
+  // keeps the filters' output bounded by its packed size.
+  if (usable_bits(bits) && (stated || image.image_mask)) params.bits_per_component = bits;
+  if (image.color_space) params.components = static_cast<std::uint8_t>(std::min<std::uint32_t>(components, 255));
   params.is_indexed = image.color_space && image.color_space->kind() == pdf_interpret::ColorSpaceKind::Indexed;
   // Bilevel codecs always deliver their packed bits: samples are unpacked here whatever their
   // width, and a colour key must see a bilevel sample as the 0 or 1 it was stored as, not a

@@ -316,3 +316,52 @@ TEST(RasterImageEntries, UndecodableImagesReachTheWarningSink) {
 
 }  // namespace
 }  // namespace quirelet::pdf_raster::test
+
+namespace quirelet::pdf_raster::test {
+namespace {
+
+TEST(RasterImageEntries, HostileValuesGiveAPageAndNoFault) {
+  const std::string grey = "/Width 3 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent ";
+  const std::string palette = "/ColorSpace [/Indexed /DeviceRGB 255 <FF0000>] /BitsPerComponent 8";
+  const std::vector<EntryCase> cases = {
+      {"a Decode pair overflowing its difference",
+       grey + "8 /Decode [340000000000000000000000000000000000000 -340000000000000000000000000000000000000]",
+       std::string(6, '\0'),
+       {{8, 12, kBlackRgb}}},
+      {"an infinite Decode pair on 15 bits",
+       grey + "15 /Decode [0 1000000000000000000000000000000000000000]",
+       std::string(12, '\x7f'),
+       {}},
+      {"a palette shorter than its highest index", "/Width 3 /Height 2 " + palette, "\xff\x01\x00", {}},
+      {"a palette Decode far outside the palette",
+       "/Width 3 /Height 2 " + palette + " /Decode [-1000000000000000000000000000000 1000000000000000000000000000000]",
+       "\xff\x01\x00",
+       {}},
+      {"colour-key bounds reversed", grey + "8 /Mask [255 0]", std::string(6, '\0'), {{8, 12, kBlackRgb}}},
+      {"a colour-key array of other objects", grey + "8 /Mask [/A (b) [0]]", std::string(6, '\0'), {{8, 12, kBlueRgb}}},
+      {"a soft mask of zero width",
+       grey + "8 /SMask 6 0 R",
+       std::string(6, '\0'),
+       {{8, 12, kBlackRgb}},
+       false,
+       "",
+       "",
+       {stream_object("/Width 0 /Height 1 /BitsPerComponent 8", "\xff")}},
+      {"a short image over a taller soft mask with a Matte",
+       grey + "8 /SMask 6 0 R",
+       "\x10",
+       {{8, 12, {16, 16, 16}}},
+       false,
+       "",
+       "",
+       {stream_object("/Width 3 /Height 2 /BitsPerComponent 8 /Matte [0.5]", std::string(6, '\xff'))}},
+      {"a huge image of one row of data",
+       "/Width 16384 /Height 16384 /ColorSpace /DeviceGray /BitsPerComponent 3",
+       "\xff",
+       {{25, 25, kBlackRgb}}},
+  };
+  for (const EntryCase& c : cases) expect_case(c);
+}
+
+}  // namespace
+}  // namespace quirelet::pdf_raster::test
