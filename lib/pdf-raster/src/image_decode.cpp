@@ -294,6 +294,47 @@ std::optional<std::vector<std::uint8_t>> to_rgb(const ColorSpace& space, const s
   return std::nullopt;
 }
 
+// Whether an image's samples would be drawn as they are, or through its space's conversion of
+// bytes: 8 bits in a device or ICC space, with no transfer and a Decode array of the space's
+// default [0 1] pairs, or of [1 0] pairs.
+bool direct_image(const ColorSpace& space, std::uint8_t bits, const std::optional<std::vector<DecodePair>>& decode,
+                  bool transfer) {
+  if (bits != 8 || transfer || !space.supports_byte_conversion()) return false;
+  if (!decode) return true;
+  if (decode->size() != space.component_count()) return false;
+  const auto all = [&](float lo, float hi) {
+    return std::ranges::all_of(*decode, [&](const DecodePair& p) { return p.min == lo && p.max == hi; });
+  };
+  return all(0.0F, 1.0F) || all(1.0F, 0.0F);
+}
+
+// Lab samples in the space's own units, L, a and b, through their Decode pairs (by default 0 to
+// 100 and the space's ranges), then RGB. Components without a pair yield no value, which
+// shortens the image to the rows its values fill (`height` changes), the last padded with 0.
+// Black where the conversion fails.
+std::optional<std::vector<std::uint8_t>> lab_to_rgb(const ColorSpace& space, const pdf_interpret::LabSpace& lab,
+                                                    const std::vector<std::uint8_t>& samples, std::uint32_t width,
+                                                    std::uint32_t& height,
+                                                    const std::optional<std::vector<DecodePair>>& decode) {
+  const std::vector<DecodePair> pairs = decode.value_or(
+      std::vector<DecodePair>{{0.0F, 100.0F}, {lab.range[0], lab.range[1]}, {lab.range[2], lab.range[3]}});
+  const std::size_t kept = std::min<std::size_t>(3, pairs.size());
+  std::vector<float> values;
+  values.reserve(samples.size() / 3 * kept + kept);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const std::size_t c = i % 3;
+    if (c >= kept) continue;
+    values.push_back(pairs[c].min + static_cast<float>(samples[i]) / 255.0F * (pairs[c].max - pairs[c].min));
+  }
+  const std::size_t row = std::size_t{width} * 3;
+  const std::size_t rows = std::min<std::size_t>(height, (values.size() + row - 1) / row);
+  height = static_cast<std::uint32_t>(rows);
+  values.resize(rows * row, 0.0F);
+  std::vector<std::uint8_t> rgb(values.size(), 0);
+  if (!space.convert_to_rgb8(values, rgb, false)) std::ranges::fill(rgb, 0);
+  return rgb;
+}
+
 // The coverage of a stencil mask or of an image's SMask or Mask stream. A stencil's 1 samples
 // (under the default Decode) mask the paint out; a soft mask's samples are the coverage itself.
 std::optional<AlphaPixels> mask_alpha(const ImageXObject& mask, DecodeHint hint) {
@@ -434,23 +475,35 @@ std::optional<DecodedImage> load_image_xobject(const ImageXObject& image, Decode
   if (ranges) key_alpha = color_key_alpha(*ranges, *raw, samples);
   raw->wide = {};
   const auto decode = read_decode(dict);
-  std::optional<DecodePair> index_decode;
-  if (decode && space->as<pdf_interpret::IndexedSpace>()) {
-    keep_decoded_components(samples, raw->components, decode->size());
-    if (!decode->empty()) index_decode = decode->front();
-  } else if (decode) {
-    apply_decode(samples, raw->components, *decode);
-  }
-  // A short Decode array leaves fewer samples: the image loses the rows they no longer fill.
-  if (!space->image_components(samples, raw->width, height)) return std::nullopt;
-  // Grey and RGB samples already are what the pipeline draws: no converted copy of them.
   const auto kind = space->without_pattern().kind();
-  const std::uint32_t channels = kind == pdf_interpret::ColorSpaceKind::DeviceGray ? 1 : 3;
-  auto rgb = kind == pdf_interpret::ColorSpaceKind::DeviceGray || kind == pdf_interpret::ColorSpaceKind::DeviceRgb
-                 ? std::optional(std::move(samples))
-                 : to_rgb(*space, samples, raw->bits, index_decode);
+  std::optional<std::vector<std::uint8_t>> rgb;
+  if (const auto* lab = space->without_pattern().as<pdf_interpret::LabSpace>()) {
+    rgb = lab_to_rgb(*space, *lab, samples, raw->width, height, decode);
+  } else {
+    std::optional<DecodePair> index_decode;
+    if (decode && space->as<pdf_interpret::IndexedSpace>()) {
+      keep_decoded_components(samples, raw->components, decode->size());
+      if (!decode->empty()) index_decode = decode->front();
+    } else if (decode) {
+      apply_decode(samples, raw->components, *decode);
+    }
+    // A short Decode array leaves fewer samples: the image loses the rows they no longer fill.
+    if (!space->image_components(samples, raw->width, height)) return std::nullopt;
+    // Grey and RGB samples already are what the pipeline draws: no converted copy of them.
+    rgb = kind == pdf_interpret::ColorSpaceKind::DeviceGray || kind == pdf_interpret::ColorSpaceKind::DeviceRgb
+              ? std::optional(std::move(samples))
+              : to_rgb(*space, samples, raw->bits, index_decode);
+    // Only the common 8-bit device and ICC images with a plain or inverted Decode and no
+    // transfer are given up when their conversion fails; any other keeps its place in black.
+    if (!rgb && !direct_image(*space, raw->bits, decode, transfer.has_value())) {
+      rgb.emplace(static_cast<std::size_t>(raw->width) * height * 3, 0);
+    }
+  }
   samples = {};
-  if (!rgb || rgb.value().size() != static_cast<std::size_t>(raw->width) * height * channels) return std::nullopt;
+  const std::uint32_t channels = kind == pdf_interpret::ColorSpaceKind::DeviceGray ? 1 : 3;
+  if (height == 0 || !rgb || rgb.value().size() != static_cast<std::size_t>(raw->width) * height * channels) {
+    return std::nullopt;
+  }
   ImagePixels color{std::move(*rgb), raw->width, height, channels, image.interpolate, raw->scale_x, raw->scale_y};
   if (transfer) apply_transfer(color, *transfer);
   std::optional<std::vector<std::uint8_t>> codec_alpha = std::move(raw->codec_alpha);

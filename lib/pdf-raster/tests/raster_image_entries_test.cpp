@@ -365,3 +365,42 @@ TEST(RasterImageEntries, HostileValuesGiveAPageAndNoFault) {
 
 }  // namespace
 }  // namespace quirelet::pdf_raster::test
+
+namespace quirelet::pdf_raster::test {
+namespace {
+
+// Lab samples are in L, a and b units through their Decode pairs; a Lab colour converts with
+// its own rounding and gamut mapping, so each pixel is judged within a few levels of pdftoppm's.
+TEST(RasterImageEntries, LabSamplesAreTakenInTheirOwnUnits) {
+  const std::string lab =
+      "/Width 2 /Height 1 /ColorSpace [/Lab << /WhitePoint [0.9505 1 1.089] /Range [-128 127 -128 127] >>] "
+      "/BitsPerComponent 8";
+  struct LabCase {
+    const char* name;
+    std::string entries;
+    std::string data;
+    Rgb left;
+    Rgb right;
+  };
+  const std::vector<LabCase> cases = {
+      {"default Decode", lab, "\xff\x80\x80\x80\x80\x80", kWhiteRgb, {119, 119, 119}},
+      {"the default Decode given",
+       lab + " /Decode [0 100 -128 127 -128 127]",
+       "\xff\x80\x80\x80\x80\x80",
+       kWhiteRgb,
+       {119, 119, 119}},
+      {"a red", lab, "\x88\xd0\xc0\x80\x80\x80", {255, 3, 13}, {119, 119, 119}},
+  };
+  for (const LabCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Rendered ours = render_document(page_with({c.name, c.entries, c.data, {}}));
+    ASSERT_EQ(ours.width, static_cast<std::uint32_t>(kSide));
+    for (const auto& [x, expected] : {std::pair{12, c.left}, std::pair{37, c.right}}) {
+      const Rgb got = rgb_at(ours, x, 25);
+      for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(got[k], expected[k], 6) << "at " << x << ", channel " << k;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quirelet::pdf_raster::test
