@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "image_codec_fixtures.hpp"
@@ -221,31 +222,17 @@ TEST(RasterImageEntries, DecodeArraysApplyToIndexedImagesAndShortOnesDropCompone
 }
 
 TEST(RasterImageEntries, SMaskInDataOneTakesTheCodecsAlphaOrNone) {
-  // A black pixel whose soft mask hides it.
+  // A black pixel whose soft mask hides it; without a codec channel, SMaskInData 1 leaves it
+  // opaque.
   const std::string entries = "/Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 /SMask 6 0 R";
   const std::string smask =
       stream_object("/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8",
                     std::string(1, '\0'));
-  const std::vector<EntryCase> cases = {
-      {"absent: the soft mask", entries, std::string(1, '\0'), {{25, 25, kBlueRgb}}, false, "", "", {smask}},
-      {"0: the soft mask",
-       entries + " /SMaskInData 0",
-       std::string(1, '\0'),
-       {{25, 25, kBlueRgb}},
-       false,
-       "",
-       "",
-       {smask}},
-      {"1 without a codec channel: opaque",
-       entries + " /SMaskInData 1",
-       std::string(1, '\0'),
-       {{25, 25, kBlackRgb}},
-       false,
-       "",
-       "",
-       {smask}},
-  };
-  for (const EntryCase& c : cases) expect_case(c);
+  const std::vector<std::pair<std::string, Rgb>> cases = {
+      {"", kBlueRgb}, {" /SMaskInData 0", kBlueRgb}, {" /SMaskInData 2", kBlueRgb}, {" /SMaskInData 1", kBlackRgb}};
+  for (const auto& [value, shown] : cases) {
+    expect_case({value.c_str(), entries + value, std::string(1, '\0'), {{25, 25, shown}}, false, "", "", {smask}});
+  }
 }
 
 std::string jpx_data(std::span<const std::uint8_t> samples, std::uint32_t side, std::uint32_t components, bool alpha) {
