@@ -343,10 +343,13 @@ std::optional<AlphaPixels> mask_alpha(const ImageXObject& mask, DecodeHint hint)
   auto raw = decode_samples(mask, 1, hint, true, false);
   if (!raw) return std::nullopt;
   AlphaPixels alpha{std::move(raw->bytes), raw->width, raw->height, mask.interpolate, raw->scale_x, raw->scale_y};
-  if (const auto decode = read_decode(mask.stream.dict)) apply_decode(alpha.samples, 1, *decode);
+  std::vector<DecodePair> decode = read_decode(mask.stream.dict).value_or(std::vector<DecodePair>{{0.0F, 1.0F}});
+  // A stencil paints where its decoded value is 0: its coverage is 1 - v, which is v through the
+  // pair taken from 1.
   if (mask.image_mask) {
-    for (std::uint8_t& v : alpha.samples) v = static_cast<std::uint8_t>(255 - v);
+    for (DecodePair& pair : decode) pair = {1.0F - pair.min, 1.0F - pair.max};
   }
+  apply_decode(alpha.samples, 1, decode);
   if (!ColorSpace::device_gray()->image_components(alpha.samples, alpha.width, alpha.height)) return std::nullopt;
   return alpha;
 }
