@@ -56,14 +56,14 @@ std::string hex_color(const RgbColor& color) {
   return out;
 }
 
-cos::CosObject real_array(std::span<const double> numbers) {
+}  // namespace
+
+cos::CosArray make_real_array(std::span<const double> numbers) {
   cos::CosArray array;
   array.reserve(numbers.size());
   for (const double x : numbers) array.emplace_back(x);
-  return cos::CosObject(std::move(array));
+  return array;
 }
-
-}  // namespace
 
 cos::CosDictionary new_annotation_entries(std::string_view subtype, const std::array<double, 4>& rect,
                                           cos::ObjectId page, std::string_view contents, std::string_view author,
@@ -71,7 +71,7 @@ cos::CosDictionary new_annotation_entries(std::string_view subtype, const std::a
   cos::CosDictionary dict;
   dict.set("Type", detail::name("Annot"));
   dict.set("Subtype", detail::name(subtype));
-  dict.set("Rect", real_array(rect));
+  dict.set("Rect", number_array(rect));
   dict.set("Contents", detail::text_string(contents));
   if (!author.empty()) dict.set("T", detail::text_string(author));
   if (context.date) {
@@ -86,11 +86,11 @@ cos::CosDictionary new_annotation_entries(std::string_view subtype, const std::a
 
 cos::CosObject color_array(const RgbColor& color) {
   const std::array<double, 3> components{clamp01(color.r), clamp01(color.g), clamp01(color.b)};
-  return real_array(components);
+  return number_array(components);
 }
 
 cos::CosObject number_array(std::span<const double> numbers) {
-  return real_array(numbers);
+  return cos::CosObject(make_real_array(numbers));
 }
 
 cos::CosObject line_ending_array(LineEnding start, LineEnding end) {
@@ -206,32 +206,42 @@ std::vector<double> flatten_quads(std::span<const Quad> quads) {
   return out;
 }
 
-std::vector<cos::CosObject> ink_list_arrays(std::span<const Stroke> strokes) {
+std::vector<cos::CosObject> ink_stroke_arrays(std::span<const Stroke> strokes) {
   std::vector<cos::CosObject> out;
   for (const Stroke& stroke : strokes)
-    if (!stroke.empty()) out.push_back(real_array(flatten_points(stroke)));
+    if (!stroke.empty()) out.push_back(number_array(flatten_points(stroke)));
   return out;
 }
 
-std::vector<cos::CosObject> outline_arrays(std::span<const Stroke> paths) {
+std::vector<cos::CosObject> outline_path_arrays(std::span<const Stroke> paths) {
   std::vector<cos::CosObject> out;
   for (const Stroke& path : paths)
-    if (path.size() >= 3) out.push_back(real_array(flatten_points(path)));
+    if (path.size() >= 3) out.push_back(number_array(flatten_points(path)));
   return out;
 }
 
-std::vector<Stroke> collect_ink_strokes(const cos::CosDocument& doc, std::span<const cos::CosObject> items) {
+// The numbers of an array, references followed once for the array and for each item; other
+// items are skipped.
+std::vector<double> read_number_list(const cos::CosDocument& doc, const cos::CosObject* value) {
+  std::vector<double> numbers;
+  if (value == nullptr) return numbers;
+  const cos::ObjectRef array = doc.resolve(*value);
+  const cos::CosArray* items = array->as_array();
+  if (items == nullptr) return numbers;
+  for (const cos::CosObject& item : *items) {
+    const cos::ObjectRef resolved = doc.resolve(item);
+    if (const auto number = resolved->as_number()) numbers.push_back(*number);
+  }
+  return numbers;
+}
+
+std::vector<Stroke> read_ink_point_lists(const cos::CosDocument& doc, std::span<const cos::CosObject> items) {
   std::vector<Stroke> strokes;
   strokes.reserve(items.size());
   for (const auto& item : items) {
+    const std::vector<double> values = read_number_list(doc, &item);
     Stroke stroke;
-    const auto resolved = detail::resolve_value(doc, item);
-    if (const cos::CosArray* numbers = resolved->as_array()) {
-      std::vector<double> values;
-      for (const auto& n : *numbers)
-        if (const auto v = detail::resolve_value(doc, n)->as_number()) values.push_back(*v);
-      for (std::size_t i = 0; i + 1 < values.size(); i += 2) stroke.push_back({values[i], values[i + 1]});
-    }
+    for (std::size_t i = 0; i + 1 < values.size(); i += 2) stroke.push_back({values[i], values[i + 1]});
     strokes.push_back(std::move(stroke));
   }
   return strokes;

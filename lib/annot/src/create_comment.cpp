@@ -188,7 +188,7 @@ std::expected<void, AnnotError> kind_keys(cos::CosDocument& doc, cos::CosDiction
           },
           [&](const Drawing& k) -> std::expected<void, AnnotError> {
             set_color();
-            d.set("InkList", cos::CosObject(ink_list_arrays(k.strokes)));
+            d.set("InkList", cos::CosObject(ink_stroke_arrays(k.strokes)));
             set_border_style(c.width, d);
             return {};
           },
@@ -211,7 +211,7 @@ std::expected<void, AnnotError> kind_keys(cos::CosDocument& doc, cos::CosDiction
           },
           [&](const InkSignature& k) -> std::expected<void, AnnotError> {
             set_color();
-            d.set("InkList", cos::CosObject(ink_list_arrays(k.strokes)));
+            d.set("InkList", cos::CosObject(ink_stroke_arrays(k.strokes)));
             set_border_style(c.width, d);
             set_fill_sign(d);
             return {};
@@ -226,7 +226,7 @@ std::expected<void, AnnotError> kind_keys(cos::CosDocument& doc, cos::CosDiction
           [&](const PlacedSignature& k) -> std::expected<void, AnnotError> {
             set_color();
             d.set("Name", name("QZTypedSignature"));
-            d.set("QZOutline", cos::CosObject(outline_arrays(k.outline)));
+            d.set("QZOutline", cos::CosObject(outline_path_arrays(k.outline)));
             set_fill_sign(d);
             return {};
           },

@@ -133,7 +133,7 @@ std::expected<void, AnnotError> write_ink_strokes(cos::CosDocument& doc, cos::Ob
   auto copy = detail::copy_dictionary_object(doc, comment);
   if (!copy) return std::unexpected(copy.error());
   cos::CosDictionary& dict = *detail::dictionary_of(*copy);
-  dict.set("InkList", cos::CosObject(ink_list_arrays(strokes)));
+  dict.set("InkList", cos::CosObject(ink_stroke_arrays(strokes)));
   const std::array<double, 4> numbers{rect.x0, rect.y0, rect.x1, rect.y1};
   dict.set("Rect", number_array(numbers));
   set_modified_date(dict, context);
@@ -159,7 +159,7 @@ std::expected<bool, AnnotError> erase_ink(cos::CosDocument& doc, std::size_t pag
     return std::unexpected(AnnotError::message("invalid eraser path"));
   std::vector<Stroke> strokes;
   if (const auto items = resolved_array_items(*detail::resolve_entry(doc, *dict, "InkList")))
-    strokes = collect_ink_strokes(doc, *items);
+    strokes = read_ink_point_lists(doc, *items);
   bool changed = false;
   std::vector<Stroke> kept;
   for (const auto& stroke : strokes) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "object_store.hpp"
+#include "quirelet/annot/builders.hpp"
 #include "quirelet/annot/links.hpp"
 #include "quirelet/annot/page_annots.hpp"
 
@@ -15,12 +16,6 @@ constexpr double kMinLinkSide = 2;
 bool too_small(const LinkRect& r) {
   return !std::ranges::all_of(r, [](double x) { return std::isfinite(x); }) || r[2] - r[0] < kMinLinkSide ||
          r[3] - r[1] < kMinLinkSide;
-}
-
-cos::CosObject real_array(std::initializer_list<double> numbers) {
-  cos::CosArray items;
-  for (double x : numbers) items.emplace_back(x);
-  return cos::CosObject(std::move(items));
 }
 
 void set_entry(cos::CosDictionary& dict, std::string key, cos::CosObject value) {
@@ -45,7 +40,7 @@ void write_link_style(cos::CosDictionary& dict, const LinkStyle& style) {
   set_entry(dict, "BS", cos::CosObject(std::move(bs)));
   dict.remove("Border");
   const auto unit = [](double x) { return std::clamp(x, 0.0, 1.0); };
-  set_entry(dict, "C", real_array({unit(style.color[0]), unit(style.color[1]), unit(style.color[2])}));
+  set_entry(dict, "C", number_array(std::array{unit(style.color[0]), unit(style.color[1]), unit(style.color[2])}));
   set_entry(dict, "H", detail::name(highlight_name(style.highlight)));
 }
 
@@ -113,7 +108,7 @@ std::expected<std::uint64_t, AnnotError> add_link(cos::CosDocument& doc, std::ui
   cos::CosDictionary dict;
   dict.set("Type", detail::name("Annot"));
   dict.set("Subtype", detail::name("Link"));
-  dict.set("Rect", real_array({r[0], r[1], r[2], r[3]}));
+  dict.set("Rect", number_array(r));
   dict.set("P", cos::CosObject(page_id));
   dict.set("F", cos::CosObject(4));
   write_link_style(dict, style);
@@ -141,7 +136,7 @@ std::expected<void, AnnotError> set_link_properties(cos::CosDocument& doc, std::
     // Infinite or NaN sides are refused like too small ones, as when a link is added.
     const LinkRect r = normalize_link_rect(*rect);
     if (too_small(r)) return std::unexpected(AnnotError::message("the link area is too small"));
-    dict.set("Rect", real_array({r[0], r[1], r[2], r[3]}));
+    dict.set("Rect", number_array(r));
   }
   if (style) write_link_style(dict, *style);
   if (target) {

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "object_store.hpp"
+#include "quirelet/annot/builders.hpp"
 #include "quirelet/annot/links.hpp"
 #include "quirelet/annot/page_annots.hpp"
 #include "quirelet/base/byte_views.hpp"
@@ -9,21 +10,6 @@
 
 namespace quirelet::annot {
 namespace {
-
-// The numbers of an array, references followed once for the array and for each item; other
-// items are skipped.
-std::vector<double> read_number_list(const cos::CosDocument& doc, const cos::CosObject* value) {
-  std::vector<double> numbers;
-  if (value == nullptr) return numbers;
-  const cos::ObjectRef array = doc.resolve(*value);
-  const cos::CosArray* items = array->as_array();
-  if (items == nullptr) return numbers;
-  for (const cos::CosObject& item : *items) {
-    const cos::ObjectRef resolved = doc.resolve(item);
-    if (const auto number = resolved->as_number()) numbers.push_back(*number);
-  }
-  return numbers;
-}
 
 std::string lossy_text(std::string_view bytes) {
   return base::utf8_lossy(base::byte_view(bytes));

@@ -131,11 +131,11 @@ TEST(Bounds, PointsAndCurves) {
   EXPECT_EQ(*box, (Box{-2, 3, 1, 9}));
   EXPECT_FALSE(points_bounds({}, std::nullopt));
   const std::vector<Stroke> strokes{{}, {{1, 2}}};
-  const auto arrays = ink_list_arrays(strokes);
+  const auto arrays = ink_stroke_arrays(strokes);
   ASSERT_EQ(arrays.size(), 1U);
   EXPECT_EQ(arrays[0].as_array()->size(), 2U);
   const std::vector<Stroke> paths{{{0, 0}, {1, 1}}, {{0, 0}, {1, 1}, {2, 0}}};
-  const auto outlines = outline_arrays(paths);
+  const auto outlines = outline_path_arrays(paths);
   ASSERT_EQ(outlines.size(), 1U);
   EXPECT_EQ(outlines[0].as_array()->size(), 6U);
 }

@@ -32,6 +32,9 @@ struct CommentContext {
                                                         std::string_view author, const CommentContext& context);
 // Three Reals clamped to 0..1.
 [[nodiscard]] cos::CosObject color_array(const RgbColor& color);
+// One Real per number, in order; the caller wraps the list as an Array.
+[[nodiscard]] cos::CosArray make_real_array(std::span<const double> numbers);
+// The same list wrapped as an Array object.
 [[nodiscard]] cos::CosObject number_array(std::span<const double> numbers);
 [[nodiscard]] cos::CosObject line_ending_array(LineEnding start, LineEnding end);
 // /BS << /W width /S /S >>.
@@ -56,11 +59,13 @@ void set_rich_text(cos::CosDictionary& entries);
 [[nodiscard]] std::vector<double> flatten_points(std::span<const Point> points);
 [[nodiscard]] std::vector<double> flatten_quads(std::span<const Quad> quads);
 // One Array of Reals per stroke with at least one point.
-[[nodiscard]] std::vector<cos::CosObject> ink_list_arrays(std::span<const Stroke> strokes);
+[[nodiscard]] std::vector<cos::CosObject> ink_stroke_arrays(std::span<const Stroke> strokes);
 // One Array of Reals per path of at least three points.
-[[nodiscard]] std::vector<cos::CosObject> outline_arrays(std::span<const Stroke> paths);
+[[nodiscard]] std::vector<cos::CosObject> outline_path_arrays(std::span<const Stroke> paths);
 // One stroke per /InkList item: the numbers of an array item paired into points.
-[[nodiscard]] std::vector<Stroke> collect_ink_strokes(const cos::CosDocument& doc,
-                                                      std::span<const cos::CosObject> items);
+[[nodiscard]] std::vector<Stroke> read_ink_point_lists(const cos::CosDocument& doc,
+                                                       std::span<const cos::CosObject> items);
+// The numbers of an array (references followed); anything that is not an Array reads as no numbers.
+[[nodiscard]] std::vector<double> read_number_list(const cos::CosDocument& doc, const cos::CosObject* value);
 
 }  // namespace quirelet::annot
