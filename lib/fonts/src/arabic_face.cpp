@@ -59,7 +59,7 @@ struct ArabicFace {
   [[nodiscard]] bool ready() const noexcept { return font != nullptr && outlines.has_value(); }
 };
 
-ArabicFace& arabic_face() {
+ArabicFace& arabic_font() {
   static ArabicFace face;
   return face;
 }
@@ -75,14 +75,14 @@ bool has_arabic_face() noexcept {
 }
 
 std::optional<std::uint32_t> embedded_font_glyph_id(char32_t character) {
-  ArabicFace& face = arabic_face();
+  ArabicFace& face = arabic_font();
   if (!face.ready()) return std::nullopt;
   const std::scoped_lock lock(face.outline_lock);
-  return face.outlines->glyph_id(character);
+  return font_glyph_id(*face.outlines, character);
 }
 
 std::expected<std::vector<ShapedCluster>, ArabicFontError> shape_arabic_run(std::string_view text, bool right_to_left) {
-  ArabicFace& face = arabic_face();
+  ArabicFace& face = arabic_font();
   if (!face.ready()) return std::unexpected(ArabicFontError::FontMissing);
   const std::unique_ptr<hb_buffer_t, BufferDeleter> buffer(hb_buffer_create());
   hb_buffer_add_utf8(buffer.get(), text.data(), static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
@@ -119,7 +119,7 @@ std::expected<std::vector<ShapedCluster>, ArabicFontError> shape_arabic_run(std:
 }
 
 std::expected<GlyphOutline, ArabicFontError> arabic_glyph_outline(std::uint32_t glyph) {
-  ArabicFace& face = arabic_face();
+  ArabicFace& face = arabic_font();
   if (!face.ready()) return std::unexpected(ArabicFontError::FontMissing);
   if (glyph > 0xFFFF) return std::unexpected(ArabicFontError::GlyphMissing);
   const std::scoped_lock lock(face.outline_lock);
@@ -128,7 +128,7 @@ std::expected<GlyphOutline, ArabicFontError> arabic_glyph_outline(std::uint32_t 
   if (!advance || !std::isfinite(*advance) || *advance < 0 || *advance > 8) {
     return std::unexpected(ArabicFontError::GlyphMissing);
   }
-  auto outline = face.outlines->outline(id, *advance);
+  auto outline = glyph_outline_by_id(*face.outlines, id, *advance);
   if (!outline) {
     return std::unexpected(outline.error() == GlyphOutlineError::TooComplex ? ArabicFontError::TooComplex
                                                                             : ArabicFontError::GlyphMissing);

@@ -33,22 +33,22 @@ double units_per_em(FT_Face face) {
 }
 
 int ft_move(const FT_Vector* to, void* user) {
-  static_cast<OutlineFace::Collector*>(user)->move_to(static_cast<double>(to->x), static_cast<double>(to->y));
+  static_cast<OutlineCollector*>(user)->move_to(static_cast<double>(to->x), static_cast<double>(to->y));
   return 0;
 }
 int ft_line(const FT_Vector* to, void* user) {
-  static_cast<OutlineFace::Collector*>(user)->line_to(static_cast<double>(to->x), static_cast<double>(to->y));
+  static_cast<OutlineCollector*>(user)->line_to(static_cast<double>(to->x), static_cast<double>(to->y));
   return 0;
 }
 int ft_conic(const FT_Vector* control, const FT_Vector* to, void* user) {
-  static_cast<OutlineFace::Collector*>(user)->quad_to(static_cast<double>(control->x), static_cast<double>(control->y),
-                                                      static_cast<double>(to->x), static_cast<double>(to->y));
+  static_cast<OutlineCollector*>(user)->quad_to(static_cast<double>(control->x), static_cast<double>(control->y),
+                                                static_cast<double>(to->x), static_cast<double>(to->y));
   return 0;
 }
 int ft_cubic(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
-  static_cast<OutlineFace::Collector*>(user)->curve_to(static_cast<double>(c1->x), static_cast<double>(c1->y),
-                                                       static_cast<double>(c2->x), static_cast<double>(c2->y),
-                                                       static_cast<double>(to->x), static_cast<double>(to->y));
+  static_cast<OutlineCollector*>(user)->curve_to(static_cast<double>(c1->x), static_cast<double>(c1->y),
+                                                 static_cast<double>(c2->x), static_cast<double>(c2->y),
+                                                 static_cast<double>(to->x), static_cast<double>(to->y));
   return 0;
 }
 
@@ -78,11 +78,11 @@ std::optional<OutlineFace> OutlineFace::open(std::span<const std::uint8_t> data)
   return OutlineFace(std::move(handles));
 }
 
-std::optional<std::uint16_t> OutlineFace::glyph_id(char32_t c) const {
-  FT_Face face = handles_->face;
-  if (face->charmap == nullptr) return std::nullopt;
-  FT_UInt glyph = FT_Get_Char_Index(face, c);
-  if (glyph == 0 && c < 0x100 && handles_->symbol) glyph = FT_Get_Char_Index(face, 0xF000 + c);
+std::optional<std::uint16_t> font_glyph_id(const OutlineFace& face, char32_t c) {
+  FT_Face ft = face.handles_->face;
+  if (ft->charmap == nullptr) return std::nullopt;
+  FT_UInt glyph = FT_Get_Char_Index(ft, c);
+  if (glyph == 0 && c < 0x100 && face.handles_->symbol) glyph = FT_Get_Char_Index(ft, 0xF000 + c);
   if (glyph == 0 || glyph > 0xFFFF) return std::nullopt;
   return static_cast<std::uint16_t>(glyph);
 }
@@ -105,7 +105,7 @@ double OutlineFace::descent() const {
   return static_cast<double>(handles_->face->descender) / units_per_em(handles_->face);
 }
 
-bool OutlineFace::draw(std::uint16_t glyph, Collector& collector) const {
+bool OutlineFace::draw(std::uint16_t glyph, OutlineCollector& collector) const {
   FT_Face face = handles_->face;
   if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return false;
   if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return false;
@@ -119,10 +119,11 @@ bool OutlineFace::draw(std::uint16_t glyph, Collector& collector) const {
   return true;
 }
 
-std::expected<GlyphOutline, GlyphOutlineError> OutlineFace::outline(std::uint16_t glyph, double advance) const {
-  Collector collector;
-  collector.scale = em_scale();
-  if (!draw(glyph, collector)) return std::unexpected(GlyphOutlineError::NoGlyph);
+std::expected<GlyphOutline, GlyphOutlineError> glyph_outline_by_id(const OutlineFace& face, std::uint16_t glyph,
+                                                                   double advance) {
+  OutlineCollector collector;
+  collector.scale = face.em_scale();
+  if (!face.draw(glyph, collector)) return std::unexpected(GlyphOutlineError::NoGlyph);
   if (collector.too_complex || collector.contours.size() > kMaxGlyphContours)
     return std::unexpected(GlyphOutlineError::TooComplex);
   GlyphOutline result;
@@ -147,7 +148,7 @@ std::expected<GlyphOutline, GlyphOutlineError> OutlineFace::outline(std::uint16_
   return result;
 }
 
-bool OutlineFace::Collector::add(double x, double y) {
+bool OutlineCollector::add(double x, double y) {
   if (points >= max_points) {
     too_complex = true;
     return false;
@@ -157,21 +158,21 @@ bool OutlineFace::Collector::add(double x, double y) {
   return true;
 }
 
-void OutlineFace::Collector::finish_contour() {
+void OutlineCollector::finish_contour() {
   if (current.size() >= 3) contours.push_back(std::move(current));
   current.clear();
 }
 
-void OutlineFace::Collector::move_to(double x, double y) {
+void OutlineCollector::move_to(double x, double y) {
   finish_contour();
   add(x, y);
 }
 
-void OutlineFace::Collector::line_to(double x, double y) {
+void OutlineCollector::line_to(double x, double y) {
   add(x, y);
 }
 
-void OutlineFace::Collector::quad_to(double cx, double cy, double x, double y) {
+void OutlineCollector::quad_to(double cx, double cy, double x, double y) {
   if (points >= max_points) {
     too_complex = true;
     return;
@@ -186,7 +187,7 @@ void OutlineFace::Collector::quad_to(double cx, double cy, double x, double y) {
   }
 }
 
-void OutlineFace::Collector::curve_to(double c1x, double c1y, double c2x, double c2y, double x, double y) {
+void OutlineCollector::curve_to(double c1x, double c1y, double c2x, double c2y, double x, double y) {
   if (points >= max_points) {
     too_complex = true;
     return;
@@ -202,11 +203,11 @@ void OutlineFace::Collector::curve_to(double c1x, double c1y, double c2x, double
 }
 
 std::expected<GlyphOutline, GlyphOutlineError> glyph_outline_for_char(const OutlineFace& face, char32_t c) {
-  const auto glyph = face.glyph_id(c);
+  const auto glyph = font_glyph_id(face, c);
   if (!glyph) return std::unexpected(GlyphOutlineError::NoGlyph);
   const double advance = face.advance(*glyph).value_or(0);
   if (!std::isfinite(advance) || !(advance > 0) || advance > 2.0) return std::unexpected(GlyphOutlineError::NoGlyph);
-  return face.outline(*glyph, advance);
+  return glyph_outline_by_id(face, *glyph, advance);
 }
 
 std::expected<GlyphOutline, GlyphOutlineError> glyph_outline_for_char(const JapaneseFallbackFont& face, char32_t c) {
@@ -215,7 +216,7 @@ std::expected<GlyphOutline, GlyphOutlineError> glyph_outline_for_char(const Japa
   return glyph_outline_for_char(*opened, c);
 }
 
-std::span<const std::uint8_t> signature_face_program() noexcept {
+std::span<const std::uint8_t> signature_font() noexcept {
   return QUIRELET_EMBEDDED_BYTES(quirelet_face_dancing_script_regular);
 }
 
@@ -237,14 +238,14 @@ SignatureOutline draw_signature_text_outlines(std::string_view text) {
   std::u32string chars;
   base::for_each_code_point(text, [&](char32_t c) { chars.push_back(c); });
   if (chars.size() > kMaxSignatureChars) return {};
-  const auto face = OutlineFace::open(signature_face_program());
+  const auto face = OutlineFace::open(signature_font());
   if (!face) return {};
-  OutlineFace::Collector collector;
+  OutlineCollector collector;
   collector.scale = face->em_scale();
   collector.max_points = kMaxSignaturePoints;
   double pen = 0;
   for (char32_t c : chars) {
-    const auto glyph = face->glyph_id(c);
+    const auto glyph = font_glyph_id(*face, c);
     if (!glyph) continue;
     collector.x_offset = pen;
     face->draw(*glyph, collector);

@@ -32,7 +32,7 @@ int inked_points(const std::vector<Contour>& contours, double x0, double y0, dou
 }
 
 TEST(GlyphOutlineTest, CollectorFlattensCurvesAndDropsStrayContours) {
-  OutlineFace::Collector collector;
+  OutlineCollector collector;
   collector.move_to(0, 0);
   collector.quad_to(50, 100, 100, 0);
   EXPECT_EQ(collector.current.size(), 9u);
@@ -46,7 +46,7 @@ TEST(GlyphOutlineTest, CollectorFlattensCurvesAndDropsStrayContours) {
 }
 
 TEST(GlyphOutlineTest, CollectorStopsAtItsPointLimit) {
-  OutlineFace::Collector collector;
+  OutlineCollector collector;
   collector.max_points = 4096;
   collector.move_to(0, 0);
   for (int i = 1; i < 4096; ++i) collector.line_to(i, i % 2);

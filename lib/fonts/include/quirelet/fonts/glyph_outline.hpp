@@ -35,38 +35,8 @@ inline constexpr std::size_t kMaxGlyphContours = 256;
 inline constexpr std::size_t kMaxSignaturePoints = 262144;
 inline constexpr std::size_t kMaxSignatureChars = 256;
 
-// One opened face over bytes that outlive it.
-class OutlineFace {
- public:
-  // None when the bytes are not a TrueType or OpenType font.
-  [[nodiscard]] static std::optional<OutlineFace> open(std::span<const std::uint8_t> data);
-  OutlineFace(OutlineFace&&) noexcept;
-  OutlineFace& operator=(OutlineFace&&) noexcept;
-  ~OutlineFace();
-
-  // The Unicode map's glyph, with the symbol-map retry at U+F000 plus the code below U+0100.
-  [[nodiscard]] std::optional<std::uint16_t> glyph_id(char32_t c) const;
-  // The horizontal advance in em, or none.
-  [[nodiscard]] std::optional<double> advance(std::uint16_t glyph) const;
-  // 1 / units per em (a units per em of 0 counts as 1).
-  [[nodiscard]] double em_scale() const;
-  [[nodiscard]] double ascent() const;
-  [[nodiscard]] double descent() const;
-  // The glyph's polygons at most 4096 points and 256 contours; `advance` is carried along.
-  [[nodiscard]] std::expected<GlyphOutline, GlyphOutlineError> outline(std::uint16_t glyph, double advance) const;
-
-  struct Collector;
-  // Draws the glyph into `collector`; false when the glyph has no outline data.
-  bool draw(std::uint16_t glyph, Collector& collector) const;
-
- private:
-  struct Handles;
-  explicit OutlineFace(std::unique_ptr<Handles> handles);
-  std::unique_ptr<Handles> handles_;
-};
-
 // The state of one outline collection, fed in font units.
-struct OutlineFace::Collector {
+struct OutlineCollector {
   std::vector<Contour> contours;
   Contour current;
   double scale = 1;
@@ -85,6 +55,37 @@ struct OutlineFace::Collector {
  private:
   bool add(double x, double y);
 };
+
+// One opened face over bytes that outlive it.
+class OutlineFace {
+ public:
+  // None when the bytes are not a TrueType or OpenType font.
+  [[nodiscard]] static std::optional<OutlineFace> open(std::span<const std::uint8_t> data);
+  OutlineFace(OutlineFace&&) noexcept;
+  OutlineFace& operator=(OutlineFace&&) noexcept;
+  ~OutlineFace();
+
+  // The horizontal advance in em, or none.
+  [[nodiscard]] std::optional<double> advance(std::uint16_t glyph) const;
+  // 1 / units per em (a units per em of 0 counts as 1).
+  [[nodiscard]] double em_scale() const;
+  [[nodiscard]] double ascent() const;
+  [[nodiscard]] double descent() const;
+  // Draws the glyph into `collector`; false when the glyph has no outline data.
+  bool draw(std::uint16_t glyph, OutlineCollector& collector) const;
+
+ private:
+  friend std::optional<std::uint16_t> font_glyph_id(const OutlineFace& face, char32_t c);
+  struct Handles;
+  explicit OutlineFace(std::unique_ptr<Handles> handles);
+  std::unique_ptr<Handles> handles_;
+};
+
+// The Unicode map's glyph, with the symbol-map retry at U+F000 plus the code below U+0100.
+[[nodiscard]] std::optional<std::uint16_t> font_glyph_id(const OutlineFace& face, char32_t c);
+// The glyph's polygons at most 4096 points and 256 contours; `advance` is carried along.
+[[nodiscard]] std::expected<GlyphOutline, GlyphOutlineError> glyph_outline_by_id(const OutlineFace& face,
+                                                                                 std::uint16_t glyph, double advance);
 
 // The outline of one character in a Japanese face; the advance must be above 0 and at most 2 em.
 [[nodiscard]] std::expected<GlyphOutline, GlyphOutlineError> glyph_outline_for_char(const JapaneseFallbackFont& face,
@@ -112,6 +113,6 @@ struct OutlineBounds {
 [[nodiscard]] SignatureOutline draw_signature_text_outlines(std::string_view text);
 
 // The program of the compiled-in script face.
-[[nodiscard]] std::span<const std::uint8_t> signature_face_program() noexcept;
+[[nodiscard]] std::span<const std::uint8_t> signature_font() noexcept;
 
 }  // namespace quirelet::fonts
