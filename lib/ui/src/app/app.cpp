@@ -377,6 +377,7 @@ void App::draw_frame_chrome(ui::kit::Panels& panels, ui::shell::Context& context
     const ui::kit::StyleColorGuard fill(ImGuiCol_WindowBg, ui::kit::color(palette.canvas));
     const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(8, 0));
     const auto top = panels.top("title_bar", 38);
+    ui::kit::set_far_margins(10, 0);
     chrome_area_.draw_title_bar();
   }
   {

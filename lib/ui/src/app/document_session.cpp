@@ -15,12 +15,15 @@ void App::start_home(ui::shell::Storage* storage, std::optional<std::filesystem:
   set_theme_preference(chrome_, static_cast<ThemePreference>(settings.theme));
   combine_.load_own_actions(settings.actions);
   combine_.load_column_order(settings.combine_columns);
+  // The panels keep the flag that the rail and the comment tools read and change.
+  panels_.comments_panel_closed = settings.comments_panel_closed;
 }
 
 void App::save(ui::shell::Storage& storage) {
   ui::GuiSettings& settings = home_.settings();
   settings.actions = combine_.stored_own_actions();
   combine_.store_column_order(settings.combine_columns);
+  settings.comments_panel_closed = panels_.comments_panel_closed;
   settings.theme = static_cast<ui::ThemePreference>(chrome_.theme);
   // Following the system keeps the flag of the last fixed choice.
   if (chrome_.theme != ThemePreference::System) settings.dark_colours = chrome_.dark_theme;

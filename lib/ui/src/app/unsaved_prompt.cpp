@@ -23,6 +23,7 @@ namespace {
 constexpr std::size_t kWholeUpTo = 80;
 constexpr std::size_t kHead = 59;
 constexpr std::size_t kTail = 20;
+constexpr float kLeastWidth = 420;
 
 // The question's heading: the save icon and the question, the whole name on hover when the
 // question shows it shortened.
@@ -53,7 +54,10 @@ std::string unsaved_prompt_name(std::string_view name) {
 }
 
 std::optional<CloseChoice> unsaved_changes_prompt(ui::kit::Ui& ui, std::string_view name, const ui::Palette& palette) {
-  const float width = std::max(420.0F, ImGui::GetContentRegionAvail().x);
+  // The body sizes itself to what it holds: without a least width its lines would wrap ever
+  // narrower and the row of buttons would stick out of the dialog.
+  ImGui::Dummy(ImVec2(kLeastWidth, 0));
+  const float width = std::max(kLeastWidth, ImGui::GetContentRegionAvail().x);
   prompt_heading(ui, unsaved_prompt_name(name), name, palette);
   ImGui::Dummy(ImVec2(0, 6));
   {

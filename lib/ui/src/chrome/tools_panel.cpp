@@ -12,6 +12,7 @@
 #include "comments/comments_text.hpp"
 #include "dialogs/dialog_cleanup_logic.hpp"
 #include "quirelet/engine/tool_info.hpp"
+#include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icons.hpp"
@@ -144,6 +145,7 @@ void ChromeArea::draw_tools_panel(ui::kit::Panels& panels) {
   const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(14, 12));
   const auto side = panels.side("tools_panel", ui::kit::Side::Left,
                                 {.default_width = 272, .min_width = 272, .max_width = 272, .resizable = false});
+  ui::kit::set_far_margins(10, 10);
   std::optional<std::string> pending;
 
   // Header: back (on a tool's page), the title, close at the right.

@@ -106,6 +106,15 @@ PanelScope Panels::central(const char* id) {
   return PanelScope(ui_, id, min_, ImVec2(std::max(0.0f, max_.x - min_.x), std::max(0.0f, max_.y - min_.y)));
 }
 
+void set_far_margins(float right, float bottom) {
+  ImGuiWindow* window = ImGui::GetCurrentWindow();
+  const ImVec2 shift(window->WindowPadding.x - right, window->WindowPadding.y - bottom);
+  for (ImRect* rect : {&window->WorkRect, &window->ContentRegionRect}) {
+    rect->Max.x = std::max(rect->Min.x, rect->Max.x + shift.x);
+    rect->Max.y = std::max(rect->Min.y, rect->Max.y + shift.y);
+  }
+}
+
 FrameScope::FrameScope(Ui&, const FrameStyle& style) : style_(style), list_(ImGui::GetWindowDrawList()) {
   ImVec2 cursor = ImGui::GetCursorScreenPos();
   cursor.x += style_.outer_margin;

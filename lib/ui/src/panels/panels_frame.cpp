@@ -120,7 +120,7 @@ void PanelsFrameArea::draw_frame(ui::kit::Panels& panels, ui::shell::Context& co
   std::vector<render::RenderRequest> thumbnails;
   const PanelColours colours(frame.palette);
   {
-    const ui::kit::StyleVarGuard padding(ImGuiStyleVar_WindowPadding, ImVec2(7, 8));
+    const ui::kit::StyleVarGuard padding(ImGuiStyleVar_WindowPadding, ImVec2(6, 8));
     const auto rail =
         styled_side(panels, "side_rail", {kRailWidth, kRailWidth, kRailWidth, false}, colour(frame.palette.surface));
     draw_side_rail(frame, a11y.has_check());
@@ -134,8 +134,9 @@ void PanelsFrameArea::draw_frame(ui::kit::Panels& panels, ui::shell::Context& co
   }
   // Read mode leaves the document alone between the rail and the page.
   if (panels_.side_panel && !input.read_mode) {
-    const ui::kit::StyleVarGuard padding(ImGuiStyleVar_WindowPadding, ImVec2(13, 12));
+    const ui::kit::StyleVarGuard padding(ImGuiStyleVar_WindowPadding, ImVec2(14, 12));
     const auto host = styled_side(panels, "right_panel", {330, 260, 520, true}, colour(frame.palette.panel));
+    ui::kit::set_far_margins(12, 8);
     thumbnails = draw_panel_host(frame);
   }
   if (doc.find && !doc.find->in_side_panel) draw_find_bar(frame);

@@ -48,6 +48,25 @@ class WindowDocuments : public WindowSession {
     return run.output;
   }
 
+  // The close question is at least 420 points wide and holds its buttons, once it has measured
+  // itself over its first frames.
+  void expect_buttons_inside(const std::string& title, const std::vector<std::string>& labels) {
+    std::optional<json> dialog, before;
+    for (int i = 0; i < 40 && (!dialog || dialog != before); ++i) {
+      before = dialog;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      dialog = widget_rect(title);
+    }
+    ASSERT_TRUE(dialog.has_value());
+    EXPECT_GE((*dialog)[2].get<double>() - (*dialog)[0].get<double>(), 420.0);
+    for (const std::string& label : labels) {
+      const auto rect = widget_rect(label, title);
+      ASSERT_TRUE(rect.has_value()) << label;
+      EXPECT_GE((*rect)[0].get<double>(), (*dialog)[0].get<double>()) << label;
+      EXPECT_LE((*rect)[2].get<double>(), (*dialog)[2].get<double>()) << label;
+    }
+  }
+
   fs::path file() const { return scratch_.path() / "page.pdf"; }
 };
 
@@ -151,6 +170,7 @@ TEST_F(WindowDocuments, ClosingAChangedDocumentAsksFirstAndEachAnswerDoesWhatItS
   json state = ok({"state"});
   EXPECT_EQ(state["close_prompt"], true);
   EXPECT_EQ(ok({"inspect", "query=before closing"})["widgets"].size(), 1u);
+  expect_buttons_inside("Unsaved changes", {"Save", "Cancel", "Don't save"});
 
   ok({"click", "label=Cancel"});
   state = ok({"state"});
@@ -359,6 +379,7 @@ TEST_F(WindowDocuments, TheCloseQuestionShortensALongNameAndSpeaksTheInterfaceLa
   const std::string shown = name.substr(0, 59) + "\u2026" + name.substr(61);
   EXPECT_EQ(hover_text_of("Save changes to \u201c" + shown + "\u201d before closing?"), name);
   EXPECT_TRUE(widget_rect("Your changes will be lost if you don't save them.").has_value());
+  expect_buttons_inside("Unsaved changes", {"Save", "Cancel", "Don't save"});
   press("Cancel");
   ASSERT_EQ(ok({"state"})["documents"].size(), 1u);
   // In German the question and its answers are German, and "Nicht speichern" closes unsaved.
@@ -368,6 +389,11 @@ TEST_F(WindowDocuments, TheCloseQuestionShortensALongNameAndSpeaksTheInterfaceLa
       widget_rect("\u00c4nderungen an \u201e" + shown + "\u201c vor dem Schlie\u00dfen speichern?").has_value());
   EXPECT_TRUE(widget_rect("Ihre \u00c4nderungen gehen verloren, wenn Sie sie nicht speichern.").has_value());
   EXPECT_FALSE(widget_rect("Don't save").has_value());
+  expect_buttons_inside("Nicht gespeicherte \u00c4nderungen", {"Speichern", "Abbrechen", "Nicht speichern"});
+  // A click beside the question is a Cancel.
+  ok({"click", "x=20", "y=900"});
+  state_when([](const json& s) { return s["close_prompt"] == false; }, "the question stayed");
+  ok({"key", "key=W", R"(modifiers=["command"])"});
   press("Nicht speichern");
   EXPECT_TRUE(documents_when(0).empty());
 }

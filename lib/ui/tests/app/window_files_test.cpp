@@ -762,6 +762,25 @@ TEST_F(WindowFiles, ADocumentOfTwentyThousandPagesOpensAndTheWindowKeepsAnswerin
 // The desktop's dialog program, played by a script: it notes its words, waits until the test
 // releases it (twenty seconds at most, so none outlives a failed test), and prints the prepared
 // answer.
+// A desktop without any file dialog program: Open says so, in the interface's language, and
+// the dialog slot is free again.
+class WindowWithoutDialogs : public WindowSession {
+ protected:
+  void SetUp() override {
+    const fs::path bin = scratch_.path() / "empty-bin";
+    fs::create_directories(bin);
+    start_window({{"PATH", bin.string()}, {"LC_ALL", "de_DE.UTF-8"}, {"LANGUAGE", "de"}});
+  }
+};
+
+TEST_F(WindowWithoutDialogs, OpenSaysInTheInterfacesLanguageThatNoFilePickerCanBeShown) {
+  press("\u00d6ffnen", "title_bar");
+  const json state = state_when([](const json& s) { return s["notice"].is_string(); }, "no notice came");
+  EXPECT_TRUE(state["notice"].get<std::string>().starts_with("Die Dateiauswahl konnte nicht angezeigt werden: "))
+      << state["notice"];
+  EXPECT_EQ(state["file_dialog_open"], false);
+}
+
 class WindowNativeDialog : public WindowSession {
  protected:
   void SetUp() override {

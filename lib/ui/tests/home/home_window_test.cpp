@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
@@ -769,6 +770,76 @@ TEST_F(HomeWindow, TheDocumentsOfTheLastSessionComeBackWithTheirPages) {
   start();
   EXPECT_EQ(state()["documents"].size(), 0U);
   close_window();
+}
+
+// Every key of the settings record, each away from its default, comes back from a restart as
+// it was stored: what the engine keeps (dates, scripts, trusted certificates) is written back
+// from the engine, so a value that never reached it is lost here too.
+TEST_F(HomeWindow, EveryStoredSettingSurvivesARestart) {
+  const fs::path kept = scratch_.path() / "kept.pdf";
+  std::ofstream(kept, std::ios::binary) << one_page_pdf(0);
+  const fs::path folder = scratch_.path() / "scans";
+  fs::create_directories(folder);
+  const fs::path key = scratch_.path() / "signer.key";
+  const fs::path certificate = scratch_.path() / "signer.pem";
+  const auto made = ui::testing::run_program(
+      "/usr/bin/openssl",
+      {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-subj",
+       "/CN=Settings Signer", "-days", "3650", "-keyout", key.string(), "-out", certificate.string()},
+      {}, {}, std::chrono::seconds(60));
+  if (!made || made->exit_code != 0) GTEST_SKIP() << "no openssl to make a certificate with";
+  std::ifstream pem_in(certificate);
+  const std::string pem{std::istreambuf_iterator<char>(pem_in), std::istreambuf_iterator<char>()};
+  const json record = {
+      {"actions",
+       {{{"description", "d"},
+         {"name", "Publish"},
+         {"steps", json::array({json::array({"add_watermark", "DRAFT"})})}}}},
+      {"author", "Ada Tester"},
+      {"certificate_store", folder.string()},
+      {"combine_columns",
+       {{"order", {"size", "name", "pages", "modified", "warnings"}}, {"widths", {200.5, 150, 90, 100, 300}}}},
+      {"comments_panel_closed", true},
+      {"custom_stamps", {{{"category", "Mine"}, {"data", "AAEC"}, {"file", "a.png"}, {"name", "A"}, {"page", 0}}}},
+      {"date_format", "dd.mm.yyyy"},
+      {"date_language", "fr"},
+      {"default_layout", "single"},
+      {"default_mode", "edit"},
+      {"default_zoom", "150%"},
+      {"digital_ids",
+       {{{"email", "me@example.com"}, {"expires", "2030"}, {"issuer", "CA"}, {"name", "Me"}, {"path", "/ids/me.p12"}}}},
+      {"flatten_fill_sign", true},
+      {"highlight_fields", true},
+      {"initials", {{"Typed", "AT"}}},
+      {"javascript", false},
+      {"language", "de"},
+      {"last_session", {{"active", kept.string()}, {"files", {{{"page", 0}, {"path", kept.string()}}}}}},
+      {"pinned_folders", {folder.string()}},
+      {"recent", {{{"name", "kept.pdf"}, {"pages", 1}, {"path", kept.string()}, {"size", fs::file_size(kept)}}}},
+      {"reopen_last_session", true},
+      {"signature", {{{1.5, 2.0}, {3.0, 4.0}}}},
+      {"signature_image", nullptr},
+      {"signature_text", nullptr},
+      {"theme", "Dark"},
+      {"trusted", {pem}},
+  };
+  seed_settings(record);
+  start();
+  const json s = wait_for([](const json& st) { return st["documents"].size() == 1; });
+  EXPECT_EQ(s["panels"]["comments_panel_closed"], true);
+  EXPECT_EQ(s["signing"]["trusted"], json::array({"Settings Signer"}));
+  close_window();
+  const json saved = stored_settings();
+  for (const auto& [name, value] : record.items()) EXPECT_EQ(saved[name], value) << name;
+  EXPECT_EQ(saved.size(), record.size());
+
+  // Opening the comments panel forgets that it was closed, and the next start knows it.
+  start();
+  wait_for([](const json& st) { return st["documents"].size() == 1; });
+  command("comment.list");
+  EXPECT_EQ(state()["panels"]["comments_panel_closed"], false);
+  close_window();
+  EXPECT_EQ(stored_settings()["comments_panel_closed"], false);
 }
 
 TEST_F(HomeWindow, APinnedFolderOfCorpusFilesListsItsNewestPdfsFirst) {

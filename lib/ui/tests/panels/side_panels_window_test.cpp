@@ -199,6 +199,45 @@ TEST_F(SidePanelsWindow, TheRailOpensAndClosesEachPanelAndEmptyPanelsSaySo) {
   ok({"screenshot", "--out", (scratch_.path() / "comments.png").string()});
 }
 
+// Each panel keeps its own inner margins, the far ones included where they differ from the near
+// ones: the first widget of a row starts at the near margin, the last one ends at the far one.
+TEST_F(SidePanelsWindow, ThePanelsAroundThePagesKeepTheirInnerMargins) {
+  start(2);
+  click("Comments");
+  struct Margin {
+    std::string panel;
+    std::string widget;
+    bool far;      // measured from the panel's right edge, else from its left edge
+    double inset;  // points
+  };
+  const Margin margins[] = {
+      {"title_bar", "Vellumor logo", false, 8}, {"title_bar", "Display theme: Light gray", true, 10},
+      {"side_rail", "Comments", false, 6},      {"side_rail", "Comments", true, 8},
+      {"right_panel", "Comments", false, 14},   {"right_panel", "Close panel", true, 12},
+      {"tools_panel", "All tools", false, 14},  {"tools_panel", "Close panel", true, 10},
+  };
+  const json all = ok({"inspect", "limit=5000"})["widgets"];
+  for (const Margin& m : margins) {
+    SCOPED_TRACE(m.panel + " / " + m.widget);
+    json inside, panel, widget;
+    for (const json& w : all) {
+      if (w["depth"].get<int>() == 1) inside = w.value("label", "") == m.panel ? w : json();
+      if (inside.is_object() && w["depth"].get<int>() > 1 && w.value("label", "") == m.widget && widget.is_null()) {
+        widget = w;
+        panel = inside;
+      }
+    }
+    ASSERT_TRUE(widget.is_object());
+    const double left = panel["rect"][0].get<double>();
+    const double right = panel["rect"][2].get<double>();
+    if (m.far) {
+      EXPECT_DOUBLE_EQ(right - widget["rect"][2].get<double>(), m.inset);
+    } else {
+      EXPECT_DOUBLE_EQ(widget["rect"][0].get<double>() - left, m.inset);
+    }
+  }
+}
+
 TEST_F(SidePanelsWindow, BookmarksFollowTheirPagesFilterAndChangeTheOutlineThroughTheEngine) {
   start(6, true);
   // The layer's row shows and switches its visibility.

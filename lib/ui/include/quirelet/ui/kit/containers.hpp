@@ -63,6 +63,11 @@ class Panels {
   ImVec2 max_;
 };
 
+// The toolkit pads a window alike on opposite sides: a panel whose right or bottom margin
+// differs from its left or top one moves the edge of its work area to that margin, from inside
+// the panel's scope.
+void set_far_margins(float right, float bottom);
+
 struct Shadow {
   float offset_y = 0;
   float blur = 0;
