@@ -162,18 +162,24 @@ void hash_object(Hasher& h, const CosObject& object, const IdMap& map) {
   }
 }
 
-bool equal_remapped(const CosObject& a, const CosObject& b, const IdMap& map);
+std::uint64_t resource_hash(const CosObject& object, const IdMap& map) {
+  Hasher hasher;
+  hash_object(hasher, object, map);
+  return hasher.value();
+}
+
+bool objects_equal_remapped(const CosObject& a, const CosObject& b, const IdMap& map);
 
 bool dictionaries_equal(const CosDictionary& a, const CosDictionary& b, const IdMap& map) {
   if (a.size() != b.size()) return false;
   for (const cos::CosDictEntry& entry : a.entries()) {
     const CosObject* other = b.get(entry.key);
-    if (other == nullptr || !equal_remapped(entry.value, *other, map)) return false;
+    if (other == nullptr || !objects_equal_remapped(entry.value, *other, map)) return false;
   }
   return true;
 }
 
-bool equal_remapped(const CosObject& a, const CosObject& b, const IdMap& map) {
+bool objects_equal_remapped(const CosObject& a, const CosObject& b, const IdMap& map) {
   if (a.kind() != b.kind()) return false;
   switch (a.kind()) {
     case cos::CosKind::Real:
@@ -184,7 +190,7 @@ bool equal_remapped(const CosObject& a, const CosObject& b, const IdMap& map) {
       const CosArray& y = *b.as_array();
       if (x.size() != y.size()) return false;
       for (std::size_t i = 0; i < x.size(); ++i) {
-        if (!equal_remapped(x[i], y[i], map)) return false;
+        if (!objects_equal_remapped(x[i], y[i], map)) return false;
       }
       return true;
     }
@@ -271,12 +277,10 @@ std::uint64_t dedupe_resources(CosDocument& doc, const std::vector<ObjectId>& id
     std::size_t merged = 0;
     for (const Candidate& candidate : candidates) {
       if (map.contains(candidate.id)) continue;
-      Hasher hasher;
-      hash_object(hasher, *candidate.object, map);
-      std::vector<const Candidate*>& group = groups[hasher.value()];
+      std::vector<const Candidate*>& group = groups[resource_hash(*candidate.object, map)];
       const Candidate* match = nullptr;
       for (const Candidate* member : group) {
-        if (equal_remapped(*candidate.object, *member->object, map)) {
+        if (objects_equal_remapped(*candidate.object, *member->object, map)) {
           match = member;
           break;
         }

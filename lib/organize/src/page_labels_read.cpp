@@ -30,7 +30,7 @@ class LabelReader {
  public:
   explicit LabelReader(const CosDocument& doc) : doc_(doc) {}
 
-  std::expected<void, OrganizeError> visit_node(const CosObject& value, std::uint32_t depth) {
+  std::expected<void, OrganizeError> visit_number_tree_node(const CosObject& value, std::uint32_t depth) {
     if (budget_ == 0) return std::unexpected(label_error("the number tree has too many entries"));
     --budget_;
     if (depth > kMaxTreeDepth) return std::unexpected(label_error("the number tree is too deep"));
@@ -79,7 +79,7 @@ class LabelReader {
     budget_ -= array->size();
     if (!array->empty() && depth == kMaxTreeDepth) return std::unexpected(label_error("the number tree is too deep"));
     for (const CosObject& kid : *array) {
-      if (auto r = visit_node(kid, depth + 1); !r) return r;
+      if (auto r = visit_number_tree_node(kid, depth + 1); !r) return r;
     }
     return {};
   }
@@ -98,7 +98,7 @@ class LabelReader {
       if (!key) continue;
       auto entry = follow((*array)[i + 1]);
       if (!entry) return std::unexpected(entry.error());
-      if (auto r = read_entry(*entry, *key); !r) return r;
+      if (auto r = read_page_label_entry(*entry, *key); !r) return r;
     }
     return {};
   }
@@ -116,7 +116,7 @@ class LabelReader {
     return std::nullopt;
   }
 
-  std::expected<void, OrganizeError> read_entry(const CosObject& value, std::uint64_t start) {
+  std::expected<void, OrganizeError> read_page_label_entry(const CosObject& value, std::uint64_t start) {
     const CosDictionary* dict = value.dictionary_of();
     if (dict == nullptr) return {};
     PageLabelRange range;
@@ -173,7 +173,7 @@ std::expected<std::vector<PageLabelRange>, OrganizeError> read_page_labels(const
   const CosObject* labels = dict != nullptr ? dict->get("PageLabels") : nullptr;
   if (labels == nullptr) return std::vector<PageLabelRange>{};
   LabelReader reader(doc);
-  if (auto r = reader.visit_node(*labels, 0); !r) return std::unexpected(r.error());
+  if (auto r = reader.visit_number_tree_node(*labels, 0); !r) return std::unexpected(r.error());
   std::vector<PageLabelRange> ranges = reader.take();
   std::stable_sort(ranges.begin(), ranges.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
   std::vector<PageLabelRange> unique;
