@@ -44,8 +44,8 @@ std::optional<std::string> xfa_click_target(const cos::CosDocument& document, co
 }
 
 // The click script's effects and notices, as a JavaScript run reports them.
-js::ScriptOutcome outcome_of_click(PendingScriptEffects effects) {
-  js::ScriptOutcome outcome;
+js::JavaScriptOutcome outcome_of_click(PendingScriptEffects effects) {
+  js::JavaScriptOutcome outcome;
   outcome.alerts = std::move(effects.messages);
   outcome.console_lines = std::move(effects.console_lines);
   outcome.requests = std::move(effects.requests);
@@ -55,9 +55,9 @@ js::ScriptOutcome outcome_of_click(PendingScriptEffects effects) {
 
 }  // namespace
 
-std::expected<js::ScriptOutcome, EngineError> run_document_javascript(Engine& engine, std::uint64_t id,
-                                                                      std::string_view script,
-                                                                      const std::optional<std::string>& field) {
+std::expected<js::JavaScriptOutcome, EngineError> run_document_javascript(Engine& engine, std::uint64_t id,
+                                                                          std::string_view script,
+                                                                          const std::optional<std::string>& field) {
   if (engine.javascript_off)
     return std::unexpected(EngineError::Script{"JavaScript is turned off (Preferences ▸ JavaScript)"});
   DocumentSession* session = engine.find(id);
@@ -83,7 +83,7 @@ std::expected<js::ScriptOutcome, EngineError> run_document_javascript(Engine& en
     event = js::new_field_event("Mouse Up", *field, "");
     event.will_commit = false;
   }
-  js::ScriptOutcome outcome =
+  js::JavaScriptOutcome outcome =
       js::start_script_engine(script, event, host.document_info(), before, host.document_scripts(), js::ScriptLimits{});
 
   // Whatever the script changed before it stopped is applied, even when it failed.

@@ -10,12 +10,12 @@
 namespace quirelet::engine {
 namespace {
 
-const char* event_name(forms::FieldEventKind kind) {
+const char* event_name(forms::FieldScriptKind kind) {
   switch (kind) {
-    case forms::FieldEventKind::Keystroke: return "Keystroke";
-    case forms::FieldEventKind::Validate: return "Validate";
-    case forms::FieldEventKind::Calculate: return "Calculate";
-    case forms::FieldEventKind::Format: return "Format";
+    case forms::FieldScriptKind::Keystroke: return "Keystroke";
+    case forms::FieldScriptKind::Validate: return "Validate";
+    case forms::FieldScriptKind::Calculate: return "Calculate";
+    case forms::FieldScriptKind::Format: return "Format";
   }
   return "Keystroke";
 }
@@ -32,14 +32,14 @@ SessionScriptHost::SessionScriptHost(cos::CosDocument document, std::string disp
     document_scripts_.push_back(std::move(script.source));
 }
 
-forms::FieldScriptOutcome SessionScriptHost::run(forms::FieldEventKind event, std::string_view script,
-                                                 const forms::FormField& field, std::string_view value,
-                                                 std::span<const forms::FormField> fields) {
+forms::FieldScriptResult SessionScriptHost::run_field_script(forms::FieldScriptKind event, std::string_view script,
+                                                             const forms::FormField& field, std::string_view value,
+                                                             std::span<const forms::FormField> fields) {
   std::vector<js::ScriptField> records;
   records.reserve(fields.size());
   for (const forms::FormField& f : fields) records.push_back(build_script_field(document_, f));
   const js::ScriptEvent script_event = js::new_field_event(event_name(event), field.name, std::string(value));
-  js::ScriptOutcome outcome =
+  js::JavaScriptOutcome outcome =
       js::start_script_engine(script, script_event, info_, records, document_scripts_, js::ScriptLimits{});
   PendingScriptEffects collected;
   collected.messages = outcome.alerts;
@@ -56,7 +56,7 @@ forms::FieldScriptOutcome SessionScriptHost::run(forms::FieldEventKind event, st
                                       [&](const js::ScriptField& r) { return r.name == record.name; });
     if (changed != outcome.changed_fields.end()) record = *changed;
   }
-  forms::FieldScriptOutcome result;
+  forms::FieldScriptResult result;
   result.value = std::move(outcome.value);
   result.changes = collect_script_fields(records, after);
   result.accepted = outcome.rc;

@@ -60,12 +60,12 @@ std::size_t run_every_field_script(DocumentSession& session, cos::CosDocument& w
   std::size_t runs = 0;
   for (const forms::FormField& field : fields) {
     const std::string value = field.values.empty() ? std::string() : field.values.front();
-    using Kind = forms::FieldEventKind;
+    using Kind = forms::FieldScriptKind;
     for (const auto& [kind, script] :
          {std::pair{Kind::Keystroke, field.keystroke_script}, std::pair{Kind::Validate, field.validate_script},
           std::pair{Kind::Calculate, field.calculate_script}, std::pair{Kind::Format, field.format_script}}) {
       if (!script) continue;
-      (void)host.run(kind, *script, field, value, fields);
+      (void)host.run_field_script(kind, *script, field, value, fields);
       ++runs;
     }
   }

@@ -127,12 +127,12 @@ void add_kind_entries(cos::CosDictionary& widget, const NewFieldKind& kind) {
           set_name("FT", "Ch");
           widget.set("DA", literal(kTextDa));
           widget.set("Ff", cos::CosObject(spec.editable ? 393216 : 131072));
-          widget.set("Opt", detail::text_string_array(spec.options));
+          widget.set("Opt", cos::CosObject(detail::text_list_to_pdf_strings(spec.options)));
         } else if constexpr (std::is_same_v<K, NewListBox>) {
           set_name("FT", "Ch");
           widget.set("DA", literal(kTextDa));
           widget.set("Ff", cos::CosObject(spec.multi_select ? 2097152 : 0));
-          widget.set("Opt", detail::text_string_array(spec.options));
+          widget.set("Opt", cos::CosObject(detail::text_list_to_pdf_strings(spec.options)));
         } else if constexpr (std::is_same_v<K, NewPushButton> || std::is_same_v<K, NewImageButton>) {
           set_name("FT", "Btn");
           widget.set("Ff", cos::CosObject(65536));

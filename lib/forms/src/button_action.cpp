@@ -51,7 +51,7 @@ ActivationAction hide(const cos::CosDocument& doc, const cos::CosDictionary& act
 ActivationAction reset_form(const cos::CosDocument& doc, const cos::CosDictionary& action) {
   ResetFormAction result;
   if (const cos::CosObject* fields = action.get("Fields"))
-    if (const auto items = array_items(doc.resolve(*fields))) result.fields = reset_field_names(doc, *items);
+    if (const auto items = array_items(doc.resolve(*fields))) result.fields = action_field_names(doc, *items);
   if (const cos::CosObject* flags = action.get("Flags"))
     if (const auto value = read_integer_value(doc, *flags)) result.exclude = (*value & 1) != 0;
   return result;

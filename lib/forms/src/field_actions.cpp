@@ -100,7 +100,7 @@ std::expected<cos::CosObject, FormError> action_dictionary(const Pages& pages, c
     action.set("URI", literal_utf8(uri->uri));
   } else if (const auto* reset = std::get_if<ResetFormAction>(&kind)) {
     type("ResetForm");
-    if (!reset->fields.empty()) action.set("Fields", detail::text_string_array(reset->fields));
+    if (!reset->fields.empty()) action.set("Fields", cos::CosObject(detail::text_list_to_pdf_strings(reset->fields)));
   } else if (const auto* named = std::get_if<NamedAction>(&kind)) {
     type("Named");
     action.set("N", cos::CosObject::new_name(named->name));
@@ -111,7 +111,7 @@ std::expected<cos::CosObject, FormError> action_dictionary(const Pages& pages, c
     action.set("D", cos::CosObject(cos::CosArray{cos::CosObject(pages[go_to->page]), cos::CosObject::new_name("Fit")}));
   } else if (const auto* hide = std::get_if<HideAction>(&kind)) {
     type("Hide");
-    action.set("T", detail::text_string_array(hide->fields));
+    action.set("T", cos::CosObject(detail::text_list_to_pdf_strings(hide->fields)));
     action.set("H", cos::CosObject(hide->hide));
   } else if (const auto* submit = std::get_if<SubmitFormAction>(&kind)) {
     type("SubmitForm");

@@ -27,10 +27,11 @@ cos::CosObject javascript_action(std::string_view script) {
   return cos::CosObject(std::move(action));
 }
 
-cos::CosObject text_string_array(std::span<const std::string> texts) {
+cos::CosArray text_list_to_pdf_strings(std::span<const std::string> texts) {
   cos::CosArray items;
+  items.reserve(texts.size());
   for (const std::string& text : texts) items.emplace_back(cos::CosString::from_text(text));
-  return cos::CosObject(std::move(items));
+  return items;
 }
 
 void remove_reference_from_list(cos::CosArray& items, cos::ObjectId id) {

@@ -21,7 +21,7 @@ namespace quirelet::forms::detail {
 // << /S /JavaScript /JS (script) >> with the script's bytes as they are.
 [[nodiscard]] cos::CosObject javascript_action(std::string_view script);
 // One text string per text, in order.
-[[nodiscard]] cos::CosObject text_string_array(std::span<const std::string> texts);
+[[nodiscard]] cos::CosArray text_list_to_pdf_strings(std::span<const std::string> texts);
 
 // Every element of `items` that is a reference to exactly `id` (number and generation) taken
 // out; the others keep their order.

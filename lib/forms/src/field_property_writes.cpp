@@ -92,7 +92,7 @@ std::expected<void, FormError> write_field_dictionary(cos::CosDocument& doc, con
         dict.set("MaxLen", cos::CosObject(static_cast<std::int64_t>(
                                std::min<std::uint64_t>(*props.max_length, std::numeric_limits<std::int64_t>::max()))));
     }
-    if (props.options) dict.set("Opt", text_string_array(*props.options));
+    if (props.options) dict.set("Opt", cos::CosObject(text_list_to_pdf_strings(*props.options)));
     if ((flags & kFlagSort) != 0 && choice) {
       std::vector<FieldOption> items;
       if (props.options) {

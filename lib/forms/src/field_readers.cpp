@@ -238,7 +238,7 @@ std::vector<std::string> option_display_texts(std::span<const FieldOption> optio
   return texts;
 }
 
-std::vector<std::string> reset_field_names(const cos::CosDocument& doc, std::span<const cos::CosObject> items) {
+std::vector<std::string> action_field_names(const cos::CosDocument& doc, std::span<const cos::CosObject> items) {
   std::vector<std::string> names;
   for (const cos::CosObject& item : items) {
     if (const auto* ref = item.as_reference()) {

@@ -97,7 +97,7 @@ void FieldTextFonts::select(std::string& out, std::optional<std::size_t> font, d
   current_ = font;
 }
 
-void FieldTextFonts::write_at(std::string& out, double x, double y, std::string_view text, double size) {
+void FieldTextFonts::write_text_at(std::string& out, double x, double y, std::string_view text, double size) {
   out += "1 0 0 1 " + annot::format_number(x) + " " + annot::format_number(y) + " Tm ";
   // Runs of one font each; an empty text is one empty run of the font in use.
   std::vector<std::pair<std::optional<std::size_t>, std::vector<std::uint8_t>>> runs;

@@ -34,7 +34,7 @@ class FieldTextFonts {
 
   // One piece of text at (x, y): "1 0 0 1 x y Tm" and its runs, each run's font selected at
   // `size` when it is not the one in use. The field's font is in use at the start.
-  void write_at(std::string& out, double x, double y, std::string_view text, double size);
+  void write_text_at(std::string& out, double x, double y, std::string_view text, double size);
 
   // The fallback fonts under their resource names, for the appearance's own resources.
   void add_resources(cos::CosDictionary& fonts);

@@ -4,6 +4,7 @@
 #include <array>
 #include <type_traits>
 
+#include "field_lookup.hpp"
 #include "object_store.hpp"
 #include "quirelet/forms/af_format.hpp"
 #include "quirelet/forms/collect_fields.hpp"
@@ -165,9 +166,7 @@ std::expected<void, FormError> set_choice(cos::CosDocument& doc, const FormField
   if (stored.size() == 1) {
     dict->set("V", cos::CosObject(cos::CosString::from_text(stored.front())));
   } else if (stored.size() > 1) {
-    cos::CosArray strings;
-    for (const std::string& text : stored) strings.emplace_back(cos::CosString::from_text(text));
-    dict->set("V", cos::CosObject(std::move(strings)));
+    dict->set("V", cos::CosObject(detail::text_list_to_pdf_strings(stored)));
   } else {
     dict->remove("V");
   }

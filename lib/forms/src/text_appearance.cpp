@@ -131,12 +131,12 @@ double single_line(std::string& out, FieldTextFonts& writer, const Layout& layou
     for (const std::string_view c : code_points(text)) {
       if (i >= *comb_cells) break;
       const double cw = writer.width(c, s);
-      writer.write_at(out, static_cast<double>(i) * cell + (cell - cw) / 2, y, c, s);
+      writer.write_text_at(out, static_cast<double>(i) * cell + (cell - cw) / 2, y, c, s);
       ++i;
     }
     return s;
   }
-  writer.write_at(out, aligned_x(layout, writer.width(text, s)), y, text, s);
+  writer.write_text_at(out, aligned_x(layout, writer.width(text, s)), y, text, s);
   return s;
 }
 
@@ -154,7 +154,7 @@ double multi_line(std::string& out, FieldTextFonts& writer, const Layout& layout
   double y = layout.height - layout.margin - 0.85 * s;
   for (const std::string& line : fonts::wrap_text_lines(text, s, layout.available, measure)) {
     if (y < -s) break;
-    writer.write_at(out, aligned_x(layout, writer.width(line, s)), y, line, s);
+    writer.write_text_at(out, aligned_x(layout, writer.width(line, s)), y, line, s);
     y -= kLeading * s;
   }
   return s;
@@ -246,7 +246,9 @@ cos::CosObject build_text_appearance(cos::CosDocument& doc, const FormField& fie
   const cos::CosDictionary widget_dict =
       object->dictionary_of() != nullptr ? *object->dictionary_of() : cos::CosDictionary{};
   Layout layout;
-  std::tie(layout.width, layout.height) = widget_extent(widget);
+  const AppearanceGeometry geometry = appearance_geometry(widget.rect, widget.rotation);
+  layout.width = geometry.width;
+  layout.height = geometry.height;
   const DefaultAppearanceText da = parse_da_text(widget_da(doc, widget_dict, field));
   FontChoice font = choose_font(doc, da.font);
   BorderDrawing frame = widget_border_and_background(doc, widget_dict, layout.width, layout.height);
@@ -284,7 +286,7 @@ cos::CosObject build_text_appearance(cos::CosDocument& doc, const FormField& fie
       if (is_shown(option))
         frame.content += std::string(kHighlight) + "\n" + num(frame.inset) + " " + num(y) + " " +
                          num(layout.width - 2 * frame.inset) + " " + num(row) + " re f\n";
-      writer.write_at(text_lines, layout.margin, y + 0.25 * size, option.display_text, size);
+      writer.write_text_at(text_lines, layout.margin, y + 0.25 * size, option.display_text, size);
     }
     writer.add_resources(fonts_dict);
   } else {
@@ -316,7 +318,7 @@ cos::CosObject build_text_appearance(cos::CosDocument& doc, const FormField& fie
              text_lines + "ET\nQ\nEMC\n";
   cos::CosDictionary resources;
   resources.set("Font", cos::CosObject(std::move(fonts_dict)));
-  return appearance_form(widget, layout.width, layout.height, content, std::move(resources));
+  return form_xobject_stream(geometry, content, std::move(resources));
 }
 
 }  // namespace quirelet::forms::detail

@@ -15,44 +15,34 @@
 
 namespace quirelet::forms::detail {
 
-namespace {
-
-cos::CosObject matrix_for(std::int64_t rotation, double w, double h) {
-  auto array = [](double a, double b, double c, double d, double e, double f) {
-    return cos::CosObject(cos::CosArray{cos::CosObject(a), cos::CosObject(b), cos::CosObject(c), cos::CosObject(d),
-                                        cos::CosObject(e), cos::CosObject(f)});
-  };
-  if (rotation == 90) return array(0, 1, -1, 0, h, 0);
-  if (rotation == 180) return array(-1, 0, 0, -1, w, h);
-  return array(0, -1, 1, 0, 0, w);
+AppearanceGeometry appearance_geometry(const std::array<double, 4>& rect, std::int64_t rotation) {
+  const double w = std::max(rect[2] - rect[0], 1.0);
+  const double h = std::max(rect[3] - rect[1], 1.0);
+  switch (rotation) {
+    case 90: return {std::array{0.0, 1.0, -1.0, 0.0, w, 0.0}, h, w};
+    case 180: return {std::array{-1.0, 0.0, 0.0, -1.0, w, h}, w, h};
+    case 270: return {std::array{0.0, -1.0, 1.0, 0.0, 0.0, h}, h, w};
+    default: return {std::nullopt, w, h};
+  }
 }
 
-}  // namespace
-
-std::pair<double, double> widget_extent(const FieldWidget& widget) {
-  const double w = std::max(widget.rect[2] - widget.rect[0], 1.0);
-  const double h = std::max(widget.rect[3] - widget.rect[1], 1.0);
-  if (widget.rotation == 90 || widget.rotation == 270) return {h, w};
-  return {w, h};
+void set_bbox_and_matrix(cos::CosDictionary& form, const AppearanceGeometry& geometry) {
+  form.set("BBox", cos::CosObject(cos::CosArray{cos::CosObject(0.0), cos::CosObject(0.0),
+                                                cos::CosObject(geometry.width), cos::CosObject(geometry.height)}));
+  if (!geometry.matrix) return;
+  cos::CosArray matrix;
+  for (const double x : *geometry.matrix) matrix.emplace_back(x);
+  form.set("Matrix", cos::CosObject(std::move(matrix)));
 }
 
-cos::CosObject form_xobject_stream(double w, double h, std::optional<cos::CosObject> matrix, std::string_view content,
+cos::CosObject form_xobject_stream(const AppearanceGeometry& geometry, std::string_view content,
                                    std::optional<cos::CosDictionary> resources) {
   cos::CosDictionary dict;
   dict.set("Type", cos::CosObject::new_name("XObject"));
   dict.set("Subtype", cos::CosObject::new_name("Form"));
-  dict.set("BBox", cos::CosObject(
-                       cos::CosArray{cos::CosObject(0.0), cos::CosObject(0.0), cos::CosObject(w), cos::CosObject(h)}));
-  if (matrix) dict.set("Matrix", std::move(*matrix));
+  set_bbox_and_matrix(dict, geometry);
   if (resources) dict.set("Resources", cos::CosObject(std::move(*resources)));
   return cos::CosObject(cos::CosStream::new_flate(std::move(dict), base::byte_view(content)));
-}
-
-cos::CosObject appearance_form(const FieldWidget& widget, double w, double h, std::string_view content,
-                               std::optional<cos::CosDictionary> resources) {
-  std::optional<cos::CosObject> matrix;
-  if (widget.rotation != 0) matrix = matrix_for(widget.rotation, w, h);
-  return form_xobject_stream(w, h, std::move(matrix), content, std::move(resources));
 }
 
 namespace {
@@ -193,14 +183,16 @@ cos::CosDictionary build_button_appearance(cos::CosDocument& doc, const FieldWid
   const cos::ObjectRef object = doc.get_object(widget.id.number);
   const cos::CosDictionary widget_dict =
       object->dictionary_of() != nullptr ? *object->dictionary_of() : cos::CosDictionary{};
-  const auto [w, h] = widget_extent(widget);
+  const AppearanceGeometry geometry = appearance_geometry(widget.rect, widget.rotation);
+  const double w = geometry.width;
+  const double h = geometry.height;
   const BorderDrawing frame = widget_border_and_background(doc, widget_dict, w, h);
   const double side = std::min(w, h);
   TextMark mark = text_mark(doc, widget_dict, kind, side, w / 2, h / 2);
   // Streams are always indirect objects; the state dictionary refers to them.
   const std::uint32_t on =
-      add_object(doc, appearance_form(widget, w, h, frame.content + mark.content, std::move(mark.resources)));
-  const std::uint32_t off = add_object(doc, appearance_form(widget, w, h, frame.content, std::nullopt));
+      add_object(doc, form_xobject_stream(geometry, frame.content + mark.content, std::move(mark.resources)));
+  const std::uint32_t off = add_object(doc, form_xobject_stream(geometry, frame.content, std::nullopt));
   cos::CosDictionary states;
   states.set(name_bytes_from_text(on_state), cos::CosObject(cos::ObjectId{on, 0}));
   states.set("Off", cos::CosObject(cos::ObjectId{off, 0}));

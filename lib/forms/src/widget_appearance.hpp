@@ -1,6 +1,8 @@
 #pragma once
 // The normal appearances the value writers give widgets: variable text of text, combo and list
 // fields, and the on and off states of check boxes and radio buttons.
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -45,14 +47,20 @@ struct DefaultAppearanceText {
 // and text colour of its default appearance text.
 [[nodiscard]] FieldAppearance field_look(const cos::CosDocument& doc, const FormField& field);
 
-// Width and height of the widget's own space, at least 1 by 1, rotation taken into account.
-[[nodiscard]] std::pair<double, double> widget_extent(const FieldWidget& widget);
-// A Form XObject over [0 0 w h], placed by `matrix` when one is given; without `resources` the
-// dictionary has no /Resources entry at all.
-[[nodiscard]] cos::CosObject form_xobject_stream(double w, double h, std::optional<cos::CosObject> matrix,
-                                                 std::string_view content, std::optional<cos::CosDictionary> resources);
-// A Form XObject of that size drawn upright and turned into the widget's rectangle.
-[[nodiscard]] cos::CosObject appearance_form(const FieldWidget& widget, double w, double h, std::string_view content,
-                                             std::optional<cos::CosDictionary> resources);
+// The size of an appearance form and the matrix that turns it into the widget's rectangle.
+struct AppearanceGeometry {
+  std::optional<std::array<double, 6>> matrix;  // none for an upright widget
+  double width = 1;
+  double height = 1;
+};
+// Width and height of the widget's own space, at least 1 by 1, rotation (0, 90, 180 or 270)
+// taken into account.
+[[nodiscard]] AppearanceGeometry appearance_geometry(const std::array<double, 4>& rect, std::int64_t rotation);
+// /BBox [0 0 width height] and, for a turned widget, /Matrix.
+void set_bbox_and_matrix(cos::CosDictionary& form, const AppearanceGeometry& geometry);
+// A Form XObject of that geometry; without `resources` the dictionary has no /Resources entry
+// at all.
+[[nodiscard]] cos::CosObject form_xobject_stream(const AppearanceGeometry& geometry, std::string_view content,
+                                                 std::optional<cos::CosDictionary> resources);
 
 }  // namespace quirelet::forms::detail

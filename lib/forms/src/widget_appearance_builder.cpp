@@ -40,31 +40,30 @@ std::optional<std::string> mk_rgb_triplet(const cos::CosDictionary& mk, std::str
 
 struct Frame {
   std::string content;
-  double width = 1;
-  double height = 1;
+  detail::AppearanceGeometry geometry;
 };
 
 // Background filled over the whole form and the border stroked one point wide, both from the
 // widget's direct /MK; the size is that of the rotated box.
 Frame frame_appearance(const cos::CosDocument& doc, const FieldWidget& widget, cos::CosDictionary& mk) {
   Frame frame;
-  std::tie(frame.width, frame.height) = detail::widget_extent(widget);
+  frame.geometry = detail::appearance_geometry(widget.rect, widget.rotation);
   const cos::ObjectRef object = doc.get_object(widget.id.number);
   const cos::CosDictionary* dict = object->dictionary_of();
   const cos::CosObject* entry = dict != nullptr ? dict->get("MK") : nullptr;
   if (entry != nullptr && entry->as_reference() == nullptr && entry->dictionary_of() != nullptr)
     mk = *entry->dictionary_of();
   if (const auto bg = mk_rgb_triplet(mk, "BG"))
-    frame.content += *bg + " rg 0 0 " + fixed(frame.width, 3) + " " + fixed(frame.height, 3) + " re f\n";
-  if (const auto bc = mk_rgb_triplet(mk, "BC"))
     frame.content +=
-        *bc + " RG 1 w 0.5 0.5 " + fixed(frame.width - 1, 3) + " " + fixed(frame.height - 1, 3) + " re S\n";
+        *bg + " rg 0 0 " + fixed(frame.geometry.width, 3) + " " + fixed(frame.geometry.height, 3) + " re f\n";
+  if (const auto bc = mk_rgb_triplet(mk, "BC"))
+    frame.content += *bc + " RG 1 w 0.5 0.5 " + fixed(frame.geometry.width - 1, 3) + " " +
+                     fixed(frame.geometry.height - 1, 3) + " re S\n";
   return frame;
 }
 
-cos::CosObject form_xobject(const FieldWidget& widget, const Frame& frame, const std::string& content,
-                            cos::CosDictionary resources) {
-  return detail::appearance_form(widget, frame.width, frame.height, content, std::move(resources));
+cos::CosObject form_xobject(const Frame& frame, const std::string& content, cos::CosDictionary resources) {
+  return detail::form_xobject_stream(frame.geometry, content, std::move(resources));
 }
 
 std::optional<cos::ObjectId> usable_icon(const cos::CosDocument& doc, const cos::CosDictionary& mk,
@@ -91,8 +90,8 @@ cos::CosObject push_button_stream(const cos::CosDocument& doc, const FieldWidget
   cos::CosDictionary mk;
   const Frame frame = frame_appearance(doc, widget, mk);
   std::string content = frame.content;
-  const double w = frame.width;
-  const double h = frame.height;
+  const double w = frame.geometry.width;
+  const double h = frame.geometry.height;
   // The caption and icon entries are read through a reference too, unlike the frame colours.
   if (mk.empty()) {
     const cos::ObjectRef object = doc.get_object(widget.id.number);
@@ -137,13 +136,13 @@ cos::CosObject push_button_stream(const cos::CosDocument& doc, const FieldWidget
     content += "BT /Helv " + fixed(size, 2) + " Tf 0 g 1 0 0 1 " + fixed(x, 3) + " " + fixed(y, 3) + " Tm " +
                std::string(literal.begin(), literal.end()) + " Tj ET\n";
   }
-  return form_xobject(widget, frame, content, std::move(resources));
+  return form_xobject(frame, content, std::move(resources));
 }
 
 cos::CosObject signature_stream(const cos::CosDocument& doc, const FieldWidget& widget) {
   cos::CosDictionary mk;
   const Frame frame = frame_appearance(doc, widget, mk);
-  return form_xobject(widget, frame, frame.content, cos::CosDictionary{});
+  return form_xobject(frame, frame.content, cos::CosDictionary{});
 }
 
 cos::CosDictionary single_appearance(cos::CosDocument& doc, cos::CosObject stream) {
@@ -198,7 +197,7 @@ std::expected<void, FormError> set_button_image(cos::CosDocument& doc, std::stri
   const std::string content =
       "q " + annot::format_number(iw) + " 0 0 " + annot::format_number(ih) + " 0 0 cm /Im0 Do Q";
   const cos::ObjectId icon{
-      detail::add_object(doc, detail::form_xobject_stream(iw, ih, std::nullopt, content, std::move(resources))), 0};
+      detail::add_object(doc, detail::form_xobject_stream({std::nullopt, iw, ih}, content, std::move(resources))), 0};
   for (const FieldWidget& widget : found->widgets) {
     cos::CosDictionary mk;
     {

@@ -89,15 +89,15 @@ std::string error_text(duk_context* ctx, const RunContext& run) {
   return text;
 }
 
-ScriptOutcome failure_outcome(const ScriptEvent& event, std::string error) {
-  ScriptOutcome outcome;
+JavaScriptOutcome failure_outcome(const ScriptEvent& event, std::string error) {
+  JavaScriptOutcome outcome;
   outcome.value = event.value;
   outcome.change = event.change;
   outcome.error = std::move(error);
   return outcome;
 }
 
-ScriptOutcome run_script_job(const ScriptJob& job) {
+JavaScriptOutcome run_script_job(const ScriptJob& job) {
   RunContext run;
   run.limits = job.limits;
   run.cancelled = job.cancelled;
@@ -114,7 +114,7 @@ ScriptOutcome run_script_job(const ScriptJob& job) {
   const Heap heap(run);
   duk_context* ctx = heap.context();
 
-  ScriptOutcome outcome;
+  JavaScriptOutcome outcome;
   outcome.value = job.event.value;
   outcome.change = job.event.change;
   std::optional<std::string> result;

@@ -39,7 +39,7 @@ ScriptDocumentInfo sample_document() {
   return {"form.pdf", {{"Title", "Tax form"}, {"Author", "Clerk"}}, 3, 0};
 }
 
-ScriptOutcome run(std::string_view source, const ScriptEvent& event = console_event()) {
+JavaScriptOutcome run(std::string_view source, const ScriptEvent& event = console_event()) {
   const std::vector<ScriptField> fields = sample_fields();
   return start_script_engine(source, event, sample_document(), fields, {}, {});
 }
@@ -54,7 +54,7 @@ class HostNativeTest : public ::testing::TestWithParam<NativeCase> {};
 
 TEST_P(HostNativeTest, GivesTheExpectedText) {
   const NativeCase& c = GetParam();
-  const ScriptOutcome outcome = run(c.source);
+  const JavaScriptOutcome outcome = run(c.source);
   if (c.fails) {
     ASSERT_TRUE(outcome.error.has_value()) << c.source;
     EXPECT_EQ(*outcome.error, c.expected) << c.source;
@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
         NativeCase{"event.value = 'abc'; event.change = 'X'; event.willCommit = true; AFMergeChange(event)", "abc"}));
 
 TEST(HostObjectTest, EventResultsAreReadFromTheEventObject) {
-  ScriptOutcome outcome = run("event.rc = false; event.value = 12; event.changeEx = 'z'; event = {}; 'ok'");
+  JavaScriptOutcome outcome = run("event.rc = false; event.value = 12; event.changeEx = 'z'; event = {}; 'ok'");
   EXPECT_FALSE(outcome.rc);
   EXPECT_EQ(outcome.value, "12");
   EXPECT_EQ(outcome.change, "");
@@ -201,7 +201,7 @@ TEST(HostObjectTest, EventResultsAreReadFromTheEventObject) {
 }
 
 TEST(HostObjectTest, FieldEventsSeeTheirTarget) {
-  const ScriptOutcome outcome =
+  const JavaScriptOutcome outcome =
       run("event.target.name + ':' + event.targetName + ':' + event.value + ':' + event.willCommit",
           new_field_event("Keystroke", "a.c", "typed"));
   EXPECT_EQ(outcome.result, "a.c:a.c:typed:true");
@@ -209,7 +209,7 @@ TEST(HostObjectTest, FieldEventsSeeTheirTarget) {
 }
 
 TEST(HostObjectTest, ListsAndRequestsComeBackInOrder) {
-  const ScriptOutcome outcome =
+  const JavaScriptOutcome outcome =
       run("app.alert({cMsg: 'first'}); app.alert(['x']); app.alert(); console.println('a'); console.clear();"
           " console.println('b'); resetForm(['a', 'name']); print(); pageNum = 1; app.launchURL({cURL: "
           "'https://a.example'});"
@@ -228,7 +228,7 @@ TEST(HostObjectTest, ListsAndRequestsComeBackInOrder) {
 }
 
 TEST(HostObjectTest, ChangedFieldsComeBackInFieldOrder) {
-  const ScriptOutcome outcome =
+  const JavaScriptOutcome outcome =
       run("getField('combo').value = 'y'; getField('name').value = getField('name').value; "
           "getField('box').checkThisBox(0, false)");
   ASSERT_FALSE(outcome.error.has_value()) << *outcome.error;
@@ -242,8 +242,8 @@ TEST(HostObjectTest, ChangedFieldsComeBackInFieldOrder) {
 }
 
 TEST(HostObjectTest, AFailingScriptKeepsWhatItRecorded) {
-  const ScriptOutcome outcome = run("app.alert('before'); getField('name').value = 'x'; undefinedFunction();",
-                                    new_field_event("Validate", "name", "given"));
+  const JavaScriptOutcome outcome = run("app.alert('before'); getField('name').value = 'x'; undefinedFunction();",
+                                        new_field_event("Validate", "name", "given"));
   ASSERT_TRUE(outcome.error.has_value());
   EXPECT_EQ(*outcome.error, "ReferenceError: identifier 'undefinedFunction' undefined");
   EXPECT_TRUE(outcome.rc);
@@ -255,7 +255,7 @@ TEST(HostObjectTest, AFailingScriptKeepsWhatItRecorded) {
 TEST(HostObjectTest, DocumentScriptsRunFirstAndShareTheContext) {
   const std::vector<ScriptField> fields = sample_fields();
   const std::vector<std::string> scripts{"function twice(x) { return 2 * x; }", "var base = twice(4);"};
-  ScriptOutcome outcome = start_script_engine("twice(base)", console_event(), {}, fields, scripts, {});
+  JavaScriptOutcome outcome = start_script_engine("twice(base)", console_event(), {}, fields, scripts, {});
   EXPECT_EQ(outcome.result, "16");
   const std::vector<std::string> failing{"app.alert('doc'); throw new Error('stop');", "app.alert('never')"};
   outcome = start_script_engine("app.alert('source')", console_event(), {}, fields, failing, {});
@@ -265,8 +265,8 @@ TEST(HostObjectTest, DocumentScriptsRunFirstAndShareTheContext) {
 
 TEST(HostObjectTest, TextsAreUtf8BothWays) {
   const std::vector<ScriptField> fields{field("\xC3\xA9t\xC3\xA9", ScriptFieldKind::Text, {"\xF0\x9F\x98\x80"})};
-  const ScriptOutcome outcome = start_script_engine("var f = getField('\xC3\xA9t\xC3\xA9'); f.value.length + f.value",
-                                                    console_event(), {}, fields, {}, {});
+  const JavaScriptOutcome outcome = start_script_engine(
+      "var f = getField('\xC3\xA9t\xC3\xA9'); f.value.length + f.value", console_event(), {}, fields, {}, {});
   EXPECT_EQ(outcome.result, "2\xF0\x9F\x98\x80");
   EXPECT_EQ(run("'\\ud800x'").result, "\xEF\xBF\xBDx");
 }

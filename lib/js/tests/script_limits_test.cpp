@@ -8,7 +8,7 @@
 namespace quirelet::js {
 namespace {
 
-ScriptOutcome run(std::string_view source, const ScriptLimits& limits) {
+JavaScriptOutcome run(std::string_view source, const ScriptLimits& limits) {
   return start_script_engine(source, console_event(), {}, {}, {}, limits);
 }
 
@@ -24,7 +24,7 @@ class ScriptLimitTest : public ::testing::TestWithParam<LimitCase> {};
 TEST_P(ScriptLimitTest, StopsWithItsMessage) {
   const LimitCase& c = GetParam();
   const auto started = std::chrono::steady_clock::now();
-  const ScriptOutcome outcome = run(c.source, c.limits);
+  const JavaScriptOutcome outcome = run(c.source, c.limits);
   const auto took = std::chrono::steady_clock::now() - started;
   ASSERT_TRUE(outcome.error.has_value()) << c.label;
   EXPECT_EQ(*outcome.error, c.error) << c.label;
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, ScriptLimitTest,
                          });
 
 TEST(ScriptLimitTest, ScriptsWithinTheLimitsFinish) {
-  const ScriptOutcome outcome =
+  const JavaScriptOutcome outcome =
       run("var n = 0; for (var i = 0; i < 999; i++) n += i; function f(k) { return k ? f(k - 1) : 0; } f(50); n",
           {1000, 64, 10'000, 64 << 20});
   ASSERT_FALSE(outcome.error.has_value()) << *outcome.error;
@@ -117,7 +117,7 @@ TEST(ScriptLimitTest, ScriptsWithinTheLimitsFinish) {
 }
 
 TEST(ScriptLimitTest, WhatAScriptHandsOutStaysWithinItsMemoryBudget) {
-  const ScriptOutcome outcome =
+  const JavaScriptOutcome outcome =
       run("var s = 'x'; while (s.length < 65536) s += s; for (;;) { console.println(s); app.alert(s); }",
           {kMany, 64, 10'000, 4 << 20});
   ASSERT_TRUE(outcome.error.has_value());
@@ -130,13 +130,13 @@ TEST(ScriptLimitTest, WhatAScriptHandsOutStaysWithinItsMemoryBudget) {
 
 TEST(ScriptLimitTest, OneRunsLimitsDoNotCarryOver) {
   (void)run("while (true) {}", {100, 64, 10'000, 64 << 20});
-  const ScriptOutcome outcome = run("for (var i = 0; i < 50; i++) {} 'done'", {100, 64, 10'000, 64 << 20});
+  const JavaScriptOutcome outcome = run("for (var i = 0; i < 50; i++) {} 'done'", {100, 64, 10'000, 64 << 20});
   EXPECT_EQ(outcome.result, "done");
 }
 
 TEST(ScriptLimitTest, NoFileNetworkOrProcessAccess) {
   // The engine is built without any such binding; the only globals are the host's own.
-  const ScriptOutcome outcome =
+  const JavaScriptOutcome outcome =
       run("[typeof require, typeof process, typeof XMLHttpRequest, typeof fetch, typeof Duktape.modSearch,"
           " typeof File, typeof os].join(',')",
           {});

@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SourceCheckTest, ARefusedDocumentScriptStopsTheRun) {
   const std::vector<std::string> scripts{std::string(65, '(')};
-  const ScriptOutcome outcome =
+  const JavaScriptOutcome outcome =
       start_script_engine("app.alert('x')", new_field_event("Calculate", "f", "v"), {}, {}, scripts, {});
   EXPECT_EQ(outcome.error, kDeep);
   EXPECT_EQ(outcome.value, "v");

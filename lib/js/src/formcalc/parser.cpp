@@ -42,9 +42,9 @@ FormCalcExprPtr boxed(FormCalcExpr expr) {
   return std::make_unique<FormCalcExpr>(std::move(expr));
 }
 
-class Parser {
+class FormCalcParser {
  public:
-  explicit Parser(std::vector<FormCalcToken> tokens) : tokens_(std::move(tokens)) {}
+  explicit FormCalcParser(std::vector<FormCalcToken> tokens) : tokens_(std::move(tokens)) {}
 
   FormCalcResult<FormCalcBlock> parse_script() { return parse_block({}); }
 
@@ -52,7 +52,7 @@ class Parser {
   // Keeps the depth counter right on every way out.
   class DepthGuard {
    public:
-    explicit DepthGuard(Parser& parser) : parser_(parser) { ok_ = ++parser_.depth_ <= kMaxParseDepth; }
+    explicit DepthGuard(FormCalcParser& parser) : parser_(parser) { ok_ = ++parser_.depth_ <= kMaxParseDepth; }
     ~DepthGuard() {
       if (parser_.depth_ > 0) --parser_.depth_;
     }
@@ -61,7 +61,7 @@ class Parser {
     [[nodiscard]] bool ok() const { return ok_; }
 
    private:
-    Parser& parser_;
+    FormCalcParser& parser_;
     bool ok_ = true;
   };
 
@@ -377,13 +377,13 @@ class Parser {
   FormCalcResult<FormCalcExpr> parse_expression() {
     const DepthGuard guard(*this);
     if (!guard.ok()) return too_deep();
-    return parse_infix(&Parser::parse_and, [&] { return match_operator({{"|", "|"}, {"or", "|"}}); });
+    return parse_infix(&FormCalcParser::parse_and, [&] { return match_operator({{"|", "|"}, {"or", "|"}}); });
   }
   FormCalcResult<FormCalcExpr> parse_and() {
-    return parse_infix(&Parser::parse_comparison, [&] { return match_operator({{"&", "&"}, {"and", "&"}}); });
+    return parse_infix(&FormCalcParser::parse_comparison, [&] { return match_operator({{"&", "&"}, {"and", "&"}}); });
   }
   FormCalcResult<FormCalcExpr> parse_comparison() {
-    return parse_infix(&Parser::parse_additive, [&] {
+    return parse_infix(&FormCalcParser::parse_additive, [&] {
       return match_operator({{"==", "=="},
                              {"eq", "=="},
                              {"<>", "<>"},
@@ -399,10 +399,10 @@ class Parser {
     });
   }
   FormCalcResult<FormCalcExpr> parse_additive() {
-    return parse_infix(&Parser::parse_multiplicative, [&] { return match_operator({{"+", "+"}, {"-", "-"}}); });
+    return parse_infix(&FormCalcParser::parse_multiplicative, [&] { return match_operator({{"+", "+"}, {"-", "-"}}); });
   }
   FormCalcResult<FormCalcExpr> parse_multiplicative() {
-    return parse_infix(&Parser::parse_unary, [&] { return match_operator({{"*", "*"}, {"/", "/"}}); });
+    return parse_infix(&FormCalcParser::parse_unary, [&] { return match_operator({{"*", "*"}, {"/", "/"}}); });
   }
 
   FormCalcResult<FormCalcExpr> parse_unary() {
@@ -549,7 +549,7 @@ class Parser {
 FormCalcResult<FormCalcScript> parse_formcalc(std::string_view source) {
   auto tokens = tokenize_formcalc(source);
   if (!tokens) return std::unexpected(std::move(tokens.error()));
-  Parser parser(std::move(*tokens));
+  FormCalcParser parser(std::move(*tokens));
   auto statements = parser.parse_script();
   if (!statements) return std::unexpected(std::move(statements.error()));
   return FormCalcScript{std::move(*statements)};

@@ -34,11 +34,12 @@ class XfaHostBorrow {
 // As above, but the refusal is the TypeError "not an XFA node".
 [[nodiscard]] XfaNodeIndex node_index_of(duk_context* ctx, duk_idx_t index);
 
-void push_node_object(duk_context* ctx, XfaNodeIndex index);
-void push_node_list(duk_context* ctx, const std::vector<XfaNodeIndex>& indexes);
+// The make_ functions leave what they make on top of the stack.
+void make_node_object(duk_context* ctx, XfaNodeIndex index);
+void make_node_list(duk_context* ctx, const std::vector<XfaNodeIndex>& indexes);
 void push_placeholder(duk_context* ctx);
-void push_resolve_function(duk_context* ctx, XfaNodeIndex from, bool many);
-void push_instance_manager(duk_context* ctx, XfaNodeIndex parent, std::string_view name);
+void make_resolve_function(duk_context* ctx, XfaNodeIndex from, bool many);
+void make_instance_manager(duk_context* ctx, XfaNodeIndex parent, std::string_view name);
 
 // An anonymous native of length 0 carrying the value on top of the stack, which it replaces.
 void push_capturing_function(duk_context* ctx, duk_c_function function);

@@ -53,7 +53,7 @@ duk_ret_t im_add_instance(duk_context* ctx) {
     added = add_instance(borrow.host(), target.parent, target.name);
   }
   if (added)
-    push_node_object(ctx, *added);
+    make_node_object(ctx, *added);
   else
     duk_push_null(ctx);
   return 1;
@@ -92,7 +92,7 @@ void put_method(duk_context* ctx, duk_idx_t manager, duk_idx_t capture, const ch
 
 }  // namespace
 
-void push_instance_manager(duk_context* ctx, XfaNodeIndex parent, std::string_view name) {
+void make_instance_manager(duk_context* ctx, XfaNodeIndex parent, std::string_view name) {
   double min = 0;
   double max = -1;
   {

@@ -74,7 +74,7 @@ bool answer_with_host(duk_context* ctx, XfaNodeIndex index, const NodeCopy& node
       const XfaHostBorrow borrow(ctx, false);
       shown = visible_children(borrow.host().nodes, node.children);
     }
-    push_node_list(ctx, shown);
+    make_node_list(ctx, shown);
     return true;
   }
   if (name == "all") {
@@ -83,12 +83,12 @@ bool answer_with_host(duk_context* ctx, XfaNodeIndex index, const NodeCopy& node
       const XfaHostBorrow borrow(ctx, false);
       same = children_named(borrow.host().nodes, *node.parent, node.name);
     }
-    push_node_list(ctx, same);
+    make_node_list(ctx, same);
     return true;
   }
   if (name == "instanceManager") {
     if (!node.parent) return false;
-    push_instance_manager(ctx, *node.parent, node.name);
+    make_instance_manager(ctx, *node.parent, node.name);
     return true;
   }
   const bool manager = name.starts_with('_');
@@ -100,9 +100,9 @@ bool answer_with_host(duk_context* ctx, XfaNodeIndex index, const NodeCopy& node
   }
   if (!child) return false;
   if (manager)
-    push_instance_manager(ctx, index, child_name);
+    make_instance_manager(ctx, index, child_name);
   else
-    push_node_object(ctx, *child);
+    make_node_object(ctx, *child);
   return true;
 }
 
@@ -124,13 +124,13 @@ bool answer_read(duk_context* ctx, XfaNodeIndex index, const NodeCopy& node, std
   if (name == "length") return false;
   if (name == "parent") {
     if (node.parent)
-      push_node_object(ctx, *node.parent);
+      make_node_object(ctx, *node.parent);
     else
       duk_push_null(ctx);
     return true;
   }
   if (name == "resolveNode" || name == "resolveNodes")
-    return push_resolve_function(ctx, index, name == "resolveNodes"), true;
+    return make_resolve_function(ctx, index, name == "resolveNodes"), true;
   if (name == "toString" || name == "valueOf" || name == "toJSON")
     return push_plain_function(ctx, node_text_method), true;
   if (name == "recalculate") return push_plain_function(ctx, request_recalculate), true;
@@ -185,7 +185,7 @@ duk_ret_t node_list_item(duk_context* ctx) {
   if (at > 0xFFFFFFFEu || !duk_has_prop_index(ctx, -1, static_cast<duk_uarridx_t>(at))) return duk_push_null(ctx), 1;
   duk_get_prop_index(ctx, -1, static_cast<duk_uarridx_t>(at));
   const double element = duk_to_number(ctx, -1);
-  push_node_object(ctx, index_of_number(element));
+  make_node_object(ctx, index_of_number(element));
   return 1;
 }
 
@@ -213,11 +213,11 @@ duk_ret_t resolve_native(duk_context* ctx) {
     found = resolve_som(borrow.host(), from, som);
   }
   if (many)
-    push_node_list(ctx, found);
+    make_node_list(ctx, found);
   else if (found.empty())
     duk_push_null(ctx);
   else
-    push_node_object(ctx, found.front());
+    make_node_object(ctx, found.front());
   return 1;
 }
 
@@ -256,7 +256,7 @@ XfaNodeIndex node_index_of(duk_context* ctx, duk_idx_t index) {
   return *found;
 }
 
-void push_node_object(duk_context* ctx, XfaNodeIndex index) {
+void make_node_object(duk_context* ctx, XfaNodeIndex index) {
   duk_push_object(ctx);
   duk_push_string(ctx, kNodeKey);
   duk_push_number(ctx, static_cast<double>(index));
@@ -264,7 +264,7 @@ void push_node_object(duk_context* ctx, XfaNodeIndex index) {
   push_trap_proxy(ctx, node_get, always_true_trap, node_set);
 }
 
-void push_node_list(duk_context* ctx, const std::vector<XfaNodeIndex>& indexes) {
+void make_node_list(duk_context* ctx, const std::vector<XfaNodeIndex>& indexes) {
   duk_push_object(ctx);
   duk_push_string(ctx, "length");
   duk_push_number(ctx, static_cast<double>(indexes.size()));
@@ -283,7 +283,7 @@ void push_placeholder(duk_context* ctx) {
   push_trap_proxy(ctx, placeholder_get, nullptr, always_true_trap);
 }
 
-void push_resolve_function(duk_context* ctx, XfaNodeIndex from, bool many) {
+void make_resolve_function(duk_context* ctx, XfaNodeIndex from, bool many) {
   duk_push_object(ctx);
   duk_push_string(ctx, "from");
   duk_push_number(ctx, static_cast<double>(from));

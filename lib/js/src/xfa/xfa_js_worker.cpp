@@ -198,12 +198,12 @@ void declare_node_names(duk_context* ctx, duk_idx_t global, const XfaScriptHost&
   for (const auto& [scope, entries] : chain) {
     for (const ChildEntry& entry : entries) {
       if (!is_plain_identifier(entry.name) || std::ranges::find(taken, entry.name) != taken.end()) continue;
-      detail::push_node_object(ctx, entry.index);
+      detail::make_node_object(ctx, entry.index);
       detail::push_text(ctx, entry.name);
       duk_swap_top(ctx, -2);
       duk_put_prop(ctx, global);
       if (entry.repeatable) {
-        detail::push_instance_manager(ctx, scope, entry.name);
+        detail::make_instance_manager(ctx, scope, entry.name);
         detail::push_text(ctx, "_" + entry.name);
         duk_swap_top(ctx, -2);
         duk_put_prop(ctx, global);
@@ -219,9 +219,9 @@ void install_xfa_globals(duk_context* ctx, const XfaEventTexts& event, const Xfa
   const XfaNodeIndex current = host.current_node;
   duk_push_global_object(ctx);
   const duk_idx_t global = duk_get_top_index(ctx);
-  push_node_object(ctx, 0);
+  make_node_object(ctx, 0);
   const duk_idx_t form = duk_get_top_index(ctx);
-  push_node_object(ctx, current);
+  make_node_object(ctx, current);
   const duk_idx_t self = duk_get_top_index(ctx);
   const duk_idx_t host_object = push_host_object(ctx, page);
   const duk_idx_t layout = push_layout_object(ctx);
@@ -238,9 +238,9 @@ void install_xfa_globals(duk_context* ctx, const XfaEventTexts& event, const Xfa
   put_copy(ctx, xfa, "record", form, kReadOnly);
   push_placeholder(ctx);
   put(ctx, xfa, "template", kReadOnly);
-  push_resolve_function(ctx, current, false);
+  make_resolve_function(ctx, current, false);
   put(ctx, xfa, "resolveNode", kReadOnly);
-  push_resolve_function(ctx, current, true);
+  make_resolve_function(ctx, current, true);
   put(ctx, xfa, "resolveNodes", kReadOnly);
   define_functions(ctx, xfa, {{"recalculate", request_recalculate, 1}, {"remerge", request_relayout, 0}});
 

@@ -27,9 +27,9 @@ class SessionScriptHost final : public forms::FormScriptRunner {
  public:
   SessionScriptHost(cos::CosDocument document, std::string display_name, std::uint64_t page_count);
 
-  [[nodiscard]] forms::FieldScriptOutcome run(forms::FieldEventKind event, std::string_view script,
-                                              const forms::FormField& field, std::string_view value,
-                                              std::span<const forms::FormField> fields) override;
+  [[nodiscard]] forms::FieldScriptResult run_field_script(forms::FieldScriptKind event, std::string_view script,
+                                                          const forms::FormField& field, std::string_view value,
+                                                          std::span<const forms::FormField> fields) override;
 
   [[nodiscard]] const js::ScriptDocumentInfo& document_info() const noexcept { return info_; }
   [[nodiscard]] const std::vector<std::string>& document_scripts() const noexcept { return document_scripts_; }
@@ -55,7 +55,7 @@ class SessionScriptHost final : public forms::FormScriptRunner {
 // and applies what it changed as one undo step "Run JavaScript". A button that a laid-out XFA
 // form gives a click script of its own runs that script instead, and the given text is ignored.
 // The outcome carries the script's own failure; the error is the engine's refusal.
-[[nodiscard]] std::expected<js::ScriptOutcome, EngineError> run_document_javascript(
+[[nodiscard]] std::expected<js::JavaScriptOutcome, EngineError> run_document_javascript(
     Engine& engine, std::uint64_t id, std::string_view script, const std::optional<std::string>& field);
 // Moves out what field scripts of earlier edits left for the window program.
 [[nodiscard]] PendingScriptEffects take_script_effects(Engine& engine, std::uint64_t id);

@@ -52,7 +52,7 @@ using AnnotationPageMap = std::unordered_map<cos::ObjectId, AnnotationPlace, Obj
 // The display texts of the options, in order.
 [[nodiscard]] std::vector<std::string> option_display_texts(std::span<const FieldOption> options);
 // The own /T of each referenced field, or the text of a direct String or Name.
-[[nodiscard]] std::vector<std::string> reset_field_names(const cos::CosDocument& doc,
-                                                         std::span<const cos::CosObject> items);
+[[nodiscard]] std::vector<std::string> action_field_names(const cos::CosDocument& doc,
+                                                          std::span<const cos::CosObject> items);
 
 }  // namespace quirelet::forms

@@ -91,7 +91,7 @@ struct SaveRequest {
 using ScriptRequest = std::variant<ResetFormRequest, PrintRequest, GoToPageRequest, LaunchUrlRequest, SubmitFormRequest,
                                    SetFocusRequest, BeepRequest, SaveRequest>;
 
-struct ScriptOutcome {
+struct JavaScriptOutcome {
   std::string value;
   std::string change;
   std::vector<ScriptField> changed_fields;  // ascending field index
