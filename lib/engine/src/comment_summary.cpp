@@ -126,12 +126,12 @@ cos::CosDocument layout_document(std::string_view title, std::string_view text) 
 
 }  // namespace
 
-std::optional<CommentSortOrder> comment_sort_order_from_name(std::string_view name) {
-  static constexpr std::array<std::pair<std::string_view, CommentSortOrder>, 4> kNames{{
-      {"page", CommentSortOrder::Page},
-      {"author", CommentSortOrder::Author},
-      {"date", CommentSortOrder::Date},
-      {"type", CommentSortOrder::Type},
+std::optional<SummaryOrder> comment_sort_order_from_name(std::string_view name) {
+  static constexpr std::array<std::pair<std::string_view, SummaryOrder>, 4> kNames{{
+      {"page", SummaryOrder::Page},
+      {"author", SummaryOrder::Author},
+      {"date", SummaryOrder::Date},
+      {"type", SummaryOrder::Kind},
   }};
   std::string lower(name);
   for (char& c : lower) {
@@ -177,7 +177,7 @@ std::string_view comment_display_kind(const render::CommentSummary& comment) noe
 }
 
 std::string comments_summary(std::string_view title, const std::vector<render::CommentSummary>& comments,
-                             CommentSortOrder order) {
+                             SummaryOrder order) {
   std::vector<Numbered> numbered;
   for (const render::CommentSummary& comment : comments) {
     if (comment.in_reply_to || comment.state) continue;
@@ -188,18 +188,18 @@ std::string comments_summary(std::string_view title, const std::vector<render::C
     std::stable_sort(numbered.begin(), numbered.end(), [&](const Numbered& a, const Numbered& b) { return key(a, b); });
   };
   switch (order) {
-    case CommentSortOrder::Author:
+    case SummaryOrder::Author:
       by([](const Numbered& a, const Numbered& b) { return text_before(a.comment->author, b.comment->author); });
       break;
-    case CommentSortOrder::Date:
+    case SummaryOrder::Date:
       by([](const Numbered& a, const Numbered& b) { return text_before(a.comment->modified, b.comment->modified); });
       break;
-    case CommentSortOrder::Type:
+    case SummaryOrder::Kind:
       by([](const Numbered& a, const Numbered& b) {
         return comment_display_kind(*a.comment) < comment_display_kind(*b.comment);
       });
       break;
-    case CommentSortOrder::Page: break;
+    case SummaryOrder::Page: break;
   }
 
   std::string out = "Summary of Comments on ";
@@ -210,13 +210,13 @@ std::string comments_summary(std::string_view title, const std::vector<render::C
   for (const Numbered& item : numbered) {
     const render::CommentSummary& comment = *item.comment;
     const std::string page = std::to_string(comment.page_index + 1);
-    if (order == CommentSortOrder::Page && last_page != comment.page_index) out += "Page: " + page + "\n";
+    if (order == SummaryOrder::Page && last_page != comment.page_index) out += "Page: " + page + "\n";
     last_page = comment.page_index;
     out += "Number: " + std::to_string(item.number) + "  Author: ";
     out += or_empty(comment.author);
     out += "  Subject: ";
     out += comment_display_kind(comment);
-    if (order != CommentSortOrder::Page) out += "  Page: " + page;
+    if (order != SummaryOrder::Page) out += "  Page: " + page;
     out += "  Date: ";
     out += or_empty(comment.modified);
     out += '\n';
@@ -238,7 +238,7 @@ std::string comments_summary(std::string_view title, const std::vector<render::C
 }
 
 std::expected<base::SharedBytes, EngineError> summarize_comments(const Engine& engine, std::uint64_t id,
-                                                                 CommentSortOrder order) {
+                                                                 SummaryOrder order) {
   const DocumentSession* session = engine.find(id);
   if (session == nullptr) return std::unexpected(EngineError::NoSuchDocument{});
   std::vector<render::CommentSummary> comments;

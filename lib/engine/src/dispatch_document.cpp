@@ -19,7 +19,7 @@ bool protected_for_saving(const cos::CosDocument& document) {
   return document.encryption_changed() ? document.new_security() != nullptr : document.security() != nullptr;
 }
 
-Result protect(cos::CosDocument& document, const ProtectSettings& settings, EditContext&) {
+Result protect(cos::CosDocument& document, const ProtectionSettings& settings, EditContext&) {
   if (auto checked = check_password_settings(settings); !checked) return checked;
   crypt::EncryptionSettings encryption;
   // The file key and the unspoken permissions password come from the system's secure random

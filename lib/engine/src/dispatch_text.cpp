@@ -36,8 +36,7 @@ Matrix flip_about_centre(const content::Rect& box, bool horizontal) {
 Result image_operation(cos::CosDocument& document, const EditOperation::ImageOperation& op) {
   const auto placements = edit::list_page_images(document, op.page);
   if (!placements || op.image >= placements->size()) {
-    return std::unexpected(
-        EngineError::Edit{{"page " + std::to_string(op.page + 1) + " has no image " + std::to_string(op.image + 1)}});
+    return std::unexpected(missing_page_image_error(op.page, op.image));
   }
   const edit::ImagePlacement& placement = (*placements)[op.image];
   const content::Rect& box = placement.bounds;

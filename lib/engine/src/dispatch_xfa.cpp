@@ -9,7 +9,7 @@ Result form_scripts(cos::CosDocument& document, const EditOperation& operation, 
   const auto* run = operation.get_if<EditOperation::RunFormScript>();
   if (run == nullptr) return std::unexpected(EngineError::Script{{"not a form-script operation"}});
   if (!context.script_state) {
-    return std::unexpected(EngineError::Script{{"this is not a laid-out XFA form, or JavaScript is off"}});
+    return std::unexpected(not_laid_out_xfa_error());
   }
   PendingScriptEffects local;
   PendingScriptEffects& effects = context.script_effects != nullptr ? *context.script_effects : local;

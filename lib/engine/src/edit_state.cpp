@@ -13,7 +13,7 @@ cos::CosDocument clone_cos_document(const cos::CosDocument& document) {
 
 std::optional<DocumentPasswords> passwords_after_edit(const EditOperation& operation) {
   if (const auto* protect = operation.get_if<Op::ProtectWithPassword>()) {
-    const ProtectSettings& settings = protect->settings;
+    const ProtectionSettings& settings = protect->settings;
     return DocumentPasswords{settings.open_password,
                              settings.permissions_password ? settings.permissions_password : settings.open_password};
   }

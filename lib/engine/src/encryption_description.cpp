@@ -19,17 +19,17 @@ std::string encryption_method_text(const crypt::EncryptionDict& dict) {
   return "Attachments only";
 }
 
-std::optional<EncryptionDescription> describe_encryption(const DocumentSession& session) {
+std::optional<EncryptionInfo> describe_encryption(const DocumentSession& session) {
   if (!session.document) return std::nullopt;
   const cos::CosDocument& cos = *session.document;
   const auto& handler = cos.encryption_changed() ? cos.new_security() : cos.security();
   if (handler == nullptr) return std::nullopt;
-  EncryptionDescription description;
-  description.method = encryption_method_text(handler->dict);
+  EncryptionInfo description;
+  description.algorithm = encryption_method_text(handler->dict);
   description.permissions = handler->dict.p;
-  description.pending = cos.encryption_changed();
-  description.opened_with_owner = !description.pending && !handler->opened_as_user;
-  description.unrestricted = description.opened_with_owner;
+  description.security_changed = cos.encryption_changed();
+  description.opened_with_owner = !description.security_changed && !handler->opened_as_user;
+  description.full_access = description.opened_with_owner;
   return description;
 }
 

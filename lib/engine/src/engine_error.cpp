@@ -4,7 +4,7 @@
 
 namespace quirelet::engine {
 
-std::string SourceOpenError::describe() const {
+std::string SourceFailure::describe() const {
   return std::visit(
       base::Overloaded{
           [](const PasswordProtected&) -> std::string { return "it is password-protected"; },
@@ -19,7 +19,7 @@ std::string OpenError::describe() const {
   return context.empty() ? text : context + ": " + text;
 }
 
-EngineError EngineError::could_not_use(const std::string& name, const SourceOpenError& reason) {
+EngineError EngineError::could_not_use(const std::string& name, const SourceFailure& reason) {
   return CouldNotUse{name + ": " + reason.describe()};
 }
 
@@ -56,6 +56,22 @@ std::string EngineError::describe() const {
           [](const Script& e) { return e.text; },
       },
       kind_);
+}
+
+EngineError missing_page_image_error(std::uint64_t page, std::uint64_t image) {
+  return EngineError::Edit{{"page " + std::to_string(page + 1) + " has no image " + std::to_string(image + 1)}};
+}
+
+EngineError not_laid_out_xfa_error() {
+  return EngineError::Script{{"this is not a laid-out XFA form, or JavaScript is off"}};
+}
+
+std::string layout_panic_error(const std::string& message) {
+  return "laying it out failed unexpectedly (" + message + ")";
+}
+
+std::string form_scripts_panic_notice(const std::string& message) {
+  return "the form's scripts failed unexpectedly (" + message + ")";
 }
 
 }  // namespace quirelet::engine

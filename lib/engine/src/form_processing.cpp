@@ -69,7 +69,7 @@ void lay_out_dynamic_form(FormProcessing& forms, const cos::CosDocument& documen
   try {
     laid_out = lay_out_copy(document, forms);
   } catch (...) {
-    laid_out = std::unexpected("laying it out failed unexpectedly (" + base::current_exception_text() + ")");
+    laid_out = std::unexpected(layout_panic_error(base::current_exception_text()));
   }
   if (!laid_out) {
     forms.state.inspection.warnings.push_back("This dynamic XFA form could not be laid out: " + laid_out.error());

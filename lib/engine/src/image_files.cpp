@@ -16,8 +16,7 @@ create::ImageExportResult export_page_image(const DocumentSession& session, std:
   if (!session.document) return std::unexpected("the document can't be read");
   const auto placements = edit::list_page_images(*session.document, page_index);
   if (!placements || image_index >= placements->size()) {
-    return std::unexpected("page " + std::to_string(page_index + 1) + " has no image " +
-                           std::to_string(image_index + 1));
+    return std::unexpected(missing_page_image_error(page_index, image_index).describe());
   }
   const edit::ImagePlacement& placement = (*placements)[image_index];
   if (placement.kind == edit::PlacementKind::Form) {

@@ -89,7 +89,7 @@ std::expected<std::uint64_t, DocumentLoadError> run_form_scripts_on_open(Engine&
   session.render_options.hide_comments = false;
   recreate_render_service(session);
   session.trusted_certificates = engine.shared_trusted_certificates();
-  session.signature_cache = std::make_shared<sign::ValidationCache>();
+  session.revision_cache = std::make_shared<sign::ValidationCache>();
   if (session.document && engine.stages.derive_features) engine.stages.derive_features(session);
 
   session.id = ++engine.last_id;

@@ -17,7 +17,7 @@ bool plain_ascii(const std::string& password) {
 
 }  // namespace
 
-std::expected<void, EngineError> check_password_settings(const ProtectSettings& settings) {
+std::expected<void, EngineError> check_password_settings(const ProtectionSettings& settings) {
   const auto& open = settings.open_password;
   const auto& owner = settings.permissions_password;
   if (!open && !owner) {
@@ -36,7 +36,7 @@ std::expected<void, EngineError> check_password_settings(const ProtectSettings& 
   return {};
 }
 
-std::uint32_t permission_flags(const ProtectSettings& settings) {
+std::uint32_t permission_flags(const ProtectionSettings& settings) {
   if (!settings.permissions_password) return 0xFFFFFFFF;
   std::uint32_t bits = 0;
   if (settings.printing == 1) bits |= 4;

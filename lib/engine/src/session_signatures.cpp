@@ -18,9 +18,9 @@ void validate_session_signatures(DocumentSession& session) {
   static const std::vector<sign::Certificate> kNone;
   const std::vector<sign::Certificate>& trusted = session.trusted_certificates ? *session.trusted_certificates : kNone;
   // A session put together without opening a file has no cache yet; its first validation makes it.
-  if (!session.signature_cache) session.signature_cache = std::make_shared<sign::ValidationCache>();
+  if (!session.revision_cache) session.revision_cache = std::make_shared<sign::ValidationCache>();
   session.features.signatures = std::make_shared<const std::vector<sign::SignatureReport>>(
-      sign::validate_signatures(*session.document, session.file_bytes.span(), trusted, *session.signature_cache));
+      sign::validate_signatures(*session.document, session.file_bytes.span(), trusted, *session.revision_cache));
 }
 
 std::expected<base::SharedBytes, EngineError> Engine::sign_document(std::uint64_t id, const sign::DigitalId& digital_id,

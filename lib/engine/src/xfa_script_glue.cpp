@@ -139,8 +139,7 @@ void run_edit_form_events(cos::CosDocument& document, const EditOperation& opera
   try {
     run_form_events_after_edit(document, operation, *context.script_state, scripts);
   } catch (...) {
-    context.script_effects->notices.push_back("the form's scripts failed unexpectedly (" +
-                                              base::current_exception_text() + ")");
+    context.script_effects->notices.push_back(form_scripts_panic_notice(base::current_exception_text()));
   }
   if (scripts.datasets)
     context.xfa_state = std::pair{scripts.datasets->number, std::uint32_t{scripts.datasets->generation}};

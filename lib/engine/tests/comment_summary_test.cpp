@@ -31,7 +31,7 @@ TEST(CommentsSummary, NumbersCommentsWithinTheirPagesAndWritesReplies) {
   list.push_back(status);
   list[2].intent = "FreeTextCallout";
 
-  EXPECT_EQ(comments_summary("t.pdf", list, CommentSortOrder::Page),
+  EXPECT_EQ(comments_summary("t.pdf", list, SummaryOrder::Page),
             "Summary of Comments on t.pdf\n\n"
             "Page: 1\n"
             "Number: 1  Author: Ann  Subject: Sticky Note  Date: D:2024\nfirst\n"
@@ -39,11 +39,11 @@ TEST(CommentsSummary, NumbersCommentsWithinTheirPagesAndWritesReplies) {
             "Number: 2  Author: Bob  Subject: Rectangle  Date: \nsecond\n\n"
             "Page: 3\n"
             "Number: 1  Author:   Subject: Callout  Date: \nthird\n\n");
-  const std::string by_author = comments_summary("t.pdf", list, CommentSortOrder::Author);
+  const std::string by_author = comments_summary("t.pdf", list, SummaryOrder::Author);
   EXPECT_EQ(by_author.find("Number: 1  Author:   Subject: Callout  Page: 3  Date: \n"),
             std::string("Summary of Comments on t.pdf\n\n").size());
   EXPECT_LT(by_author.find("Author: Ann"), by_author.find("Author: Bob"));
-  const std::string by_kind = comments_summary("t.pdf", list, CommentSortOrder::Type);
+  const std::string by_kind = comments_summary("t.pdf", list, SummaryOrder::Kind);
   EXPECT_LT(by_kind.find("Callout"), by_kind.find("Rectangle"));
   EXPECT_LT(by_kind.find("Rectangle"), by_kind.find("Sticky Note"));
 }
@@ -51,13 +51,13 @@ TEST(CommentsSummary, NumbersCommentsWithinTheirPagesAndWritesReplies) {
 TEST(CommentsSummary, OnlyRepliesMeansNoComments) {
   render::CommentSummary reply = comment(0, "Text", "Ann", "r");
   reply.in_reply_to = "x";
-  EXPECT_EQ(comments_summary("d", {reply}, CommentSortOrder::Page),
+  EXPECT_EQ(comments_summary("d", {reply}, SummaryOrder::Page),
             "Summary of Comments on d\n\nThis document has no comments.\n");
 }
 
 TEST(CommentsSummary, SortOrderNamesAndKindNames) {
-  EXPECT_EQ(comment_sort_order_from_name("AUTHOR"), CommentSortOrder::Author);
-  EXPECT_EQ(comment_sort_order_from_name("type"), CommentSortOrder::Type);
+  EXPECT_EQ(comment_sort_order_from_name("AUTHOR"), SummaryOrder::Author);
+  EXPECT_EQ(comment_sort_order_from_name("type"), SummaryOrder::Kind);
   EXPECT_EQ(comment_sort_order_from_name("kind"), std::nullopt);
   EXPECT_EQ(annotation_kind_name("StrikeOut"), "Strikethrough");
   EXPECT_EQ(annotation_kind_name("Widget"), "Widget");

@@ -88,7 +88,7 @@ TEST(NewDocuments, SplitPlansCoverEveryPageInOrder) {
 
 TEST(PasswordRules, SettingsAreCheckedInOrder) {
   struct Case {
-    ProtectSettings settings;
+    ProtectionSettings settings;
     std::string text;  // empty: accepted
   };
   const std::vector<Case> cases = {

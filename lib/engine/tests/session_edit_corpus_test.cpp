@@ -64,7 +64,7 @@ TEST(SessionEditCorpus, EditsSaveCleanlyAndUndoGivesBackTheOpenedDocument) {
     EXPECT_EQ(reopened.find(*again)->inspection.pages.size(), pages);
     EXPECT_EQ(reopened.find(*again)->inspection.title, "Edited by the engine test");
 
-    ASSERT_TRUE(apply_session_edit(engine, *id, Op::ProtectWithPassword{ProtectSettings{.open_password = "pw"}}));
+    ASSERT_TRUE(apply_session_edit(engine, *id, Op::ProtectWithPassword{ProtectionSettings{.open_password = "pw"}}));
     const base::SharedBytes protected_bytes = engine.document_bytes(*id).value();
     const auto protected_check = quirelet::testing::run_qpdf("--password=pw --check", protected_bytes.span(),
                                                              quirelet::testing::QpdfOutput::None);

@@ -198,7 +198,7 @@ TEST(SessionEdit, ReadOnlySessionsCannotBeEditedOrUndone) {
 TEST(SessionEdit, ProtectionTravelsWithTheDocumentState) {
   QUIRELET_REQUIRE_QPDF();
   Fixture f(shared(document(1)));
-  Op protect = Op::ProtectWithPassword{ProtectSettings{.open_password = "s3cret"}};
+  Op protect = Op::ProtectWithPassword{ProtectionSettings{.open_password = "s3cret"}};
   ASSERT_TRUE(apply_session_edit(f.engine, f.id, protect));
   DocumentSession& session = f.session();
   EXPECT_EQ(session.passwords, (DocumentPasswords{"s3cret", "s3cret"}));
@@ -226,7 +226,7 @@ TEST(SessionEdit, ProtectionTravelsWithTheDocumentState) {
 // whoever holds the document: the file key and the unspoken permissions password must not be.
 TEST(SessionEdit, ProtectionKeysAreNotAFunctionOfTheDocumentAndTheTime) {
   const base::SharedBytes original = shared(document(1));
-  const Op protect = Op::ProtectWithPassword{ProtectSettings{.open_password = "s3cret"}};
+  const Op protect = Op::ProtectWithPassword{ProtectionSettings{.open_password = "s3cret"}};
   Fixture first(original);
   Fixture second(original);
   ASSERT_TRUE(apply_session_edit(first.engine, first.id, protect));
@@ -242,7 +242,7 @@ TEST(SessionEdit, ProtectionKeysAreNotAFunctionOfTheDocumentAndTheTime) {
 TEST(SessionEdit, ProtectionSettingsAreCheckedFirst) {
   Fixture f(shared(document(1)));
   const auto same = apply_session_edit(
-      f.engine, f.id, Op::ProtectWithPassword{ProtectSettings{.open_password = "a", .permissions_password = "a"}});
+      f.engine, f.id, Op::ProtectWithPassword{ProtectionSettings{.open_password = "a", .permissions_password = "a"}});
   EXPECT_EQ(same.error().describe(), "the open password and the permissions password must be different");
   EXPECT_EQ(apply_session_edit(f.engine, f.id, Op::RemoveSecurity{}).error().describe(),
             "the document isn't protected");
@@ -266,7 +266,7 @@ TEST(SessionEdit, PermissionsOfAnEncryptedDocumentAreEnforcedAndRevertFindsOlder
   }
   Fixture as_owner(bytes, std::string("owner"));
   Op reprotect =
-      Op::ProtectWithPassword{ProtectSettings{.open_password = "new-user", .permissions_password = "new-owner"}};
+      Op::ProtectWithPassword{ProtectionSettings{.open_password = "new-user", .permissions_password = "new-owner"}};
   ASSERT_TRUE(apply_session_edit(as_owner.engine, as_owner.id, reprotect));
   EXPECT_EQ(as_owner.session().passwords, (DocumentPasswords{"new-user", "new-owner"}));
   ASSERT_TRUE(as_owner.engine.revert_to_saved(as_owner.id));
@@ -282,7 +282,7 @@ TEST(SessionEdit, SignedDocumentsRefuseChangesThatRewriteTheFile) {
                 "<< /Type /Sig /Filter /Adobe.PPKLite /Contents <00> /ByteRange [0 0 0 0] >>"});
   Fixture f(shared(signed_pdf));
   const auto refused =
-      apply_session_edit(f.engine, f.id, Op::ProtectWithPassword{ProtectSettings{.open_password = "x"}});
+      apply_session_edit(f.engine, f.id, Op::ProtectWithPassword{ProtectionSettings{.open_password = "x"}});
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().describe(),
             "Protect with password isn't possible in a signed document: it would rewrite the file and invalidate the "

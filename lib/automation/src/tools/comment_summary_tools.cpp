@@ -21,7 +21,7 @@ ToolResult handle_comments_summarize(ToolSession& session, const Json& args) {
   if (!document) return std::unexpected(document.error());
   const std::uint64_t id = (*document)->id;
   const std::string name = summary_document_name((*document)->display_name);
-  engine::CommentSortOrder order = engine::CommentSortOrder::Page;
+  engine::SummaryOrder order = engine::SummaryOrder::Page;
   if (const Json* sort = find_arg(args, "sort")) {
     if (!sort->is_string()) return std::unexpected(ToolError::invalid("sort must be a string"));
     const std::string& text = sort->get_ref<const std::string&>();

@@ -41,7 +41,7 @@ ArgResult<std::optional<std::string>> read_password(const Json& args, std::strin
   return std::string(**text);
 }
 
-ArgResult<engine::ProtectSettings> read_settings(const Json& args) {
+ArgResult<engine::ProtectionSettings> read_settings(const Json& args) {
   const Json* guard =
       args.is_object() && args.contains("permissions_password") ? &args["permissions_password"] : nullptr;
   if (guard != nullptr && !guard->is_null() && !guard->is_string()) {
@@ -56,7 +56,7 @@ ArgResult<engine::ProtectSettings> read_settings(const Json& args) {
           "restricted"));
     }
   }
-  engine::ProtectSettings settings;
+  engine::ProtectionSettings settings;
   auto open = read_password(args, "open_password");
   if (!open) return std::unexpected(open.error());
   settings.open_password = std::move(*open);

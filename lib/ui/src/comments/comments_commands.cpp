@@ -98,7 +98,7 @@ void CommentsPanelArea::summarize() {
   if (tab == nullptr) return;
   const engine::DocumentSession* session = app_.engine().find(tab->document_id);
   const std::string stem = session != nullptr ? file_stem(session->display_name) : std::string();
-  const auto order = static_cast<engine::CommentSortOrder>(state_.summary_sort);
+  const auto order = static_cast<engine::SummaryOrder>(state_.summary_sort);
   auto bytes = engine::summarize_comments(app_.engine(), tab->document_id, order);
   if (!bytes) {
     app_.set_status(

@@ -24,7 +24,7 @@ void wipe(std::string& text) {
 }  // namespace
 
 engine::EditOperation PasswordProtectionForm::to_operation() const {
-  engine::ProtectSettings settings;
+  engine::ProtectionSettings settings;
   if (require_for_viewing) {
     settings.open_password = password;
   } else {

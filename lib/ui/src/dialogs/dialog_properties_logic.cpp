@@ -115,17 +115,17 @@ std::string font_description(const render::FontSummary& font) {
 }
 
 std::vector<std::pair<std::string, std::string>> security_rows(
-    const std::optional<engine::EncryptionDescription>& description) {
+    const std::optional<engine::EncryptionInfo>& description) {
   if (!description) {
     return {{"Security method", "No security"}, {"Restrictions", "None \u2014 everything is allowed"}};
   }
   std::vector<std::pair<std::string, std::string>> rows = {{"Security method", "Password security"},
-                                                           {"Encryption", description->method}};
-  rows.emplace_back("Opened with", description->pending             ? "\u2014 (protection is applied when you save)"
+                                                           {"Encryption", description->algorithm}};
+  rows.emplace_back("Opened with", description->security_changed    ? "\u2014 (protection is applied when you save)"
                                    : description->opened_with_owner ? "Owner password (no restrictions apply)"
                                                                     : "User password");
   const auto p = static_cast<std::uint32_t>(description->permissions);
-  const bool all = description->unrestricted;
+  const bool all = description->full_access;
   const auto bit = [&](std::uint32_t mask) { return all || (p & mask) != 0; };
   rows.emplace_back("Printing", all                ? "High resolution"
                                 : (p & 0x4) == 0   ? "Not allowed"

@@ -55,7 +55,7 @@ struct InitialViewDraft {
 
 // The Security tab's label and value rows (English keys), from the description or its absence.
 [[nodiscard]] std::vector<std::pair<std::string, std::string>> security_rows(
-    const std::optional<engine::EncryptionDescription>& description);
+    const std::optional<engine::EncryptionInfo>& description);
 
 // The initial view's choices in list order.
 inline constexpr std::array<const char*, 5> kNavigationLabels = {"Page Only", "Bookmarks Panel and Page",

@@ -100,7 +100,7 @@ TEST(PropertiesRows, SecurityRowsFollowThePermissionBits) {
   EXPECT_EQ(security_rows(std::nullopt),
             (Rows{{"Security method", "No security"}, {"Restrictions", "None \u2014 everything is allowed"}}));
   // 128-bit RC4 opened with the user password, printing only.
-  engine::EncryptionDescription user{"RC4, 128-bit", static_cast<std::int32_t>(0xFFFFF0C4), false, false, false};
+  engine::EncryptionInfo user{"RC4, 128-bit", static_cast<std::int32_t>(0xFFFFF0C4), false, false, false};
   EXPECT_EQ(security_rows(user), (Rows{{"Security method", "Password security"},
                                        {"Encryption", "RC4, 128-bit"},
                                        {"Opened with", "User password"},
@@ -111,15 +111,15 @@ TEST(PropertiesRows, SecurityRowsFollowThePermissionBits) {
                                        {"Content copying for accessibility", "Not allowed"},
                                        {"Commenting", "Not allowed"},
                                        {"Filling of form fields", "Not allowed"}}));
-  engine::EncryptionDescription owner = user;
-  owner.unrestricted = owner.opened_with_owner = true;
+  engine::EncryptionInfo owner = user;
+  owner.full_access = owner.opened_with_owner = true;
   const Rows as_owner = security_rows(owner);
   EXPECT_EQ(as_owner[2].second, "Owner password (no restrictions apply)");
   EXPECT_EQ(as_owner[3].second, "High resolution");
   for (std::size_t i = 4; i < as_owner.size(); ++i) EXPECT_EQ(as_owner[i].second, "Allowed") << as_owner[i].first;
   // Pending protection: fill forms through 0x100 alone, assembly through 0x400 alone.
-  engine::EncryptionDescription pending{"AES, 256-bit", static_cast<std::int32_t>(0xFFFFF0C0 | 0x100 | 0x400 | 0x804),
-                                        false, false, true};
+  engine::EncryptionInfo pending{"AES, 256-bit", static_cast<std::int32_t>(0xFFFFF0C0 | 0x100 | 0x400 | 0x804), false,
+                                 false, true};
   const Rows rows = security_rows(pending);
   EXPECT_EQ(rows[2].second, "\u2014 (protection is applied when you save)");
   EXPECT_EQ(rows[3].second, "High resolution");

@@ -15,10 +15,10 @@
 
 namespace quirelet::engine {
 
-enum class CommentSortOrder : std::uint8_t { Page = 0, Author = 1, Date = 2, Type = 3 };
+enum class SummaryOrder : std::uint8_t { Page = 0, Author = 1, Date = 2, Kind = 3 };
 
 // "page", "author", "date" or "type", ASCII case ignored.
-[[nodiscard]] std::optional<CommentSortOrder> comment_sort_order_from_name(std::string_view name);
+[[nodiscard]] std::optional<SummaryOrder> comment_sort_order_from_name(std::string_view name);
 
 // The display name of an annotation Subtype ("Text" is "Sticky Note"); any other name as given.
 [[nodiscard]] std::string_view annotation_kind_name(std::string_view subtype) noexcept;
@@ -28,10 +28,10 @@ enum class CommentSortOrder : std::uint8_t { Page = 0, Author = 1, Date = 2, Typ
 // The report: a title line, then each top-level comment with its number on its page, author,
 // kind, date, contents and replies.
 [[nodiscard]] std::string comments_summary(std::string_view title, const std::vector<render::CommentSummary>& comments,
-                                           CommentSortOrder order);
+                                           SummaryOrder order);
 
 // The report of the document's comments as a new PDF of US Letter pages in 11-point Helvetica.
 [[nodiscard]] std::expected<base::SharedBytes, EngineError> summarize_comments(const Engine& engine, std::uint64_t id,
-                                                                               CommentSortOrder order);
+                                                                               SummaryOrder order);
 
 }  // namespace quirelet::engine

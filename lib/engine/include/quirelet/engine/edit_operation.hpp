@@ -343,7 +343,7 @@ struct EditOperation {
   };
   struct FlattenFillAndSign {};
   struct ProtectWithPassword {
-    ProtectSettings settings;
+    ProtectionSettings settings;
   };
   struct RemoveSecurity {};
   struct Batch {

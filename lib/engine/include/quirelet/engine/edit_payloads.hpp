@@ -185,7 +185,7 @@ using HiddenInfoCategory = redact::HiddenInfoCategory;
 // The choices of password protection. `changes`: 0 none, 1 page assembly, 2 form filling and
 // signing, 3 commenting as well, 4 anything but extracting pages. `compatibility`: 0 40-bit RC4,
 // 1 128-bit RC4, 2 128-bit AES, 3 256-bit AES. `metadata` 1 leaves the XMP metadata readable.
-struct ProtectSettings {
+struct ProtectionSettings {
   std::optional<std::string> open_password = std::nullopt;
   std::optional<std::string> permissions_password = std::nullopt;
   std::uint8_t printing = 2;

@@ -10,18 +10,18 @@
 
 namespace quirelet::engine {
 
-struct EncryptionDescription {
-  std::string method;
+struct EncryptionInfo {
+  std::string algorithm;
   std::int32_t permissions = -1;
   // Opened with the owner password, so nothing is restricted; false while protection is pending.
-  bool unrestricted = false;
+  bool full_access = false;
   bool opened_with_owner = false;
-  bool pending = false;
+  bool security_changed = false;
 };
 
 // "RC4, 40-bit", "RC4, 128-bit", "AES, 128-bit", "AES, 256-bit" or "Attachments only".
 [[nodiscard]] std::string encryption_method_text(const crypt::EncryptionDict& dict);
 // Nothing when the document has neither encryption nor pending protection (or is not loaded).
-[[nodiscard]] std::optional<EncryptionDescription> describe_encryption(const DocumentSession& session);
+[[nodiscard]] std::optional<EncryptionInfo> describe_encryption(const DocumentSession& session);
 
 }  // namespace quirelet::engine

@@ -101,7 +101,7 @@ struct DocumentSession {
   // What validating this document's signatures keeps from one run to the next (digests, signed
   // revisions, where its time-stamps are): made when the document is opened, used by every
   // validation after edits, undo, redo, reloads and changes of the trusted certificates.
-  std::shared_ptr<sign::ValidationCache> signature_cache;
+  std::shared_ptr<sign::ValidationCache> revision_cache;
   // Change counter: 0 at open, only grows.
   std::uint64_t revision = 0;
   std::uint64_t snapshot_revision = 0;

@@ -11,7 +11,7 @@ namespace quirelet::engine {
 
 // Why another PDF file could not be used as a source of pages; its text follows "couldn't use"
 // and a file name, never alone.
-class SourceOpenError {
+class SourceFailure {
  public:
   struct PasswordProtected {};
   struct WrongPassword {};
@@ -23,7 +23,7 @@ class SourceOpenError {
 
   template <class Alternative>
     requires std::is_constructible_v<Kind, Alternative>
-  SourceOpenError(Alternative kind) : kind_(std::move(kind)) {}  // NOLINT(google-explicit-constructor)
+  SourceFailure(Alternative kind) : kind_(std::move(kind)) {}  // NOLINT(google-explicit-constructor)
   [[nodiscard]] const Kind& kind() const noexcept { return kind_; }
   [[nodiscard]] std::string describe() const;
 
@@ -111,7 +111,7 @@ class EngineError {
   EngineError(Alternative kind) : kind_(std::move(kind)) {}  // NOLINT(google-explicit-constructor)
 
   // "couldn't use {name}: {reason}" for a PDF that could not serve as a source of pages.
-  [[nodiscard]] static EngineError could_not_use(const std::string& name, const SourceOpenError& reason);
+  [[nodiscard]] static EngineError could_not_use(const std::string& name, const SourceFailure& reason);
 
   [[nodiscard]] const Kind& kind() const noexcept { return kind_; }
   [[nodiscard]] std::string describe() const;
@@ -119,5 +119,14 @@ class EngineError {
  private:
   Kind kind_;
 };
+
+// An image index past the images of a page (both zero-based): "page {p+1} has no image {i+1}".
+[[nodiscard]] EngineError missing_page_image_error(std::uint64_t page, std::uint64_t image);
+// A form script asked of a document that is no laid-out XFA form or has JavaScript off.
+[[nodiscard]] EngineError not_laid_out_xfa_error();
+// What a crash with `message` while laying out a dynamic XFA form, or in the field scripts that
+// follow an edit, is reported as.
+[[nodiscard]] std::string layout_panic_error(const std::string& message);
+[[nodiscard]] std::string form_scripts_panic_notice(const std::string& message);
 
 }  // namespace quirelet::engine

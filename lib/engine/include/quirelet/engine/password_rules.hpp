@@ -10,8 +10,8 @@
 namespace quirelet::engine {
 
 // EngineError::Security with the reason the settings cannot protect a document.
-[[nodiscard]] std::expected<void, EngineError> check_password_settings(const ProtectSettings& settings);
+[[nodiscard]] std::expected<void, EngineError> check_password_settings(const ProtectionSettings& settings);
 // Every bit without a permissions password; otherwise only the bits the choices grant.
-[[nodiscard]] std::uint32_t permission_flags(const ProtectSettings& settings);
+[[nodiscard]] std::uint32_t permission_flags(const ProtectionSettings& settings);
 
 }  // namespace quirelet::engine
