@@ -64,7 +64,7 @@ json summary_of(const render::DocumentInspection& inspection, const std::string&
       {"file", path_text(path)},
       {"file_size", inspection.file_size},
       {"first_page_pt", first_page},
-      {"javascript", inspection.has_javascript},
+      {"javascript", inspection.has_scripts},
       {"layers", inspection.layers.size()},
       {"links", inspection.links.size()},
       {"page_labels", labels},

@@ -48,7 +48,7 @@ void collect_fields(const InspectionContext& context, const TolerantDictionary& 
     }
   }
   for (const FieldSummary& field : inspection.fields) {
-    if (field.has_actions) inspection.has_javascript = true;
+    if (field.has_actions) inspection.has_scripts = true;
   }
 }
 
@@ -104,7 +104,7 @@ void collect_embedded_files(const InspectionContext& context, const TolerantDict
       }
     }
   }
-  if (names->has("JavaScript")) inspection.has_javascript = true;
+  if (names->has("JavaScript")) inspection.has_scripts = true;
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST(Fields, JoinsNamesAndInheritsTypeAndFlags) {
   EXPECT_EQ(inspection.fields[2].kind, FieldKind::Radio);
   EXPECT_EQ(inspection.fields[2].value, "On");
   EXPECT_EQ(inspection.fields[2].page_index, 0u);  // found through the page's /Annots
-  EXPECT_TRUE(inspection.has_javascript);
+  EXPECT_TRUE(inspection.has_scripts);
 }
 
 TEST(Fields, DerivesKindsAndValues) {

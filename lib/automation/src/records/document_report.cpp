@@ -150,7 +150,7 @@ Json build_document_report(const engine::DocumentSession& document) {
                 {"name", font.name},
                 {"subset", font.subset}};
   });
-  report["has_javascript"] = inspection.has_javascript;
+  report["has_javascript"] = inspection.has_scripts;
   report["keywords"] = optional_text(inspection.keywords);
   report["layers"] = array_of(inspection.layers, [](const render::LayerState& layer) {
     return Json{{"name", layer.name}, {"visible", layer.visible}};

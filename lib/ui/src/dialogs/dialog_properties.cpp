@@ -278,7 +278,7 @@ void DocumentDialogsArea::draw_properties_dialog(DialogOutcome& outcome, const u
           grid.row("Comments", std::to_string(inspection.annotations.size()));
           grid.row("Layers", std::to_string(inspection.layers.size()));
           grid.row("Attachments", std::to_string(inspection.attachments.size()));
-          grid.row("JavaScript", inspection.has_javascript ? "Yes" : "No", true);
+          grid.row("JavaScript", inspection.has_scripts ? "Yes" : "No", true);
           if (session->document) revisions_cell(app_.ui(), grid, session->document->revision_ends().size(), outcome);
           if (forms_.view_draft) {
             const ui::kit::DisabledGuard disabled(!may_edit);

@@ -184,7 +184,7 @@ struct DocumentInspection {
   std::uint64_t file_size = 0;
   bool encrypted = false;
   bool tagged = false;
-  bool has_javascript = false;
+  bool has_scripts = false;
   // Absent without an XFA form; true for a dynamic one.
   std::optional<bool> xfa;
 };
