@@ -70,7 +70,7 @@ std::vector<std::uint8_t> undo_png(const std::vector<std::uint8_t>& data, const 
     } else {
       up = out.data() + previous_start;
     }
-    undo_png_row(static_cast<std::uint8_t>(type), data.data() + pos, up, out.data() + start, n, bpp);
+    unfilter_png_row(static_cast<std::uint8_t>(type), data.data() + pos, up, out.data() + start, n, bpp);
     pos += n;
     previous_start = start;
     first_row = false;

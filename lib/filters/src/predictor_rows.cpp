@@ -32,8 +32,8 @@ inline void set_packed(std::uint8_t* row, std::uint64_t i, unsigned bits, unsign
 
 }  // namespace
 
-void undo_png_row(std::uint8_t type, const std::uint8_t* in, const std::uint8_t* up, std::uint8_t* out, std::size_t n,
-                  std::size_t bpp) noexcept {
+void unfilter_png_row(std::uint8_t type, const std::uint8_t* in, const std::uint8_t* up, std::uint8_t* out,
+                      std::size_t n, std::size_t bpp) noexcept {
   switch (type) {
     case 1:
       for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<std::uint8_t>(in[i] + (i >= bpp ? out[i - bpp] : 0));

@@ -74,7 +74,7 @@ std::expected<Bytes, IoError> decode_png_rows(ByteView data, std::size_t bytes_p
     if (data.size() - pos - 1 < row_length)
       return std::unexpected(IoError{"UnexpectedEof", "failed to fill whole buffer"});
     std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(pos + 1), row_length, current.begin());
-    filters::undo_png_row(type, current.data(), previous.data(), current.data(), row_length, bytes_per_pixel);
+    filters::unfilter_png_row(type, current.data(), previous.data(), current.data(), row_length, bytes_per_pixel);
     out.insert(out.end(), current.begin(), current.end());
     std::swap(previous, current);
   }

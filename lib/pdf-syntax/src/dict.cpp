@@ -41,7 +41,7 @@ std::optional<std::size_t> DictKeyMap::find(std::span<const std::uint8_t> key) c
   return found->second;
 }
 
-void build_dict_key_map(const SyntaxDictRepr& repr, DictKeyMap::Map& map) {
+void build_key_map(const SyntaxDictRepr& repr, DictKeyMap::Map& map) {
   SyntaxReader reader(repr.bytes);
   const bool in_content_stream = repr.context.in_content_stream();
   const std::string_view close = repr.inline_image ? "ID" : ">>";
@@ -76,7 +76,7 @@ const SyntaxContext& SyntaxDict::context() const noexcept {
 const DictKeyMap* SyntaxDict::key_map() const {
   if (!repr_ || !repr_->key_map) return nullptr;
   DictKeyMap& map = *repr_->key_map;
-  map.fill_once([this](DictKeyMap::Map& entries) { build_dict_key_map(*repr_, entries); });
+  map.fill_once([this](DictKeyMap::Map& entries) { build_key_map(*repr_, entries); });
   return &map;
 }
 

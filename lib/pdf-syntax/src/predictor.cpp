@@ -25,7 +25,7 @@ std::vector<std::uint8_t> undo_png(const std::vector<std::uint8_t>& data, std::s
   for (std::size_t r = 0; r < rows; ++r) {
     const std::uint8_t* in = data.data() + r * (row_bytes + 1);
     std::uint8_t* row = out.data() + r * row_bytes;
-    filters::undo_png_row(in[0], in + 1, up, row, row_bytes, bpp);
+    filters::unfilter_png_row(in[0], in + 1, up, row, row_bytes, bpp);
     up = row;
   }
   return out;

@@ -103,7 +103,7 @@ TEST(BuildDictKeyMap, KeepsWhatItReadBeforeAnUnreadablePart) {
   SyntaxDictRepr repr = *dict->repr();
   repr.bytes = bytes(damaged);
   DictKeyMap::Map map;
-  build_dict_key_map(repr, map);
+  build_key_map(repr, map);
   EXPECT_EQ(map.size(), 20u);
   EXPECT_TRUE(map.contains(SyntaxName::copy_of("K19")));
   EXPECT_FALSE(map.contains(SyntaxName::copy_of("K21")));

@@ -11,8 +11,8 @@ namespace quirelet::filters {
 // Undoes PNG filter `type` on one row of `n` bytes from `in` into `out` (which may be `in`
 // itself). `up` is the decoded row above, zeros above the first row; it is not read for types
 // 0 and 1. Type 0 and unknown types copy the row.
-void undo_png_row(std::uint8_t type, const std::uint8_t* in, const std::uint8_t* up, std::uint8_t* out, std::size_t n,
-                  std::size_t bytes_per_pixel) noexcept;
+void unfilter_png_row(std::uint8_t type, const std::uint8_t* in, const std::uint8_t* up, std::uint8_t* out,
+                      std::size_t n, std::size_t bytes_per_pixel) noexcept;
 
 // Undoes TIFF predictor 2 in place on one row: each of the first `samples` samples (fewer when
 // the row ends first) gets the sample `colors` before it added, modulo 2^bits. `bits` is 1, 2,

@@ -150,6 +150,6 @@ class SyntaxDict {
 
 // Fills `map` from a dictionary's source bytes by reading them again: every key is recorded, a
 // repeated key keeps its last offset, and reading stops at the first thing it cannot read.
-void build_dict_key_map(const SyntaxDictRepr& repr, DictKeyMap::Map& map);
+void build_key_map(const SyntaxDictRepr& repr, DictKeyMap::Map& map);
 
 }  // namespace quirelet::pdf_syntax
