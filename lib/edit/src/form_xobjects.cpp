@@ -14,10 +14,11 @@ constexpr std::size_t kMaxFormsPerPage = 4096;
 
 }  // namespace
 
-std::optional<LoadedForm> load_form_xobject(const cos::CosDocument& document, const cos::CosDictionary& resources,
-                                            const cos::CosDictionary& xobjects, std::string_view name,
-                                            const content::Matrix& ctm, const std::vector<cos::ObjectId>& path,
-                                            std::size_t& entered) {
+std::optional<FormXObjectContent> load_form_xobject(const cos::CosDocument& document,
+                                                    const cos::CosDictionary& resources,
+                                                    const cos::CosDictionary& xobjects, std::string_view name,
+                                                    const content::Matrix& ctm, const std::vector<cos::ObjectId>& path,
+                                                    std::size_t& entered) {
   const cos::CosObject* entry = xobjects.get(name);
   if (entry == nullptr) return std::nullopt;
   const cos::ObjectRef resolved = document.resolve(*entry);
@@ -28,7 +29,7 @@ std::optional<LoadedForm> load_form_xobject(const cos::CosDocument& document, co
   if (path.size() >= kMaxFormNesting || entered >= kMaxFormsPerPage) return std::nullopt;
   if (id && std::ranges::find(path, *id) != path.end()) return std::nullopt;
   ++entered;
-  LoadedForm form;
+  FormXObjectContent form;
   form.id = id;
   const cos::CosObject* own = stream->dict.get("Resources");
   const cos::ObjectRef own_resources = own == nullptr ? cos::ObjectRef{} : document.resolve(*own);

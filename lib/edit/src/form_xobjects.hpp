@@ -13,7 +13,7 @@
 
 namespace quirelet::edit::detail {
 
-struct LoadedForm {
+struct FormXObjectContent {
   std::optional<cos::ObjectId> id;  // when the XObject entry is a reference
   cos::CosDictionary resources;
   std::vector<std::uint8_t> content;
@@ -24,10 +24,8 @@ struct LoadedForm {
 // 12 forms deep on `path` (the forms being walked, outermost first), not after 4096 forms entered
 // for the page, and not one already on the path. It counts in `entered` from here on. A form without /Resources uses
 // the resources it is drawn with; a /Matrix that is not six numbers counts as the identity.
-[[nodiscard]] std::optional<LoadedForm> load_form_xobject(const cos::CosDocument& document,
-                                                          const cos::CosDictionary& resources,
-                                                          const cos::CosDictionary& xobjects, std::string_view name,
-                                                          const content::Matrix& ctm,
-                                                          const std::vector<cos::ObjectId>& path, std::size_t& entered);
+[[nodiscard]] std::optional<FormXObjectContent> load_form_xobject(
+    const cos::CosDocument& document, const cos::CosDictionary& resources, const cos::CosDictionary& xobjects,
+    std::string_view name, const content::Matrix& ctm, const std::vector<cos::ObjectId>& path, std::size_t& entered);
 
 }  // namespace quirelet::edit::detail

@@ -16,10 +16,10 @@ bool valid_margin(double margin) {
 }
 
 std::optional<EditError> check_options(const HeaderFooterOptions& options) {
-  if (std::ranges::all_of(options.boxes,
-                          [](const std::string& box) { return base::trim_unicode_white_space(box).empty(); }))
+  const auto boxes = header_footer_texts(options);
+  if (std::ranges::all_of(boxes, [](std::string_view box) { return base::trim_unicode_white_space(box).empty(); }))
     return EditError::message("type the header or footer text first");
-  for (const std::string& box : options.boxes) {
+  for (const std::string_view box : boxes) {
     if (auto refused = detail::check_drawable(box)) return refused;
   }
   const bool size_ok = std::isfinite(options.font_size) && options.font_size > 0 && options.font_size <= 200;
@@ -44,8 +44,9 @@ std::string header_footer_body(const HeaderFooterOptions& options, double width,
   const double thickness = std::max(size * 0.06, 0.4);
   std::string body = "BT\n/QZHelv " + format_pdf_number(size) + " Tf\n" + fill_color_operator(options.color) + "\n";
   std::string rectangles;
-  for (std::size_t slot = 0; slot < options.boxes.size(); ++slot) {
-    const std::string& box = options.boxes[slot];
+  const auto boxes = header_footer_texts(options);
+  for (std::size_t slot = 0; slot < boxes.size(); ++slot) {
+    const std::string_view box = boxes[slot];
     if (base::trim_unicode_white_space(box).empty()) continue;
     const auto lines = detail::stamp_lines(expand_stamp_tokens(box, numbers.page, numbers.count, numbers.bates, date));
     const double n = static_cast<double>(lines.size());
@@ -72,6 +73,11 @@ std::string header_footer_body(const HeaderFooterOptions& options, double width,
 
 }  // namespace
 
+std::array<std::string_view, 6> header_footer_texts(const HeaderFooterOptions& options) {
+  return {options.header_left, options.header_center, options.header_right,
+          options.footer_left, options.footer_center, options.footer_right};
+}
+
 std::expected<void, EditError> apply_header_footer(cos::CosDocument& document, const std::vector<std::uint64_t>& pages,
                                                    const HeaderFooterOptions& options, bool replace, StampDate date) {
   const auto first_entries = pagetree::flatten_page_tree(document);
@@ -84,8 +90,8 @@ std::expected<void, EditError> apply_header_footer(cos::CosDocument& document, c
       return std::unexpected(removed.error());
   }
   const auto entries = pagetree::flatten_page_tree(document);
-  const std::uint64_t bates_start =
-      parse_bates_token(std::vector<std::string>(options.boxes.begin(), options.boxes.end())).value_or(1);
+  const auto boxes = header_footer_texts(options);
+  const std::uint64_t bates_start = parse_bates_token(std::vector<std::string>(boxes.begin(), boxes.end())).value_or(1);
   for (std::size_t k = 0; k < pages.size(); ++k) {
     const pagetree::PageEntry& page = entries[pages[k]];
     const auto [width, height] = pagetree::page_display_size(document, page.dict);

@@ -59,7 +59,11 @@ std::optional<fonts::PdfFont> resource_font(const cos::CosDocument& document, co
   const cos::ObjectRef resolved = document.resolve(*value);
   const cos::CosDictionary* dict = resolved->dictionary_of();
   if (dict == nullptr) return std::nullopt;
-  return fonts::load_pdf_font(document, *dict);
+  return load_font_from_dictionary(document, *dict);
+}
+
+fonts::PdfFont load_font_from_dictionary(const cos::CosDocument& document, cos::CosDictionary font) {
+  return fonts::load_pdf_font(document, font);
 }
 
 cos::CosDictionary substitute_font_dictionary(std::string_view base_font) {

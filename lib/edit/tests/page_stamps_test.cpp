@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 #include "edit_fixture.hpp"
 #include "quirelet/base/byte_views.hpp"
@@ -130,14 +131,14 @@ TEST(Background, ColourFillsTheDisplayedPageBehindTheContent) {
 
 HeaderFooterOptions footer(std::string centre) {
   HeaderFooterOptions options;
-  options.boxes[4] = std::move(centre);
+  options.footer_center = std::move(centre);
   return options;
 }
 
 TEST(HeaderFooter, NumbersFollowTheChosenPagesAndTheCountTheDocument) {
   auto doc = test::new_document(10);
   auto options = footer("Page <<1>> of <<n>>");
-  options.boxes[0] = "L1\nL2";
+  options.header_left = "L1\nL2";
   ASSERT_TRUE(apply_header_footer(doc, {2, 3, 4}, options, false, {2025, 3, 7}));
   const std::string second = test::marked_text(doc, 3, "HeaderFooter");
   EXPECT_NE(second.find("1 0 0 1 72 749.6 Tm (L1) Tj\n1 0 0 1 72 740 Tm (L2) Tj\n"), std::string::npos) << second;
@@ -150,8 +151,8 @@ TEST(HeaderFooter, BatesNumbersRunOverTheChosenPages) {
   auto doc = test::new_document(3);
   auto options = footer("");
   // The first token in slot order (header right) sets the start; the other shows the same number.
-  options.boxes[2] = "<<Bates Number#6#1000#DOC-#>>";
-  options.boxes[5] = "<<Bates Number#3>>";
+  options.header_right = "<<Bates Number#6#1000#DOC-#>>";
+  options.footer_right = "<<Bates Number#3>>";
   options.underline = true;
   ASSERT_TRUE(apply_header_footer(doc, {0, 1, 2}, options, false, {}));
   for (int page = 0; page < 3; ++page) {
@@ -182,7 +183,8 @@ TEST(HeaderFooter, SettingsAreCheckedInOrder) {
   for (const Case& c : cases) {
     auto doc = test::new_document();
     HeaderFooterOptions options;
-    options.boxes = c.boxes;
+    std::tie(options.header_left, options.header_center, options.header_right, options.footer_left,
+             options.footer_center, options.footer_right) = std::tuple_cat(c.boxes);
     options.font_size = c.size;
     options.margin_left = c.margin;
     const auto applied = apply_header_footer(doc, {0}, options, false, {});
@@ -191,7 +193,8 @@ TEST(HeaderFooter, SettingsAreCheckedInOrder) {
   }
   auto doc = test::new_document();
   HeaderFooterOptions options;
-  options.boxes = {"A", "\xC2\xA0\xC2\xA0", "", "", "", ""};
+  options.header_left = "A";
+  options.header_center = "\xC2\xA0\xC2\xA0";
   options.font_size = 200;
   options.margin_left = -0.0;
   EXPECT_TRUE(apply_header_footer(doc, {0}, options, false, {}));

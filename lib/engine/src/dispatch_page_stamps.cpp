@@ -31,7 +31,12 @@ std::vector<std::uint64_t> pages_of(const PageList& pages) {
 
 edit::HeaderFooterOptions header_footer(const HeaderFooterOptions& o) {
   edit::HeaderFooterOptions out;
-  out.boxes = {o.left_header, o.center_header, o.right_header, o.left_footer, o.center_footer, o.right_footer};
+  out.header_left = o.left_header;
+  out.header_center = o.center_header;
+  out.header_right = o.right_header;
+  out.footer_left = o.left_footer;
+  out.footer_center = o.center_footer;
+  out.footer_right = o.right_footer;
   out.font_size = o.font_size;
   out.color = rgb(o.color);
   out.margin_top = o.margin_top;

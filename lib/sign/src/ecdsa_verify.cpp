@@ -148,8 +148,8 @@ std::optional<Bytes> read_ecdsa_signature(ByteView signature, std::size_t field_
         detail::integer_needs_note(numbers[1].content)) {
       notes.emplace_back(kNoteEcdsaNotCanonical);
     }
-    auto r = left_pad_unsigned(field_size, numbers[0].content);
-    auto s = left_pad_unsigned(field_size, numbers[1].content);
+    auto r = left_pad_integer(field_size, numbers[0].content);
+    auto s = left_pad_integer(field_size, numbers[1].content);
     if (!r || !s) return std::nullopt;
     r->insert(r->end(), s->begin(), s->end());
     return r;

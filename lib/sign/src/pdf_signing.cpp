@@ -116,11 +116,17 @@ struct Target {
   std::array<double, 4> rect{};
 };
 
-Result<Target> sign_existing_field(CosDocument& document, ObjectId catalog_id, const std::string& name,
-                                   ObjectId signature) {
+Result<SignatureField> find_signature_field(const CosDocument& document, const std::string& name) {
   auto fields = list_signature_fields(document);
   const auto field = std::ranges::find(fields, name, &SignatureField::name);
   if (field == fields.end()) return std::unexpected(SignError::pdf("there is no signature field " + name));
+  return std::move(*field);
+}
+
+Result<Target> sign_existing_field(CosDocument& document, ObjectId catalog_id, const std::string& name,
+                                   ObjectId signature) {
+  const auto field = find_signature_field(document, name);
+  if (!field) return std::unexpected(field.error());
   if (field->dictionary.contains("V"))
     return std::unexpected(SignError::pdf("the field " + field->name + " is already signed"));
   if (!field->id) return std::unexpected(SignError::pdf("the field is not an indirect object"));

@@ -56,7 +56,7 @@ Result<DerElement> explicit_inner(const DerElement& tagged) {
 
 }  // namespace
 
-Result<DigestAlgorithm> read_pss_hash_algorithm(const DerElement& identifier) {
+Result<DigestAlgorithm> pss_hash_parameter(const DerElement& identifier) {
   auto parts = identifier.children();
   if (!parts) return std::unexpected(parts.error());
   if (parts->empty()) return std::unexpected(SignError::malformed("PSS hash"));
@@ -67,11 +67,11 @@ Result<DigestAlgorithm> read_pss_hash_algorithm(const DerElement& identifier) {
   return *digest;
 }
 
-SignError mgf1_hash_missing() {
+SignError mgf1_hash_malformed() {
   return SignError::malformed("MGF1 hash");
 }
 
-std::optional<Bytes> left_pad_unsigned(std::size_t width, ByteView bytes) {
+std::optional<Bytes> left_pad_integer(std::size_t width, ByteView bytes) {
   while (!bytes.empty() && bytes.front() == 0) bytes = bytes.subspan(1);
   if (bytes.size() > width) return std::nullopt;
   Bytes out(width - bytes.size(), 0);
@@ -89,7 +89,7 @@ Result<PssParameters> parse_pss_parameters(const std::optional<DerElement>& para
     auto inner = explicit_inner(field);
     if (!inner) return std::unexpected(inner.error());
     if (field.tag == 0xA0) {
-      auto digest = read_pss_hash_algorithm(*inner);
+      auto digest = pss_hash_parameter(*inner);
       if (!digest) return std::unexpected(digest.error());
       out.digest = *digest;
     } else if (field.tag == 0xA1) {
@@ -99,8 +99,8 @@ Result<PssParameters> parse_pss_parameters(const std::optional<DerElement>& para
       if (mgf->empty() || !id || *id != oid::kMgf1) {
         return std::unexpected(SignError::unsupported("PSS mask generation function other than MGF1"));
       }
-      if (mgf->size() < 2) return std::unexpected(mgf1_hash_missing());
-      auto digest = read_pss_hash_algorithm((*mgf)[1]);
+      if (mgf->size() < 2) return std::unexpected(mgf1_hash_malformed());
+      auto digest = pss_hash_parameter((*mgf)[1]);
       if (!digest) return std::unexpected(digest.error());
       out.mgf1_digest = *digest;
     } else {

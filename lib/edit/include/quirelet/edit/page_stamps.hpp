@@ -6,6 +6,7 @@
 #include <expected>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "quirelet/cos/document.hpp"
@@ -45,14 +46,17 @@ struct BackgroundOptions {
 };
 
 struct HeaderFooterOptions {
-  // Slots 0 to 5: header left, centre, right, footer left, centre, right.
-  std::array<std::string, 6> boxes;
+  std::string header_left, header_center, header_right;
+  std::string footer_left, footer_center, footer_right;
   double font_size = 8;
   Rgb color{0, 0, 0};
   double margin_top = 36, margin_bottom = 36, margin_left = 72, margin_right = 72;
   std::uint32_t start_number = 1;
   bool underline = false;
 };
+
+// The six texts in slot order (0 to 5): header left, centre, right, footer left, centre, right.
+[[nodiscard]] std::array<std::string_view, 6> header_footer_texts(const HeaderFooterOptions& options);
 
 [[nodiscard]] std::expected<void, EditError> apply_watermark(cos::CosDocument& document,
                                                              const std::vector<std::uint64_t>& pages,

@@ -52,6 +52,9 @@ namespace quirelet::edit {
 // decimals: how the text edits write their numbers.
 [[nodiscard]] cos::CosObject number_operand(double value);
 
+// The font read from a font dictionary the caller hands over.
+[[nodiscard]] fonts::PdfFont load_font_from_dictionary(const cos::CosDocument& document, cos::CosDictionary font);
+
 // The font a font resource names, read from the page's font dictionary; none when the entry is
 // missing or not a dictionary.
 [[nodiscard]] std::optional<fonts::PdfFont> resource_font(const cos::CosDocument& document,

@@ -29,9 +29,9 @@ struct PssParameters {
 [[nodiscard]] Result<PssParameters> parse_pss_parameters(const std::optional<DerElement>& parameters);
 
 // Reads the hash AlgorithmIdentifier inside RSASSA-PSS parameters or MGF1.
-[[nodiscard]] Result<DigestAlgorithm> read_pss_hash_algorithm(const DerElement& identifier);
-[[nodiscard]] SignError mgf1_hash_missing();
+[[nodiscard]] Result<DigestAlgorithm> pss_hash_parameter(const DerElement& identifier);
+[[nodiscard]] SignError mgf1_hash_malformed();
 // The unsigned big-endian number in exactly `width` bytes; none when it does not fit.
-[[nodiscard]] std::optional<Bytes> left_pad_unsigned(std::size_t width, ByteView bytes);
+[[nodiscard]] std::optional<Bytes> left_pad_integer(std::size_t width, ByteView bytes);
 
 }  // namespace quirelet::sign
