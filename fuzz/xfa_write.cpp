@@ -28,9 +28,9 @@ void read_picture(std::span<const std::uint8_t> bytes) {
   if (const auto header = read_jpeg_header(bytes); header && (header->width == 0 || header->height == 0)) {
     __builtin_trap();
   }
-  const auto size = read_image_size(bytes);
+  const auto size = image_pixel_size(bytes);
   if (size && std::uint64_t{size->first} * size->second > kMaxDecodedPixels) return;
-  if (const auto image = decode_xfa_image(bytes)) {
+  if (const auto image = decode_image_samples(bytes)) {
     const std::size_t pixels = std::size_t{image->width} * image->height;
     const std::size_t channels = image->colour_space == "DeviceGray" ? 1 : 3;
     if (image->samples.size() != pixels * channels) __builtin_trap();

@@ -235,14 +235,14 @@ std::string rich_text_to_plain(const std::vector<XfaRichParagraph>& paragraphs) 
   return out;
 }
 
-std::string image_failure_note(std::string reason) {
+std::string image_error_note(std::string reason) {
   return "an image could not be decoded and is left out: " + std::move(reason);
 }
 std::string short_image_data_note() {
-  return image_failure_note("short image data");
+  return image_error_note("short image data");
 }
 std::string image_too_large_note() {
-  return image_failure_note("image too large");
+  return image_error_note("image too large");
 }
 
 std::vector<std::uint8_t> alpha_channel(const std::vector<std::uint8_t>& rgba, std::size_t pixel_count) {

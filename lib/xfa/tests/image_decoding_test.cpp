@@ -18,7 +18,7 @@ std::vector<std::uint8_t> png_header(std::uint32_t width, std::uint32_t height) 
 }
 
 std::string decode_error(const std::vector<std::uint8_t>& bytes) {
-  auto decoded = decode_xfa_image(bytes);
+  auto decoded = decode_image_samples(bytes);
   return decoded ? std::string("decoded") : decoded.error();
 }
 
@@ -47,19 +47,19 @@ TEST(ReadJpegHeader, WalksMarkersToTheFrame) {
 }
 
 TEST(DecodeXfaImage, PngColourTypesBecomeGreyOrRgbWithAlpha) {
-  const auto grey = decode_xfa_image(testing::png_file(2, 1, 1, {0, 255}));
+  const auto grey = decode_image_samples(testing::png_file(2, 1, 1, {0, 255}));
   ASSERT_TRUE(grey) << grey.error();
   EXPECT_EQ(grey->colour_space, "DeviceGray");
   EXPECT_EQ(grey->samples, (std::vector<std::uint8_t>{0, 255}));
   EXPECT_FALSE(grey->alpha);
 
-  const auto opaque = decode_xfa_image(testing::png_file(1, 1, 4, {1, 2, 3, 255}));
+  const auto opaque = decode_image_samples(testing::png_file(1, 1, 4, {1, 2, 3, 255}));
   ASSERT_TRUE(opaque);
   EXPECT_EQ(opaque->colour_space, "DeviceRGB");
   EXPECT_EQ(opaque->samples, (std::vector<std::uint8_t>{1, 2, 3}));
   EXPECT_FALSE(opaque->alpha);
 
-  const auto grey_alpha = decode_xfa_image(testing::png_file(2, 1, 2, {9, 0, 8, 255}));
+  const auto grey_alpha = decode_image_samples(testing::png_file(2, 1, 2, {9, 0, 8, 255}));
   ASSERT_TRUE(grey_alpha);
   EXPECT_EQ(grey_alpha->colour_space, "DeviceGray");
   EXPECT_EQ(grey_alpha->samples, (std::vector<std::uint8_t>{9, 8}));
@@ -70,12 +70,12 @@ TEST(DecodeXfaImage, PngColourTypesBecomeGreyOrRgbWithAlpha) {
 }
 
 TEST(DecodeXfaImage, GifGreyOrColour) {
-  const auto grey = decode_xfa_image(testing::gif_file(128, 128, 128));
+  const auto grey = decode_image_samples(testing::gif_file(128, 128, 128));
   ASSERT_TRUE(grey) << grey.error();
   EXPECT_EQ(grey->colour_space, "DeviceGray");
   EXPECT_EQ(grey->samples, (std::vector<std::uint8_t>{0, 128}));
   EXPECT_FALSE(grey->alpha);
-  const auto colour = decode_xfa_image(testing::gif_file(255, 0, 0));
+  const auto colour = decode_image_samples(testing::gif_file(255, 0, 0));
   ASSERT_TRUE(colour) << colour.error();
   EXPECT_EQ(colour->colour_space, "DeviceRGB");
   EXPECT_EQ(colour->samples, (std::vector<std::uint8_t>{0, 0, 0, 255, 0, 0}));

@@ -133,8 +133,8 @@ TEST(PlaceField, ChoosesWidgetKindsAndValues) {
   EXPECT_EQ(widgets[4].default_value, "default");
   EXPECT_EQ(widgets[5].kind, WidgetKind(WidgetPassword{}));
   EXPECT_EQ(widgets[6].kind, WidgetKind(WidgetButton{"Send"}));
-  EXPECT_EQ(widgets[6].click_action, ClickAction(ClickUri{"https://example.org/x"}));
-  EXPECT_EQ(widgets[6].border_style, WidgetBorderStyle::None);
+  EXPECT_EQ(widgets[6].click_action, ButtonAction(ClickUri{"https://example.org/x"}));
+  EXPECT_EQ(widgets[6].border_style, EdgeMode::None);
 }
 
 TEST(PlaceField, SizesCheckButtonsInTheirValueBox) {
@@ -201,7 +201,7 @@ TEST(PlaceField, TakesImageFieldPicturesFromTheData) {
 }
 
 TEST(ClassifyClickScript, ReadsWhatAButtonAsksFor) {
-  const std::vector<std::pair<std::string, std::optional<ClickAction>>> cases = {
+  const std::vector<std::pair<std::string, std::optional<ButtonAction>>> cases = {
       {"xfa.host.resetData()", ClickResetForm{}},
       {"xfa.host.print(1);", ClickPrint{}},
       {"app.execMenuItem(\"Print\")", ClickPrint{}},
@@ -213,23 +213,23 @@ TEST(ClassifyClickScript, ReadsWhatAButtonAsksFor) {
       {"doIt()", ClickScript{"doIt()"}},
   };
   for (const auto& [code, expected] : cases)
-    EXPECT_EQ(classify_click_script({XfaScript{"click", code, false}}), expected) << code;
-  EXPECT_EQ(classify_click_script({XfaScript{"enter", "x()", false}}), std::nullopt);
+    EXPECT_EQ(click_button_action({XfaScript{"click", code, false}}), expected) << code;
+  EXPECT_EQ(click_button_action({XfaScript{"enter", "x()", false}}), std::nullopt);
 }
 
 TEST(WidgetServices, DerivesPicturesOptionsAndAppearances) {
-  EXPECT_EQ(date_picture_format("date{EEE D MMM}"), "ddd d mmm");
-  EXPECT_EQ(date_picture_format("mm/dd/yyyy"), "yyyy-mm-dd");
-  EXPECT_EQ(date_picture_format(std::nullopt), "yyyy-mm-dd");
-  const WidgetAppearance plain = widget_appearance(std::nullopt, false);
+  EXPECT_EQ(picture_to_date_format("date{EEE D MMM}"), "ddd d mmm");
+  EXPECT_EQ(picture_to_date_format("mm/dd/yyyy"), "yyyy-mm-dd");
+  EXPECT_EQ(picture_to_date_format(std::nullopt), "yyyy-mm-dd");
+  const ResolvedBorder plain = resolve_border(std::nullopt, false);
   EXPECT_EQ(plain.border_colour, (XfaColor{0, 0, 0}));
   EXPECT_EQ(plain.background_colour, std::nullopt);
   XfaBorder underline;
   for (XfaEdge& e : underline.edges) e.thickness = 0;
   underline.edges[2].thickness = 30;
   underline.edges[2].color = XfaColor{0, 1, 0};
-  const WidgetAppearance under = widget_appearance(underline, true);
-  EXPECT_EQ(under.border_style, WidgetBorderStyle::Underline);
+  const ResolvedBorder under = resolve_border(underline, true);
+  EXPECT_EQ(under.border_style, EdgeMode::Underline);
   EXPECT_EQ(under.border_width, 12);
   EXPECT_EQ(under.border_colour, (XfaColor{0, 1, 0}));
   EXPECT_EQ(under.background_colour, std::nullopt);

@@ -168,7 +168,7 @@ TEST(FieldWidget, FlagsAndLimitsByKind) {
   WidgetRun run;
   PlacedWidget limited = testing::text_widget("g", 0, 0, 10, 10);
   limited.max_length = 250000;
-  limited.border_style = WidgetBorderStyle::None;
+  limited.border_style = EdgeMode::None;
   const cos::CosDictionary& dict = run.write(limited);
   EXPECT_EQ(dict.get_integer("MaxLen"), 100000);
   EXPECT_EQ(dict.get("BS")->as_dictionary()->get("W")->as_number(), 0.0);
@@ -232,7 +232,7 @@ TEST(FieldWidget, CheckBoxStatesAndAppearances) {
 
 TEST(FieldWidget, ButtonsByClickAction) {
   const struct {
-    std::optional<ClickAction> action;
+    std::optional<ButtonAction> action;
     const char* subtype;
     const char* named;
     bool script;

@@ -157,7 +157,7 @@ TEST(ScriptNodeTree, BudgetsEndTheWalk) {
   XfaField field;
   field.common.name = "x";
   std::vector<XfaNode> fields(5, XfaNode(field));
-  const auto nodes = walk_script_nodes(state, fields, "f[0]", 1);
+  const auto nodes = build_child_script_nodes(state, fields, "f[0]", 1);
   EXPECT_EQ(nodes.size(), 2u);
   EXPECT_TRUE(state.truncated);
   EXPECT_EQ(group_fields_as_nodes({field, field}).size(), 2u);
@@ -167,14 +167,14 @@ TEST(ScriptNodeTree, BudgetsEndTheWalk) {
   full.scripts.resize(kMaxScriptEntries);
   XfaField scripted = field;
   scripted.events.push_back({"click", "1", true});
-  const auto walked = walk_script_nodes(full, {XfaNode(scripted)}, "", 0);
+  const auto walked = build_child_script_nodes(full, {XfaNode(scripted)}, "", 0);
   EXPECT_EQ(walked.size(), 1u);
   EXPECT_EQ(full.scripts.size(), kMaxScriptEntries);
   EXPECT_TRUE(full.truncated);
 
   ScriptWalkState deep;
   deep.overrides = &none;
-  EXPECT_TRUE(walk_script_nodes(deep, {XfaNode(field)}, "", 65).empty());
+  EXPECT_TRUE(build_child_script_nodes(deep, {XfaNode(field)}, "", 65).empty());
   EXPECT_FALSE(deep.truncated);  // the depth limit alone leaves the flag unset
 }
 

@@ -64,7 +64,7 @@ inline PlacedWidget text_widget(std::string name, double x, double y, double wid
   widget.height = height;
   widget.border_colour = XfaColor{0, 0, 0};
   widget.border_width = 0.5;
-  widget.border_style = WidgetBorderStyle::Solid;
+  widget.border_style = EdgeMode::Solid;
   return widget;
 }
 

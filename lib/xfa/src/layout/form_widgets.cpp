@@ -254,13 +254,13 @@ cos::ObjectId write_field_widget(XfaPdfWriter& writer, const PlacedWidget& widge
   dict.set("DA", cos::CosObject::new_string(field_default_appearance(widget.font)));
   if (widget.tooltip) dict.set("TU", text(*widget.tooltip));
   dict.set("QZSom", text(widget.som));
-  const bool bordered = widget.border_style != WidgetBorderStyle::None;
+  const bool bordered = widget.border_style != EdgeMode::None;
   cos::CosDictionary characteristics;
   if (widget.border_colour && bordered) characteristics.set("BC", clamped_colour(*widget.border_colour));
   if (widget.background_colour) characteristics.set("BG", clamped_colour(*widget.background_colour));
   cos::CosDictionary border;
   border.set("W", cos::CosObject(bordered ? std::clamp(widget.border_width, 0.1, 12.0) : 0.0));
-  border.set("S", name(widget.border_style == WidgetBorderStyle::Underline ? "U" : "S"));
+  border.set("S", name(widget.border_style == EdgeMode::Underline ? "U" : "S"));
   dict.set("BS", cos::CosObject(std::move(border)));
 
   std::int64_t flags = widget.read_only ? kReadOnly : 0;

@@ -8,17 +8,17 @@
 namespace quirelet::xfa {
 namespace {
 
-void collect_reference_values(const std::vector<XfaNode>& nodes, std::size_t depth,
-                              std::unordered_map<std::string, std::string>& values) {
+void collect_field_values(const std::vector<XfaNode>& nodes, std::size_t depth,
+                          std::unordered_map<std::string, std::string>& values) {
   if (depth > kMaxLayoutDepth) return;
   for (const XfaNode& node : nodes) {
     if (const XfaField* field = node.field()) {
       if (field->common.id)
         if (auto text = caption_plain_text(field->value)) values.insert_or_assign(*field->common.id, *text);
     } else if (const XfaSubform* subform = node.subform()) {
-      collect_reference_values(subform->children, depth + 1, values);
+      collect_field_values(subform->children, depth + 1, values);
     } else if (const XfaArea* area = node.area()) {
-      collect_reference_values(area->children, depth + 1, values);
+      collect_field_values(area->children, depth + 1, values);
     } else if (const XfaExclGroup* group = node.excl_group()) {
       for (const XfaField& member : group->fields)
         if (member.common.id)
@@ -49,8 +49,8 @@ std::expected<LaidOutForm, XfaError> lay_out_template(const XfaTemplate& xfa_tem
   state.page_set = page_areas_of(xfa_template.root);
   state.page_area_uses.assign(state.page_set->size(), 0);
   state.data = data;
-  collect_reference_values(xfa_template.root.children, 0, state.reference_values);
-  for (const XfaPageArea& area : *state.page_set) collect_reference_values(area.nodes, 1, state.reference_values);
+  collect_field_values(xfa_template.root.children, 0, state.reference_values);
+  for (const XfaPageArea& area : *state.page_set) collect_field_values(area.nodes, 1, state.reference_values);
 
   if (auto started = start_new_page(state); !started) return std::unexpected(started.error());
   const XfaNode root(xfa_template.root.clone());

@@ -153,7 +153,7 @@ double draw_content_height(const XfaLayoutState& state, const XfaDraw& draw, dou
                                     text_style_of(style), state_resolver(state));
   }
   if (const auto* image = std::get_if<XfaValueImage>(&draw.value.value)) {
-    const auto pixels = read_image_size(image->data);
+    const auto pixels = image_pixel_size(image->data);
     if (pixels && pixels->first <= 65535 && pixels->second <= 65535 &&
         static_cast<std::uint64_t>(pixels->first) * pixels->second <= 20'000'000 && pixels->first != 0)
       return content_width * pixels->second / pixels->first;

@@ -89,7 +89,7 @@ std::expected<cos::CosObject, std::string> jpeg_xobject(cos::CosDictionary dict,
 
 std::expected<cos::CosObject, std::string> decoded_xobject(cos::CosDocument& document, cos::CosDictionary dict,
                                                            const PlacedImage& image) {
-  auto decoded = decode_xfa_image(image.bytes.span());
+  auto decoded = decode_image_samples(image.bytes.span());
   if (!decoded) return std::unexpected(std::move(decoded.error()));
   const auto width = cos::CosObject(static_cast<std::int64_t>(decoded->width));
   const auto height = cos::CosObject(static_cast<std::int64_t>(decoded->height));

@@ -145,7 +145,7 @@ std::expected<void, XfaError> place_image_value(XfaLayoutState& state, std::span
                                                 std::string_view content_type, const PlacementRect& rect) {
   double width = rect.w;
   double height = rect.h;
-  if (const auto pixels = read_image_size(bytes);
+  if (const auto pixels = image_pixel_size(bytes);
       pixels && pixels->first <= 65535 && pixels->second <= 65535 &&
       static_cast<std::uint64_t>(pixels->first) * pixels->second < 20'000'001 && rect.w > 0 && rect.h > 0) {
     const double scale = std::min(rect.w / pixels->first, rect.h / pixels->second);
@@ -228,13 +228,13 @@ std::expected<void, XfaError> place_field(XfaLayoutState& state, const XfaField&
       break;
     case XfaUiKind::Signature: widget.kind = WidgetSignature{}; break;
     case XfaUiKind::DateTimeEdit: {
-      std::string picture = date_picture_format(field.edit_picture);
+      std::string picture = picture_to_date_format(field.edit_picture);
       if (current) widget.value = date_display_value(picture, *current);
       widget.kind = WidgetDate{std::move(picture)};
       break;
     }
     case XfaUiKind::ChoiceList:
-      widget.kind = WidgetChoice{choice_options(field), field.open_list, field.multi_select, field.text_entry};
+      widget.kind = WidgetChoice{choice_item_pairs(field), field.open_list, field.multi_select, field.text_entry};
       if (current) widget.value = field_value_text(field, *current);
       break;
     case XfaUiKind::CheckButton:
@@ -263,13 +263,13 @@ std::expected<void, XfaError> place_field(XfaLayoutState& state, const XfaField&
       break;
   }
 
-  WidgetAppearance look;
+  ResolvedBorder look;
   if (button) {
-    look = field.ui_border ? widget_appearance(field.ui_border, false)
-                           : WidgetAppearance{std::nullopt, std::nullopt, 0, WidgetBorderStyle::None};
-    widget.click_action = classify_click_script(field.events);
+    look = field.ui_border ? resolve_border(field.ui_border, false)
+                           : ResolvedBorder{std::nullopt, std::nullopt, 0, EdgeMode::None};
+    widget.click_action = click_button_action(field.events);
   } else {
-    look = widget_appearance(field.ui_border, field.ui_kind == XfaUiKind::CheckButton);
+    look = resolve_border(field.ui_border, field.ui_kind == XfaUiKind::CheckButton);
   }
   widget.border_colour = look.border_colour;
   widget.background_colour = look.background_colour;

@@ -63,7 +63,7 @@ std::vector<std::string_view> value_lines(std::string_view text) {
 
 }  // namespace
 
-std::optional<std::pair<std::uint32_t, std::uint32_t>> read_image_size(std::span<const std::uint8_t> b) {
+std::optional<std::pair<std::uint32_t, std::uint32_t>> image_pixel_size(std::span<const std::uint8_t> b) {
   std::optional<std::pair<std::uint32_t, std::uint32_t>> size;
   static constexpr std::uint8_t kPng[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
   if (b.size() >= 2 && b[0] == 0xFF && b[1] == 0xD8) {
@@ -79,8 +79,8 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> read_image_size(std::span
   return size;
 }
 
-WidgetAppearance widget_appearance(const std::optional<XfaBorder>& ui_border, bool white_background) {
-  WidgetAppearance out;
+ResolvedBorder resolve_border(const std::optional<XfaBorder>& ui_border, bool white_background) {
+  ResolvedBorder out;
   if (!ui_border) {
     out.border_colour = XfaColor{0, 0, 0};
     if (white_background) out.background_colour = XfaColor{1, 1, 1};
@@ -92,11 +92,11 @@ WidgetAppearance widget_appearance(const std::optional<XfaBorder>& ui_border, bo
       counts[i] = ui_border->edges[i].presence == XfaPresence::Visible && ui_border->edges[i].thickness > 0;
   const std::size_t counted = static_cast<std::size_t>(std::count(counts.begin(), counts.end(), true));
   if (counted == 0) {
-    out.border_style = WidgetBorderStyle::None;
+    out.border_style = EdgeMode::None;
   } else if (counted == 1 && counts[2]) {
-    out.border_style = WidgetBorderStyle::Underline;
+    out.border_style = EdgeMode::Underline;
   } else {
-    out.border_style = WidgetBorderStyle::Solid;
+    out.border_style = EdgeMode::Solid;
   }
   out.border_width = 0.5;
   for (std::size_t i = 0; i < 4; ++i) {
@@ -109,7 +109,7 @@ WidgetAppearance widget_appearance(const std::optional<XfaBorder>& ui_border, bo
   return out;
 }
 
-std::optional<ClickAction> classify_click_script(const std::vector<XfaScript>& events) {
+std::optional<ButtonAction> click_button_action(const std::vector<XfaScript>& events) {
   const auto click =
       std::find_if(events.begin(), events.end(), [](const XfaScript& e) { return e.activity == "click"; });
   if (click == events.end()) return std::nullopt;
@@ -135,7 +135,7 @@ std::optional<ClickAction> classify_click_script(const std::vector<XfaScript>& e
   return ClickScript{script};
 }
 
-std::vector<std::pair<std::string, std::string>> choice_options(const XfaField& field) {
+std::vector<std::pair<std::string, std::string>> choice_item_pairs(const XfaField& field) {
   std::vector<std::pair<std::string, std::string>> options;
   options.reserve(field.display_items.size());
   for (std::size_t i = 0; i < field.display_items.size(); ++i)
@@ -144,7 +144,7 @@ std::vector<std::pair<std::string, std::string>> choice_options(const XfaField& 
   return options;
 }
 
-std::string date_picture_format(const std::optional<std::string>& edit_picture) {
+std::string picture_to_date_format(const std::optional<std::string>& edit_picture) {
   std::string_view picture = edit_picture ? std::string_view(*edit_picture) : std::string_view();
   if (const std::size_t open = picture.find('{'); open != std::string_view::npos) {
     if (const std::size_t close = picture.find('}', open + 1); close != std::string_view::npos)

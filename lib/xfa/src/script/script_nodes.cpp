@@ -133,7 +133,7 @@ bool walk_subform(ScriptWalkState& state, const XfaSubform& subform, const std::
         child_som_path(parent_path, subform.common.name ? &*subform.common.name : nullptr, index + i);
     collect_node_scripts(state, path, subform.events, std::nullopt, std::nullopt, std::nullopt);
     ScriptNode node = plain_node(subform.common.name.value_or("#subform"), path, ScriptNodeClass::Subform, index + i);
-    node.children = walk_script_nodes(state, subform.children, path, depth + 1);
+    node.children = build_child_script_nodes(state, subform.children, path, depth + 1);
     node.presence = node_presence_text(state.overrides, path, subform.common.presence);
     node.occur_max = subform.occur.max;
     node.occur_min = subform.occur.min;
@@ -178,8 +178,8 @@ std::vector<XfaNode> group_fields_as_nodes(const std::vector<XfaField>& members)
   return nodes;
 }
 
-std::vector<ScriptNode> walk_script_nodes(ScriptWalkState& state, const std::vector<XfaNode>& children,
-                                          std::string_view parent_path, std::size_t depth) {
+std::vector<ScriptNode> build_child_script_nodes(ScriptWalkState& state, const std::vector<XfaNode>& children,
+                                                 std::string_view parent_path, std::size_t depth) {
   std::vector<ScriptNode> out;
   if (depth > kMaxWalkDepth) return out;
   const std::string parent(parent_path);
@@ -197,7 +197,7 @@ std::vector<ScriptNode> walk_script_nodes(ScriptWalkState& state, const std::vec
       case XfaNodeKind::Area: {
         const std::string path = child_som_path(parent, name ? &*name : nullptr, index);
         ScriptNode node = plain_node(name.value_or("#area"), path, ScriptNodeClass::Area, index);
-        node.children = walk_script_nodes(state, child.area()->children, path, depth + 1);
+        node.children = build_child_script_nodes(state, child.area()->children, path, depth + 1);
         node.presence = node_presence_text(state.overrides, path, child.common().presence);
         out.push_back(std::move(node));
         break;
@@ -227,7 +227,7 @@ ScriptNodeTree build_script_node_tree(const XfaTemplate& xfa_template, const Xfa
   state.data = data;
   std::vector<XfaNode> top;
   top.emplace_back(xfa_template.root.clone());
-  std::vector<ScriptNode> roots = walk_script_nodes(state, top, "", 0);
+  std::vector<ScriptNode> roots = build_child_script_nodes(state, top, "", 0);
   ScriptNodeTree tree;
   if (!roots.empty()) tree.root = std::move(roots.back());
   if (xfa_template.root.page_set) {
@@ -235,7 +235,7 @@ ScriptNodeTree build_script_node_tree(const XfaTemplate& xfa_template, const Xfa
     for (const XfaPageArea& area : *xfa_template.root.page_set) {
       const std::string path = area.name ? *area.name + "[0]" : "#pageArea[" + std::to_string(i) + "]";
       ++i;
-      std::vector<ScriptNode> content = walk_script_nodes(state, area.nodes, path, 1);
+      std::vector<ScriptNode> content = build_child_script_nodes(state, area.nodes, path, 1);
       if (content.empty()) continue;
       ScriptNode node = plain_node(area.name.value_or("#pageArea"), path, ScriptNodeClass::Area, 0);
       node.presence = "visible";

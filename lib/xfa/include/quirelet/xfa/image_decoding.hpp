@@ -37,6 +37,6 @@ struct DecodedImage {
 // The first frame header of JPEG data, or none.
 [[nodiscard]] std::optional<JpegHeader> read_jpeg_header(std::span<const std::uint8_t> bytes);
 // PNG or GIF data as samples, or the note telling why the picture is left out.
-[[nodiscard]] std::expected<DecodedImage, std::string> decode_xfa_image(std::span<const std::uint8_t> bytes);
+[[nodiscard]] std::expected<DecodedImage, std::string> decode_image_samples(std::span<const std::uint8_t> bytes);
 
 }  // namespace quirelet::xfa

@@ -47,7 +47,7 @@ struct ClickScript {
   std::string script;
   friend bool operator==(const ClickScript&, const ClickScript&) = default;
 };
-using ClickAction = std::variant<ClickResetForm, ClickPrint, ClickSaveAs, ClickUri, ClickScript>;
+using ButtonAction = std::variant<ClickResetForm, ClickPrint, ClickSaveAs, ClickUri, ClickScript>;
 
 // The kinds of widget, in their fixed order: Text (text and numeric fields), Password, Choice,
 // Signature, Date, CheckBox, Radio, Button.
@@ -87,7 +87,7 @@ struct WidgetButton {
 using WidgetKind = std::variant<WidgetText, WidgetPassword, WidgetChoice, WidgetSignature, WidgetDate, WidgetCheckBox,
                                 WidgetRadio, WidgetButton>;
 
-enum class WidgetBorderStyle : std::uint8_t { None = 0, Solid = 1, Underline = 2 };
+enum class EdgeMode : std::uint8_t { None = 0, Solid = 1, Underline = 2 };
 
 // One interactive field and its widget, complete when it is placed.
 struct PlacedWidget {
@@ -95,8 +95,8 @@ struct PlacedWidget {
   std::optional<XfaColor> border_colour;
   std::optional<XfaColor> background_colour;
   double border_width = 0;
-  WidgetBorderStyle border_style = WidgetBorderStyle::None;
-  std::optional<ClickAction> click_action;
+  EdgeMode border_style = EdgeMode::None;
+  std::optional<ButtonAction> click_action;
   std::string name;  // the unique partial name
   std::string som;
   // A check box: its on value and its off value; a radio button: its on value; else empty.

@@ -48,18 +48,18 @@ struct RowCells {
                                 double width, const InheritedStyle& style, std::size_t depth);
 
 // Services the field placer shares with the writer's side.
-[[nodiscard]] std::optional<std::pair<std::uint32_t, std::uint32_t>> read_image_size(
+[[nodiscard]] std::optional<std::pair<std::uint32_t, std::uint32_t>> image_pixel_size(
     std::span<const std::uint8_t> bytes);
-struct WidgetAppearance {
+struct ResolvedBorder {
   std::optional<XfaColor> border_colour;
   std::optional<XfaColor> background_colour;
   double border_width = 0.5;
-  WidgetBorderStyle border_style = WidgetBorderStyle::Solid;
+  EdgeMode border_style = EdgeMode::Solid;
 };
-[[nodiscard]] WidgetAppearance widget_appearance(const std::optional<XfaBorder>& ui_border, bool white_background);
-[[nodiscard]] std::optional<ClickAction> classify_click_script(const std::vector<XfaScript>& events);
-[[nodiscard]] std::vector<std::pair<std::string, std::string>> choice_options(const XfaField& field);
-[[nodiscard]] std::string date_picture_format(const std::optional<std::string>& edit_picture);
+[[nodiscard]] ResolvedBorder resolve_border(const std::optional<XfaBorder>& ui_border, bool white_background);
+[[nodiscard]] std::optional<ButtonAction> click_button_action(const std::vector<XfaScript>& events);
+[[nodiscard]] std::vector<std::pair<std::string, std::string>> choice_item_pairs(const XfaField& field);
+[[nodiscard]] std::string picture_to_date_format(const std::optional<std::string>& edit_picture);
 
 // Value conversions of fields.
 [[nodiscard]] std::optional<std::string> caption_plain_text(const XfaValue& value);

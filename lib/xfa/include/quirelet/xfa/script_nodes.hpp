@@ -65,8 +65,9 @@ struct ScriptWalkState {
 [[nodiscard]] ScriptNodeTree build_script_node_tree(const XfaTemplate& xfa_template, const XfaDataTree* data,
                                                     const XfaOverrides& overrides);
 // One or more nodes per child (a repeated subform gives one per instance), in the children's order.
-[[nodiscard]] std::vector<ScriptNode> walk_script_nodes(ScriptWalkState& state, const std::vector<XfaNode>& children,
-                                                        std::string_view parent_path, std::size_t depth);
+[[nodiscard]] std::vector<ScriptNode> build_child_script_nodes(ScriptWalkState& state,
+                                                               const std::vector<XfaNode>& children,
+                                                               std::string_view parent_path, std::size_t depth);
 // The member fields of an exclusion group as field nodes, deep copies in member order.
 [[nodiscard]] std::vector<XfaNode> group_fields_as_nodes(const std::vector<XfaField>& members);
 
