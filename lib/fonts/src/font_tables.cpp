@@ -40,16 +40,17 @@ std::array<char32_t, 256> make_table(pi::BaseEncoding base) {
 
 }  // namespace
 
-EncodingCMap read_encoding_cmap(std::span<const std::uint8_t> data) {
-  EncodingCMap read;
+EncodingCmap read_encoding_cmap(std::span<const std::uint8_t> data) {
+  EncodingCmap read;
   const auto cmap = parse(data);
   if (!cmap) return read;
   for (const pi::CMapCodespaceRange& range : cmap->codespace_ranges()) {
     if (range.length == 0) continue;
-    read.codespace.push_back({code_bytes(range.low, range.length), code_bytes(range.high, range.length), range.length});
+    read.codespace_ranges.push_back(
+        {code_bytes(range.low, range.length), code_bytes(range.high, range.length), range.length});
   }
   for (const auto& per_length : cmap->cid_ranges()) {
-    for (const pi::CMap::CidRange& range : per_length) read.cids.push_back({range.low, range.high, range.value});
+    for (const pi::CMap::CidRange& range : per_length) read.cid_ranges.push_back({range.low, range.high, range.value});
   }
   return read;
 }
@@ -74,14 +75,14 @@ void read_to_unicode_cmap(std::span<const std::uint8_t> data, std::map<std::uint
   }
 }
 
-const std::array<char32_t, 256>& base_encoding_table(BaseTable table) {
+const std::array<char32_t, 256>& base_encoding_table(BaseEncoding table) {
   static const std::array<char32_t, 256> standard = make_table(pi::BaseEncoding::Standard);
   static const std::array<char32_t, 256> winansi = make_table(pi::BaseEncoding::WinAnsi);
   static const std::array<char32_t, 256> macroman = make_table(pi::BaseEncoding::MacRoman);
   switch (table) {
-    case BaseTable::WinAnsi: return winansi;
-    case BaseTable::MacRoman: return macroman;
-    case BaseTable::Standard: break;
+    case BaseEncoding::WinAnsi: return winansi;
+    case BaseEncoding::MacRoman: return macroman;
+    case BaseEncoding::Standard: break;
   }
   return standard;
 }

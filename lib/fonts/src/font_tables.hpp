@@ -13,20 +13,20 @@
 
 namespace quirelet::fonts {
 
-struct EncodingCMap {
-  std::vector<CodespaceRange> codespace;  // in CMap order
-  std::vector<CidRange> cids;             // in CMap order
+struct EncodingCmap {
+  std::vector<CodespaceRange> codespace_ranges;  // in CMap order
+  std::vector<CidRange> cid_ranges;              // in CMap order
 };
 
-[[nodiscard]] EncodingCMap read_encoding_cmap(std::span<const std::uint8_t> data);
+[[nodiscard]] EncodingCmap read_encoding_cmap(std::span<const std::uint8_t> data);
 
 // Entries replace those of the same code. At most 2^20 insertions are made for one stream.
 void read_to_unicode_cmap(std::span<const std::uint8_t> data, std::map<std::uint32_t, std::string>& map);
 
-enum class BaseTable : std::uint8_t { Standard, WinAnsi, MacRoman };
+enum class BaseEncoding : std::uint8_t { Standard, WinAnsi, MacRoman };
 
 // 256 Unicode values, 0 where a code is unmapped (always so for 0 to 31 and 127).
-[[nodiscard]] const std::array<char32_t, 256>& base_encoding_table(BaseTable table);
+[[nodiscard]] const std::array<char32_t, 256>& base_encoding_table(BaseEncoding table);
 
 // Walks a /Differences array: a number sets the current code, a known glyph name maps it and
 // moves on; an unknown name only moves on.

@@ -159,12 +159,12 @@ void read_composite(const cos::CosDocument& document, const cos::CosDictionary& 
   font.default_width = 1000;
   font.codespace = CodespaceKind::TwoByte;
   if (const auto cmap = stream_bytes(document, dict, "Encoding")) {
-    EncodingCMap read = read_encoding_cmap(*cmap);
-    if (!read.codespace.empty()) {
+    EncodingCmap read = read_encoding_cmap(*cmap);
+    if (!read.codespace_ranges.empty()) {
       font.codespace = CodespaceKind::Ranges;
-      std::ranges::stable_sort(read.codespace, {}, &CodespaceRange::byte_count);
-      font.ranges = std::move(read.codespace);
-      font.cid_ranges = std::move(read.cids);
+      std::ranges::stable_sort(read.codespace_ranges, {}, &CodespaceRange::byte_count);
+      font.ranges = std::move(read.codespace_ranges);
+      font.cid_ranges = std::move(read.cid_ranges);
     }
   }
   cos::ObjectRef hold;
@@ -213,7 +213,7 @@ void read_simple(const cos::CosDocument& document, const cos::CosDictionary& dic
 void read_unicode_map(const cos::CosDocument& document, const cos::CosDictionary& dict, PdfFont& font) {
   std::map<std::uint32_t, std::string> map;
   if (!font.composite) {
-    BaseTable base = BaseTable::Standard;
+    BaseEncoding base = BaseEncoding::Standard;
     cos::ObjectRef hold;
     const cos::CosObject* encoding = resolved(document, dict.get("Encoding"), hold);
     const cos::CosDictionary* differences_dict = nullptr;
@@ -224,9 +224,9 @@ void read_unicode_map(const cos::CosDocument& document, const cos::CosDictionary
         base_name = e->get_name("BaseEncoding");
       }
       if (base_name == "WinAnsiEncoding")
-        base = BaseTable::WinAnsi;
+        base = BaseEncoding::WinAnsi;
       else if (base_name == "MacRomanEncoding")
-        base = BaseTable::MacRoman;
+        base = BaseEncoding::MacRoman;
     }
     const auto& table = base_encoding_table(base);
     for (std::uint32_t code = 0; code < 256; ++code) {
