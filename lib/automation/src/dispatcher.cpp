@@ -1,6 +1,7 @@
 #include "quirelet/automation/dispatcher.hpp"
 
 #include <string>
+#include <vector>
 
 #include "quirelet/automation/catalogue/tool_catalog.hpp"
 #include "tools/handlers.hpp"
@@ -15,14 +16,20 @@ ToolHandler find_handler(std::string_view name) {
   return nullptr;
 }
 
-std::string property_names(const Json* properties) {
-  std::string names;
-  if (properties == nullptr) return names;
-  for (const auto& [name, schema] : properties->items()) {
-    if (!names.empty()) names += ", ";
-    names += name;
+std::string join_comma_separated(const std::vector<std::string>& items) {
+  std::string joined;
+  for (const std::string& item : items) {
+    if (!joined.empty()) joined += ", ";
+    joined += item;
   }
-  return names;
+  return joined;
+}
+
+std::string property_names(const Json* properties) {
+  std::vector<std::string> names;
+  if (properties == nullptr) return {};
+  for (const auto& [name, schema] : properties->items()) names.push_back(name);
+  return join_comma_separated(names);
 }
 
 std::expected<void, ToolError> check_keys(const ToolSpec& spec, const Json& args) {

@@ -145,7 +145,7 @@ ArgResult<forms::FieldFormat> parse_format_property(const Json& value) {
   }
   if (type == "mask") {
     auto mask = get_text_or_none(value, "mask");
-    if (!mask) return std::unexpected(ToolError::invalid(R"(mask needs "mask")"));
+    if (!mask) return std::unexpected(ToolError::mask_missing());
     return forms::MaskFormat{std::move(*mask)};
   }
   if (type == "number") return number_format(value);

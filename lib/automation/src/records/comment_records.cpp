@@ -231,7 +231,7 @@ std::string normalize_stamp_name(std::string_view name) {
   return normal;
 }
 
-std::optional<std::uint8_t> lookup_standard_stamp(std::string_view name, bool dynamic) {
+std::optional<std::uint8_t> find_comment_stamp(std::string_view name, bool dynamic) {
   const std::string wanted = normalize_stamp_name(name);
   for (const std::uint8_t code : kStampSearchOrder) {
     if ((code >= kFirstDynamicStamp) != dynamic) continue;

@@ -37,7 +37,7 @@ Json describe_digital_id(const sign::Certificate& certificate) {
   };
 }
 
-Json describe_windows_store_ids(std::span<const sign::DigitalId> ids) {
+Json describe_windows_ids(std::span<const sign::DigitalId> ids) {
   Json items = Json::array();
   for (const sign::DigitalId& id : ids) {
     items.push_back(

@@ -17,6 +17,19 @@ ToolError ToolError::from_sign_error(const sign::SignError& error) {
   return Failed{error.describe()};
 }
 
+ToolError ToolError::from_digital_id_error(const sign::SignError& error) {
+  if (error.is<sign::SignError::WrongPassword>()) return InvalidArgument{"the digital ID password is incorrect"};
+  return from_sign_error(error);
+}
+
+ToolError ToolError::print_argument(const print::PrintError& error) {
+  return InvalidArgument{error.fmt()};
+}
+
+ToolError ToolError::from_print_error(const print::PrintError& error) {
+  return Failed{error.fmt()};
+}
+
 ToolError ToolError::from_io_error(const std::filesystem::path& path, std::error_code error) {
   return Failed{convert_path_to_text(path) + ": " + error.message()};
 }

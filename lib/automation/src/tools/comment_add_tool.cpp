@@ -196,7 +196,7 @@ ArgResult<Built> build_stamp(const AddContext& add) {
   const auto dynamic = get_bool_arg(add.args, "dynamic");
   if (!dynamic) return std::unexpected(dynamic.error());
   const std::string_view given = name->value_or("approved");
-  const auto code = lookup_standard_stamp(given, dynamic->value_or(false));
+  const auto code = find_comment_stamp(given, dynamic->value_or(false));
   if (!code) {
     return std::unexpected(
         ToolError::invalid("unknown stamp " + quote_text(normalize_stamp_name(given)) + " (see the tool description)"));

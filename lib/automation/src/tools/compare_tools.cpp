@@ -2,6 +2,7 @@
 // older and `doc` the newer one, as a list of changes, a report file or comments on `doc`.
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "handlers.hpp"
 #include "quirelet/automation/arguments/argument_readers.hpp"
@@ -40,7 +41,7 @@ Json rect_json(double x0, double y0, double x1, double y1) {
   return Json::array({rounded(x0), rounded(y0), rounded(x1), rounded(y1)});
 }
 
-Json side_json(const compare::ChangeSide& side) {
+Json describe_change_side(const compare::ChangeSide& side) {
   Json rects = Json::array();
   for (const compare::WordBox& r : side.rects) rects.push_back(rect_json(r.x0, r.y0, r.x1, r.y1));
   return {{"page", side.page + 1}, {"rects", std::move(rects)}, {"text", side.text}};
@@ -72,6 +73,14 @@ ArgResult<bool> read_visual(const Json& args) {
   return value->get<bool>();
 }
 
+Json describe_visual_differences(const std::vector<engine::VisualDifference>& found) {
+  Json differences = Json::array();
+  for (const engine::VisualDifference& d : found) {
+    differences.push_back({{"page", d.page + 1}, {"rect", rect_json(d.x0, d.y0, d.x1, d.y1)}});
+  }
+  return differences;
+}
+
 ArgResult<Json> doc_compare(ToolSession& session, const Json& args) {
   const auto pair = compared_pair(session, args);
   if (!pair) return std::unexpected(pair.error());
@@ -87,16 +96,15 @@ ArgResult<Json> doc_compare(ToolSession& session, const Json& args) {
   for (const compare::TextChange& change : comparison->changes) {
     ++counts[static_cast<std::size_t>(change.kind)];
     if (changes.size() >= static_cast<std::uint64_t>(*limit)) continue;
-    changes.push_back(
-        {{"kind", kind_name(change.kind)}, {"new", side_json(change.new_side)}, {"old", side_json(change.old_side)}});
+    changes.push_back({{"kind", kind_name(change.kind)},
+                       {"new", describe_change_side(change.new_side)},
+                       {"old", describe_change_side(change.old_side)}});
   }
   Json differences = Json::array();
   if (*visual) {
     const auto found = engine::compare_page_images(session.engine, pair->older, pair->newer, kVisualDpi);
     if (!found) return std::unexpected(ToolError::from_engine_error(found.error()));
-    for (const engine::VisualDifference& d : *found) {
-      differences.push_back({{"page", d.page + 1}, {"rect", rect_json(d.x0, d.y0, d.x1, d.y1)}});
-    }
+    differences = describe_visual_differences(*found);
   }
   return Json{{"changes", std::move(changes)},
               {"deleted", counts[1]},

@@ -212,7 +212,7 @@ ToolResult sign_trust_tool(ToolSession& session, const Json& args) {
 ToolResult handle_sign_windows_ids(ToolSession& session, const Json&) {
   const auto ids = sign::list_windows_store_ids(session.certificate_store);
   if (!ids) return std::unexpected(ToolError::from_sign_error(ids.error()));
-  return ToolOutputs{identity_list(describe_windows_store_ids(*ids))};
+  return ToolOutputs{identity_list(describe_windows_ids(*ids))};
 }
 
 ToolResult handle_sign_keychain_ids(ToolSession&, const Json&) {

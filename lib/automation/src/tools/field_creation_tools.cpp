@@ -73,6 +73,13 @@ ArgResult<forms::NewFieldKind> read_field_kind(const Json& args) {
   return std::unexpected(ToolError::invalid("unknown field type " + quote_text(*type)));
 }
 
+// Taken before a field is added, so that the new one can be told apart afterwards.
+std::set<std::string> collect_field_names(const engine::DocumentSession& document) {
+  std::set<std::string> names;
+  for (const forms::FormField& field : current_form_fields(document)) names.insert(field.name);
+  return names;
+}
+
 }  // namespace
 
 ToolResult handle_form_add_field(ToolSession& session, const Json& args) {
@@ -88,8 +95,7 @@ ToolResult handle_form_add_field(ToolSession& session, const Json& args) {
   if (!(rect[2] - rect[0] >= 1) || !(rect[3] - rect[1] >= 1))
     return std::unexpected(ToolError::invalid("rect is empty"));
 
-  std::set<std::string> before;
-  for (const forms::FormField& field : current_form_fields(**document)) before.insert(field.name);
+  const std::set<std::string> before = collect_field_names(**document);
   auto name = text_arg(args, "name");
   if (!name) return std::unexpected(name.error());
   const std::optional<std::string> group = std::holds_alternative<forms::NewRadioButton>(*kind)

@@ -58,7 +58,7 @@ ArgResult<std::optional<std::array<double, 4>>> read_field_rect(const engine::Do
   if (!*given) return std::nullopt;
   const forms::FieldWidget* first = field.widgets.empty() ? nullptr : &field.widgets.front();
   if (first == nullptr || !first->page || *first->page >= document.inspection.pages.size()) {
-    return std::unexpected(ToolError::failure(std::string(field_name) + " is not on a page"));
+    return std::unexpected(ToolError::field_not_on_page(field_name));
   }
   const render::PageGeometry geometry = render::page_geometry(document.inspection.pages[*first->page]);
   const Rect& shown = **given;
@@ -73,7 +73,7 @@ ArgResult<std::vector<FieldFlagChange>> read_flags(const Json& args) {
   std::vector<FieldFlagChange> changes;
   const Json* flags = find_arg(args, "flags");
   if (flags == nullptr) return changes;
-  if (!flags->is_object()) return std::unexpected(ToolError::invalid("flags must be an object of booleans"));
+  if (!flags->is_object()) return std::unexpected(ToolError::flags_not_object());
   for (const auto& [name, value] : flags->items()) {
     if (!value.is_boolean()) return std::unexpected(ToolError::invalid("flags." + name + " must be true or false"));
     const auto* known = std::ranges::find(kFlagNames, std::string_view(name), &FlagName::name);
@@ -147,7 +147,7 @@ std::optional<ToolError> read_properties(const engine::DocumentSession& document
   if (auto failed = read_into(props.font_size, [&] { return get_number_arg(args, "font_size"); })) return failed;
   if (const Json* appearance = find_arg(args, "appearance")) {
     const auto current = forms::read_field_appearance(*document.document, field);
-    if (!current) return ToolError::failure("this field has no widget");
+    if (!current) return ToolError::field_without_widget();
     auto parsed = parse_appearance_property(*appearance, *current);
     if (!parsed) return parsed.error();
     props.appearance = std::move(*parsed);

@@ -68,7 +68,7 @@ Json serialize_measure_scale(const measure::MeasureScale& scale) {
               {"ratio", scale.ratio}};
 }
 
-Json serialize_measure_reading(const measure::MeasureResult& reading) {
+Json serialize_measurement_reading(const measure::MeasureResult& reading) {
   return Json{{"kind", std::string(measure::measure_kind_word(reading.kind))},
               {"value", json_number(reading.value)},
               {"unit", reading.unit},

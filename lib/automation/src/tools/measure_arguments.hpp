@@ -24,7 +24,7 @@ struct MeasurementPoints {
 [[nodiscard]] ArgResult<measure::Point> user_to_display(const engine::DocumentSession& document, std::size_t page,
                                                         measure::Point user);
 [[nodiscard]] Json serialize_measure_scale(const measure::MeasureScale& scale);
-[[nodiscard]] Json serialize_measure_reading(const measure::MeasureResult& reading);
+[[nodiscard]] Json serialize_measurement_reading(const measure::MeasureResult& reading);
 
 ToolResult handle_measure_scale(ToolSession& session, const Json& args);
 ToolResult handle_measure_snap(ToolSession& session, const Json& args);

@@ -26,7 +26,7 @@ ArgResult<std::uint8_t> read_precision(const Json& args) {
   const std::optional<std::int64_t> number = json_int(*value);
   if (!number) return std::unexpected(ToolError::invalid("precision must be an integer"));
   // Up to 255 goes on to the scale check, which names the real range.
-  if (*number < 0 || *number > 255) return std::unexpected(ToolError::failure("precision must be between 0 and 6"));
+  if (*number < 0 || *number > 255) return std::unexpected(ToolError::precision_range());
   return static_cast<std::uint8_t>(*number);
 }
 
@@ -47,7 +47,7 @@ ArgResult<ScaleRequest> read_new_scale(ToolSession& session, const Json& args, c
     }
     const auto distance = get_number_arg(args, "distance");
     if (!distance) return std::unexpected(distance.error());
-    if (!*distance) return std::unexpected(ToolError::failure("calibration needs a real-world distance"));
+    if (!*distance) return std::unexpected(ToolError::calibration_without_distance());
     auto scale = measure::calibrate_scale(points->vertices[0], points->vertices[1], **distance, unit, precision);
     if (!scale) return std::unexpected(measure_failure(scale.error()));
     return ScaleRequest{std::move(*scale)};

@@ -82,7 +82,7 @@ ToolResult handle_measure_info(ToolSession& session, const Json& args) {
   const auto reading = measure::compute_measurement(kind, points->vertices, *scale);
   if (!reading) return std::unexpected(ToolError::from_string(reading.error().describe()));
   return ToolOutputs{
-      Json{{"reading", serialize_measure_reading(*reading)}, {"scale", serialize_measure_scale(*scale)}}};
+      Json{{"reading", serialize_measurement_reading(*reading)}, {"scale", serialize_measure_scale(*scale)}}};
 }
 
 ArgResult<const engine::DocumentSession*> readable_document(ToolSession& session, const Json& args) {
@@ -92,7 +92,8 @@ ArgResult<const engine::DocumentSession*> readable_document(ToolSession& session
   return *document;
 }
 
-ArgResult<Json> record_json(const engine::DocumentSession& document, const measure::MeasurementRecord& record) {
+ArgResult<Json> describe_measurement(const engine::DocumentSession& document,
+                                     const measure::MeasurementRecord& record) {
   Json points = Json::array();
   for (const measure::Point& vertex : record.points) {
     const auto shown = user_to_display(document, record.page, vertex);
@@ -105,7 +106,7 @@ ArgResult<Json> record_json(const engine::DocumentSession& document, const measu
               {"page", record.page + 1},
               {"index", record.index + 1},
               {"points", std::move(points)},
-              {"reading", serialize_measure_reading(record.reading)},
+              {"reading", serialize_measurement_reading(record.reading)},
               {"scale", serialize_measure_scale(record.scale)}};
 }
 
@@ -122,7 +123,7 @@ ToolResult handle_measure_list(ToolSession& session, const Json& args) {
   Json measurements = Json::array();
   for (const measure::MeasurementRecord& record : list.measurements) {
     if (filter && record.page != *filter) continue;
-    auto item = record_json(**document, record);
+    auto item = describe_measurement(**document, record);
     if (!item) return std::unexpected(item.error());
     measurements.push_back(std::move(*item));
   }

@@ -93,7 +93,7 @@ ArgResult<print::PageIndices> read_pages(const Json& args, const engine::Documen
       pages != nullptr ? std::optional<std::string_view>(pages->get_ref<const std::string&>()) : std::nullopt;
   auto list =
       print::parse_page_ranges(labels.size(), text, labels, *subset, reverse != nullptr && reverse->get<bool>());
-  if (!list) return std::unexpected(ToolError::invalid(list.error().fmt()));
+  if (!list) return std::unexpected(ToolError::print_argument(list.error()));
   return std::move(*list);
 }
 
@@ -132,7 +132,7 @@ ArgResult<print::PrintLayout> read_layout(const Json& args) {
     case LayoutWord::Custom: {
       const auto scale = get_number_arg(args, "scale");
       if (!scale) return std::unexpected(scale.error());
-      if (!*scale) return std::unexpected(ToolError::invalid("custom needs scale (percent)"));
+      if (!*scale) return std::unexpected(ToolError::custom_scale_missing());
       layout.kind = print::PrintLayout::Single{{print::PageScaling::Custom{**scale}}};
       break;
     }
@@ -236,7 +236,7 @@ std::expected<Json, ToolError> submit_to_printer(ToolSession& session, const Jso
   if (!options) return std::unexpected(options.error());
   job.options = std::move(*options);
   if (auto sent = print::print_to_printer(pdf.span(), job); !sent)
-    return std::unexpected(ToolError::from_string(sent.error().fmt()));
+    return std::unexpected(ToolError::from_print_error(sent.error()));
   return Json::object();
 }
 
@@ -248,7 +248,7 @@ std::expected<Json, ToolError> doc_print(ToolSession& session, const Json& args)
   const auto again = resolve_document(session.engine.sessions, args);
   if (!again) return std::unexpected(again.error());
   const auto sheets = print::compute_print_layout(page_sizes_of(**again), *options);
-  if (!sheets) return std::unexpected(ToolError::invalid(sheets.error().fmt()));
+  if (!sheets) return std::unexpected(ToolError::print_argument(sheets.error()));
   const auto pdf = session.engine.build_print_file((*again)->id, *options);
   if (!pdf) return std::unexpected(ToolError::from_engine_error(pdf.error()));
   Json result = Json::object();

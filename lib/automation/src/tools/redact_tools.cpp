@@ -94,6 +94,31 @@ std::optional<std::string> text_elsewhere_warning(std::string_view text,
          ") or sanitize the document";
 }
 
+// One redaction-mark comment per target, filled with `fill` and showing `overlay`.
+std::vector<Op> build_redaction_marks(std::vector<MarkTarget> targets, const annot::RgbColor& fill,
+                                      const std::string& author, const std::string& overlay) {
+  std::vector<Op> operations;
+  for (MarkTarget& target : targets) {
+    annot::NewComment comment;
+    comment.interior_color = fill;
+    comment.color = {0.89, 0.13, 0.13};
+    comment.opacity = 1;
+    comment.width = 1;
+    comment.author = author;
+    comment.page = target.page;
+    annot::RedactionMark mark;
+    // Automatic size, in the red a mark without its own appearance shows.
+    mark.font_size = 0;
+    mark.text_color = {1, 0, 0};
+    mark.alignment = 1;
+    mark.quads = std::move(target.quads);
+    mark.overlay_text = overlay;
+    comment.kind = std::move(mark);
+    operations.push_back(Op::AddComment{std::move(comment)});
+  }
+  return operations;
+}
+
 ToolResult handle_redact_mark(ToolSession& session, const Json& args) {
   const auto document = resolve_document(session.engine.sessions, args);
   if (!document) return std::unexpected(document.error());
@@ -154,28 +179,10 @@ ToolResult handle_redact_mark(ToolSession& session, const Json& args) {
         ToolError::failure("nothing matched, so nothing was marked" + (warning ? "; " + *warning : std::string())));
   }
 
-  std::vector<Op> operations;
   std::set<std::size_t> marked_pages;
+  for (const MarkTarget& target : targets) marked_pages.insert(target.page + 1);
   const auto over_annotations = static_cast<std::size_t>(std::ranges::count_if(targets, &MarkTarget::over_annotation));
-  for (MarkTarget& target : targets) {
-    annot::NewComment comment;
-    comment.interior_color = fill;
-    comment.color = {0.89, 0.13, 0.13};
-    comment.opacity = 1;
-    comment.width = 1;
-    comment.author = *author;
-    comment.page = target.page;
-    annot::RedactionMark mark;
-    // Automatic size, in the red a mark without its own appearance shows.
-    mark.font_size = 0;
-    mark.text_color = {1, 0, 0};
-    mark.alignment = 1;
-    mark.quads = std::move(target.quads);
-    mark.overlay_text = *overlay;
-    comment.kind = std::move(mark);
-    operations.push_back(Op::AddComment{std::move(comment)});
-    marked_pages.insert(target.page + 1);
-  }
+  std::vector<Op> operations = build_redaction_marks(std::move(targets), fill, *author, *overlay);
   const std::size_t marked = operations.size();
   auto summary = operations.size() == 1
                      ? apply_document_edit(session, args, operations.front())

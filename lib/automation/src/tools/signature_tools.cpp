@@ -141,10 +141,7 @@ std::expected<sign::DigitalId, ToolError> read_signing_id(ToolSession& session, 
   if (!password) return std::unexpected(password.error());
   auto digital_id = sign::read_digital_id(bytes->span(), password->value_or(""));
   if (!digital_id) {
-    if (digital_id.error().is<sign::SignError::WrongPassword>()) {
-      return std::unexpected(ToolError::invalid("the digital ID password is incorrect"));
-    }
-    return std::unexpected(ToolError::from_sign_error(digital_id.error()));
+    return std::unexpected(ToolError::from_digital_id_error(digital_id.error()));
   }
   return std::move(*digital_id);
 }
@@ -165,6 +162,15 @@ std::expected<std::uint8_t, ToolError> read_certify(const Json& args) {
     if (level >= 1 && level <= 3) return static_cast<std::uint8_t>(level);
   }
   return std::unexpected(ToolError::invalid("certify must be 1, 2 or 3"));
+}
+
+// The signed report of the highest revision, the last of them on a tie; none without one.
+const sign::SignatureReport* latest_signed_signature(const std::vector<sign::SignatureReport>& reports) {
+  const sign::SignatureReport* newest = nullptr;
+  for (const sign::SignatureReport& report : reports) {
+    if (report.is_signed && (newest == nullptr || report.revision >= newest->revision)) newest = &report;
+  }
+  return newest;
 }
 
 std::expected<Json, ToolError> sign_document(ToolSession& session, const Json& args) {
@@ -205,7 +211,7 @@ std::expected<Json, ToolError> sign_document(ToolSession& session, const Json& a
     const auto b = to_pdf_point32(geometry, {static_cast<float>(shown[2]), static_cast<float>(shown[3])});
     options.rect = {std::fmin(a[0], b[0]), std::fmin(a[1], b[1]), std::fmax(a[0], b[0]), std::fmax(a[1], b[1])};
     if (options.rect[2] - options.rect[0] < 4 || options.rect[3] - options.rect[1] < 4) {
-      return std::unexpected(ToolError::invalid("the signature rectangle is too small"));
+      return std::unexpected(ToolError::signature_rect_too_small());
     }
     options.visible = true;
   }
@@ -234,10 +240,7 @@ std::expected<Json, ToolError> sign_document(ToolSession& session, const Json& a
   }
   const auto after = resolve_document(session.engine.sessions, args);
   if (!after) return std::unexpected(after.error());
-  const sign::SignatureReport* newest = nullptr;
-  for (const sign::SignatureReport& report : *(*after)->features.signatures) {
-    if (report.is_signed && (newest == nullptr || report.revision >= newest->revision)) newest = &report;
-  }
+  const sign::SignatureReport* newest = latest_signed_signature(*(*after)->features.signatures);
   return Json{{"bytes", length},
               {"path", convert_path_to_text(*out)},
               {"signature", newest != nullptr ? describe_signature(**after, *newest) : Json(nullptr)}};

@@ -25,6 +25,13 @@ std::string split_base_name(const std::string& display_name) {
 
 using Bookmarks = std::vector<std::pair<std::uint64_t, std::string>>;
 
+// Each part starts at a bookmark's target page.
+engine::AtPages bookmark_split_pages(const Bookmarks& bookmarks) {
+  engine::AtPages starts;
+  for (const auto& bookmark : bookmarks) starts.starts.push_back(bookmark.first);
+  return starts;
+}
+
 // The plan of every, before or bookmarks; the exactly-one rule has already been checked.
 std::expected<std::vector<engine::SplitPart>, ToolError> split_by_pages(ToolSession& session, const Json& args,
                                                                         std::uint64_t id, bool by_bookmarks,
@@ -43,9 +50,7 @@ std::expected<std::vector<engine::SplitPart>, ToolError> split_by_pages(ToolSess
     plan = engine::AtPages{{indices->begin(), indices->end()}};
   } else if (by_bookmarks) {
     if (bookmarks.empty()) return std::unexpected(ToolError::failure("the document has no top-level bookmarks"));
-    engine::AtPages starts;
-    for (const auto& bookmark : bookmarks) starts.starts.push_back(bookmark.first);
-    plan = std::move(starts);
+    plan = bookmark_split_pages(bookmarks);
   }
   auto parts = engine::split_document(session.engine, id, plan);
   if (!parts) return std::unexpected(ToolError::from_engine_error(parts.error()));

@@ -14,6 +14,10 @@ namespace {
 using organize::InitialMagnification;
 using organize::InitialView;
 
+std::string trim_to_owned_text(std::string_view text) {
+  return std::string(base::trim_unicode_white_space(text));
+}
+
 // Argument words, each list in the order of the organiser's values.
 constexpr std::array<std::string_view, 5> kNavigationWords = {"page", "bookmarks", "pages", "attachments", "layers"};
 constexpr std::array<std::string_view, 7> kLayoutWords = {
@@ -75,7 +79,7 @@ std::expected<void, ToolError> read_changes(const Json& args, InitialView& view)
   const auto language = get_str_arg(args, "language");
   if (!language) return std::unexpected(language.error());
   if (*language) {
-    const std::string trimmed(base::trim_unicode_white_space(**language));
+    const std::string trimmed = trim_to_owned_text(**language);
     view.lang = trimmed.empty() ? std::nullopt : std::optional(trimmed);
   }
   const auto binding = get_str_arg(args, "binding");

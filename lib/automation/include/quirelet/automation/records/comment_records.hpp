@@ -65,7 +65,7 @@ struct CommentStyle {
 
 // The stamp code of a standard stamp name: letters lower-cased, spaces, hyphens and underscores
 // dropped; dynamic names only with `dynamic`. Without `dynamic` only the plain stamps match.
-[[nodiscard]] std::optional<std::uint8_t> lookup_standard_stamp(std::string_view name, bool dynamic);
+[[nodiscard]] std::optional<std::uint8_t> find_comment_stamp(std::string_view name, bool dynamic);
 [[nodiscard]] std::string normalize_stamp_name(std::string_view name);
 
 }  // namespace quirelet::automation

@@ -12,6 +12,6 @@ namespace quirelet::automation {
 // `self_signed` and `sha256` of one certificate.
 [[nodiscard]] Json describe_digital_id(const sign::Certificate& certificate);
 // For each store identity its `id` (the "windows:" reference) and its `certificate` record.
-[[nodiscard]] Json describe_windows_store_ids(std::span<const sign::DigitalId> ids);
+[[nodiscard]] Json describe_windows_ids(std::span<const sign::DigitalId> ids);
 
 }  // namespace quirelet::automation

@@ -11,6 +11,7 @@
 #include "quirelet/engine/engine.hpp"
 #include "quirelet/engine/engine_error.hpp"
 #include "quirelet/engine/signature_images.hpp"
+#include "quirelet/print/print_error.hpp"
 #include "quirelet/sign/error.hpp"
 
 namespace quirelet::automation {
@@ -55,6 +56,26 @@ class ToolError {
   [[nodiscard]] static ToolError at_not_finite() { return InvalidArgument{"at must be finite"}; }
   [[nodiscard]] static ToolError empty_signature_text() { return InvalidArgument{"text has nothing to draw"}; }
   [[nodiscard]] static ToolError at_shape() { return InvalidArgument{"at must be [x, y]"}; }
+  // The measuring, signing, printing and form tools' errors of one fixed message each.
+  [[nodiscard]] static ToolError calibration_without_distance() {
+    return Failed{"calibration needs a real-world distance"};
+  }
+  [[nodiscard]] static ToolError precision_range() { return Failed{"precision must be between 0 and 6"}; }
+  [[nodiscard]] static ToolError custom_scale_missing() { return InvalidArgument{"custom needs scale (percent)"}; }
+  [[nodiscard]] static ToolError signature_rect_too_small() {
+    return InvalidArgument{"the signature rectangle is too small"};
+  }
+  [[nodiscard]] static ToolError mask_missing() { return InvalidArgument{R"(mask needs "mask")"}; }
+  [[nodiscard]] static ToolError field_not_on_page(std::string_view field) {
+    return Failed{std::string(field) + " is not on a page"};
+  }
+  [[nodiscard]] static ToolError field_without_widget() { return Failed{"this field has no widget"}; }
+  [[nodiscard]] static ToolError flags_not_object() { return InvalidArgument{"flags must be an object of booleans"}; }
+  // "the digital ID password is incorrect" for the wrong password, else from_sign_error.
+  [[nodiscard]] static ToolError from_digital_id_error(const sign::SignError& error);
+  // The print layout refusing a request, and sending the print file failing, with its text.
+  [[nodiscard]] static ToolError print_argument(const print::PrintError& error);
+  [[nodiscard]] static ToolError from_print_error(const print::PrintError& error);
   // A signature image that can't be imported, with the import's own text.
   [[nodiscard]] static ToolError from_signature_image_error(const engine::SignatureImageError& error) {
     return InvalidArgument{error.describe()};
