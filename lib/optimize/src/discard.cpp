@@ -1,5 +1,6 @@
 // Removing parts of a document that cost bytes and that readers can do without.
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "object_edit.hpp"
@@ -21,6 +22,42 @@ bool has_key(const cos::CosDocument& document, cos::ObjectId id, std::string_vie
   const cos::ObjectRef object = document.get_object(id.number);
   const cos::CosDictionary* dict = object->dictionary_of();
   return dict != nullptr && dict->contains(key);
+}
+
+std::optional<cos::CosObject> viewer_preferences_value(const cos::CosDictionary& catalog) {
+  const cos::CosObject* value = catalog.get("ViewerPreferences");
+  if (value == nullptr) return std::nullopt;
+  return value->clone();
+}
+
+// Preferences stored as an object of their own; the object is stored again even when nothing
+// was removed.
+std::expected<std::uint64_t, cos::CosError> strip_print_keys_in_object(cos::CosDocument& document,
+                                                                       cos::ObjectId preferences) {
+  std::uint64_t removed = 0;
+  auto stored = edit_dictionary(document, preferences,
+                                [&removed](cos::CosDictionary& dict) { removed = strip_print_keys(dict); });
+  if (!stored) return std::unexpected(stored.error());
+  return removed;
+}
+
+// Preferences written directly in the catalog.
+std::expected<std::uint64_t, cos::CosError> strip_print_keys_in_catalog(cos::CosDocument& document,
+                                                                        cos::ObjectId catalog) {
+  std::uint64_t removed = 0;
+  auto stored = edit_dictionary(document, catalog, [&removed](cos::CosDictionary& catalog_dict) {
+    if (cos::CosObject* direct = catalog_dict.get_mut("ViewerPreferences"))
+      if (cos::CosDictionary* inner = direct->as_dictionary()) removed = strip_print_keys(*inner);
+  });
+  if (!stored) return std::unexpected(stored.error());
+  return removed;
+}
+
+std::expected<void, cos::CosError> remove_structure_tree(cos::CosDocument& document, cos::ObjectId catalog) {
+  return edit_dictionary(document, catalog, [](cos::CosDictionary& dict) {
+    (void)dict.remove("StructTreeRoot");
+    (void)dict.remove("MarkInfo");
+  });
 }
 
 }  // namespace
@@ -55,10 +92,7 @@ std::uint64_t discard_alternate_images(cos::CosDocument& document) {
 std::expected<bool, cos::CosError> discard_tags(cos::CosDocument& document, cos::ObjectId catalog,
                                                 const PageIds& pages) {
   if (!has_key(document, catalog, "StructTreeRoot")) return false;
-  auto stored = edit_dictionary(document, catalog, [](cos::CosDictionary& dict) {
-    (void)dict.remove("StructTreeRoot");
-    (void)dict.remove("MarkInfo");
-  });
+  auto stored = remove_structure_tree(document, catalog);
   if (!stored) return std::unexpected(stored.error());
   for (const cos::ObjectId page : pages) {
     if (!has_key(document, page, "StructParents")) continue;
@@ -71,21 +105,11 @@ std::expected<bool, cos::CosError> discard_tags(cos::CosDocument& document, cos:
 std::expected<std::uint64_t, cos::CosError> discard_print_settings(cos::CosDocument& document, cos::ObjectId catalog) {
   const cos::ObjectRef object = document.get_object(catalog.number);
   const cos::CosDictionary* dict = object->dictionary_of();
-  const cos::CosObject* preferences = dict != nullptr ? dict->get("ViewerPreferences") : nullptr;
-  if (preferences == nullptr) return 0;
-  std::uint64_t removed = 0;
-  const auto strip = [&removed](cos::CosDictionary& target) { removed = strip_print_keys(target); };
-  std::expected<void, cos::CosError> stored;
-  if (preferences->as_dictionary() != nullptr) {
-    stored = edit_dictionary(document, catalog, [&](cos::CosDictionary& catalog_dict) {
-      if (cos::CosObject* direct = catalog_dict.get_mut("ViewerPreferences"))
-        if (cos::CosDictionary* inner = direct->as_dictionary()) strip(*inner);
-    });
-  } else if (const cos::ObjectId* ref = preferences->as_reference()) {
-    stored = edit_dictionary(document, *ref, strip);
-  }
-  if (!stored) return std::unexpected(stored.error());
-  return removed;
+  const auto preferences = dict != nullptr ? viewer_preferences_value(*dict) : std::nullopt;
+  if (!preferences) return 0;
+  if (preferences->as_dictionary() != nullptr) return strip_print_keys_in_catalog(document, catalog);
+  if (const cos::ObjectId* ref = preferences->as_reference()) return strip_print_keys_in_object(document, *ref);
+  return 0;
 }
 
 }  // namespace quirelet::optimize

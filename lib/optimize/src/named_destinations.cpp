@@ -2,6 +2,7 @@
 // tree (rewritten as one flat node) and from the catalog's older /Dests dictionary.
 #include <algorithm>
 #include <deque>
+#include <optional>
 #include <string>
 #include <unordered_set>
 
@@ -53,15 +54,23 @@ bool key_before(const std::string& a, const std::string& b) {
   });
 }
 
-std::expected<std::uint64_t, cos::CosError> clean_name_tree(cos::CosDocument& document, cos::ObjectId root,
-                                                            const cos::CosDictionary& catalog,
-                                                            const NameSet& referenced) {
+// The /Dests value of the catalog's /Names, when /Names resolves to a dictionary that has one.
+std::optional<cos::CosObject> names_dests_root(const cos::CosDocument& document, const cos::CosDictionary& catalog) {
   const cos::CosObject* names_value = catalog.get("Names");
-  if (names_value == nullptr) return 0;
+  if (names_value == nullptr) return std::nullopt;
   const cos::ObjectRef names = document.resolve(*names_value);
   const cos::CosDictionary* names_dict = names->dictionary_of();
   const cos::CosObject* tree = names_dict != nullptr ? names_dict->get("Dests") : nullptr;
-  if (tree == nullptr) return 0;
+  if (tree == nullptr) return std::nullopt;
+  return tree->clone();
+}
+
+std::expected<std::uint64_t, cos::CosError> clean_name_tree(cos::CosDocument& document, cos::ObjectId root,
+                                                            const cos::CosDictionary& catalog,
+                                                            const NameSet& referenced) {
+  const std::optional<cos::CosObject> tree = names_dests_root(document, catalog);
+  if (!tree) return 0;
+  const cos::CosObject* names_value = catalog.get("Names");
   std::vector<NameTreeEntry> entries = flatten_name_tree(document, *tree);
   const std::size_t total = entries.size();
   std::erase_if(entries, [&](const NameTreeEntry& entry) { return !referenced.contains(entry.key); });
