@@ -37,13 +37,13 @@ Jbig2Result<GenericRegionHeader> parse_generic_region_header(std::span<const std
 Jbig2Result<void> decode_generic_region(const GenericRegionHeader& header, Jbig2Bitmap& target,
                                         std::vector<std::uint8_t>& context_buffer) {
   if (header.mmr) {
-    const auto used = decode_mmr_bitmap(target, header.data);
+    const auto used = decode_mmr_into(target, header.data);
     if (!used) return std::unexpected(used.error());
     return {};
   }
   MqDecoder decoder(header.data);
   const auto states = reset_context_states(context_buffer, generic_context_count(header.gb_template));
-  decode_generic_template(target, decoder, states, header.gb_template, header.tpgdon, header.at_pixels);
+  decode_generic_arith(target, decoder, states, header.gb_template, header.tpgdon, header.at_pixels);
   return {};
 }
 

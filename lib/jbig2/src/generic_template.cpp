@@ -150,8 +150,8 @@ void decode_template(Jbig2Bitmap& target, MqDecoder& decoder, std::span<std::uin
 
 }  // namespace
 
-void decode_generic_template(Jbig2Bitmap& target, MqDecoder& decoder, std::span<std::uint8_t> states,
-                             std::uint8_t gb_template, bool tpgdon, const AtPixels& at_pixels) noexcept {
+void decode_generic_arith(Jbig2Bitmap& target, MqDecoder& decoder, std::span<std::uint8_t> states,
+                          std::uint8_t gb_template, bool tpgdon, const AtPixels& at_pixels) noexcept {
   if (target.height == 0) return;
   switch (gb_template) {
     case 1: decode_template<1>(target, decoder, states, tpgdon, at_pixels); break;

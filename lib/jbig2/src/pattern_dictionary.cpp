@@ -49,7 +49,7 @@ Jbig2Result<PatternDictionary> decode_pattern_dictionary(std::span<const std::ui
   if (!collective) return std::unexpected(collective.error());
   const std::span<const std::uint8_t> coded = data.subspan(kHeaderSize);
   if (mmr) {
-    const auto decoded = decode_mmr_bitmap(*collective, coded);
+    const auto decoded = decode_mmr_into(*collective, coded);
     if (!decoded) return std::unexpected(decoded.error());
   } else {
     MqDecoder decoder(coded);
@@ -62,7 +62,7 @@ Jbig2Result<PatternDictionary> decode_pattern_dictionary(std::span<const std::ui
       at[2] = {2, -2};
       at[3] = {-2, -2};
     }
-    decode_generic_template(*collective, decoder, context_buffer, gb_template, false, at);
+    decode_generic_arith(*collective, decoder, context_buffer, gb_template, false, at);
   }
 
   PatternDictionary dictionary;

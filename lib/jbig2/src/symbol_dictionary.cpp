@@ -84,7 +84,7 @@ Jbig2Result<void> decode_symbol(SymbolDictionaryState& state, std::uint32_t widt
   if (!header.sdrefagg) {
     auto bitmap = Jbig2Bitmap::create(width, state.class_height);
     if (!bitmap) return std::unexpected(bitmap.error());
-    decode_generic_template(*bitmap, state.decoder, state.generic_states, header.sdtemplate, false, header.at_pixels);
+    decode_generic_arith(*bitmap, state.decoder, state.generic_states, header.sdtemplate, false, header.at_pixels);
     state.add_new_symbol(std::move(*bitmap));
     return {};
   }

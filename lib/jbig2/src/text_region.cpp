@@ -193,8 +193,8 @@ class InstanceLoop {
     auto created = Jbig2Bitmap::create(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
     if (!created) return std::unexpected(created.error());
     auto bitmap = std::make_unique<Jbig2Bitmap>(std::move(*created));
-    const auto decoded =
-        values_.refine(*bitmap, symbol, static_cast<std::int32_t>(dx), static_cast<std::int32_t>(dy), header_);
+    const auto decoded = values_.decode_instance_refinement_bitmap(*bitmap, symbol, static_cast<std::int32_t>(dx),
+                                                                   static_cast<std::int32_t>(dy), header_);
     if (!decoded) return std::unexpected(decoded.error());
     const Jbig2Bitmap* view = bitmap.get();
     return InstanceBitmap{view, std::move(bitmap)};

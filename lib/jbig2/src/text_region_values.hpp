@@ -44,8 +44,9 @@ class HuffmanTextValues {
     return *bit != 0;
   }
   // BMSIZE, then the refinement from exactly that many bytes with fresh contexts.
-  Jbig2Result<void> refine(Jbig2Bitmap& target, const Jbig2Bitmap& reference, std::int32_t dx, std::int32_t dy,
-                           const TextRegionHeader& header) {
+  Jbig2Result<void> decode_instance_refinement_bitmap(Jbig2Bitmap& target, const Jbig2Bitmap& reference,
+                                                      std::int32_t dx, std::int32_t dy,
+                                                      const TextRegionHeader& header) {
     const auto size = tables_.rsize->decode(reader_);
     if (!size) return std::unexpected(size.error());
     if (!*size) return fail(Jbig2ErrorKind::HuffmanError, 3);
@@ -102,8 +103,9 @@ class ArithmeticTextValues {
     return (static_cast<std::uint32_t>(*decoded) & 0xFF) != 0;
   }
   // The refinement runs on the region's decoder with states shared by every instance.
-  Jbig2Result<void> refine(Jbig2Bitmap& target, const Jbig2Bitmap& reference, std::int32_t dx, std::int32_t dy,
-                           const TextRegionHeader& header) {
+  Jbig2Result<void> decode_instance_refinement_bitmap(Jbig2Bitmap& target, const Jbig2Bitmap& reference,
+                                                      std::int32_t dx, std::int32_t dy,
+                                                      const TextRegionHeader& header) {
     if (refinement_states_.size() < refinement_context_count(header.sbrtemplate)) {
       return fail(Jbig2ErrorKind::CodedDataError, 4);
     }

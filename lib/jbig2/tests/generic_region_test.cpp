@@ -127,7 +127,7 @@ TEST(GenericTemplate, MatchesThePixelByPixelProcedure) {
       Jbig2Bitmap got = *Jbig2Bitmap::create(c.width, c.height);
       MqDecoder decoder(data);
       std::vector<std::uint8_t> states(generic_context_count(c.gb_template), 0);
-      decode_generic_template(got, decoder, states, c.gb_template, c.tpgdon, c.at);
+      decode_generic_arith(got, decoder, states, c.gb_template, c.tpgdon, c.at);
       EXPECT_EQ(got.words, want.words) << "data of " << size << " bytes";
     }
   }
@@ -153,7 +153,7 @@ TEST(GenericTemplate, StopsWhenItCannotAffordARowPastTheEndOfItsData) {
     Jbig2Bitmap got = *Jbig2Bitmap::create(kWidth, kHeight);
     MqDecoder decoder(data, kAllowance);
     std::vector<std::uint8_t> states(65536, 0);
-    decode_generic_template(got, decoder, states, 0, tpgdon, nominal_at_pixels(0));
+    decode_generic_arith(got, decoder, states, 0, tpgdon, nominal_at_pixels(0));
     EXPECT_EQ(got.words, reference_decode(kWidth, kHeight, data, 0, tpgdon, nominal_at_pixels(0), kAllowance).words);
     EXPECT_FALSE(decoder.afford(1));
     std::uint32_t decoded = 0;
@@ -186,7 +186,7 @@ TEST(GenericTemplate, DecodesAWellCompressedRegionToItsLastRow) {
   Jbig2Bitmap got = *Jbig2Bitmap::create(1024, 1024);
   MqDecoder decoder(data);
   std::vector<std::uint8_t> decoding(65536, 0);
-  decode_generic_template(got, decoder, decoding, 0, false, nominal_at_pixels(0));
+  decode_generic_arith(got, decoder, decoding, 0, false, nominal_at_pixels(0));
   EXPECT_EQ(got.words, page.words);
 }
 
@@ -197,7 +197,7 @@ TEST(GenericTemplate, TypicalPredictionCopiesTheRowAbove) {
   Jbig2Bitmap bitmap = *Jbig2Bitmap::create(50, 60);
   MqDecoder decoder(data);
   std::vector<std::uint8_t> states(65536, 0);
-  decode_generic_template(bitmap, decoder, states, 0, true, nominal_at_pixels(0));
+  decode_generic_arith(bitmap, decoder, states, 0, true, nominal_at_pixels(0));
   const Jbig2Bitmap want = reference_decode(50, 60, data, 0, true, nominal_at_pixels(0));
   EXPECT_EQ(bitmap.words, want.words);
 }
@@ -208,7 +208,7 @@ TEST(GenericTemplate, LeavesPaddingBitsClear) {
     Jbig2Bitmap bitmap = *Jbig2Bitmap::create(37, 20);
     MqDecoder decoder(data);
     std::vector<std::uint8_t> states(generic_context_count(t), 0);
-    decode_generic_template(bitmap, decoder, states, t, false, nominal_at_pixels(t));
+    decode_generic_arith(bitmap, decoder, states, t, false, nominal_at_pixels(t));
     for (std::uint32_t y = 0; y < bitmap.height; ++y) EXPECT_EQ(bitmap.row(y)[1] & 0x07FFFFFFU, 0U) << "row " << y;
   }
 }
@@ -219,7 +219,7 @@ TEST(GenericTemplate, HeightZeroLeavesTheDecoderUntouched) {
   MqDecoder decoder(data);
   const MqDecoder before = decoder;
   std::vector<std::uint8_t> states(65536, 0);
-  decode_generic_template(bitmap, decoder, states, 0, true, nominal_at_pixels(0));
+  decode_generic_arith(bitmap, decoder, states, 0, true, nominal_at_pixels(0));
   EXPECT_EQ(decoder.c(), before.c());
   EXPECT_EQ(decoder.bp(), before.bp());
   EXPECT_EQ(decoder.a(), before.a());

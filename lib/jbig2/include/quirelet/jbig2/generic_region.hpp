@@ -38,7 +38,7 @@ struct GenericRegionHeader {
                                                                        std::vector<std::uint8_t>& context_buffer);
 
 // Decodes into `target`, whose pixels must all be 0 and whose size is the region's. MMR goes
-// through decode_mmr_bitmap; arithmetic data resets the context buffer and runs the template.
+// through decode_mmr_into; arithmetic data resets the context buffer and runs the template.
 [[nodiscard]] Jbig2Result<void> decode_generic_region(const GenericRegionHeader& header, Jbig2Bitmap& target,
                                                       std::vector<std::uint8_t>& context_buffer);
 
@@ -47,7 +47,7 @@ struct GenericRegionHeader {
 // afford past the end of its data (MqDecoder::afford), the rest left white. `states` must hold at least
 // generic_context_count(gb_template) bytes; the decoder and the states stay with the caller,
 // who may go on decoding with them. A template above 3 is read as 0. Cannot fail.
-void decode_generic_template(Jbig2Bitmap& target, MqDecoder& decoder, std::span<std::uint8_t> states,
-                             std::uint8_t gb_template, bool tpgdon, const AtPixels& at_pixels) noexcept;
+void decode_generic_arith(Jbig2Bitmap& target, MqDecoder& decoder, std::span<std::uint8_t> states,
+                          std::uint8_t gb_template, bool tpgdon, const AtPixels& at_pixels) noexcept;
 
 }  // namespace quirelet::jbig2

@@ -14,18 +14,18 @@ namespace quirelet::jbig2 {
 // when the data ends at a row start or with an end-of-block code; the rest stays white).
 // Gives the number of bytes used, a partly used last byte counted, so that data following
 // the MMR data can be found. Any decoding failure is RegionError 2.
-[[nodiscard]] Jbig2Result<std::uint64_t> decode_mmr_bitmap(Jbig2Bitmap& bitmap, std::span<const std::uint8_t> data);
+[[nodiscard]] Jbig2Result<std::uint64_t> decode_mmr_into(Jbig2Bitmap& bitmap, std::span<const std::uint8_t> data);
 
 // The pixel writer the fax decoder fills: only black pixels are written, only by OR, and
 // never past the row width.
-class MmrBitmapWriter {
+class BitmapSink {
  public:
-  explicit MmrBitmapWriter(Jbig2Bitmap& bitmap) noexcept : bitmap_(bitmap) {}
+  explicit BitmapSink(Jbig2Bitmap& bitmap) noexcept : bitmap_(bitmap) {}
 
   void push_pixel(bool black) noexcept;
   // count × 8 pixels of one colour; only called when x is a multiple of 8 and nothing is pending.
-  void push_bytes(bool black, std::uint32_t count) noexcept;
-  void next_row() noexcept;
+  void fill_bytes(bool black, std::uint32_t count) noexcept;
+  void end_row() noexcept;
 
   [[nodiscard]] std::uint32_t row() const noexcept { return row_; }
 
