@@ -11,7 +11,7 @@ namespace {
 
 constexpr unsigned kMaxImportDepth = 16;
 
-struct PendingReply {
+struct FdfPendingReply {
   std::optional<cos::ObjectId> source_target;
   cos::ObjectId reply;
   std::optional<std::string> target_name;
@@ -60,7 +60,7 @@ FormDataResult<void> import_fdf_comments(cos::CosDocument& document, const cos::
   if (array == nullptr) return {};
   const std::vector<pagetree::PageEntry> pages = pagetree::flatten_page_tree(document);
   std::unordered_map<cos::ObjectId, cos::ObjectId, cos::ObjectIdHash> moved;
-  std::vector<PendingReply> replies;
+  std::vector<FdfPendingReply> replies;
   for (const cos::CosObject& element : *array) {
     const cos::ObjectRef resolved = source.resolve(element);
     const cos::CosDictionary* dict = resolved->dictionary_of();
@@ -81,7 +81,7 @@ FormDataResult<void> import_fdf_comments(cos::CosDocument& document, const cos::
     if (!added) return std::unexpected(added.error());
     if (const cos::ObjectId* id = element.as_reference()) moved.insert_or_assign(*id, *added);
     if (reply_to) {
-      PendingReply pending{{}, *added, {}};
+      FdfPendingReply pending{{}, *added, {}};
       if (const cos::ObjectId* id = reply_to->as_reference()) pending.source_target = *id;
       const cos::ObjectRef target = source.resolve(*reply_to);
       if (const cos::CosDictionary* target_dict = target->dictionary_of()) {
@@ -91,7 +91,7 @@ FormDataResult<void> import_fdf_comments(cos::CosDocument& document, const cos::
     }
     ++report.comments_added;
   }
-  for (const PendingReply& reply : replies) {
+  for (const FdfPendingReply& reply : replies) {
     std::optional<cos::ObjectId> target;
     if (reply.source_target) {
       if (const auto found = moved.find(*reply.source_target); found != moved.end()) target = found->second;

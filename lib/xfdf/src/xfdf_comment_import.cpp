@@ -16,7 +16,7 @@ namespace {
 using xfa::detail::local_name;
 using xfa::detail::xfa_attribute;
 
-struct PendingReply {
+struct XfdfPendingReply {
   cos::ObjectId reply;
   std::string target_name;
 };
@@ -218,7 +218,7 @@ FormDataResult<void> import_xfdf_comments(cos::CosDocument& document, pugi::xml_
                                           FormDataImportReport& report) {
   const std::vector<pagetree::PageEntry> pages = pagetree::flatten_page_tree(document);
   std::unordered_map<std::string, cos::ObjectId> names;
-  std::vector<PendingReply> replies;
+  std::vector<XfdfPendingReply> replies;
   for (pugi::xml_node element = annots.first_child(); element; element = element.next_sibling()) {
     if (element.type() != pugi::node_element) continue;
     const std::string lower = ascii_lower(local_name(element));
@@ -234,7 +234,7 @@ FormDataResult<void> import_xfdf_comments(cos::CosDocument& document, pugi::xml_
     if (auto popup = add_popup(document, element, *added, page); !popup) return popup;
     ++report.comments_added;
   }
-  for (const PendingReply& reply : replies) {
+  for (const XfdfPendingReply& reply : replies) {
     std::optional<cos::ObjectId> target;
     if (const auto found = names.find(reply.target_name); found != names.end()) target = found->second;
     if (!target) target = find_annotation_by_name(document, reply.target_name);
