@@ -14,22 +14,25 @@ class StructureWalk {
                 StructureInfo& info)
       : doc_(doc), pages_(page_index_map(pages)), role_map_(std::move(role_map)), info_(info) {}
 
-  void walk_kid(const cos::CosObject& value, std::optional<std::size_t> parent, std::optional<std::size_t> page,
-                std::vector<std::size_t>& receiving, unsigned depth) {
+  void walk_structure_kid(const cos::CosObject& value, std::optional<std::size_t> parent,
+                          std::optional<std::size_t> page, std::vector<std::size_t>& receiving, unsigned depth) {
     if (depth > kMaxStructDepth || info_.elements.size() >= kMaxStructElements) return;
     switch (value.kind()) {
       case cos::CosKind::Integer:
         if (parent) info_.elements[*parent].has_content = true;
         return;
       case cos::CosKind::Array:
-        for (const cos::CosObject& item : *value.as_array()) walk_kid(item, parent, page, receiving, depth + 1);
+        for (const cos::CosObject& item : *value.as_array())
+          walk_structure_kid(item, parent, page, receiving, depth + 1);
         return;
-      case cos::CosKind::Dictionary: add_element(*value.as_dictionary(), parent, page, receiving, depth); return;
+      case cos::CosKind::Dictionary:
+        add_structure_element(*value.as_dictionary(), parent, page, receiving, depth);
+        return;
       case cos::CosKind::Reference: {
         const cos::ObjectId id = *value.as_reference();
         if (!visited_.insert(id).second) return;
         if (const auto dict = dictionary_from_object(doc_.get_object(id.number)))
-          add_element(*dict, parent, page, receiving, depth);
+          add_structure_element(*dict, parent, page, receiving, depth);
         return;
       }
       default: return;
@@ -70,8 +73,9 @@ class StructureWalk {
     return attributes;
   }
 
-  void add_element(const cos::CosDictionary& dict, std::optional<std::size_t> parent,
-                   std::optional<std::size_t> inherited_page, std::vector<std::size_t>& receiving, unsigned depth) {
+  void add_structure_element(const cos::CosDictionary& dict, std::optional<std::size_t> parent,
+                             std::optional<std::size_t> inherited_page, std::vector<std::size_t>& receiving,
+                             unsigned depth) {
     if (take_reference_kid(dict, parent)) return;
     const auto type = dict.get_name("S");
     if (!type) return;
@@ -92,7 +96,7 @@ class StructureWalk {
     receiving.push_back(index);
     if (const cos::CosObject* kids = dict.get("K")) {
       std::vector<std::size_t> dropped;
-      walk_kid(*kids, index, page, dropped, depth + 1);
+      walk_structure_kid(*kids, index, page, dropped, depth + 1);
     }
   }
 
@@ -113,7 +117,7 @@ StructureInfo collect_structure_info(const cos::CosDocument& doc, std::span<cons
   StructureWalk walk(doc, pages, read_role_map(doc, *root), info);
   if (const cos::CosObject* kids = root->get("K")) {
     std::vector<std::size_t> roots;
-    walk.walk_kid(*kids, std::nullopt, std::nullopt, roots, 0);
+    walk.walk_structure_kid(*kids, std::nullopt, std::nullopt, roots, 0);
     info.roots = std::move(roots);
   }
   return info;
