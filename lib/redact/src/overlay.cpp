@@ -14,14 +14,20 @@ namespace {
 constexpr std::string_view kFontResources[] = {"QZHelv", "QZTimes", "QZCour"};
 constexpr std::string_view kBaseFonts[] = {"Helvetica", "Times-Roman", "Courier"};
 
+double times_text_width(std::string_view text, double size) {
+  return 0.9 * fonts::standard_font_text_width(text, size);
+}
+
+double courier_text_width(std::string_view text, double size) {
+  std::size_t count = 0;
+  base::for_each_code_point(text, [&](char32_t) { ++count; });
+  return static_cast<double>(count) * size * 0.6;
+}
+
 double text_width(OverlayFont font, std::string_view text, double size) {
   switch (font) {
-    case OverlayFont::Times: return 0.9 * fonts::standard_font_text_width(text, size);
-    case OverlayFont::Courier: {
-      std::size_t count = 0;
-      base::for_each_code_point(text, [&](char32_t) { ++count; });
-      return static_cast<double>(count) * size * 0.6;
-    }
+    case OverlayFont::Times: return times_text_width(text, size);
+    case OverlayFont::Courier: return courier_text_width(text, size);
     case OverlayFont::Helvetica: break;
   }
   return fonts::standard_font_text_width(text, size);

@@ -86,7 +86,7 @@ MatchStep month_first(CharSpan text, std::size_t at) {
 
 }  // namespace
 
-std::optional<RedactionPattern> pattern_from_id(std::string_view id) noexcept {
+std::optional<RedactionPattern> parse_redaction_pattern(std::string_view id) noexcept {
   for (std::uint8_t code = 0; code < 5; ++code) {
     const auto pattern = static_cast<RedactionPattern>(code);
     if (pattern_id(pattern) == id) return pattern;

@@ -85,8 +85,24 @@ bool overlaps_any(std::span<const Rect> areas, const Rect& box) {
   return std::ranges::any_of(areas, [&](const Rect& a) { return rects_overlap(box, a); });
 }
 
+// A form's /BBox: four numbers, normalised.
+std::optional<Rect> read_form_bbox(const cos::CosDocument& document, const cos::CosObject& value) {
+  const cos::ObjectRef held = document.resolve(value);
+  if (held == nullptr || held->as_array() == nullptr) return std::nullopt;
+  const std::vector<double> n = content::collect_numbers(*held->as_array());
+  if (n.size() != 4) return std::nullopt;
+  return Rect{std::min(n[0], n[2]), std::min(n[1], n[3]), std::max(n[0], n[2]), std::max(n[1], n[3])};
+}
+
+// A form's /Matrix: six numbers.
+std::optional<Matrix> read_form_matrix(const cos::CosDocument& document, const cos::CosObject& value) {
+  const cos::ObjectRef held = document.resolve(value);
+  if (held == nullptr || held->as_array() == nullptr) return std::nullopt;
+  return content::matrix_from_six_operands(*held->as_array());
+}
+
 // The glyph piece of one character code in a shown string.
-struct Glyph {
+struct GlyphPiece {
   std::size_t begin = 0;
   std::size_t end = 0;
   double advance = 0;
@@ -473,7 +489,7 @@ std::optional<std::vector<Op>> Level::text(const Op& op) {
 
   const double tfs = state_.font_size;
   const double th = state_.horizontal_scaling;
-  std::vector<std::vector<Glyph>> glyphs(elements.size());
+  std::vector<std::vector<GlyphPiece>> glyphs(elements.size());
   std::uint64_t marked = 0;
   const Matrix start_tm = tm_;
   std::size_t shown_bytes = 0;
@@ -502,7 +518,7 @@ std::optional<std::vector<Op>> Level::text(const Op& op) {
                        state_.font->ascent() - v.origin_y};
         step = v.advance;
       }
-      Glyph glyph{offset, offset + length, 0, mark_glyph(trm, glyph_space)};
+      GlyphPiece glyph{offset, offset + length, 0, mark_glyph(trm, glyph_space)};
       glyph.advance = step * tfs + state_.char_spacing + (length == 1 && code == 32 ? state_.word_spacing : 0.0);
       marked += glyph.marked ? 1 : 0;
       glyphs[e].push_back(glyph);
@@ -526,7 +542,7 @@ std::optional<std::vector<Op>> Level::text(const Op& op) {
         vertical ? Rect{-0.5, -end, 0.5, 0} : Rect{0, state_.font->descent(), end, state_.font->ascent()};
     if (mark_glyph(trm, stretch)) {
       for (auto& element : glyphs) {
-        for (Glyph& glyph : element) {
+        for (GlyphPiece& glyph : element) {
           marked += glyph.marked ? 0 : 1;
           glyph.marked = true;
         }
@@ -554,7 +570,7 @@ std::optional<std::vector<Op>> Level::text(const Op& op) {
       continue;
     }
     std::vector<std::uint8_t> current;
-    for (const Glyph& glyph : glyphs[e]) {
+    for (const GlyphPiece& glyph : glyphs[e]) {
       if (!glyph.marked) {
         current.insert(current.end(), string->bytes.begin() + static_cast<std::ptrdiff_t>(glyph.begin),
                        string->bytes.begin() + static_cast<std::ptrdiff_t>(glyph.end));
@@ -626,23 +642,13 @@ void Level::draw_xobject(Op op, std::vector<Op>& out, bool& changed) {
   }
   if (subtype != "Form") return keep();
   Matrix form_matrix;
-  if (const cos::CosObject* value = stream->dict.get("Matrix")) {
-    const cos::ObjectRef held = document_.resolve(*value);
-    if (held != nullptr && held->as_array() != nullptr) {
-      if (const auto m = content::matrix_from_six_operands(*held->as_array())) form_matrix = *m;
-    }
-  }
+  if (const cos::CosObject* value = stream->dict.get("Matrix"))
+    form_matrix = read_form_matrix(document_, *value).value_or(form_matrix);
   const Matrix form_ctm = Matrix::concat(form_matrix, state_.ctm);
   const bool area_mode = !context_.visible_box && context_.hidden_groups.empty();
   if (const cos::CosObject* value = area_mode ? stream->dict.get("BBox") : nullptr) {
-    const cos::ObjectRef held = document_.resolve(*value);
-    if (held != nullptr && held->as_array() != nullptr) {
-      const std::vector<double> n = content::collect_numbers(*held->as_array());
-      if (n.size() == 4) {
-        const Rect bbox{std::min(n[0], n[2]), std::min(n[1], n[3]), std::max(n[0], n[2]), std::max(n[1], n[3])};
-        if (!overlaps_any(context_.areas, content::transform_rect_bounds(form_ctm, bbox))) return keep();
-      }
-    }
+    const std::optional<Rect> bbox = read_form_bbox(document_, *value);
+    if (bbox && !overlaps_any(context_.areas, content::transform_rect_bounds(form_ctm, *bbox))) return keep();
   }
   auto decoded = context_.depth >= kMaxFormDepth ? std::nullopt : std::optional(stream->decode(kDecodeLimit));
   if (!decoded || !*decoded) return context_.count_only ? keep() : remove();

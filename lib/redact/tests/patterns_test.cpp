@@ -92,13 +92,13 @@ TEST(PatternsTest, FindsExactlyTheExpectedMatches) {
 
 TEST(PatternsTest, IdsNameEachPatternExactly) {
   for (const std::string_view id : {"phone", "email", "credit-card", "ssn", "date"}) {
-    const auto pattern = pattern_from_id(id);
+    const auto pattern = parse_redaction_pattern(id);
     ASSERT_TRUE(pattern.has_value()) << id;
     EXPECT_EQ(pattern_id(*pattern), id);
   }
-  EXPECT_FALSE(pattern_from_id("Phone"));
-  EXPECT_FALSE(pattern_from_id("credit_card"));
-  EXPECT_FALSE(pattern_from_id(""));
+  EXPECT_FALSE(parse_redaction_pattern("Phone"));
+  EXPECT_FALSE(parse_redaction_pattern("credit_card"));
+  EXPECT_FALSE(parse_redaction_pattern(""));
 }
 
 TEST(PatternsTest, MonthNamesHonourWordBoundariesAndPeriods) {

@@ -58,7 +58,7 @@ ArgResult<std::vector<MarkTarget>> text_targets(ToolSession& session, const Json
   if (!pattern_text) return std::unexpected(pattern_text.error());
   engine::RedactionQuery query{std::string(find->value_or("")), std::nullopt};
   if (*pattern_text) {
-    query.pattern = redact::pattern_from_id(**pattern_text);
+    query.pattern = redact::parse_redaction_pattern(**pattern_text);
     if (!query.pattern) return std::unexpected(ToolError::invalid("unknown pattern " + quote_text(**pattern_text)));
   }
   const auto texts = extract_page_texts_parallel(session, document, pages);

@@ -25,7 +25,7 @@ struct MatchStep {
 using MatchList = std::vector<std::pair<std::size_t, std::size_t>>;
 
 // "phone", "email", "credit-card", "ssn", "date", compared exactly.
-[[nodiscard]] std::optional<RedactionPattern> pattern_from_id(std::string_view id) noexcept;
+[[nodiscard]] std::optional<RedactionPattern> parse_redaction_pattern(std::string_view id) noexcept;
 [[nodiscard]] std::string_view pattern_id(RedactionPattern pattern) noexcept;
 
 [[nodiscard]] MatchList find_pattern_matches(RedactionPattern pattern, CharSpan text);
