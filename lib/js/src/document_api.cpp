@@ -238,7 +238,7 @@ void push_info(duk_context* ctx) {
 
 }  // namespace
 
-void push_color_object(duk_context* ctx) {
+void make_color_object(duk_context* ctx) {
   struct Color {
     const char* name;
     const char* space;
@@ -307,7 +307,7 @@ void install_document_api(duk_context* ctx) {
   define_value(ctx, global, "console", DUK_DEFPROP_C);
   push_display(ctx);
   define_value(ctx, global, "display", DUK_DEFPROP_C);
-  push_color_object(ctx);
+  make_color_object(ctx);
   define_value(ctx, global, "color", DUK_DEFPROP_C);
   duk_pop(ctx);
 }

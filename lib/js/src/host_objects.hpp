@@ -9,7 +9,7 @@ namespace quirelet::js::detail {
 // Pushes a new field object bound to the full name.
 void push_field_object(duk_context* ctx, std::string_view name);
 // Pushes the colour object with its twelve colour arrays.
-void push_color_object(duk_context* ctx);
+void make_color_object(duk_context* ctx);
 // Installs the document functions and properties, `app`, `util`, `console`, `display`, `color`
 // on the global object (the event object comes separately).
 void install_document_api(duk_context* ctx);

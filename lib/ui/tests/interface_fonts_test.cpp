@@ -321,9 +321,9 @@ TEST_F(BakedFonts, MergedFacesDrawTheirLettersWithTheLatinEm) {
     if (data == set.fonts.end()) return std::nullopt;
     const auto face = fonts::OutlineFace::open(data->second.bytes);
     if (!face) return std::nullopt;
-    const auto glyph = face->glyph_id(c);
+    const auto glyph = fonts::font_glyph_id(*face, c);
     if (!glyph) return std::nullopt;
-    const auto outline = face->outline(*glyph, 0);
+    const auto outline = fonts::glyph_outline_by_id(*face, *glyph, 0);
     if (!outline) return std::nullopt;
     return outline->ymax - outline->ymin;
   };
