@@ -535,7 +535,10 @@ std::optional<DecodedImage> load_image_xobject(const ImageXObject& image, Decode
       return out;
     }
   }
-  if (dict.get_i64("SMaskInData") == 1) {
+  // 2 marks the codec's channel as premultiplied into the colours: it is still the image's alpha
+  // (read as 1 is; counting it as absent drew such JPEG 2000 images opaque, where other readers
+  // show them through).
+  if (const auto in_data = dict.get_i64("SMaskInData"); in_data == 1 || in_data == 2) {
     // The codec's own channel, or none: the image's SMask and Mask are not consulted then.
     if (codec_alpha) out.alpha = fitted_alpha(std::move(*codec_alpha), out.color);
   } else if (smask) {

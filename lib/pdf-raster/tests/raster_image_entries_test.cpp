@@ -221,15 +221,15 @@ TEST(RasterImageEntries, DecodeArraysApplyToIndexedImagesAndShortOnesDropCompone
   for (const EntryCase& c : cases) expect_case(c);
 }
 
-TEST(RasterImageEntries, SMaskInDataOneTakesTheCodecsAlphaOrNone) {
-  // A black pixel whose soft mask hides it; without a codec channel, SMaskInData 1 leaves it
-  // opaque.
+TEST(RasterImageEntries, SMaskInDataOneOrTwoTakesTheCodecsAlphaOrNone) {
+  // A black pixel whose soft mask hides it; without a codec channel, SMaskInData 1 or 2 (the
+  // channel premultiplied) leaves it opaque.
   const std::string entries = "/Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 /SMask 6 0 R";
   const std::string smask =
       stream_object("/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8",
                     std::string(1, '\0'));
   const std::vector<std::pair<std::string, Rgb>> cases = {
-      {"", kBlueRgb}, {" /SMaskInData 0", kBlueRgb}, {" /SMaskInData 2", kBlueRgb}, {" /SMaskInData 1", kBlackRgb}};
+      {"", kBlueRgb}, {" /SMaskInData 0", kBlueRgb}, {" /SMaskInData 2", kBlackRgb}, {" /SMaskInData 1", kBlackRgb}};
   for (const auto& [value, shown] : cases) {
     expect_case({value.c_str(), entries + value, std::string(1, '\0'), {{25, 25, shown}}, false, "", "", {smask}});
   }
