@@ -23,6 +23,8 @@ void DocumentDialogsArea::draw_number_pages_dialog(DialogOutcome& outcome, const
   ImGui::Dummy(ImVec2(0, 8));
   const DocumentTab* tab = app_.active_tab();
   if (tab == nullptr) {
+    // With its document gone the dialog has nothing to number and no button to end it with:
+    // it closes rather than stand there holding only its title.
     outcome.close = true;
     return;
   }
