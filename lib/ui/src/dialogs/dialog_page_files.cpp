@@ -164,10 +164,14 @@ void PageFilesArea::draw_split_dialog(DialogOutcome& outcome, const ui::Palette&
     options.enabled = enabled;
     if (ui::kit::radio_option(app_.ui(), text, form.mode == mode, palette, options).clicked) form.mode = mode;
   };
+  // The row under a choice is off as a whole, its label greyed with its field, while another
+  // choice is made; the label stands on the field's text line.
   const auto indented = [&](bool enabled, std::string_view text, auto&& field) {
     ImGui::Indent(24);
     ui::kit::WidgetOptions options;
     options.enabled = enabled;
+    const ui::kit::DisabledGuard off(!enabled);
+    ImGui::AlignTextToFramePadding();
     ui::kit::label(app_.ui(), text);
     ImGui::SameLine();
     field(options);
