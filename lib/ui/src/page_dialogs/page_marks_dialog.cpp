@@ -28,6 +28,7 @@ using ui::tr;
 
 constexpr float kPreviewArea = 210;
 constexpr float kPreviewPage = 190;
+constexpr float kBoxHeight = 40;
 constexpr ImU32 kPictureGrey = IM_COL32(0xA0, 0xA0, 0xA0, 255);
 
 ui::Rgba rgba(const MarkRgb& c) {
@@ -79,7 +80,7 @@ void margin_field(ui::kit::Ui& ui, std::string_view name, double& points) {
   row_label(ui, name);
   double inches = points / 72;
   ImGui::SetNextItemWidth(60);
-  if (ui::kit::decimal_field(ui, tr(name), inches, 0, 10, "%.2f").changed) {
+  if (ui::kit::decimal_field(ui, tr(name), inches, 0, 10, "%.2f", ui::kit::DragSpeed{0.05F}).changed) {
     points = std::round(inches * 100) / 100 * 72;
   }
 }
@@ -88,7 +89,7 @@ void header_footer_controls(ui::kit::Ui& ui, MarksDialogState& state, const ui::
   row_label(ui, "Font: Helvetica");
   row_label(ui, "Size");
   ImGui::SetNextItemWidth(70);
-  (void)ui::kit::decimal_field(ui, tr("Size"), state.font_size, 4, 72, "%.1f");
+  (void)ui::kit::decimal_field(ui, tr("Size"), state.font_size, 4, 72, "%.1f", ui::kit::DragSpeed{0.5F});
   ImGui::SameLine();
   (void)ui::kit::check_box(ui, tr("Underline"), state.underline);
   ImGui::SameLine();
@@ -103,6 +104,8 @@ void header_footer_controls(ui::kit::Ui& ui, MarksDialogState& state, const ui::
   ImGui::Dummy(ImVec2(0, 8));
   const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_CellPadding, ImVec2(5, 2));
   if (ImGui::BeginTable("hf-boxes", 3, ImGuiTableFlags_SizingFixedFit)) {
+    // Each box is 40 points high around its one line of text.
+    const float padding = std::max(0.0F, (kBoxHeight - ImGui::GetFontSize()) / 2);
     for (std::size_t row = 0; row < 2; ++row) {
       ImGui::TableNextRow();
       for (std::size_t column = 0; column < 3; ++column) {
@@ -114,6 +117,8 @@ void header_footer_controls(ui::kit::Ui& ui, MarksDialogState& state, const ui::
         ImGui::TableNextColumn();
         const std::size_t box = row * 3 + column;
         const std::string name(tr(kBoxNames[box]));
+        const ui::kit::StyleVarGuard tall(ImGuiStyleVar_FramePadding,
+                                          ImVec2(ImGui::GetStyle().FramePadding.x, padding));
         const ui::kit::Response field =
             ui::kit::text_field(ui, name, state.header_footer_texts[box], {.hint = name, .width = 220});
         if (field.has_focus || field.clicked) state.focused_box = box;
