@@ -181,25 +181,32 @@ bool picture_rows(ui::kit::Ui& ui, MarksDialogState& state, double& scale) {
 
 bool watermark_controls(ui::kit::Ui& ui, MarksDialogState& state, const ui::Palette& palette) {
   row_label(ui, "Source");
-  if (ui::kit::radio_option(ui, tr("Text"), !state.use_file, palette, {true, "source-text"}).clicked) {
+  if (ui::kit::inline_radio_option(ui, tr("Text"), !state.use_file, palette, {true, "source-text"}).clicked) {
     state.use_file = false;
   }
   ImGui::SameLine();
-  if (ui::kit::radio_option(ui, tr("File"), state.use_file, palette, {true, "source-file"}).clicked) {
+  if (ui::kit::inline_radio_option(ui, tr("File"), state.use_file, palette, {true, "source-file"}).clicked) {
     state.use_file = true;
   }
   const bool browse = state.use_file && picture_rows(ui, state, state.watermark_picture_scale);
-  row_label(ui, "Text");
-  (void)ui::kit::text_field(ui, tr("Watermark text"), state.watermark_text,
-                            {.hint = "CONFIDENTIAL", .enabled = !state.use_file, .width = 320});
+  {
+    // While the picture comes from a file the text row is off as a whole, its label too.
+    const ui::kit::DisabledGuard off(state.use_file);
+    row_label(ui, "Text");
+    (void)ui::kit::text_field(ui, tr("Watermark text"), state.watermark_text,
+                              {.hint = "CONFIDENTIAL", .enabled = !state.use_file, .width = 320});
+  }
   (void)ui::kit::check_box(ui, tr("Fit to page"), state.fit_to_page, {!state.use_file, {}});
   ImGui::SameLine();
-  row_label(ui, "Size");
-  ImGui::SetNextItemWidth(80);
-  // The size starts below the field's range; it is left as it is until the user changes it, and
-  // the edit ignores it while the text is fitted to the page.
-  (void)ui::kit::decimal_field(ui, tr("Font size"), state.watermark_font_size, 6, 300, "%.0f",
-                               {!state.fit_to_page, {}});
+  {
+    const ui::kit::DisabledGuard off(state.fit_to_page);
+    row_label(ui, "Size");
+    ImGui::SetNextItemWidth(80);
+    // The size starts below the field's range; it is left as it is until the user changes it, and
+    // the edit ignores it while the text is fitted to the page.
+    (void)ui::kit::decimal_field(ui, tr("Font size"), state.watermark_font_size, 6, 300, "%.0f",
+                                 {!state.fit_to_page, {}});
+  }
   ImGui::SameLine();
   colour_button(ui, "Watermark colour", state.watermark_color, palette);
   row_label(ui, "Rotation");
@@ -213,9 +220,11 @@ bool watermark_controls(ui::kit::Ui& ui, MarksDialogState& state, const ui::Pale
   (void)ui::kit::decimal_field(ui, tr("Rotation"), state.rotation, -180, 180, "%.0f°");
   opacity_row(ui, state.watermark_opacity);
   row_label(ui, "Location");
-  if (ui::kit::radio_option(ui, tr("Appear behind page"), state.behind_page, palette).clicked) state.behind_page = true;
+  if (ui::kit::inline_radio_option(ui, tr("Appear behind page"), state.behind_page, palette).clicked) {
+    state.behind_page = true;
+  }
   ImGui::SameLine();
-  if (ui::kit::radio_option(ui, tr("Appear on top of page"), !state.behind_page, palette).clicked) {
+  if (ui::kit::inline_radio_option(ui, tr("Appear on top of page"), !state.behind_page, palette).clicked) {
     state.behind_page = false;
   }
   return browse;

@@ -139,33 +139,13 @@ TEST_F(PageFileDialogs, TheRowUnderAnUnchosenSplitChoiceFadesWithItsLabel) {
   open(write("Report.pdf", lettered_pdf("P", 4)));
   command("page.split");
   ASSERT_EQ(ok({"state"})["dialog"], "Split");
-  const auto rect_of = [&](const std::string& label, const std::string& role) {
-    const json shown = ok({"inspect", "query=" + label});
-    for (const json& w : shown["widgets"]) {
-      if (w.value("label", "") == label && w.value("role", "") == role) return json(w["rect"]);
-    }
-    ADD_FAILURE() << "no " << role << " " << label;
-    return json::array({0, 0, 1, 1});
-  };
-  // The darkest ink of the label's text, summed over the three channels.
-  const auto darkest = [&](const std::string& shot) {
-    const json r = rect_of("At most", "Label");
-    const ui::testing::Picture picture = take_screenshot(shot);
-    int least = 3 * 255;
-    for (int y = r[1].get<int>(); y < r[3].get<int>(); ++y) {
-      for (int x = r[0].get<int>(); x < r[2].get<int>(); ++x) {
-        const auto p = picture.at(x, y);
-        least = std::min(least, int(p[0]) + int(p[1]) + int(p[2]));
-      }
-    }
-    return least;
-  };
-  const int off = darkest("split-off.png");
+  const int off = darkest_ink("At most", "Label");
   press("File size");
-  const int on = darkest("split-on.png");
+  const int on = darkest_ink("At most", "Label");
   EXPECT_LT(on + 150, off) << "the label of the row that is off looks like an active one";
-  const json label = rect_of("At most", "Label");
-  const json field = rect_of("At most", "TextInput");
+  const json label = rect_of_role("At most", "Label");
+  const json field = rect_of_role("At most", "TextInput");
+  ASSERT_TRUE(label.is_array() && field.is_array());
   EXPECT_NEAR((label[1].get<double>() + label[3].get<double>()) / 2,
               (field[1].get<double>() + field[3].get<double>()) / 2, 1.5);
 }

@@ -211,6 +211,20 @@ TEST_F(PageMarksWindow, HeaderFooterBoxesAndDragSpeeds) {
   click("Cancel");
 }
 
+// The watermark's rows that do not apply fade with their labels: the text row while the picture
+// comes from a file, the size while the text is fitted to the page.
+TEST_F(PageMarksWindow, WatermarkRowsThatDoNotApplyFadeWithTheirLabels) {
+  open_document();
+  open_dialog("edit.watermark", "Marks(Watermark)");
+  const int text_on = darkest_ink("Text", "Label");
+  const int size_off = darkest_ink("Size", "Label");
+  click("Fit to page");
+  EXPECT_LT(darkest_ink("Size", "Label") + 150, size_off) << "the size label stayed faded";
+  click("File");
+  EXPECT_GT(darkest_ink("Text", "Label"), text_on + 150) << "the text label did not fade";
+  click("Cancel");
+}
+
 TEST_F(PageMarksWindow, WatermarkAddUpdateRemoveMatchTheTool) {
   keep_original();
   open_document();
