@@ -129,8 +129,10 @@ void pages_section(ui::kit::Ui& ui, PrintDialogState& state, std::uint64_t page_
   ui::kit::section_heading(ui, "Pages to Print", palette);
   static constexpr std::array<std::pair<std::string_view, PrintPageChoice>, 3> kChoices = {
       {{"All", PrintPageChoice::All}, {"Current page", PrintPageChoice::Current}, {"Pages", PrintPageChoice::Range}}};
+  // One row: the three choices, then the range they name last.
   for (const auto& [label, choice] : kChoices) {
-    if (radio(ui, label, state.page_choice == choice, palette)) state.page_choice = choice;
+    if (choice != PrintPageChoice::All) ImGui::SameLine();
+    if (row_radio(ui, label, state.page_choice == choice, palette)) state.page_choice = choice;
   }
   ImGui::SameLine();
   ui::kit::TextFieldOptions range;

@@ -220,6 +220,18 @@ TEST_F(PrintDialogWindow, UnprintableSettingsDisableSavingAndThePreviewSaysWhy) 
 
   // The range field takes text only while "Pages" is chosen; a page past the end is refused.
   EXPECT_EQ(widget("Pages to print")["enabled"], false);
+  {
+    // The three choices and the range field they name last stand on one row.
+    const auto middle = [](const json& w) { return (w["rect"][1].get<double>() + w["rect"][3].get<double>()) / 2; };
+    double left = 0;
+    for (const char* label : {"All", "Current page", "Pages", "Pages to print"}) {
+      const json w = widget(label);
+      ASSERT_TRUE(w.is_object()) << label;
+      EXPECT_NEAR(middle(w), middle(widget("All")), 2) << label;
+      EXPECT_GT(w["rect"][0].get<double>(), left) << label;
+      left = w["rect"][0].get<double>();
+    }
+  }
   EXPECT_EQ(ok({"inspect", "query=1-3"})["count"], 1) << "the hint names the document's pages";
   click("Pages");
   click("Pages to print");
