@@ -396,6 +396,14 @@ TEST_F(PrintDialogWindow, SizingChoicesShareTheirRowsAndTheFieldsDragOneUnitPerP
       EXPECT_GT(next["rect"][0].get<double>(), widget(row[i - 1])["rect"][2].get<double>() - 1) << row[i];
     }
   }
+  {
+    // The custom scale's field stands right beside its choice.
+    const json choice = rect_of_role("Custom scale:", "Button");
+    const json field = rect_of_role("Custom scale:", "TextInput");
+    ASSERT_TRUE(choice.is_array() && field.is_array());
+    EXPECT_GT(field[0].get<double>(), choice[2].get<double>() - 1);
+    EXPECT_LT(field[0].get<double>() - choice[2].get<double>(), 16);
+  }
   // Side by side they stay inside the dialog's 820 points (and its padding).
   json dialog;
   const json shown = ok({"inspect"});
