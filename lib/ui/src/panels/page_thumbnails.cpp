@@ -121,8 +121,9 @@ void follow_current_page(PanelDocument& doc, const RowLayout& layout, float list
 
 constexpr const char* kPageMenu = "thumbnail_page_menu";
 
-// The menu acts on the page right-clicked, or on the selection that holds it.
-void open_page_menu(PanelFrame& frame, std::uint64_t page) {
+// Makes `page` the only selected page, and the one shown, unless it is among the pages acted on
+// (the selection, or the current page when nothing is selected); true when it already was.
+bool target_page(PanelFrame& frame, std::uint64_t page) {
   PageSelection& selection = frame.pages;
   const bool targeted = selection.pages.empty() ? page == frame.tab.current_page : selection.pages.contains(page);
   if (!targeted && page < frame.session.inspection.pages.size()) {
@@ -130,6 +131,12 @@ void open_page_menu(PanelFrame& frame, std::uint64_t page) {
     selection.anchor = page;
     frame.area.show_page = PageRequest{page};
   }
+  return targeted;
+}
+
+// The menu acts on the page right-clicked, or on the selection that holds it.
+void open_page_menu(PanelFrame& frame, std::uint64_t page) {
+  (void)target_page(frame, page);
   ui::kit::open_popup_menu(kPageMenu);
 }
 
@@ -201,14 +208,8 @@ void click_tile(PanelFrame& frame, std::uint64_t page) {
 // A drag from a page outside the pages acted on makes that page the only one, then carries the
 // pages acted on.
 void start_drag(PanelFrame& frame, std::uint64_t page) {
-  PageSelection& selection = frame.pages;
-  const bool targeted = selection.pages.empty() ? page == frame.tab.current_page : selection.pages.contains(page);
-  if (!targeted && page < frame.session.inspection.pages.size()) {
-    selection.pages = PageSet{page};
-    selection.anchor = page;
-    frame.area.show_page = PageRequest{page};
-  }
-  frame.doc.dragged = pages_to_act_on(selection.pages, targeted ? frame.tab.current_page : page);
+  const bool targeted = target_page(frame, page);
+  frame.doc.dragged = pages_to_act_on(frame.pages.pages, targeted ? frame.tab.current_page : page);
 }
 
 }  // namespace
