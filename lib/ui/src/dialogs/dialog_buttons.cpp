@@ -1,8 +1,15 @@
 #include "dialogs/dialog_buttons.hpp"
 
+#include <imgui.h>
+
+#include <string>
 #include <vector>
 
+#include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/dialog_footer.hpp"
+#include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
@@ -19,6 +26,27 @@ ConfirmAnswer confirm_row(ui::kit::Ui& ui, std::string_view confirm, bool enable
   const RowButton buttons[] = {{confirm, true, enabled}, {ui::tr("Cancel"), false, true}};
   const int clicked = dialog_button_row(ui, buttons, width, palette);
   return {clicked == 0, clicked == 1};
+}
+
+void page_range_fields(ui::kit::Ui& ui, std::uint64_t& from, std::uint64_t& to, std::uint64_t count, bool enabled,
+                       ui::Rgba of_colour) {
+  ui::kit::WidgetOptions range;
+  range.enabled = enabled;
+  {
+    const ui::kit::DisabledGuard off(!enabled);
+    ImGui::SetNextItemWidth(80);
+    (void)ui::kit::number_field(ui, ui::tr("From page"), from, 1, count, range);
+    ImGui::SameLine();
+    ImGui::AlignTextToFramePadding();
+    ui::kit::label(ui, ui::tr("to"));
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(80);
+    (void)ui::kit::number_field(ui, ui::tr("To page"), to, 1, count, range);
+  }
+  ImGui::SameLine();
+  ImGui::AlignTextToFramePadding();
+  const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::color(of_colour));
+  ui::kit::label(ui, ui::fill_placeholders(ui::tr("of {name}"), {{"name", std::to_string(count)}}));
 }
 
 }  // namespace quirelet::gui

@@ -1,6 +1,7 @@
 #pragma once
 // Dialog button rows laid out from the right edge: the first button given is the rightmost and
 // the primary one.
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -26,5 +27,11 @@ struct ConfirmAnswer {
 // The usual row: the confirming button (primary, rightmost) and "Cancel".
 ConfirmAnswer confirm_row(ui::kit::Ui& ui, std::string_view confirm, bool enabled, float width,
                           const ui::Palette& palette);
+
+// On the current line: the page-number fields "From page" and "To page", each kept in 1 … `count`,
+// with "to" between them and "of {count}" after them in `of_colour`; `enabled` switches the fields
+// and the word between them.
+void page_range_fields(ui::kit::Ui& ui, std::uint64_t& from, std::uint64_t& to, std::uint64_t count, bool enabled,
+                       ui::Rgba of_colour);
 
 }  // namespace quirelet::gui

@@ -114,6 +114,8 @@ float dialog_width(Kind kind) noexcept {
     case Kind::FieldProps: return 600;
     case Kind::Print: return 820;
     case Kind::Marks: return 720;
+    // The page range row of the export dialogs is one line of seven items.
+    case Kind::Export: return 680;
     case Kind::RedactSearch:
     case Kind::RedactApply: return 420;
     case Kind::RemoveHidden:

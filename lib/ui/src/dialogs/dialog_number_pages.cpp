@@ -23,6 +23,8 @@ void DocumentDialogsArea::draw_number_pages_dialog(DialogOutcome& outcome, const
   ImGui::Dummy(ImVec2(0, 8));
   const DocumentTab* tab = app_.active_tab();
   if (tab == nullptr) {
+    // With its document gone the dialog has nothing to number and no button to end it with:
+    // it closes rather than stand there holding only its title.
     outcome.close = true;
     return;
   }
@@ -43,16 +45,7 @@ void DocumentDialogsArea::draw_number_pages_dialog(DialogOutcome& outcome, const
       ImGui::TableNextColumn();
     };
     row("Pages");
-    (void)ui::kit::number_field(app_.ui(), "From page", form.first_page, 1, pages);
-    ImGui::SameLine();
-    ui::kit::label(app_.ui(), ui::tr("to"));
-    ImGui::SameLine();
-    (void)ui::kit::number_field(app_.ui(), "To page", form.last_page, 1, pages);
-    ImGui::SameLine();
-    {
-      const ui::kit::StyleColorGuard muted(ImGuiCol_Text, secondary);
-      ui::kit::label(app_.ui(), ui::fill_placeholders(ui::tr("of {name}"), {{"name", std::to_string(pages)}}));
-    }
+    page_range_fields(app_.ui(), form.first_page, form.last_page, pages, true, palette.text_weak);
     row("Style");
     std::vector<std::string> styles;
     std::optional<std::size_t> current;

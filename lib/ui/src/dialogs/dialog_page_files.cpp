@@ -164,10 +164,14 @@ void PageFilesArea::draw_split_dialog(DialogOutcome& outcome, const ui::Palette&
     options.enabled = enabled;
     if (ui::kit::radio_option(app_.ui(), text, form.mode == mode, palette, options).clicked) form.mode = mode;
   };
+  // The row under a choice is off as a whole, its label greyed with its field, while another
+  // choice is made; the label stands on the field's text line.
   const auto indented = [&](bool enabled, std::string_view text, auto&& field) {
     ImGui::Indent(24);
     ui::kit::WidgetOptions options;
     options.enabled = enabled;
+    const ui::kit::DisabledGuard off(!enabled);
+    ImGui::AlignTextToFramePadding();
     ui::kit::label(app_.ui(), text);
     ImGui::SameLine();
     field(options);
@@ -314,25 +318,19 @@ void PageFilesArea::draw_replace_pages_dialog(DialogOutcome& outcome, const ui::
   ReplaceRanges& ranges = state.ranges;
   ranges = clamp_replace_ranges(ranges, n, m);
   const std::uint64_t k = ranges.count();
-  const std::string of_n = fill_placeholders(tr("of {name}"), {{"name", std::to_string(n)}});
+  ImGui::AlignTextToFramePadding();
   ui::kit::label(app_.ui(), tr("Original: replace pages"));
   ImGui::SameLine();
-  (void)ui::kit::number_field(app_.ui(), "From page", ranges.from, 1, n);
-  ImGui::SameLine();
-  ImGui::TextUnformatted(std::string(tr("to")).c_str());
-  ImGui::SameLine();
-  (void)ui::kit::number_field(app_.ui(), "To page", ranges.to, 1, n);
-  ImGui::SameLine();
-  {
-    const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
-    ui::kit::label(app_.ui(), of_n);
-  }
+  page_range_fields(app_.ui(), ranges.from, ranges.to, n, true, palette.text_secondary);
+  ImGui::AlignTextToFramePadding();
   ui::kit::label(app_.ui(), fill_placeholders(tr("Replacement: pages of {name}"), {{"name", state.source_name}}));
   ImGui::SameLine();
   (void)ui::kit::number_field(app_.ui(), "Replacement from", ranges.replacement_from, 1, last_replacement_start(k, m));
   ImGui::SameLine();
+  ImGui::AlignTextToFramePadding();
   ui::kit::label(app_.ui(), fill_placeholders(tr("to {n}"), {{"n", std::to_string(ranges.replacement_from + k - 1)}}));
   ImGui::SameLine();
+  ImGui::AlignTextToFramePadding();
   ui::kit::label(app_.ui(), fill_placeholders(tr("of {name}"), {{"name", std::to_string(m)}}));
   ImGui::Dummy(ImVec2(0, 6));
   {

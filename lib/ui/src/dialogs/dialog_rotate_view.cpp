@@ -7,6 +7,7 @@
 #include "dialogs/dialog_buttons.hpp"
 #include "dialogs/document_dialogs_area.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
@@ -18,6 +19,7 @@ using ui::tr;
 void row_label(ui::kit::Ui& ui, std::string_view text) {
   ImGui::TableNextRow();
   ImGui::TableNextColumn();
+  ImGui::AlignTextToFramePadding();
   if (!text.empty()) ui::kit::label(ui, tr(text));
   ImGui::TableNextColumn();
 }
@@ -36,13 +38,12 @@ void byte_choice(ui::kit::Ui& ui, std::string_view name, std::uint8_t& value, st
 }  // namespace
 
 void DocumentDialogsArea::draw_rotate_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  // Without a document the dialog still shows the last choices; its OK then turns nothing.
   const engine::DocumentSession* session = active_session();
-  if (session == nullptr) {
-    outcome.close = true;
-    return;
-  }
   RotateForm& form = forms_.rotation;
-  const std::uint64_t count = std::max<std::size_t>(session->inspection.pages.size(), 1);
+  const std::uint64_t count = session != nullptr ? std::max<std::size_t>(session->inspection.pages.size(), 1) : 1;
+  // Cells 12 points apart across and 8 down.
+  const ui::kit::StyleVarGuard cells(ImGuiStyleVar_CellPadding, ImVec2(6, 4));
   if (ImGui::BeginTable("rotate-grid", 2)) {
     ImGui::TableSetupColumn("labels", ImGuiTableColumnFlags_WidthFixed, 110);
     ImGui::TableSetupColumn("controls", ImGuiTableColumnFlags_WidthStretch);
@@ -54,8 +55,8 @@ void DocumentDialogsArea::draw_rotate_dialog(DialogOutcome& outcome, const ui::P
       if (kDirections[i].second == form.degrees) current = i;
     }
     std::size_t picked = 0;
-    if (ui::kit::choice_box(app_.ui(), tr("Direction:"), current ? directions[*current] : std::string(), directions,
-                            current, picked, 260)
+    if (ui::kit::choice_box(app_.ui(), tr("Direction:"), current ? directions[*current] : directions.front(),
+                            directions, current, picked, 260)
             .changed) {
       form.degrees = kDirections[picked].second;
     }
@@ -66,16 +67,11 @@ void DocumentDialogsArea::draw_rotate_dialog(DialogOutcome& outcome, const ui::P
     if (ui::kit::radio_option(app_.ui(), tr("Selection"), form.choice == RotateChoice::Selection, palette).clicked) {
       form.choice = RotateChoice::Selection;
     }
-    if (ui::kit::radio_option(app_.ui(), tr("From"), form.choice == RotateChoice::Range, palette).clicked) {
+    if (ui::kit::inline_radio_option(app_.ui(), tr("From"), form.choice == RotateChoice::Range, palette).clicked) {
       form.choice = RotateChoice::Range;
     }
-    ui::kit::WidgetOptions range;
-    range.enabled = form.choice == RotateChoice::Range;
-    (void)ui::kit::number_field(app_.ui(), "From page", form.from_page, 1, count, range);
     ImGui::SameLine();
-    ImGui::TextUnformatted("to");
-    ImGui::SameLine();
-    (void)ui::kit::number_field(app_.ui(), "To page", form.to_page, 1, count, range);
+    page_range_fields(app_.ui(), form.from_page, form.to_page, count, form.choice == RotateChoice::Range, palette.text);
     row_label(app_.ui(), "Rotate:");
     byte_choice(app_.ui(), "Rotate:", form.parity, kParities);
     row_label(app_.ui(), "");
@@ -94,7 +90,7 @@ void DocumentDialogsArea::rotate_pages_from_dialog() {
   if (session == nullptr) return;
   std::vector<std::uint64_t> pages = forms_.rotation.pages(session->inspection.pages, app_.target_pages());
   if (pages.empty()) {
-    app_.set_status("No pages match those choices");
+    app_.set_status(std::string(tr("No pages match those choices")));
     return;
   }
   (void)app_.apply_edit({engine::EditOperation::RotatePages{std::move(pages), forms_.rotation.degrees}});

@@ -154,7 +154,10 @@ Response drag_field(Ui& ui, std::string_view name, T& value, T low, T high, ImGu
   const T before = value;
   {
     DisabledGuard disabled(!options.enabled);
-    ImGui::SetNextItemWidth(90);
+    // 90 points unless the caller gave the field a width of its own.
+    if ((ImGui::GetCurrentContext()->NextItemData.Flags & ImGuiNextItemDataFlags_HasWidth) == 0) {
+      ImGui::SetNextItemWidth(90);
+    }
     ImGui::DragScalar(toolkit.c_str(), type, &value, speed.per_point, &low, &high, format,
                       ImGuiSliderFlags_AlwaysClamp);
   }

@@ -217,6 +217,22 @@ Response small_label(Ui& ui, std::string_view text, Rgba colour) {
   return label(ui, text);
 }
 
+Response boxed_label(Ui& ui, std::string_view text, ImVec2 size, const BoxedLabelLook& look) {
+  const FamilyFont font(ui, look.family, look.font_size);
+  const std::string id = std::string(look.id.empty() ? text : look.id) + "##boxed";
+  const Response r = custom_widget(ui, {.id = id,
+                                        .size = size,
+                                        .role = look.clickable ? Role::Button : Role::Label,
+                                        .label = text,
+                                        .clickable = look.clickable});
+  const ImVec2 min = top_left(r);
+  const ImVec2 max = bottom_right(r);
+  ImGui::GetWindowDrawList()->AddText(
+      ImVec2((min.x + max.x - line_width(text)) / 2, (min.y + max.y - ImGui::GetFontSize()) / 2), color(look.colour),
+      text.data(), text.data() + text.size());
+  return r;
+}
+
 void section_heading(Ui& ui, std::string_view heading, const Palette& palette) {
   ImGui::Dummy(ImVec2(0, 10));
   const std::string_view text = tr(heading);

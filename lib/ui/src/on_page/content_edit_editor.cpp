@@ -184,6 +184,7 @@ void ContentEditArea::draw_paragraph_editor() {
   ui::kit::TextAreaOptions options;
   options.width = width;
   options.request_focus = std::exchange(edit.focus_request, false);
+  const ui::kit::IdGuard opening(state.paragraph_opening);
   const ui::kit::Response response = ui::kit::text_area(app_.ui(), "Paragraph text", edit.text, options);
   ImGui::SetWindowFontScale(1);
   // Ctrl+Enter, or a click anywhere else, takes the keys from the field: the edit is done.

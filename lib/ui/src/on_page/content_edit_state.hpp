@@ -86,6 +86,8 @@ struct ContentEditing {
   // Counts the boxes opened: each is a field of its own to the toolkit, which would otherwise
   // keep the last box's typing for the next while that field still had the keys.
   int text_box_opening = 0;
+  // The same for the paragraphs opened for typing.
+  int paragraph_opening = 0;
   std::vector<Shown> shown_items;
 
   // The document revision the open editors, menu and gestures were opened at. Another change
@@ -105,9 +107,11 @@ struct ContentEditing {
   void follow_document(std::uint64_t id) {
     if (id == document_id) return;
     const int opening = text_box_opening;
+    const int paragraph = paragraph_opening;
     *this = ContentEditing{};
     document_id = id;
     text_box_opening = opening;
+    paragraph_opening = paragraph;
   }
 };
 

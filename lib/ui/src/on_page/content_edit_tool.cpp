@@ -264,6 +264,7 @@ bool ContentEditArea::run_edit_tool(const PageToolFrame& frame) {
     if (done.index >= boxes.size()) return true;
     if (!done.dragging) {
       state.paragraph_edit = open_paragraph_edit(lists.paragraphs[done.index], done.page, done.index);
+      ++state.paragraph_opening;
       state.editor_had_focus = false;
       return true;
     }

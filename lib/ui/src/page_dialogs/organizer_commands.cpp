@@ -159,7 +159,7 @@ void OrganizerArea::copy_or_cut_pages(bool cut) {
   // The pages as they stand now, unsaved edits included, and before a cut deletes them.
   auto bytes = app_.engine().document_bytes(*id);
   if (!bytes) {
-    app_.set_status("Couldn't copy the pages: " + bytes.error().describe());
+    app_.set_status(ui::fill_placeholders(ui::tr("Couldn't copy the pages: {e}"), {{"e", bytes.error().describe()}}));
     return;
   }
   state_.clipboard = PageClipboard{session->display_name, pages, std::move(*bytes)};

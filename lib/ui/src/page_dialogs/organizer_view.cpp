@@ -19,6 +19,7 @@
 #include "quirelet/ui/kit/tile.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
+#include "quirelet/ui/theme/font_names.hpp"
 #include "quirelet/ui/theme/palette.hpp"
 
 namespace quirelet::gui {
@@ -68,14 +69,15 @@ void store(OrganizerTab& tab, PageActionRequest request) {
 }
 
 constexpr float kBarButton = 30;
+const ImVec2 kStatusBox{150, 30};
+const ImVec2 kSizeLabel{44, 30};
 
-// A toolbar icon button beside the previous one, or at the start of the next row when it would
-// not fit (the `first` of the bar always starts its row); named by its hover text.
-bool toolbar_button(ui::kit::Ui& ui, const BarInputs& in, std::string_view label, std::string_view icon, bool enabled,
-                    bool first = false) {
+// A toolbar icon button beside the previous item of the bar, or at the start of the next row
+// when it would not fit; named by its hover text.
+bool toolbar_button(ui::kit::Ui& ui, const BarInputs& in, std::string_view label, std::string_view icon, bool enabled) {
   const float after = ImGui::GetItemRectMax().x + 4 + kBarButton;
   const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
-  if (!first && after <= right) ImGui::SameLine(0, 4);
+  if (after <= right) ImGui::SameLine(0, 4);
   const ui::kit::Response response =
       ui::kit::icon_button(ui, label, icon, kBarButton, false, in.palette, enabled_if(enabled));
   return response.clicked && enabled;
@@ -99,7 +101,7 @@ void draw_toolbar(ui::kit::Ui& ui, BarInputs& in) {
   const std::uint64_t count = in.pages.size();
   const std::uint64_t first = in.targets.front();
   const std::uint64_t last = in.targets.back();
-  if (toolbar_button(ui, in, ui::tr("Rotate counterclockwise"), "rotate-ccw", on, true))
+  if (toolbar_button(ui, in, ui::tr("Rotate counterclockwise"), "rotate-ccw", on))
     store(in.tab, EditOperation::RotatePages{in.targets, -90});
   if (toolbar_button(ui, in, ui::tr("Rotate clockwise"), "rotate-cw", on))
     store(in.tab, EditOperation::RotatePages{in.targets, 90});
@@ -135,19 +137,22 @@ void draw_toolbar(ui::kit::Ui& ui, BarInputs& in) {
 void draw_header(ui::kit::Ui& ui, BarInputs& in) {
   OrganizerTab& tab = in.tab;
   const std::string percent = thumbnail_scale_label(tab.thumbnail_scale);
-  const ImGuiStyle& style = ImGui::GetStyle();
-  const auto text_button_width = [&](std::string_view text) {
-    return ImGui::CalcTextSize(text.data(), text.data() + text.size()).x + 2 * style.FramePadding.x;
-  };
-  const float width = 2 * kBarButton + text_button_width(percent) + text_button_width(ui::tr("Save pages")) +
-                      text_button_width(ui::tr("Close")) + std::round(ImGui::GetFontSize()) + 6 + 4 * 3 + 8;
+  const std::string_view save_label = ui::tr("Save pages");
+  const std::string_view close_label = ui::tr("Close");
+  const float width = 2 * kBarButton + kSizeLabel.x + ui::kit::text_pill_button_width(ui, save_label) +
+                      ui::kit::icon_label_button_width(ui, close_label) + 4 * 3 + 8;
   const float right = ImGui::GetWindowContentRegionMax().x;
   ImGui::SameLine(std::max(ImGui::GetCursorPosX() + 8, right - width));
   const auto smaller = ui::kit::icon_button(ui, ui::tr("Smaller pages"), "zoom-out", kBarButton, false, in.palette,
                                             enabled_if(tab.thumbnail_scale > kMinThumbnailScale));
   if (smaller.clicked) tab.thumbnail_scale_request = tab.thumbnail_scale / 1.25F;
   ImGui::SameLine(0, 4);
-  const auto reset = ui::kit::button(ui, percent, with_id("grid_size"));
+  const auto reset = ui::kit::boxed_label(ui, percent, kSizeLabel,
+                                          {.family = ui::kMediumFamily,
+                                           .font_size = 12,
+                                           .colour = in.palette.text_secondary,
+                                           .clickable = true,
+                                           .id = "grid_size"});
   ui::kit::hover_text(ui, reset, ui::tr("Reset page size"));
   if (reset.clicked) tab.thumbnail_scale_request = 1.0F;
   ImGui::SameLine(0, 4);
@@ -155,21 +160,27 @@ void draw_header(ui::kit::Ui& ui, BarInputs& in) {
                                            enabled_if(tab.thumbnail_scale < kMaxThumbnailScale));
   if (larger.clicked) tab.thumbnail_scale_request = tab.thumbnail_scale * 1.25F;
   ImGui::SameLine(0, 8);
-  const auto save = ui::kit::button(ui, ui::tr("Save pages"), enabled_if(in.document_modified));
+  // The 28-point button sits in the middle of the 30-point row.
+  const float row_top = ImGui::GetCursorPosY();
+  ImGui::SetCursorPosY(row_top + 1);
+  const auto save = ui::kit::text_pill_button(ui, save_label, true, in.palette, enabled_if(in.document_modified));
   if (in.document_modified) {
     ui::kit::hover_text(ui, save, ui::tr("Save these pages as one PDF"));
   } else {
     ui::kit::disabled_hover_text(ui, save, ui::tr("No changes to save"));
   }
-  if (save.clicked) store(tab, PageActionRequest{PageAction::Save});
+  if (save.clicked && in.document_modified) store(tab, PageActionRequest{PageAction::Save});
   ImGui::SameLine(0, 4);
-  const auto close = ui::kit::icon_label_button(ui, "x", ui::tr("Close"), in.palette, with_id("organizer_close"));
+  ImGui::SetCursorPosY(row_top);
+  const auto close = ui::kit::icon_label_button(ui, "x", close_label, in.palette, with_id("organizer_close"));
   ui::kit::hover_text(ui, close, ui::tr("Back to the document"));
   if (close.clicked) tab.open = false;
 }
 
 void draw_bar(ui::kit::Ui& ui, BarInputs& in) {
-  ui::kit::label(ui, organizer_status(in.tab.selection.pages.size(), in.current_page, in.pages.size()));
+  ui::kit::boxed_label(
+      ui, organizer_status(in.tab.selection.pages.size(), in.current_page, in.pages.size()), kStatusBox,
+      {.family = ui::kMediumFamily, .font_size = 13, .colour = in.palette.text_secondary, .id = "organizer_status"});
   draw_toolbar(ui, in);
   draw_header(ui, in);
 }
@@ -231,13 +242,13 @@ bool insert_gap_button(ui::kit::Ui& ui, const ui::Palette& palette, std::uint64_
   if (r.hovered) {
     draw.AddLine(ImVec2(x, y - gap_height / 2), ImVec2(x, y + gap_height / 2), colour(palette.accent), 3);
     draw.AddCircleFilled(c, 9, colour(palette.accent));
-    ImGui::SetTooltip("%s", tooltip.c_str());
   } else {
     draw.AddCircleFilled(c, 9, colour(palette.panel));
     draw.AddCircle(c, 9, colour(palette.border));
   }
   draw.AddLine(ImVec2(x - 4, y), ImVec2(x + 4, y), plus, 1.5F);
   draw.AddLine(ImVec2(x, y - 4), ImVec2(x, y + 4), plus, 1.5F);
+  ui::kit::hover_text(ui, r, tooltip);
   return r.clicked;
 }
 

@@ -28,6 +28,7 @@ using ui::tr;
 
 constexpr float kPreviewArea = 210;
 constexpr float kPreviewPage = 190;
+constexpr float kBoxHeight = 40;
 constexpr ImU32 kPictureGrey = IM_COL32(0xA0, 0xA0, 0xA0, 255);
 
 ui::Rgba rgba(const MarkRgb& c) {
@@ -79,7 +80,7 @@ void margin_field(ui::kit::Ui& ui, std::string_view name, double& points) {
   row_label(ui, name);
   double inches = points / 72;
   ImGui::SetNextItemWidth(60);
-  if (ui::kit::decimal_field(ui, tr(name), inches, 0, 10, "%.2f").changed) {
+  if (ui::kit::decimal_field(ui, tr(name), inches, 0, 10, "%.2f", ui::kit::DragSpeed{0.05F}).changed) {
     points = std::round(inches * 100) / 100 * 72;
   }
 }
@@ -88,7 +89,7 @@ void header_footer_controls(ui::kit::Ui& ui, MarksDialogState& state, const ui::
   row_label(ui, "Font: Helvetica");
   row_label(ui, "Size");
   ImGui::SetNextItemWidth(70);
-  (void)ui::kit::decimal_field(ui, tr("Size"), state.font_size, 4, 72, "%.1f");
+  (void)ui::kit::decimal_field(ui, tr("Size"), state.font_size, 4, 72, "%.1f", ui::kit::DragSpeed{0.5F});
   ImGui::SameLine();
   (void)ui::kit::check_box(ui, tr("Underline"), state.underline);
   ImGui::SameLine();
@@ -103,6 +104,8 @@ void header_footer_controls(ui::kit::Ui& ui, MarksDialogState& state, const ui::
   ImGui::Dummy(ImVec2(0, 8));
   const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_CellPadding, ImVec2(5, 2));
   if (ImGui::BeginTable("hf-boxes", 3, ImGuiTableFlags_SizingFixedFit)) {
+    // Each box is 40 points high around its one line of text.
+    const float padding = std::max(0.0F, (kBoxHeight - ImGui::GetFontSize()) / 2);
     for (std::size_t row = 0; row < 2; ++row) {
       ImGui::TableNextRow();
       for (std::size_t column = 0; column < 3; ++column) {
@@ -114,6 +117,8 @@ void header_footer_controls(ui::kit::Ui& ui, MarksDialogState& state, const ui::
         ImGui::TableNextColumn();
         const std::size_t box = row * 3 + column;
         const std::string name(tr(kBoxNames[box]));
+        const ui::kit::StyleVarGuard tall(ImGuiStyleVar_FramePadding,
+                                          ImVec2(ImGui::GetStyle().FramePadding.x, padding));
         const ui::kit::Response field =
             ui::kit::text_field(ui, name, state.header_footer_texts[box], {.hint = name, .width = 220});
         if (field.has_focus || field.clicked) state.focused_box = box;
@@ -176,25 +181,32 @@ bool picture_rows(ui::kit::Ui& ui, MarksDialogState& state, double& scale) {
 
 bool watermark_controls(ui::kit::Ui& ui, MarksDialogState& state, const ui::Palette& palette) {
   row_label(ui, "Source");
-  if (ui::kit::radio_option(ui, tr("Text"), !state.use_file, palette, {true, "source-text"}).clicked) {
+  if (ui::kit::inline_radio_option(ui, tr("Text"), !state.use_file, palette, {true, "source-text"}).clicked) {
     state.use_file = false;
   }
   ImGui::SameLine();
-  if (ui::kit::radio_option(ui, tr("File"), state.use_file, palette, {true, "source-file"}).clicked) {
+  if (ui::kit::inline_radio_option(ui, tr("File"), state.use_file, palette, {true, "source-file"}).clicked) {
     state.use_file = true;
   }
   const bool browse = state.use_file && picture_rows(ui, state, state.watermark_picture_scale);
-  row_label(ui, "Text");
-  (void)ui::kit::text_field(ui, tr("Watermark text"), state.watermark_text,
-                            {.hint = "CONFIDENTIAL", .enabled = !state.use_file, .width = 320});
+  {
+    // While the picture comes from a file the text row is off as a whole, its label too.
+    const ui::kit::DisabledGuard off(state.use_file);
+    row_label(ui, "Text");
+    (void)ui::kit::text_field(ui, tr("Watermark text"), state.watermark_text,
+                              {.hint = "CONFIDENTIAL", .enabled = !state.use_file, .width = 320});
+  }
   (void)ui::kit::check_box(ui, tr("Fit to page"), state.fit_to_page, {!state.use_file, {}});
   ImGui::SameLine();
-  row_label(ui, "Size");
-  ImGui::SetNextItemWidth(80);
-  // The size starts below the field's range; it is left as it is until the user changes it, and
-  // the edit ignores it while the text is fitted to the page.
-  (void)ui::kit::decimal_field(ui, tr("Font size"), state.watermark_font_size, 6, 300, "%.0f",
-                               {!state.fit_to_page, {}});
+  {
+    const ui::kit::DisabledGuard off(state.fit_to_page);
+    row_label(ui, "Size");
+    ImGui::SetNextItemWidth(80);
+    // The size starts below the field's range; it is left as it is until the user changes it, and
+    // the edit ignores it while the text is fitted to the page.
+    (void)ui::kit::decimal_field(ui, tr("Font size"), state.watermark_font_size, 6, 300, "%.0f",
+                                 {!state.fit_to_page, {}});
+  }
   ImGui::SameLine();
   colour_button(ui, "Watermark colour", state.watermark_color, palette);
   row_label(ui, "Rotation");
@@ -208,9 +220,11 @@ bool watermark_controls(ui::kit::Ui& ui, MarksDialogState& state, const ui::Pale
   (void)ui::kit::decimal_field(ui, tr("Rotation"), state.rotation, -180, 180, "%.0f°");
   opacity_row(ui, state.watermark_opacity);
   row_label(ui, "Location");
-  if (ui::kit::radio_option(ui, tr("Appear behind page"), state.behind_page, palette).clicked) state.behind_page = true;
+  if (ui::kit::inline_radio_option(ui, tr("Appear behind page"), state.behind_page, palette).clicked) {
+    state.behind_page = true;
+  }
   ImGui::SameLine();
-  if (ui::kit::radio_option(ui, tr("Appear on top of page"), !state.behind_page, palette).clicked) {
+  if (ui::kit::inline_radio_option(ui, tr("Appear on top of page"), !state.behind_page, palette).clicked) {
     state.behind_page = false;
   }
   return browse;

@@ -31,24 +31,38 @@ void follow_document(PageRangeChoice& choice, std::uint64_t document, std::uint6
   choice.to = std::max<std::uint64_t>(page_count, 1);
 }
 
+namespace {
+// Page numbers of up to five digits fit.
+constexpr float kPageField = 70;
+}  // namespace
+
 void draw_page_range_chooser(ui::kit::Ui& ui, PageRangeChoice& choice, std::uint64_t document, std::uint64_t page_count,
                              const ui::Palette& palette) {
   using ui::tr;
   const std::uint64_t last = std::max<std::uint64_t>(page_count, 1);
   follow_document(choice, document, page_count);
-  if (ui::kit::radio_option(ui, tr("All pages"), choice.all_pages, palette).clicked) choice.all_pages = true;
-  if (ui::kit::radio_option(ui, tr("Pages from"), !choice.all_pages, palette).clicked) choice.all_pages = false;
+  // One row: the two choices, the range and the subset, each text on its field's line.
+  if (ui::kit::inline_radio_option(ui, tr("All pages"), choice.all_pages, palette).clicked) choice.all_pages = true;
+  ImGui::SameLine();
+  if (ui::kit::inline_radio_option(ui, tr("Pages from"), !choice.all_pages, palette).clicked) {
+    choice.all_pages = false;
+  }
+  ImGui::SameLine();
   ui::kit::WidgetOptions range;
   range.enabled = !choice.all_pages;
   choice.from = std::clamp<std::uint64_t>(choice.from, 1, last);
+  ImGui::SetNextItemWidth(kPageField);
   (void)ui::kit::number_field(ui, tr("Pages from"), choice.from, 1, last, range);
   ImGui::SameLine();
+  ImGui::AlignTextToFramePadding();
   ui::kit::label(ui, tr("to"));
   ImGui::SameLine();
   if (choice.from == 1 && choice.to == 1) choice.to = last;
   choice.to = std::clamp<std::uint64_t>(choice.to, 1, last);
+  ImGui::SetNextItemWidth(kPageField);
   (void)ui::kit::number_field(ui, tr("to"), choice.to, 1, last, range);
-  ImGui::SameLine();
+  ImGui::SameLine(0, 12);
+  ImGui::AlignTextToFramePadding();
   ui::kit::label(ui, tr("Subset"));
   ImGui::SameLine();
   static constexpr std::array<const char*, 3> kSubsets = {"All pages in range", "Even pages only", "Odd pages only"};

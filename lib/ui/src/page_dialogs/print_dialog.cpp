@@ -61,9 +61,6 @@ void choice_list(ui::kit::Ui& ui, std::string_view name, Value& value, std::span
   }
 }
 
-bool radio(ui::kit::Ui& ui, std::string_view label, bool selected, const ui::Palette& palette) {
-  return ui::kit::radio_option(ui, tr(label), selected, palette).clicked;
-}
 // One of several options side by side on one row.
 bool row_radio(ui::kit::Ui& ui, std::string_view label, bool selected, const ui::Palette& palette) {
   return ui::kit::inline_radio_option(ui, tr(label), selected, palette).clicked;
@@ -129,8 +126,10 @@ void pages_section(ui::kit::Ui& ui, PrintDialogState& state, std::uint64_t page_
   ui::kit::section_heading(ui, "Pages to Print", palette);
   static constexpr std::array<std::pair<std::string_view, PrintPageChoice>, 3> kChoices = {
       {{"All", PrintPageChoice::All}, {"Current page", PrintPageChoice::Current}, {"Pages", PrintPageChoice::Range}}};
+  // One row: the three choices, then the range they name last.
   for (const auto& [label, choice] : kChoices) {
-    if (radio(ui, label, state.page_choice == choice, palette)) state.page_choice = choice;
+    if (choice != PrintPageChoice::All) ImGui::SameLine();
+    if (row_radio(ui, label, state.page_choice == choice, palette)) state.page_choice = choice;
   }
   ImGui::SameLine();
   ui::kit::TextFieldOptions range;
@@ -159,7 +158,7 @@ void size_rows(ui::kit::Ui& ui, PrintDialogState& state, const ui::Palette& pale
     if (mode != SizeMode::Fit) ImGui::SameLine();
     if (row_radio(ui, label, state.size_mode == mode, palette) && state.size_mode != mode) state.size_mode = mode;
   }
-  if (radio(ui, "Custom scale:", state.size_mode == SizeMode::Custom, palette)) state.size_mode = SizeMode::Custom;
+  if (row_radio(ui, "Custom scale:", state.size_mode == SizeMode::Custom, palette)) state.size_mode = SizeMode::Custom;
   ImGui::SameLine();
   ui::kit::WidgetOptions custom;
   custom.enabled = state.size_mode == SizeMode::Custom;

@@ -7,22 +7,25 @@
 
 #include "panels/page_drag.hpp"
 #include "panels/panels_draw.hpp"
+#include "quirelet/ui/kit/font_scope.hpp"
 #include "quirelet/ui/kit/popup_menu.hpp"
 #include "quirelet/ui/kit/rows.hpp"
 #include "quirelet/ui/text/lookup.hpp"
+#include "quirelet/ui/theme/font_names.hpp"
 
 namespace quirelet::gui {
 namespace {
 
-constexpr float kCaptionGap = 4;
+// A tile reaches this far around its page image; its label sits under the tile.
+constexpr float kTilePad = 8;
+constexpr float kCaptionSize = 12;
 constexpr float kRowGap = 4;
-constexpr float kCurrentPad = 3;
 // Thumbnails kept around the rows on screen; farther ones give their textures back.
 constexpr std::uint64_t kKeptAround = 48;
 
 struct RowLayout {
   std::vector<float> tops;     // per page, from the list's top, plus the total height at the end
-  std::vector<float> heights;  // of each page's image
+  std::vector<float> heights;  // of each page's tile
 };
 
 RowLayout lay_out_rows(const std::vector<render::PageInfo>& pages, float thumb_width, float caption) {
@@ -31,11 +34,10 @@ RowLayout lay_out_rows(const std::vector<render::PageInfo>& pages, float thumb_w
   layout.heights.reserve(pages.size());
   float y = 0;
   for (const render::PageInfo& page : pages) {
-    const float aspect = page.width > 0 && page.height > 0 ? page.height / page.width : 1.4142F;
-    const float height = std::clamp(std::round(thumb_width * aspect), 8.0F, thumb_width * 4);
+    const float height = thumb_width * std::max(page.height, 0.0F) / std::max(page.width, 1.0F) + 2 * kTilePad;
     layout.tops.push_back(y);
     layout.heights.push_back(height);
-    y += height + kCaptionGap + caption + kRowGap;
+    y += height + caption + kRowGap;
   }
   layout.tops.push_back(y);
   return layout;
@@ -72,7 +74,7 @@ void follow_drag(PanelFrame& frame, const RowLayout& layout, float list_top, flo
   const std::uint64_t insertion = drop_insertion_index(centres, pointer.y);
   const std::size_t count = centres.size();
   const float line_y = insertion < count ? list_top + layout.tops[insertion] - 3
-                                         : list_top + layout.tops[count - 1] + layout.heights[count - 1] + 20;
+                                         : list_top + layout.tops[count - 1] + layout.heights[count - 1] + 16;
   ImDrawList* list = ImGui::GetWindowDrawList();
   list->AddLine(ImVec2(left, line_y), ImVec2(left + thumb_width, line_y), colour(frame.palette.accent), 3);
   const std::string label = ui::plural(ui::current_language(), doc.dragged->size(), "{n} page", "{n} pages");
@@ -119,8 +121,9 @@ void follow_current_page(PanelDocument& doc, const RowLayout& layout, float list
 
 constexpr const char* kPageMenu = "thumbnail_page_menu";
 
-// The menu acts on the page right-clicked, or on the selection that holds it.
-void open_page_menu(PanelFrame& frame, std::uint64_t page) {
+// Makes `page` the only selected page, and the one shown, unless it is among the pages acted on
+// (the selection, or the current page when nothing is selected); true when it already was.
+bool target_page(PanelFrame& frame, std::uint64_t page) {
   PageSelection& selection = frame.pages;
   const bool targeted = selection.pages.empty() ? page == frame.tab.current_page : selection.pages.contains(page);
   if (!targeted && page < frame.session.inspection.pages.size()) {
@@ -128,6 +131,12 @@ void open_page_menu(PanelFrame& frame, std::uint64_t page) {
     selection.anchor = page;
     frame.area.show_page = PageRequest{page};
   }
+  return targeted;
+}
+
+// The menu acts on the page right-clicked, or on the selection that holds it.
+void open_page_menu(PanelFrame& frame, std::uint64_t page) {
+  (void)target_page(frame, page);
   ui::kit::open_popup_menu(kPageMenu);
 }
 
@@ -142,6 +151,67 @@ void draw_page_menu(PanelFrame& frame) {
   if (ui::kit::menu_entry(frame.ui, ui::tr("Paste after"), frame.page_edits_allowed)) ask({PageAction::Paste});
 }
 
+float caption_height(ui::kit::Ui& ui) {
+  const ui::kit::FontScope medium(ui, ui::kMediumFamily, kCaptionSize);
+  return ImGui::GetTextLineHeight();
+}
+
+struct TileMarks {
+  bool current = false;
+  bool selected = false;
+};
+
+// The tile: a rounded fill behind the current or selected page (with an accent outline when
+// selected) or the hovered one, the page's image on white inset by the tile's padding, framed
+// heavier for the current page, and the page's label under the tile.
+void paint_tile(PanelFrame& frame, const ui::kit::Response& cell, const std::string& label, const PageTexture* picture,
+                TileMarks marks) {
+  const ui::Palette& palette = frame.palette;
+  ImDrawList* list = ImGui::GetWindowDrawList();
+  const ImVec2 t0(static_cast<float>(cell.rect.x0), static_cast<float>(cell.rect.y0));
+  const ImVec2 t1(static_cast<float>(cell.rect.x1), static_cast<float>(cell.rect.y1));
+  if (marks.current || marks.selected) {
+    list->AddRectFilled(t0, t1, colour(palette.selection), 8);
+    if (marks.selected) {
+      list->AddRect(ImVec2(t0.x + 0.75F, t0.y + 0.75F), ImVec2(t1.x - 0.75F, t1.y - 0.75F), colour(palette.accent), 8,
+                    0, 1.5F);
+    }
+  } else if (cell.hovered) {
+    list->AddRectFilled(t0, t1, colour(palette.hover), 8);
+  }
+  const ImVec2 p0(t0.x + kTilePad, t0.y + kTilePad);
+  const ImVec2 p1(t1.x - kTilePad, t1.y - kTilePad);
+  list->AddRectFilled(p0, p1, IM_COL32_WHITE);
+  if (picture != nullptr) list->AddImage(picture->handle(), p0, p1);
+  list->AddRect(p0, p1, colour(marks.current ? palette.accent : palette.border), 0, 0, marks.current ? 2.0F : 1.0F);
+  const ui::kit::FontScope medium(frame.ui, ui::kMediumFamily, kCaptionSize);
+  const float width = ImGui::CalcTextSize(label.c_str()).x;
+  list->AddText(ImVec2((t0.x + t1.x - width) / 2, t1.y),
+                colour(marks.current || marks.selected ? palette.link : palette.text_secondary), label.c_str());
+}
+
+// A plain click leaves the selection empty and shows the page; Shift ranges from the anchor and
+// Ctrl (or Command) toggles the page, taking the current page along when nothing was selected.
+void click_tile(PanelFrame& frame, std::uint64_t page) {
+  const ImGuiIO& io = ImGui::GetIO();
+  const bool command = io.KeyCtrl || io.KeySuper;
+  const std::uint64_t count = frame.session.inspection.pages.size();
+  if (!io.KeyShift && !command) {
+    frame.pages.pages.clear();
+    frame.pages.anchor = page;
+    if (page < count) frame.area.show_page = PageRequest{page};
+    return;
+  }
+  select_page_with_modifiers(frame.pages, page, count, frame.tab.current_page, {io.KeyShift, command}, true);
+}
+
+// A drag from a page outside the pages acted on makes that page the only one, then carries the
+// pages acted on.
+void start_drag(PanelFrame& frame, std::uint64_t page) {
+  const bool targeted = target_page(frame, page);
+  frame.doc.dragged = pages_to_act_on(frame.pages.pages, targeted ? frame.tab.current_page : page);
+}
+
 }  // namespace
 
 std::vector<render::RenderRequest> draw_thumbnails(PanelFrame& frame) {
@@ -153,47 +223,32 @@ std::vector<render::RenderRequest> draw_thumbnails(PanelFrame& frame) {
   const float avail = ImGui::GetContentRegionAvail().x;
   const float thumb_width = std::floor(std::min(avail - 40, 150.0F));
   if (thumb_width < 16) return wanted;
-  const float caption = ImGui::GetTextLineHeight();
+  const float caption = caption_height(frame.ui);
   const RowLayout layout = lay_out_rows(pages, thumb_width, caption);
   const float list_origin = ImGui::GetCursorPosY();
   const float list_top = ImGui::GetCursorScreenPos().y;
-  const float left = ImGui::GetCursorScreenPos().x + (avail - thumb_width) / 2;
+  const float left = ImGui::GetCursorScreenPos().x + (avail - thumb_width) / 2 - kTilePad;
   const float view_height = ImGui::GetWindowHeight();
   follow_current_page(doc, layout, list_origin, view_height, frame.tab.current_page);
   const float scroll = ImGui::GetScrollY();
   const float from = scroll - list_origin;
   const auto first_row = static_cast<std::size_t>(
       std::max<std::ptrdiff_t>(0, std::ranges::upper_bound(layout.tops, from) - layout.tops.begin() - 1));
-  ImDrawList* list = ImGui::GetWindowDrawList();
   std::size_t row = std::min(first_row, pages.size() - 1);
   const std::size_t first = row;
   for (; row < pages.size() && layout.tops[row] < from + view_height; ++row) {
     const std::uint64_t page = row;
     ImGui::SetCursorPosY(list_origin + layout.tops[row]);
     ImGui::SetCursorScreenPos(ImVec2(left, ImGui::GetCursorScreenPos().y));
-    const float height = layout.heights[row];
     const bool selected = frame.pages.pages.contains(page);
-    const std::string caption_text = ui::fill_placeholders(ui::tr("Page {label}"), {{"label", pages[row].label}});
-    const auto cell = ui::kit::row_button(frame.ui, caption_text, ImVec2(thumb_width, height), selected,
-                                          {.id = "thumb" + std::to_string(page)});
-    const ImVec2 min(left, static_cast<float>(cell.rect.y0));
-    const ImVec2 max(left + thumb_width, min.y + height);
-    const float scale = thumb_width * frame.pixels_per_point / std::max(pages[row].width, 1.0F);
-    const bool current = frame.tab.current_page == page;
-    // The page the view shows sits on an accent tint under its image and caption, with a heavy
-    // accent frame, so it stands out from a mere selection; the tint goes first so that it
-    // does not cover the page's image.
-    if (current) {
-      list->AddRectFilled(ImVec2(min.x - kCurrentPad, min.y - kCurrentPad),
-                          ImVec2(max.x + kCurrentPad, max.y + kCaptionGap + caption + kCurrentPad),
-                          colour(frame.palette.accent_tint), 4);
-    }
+    const std::string name = ui::fill_placeholders(ui::tr("Page {label}"), {{"label", pages[row].label}});
+    const auto cell = ui::kit::row_button(frame.ui, name, ImVec2(thumb_width + 2 * kTilePad, layout.heights[row]),
+                                          selected, {.id = "thumb" + std::to_string(page)});
     const auto cached = doc.thumbnails.find(page);
-    if (cached != doc.thumbnails.end() && cached->second.texture) {
-      list->AddImage(cached->second.texture->handle(), min, max);
-    } else {
-      list->AddRectFilled(min, max, colour(frame.palette.surface));
-    }
+    const PageTexture* picture =
+        cached != doc.thumbnails.end() && cached->second.texture ? &*cached->second.texture : nullptr;
+    paint_tile(frame, cell, pages[row].label, picture, {frame.tab.current_page == page, selected});
+    const float scale = thumb_width * frame.pixels_per_point / std::max(pages[row].width, 1.0F);
     if (cached == doc.thumbnails.end() || (cached->second.scale != scale && !cached->second.failed)) {
       render::RenderRequest request;
       request.page = page;
@@ -201,21 +256,8 @@ std::vector<render::RenderRequest> draw_thumbnails(PanelFrame& frame) {
       request.scale = scale;
       wanted.push_back(request);
     }
-    list->AddRect(min, max, colour(selected || current ? frame.palette.accent : frame.palette.border), 2, 0,
-                  selected || current ? 3.0F : 1.0F);
-    const float caption_width = ImGui::CalcTextSize(caption_text.c_str()).x;
-    list->AddText(ImVec2(left + (thumb_width - caption_width) / 2, max.y + kCaptionGap),
-                  colour(current ? frame.palette.accent : frame.palette.text_secondary), caption_text.c_str());
-    if (cell.clicked && !doc.dragged) {
-      const ImGuiIO& io = ImGui::GetIO();
-      select_page_with_modifiers(frame.pages, page, pages.size(), frame.tab.current_page, {io.KeyShift, io.KeyCtrl},
-                                 false);
-      if (!io.KeyCtrl && !io.KeyShift) frame.area.show_page = PageRequest{page};
-    }
-    if (cell.dragged && !doc.dragged && frame.page_edits_allowed) {
-      doc.dragged = selected ? std::vector<std::uint64_t>(frame.pages.pages.begin(), frame.pages.pages.end())
-                             : std::vector<std::uint64_t>{page};
-    }
+    if (cell.clicked && !doc.dragged) click_tile(frame, page);
+    if (cell.dragged && !doc.dragged && frame.page_edits_allowed) start_drag(frame, page);
     if (cell.secondary_clicked) open_page_menu(frame, page);
   }
   draw_page_menu(frame);

@@ -9,12 +9,14 @@
 #include "comments/comments_panel.hpp"
 #include "panels/panel_rows.hpp"
 #include "panels/panels_draw.hpp"
+#include "quirelet/ui/kit/font_scope.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/rows.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
+#include "quirelet/ui/theme/font_names.hpp"
 #include "review/a11y_panel.hpp"
 #include "review/compare_panel.hpp"
 
@@ -65,18 +67,26 @@ std::optional<std::size_t> header_count(const PanelFrame& frame, SidePanel panel
   }
 }
 
+// One line: the title in the semibold face, the count and, in the Pages panel, how many pages
+// are selected in the medium face; the smaller texts end where the title ends.
 void draw_header(PanelFrame& frame, SidePanel panel) {
-  ui::kit::label(frame.ui, ui::tr(side_panel_title(panel)));
-  if (const auto count = header_count(frame, panel)) {
+  const float baseline = [&] {
+    const ui::kit::FontScope title(frame.ui, ui::kSemiboldFamily, 15.5F);
+    ui::kit::label(frame.ui, ui::tr(side_panel_title(panel)));
+    return ImGui::GetItemRectMax().y;
+  }();
+  const auto beside = [&](const std::string& text, float size, ui::Rgba ink) {
+    const ui::kit::FontScope face(frame.ui, ui::kMediumFamily, size);
     ImGui::SameLine();
-    const ui::kit::StyleColorGuard muted(ImGuiCol_Text, colour(frame.palette.text_weak));
-    ui::kit::label(frame.ui, std::to_string(*count));
-  }
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImGui::SetCursorScreenPos(ImVec2(at.x, std::max(at.y, baseline - ImGui::GetTextLineHeight())));
+    const ui::kit::StyleColorGuard colour_guard(ImGuiCol_Text, colour(ink));
+    ui::kit::label(frame.ui, text);
+  };
+  if (const auto count = header_count(frame, panel)) beside(std::to_string(*count), 13, frame.palette.text_weak);
   if (panel == SidePanel::Pages && frame.pages.pages.size() >= 2) {
-    ImGui::SameLine();
-    const ui::kit::StyleColorGuard accent(ImGuiCol_Text, colour(frame.palette.accent_alt));
-    ui::kit::label(frame.ui, ui::fill_placeholders(ui::tr("{n} pages selected"),
-                                                   {{"n", std::to_string(frame.pages.pages.size())}}));
+    beside(ui::fill_placeholders(ui::tr("{n} pages selected"), {{"n", std::to_string(frame.pages.pages.size())}}), 12,
+           frame.palette.accent_alt);
   }
   const bool editable = frame.session.document.has_value() && frame.session.read_only_reason == std::nullopt;
   float right = ImGui::GetWindowContentRegionMax().x - 26;

@@ -61,27 +61,19 @@ void RedactionArea::draw_pages_dialog(DialogOutcome& outcome, const ui::Palette&
   const std::uint64_t count = session != nullptr ? std::max<std::uint64_t>(session->inspection.pages.size(), 1) : 1;
   RedactPagesForm& form = forms_.pages;
   if (ui::kit::radio_option(ui, tr("Current page"), form.current_page, palette).clicked) form.current_page = true;
-  if (ui::kit::radio_option(ui, tr("Pages from"), !form.current_page, palette).clicked) form.current_page = false;
-  ImGui::SameLine();
-  ui::kit::WidgetOptions range;
-  range.enabled = !form.current_page;
-  {
-    const ui::kit::DisabledGuard disabled(form.current_page);
-    ImGui::SetNextItemWidth(80);
-    (void)ui::kit::number_field(ui, tr("From page"), form.from, 1, count, range);
-    ImGui::SameLine();
-    ImGui::TextUnformatted(std::string(tr("to")).c_str());
-    ImGui::SameLine();
-    ImGui::SetNextItemWidth(80);
-    (void)ui::kit::number_field(ui, tr("To page"), form.to, 1, count, range);
+  if (ui::kit::inline_radio_option(ui, tr("Pages from"), !form.current_page, palette).clicked) {
+    form.current_page = false;
   }
   ImGui::SameLine();
-  ui::kit::label(ui, ui::fill_placeholders(tr("of {name}"), {{"name", std::to_string(count)}}));
+  page_range_fields(ui, form.from, form.to, count, !form.current_page, palette.text);
   keep_redact_range(form, count);
   ImGui::Dummy(ImVec2(0, 12));
-  const ConfirmAnswer answer = confirm_row(ui, tr("OK"), true, width, palette);
-  if (answer.confirmed) outcome.confirmed = outcome.shown;
-  if (answer.confirmed || answer.cancelled) outcome.close = true;
+  // The one button; the host's Escape and backdrop close without marking.
+  const RowButton ok[] = {{tr("OK"), true, true}};
+  if (dialog_button_row(ui, ok, width, palette) == 0) {
+    outcome.confirmed = outcome.shown;
+    outcome.close = true;
+  }
 }
 
 void RedactionArea::draw_search_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {

@@ -476,6 +476,20 @@ TEST_F(DialogHost, RotatePagesTurnsThePagesItsChoicesPickAsTheToolDoes) {
   EXPECT_EQ(widget("All")["selected"], true);
   EXPECT_EQ(widget("To page")["value"], "5") << "the range ends at the last page";
   EXPECT_EQ(widget("To page")["enabled"], false);
+  {
+    // "From", its two fields and "of 5" read as one line.
+    const auto middle = [&](const std::string& label) {
+      const json r = widget(label)["rect"];
+      return std::pair{r[0].get<double>(), (r[1].get<double>() + r[3].get<double>()) / 2};
+    };
+    double left = 0;
+    for (const char* label : {"From", "From page", "to", "To page", "of 5"}) {
+      const auto [x, y] = middle(label);
+      EXPECT_GT(x, left) << label;
+      EXPECT_NEAR(y, middle("From page").second, 2) << label;
+      left = x;
+    }
+  }
   ok({"click", "label=Direction:"});
   ok({"click", "label=Counterclockwise 90 degrees"});
   ok({"click", "label=From"});

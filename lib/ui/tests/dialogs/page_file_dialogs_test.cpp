@@ -133,6 +133,23 @@ TEST_F(PageFileDialogs, ExtractAndSplitWriteThePagesTheyChoose) {
   EXPECT_EQ(ok({"inspect", "query=Split"})["widgets"].back()["enabled"], false);
 }
 
+// The row under a split choice that is not chosen is off as a whole: its label fades with its
+// field, and comes back once the choice is made. The label stands on the field's text line.
+TEST_F(PageFileDialogs, TheRowUnderAnUnchosenSplitChoiceFadesWithItsLabel) {
+  open(write("Report.pdf", lettered_pdf("P", 4)));
+  command("page.split");
+  ASSERT_EQ(ok({"state"})["dialog"], "Split");
+  const int off = darkest_ink("At most", "Label");
+  press("File size");
+  const int on = darkest_ink("At most", "Label");
+  EXPECT_LT(on + 150, off) << "the label of the row that is off looks like an active one";
+  const json label = rect_of_role("At most", "Label");
+  const json field = rect_of_role("At most", "TextInput");
+  ASSERT_TRUE(label.is_array() && field.is_array());
+  EXPECT_NEAR((label[1].get<double>() + label[3].get<double>()) / 2,
+              (field[1].get<double>() + field[3].get<double>()) / 2, 1.5);
+}
+
 // The file-size limit of a split drags a tenth of a megabyte per point of pointer movement.
 TEST_F(PageFileDialogs, TheSplitSizeLimitDragsATenthOfAMegabytePerPoint) {
   open(write("Report.pdf", lettered_pdf("P", 4)));

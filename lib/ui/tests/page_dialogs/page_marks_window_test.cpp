@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "field_drag.hpp"
 #include "quirelet/testing/testing.hpp"
 #include "real_input.hpp"
 #include "window_session.hpp"
@@ -186,6 +187,42 @@ TEST_F(PageMarksWindow, HeaderAndFooterWithBatesMatchTheTool) {
   // With nothing left to change, Update and Remove are refused.
   EXPECT_NE(ui({"command", "id=edit.header_footer.update"}).exit_code, 0);
   EXPECT_NE(ui({"command", "id=edit.header_footer.remove"}).exit_code, 0);
+}
+
+// The header and footer boxes are 40 points high; the size drags half a point and a margin a
+// twentieth of an inch per point of pointer movement.
+TEST_F(PageMarksWindow, HeaderFooterBoxesAndDragSpeeds) {
+  open_document();
+  open_dialog("edit.header_footer", "Marks(HeaderFooter)");
+  const json box =
+      number_field_named([this](std::vector<std::string> w) { return ok(std::move(w)); }, "Left Footer Text");
+  ASSERT_TRUE(box.is_object());
+  EXPECT_NEAR(box["rect"][3].get<double>() - box["rect"][1].get<double>(), 40, 0.5);
+  EXPECT_NEAR(box["rect"][2].get<double>() - box["rect"][0].get<double>(), 220, 0.5);
+  const auto call = [this](std::vector<std::string> words) { return ok(std::move(words)); };
+  // From 8 points and half an inch; the toolkit may keep the first few points of a drag to tell
+  // it from a click.
+  const double size = std::stod(dragged_field_value(call, "Size", 20));
+  EXPECT_GE(size, 15.0);
+  EXPECT_LE(size, 18.0);
+  const double top = std::stod(dragged_field_value(call, "Top", 20));
+  EXPECT_GE(top, 1.25);
+  EXPECT_LE(top, 1.5);
+  click("Cancel");
+}
+
+// The watermark's rows that do not apply fade with their labels: the text row while the picture
+// comes from a file, the size while the text is fitted to the page.
+TEST_F(PageMarksWindow, WatermarkRowsThatDoNotApplyFadeWithTheirLabels) {
+  open_document();
+  open_dialog("edit.watermark", "Marks(Watermark)");
+  const int text_on = darkest_ink("Text", "Label");
+  const int size_off = darkest_ink("Size", "Label");
+  click("Fit to page");
+  EXPECT_LT(darkest_ink("Size", "Label") + 150, size_off) << "the size label stayed faded";
+  click("File");
+  EXPECT_GT(darkest_ink("Text", "Label"), text_on + 150) << "the text label did not fade";
+  click("Cancel");
 }
 
 TEST_F(PageMarksWindow, WatermarkAddUpdateRemoveMatchTheTool) {

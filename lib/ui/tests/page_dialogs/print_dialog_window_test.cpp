@@ -220,6 +220,18 @@ TEST_F(PrintDialogWindow, UnprintableSettingsDisableSavingAndThePreviewSaysWhy) 
 
   // The range field takes text only while "Pages" is chosen; a page past the end is refused.
   EXPECT_EQ(widget("Pages to print")["enabled"], false);
+  {
+    // The three choices and the range field they name last stand on one row.
+    const auto middle = [](const json& w) { return (w["rect"][1].get<double>() + w["rect"][3].get<double>()) / 2; };
+    double left = 0;
+    for (const char* label : {"All", "Current page", "Pages", "Pages to print"}) {
+      const json w = widget(label);
+      ASSERT_TRUE(w.is_object()) << label;
+      EXPECT_NEAR(middle(w), middle(widget("All")), 2) << label;
+      EXPECT_GT(w["rect"][0].get<double>(), left) << label;
+      left = w["rect"][0].get<double>();
+    }
+  }
   EXPECT_EQ(ok({"inspect", "query=1-3"})["count"], 1) << "the hint names the document's pages";
   click("Pages");
   click("Pages to print");
@@ -383,6 +395,14 @@ TEST_F(PrintDialogWindow, SizingChoicesShareTheirRowsAndTheFieldsDragOneUnitPerP
       EXPECT_NEAR(middle_y(next), middle_y(first), 4) << row[i] << " is not on the row of " << row[0];
       EXPECT_GT(next["rect"][0].get<double>(), widget(row[i - 1])["rect"][2].get<double>() - 1) << row[i];
     }
+  }
+  {
+    // The custom scale's field stands right beside its choice.
+    const json choice = rect_of_role("Custom scale:", "Button");
+    const json field = rect_of_role("Custom scale:", "TextInput");
+    ASSERT_TRUE(choice.is_array() && field.is_array());
+    EXPECT_GT(field[0].get<double>(), choice[2].get<double>() - 1);
+    EXPECT_LT(field[0].get<double>() - choice[2].get<double>(), 16);
   }
   // Side by side they stay inside the dialog's 820 points (and its padding).
   json dialog;

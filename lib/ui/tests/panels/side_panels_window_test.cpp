@@ -526,7 +526,7 @@ TEST_F(SidePanelsWindow, ThumbnailsScrollToAndMarkTheCurrentPage) {
     const json& visible = p["thumbnails"]["visible"];
     return visible.is_array() && visible[0].get<int>() <= 30 && visible[1].get<int>() >= 31;
   })["thumbnails"];
-  // Beside each image, in its caption's line: the current page's tint, the panel's plain
+  // Beside each image, in the tile's margin: the current page's fill, the panel's plain
   // background for its neighbour.
   const fs::path out = scratch_.path() / "thumbs.png";
   ok({"screenshot", "--out", out.string()});
@@ -536,7 +536,8 @@ TEST_F(SidePanelsWindow, ThumbnailsScrollToAndMarkTheCurrentPage) {
     for (const json& w : widgets(label)) {
       if (w.value("label", "") != label || !w.contains("rect")) continue;
       const json& r = w["rect"];
-      return shot->at(static_cast<int>(r[0].get<double>()) + 4, static_cast<int>(r[3].get<double>()) + 9);
+      return shot->at(static_cast<int>(r[0].get<double>()) + 4,
+                      static_cast<int>((r[1].get<double>() + r[3].get<double>()) / 2));
     }
     ADD_FAILURE() << "no thumbnail " << label;
     return std::array<std::uint8_t, 4>{};
@@ -690,6 +691,33 @@ TEST_F(SidePanelsWindow, ThumbnailsAreDrawnForTheRowsOnScreenAndADragMovesAPage)
   EXPECT_EQ(ok({"state"})["active"]["auto_scrolling"], false);
 }
 
+// A tile is its page's image with 8 points around it. A plain click on it leaves no page
+// selected and shows the page; Ctrl takes the current page along when nothing was selected.
+TEST_F(SidePanelsWindow, ThumbnailTilesFrameTheirPagesAndAPlainClickClearsTheSelection) {
+  start(5);
+  click("Page thumbnails");
+  (void)panels_when([](const json& p) { return p["thumbnails"].is_object(); });
+  json tile;
+  for (const json& w : widgets("Page 1")) {
+    if (w.value("label", "") == "Page 1" && w.contains("rect")) tile = w["rect"];
+  }
+  ASSERT_TRUE(tile.is_array());
+  EXPECT_NEAR(tile[2].get<double>() - tile[0].get<double>(), 166, 0.5);
+  EXPECT_NEAR(tile[3].get<double>() - tile[1].get<double>(), 150.0 * 792 / 612 + 16, 0.5);
+  const auto press = [&](const std::string& label, const std::string& modifiers) {
+    const auto [x, y] = centre(label);
+    const std::string at = json::array({x, y}).dump();
+    ok({"drag", "from=" + at, "to=" + at, "steps=1", "modifiers=" + modifiers});
+  };
+  press("Page 2", R"(["ctrl"])");
+  EXPECT_EQ(panels()["thumbnails"]["selection"], json({1, 2}));
+  press("Page 3", R"(["ctrl"])");
+  EXPECT_EQ(panels()["thumbnails"]["selection"], json({1, 2, 3}));
+  press("Page 2", "[]");
+  EXPECT_EQ(panels()["thumbnails"]["selection"], json::array());
+  EXPECT_EQ(ok({"state"})["active"]["page"], 2);
+}
+
 // The thumbnails' page menu: a right click on a page outside the selection selects it alone, one
 // inside keeps the selection; Copy, Paste after and Cut end in the document the page tools give,
 // and Extract pages opens the extract dialog.
@@ -698,15 +726,23 @@ TEST_F(SidePanelsWindow, TheThumbnailMenuCopiesPastesCutsAndExtractsAsThePageToo
   fs::copy_file(file(), scratch_.path() / "original.pdf");
   click("Page thumbnails");
   (void)panels_when([](const json& p) { return p["thumbnails"].is_object(); });
-  const auto at = [&](const std::string& label) {
+  // Near the top of a tile: the fourth page's tile reaches below the panel.
+  const auto upper = [&](const std::string& label) {
     const auto [x, y] = centre(label);
+    for (const json& w : widgets(label)) {
+      if (w.value("label", "") == label && w.contains("rect")) return std::pair{x, w["rect"][1].get<double>() + 20};
+    }
+    return std::pair{x, y};
+  };
+  const auto at = [&](const std::string& label) {
+    const auto [x, y] = upper(label);
     return json::array({x, y}).dump();
   };
   const auto press = [&](const std::string& label, const std::string& modifiers = "[]") {
     ok({"drag", "from=" + at(label), "to=" + at(label), "steps=1", "modifiers=" + modifiers});
   };
   const auto right_click = [&](const std::string& label) {
-    const auto [x, y] = centre(label);
+    const auto [x, y] = upper(label);
     ok({"click", "x=" + std::to_string(x), "y=" + std::to_string(y), "button=secondary"});
   };
   const auto selection = [&] { return panels()["thumbnails"]["selection"]; };

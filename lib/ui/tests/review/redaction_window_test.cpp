@@ -152,6 +152,18 @@ TEST_F(ReviewWindow, FindAndMarkPagesMarkWhatTheToolsMarkAndApplyingRemovesTheTe
   EXPECT_EQ(redaction()["pages"], (json{{"from", 1}, {"to", 3}, {"current_page", true}}));
   EXPECT_TRUE(shows("of 3"));
   EXPECT_EQ(ok({"inspect", "query=From page"})["widgets"][0]["enabled"], false);
+  {
+    // Past its two choices, OK is the dialog's one button.
+    const json shown = ok({"inspect", "limit=3000"})["widgets"];
+    std::optional<int> inside;
+    std::vector<std::string> buttons;
+    for (const json& w : shown) {
+      if (inside && w.value("depth", 0) <= *inside) inside.reset();
+      if (w.value("role", "") == "Dialog") inside = w.value("depth", 0);
+      if (inside && w.value("role", "") == "Button") buttons.push_back(w.value("label", ""));
+    }
+    EXPECT_EQ(buttons, (std::vector<std::string>{"Current page", "Pages from", "OK"}));
+  }
   click("Pages from");
   click("From page");
   ok({"key", "key=A", "modifiers=[\"ctrl\"]"});

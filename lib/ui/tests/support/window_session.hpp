@@ -274,6 +274,32 @@ class WindowSession : public ::testing::Test {
     return picture ? std::move(*picture) : ui::testing::Picture{};
   }
 
+  // The rectangle of the first widget of that label and role, or null.
+  nlohmann::json rect_of_role(const std::string& label, const std::string& role) {
+    const nlohmann::json shown = ok({"inspect", "query=" + label, "limit=5000"});
+    for (const nlohmann::json& w : shown["widgets"]) {
+      if (w.value("label", "") == label && w.value("role", "") == role && w.contains("rect")) return w["rect"];
+    }
+    return nullptr;
+  }
+
+  // The darkest ink, the three channels summed, inside the widget of that label and role on a
+  // fresh screenshot: how strongly its text is drawn. A faded (disabled) label reads lighter.
+  int darkest_ink(const std::string& label, const std::string& role) {
+    const nlohmann::json r = rect_of_role(label, role);
+    EXPECT_TRUE(r.is_array()) << "no " << role << " " << label;
+    if (!r.is_array()) return 0;
+    const ui::testing::Picture picture = take_screenshot("ink.png");
+    int least = 3 * 255;
+    for (int y = static_cast<int>(r[1].get<double>()); y < static_cast<int>(r[3].get<double>()); ++y) {
+      for (int x = static_cast<int>(r[0].get<double>()); x < static_cast<int>(r[2].get<double>()); ++x) {
+        const auto p = picture.at(x, y);
+        least = std::min(least, int(p[0]) + int(p[1]) + int(p[2]));
+      }
+    }
+    return least;
+  }
+
   std::filesystem::path control() const { return scratch_.path() / "control.json"; }
 
   // The outputs, one JSON value per tool, of a script the command-line program runs with its

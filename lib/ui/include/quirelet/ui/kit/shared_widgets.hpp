@@ -1,6 +1,8 @@
 #pragma once
 // The buttons, tabs, headings and logo that give every screen of the window program its look.
 // Each paints itself into exactly one rectangle of the layout and returns the toolkit's response.
+#include <imgui.h>
+
 #include <cstdint>
 #include <expected>
 #include <span>
@@ -47,6 +49,20 @@ Response icon_label_button(Ui& ui, std::string_view icon, std::string_view label
 
 // A label in the theme's small text style, in `colour`: notes under a control, counts beside a name.
 Response small_label(Ui& ui, std::string_view text, Rgba colour);
+
+// How `boxed_label` draws its text.
+struct BoxedLabelLook {
+  std::string_view family;
+  float font_size = 13;
+  Rgba colour{};
+  // A clickable box answers clicks and hovering like a button named by its text.
+  bool clickable = false;
+  // Keeps the toolkit identity stable while the text changes; not shown.
+  std::string_view id{};
+};
+// `text` centred in a box of `size` points: a status beside a row of buttons, a value between
+// the buttons that change it.
+Response boxed_label(Ui& ui, std::string_view text, ImVec2 size, const BoxedLabelLook& look);
 
 // A small letter-spaced heading over a group of controls; `heading` is English and translated here.
 void section_heading(Ui& ui, std::string_view heading, const Palette& palette);

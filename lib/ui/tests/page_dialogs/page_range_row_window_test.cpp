@@ -1,0 +1,58 @@
+// The page range row of the export and page-mark dialogs in German, the longer language: its
+// choices, fields, labels and subset stand on one line, inside the dialog.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "blank_pages.hpp"
+#include "window_session.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using nlohmann::json;
+
+class PageRangeRowWindow : public WindowSession {};
+
+TEST_F(PageRangeRowWindow, TheRangeRowIsOneLineInsideTheDialog) {
+  start_window({{"LC_ALL", "de_DE.UTF-8"}, {"LANGUAGE", "de"}});
+  const std::filesystem::path file = scratch_.path() / "Sechs.pdf";
+  std::ofstream(file, std::ios::binary) << testing_pages::blank_pages_pdf(6, 200, 300);
+  ASSERT_EQ(ok({"open", "path=" + file.string()})["opened"], file.string());
+  for (const char* command_id : {"export.image", "edit.header_footer"}) {
+    SCOPED_TRACE(command_id);
+    command(command_id);
+    state_when([](const json& s) { return !s["dialog"].is_null(); }, "the dialog never opened");
+    json dialog = nullptr;
+    const json shown = ok({"inspect", "limit=5000"});
+    for (const json& w : shown["widgets"]) {
+      if (w.value("role", "") == "Dialog") dialog = w["rect"];
+    }
+    ASSERT_TRUE(dialog.is_array());
+    struct Item {
+      const char* label;
+      const char* role;
+    };
+    const Item row[] = {{"Alle Seiten", "Button"}, {"Seiten von", "Button"}, {"Seiten von", "TextInput"},
+                        {"bis", "Label"},          {"bis", "TextInput"},     {"Teilmenge", "Label"},
+                        {"Teilmenge", "ComboBox"}};
+    const json first = rect_of_role(row[0].label, row[0].role);
+    ASSERT_TRUE(first.is_array());
+    const double middle = (first[1].get<double>() + first[3].get<double>()) / 2;
+    double left = 0;
+    for (const Item& item : row) {
+      SCOPED_TRACE(std::string(item.label) + " " + item.role);
+      const json r = rect_of_role(item.label, item.role);
+      ASSERT_TRUE(r.is_array());
+      EXPECT_GT(r[0].get<double>(), left);
+      EXPECT_NEAR((r[1].get<double>() + r[3].get<double>()) / 2, middle, 2);
+      EXPECT_LE(r[2].get<double>(), dialog[2].get<double>());
+      left = r[0].get<double>();
+    }
+    ok({"key", "key=Escape"});
+    state_when([](const json& s) { return s["dialog"].is_null(); }, "the dialog never closed");
+  }
+}
+
+}  // namespace
+}  // namespace quirelet::gui
