@@ -405,6 +405,17 @@ TEST_F(SigningScreensWindow, ADoubleClickOnADigitalIdGoesOnToSignWithIt) {
     const json& r = row["rect"];
     return std::pair{(r[0].get<double>() + r[2].get<double>()) / 2, (r[1].get<double>() + r[3].get<double>()) / 2};
   };
+  // Each row's detail line, who issued the ID and when it expires, is read out within its row.
+  for (const std::string& name : names) {
+    const json row = shown_when(name)["rect"];
+    const json details = ok({"inspect", "query=Issued by: " + name + ", Expires: "})["widgets"];
+    ASSERT_EQ(details.size(), 1u) << name;
+    const json& line = details[0]["rect"];
+    EXPECT_GE(line[0].get<double>(), row[0].get<double>() + 39);
+    EXPECT_GE(line[1].get<double>(), row[1].get<double>());
+    EXPECT_LE(line[2].get<double>(), row[2].get<double>());
+    EXPECT_LE(line[3].get<double>(), row[3].get<double>());
+  }
   const auto [x, y] = row_middle(names[1]);
   ASSERT_TRUE(person->click(x, y).has_value());
   const json chosen = state_when([](const json& s) { return s["signing"]["dialog"]["selected_id"] == 1; },
