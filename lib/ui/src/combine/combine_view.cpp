@@ -43,6 +43,8 @@ constexpr ui::Rgba kOrangeTint{230, 134, 25, 255};
 // The toolbar's buttons are 30 points high; the table's header row is lower than its body rows,
 // which leave room around their Pages field.
 constexpr float kToolbarHeight = 30;
+// The split pill's right half, which opens the menu of the other ways to add files.
+constexpr float kSplitPillMore = 28;
 // The unlock dialog is never narrower than this.
 constexpr float kUnlockBodyWidth = 340;
 constexpr float kHeaderHeight = 26;
@@ -147,11 +149,47 @@ void toolbar_divider() {
 void draw_add_pill(ui::kit::Ui& ui, const ui::Palette& palette, Request& request) {
   const std::string add(ui::tr("Add files\u2026"));
   const std::string more(ui::tr("More ways to add files"));
-  const auto left = ui::kit::pill_button(ui, "plus", add, false, palette, enabled_if(true, "combine_add_files"));
+  float label_width = 0;
+  {
+    const FontScope medium(ui, ui::kMediumFamily, 12.5F);
+    label_width = ImGui::CalcTextSize(add.c_str()).x;
+  }
+  // One rounded pill of two halves: the label adds files, the chevron on the right opens the
+  // other ways.
+  const ImVec2 min = ImGui::GetCursorScreenPos();
+  const ImVec2 size(label_width + 46 + kSplitPillMore, kToolbarHeight);
+  const ImVec2 max(min.x + size.x, min.y + size.y);
+  const float split = max.x - kSplitPillMore;
+  const auto left =
+      ui::kit::custom_widget(ui, {.id = "split-pill" + add, .size = {split - min.x, size.y}, .label = add, .at = min});
+  const auto right = ui::kit::custom_widget(
+      ui, {.id = "split-pill-more" + add, .size = {kSplitPillMore, size.y}, .label = more, .at = ImVec2(split, min.y)});
+  ImGui::Dummy(size);
+  ImDrawList& draw = *ImGui::GetWindowDrawList();
+  const ImU32 border = ui::kit::color(palette.text_secondary);
+  draw.AddRectFilled(min, max, ui::kit::color(palette.surface), 15);
+  // The outline lies inside the pill.
+  draw.AddRect(ImVec2(min.x + 0.6F, min.y + 0.6F), ImVec2(max.x - 0.6F, max.y - 0.6F), border, 15, 0, 1.2F);
+  if (left.hovered) {
+    draw.AddRectFilled(ImVec2(min.x + 1.2F, min.y + 1.2F), ImVec2(split - 1.2F, max.y - 1.2F),
+                       ui::kit::color(palette.hover), 15, ImDrawFlags_RoundCornersLeft);
+  }
+  if (right.hovered) {
+    draw.AddRectFilled(ImVec2(split + 1.2F, min.y + 1.2F), ImVec2(max.x - 1.2F, max.y - 1.2F),
+                       ui::kit::color(palette.hover), 15, ImDrawFlags_RoundCornersRight);
+  }
+  draw.AddLine(ImVec2(split, min.y + 7), ImVec2(split, max.y - 7), border, 1);
+  ui::kit::paint_icon(ui, ImVec2(min.x + 12, min.y + 7), ImVec2(min.x + 28, min.y + 23), "plus", 15, palette.text);
+  {
+    const FontScope medium(ui, ui::kMediumFamily, 12.5F);
+    draw.AddText(ImVec2(min.x + 34, (min.y + max.y - ImGui::GetFontSize()) / 2), ui::kit::color(palette.text),
+                 add.c_str());
+  }
+  const ImVec2 chevron(split + (kSplitPillMore - 14) / 2, min.y + (size.y - 14) / 2);
+  ui::kit::paint_icon(ui, chevron, ImVec2(chevron.x + 14, chevron.y + 14), "chevron-down", 13, palette.text);
   ui::kit::hover_text(ui, left, add);
+  ui::kit::hover_text(ui, right, more);
   if (left.clicked) request = Simple::AddFiles;
-  ImGui::SameLine(0, 0);
-  const auto right = ui::kit::icon_button(ui, more, "chevron-down", 28, false, palette);
   if (right.clicked) ui::kit::open_popup_menu("combine_add_menu");
   const ui::kit::PopupMenuScope menu(ui, "combine_add_menu", more);
   if (!menu.open()) return;
@@ -222,7 +260,7 @@ void draw_toolbar(ui::kit::Ui& ui, const ui::Palette& palette, const CombineList
   toolbar_divider();
   draw_list_buttons(ui, palette, history, request);
   if (list.selection().size() >= 2) {
-    const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ImGui::GetColorU32(ImGuiCol_TextDisabled));
+    const ui::kit::StyleColorGuard secondary(ImGuiCol_Text, ui::kit::color(palette.text_secondary));
     ui::kit::label(ui, ui::fill_placeholders(ui::tr("{n} selected"), {{"n", std::to_string(list.selection().size())}}));
   }
 }
@@ -255,10 +293,14 @@ void draw_empty_state(ui::kit::Ui& ui, const ui::Palette& palette, bool files_ho
   const std::string folder(ui::tr("Add folder\u2026"));
   const float row = ui::kit::text_pill_button_width(ui, files) + ui::kit::pill_button_width(ui, folder) + 8;
   ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::round(std::max((width - row) * 0.5F, 0.0F) * 32) / 32);
+  // The row is centred on the taller folder pill: the 28-point button stands one point lower.
+  const float row_top = ImGui::GetCursorPosY();
+  ImGui::SetCursorPosY(row_top + 1);
   if (ui::kit::text_pill_button(ui, files, true, palette, enabled_if(true, "combine_empty_files")).clicked) {
     request = Simple::AddFiles;
   }
   ImGui::SameLine(0, 8);
+  ImGui::SetCursorPosY(row_top);
   if (ui::kit::pill_button(ui, "folder", folder, false, palette, enabled_if(true, "combine_empty_folder")).clicked) {
     request = Simple::AddFolder;
   }
@@ -629,8 +671,9 @@ bool CombineArea::draw_screen(ui::kit::Panels& panels) {
             case Simple::MoveUp: list.move_selected_up(); break;
             case Simple::MoveDown: list.move_selected_down(); break;
             case Simple::Remove: list.remove_selected(); break;
-            case Simple::Undo: (void)list.undo(); break;
-            case Simple::Redo: (void)list.redo(); break;
+            // The history stands still while the unlock popup is open.
+            case Simple::Undo: (void)(!screen_.unlock && list.undo()); break;
+            case Simple::Redo: (void)(!screen_.unlock && list.redo()); break;
             case Simple::Combine: start_combining(); break;
             case Simple::SelectAll: list.select_all(); break;
           }
