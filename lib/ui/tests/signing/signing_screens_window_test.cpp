@@ -593,6 +593,10 @@ TEST_F(SigningScreensWindow, TheViewerExportsTheSignersCertificateAsOpensslReads
   for (const std::string english : {"SHA-1 digest", "SHA-256 digest", "End entity", "Yes"}) {
     EXPECT_EQ(shown(english), 0u) << english;
   }
+  // The label column is as wide as its longest German label: the values start 12 points after it.
+  const json label = shown_when("Basiseinschr\u00e4nkungen")["rect"];
+  const json value = shown_when("Endeinheit")["rect"];
+  EXPECT_GE(value[0].get<double>(), label[2].get<double>() + 11);
 }
 
 // Every file under `folder` (and the file itself when it is one) holding `text`.
