@@ -40,6 +40,8 @@ constexpr const char* kSignaturePad = "signature-pad";
 bool needs_form(const std::string& id) {
   return id == kFieldDialog || id == kCommentDialog || id == kSignaturePad;
 }
+// The action wizard's editor page, reached from its list page's "New Action…".
+constexpr const char* kActionEditor = "action-editor";
 
 // One page with the text field "Name" and a square comment by Bob.
 std::string form_with_comment_pdf() {
@@ -299,7 +301,7 @@ class EveryDialogWindow : public WindowSession {
     } else {
       for (const engine::CommandSpec& spec : engine::command_table()) ids.emplace_back(spec.id);
       ids.emplace_back(kLinkDialog);
-      for (const char* id : {kFieldDialog, kCommentDialog, kSignaturePad}) ids.emplace_back(id);
+      for (const char* id : {kActionEditor, kFieldDialog, kCommentDialog, kSignaturePad}) ids.emplace_back(id);
     }
     bool on_form = false;
     for (const std::string& id : ids) {
@@ -311,7 +313,12 @@ class EveryDialogWindow : public WindowSession {
         (void)state_with_page();
         on_form = true;
       }
-      if (needs_form(id)) {
+      if (id == kActionEditor) {
+        command("actions.wizard");
+        ok({"set", "key=language", "value=en"});
+        click_labelled("New Action\u2026");
+        ok({"set", "key=language", "value=" + language});
+      } else if (needs_form(id)) {
         open_chosen(id, language);
       } else if (id == kLinkDialog) {
         ok({"set", "key=link-properties", "value=new:1:72,600,272,640"});
