@@ -474,6 +474,13 @@ void draw_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineScreen& scre
     if (entry.modified && io.MousePos.x >= modified_x && io.MousePos.x < modified_x + widths[kModifiedCell]) {
       ui::kit::hover_text(ui, row, format_utc_minutes(*entry.modified));
     }
+    // A name cut at the cell's end shows whole on hover.
+    const float name_x = origin.x + starts[kNameCell];
+    const float name_room = widths[kNameCell] - 26;
+    if (io.MousePos.x >= name_x && io.MousePos.x < name_x + widths[kNameCell] &&
+        ImGui::CalcTextSize(cells[kNameCell].c_str()).x > name_room) {
+      ui::kit::hover_text(ui, row, cells[kNameCell]);
+    }
     // A row that needs a password offers "Unlock…" from its context menu as well.
     if (entry.lock != CombineLock::None) {
       const std::string menu_id = "combine_row_menu" + std::to_string(entry.id);

@@ -4,6 +4,7 @@
 // from its context menu while other rows have none.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -51,6 +52,7 @@ class CombineRows : public WindowSession {
     return {((*rect)[0].get<double>() + (*rect)[2].get<double>()) / 2,
             ((*rect)[1].get<double>() + (*rect)[3].get<double>()) / 2};
   }
+  void move_to(double x, double y) { ok({"move", "x=" + std::to_string(x), "y=" + std::to_string(y)}); }
   void click_at(double x, double y) { ok({"click", "x=" + std::to_string(x), "y=" + std::to_string(y)}); }
   void right_click(const std::string& label) {
     const auto [x, y] = centre(label);
@@ -171,6 +173,27 @@ TEST_F(CombineRows, TheModifiedColumnTellsTheAgeAndTheExactTimeOnHover) {
   ok({"move", "x=" + std::to_string(nx), "y=" + std::to_string(ny)});
   (void)state_when([this](const json&) { return !shown("2024-03-05 14:07 UTC"); }, "the time stayed on show");
   EXPECT_FALSE(shown("UTC"));
+}
+
+// A name longer than its cell is cut at the cell's end and shows whole on hover.
+TEST_F(CombineRows, ANameCutAtTheCellsEndShowsWholeOnHover) {
+  const std::string name = std::string(90, 'n') + ".pdf";
+  fs::copy_file(path("plain.pdf"), path(name));
+  ok({"set", "key=combine-add", "value=" + path(name).string()});
+  const auto tooltip = [&] {
+    const json found = ok({"inspect", "query=" + name})["widgets"];
+    return std::ranges::any_of(
+        found, [&](const json& w) { return w.value("role", "") == "Tooltip" && w.value("label", "") == name; });
+  };
+  EXPECT_FALSE(tooltip());
+  const json cell = *widget_rect("File name");
+  const auto [x, y] = centre(name);
+  // Inside the column, where the cut name ends.
+  move_to(std::min(x, cell[2].get<double>() - 20), y);
+  (void)state_when([&](const json&) { return tooltip(); }, "the whole name never showed");
+  const auto [sx, sy] = centre("recent.pdf");
+  move_to(sx, sy);
+  (void)state_when([&](const json&) { return !tooltip(); }, "a short name's row showed the long name");
 }
 
 TEST_F(CombineRows, ALockedRowOffersUnlockFromItsContextMenu) {
