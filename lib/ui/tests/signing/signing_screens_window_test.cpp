@@ -128,6 +128,33 @@ TEST_F(SigningScreensWindow, NewSelfSignedIdSignsAFileThePanelAndPdfsigAgreeOn) 
   EXPECT_EQ(dialog["step"], "Configure");
   EXPECT_EQ(dialog["certify_level"], 2);
   EXPECT_EQ(shown("Back"), 0u) << "with no digital ID there is nothing to go back to";
+  // In German too every field starts 12 points after the longest label of the form.
+  ok({"set", "key=language", "value=de"});
+  (void)shown_when("Organisationseinheit");
+  json unit;
+  const json units = ok({"inspect", "query=Organisationseinheit"})["widgets"];
+  for (const json& w : units) {
+    if (w.value("role", "") == "Label") unit = w["rect"];
+  }
+  ASSERT_FALSE(unit.is_null());
+  json field;
+  const json named = ok({"inspect", "query=Name"})["widgets"];
+  for (const json& w : named) {
+    if (w.value("label", "") == "Name" && w.value("role", "") == "TextInput") field = w["rect"];
+  }
+  ASSERT_FALSE(field.is_null());
+  // The widest label of the column the unit's label stands in (the lines above and below the
+  // grid reach past the fields).
+  double widest = 0;
+  const json all = ok({"inspect", "role=Label", "limit=2000"})["widgets"];
+  for (const json& w : all) {
+    if (w.contains("rect") && std::abs(w["rect"][0].get<double>() - unit[0].get<double>()) < 0.5 &&
+        w["rect"][2].get<double>() < field[0].get<double>()) {
+      widest = std::max(widest, w["rect"][2].get<double>());
+    }
+  }
+  EXPECT_NEAR(field[0].get<double>() - widest, 12, 2.5);
+  ok({"set", "key=language", "value=en"});
 
   click("Save");
   EXPECT_EQ(signing()["dialog"]["error"], "Enter a name.");
