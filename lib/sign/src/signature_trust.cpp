@@ -122,7 +122,11 @@ bool tsa_trusted_at(const UtcDateTime& time, std::span<const Certificate> pool, 
 std::uint64_t signed_revision_number(const ValidationInput& input, std::uint64_t end) {
   const auto revision = load_signed_revision(input.cache, input.file, end);
   if (!revision) return 1;
-  return std::max<std::uint64_t>(revision->sections().size(), 1);
+  // Counted as saved revisions (one per end-of-file marker), the way the revision list and
+  // "open revision n" count them, not as cross-reference sections: a linearized file keeps two
+  // sections in its first revision, which would number every later signature one too high and
+  // point "open revision n" at the wrong version or past the last.
+  return std::max<std::uint64_t>(revision->revision_ends().size(), 1);
 }
 
 ChangeVerdict changes_after(const ValidationInput& input, std::uint64_t end, bool certified, std::uint8_t permission) {

@@ -103,6 +103,32 @@ TEST(PdfSignature, SigningTwiceKeepsTheFirstSignatureValid) {
   EXPECT_EQ(reports[1].revision, 3U);
 }
 
+// A linearized file keeps two cross-reference sections in its first revision; the signatures
+// are still numbered by saved revision, as the revision list counts them.
+TEST(PdfSignature, SignaturesOfALinearizedFileAreNumberedBySavedRevision) {
+  Scratch scratch;
+  const DigitalId id = make_identity(scratch, "rsa:2048", "Ann Lee");
+  const std::string plain = form_document();
+  scratch.write("plain.pdf", view(plain));
+  scratch.must("qpdf --linearize plain.pdf linear.pdf");
+  const auto linear = scratch.read("linear.pdf");
+  const std::string original(linear.begin(), linear.end());
+  ASSERT_EQ(load(original).revision_ends().size(), 1U);
+  ASSERT_GE(load(original).sections().size(), 2U);
+  SignOptions options = visible_options();
+  auto first = sign_into_field(load(original), id, options);
+  ASSERT_TRUE(first) << first.error().describe();
+  options.rect = {300, 500, 500, 560};
+  auto second = sign_into_field(load(*first), id, options);
+  ASSERT_TRUE(second) << second.error().describe();
+  const cos::CosDocument reopened = load(*second);
+  const auto reports = validate_uncached(reopened, *second, {});
+  ASSERT_EQ(reports.size(), 2U);
+  EXPECT_EQ(reports[0].revision, 2U);
+  EXPECT_EQ(reports[1].revision, 3U);
+  EXPECT_EQ(reopened.revision_ends().size(), 3U);
+}
+
 TEST(PdfSignature, SigningRefusesWhatItCannotSign) {
   Scratch scratch;
   const DigitalId id = make_identity(scratch, "rsa:2048", "Ann Lee");

@@ -7,6 +7,7 @@
 #include "quirelet/ui/kit/button_row.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/label_grid.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
@@ -15,7 +16,6 @@
 namespace quirelet::gui {
 namespace {
 
-constexpr float kFieldColumn = 130;
 constexpr float kFieldWidth = 320;
 constexpr float kStepTextX = 230;
 constexpr float kStepTextWidth = 220;
@@ -30,10 +30,11 @@ void draw_fields(ui::kit::Ui& ui, engine::ActionPreset& action) {
   };
   const Row rows[] = {{"Action name:", "Action name", &action.name},
                       {"Description:", "Description", &action.description}};
+  // The label column is as wide as its longer label in the language shown.
+  ui::kit::LabelGrid grid(ui, "action-edit");
+  if (!grid.open()) return;
   for (const Row& row : rows) {
-    ImGui::AlignTextToFramePadding();
-    ui::kit::label(ui, ui::tr(row.label));
-    ImGui::SameLine(kFieldColumn);
+    grid.label(ui::tr(row.label));
     (void)ui::kit::text_field(ui, row.field, *row.text, field);
   }
 }

@@ -74,7 +74,9 @@ class CombineArea {
   // Sorts, moves a column or puts the columns back, as a header cell asked.
   void apply_header_action(const CombineHeaderAction& action);
   void draw_open_documents_menu();
-  void open_unlock_popup();
+  // Opens the unlock popup with its top-left corner at (`x`, `y`): for `row` alone when it is
+  // not selected, else for the selected rows that need a password.
+  void open_unlock_popup(std::optional<std::size_t> row, float x, float y);
   void draw_unlock_popup();
   // Tries the typed password on every row of the popup; true when some row took it.
   bool unlock_rows();

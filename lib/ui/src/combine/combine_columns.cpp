@@ -9,9 +9,9 @@ namespace {
 
 // Name, pages, size, modified, warnings.
 constexpr std::array<float, 5> kMinimumWidths = {120, 110, 60, 80, 100};
-// The part of the gap after a header cell that takes the pointer.
-constexpr float kEdgeGrab = 6;
-constexpr float kHeaderGap = 4;
+// How far an edge's grip reaches into the header cell before it, so that a press just inside
+// the cell's end still takes the edge.
+constexpr float kEdgeOverlap = 1;
 
 }  // namespace
 
@@ -37,20 +37,32 @@ std::array<float, 5> combine_column_widths(const CombineScreen& screen, float av
   return widths;
 }
 
+CombineColumnPlaces combine_column_places(const CombineColumnOrder& order, const std::array<float, 5>& widths,
+                                          float spacing) noexcept {
+  CombineColumnPlaces places;
+  float x = kCombineHandleWidth + spacing;
+  for (const CombineColumn column : order) {
+    places.starts[static_cast<std::size_t>(column)] = x;
+    x += widths[static_cast<std::size_t>(column)] + spacing;
+  }
+  places.end = x;
+  return places;
+}
+
 void combine_column_edges(CombineScreen& screen, const std::array<float, 5>& shown, float left, float top,
                           float height) {
   std::array<float, 5> widths = shown;
   const ImVec2 cursor = ImGui::GetCursorScreenPos();
   const ImGuiIO& io = ImGui::GetIO();
-  float x = left;
+  const float spacing = ImGui::GetStyle().ItemSpacing.x;
+  const CombineColumnPlaces places = combine_column_places(screen.columns, widths, spacing);
   for (const CombineColumn column : screen.columns) {
     const auto index = static_cast<std::size_t>(column);
-    x += widths[index];
-    // The edge lies in the gap the header cell leaves before the next column, so that a press
-    // on a title still sorts or moves the column.
-    ImGui::SetCursorScreenPos(ImVec2(x - kHeaderGap, top));
+    // The edge is the gap after the column's header cell, so that a press on a title still
+    // sorts or moves the column.
+    ImGui::SetCursorScreenPos(ImVec2(left + places.starts[index] + widths[index] - kEdgeOverlap, top));
     const std::string id = "##column-edge" + std::to_string(index);
-    ImGui::InvisibleButton(id.c_str(), ImVec2(kEdgeGrab, height));
+    ImGui::InvisibleButton(id.c_str(), ImVec2(spacing + kEdgeOverlap, height));
     if (ImGui::IsItemHovered() || ImGui::IsItemActive()) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
     if (ImGui::IsItemActivated()) screen.resizing = std::pair{column, widths[index]};
     if (ImGui::IsItemActive() && screen.resizing && screen.resizing->first == column) {

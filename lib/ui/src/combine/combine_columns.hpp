@@ -21,9 +21,19 @@ inline constexpr float kCombineHandleWidth = 18;
 // area `available` points wide.
 [[nodiscard]] std::array<float, 5> combine_column_widths(const CombineScreen& screen, float available);
 
-// The draggable right edge of every column's header, the columns `shown` as wide as given and
-// the header row running from `left` at `top`, `height` high; a drag on one changes that
-// column's width in `screen` (never below its minimum) and keeps all five.
+// Where each column starts, right of the table's left edge, by column, and where the table
+// ends: the handle column first, then the columns in `order`, each followed by `spacing`.
+struct CombineColumnPlaces {
+  std::array<float, 5> starts{};
+  float end = 0;
+};
+[[nodiscard]] CombineColumnPlaces combine_column_places(const CombineColumnOrder& order,
+                                                        const std::array<float, 5>& widths, float spacing) noexcept;
+
+// The draggable right edge of every column's header, in the gap after it: the columns `shown`
+// as wide as given, the table's left edge at `left` and the header row at `top`, `height` high;
+// a drag on one changes that column's width in `screen` (never below its minimum) and keeps all
+// five.
 void combine_column_edges(CombineScreen& screen, const std::array<float, 5>& shown, float left, float top,
                           float height);
 

@@ -195,13 +195,22 @@ void CombineArea::add_files(std::vector<AddedFile> files) {
   show_screen();
 }
 
-void CombineArea::open_unlock_popup() {
-  // The selected rows that still need a password; with none, nothing opens and an open popup stays.
+void CombineArea::open_unlock_popup(std::optional<std::size_t> row, float x, float y) {
+  CombineList& list = screen_.list;
   UnlockRequest request;
-  const CombineList& list = screen_.list;
-  for (const CombineEntry& e : list.entries()) {
-    if (e.lock != CombineLock::None && list.selection().contains(e.id)) request.ids.push_back(e.id);
+  request.position_x = x;
+  request.position_y = y;
+  if (row && *row < list.entries().size() && !list.selection().contains(list.entries()[*row].id)) {
+    // A row outside the selection becomes the selection and is unlocked alone.
+    list.select_row(*row, false, false);
+    request.ids = {list.entries()[*row].id};
+  } else {
+    // The selected rows that still need a password.
+    for (const CombineEntry& e : list.entries()) {
+      if (e.lock != CombineLock::None && list.selection().contains(e.id)) request.ids.push_back(e.id);
+    }
   }
+  // With no target nothing opens, and an open popup stays.
   if (!request.ids.empty()) screen_.unlock = std::move(request);
 }
 

@@ -17,6 +17,9 @@ struct UnlockRequest {
   std::vector<std::uint64_t> ids;
   std::string password;
   std::optional<std::string> error;
+  // The popup's top-left corner on the screen, next to the control that opened it.
+  float position_x = 0;
+  float position_y = 0;
   bool show_password = false;
   bool focus_done = false;
 };

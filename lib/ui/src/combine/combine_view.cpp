@@ -3,6 +3,7 @@
 // unlock popup. Controls only choose the frame's one request; it is carried out after drawing.
 #include <GLFW/glfw3.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <array>
@@ -42,6 +43,8 @@ constexpr ui::Rgba kOrangeTint{230, 134, 25, 255};
 // The toolbar's buttons are 30 points high; the table's header row is lower than its body rows,
 // which leave room around their Pages field.
 constexpr float kToolbarHeight = 30;
+// The split pill's right half, which opens the menu of the other ways to add files.
+constexpr float kSplitPillMore = 28;
 // The unlock dialog is never narrower than this.
 constexpr float kUnlockBodyWidth = 340;
 constexpr float kHeaderHeight = 26;
@@ -52,6 +55,11 @@ constexpr std::size_t kSizeCell = 2;
 constexpr std::size_t kModifiedCell = 3;
 constexpr std::size_t kWarningsCell = 4;
 constexpr float kPagesFieldWidth = 88;
+constexpr float kGripWidth = 12;
+constexpr float kGripHeight = 18;
+// The dragged grip stands beside the pointer, where a drag preview goes, not under it.
+constexpr float kGripPreviewX = 16;
+constexpr float kGripPreviewY = 12;
 
 struct Click {
   std::size_t position;
@@ -62,8 +70,11 @@ struct Step {
   CursorStep direction;
   bool extend;
 };
+// An unlock asked for by a row, or by the toolbar for the selection (no row), with the place
+// the popup is to stand.
 struct UnlockRow {
-  std::size_t position;
+  std::optional<std::size_t> position;
+  ImVec2 at;
 };
 struct MoveRow {
   std::size_t from;
@@ -76,14 +87,17 @@ enum class Simple : std::uint8_t {
   MoveUp,
   MoveDown,
   Remove,
-  Unlock,
   Undo,
   Redo,
   Combine,
-  Close,
   SelectAll
 };
 using Request = std::variant<std::monostate, Click, Step, MoveRow, UnlockRow, Simple, CombineHeaderAction>;
+
+// `points` of space before the next item, on top of the gap the layout leaves between items.
+void space(float points) {
+  ImGui::Dummy(ImVec2(0, std::max(points - ImGui::GetStyle().ItemSpacing.y, 0.0F)));
+}
 
 ui::kit::WidgetOptions enabled_if(bool enabled, std::string id = {}) {
   ui::kit::WidgetOptions options;
@@ -135,11 +149,47 @@ void toolbar_divider() {
 void draw_add_pill(ui::kit::Ui& ui, const ui::Palette& palette, Request& request) {
   const std::string add(ui::tr("Add files\u2026"));
   const std::string more(ui::tr("More ways to add files"));
-  const auto left = ui::kit::pill_button(ui, "plus", add, false, palette, enabled_if(true, "combine_add_files"));
+  float label_width = 0;
+  {
+    const FontScope medium(ui, ui::kMediumFamily, 12.5F);
+    label_width = ImGui::CalcTextSize(add.c_str()).x;
+  }
+  // One rounded pill of two halves: the label adds files, the chevron on the right opens the
+  // other ways.
+  const ImVec2 min = ImGui::GetCursorScreenPos();
+  const ImVec2 size(label_width + 46 + kSplitPillMore, kToolbarHeight);
+  const ImVec2 max(min.x + size.x, min.y + size.y);
+  const float split = max.x - kSplitPillMore;
+  const auto left =
+      ui::kit::custom_widget(ui, {.id = "split-pill" + add, .size = {split - min.x, size.y}, .label = add, .at = min});
+  const auto right = ui::kit::custom_widget(
+      ui, {.id = "split-pill-more" + add, .size = {kSplitPillMore, size.y}, .label = more, .at = ImVec2(split, min.y)});
+  ImGui::Dummy(size);
+  ImDrawList& draw = *ImGui::GetWindowDrawList();
+  const ImU32 border = ui::kit::color(palette.text_secondary);
+  draw.AddRectFilled(min, max, ui::kit::color(palette.surface), 15);
+  // The outline lies inside the pill.
+  draw.AddRect(ImVec2(min.x + 0.6F, min.y + 0.6F), ImVec2(max.x - 0.6F, max.y - 0.6F), border, 15, 0, 1.2F);
+  if (left.hovered) {
+    draw.AddRectFilled(ImVec2(min.x + 1.2F, min.y + 1.2F), ImVec2(split - 1.2F, max.y - 1.2F),
+                       ui::kit::color(palette.hover), 15, ImDrawFlags_RoundCornersLeft);
+  }
+  if (right.hovered) {
+    draw.AddRectFilled(ImVec2(split + 1.2F, min.y + 1.2F), ImVec2(max.x - 1.2F, max.y - 1.2F),
+                       ui::kit::color(palette.hover), 15, ImDrawFlags_RoundCornersRight);
+  }
+  draw.AddLine(ImVec2(split, min.y + 7), ImVec2(split, max.y - 7), border, 1);
+  ui::kit::paint_icon(ui, ImVec2(min.x + 12, min.y + 7), ImVec2(min.x + 28, min.y + 23), "plus", 15, palette.text);
+  {
+    const FontScope medium(ui, ui::kMediumFamily, 12.5F);
+    draw.AddText(ImVec2(min.x + 34, (min.y + max.y - ImGui::GetFontSize()) / 2), ui::kit::color(palette.text),
+                 add.c_str());
+  }
+  const ImVec2 chevron(split + (kSplitPillMore - 14) / 2, min.y + (size.y - 14) / 2);
+  ui::kit::paint_icon(ui, chevron, ImVec2(chevron.x + 14, chevron.y + 14), "chevron-down", 13, palette.text);
   ui::kit::hover_text(ui, left, add);
+  ui::kit::hover_text(ui, right, more);
   if (left.clicked) request = Simple::AddFiles;
-  ImGui::SameLine(0, 0);
-  const auto right = ui::kit::icon_button(ui, more, "chevron-down", 28, false, palette);
   if (right.clicked) ui::kit::open_popup_menu("combine_add_menu");
   const ui::kit::PopupMenuScope menu(ui, "combine_add_menu", more);
   if (!menu.open()) return;
@@ -169,7 +219,8 @@ struct ListButton {
   std::string hover;
   const char* disabled_hover;
   bool enabled;
-  Simple action;
+  // None for Unlock…, which asks with the place of its popup.
+  std::optional<Simple> action;
 };
 
 void draw_list_buttons(ui::kit::Ui& ui, const ui::Palette& palette, std::span<const ListButton> buttons,
@@ -178,7 +229,15 @@ void draw_list_buttons(ui::kit::Ui& ui, const ui::Palette& palette, std::span<co
     // An off button still says, under the pointer, why it is off.
     const auto response =
         ui::kit::toolbar_icon_button(ui, b.enabled, b.icon, b.hover, ui::tr(b.disabled_hover), palette);
-    if (response.clicked && b.enabled) request = b.action;
+    if (response.clicked && b.enabled) {
+      // The unlock popup opens under the button, at its left edge.
+      if (b.action) {
+        request = *b.action;
+      } else {
+        request = UnlockRow{std::nullopt,
+                            ImVec2(static_cast<float>(response.rect.x0), static_cast<float>(response.rect.y1) + 6)};
+      }
+    }
     ImGui::SameLine(0, 6);
   }
 }
@@ -190,7 +249,7 @@ void draw_toolbar(ui::kit::Ui& ui, const ui::Palette& palette, const CombineList
       {"chevron-down", std::string(ui::tr("Move down")), pick_first, can_move(list, false), Simple::MoveDown},
       {"trash-2", remove_hover_text(list), pick_first, !list.selection().empty(), Simple::Remove},
       {"lock-open", std::string(ui::tr("Unlock\u2026")), "Select a password-protected file first",
-       any_locked_selected(list), Simple::Unlock},
+       any_locked_selected(list), std::nullopt},
   };
   const ListButton history[] = {
       {"undo-2", std::string(ui::tr("Undo")), "Nothing to undo", list.can_undo(), Simple::Undo},
@@ -201,11 +260,9 @@ void draw_toolbar(ui::kit::Ui& ui, const ui::Palette& palette, const CombineList
   toolbar_divider();
   draw_list_buttons(ui, palette, history, request);
   if (list.selection().size() >= 2) {
-    const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ImGui::GetColorU32(ImGuiCol_TextDisabled));
+    const ui::kit::StyleColorGuard secondary(ImGuiCol_Text, ui::kit::color(palette.text_secondary));
     ui::kit::label(ui, ui::fill_placeholders(ui::tr("{n} selected"), {{"n", std::to_string(list.selection().size())}}));
-    ImGui::SameLine(0, 6);
   }
-  if (ui::kit::button(ui, ui::tr("Close"), enabled_if(true, "combine_Close")).clicked) request = Simple::Close;
 }
 
 // Shown in place of the table while the list is empty: what to do, and the two ways to start.
@@ -234,13 +291,17 @@ void draw_empty_state(ui::kit::Ui& ui, const ui::Palette& palette, bool files_ho
   ImGui::Dummy(ImVec2(0, 12));
   const std::string files(ui::tr("Add files\u2026"));
   const std::string folder(ui::tr("Add folder\u2026"));
-  const float row = ui::kit::text_pill_button_width(ui, files) + ui::kit::text_pill_button_width(ui, folder) + 8;
+  const float row = ui::kit::text_pill_button_width(ui, files) + ui::kit::pill_button_width(ui, folder) + 8;
   ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::round(std::max((width - row) * 0.5F, 0.0F) * 32) / 32);
+  // The row is centred on the taller folder pill: the 28-point button stands one point lower.
+  const float row_top = ImGui::GetCursorPosY();
+  ImGui::SetCursorPosY(row_top + 1);
   if (ui::kit::text_pill_button(ui, files, true, palette, enabled_if(true, "combine_empty_files")).clicked) {
     request = Simple::AddFiles;
   }
   ImGui::SameLine(0, 8);
-  if (ui::kit::text_pill_button(ui, folder, false, palette, enabled_if(true, "combine_empty_folder")).clicked) {
+  ImGui::SetCursorPosY(row_top);
+  if (ui::kit::pill_button(ui, "folder", folder, false, palette, enabled_if(true, "combine_empty_folder")).clicked) {
     request = Simple::AddFolder;
   }
 }
@@ -256,28 +317,27 @@ void cell_node(ui::kit::Ui& ui, const std::string& text, const ui::kit::Bounds& 
   ui.registry().add(std::move(node));
 }
 
-// Where each column starts, right of the table's left edge, in the order `columns` gives, and
-// where the last one ends.
-std::pair<std::array<float, 5>, float> column_starts(const CombineColumnOrder& columns,
-                                                     const std::array<float, 5>& widths) {
-  std::array<float, 5> starts{};
-  float x = kCombineHandleWidth;
-  for (const CombineColumn column : columns) {
-    starts[static_cast<std::size_t>(column)] = x;
-    x += widths[static_cast<std::size_t>(column)];
-  }
-  return {starts, x};
-}
-
-// A row's handle: the grip that drags the row to another place in the list.
+// A row's handle: the grip that drags the row to another place in the list. The whole handle
+// cell takes the drag; the grip, 12 by 18 points in its middle, lights up under the pointer and,
+// while its row is dragged, follows the pointer.
 bool drag_handle(ui::kit::Ui& ui, const ui::Palette& palette, const CombineEntry& entry, ImVec2 at, bool dragging) {
   ImGui::SetCursorScreenPos(at);
-  const auto grip = ui::kit::area_button(ui, "combine-grip" + std::to_string(entry.id), ui::tr("Drag to reorder"),
-                                         ImVec2(kCombineHandleWidth, kRowHeight), {.allow_overlap = true});
-  ui::kit::hover_text(ui, grip, ui::tr("Drag to reorder"));
-  const ImU32 colour = ui::kit::color(grip.hovered || dragging ? palette.text_secondary : palette.text_weak);
-  draw_drag_grip(*ImGui::GetWindowDrawList(), ImVec2(at.x + kCombineHandleWidth / 2, at.y + kRowHeight / 2), colour);
-  return ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left);
+  const auto handle = ui::kit::area_button(ui, "combine-grip" + std::to_string(entry.id), ui::tr("Drag to reorder"),
+                                           ImVec2(kCombineHandleWidth, kRowHeight), {.allow_overlap = true});
+  ui::kit::hover_text(ui, handle, ui::tr("Drag to reorder"));
+  const bool held = ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left);
+  const ImVec2 centre(at.x + kCombineHandleWidth / 2, at.y + kRowHeight / 2);
+  const ImVec2 pointer = ImGui::GetIO().MousePos;
+  const bool over_grip = handle.hovered && std::abs(pointer.x - centre.x) <= kGripWidth / 2 &&
+                         std::abs(pointer.y - centre.y) <= kGripHeight / 2;
+  const ImU32 colour = ui::kit::color(over_grip || dragging ? palette.text_secondary : palette.text_weak);
+  draw_drag_grip(*ImGui::GetWindowDrawList(), centre, colour);
+  if (held && ImGui::IsMousePosValid(&pointer)) {
+    // Where the dragged row's grip is painted on the layer above everything, as a drag preview.
+    draw_drag_grip(*ImGui::GetForegroundDrawList(), ImVec2(pointer.x + kGripPreviewX, pointer.y + kGripPreviewY),
+                   colour);
+  }
+  return held;
 }
 
 void draw_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineScreen& screen, Request& request) {
@@ -285,18 +345,20 @@ void draw_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineScreen& scre
   std::optional<std::size_t>& dragged = screen.dragged_row;
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   const std::array<float, 5> widths = combine_column_widths(screen, ImGui::GetContentRegionAvail().x);
-  const auto [starts, columns_end] = column_starts(screen.columns, widths);
+  const CombineColumnPlaces places = combine_column_places(screen.columns, widths, ImGui::GetStyle().ItemSpacing.x);
+  const std::array<float, 5>& starts = places.starts;
+  // Rows run the table's whole width, which the frame scrolls when it is wider.
+  const float width = std::max(places.end, ImGui::GetContentRegionAvail().x);
   std::optional<CombineHeaderAction> header;
   for (const CombineColumn column : screen.columns) {
     const auto index = static_cast<std::size_t>(column);
     const float x = origin.x + starts[index];
-    combine_header_cell(ui, {x, origin.y, x + widths[index] - 4, origin.y + kHeaderHeight}, palette, column,
-                        list.sort(), header);
+    combine_header_cell(ui, {x, origin.y, x + widths[index], origin.y + kHeaderHeight}, palette, column, list.sort(),
+                        header);
   }
   if (header) request = *header;
-  combine_column_edges(screen, widths, origin.x + kCombineHandleWidth, origin.y, kHeaderHeight);
+  combine_column_edges(screen, widths, origin.x, origin.y, kHeaderHeight);
   const float top = origin.y + kHeaderHeight + 4;
-  const float width = ImGui::GetContentRegionAvail().x;
   // Rows with the same name and the same size are most likely one file added twice.
   std::vector<bool> duplicate(list.entries().size(), false);
   for (std::size_t i = 0; i < list.entries().size(); ++i) {
@@ -316,16 +378,15 @@ void draw_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineScreen& scre
     ui::kit::TileOptions options;
     options.selected = selected;
     options.draggable = false;
-    const auto row =
-        ui::kit::tile(ui, "row" + std::to_string(entry.id), entry.name,
-                      {origin.x + kCombineHandleWidth, y, origin.x + columns_end - 8, y + kRowHeight}, options);
+    const auto row = ui::kit::tile(ui, "row" + std::to_string(entry.id), entry.name,
+                                   {origin.x + kCombineHandleWidth, y, origin.x + width, y + kRowHeight}, options);
     // The row's Pages field and its "Unlock…" link lie on the row and take the pointer first.
     ImGui::SetItemAllowOverlap();
     // The rows follow the window's own colours: striped, the selection in the header colour.
     if (selected) {
       draw.AddRectFilled(ImVec2(origin.x, y), ImVec2(origin.x + width, y + kRowHeight),
                          ImGui::GetColorU32(ImGuiCol_Header), 4);
-    } else if (i % 2 == 1) {
+    } else if (i % 2 == 0) {
       draw.AddRectFilled(ImVec2(origin.x, y), ImVec2(origin.x + width, y + kRowHeight),
                          ImGui::GetColorU32(ImGuiCol_TableRowBgAlt));
     }
@@ -371,7 +432,7 @@ void draw_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineScreen& scre
       if (c == kSizeCell) ink = ui::kit::color(palette.text_secondary);
       if (c == kModifiedCell) ink = ui::kit::color(entry.modified ? palette.text_secondary : palette.text_weak);
       if (red) ink = kRed;
-      const ImVec4 clip(origin.x + starts[c], y, origin.x + starts[c] + widths[c] - 8, y + kRowHeight);
+      const ImVec4 clip(origin.x + starts[c], y, origin.x + starts[c] + widths[c], y + kRowHeight);
       float text_x = clip.x + 4;
       if (c == kNameCell) {
         const ImVec2 icon(text_x, y + (kRowHeight - 16) / 2);
@@ -413,12 +474,23 @@ void draw_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineScreen& scre
     if (entry.modified && io.MousePos.x >= modified_x && io.MousePos.x < modified_x + widths[kModifiedCell]) {
       ui::kit::hover_text(ui, row, format_utc_minutes(*entry.modified));
     }
+    // A name cut at the cell's end shows whole on hover.
+    const float name_x = origin.x + starts[kNameCell];
+    const float name_room = widths[kNameCell] - 26;
+    if (io.MousePos.x >= name_x && io.MousePos.x < name_x + widths[kNameCell] &&
+        ImGui::CalcTextSize(cells[kNameCell].c_str()).x > name_room) {
+      ui::kit::hover_text(ui, row, cells[kNameCell]);
+    }
     // A row that needs a password offers "Unlock…" from its context menu as well.
     if (entry.lock != CombineLock::None) {
       const std::string menu_id = "combine_row_menu" + std::to_string(entry.id);
       if (row.secondary_clicked) ui::kit::open_popup_menu(menu_id);
       const ui::kit::PopupMenuScope menu(ui, menu_id, entry.name);
-      if (menu.open() && ui::kit::menu_entry(ui, ui::tr("Unlock\u2026"))) request = UnlockRow{i};
+      if (menu.open() && ui::kit::icon_label_button(ui, "lock-open", ui::tr("Unlock\u2026"), palette).clicked) {
+        // The popup stands at the row's bottom-left corner.
+        request = UnlockRow{i, ImVec2(origin.x, y + kRowHeight)};
+        ImGui::CloseCurrentPopup();
+      }
     }
     ImGui::SetCursorScreenPos(ImVec2(origin.x + starts[kPagesCell] + 4, field_y));
     ui::kit::TextFieldOptions field;
@@ -451,12 +523,14 @@ void draw_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineScreen& scre
                           entry.lock == CombineLock::PermissionsPassword
                               ? ui::tr("Enter the permissions password to allow combining")
                               : ui::tr("Enter the password that opens it"));
-      if (unlock.clicked) request = UnlockRow{i};
+      if (unlock.clicked) {
+        request = UnlockRow{i, ImVec2(static_cast<float>(unlock.rect.x0), static_cast<float>(unlock.rect.y1) + 6)};
+      }
     }
   }
   ImGui::SetCursorScreenPos(ImVec2(origin.x, top + static_cast<float>(list.entries().size()) * kRowHeight));
   // The table's extent, so that columns wider than the frame scroll sideways.
-  ImGui::Dummy(ImVec2(columns_end, 0));
+  ImGui::Dummy(ImVec2(places.end, 0));
   if (dragged && ImGui::IsMouseReleased(ImGuiMouseButton_Left)) {
     if (!hovered_rows.empty() && hovered_rows.front() != *dragged) request = MoveRow{*dragged, hovered_rows.front()};
     dragged.reset();
@@ -535,13 +609,15 @@ bool CombineArea::draw_screen(ui::kit::Panels& panels) {
       const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ImGui::GetColorU32(ImGuiCol_TextDisabled));
       ui::kit::label(app_.ui(), ui::tr("Files are combined from top to bottom. Leave Pages empty to take every page."));
     }
+    space(12);
     draw_add_pill(app_.ui(), app_.palette(), request);
     ImGui::SameLine(0, 6);
     draw_open_documents_menu();
     draw_toolbar(app_.ui(), app_.palette(), list, request);
-    ImGui::Dummy(ImVec2(0, 6));
+    space(10);
     draw_table_frame(app_.ui(), app_.palette(), screen_, app_.ui().context().files_hovered(), request);
     if (!list.entries().empty()) {
+      space(8);
       {
         const ui::kit::StyleColorGuard secondary(ImGuiCol_Text, ui::kit::to_color(app_.palette().text_secondary));
         ui::kit::label(app_.ui(), combine_summary(list));
@@ -593,15 +669,7 @@ bool CombineArea::draw_screen(ui::kit::Panels& panels) {
         } else if constexpr (std::is_same_v<R, MoveRow>) {
           list.move_rows(r.from, r.to);
         } else if constexpr (std::is_same_v<R, UnlockRow>) {
-          // A row outside the selection becomes the selection and is unlocked alone.
-          if (r.position >= list.entries().size() || list.selection().contains(list.entries()[r.position].id)) {
-            open_unlock_popup();
-          } else {
-            list.select_row(r.position, false, false);
-            UnlockRequest alone;
-            alone.ids = {list.entries()[r.position].id};
-            screen_.unlock = std::move(alone);
-          }
+          open_unlock_popup(r.position, r.at.x, r.at.y);
         } else if constexpr (std::is_same_v<R, Simple>) {
           switch (r) {
             case Simple::AddFiles: pick_files_to_add(); break;
@@ -610,11 +678,10 @@ bool CombineArea::draw_screen(ui::kit::Panels& panels) {
             case Simple::MoveUp: list.move_selected_up(); break;
             case Simple::MoveDown: list.move_selected_down(); break;
             case Simple::Remove: list.remove_selected(); break;
-            case Simple::Unlock: open_unlock_popup(); break;
-            case Simple::Undo: (void)list.undo(); break;
-            case Simple::Redo: (void)list.redo(); break;
+            // The history stands still while the unlock popup is open.
+            case Simple::Undo: (void)(!screen_.unlock && list.undo()); break;
+            case Simple::Redo: (void)(!screen_.unlock && list.redo()); break;
             case Simple::Combine: start_combining(); break;
-            case Simple::Close: screen_.reset(); break;
             case Simple::SelectAll: list.select_all(); break;
           }
         }
@@ -675,59 +742,86 @@ void CombineArea::draw_unlock_popup() {
       std::ranges::all_of(targets, [](const CombineEntry* e) { return e->lock == CombineLock::PermissionsPassword; });
   bool open = true;
   bool submit = false;
+  ui::kit::Ui& ui = app_.ui();
+  const ui::Palette& palette = app_.palette();
   {
-    const ui::kit::ModalScope modal(app_.ui(), "unlock_files", title, open);
-    const ui::Palette& palette = app_.palette();
-    // The heading: the lock and the title, in the dialog's own font rather than a title bar.
-    (void)ui::kit::icon(app_.ui(), ui::kit::icon_image("lock", 16, palette.icon));
-    ImGui::SameLine();
-    ImFont* heading = app_.ui().context().font(ui::kSemiboldFamily, 14);
-    if (heading != nullptr) ImGui::PushFont(heading);
-    ui::kit::label(app_.ui(), title);
-    if (heading != nullptr) ImGui::PopFont();
-    ImGui::Dummy(ImVec2(0, 4));
+    const ui::kit::StyleVarGuard padding(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    const ui::kit::StyleColorGuard clear(ImGuiCol_WindowBg, IM_COL32(0, 0, 0, 0));
+    constexpr const char* kId = "combine_unlock";
+    // It floats in front of the screen at the place the control that opened it gave; opened
+    // near the window's edge it moves in, so that its buttons stay within reach.
+    const ui::kit::AreaScope area(ui, kId, ui::kit::inside_window(kId, {unlock.position_x, unlock.position_y}),
+                                  ui::kit::Layer::Foreground);
     {
-      const ui::kit::StyleColorGuard secondary(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
-      ui::kit::label(app_.ui(), permissions_only ? ui::tr("Enter the permissions password to allow combining")
-                                                 : ui::tr("Enter the password that opens it"));
+      // To assistive technology the popup is a dialog named by its title.
+      ui::kit::AccessNode dialog;
+      dialog.id = ImGui::GetID("unlock_dialog");
+      dialog.role = ui::kit::Role::Dialog;
+      dialog.label = title;
+      const ImGuiWindow* area_window = ImGui::GetCurrentWindow();
+      dialog.bounds = {area_window->Pos.x, area_window->Pos.y, area_window->Pos.x + area_window->Size.x,
+                       area_window->Pos.y + area_window->Size.y};
+      const ui::kit::ContainerScope named(ui, std::move(dialog));
+      const ImGuiStyle& style = ImGui::GetStyle();
+      const ui::kit::FrameScope frame(ui, {.fill = ImGui::GetColorU32(ImGuiCol_PopupBg),
+                                           .stroke = ImGui::GetColorU32(ImGuiCol_Border),
+                                           .stroke_width = style.PopupBorderSize,
+                                           .radius = style.PopupRounding,
+                                           .inner_margin = 14,
+                                           .shadow = {4, 16, ui::kit::color(palette.shadow)}});
+      // The heading: the lock and the title, in the popup's own font rather than a title bar.
+      (void)ui::kit::icon(ui, ui::kit::icon_image("lock", 16, palette.icon));
+      ImGui::SameLine();
+      {
+        const FontScope heading(ui, ui::kSemiboldFamily, 14);
+        ui::kit::label(ui, title);
+      }
+      space(4);
+      {
+        const ui::kit::StyleColorGuard secondary(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
+        ui::kit::label(ui, permissions_only ? ui::tr("Enter the permissions password to allow combining")
+                                            : ui::tr("Enter the password that opens it"));
+      }
+      if (targets.size() >= 2)
+        ui::kit::small_label(ui, ui::tr("The same password is tried on each file."), palette.text_weak);
+      space(8);
+      ui::kit::TextFieldOptions field;
+      field.hint = ui::tr("Password");
+      field.width = 290;
+      field.password = !unlock.show_password;
+      field.request_focus = !unlock.focus_done;
+      unlock.focus_done = true;
+      const auto typed = ui::kit::text_field(ui, ui::tr("Password"), unlock.password, field);
+      if (typed.changed) unlock.error.reset();
+      if (ImGui::IsItemDeactivated() && ImGui::IsKeyPressed(GLFW_KEY_ENTER, false)) submit = !unlock.password.empty();
+      ImGui::SameLine();
+      const std::string eye(ui::tr(unlock.show_password ? "Hide password" : "Show password"));
+      const auto toggle = ui::kit::icon_button(ui, eye, unlock.show_password ? "eye-off" : "eye", 26, false, palette);
+      if (toggle.clicked) unlock.show_password = !unlock.show_password;
+      if (unlock.error) {
+        const ui::kit::StyleColorGuard red(ImGuiCol_Text, kRed);
+        ui::kit::label(ui, *unlock.error);
+      }
+      space(6);
+      ui::kit::small_label(ui, ui::tr("The password is only used to read the file; it isn't saved."),
+                           palette.text_weak);
+      space(8);
+      // Right to left: Unlock, the primary button, at the right edge and Cancel beside it.
+      const std::string unlock_label(ui::tr("Unlock"));
+      const std::string cancel_label(ui::tr("Cancel"));
+      const ui::kit::RowButton buttons[] = {
+          {.label = unlock_label, .primary = true, .enabled = !unlock.password.empty()}, {.label = cancel_label}};
+      const int clicked = ui::kit::button_row(ui, buttons, kUnlockBodyWidth, palette);
+      if (clicked == 0) submit = true;
+      if (clicked == 1) open = false;
     }
-    const ImU32 muted = ImGui::GetColorU32(ImGuiCol_TextDisabled);
-    if (targets.size() >= 2) {
-      const ui::kit::StyleColorGuard hint(ImGuiCol_Text, muted);
-      ui::kit::label(app_.ui(), ui::tr("The same password is tried on each file."));
-    }
-    ui::kit::TextFieldOptions field;
-    field.hint = ui::tr("Password");
-    field.width = 290;
-    field.password = !unlock.show_password;
-    field.request_focus = !unlock.focus_done;
-    unlock.focus_done = true;
-    const auto typed = ui::kit::text_field(app_.ui(), ui::tr("Password"), unlock.password, field);
-    if (typed.changed) unlock.error.reset();
-    if (ImGui::IsItemDeactivated() && ImGui::IsKeyPressed(GLFW_KEY_ENTER, false)) submit = !unlock.password.empty();
-    ImGui::SameLine();
-    const std::string eye(ui::tr(unlock.show_password ? "Hide password" : "Show password"));
-    const auto toggle =
-        ui::kit::icon_button(app_.ui(), eye, unlock.show_password ? "eye-off" : "eye", 26, false, app_.palette());
-    if (toggle.clicked) unlock.show_password = !unlock.show_password;
-    if (unlock.error) {
-      const ui::kit::StyleColorGuard red(ImGuiCol_Text, kRed);
-      ui::kit::label(app_.ui(), *unlock.error);
-    }
-    {
-      const ui::kit::StyleColorGuard hint(ImGuiCol_Text, muted);
-      ui::kit::label(app_.ui(), ui::tr("The password is only used to read the file; it isn't saved."));
-    }
-    ImGui::Dummy(ImVec2(0, 8));
-    // Right to left: Unlock, the primary button, at the right edge and Cancel beside it.
-    const std::string unlock_label(ui::tr("Unlock"));
-    const std::string cancel_label(ui::tr("Cancel"));
-    const ui::kit::RowButton buttons[] = {{.label = unlock_label, .primary = true, .enabled = !unlock.password.empty()},
-                                          {.label = cancel_label}};
-    const int clicked =
-        ui::kit::button_row(app_.ui(), buttons, std::max(kUnlockBodyWidth, ImGui::GetContentRegionAvail().x), palette);
-    if (clicked == 0) submit = true;
-    if (clicked == 1) open = false;
+    // Escape, or a press anywhere outside the popup, closes it.
+    const ImGuiWindow* window = ImGui::GetCurrentWindow();
+    const ImRect box = window->Rect();
+    const bool pressed_outside =
+        (ImGui::IsMouseClicked(ImGuiMouseButton_Left) || ImGui::IsMouseClicked(ImGuiMouseButton_Right)) &&
+        window->WasActive && !box.Contains(ImGui::GetIO().MousePos);
+    if (pressed_outside || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) open = false;
   }
   // The attempt is made even when the popup is closing in the same frame.
   if (submit && !unlock.password.empty() && unlock_rows()) open = false;

@@ -6,6 +6,7 @@
 #include "dialogs/dialog_buttons.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/label_grid.hpp"
 #include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -37,15 +38,15 @@ void certificate_chain_list(ui::kit::Ui& ui, CertificateViewerState& state) {
 
 void certificate_field_grid(ui::kit::Ui& ui, std::string_view grid, const CertificateRows& rows,
                             const ui::Palette& palette) {
-  const ui::kit::IdGuard id(std::string(grid).c_str());
-  const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(12, 5));
-  const float values = ImGui::GetCursorPosX() + 130;
+  // The label column is as wide as its widest label, so that a long translation never runs into
+  // the values.
+  ui::kit::LabelGrid fields(ui, std::string(grid).c_str(), {.column_gap = 12, .row_gap = 5});
+  if (!fields.open()) return;
   for (const auto& [label, value] : rows) {
     {
       const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
-      ui::kit::label(ui, ui::tr_ctx(ui::current_language(), "certificate", label));
+      fields.label(ui::tr_ctx(ui::current_language(), "certificate", label));
     }
-    ImGui::SameLine(values);
     ui::kit::label(ui, value);
   }
 }

@@ -8,6 +8,7 @@
 #include "quirelet/sign/pkcs12.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/label_grid.hpp"
 #include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -20,18 +21,18 @@ namespace {
 
 using ui::tr;
 
-void new_id_form(ui::kit::Ui& ui, DigitalIdSetup& setup) {
+void new_id_form(ui::kit::Ui& ui, ui::kit::LabelGrid& grid, DigitalIdSetup& setup) {
   const std::pair<std::string_view, std::string*> texts[] = {{"Name", &setup.name},
                                                              {"Organizational Unit", &setup.organizational_unit},
                                                              {"Organization Name", &setup.organization},
                                                              {"Email Address", &setup.email}};
   for (const auto& [label, text] : texts) {
-    form_label(ui, tr(label));
+    grid.label(tr(label));
     (void)ui::kit::text_field(ui, tr(label), *text, field_options(260));
   }
-  form_label(ui, tr("Country/Region"));
+  grid.label(tr("Country/Region"));
   (void)ui::kit::text_field(ui, tr("Country/Region"), setup.country, field_options(60, false, "US", 2));
-  form_label(ui, tr("Key Algorithm"));
+  grid.label(tr("Key Algorithm"));
   // The key kinds are technical names and stay in English.
   std::vector<std::string> kinds;
   for (const NewIdKeyKind& kind : kNewIdKeyKinds) kinds.emplace_back(kind.label);
@@ -40,19 +41,19 @@ void new_id_form(ui::kit::Ui& ui, DigitalIdSetup& setup) {
   if (ui::kit::choice_box(ui, tr("Key Algorithm"), kinds[current], kinds, current, picked, 200).changed) {
     setup.key_kind = picked;
   }
-  form_label(ui, tr("Password"));
+  grid.label(tr("Password"));
   (void)ui::kit::text_field(ui, tr("Password"), setup.password, field_options(200, true));
-  form_label(ui, tr("Confirm Password"));
+  grid.label(tr("Confirm Password"));
   (void)ui::kit::text_field(ui, tr("Confirm Password"), setup.confirm_password, field_options(200, true));
 }
 
 // Returns whether "Browse…" was clicked.
-bool id_file_form(ui::kit::Ui& ui, DigitalIdSetup& setup) {
-  form_label(ui, tr("File (.p12, .pfx)"));
+bool id_file_form(ui::kit::Ui& ui, ui::kit::LabelGrid& grid, DigitalIdSetup& setup) {
+  grid.label(tr("File (.p12, .pfx)"));
   (void)ui::kit::text_field(ui, tr("File (.p12, .pfx)"), setup.file_path, field_options(220));
   ImGui::SameLine();
   const bool browse = ui::kit::button(ui, tr("Browse…")).clicked;
-  form_label(ui, tr("Password"));
+  grid.label(tr("Password"));
   (void)ui::kit::text_field(ui, tr("Password"), setup.file_password, field_options(200, true));
   return browse;
 }
@@ -81,11 +82,12 @@ bool SigningArea::draw_configure_step(SignDialogState& state, const ui::Palette&
   ImGui::Dummy(ImVec2(0, 8));
   bool browse = false;
   {
-    const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(12, 8));
-    if (setup.create_new) {
-      new_id_form(app_.ui(), setup);
-    } else {
-      browse = id_file_form(app_.ui(), setup);
+    // Labels and their controls in a grid whose label column is as wide as its widest label.
+    ui::kit::LabelGrid grid(app_.ui(), setup.create_new ? "new-id" : "id-file", {.column_gap = 12, .row_gap = 8});
+    if (grid.open() && setup.create_new) {
+      new_id_form(app_.ui(), grid, setup);
+    } else if (grid.open()) {
+      browse = id_file_form(app_.ui(), grid, setup);
     }
   }
   if (setup.create_new) {

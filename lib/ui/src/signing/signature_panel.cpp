@@ -11,6 +11,7 @@
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icon_button.hpp"
+#include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/popup_menu.hpp"
 #include "quirelet/ui/kit/rows.hpp"
 #include "quirelet/ui/kit/shared_widgets.hpp"
@@ -105,7 +106,8 @@ void signature_row_body(PanelFrame& frame, const sign::SignatureReport& report) 
 }
 
 void signature_panel_empty(PanelFrame& frame) {
-  ImGui::Dummy(ImVec2(0, 40));
+  (void)ui::kit::icon(frame.ui, ui::kit::icon_image("signature", 32, frame.palette.icon));
+  ImGui::Dummy(ImVec2(0, 6));
   const ui::kit::StyleColorGuard text(ImGuiCol_Text, muted_colour(frame.palette));
   ui::kit::label(frame.ui, tr("This document has no signatures."));
 }

@@ -10,6 +10,7 @@
 #include "quirelet/ui/kit/area_button.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -26,14 +27,6 @@ using ui::tr;
 constexpr float kRowHeight = 52;
 constexpr float kListHeight = 220;
 constexpr float kPreviewHeight = 96;
-
-// The row's badge: a ring with a check mark in the accent colour.
-void paint_badge(ImDrawList& list, ImVec2 corner, ImU32 tint) {
-  const ImVec2 centre(corner.x + 10, corner.y + 10);
-  list.AddCircle(centre, 9, tint, 0, 1.6F);
-  list.AddLine(ImVec2(centre.x - 4.5F, centre.y), ImVec2(centre.x - 1, centre.y + 3.5F), tint, 1.8F);
-  list.AddLine(ImVec2(centre.x - 1, centre.y + 3.5F), ImVec2(centre.x + 5, centre.y - 3.5F), tint, 1.8F);
-}
 
 void digital_id_list(ui::kit::Ui& ui, const std::vector<DigitalIdEntry>& ids, SignDialogState& state,
                      const ui::Palette& palette) {
@@ -55,15 +48,20 @@ void digital_id_list(ui::kit::Ui& ui, const std::vector<DigitalIdEntry>& ids, Si
     } else if (row.hovered) {
       list.AddRectFilled(top, bottom, ui::kit::to_color(palette.hover), 6);
     }
-    paint_badge(list, ImVec2(top.x + 10, top.y + 15), ui::kit::to_color(palette.accent));
+    ui::kit::paint_icon(ui, ImVec2(top.x + 10, top.y + 15), ImVec2(top.x + 30, top.y + 35), "badge-check", 20,
+                        palette.accent);
     {
       const FontScope name(ui, ui::kSemiboldFamily, 13);
       list.AddText(ImVec2(top.x + 40, top.y + 9), ui::kit::to_color(palette.text), entry.name.c_str());
     }
     {
+      // The detail line is a label of its own, so that assistive technology reads it too; a long
+      // one ends in an ellipsis at the row's end rather than running past the dialog.
+      const ImVec2 after = ImGui::GetCursorScreenPos();
       const FontScope detail(ui, ui::kInterFont, 11.5F);
-      const std::string line = digital_id_detail_line(entry);
-      list.AddText(ImVec2(top.x + 40, top.y + 28), ui::kit::to_color(palette.text_secondary), line.c_str());
+      ImGui::SetCursorScreenPos(ImVec2(top.x + 40, top.y + 28));
+      truncated_text(ui, digital_id_detail_line(entry), ui::kit::to_color(palette.text_secondary), width - 50);
+      ImGui::SetCursorScreenPos(after);
     }
     if (row.clicked || row.double_clicked) state.selected_id = i;
     if (row.double_clicked) {

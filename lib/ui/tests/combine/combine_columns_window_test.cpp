@@ -31,9 +31,9 @@ class CombineColumns : public WindowSession {
   }
 };
 
-// Each header cell leaves 4 points of its column to the gap before the next.
+// Each header cell is as wide as its column; the gap after it holds the column's edge.
 double column_width(const json& header) {
-  return header[2].get<double>() - header[0].get<double>() + 4;
+  return header[2].get<double>() - header[0].get<double>();
 }
 
 TEST_F(CombineColumns, NameAndWarningsFollowTheWindowsWidthUntilAnEdgeIsDragged) {
@@ -54,6 +54,14 @@ TEST_F(CombineColumns, NameAndWarningsFollowTheWindowsWidthUntilAnEdgeIsDragged)
   EXPECT_NEAR(first[2], 84, 0.5);
   EXPECT_NEAR(first[3], 110, 0.5);
   EXPECT_NEAR(first[0] / (first[0] + first[4]), 0.55, 0.002);
+  // The columns, each followed by the layout's gap of 8 points, fill the row to its right end.
+  json row;
+  const json named = ok({"inspect", "query=one.pdf"})["widgets"];
+  for (const json& w : named) {
+    if (w.value("label", "") == "one.pdf" && w.value("role", "") != "Label") row = w["rect"];
+  }
+  ASSERT_FALSE(row.is_null());
+  EXPECT_NEAR(row[2].get<double>() - (*widget_rect("Warnings"))[2].get<double>(), 8, 1);
   const double narrow = window_width();
 
   // A double click on the empty title bar fills the screen: the two columns take all the width
@@ -140,9 +148,9 @@ TEST_F(CombineColumns, AColumnEdgeDraggedSetsItsWidthUntilTheColumnsAreReset) {
   EXPECT_NEAR(x0(*widget_rect("Pages")), x0(pages) + 60, 1.5);
   // Pressing on the edge neither sorted nor moved a column.
   EXPECT_TRUE(ok({"state"})["combine"]["sort"].is_null());
-  // Far to the left: the Size column stops at 60 points (its header cell leaves 4 of them).
+  // Far to the left: the Size column stops at 60 points.
   drag_edge("Size", -300);
-  EXPECT_NEAR(width(*widget_rect("Size")), 56, 1);
+  EXPECT_NEAR(width(*widget_rect("Size")), 60, 1);
   const double widened = width(*widget_rect("File name"));
   close_window();
   auto stored = ui::testing::read_json(storage());
@@ -155,7 +163,7 @@ TEST_F(CombineColumns, AColumnEdgeDraggedSetsItsWidthUntilTheColumnsAreReset) {
   start_window();
   add();
   EXPECT_NEAR(width(*widget_rect("File name")), widened, 1);
-  EXPECT_NEAR(width(*widget_rect("Size")), 56, 1);
+  EXPECT_NEAR(width(*widget_rect("Size")), 60, 1);
   const json header = *widget_rect("Pages");
   ok({"click", "x=" + std::to_string(x0(header) + 10), "y=" + std::to_string(middle(header)), "button=secondary"});
   (void)state_when([this](const json&) { return widget_rect("Reset columns").has_value(); }, "no header menu");

@@ -4,6 +4,7 @@
 // from its context menu while other rows have none.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -51,6 +52,8 @@ class CombineRows : public WindowSession {
     return {((*rect)[0].get<double>() + (*rect)[2].get<double>()) / 2,
             ((*rect)[1].get<double>() + (*rect)[3].get<double>()) / 2};
   }
+  void move_to(double x, double y) { ok({"move", "x=" + std::to_string(x), "y=" + std::to_string(y)}); }
+  void click_at(double x, double y) { ok({"click", "x=" + std::to_string(x), "y=" + std::to_string(y)}); }
   void right_click(const std::string& label) {
     const auto [x, y] = centre(label);
     ok({"click", "x=" + std::to_string(x), "y=" + std::to_string(y), "button=right"});
@@ -172,6 +175,27 @@ TEST_F(CombineRows, TheModifiedColumnTellsTheAgeAndTheExactTimeOnHover) {
   EXPECT_FALSE(shown("UTC"));
 }
 
+// A name longer than its cell is cut at the cell's end and shows whole on hover.
+TEST_F(CombineRows, ANameCutAtTheCellsEndShowsWholeOnHover) {
+  const std::string name = std::string(90, 'n') + ".pdf";
+  fs::copy_file(path("plain.pdf"), path(name));
+  ok({"set", "key=combine-add", "value=" + path(name).string()});
+  const auto tooltip = [&] {
+    const json found = ok({"inspect", "query=" + name})["widgets"];
+    return std::ranges::any_of(
+        found, [&](const json& w) { return w.value("role", "") == "Tooltip" && w.value("label", "") == name; });
+  };
+  EXPECT_FALSE(tooltip());
+  const json cell = *widget_rect("File name");
+  const auto [x, y] = centre(name);
+  // Inside the column, where the cut name ends.
+  move_to(std::min(x, cell[2].get<double>() - 20), y);
+  (void)state_when([&](const json&) { return tooltip(); }, "the whole name never showed");
+  const auto [sx, sy] = centre("recent.pdf");
+  move_to(sx, sy);
+  (void)state_when([&](const json&) { return !tooltip(); }, "a short name's row showed the long name");
+}
+
 TEST_F(CombineRows, ALockedRowOffersUnlockFromItsContextMenu) {
   // A row that needs no password has no menu.
   right_click("recent.pdf");
@@ -201,6 +225,78 @@ TEST_F(CombineRows, ALockedRowOffersUnlockFromItsContextMenu) {
   ASSERT_TRUE(cancel.has_value());
   EXPECT_GE((*unlock)[0].get<double>(), (*cancel)[2].get<double>());
   EXPECT_NEAR((*unlock)[1].get<double>(), (*cancel)[1].get<double>(), 1);
+}
+
+// The unlock popup floats at the place the control that opened it gives: under the row's link,
+// at the row's bottom-left corner from its context menu (whose entry carries the open lock), and
+// under the toolbar's button; Escape and a press outside it close it.
+TEST_F(CombineRows, TheUnlockPopupStandsWhereItWasOpenedAndClosesOnEscapeOrAPressOutside) {
+  const auto x0 = [](const json& r) { return r[0].get<double>(); };
+  const auto y0 = [](const json& r) { return r[1].get<double>(); };
+  const auto popup = [this] {
+    (void)state_when([this](const json&) { return widget_rect("Unlock locked.pdf").has_value(); },
+                     "the unlock popup never opened");
+    return widget_rect("Unlock locked.pdf").value_or(json::array({0, 0, 0, 0}));
+  };
+  const auto closed = [this](const char* how) {
+    (void)state_when([](const json& s) { return s["combine"]["unlock_open"] == false; }, how);
+  };
+  json link;
+  const json links = ok({"inspect", "query=Unlock\u2026"})["widgets"];
+  for (const json& w : links) {
+    if (w["rect"][1].get<double>() > 250) link = w["rect"];
+  }
+  ASSERT_FALSE(link.is_null());
+  click_at((x0(link) + link[2].get<double>()) / 2, (y0(link) + link[3].get<double>()) / 2);
+  json at = popup();
+  // Near the window's right edge it moves in as far as it must to stay whole.
+  const double window = ok({"state"})["chrome"]["window"]["size"][0].get<double>();
+  EXPECT_NEAR(x0(at), std::min(x0(link), window - (at[2].get<double>() - x0(at))), 1);
+  EXPECT_NEAR(y0(at), link[3].get<double>() + 6, 1);
+  ui({"key", "key=Escape"});
+  closed("Escape left the popup open");
+
+  right_click("locked.pdf");
+  (void)state_when([this](const json&) { return widget_rect("Unlock\u2026", "locked.pdf").has_value(); },
+                   "the locked row's menu never opened");
+  // The entry shows the open lock before its text.
+  const json entry = *widget_rect("Unlock\u2026", "locked.pdf");
+  const ui::testing::Picture menu = take_screenshot("menu.png");
+  int inked = 0;
+  const int middle = static_cast<int>(std::lround((y0(entry) + entry[3].get<double>()) / 2));
+  for (int y = middle - 8; y < middle + 8; ++y) {
+    for (int x = static_cast<int>(x0(entry)) + 4; x < static_cast<int>(x0(entry)) + 26; ++x) {
+      const auto p = menu.at(x, y);
+      inked += p[0] < 160 && p[1] < 160 && p[2] < 160 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(inked, 10);
+  press("Unlock\u2026", "locked.pdf");
+  at = popup();
+  // The locked row is the second: its handle cell starts the row.
+  const json handles = ok({"inspect", "query=Drag to reorder"})["widgets"];
+  ASSERT_EQ(handles.size(), 2u);
+  const json row = handles[1]["rect"];
+  EXPECT_NEAR(x0(at), x0(row), 1);
+  EXPECT_NEAR(y0(at), row[3].get<double>(), 1);
+  // A press on the page outside the popup closes it.
+  click_at(x0(at) + 10, at[3].get<double>() + 60);
+  closed("a press outside left the popup open");
+
+  // The toolbar's button, with the locked row selected.
+  const json button = [&] {
+    json found;
+    const json unlocks = ok({"inspect", "query=Unlock\u2026"})["widgets"];
+    for (const json& w : unlocks) {
+      if (w["rect"][1].get<double>() < 250) found = w["rect"];
+    }
+    return found;
+  }();
+  ASSERT_FALSE(button.is_null());
+  click_at((x0(button) + button[2].get<double>()) / 2, (y0(button) + button[3].get<double>()) / 2);
+  at = popup();
+  EXPECT_NEAR(x0(at), x0(button), 1);
+  EXPECT_NEAR(y0(at), button[3].get<double>() + 6, 1);
 }
 
 TEST_F(CombineRows, TheWarningsCellTellsEveryProblemOnHoverAndABadPageTextIsOutlinedInRed) {
@@ -238,10 +334,10 @@ TEST_F(CombineRows, TheCombineControlStandsAtTheRightEndOfTheHeading) {
     if (w.value("role", "") == "Label") heading = w["rect"];
   }
   const auto combine = widget_rect("Combine");
-  const auto close = widget_rect("Close");
+  const auto redo = widget_rect("Redo");
   ASSERT_FALSE(heading.is_null()) << found.dump();
   ASSERT_TRUE(combine.has_value());
-  ASSERT_TRUE(close.has_value());
+  ASSERT_TRUE(redo.has_value());
   // The heading is a line of the 20-point face, 28 points in from the screen's left edge and 20
   // below its top.
   EXPECT_NEAR(heading[3].get<double>() - heading[1].get<double>(), 20, 0.5);
@@ -256,7 +352,7 @@ TEST_F(CombineRows, TheCombineControlStandsAtTheRightEndOfTheHeading) {
   // On the heading's own row, and right of everything the toolbar below holds.
   EXPECT_LT((*combine)[1].get<double>(), heading[3].get<double>());
   EXPECT_GT((*combine)[3].get<double>(), heading[1].get<double>());
-  EXPECT_GT((*combine)[0].get<double>(), (*close)[2].get<double>());
+  EXPECT_GT((*combine)[0].get<double>(), (*redo)[2].get<double>());
   // The locked file blocks it; once it is gone the same control combines the rest.
   press("recent.pdf");
   ok({"set", "key=combine-add", "value=" + path("recent.pdf").string()});

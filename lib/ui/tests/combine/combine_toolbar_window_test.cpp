@@ -2,7 +2,9 @@
 // places them: each tells on hover what it does, or why it is off, and an off one takes no click.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "blank_pages.hpp"
 #include "window_session.hpp"
@@ -84,6 +86,41 @@ TEST_F(CombineToolbarWindow, OffPillsSayWhyTheyAreOffAndTheAddMenuTellsWhatItTak
   press("More ways to add files");
   EXPECT_EQ(hover_text_of("Add folder\u2026"), "Every PDF in the folder");
   EXPECT_EQ(hover_text_of("Add folder and subfolders\u2026"), "Every PDF in the folder and the folders inside it");
+}
+
+// "Add files…" and its menu are the two halves of one pill: the label's half and a 28-point
+// chevron half side by side, each lit alone under the pointer.
+TEST_F(CombineToolbarWindow, TheSplitPillLightsOnlyTheHalfUnderThePointer) {
+  start_window();
+  command("page.combine");
+  const auto left = widget_rect("Add files\u2026");
+  const auto right = widget_rect("More ways to add files");
+  ASSERT_TRUE(left.has_value() && right.has_value());
+  const auto at = [](const json& r, std::size_t i) { return r[i].get<double>(); };
+  EXPECT_NEAR(at(*right, 2) - at(*right, 0), 28, 0.5);
+  EXPECT_NEAR(at(*right, 0), at(*left, 2), 0.5);
+  EXPECT_NEAR(at(*left, 1), at(*right, 1), 0.5);
+  EXPECT_NEAR(at(*left, 3) - at(*left, 1), 30, 0.5);
+  // A spot of each half away from its icon and text, and from the hover text below the pointer:
+  // just inside its upper edge.
+  const auto spot = [&](const json& r, const ui::testing::Picture& shot) {
+    return shot.at(static_cast<int>((at(r, 0) + at(r, 2)) / 2) + 2, static_cast<int>(at(r, 1)) + 4);
+  };
+  const auto move_to = [&](const json& r) {
+    ok({"move", "x=" + std::to_string((at(r, 0) + at(r, 2)) / 2), "y=" + std::to_string((at(r, 1) + at(r, 3)) / 2)});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  };
+  ok({"move", "x=5", "y=500"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const ui::testing::Picture idle = take_screenshot("idle.png");
+  move_to(*right);
+  const ui::testing::Picture on_right = take_screenshot("right.png");
+  EXPECT_EQ(spot(*left, on_right), spot(*left, idle));
+  EXPECT_NE(spot(*right, on_right), spot(*right, idle));
+  move_to(*left);
+  const ui::testing::Picture on_left = take_screenshot("left.png");
+  EXPECT_NE(spot(*left, on_left), spot(*left, idle));
+  EXPECT_EQ(spot(*right, on_left), spot(*right, idle));
 }
 
 }  // namespace

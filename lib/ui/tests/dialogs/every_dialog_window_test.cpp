@@ -32,6 +32,29 @@ const std::set<std::string> kLeftOut = {"file.close",       "file.close_all", "v
 
 // The link dialog has no command of its own: the link tool's drag opens it.
 constexpr const char* kLinkDialog = "link";
+// Dialogs that need something chosen first, opened on a form with a comment: a field's
+// properties, a comment's properties from its card's menu, and the signature pad of Fill & Sign.
+constexpr const char* kFieldDialog = "field-properties";
+constexpr const char* kCommentDialog = "comment-properties";
+constexpr const char* kSignaturePad = "signature-pad";
+bool needs_form(const std::string& id) {
+  return id == kFieldDialog || id == kCommentDialog || id == kSignaturePad;
+}
+// The action wizard's editor page, reached from its list page's "New Action…".
+constexpr const char* kActionEditor = "action-editor";
+
+// One page with the text field "Name" and a square comment by Bob.
+std::string form_with_comment_pdf() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R] >> >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [4 0 R 5 0 R] >>");
+  pdf.add("<< /Type /Annot /Subtype /Widget /FT /Tx /T (Name) /Rect [72 700 272 722] /P 3 0 R >>");
+  pdf.add(
+      "<< /Type /Annot /Subtype /Square /NM (s1) /T (Bob) /Contents (Box here) /C [1 0 0] "
+      "/Rect [100 400 300 600] >>");
+  return pdf.build("/Root 1 0 R");
+}
 
 double left(const json& w) {
   return w["rect"][0].get<double>();
@@ -88,6 +111,43 @@ class EveryDialogWindow : public WindowSession {
   }
 
   json widgets() { return ok({"inspect", "limit=20000"})["widgets"]; }
+
+  // An accessibility click on the first widget labelled `label` (or whose label starts with it,
+  // with `prefix`), once it shows.
+  void click_labelled(const std::string& label, bool prefix = false) {
+    for (int i = 0; i < 60; ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      for (const json& w : widgets()) {
+        const std::string text = w.value("label", "");
+        if ((prefix ? text.starts_with(label) : text == label) && w.contains("id")) {
+          ok({"click", "id=" + w["id"].get<std::string>()});
+          return;
+        }
+      }
+    }
+    ADD_FAILURE() << "nothing labelled " << label;
+  }
+
+  // Opens the dialogs that need a field, a comment or Fill & Sign, on the form document.
+  void open_chosen(const std::string& id, const std::string& language) {
+    if (id == kFieldDialog) {
+      ok({"set", "key=field-properties", "value=Name"});
+    } else if (id == kCommentDialog) {
+      const json shown = widgets();
+      const bool listed = std::ranges::any_of(
+          shown, [](const json& w) { return w.value("label", "").starts_with("Rectangle by Bob"); });
+      if (!listed) command("comment.list");
+      // The card's menu is found by its English names; the dialog it opens is then shown in
+      // the language under test.
+      ok({"set", "key=language", "value=en"});
+      click_labelled("Rectangle by Bob", true);
+      click_labelled("More");
+      click_labelled("Properties\u2026");
+      ok({"set", "key=language", "value=" + language});
+    } else {
+      ok({"set", "key=dialog", "value=signature"});
+    }
+  }
 
   // The dialogs on show, each with what the tree holds inside it.
   std::vector<Dialog> dialogs() {
@@ -241,10 +301,26 @@ class EveryDialogWindow : public WindowSession {
     } else {
       for (const engine::CommandSpec& spec : engine::command_table()) ids.emplace_back(spec.id);
       ids.emplace_back(kLinkDialog);
+      for (const char* id : {kActionEditor, kFieldDialog, kCommentDialog, kSignaturePad}) ids.emplace_back(id);
     }
+    bool on_form = false;
     for (const std::string& id : ids) {
       if (kLeftOut.contains(id)) continue;
-      if (id == kLinkDialog) {
+      if (needs_form(id) && !on_form) {
+        const fs::path form = scratch_.path() / "Form.pdf";
+        std::ofstream(form, std::ios::binary) << form_with_comment_pdf();
+        ok({"open", "path=" + form.string()});
+        (void)state_with_page();
+        on_form = true;
+      }
+      if (id == kActionEditor) {
+        command("actions.wizard");
+        ok({"set", "key=language", "value=en"});
+        click_labelled("New Action\u2026");
+        ok({"set", "key=language", "value=" + language});
+      } else if (needs_form(id)) {
+        open_chosen(id, language);
+      } else if (id == kLinkDialog) {
         ok({"set", "key=link-properties", "value=new:1:72,600,272,640"});
       } else if (ui({"command", "id=" + id}).exit_code != 0) {
         // Refused: the command does not apply to the walk's document.
@@ -259,6 +335,8 @@ class EveryDialogWindow : public WindowSession {
       if (lists) check_lists(*dialog, where);
       close_all();
     }
+    // The next language's walk starts on the words again.
+    if (on_form) command("file.close");
     return opened;
   }
 

@@ -189,6 +189,22 @@ TEST_F(SidePanelsWindow, TheRailOpensAndClosesEachPanelAndEmptyPanelsSaySo) {
     if (!s.empty_text.empty()) {
       EXPECT_EQ(widgets(s.empty_text).size(), 1u);
     }
+    if (s.click == "Signatures") {
+      // The empty Signatures panel shows the signature icon, 32 points, above its text.
+      const json text = widgets(s.empty_text).at(0)["rect"];
+      const std::filesystem::path file = scratch_.path() / "signatures.png";
+      ok({"screenshot", "--out", file.string()});
+      const auto shot = ui::testing::read_png(file);
+      ASSERT_TRUE(shot.has_value()) << shot.error();
+      int inked = 0;
+      for (int y = static_cast<int>(text[1].get<double>()) - 40; y < static_cast<int>(text[1].get<double>()) - 6; ++y) {
+        for (int x = static_cast<int>(text[0].get<double>()); x < static_cast<int>(text[0].get<double>()) + 32; ++x) {
+          const auto p = shot->at(x, y);
+          inked += p[0] < 160 && p[1] < 160 && p[2] < 160 ? 1 : 0;
+        }
+      }
+      EXPECT_GT(inked, 20) << "no icon above the empty panel's text";
+    }
   }
   // The commands open their panels too.
   for (const auto& [id, panel] : std::vector<std::pair<std::string, std::string>>{

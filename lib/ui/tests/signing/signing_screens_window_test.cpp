@@ -128,6 +128,33 @@ TEST_F(SigningScreensWindow, NewSelfSignedIdSignsAFileThePanelAndPdfsigAgreeOn) 
   EXPECT_EQ(dialog["step"], "Configure");
   EXPECT_EQ(dialog["certify_level"], 2);
   EXPECT_EQ(shown("Back"), 0u) << "with no digital ID there is nothing to go back to";
+  // In German too every field starts 12 points after the longest label of the form.
+  ok({"set", "key=language", "value=de"});
+  (void)shown_when("Organisationseinheit");
+  json unit;
+  const json units = ok({"inspect", "query=Organisationseinheit"})["widgets"];
+  for (const json& w : units) {
+    if (w.value("role", "") == "Label") unit = w["rect"];
+  }
+  ASSERT_FALSE(unit.is_null());
+  json field;
+  const json named = ok({"inspect", "query=Name"})["widgets"];
+  for (const json& w : named) {
+    if (w.value("label", "") == "Name" && w.value("role", "") == "TextInput") field = w["rect"];
+  }
+  ASSERT_FALSE(field.is_null());
+  // The widest label of the column the unit's label stands in (the lines above and below the
+  // grid reach past the fields).
+  double widest = 0;
+  const json all = ok({"inspect", "role=Label", "limit=2000"})["widgets"];
+  for (const json& w : all) {
+    if (w.contains("rect") && std::abs(w["rect"][0].get<double>() - unit[0].get<double>()) < 0.5 &&
+        w["rect"][2].get<double>() < field[0].get<double>()) {
+      widest = std::max(widest, w["rect"][2].get<double>());
+    }
+  }
+  EXPECT_NEAR(field[0].get<double>() - widest, 12, 2.5);
+  ok({"set", "key=language", "value=en"});
 
   click("Save");
   EXPECT_EQ(signing()["dialog"]["error"], "Enter a name.");
@@ -405,6 +432,17 @@ TEST_F(SigningScreensWindow, ADoubleClickOnADigitalIdGoesOnToSignWithIt) {
     const json& r = row["rect"];
     return std::pair{(r[0].get<double>() + r[2].get<double>()) / 2, (r[1].get<double>() + r[3].get<double>()) / 2};
   };
+  // Each row's detail line, who issued the ID and when it expires, is read out within its row.
+  for (const std::string& name : names) {
+    const json row = shown_when(name)["rect"];
+    const json details = ok({"inspect", "query=Issued by: " + name + ", Expires: "})["widgets"];
+    ASSERT_EQ(details.size(), 1u) << name;
+    const json& line = details[0]["rect"];
+    EXPECT_GE(line[0].get<double>(), row[0].get<double>() + 39);
+    EXPECT_GE(line[1].get<double>(), row[1].get<double>());
+    EXPECT_LE(line[2].get<double>(), row[2].get<double>());
+    EXPECT_LE(line[3].get<double>(), row[3].get<double>());
+  }
   const auto [x, y] = row_middle(names[1]);
   ASSERT_TRUE(person->click(x, y).has_value());
   const json chosen = state_when([](const json& s) { return s["signing"]["dialog"]["selected_id"] == 1; },
@@ -582,6 +620,10 @@ TEST_F(SigningScreensWindow, TheViewerExportsTheSignersCertificateAsOpensslReads
   for (const std::string english : {"SHA-1 digest", "SHA-256 digest", "End entity", "Yes"}) {
     EXPECT_EQ(shown(english), 0u) << english;
   }
+  // The label column is as wide as its longest German label: the values start 12 points after it.
+  const json label = shown_when("Basiseinschr\u00e4nkungen")["rect"];
+  const json value = shown_when("Endeinheit")["rect"];
+  EXPECT_GE(value[0].get<double>(), label[2].get<double>() + 11);
 }
 
 // Every file under `folder` (and the file itself when it is one) holding `text`.
