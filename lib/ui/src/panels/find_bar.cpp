@@ -8,11 +8,13 @@
 #include "panels/panel_rows.hpp"
 #include "panels/panels_draw.hpp"
 #include "quirelet/ui/kit/containers.hpp"
+#include "quirelet/ui/kit/font_scope.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/rows.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/shell/font_set.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
@@ -109,7 +111,15 @@ void draw_find_bar(PanelFrame& frame) {
     const ui::kit::StyleColorGuard muted(ImGuiCol_Text, colour(frame.palette.text_secondary));
     const std::string status =
         find_status_text(find, frame.doc.texts.searched(), frame.session.inspection.pages.size());
+    // The small status text stands on the middle of the row of 26-point buttons.
+    const float row_top = ImGui::GetCursorPosY();
+    const ui::kit::FontScope face(frame.ui, ui::shell::kProportionalFamily, 12);
+    ImGui::SetCursorPosY(row_top + (ImGui::GetFrameHeight() - ImGui::GetFontSize()) / 2);
     ui::kit::label(frame.ui, status.empty() ? std::string(" ") : status);
+    // The buttons after it stand on the row's top again.
+    ImGui::SameLine(0, 0);
+    ImGui::SetCursorPosY(row_top);
+    ImGui::Dummy(ImVec2(0, 0));
   }
   ImGui::SameLine();
   const auto previous =

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <limits>
 
 #include "comments/comments_panel.hpp"
 #include "panels/panel_rows.hpp"
 #include "panels/panels_draw.hpp"
+#include "quirelet/ui/kit/font_scope.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/kit/icons.hpp"
@@ -22,6 +24,8 @@ namespace quirelet::gui {
 namespace {
 
 constexpr float kRailButton = 34;
+// The header row is as high as its 26-point buttons.
+constexpr float kHeaderRow = 26;
 
 bool has_content(const PanelFrame& frame, SidePanel panel) {
   const render::DocumentInspection& inspection = frame.session.inspection;
@@ -65,19 +69,31 @@ std::optional<std::size_t> header_count(const PanelFrame& frame, SidePanel panel
   }
 }
 
+// One piece of the header row in its own face, centred on the row's buttons.
+void header_text(PanelFrame& frame, float row_top, std::string_view family, float size, ui::Rgba ink,
+                 std::string_view text) {
+  const ui::kit::FontScope face(frame.ui, family, size);
+  ImGui::SetCursorPosY(row_top + (kHeaderRow - ImGui::GetFontSize()) / 2);
+  const ui::kit::StyleColorGuard tint(ImGuiCol_Text, colour(ink));
+  ui::kit::label(frame.ui, text);
+}
+
 void draw_header(PanelFrame& frame, SidePanel panel) {
-  ui::kit::label(frame.ui, ui::tr(side_panel_title(panel)));
+  const float row_top = ImGui::GetCursorPosY();
+  header_text(frame, row_top, ui::kSemiboldFamily, 15.5F, frame.palette.text, ui::tr(side_panel_title(panel)));
   if (const auto count = header_count(frame, panel)) {
     ImGui::SameLine();
-    const ui::kit::StyleColorGuard muted(ImGuiCol_Text, colour(frame.palette.text_weak));
-    ui::kit::label(frame.ui, std::to_string(*count));
+    header_text(frame, row_top, ui::kMediumFamily, 13, frame.palette.text_weak, std::to_string(*count));
   }
   if (panel == SidePanel::Pages && frame.pages.pages.size() >= 2) {
     ImGui::SameLine();
-    const ui::kit::StyleColorGuard accent(ImGuiCol_Text, colour(frame.palette.accent_alt));
-    ui::kit::label(frame.ui, ui::fill_placeholders(ui::tr("{n} pages selected"),
-                                                   {{"n", std::to_string(frame.pages.pages.size())}}));
+    header_text(frame, row_top, ui::kMediumFamily, 12, frame.palette.link,
+                ui::fill_placeholders(ui::tr("{n} pages selected"), {{"n", std::to_string(frame.pages.pages.size())}}));
   }
+  // The buttons that follow stand on the row's top again.
+  ImGui::SameLine();
+  ImGui::SetCursorPosY(row_top);
+  ImGui::Dummy(ImVec2(0, kHeaderRow));
   const bool editable = frame.session.document.has_value() && frame.session.read_only_reason == std::nullopt;
   float right = ImGui::GetWindowContentRegionMax().x - 26;
   if (panel == SidePanel::Bookmarks && !frame.session.inspection.outline.empty()) {
@@ -85,6 +101,8 @@ void draw_header(PanelFrame& frame, SidePanel panel) {
     const auto options =
         ui::kit::icon_button(frame.ui, ui::tr("Bookmark options"), "ellipsis", 26, false, frame.palette);
     if (options.clicked) ImGui::OpenPopup("bookmark_options");
+    // The menu is never narrower than its longest English entry needs.
+    ImGui::SetNextWindowSizeConstraints(ImVec2(200, 0), ImVec2(FLT_MAX, FLT_MAX));
     if (ImGui::BeginPopup("bookmark_options")) {
       constexpr auto kAll = std::numeric_limits<std::uint64_t>::max();
       const std::pair<std::string_view, std::uint64_t> choices[] = {
@@ -106,7 +124,7 @@ void draw_header(PanelFrame& frame, SidePanel panel) {
   }
   if (panel == SidePanel::Comments) draw_comments_header(frame, right);
   ImGui::SameLine(right);
-  const auto close = ui::kit::icon_button(frame.ui, ui::tr("Close panel"), "x", 26, false, frame.palette);
+  const auto close = ui::kit::icon_button(frame.ui, ui::tr("Close panel"), "x", kHeaderRow, false, frame.palette);
   if (close.clicked) {
     // Closed by hand, the comments panel stays away when a comment tool is chosen next.
     if (panel == SidePanel::Comments) frame.area.comments_panel_closed = true;

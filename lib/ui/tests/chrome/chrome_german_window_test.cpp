@@ -173,6 +173,23 @@ TEST_F(ChromeGerman, NoticesOfTheStatusLineAreInTheInterfaceLanguage) {
   EXPECT_TRUE(state["documents"].empty());
 }
 
+// An open document with changes joins the combine list with its note in German.
+TEST_F(ChromeGerman, AnEditedDocumentJoinsTheCombineListWithItsNoteInGerman) {
+  start_in_german();
+  if (IsSkipped()) return;
+  const std::filesystem::path file = scratch_.path() / "draft.pdf";
+  std::ofstream(file, std::ios::binary) << testing_pages::blank_pages_pdf(2, 300, 200);
+  ok({"open", "path=" + file.string()});
+  ok({"command", "id=page.rotate"});
+  ok({"command", "id=page.combine"});
+  press(german("Add open documents"));
+  press("draft.pdf");
+  const json state =
+      state_when([](const json& s) { return !s["combine"]["rows"].empty(); }, "the document never joined the list");
+  EXPECT_NE(german("Includes unsaved changes"), "Includes unsaved changes");
+  EXPECT_EQ(state["combine"]["rows"][0]["warnings"], json::array({german("Includes unsaved changes")}));
+}
+
 TEST_F(ChromeGerman, TheCreateFromImagesDialogSpeaksTheInterfaceLanguage) {
   // The dialog only counts the chosen files; their bytes are read, not decoded, before Create.
   const std::filesystem::path picture = scratch_.path() / "scan.png";

@@ -167,6 +167,11 @@ TEST_F(SigningScreensWindow, NewSelfSignedIdSignsAFileThePanelAndPdfsigAgreeOn) 
   EXPECT_EQ(state["documents"][0]["path"], out.string());
   EXPECT_EQ(state["documents"][0]["dirty"], false);
   EXPECT_EQ(state["panels"]["side_panel"], "Signatures");
+  // Closed from the rail, the panel comes back from the signature banner over the pages.
+  press("Signatures");
+  EXPECT_NE(ok({"state"})["panels"]["side_panel"], "Signatures");
+  press("Signature panel");
+  EXPECT_EQ(ok({"state"})["panels"]["side_panel"], "Signatures");
 
   const auto pdfsig = testing::run_program({"/usr/bin/pdfsig", out.string()});
   EXPECT_NE(pdfsig.output.find("Signature Validation: Signature is Valid."), std::string::npos) << pdfsig.output;
