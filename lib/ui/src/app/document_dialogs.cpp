@@ -12,7 +12,9 @@ void App::deliver_picker_answers() {
   for (PickerAnswer& answer : files_.inbox->take_all()) {
     files_.picker_busy->store(false);
     if (answer.failure) {
-      workspace_.set_status("Couldn't show the file picker: " + *answer.failure);
+      // The cause says what to do, such as installing a file dialog program.
+      workspace_.set_status(
+          ui::fill_placeholders(ui::tr("Couldn't show the file picker: {e}"), {{"e", *answer.failure}}));
       continue;
     }
     if (answer.paths.empty()) continue;

@@ -21,6 +21,7 @@ namespace quirelet::gui {
 namespace {
 
 constexpr std::size_t kMostResults = 2000;
+constexpr float kSideStrut = 4;
 
 void options_menu(PanelFrame& frame, FindState& find) {
   const bool whole = find.whole_words;
@@ -76,12 +77,20 @@ void draw_find_bar(PanelFrame& frame) {
   const float right = laid_out ? canvas.x1 : window->WorkPos.x + window->WorkSize.x;
   const float top = laid_out ? canvas.y0 : window->WorkPos.y;
   const ImVec2 at(right - 18 - frame.area.find_bar_width, top + 12);
-  const ui::kit::StyleColorGuard fill(ImGuiCol_WindowBg, colour(frame.palette.window));
-  const ui::kit::StyleColorGuard stroke(ImGuiCol_Border, colour(frame.palette.border));
-  const ui::kit::StyleVarGuard padding(ImGuiStyleVar_WindowPadding, ImVec2(10, 6));
-  const ui::kit::StyleVarGuard rounding(ImGuiStyleVar_WindowRounding, 10.0F);
-  const ui::kit::StyleVarGuard border(ImGuiStyleVar_WindowBorderSize, 1.0F);
+  const ui::kit::StyleColorGuard clear(ImGuiCol_WindowBg, IM_COL32(0, 0, 0, 0));
+  const ui::kit::StyleVarGuard padding(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+  const ui::kit::StyleVarGuard border(ImGuiStyleVar_WindowBorderSize, 0.0F);
   const ui::kit::AreaScope area(frame.ui, "find_bar", at, ui::kit::Layer::Foreground);
+  // Framed 6 points above and below and, with the 4-point struts at both ends of the row, 10 at
+  // the sides.
+  const ui::kit::FrameScope bar(frame.ui, {.fill = colour(frame.palette.window),
+                                           .stroke = colour(frame.palette.border),
+                                           .stroke_width = 1,
+                                           .radius = 10,
+                                           .inner_margin = 6,
+                                           .shadow = {4, 16, IM_COL32(0, 0, 0, frame.palette.dark ? 90 : 30)}});
+  ImGui::Dummy(ImVec2(kSideStrut, 0));
+  ImGui::SameLine(0, 0);
   const bool escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) &&
                       frame.tab.view.selection_escape_frame != ImGui::GetFrameCount();
   const bool enter = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false);
@@ -111,15 +120,9 @@ void draw_find_bar(PanelFrame& frame) {
     const ui::kit::StyleColorGuard muted(ImGuiCol_Text, colour(frame.palette.text_secondary));
     const std::string status =
         find_status_text(find, frame.doc.texts.searched(), frame.session.inspection.pages.size());
-    // The small status text stands on the middle of the row of 26-point buttons.
-    const float row_top = ImGui::GetCursorPosY();
+    // On the field's text line, as the toolkit lines up text after a field.
     const ui::kit::FontScope face(frame.ui, ui::shell::kProportionalFamily, 12);
-    ImGui::SetCursorPosY(row_top + (ImGui::GetFrameHeight() - ImGui::GetFontSize()) / 2);
     ui::kit::label(frame.ui, status.empty() ? std::string(" ") : status);
-    // The buttons after it stand on the row's top again.
-    ImGui::SameLine(0, 0);
-    ImGui::SetCursorPosY(row_top);
-    ImGui::Dummy(ImVec2(0, 0));
   }
   ImGui::SameLine();
   const auto previous =
@@ -138,6 +141,8 @@ void draw_find_bar(PanelFrame& frame) {
   ImGui::SameLine();
   const auto close = ui::kit::icon_button(frame.ui, ui::tr("Close (Esc)"), "x", 26, false, frame.palette);
   if (close.clicked) frame.area.find_close = true;
+  ImGui::SameLine(0, 0);
+  ImGui::Dummy(ImVec2(kSideStrut, 0));
   frame.area.find_bar_width = ImGui::GetWindowWidth();
 }
 

@@ -173,6 +173,20 @@ TEST_F(ChromeGerman, NoticesOfTheStatusLineAreInTheInterfaceLanguage) {
   EXPECT_TRUE(state["documents"].empty());
 }
 
+// Without any file dialog program the Open button says so, in German, with the cause.
+TEST_F(ChromeGerman, AMissingFilePickerIsReportedInGerman) {
+  const std::filesystem::path empty = scratch_.path() / "no_programs";
+  std::filesystem::create_directories(empty);
+  start_in_german({{"PATH", empty.string()}});
+  if (IsSkipped()) return;
+  press(german("Open"));
+  const json state = state_when([](const json& s) { return s["notice"].is_string(); }, "no notice");
+  const std::string shown = german("Couldn't show the file picker: {e}");
+  const std::string prefix = shown.substr(0, shown.find("{e}"));
+  EXPECT_NE(prefix, "Couldn't show the file picker: ");
+  EXPECT_TRUE(state["notice"].get<std::string>().starts_with(prefix)) << state["notice"];
+}
+
 // An open document with changes joins the combine list with its note in German.
 TEST_F(ChromeGerman, AnEditedDocumentJoinsTheCombineListWithItsNoteInGerman) {
   start_in_german();
