@@ -48,6 +48,12 @@ class ChromeGerman : public LabelledWidgets {
     if (IsSkipped()) return;
     ok({"set", "key=language", "value=de"});
   }
+  // A document of two blank pages of that size, written to the scratch folder and opened.
+  void open_blank(const std::string& name, int width, int height) {
+    const std::filesystem::path file = scratch_.path() / name;
+    std::ofstream(file, std::ios::binary) << testing_pages::blank_pages_pdf(2, width, height);
+    ok({"open", "path=" + file.string()});
+  }
   // Menu ▸ File ▸ the German title of `entry`, with pointer clicks.
   void choose_in_file_menu(const std::string& entry) {
     press("Menü");
@@ -191,9 +197,7 @@ TEST_F(ChromeGerman, AMissingFilePickerIsReportedInGerman) {
 TEST_F(ChromeGerman, AnEditedDocumentJoinsTheCombineListWithItsNoteInGerman) {
   start_in_german();
   if (IsSkipped()) return;
-  const std::filesystem::path file = scratch_.path() / "draft.pdf";
-  std::ofstream(file, std::ios::binary) << testing_pages::blank_pages_pdf(2, 300, 200);
-  ok({"open", "path=" + file.string()});
+  open_blank("draft.pdf", 300, 200);
   ok({"command", "id=page.rotate"});
   ok({"command", "id=page.combine"});
   press(german("Add open documents"));
@@ -256,9 +260,7 @@ TEST_F(ChromeGerman, ThePasswordPromptAsksAndRefusesInTheInterfaceLanguage) {
 TEST_F(ChromeGerman, DialogButtonsTitlesAndLongLabelsAreWholeGerman) {
   start_in_german();
   if (IsSkipped()) return;
-  const std::filesystem::path file = scratch_.path() / "pages.pdf";
-  std::ofstream(file, std::ios::binary) << testing_pages::blank_pages_pdf(2, 612, 792);
-  ok({"open", "path=" + file.string()});
+  open_blank("pages.pdf", 612, 792);
   state_with_page();
 
   ok({"key", "key=P", R"(modifiers=["ctrl"])"});
