@@ -4,6 +4,9 @@
 #include <imgui.h>
 
 #include <cmath>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "panels/panel_rows.hpp"
 #include "panels/panels_draw.hpp"
@@ -22,6 +25,7 @@ namespace {
 
 constexpr std::size_t kMostResults = 2000;
 constexpr float kSideStrut = 4;
+constexpr float kSnippetSize = 12.5F;
 
 void options_menu(PanelFrame& frame, FindState& find) {
   const bool whole = find.whole_words;
@@ -39,11 +43,37 @@ void step_keys(PanelFrame& frame) {
   }
 }
 
-// One result: the match on a highlight between its context, on one line cut at the panel's edge.
+// The byte ranges of `text`'s lines wrapped at `width` in the current font, as the toolkit wraps
+// them: a line ends before a word that does not fit, and the blanks after a break are dropped.
+std::vector<std::pair<std::size_t, std::size_t>> wrapped_lines(std::string_view text, float width) {
+  std::vector<std::pair<std::size_t, std::size_t>> lines;
+  ImFont* font = ImGui::GetFont();
+  const float size = ImGui::GetFontSize();
+  const char* begin = text.data();
+  const char* end = text.data() + text.size();
+  const char* at = begin;
+  while (at < end) {
+    const char* stop = font->CalcWordWrapPositionA(size / font->FontSize, at, end, width);
+    if (stop == at) stop = at + 1;
+    lines.emplace_back(at - begin, stop - begin);
+    at = stop;
+    while (at < end && (*at == ' ' || *at == '\n')) ++at;
+  }
+  if (lines.empty()) lines.emplace_back(0, 0);
+  return lines;
+}
+
+// One result: the context and the match at 12.5 points, wrapped to the panel's width, the match
+// on a highlight.
 ui::kit::Response draw_snippet(PanelFrame& frame, const SearchSnippet& snippet, bool selected) {
+  const ui::kit::FontScope face(frame.ui, ui::shell::kProportionalFamily, kSnippetSize);
   const float width = ImGui::GetContentRegionAvail().x;
-  const float height = ImGui::GetTextLineHeight() + 8;
   const std::string label = snippet.before + snippet.match + snippet.after;
+  const std::size_t match_from = snippet.before.size();
+  const std::size_t match_to = match_from + snippet.match.size();
+  const auto lines = wrapped_lines(label, std::max(width - 8, 1.0F));
+  const float line = ImGui::GetTextLineHeight();
+  const float height = line * static_cast<float>(lines.size()) + 8;
   const auto row = ui::kit::row_button(frame.ui, label, ImVec2(width, height), selected, {.id = "result"});
   ImDrawList* list = ImGui::GetWindowDrawList();
   const ImVec2 min(static_cast<float>(row.rect.x0), static_cast<float>(row.rect.y0));
@@ -51,17 +81,23 @@ ui::kit::Response draw_snippet(PanelFrame& frame, const SearchSnippet& snippet, 
   if (selected || row.hovered) {
     list->AddRectFilled(min, max, colour(selected ? frame.palette.selection : frame.palette.hover), 4);
   }
-  const ImVec4 clip(min.x, min.y, max.x, max.y);
-  ImVec2 at(min.x + 4, min.y + 4);
   const ImU32 text = colour(frame.palette.text);
-  list->AddText(nullptr, 0, at, text, snippet.before.c_str(), nullptr, 0, &clip);
-  at.x += ImGui::CalcTextSize(snippet.before.c_str()).x;
-  const float match_width = ImGui::CalcTextSize(snippet.match.c_str()).x;
-  list->AddRectFilled(ImVec2(at.x - 1, min.y + 2), ImVec2(at.x + match_width + 1, max.y - 2),
-                      IM_COL32(255, 216, 0, 90));
-  list->AddText(nullptr, 0, at, text, snippet.match.c_str(), nullptr, 0, &clip);
-  at.x += match_width;
-  list->AddText(nullptr, 0, at, text, snippet.after.c_str(), nullptr, 0, &clip);
+  const auto advance = [&](std::size_t from, std::size_t to) {
+    return ImGui::CalcTextSize(label.data() + from, label.data() + to).x;
+  };
+  float y = min.y + 4;
+  for (const auto& [from, to] : lines) {
+    // The part of the match on this line lies on the highlight, under the text.
+    const std::size_t lit_from = std::max(from, match_from);
+    const std::size_t lit_to = std::min(to, match_to);
+    if (lit_from < lit_to) {
+      const float x0 = min.x + 4 + advance(from, lit_from);
+      const float x1 = x0 + advance(lit_from, lit_to);
+      list->AddRectFilled(ImVec2(x0 - 1, y - 2), ImVec2(x1 + 1, y + line + 2), IM_COL32(255, 216, 0, 90));
+    }
+    list->AddText(ImVec2(min.x + 4, y), text, label.data() + from, label.data() + to);
+    y += line;
+  }
   return row;
 }
 
