@@ -93,7 +93,7 @@ bool PageLinksArea::handle_links(DocumentTab& tab, const engine::DocumentSession
       if (outcome) {
         scripts_.apply_script_effects(tab.document_id, effects_of_run(*outcome, true));
       } else {
-        app_.set_status("A link: " + outcome.error().describe());
+        app_.set_status(ui::fill_placeholders(ui::tr("A link: {e}"), {{"e", outcome.error().describe()}}));
       }
     } else {
       // Every other kind is carried out as a push button's action would be.
