@@ -215,7 +215,7 @@ TEST(CompiledCatalogs, EveryLineIsAccepted) {
     }
     EXPECT_TRUE(language.catalog_text().starts_with("# "));
     EXPECT_GE(load.catalog.plain.size(), 45U);
-    EXPECT_EQ(load.catalog.plural_forms.size(), 3U);
+    EXPECT_EQ(load.catalog.plural_forms.size(), 4U);
     EXPECT_TRUE(load.catalog.command_titles.empty());
     for (const auto& [key, forms] : load.catalog.plural_forms) {
       EXPECT_EQ(forms.size(), plural_form_count(language.plural_rule())) << key;

@@ -12,8 +12,9 @@ void App::deliver_picker_answers() {
   for (PickerAnswer& answer : files_.inbox->take_all()) {
     files_.picker_busy->store(false);
     if (answer.failure) {
-      // A dialog that could not be shown at all (no dialog program on this desktop) says so:
-      // an Open that silently does nothing would look like a cancelled choice.
+      // A dialog that could not be shown at all (no dialog program on this desktop) says so, with
+      // the cause, which says what to do: an Open that silently does nothing would look like a
+      // cancelled choice.
       workspace_.set_status(
           ui::fill_placeholders(ui::tr("Couldn't show the file picker: {e}"), {{"e", *answer.failure}}));
       continue;

@@ -10,6 +10,7 @@
 #include "app/app.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
+#include "quirelet/ui/kit/font_scope.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -21,8 +22,16 @@ namespace {
 ui::Rgba overlay_fill(bool dark) {
   return dark ? ui::Rgba{0xec, 0xec, 0xef, 255} : ui::Rgba{0x2a, 0x2a, 0x2f, 255};
 }
+constexpr float kCancelFontSize = 12.5F;
+
 ui::Rgba overlay_ink(bool dark) {
   return dark ? ui::Rgba{0x22, 0x22, 0x26, 255} : ui::Rgba{0xff, 0xff, 0xff, 255};
+}
+
+// The Cancel button's row with the space above it, in the button's own face.
+float cancel_row_height(ui::kit::Ui& ui) {
+  const ui::kit::FontScope face(ui, ui::kMediumFamily, kCancelFontSize);
+  return 4 + ImGui::GetFrameHeight();
 }
 
 }  // namespace
@@ -40,7 +49,7 @@ void App::draw_job_progress(ui::shell::Context& context) {
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
   const float width = progress_card_width(viewport->WorkSize.x);
   const float bar_height = 6;
-  const float button_row = job.cancellable ? 4 + ImGui::GetFrameHeight() : 0;
+  const float button_row = job.cancellable ? cancel_row_height(ui_) : 0;
   const float body_height = ImGui::GetFontSize() + 6 + bar_height + button_row;
   const float card_height = body_height + 24;
   const ImVec2 at(viewport->WorkPos.x + viewport->WorkSize.x / 2 - width / 2 - 16,
@@ -59,10 +68,15 @@ void App::draw_job_progress(ui::shell::Context& context) {
     const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(8, 0));
     ImDrawList* list = ImGui::GetWindowDrawList();
     const ImVec2 origin = ImGui::GetCursorScreenPos();
+    const float label_height = ImGui::GetTextLineHeight();
     ui::kit::label(ui_, job.label);
-    const std::string percent = std::to_string(progress_percent(shown)) + "%";
-    list->AddText(ImVec2(origin.x + width - ImGui::CalcTextSize(percent.c_str()).x, origin.y),
-                  ui::kit::color(ui::kit::scaled(ink, 0.7F)), percent.c_str());
+    {
+      const ui::kit::FontScope small(ui_, ui::kMediumFamily, 12);
+      const std::string percent = std::to_string(progress_percent(shown)) + "%";
+      const ImVec2 size = ImGui::CalcTextSize(percent.c_str());
+      list->AddText(ImVec2(origin.x + width - size.x, origin.y + (label_height - size.y) / 2),
+                    ui::kit::color(ui::kit::scaled(ink, 0.7F)), percent.c_str());
+    }
     ImGui::Dummy(ImVec2(0, 6));
     // Assistive tools read the job's own target, not the gliding value the bar shows.
     char done[32];
@@ -92,6 +106,7 @@ void App::draw_job_progress(ui::shell::Context& context) {
     }
     if (job.cancellable) {
       ImGui::Dummy(ImVec2(0, 4));
+      const ui::kit::FontScope face_font(ui_, ui::kMediumFamily, kCancelFontSize);
       const std::string cancel_label(ui::tr("Cancel"));
       ImGui::SetCursorPosX(ImGui::GetCursorPosX() + width - ImGui::CalcTextSize(cancel_label.c_str()).x -
                            2 * ImGui::GetStyle().FramePadding.x);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "chrome/chrome_widgets.hpp"
+#include "chrome/view_menu.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
@@ -83,14 +84,14 @@ bool signature_banner_row(ui::kit::Ui& ui, const ui::Palette& palette, const Sig
   const float button_width = ImGui::CalcTextSize(panel.c_str()).x + 2 * ImGui::GetStyle().FramePadding.x;
   ImGui::SetCursorScreenPos(
       {std::max(ImGui::GetCursorScreenPos().x, right - button_width), ImGui::GetCursorScreenPos().y});
-  return ui::kit::button(ui, panel).clicked;
+  return menu_item(ui, panel, "").clicked;
 }
 
 void notice_banner_row(ui::kit::Ui& ui, const ui::Palette& palette, std::string_view message, std::string_view icon,
                        NoticeBannerState state, BannerActions& actions, bool has_fields, float right) {
   // The message's baseline lines up with the buttons' labels.
   ImGui::AlignTextToFramePadding();
-  banner_icon(ui, icon, palette.accent_alt);
+  banner_icon(ui, icon, palette.link);
   {
     const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::color(palette.text));
     ui::kit::label(ui, message);

@@ -7,6 +7,7 @@
 #include "chrome/tab_strip_layout.hpp"
 #include "home/home_labels.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
+#include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -27,39 +28,8 @@ void paint_text(ImDrawList* list, ImVec2 at, ImU32 colour, std::string_view text
 }  // namespace
 
 ui::kit::Response glyph_button(ui::kit::Ui& ui, const ui::Palette& palette, const GlyphButton& button) {
-  const float width = button.width > 0 ? button.width : button.size;
-  const ui::kit::Response r = ui::kit::custom_widget(ui, {.id = button.id,
-                                                          .size = {width, button.size},
-                                                          .label = button.hover,
-                                                          .enabled = button.enabled,
-                                                          .selected = button.selected});
-  ImDrawList* list = ImGui::GetWindowDrawList();
-  const ImVec2 min(static_cast<float>(r.rect.x0), static_cast<float>(r.rect.y0));
-  const ImVec2 max(static_cast<float>(r.rect.x1), static_cast<float>(r.rect.y1));
-  if (button.selected) {
-    list->AddRectFilled(min, max, color(palette.accent_tint), 6);
-  } else if (r.hovered) {
-    list->AddRectFilled(min, max, color(palette.hover), 6);
-  }
-  const ui::Rgba ink = !button.enabled ? palette.text_weak : button.selected ? palette.accent : palette.icon;
-  const float h = ImGui::GetFontSize();
-  if (!button.icon.empty() && button.glyph.empty()) {
-    // Half the button, to the nearest whole point: a 32-point button has a 16-point icon.
-    ui::kit::paint_icon(ui, min, max, button.icon, std::round(button.size * 0.5F), ink);
-  } else if (!button.icon.empty()) {
-    const float top = (min.y + max.y) / 2 - 9;
-    ui::kit::paint_icon(ui, ImVec2(min.x + 6, top), ImVec2(min.x + 24, top + 18), button.icon, 17, ink);
-    paint_text(list, ImVec2(min.x + 30, (min.y + max.y - h) / 2), color(palette.text), button.glyph);
-  } else {
-    const float w = text_width(button.glyph);
-    paint_text(list, ImVec2((min.x + max.x - w) / 2, (min.y + max.y - h) / 2), color(ink), button.glyph);
-  }
-  if (!button.hover.empty() && button.hover != button.glyph) ui::kit::hover_text(ui, r, button.hover);
-  return r;
-}
-
-float icon_label_width(std::string_view label) {
-  return text_width(label) + 38;
+  return ui::kit::icon_button(ui, button.hover, button.icon, button.size, button.selected, palette,
+                              {.enabled = button.enabled, .id = std::string(button.id)});
 }
 
 float tab_width(std::string_view title) {

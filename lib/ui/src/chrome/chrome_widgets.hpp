@@ -11,25 +11,18 @@
 
 namespace quirelet::gui {
 
+// A square icon button named by its hover text, the shared icon button with the chrome's ids.
 struct GlyphButton {
   std::string_view id{};
-  // The icon's name. Alone it is painted centred at half the button's height; with a label the
-  // icon stands at the left and the label follows it.
   std::string_view icon{};
-  // A label shown in the button (already translated); empty for an icon-only button.
-  std::string_view glyph{};
   // The accessible name and the hover text.
   std::string_view hover{};
   float size = 28;
-  float width = 0;  // 0: square
   bool selected = false;
   bool enabled = true;
 };
 
 ui::kit::Response glyph_button(ui::kit::Ui& ui, const ui::Palette& palette, const GlyphButton& button);
-// The width of a button showing an icon and `label`: the label, its left margin after the icon
-// and a right margin.
-[[nodiscard]] float icon_label_width(std::string_view label);
 
 struct TabView {
   std::string title;

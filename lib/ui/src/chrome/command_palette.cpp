@@ -9,9 +9,11 @@
 #include "chrome/chrome_area.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
+#include "quirelet/ui/kit/font_scope.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/shell/font_set.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
@@ -54,6 +56,12 @@ bool palette_search_row(ui::kit::Ui& ui, const ui::Palette& palette, std::string
   return search.has_focus;
 }
 
+// The palette floats like a window: the window's own shadow of the current theme.
+ui::kit::Shadow window_shadow(bool dark) {
+  const ui::Shadow shadow = ui::theme_visuals(dark).window_shadow;
+  return {shadow.offset_y, shadow.blur, color(shadow.colour)};
+}
+
 }  // namespace
 
 void ChromeArea::draw_command_palette() {
@@ -80,7 +88,7 @@ void ChromeArea::draw_command_palette() {
                                                 .stroke_width = 1,
                                                 .radius = 10,
                                                 .inner_margin = kMargin,
-                                                .shadow = {4, 16, color(palette.shadow)}});
+                                                .shadow = window_shadow(palette.dark)});
     state_.palette_field_focused =
         palette_search_row(app_.ui(), palette, state_.palette_query, state_.palette_field_focused);
     if (pressed(ImGuiKey_Enter) && !results.empty()) chosen = &results.front();
@@ -103,12 +111,17 @@ void ChromeArea::draw_command_palette() {
       // The icon's 18-point square sits at the row's top-left corner, clear of the title.
       const ImVec2 icon_min(min.x + 8, min.y + 9);
       ui::kit::paint_icon(app_.ui(), icon_min, ImVec2(icon_min.x + 18, icon_min.y + 18), row.icon, 17, palette.icon);
-      ImFont* font = ImGui::GetFont();
-      list->AddText(font, kTitleSize, ImVec2(min.x + 36, (min.y + max.y - kTitleSize) / 2),
-                    color(row.enabled ? palette.text : palette.text_weak), row.title.c_str());
-      const float kind_w = font->CalcTextSizeA(kKindSize, FLT_MAX, 0, row.kind.c_str()).x;
-      list->AddText(font, kKindSize, ImVec2(max.x - 10 - kind_w, (min.y + max.y - kKindSize) / 2),
-                    color(palette.text_weak), row.kind.c_str());
+      {
+        const ui::kit::FontScope face(app_.ui(), ui::shell::kProportionalFamily, kTitleSize);
+        list->AddText(ImVec2(min.x + 36, (min.y + max.y - ImGui::GetFontSize()) / 2),
+                      color(row.enabled ? palette.text : palette.text_weak), row.title.c_str());
+      }
+      {
+        const ui::kit::FontScope face(app_.ui(), ui::shell::kProportionalFamily, kKindSize);
+        const float kind_w = ImGui::CalcTextSize(row.kind.c_str()).x;
+        list->AddText(ImVec2(max.x - 10 - kind_w, (min.y + max.y - ImGui::GetFontSize()) / 2), color(palette.text_weak),
+                      row.kind.c_str());
+      }
       if (r.clicked) chosen = &row;
     }
     ImGui::Dummy(ImVec2(kWidth, 2));

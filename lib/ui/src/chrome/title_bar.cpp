@@ -10,6 +10,7 @@
 #include "chrome/chrome_widgets.hpp"
 #include "chrome/tab_strip_layout.hpp"
 #include "home/home_web_pages.hpp"
+#include "quirelet/engine/display_title.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/menus.hpp"
 #include "quirelet/ui/kit/shared_widgets.hpp"
@@ -23,10 +24,11 @@ constexpr float kGap = 4;
 constexpr float kScrollButton = 24;
 // The Support button opens what "help.discord" opens, and names that same address.
 constexpr std::string_view kSupportCommand = "help.discord";
+constexpr std::string_view kSupportLabel = "Support";
 
 // The theme, shortcuts and Support buttons with their gaps; the Support label is never translated.
-float title_actions_width() {
-  return 28 + kGap + 28 + kGap + icon_label_width("Support");
+float title_actions_width(ui::kit::Ui& ui) {
+  return 28 + kGap + 28 + kGap + ui::kit::icon_label_button_width(ui, kSupportLabel);
 }
 
 }  // namespace
@@ -68,8 +70,9 @@ void ChromeArea::draw_title_bar() {
 
   // Room for what stands right of the tabs: Open, and the theme, shortcuts and Support buttons.
   const std::string_view open_label = ui::tr("Open");
-  const float open_button = icon_label_width(open_label) + kGap + 4;
-  const float right_group = title_actions_width() + kGap;
+  // The button with the gap and the 4 points before it, and a little to spare.
+  const float open_button = ui::kit::icon_label_button_width(app_.ui(), open_label) + 12;
+  const float right_group = title_actions_width(app_.ui()) + kGap;
   // What is left of the row right of Home.
   const float available =
       ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x - static_cast<float>(home.rect.x1) - kGap;
@@ -82,7 +85,7 @@ void ChromeArea::draw_title_bar() {
     if (active_tab != nullptr && !active && documents[i] == active_tab->document_id) active = i;
     const engine::DocumentSession* session = app_.engine().find(documents[i]);
     if (session == nullptr) continue;
-    widths.push_back(tab_width(session->display_name));
+    widths.push_back(tab_width(engine::display_title(*session)));
     shown.push_back(i);
   }
   // The combine screen's tab stands after the documents' while that screen is open.
@@ -131,7 +134,11 @@ void ChromeArea::draw_title_bar() {
       const std::size_t i = shown[k];
       const engine::DocumentSession* session = app_.engine().find(documents[i]);
       if (k > 0) ImGui::SameLine();
-      TabView view{session->display_name, std::nullopt, session->modified, active == i, plan.width_cap};
+      std::string title = engine::display_title(*session);
+      // The file's own name goes in the hover text when the tab shows the document's title instead.
+      std::optional<std::string> details;
+      if (session->display_name != title) details = session->display_name;
+      TabView view{std::move(title), std::move(details), session->modified, active == i, plan.width_cap};
       const TabClicks clicks = document_tab(app_.ui(), palette, "tab" + std::to_string(session->id), view);
       if (focus_changed && view.active) {
         ImGui::SetScrollHereX(0.5F);
@@ -182,10 +189,9 @@ void ChromeArea::draw_title_bar() {
   }
 
   ImGui::SameLine(0, kGap + 4);
-  centre(28);
-  const ui::kit::Response open = glyph_button(
-      app_.ui(), palette,
-      {.id = "open", .icon = "plus", .glyph = open_label, .hover = open_label, .width = icon_label_width(open_label)});
+  centre(30);
+  const ui::kit::Response open =
+      ui::kit::icon_label_button(app_.ui(), "plus", open_label, palette, ui::kit::WidgetOptions{.id = "open"});
   ui::kit::hover_text(app_.ui(), open, ui::tr("Open a PDF (\u2318O)"));
   if (open.clicked) run_choice("file.open");
 
@@ -198,18 +204,14 @@ void ChromeArea::draw_title_bar_actions(const ui::Palette& palette, float row_to
   const std::string_view icon = state_.theme == ThemePreference::System  ? "settings"
                                 : state_.theme == ThemePreference::Light ? "sun"
                                                                          : "moon";
-  const float group = title_actions_width();
+  const float group = title_actions_width(app_.ui());
   const float right = ImGui::GetWindowContentRegionMax().x;
   // Laid out from the group's left end so that the theme button sits flush with the right edge,
   // the shortcuts button beside it and Support furthest in.
   ImGui::SameLine(std::max(ImGui::GetCursorPosX(), right - group));
-  ImGui::SetCursorPosY(row_top + 5);
-  const ui::kit::Response support = glyph_button(app_.ui(), palette,
-                                                 {.id = "support",
-                                                  .icon = "messages-square",
-                                                  .glyph = "Support",
-                                                  .hover = "Support",
-                                                  .width = icon_label_width("Support")});
+  ImGui::SetCursorPosY(row_top + 4);
+  const ui::kit::Response support =
+      ui::kit::icon_label_button(app_.ui(), "messages-square", kSupportLabel, palette, ui::kit::WidgetOptions{});
   ui::kit::hover_text(app_.ui(), support, help_link_address(kSupportCommand));
   if (support.clicked) run_choice(kSupportCommand);
   ImGui::SameLine();

@@ -75,8 +75,7 @@ bool rail_menu_row(ui::kit::Ui& ui, const ui::Palette& palette, std::string_view
   }
   // The icon's 16-point square, clear of the label.
   const float top = (min.y + max.y) / 2 - 8;
-  ui::kit::paint_icon(ui, ImVec2(min.x + 8, top), ImVec2(min.x + 24, top + 16), icon, 16,
-                      selected ? palette.accent : palette.icon);
+  ui::kit::paint_icon(ui, ImVec2(min.x + 8, top), ImVec2(min.x + 24, top + 16), icon, 16, palette.text);
   list.AddText(ImGui::GetFont(), 13, {min.x + 34, (min.y + max.y - 13) / 2}, color(palette.text), label.data(),
                label.data() + label.size());
   if (selected) {

@@ -7,11 +7,13 @@
 #include "chrome/quick_action_buttons.hpp"
 #include "chrome/tab_strip_layout.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
+#include "quirelet/ui/kit/font_scope.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/menus.hpp"
 #include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/shell/font_set.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
@@ -46,15 +48,10 @@ void ChromeArea::draw_workspace_bar() {
   const float top = ImGui::GetCursorPosY();
   const float bar_top = ImGui::GetWindowPos().y;
 
-  ImGui::SetCursorPosY(top + 8);
+  ImGui::SetCursorPosY(top + (kBarHeight - 30) / 2);
   const std::string_view menu_label = ui::tr("Menu");
-  const ui::kit::Response menu_button = glyph_button(app_.ui(), palette,
-                                                     {.id = "menu",
-                                                      .icon = "panel-left",
-                                                      .glyph = menu_label,
-                                                      .hover = menu_label,
-                                                      .size = 32,
-                                                      .width = icon_label_width(menu_label)});
+  const ui::kit::Response menu_button =
+      ui::kit::icon_label_button(app_.ui(), "panel-left", menu_label, palette, ui::kit::WidgetOptions{.id = "menu"});
   if (menu_button.clicked) ui::kit::toggle_popup("main_menu");
   {
     // Menus keep the toolkit's own margins and spacing, not the bar's.
@@ -66,13 +63,16 @@ void ChromeArea::draw_workspace_bar() {
     if (menu.open()) draw_main_menu(palette);
   }
 
+  // The divider is an item of its own 1 point wide, so that the tabs start 10 points after it.
   ImGui::SameLine(0, 6);
-  const float divider_x = ImGui::GetCursorScreenPos().x;
-  ImGui::GetWindowDrawList()->AddLine(ImVec2(divider_x, bar_top + 12), ImVec2(divider_x, bar_top + kBarHeight - 12),
-                                      color(palette.separator));
-  ImGui::SameLine(0, 10 + 1);
+  const ImVec2 divider = ImGui::GetCursorScreenPos();
+  ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(divider.x, bar_top + 12),
+                                            ImVec2(divider.x + 1, bar_top + kBarHeight - 12), color(palette.separator));
+  ImGui::Dummy(ImVec2(1, 1));
+  bool first = true;
   for (const WorkspaceModeInfo& mode : kWorkspaceModes) {
-    ImGui::SameLine();
+    ImGui::SameLine(0, first ? 10 : -1);
+    first = false;
     ImGui::SetCursorPosY(top);
     const std::string label(ui::tr(mode.label));
     const bool selected = state_.workspace_mode == mode.mode;
@@ -96,6 +96,7 @@ void ChromeArea::choose_workspace_mode(const WorkspaceModeInfo& mode) {
 void ChromeArea::draw_workspace_bar_right(const ui::Palette& palette, float top) {
   // The print, save and properties quick actions end 8 points before the launcher.
   const float right = ImGui::GetWindowContentRegionMax().x;
+  const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(4, 0));
   ImGui::SameLine();
   const float launcher_x = std::max(ImGui::GetCursorPosX() + 3 * (kQuickButton + 8) + 8, right - kLauncherWidth);
   ImGui::SetCursorPos(ImVec2(launcher_x - 8, top + (kBarHeight - kQuickButton) / 2));
@@ -113,9 +114,13 @@ void ChromeArea::draw_workspace_bar_right(const ui::Palette& palette, float top)
   ui::kit::paint_icon(app_.ui(), ImVec2(min.x + 10, min.y + 8), ImVec2(min.x + 26, min.y + 24), "search", 15,
                       palette.text_secondary);
   const std::string hint = "Ctrl+K";
-  const float hint_x = max.x - 12 - text_width(hint);
+  float hint_x = 0;
+  {
+    const ui::kit::FontScope small(app_.ui(), ui::shell::kProportionalFamily, 11.5F);
+    hint_x = max.x - 12 - text_width(hint);
+    list->AddText(ImVec2(hint_x, (min.y + max.y - ImGui::GetFontSize()) / 2), color(palette.text_weak), hint.c_str());
+  }
   const float text_y = (min.y + max.y - ImGui::GetFontSize()) / 2;
-  list->AddText(ImVec2(hint_x, text_y), color(palette.text_weak), hint.c_str());
   const float start = min.x + 34;
   const float end = std::max(min.x, hint_x - 10);
   const auto [shown, cut] = fit_text(placeholder, std::max(0.0F, end - std::min(start, end)));

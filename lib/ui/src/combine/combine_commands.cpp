@@ -156,7 +156,8 @@ void CombineArea::add_open_documents(const std::vector<std::size_t>& tabs) {
     // The document as it stands, unsaved changes included.
     auto bytes = app_.engine().document_bytes(id);
     if (!bytes) {
-      app_.set_status("Couldn't add " + session->display_name + ": " + bytes.error().describe());
+      app_.set_status(ui::fill_placeholders(ui::tr("Couldn't add {name}: {e}"),
+                                            {{"name", session->display_name}, {"e", bytes.error().describe()}}));
       continue;
     }
     std::string name = session->display_name;
@@ -164,7 +165,7 @@ void CombineArea::add_open_documents(const std::vector<std::size_t>& tabs) {
     std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return std::tolower(c); });
     if (!lower.ends_with(".pdf")) name += ".pdf";
     std::optional<std::string> note;
-    if (session->modified) note = "Includes unsaved changes";
+    if (session->modified) note = std::string(ui::tr("Includes unsaved changes"));
     // Only an unchanged document is what its file holds, so only then does the file's date apply.
     std::optional<std::int64_t> written;
     if (!session->modified && session->path) written = modified_seconds(*session->path);

@@ -12,7 +12,9 @@ namespace quirelet::gui {
 namespace {
 
 constexpr ImU32 kBlue = IM_COL32(20, 115, 230, 255);
-constexpr ImU32 kHoverBlue = IM_COL32(14, 81, 161, 179);
+// The accent at 70 %: the toolkit blends straight colours, so the channels stay unscaled here
+// (premultiplied, these are 14, 81, 161 at 179).
+constexpr ImU32 kHoverBlue = IM_COL32(20, 115, 230, 179);
 
 const content::Rect& rect_of(const edit::AddedItemContent& kind) {
   return std::visit([](const auto& item) -> const content::Rect& { return item.rect; }, kind);

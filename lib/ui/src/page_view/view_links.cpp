@@ -93,7 +93,7 @@ bool PageLinksArea::handle_links(DocumentTab& tab, const engine::DocumentSession
       if (outcome) {
         scripts_.apply_script_effects(tab.document_id, effects_of_run(*outcome, true));
       } else {
-        app_.set_status("A link: " + outcome.error().describe());
+        app_.set_status(ui::fill_placeholders(ui::tr("A link: {e}"), {{"e", outcome.error().describe()}}));
       }
     } else {
       // Every other kind is carried out as a push button's action would be.
@@ -204,7 +204,8 @@ void PageLinksArea::open_web_page(const std::string& address) {
   // The address is one word of the opener's command line: nothing in it is read by a shell.
   auto opener = platform::ChildProcess::start("/usr/bin/xdg-open", {address});
   if (!opener) {
-    app_.set_status("Couldn't open " + address + ": " + opener.error().message());
+    app_.set_status(ui::fill_placeholders(ui::tr("Couldn't open {name}: {e}"),
+                                          {{"name", address}, {"e", opener.error().message()}}));
     return;
   }
   opened_addresses_.push_back(address);

@@ -11,10 +11,12 @@
 #include "page_view/page_view_area.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
+#include "quirelet/ui/kit/font_scope.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/kit/menus.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/shell/font_set.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
@@ -26,7 +28,7 @@ constexpr float kZoomMenuMinWidth = 220;
 constexpr float kToolbarSpacing = 2;
 constexpr float kPageGroupGap = 6;
 constexpr float kPageFieldWidth = 34;
-constexpr float kPageFieldMargin = 6;
+constexpr float kPageFieldMargin = 2;
 
 // Stacks items from the bottom of the area the cursor stands in upward, each centred across it,
 // so the controls stand at the foot of the rail however tall the window is.
@@ -114,7 +116,8 @@ void PageViewArea::draw_view_toolbar(DocumentTab& tab, const engine::DocumentSes
   const auto button = [&](std::string_view icon, float size, std::string_view hover) {
     return icon_button(icon, size, ui::tr(hover)).clicked;
   };
-  const auto text = [&](const std::string& shown, ui::Rgba colour) {
+  const auto text = [&](const std::string& shown, float size, ui::Rgba colour) {
+    const ui::kit::FontScope face(app_.ui(), ui::shell::kProportionalFamily, size);
     column.place(ImGui::CalcTextSize(shown.c_str()));
     const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::color(colour));
     ui::kit::label(app_.ui(), shown);
@@ -144,14 +147,14 @@ void PageViewArea::draw_view_toolbar(DocumentTab& tab, const engine::DocumentSes
     view.fit_mode = view.fit_mode == FitMode::Width ? FitMode::Page : FitMode::Width;
     view.scroll_request = ScrollRequest{tab.current_page, 0};
   }
-  text(std::to_string(static_cast<long long>(std::nearbyint(view.zoom * 100))) + "%", palette.text_weak);
+  text(std::to_string(static_cast<long long>(std::nearbyint(view.zoom * 100))) + "%", 10.5F, palette.text_weak);
   column.skip(kPageGroupGap);
   if (button("chevron-down", 30, "Next page")) tab.step_page(true, count);
   if (button("chevron-up", 30, "Previous page")) tab.step_page(false, count);
-  text(std::to_string(count), palette.text_secondary);
+  text(std::to_string(count), 11, palette.text_secondary);
   {
     // The page field keeps what is typed while it has the keyboard; Enter goes there.
-    // Room for three digits in the narrow field, with its left edge kept clear of the text.
+    const ui::kit::FontScope face(app_.ui(), ui::kMediumFamily, 12);
     const ui::kit::StyleVarGuard margins(ImGuiStyleVar_FramePadding, ImVec2(kPageFieldMargin, 4));
     ui::kit::TextFieldOptions field;
     field.width = kPageFieldWidth;

@@ -4,21 +4,28 @@
 #include <imgui.h>
 
 #include <cmath>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "panels/panel_rows.hpp"
 #include "panels/panels_draw.hpp"
 #include "quirelet/ui/kit/containers.hpp"
+#include "quirelet/ui/kit/font_scope.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/rows.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/shell/font_set.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
 namespace {
 
 constexpr std::size_t kMostResults = 2000;
+constexpr float kSideStrut = 4;
+constexpr float kSnippetSize = 12.5F;
 
 void options_menu(PanelFrame& frame, FindState& find) {
   const bool whole = find.whole_words;
@@ -36,11 +43,37 @@ void step_keys(PanelFrame& frame) {
   }
 }
 
-// One result: the match on a highlight between its context, on one line cut at the panel's edge.
+// The byte ranges of `text`'s lines wrapped at `width` in the current font, as the toolkit wraps
+// them: a line ends before a word that does not fit, and the blanks after a break are dropped.
+std::vector<std::pair<std::size_t, std::size_t>> wrapped_lines(std::string_view text, float width) {
+  std::vector<std::pair<std::size_t, std::size_t>> lines;
+  ImFont* font = ImGui::GetFont();
+  const float size = ImGui::GetFontSize();
+  const char* begin = text.data();
+  const char* end = text.data() + text.size();
+  const char* at = begin;
+  while (at < end) {
+    const char* stop = font->CalcWordWrapPositionA(size / font->FontSize, at, end, width);
+    if (stop == at) stop = at + 1;
+    lines.emplace_back(at - begin, stop - begin);
+    at = stop;
+    while (at < end && (*at == ' ' || *at == '\n')) ++at;
+  }
+  if (lines.empty()) lines.emplace_back(0, 0);
+  return lines;
+}
+
+// One result: the context and the match at 12.5 points, wrapped to the panel's width, the match
+// on a highlight.
 ui::kit::Response draw_snippet(PanelFrame& frame, const SearchSnippet& snippet, bool selected) {
+  const ui::kit::FontScope face(frame.ui, ui::shell::kProportionalFamily, kSnippetSize);
   const float width = ImGui::GetContentRegionAvail().x;
-  const float height = ImGui::GetTextLineHeight() + 8;
   const std::string label = snippet.before + snippet.match + snippet.after;
+  const std::size_t match_from = snippet.before.size();
+  const std::size_t match_to = match_from + snippet.match.size();
+  const auto lines = wrapped_lines(label, std::max(width - 8, 1.0F));
+  const float line = ImGui::GetTextLineHeight();
+  const float height = line * static_cast<float>(lines.size()) + 8;
   const auto row = ui::kit::row_button(frame.ui, label, ImVec2(width, height), selected, {.id = "result"});
   ImDrawList* list = ImGui::GetWindowDrawList();
   const ImVec2 min(static_cast<float>(row.rect.x0), static_cast<float>(row.rect.y0));
@@ -48,17 +81,23 @@ ui::kit::Response draw_snippet(PanelFrame& frame, const SearchSnippet& snippet, 
   if (selected || row.hovered) {
     list->AddRectFilled(min, max, colour(selected ? frame.palette.selection : frame.palette.hover), 4);
   }
-  const ImVec4 clip(min.x, min.y, max.x, max.y);
-  ImVec2 at(min.x + 4, min.y + 4);
   const ImU32 text = colour(frame.palette.text);
-  list->AddText(nullptr, 0, at, text, snippet.before.c_str(), nullptr, 0, &clip);
-  at.x += ImGui::CalcTextSize(snippet.before.c_str()).x;
-  const float match_width = ImGui::CalcTextSize(snippet.match.c_str()).x;
-  list->AddRectFilled(ImVec2(at.x - 1, min.y + 2), ImVec2(at.x + match_width + 1, max.y - 2),
-                      IM_COL32(255, 216, 0, 90));
-  list->AddText(nullptr, 0, at, text, snippet.match.c_str(), nullptr, 0, &clip);
-  at.x += match_width;
-  list->AddText(nullptr, 0, at, text, snippet.after.c_str(), nullptr, 0, &clip);
+  const auto advance = [&](std::size_t from, std::size_t to) {
+    return ImGui::CalcTextSize(label.data() + from, label.data() + to).x;
+  };
+  float y = min.y + 4;
+  for (const auto& [from, to] : lines) {
+    // The part of the match on this line lies on the highlight, under the text.
+    const std::size_t lit_from = std::max(from, match_from);
+    const std::size_t lit_to = std::min(to, match_to);
+    if (lit_from < lit_to) {
+      const float x0 = min.x + 4 + advance(from, lit_from);
+      const float x1 = x0 + advance(lit_from, lit_to);
+      list->AddRectFilled(ImVec2(x0 - 1, y - 2), ImVec2(x1 + 1, y + line + 2), IM_COL32(255, 216, 0, 90));
+    }
+    list->AddText(ImVec2(min.x + 4, y), text, label.data() + from, label.data() + to);
+    y += line;
+  }
   return row;
 }
 
@@ -74,12 +113,20 @@ void draw_find_bar(PanelFrame& frame) {
   const float right = laid_out ? canvas.x1 : window->WorkPos.x + window->WorkSize.x;
   const float top = laid_out ? canvas.y0 : window->WorkPos.y;
   const ImVec2 at(right - 18 - frame.area.find_bar_width, top + 12);
-  const ui::kit::StyleColorGuard fill(ImGuiCol_WindowBg, colour(frame.palette.window));
-  const ui::kit::StyleColorGuard stroke(ImGuiCol_Border, colour(frame.palette.border));
-  const ui::kit::StyleVarGuard padding(ImGuiStyleVar_WindowPadding, ImVec2(10, 6));
-  const ui::kit::StyleVarGuard rounding(ImGuiStyleVar_WindowRounding, 10.0F);
-  const ui::kit::StyleVarGuard border(ImGuiStyleVar_WindowBorderSize, 1.0F);
+  const ui::kit::StyleColorGuard clear(ImGuiCol_WindowBg, IM_COL32(0, 0, 0, 0));
+  const ui::kit::StyleVarGuard padding(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+  const ui::kit::StyleVarGuard border(ImGuiStyleVar_WindowBorderSize, 0.0F);
   const ui::kit::AreaScope area(frame.ui, "find_bar", at, ui::kit::Layer::Foreground);
+  // Framed 6 points above and below and, with the 4-point struts at both ends of the row, 10 at
+  // the sides.
+  const ui::kit::FrameScope bar(frame.ui, {.fill = colour(frame.palette.window),
+                                           .stroke = colour(frame.palette.border),
+                                           .stroke_width = 1,
+                                           .radius = 10,
+                                           .inner_margin = 6,
+                                           .shadow = {4, 16, IM_COL32(0, 0, 0, frame.palette.dark ? 90 : 30)}});
+  ImGui::Dummy(ImVec2(kSideStrut, 0));
+  ImGui::SameLine(0, 0);
   const bool escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) &&
                       frame.tab.view.selection_escape_frame != ImGui::GetFrameCount();
   const bool enter = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false);
@@ -109,6 +156,8 @@ void draw_find_bar(PanelFrame& frame) {
     const ui::kit::StyleColorGuard muted(ImGuiCol_Text, colour(frame.palette.text_secondary));
     const std::string status =
         find_status_text(find, frame.doc.texts.searched(), frame.session.inspection.pages.size());
+    // On the field's text line, as the toolkit lines up text after a field.
+    const ui::kit::FontScope face(frame.ui, ui::shell::kProportionalFamily, 12);
     ui::kit::label(frame.ui, status.empty() ? std::string(" ") : status);
   }
   ImGui::SameLine();
@@ -128,6 +177,8 @@ void draw_find_bar(PanelFrame& frame) {
   ImGui::SameLine();
   const auto close = ui::kit::icon_button(frame.ui, ui::tr("Close (Esc)"), "x", 26, false, frame.palette);
   if (close.clicked) frame.area.find_close = true;
+  ImGui::SameLine(0, 0);
+  ImGui::Dummy(ImVec2(kSideStrut, 0));
   frame.area.find_bar_width = ImGui::GetWindowWidth();
 }
 

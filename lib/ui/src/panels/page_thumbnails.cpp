@@ -78,8 +78,12 @@ void follow_drag(PanelFrame& frame, const RowLayout& layout, float list_top, flo
   ImDrawList* list = ImGui::GetWindowDrawList();
   list->AddLine(ImVec2(left, line_y), ImVec2(left + thumb_width, line_y), colour(frame.palette.accent), 3);
   const std::string label = ui::plural(ui::current_language(), doc.dragged->size(), "{n} page", "{n} pages");
-  ImGui::GetForegroundDrawList()->AddText(ImVec2(pointer.x + 14, pointer.y + 14), colour(frame.palette.accent_alt),
-                                          label.c_str());
+  {
+    const ui::kit::FontScope face(frame.ui, ui::kMediumFamily, 12);
+    ImGui::GetForegroundDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize(),
+                                            ImVec2(pointer.x + 14, pointer.y + 14), colour(frame.palette.link),
+                                            label.c_str());
+  }
   const float top = ImGui::GetWindowPos().y;
   const float bottom = top + ImGui::GetWindowHeight();
   const bool up = pointer.y < top + 40 && ImGui::GetScrollY() > 0;

@@ -29,10 +29,6 @@ std::string collapse_white_space(std::string_view text) {
   return out;
 }
 
-std::string count_text(std::size_t n, std::string_view one, std::string_view other) {
-  return ui::plural(ui::current_language(), n, one, other);
-}
-
 }  // namespace
 
 SearchSnippet search_snippet(const render::PageText& text, std::uint64_t first, std::uint64_t end) {
@@ -54,7 +50,7 @@ std::string search_summary(std::string_view query, std::size_t results, std::uin
   if (results == 0 && searched < page_count) {
     return ui::fill_placeholders(ui::tr("Searching… {s} of {p} pages"), {{"s", s}, {"p", p}});
   }
-  std::string line = count_text(results, "1 instance", "{n} instances");
+  std::string line = ui::plural(ui::current_language(), results, "{n} instance", "{n} instances");
   if (searched < page_count) {
     line += ui::fill_placeholders(ui::tr(" (searching… {s} of {p} pages)"), {{"s", s}, {"p", p}});
   }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <limits>
 
 #include "comments/comments_panel.hpp"
@@ -24,6 +25,8 @@ namespace quirelet::gui {
 namespace {
 
 constexpr float kRailButton = 34;
+// The header row is as high as its 26-point buttons.
+constexpr float kHeaderRow = 26;
 
 bool has_content(const PanelFrame& frame, SidePanel panel) {
   const render::DocumentInspection& inspection = frame.session.inspection;
@@ -67,27 +70,31 @@ std::optional<std::size_t> header_count(const PanelFrame& frame, SidePanel panel
   }
 }
 
-// One line: the title in the semibold face, the count and, in the Pages panel, how many pages
-// are selected in the medium face; the smaller texts end where the title ends.
+// One piece of the header row in its own face, centred on the row's buttons.
+void header_text(PanelFrame& frame, float row_top, std::string_view family, float size, ui::Rgba ink,
+                 std::string_view text) {
+  const ui::kit::FontScope face(frame.ui, family, size);
+  ImGui::SetCursorPosY(row_top + (kHeaderRow - ImGui::GetFontSize()) / 2);
+  const ui::kit::StyleColorGuard tint(ImGuiCol_Text, colour(ink));
+  ui::kit::label(frame.ui, text);
+}
+
 void draw_header(PanelFrame& frame, SidePanel panel) {
-  const float baseline = [&] {
-    const ui::kit::FontScope title(frame.ui, ui::kSemiboldFamily, 15.5F);
-    ui::kit::label(frame.ui, ui::tr(side_panel_title(panel)));
-    return ImGui::GetItemRectMax().y;
-  }();
-  const auto beside = [&](const std::string& text, float size, ui::Rgba ink) {
-    const ui::kit::FontScope face(frame.ui, ui::kMediumFamily, size);
+  const float row_top = ImGui::GetCursorPosY();
+  header_text(frame, row_top, ui::kSemiboldFamily, 15.5F, frame.palette.text, ui::tr(side_panel_title(panel)));
+  if (const auto count = header_count(frame, panel)) {
     ImGui::SameLine();
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    ImGui::SetCursorScreenPos(ImVec2(at.x, std::max(at.y, baseline - ImGui::GetTextLineHeight())));
-    const ui::kit::StyleColorGuard colour_guard(ImGuiCol_Text, colour(ink));
-    ui::kit::label(frame.ui, text);
-  };
-  if (const auto count = header_count(frame, panel)) beside(std::to_string(*count), 13, frame.palette.text_weak);
-  if (panel == SidePanel::Pages && frame.pages.pages.size() >= 2) {
-    beside(ui::fill_placeholders(ui::tr("{n} pages selected"), {{"n", std::to_string(frame.pages.pages.size())}}), 12,
-           frame.palette.accent_alt);
+    header_text(frame, row_top, ui::kMediumFamily, 13, frame.palette.text_weak, std::to_string(*count));
   }
+  if (panel == SidePanel::Pages && frame.pages.pages.size() >= 2) {
+    ImGui::SameLine();
+    header_text(frame, row_top, ui::kMediumFamily, 12, frame.palette.link,
+                ui::fill_placeholders(ui::tr("{n} pages selected"), {{"n", std::to_string(frame.pages.pages.size())}}));
+  }
+  // The buttons that follow stand on the row's top again.
+  ImGui::SameLine();
+  ImGui::SetCursorPosY(row_top);
+  ImGui::Dummy(ImVec2(0, kHeaderRow));
   const bool editable = frame.session.document.has_value() && frame.session.read_only_reason == std::nullopt;
   float right = ImGui::GetWindowContentRegionMax().x - 26;
   if (panel == SidePanel::Bookmarks && !frame.session.inspection.outline.empty()) {
@@ -95,6 +102,8 @@ void draw_header(PanelFrame& frame, SidePanel panel) {
     const auto options =
         ui::kit::icon_button(frame.ui, ui::tr("Bookmark options"), "ellipsis", 26, false, frame.palette);
     if (options.clicked) ImGui::OpenPopup("bookmark_options");
+    // The menu is never narrower than its longest English entry needs.
+    ImGui::SetNextWindowSizeConstraints(ImVec2(200, 0), ImVec2(FLT_MAX, FLT_MAX));
     if (ImGui::BeginPopup("bookmark_options")) {
       constexpr auto kAll = std::numeric_limits<std::uint64_t>::max();
       const std::pair<std::string_view, std::uint64_t> choices[] = {
@@ -116,7 +125,7 @@ void draw_header(PanelFrame& frame, SidePanel panel) {
   }
   if (panel == SidePanel::Comments) draw_comments_header(frame, right);
   ImGui::SameLine(right);
-  const auto close = ui::kit::icon_button(frame.ui, ui::tr("Close panel"), "x", 26, false, frame.palette);
+  const auto close = ui::kit::icon_button(frame.ui, ui::tr("Close panel"), "x", kHeaderRow, false, frame.palette);
   if (close.clicked) {
     // Closed by hand, the comments panel stays away when a comment tool is chosen next.
     if (panel == SidePanel::Comments) frame.area.comments_panel_closed = true;

@@ -9,6 +9,7 @@
 #include "panels/panel_rows.hpp"
 #include "panels/panels_draw.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/font_scope.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/kit/icons.hpp"
@@ -24,14 +25,26 @@ namespace {
 
 using ui::tr;
 
-ImU32 look_colour(SignatureLook look) {
+constexpr float kChevron = 20;
+
+ui::Rgba look_colour(SignatureLook look) {
   switch (look) {
-    case SignatureLook::Valid: return IM_COL32(0x2d, 0x9d, 0x78, 255);
-    case SignatureLook::Problems: return IM_COL32(0xe6, 0x86, 0x19, 255);
-    case SignatureLook::Invalid: return IM_COL32(0xd7, 0x37, 0x3f, 255);
+    case SignatureLook::Valid: return {0x2d, 0x9d, 0x78, 255};
+    case SignatureLook::Problems: return {0xe6, 0x86, 0x19, 255};
+    case SignatureLook::Invalid: return {0xd7, 0x37, 0x3f, 255};
     case SignatureLook::Empty: break;
   }
-  return IM_COL32(0x80, 0x80, 0x80, 255);
+  return {0x80, 0x80, 0x80, 255};
+}
+
+std::string_view look_icon(SignatureLook look) {
+  switch (look) {
+    case SignatureLook::Valid: return "circle-check";
+    case SignatureLook::Problems: return "triangle-alert";
+    case SignatureLook::Invalid: return "circle-x";
+    case SignatureLook::Empty: break;
+  }
+  return "pen-line";
 }
 
 ImU32 muted_colour(const ui::Palette& palette) {
@@ -127,13 +140,21 @@ void draw_signatures(PanelFrame& frame) {
     const bool open = std::ranges::find(expanded, key) != expanded.end();
     const ui::kit::IdGuard id(key.c_str());
     const auto chevron =
-        ui::kit::icon_button(frame.ui, tr(open ? "Collapse" : "Expand"), open ? "chevron-down" : "chevron-right", 20,
-                             false, frame.palette, {.id = key});
+        ui::kit::icon_button(frame.ui, tr(open ? "Collapse" : "Expand"), open ? "chevron-down" : "chevron-right",
+                             kChevron, false, frame.palette, {.id = key});
+    ImGui::SameLine();
+    // The status in its colour before the title, on the chevron's middle.
+    const SignatureLook look = signature_look(*report);
+    const float row_top = ImGui::GetCursorPosY();
+    ImGui::SetCursorPosY(row_top + (kChevron - 16) / 2);
+    (void)ui::kit::icon(frame.ui, ui::kit::icon_image(look_icon(look), 16, look_colour(look)));
     ImGui::SameLine();
     const std::string title = signature_title(*report);
     bool clicked = false;
     {
-      const ui::kit::StyleColorGuard tint(ImGuiCol_Text, look_colour(signature_look(*report)));
+      const ui::kit::FontScope face(frame.ui, ui::kSemiboldFamily, 12.5F);
+      ImGui::SetCursorPosY(row_top + (kChevron - ImGui::GetTextLineHeight()) / 2);
+      const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::color(frame.palette.text));
       clicked = ui::kit::selectable_label(frame.ui, false, title, {.id = "sig_" + key}).clicked;
     }
     if (chevron.clicked || clicked) {

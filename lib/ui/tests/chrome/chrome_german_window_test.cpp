@@ -48,6 +48,12 @@ class ChromeGerman : public LabelledWidgets {
     if (IsSkipped()) return;
     ok({"set", "key=language", "value=de"});
   }
+  // A document of two blank pages of that size, written to the scratch folder and opened.
+  void open_blank(const std::string& name, int width, int height) {
+    const std::filesystem::path file = scratch_.path() / name;
+    std::ofstream(file, std::ios::binary) << testing_pages::blank_pages_pdf(2, width, height);
+    ok({"open", "path=" + file.string()});
+  }
   // Menu ▸ File ▸ the German title of `entry`, with pointer clicks.
   void choose_in_file_menu(const std::string& entry) {
     press("Menü");
@@ -173,6 +179,35 @@ TEST_F(ChromeGerman, NoticesOfTheStatusLineAreInTheInterfaceLanguage) {
   EXPECT_TRUE(state["documents"].empty());
 }
 
+// Without any file dialog program the Open button says so, in German, with the cause.
+TEST_F(ChromeGerman, AMissingFilePickerIsReportedInGerman) {
+  const std::filesystem::path empty = scratch_.path() / "no_programs";
+  std::filesystem::create_directories(empty);
+  start_in_german({{"PATH", empty.string()}});
+  if (IsSkipped()) return;
+  press(german("Open"));
+  const json state = state_when([](const json& s) { return s["notice"].is_string(); }, "no notice");
+  const std::string shown = german("Couldn't show the file picker: {e}");
+  const std::string prefix = shown.substr(0, shown.find("{e}"));
+  EXPECT_NE(prefix, "Couldn't show the file picker: ");
+  EXPECT_TRUE(state["notice"].get<std::string>().starts_with(prefix)) << state["notice"];
+}
+
+// An open document with changes joins the combine list with its note in German.
+TEST_F(ChromeGerman, AnEditedDocumentJoinsTheCombineListWithItsNoteInGerman) {
+  start_in_german();
+  if (IsSkipped()) return;
+  open_blank("draft.pdf", 300, 200);
+  ok({"command", "id=page.rotate"});
+  ok({"command", "id=page.combine"});
+  press(german("Add open documents"));
+  press("draft.pdf");
+  const json state =
+      state_when([](const json& s) { return !s["combine"]["rows"].empty(); }, "the document never joined the list");
+  EXPECT_NE(german("Includes unsaved changes"), "Includes unsaved changes");
+  EXPECT_EQ(state["combine"]["rows"][0]["warnings"], json::array({german("Includes unsaved changes")}));
+}
+
 TEST_F(ChromeGerman, TheCreateFromImagesDialogSpeaksTheInterfaceLanguage) {
   // The dialog only counts the chosen files; their bytes are read, not decoded, before Create.
   const std::filesystem::path picture = scratch_.path() / "scan.png";
@@ -225,9 +260,7 @@ TEST_F(ChromeGerman, ThePasswordPromptAsksAndRefusesInTheInterfaceLanguage) {
 TEST_F(ChromeGerman, DialogButtonsTitlesAndLongLabelsAreWholeGerman) {
   start_in_german();
   if (IsSkipped()) return;
-  const std::filesystem::path file = scratch_.path() / "pages.pdf";
-  std::ofstream(file, std::ios::binary) << testing_pages::blank_pages_pdf(2, 612, 792);
-  ok({"open", "path=" + file.string()});
+  open_blank("pages.pdf", 612, 792);
   state_with_page();
 
   ok({"key", "key=P", R"(modifiers=["ctrl"])"});

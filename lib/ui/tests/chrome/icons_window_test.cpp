@@ -118,6 +118,21 @@ TEST_F(IconsWindow, ButtonsShowTheirIconsInTheThemesIconColour) {
       EXPECT_GT(ink.inside, 12);
       EXPECT_LT(ink.outside, 1.5);
     }
+    // The chosen tool's button (Select, at the start) and Home's on the home screen are filled
+    // with the selected fill and draw their icons in the strong accent.
+    const json select = rect_of("Select (V)");
+    const auto near = [&picture](int x, int y, ui::Rgba c) {
+      const auto p = picture.at(x, y);
+      return std::abs(p[0] - c.r) + std::abs(p[1] - c.g) + std::abs(p[2] - c.b) <= 12;
+    };
+    const int cy = static_cast<int>((select[1].get<double>() + select[3].get<double>()) / 2);
+    EXPECT_TRUE(near(select[0].get<int>() + 2, cy, theme.palette.selection));
+    int strong = 0;
+    for (int y = cy - 8; y < cy + 8; ++y) {
+      for (int x = select[0].get<int>() + 8; x < select[2].get<int>() - 8; ++x)
+        strong += near(x, y, theme.palette.link);
+    }
+    EXPECT_GE(strong, 4);
   }
   // Frames that draw the same icons at the same sizes make no more textures; the tint is not
   // part of a texture.

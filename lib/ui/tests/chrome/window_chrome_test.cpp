@@ -379,6 +379,17 @@ TEST_F(WindowChrome, TitleBarModesThemePaletteAndNotice) {
       EXPECT_LE(w["rect"][0].get<double>(), theme[0].get<double>()) << w.value("label", "");
     }
   }
+  // The flat label buttons are 30 points high; the mode tabs begin after 6 points, the 1-point
+  // divider and 10 points; the quick actions stand 4 points apart.
+  {
+    const auto height = [this](std::string_view label) {
+      const json r = rect_of(label);
+      return r[3].get<double>() - r[1].get<double>();
+    };
+    for (const char* flat : {"Menu", "Open", "Support"}) EXPECT_NEAR(height(flat), 30, 0.01) << flat;
+    EXPECT_NEAR(rect_of("All tools")[0].get<double>() - rect_of("Menu")[2].get<double>(), 17, 0.01);
+    EXPECT_NEAR(rect_of("Print (\u2318P)")[0].get<double>() - rect_of("Save (M4)")[2].get<double>(), 4, 0.01);
+  }
   ok({"open", "path=" + file().string()});
   EXPECT_FALSE(selected("Home"));
   EXPECT_TRUE(selected("page.pdf"));
@@ -884,6 +895,23 @@ TEST_F(WindowChrome, TheWindowTitleNamesTheDocumentShown) {
   title_becomes("page.pdf \u2014 Vellumor");
   ok({"open", "path=" + second.string()});
   title_becomes("Quarterly figures \u2014 Vellumor");
+  // Its tab goes by that title too, and its hover text names the file on a second line.
+  {
+    const json tab = rect_of("Quarterly figures");
+    // Over the title, clear of the close mark at the tab's right end.
+    const double x = tab[0].get<double>() + 30;
+    const double y = (tab[1].get<double>() + tab[3].get<double>()) / 2;
+    ok({"move", "x=" + std::to_string(x), "y=" + std::to_string(y)});
+    std::string shown;
+    for (int i = 0; i < 40 && shown.empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      ok({"move", "x=" + std::to_string(x + (i % 2)), "y=" + std::to_string(y)});
+      for (const json& w : widgets()) {
+        if (w.value("role", "") == "Tooltip") shown = w.value("label", "");
+      }
+    }
+    EXPECT_EQ(shown, "Quarterly figures\nfigures.pdf");
+  }
   // Clicking the first tab shows its document, and the title follows.
   click("page.pdf");
   title_becomes("page.pdf \u2014 Vellumor");

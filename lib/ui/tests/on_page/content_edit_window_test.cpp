@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -396,6 +397,23 @@ TEST_F(ContentEditWindow, TextBoxesTypedAndMovedOnThePageMatchTheEngineAddedItem
   const json item = state["content_edit"]["added_items"][0]["rect"];
   const double ix = (item[0].get<double>() + item[2].get<double>()) / 2;
   const double iy = (item[1].get<double>() + item[3].get<double>()) / 2;
+  {
+    // Under the pointer the item is outlined just outside its edge in the accent at 70 %: on
+    // white paper each pixel of the line lies between white and the accent itself.
+    ok({"move", "x=" + std::to_string(ix), "y=" + std::to_string(iy)});
+    ok({"move", "x=" + std::to_string(ix + 1), "y=" + std::to_string(iy)});
+    const ui::testing::Picture shot = screenshot("hovered-item.png");
+    const int y = static_cast<int>(iy);
+    std::array<std::uint8_t, 4> inked{255, 255, 255, 255};
+    for (int x = static_cast<int>(item[0].get<double>()) - 4; x <= static_cast<int>(item[0].get<double>()); ++x) {
+      const std::array<std::uint8_t, 4> p = shot.at(x, y);
+      if (p[0] < inked[0]) inked = p;
+    }
+    ASSERT_LT(inked[0], 200) << "no outline left of the item";
+    // The accent (20, 115, 230) moves blue a ninth as far from white as red; the darker
+    // (14, 81, 161) would move it four tenths as far.
+    EXPECT_LT((255.0 - inked[2]) / (255.0 - inked[0]), 0.2);
+  }
   drag(ix, iy, ix + 30 * scale, iy + 20 * scale);
   state = until([](const json& s) { return s["documents"][0]["dirty"].get<bool>(); });
   EXPECT_EQ(state["content_edit"]["selected_item"], json({{"page", 1}, {"index", 0}}));

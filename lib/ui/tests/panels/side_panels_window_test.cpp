@@ -434,6 +434,8 @@ TEST_F(SidePanelsWindow, TheFindBarFindsWhatTextFindFindsAndStepsThroughTheMatch
   EXPECT_TRUE(widgets("Find text").empty()) << "the floating bar is not drawn beside the Search panel";
   const json results = widgets("needle text");
   ASSERT_EQ(results.size(), 6u);
+  // A short result is one line of the 12.5-point face in its row.
+  EXPECT_NEAR(results[0]["rect"][3].get<double>() - results[0]["rect"][1].get<double>(), 12.5 + 8, 0.01);
   ok({"click", "id=" + results[2]["id"].get<std::string>()});
   state = ok({"state"});
   EXPECT_EQ(state["panels"]["find"]["current"], 3);

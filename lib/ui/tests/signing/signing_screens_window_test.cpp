@@ -4,6 +4,7 @@
 // certificate is trusted from the row's menu; the certificate viewer and the signed version.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -194,6 +195,11 @@ TEST_F(SigningScreensWindow, NewSelfSignedIdSignsAFileThePanelAndPdfsigAgreeOn) 
   EXPECT_EQ(state["documents"][0]["path"], out.string());
   EXPECT_EQ(state["documents"][0]["dirty"], false);
   EXPECT_EQ(state["panels"]["side_panel"], "Signatures");
+  // Closed from the rail, the panel comes back from the signature banner over the pages.
+  press("Signatures");
+  EXPECT_NE(ok({"state"})["panels"]["side_panel"], "Signatures");
+  press("Signature panel");
+  EXPECT_EQ(ok({"state"})["panels"]["side_panel"], "Signatures");
 
   const auto pdfsig = testing::run_program({"/usr/bin/pdfsig", out.string()});
   EXPECT_NE(pdfsig.output.find("Signature Validation: Signature is Valid."), std::string::npos) << pdfsig.output;
@@ -207,6 +213,25 @@ TEST_F(SigningScreensWindow, NewSelfSignedIdSignsAFileThePanelAndPdfsigAgreeOn) 
   EXPECT_EQ(signature["reason"], "Approved");
   const std::string title = "Rev. " + std::to_string(signature["revision"].get<int>()) + ": Certified by " +
                             signature["signer"].get<std::string>();
+  {
+    // Before its title the row shows the status: a signature of unknown validity, in orange.
+    const auto row = widget_rect(title);
+    ASSERT_TRUE(row.has_value());
+    const fs::path shot = scratch_.path() / "rows.png";
+    ok({"screenshot", "--out", shot.string()});
+    const auto picture = ui::testing::read_png(shot);
+    ASSERT_TRUE(picture.has_value()) << picture.error();
+    int orange = 0;
+    const int x1 = static_cast<int>((*row)[0].get<double>());
+    for (int y = static_cast<int>((*row)[1].get<double>()) - 4; y < static_cast<int>((*row)[3].get<double>()) + 4;
+         ++y) {
+      for (int x = x1 - 24; x < x1; ++x) {
+        const auto p = picture->at(x, y);
+        orange += std::abs(p[0] - 0xe6) + std::abs(p[1] - 0x86) + std::abs(p[2] - 0x19) < 40;
+      }
+    }
+    EXPECT_GE(orange, 4);
+  }
   click(title);
   const json heading = shown_when("Signature validity is UNKNOWN:");
   EXPECT_EQ(shown("Reason: Approved"), 1u);
