@@ -136,6 +136,7 @@ bool Workspace::apply_edit(const engine::EditOperation& operation) {
         {{"label", history_label(engine::edit_operation_label(operation))}, {"e", applied.error().describe()}}));
     return false;
   }
+  follow_applied_edit(operation);
   return true;
 }
 

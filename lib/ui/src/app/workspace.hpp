@@ -221,6 +221,9 @@ class Workspace final : public AreaContext {
  private:
   [[nodiscard]] const WorkspaceAreas& areas() const { return *areas_; }
   [[nodiscard]] WorkspaceRoutes& routes() const { return areas_->routes; }
+  // What an applied edit leaves selected on the active tab: the pages it moved or added, none
+  // after a deletion, the comment it added.
+  void follow_applied_edit(const engine::EditOperation& operation);
 
   WorkspaceState state_;
   std::optional<WorkspaceAreas> areas_;

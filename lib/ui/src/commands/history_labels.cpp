@@ -48,7 +48,7 @@ std::string history_label(std::string_view label) {
 
 std::string translate_command_title(std::string_view title) {
   for (const std::string_view verb : {std::string_view("Undo"), std::string_view("Redo")}) {
-    if (title.size() > verb.size() + 1 && title.starts_with(verb) && title[verb.size()] == ' ') {
+    if (title.size() >= verb.size() + 1 && title.starts_with(verb) && title[verb.size()] == ' ') {
       const std::string action = history_label(title.substr(verb.size() + 1));
       const std::string pattern = std::string(verb) + " {action}";
       if (has_translation(pattern)) return ui::fill_placeholders(ui::tr(pattern), {{"action", action}});

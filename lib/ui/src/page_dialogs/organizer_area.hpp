@@ -44,6 +44,8 @@ class OrganizerArea {
   // Makes `pages` the active tab's selection: pages past the end are dropped and the first
   // chosen becomes the current page.
   void select_pages(std::vector<std::uint64_t> pages);
+  // Makes `pages` the selection of `document` and leaves the view where it is.
+  void set_selection(std::uint64_t document, PageSet pages);
   // Forgets the insert gap chosen on the active document.
   void forget_insert_position();
   // Inserts every page of the files at `paths` into the active document at the chosen insert gap,

@@ -107,6 +107,12 @@ void OrganizerArea::select_pages(std::vector<std::uint64_t> pages) {
   selection.anchor = pages.empty() ? std::nullopt : std::optional<std::uint64_t>(view.current_page);
 }
 
+void OrganizerArea::set_selection(std::uint64_t document, PageSet pages) {
+  PageSelection& selection = state_.tab(document).selection;
+  selection.anchor = pages.empty() ? std::nullopt : std::optional<std::uint64_t>(*pages.begin());
+  selection.pages = std::move(pages);
+}
+
 std::vector<std::uint64_t> OrganizerArea::selected_pages() const {
   const DocumentTab* view = app_.active_tab();
   const OrganizerTab* tab = view != nullptr ? state_.find(view->document_id) : nullptr;
@@ -118,12 +124,7 @@ void OrganizerArea::apply_requests() {
   const auto id = document_of(app_);
   if (!id) return;
   OrganizerTab& tab = state_.tab(*id);
-  if (auto operation = std::exchange(tab.pending_operation, std::nullopt)) {
-    // Deleted pages leave no selection behind: the pages now at their places are others.
-    if (apply_page_edit(*id, *operation) && std::holds_alternative<EditOperation::DeletePages>(operation->kind)) {
-      tab.selection.pages.clear();
-    }
-  }
+  if (auto operation = std::exchange(tab.pending_operation, std::nullopt)) (void)apply_page_edit(*id, *operation);
   const auto request = std::exchange(tab.page_action_request, std::nullopt);
   if (!request) return;
   switch (request->kind) {
@@ -189,9 +190,10 @@ void OrganizerArea::paste_pages() {
           *id, EditOperation::InsertPagesFromFile{clip.source_name, clip.source_pages, clip.source_bytes, position})) {
     return;
   }
-  PageSet& selected = state_.tab(*id).selection.pages;
-  selected.clear();
-  for (std::uint64_t p = position; p < position + clip.source_pages.size(); ++p) selected.insert(p);
+  // The pasted pages become the selection, the first of them the page shown.
+  std::vector<std::uint64_t> pasted;
+  for (std::uint64_t p = position; p < position + clip.source_pages.size(); ++p) pasted.push_back(p);
+  select_pages(std::move(pasted));
 }
 
 void OrganizerArea::forget_insert_position() {

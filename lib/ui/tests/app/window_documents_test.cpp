@@ -130,24 +130,28 @@ TEST_F(WindowDocuments, PageCommandsUndoRedoAndSaveGoThroughTheEngine) {
   EXPECT_EQ(check.exit_code, 0) << check.output;
   EXPECT_NE(saved_json().find("\"/Rotate\": 90"), std::string::npos);
 
-  // A blank page of the page's size goes after it; then the turned page can be deleted.
+  // A blank page of the page's size goes after it and becomes the selection, so the delete
+  // command that follows takes the blank page away again.
   command("page.insert_blank");
   state = ok({"state"});
   EXPECT_EQ(state["documents"][0]["pages"], 2) << state.dump();
-  command("page.delete");
-  EXPECT_EQ(ok({"state"})["documents"][0]["pages"], 1);
+  EXPECT_EQ(state["active"]["selected_pages"], json({2})) << state.dump();
   command("file.save");
-  const std::string saved = saved_json();
-  EXPECT_EQ(saved.find("\"/Rotate\": 90"), std::string::npos);
-  // What is left is the blank page, sized as the turned page was shown: 200 x 300 points.
   const auto listed =
       testing::run_program({"/usr/bin/qpdf", "--json", "--json-key=pages", "--json-key=qpdf", file().string()});
   const json tree = json::parse(listed.output, nullptr, false);
   ASSERT_TRUE(tree.is_object()) << listed.output;
-  ASSERT_EQ(tree["pages"].size(), 1u);
-  const json& page = tree["qpdf"][1]["obj:" + tree["pages"][0]["object"].get<std::string>()]["value"];
+  ASSERT_EQ(tree["pages"].size(), 2u);
+  // The blank page is sized as the turned page was shown: 200 x 300 points, not turned itself.
+  const json& page = tree["qpdf"][1]["obj:" + tree["pages"][1]["object"].get<std::string>()]["value"];
   EXPECT_EQ(page["/MediaBox"], json({0, 0, 200, 300})) << page.dump();
   EXPECT_FALSE(page.contains("/Rotate") && page["/Rotate"] != 0) << page.dump();
+  command("page.delete");
+  state = ok({"state"});
+  EXPECT_EQ(state["documents"][0]["pages"], 1);
+  EXPECT_EQ(state["active"]["selected_pages"], json::array()) << state.dump();
+  command("file.save");
+  EXPECT_NE(saved_json().find("\"/Rotate\": 90"), std::string::npos);
   command("edit.undo");
   command("edit.undo");
 

@@ -67,6 +67,9 @@ TEST(HistoryLabels, UndoAndRedoTitlesCarryTheTranslatedLabel) {
       {"pt-br", "Undo Rotate page", "Desfazer Girar página"},
       {"en", "Undo Fill in Name", "Undo Fill in Name"},
       {"en", "Undo ", "Undo "},
+      // The verb and its space alone still take the template, with an empty label.
+      {"de", "Undo ", "Rückgängig: "},
+      {"de", "Undone", "Undone"},
   };
   for (const Case& c : cases) {
     const InLanguage language(c.language);

@@ -304,14 +304,28 @@ TEST_F(OrganizerWindow, GridGesturesGiveTheDocumentThePageToolsGive) {
          w.button("Move later");
        },
        json::array({step("page_move", {{"pages", {2, 4}}, {"to", 3}})}),
-       {2, 4}},
+       {3, 4}},
       {"blank page after a landscape page takes its size",
        [](OrganizerWindow& w) {
          w.click(4);
          w.button("Insert a blank page after the selection");
        },
        json::array({step("page_insert_blank", {{"at", 5}, {"width", 300}, {"height", 200}})}),
-       {4}},
+       {5}},
+      {"a page deleted by the page command leaves no selection behind",
+       [](OrganizerWindow& w) {
+         w.click(3);
+         w.ui({"command", "id=page.delete"});
+       },
+       json::array({step("page_delete", {{"pages", {3}}})}), json::array()},
+      {"a page moved earlier stays selected at its new place",
+       [](OrganizerWindow& w) {
+         w.click(5);
+         w.button("Move earlier");
+         w.button("Move earlier");
+       },
+       json::array({step("page_move", {{"pages", {5}}, {"to", 3}})}),
+       {3}},
   };
   int n = 0;
   for (const GridCase& c : cases) {
