@@ -1,5 +1,7 @@
 #include "combine/action_job.hpp"
 
+#include <set>
+
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/platform/thread.hpp"
 #include "quirelet/ui/shell/atomic_file.hpp"
@@ -7,6 +9,20 @@
 
 namespace quirelet::gui {
 namespace {
+
+// The output file of `name` in `folder`: two chosen files of one name from different folders
+// would write the same file, the second silently replacing the first; it gets "{stem} (2)…"
+// instead, the first number no earlier file of the run took.
+std::filesystem::path distinct_output(const std::filesystem::path& folder, const std::string& name,
+                                      std::set<std::filesystem::path>& taken) {
+  std::filesystem::path target = folder / name;
+  for (int n = 2; taken.contains(target); ++n) {
+    const std::filesystem::path plain(name);
+    target = folder / (plain.stem().string() + " (" + std::to_string(n) + ")" + plain.extension().string());
+  }
+  taken.insert(target);
+  return target;
+}
 
 // The result of one file, or why it failed.
 std::expected<base::SharedBytes, std::string> run_on_file(const engine::ActionPreset& action, ActionFile& file) {
@@ -41,6 +57,7 @@ std::string run_action_job(const engine::ActionPreset& action, std::vector<Actio
                            const std::filesystem::path& folder, BatchProgress& progress) {
   std::size_t done = 0;
   std::string failures;
+  std::set<std::filesystem::path> taken;
   for (std::size_t i = 0; i < files.size(); ++i) {
     {
       const std::lock_guard lock(progress.mutex);
@@ -54,7 +71,7 @@ std::string run_action_job(const engine::ActionPreset& action, std::vector<Actio
     } else {
       const auto span = result->span();
       const std::string_view text = base::text_view(span);
-      if (auto written = ui::shell::write_file_atomically(folder / name, text); !written) {
+      if (auto written = ui::shell::write_file_atomically(distinct_output(folder, name, taken), text); !written) {
         failure = written.error();
       } else {
         ++done;

@@ -73,6 +73,20 @@ TEST(ActionJob, EveryBuiltInActionWritesCheckedResultsAndNamesTheFilesThatFailed
   }
 }
 
+// Two chosen files of one name (from different folders) keep their own results.
+TEST(ActionJob, FilesOfOneNameDoNotReplaceEachOthersResult) {
+  const auto action = find_action(action_list({}), "Add Page Numbers");
+  ASSERT_TRUE(action.has_value());
+  ui::testing::ScratchFolder out;
+  BatchProgress progress;
+  progress.total = 2;
+  std::vector<ActionFile> files = {{"report.pdf", two_pages("Alpha")}, {"report.pdf", two_pages("Beta")}};
+  const std::string message = run_action_job(*action, std::move(files), out.path(), progress);
+  EXPECT_EQ(message, "Add Page Numbers: 2 files done");
+  EXPECT_NE(text_of(out.path() / "report.pdf").find("Alpha"), std::string::npos);
+  EXPECT_NE(text_of(out.path() / "report (2).pdf").find("Beta"), std::string::npos);
+}
+
 // The job thread writes its summary in the language the interface had when the run started,
 // whatever the starting thread changes to meanwhile; the action's own name stays as stored.
 TEST(ActionJob, TheSummaryIsInTheLanguageOfTheRunsStart) {
