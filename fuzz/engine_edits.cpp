@@ -73,7 +73,7 @@ EditOperation make_operation(Reader& in, int depth) {
     case 3: return Op::MoveComment{page, index, {double(int(in.byte()) - 128), double(in.byte())}};
     case 4: return Op::SetCommentLocked{page, index, in.byte() % 2 == 0};
     case 5: {
-      engine::ProtectSettings settings;
+      engine::ProtectionSettings settings;
       if (in.byte() % 2 == 0) settings.open_password = in.text();
       if (in.byte() % 2 == 0) settings.permissions_password = in.text();
       // 256-bit AES derives its keys through thousands of hash rounds on every save and load;

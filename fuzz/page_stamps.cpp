@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t pages = pagetree::flatten_page_tree(doc).size();
   if (pages == 0 || pages > 64) return 0;
   edit::HeaderFooterOptions header;
-  header.boxes[0] = head;
-  header.boxes[4] = "Page <<1>> of <<n>> <<Bates Number#6#7#A-#>>";
+  header.header_left = head;
+  header.footer_center = "Page <<1>> of <<n>> <<Bates Number#6#7#A-#>>";
   (void)edit::apply_header_footer(doc, {0}, header, false, {2025, 3, 7});
   edit::WatermarkOptions watermark;
   watermark.text = "DRAFT";
