@@ -1,5 +1,5 @@
-// The built-in CMYK conversion's cost a pixel, the pixel-at-a-time lookup against the eight-lane
-// one: scattered pixels (every pixel its own colour, far apart in the table), a smooth ramp
+// The DeviceCMYK conversion's cost a pixel, through the shared built-in profile's byte transform:
+// scattered pixels (every pixel its own colour, far apart in the table), a smooth ramp
 // (every pixel its own colour, neighbours close, as across a shading), short runs and one flat
 // colour (backgrounds, tints).
 #include <benchmark/benchmark.h>
@@ -11,11 +11,9 @@
 #include <span>
 #include <vector>
 
-#include "cmyk_table.hpp"
+#include "quirelet/pdf-interpret/icc_profile.hpp"
 
 namespace {
-
-using Convert = bool (*)(std::span<const std::uint8_t>, std::span<std::uint8_t>);
 
 constexpr std::size_t kPixels = std::size_t{1} << 20;
 
@@ -54,37 +52,23 @@ std::vector<std::uint8_t> flat() {
 // A row at a time, as a shading's rows and an image's rows are converted: a page's width at 300 dpi.
 constexpr std::size_t kRowPixels = 2550;
 
-void run(benchmark::State& state, Convert convert, const std::vector<std::uint8_t>& inks) {
+void BM_CmykThroughSharedProfile(benchmark::State& state, std::vector<std::uint8_t> (*make)()) {
+  const std::vector<std::uint8_t> inks = make();
+  const quirelet::pdf_interpret::IccProfile& profile = quirelet::pdf_interpret::shared_cmyk_profile();
   std::vector<std::uint8_t> out(kRowPixels * 3);
   const std::span<const std::uint8_t> all(inks);
   for (auto _ : state) {
     for (std::size_t at = 0; at + kRowPixels * 4 <= inks.size(); at += kRowPixels * 4) {
-      benchmark::DoNotOptimize(convert(all.subspan(at, kRowPixels * 4), out));
+      benchmark::DoNotOptimize(profile.transform_bytes(all.subspan(at, kRowPixels * 4), out));
       benchmark::ClobberMemory();
     }
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * (inks.size() / 4 / kRowPixels * kRowPixels)));
 }
 
-void BM_CmykByPixel(benchmark::State& state, std::vector<std::uint8_t> (*make)()) {
-  run(state, quirelet::pdf_interpret::detail::builtin_cmyk_to_rgb8_by_pixel, make());
-}
-
-void BM_CmykInLanes(benchmark::State& state, std::vector<std::uint8_t> (*make)()) {
-  if (!quirelet::pdf_interpret::detail::cmyk_lanes_available()) {
-    state.SkipWithError("no AVX2");
-    return;
-  }
-  run(state, quirelet::pdf_interpret::detail::builtin_cmyk_to_rgb8_in_lanes, make());
-}
-
-BENCHMARK_CAPTURE(BM_CmykByPixel, scattered, scattered);
-BENCHMARK_CAPTURE(BM_CmykInLanes, scattered, scattered);
-BENCHMARK_CAPTURE(BM_CmykByPixel, ramp, ramp);
-BENCHMARK_CAPTURE(BM_CmykInLanes, ramp, ramp);
-BENCHMARK_CAPTURE(BM_CmykByPixel, short_runs, short_runs);
-BENCHMARK_CAPTURE(BM_CmykInLanes, short_runs, short_runs);
-BENCHMARK_CAPTURE(BM_CmykByPixel, flat, flat);
-BENCHMARK_CAPTURE(BM_CmykInLanes, flat, flat);
+BENCHMARK_CAPTURE(BM_CmykThroughSharedProfile, scattered, scattered);
+BENCHMARK_CAPTURE(BM_CmykThroughSharedProfile, ramp, ramp);
+BENCHMARK_CAPTURE(BM_CmykThroughSharedProfile, short_runs, short_runs);
+BENCHMARK_CAPTURE(BM_CmykThroughSharedProfile, flat, flat);
 
 }  // namespace

@@ -1,6 +1,5 @@
 #pragma once
-// The lookup table at the heart of the built-in CMYK profile, shared by the profile's writer and
-// by the conversion DeviceCMYK colours go through, so that both read the same ink model.
+// The lookup table at the heart of the built-in CMYK profile, which the profile's writer stores.
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "cmyk_table.hpp"
 #include "quirelet/pdf-interpret/icc_profile.hpp"
 
 namespace quirelet::pdf_interpret {
@@ -18,11 +17,11 @@ bool cmyk_to_rgb8(std::span<const float> samples, std::span<std::uint8_t> out) {
   if (samples.size() == 4) {
     std::array<std::uint8_t, 4> ink{};
     for (std::size_t i = 0; i < 4; ++i) ink[i] = unit_to_byte(samples[i]);
-    return builtin_cmyk_to_rgb8(ink, out);
+    return shared_cmyk_profile().transform_bytes(ink, out);
   }
   std::vector<std::uint8_t> ink(samples.size());
   for (std::size_t i = 0; i < samples.size(); ++i) ink[i] = unit_to_byte(samples[i]);
-  return builtin_cmyk_to_rgb8(ink, out);
+  return shared_cmyk_profile().transform_bytes(ink, out);
 }
 
 bool gray_to_rgb8(std::span<const float> samples, std::span<std::uint8_t> out) noexcept {
@@ -145,7 +144,7 @@ bool ColorSpace::convert_bytes_to_rgb8(std::span<const std::uint8_t> samples, st
       if (k != 0) std::memcpy(out.data(), samples.data(), k);
       return true;
     }
-    case ColorSpaceKind::DeviceCmyk: return builtin_cmyk_to_rgb8(samples, out);
+    case ColorSpaceKind::DeviceCmyk: return shared_cmyk_profile().transform_bytes(samples, out);
     case ColorSpaceKind::IccBased: {
       const SharedIccProfile& profile = space.as<IccBasedSpace>()->profile;
       if (!profile) return false;

@@ -161,4 +161,11 @@ bool IccProfile::convert_floats_to_rgb8(std::span<const float> samples, std::spa
   return true;
 }
 
+const IccProfile& shared_cmyk_profile() {
+  // The library precomputes the 8-bit table once here (some tens of milliseconds), the first time
+  // any thread meets a CMYK colour; the transform takes no per-call cache, so threads share it.
+  static const std::shared_ptr<const IccProfile> profile = IccProfile::create(builtin_cmyk_profile_bytes(), 4);
+  return *profile;
+}
+
 }  // namespace quirelet::pdf_interpret

@@ -400,9 +400,9 @@ TEST(ColourConversion, SeparationAndDeviceNMapTintsThroughTheirFunctions) {
   EXPECT_EQ(map_separation_tints(two_outputs, std::vector<float>{0.5F}), (std::vector<float>{0.5F, 0.5F}));
 }
 
-TEST(ColourConversion, CmykRampsComeOutTheSameWhicheverPartOfTheTableComesFirst) {
-  // Threads walk the cyan values from different starting points at once, so the parts of the
-  // built-in table are first needed in different orders; every walk must give the same bytes.
+TEST(ColourConversion, CmykRampsComeOutTheSameWhicheverThreadConvertsThem) {
+  // Threads walk the cyan values from different starting points at once through the one shared
+  // transform; every walk must give the same bytes.
   Bytes inks;
   for (int c = 0; c < 256; c += 5) inks.insert(inks.end(), {std::uint8_t(c), 40, 200, std::uint8_t(255 - c)});
   const std::size_t colours = inks.size() / 4;

@@ -68,8 +68,12 @@ struct IccProfile {
 };
 
 // The built-in generic CMYK input profile (8464 bytes): CMYK data to Lab, white for no ink and
-// black for full ink. DeviceCMYK converts through its ink model.
+// black for full ink.
 [[nodiscard]] std::span<const std::uint8_t> builtin_cmyk_profile_bytes();
+// The built-in CMYK profile loaded once for the whole process with 4 components; every DeviceCMYK
+// colour and image converts through its byte transform, so a colour comes out the same wherever
+// it appears. Safe to call from any thread.
+[[nodiscard]] const IccProfile& shared_cmyk_profile();
 // The built-in abstract Lab identity profile (version 4.4) that Lab spaces convert through.
 [[nodiscard]] std::span<const std::uint8_t> lab_identity_profile_bytes();
 // That profile loaded with 3 components, neither sRGB nor Lab flagged, the given white point
