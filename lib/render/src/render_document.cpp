@@ -13,8 +13,7 @@ RenderDocument::RenderDocument(std::shared_ptr<const pdf_syntax::SyntaxDocument>
     : parsed_(std::move(parsed)),
       options_(std::move(options)),
       settings_(std::move(settings)),
-      bytes_(std::move(bytes)),
-      text_cache_(pdf_raster::new_render_cache()) {}
+      bytes_(std::move(bytes)) {}
 
 RenderDocument RenderDocument::open(base::SharedBytes bytes, RenderOpenOptions options) {
   auto settings = make_interpreter_settings(options.layer_overrides, options.hide_comments);
@@ -40,20 +39,13 @@ RenderResult RenderDocument::run_job(const RenderRequest& request) {
     parsed_ = open_syntax_document(bytes_, password_bytes(options_));
   }
   if (!parsed_) return finish_render_job(request, start, PageJobFailure{"the document could not be parsed", false});
-  PageJobOutcome outcome;
-  if (request.text) {
-    // The pages of a document mostly show the same fonts; loading them once per document
-    // instead of once per page is most of the time a text job takes.
-    outcome = run_page_job(*parsed_, text_cache_, settings_, request);
-  } else {
-    // One cache per drawing job: nothing it decoded outlives it.
-    auto cache = pdf_raster::new_render_cache();
-    outcome = run_page_job(*parsed_, cache, settings_, request);
-  }
+  // One cache per job, text or drawing: nothing it loaded outlives it, and a font or colour space
+  // that failed on one page is tried again on the next.
+  auto cache = pdf_raster::new_render_cache();
+  PageJobOutcome outcome = run_page_job(*parsed_, cache, settings_, request);
   if (const auto* failure = std::get_if<PageJobFailure>(&outcome); failure != nullptr && failure->fresh_parser) {
-    // The crashed parse and the fonts may hold half-built state; later jobs start anew.
+    // The crashed parse may hold half-built state; later jobs start anew.
     parsed_ = open_syntax_document(bytes_, password_bytes(options_));
-    text_cache_ = pdf_raster::new_render_cache();
   }
   return finish_render_job(request, start, std::move(outcome));
 }

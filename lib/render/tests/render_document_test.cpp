@@ -129,9 +129,9 @@ TEST(RenderDocument, ParsesAgainAfterACrash) {
   EXPECT_EQ(test::plain_text(*again.text), "Two");
 }
 
-// Text jobs load a font once per document, not once per page; drawing jobs keep their own
-// cache; a crash throws away what text jobs had loaded, so the font is asked for again.
-TEST(RenderDocument, TextJobsShareFontsUntilACrash) {
+// Every job, text or drawing, loads its fonts in a cache of its own, so nothing one page loaded
+// (or failed to load) is kept for the next; after a crash the font is asked for again too.
+TEST(RenderDocument, EveryJobLoadsFontsInACacheOfItsOwn) {
   auto asked = std::make_shared<std::atomic<int>>(0);
   auto crash_next = std::make_shared<std::atomic<bool>>(false);
   auto settings = make_interpreter_settings(nullptr, false);
@@ -144,18 +144,16 @@ TEST(RenderDocument, TextJobsShareFontsUntilACrash) {
   const std::string show = "BT /F1 12 Tf 72 700 Td (Same font) Tj ET";
   auto document =
       RenderDocument::open(test::shared(job_pdf_pages({{.content = show}, {.content = show}})), {}, settings);
-  for (const std::uint64_t page : {0U, 1U, 0U}) {
-    const auto read = document.run_job(request_for(page, true));
-    ASSERT_NE(read.text, nullptr);
-    EXPECT_EQ(test::plain_text(*read.text), "Same font");
+  for (const auto& [page, text] : {std::pair{0U, true}, {1U, true}, {0U, true}, {1U, false}, {1U, true}}) {
+    const int before = asked->load();
+    const auto result = document.run_job(request_for(page, text));
+    EXPECT_FALSE(result.error);
+    if (text) {
+      ASSERT_NE(result.text, nullptr);
+      EXPECT_EQ(test::plain_text(*result.text), "Same font");
+    }
+    EXPECT_GT(asked->load(), before) << "page " << page << (text ? " text" : " drawing");
   }
-  const int after_text = asked->load();
-  EXPECT_GE(after_text, 1);
-  EXPECT_FALSE(document.run_job(request_for(1, false)).error);
-  EXPECT_GT(asked->load(), after_text);  // the drawing job loaded the font in a cache of its own
-  const int after_drawing = asked->load();
-  EXPECT_FALSE(document.run_job(request_for(1, true)).error);
-  EXPECT_EQ(asked->load(), after_drawing);  // still loaded for text
 
   crash_next->store(true);
   auto fresh = RenderDocument::open(test::shared(job_pdf_pages({{.content = show}, {.content = show}})), {}, settings);

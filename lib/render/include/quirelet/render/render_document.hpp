@@ -47,7 +47,6 @@ class RenderDocument {
   RenderOpenOptions options_;
   pdf_interpret::InterpreterSettings settings_;
   base::SharedBytes bytes_;
-  pdf_raster::RenderCache text_cache_;
 };
 
 }  // namespace quirelet::render

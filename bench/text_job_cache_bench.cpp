@@ -1,0 +1,74 @@
+// The text of every page of the corpus's largest text documents, a page job at a time: each job
+// with a resource cache of its own, against one cache that every text job of the document shares
+// (fonts then load once per document instead of once per page).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "quirelet/render/page_job.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace quirelet;
+
+std::vector<fs::path> largest_text_documents() {
+  std::vector<fs::path> files;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(fs::path(QUIRELET_CORPUS_DIR) / "text", error)) {
+    if (entry.path().extension() == ".pdf") files.push_back(entry.path());
+  }
+  std::ranges::sort(files, [](const fs::path& a, const fs::path& b) { return fs::file_size(a) > fs::file_size(b); });
+  if (files.size() > 3) files.resize(3);
+  return files;
+}
+
+base::SharedBytes read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return base::SharedBytes(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {}));
+}
+
+void extract_every_page(benchmark::State& state, bool cache_per_job) {
+  const auto files = largest_text_documents();
+  if (files.empty()) return state.SkipWithError("the corpus has no text documents");
+  std::vector<std::shared_ptr<const pdf_syntax::SyntaxDocument>> documents;
+  for (const fs::path& file : files) {
+    auto document = render::open_syntax_document(read(file), {});
+    if (!document) return state.SkipWithError("a corpus document did not open");
+    documents.push_back(std::move(document));
+  }
+  const auto settings = render::make_interpreter_settings({}, false);
+  std::size_t pages = 0;
+  for (auto _ : state) {
+    pages = 0;
+    for (const auto& document : documents) {
+      pdf_raster::RenderCache shared = pdf_raster::new_render_cache();
+      for (std::uint64_t page = 0; page < document->pages().size(); ++page) {
+        render::RenderRequest request;
+        request.page = page;
+        request.text = true;
+        pdf_raster::RenderCache own = cache_per_job ? pdf_raster::new_render_cache() : pdf_raster::RenderCache{};
+        benchmark::DoNotOptimize(render::run_page_job(*document, cache_per_job ? own : shared, settings, request));
+        ++pages;
+      }
+    }
+  }
+  state.counters["pages"] = static_cast<double>(pages);
+}
+
+void BM_TextJobsEachWithItsOwnCache(benchmark::State& state) {
+  extract_every_page(state, true);
+}
+void BM_TextJobsSharingOneCache(benchmark::State& state) {
+  extract_every_page(state, false);
+}
+
+BENCHMARK(BM_TextJobsEachWithItsOwnCache)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextJobsSharingOneCache)->Unit(benchmark::kMillisecond);
+
+}  // namespace
