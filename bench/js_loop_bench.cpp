@@ -50,8 +50,7 @@ void BM_RunAllScriptsOfTheLargestScriptedForm(benchmark::State& state) {
     }
     quirelet::engine::DocumentSession& session = *engine.find(*id);
     quirelet::cos::CosDocument work = quirelet::engine::clone_cos_document(*session.document);
-    quirelet::engine::SessionScriptHost host(quirelet::engine::clone_cos_document(work), session.display_name,
-                                             session.inspection.pages.size());
+    quirelet::engine::SessionScriptHost host(quirelet::engine::gather_script_document_info(work, session.display_name));
     const std::vector<quirelet::forms::FormField> fields = quirelet::forms::collect_fields(work);
     std::size_t runs = 0;
     for (const quirelet::forms::FormField& field : fields) {

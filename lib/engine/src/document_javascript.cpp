@@ -72,8 +72,7 @@ std::expected<js::JavaScriptOutcome, EngineError> run_document_javascript(Engine
     }
   }
 
-  const SessionScriptHost host(clone_cos_document(*session->document), session->display_name,
-                               session->inspection.pages.size());
+  const SessionScriptHost host(gather_script_document_info(*session->document, session->display_name));
   const std::vector<forms::FormField> fields = forms::collect_fields(host.document());
   std::vector<js::ScriptField> before;
   before.reserve(fields.size());

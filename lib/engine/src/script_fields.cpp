@@ -4,8 +4,6 @@
 #include <climits>
 #include <cmath>
 
-#include "quirelet/base/byte_views.hpp"
-#include "quirelet/base/utf.hpp"
 #include "quirelet/engine/script_host.hpp"
 
 namespace quirelet::engine {
@@ -100,22 +98,6 @@ std::vector<forms::FieldChange> collect_script_fields(std::span<const js::Script
     changes.push_back(std::move(change));
   }
   return changes;
-}
-
-std::vector<std::pair<std::string, std::string>> script_info_entries(const cos::CosDocument& document) {
-  std::vector<std::pair<std::string, std::string>> entries;
-  const cos::CosObject* info = document.trailer().get("Info");
-  if (info == nullptr) return entries;
-  const cos::ObjectRef resolved = document.resolve(*info);
-  const cos::CosDictionary* dict = resolved ? resolved->as_dictionary() : nullptr;
-  if (dict == nullptr) return entries;
-  for (const cos::CosDictEntry& entry : dict->entries()) {
-    const cos::ObjectRef value = document.resolve(entry.value);
-    const cos::CosString* text = value ? value->as_string() : nullptr;
-    if (text == nullptr) continue;
-    entries.emplace_back(base::utf8_lossy(base::byte_view(entry.key)), cos::decode_text_string(*text));
-  }
-  return entries;
 }
 
 }  // namespace quirelet::engine

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "quirelet/forms/script_storage.hpp"
 #include "quirelet/js/script_engine.hpp"
 
 namespace quirelet::engine {
@@ -22,25 +21,17 @@ const char* event_name(forms::FieldScriptKind kind) {
 
 }  // namespace
 
-SessionScriptHost::SessionScriptHost(cos::CosDocument document, std::string display_name, std::uint64_t page_count)
-    : document_(std::move(document)) {
-  info_.file_name = std::move(display_name);
-  info_.info = script_info_entries(document_);
-  info_.page_count = page_count;
-  info_.current_page = 0;
-  for (forms::DocumentScript& script : forms::list_document_scripts(document_))
-    document_scripts_.push_back(std::move(script.source));
-}
+SessionScriptHost::SessionScriptHost(ScriptDocumentInfo gathered) : gathered_(std::move(gathered)) {}
 
 forms::FieldScriptResult SessionScriptHost::run_field_script(forms::FieldScriptKind event, std::string_view script,
                                                              const forms::FormField& field, std::string_view value,
                                                              std::span<const forms::FormField> fields) {
   std::vector<js::ScriptField> records;
   records.reserve(fields.size());
-  for (const forms::FormField& f : fields) records.push_back(build_script_field(document_, f));
+  for (const forms::FormField& f : fields) records.push_back(build_script_field(gathered_.document, f));
   const js::ScriptEvent script_event = js::new_field_event(event_name(event), field.name, std::string(value));
-  js::JavaScriptOutcome outcome =
-      js::start_script_engine(script, script_event, info_, records, document_scripts_, js::ScriptLimits{});
+  js::JavaScriptOutcome outcome = js::start_script_engine(script, script_event, gathered_.info, records,
+                                                          gathered_.document_scripts, js::ScriptLimits{});
   PendingScriptEffects collected;
   collected.messages = outcome.alerts;
   collected.console_lines = std::move(outcome.console_lines);

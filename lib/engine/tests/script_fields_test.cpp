@@ -75,11 +75,5 @@ TEST(ScriptFieldsTest, ChangesListOnlyWhatDiffers) {
   EXPECT_EQ(changes[0], (forms::FieldChange{"b", std::nullopt, std::nullopt, true, std::nullopt}));
 }
 
-TEST(ScriptFieldsTest, InfoEntriesAreTheStringsDecoded) {
-  const cos::CosDocument document = form("");
-  EXPECT_EQ(script_info_entries(document),
-            (std::vector<std::pair<std::string, std::string>>{{"Title", "T\xC3\xA9"}, {"Author", "\xC3\xA9"}}));
-}
-
 }  // namespace
 }  // namespace quirelet::engine

@@ -55,7 +55,7 @@ std::unique_ptr<Opened> open_corpus_file(const std::string& relative) {
 
 // Runs every field script of the document through a script host; the number of runs.
 std::size_t run_every_field_script(DocumentSession& session, cos::CosDocument& work) {
-  SessionScriptHost host(clone_cos_document(work), session.display_name, session.inspection.pages.size());
+  SessionScriptHost host(gather_script_document_info(work, session.display_name));
   const std::vector<forms::FormField> fields = forms::collect_fields(work);
   std::size_t runs = 0;
   for (const forms::FormField& field : fields) {

@@ -22,24 +22,35 @@ namespace quirelet::engine {
 
 class Engine;
 
+// What document-level and field scripts read about a document: the record the script engine
+// takes (file name, string entries of /Info, page count, current page 0), the sources of the
+// document-level scripts and a private copy of the document.
+struct ScriptDocumentInfo {
+  js::ScriptDocumentInfo info;
+  std::vector<std::string> document_scripts;
+  cos::CosDocument document;
+};
+
+// Gathers that record from `document` under `file_name`. Never fails: a missing or unreadable
+// /Info gives no entries.
+[[nodiscard]] ScriptDocumentInfo gather_script_document_info(const cos::CosDocument& document, std::string file_name);
+
 // The snapshot scripts read, and the collector of what field scripts asked for in one edit.
 class SessionScriptHost final : public forms::FormScriptRunner {
  public:
-  SessionScriptHost(cos::CosDocument document, std::string display_name, std::uint64_t page_count);
+  explicit SessionScriptHost(ScriptDocumentInfo gathered);
 
   [[nodiscard]] forms::FieldScriptResult run_field_script(forms::FieldScriptKind event, std::string_view script,
                                                           const forms::FormField& field, std::string_view value,
                                                           std::span<const forms::FormField> fields) override;
 
-  [[nodiscard]] const js::ScriptDocumentInfo& document_info() const noexcept { return info_; }
-  [[nodiscard]] const std::vector<std::string>& document_scripts() const noexcept { return document_scripts_; }
-  [[nodiscard]] const cos::CosDocument& document() const noexcept { return document_; }
+  [[nodiscard]] const js::ScriptDocumentInfo& document_info() const noexcept { return gathered_.info; }
+  [[nodiscard]] const std::vector<std::string>& document_scripts() const noexcept { return gathered_.document_scripts; }
+  [[nodiscard]] const cos::CosDocument& document() const noexcept { return gathered_.document; }
   [[nodiscard]] PendingScriptEffects take_effects() { return std::exchange(effects_, {}); }
 
  private:
-  cos::CosDocument document_;
-  js::ScriptDocumentInfo info_;
-  std::vector<std::string> document_scripts_;
+  ScriptDocumentInfo gathered_;
   PendingScriptEffects effects_;
 };
 
@@ -48,8 +59,6 @@ class SessionScriptHost final : public forms::FormScriptRunner {
 // What differs between the records handed to a run and those it gave back, matched by name.
 [[nodiscard]] std::vector<forms::FieldChange> collect_script_fields(std::span<const js::ScriptField> before,
                                                                     std::span<const js::ScriptField> after);
-// The string entries of the trailer's Info dictionary as texts.
-[[nodiscard]] std::vector<std::pair<std::string, std::string>> script_info_entries(const cos::CosDocument& document);
 
 // Runs a console script (no field) or a push button's Mouse Up script against an open document
 // and applies what it changed as one undo step "Run JavaScript". A button that a laid-out XFA
