@@ -36,19 +36,19 @@ bool budget_spent(const FormScriptSession& session) {
   return elapsed >= std::chrono::milliseconds(session.budget_ms);
 }
 
-struct InstancePath {
-  std::string parent;
+// A SOM reference split before its last step: the steps before it, the text before the last dot
+// (empty without one) and the last step.
+struct SomSplit {
   std::vector<xfa::SomPathStep> parent_steps;
-  std::string name;
-  std::uint64_t index = 0;
+  std::string parent;
+  xfa::SomPathStep last;
 };
 
-std::optional<InstancePath> split_instance_path(std::string_view som) {
+std::optional<SomSplit> split_som_last_step(std::string_view som) {
   std::vector<xfa::SomPathStep> steps = xfa::parse_som_path(som);
   if (steps.empty()) return std::nullopt;
-  InstancePath path;
-  path.name = steps.back().name;
-  path.index = steps.back().index;
+  SomSplit path;
+  path.last = std::move(steps.back());
   steps.pop_back();
   path.parent_steps = std::move(steps);
   if (const auto dot = som.rfind('.'); dot != std::string_view::npos) path.parent = std::string(som.substr(0, dot));
@@ -64,11 +64,11 @@ const xfa::ScriptNode* find_instance_parent(const xfa::ScriptNode& node, std::st
   return nullptr;
 }
 
-std::uint64_t count_instances(const xfa::ScriptNode& root, const InstancePath& path) {
+std::uint64_t count_instances(const xfa::ScriptNode& root, const SomSplit& path) {
   const xfa::ScriptNode* parent = path.parent.empty() ? &root : find_instance_parent(root, path.parent, 0);
   if (parent == nullptr) return 0;
-  return static_cast<std::uint64_t>(
-      std::ranges::count_if(parent->children, [&](const xfa::ScriptNode& child) { return child.name == path.name; }));
+  return static_cast<std::uint64_t>(std::ranges::count_if(
+      parent->children, [&](const xfa::ScriptNode& child) { return child.name == path.last.name; }));
 }
 
 using InstanceCounts = std::map<std::pair<std::string, std::string>, std::uint64_t>;
@@ -78,9 +78,9 @@ InstanceCounts count_outcome_instances(FormScriptSession& session, const js::Xfa
   InstanceCounts counts;
   for (const js::XfaScriptEffect& effect : outcome.effects) {
     if (effect.kind != XfaEffectKind::AddInstance && effect.kind != XfaEffectKind::RemoveInstance) continue;
-    const auto path = split_instance_path(effect.som);
+    const auto path = split_som_last_step(effect.som);
     if (!path) continue;
-    auto key = std::pair(path->parent, path->name);
+    auto key = std::pair(path->parent, path->last.name);
     if (counts.contains(key)) continue;
     counts.emplace(std::move(key), count_instances(ensure_script_node_tree(session).root, *path));
   }
@@ -146,18 +146,18 @@ std::expected<void, std::string> apply_effects(FormScriptSession& session, const
       case XfaEffectKind::AddInstance:
       case XfaEffectKind::RemoveInstance: {
         relayout = true;
-        auto path = split_instance_path(effect.som);
+        auto path = split_som_last_step(effect.som);
         if (!path) break;
-        std::uint64_t& count = counts[{path->parent, path->name}];
+        std::uint64_t& count = counts[{path->parent, path->last.name}];
         ++session.rows_changed;
         if (effect.kind == XfaEffectKind::AddInstance) {
-          const std::uint64_t wanted = std::max(path->index + 1, count + 1);
+          const std::uint64_t wanted = std::max(path->last.index + 1, count + 1);
           ++count;
           record_data_change(session,
-                             xfa::XfaDataChangeSetInstances{std::move(path->parent_steps), path->name, wanted});
+                             xfa::XfaDataChangeSetInstances{std::move(path->parent_steps), path->last.name, wanted});
         } else {
           if (count > 0) --count;
-          path->parent_steps.push_back(xfa::SomPathStep{path->name, path->index});
+          path->parent_steps.push_back(std::move(path->last));
           record_data_change(session, xfa::XfaDataChangeRemoveNode{std::move(path->parent_steps)});
         }
         break;
@@ -216,6 +216,10 @@ const xfa::ScriptNodeTree& ensure_script_node_tree(FormScriptSession& session) {
   return *session.node_tree;
 }
 
+xfa::ScriptNode copy_script_node_tree(FormScriptSession& session) {
+  return ensure_script_node_tree(session).root;
+}
+
 std::expected<std::optional<js::XfaScriptResult>, std::string> execute_form_scripts(FormScriptSession& session,
                                                                                     const xfa::XfaScriptEntry& entry,
                                                                                     std::string_view value) {
@@ -226,7 +230,7 @@ std::expected<std::optional<js::XfaScriptResult>, std::string> execute_form_scri
   ++session.scripts_run;
   const js::XfaEventTexts event{entry.activity, entry.som_path, std::string(value), {}};
   const js::XfaPageInfo page{{}, 0, session.context.page_count};
-  xfa::ScriptNode tree = ensure_script_node_tree(session).root;
+  xfa::ScriptNode tree = copy_script_node_tree(session);
   const RunLimits limits = limits_for(entry.activity);
   const auto time_limit = std::chrono::duration_cast<nanoseconds>(limits.time);
   js::XfaScriptResult outcome =

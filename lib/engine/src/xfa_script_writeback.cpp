@@ -111,7 +111,7 @@ std::expected<void, std::string> write_field_values(FormScriptSession& session) 
   return {};
 }
 
-std::string strip_brackets(std::string_view text) {
+std::string strip_som_indexes(std::string_view text) {
   std::string out;
   bool inside = false;
   for (const char c : text) {
@@ -136,8 +136,12 @@ std::vector<std::string> som_parts(std::string_view text) {
 
 }  // namespace
 
-bool match_som_paths(std::string_view listed, std::string_view entry) {
-  std::string wanted = strip_brackets(trimmed(listed));
+namespace {
+
+// Whether `reference` names `entry`: its parts, once trimmed, without indexes and without a
+// leading "xfa.form." or "$form.", occur next to each other among the entry's parts.
+bool som_reference_names(std::string_view reference, std::string_view entry) {
+  std::string wanted = strip_som_indexes(trimmed(reference));
   if (wanted.starts_with("xfa.form.")) {
     wanted.erase(0, 9);
   } else if (wanted.starts_with("$form.")) {
@@ -145,8 +149,21 @@ bool match_som_paths(std::string_view listed, std::string_view entry) {
   }
   const std::vector<std::string> needle = som_parts(wanted);
   if (needle.empty()) return false;
-  const std::vector<std::string> hay = som_parts(strip_brackets(entry));
+  const std::vector<std::string> hay = som_parts(strip_som_indexes(entry));
   return !std::ranges::search(hay, needle).empty();
+}
+
+}  // namespace
+
+std::optional<std::string> next_som_match(const xfa::FieldSomMap& table, std::span<const std::string> references,
+                                          xfa::FieldSomMap::const_iterator& at) {
+  for (; at != table.end(); ++at) {
+    const auto& [som, name] = *at;
+    if (std::ranges::any_of(references, [&](const std::string& r) { return som_reference_names(r, som); })) {
+      return (at++)->second;
+    }
+  }
+  return std::nullopt;
 }
 
 const FieldCache& field_cache(FormScriptSession& session) {
@@ -287,9 +304,10 @@ std::expected<void, std::string> reset_fields_from_script(FormScriptSession& ses
   std::optional<std::vector<std::string>> names;
   if (!som_paths.empty()) {
     std::vector<std::string> matched;
-    for (const auto& [som, name] : som_map(session)) {
-      const bool listed = std::ranges::any_of(som_paths, [&](const std::string& p) { return match_som_paths(p, som); });
-      if (listed && std::ranges::find(matched, name) == matched.end()) matched.push_back(name);
+    const xfa::FieldSomMap& table = som_map(session);
+    auto at = table.begin();
+    while (std::optional<std::string> name = next_som_match(table, som_paths, at)) {
+      if (std::ranges::find(matched, *name) == matched.end()) matched.push_back(std::move(*name));
     }
     if (matched.empty()) return {};
     names = std::move(matched);

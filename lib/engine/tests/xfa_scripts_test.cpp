@@ -305,7 +305,14 @@ TEST(XfaScriptRunner, ListedSomPathsMatchRunsOfParts) {
       {"a.c", "form1[0].a[0].b[0].c[0]", false},   {" [3]. ", "form1[0].a[0]", false},
       {"form1[unclosed", "form1[0].a[0]", true},
   };
-  for (const auto& [listed, entry, matches] : cases) EXPECT_EQ(match_som_paths(listed, entry), matches) << listed;
+  for (const auto& [listed, entry, matches] : cases) {
+    const xfa::FieldSomMap table{{entry, "field"}};
+    auto at = table.begin();
+    const std::vector<std::string> references{"unrelated", listed};
+    EXPECT_EQ(next_som_match(table, references, at), matches ? std::optional<std::string>("field") : std::nullopt)
+        << listed;
+    EXPECT_EQ(next_som_match(table, references, at), std::nullopt) << listed;
+  }
 }
 
 }  // namespace

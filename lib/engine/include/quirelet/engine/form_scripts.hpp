@@ -7,6 +7,7 @@
 #include <expected>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -99,6 +100,8 @@ struct ScriptChangeCounts {
 // Writes what is pending, files the finish notices and returns the counts.
 [[nodiscard]] std::expected<ScriptChangeCounts, std::string> describe_script_outcome(FormScriptSession&& session);
 const xfa::ScriptNodeTree& ensure_script_node_tree(FormScriptSession& session);
+// The session's node tree as one script execution takes it over: a copy of its own.
+[[nodiscard]] xfa::ScriptNode copy_script_node_tree(FormScriptSession& session);
 
 // Write-back.
 const FieldCache& field_cache(FormScriptSession& session);
@@ -112,9 +115,13 @@ void record_data_change(FormScriptSession& session, xfa::XfaDataChange change);
 // Queues the values of the named fields (all without names) into the XFA data where it differs;
 // the count of values queued.
 std::uint64_t sync_data_with_fields(FormScriptSession& session, const std::optional<std::vector<std::string>>& names);
-// Whether a listed SOM path names the entry's path: its dot-separated parts, brackets, a leading
-// "xfa.form." or "$form." and empty parts dropped, occur next to each other among the entry's.
-[[nodiscard]] bool match_som_paths(std::string_view listed, std::string_view entry);
+// Walks `table` (SOM name to field name) on from `at`: the field name of the next entry that one
+// of `references` names, with `at` left just past it; none at the end. A reference names an entry
+// when its dot-separated parts (indexes, a leading "xfa.form." or "$form." and empty parts
+// dropped) occur next to each other among the entry's.
+[[nodiscard]] std::optional<std::string> next_som_match(const xfa::FieldSomMap& table,
+                                                        std::span<const std::string> references,
+                                                        xfa::FieldSomMap::const_iterator& at);
 
 // Appends while the list is shorter than the cap; a dropped text is counted.
 void append_capped(std::vector<std::string>& list, std::string text, std::size_t cap, std::uint64_t& left_out);
