@@ -39,4 +39,18 @@ std::expected<measure::SnapGeometry, std::string> snap_geometry(const DocumentSe
   return text_result(measure::collect_snap_geometry(*document.document, page));
 }
 
+std::expected<PageMeasureInfo, std::string> page_measure_info(const DocumentSession& document, std::uint64_t page,
+                                                              measure::Point user) {
+  // The scale lookup also refuses a page that does not exist.
+  auto scale = viewport_scale_at(document, page, user);
+  if (!scale) return std::unexpected(std::move(scale.error()));
+  measure::MeasurementList listed = measure::list_measurements(*document.document);
+  PageMeasureInfo info{std::move(*scale), {}, {}, listed.truncated};
+  for (measure::MeasurementRecord& record : listed.measurements)
+    if (record.page == page) info.measurements.push_back(std::move(record));
+  for (measure::SkippedMeasurement& skipped : listed.skipped)
+    if (skipped.page == page) info.skipped.push_back(std::move(skipped));
+  return info;
+}
+
 }  // namespace quirelet::engine
