@@ -67,7 +67,7 @@ ToolError no_such_field(std::string_view name) {
 
 // The field names in the order Tab visits their widgets; consecutive widgets of one field
 // (a radio group's buttons) give one name, a field split across the sequence appears again.
-Json tab_order_names(const std::vector<forms::FormField>& fields) {
+Json list_tab_order_names(const std::vector<forms::FormField>& fields) {
   std::vector<std::pair<std::uint64_t, const std::string*>> positions;
   for (const forms::FormField& field : fields) {
     for (const forms::FieldWidget& widget : field.widgets) {
@@ -186,7 +186,7 @@ ToolResult handle_form_tab_order(ToolSession& session, const Json& args) {
   if (!summary) return std::unexpected(summary.error());
   const auto after = resolve_document(session.engine.sessions, args);
   if (!after) return std::unexpected(after.error());
-  (*summary)["tab_order"] = tab_order_names(current_form_fields(**after));
+  (*summary)["tab_order"] = list_tab_order_names(current_form_fields(**after));
   return ToolOutputs{std::move(*summary)};
 }
 

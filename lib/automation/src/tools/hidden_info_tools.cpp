@@ -47,7 +47,7 @@ ArgResult<std::optional<std::vector<redact::HiddenInfoCategory>>> requested_cate
   return categories;
 }
 
-ToolResult handle_doc_hidden_info(ToolSession& session, const Json& args) {
+ToolResult doc_hidden_info_tool(ToolSession& session, const Json& args) {
   const auto document = resolve_document(session.engine.sessions, args);
   if (!document) return std::unexpected(document.error());
   const redact::HiddenInfoReport report = document_report(**document);
@@ -60,7 +60,7 @@ ToolResult handle_doc_hidden_info(ToolSession& session, const Json& args) {
   return ToolOutputs{Json{{"categories", std::move(items)}, {"total", report_total(report)}}};
 }
 
-ToolResult handle_doc_remove_hidden(ToolSession& session, const Json& args) {
+ToolResult doc_remove_hidden_tool(ToolSession& session, const Json& args) {
   auto categories = requested_categories(args);
   if (!categories) return std::unexpected(categories.error());
   Op operation = *categories ? Op(Op::RemoveHiddenInformation{std::move(**categories)}) : Op(Op::SanitizeDocument{});
@@ -80,8 +80,8 @@ ToolResult handle_doc_remove_hidden(ToolSession& session, const Json& args) {
 
 std::span<const HandlerRow> hidden_info_handler_rows() {
   static constexpr HandlerRow kRows[] = {
-      {"doc_hidden_info", handle_doc_hidden_info},
-      {"doc_remove_hidden", handle_doc_remove_hidden},
+      {"doc_hidden_info", doc_hidden_info_tool},
+      {"doc_remove_hidden", doc_remove_hidden_tool},
   };
   return kRows;
 }

@@ -270,17 +270,17 @@ std::expected<Json, ToolError> doc_print(ToolSession& session, const Json& args)
   return result;
 }
 
-ToolResult handle_printers(ToolSession&, const Json&) {
+ToolResult printers_tool(ToolSession&, const Json&) {
   return ToolOutputs{Json{{"count", 0}, {"printers", Json::array()}}};
 }
 
-ToolResult handle_printer_options(ToolSession&, const Json& args) {
+ToolResult printer_options_tool(ToolSession&, const Json& args) {
   const auto printer = require_str_arg(args, "printer");
   if (!printer) return std::unexpected(printer.error());
   return ToolOutputs{Json{{"count", 0}, {"options", Json::array()}, {"printer", std::string(*printer)}}};
 }
 
-ToolResult handle_doc_print(ToolSession& session, const Json& args) {
+ToolResult doc_print_tool(ToolSession& session, const Json& args) {
   return json_output(doc_print(session, args));
 }
 
@@ -288,9 +288,9 @@ ToolResult handle_doc_print(ToolSession& session, const Json& args) {
 
 std::span<const HandlerRow> print_handler_rows() {
   static constexpr HandlerRow kRows[] = {
-      {"printers", handle_printers},
-      {"printer_options", handle_printer_options},
-      {"doc_print", handle_doc_print},
+      {"printers", printers_tool},
+      {"printer_options", printer_options_tool},
+      {"doc_print", doc_print_tool},
   };
   return kRows;
 }

@@ -27,7 +27,7 @@ using Op = engine::EditOperation;
 
 constexpr std::string_view kDefaultAuthor = "Vellumor";
 
-using MarkTarget = engine::RedactionTarget;
+using RedactionMarkTarget = engine::RedactionTarget;
 
 ArgResult<std::size_t> redaction_mark_count(ToolSession& session, const Json& args) {
   const auto comments = list_document_comments(session.engine.sessions, args);
@@ -49,9 +49,9 @@ bool given(const Json& args, std::string_view key) {
   return value != nullptr && !value->is_null();
 }
 
-ArgResult<std::vector<MarkTarget>> text_targets(ToolSession& session, const Json& args, std::uint64_t document,
-                                                const std::vector<std::size_t>& pages,
-                                                const engine::DocumentSession& open) {
+ArgResult<std::vector<RedactionMarkTarget>> text_targets(ToolSession& session, const Json& args, std::uint64_t document,
+                                                         const std::vector<std::size_t>& pages,
+                                                         const engine::DocumentSession& open) {
   const auto find = get_str_arg(args, "find");
   if (!find) return std::unexpected(find.error());
   const auto pattern_text = get_str_arg(args, "pattern");
@@ -63,7 +63,7 @@ ArgResult<std::vector<MarkTarget>> text_targets(ToolSession& session, const Json
   }
   const auto texts = extract_page_texts_parallel(session, document, pages);
   if (!texts) return std::unexpected(texts.error());
-  std::vector<MarkTarget> targets;
+  std::vector<RedactionMarkTarget> targets;
   for (std::size_t k = 0; k < std::min(pages.size(), texts->size()); ++k) {
     const auto geometry = comment_page_geometry(open, pages[k]);
     if (!geometry) continue;
@@ -95,10 +95,10 @@ std::optional<std::string> text_elsewhere_warning(std::string_view text,
 }
 
 // One redaction-mark comment per target, filled with `fill` and showing `overlay`.
-std::vector<Op> build_redaction_marks(std::vector<MarkTarget> targets, const annot::RgbColor& fill,
-                                      const std::string& author, const std::string& overlay) {
+std::vector<Op> redaction_mark_operations(std::vector<RedactionMarkTarget> targets, const annot::RgbColor& fill,
+                                          const std::string& author, const std::string& overlay) {
   std::vector<Op> operations;
-  for (MarkTarget& target : targets) {
+  for (RedactionMarkTarget& target : targets) {
     annot::NewComment comment;
     comment.interior_color = fill;
     comment.color = {0.89, 0.13, 0.13};
@@ -119,7 +119,14 @@ std::vector<Op> build_redaction_marks(std::vector<MarkTarget> targets, const ann
   return operations;
 }
 
-ToolResult handle_redact_mark(ToolSession& session, const Json& args) {
+// The 1-based numbers of the pages the targets mark, each once, ascending.
+Json marked_page_numbers(const std::vector<RedactionMarkTarget>& targets) {
+  std::set<std::size_t> pages;
+  for (const RedactionMarkTarget& target : targets) pages.insert(target.page + 1);
+  return Json(std::vector<std::size_t>(pages.begin(), pages.end()));
+}
+
+ToolResult redact_mark_tool(ToolSession& session, const Json& args) {
   const auto document = resolve_document(session.engine.sessions, args);
   if (!document) return std::unexpected(document.error());
   const auto pages = resolve_listed_or_all_pages(session.engine.sessions, args);
@@ -146,7 +153,7 @@ ToolResult handle_redact_mark(ToolSession& session, const Json& args) {
   }
   const engine::DocumentSession& open = **document;
   const std::uint64_t id = open.id;
-  std::vector<MarkTarget> targets;
+  std::vector<RedactionMarkTarget> targets;
   if (given(args, "rect")) {
     const auto page = resolve_page(session.engine.sessions, args);
     if (!page) return std::unexpected(page.error());
@@ -179,10 +186,10 @@ ToolResult handle_redact_mark(ToolSession& session, const Json& args) {
         ToolError::failure("nothing matched, so nothing was marked" + (warning ? "; " + *warning : std::string())));
   }
 
-  std::set<std::size_t> marked_pages;
-  for (const MarkTarget& target : targets) marked_pages.insert(target.page + 1);
-  const auto over_annotations = static_cast<std::size_t>(std::ranges::count_if(targets, &MarkTarget::over_annotation));
-  std::vector<Op> operations = build_redaction_marks(std::move(targets), fill, *author, *overlay);
+  const auto over_annotations =
+      static_cast<std::size_t>(std::ranges::count_if(targets, &RedactionMarkTarget::over_annotation));
+  Json marked_pages = marked_page_numbers(targets);
+  std::vector<Op> operations = redaction_mark_operations(std::move(targets), fill, *author, *overlay);
   const std::size_t marked = operations.size();
   auto summary = operations.size() == 1
                      ? apply_document_edit(session, args, operations.front())
@@ -192,7 +199,7 @@ ToolResult handle_redact_mark(ToolSession& session, const Json& args) {
   if (!pending) return std::unexpected(pending.error());
   (*summary)["marked"] = marked;
   (*summary)["annotations_marked"] = over_annotations;
-  (*summary)["pages_marked"] = Json(std::vector<std::size_t>(marked_pages.begin(), marked_pages.end()));
+  (*summary)["pages_marked"] = std::move(marked_pages);
   (*summary)["marks_pending"] = *pending;
   if (warning) {
     Json places = Json::array();
@@ -205,7 +212,7 @@ ToolResult handle_redact_mark(ToolSession& session, const Json& args) {
   return ToolOutputs{std::move(*summary)};
 }
 
-ToolResult handle_redact_apply(ToolSession& session, const Json& args) {
+ToolResult redact_apply_tool(ToolSession& session, const Json& args) {
   std::optional<engine::PageList> pages;
   const auto numbers = get_int_list_arg(args, "pages");
   if (!numbers) return std::unexpected(numbers.error());
@@ -229,7 +236,7 @@ ToolResult handle_redact_apply(ToolSession& session, const Json& args) {
   return ToolOutputs{std::move(*summary)};
 }
 
-ToolResult handle_redact_clear(ToolSession& session, const Json& args) {
+ToolResult redact_clear_tool(ToolSession& session, const Json& args) {
   const auto document = resolve_document(session.engine.sessions, args);
   if (!document) return std::unexpected(document.error());
   const auto count = redaction_mark_count(session, args);
@@ -244,9 +251,9 @@ ToolResult handle_redact_clear(ToolSession& session, const Json& args) {
 
 std::span<const HandlerRow> redact_handler_rows() {
   static constexpr HandlerRow kRows[] = {
-      {"redact_mark", handle_redact_mark},
-      {"redact_apply", handle_redact_apply},
-      {"redact_clear", handle_redact_clear},
+      {"redact_mark", redact_mark_tool},
+      {"redact_apply", redact_apply_tool},
+      {"redact_clear", redact_clear_tool},
   };
   return kRows;
 }

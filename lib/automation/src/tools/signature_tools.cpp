@@ -246,16 +246,16 @@ std::expected<Json, ToolError> sign_document(ToolSession& session, const Json& a
               {"signature", newest != nullptr ? describe_signature(**after, *newest) : Json(nullptr)}};
 }
 
-ToolResult handle_sign_list(ToolSession& session, const Json& args) {
+ToolResult sign_list_tool(ToolSession& session, const Json& args) {
   return json_output(sign_list(session, args));
 }
-ToolResult handle_sign_document(ToolSession& session, const Json& args) {
+ToolResult sign_document_tool(ToolSession& session, const Json& args) {
   return json_output(sign_document(session, args));
 }
 
 constexpr HandlerRow kRows[] = {
-    {"sign_document", handle_sign_document},
-    {"sign_list", handle_sign_list},
+    {"sign_document", sign_document_tool},
+    {"sign_list", sign_list_tool},
 };
 
 }  // namespace
