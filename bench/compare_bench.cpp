@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "largest_text_documents.hpp"
 #include "quirelet/engine/document_compare.hpp"
 #include "quirelet/ocr/recognizer.hpp"
 #include "quirelet/render/render_document.hpp"
@@ -18,28 +19,12 @@ namespace {
 namespace fs = std::filesystem;
 using namespace quirelet;
 
-std::vector<fs::path> largest_text_documents() {
-  std::vector<fs::path> files;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(fs::path(QUIRELET_CORPUS_DIR) / "text", error)) {
-    if (entry.path().extension() == ".pdf") files.push_back(entry.path());
-  }
-  std::ranges::sort(files, [](const fs::path& a, const fs::path& b) { return fs::file_size(a) > fs::file_size(b); });
-  if (files.size() > 2) files.resize(2);
-  return files;
-}
-
-base::SharedBytes read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return base::SharedBytes(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {}));
-}
-
 void BM_CompareLargestTextDocuments(benchmark::State& state) {
-  const auto files = largest_text_documents();
+  const auto files = bench::largest_text_documents(2);
   if (files.size() < 2) return state.SkipWithError("the corpus has fewer than two text documents");
   engine::Engine engine;
-  const auto old_id = engine.open_bytes(files[0].filename().string(), read(files[0]), std::nullopt);
-  const auto new_id = engine.open_bytes(files[1].filename().string(), read(files[1]), std::nullopt);
+  const auto old_id = engine.open_bytes(files[0].filename().string(), bench::read_file_bytes(files[0]), std::nullopt);
+  const auto new_id = engine.open_bytes(files[1].filename().string(), bench::read_file_bytes(files[1]), std::nullopt);
   if (!old_id || !new_id) return state.SkipWithError("a corpus document did not open");
   std::size_t changes = 0;
   for (auto _ : state) {
@@ -52,7 +37,7 @@ void BM_CompareLargestTextDocuments(benchmark::State& state) {
 BENCHMARK(BM_CompareLargestTextDocuments)->Unit(benchmark::kMillisecond);
 
 void BM_PdftotextAndDiff(benchmark::State& state) {
-  const auto files = largest_text_documents();
+  const auto files = bench::largest_text_documents(2);
   if (files.size() < 2) return state.SkipWithError("the corpus has fewer than two text documents");
   const fs::path scratch = fs::temp_directory_path();
   const std::string command = "pdftotext '" + files[0].string() + "' '" + (scratch / "qz-old.txt").string() +

@@ -3,13 +3,11 @@
 // (fonts then load once per document instead of once per page).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
+#include <memory>
 #include <vector>
 
+#include "largest_text_documents.hpp"
 #include "quirelet/render/page_job.hpp"
 
 namespace {
@@ -17,28 +15,12 @@ namespace {
 namespace fs = std::filesystem;
 using namespace quirelet;
 
-std::vector<fs::path> largest_text_documents() {
-  std::vector<fs::path> files;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(fs::path(QUIRELET_CORPUS_DIR) / "text", error)) {
-    if (entry.path().extension() == ".pdf") files.push_back(entry.path());
-  }
-  std::ranges::sort(files, [](const fs::path& a, const fs::path& b) { return fs::file_size(a) > fs::file_size(b); });
-  if (files.size() > 3) files.resize(3);
-  return files;
-}
-
-base::SharedBytes read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return base::SharedBytes(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {}));
-}
-
 void extract_every_page(benchmark::State& state, bool cache_per_job) {
-  const auto files = largest_text_documents();
+  const auto files = bench::largest_text_documents(3);
   if (files.empty()) return state.SkipWithError("the corpus has no text documents");
   std::vector<std::shared_ptr<const pdf_syntax::SyntaxDocument>> documents;
   for (const fs::path& file : files) {
-    auto document = render::open_syntax_document(read(file), {});
+    auto document = render::open_syntax_document(bench::read_file_bytes(file), {});
     if (!document) return state.SkipWithError("a corpus document did not open");
     documents.push_back(std::move(document));
   }
