@@ -11,6 +11,7 @@
 #include "page_view/page_layout.hpp"
 #include "quirelet/engine/engine.hpp"
 #include "quirelet/engine/signature_drag.hpp"
+#include "quirelet/engine/single_worker_render.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -67,7 +68,7 @@ void keep_signature_backdrop(std::optional<SignatureBackdrop>& backdrop, const P
     backdrop->revision = session.revision;
     backdrop->page = comment->page_index;
     backdrop->index = comment->annot_index;
-    backdrop->service = render::create_render_state(std::move(*bytes), 1, session.render_options, false);
+    backdrop->service = engine::create_single_worker_render_service(std::move(*bytes), session.render_options);
   }
 
   // Drawn at the scale the page's own picture has, so both cover the page alike.
