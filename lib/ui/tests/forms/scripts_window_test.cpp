@@ -89,17 +89,6 @@ class ScriptsWindow : public PageViewWindow {
     state_when([&](const json&) { return fs::exists(out); }, "the document was never saved");
     return out;
   }
-  template <typename Done>
-  json state_when(Done done, const char* what) {
-    json state;
-    for (int i = 0; i < 200; ++i) {
-      state = ok({"state"});
-      if (done(state)) return state;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ADD_FAILURE() << what << ": " << state.dump();
-    return state;
-  }
 };
 
 TEST_F(ScriptsWindow, TheConsoleRunsScriptsInTheDocumentsHostAndKeepsItsTranscript) {

@@ -83,6 +83,18 @@ class PageViewWindow : public ::testing::Test {
     ok({"click", "id=" + id});
   }
 
+  // The whole state once `done` holds, asked again for up to ten seconds.
+  template <typename Done>
+  json state_when(Done done, const char* what) {
+    json state;
+    for (int i = 0; i < 200; ++i) {
+      state = ok({"state"});
+      if (done(state)) return state;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ADD_FAILURE() << what << ": " << state.dump();
+    return state;
+  }
   // The view once every visible page shows its image or tiles of this zoom, and `also` holds.
   template <typename Also>
   json settled(Also also) {
