@@ -290,6 +290,40 @@ TEST_F(CombineWindow, AFolderAddsItsPdfsInNaturalPathOrderAndRowsMoveAndGo) {
   EXPECT_EQ(combine()["shown"], true);
 }
 
+// The list's keys, each pressed from where the row before left the list: Alt with an arrow moves
+// the selected rows, Shift with an arrow takes the next row in too, Ctrl+A takes every row.
+TEST_F(CombineWindow, TheListsKeysMoveAndSelectRows) {
+  ui({"command", "id=page.combine"});
+  ui({"set", "key=combine-add", "value=" + path("folder").string()});
+  add("file10.pdf");
+  click("a.pdf");
+  const auto selected = [&] {
+    std::vector<bool> out;
+    const json list = combine();
+    for (const json& row : list["rows"]) out.push_back(row["selected"].get<bool>());
+    return out;
+  };
+  struct Case {
+    const char* key;
+    const char* modifiers;
+    std::vector<std::string> names;
+    std::vector<bool> selected;
+  };
+  const Case cases[] = {
+      {"ArrowUp", R"(["alt"])", {"a.pdf", "b2.pdf", "file10.pdf"}, {true, false, false}},
+      {"ArrowDown", R"(["alt"])", {"b2.pdf", "a.pdf", "file10.pdf"}, {false, true, false}},
+      {"ArrowDown", R"(["alt"])", {"b2.pdf", "file10.pdf", "a.pdf"}, {false, false, true}},
+      {"ArrowUp", R"(["shift"])", {"b2.pdf", "file10.pdf", "a.pdf"}, {false, true, true}},
+      {"A", R"(["ctrl"])", {"b2.pdf", "file10.pdf", "a.pdf"}, {true, true, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + c.modifiers);
+    ui({"key", std::string("key=") + c.key, std::string("modifiers=") + c.modifiers});
+    EXPECT_EQ(names(), c.names);
+    EXPECT_EQ(selected(), c.selected);
+  }
+}
+
 // On the combine screen the menu's entries of the undo and redo kinds follow the list's own
 // history, Revert among them.
 TEST_F(CombineWindow, MenuUndoRedoAndRevertFollowTheListsHistory) {

@@ -509,6 +509,39 @@ TEST_F(CommentToolsWindow, AnotherClickWithTheNoteToolMovesTheOpenComposerAndThe
   EXPECT_EQ(find_type(comments, "Text", 1), nullptr) << "one note";
 }
 
+// The composer's own keys, wherever the keyboard is: Ctrl+Enter posts what was typed, Escape drops
+// it and places nothing.
+TEST_F(CommentToolsWindow, CtrlEnterPostsTheComposerAndEscapeDropsIt) {
+  start_page();
+  if (HasFatalFailure() || IsSkipped()) return;
+  struct Case {
+    std::array<double, 2> at;
+    const char* typed;
+    const char* modifiers;
+    const char* key;
+  };
+  const Case cases[] = {{{100, 60}, "Posted", R"(["ctrl"])", "Enter"}, {{200, 150}, "Dropped", "[]", "Escape"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    // A placed note gives the page back to the Select tool.
+    tool("comment.note");
+    not_a_double_click();
+    click(c.at);
+    ASSERT_FALSE(ok({"state"})["comment_tools"]["composer"].is_null());
+    ok({"type", std::string("text=") + c.typed});
+    for (int i = 0; i < 40 && ok({"state"})["comment_tools"]["composer"].value("text", "") != c.typed; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ok({"key", std::string("key=") + c.key, std::string("modifiers=") + c.modifiers});
+    EXPECT_TRUE(ok({"state"})["comment_tools"]["composer"].is_null());
+  }
+  const json comments = saved_comments();
+  const json* note = find_type(comments, "Text");
+  ASSERT_NE(note, nullptr) << comments.dump();
+  EXPECT_EQ((*note)["contents"], "Posted");
+  EXPECT_EQ(find_type(comments, "Text", 1), nullptr) << "Escape placed a note: " << comments.dump();
+}
+
 // The note tool places on the release of a click: a drag across the page opens no composer,
 // and the click after it opens one where it was let go.
 TEST_F(CommentToolsWindow, ADragWithTheNoteToolPlacesNothingAndAClickPlacesOnRelease) {

@@ -190,6 +190,18 @@ class FormLayoutWindow : public PageViewWindow {
     return fields;
   }
 
+  // Saves in the window and gives the saved file's field values by field name.
+  std::map<std::string, json> saved_values() {
+    ok({"command", "id=file.save"});
+    const auto out = run_script(json::array({{{"tool", "doc_open"}, {"args", {{"path", file().string()}}}},
+                                             {{"tool", "form_fields"}, {"args", {{"doc", 1}}}}}));
+    std::map<std::string, json> values;
+    EXPECT_EQ(out.size(), 2u);
+    if (out.size() < 2) return values;
+    for (const json& f : out[1]["fields"]) values[f["name"].get<std::string>()] = f["value"];
+    return values;
+  }
+
   // Pointer positions land on whole pixels (0.75 points at 100 %) at both ends of a drag.
   static void expect_rect(const std::array<double, 4>& got, const std::array<double, 4>& want, const char* what) {
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(got[i], want[i], 1.6) << what << " coordinate " << i;
@@ -420,12 +432,7 @@ TEST_F(FormLayoutWindow, ChoiceListsTickByExportValueAndMarkTheCurrentOption) {
   press_row(rows("CheckBox", fruits).at("Cherry"));
   ok({"click", "label=Done"});
 
-  ok({"command", "id=file.save"});
-  const auto out = run_script(json::array({{{"tool", "doc_open"}, {"args", {{"path", file().string()}}}},
-                                           {{"tool", "form_fields"}, {"args", {{"doc", 1}}}}}));
-  ASSERT_EQ(out.size(), 2u);
-  std::map<std::string, json> values;
-  for (const json& f : out[1]["fields"]) values[f["name"].get<std::string>()] = f["value"];
+  std::map<std::string, json> values = saved_values();
   EXPECT_EQ(values["Fruit"], json::array({"c"}));
   EXPECT_EQ(values["Size"], "y");
 }
@@ -467,12 +474,7 @@ TEST_F(FormLayoutWindow, EscapeClosesAChoiceFieldsList) {
     ok({"key", "key=Escape"});
     EXPECT_EQ(shown(c.role, c.options, 0), 0u) << "Escape left the list open";
   }
-  ok({"command", "id=file.save"});
-  const auto out = run_script(json::array({{{"tool", "doc_open"}, {"args", {{"path", file().string()}}}},
-                                           {{"tool", "form_fields"}, {"args", {{"doc", 1}}}}}));
-  ASSERT_EQ(out.size(), 2u);
-  std::map<std::string, json> values;
-  for (const json& f : out[1]["fields"]) values[f["name"].get<std::string>()] = f["value"];
+  std::map<std::string, json> values = saved_values();
   EXPECT_EQ(values["Size"], "y");
   EXPECT_EQ(values["Fruit"], json::array({"b", "b"}));
 }
@@ -678,6 +680,39 @@ TEST_F(FormLayoutWindow, EscapeLetsGoOfTheSelectedFieldsAndBackspaceDeletesThemA
 // While a form is prepared, the field list's arrows move a field one step in its page's tab
 // order through the engine (the list shows the order the document now has, and undo takes the
 // step back); without preparing, the list has neither the hint nor the arrows.
+// Filling the form: Tab keeps what was typed and goes on to the next field, round from the last
+// to the first; Shift+Tab goes back, round from the first to the last; Escape drops what is
+// being typed.
+TEST_F(FormLayoutWindow, TabAndShiftTabStepThroughTheFieldsAndKeepWhatWasTyped) {
+  start(two_text_fields());
+  if (HasFatalFailure() || IsSkipped()) return;
+  ok({"set", "key=zoom", "value=100"});
+  page_ = rect_of(settled([](const json& s) { return s["zoom_percent"] == 100 && rect_of(s, 1).is_array(); }), 1);
+  const auto spot = at(120, 211);
+  ok({"click", spot[0], spot[1]});
+  struct Case {
+    std::string typed;
+    std::string key;
+    std::string modifiers;
+    json editing;  // the field being typed into afterwards, or null
+  };
+  const Case cases[] = {
+      {"Ann", "Tab", "[]", "Second"},       {"Bo", "Tab", "[]", "First"},    {"", "Tab", R"(["shift"])", "Second"},
+      {"", "Tab", R"(["shift"])", "First"}, {"Cy", "Escape", "[]", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed + " " + c.key + " " + c.modifiers);
+    // The editor opens with the whole value selected: what is typed replaces it.
+    if (!c.typed.empty()) ok({"type", "text=" + c.typed});
+    ok({"key", "key=" + c.key, "modifiers=" + c.modifiers});
+    const json editing = view()["form"]["editing"];
+    EXPECT_EQ(editing.is_object() ? editing["field"] : json(nullptr), c.editing);
+  }
+  std::map<std::string, json> values = saved_values();
+  EXPECT_EQ(values["First"], "Ann");
+  EXPECT_EQ(values["Second"], "Bo");
+}
+
 TEST_F(FormLayoutWindow, TheFieldListsArrowsMoveAFieldInTheTabOrderWhileAFormIsPrepared) {
   start(two_text_fields());
   if (HasFatalFailure() || IsSkipped()) return;

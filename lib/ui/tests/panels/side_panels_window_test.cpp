@@ -127,13 +127,16 @@ class SidePanelsWindow : public ::testing::Test {
     return {0, 0};
   }
 
-  std::vector<std::string> outline_titles() {
+  // The saved outline as qpdf reads it, one title a line indented by its depth; with `pages`,
+  // each title followed by " -> " and the page its destination shows.
+  std::vector<std::string> outline_titles(bool pages = false) {
     const auto run = testing::run_program({"/usr/bin/qpdf", "--json", "--json-key=outlines", file().string()});
     const json tree = json::parse(run.output, nullptr, false);
     std::vector<std::string> titles;
     std::function<void(const json&, const std::string&)> walk = [&](const json& items, const std::string& prefix) {
       for (const json& item : items) {
-        titles.push_back(prefix + item["title"].get<std::string>());
+        const std::string page = pages ? " -> " + item["destpageposfrom1"].dump() : "";
+        titles.push_back(prefix + item["title"].get<std::string>() + page);
         walk(item["kids"], prefix + "  ");
       }
     };
@@ -334,6 +337,69 @@ TEST_F(SidePanelsWindow, BookmarksFollowTheirPagesFilterAndChangeTheOutlineThrou
             (std::vector<std::string>{"Chapter One", "  Section Alpha", "  Section Beta", "Chapter Two"}));
 }
 
+// Each entry of a bookmark row's menu, chosen after a right-click on the row, and a double click
+// on a row, each read back from the saved outline.
+TEST_F(SidePanelsWindow, EveryEntryOfTheBookmarkRowMenuChangesTheSavedOutline) {
+  start(6);
+  click("Bookmarks");
+  ASSERT_EQ(widgets("Chapter Two").size(), 1u);
+  const auto right_click = [&](const std::string& row) {
+    const auto [x, y] = centre(row);
+    ok({"click", "x=" + std::to_string(x), "y=" + std::to_string(y), "button=secondary"});
+  };
+  // The page shown when the menu opens names the entry that points the bookmark at it.
+  ok({"set", "key=page", "value=5"});
+  struct Case {
+    std::string row;
+    std::string entry;
+    std::vector<std::string> outline;
+  };
+  const Case cases[] = {
+      {"Chapter One",
+       "Move down",
+       {"Chapter Two -> 4", "Chapter One -> 1", "  Section Alpha -> 2", "  Section Beta -> 3"}},
+      {"Chapter One",
+       "Move up",
+       {"Chapter One -> 1", "  Section Alpha -> 2", "  Section Beta -> 3", "Chapter Two -> 4"}},
+      {"Section Beta",
+       "Indent",
+       {"Chapter One -> 1", "  Section Alpha -> 2", "    Section Beta -> 3", "Chapter Two -> 4"}},
+      {"Section Beta",
+       "Outdent",
+       {"Chapter One -> 1", "  Section Alpha -> 2", "  Section Beta -> 3", "Chapter Two -> 4"}},
+      {"Chapter Two",
+       "Set to current page (5)",
+       {"Chapter One -> 1", "  Section Alpha -> 2", "  Section Beta -> 3", "Chapter Two -> 5"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row + " ▸ " + c.entry);
+    right_click(c.row);
+    click(c.entry);
+    ok({"command", "id=file.save"});
+    EXPECT_EQ(outline_titles(true), c.outline);
+    // A bookmark indented under another stays out of sight until its new parent is opened.
+    click("Bookmark options");
+    click("Expand all bookmarks");
+  }
+  // Rename from the menu and a double click on a row both open the title for typing in place.
+  const auto rename = [&](const std::string& title) {
+    ok({"key", "key=A", R"(modifiers=["command"])"});
+    ok({"type", "text=" + title});
+    ok({"key", "key=Enter"});
+    EXPECT_EQ(panels()["renaming"], nullptr);
+  };
+  right_click("Section Alpha");
+  click("Rename");
+  EXPECT_EQ(panels()["renaming"], json({0, 0}));
+  rename("Overview");
+  const auto [x, y] = centre("Chapter Two");
+  ok({"click", "x=" + std::to_string(x), "y=" + std::to_string(y), "count=2"});
+  EXPECT_EQ(panels()["renaming"], json({1}));
+  rename("Closing");
+  ok({"command", "id=file.save"});
+  EXPECT_EQ(outline_titles(), (std::vector<std::string>{"Chapter One", "  Overview", "  Section Beta", "Closing"}));
+}
+
 // A bookmark title too long for the panel wraps onto more lines and its row grows to hold them;
 // a short title keeps the one-line row.
 TEST_F(SidePanelsWindow, ALongBookmarkTitleWrapsAndItsRowGrows) {
@@ -400,6 +466,11 @@ TEST_F(SidePanelsWindow, TheFindBarFindsWhatTextFindFindsAndStepsThroughTheMatch
     EXPECT_EQ(state["panels"]["find"]["current"], s.current) << s.click;
     EXPECT_EQ(state["active"]["page"], s.page) << s.click;
   }
+  ok({"key", "key=G", R"(modifiers=["command"])"});
+  EXPECT_EQ(panels()["find"]["current"], 1);
+  // The keys step round the ends as the buttons do.
+  ok({"key", "key=G", R"(modifiers=["command","shift"])"});
+  EXPECT_EQ(panels()["find"]["current"], 6);
   ok({"key", "key=G", R"(modifiers=["command"])"});
   EXPECT_EQ(panels()["find"]["current"], 1);
   // Enter in the field steps on and keeps the focus there, Shift+Enter steps back.
