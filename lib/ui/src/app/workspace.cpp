@@ -154,9 +154,10 @@ bool Workspace::apply_edit(const engine::EditOperation& operation) {
   const auto id = active_document();
   if (!id) return false;
   if (auto applied = engine::apply_session_edit(state_.engine, *id, operation); !applied) {
-    set_status(ui::fill_placeholders(
-        ui::tr("{label} failed: {e}"),
-        {{"label", history_label(engine::edit_operation_label(operation))}, {"e", applied.error().describe()}}));
+    // The engine's refusals are English sentences; the catalogue translates those it knows.
+    set_status(ui::fill_placeholders(ui::tr("{label} failed: {e}"),
+                                     {{"label", history_label(engine::edit_operation_label(operation))},
+                                      {"e", ui::tr(applied.error().describe())}}));
     return false;
   }
   follow_applied_edit(operation);

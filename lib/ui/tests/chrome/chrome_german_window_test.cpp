@@ -310,5 +310,122 @@ TEST_F(ChromeGerman, DialogButtonsTitlesAndLongLabelsAreWholeGerman) {
   EXPECT_LE(label["rect"][2].get<double>(), box["rect"][0].get<double>()) << "the label runs under its box";
 }
 
+// Whether the signing dialog is open at that step.
+bool at_step(const json& state, const std::string& step) {
+  const json& dialog = state["signing"]["dialog"];
+  return dialog.is_object() && dialog.value("step", "") == step;
+}
+
+// The texts a person meets on the way rather than on a screen of their own, in German: the hover
+// text of every button of the title bar, the workspace bar, the side rail, the tool rail, the tools
+// panel and the find bar, read once the pointer rests on it; the notices the tools and a refused
+// edit leave, with each of their parts (a notice may join a template and a message with ": ");
+// the undo notice's edit name; and the digital-ID list with an ID on it and the signing step.
+TEST_F(ChromeGerman, HoverTextsNoticesAndTheDigitalIdListLeaveNoTranslatedTextInEnglish) {
+  const std::filesystem::path id_file = scratch_.path() / "Erika Muster.p12";
+  run_cli_script(json::array(
+      {{{"tool", "sign_id_create"},
+        {"args",
+         {{"name", "Erika Muster"}, {"password", "opensesame"}, {"key", "p256"}, {"path", id_file.string()}}}}}));
+  start_in_german();
+  if (IsSkipped()) return;
+  use_direct_calls();
+  open_blank("pages.pdf", 300, 200);
+  state_with_page();
+
+  ok({"key", "key=F", R"(modifiers=["command"])"});
+  std::set<std::string> hovered;
+  std::string area;
+  std::vector<std::string> buttons;
+  for (const json& w : widgets()) {
+    if (w.value("depth", 0) == 1) area = w.value("label", "");
+    static const std::set<std::string> kAreas = {"title_bar", "workspace_bar", "side_rail",
+                                                 "tool_rail", "tools_panel",   "find_bar"};
+    if (kAreas.contains(area) && w.value("clickable", false) && w.value("label", json()).is_string()) {
+      buttons.push_back(w["label"].get<std::string>());
+    }
+  }
+  ASSERT_GT(buttons.size(), 30u);
+  for (const std::string& button : buttons) {
+    const std::string text = hover_text_of(button);
+    if (!text.empty()) hovered.insert(text);
+  }
+  EXPECT_GT(hovered.size(), 30u) << "few buttons showed a hover text";
+  EXPECT_EQ(english_left(hovered), std::vector<std::string>())
+      << "English hover texts:" << joined(english_left(hovered));
+  ok({"key", "key=Escape"});
+
+  // A notice and each part of it; the commands run one after the other on the blank pages.
+  const auto notice_after = [this](const std::vector<std::string>& ids) {
+    for (const std::string& id : ids) command(id);
+    return state_when([](const json& s) { return s["notice"].is_string(); }, "no notice")["notice"].get<std::string>();
+  };
+  const std::vector<std::vector<std::string>> runs = {
+      {"edit.snapshot"},
+      {"edit.link"},
+      {"page.crop"},
+      {"sign.digital"},
+      {"form.add.text"},
+      {"comment.stamp"},
+      {"edit.edit_text"},
+      {"edit.remove_links"},
+      {"page.copy"},
+      {"bookmark.add", "edit.undo"},
+      {"page.rotate", "edit.undo"},
+  };
+  std::set<std::string> notices;
+  for (const auto& run : runs) {
+    ok({"key", "key=Escape"});
+    const std::string text = notice_after(run);
+    notices.insert(text);
+    for (std::size_t from = 0, at = 0; from <= text.size(); from = at + 2) {
+      at = std::min(text.find(": ", from), text.size());
+      notices.insert(text.substr(from, at - from));
+    }
+  }
+  EXPECT_EQ(english_left(notices), std::vector<std::string>())
+      << "English in notices:" << joined(english_left(notices));
+
+  // The digital-ID list once an ID from a file joins it, and the step that signs with it. The
+  // dialog centres itself again as its steps grow or shrink: each click waits for it to stand.
+  const auto press_standing = [this](const std::string& label) {
+    json last = nullptr;
+    for (int i = 0; i < 200; ++i) {
+      const json now = widget(label);
+      if (now.is_object() && last.is_object() && now["rect"] == last["rect"]) return click_on(now);
+      last = now;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ADD_FAILURE() << "never stood still: " << label;
+  };
+  ok({"key", "key=Escape"});
+  command("sign.certify_invisible");
+  press_standing(german("Use a Digital ID from a file"));
+  press_standing(german("File (.p12, .pfx)"));
+  ok({"type", "text=" + id_file.string()});
+  press_standing(german("Password"));
+  ok({"type", "text=opensesame"});
+  press_standing(german("Continue"));
+  state_when([](const json& s) { return at_step(s, "ChooseId"); }, "the ID was never listed");
+  std::set<std::string> list;
+  for (const json& w : widgets()) {
+    if (w.value("label", json()).is_string()) list.insert(w["label"].get<std::string>());
+  }
+  EXPECT_TRUE(list.contains("Erika Muster"));
+  EXPECT_EQ(english_left(list), std::vector<std::string>()) << "English in the ID list:" << joined(english_left(list));
+  press_standing("Erika Muster");
+  press_standing(german("Continue"));
+  state_when([](const json& s) { return at_step(s, "SignAs"); }, "never went on to sign");
+  std::set<std::string> signing;
+  for (const json& w : widgets()) {
+    if (w.value("label", json()).is_string()) signing.insert(w["label"].get<std::string>());
+    if (w.value("value", json()).is_string() && w.value("role", "") == "ComboBox") {
+      signing.insert(w["value"].get<std::string>());
+    }
+  }
+  EXPECT_EQ(english_left(signing), std::vector<std::string>())
+      << "English on the signing step:" << joined(english_left(signing));
+}
+
 }  // namespace
 }  // namespace quirelet::gui

@@ -45,7 +45,8 @@ TEST(HistoryLabels, TranslatedWholeOrAroundTheDocumentsOwnWord) {
       {"Fill in ", " ausfüllen"},
       // The words must begin the label.
       {"Refill in Name", "Refill in Name"},
-      {"Run JavaScript", "Run JavaScript"},
+      {"Run JavaScript", "JavaScript ausführen"},
+      {"Paint the margins", "Paint the margins"},
   };
   for (const Case& c : cases) EXPECT_EQ(history_label(c.label), c.shown) << c.label;
 }
@@ -59,7 +60,7 @@ TEST(HistoryLabels, UndoAndRedoTitlesCarryTheTranslatedLabel) {
   const Case cases[] = {
       {"de", "Undo Fill in Name", "Rückgängig: Name ausfüllen"},
       {"de", "Redo Rotate page", "Wiederholen: Seite drehen"},
-      {"de", "Undo Run JavaScript", "Rückgängig: Run JavaScript"},
+      {"de", "Undo Paint the margins", "Rückgängig: Paint the margins"},
       {"de", "Undo", "Rückgängig"},
       {"ja", "Undo Rotate page", "ページを回転を元に戻す"},
       {"cs", "Undo Rotate page", "Zpět: Otočit stránku"},
