@@ -170,8 +170,11 @@ void rule_row(ui::kit::Ui& ui, const ui::Palette& palette, A11yState& area, cons
   const ImVec2 icon_at(min.x + 24, min.y + (height - 15) / 2);
   ui::kit::paint_icon(ui, icon_at, ImVec2(icon_at.x + 15, icon_at.y + 15), status_icon(result.status), 15,
                       status_colour(result.status, palette));
-  list->AddText(ImVec2(min.x + 24 + 15 + 6, min.y + (height - ImGui::GetTextLineHeight()) / 2),
-                ui::kit::to_color(palette.text), text.c_str());
+  {
+    const FontScope row_face(ui, ui::kInterFont, 12.5F);
+    list->AddText(ImVec2(min.x + 24 + 15 + 6, min.y + (height - ImGui::GetTextLineHeight()) / 2),
+                  ui::kit::to_color(palette.text), text.c_str());
+  }
   if (row.clicked && !result.findings.empty()) {
     if (!area.panel.expanded_rules.erase(rule)) area.panel.expanded_rules.insert(rule);
   }
