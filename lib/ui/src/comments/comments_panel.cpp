@@ -226,7 +226,8 @@ void draw_card(CardContext& cx, const render::CommentSummary& c) {
   if (click) {
     ui::kit::hover_text(frame.ui, *click, tip);
     if (click->hovered) frame.ui.context().set_cursor(ui::shell::CursorShape::PointingHand);
-    if (click->clicked && !selected) {
+    // A selected card senses only its header row, and a click there shows the comment again.
+    if (click->clicked) {
       selection = std::pair{key.page, key.index};
       cx.state.reply_text.clear();
       cx.area.show_on_page = key;

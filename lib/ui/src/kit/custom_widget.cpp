@@ -29,6 +29,8 @@ Response custom_widget(Ui& ui, const CustomWidget& widget) {
   r.rect = {rect.Min.x, rect.Min.y, rect.Max.x, rect.Max.y};
   r.hovered = hovered;
   r.clicked = pressed || semantic;
+  r.double_clicked =
+      hovered && widget.enabled && widget.clickable && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
   r.secondary_clicked = hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Right);
   AccessNode node;
   node.id = id;
