@@ -458,11 +458,11 @@ TEST_F(CommentsPanelWindow, ToolBarSwatchesAreThePropertiesSwatches) {
   EXPECT_EQ(ok({"state"})["comment_tools"]["styles"]["comment.note"]["colour"], json::array({0.36, 0.75, 0.98}));
   // A click between two swatches closes the pop-up as well, and picks nothing.
   press("Colour");
-  const auto grid = widget_rect("Colours");
-  ASSERT_TRUE(grid.has_value());
-  ok({"click", "x=" + std::to_string((*grid)[0].get<double>() + 25),
-      "y=" + std::to_string((*grid)[1].get<double>() + 11)});
-  EXPECT_FALSE(widget_rect("Colours").has_value());
+  const auto yellow = widget_rect("Yellow");
+  ASSERT_TRUE(yellow.has_value());
+  ok({"click", "x=" + std::to_string((*yellow)[2].get<double>() + 3),
+      "y=" + std::to_string(((*yellow)[1].get<double>() + (*yellow)[3].get<double>()) / 2)});
+  EXPECT_FALSE(widget_rect("Yellow").has_value());
   EXPECT_EQ(ok({"state"})["comment_tools"]["styles"]["comment.note"]["colour"], json::array({0.36, 0.75, 0.98}));
 }
 
