@@ -6,6 +6,7 @@
 
 #include "comments/comments_text.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/kit/icons.hpp"
@@ -149,10 +150,14 @@ void findings(ui::kit::Ui& ui, const ui::Palette& palette, A11yState& area, cons
     const ui::kit::IdGuard id(static_cast<int>(i));
     tinted_label(ui, finding.message, palette.text_secondary);
     if (!finding.page) continue;
-    const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(palette.accent));
-    if (ui::kit::selectable_label(ui, false, tr("Go to the page")).clicked) {
-      set_action(area, PanelActionKind::GoToPage, 0, *finding.page);
-    }
+    // The wrapped line itself takes the click that shows its page.
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    const ui::kit::Response line = ui::kit::custom_widget(
+        ui, {.id = "finding", .size = {max.x - min.x, max.y - min.y}, .label = finding.message, .at = min});
+    ui::kit::hover_text(ui, line, tr("Go to the page"));
+    if (line.hovered) ui.context().set_cursor(ui::shell::CursorShape::PointingHand);
+    if (line.clicked) set_action(area, PanelActionKind::GoToPage, 0, *finding.page);
   }
 }
 
