@@ -408,15 +408,26 @@ TEST_F(FieldDialogWindow, PositionLabelsStandWholeAndTheBoxesDragHalfAPointPerPo
   }
   ok({"set", "key=language", "value=en"});
   ok({"set", "key=field-properties", "value=Name"});
-  click("Position");
-  const json box = find(settled_widgets(), "TextInput", "Left:");
-  ASSERT_TRUE(box.is_object());
-  const double before = std::stod(box.value("value", "0"));
-  const double x = (box["rect"][0].get<double>() + box["rect"][2].get<double>()) / 2;
-  const double y = (box["rect"][1].get<double>() + box["rect"][3].get<double>()) / 2;
-  ok({"drag", "from=" + json::array({x, y}).dump(), "to=" + json::array({x + 40, y}).dump(), "steps=8"});
-  const double after = std::stod(find(settled_widgets(), "TextInput", "Left:").value("value", "0"));
-  EXPECT_NEAR(after - before, 20, 2.5) << "dragged from " << before << " to " << after;
+  // A drag of 40 points moves a position box by 20 points and the text size by 10.
+  struct Drag {
+    const char* tab;
+    const char* box;
+    double moved;
+  };
+  for (const Drag& drag : {Drag{"Position", "Left:", 20}, Drag{"Appearance", "Font Size:", 10}}) {
+    SCOPED_TRACE(drag.box);
+    click(drag.tab);
+    // The automatic size takes no drag: unticked, the box starts at 12 pt.
+    if (drag.tab == std::string("Appearance")) click("Auto");
+    const json box = find(settled_widgets(), "TextInput", drag.box);
+    ASSERT_TRUE(box.is_object());
+    const double before = std::stod(box.value("value", "0"));
+    const double x = (box["rect"][0].get<double>() + box["rect"][2].get<double>()) / 2;
+    const double y = (box["rect"][1].get<double>() + box["rect"][3].get<double>()) / 2;
+    ok({"drag", "from=" + json::array({x, y}).dump(), "to=" + json::array({x + 40, y}).dump(), "steps=8"});
+    const double after = std::stod(find(settled_widgets(), "TextInput", drag.box).value("value", "0"));
+    EXPECT_NEAR(after - before, drag.moved, drag.moved / 8) << "dragged from " << before << " to " << after;
+  }
 }
 
 TEST_F(FieldDialogWindow, CurrencyLinesShowTheStoredSymbolsAndCHFKeepsItsSpace) {
