@@ -525,6 +525,10 @@ TEST_F(CommentsPanelWindow, CardClicksShowTheCommentAndADoubleClickEditsIt) {
   const json p = panel();
   EXPECT_EQ(p["selected"], json({{"page", 1}, {"index", 1}}));
   EXPECT_EQ(p["editing"], json({{"page", 1}, {"index", 1}}));
+
+  // Assistive technology reads the cards' names in the window's language.
+  ok({"set", "key=language", "value=de"});
+  EXPECT_FALSE(widget_id("Rechteck von Bob: Box here").empty());
 }
 
 TEST_F(CommentsPanelWindow, HideAllTogglesTheDocumentsCommentsAndItsEntry) {
