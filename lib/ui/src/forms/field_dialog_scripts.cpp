@@ -11,6 +11,7 @@
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/font_scope.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/multiline_field.hpp"
 #include "quirelet/ui/kit/option_fields.hpp"
 #include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/shell/font_set.hpp"
@@ -228,10 +229,9 @@ void calculate_tab(const TabContext& tab, FieldDialogState& state) {
   if (auto* notation = std::get_if<forms::NotationCalculation>(&state.calculate)) {
     ui::kit::TextFieldOptions entry;
     entry.width = 420;
-    entry.multiline = true;
     entry.hint = std::string(tr("Price * Quantity"));
     entry.enabled = tab.enabled;
-    (void)ui::kit::text_field(tab.ui, tr("Simplified field notation"), notation->text, entry);
+    (void)ui::kit::multiline_field(tab.ui, tr("Simplified field notation"), notation->text, entry, 2);
     hint(tab, "Field names with + - * / and parentheses; put \\ before spaces in names.");
   }
 }

@@ -462,6 +462,37 @@ TEST_F(FieldDialogWindow, CurrencyLinesShowTheStoredSymbolsAndCHFKeepsItsSpace) 
   EXPECT_NE(scripts.at("/F").find("\"CHF \""), std::string::npos) << scripts.at("/F");
 }
 
+// The notation box is two lines high, and the expression typed there is the field's calculation.
+TEST_F(FieldDialogWindow, TheNotationBoxHoldsTwoLinesAndItsExpressionCalculatesTheField) {
+  QUIRELET_REQUIRE_QPDF();
+  const fs::path file = write("form.pdf", form_pdf());
+  open(file);
+  state_with_page();
+  ok({"set", "key=field-properties", "value=Name"});
+  click("Calculate");
+  click("Simplified field notation:");
+  json box;
+  const json boxes = ok({"inspect", "query=Simplified field notation"})["widgets"];
+  for (const json& w : boxes) {
+    if (w.value("role", "") == "MultilineTextInput") box = w;
+  }
+  ASSERT_TRUE(box.is_object()) << "no notation box";
+  json label;
+  const json labels = ok({"inspect", "query=Value is not calculated"})["widgets"];
+  for (const json& w : labels) label = w;
+  ASSERT_TRUE(label.is_object());
+  const double line = label["rect"][3].get<double>() - label["rect"][1].get<double>();
+  const double height = box["rect"][3].get<double>() - box["rect"][1].get<double>();
+  EXPECT_GT(height, 1.5 * line);
+  EXPECT_LT(height, 3.2 * line) << "the box is " << height << " points high";
+  type_into("Simplified field notation", "price * qty");
+  click("OK");
+  save_and_wait();
+  const std::map<std::string, std::string> scripts = field_scripts(field_dictionary(file, "Name"));
+  ASSERT_TRUE(scripts.contains("/C"));
+  EXPECT_NE(scripts.at("/C").find("price * qty"), std::string::npos) << scripts.at("/C");
+}
+
 TEST_F(FieldDialogWindow, LockedFieldsUnlockInTheDialogAndUnchangedOnesApplyNothing) {
   QUIRELET_REQUIRE_QPDF();
   const fs::path file = write("form.pdf", form_pdf());
