@@ -719,7 +719,7 @@ void CombineArea::draw_open_documents_menu() {
   if (pill.clicked && !tabs.empty()) ui::kit::open_popup_menu("open_documents_menu");
   const ui::kit::PopupMenuScope menu(app_.ui(), "open_documents_menu", add);
   if (!menu.open()) return;
-  if (tabs.size() >= 2 && ui::kit::menu_entry(app_.ui(), ui::tr("All open documents"))) add_open_documents(tabs);
+  if (ui::kit::menu_entry(app_.ui(), ui::tr("All open documents"))) add_open_documents(tabs);
   for (const std::size_t tab : tabs) {
     const engine::DocumentSession* session = app_.engine().find(documents[tab]);
     const ui::kit::IdGuard id(static_cast<int>(tab));

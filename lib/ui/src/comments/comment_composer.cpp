@@ -3,6 +3,8 @@
 // adds; and, after the pages are drawn, the edit the comment tools made this frame.
 #include <imgui.h>
 
+#include <algorithm>
+
 #include "app/document_tab.hpp"
 #include "comments/comment_page_geometry.hpp"
 #include "comments/comment_tools_area.hpp"
@@ -185,17 +187,24 @@ void CommentToolsArea::draw_composer(const DocumentTab& tab) {
       st.composer->focus_request = false;
     }
     ImGui::Dummy({0, 8});
-    const float buttons = 150;
-    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + kComposerWidth - buttons);
+    // Both buttons end at the box's right edge, however long their translated texts are.
+    const std::string_view cancel_text = ui::tr("Cancel");
+    const std::string_view post_text = ui::tr("Post");
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const auto button_width = [&](std::string_view label) {
+      return ImGui::CalcTextSize(label.data(), label.data() + label.size()).x + style.FramePadding.x * 2;
+    };
+    const float buttons = button_width(cancel_text) + style.ItemSpacing.x + button_width(post_text);
+    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0F, kComposerWidth - buttons));
     const ui::kit::StyleVarGuard round(ImGuiStyleVar_FrameRounding, 14.0F);
-    if (ui::kit::button(ui, ui::tr("Cancel")).clicked) cancel = true;
+    if (ui::kit::button(ui, cancel_text).clicked) cancel = true;
     ImGui::SameLine();
     ui::kit::WidgetOptions post_options;
     post_options.enabled = can_post;
     {
       const ui::kit::StyleColorGuard fill(ImGuiCol_Button, color(palette.accent));
       const ui::kit::StyleColorGuard ink(ImGuiCol_Text, IM_COL32_WHITE);
-      if (ui::kit::button(ui, ui::tr("Post"), post_options).clicked) post = true;
+      if (ui::kit::button(ui, post_text, post_options).clicked) post = true;
     }
   }
   const ImGuiIO& io = ImGui::GetIO();

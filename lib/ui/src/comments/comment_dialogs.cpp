@@ -14,6 +14,7 @@
 #include "quirelet/ui/kit/colour_swatches.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/slider.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -140,7 +141,8 @@ void CommentsPanelArea::draw_properties_dialog(DialogOutcome& outcome, const ui:
   for (std::size_t i = 0; i < std::size(kTabs); ++i) {
     if (i > 0) ImGui::SameLine();
     const bool on = static_cast<std::size_t>(dialog.tab) == i;
-    if (ui::kit::selectable_label(kit_ui, on, tr(kTabs[i]), widget_options(true, "comment-tab" + std::to_string(i)))
+    if (ui::kit::choice_button(kit_ui, tr(kTabs[i]), on, palette,
+                               widget_options(true, "comment-tab" + std::to_string(i)))
             .clicked) {
       dialog.tab = static_cast<CommentPropertiesTab>(i);
     }

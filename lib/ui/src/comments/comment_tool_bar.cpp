@@ -111,6 +111,8 @@ void CommentToolsArea::draw_tool_properties(CommentTool tool) {
           ImGui::CloseCurrentPopup();
         }
       }
+      // A click anywhere in the colour pop-up closes it, between the swatches too.
+      if (ImGui::IsMouseReleased(ImGuiMouseButton_Left) && ImGui::IsWindowHovered()) ImGui::CloseCurrentPopup();
       ImGui::EndPopup();
     }
     if (ImGui::BeginPopup(kOpacityPopup)) {

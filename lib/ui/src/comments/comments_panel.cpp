@@ -118,9 +118,11 @@ void group_heading(PanelFrame& frame, const render::CommentSummary& c, const Com
   wrapped_text(frame.ui, group.translate ? ui::tr(group.key) : std::string_view(group.key), secondary);
 }
 
-// The card's accessible name: who wrote what.
+// The card's accessible name, in the window's language: who wrote what.
 std::string card_label(const render::CommentSummary& c) {
-  std::string text = std::string(comment_kind_name(c)) + " by " + c.author.value_or("unknown author");
+  const std::string author = c.author ? *c.author : std::string(ui::tr("Unknown author"));
+  std::string text = ui::fill_placeholders(ui::tr("{kind} by {author}"),
+                                           {{"kind", std::string(ui::tr(comment_kind_name(c)))}, {"author", author}});
   if (c.contents && !c.contents->empty()) text += ": " + *c.contents;
   return text;
 }
@@ -226,7 +228,8 @@ void draw_card(CardContext& cx, const render::CommentSummary& c) {
   if (click) {
     ui::kit::hover_text(frame.ui, *click, tip);
     if (click->hovered) frame.ui.context().set_cursor(ui::shell::CursorShape::PointingHand);
-    if (click->clicked && !selected) {
+    // A selected card senses only its header row, and a click there shows the comment again.
+    if (click->clicked) {
       selection = std::pair{key.page, key.index};
       cx.state.reply_text.clear();
       cx.area.show_on_page = key;

@@ -10,6 +10,7 @@
 #include "quirelet/forms/collect_fields.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
 
@@ -63,8 +64,11 @@ void FormDataArea::draw_field_properties_dialog(DialogOutcome& outcome, const ui
   const auto tabs = field_tabs(state.kind);
   if (std::ranges::find(tabs, state.tab) == tabs.end()) state.tab = FieldPropertiesTab::General;
   for (std::size_t i = 0; i < tabs.size(); ++i) {
-    if (i > 0) ImGui::SameLine(0, 6);
-    if (ui::kit::selectable_label(ui, state.tab == tabs[i], tr(field_tab_label(tabs[i]))).clicked) state.tab = tabs[i];
+    // The buttons' own margins part them; the eight tabs of a text field in German fill the row.
+    if (i > 0) ImGui::SameLine(0, 0);
+    if (ui::kit::choice_button(ui, tr(field_tab_label(tabs[i])), state.tab == tabs[i], palette).clicked) {
+      state.tab = tabs[i];
+    }
   }
   ImGui::Dummy(ImVec2(0, 6));
   const bool locked = field_body_locked(state);

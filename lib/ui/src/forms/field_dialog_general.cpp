@@ -12,6 +12,7 @@
 #include "quirelet/ui/kit/label_grid.hpp"
 #include "quirelet/ui/kit/option_fields.hpp"
 #include "quirelet/ui/kit/rows.hpp"
+#include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui::field_dialog {
@@ -69,17 +70,11 @@ void Grid::row(const TabContext& tab, std::string_view label) const {
 }
 
 void section_heading(const TabContext& tab, std::string_view text) {
-  ImGui::Dummy(ImVec2(0, 4));
-  {
-    const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(tab.palette.text_secondary));
-    ui::kit::label(tab.ui, tr(text));
-  }
-  ImGui::Separator();
+  ui::kit::section_heading(tab.ui, text, tab.palette);
 }
 
 void hint(const TabContext& tab, std::string_view text) {
-  const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(tab.palette.text_weak));
-  ui::kit::label(tab.ui, tr(text));
+  (void)ui::kit::small_label(tab.ui, tr(text), tab.palette.text_weak);
 }
 
 std::optional<std::size_t> pick(const TabContext& tab, std::string_view name, std::string_view preview,
@@ -127,11 +122,13 @@ void appearance_tab(const TabContext& tab, FieldDialogState& state) {
     double size = state.font_size;
     ui::kit::WidgetOptions size_options = tab.options();
     size_options.enabled = tab.enabled && !automatic;
-    if (!automatic && ui::kit::decimal_field(tab.ui, tr("Font Size:"), size, 2, 100, "%.2f pt", size_options).changed) {
+    constexpr ui::kit::DragSpeed kSizeStep{0.25F};
+    if (!automatic &&
+        ui::kit::decimal_field(tab.ui, tr("Font Size:"), size, 2, 100, "%.2f pt", kSizeStep, size_options).changed) {
       state.font_size = size;
     } else if (automatic) {
       double shown = 0;
-      (void)ui::kit::decimal_field(tab.ui, tr("Font Size:"), shown, 0, 100, "%.2f pt", size_options);
+      (void)ui::kit::decimal_field(tab.ui, tr("Font Size:"), shown, 0, 100, "%.2f pt", kSizeStep, size_options);
     }
     if (!state.appearance) return;
     WidgetAppearance& look = *state.appearance;

@@ -9,9 +9,14 @@
 #include "quirelet/forms/af_format.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/containers.hpp"
+#include "quirelet/ui/kit/font_scope.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/multiline_field.hpp"
 #include "quirelet/ui/kit/option_fields.hpp"
+#include "quirelet/ui/kit/shared_widgets.hpp"
+#include "quirelet/ui/shell/font_set.hpp"
 #include "quirelet/ui/text/lookup.hpp"
+#include "quirelet/ui/theme/font_names.hpp"
 
 namespace quirelet::gui::field_dialog {
 namespace {
@@ -47,6 +52,12 @@ constexpr DraftKind kDraftKinds[] = {
     {"Hide a field", "Value:", "Field names (comma-separated)"},
     {"Submit a form", "Value:", "URL to submit to"},
 };
+
+// A title of the Actions tab, in the semibold face at 13 points.
+void title(const TabContext& tab, std::string_view text) {
+  const ui::kit::FontScope face(tab.ui, ui::kSemiboldFamily, 13);
+  ui::kit::label(tab.ui, tr(text));
+}
 
 void decimals_row(const TabContext& tab, const Grid& grid, std::uint8_t& decimals) {
   grid.row(tab, "Decimal places:");
@@ -156,8 +167,8 @@ void format_tab(const TabContext& tab, FieldDialogState& state) {
       !std::holds_alternative<forms::MaskFormat>(state.format)) {
     ImGui::Dummy(ImVec2(0, 6));
     const std::string sample = forms::format_field_value(state.format, format_sample(state.format));
-    const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(tab.palette.text_weak));
-    ui::kit::label(tab.ui, ui::fill_placeholders(tr("Example: {sample}"), {{"sample", sample}}));
+    (void)ui::kit::small_label(tab.ui, ui::fill_placeholders(tr("Example: {sample}"), {{"sample", sample}}),
+                               tab.palette.text_weak);
   }
 }
 
@@ -218,17 +229,16 @@ void calculate_tab(const TabContext& tab, FieldDialogState& state) {
   if (auto* notation = std::get_if<forms::NotationCalculation>(&state.calculate)) {
     ui::kit::TextFieldOptions entry;
     entry.width = 420;
-    entry.multiline = true;
     entry.hint = std::string(tr("Price * Quantity"));
     entry.enabled = tab.enabled;
-    (void)ui::kit::text_field(tab.ui, tr("Simplified field notation"), notation->text, entry);
+    (void)ui::kit::multiline_field(tab.ui, tr("Simplified field notation"), notation->text, entry, 2);
     hint(tab, "Field names with + - * / and parentheses; put \\ before spaces in names.");
   }
 }
 
 void actions_tab(const TabContext& tab, FieldDialogState& state, std::string& message) {
   ActionDraft& draft = state.action_draft;
-  ui::kit::label(tab.ui, tr("Add an Action"));
+  title(tab, "Add an Action");
   const DraftKind& kind = kDraftKinds[std::min<std::size_t>(draft.kind, std::size(kDraftKinds) - 1)];
   {
     const Grid grid("field-action-draft", 110, 8);
@@ -250,6 +260,9 @@ void actions_tab(const TabContext& tab, FieldDialogState& state, std::string& me
     entry.enabled = tab.enabled;
     entry.multiline = draft.kind == 0;
     entry.hint = std::string(tr(kDraftKinds[std::min<std::size_t>(draft.kind, entries.size() - 1)].placeholder));
+    // A script is code: it is typed in the monospace face.
+    std::optional<ui::kit::FontScope> code;
+    if (entry.multiline) code.emplace(tab.ui, ui::shell::kMonospaceFamily, 13);
     (void)ui::kit::text_field(tab.ui, tr("Action value"), draft.text, entry);
   }
   if (ui::kit::button(tab.ui, tr("Add"), tab.options("add-action")).clicked) {
@@ -263,7 +276,7 @@ void actions_tab(const TabContext& tab, FieldDialogState& state, std::string& me
     ui::kit::label(tab.ui, message);
   }
   ImGui::Dummy(ImVec2(0, 8));
-  ui::kit::label(tab.ui, tr("Actions"));
+  title(tab, "Actions");
   std::optional<std::size_t> remove;
   {
     const ui::kit::FrameScope frame(tab.ui, {ui::kit::to_color(tab.palette.panel), 0, 0, 6, 8, 0, {}});

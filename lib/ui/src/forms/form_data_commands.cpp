@@ -72,8 +72,10 @@ void FormDataArea::export_form_data(bool include_comments, bool include_fields) 
 }
 
 void FormDataArea::export_form_data_to_file(const FormDataExportRequest& request, const std::string& path) {
-  // The export is of the document the command ran on, shown in front while it is written.
+  // The export is of the document the command ran on, shown in front while it is written, with
+  // what is still being typed on it committed.
   (void)app_.activate_tab_of(request.document_id);
+  if (!app_.flush_pending_edits()) return;
   const auto format = static_cast<std::uint8_t>(form_data_format_for(path));
   auto bytes = engine::export_form_data(app_.engine(), request.document_id, format, request.include_comments,
                                         request.include_fields);

@@ -75,8 +75,10 @@ bool ScriptsArea::run_command(const engine::CommandSpec& command) {
 void ScriptsArea::draw_console_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
   dialog_heading(app_.ui(), "JavaScript Console");
   ImGui::Dummy(ImVec2(0, 6));
-  if (app_.engine().javascript_off)
+  if (app_.engine().javascript_off) {
+    const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::color(palette.text_secondary));
     ui::kit::label(app_.ui(), tr("JavaScript is turned off (Preferences ▸ JavaScript)."));
+  }
   console_output_area(app_.ui(), state_.console_output, palette, width);
   ImGui::Dummy(ImVec2(0, 6));
   bool typed_run = false;

@@ -15,6 +15,7 @@
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/menus.hpp"
 #include "quirelet/ui/kit/popup_menu.hpp"
+#include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
@@ -42,10 +43,7 @@ std::expected<base::SharedBytes, std::string> read_stamp_file(const std::string&
 
 void ScriptsArea::draw_custom_stamp_section(const ui::Palette& palette) {
   std::vector<ui::CustomStamp>& stamps = app_.custom_stamps();
-  {
-    const FontScope heading(app_.ui(), ui::kSemiboldFamily, ImGui::GetFontSize());
-    ui::kit::label(app_.ui(), tr("Custom"));
-  }
+  ui::kit::section_heading(app_.ui(), "Custom", palette);
   ImDrawList& list = *ImGui::GetWindowDrawList();
   for (const std::string& category : custom_stamp_categories(stamps)) {
     {
@@ -91,7 +89,7 @@ void ScriptsArea::draw_custom_stamp_section(const ui::Palette& palette) {
     app_.set_page_tool({}, {});
   }
   ImGui::Dummy(ImVec2(0, 4));
-  const ui::kit::Response create = ui::kit::button(app_.ui(), tr("Create custom stamp…"));
+  const ui::kit::Response create = ui::kit::text_pill_button(app_.ui(), tr("Create custom stamp…"), false, palette);
   ui::kit::hover_text(app_.ui(), create, tr("From a PDF page or an image"));
   if (create.clicked) pick_custom_stamp_file();
 }

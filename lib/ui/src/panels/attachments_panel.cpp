@@ -32,7 +32,7 @@ void draw_attachment_list(PanelFrame& frame) {
     ImGui::SetCursorPosX(left);
     {
       const ImVec2 at = ImGui::GetCursorScreenPos();
-      ui::kit::paint_icon(frame.ui, at, ImVec2(at.x + 16, at.y + 16), "paperclip", 16, frame.palette.text);
+      ui::kit::paint_icon(frame.ui, at, ImVec2(at.x + 16, at.y + 16), "paperclip", 16, frame.palette.icon);
       ImGui::Dummy(ImVec2(16, 16));
     }
     ImGui::SameLine(left + 22);

@@ -6,6 +6,7 @@
 
 #include "comments/comments_text.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/kit/icons.hpp"
@@ -149,10 +150,14 @@ void findings(ui::kit::Ui& ui, const ui::Palette& palette, A11yState& area, cons
     const ui::kit::IdGuard id(static_cast<int>(i));
     tinted_label(ui, finding.message, palette.text_secondary);
     if (!finding.page) continue;
-    const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(palette.accent));
-    if (ui::kit::selectable_label(ui, false, tr("Go to the page")).clicked) {
-      set_action(area, PanelActionKind::GoToPage, 0, *finding.page);
-    }
+    // The wrapped line itself takes the click that shows its page.
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    const ui::kit::Response line = ui::kit::custom_widget(
+        ui, {.id = "finding", .size = {max.x - min.x, max.y - min.y}, .label = finding.message, .at = min});
+    ui::kit::hover_text(ui, line, tr("Go to the page"));
+    if (line.hovered) ui.context().set_cursor(ui::shell::CursorShape::PointingHand);
+    if (line.clicked) set_action(area, PanelActionKind::GoToPage, 0, *finding.page);
   }
 }
 
@@ -170,8 +175,11 @@ void rule_row(ui::kit::Ui& ui, const ui::Palette& palette, A11yState& area, cons
   const ImVec2 icon_at(min.x + 24, min.y + (height - 15) / 2);
   ui::kit::paint_icon(ui, icon_at, ImVec2(icon_at.x + 15, icon_at.y + 15), status_icon(result.status), 15,
                       status_colour(result.status, palette));
-  list->AddText(ImVec2(min.x + 24 + 15 + 6, min.y + (height - ImGui::GetTextLineHeight()) / 2),
-                ui::kit::to_color(palette.text), text.c_str());
+  {
+    const FontScope row_face(ui, ui::kInterFont, 12.5F);
+    list->AddText(ImVec2(min.x + 24 + 15 + 6, min.y + (height - ImGui::GetTextLineHeight()) / 2),
+                  ui::kit::to_color(palette.text), text.c_str());
+  }
   if (row.clicked && !result.findings.empty()) {
     if (!area.panel.expanded_rules.erase(rule)) area.panel.expanded_rules.insert(rule);
   }

@@ -62,6 +62,7 @@ void draw_compare_panel(PanelFrame& frame, CompareState& area) {
   const CompareResults& results = *area.results;
   compare_legend(frame, results);
   ImGui::Dummy(ImVec2(0, 6));
+  // Kept without text differences too: "Clear" is what takes the marked visual differences away.
   if (ui::kit::button(frame.ui, ui::tr("Mark as comments")).clicked) {
     area.action = CompareAction{CompareAction::Kind::MarkAsComments, 0};
   }

@@ -352,6 +352,7 @@ void OcrArea::finish_page_run(const PageRecognitionRun& run, std::vector<engine:
     if (!page.error) {
       ++recognized;
     } else if (*page.error == kAlreadyHasText) {
+      // Only a page skipped for its text is said to have had text; a page that failed is not.
       ++noted;
     }
   }

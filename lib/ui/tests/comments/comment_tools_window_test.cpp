@@ -477,11 +477,16 @@ TEST_F(CommentToolsWindow, AnotherClickWithTheNoteToolMovesTheOpenComposerAndThe
   // The empty field is three lines high and shows its hint where the text will begin.
   {
     json field;
+    json post;
     const json shown = ok({"inspect", "limit=5000"});
     for (const json& w : shown["widgets"]) {
       if (w.value("role", "") == "MultilineTextInput" && w.value("label", "") == "Sticky note") field = w["rect"];
+      if (w.value("role", "") == "Button" && w.value("label", "") == "Post") post = w["rect"];
     }
     ASSERT_TRUE(field.is_array()) << "no composer field";
+    // The buttons' row ends where the field ends.
+    ASSERT_TRUE(post.is_array()) << "no Post button";
+    EXPECT_NEAR(post[2].get<double>(), field[2].get<double>(), 1.5);
     const double x0 = field[0].get<double>(), y0 = field[1].get<double>();
     const double height = field[3].get<double>() - y0;
     EXPECT_GT(height, 3 * 13);

@@ -329,7 +329,7 @@ TEST_F(CommentsPanelWindow, PropertiesDialogSavesWhatCommentEditSaves) {
   ok({"key", "key=Enter"});
   click("Locked");
   // The author is the dialog's own (comment_edit has none): checked on its own below.
-  click("General");
+  press("General");
   click("Author");
   ok({"key", "key=A", "modifiers=[\"ctrl\"]"});
   ok({"type", "text=Carol"});
@@ -456,6 +456,14 @@ TEST_F(CommentsPanelWindow, ToolBarSwatchesAreThePropertiesSwatches) {
   expect_swatch_grid(ok({"inspect"})["widgets"]);
   press("Light blue");
   EXPECT_EQ(ok({"state"})["comment_tools"]["styles"]["comment.note"]["colour"], json::array({0.36, 0.75, 0.98}));
+  // A click between two swatches closes the pop-up as well, and picks nothing.
+  press("Colour");
+  const auto yellow = widget_rect("Yellow");
+  ASSERT_TRUE(yellow.has_value());
+  ok({"click", "x=" + std::to_string((*yellow)[2].get<double>() + 3),
+      "y=" + std::to_string(((*yellow)[1].get<double>() + (*yellow)[3].get<double>()) / 2)});
+  EXPECT_FALSE(widget_rect("Yellow").has_value());
+  EXPECT_EQ(ok({"state"})["comment_tools"]["styles"]["comment.note"]["colour"], json::array({0.36, 0.75, 0.98}));
 }
 
 // The sticky note tool's bar sets the look of the notes it makes, and a note typed in "Add a
@@ -491,6 +499,36 @@ TEST_F(CommentsPanelWindow, NotesTypedInAddACommentTakeTheStickyNoteToolsLook) {
   const auto note = std::ranges::find_if(saved, [](const json& c) { return c["contents"] == "Blue note"; });
   ASSERT_NE(note, saved.end());
   EXPECT_EQ((*note)["color"], "#0078D6");
+}
+
+// Pointer clicks on the cards: a click shows the comment's page, a click on the selected card's
+// header row shows it again, and a double click opens the card's edit field.
+TEST_F(CommentsPanelWindow, CardClicksShowTheCommentAndADoubleClickEditsIt) {
+  open(path("doc.pdf"));
+  const std::string highlight = "Highlight by Alice: Check this";
+  const auto page = [&] { return ok({"state"})["active"]["page"].get<int>(); };
+  press(highlight);
+  EXPECT_EQ(panel()["selected"], json({{"page", 2}, {"index", 0}}));
+  EXPECT_EQ(page(), 2);
+  ok({"key", "key=Home"});
+  ASSERT_EQ(page(), 1);
+  // Now only the header row senses clicks.
+  press(highlight);
+  EXPECT_EQ(page(), 2);
+
+  const auto square = widget_rect("Rectangle by Bob: Box here");
+  ASSERT_TRUE(square.has_value());
+  // On the card's header row, which stays the click area once the first click has selected it.
+  const std::string x = std::to_string((*square)[0].get<double>() + 40);
+  const std::string y = std::to_string((*square)[1].get<double>() + 22);
+  ok({"click", "x=" + x, "y=" + y, "count=2"});
+  const json p = panel();
+  EXPECT_EQ(p["selected"], json({{"page", 1}, {"index", 1}}));
+  EXPECT_EQ(p["editing"], json({{"page", 1}, {"index", 1}}));
+
+  // Assistive technology reads the cards' names in the window's language.
+  ok({"set", "key=language", "value=de"});
+  EXPECT_FALSE(widget_id("Rechteck von Bob: Box here").empty());
 }
 
 TEST_F(CommentsPanelWindow, HideAllTogglesTheDocumentsCommentsAndItsEntry) {

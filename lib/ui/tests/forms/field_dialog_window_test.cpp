@@ -408,15 +408,26 @@ TEST_F(FieldDialogWindow, PositionLabelsStandWholeAndTheBoxesDragHalfAPointPerPo
   }
   ok({"set", "key=language", "value=en"});
   ok({"set", "key=field-properties", "value=Name"});
-  click("Position");
-  const json box = find(settled_widgets(), "TextInput", "Left:");
-  ASSERT_TRUE(box.is_object());
-  const double before = std::stod(box.value("value", "0"));
-  const double x = (box["rect"][0].get<double>() + box["rect"][2].get<double>()) / 2;
-  const double y = (box["rect"][1].get<double>() + box["rect"][3].get<double>()) / 2;
-  ok({"drag", "from=" + json::array({x, y}).dump(), "to=" + json::array({x + 40, y}).dump(), "steps=8"});
-  const double after = std::stod(find(settled_widgets(), "TextInput", "Left:").value("value", "0"));
-  EXPECT_NEAR(after - before, 20, 2.5) << "dragged from " << before << " to " << after;
+  // A drag of 40 points moves a position box by 20 points and the text size by 10.
+  struct Drag {
+    const char* tab;
+    const char* box;
+    double moved;
+  };
+  for (const Drag& drag : {Drag{"Position", "Left:", 20}, Drag{"Appearance", "Font Size:", 10}}) {
+    SCOPED_TRACE(drag.box);
+    click(drag.tab);
+    // The automatic size takes no drag: unticked, the box starts at 12 pt.
+    if (drag.tab == std::string("Appearance")) click("Auto");
+    const json box = find(settled_widgets(), "TextInput", drag.box);
+    ASSERT_TRUE(box.is_object());
+    const double before = std::stod(box.value("value", "0"));
+    const double x = (box["rect"][0].get<double>() + box["rect"][2].get<double>()) / 2;
+    const double y = (box["rect"][1].get<double>() + box["rect"][3].get<double>()) / 2;
+    ok({"drag", "from=" + json::array({x, y}).dump(), "to=" + json::array({x + 40, y}).dump(), "steps=8"});
+    const double after = std::stod(find(settled_widgets(), "TextInput", drag.box).value("value", "0"));
+    EXPECT_NEAR(after - before, drag.moved, drag.moved / 8) << "dragged from " << before << " to " << after;
+  }
 }
 
 TEST_F(FieldDialogWindow, CurrencyLinesShowTheStoredSymbolsAndCHFKeepsItsSpace) {
@@ -449,6 +460,37 @@ TEST_F(FieldDialogWindow, CurrencyLinesShowTheStoredSymbolsAndCHFKeepsItsSpace) 
   const std::map<std::string, std::string> scripts = field_scripts(field_dictionary(file, "Name"));
   ASSERT_TRUE(scripts.contains("/F"));
   EXPECT_NE(scripts.at("/F").find("\"CHF \""), std::string::npos) << scripts.at("/F");
+}
+
+// The notation box is two lines high, and the expression typed there is the field's calculation.
+TEST_F(FieldDialogWindow, TheNotationBoxHoldsTwoLinesAndItsExpressionCalculatesTheField) {
+  QUIRELET_REQUIRE_QPDF();
+  const fs::path file = write("form.pdf", form_pdf());
+  open(file);
+  state_with_page();
+  ok({"set", "key=field-properties", "value=Name"});
+  click("Calculate");
+  click("Simplified field notation:");
+  json box;
+  const json boxes = ok({"inspect", "query=Simplified field notation"})["widgets"];
+  for (const json& w : boxes) {
+    if (w.value("role", "") == "MultilineTextInput") box = w;
+  }
+  ASSERT_TRUE(box.is_object()) << "no notation box";
+  json label;
+  const json labels = ok({"inspect", "query=Value is not calculated"})["widgets"];
+  for (const json& w : labels) label = w;
+  ASSERT_TRUE(label.is_object());
+  const double line = label["rect"][3].get<double>() - label["rect"][1].get<double>();
+  const double height = box["rect"][3].get<double>() - box["rect"][1].get<double>();
+  EXPECT_GT(height, 1.5 * line);
+  EXPECT_LT(height, 3.2 * line) << "the box is " << height << " points high";
+  type_into("Simplified field notation", "price * qty");
+  click("OK");
+  save_and_wait();
+  const std::map<std::string, std::string> scripts = field_scripts(field_dictionary(file, "Name"));
+  ASSERT_TRUE(scripts.contains("/C"));
+  EXPECT_NE(scripts.at("/C").find("price * qty"), std::string::npos) << scripts.at("/C");
 }
 
 TEST_F(FieldDialogWindow, LockedFieldsUnlockInTheDialogAndUnchangedOnesApplyNothing) {

@@ -377,9 +377,14 @@ TEST_F(A11yScreensWindow, AltTextDialogSavesWhatTheToolWrites) {
   click("Figures alternate text - Failed");
   EXPECT_EQ(a11y()["panel"]["expanded"], json::array({"figures-alt-text"}));
   EXPECT_EQ(ok({"state"})["active"]["page"], 1);
-  EXPECT_EQ(labelled("Figure element on page 2: no alternate text").size(), 1u);
-  const std::vector<json> link = labelled("Go to the page");
+  // The finding's line is what takes the click, with a hover text that says where it goes.
+  const std::string finding = "Figure element on page 2: no alternate text";
+  std::vector<json> link;
+  for (const json& w : labelled(finding)) {
+    if (w.value("clickable", false)) link.push_back(w);
+  }
   ASSERT_EQ(link.size(), 1u);
+  EXPECT_EQ(hover_text_of(finding), "Go to the page");
   const json& r = link[0]["rect"];
   ok({"click", "x=" + std::to_string((r[0].get<double>() + r[2].get<double>()) / 2),
       "y=" + std::to_string((r[1].get<double>() + r[3].get<double>()) / 2)});
