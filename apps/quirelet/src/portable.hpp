@@ -7,7 +7,7 @@
 
 namespace quirelet::gui {
 
-struct PortableFailure {
+struct PortableModeNotice {
   std::filesystem::path marker;
   std::filesystem::path folder;
   std::string error;
@@ -15,12 +15,12 @@ struct PortableFailure {
 
 struct PortableState {
   std::optional<std::filesystem::path> data_folder;
-  std::optional<PortableFailure> failure;
+  std::optional<PortableModeNotice> failure;
 };
 
 // The warning logged when portable mode was asked for but refused; paths that are not valid
 // UTF-8 show U+FFFD where their bytes are not.
-[[nodiscard]] std::string portable_notice_text(const PortableFailure& failure);
+[[nodiscard]] std::string portable_notice_text(const PortableModeNotice& failure);
 
 // The state for a program folder (none when the program's folder is unknown), without logging.
 [[nodiscard]] PortableState detect_portable(const std::optional<std::filesystem::path>& program_folder);

@@ -123,7 +123,8 @@ bool LogFilter::enabled(LogLevel level, std::string_view target) const noexcept 
 
 std::string format_log_record(const LogRecord& record) {
   using namespace std::chrono;
-  const auto since_epoch = record.time.time_since_epoch();
+  // A clock set before 1970 is written as its first moment rather than as a negative time.
+  const auto since_epoch = std::max(record.time.time_since_epoch(), decltype(record.time.time_since_epoch()){});
   const auto secs = floor<seconds>(since_epoch);
   const auto millis = duration_cast<milliseconds>(since_epoch - secs).count();
   const std::time_t t = static_cast<std::time_t>(secs.count());

@@ -63,6 +63,10 @@ TEST(LogRecordFormat, LineHasTimeLevelThreadTargetAndMessage) {
     const LogRecord record{time_point_cast<system_clock::duration>(time), c.level, c.thread, "Kavine::parser", "text"};
     EXPECT_EQ(format_log_record(record), c.want);
   }
+  // A clock set before 1970 gives the first moment of 1970.
+  const LogRecord early{time_point_cast<system_clock::duration>(sys_days{year{1969} / 12 / 31} + hours{23}),
+                        LogLevel::Warn, "?", "Kavine::parser", "text"};
+  EXPECT_EQ(format_log_record(early), "1970-01-01T00:00:00.000Z WARN  [?] Kavine::parser: text");
 }
 
 // Captures records for one test and restores the default filter and standard error after.

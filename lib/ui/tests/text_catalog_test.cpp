@@ -193,13 +193,33 @@ TEST(CatalogLoader, LogsEachProblemAsAWarning) {
   EXPECT_TRUE(catalog.plain.empty());
 }
 
+TEST(CatalogTextEscapes, ResolveThreeEscapesAndNameAnyOther) {
+  struct Case {
+    std::string_view field;
+    std::expected<std::string, std::string> wanted;
+  };
+  const std::string trailing = "trailing backslash; use \\\\ for a literal backslash";
+  const Case cases[] = {
+      {"", ""},
+      {"\\\\", "\\"},
+      {"a\\nb\\tc", "a\nb\tc"},
+      {"\\\\\\", std::unexpected(trailing)},
+      {"caf\\\u00e9", std::unexpected("unknown escape \\\u00e9; use \\n, \\t or \\\\")},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(unescape_catalog_text(c.field), c.wanted) << c.field;
+  }
+  EXPECT_EQ(trailing.size(), 50U);
+}
+
 TEST(PlaceholderNames, CollectsSortedUntilAnUnclosedBrace) {
   using Names = std::vector<std::string_view>;
-  EXPECT_EQ(placeholder_names("{b} and {a} and {b}"), (Names{"a", "b", "b"}));
-  EXPECT_EQ(placeholder_names("{a} {open"), (Names{"a"}));
-  EXPECT_EQ(placeholder_names("{{x}}"), (Names{"{x"}));
-  EXPECT_EQ(placeholder_names("{}"), (Names{""}));
-  EXPECT_TRUE(placeholder_names("no braces }{").empty());
+  EXPECT_EQ(catalog_placeholders("{b} and {a} and {b}"), (Names{"a", "b", "b"}));
+  EXPECT_EQ(catalog_placeholders("{a} {open"), (Names{"a"}));
+  EXPECT_EQ(catalog_placeholders("{{x}}"), (Names{"{x"}));
+  EXPECT_EQ(catalog_placeholders("{a{b}"), (Names{"a{b"}));
+  EXPECT_EQ(catalog_placeholders("{}"), (Names{""}));
+  EXPECT_TRUE(catalog_placeholders("no braces }{").empty());
 }
 
 // Every catalog the program carries reads without a rejected line, and holds the texts its

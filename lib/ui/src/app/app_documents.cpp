@@ -37,7 +37,8 @@ std::string display_file_name(const std::string& path) {
 }
 
 std::expected<bool, std::string> App::open_path(const std::string& path) {
-  // A file already open in a tab is shown there rather than opened a second time.
+  // A file already open in a tab is shown there rather than opened a second time: two tabs of
+  // one file would each save over the other's edits.
   if (const std::optional<std::size_t> shown = tab_for_file(tabs_, engine_, path)) {
     active_tab_ = *shown;
     return false;
@@ -95,7 +96,16 @@ std::expected<void, std::string> App::open(std::string name, std::optional<std::
     return std::unexpected(id.error().describe());
   }
   files_.password_prompt.reset();
-  if (engine_.find(*id) == nullptr) return std::unexpected(std::string("the document could not be opened"));
+  const engine::DocumentSession* opened = engine_.find(*id);
+  if (opened == nullptr) return std::unexpected(std::string("the document could not be opened"));
+  // A document opened for reading shows what it brings along: its comments, else its bookmarks.
+  if (activate && !panels_.side_panel) {
+    if (!opened->inspection.annotations.empty()) {
+      panels_.side_panel = SidePanel::Comments;
+    } else if (!opened->inspection.outline.empty()) {
+      panels_.side_panel = SidePanel::Bookmarks;
+    }
+  }
   tabs_.push_back(new_tab(*id));
   if (activate || !active_tab_) active_tab_ = tabs_.size() - 1;
   DocumentTab& tab = tabs_.back();

@@ -30,17 +30,19 @@ bool zero_pressed() {
 }
 
 // Zoom in, out and back to the page size of the organizer's page images; a later key of the
-// same frame wins.
-void size_grid(OrganizerTab& grid) {
-  if (plus_pressed()) grid.thumbnail_scale_request = grid.thumbnail_scale * 1.25F;
-  if (minus_pressed()) grid.thumbnail_scale_request = grid.thumbnail_scale / 1.25F;
+// same frame wins. `turned` is true when Plus and Minus already turned the view.
+void size_grid(OrganizerTab& grid, bool turned) {
+  if (!turned && plus_pressed()) grid.thumbnail_scale_request = grid.thumbnail_scale * 1.25F;
+  if (!turned && minus_pressed()) grid.thumbnail_scale_request = grid.thumbnail_scale / 1.25F;
   if (zero_pressed()) grid.thumbnail_scale_request = 1.0F;
 }
 
-void zoom_keys(DocumentTab& tab) {
+// Shift and Alt held with Ctrl leave the zoom keys as they are, except that Ctrl+Shift+Plus and
+// Ctrl+Shift+Minus turned the view (`turned`) and so zoom nothing.
+void zoom_keys(DocumentTab& tab, bool turned) {
   PageViewState& view = tab.view;
-  if (plus_pressed()) tab.step_zoom(true);
-  if (minus_pressed()) tab.step_zoom(false);
+  if (!turned && plus_pressed()) tab.step_zoom(true);
+  if (!turned && minus_pressed()) tab.step_zoom(false);
   if (zero_pressed()) {
     view.fit_mode = FitMode::Page;
     view.scroll_request = ScrollRequest{tab.current_page, 0};
@@ -105,15 +107,17 @@ void handle_document_shortcuts(DocumentTab& tab, std::uint64_t page_count, Organ
   if (io.WantTextInput || page_count == 0) return;
   PageViewState& view = tab.view;
   const bool ctrl = io.KeyCtrl;
-  if (ctrl && io.KeyShift) {
+  const bool turned = ctrl && io.KeyShift;
+  if (turned) {
     // The shifted keys come first: Ctrl+Shift+Plus turns the view and never zooms.
     if (plus_pressed()) tab.rotate_view(true);
     if (minus_pressed()) tab.rotate_view(false);
-  } else if (ctrl) {
+  }
+  if (ctrl) {
     if (grid != nullptr) {
-      size_grid(*grid);
+      size_grid(*grid, turned);
     } else {
-      zoom_keys(tab);
+      zoom_keys(tab, turned);
     }
   }
   if (grid != nullptr) return;

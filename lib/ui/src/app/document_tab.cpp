@@ -13,6 +13,9 @@ namespace {
 // Going back stops at the 200 most recent pages.
 constexpr std::size_t kHistoryLimit = 200;
 
+// How far outside a page a zoom's anchor may lie and still hold to that page.
+constexpr float kAnchorSlack = 14;
+
 std::uint64_t last_page(std::uint64_t page_count) {
   return page_count == 0 ? 0 : page_count - 1;
 }
@@ -59,13 +62,20 @@ void DocumentTab::set_zoom(float zoom, std::array<float, 2> anchor) {
   view.zoom = std::isnan(zoom) ? view.zoom : std::clamp(zoom, kMinZoom, kMaxZoom);
   view.fit_mode = FitMode::Custom;
   const ViewRect& canvas = view.canvas_rect;
-  const auto hit =
-      std::ranges::find_if(view.laid_out, [&](const LaidOutPage& p) { return p.rect.contains(anchor[0], anchor[1]); });
-  if (hit == view.laid_out.end() || !std::isfinite(canvas.x0)) return;
+  // An anchor in the margin beside a page, or in the gap to the next one, still holds to that page.
+  const auto hit = std::ranges::find_if(
+      view.laid_out, [&](const LaidOutPage& p) { return grown(p.rect, kAnchorSlack).contains(anchor[0], anchor[1]); });
+  if (hit == view.laid_out.end() || !std::isfinite(canvas.x0)) {
+    view.scroll_request = ScrollRequest{current_page, 0};
+    return;
+  }
   const ViewRect& r = hit->rect;
+  const auto fraction = [](float offset, float length) {
+    return std::clamp(offset / std::max(length, 0.001F), 0.0F, 1.0F);
+  };
   view.scroll_target =
-      ScrollTarget{hit->page, (anchor[0] - r.x0) / std::max(r.width(), 0.001F),
-                   (anchor[1] - r.y0) / std::max(r.height(), 0.001F), anchor[0] - canvas.x0, anchor[1] - canvas.y0};
+      ScrollTarget{hit->page, fraction(anchor[0] - r.x0, r.width()), fraction(anchor[1] - r.y0, r.height()),
+                   anchor[0] - canvas.x0, anchor[1] - canvas.y0};
 }
 
 void DocumentTab::set_zoom_centered(float zoom) {

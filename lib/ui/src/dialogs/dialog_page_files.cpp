@@ -271,11 +271,12 @@ void PageFilesArea::pick_replacement_file() {
   }
   platform::FileDialogRequest request;
   request.filters = {{"PDF", {"pdf"}}};
+  // The pages are replaced in the document shown when the dialog was asked for, as it was then.
   app_.request_file_dialog(
-      platform::FileDialogKind::OpenFile, std::move(request), {}, [this](App&, std::vector<std::string> paths) {
+      platform::FileDialogKind::OpenFile, std::move(request), app_.binding_of_active_tab(),
+      [this](App&, std::vector<std::string> paths) {
         const std::string& path = paths.front();
-        std::string name = std::filesystem::path(path).filename().string();
-        if (name.empty()) name = "file.pdf";
+        std::string name = picked_file_name(path);
         auto bytes = read_whole_file(path);
         if (!bytes) {
           app_.set_status(fill_placeholders(tr("Couldn't read {name}: {e}"), {{"name", name}, {"e", bytes.error()}}));

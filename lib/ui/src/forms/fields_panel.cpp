@@ -23,7 +23,8 @@ constexpr float kRowHeight = 30;
 constexpr float kArrowSize = 22;
 constexpr float kNameSize = 13;
 constexpr float kValueSize = 11.5F;
-// Room the two arrows take at the row's right end: their centres sit 44 and 20 points in.
+// Room the two arrows take at the row's right end: their centres sit 44 and 20 points in. The
+// row stops short of them, so that the value drawn at the row's end is not covered by them.
 constexpr float kArrowsWidth = 55;
 
 std::string_view kind_icon(std::optional<render::FieldKind> kind) {
@@ -42,16 +43,22 @@ void tab_order_arrows(PanelFrame& frame, const render::FieldSummary& field) {
   };
   static constexpr Arrow kArrows[] = {{"chevron-up", "Earlier in tab order", true},
                                       {"chevron-down", "Later in tab order", false}};
-  // On the row's line, centred on its middle; the second arrow keeps the first one's line.
-  ImGui::SameLine(0, 2);
+  // On the row's line, centred on its middle, at 44 and 20 points in from the row's right end.
+  ImGui::SameLine(0, 0);
   ImGui::SetCursorPosY(ImGui::GetCursorPosY() + (kRowHeight - kArrowSize) / 2);
   for (const Arrow& arrow : kArrows) {
     if (!arrow.earlier) ImGui::SameLine(0, 2);
     const std::string hover(ui::tr(arrow.hover));
     // Named with the field, so that the arrows of different rows can be told apart.
-    const auto clicked = ui::kit::named_icon_button(frame.ui, hover + ": " + field.name, hover, arrow.icon, kArrowSize,
-                                                    false, frame.palette, {.id = std::string(arrow.icon)});
-    if (clicked.clicked) {
+    const auto button = ui::kit::row_button(frame.ui, hover + ": " + field.name, ImVec2(kArrowSize, kArrowSize), false,
+                                            {.id = std::string(arrow.icon)});
+    const ImVec2 min(static_cast<float>(button.rect.x0), static_cast<float>(button.rect.y0));
+    const ImVec2 max(static_cast<float>(button.rect.x1), static_cast<float>(button.rect.y1));
+    if (button.hovered) ImGui::GetWindowDrawList()->AddRectFilled(min, max, colour(frame.palette.pressed), 4);
+    ui::kit::paint_icon(frame.ui, ImVec2(min.x + 3, min.y + 3), ImVec2(max.x - 3, max.y - 3), arrow.icon, 15,
+                        frame.palette.icon);
+    ui::kit::hover_text(frame.ui, button, hover);
+    if (button.clicked) {
       frame.area.pending_edit =
           engine::EditOperation::SetPageTabOrder{field.name, arrow.earlier ? std::uint8_t{1} : std::uint8_t{0}};
     }
@@ -67,9 +74,9 @@ std::string group_heading(const PanelFrame& frame, std::optional<std::uint64_t> 
 
 }  // namespace
 
-void draw_fields(PanelFrame& frame) {
+void form_fields_panel(PanelFrame& frame) {
   const auto& fields = frame.session.inspection.fields;
-  if (fields.empty()) return empty_state(frame, "text-cursor-input", "This document has no form fields.");
+  if (fields.empty()) return panel_empty_state(frame, "text-cursor-input", "This document has no form fields.");
   const auto ordered = fields_in_tab_order(fields, frame.doc.fields);
   if (frame.tab_order) {
     const ui::kit::StyleColorGuard hint(ImGuiCol_Text, colour(frame.palette.text_secondary));

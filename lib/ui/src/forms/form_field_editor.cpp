@@ -165,8 +165,7 @@ void FormPageArea::draw_field_editor(const PageToolFrame& frame, FormPageDocumen
     const float font = ImGui::GetFontSize();
     const ui::kit::Response response =
         options.multiline
-            ? ui::kit::multiline_field(app_.ui(), field->name, entry.text, options,
-                                       std::max(1, static_cast<int>(std::ceil(r.height() / (font * 1.3F)))))
+            ? ui::kit::multiline_field(app_.ui(), field->name, entry.text, options, editor_rows(r.height(), font))
             : ui::kit::text_field(app_.ui(), field->name, entry.text, options);
     if (response.has_focus) entry.select_all = false;
     ImGui::End();

@@ -13,6 +13,7 @@
 
 #include "home/home_folder_scans.hpp"
 #include "home/home_recovery_store.hpp"
+#include "quirelet/engine/signature_images.hpp"
 #include "quirelet/ui/settings/settings_record.hpp"
 
 namespace quirelet::gui {
@@ -27,6 +28,8 @@ inline constexpr double kAutosaveSeconds = 60;
 // English message of why it no longer reads.
 [[nodiscard]] std::expected<ui::SignatureImage, std::string> signature_image_setting(
     std::span<const std::uint8_t> bytes);
+// The settings reader's error for a picture that cannot be taken: the engine's English message.
+[[nodiscard]] std::string signature_image_setting_error(engine::SignatureImageError error);
 
 struct HomeState {
   ui::GuiSettings settings;

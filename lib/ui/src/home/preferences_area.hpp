@@ -16,6 +16,11 @@ namespace quirelet::gui {
 
 // The language dates are written in: the engine's stored one, else the interface's.
 [[nodiscard]] std::optional<std::string> sample_date_language(const engine::Engine& engine);
+// One date-format choice: today written with `pattern` in that language (nothing when the pattern
+// does not read), three spaces and the pattern.
+[[nodiscard]] std::string date_format_choice_label(const engine::Engine& engine, std::string_view pattern);
+// The "Language" choice of the dates: the interface's, or one of the engine's date languages.
+void date_language_combo(ui::kit::Ui& ui, engine::Engine& engine, float width);
 
 class PreferencesArea {
  public:
@@ -30,7 +35,6 @@ class PreferencesArea {
   void draw_zoom_field(float right);
   void draw_date_pattern_row(std::uint32_t muted);
   void draw_date_presets();
-  void draw_date_language();
 
   AreaContext& app_;
   ui::GuiSettings& settings_;

@@ -216,8 +216,7 @@ void PreferencesArea::draw_date_presets() {
   // A pattern of one's own is no line of the list; the closed box then says so.
   std::optional<std::size_t> selected;
   for (std::size_t i = 0; i < std::size(kDatePresets); ++i) {
-    const auto sample = engine::format_today(engine, std::string(kDatePresets[i]), sample_date_language(engine));
-    rows.push_back((sample ? *sample : std::string()) + "   " + std::string(kDatePresets[i]));
+    rows.push_back(date_format_choice_label(engine, kDatePresets[i]));
     if (kDatePresets[i] == stored) selected = i;
   }
   row_label(ui, "Fill & Sign dates");
@@ -229,21 +228,26 @@ void PreferencesArea::draw_date_presets() {
   }
 }
 
-void PreferencesArea::draw_date_language() {
-  ui::kit::Ui& ui = app_.ui();
-  engine::Engine& engine = app_.engine();
+std::string date_format_choice_label(const engine::Engine& engine, std::string_view pattern) {
+  const auto sample = engine::format_today(engine, std::string(pattern), sample_date_language(engine));
+  return (sample ? *sample : std::string()) + "   " + std::string(pattern);
+}
+
+void date_language_combo(ui::kit::Ui& ui, engine::Engine& engine, float width) {
   const auto& locales = engine::date_locales();
   const std::string same =
       ui::fill_placeholders(tr("Same as interface ({language})"), {{"language", ui::current_language().native_name()}});
   std::vector<std::string> rows{same};
-  std::size_t selected = 0;
+  // A stored code the table does not know marks no line and reads as the first.
+  std::optional<std::size_t> selected;
+  if (!engine.date_language) selected = 0;
   for (std::size_t i = 0; i < locales.size(); ++i) {
     rows.emplace_back(locales[i].name);
     if (engine.date_language && *engine.date_language == locales[i].code) selected = i + 1;
   }
   row_label(ui, "Language");
-  std::size_t picked = selected;
-  if (ui::kit::choice_box(ui, tr("Language"), rows[selected], rows, selected, picked, kChoiceWidth).changed) {
+  std::size_t picked = selected.value_or(0);
+  if (ui::kit::choice_box(ui, tr("Language"), rows[selected.value_or(0)], rows, selected, picked, width).changed) {
     (void)engine::check_date_locale(engine,
                                     picked == 0 ? std::nullopt : std::optional<std::string>(locales[picked - 1].code));
   }
@@ -279,7 +283,7 @@ void PreferencesArea::draw_date_pattern_row(std::uint32_t muted) {
                   kBodySize, kErrorRed);
     }
   }
-  draw_date_language();
+  date_language_combo(ui, engine, kChoiceWidth);
   sized_label(ui,
               ui::fill_placeholders(tr("yyyy or yy year · m or mm month · mmm or mmmm month name · d or dd day · ddd "
                                        "or dddd weekday. H, h, M, s and t are time letters and can't be used on their "

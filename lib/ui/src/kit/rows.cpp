@@ -5,6 +5,7 @@
 #include <string>
 
 #include "quirelet/ui/kit/custom_widget.hpp"
+#include "quirelet/ui/kit/font_scope.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/kit/icons.hpp"
@@ -60,6 +61,28 @@ void paint_square_background(const Response& r, bool selected) {
       ImGui::GetStyle().FrameRounding);
 }
 
+// The fill under a square button: selected outranks held, which outranks hovered; a plain button
+// has none. The tint of what it shows follows.
+Rgba paint_button_fill(const Response& r, bool selected, bool enabled, const Palette& palette) {
+  const bool held = ImGui::IsItemActive();
+  if (selected || held || r.hovered) {
+    const Rgba fill = selected ? palette.selection : held ? palette.pressed : palette.hover;
+    ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(static_cast<float>(r.rect.x0), static_cast<float>(r.rect.y0)),
+                                              ImVec2(static_cast<float>(r.rect.x1), static_cast<float>(r.rect.y1)),
+                                              color(fill), palette.corner);
+  }
+  return !enabled ? palette.text_weak : selected ? palette.link : palette.icon;
+}
+
+// Leans the glyphs drawn since vertex `first` right by `slant` about their vertical middle, the
+// way a face without an italic of its own is slanted.
+void lean(ImDrawList* list, int first, float middle, float slant) {
+  for (int i = first; i < list->VtxBuffer.Size; ++i) {
+    ImDrawVert& v = list->VtxBuffer[i];
+    v.pos.x += (middle - v.pos.y) * slant;
+  }
+}
+
 }  // namespace
 
 Response row_button(Ui& ui, std::string_view label, ImVec2 size, bool selected, const WidgetOptions& options) {
@@ -87,18 +110,28 @@ Response icon_button(Ui& ui, std::string_view hover, std::string_view icon, floa
 Response named_icon_button(Ui& ui, std::string_view name, std::string_view hover, std::string_view icon, float size,
                            bool selected, const Palette& palette, const WidgetOptions& options) {
   Response r = sensed(ui, name, ImVec2(size, size), selected, options);
-  // Selected outranks held, which outranks hovered; a plain button has no background.
-  const bool held = ImGui::IsItemActive();
-  if (selected || held || r.hovered) {
-    const Rgba fill = selected ? palette.selection : held ? palette.pressed : palette.hover;
-    ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(static_cast<float>(r.rect.x0), static_cast<float>(r.rect.y0)),
-                                              ImVec2(static_cast<float>(r.rect.x1), static_cast<float>(r.rect.y1)),
-                                              color(fill), palette.corner);
-  }
-  const Rgba tint = !options.enabled ? palette.text_weak : selected ? palette.link : palette.icon;
+  const Rgba tint = paint_button_fill(r, selected, options.enabled, palette);
   // Half the button to the nearest whole point, halves away from zero: 25 points give 13.
   paint_icon(ui, r.rect, icon, std::round(size * 0.5F), tint);
   // The button carries its own hover text, so that no caller shows it a second time.
+  if (!hover.empty()) hover_text(ui, r, hover);
+  return r;
+}
+
+Response letter_button(Ui& ui, std::string_view hover, std::string_view letter, const LetterFace& face, float size,
+                       bool selected, const Palette& palette, const WidgetOptions& options) {
+  Response r = sensed(ui, hover, ImVec2(size, size), selected, options);
+  const Rgba tint = paint_button_fill(r, selected, options.enabled, palette);
+  {
+    const FontScope font(ui, face.family, ImGui::GetFontSize());
+    const ImVec2 extent = ImGui::CalcTextSize(letter.data(), letter.data() + letter.size());
+    const ImVec2 at(std::round(static_cast<float>(r.rect.x0) + (size - extent.x) / 2),
+                    std::round(static_cast<float>(r.rect.y0) + (size - extent.y) / 2));
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const int first = list->VtxBuffer.Size;
+    list->AddText(at, color(tint), letter.data(), letter.data() + letter.size());
+    if (face.slant != 0) lean(list, first, at.y + extent.y / 2, face.slant);
+  }
   if (!hover.empty()) hover_text(ui, r, hover);
   return r;
 }

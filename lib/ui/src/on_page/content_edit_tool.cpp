@@ -225,9 +225,13 @@ bool ContentEditArea::run_edit_tool(const PageToolFrame& frame) {
       }
     }
     if (const auto image = image_hit_test(images, pointer[0], pointer[1])) {
+      // Only the chosen image moves: a press on another one chooses it first.
+      const bool chosen =
+          state.selected_image && state.selected_image->page == page->first && state.selected_image->index == *image;
+      state.selected_image = ImageSelection{page->first, *image};
+      if (!chosen) return true;
       gesture.grab = ContentGrab::ImageMove;
       gesture.index = *image;
-      state.selected_image = ImageSelection{page->first, *image};
       state.gesture = gesture;
       return true;
     }
@@ -249,9 +253,13 @@ bool ContentEditArea::run_edit_tool(const PageToolFrame& frame) {
   ContentGesture& g = *state.gesture;
   if (io.MouseDown[0]) {
     if (ImGui::IsMouseDragging(ImGuiMouseButton_Left)) g.dragging = true;
-    ImGui::SetMouseCursor(g.grab == ContentGrab::ImageResize                           ? ImGuiMouseCursor_ResizeNWSE
-                          : g.grab == ContentGrab::Paragraph && g.part != BoxHit::Body ? ImGuiMouseCursor_ResizeEW
-                                                                                       : ImGuiMouseCursor_ResizeAll);
+    if (g.grab == ContentGrab::Paragraph && g.part == BoxHit::Body) {
+      app_.ui().context().set_cursor(ui::shell::CursorShape::Grabbing);
+    } else {
+      ImGui::SetMouseCursor(g.grab == ContentGrab::ImageResize ? ImGuiMouseCursor_ResizeNWSE
+                            : g.grab == ContentGrab::Paragraph ? ImGuiMouseCursor_ResizeEW
+                                                               : ImGuiMouseCursor_ResizeAll);
+    }
     return true;
   }
   // The button is up: the gesture ends as a drag or a click.

@@ -12,7 +12,10 @@
 #include "on_page/format_text_choices.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/icon_button.hpp"
+#include "quirelet/ui/shell/font_set.hpp"
 #include "quirelet/ui/text/lookup.hpp"
+#include "quirelet/ui/theme/font_names.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -46,14 +49,21 @@ void font_choice_row(const TabContext& tab, TextBoxFormat& working) {
   }
 }
 
-// Bold, italic and the four alignments.
-void text_style_row(const TabContext& tab, TextBoxFormat& working) {
-  if (style_button(tab.ui, tab.palette, "format-bold", "bold", ui::tr("Bold"), working.bold, 26)) {
-    working.bold = !working.bold;
+// Bold, italic and the four alignments of the values the panel owns.
+void text_format_row(ui::kit::Ui& ui, const ui::Palette& palette, bool& bold, bool& italic, edit::TextAlign& align) {
+  // The interface's faces have no italic: the "I" leans as far as an italic face would.
+  constexpr float kItalicSlant = 0.2F;
+  if (ui::kit::letter_button(ui, ui::tr("Bold"), "B", {.family = ui::kSemiboldFamily}, 26, bold, palette,
+                             {.id = "format-bold"})
+          .clicked) {
+    bold = !bold;
   }
   ImGui::SameLine(0, 2);
-  if (style_button(tab.ui, tab.palette, "format-italic", "italic", ui::tr("Italic"), working.italic, 26)) {
-    working.italic = !working.italic;
+  if (ui::kit::letter_button(ui, ui::tr("Italic"), "I",
+                             {.family = ui::shell::kProportionalFamily, .slant = kItalicSlant}, 26, italic, palette,
+                             {.id = "format-italic"})
+          .clicked) {
+    italic = !italic;
   }
   ImGui::SameLine(0, 6);
   ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
@@ -69,9 +79,8 @@ void text_style_row(const TabContext& tab, TextBoxFormat& working) {
                                     {"format-align-justify", "align-justify", "Justify", edit::TextAlign::Justify}};
   for (const Choice& choice : kAlignments) {
     ImGui::SameLine(0, 2);
-    const bool selected = working.align == choice.align;
-    if (style_button(tab.ui, tab.palette, choice.id, choice.icon, ui::tr(choice.hover), selected, 26)) {
-      working.align = choice.align;
+    if (style_button(ui, palette, choice.id, choice.icon, ui::tr(choice.hover), align == choice.align, 26)) {
+      align = choice.align;
     }
   }
 }
@@ -82,7 +91,7 @@ std::optional<TextBoxFormat> format_text_panel(const TabContext& tab, ui::Rgba n
   TextBoxFormat working = shown;
   field_dialog::section_heading(tab, "Format text");
   font_choice_row(tab, working);
-  text_style_row(tab, working);
+  text_format_row(tab.ui, tab.palette, working.bold, working.italic, working.align);
   if (auto colour = field_dialog::colour_swatches(tab, "Text colour", working.color)) working.color = *colour;
   {
     const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(note_colour));

@@ -11,6 +11,7 @@
 #include "on_page/measure_state.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/slider.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
@@ -119,8 +120,9 @@ void MeasureArea::draw_section() {
     (void)ui::kit::check_box(kit_ui, tr("Intersections"), state.snap.intersections);
     ImGui::SameLine();
     (void)ui::kit::check_box(kit_ui, tr("Paths"), state.snap.paths);
-    const std::string sensitivity = word("Sensitivity") + " %.0f";
-    (void)ui::kit::decimal_field(kit_ui, tr("Sensitivity"), state.sensitivity, 1, 20, sensitivity.c_str());
+    (void)ui::kit::slider(kit_ui, tr("Sensitivity"), state.sensitivity, 1, 20, "%.0f", 140);
+    ImGui::SameLine();
+    (void)ui::kit::label(kit_ui, tr("Sensitivity"));
   }
   ImGui::Separator();
 

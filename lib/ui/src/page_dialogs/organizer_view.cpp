@@ -242,6 +242,7 @@ bool insert_gap_button(ui::kit::Ui& ui, const ui::Palette& palette, std::uint64_
   if (r.hovered) {
     draw.AddLine(ImVec2(x, y - gap_height / 2), ImVec2(x, y + gap_height / 2), colour(palette.accent), 3);
     draw.AddCircleFilled(c, 9, colour(palette.accent));
+    draw.AddCircle(c, 9, colour(palette.accent));
   } else {
     draw.AddCircleFilled(c, 9, colour(palette.panel));
     draw.AddCircle(c, 9, colour(palette.border));

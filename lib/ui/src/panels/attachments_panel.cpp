@@ -21,7 +21,7 @@ namespace quirelet::gui {
 
 void draw_attachment_list(PanelFrame& frame) {
   const auto& attachments = frame.session.inspection.attachments;
-  if (attachments.empty()) return empty_state(frame, "paperclip", "This document has no attachments.");
+  if (attachments.empty()) return panel_empty_state(frame, "paperclip", "This document has no attachments.");
   const float width = ImGui::GetContentRegionAvail().x;
   for (std::size_t i = 0; i < attachments.size(); ++i) {
     const render::AttachmentSummary& a = attachments[i];

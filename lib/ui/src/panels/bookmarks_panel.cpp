@@ -171,7 +171,7 @@ void draw_row(TreeContext& tree, const render::OutlineItem& item, BookmarkPath& 
 
 void draw_bookmarks(PanelFrame& frame) {
   const auto& outline = frame.session.inspection.outline;
-  if (outline.empty()) return empty_state(frame, "bookmark", "This document has no bookmarks.");
+  if (outline.empty()) return panel_empty_state(frame, "bookmark", "This document has no bookmarks.");
   const std::string query = bookmark_query(frame.area.bookmark_search);
   BookmarkMatchSet visible = bookmark_matches(outline, query, frame.area.selected_bookmark);
   if (!query.empty() && visible.empty()) {

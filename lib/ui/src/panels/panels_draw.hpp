@@ -56,7 +56,7 @@ void draw_panel_body(PanelFrame& frame, SidePanel panel);
 // The page thumbnails; returns the thumbnail jobs wanted for the rows on screen.
 [[nodiscard]] std::vector<render::RenderRequest> draw_thumbnails(PanelFrame& frame);
 void draw_bookmarks(PanelFrame& frame);
-void draw_fields(PanelFrame& frame);
+void form_fields_panel(PanelFrame& frame);
 // The Attachments panel; a button clicked leaves its action in the area.
 void draw_attachment_list(PanelFrame& frame);
 void draw_search_results(PanelFrame& frame);
@@ -75,6 +75,6 @@ bool refresh_find(PanelFrame& frame, bool at_once = false);
 void show_current_match(PanelFrame& frame);
 
 // The muted icon and the label that name an empty panel.
-void empty_state(PanelFrame& frame, std::string_view icon, std::string_view message);
+void panel_empty_state(PanelFrame& frame, std::string_view icon, std::string_view message);
 
 }  // namespace quirelet::gui

@@ -140,7 +140,7 @@ void draw_comments(PanelFrame& frame) {
 
 void draw_layers(PanelFrame& frame) {
   const auto& layers = frame.session.inspection.layers;
-  if (layers.empty()) return empty_state(frame, "layers", "This document has no layers.");
+  if (layers.empty()) return panel_empty_state(frame, "layers", "This document has no layers.");
   const float width = ImGui::GetContentRegionAvail().x;
   for (std::size_t i = 0; i < layers.size(); ++i) {
     const render::LayerState& layer = layers[i];
@@ -162,7 +162,7 @@ void draw_layers(PanelFrame& frame) {
 
 }  // namespace
 
-void empty_state(PanelFrame& frame, std::string_view icon, std::string_view message) {
+void panel_empty_state(PanelFrame& frame, std::string_view icon, std::string_view message) {
   ImGui::Dummy(ImVec2(0, 40));
   constexpr float kIcon = 36;
   const float room = ImGui::GetContentRegionAvail().x;
@@ -232,7 +232,7 @@ void draw_panel_body(PanelFrame& frame, SidePanel panel) {
     case SidePanel::Comments: draw_comments(frame); break;
     case SidePanel::Bookmarks: draw_bookmarks(frame); break;
     case SidePanel::Pages: break;
-    case SidePanel::Fields: draw_fields(frame); break;
+    case SidePanel::Fields: form_fields_panel(frame); break;
     case SidePanel::Layers: draw_layers(frame); break;
     case SidePanel::Attachments: draw_attachment_list(frame); break;
     case SidePanel::Signatures: draw_signatures(frame); break;

@@ -210,7 +210,6 @@ void OcrArea::cancel_page_run() {
 
 void OcrArea::pick_files() {
   platform::FileDialogRequest request;
-  request.title = std::string(tr("Recognize text in multiple files"));
   request.filters = {{"PDF", {"pdf"}}};
   app_.request_file_dialog(
       platform::FileDialogKind::OpenFiles, std::move(request), {}, [this](App&, std::vector<std::string> paths) {

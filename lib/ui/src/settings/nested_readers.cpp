@@ -265,7 +265,11 @@ std::optional<SignatureMark> read_signature_mark(const Json& value, const Settin
     return TypedMark{data.get<std::string>()};
   }
   if (kind == "Image") {
-    if (!data.is_string() || data.get_ref<const std::string&>().size() > kMaxImageBase64) return std::nullopt;
+    if (!data.is_string()) return std::nullopt;
+    if (data.get_ref<const std::string&>().size() > kMaxImageBase64) {
+      problems.emplace_back("signature image exceeds 4 MiB");
+      return std::nullopt;
+    }
     const auto bytes = base::base64_decode(data.get_ref<const std::string&>());
     if (!bytes || !services.decode_signature_image) return std::nullopt;
     auto image = services.decode_signature_image(*bytes);

@@ -91,6 +91,47 @@ TEST_F(WindowDocuments, AnOpenedPdfShowsInATabWithPageOneAsOurRendererDrawsIt) {
   EXPECT_GE(page_agreement(page_pdf()), 0.98);
 }
 
+// A document opened with no side panel shown brings up its comments, else its bookmarks; a
+// panel already shown stays.
+TEST_F(WindowDocuments, AnOpenedDocumentShowsItsCommentsElseItsBookmarks) {
+  const auto write = [&](const std::string& name, const std::string& catalog_extra, const std::string& page_extra) {
+    testing::PdfBuilder pdf;
+    pdf.add("<< /Type /Catalog /Pages 2 0 R " + catalog_extra + " >>");
+    pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] " + page_extra + " >>");
+    pdf.add("<< /Type /Annot /Subtype /Text /Rect [20 20 40 40] /Contents (Look here) >>");
+    pdf.add("<< /Type /Outlines /First 6 0 R /Last 6 0 R /Count 1 >>");
+    pdf.add("<< /Title (Start) /Parent 5 0 R /Dest [3 0 R /Fit] >>");
+    const fs::path path = scratch_.path() / name;
+    std::ofstream(path, std::ios::binary) << pdf.build("/Root 1 0 R");
+    return path.string();
+  };
+  const std::string plain = write("plain.pdf", "", "");
+  const std::string marked = write("marked.pdf", "/Outlines 5 0 R", "");
+  const std::string commented = write("commented.pdf", "/Outlines 5 0 R", "/Annots [4 0 R]");
+  const auto side_panel = [&](const std::string& path) {
+    ok({"open", "path=" + path});
+    state_with_page();
+    return ok({"state"})["panels"]["side_panel"];
+  };
+  EXPECT_TRUE(side_panel(plain).is_null());
+  command("file.close");
+  EXPECT_EQ(side_panel(marked), "Bookmarks");
+  // The side panel's own Close button is the rightmost of the window's "Close panel" buttons.
+  json close = nullptr;
+  const json shown = ok({"inspect", "query=Close panel"});
+  for (const json& w : shown["widgets"]) {
+    if (w.value("label", "") == "Close panel" && (close.is_null() || w["rect"][0] > close["rect"][0])) close = w;
+  }
+  ASSERT_FALSE(close.is_null());
+  ok({"click", "x=" + std::to_string((close["rect"][0].get<double>() + close["rect"][2].get<double>()) / 2),
+      "y=" + std::to_string((close["rect"][1].get<double>() + close["rect"][3].get<double>()) / 2)});
+  EXPECT_TRUE(ok({"state"})["panels"]["side_panel"].is_null());
+  command("file.close");
+  EXPECT_EQ(side_panel(commented), "Comments");
+  EXPECT_EQ(side_panel(marked), "Comments");
+}
+
 TEST_F(WindowDocuments, PageCommandsUndoRedoAndSaveGoThroughTheEngine) {
   open_file();
   const json before = state_with_page();
@@ -466,6 +507,10 @@ TEST_F(WindowDocuments, DocumentViewKeysStepZoomTurnAndMoveThroughThePages) {
       {"Minus", R"(["command","shift"])", 1, "Custom", 75, 0},
       {"Minus", R"(["command","shift"])", 1, "Custom", 75, 270},
       {"Equals", R"(["command","shift"])", 1, "Custom", 75, 0},
+      // Shift held with the fit keys changes nothing about them.
+      {"Num1", R"(["command","shift"])", 1, "Custom", 100, 0},
+      {"Num0", R"(["command","shift"])", 1, "Page", std::nullopt, 0},
+      {"Num2", R"(["command","shift"])", 1, "Width", std::nullopt, 0},
       {"Num0", R"(["command"])", 1, "Page", std::nullopt, 0},
       {"Num1", R"(["command"])", 1, "Custom", 100, 0},
       {"Num2", R"(["command"])", 1, "Width", std::nullopt, 0},

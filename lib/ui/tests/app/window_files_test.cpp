@@ -828,6 +828,29 @@ TEST_F(WindowNativeDialog, OneDialogAtATimeAndAnAnswerForAClosedDocumentChangesN
             "--file-selection\n--save\n--confirm-overwrite\n--filename=page.pdf\n--file-filter=PDF | *.pdf *.PDF\n");
 }
 
+// Replace Pages is meant for the document as it was when the file was asked for: an edit made
+// while the dialog is open keeps the chosen file from being used.
+TEST_F(WindowNativeDialog, ReplacePagesWithAFileChosenAfterAnEditChangesNothing) {
+  const fs::path file = scratch_.path() / "page.pdf";
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>");
+  const std::string bytes = pdf.build("/Root 1 0 R");
+  std::ofstream(file, std::ios::binary) << bytes;
+  const fs::path other = scratch_.path() / "other.pdf";
+  std::ofstream(other, std::ios::binary) << bytes;
+  ok({"open", "path=" + file.string()});
+  command("page.replace");
+  EXPECT_EQ(ok({"state"})["file_dialog_open"], true);
+  command("page.rotate");
+  std::ofstream(scratch_.path() / "answer") << other.string() << "\n";
+  std::ofstream(release()) << "";
+  const json state = state_when([](const json& s) { return s["file_dialog_open"] == false; }, "the answer never came");
+  EXPECT_EQ(state["notice"], "The document changed while you were choosing a file, so nothing was changed.");
+  EXPECT_TRUE(state["dialog"].is_null()) << state["dialog"].dump();
+}
+
 class WindowStartUp : public WindowSession {};
 
 TEST_F(WindowStartUp, CreateImagesOffersTheNamedFilesAndOptionsActOnTheOpenedTab) {

@@ -761,10 +761,23 @@ TEST_F(FormLayoutWindow, TheFieldListsArrowsMoveAFieldInTheTabOrderWhileAFormIsP
       {"Later in tab order: First", {"Second", "First"}},
       {"Earlier in tab order: First", {"First", "Second"}},
   };
+  // The arrows stand 44 and 20 points in from the right end of the row's space, 22 points square,
+  // on the row's middle; the row's own button stops 55 points short of that end.
+  const auto middle = [](const json& r, int axis) { return (r[axis].get<double>() + r[axis + 2].get<double>()) / 2; };
+  const json row = widgets("Second", "button").at(0)["rect"];
+  const double end = row[2].get<double>() + 55;
+  for (const auto& [label, inset] :
+       {std::pair{"Earlier in tab order: Second", 44.0}, {"Later in tab order: Second", 20.0}}) {
+    const json arrow = widgets(label).at(0)["rect"];
+    EXPECT_NEAR(middle(arrow, 0), end - inset, 0.5) << label;
+    EXPECT_NEAR(middle(arrow, 1), middle(row, 1), 0.5) << label;
+    EXPECT_NEAR(arrow[2].get<double>() - arrow[0].get<double>(), 22, 0.5) << label;
+  }
   for (const Step& step : steps) {
     SCOPED_TRACE(step.click);
     ASSERT_EQ(widgets(step.click).size(), 1u);
-    ok({"click", "label=" + step.click});
+    const json arrow = widgets(step.click).at(0)["rect"];
+    ok({"click", "x=" + std::to_string(middle(arrow, 0)), "y=" + std::to_string(middle(arrow, 1))});
     settled();
     EXPECT_EQ(listed(), step.order);
   }

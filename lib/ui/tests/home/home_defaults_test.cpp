@@ -65,6 +65,12 @@ TEST(SignatureImageSetting, ASavedPictureReadsBackOrSaysWhyItDoesNot) {
   const std::string start = "initials: Couldn't decode the signature image: ";
   EXPECT_TRUE(restored.problems[0].starts_with(start)) << restored.problems[0];
   EXPECT_GT(restored.problems[0].size(), start.size());
+
+  // Longer than the Base64 text of 4 MiB: refused before it is decoded.
+  const std::string huge = R"({"initials": {"Image": ")" + std::string(5'592'412, 'A') + "\"}}";
+  const ui::SettingsRestore refused = ui::restore_settings(other, huge, services);
+  EXPECT_FALSE(other.initials.has_value());
+  EXPECT_EQ(refused.problems, std::vector<std::string>{"initials: signature image exceeds 4 MiB"});
 }
 
 TEST(CatalogueAvailability, TheFirstCatalogueItemOfAnIdSaysWhenItShips) {

@@ -199,9 +199,14 @@ TEST_F(ContentEditWindow, PageImagesMovedResizedAndDeletedMatchTheEngineImageEdi
   EXPECT_NEAR(image[1].get<double>(), page[1].get<double>() + (kPageHeight - 230) * scale, 1.0);
   screenshot("edit-tool.png");
 
-  // A drag from inside the picture moves it by the pointer's way.
+  // A drag on a picture not yet chosen only chooses it; a drag from inside the chosen picture
+  // moves it by the pointer's way.
   const double cx = (image[0].get<double>() + image[2].get<double>()) / 2;
   const double cy = (image[1].get<double>() + image[3].get<double>()) / 2;
+  drag(cx, cy, cx + 40, cy + 30);
+  state = until([](const json& s) { return !s["content_edit"]["selected_image"].is_null(); });
+  EXPECT_FALSE(state["documents"][0]["dirty"].get<bool>());
+  EXPECT_EQ(state["content_edit"]["images"][0]["rect"], image);
   drag(cx, cy, cx + 40, cy + 30);
   state = until([](const json& s) { return s["documents"][0]["dirty"].get<bool>(); });
   EXPECT_EQ(state["content_edit"]["selected_image"], json({{"page", 1}, {"index", 0}}));

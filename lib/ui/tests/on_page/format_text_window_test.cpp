@@ -207,6 +207,46 @@ TEST_F(FormatTextWindow, TextBoxesTakeTheChosenLookAsTheEngineWritesIt) {
   EXPECT_EQ(poppler_page(file()), poppler_page(scratch_.path() / "engine-added.pdf"));
 }
 
+// Bold and italic are letter buttons and the alignments icon buttons, all pressed with the
+// pointer: each value changes alone, a second press of a letter gives its first value back, and
+// a press on the alignment already chosen keeps it, with one alignment shown chosen at a time.
+TEST_F(FormatTextWindow, TheFormatRowChangesEachValueOnItsOwn) {
+  start(one_paragraph());
+  settled();
+  open_edit_tools();
+  ok({"command", "id=edit.text"});
+  until([](const json& s) { return s["active"]["tool"] == "edit.text"; });
+  const auto press = [&](const std::string& label) {
+    const json r = widget(label).value("rect", json::array({0, 0, 0, 0}));
+    click_at((r[0].get<double>() + r[2].get<double>()) / 2, (r[1].get<double>() + r[3].get<double>()) / 2);
+  };
+  const auto format_is = [&](bool bold, bool italic, int align) {
+    const json state = until([&](const json& s) {
+      const json& f = s["content_edit"]["new_box_format"];
+      return f["bold"] == bold && f["italic"] == italic && f["align"] == align;
+    });
+    const std::vector<std::string> alignments = {"Align left", "Centre", "Align right", "Justify"};
+    for (std::size_t i = 0; i < alignments.size(); ++i) {
+      EXPECT_EQ(widget(alignments[i]).value("selected", false), static_cast<int>(i) == align) << alignments[i];
+    }
+    EXPECT_EQ(widget("Bold").value("selected", false), bold);
+    EXPECT_EQ(widget("Italic").value("selected", false), italic);
+  };
+  press("Bold");
+  format_is(true, false, 0);
+  press("Italic");
+  format_is(true, true, 0);
+  press("Bold");
+  format_is(false, true, 0);
+  press("Centre");
+  format_is(false, true, 1);
+  press("Centre");
+  press("Italic");
+  format_is(false, false, 1);
+  press("Justify");
+  format_is(false, false, 3);
+}
+
 TEST_F(FormatTextWindow, AParagraphBeingEditedTakesANewSizeAndColourAsTheEngineTextEditGivesIt) {
   QUIRELET_REQUIRE_QPDF();
   start(one_paragraph());

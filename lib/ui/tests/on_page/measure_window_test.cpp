@@ -290,6 +290,22 @@ TEST_F(MeasureWindow, SnappedMeasurementsAreSavedWithTheFiguresTheToolsComputeFo
     ok({"click", "label=" + label});
     EXPECT_EQ(chosen_rows(), std::vector<std::string>{label});
   }
+
+  // The sensitivity slider dragged to its low end: the point that snapped to the corner above
+  // stays where the pointer is.
+  ok({"command", "id=measure.distance"});
+  json track;
+  const json found = ok({"inspect", "query=Sensitivity"});
+  for (const json& w : found["widgets"]) {
+    if (w.value("label", "") == "Sensitivity" && w.value("role", "") == "TextInput") track = w["rect"];
+  }
+  ASSERT_TRUE(track.is_array());
+  const double middle = (track[1].get<double>() + track[3].get<double>()) / 2;
+  const auto point = [](double x, double y) { return "[" + std::to_string(x) + "," + std::to_string(y) + "]"; };
+  ok({"drag", "from=" + point((track[0].get<double>() + track[2].get<double>()) / 2, middle),
+      "to=" + point(track[0].get<double>() - 20, middle)});
+  move(32, 42);
+  EXPECT_TRUE(measuring()["pointer"]["snap"].is_null()) << measuring().dump();
 }
 
 TEST_F(MeasureWindow, ADocumentThatForbidsCommentsTakesNoMeasurement) {

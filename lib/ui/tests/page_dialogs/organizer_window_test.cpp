@@ -412,11 +412,20 @@ TEST_F(OrganizerWindow, TheZoomKeysSizeThePageImagesOfTheGrid) {
   struct Case {
     const char* key;
     double grid_zoom;
+    const char* modifiers = R"(["command"])";
   };
-  const Case cases[] = {{"Equals", 1.25}, {"Equals", 1.5625}, {"Minus", 1.25}, {"Num0", 1.0}, {"Minus", 0.8}};
+  const Case cases[] = {{"Equals", 1.25},
+                        {"Equals", 1.5625},
+                        {"Minus", 1.25},
+                        {"Num0", 1.0},
+                        {"Minus", 0.8},
+                        // Shift turns the view with Plus and leaves the size; Shift+0 still resets it.
+                        {"Equals", 0.8, R"(["command","shift"])"},
+                        {"Num0", 1.0, R"(["command","shift"])"},
+                        {"Minus", 0.8}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.key);
-    ui({"key", std::string("key=") + c.key, R"(modifiers=["command"])"});
+    SCOPED_TRACE(std::string(c.key) + " " + c.modifiers);
+    ui({"key", std::string("key=") + c.key, std::string("modifiers=") + c.modifiers});
     const json active = state()["active"];
     EXPECT_NEAR(active["grid_zoom"].get<double>(), c.grid_zoom, 1e-4);
     EXPECT_EQ(active["zoom_percent"], before["zoom_percent"]);

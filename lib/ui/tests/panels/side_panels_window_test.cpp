@@ -160,7 +160,8 @@ TEST_F(SidePanelsWindow, TheRailOpensAndClosesEachPanelAndEmptyPanelsSaySo) {
     EXPECT_FALSE(widgets(label).empty()) << label;
   }
   EXPECT_TRUE(widgets("Accessibility Checker").empty());
-  EXPECT_EQ(panels()["side_panel"], nullptr);
+  // The document opens with its bookmarks shown.
+  EXPECT_EQ(panels()["side_panel"], "Bookmarks");
 
   struct Step {
     std::string click;
@@ -404,7 +405,8 @@ TEST_F(SidePanelsWindow, EveryEntryOfTheBookmarkRowMenuChangesTheSavedOutline) {
 // a short title keeps the one-line row.
 TEST_F(SidePanelsWindow, ALongBookmarkTitleWrapsAndItsRowGrows) {
   start(2);
-  click("Bookmarks");
+  // The document opens with its bookmarks shown.
+  ASSERT_EQ(panels()["side_panel"], "Bookmarks");
   click("New bookmark (⌘B)");
   const std::string title =
       "Appendix with a title far too long to stand on one line of the bookmarks panel, however wide";

@@ -19,6 +19,16 @@ Response icon_button(Ui& ui, std::string_view hover, std::string_view icon, floa
 Response named_icon_button(Ui& ui, std::string_view name, std::string_view hover, std::string_view icon, float size,
                            bool selected, const Palette& palette, const WidgetOptions& options = {});
 
+// The same square button showing one letter where the icon would be, for a text style the letter
+// itself shows: drawn in `family` at the current font size and leaned right by `slant` (sideways
+// run per point of height; 0 for upright). `hover` names it, as it does an icon button.
+struct LetterFace {
+  std::string_view family;
+  float slant = 0;
+};
+Response letter_button(Ui& ui, std::string_view hover, std::string_view letter, const LetterFace& face, float size,
+                       bool selected, const Palette& palette, const WidgetOptions& options = {});
+
 // A 30-point toolbar icon button in a scope of its own that can be switched off. While enabled
 // the pointer on it shows `hover`; while disabled it shows `disabled_hover`, the reason, and the
 // button never reports a click. `icon` also keeps the button's toolkit id apart from others.
