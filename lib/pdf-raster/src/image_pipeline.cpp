@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <string_view>
 
 #include "quirelet/base/log.hpp"
@@ -73,32 +75,41 @@ void collapse_grey(Grid& grid) {
   grid.channels = 1;
 }
 
-// The grid brought to device resolution when the transform shrinks it; the source grid when
-// it does not, or when resampling is refused or fails but the source still fits.
-std::optional<Grid> fit_to_device(Grid grid, const AxisScales& scales) {
-  std::uint32_t tw = grid.width;
-  std::uint32_t th = grid.height;
+struct GridSize {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+
+// The size the grid is drawn at: its device size when the transform shrinks it and the budget
+// allows that for the samples as they come (before any alpha is merged in), else the source
+// size when that still fits; none when neither does.
+std::optional<GridSize> target_size(const Grid& grid, const AxisScales& scales) {
+  GridSize target{grid.width, grid.height};
   if (scales.x < kShrinkThreshold || scales.y < kShrinkThreshold) {
-    tw = shrunk_side(scales.x, grid.width);
-    th = shrunk_side(scales.y, grid.height);
+    target = {shrunk_side(scales.x, grid.width), shrunk_side(scales.y, grid.height)};
   }
-  if (!resample_fits_budget(grid.width, grid.height, tw, th, grid.channels, grid.samples.size())) {
-    if (!fits_backend(grid.width, grid.height)) {
-      warn(
-          "Image resampling exceeded its buffer limit and the original resolution cannot fit the backend; image "
-          "skipped");
-      return std::nullopt;
-    }
-    warn("Image resampling exceeded its buffer limit; retaining the original resolution");
-    tw = grid.width;
-    th = grid.height;
+  if (resample_fits_budget(grid.width, grid.height, target.width, target.height, grid.channels, grid.samples.size()))
+    return target;
+  if (!fits_backend(grid.width, grid.height)) {
+    warn(
+        "Image resampling exceeded its buffer limit and the original resolution cannot fit the backend; image "
+        "skipped");
+    return std::nullopt;
   }
-  if (tw != grid.width || th != grid.height) {
+  warn("Image resampling exceeded its buffer limit; retaining the original resolution");
+  return GridSize{grid.width, grid.height};
+}
+
+// The grid resampled to `target`, or left at its own size when the resampler refuses or fails;
+// none when what is left does not fit the backend.
+std::optional<Grid> resample_to(Grid grid, GridSize target) {
+  if (target.width != grid.width || target.height != grid.height) {
     collapse_grey(grid);
-    if (auto resampled = resample_samples(grid.samples, grid.width, grid.height, tw, th, grid.channels)) {
+    if (auto resampled =
+            resample_samples(grid.samples, grid.width, grid.height, target.width, target.height, grid.channels)) {
       grid.samples = std::move(*resampled);
-      grid.width = tw;
-      grid.height = th;
+      grid.width = target.width;
+      grid.height = target.height;
     } else {
       warn("Image resampling failed or exceeded its buffer limit; falling back to source data");
     }
@@ -108,6 +119,38 @@ std::optional<Grid> fit_to_device(Grid grid, const AxisScales& scales) {
     return std::nullopt;
   }
   return grid;
+}
+
+std::optional<Grid> fit_to_device(Grid grid, const AxisScales& scales) {
+  const auto target = target_size(grid, scales);
+  if (!target) return std::nullopt;
+  return resample_to(std::move(grid), *target);
+}
+
+// A zero-filled buffer of `size` bytes, or none when memory for it cannot be had: the buffers
+// of a large image run to a gigabyte, and running out of memory for one image must not end
+// the process.
+std::optional<std::vector<std::uint8_t>> try_zeroed(std::uint64_t size) {
+  try {
+    return std::vector<std::uint8_t>(static_cast<std::size_t>(size), 0);
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  } catch (const std::length_error&) {
+    return std::nullopt;
+  }
+}
+
+// Colour and coverage merged into straight RGBA; none when its buffer cannot be had.
+std::optional<std::vector<std::uint8_t>> merged_rgba(const Grid& grid, const std::vector<std::uint8_t>& coverage) {
+  const std::size_t area = std::size_t{grid.width} * grid.height;
+  auto rgba = try_zeroed(std::uint64_t{area} * 4);
+  if (!rgba) return std::nullopt;
+  std::uint8_t* out = rgba->data();
+  for (std::size_t i = 0; i < area; ++i) {
+    for (std::size_t k = 0; k < 3; ++k) out[i * 4 + k] = grid.samples[i * grid.channels + (grid.channels == 3 ? k : 0)];
+    out[i * 4 + 3] = coverage[i];
+  }
+  return rgba;
 }
 
 // Premultiplied ARGB32 from grey, RGB or straight RGBA samples.
@@ -187,8 +230,13 @@ std::optional<Grid> padded(const Grid& grid, bool coverage) {
     return std::nullopt;
   }
   const std::uint32_t channels = coverage ? 1 : 4;
-  Grid out{std::vector<std::uint8_t>(width * height * channels, 0), static_cast<std::uint32_t>(width),
-           static_cast<std::uint32_t>(height), channels, grid.interpolate};
+  auto buffer = try_zeroed(width * height * channels);
+  if (!buffer) {
+    warn("Image glyph padding could not be allocated and the image was skipped");
+    return std::nullopt;
+  }
+  Grid out{std::move(*buffer), static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), channels,
+           grid.interpolate};
   for (std::size_t y = 0; y < grid.height; ++y) {
     for (std::size_t x = 0; x < grid.width; ++x) {
       const std::uint8_t* in = grid.samples.data() + (y * grid.width + x) * grid.channels;
@@ -306,21 +354,24 @@ void draw_image_limited(RenderContext& context, ImagePixels color, std::optional
     return;
   }
   Grid grid{std::move(color.samples), color.width, color.height, color.channels, color.interpolate};
-  if (alpha) {
-    const std::vector<std::uint8_t> coverage = std::move(alpha->samples);
-    std::vector<std::uint8_t> rgba(area * 4);
-    for (std::size_t i = 0; i < area; ++i) {
-      for (std::size_t k = 0; k < 3; ++k)
-        rgba[i * 4 + k] = grid.samples[i * grid.channels + (grid.channels == 3 ? k : 0)];
-      rgba[i * 4 + 3] = coverage[i];
-    }
-    grid.samples = std::move(rgba);
-    grid.channels = 4;
-  }
   const std::uint32_t source_width = grid.width;
   const std::uint32_t source_height = grid.height;
   const SamplingQuality quality = quality_for(*scales, grid.interpolate, options);
-  auto fitted = fit_to_device(std::move(grid), *scales);
+  // The budget is asked of the samples as they come; with alpha, the resampler holds the
+  // merged four channels to it once more.
+  const auto target = target_size(grid, *scales);
+  if (!target) return;
+  if (alpha) {
+    const std::vector<std::uint8_t> coverage = std::move(alpha->samples);
+    auto rgba = merged_rgba(grid, coverage);
+    if (!rgba) {
+      warn("Image RGBA buffer could not be allocated and the image was skipped");
+      return;
+    }
+    grid.samples = std::move(*rgba);
+    grid.channels = 4;
+  }
+  auto fitted = resample_to(std::move(grid), *target);
   if (!fitted) return;
   auto placed = place(std::move(*fitted), source_width, source_height, transform, false, options);
   if (!placed) return;
