@@ -252,7 +252,7 @@ std::expected<void, std::string> App::choose_quick_tool(const std::string& word)
   const std::string unknown = "unknown tool " + word;
   std::string_view rest = word;
   if (rest.starts_with("measure-")) {
-    rest.remove_prefix(8);
+    while (rest.starts_with("measure-")) rest.remove_prefix(8);
     const auto kind = measure_tool_of_command("measure." + std::string(rest));
     if (!kind) return fail(unknown);
     if (page_view_.page_tool() != PageTool{ToolFamily::Measure, static_cast<std::uint8_t>(*kind)})
