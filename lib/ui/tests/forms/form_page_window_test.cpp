@@ -189,6 +189,20 @@ class FormLayoutWindow : public PageViewWindow {
 
   void drag(const std::string& from, const std::string& to) { ok({"drag", "from=" + from, "to=" + to, "steps=6"}); }
 
+  // Saves in the window and gives the saved file's field values by field name.
+  std::map<std::string, json> saved_values() {
+    ok({"command", "id=file.save"});
+    const auto out = run_script(json::array({{{"tool", "doc_open"}, {"args", {{"path", file().string()}}}},
+                                             {{"tool", "form_fields"}, {"args", {{"doc", 1}}}}}));
+    std::map<std::string, json> values;
+    if (out.size() != 2) {
+      ADD_FAILURE() << "the script gave " << out.size() << " answers";
+      return values;
+    }
+    for (const json& f : out[1]["fields"]) values[f["name"].get<std::string>()] = f["value"];
+    return values;
+  }
+
   // Saves in the window and lists the saved file's fields by type: type → rect in PDF user space.
   std::map<std::string, std::array<double, 4>> saved_fields() {
     ok({"command", "id=file.save"});
@@ -437,14 +451,9 @@ TEST_F(FormLayoutWindow, ChoiceListsTickByExportValueAndMarkTheCurrentOption) {
   press_row(rows("CheckBox", fruits).at("Cherry"));
   ok({"click", "label=Done"});
 
-  ok({"command", "id=file.save"});
-  const auto out = run_script(json::array({{{"tool", "doc_open"}, {"args", {{"path", file().string()}}}},
-                                           {{"tool", "form_fields"}, {"args", {{"doc", 1}}}}}));
-  ASSERT_EQ(out.size(), 2u);
-  std::map<std::string, json> values;
-  for (const json& f : out[1]["fields"]) values[f["name"].get<std::string>()] = f["value"];
-  EXPECT_EQ(values["Fruit"], json::array({"c"}));
-  EXPECT_EQ(values["Size"], "y");
+  const std::map<std::string, json> values = saved_values();
+  EXPECT_EQ(values.at("Fruit"), json::array({"c"}));
+  EXPECT_EQ(values.at("Size"), "y");
 }
 
 // However many options a choice field has, only they scroll: "Done" stays in view under them.
@@ -507,13 +516,8 @@ TEST_F(FormLayoutWindow, ALongChoiceListScrollsWhileItsDoneButtonStaysInView) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   }
-  ok({"command", "id=file.save"});
-  const auto out = run_script(json::array({{{"tool", "doc_open"}, {"args", {{"path", file().string()}}}},
-                                           {{"tool", "form_fields"}, {"args", {{"doc", 1}}}}}));
-  ASSERT_EQ(out.size(), 2u);
-  std::map<std::string, json> values;
-  for (const json& f : out[1]["fields"]) values[f["name"].get<std::string>()] = f["value"];
-  for (const Case& c : cases) EXPECT_EQ(values[c.field], c.saved) << c.field;
+  const std::map<std::string, json> values = saved_values();
+  for (const Case& c : cases) EXPECT_EQ(values.at(c.field), c.saved) << c.field;
 }
 
 // Escape closes a choice field's open list, a drop-down's and a list box's alike, and leaves the
@@ -553,14 +557,9 @@ TEST_F(FormLayoutWindow, EscapeClosesAChoiceFieldsList) {
     ok({"key", "key=Escape"});
     EXPECT_EQ(shown(c.role, c.options, 0), 0u) << "Escape left the list open";
   }
-  ok({"command", "id=file.save"});
-  const auto out = run_script(json::array({{{"tool", "doc_open"}, {"args", {{"path", file().string()}}}},
-                                           {{"tool", "form_fields"}, {"args", {{"doc", 1}}}}}));
-  ASSERT_EQ(out.size(), 2u);
-  std::map<std::string, json> values;
-  for (const json& f : out[1]["fields"]) values[f["name"].get<std::string>()] = f["value"];
-  EXPECT_EQ(values["Size"], "y");
-  EXPECT_EQ(values["Fruit"], json::array({"b", "b"}));
+  const std::map<std::string, json> values = saved_values();
+  EXPECT_EQ(values.at("Size"), "y");
+  EXPECT_EQ(values.at("Fruit"), json::array({"b", "b"}));
 }
 
 TEST_F(FormLayoutWindow, APressedButtonRunsItsJavaScriptAsOneStep) {
