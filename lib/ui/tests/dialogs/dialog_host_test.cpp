@@ -427,7 +427,8 @@ TEST_F(DialogHost, PageBoxesLoadTheCurrentBoxAndSetItOnTheChosenPagesAsTheToolDo
   const json top_field = widget("Top");
   const double y = (top_field["rect"][1].get<double>() + top_field["rect"][3].get<double>()) / 2;
   const double x = (top_field["rect"][0].get<double>() + top_field["rect"][2].get<double>()) / 2;
-  ok({"drag", "from=" + json({x, y}).dump(), "to=" + json({x + 10, y}).dump(), "steps=5"});
+  // Two steps of 5: the toolkit starts counting once the pointer is 3 points past the press.
+  ok({"drag", "from=" + json({x, y}).dump(), "to=" + json({x + 10, y}).dump(), "steps=2"});
   EXPECT_EQ(widget("Top")["value"], "0.10 in");
   // The units list inches first, then millimetres, then points.
   ok({"click", "label=Units"});

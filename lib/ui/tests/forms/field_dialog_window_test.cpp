@@ -666,7 +666,8 @@ TEST_F(FieldDialogWindow, ItemListRowsMoveUpAndDeleteTheirEntry) {
   click("Options");
   const auto rows = [&](const std::string& label) {
     std::vector<json> found;
-    for (const json& w : ok({"inspect", "query=" + label})["widgets"]) {
+    const json shown = ok({"inspect", "query=" + label});
+    for (const json& w : shown["widgets"]) {
       if (w.value("label", "") == label && w.value("clickable", false)) found.push_back(w["rect"]);
     }
     std::ranges::sort(found, {}, [](const json& r) { return r[1].get<double>(); });
@@ -692,7 +693,8 @@ TEST_F(FieldDialogWindow, ItemListRowsMoveUpAndDeleteTheirEntry) {
   const auto entries = [&] {
     std::vector<std::pair<double, std::string>> shown;
     for (const std::string text : {"A", "B", "C"}) {
-      for (const json& w : ok({"inspect", "query=" + text})["widgets"]) {
+      const json found = ok({"inspect", "query=" + text});
+      for (const json& w : found["widgets"]) {
         if (w.value("label", "") == text && !w.value("clickable", false) && w.contains("rect")) {
           shown.emplace_back(w["rect"][1].get<double>(), text);
         }
