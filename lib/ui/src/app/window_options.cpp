@@ -235,7 +235,7 @@ std::expected<void, std::string> App::open_dialog_word(const std::string& word) 
 }
 
 std::expected<void, std::string> App::choose_quick_tool(const std::string& word) {
-  // Choosing a tool that is already chosen keeps it: the commands themselves toggle.
+  // Choosing a tool that is already chosen keeps it, also where its command toggles.
   const auto run = [&](std::string_view id) {
     if (page_view_.page_tool_command() != id) (void)dispatch_command(id);
     return done();

@@ -31,6 +31,10 @@ std::expected<base::SharedBytes, std::string> run_on_file(const engine::ActionPr
                                              std::nullopt);
   if (!opened) return std::unexpected(opened.error().describe());
   std::uint64_t id = *opened;
+  // A file the engine could only show, not edit, would pass through the steps unchanged.
+  if (const engine::DocumentSession* read = engine.find(id); read != nullptr && read->read_only_reason) {
+    return std::unexpected(*read->read_only_reason);
+  }
   for (const engine::ActionStep& step : action.steps) {
     std::vector<std::string> notices;
     auto ran = engine::run_action_step(engine, id, step, notices);
@@ -41,13 +45,11 @@ std::expected<base::SharedBytes, std::string> run_on_file(const engine::ActionPr
   }
   const engine::DocumentSession* session = engine.find(id);
   if (session == nullptr) return std::unexpected(std::string("the document was lost"));
-  // A full rewrite, except for a signed document, which only the incremental save keeps valid.
-  auto bytes = engine.save_full_rewrite(id);
-  if (!bytes) {
-    auto appended = engine.document_bytes(id);
-    if (!appended) return std::unexpected(bytes.error().describe());
-    return std::move(*appended);
-  }
+  // A signed document keeps its signatures only as an update appended to its bytes; any other
+  // is written out in full.
+  const bool is_signed = session->document && engine::document_is_signed(*session->document);
+  auto bytes = is_signed ? engine.document_bytes(id) : engine.save_full_rewrite(id);
+  if (!bytes) return std::unexpected(bytes.error().describe());
   return std::move(*bytes);
 }
 

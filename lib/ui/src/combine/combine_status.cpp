@@ -10,6 +10,7 @@
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/cos/document.hpp"
 #include "quirelet/render/inspection.hpp"
+#include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -39,6 +40,7 @@ LoadAnswer load_answer(const base::SharedBytes& document, const std::optional<st
 
 }  // namespace
 
+// The texts are translated now: a row keeps the language it was added in.
 std::expected<CombineFileStatus, std::optional<std::string>> combine_file_status(
     const base::SharedBytes& document, const std::optional<std::string>& password) {
   std::string message;
@@ -51,21 +53,23 @@ std::expected<CombineFileStatus, std::optional<std::string>> combine_file_status
   if (inspection) status.page_count = inspection->pages.size();
   switch (answer) {
     case LoadAnswer::NeedsPassword:
-      status.problem = "Password-protected";
+      status.problem = std::string(ui::tr("Password-protected"));
       status.lock = CombineLock::OpenPassword;
       break;
     case LoadAnswer::NotPermitted:
-      status.problem = password ? "Opened, but its security settings don't allow combining. Enter the permissions "
-                                  "password."
-                                : "Its security settings don't allow copying pages";
+      status.problem = std::string(
+          password ? ui::tr("Opened, but its security settings don't allow combining. Enter the permissions password.")
+                   : ui::tr("Its security settings don't allow copying pages"));
       status.lock = CombineLock::PermissionsPassword;
       break;
-    case LoadAnswer::Failed: status.problem = "Can't be read: " + message; break;
+    case LoadAnswer::Failed:
+      status.problem = ui::fill_placeholders(ui::tr("Can't be read: {e}"), {{"e", message}});
+      break;
     case LoadAnswer::Opened:
       if (password) {
-        status.warnings.emplace_back("Unlocked: the combined file won't be password-protected");
+        status.warnings.emplace_back(ui::tr("Unlocked: the combined file won't be password-protected"));
       } else if (inspection && inspection->encrypted) {
-        status.warnings.emplace_back("Protected: the combined file won't keep its security settings");
+        status.warnings.emplace_back(ui::tr("Protected: the combined file won't keep its security settings"));
       }
       break;
     case LoadAnswer::WrongPassword: break;

@@ -59,6 +59,8 @@ bool CommentToolsArea::run_command(const engine::CommandSpec& command) {
   // The comments a tool makes show in their panel, unless the user put that panel away.
   if (!panels_.side_panel && !panels_.comments_panel_closed) panels_.side_panel = SidePanel::Comments;
   if (!marks_selected_text(*tool)) return true;
+  // The tool's own style, as when the text is selected after choosing it: one colour per tool
+  // however the text came to be marked.
   if (auto selected = take_selected_text(app_.active_tab(), app_.engine())) {
     (void)app_.apply_edit(text_markup_operation(selected->page, state_.settings, app_.settings().author, *tool,
                                                 std::move(selected->quads)));

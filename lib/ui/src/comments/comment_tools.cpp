@@ -243,9 +243,11 @@ bool CommentToolsArea::run_area_mark(const PageToolFrame& frame, bool redact) {
   const ImVec2 mouse = io.MousePos;
   if (!st.area) {
     const DrawnPage* hovered = frame.hovered && ImGui::IsMousePosValid() ? frame.page_at(mouse.x, mouse.y) : nullptr;
-    if (hovered == nullptr || !io.MouseClicked[0]) return false;
+    if (hovered == nullptr) return false;
     const render::PageText* text = text_of(frame.tab.view, hovered->first);
     if (text != nullptr && point_over_text(*text, screen_to_display(hovered->second, mouse.x, mouse.y))) return false;
+    app_.ui().context().set_cursor(ui::shell::CursorShape::Crosshair);
+    if (!io.MouseClicked[0]) return false;
     st.area = std::pair{hovered->first, std::array<float, 2>{mouse.x, mouse.y}};
     return true;
   }

@@ -219,8 +219,9 @@ ControlOutcome drag(const ControlCall& call, shell::Context& context) {
   const bool let_go = release == nullptr || release->get<bool>();
   nlohmann::json value = {{"dragged",
                            {{static_cast<double>((*from)[0]), static_cast<double>((*from)[1])},
-                            {static_cast<double>((*to)[0]), static_cast<double>((*to)[1])}}},
-                          {"released", let_go}};
+                            {static_cast<double>((*to)[0]), static_cast<double>((*to)[1])}}}};
+  // A drag held at its end says so; an ordinary drag answers only where it went.
+  if (!let_go) value["released"] = false;
   return after_input(context, shell::drag_batches(*from, *to, static_cast<int>(steps), *button, *modifiers, let_go),
                      std::move(value));
 }

@@ -7,9 +7,11 @@
 #include "dialogs/dialog_buttons.hpp"
 #include "dialogs/document_dialogs_area.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/font_scope.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
+#include "quirelet/ui/theme/font_names.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -17,6 +19,10 @@ namespace {
 using ui::tr;
 
 constexpr std::array<const char*, 3> kUnits = {"pt", "in", "mm"};
+// The list offers inches first; each entry is the unit's value.
+constexpr std::array<std::uint8_t, 3> kUnitOrder = {1, 2, 0};
+// How far a margin moves per point dragged, in the shown unit.
+constexpr std::array<float, 3> kUnitDragStep = {0.5F, 0.01F, 0.5F};
 
 void row_label(ui::kit::Ui& ui, std::string_view text) {
   ImGui::TableNextRow();
@@ -43,6 +49,7 @@ void draw_preview(ui::kit::Ui& ui, const organize::PageBoxRects& page, const Pag
                   ImVec2(max.x - float(inset[2]), max.y - float(inset[3])), ui::kit::to_color(palette.accent), 0, 0,
                   1.5F);
   }
+  const ui::kit::FontScope small(ui, ui::kInterFont, 11);
   const std::string caption = "Page " + std::to_string(number);
   const float caption_width = ImGui::CalcTextSize(caption.c_str()).x;
   ImGui::SetCursorScreenPos(ImVec2((min.x + max.x - caption_width) / 2, max.y + 6));
@@ -70,6 +77,8 @@ void DocumentDialogsArea::draw_page_boxes_dialog(DialogOutcome& outcome, const u
   form.load(page, forms_.box_records);
   const std::uint64_t count = session->inspection.pages.size();
   {
+    // 12 points between the columns, 8 between the rows.
+    const ui::kit::StyleVarGuard gaps(ImGuiStyleVar_CellPadding, ImVec2(6, 4));
     if (ImGui::BeginTable("page-boxes-form", 2)) {
       ImGui::TableSetupColumn("labels", ImGuiTableColumnFlags_WidthFixed, 110);
       ImGui::TableSetupColumn("controls", ImGuiTableColumnFlags_WidthStretch);
@@ -87,12 +96,15 @@ void DocumentDialogsArea::draw_page_boxes_dialog(DialogOutcome& outcome, const u
         form.kind = kBoxChoices[picked].second;
       }
       row_label(app_.ui(), "Units");
-      const std::vector<std::string> units(kUnits.begin(), kUnits.end());
-      picked = form.units;
-      if (ui::kit::choice_box(app_.ui(), tr("Units"), units[std::min<std::size_t>(form.units, 2)], units, form.units,
-                              picked, 80)
-              .changed) {
-        form.units = static_cast<std::uint8_t>(picked);
+      const std::uint8_t shown_unit = std::min<std::uint8_t>(form.units, 2);
+      std::vector<std::string> units;
+      std::optional<std::size_t> unit_marked;
+      for (std::size_t i = 0; i < kUnitOrder.size(); ++i) {
+        units.emplace_back(kUnits[kUnitOrder[i]]);
+        if (kUnitOrder[i] == shown_unit) unit_marked = i;
+      }
+      if (ui::kit::choice_box(app_.ui(), tr("Units"), kUnits[shown_unit], units, unit_marked, picked, 80).changed) {
+        form.units = kUnitOrder[picked];
       }
       const double unit = points_per_unit(form.units);
       // Shown top, bottom, left, right; kept left, bottom, right, top.
@@ -103,8 +115,10 @@ void DocumentDialogsArea::draw_page_boxes_dialog(DialogOutcome& outcome, const u
       for (const auto& [name, index] : kMargins) {
         row_label(app_.ui(), name);
         double shown = form.margins[index] / unit;
-        if (ui::kit::decimal_field(app_.ui(), tr(name), shown, 0, 10000, format.c_str()).changed) {
-          form.margins[index] = shown * unit;
+        if (ui::kit::decimal_field(app_.ui(), tr(name), shown, 0, 10000, format.c_str(),
+                                   ui::kit::DragSpeed{kUnitDragStep[shown_unit]})
+                .changed) {
+          form.margins[index] = std::max(0.0, shown * unit);
         }
       }
       row_label(app_.ui(), "");

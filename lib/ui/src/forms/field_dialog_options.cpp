@@ -120,12 +120,17 @@ void choice_options(const TabContext& tab, FieldDialogState& state) {
       ImGui::AlignTextToFramePadding();
       ui::kit::label(tab.ui, state.options[i]);
       ImGui::SameLine();
-      ImGui::SetCursorPosX(ImGui::GetWindowContentRegionMax().x - (i > 0 ? 110.0F : 60.0F));
-      if (i > 0 && ui::kit::button(tab.ui, tr("Up"), tab.options("up" + std::to_string(i))).clicked) raise = i;
+      // The buttons end at the list's right edge however long their translated labels are.
+      const float padding = 2 * ImGui::GetStyle().FramePadding.x;
+      const std::string_view up = tr("Up");
+      const std::string_view erase = tr("Delete");
+      float buttons = ImGui::CalcTextSize(erase.data(), erase.data() + erase.size()).x + padding;
+      if (i > 0) buttons += ImGui::CalcTextSize(up.data(), up.data() + up.size()).x + padding + 6;
+      ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - buttons));
+      if (i > 0 && ui::kit::button(tab.ui, up, tab.options("up" + std::to_string(i))).clicked) raise = i;
       if (i > 0) ImGui::SameLine(0, 6);
       const std::string tip = ui::fill_placeholders(tr("Delete {o}"), {{"o", state.options[i]}});
-      const ui::kit::Response deleted =
-          ui::kit::button(tab.ui, tr("Delete"), tab.options("delete" + std::to_string(i)));
+      const ui::kit::Response deleted = ui::kit::button(tab.ui, erase, tab.options("delete" + std::to_string(i)));
       ui::kit::hover_text(tab.ui, deleted, tip);
       if (deleted.clicked) remove = i;
     }

@@ -191,7 +191,7 @@ void FormPageArea::draw_field_editor(const PageToolFrame& frame, FormPageDocumen
     constexpr float kMaxListHeight = 320;
     const ImGuiStyle& style = ImGui::GetStyle();
     const float list_height =
-        std::min(kMaxListHeight, static_cast<float>(field->options.size() + 1) * ImGui::GetTextLineHeightWithSpacing() +
+        std::min(kMaxListHeight, static_cast<float>(field->options.size() + 2) * ImGui::GetFrameHeightWithSpacing() +
                                      2 * style.WindowPadding.y);
     const ImGuiViewport& screen = *ImGui::GetMainViewport();
     const float screen_bottom = screen.WorkPos.y + screen.WorkSize.y;
@@ -205,33 +205,52 @@ void FormPageArea::draw_field_editor(const PageToolFrame& frame, FormPageDocumen
                                         {std::max(r.width(), 160.0F), kMaxListHeight});
     const std::string id = "##form-choices-" + std::to_string(frame.tab.document_id);
     ImGui::Begin(id.c_str(), nullptr, kEditorFlags | ImGuiWindowFlags_AlwaysAutoResize);
-    if (entry.focus_request) ImGui::SetWindowFocus();
+    const bool opening = entry.focus_request;
+    if (opening) ImGui::SetWindowFocus();
     entry.focus_request = false;
     ui::kit::label(app_.ui(), field->name);
-    for (std::size_t i = 0; i < field->options.size(); ++i) {
-      const forms::FieldOption& option = field->options[i];
-      const std::string& shown = option.display_text.empty() ? option.export_value : option.display_text;
-      ui::kit::WidgetOptions widget_options;
-      widget_options.id = "choice-" + std::to_string(i);
-      if (multi) {
-        // Options sharing an export value tick and untick together: unticking drops every copy.
-        bool ticked = std::ranges::find(entry.values, option.export_value) != entry.values.end();
-        if (!ui::kit::check_box(app_.ui(), shown, ticked, widget_options).changed) continue;
-        if (ticked) {
-          entry.values.push_back(option.export_value);
-        } else {
-          std::erase(entry.values, option.export_value);
+    // Only the options scroll: "Done" stays in view below them however many there are. The
+    // list is as tall as its rows were on the last frame, within what the popup allows.
+    ImGuiStorage& storage = *ImGui::GetStateStorage();
+    // Each field keeps its own list: another field's scrolling must not carry over.
+    const std::string rows_id = "choice-rows-" + entry.name + "-" + std::to_string(entry.widget);
+    const ImGuiID rows_height = ImGui::GetID((rows_id + "-height").c_str());
+    const float room = kMaxListHeight - 2 * ImGui::GetFrameHeightWithSpacing() - 2 * style.WindowPadding.y;
+    const float guess = static_cast<float>(field->options.size()) * ImGui::GetFrameHeightWithSpacing();
+    const float list_width = std::max(r.width(), 160.0F) - 2 * style.WindowPadding.x;
+    if (!field->options.empty()) {
+      ImGui::BeginChild(rows_id.c_str(), {list_width, std::clamp(storage.GetFloat(rows_height, guess), 1.0F, room)});
+      if (opening) ImGui::SetScrollY(0);
+      for (std::size_t i = 0; i < field->options.size(); ++i) {
+        const forms::FieldOption& option = field->options[i];
+        // An option without a display text shows its export value: an empty row could not be picked.
+        const std::string& shown = option.display_text.empty() ? option.export_value : option.display_text;
+        ui::kit::WidgetOptions widget_options;
+        widget_options.id = "choice-" + std::to_string(i);
+        if (multi) {
+          // Options sharing an export value tick and untick together: unticking drops every copy.
+          bool ticked = std::ranges::find(entry.values, option.export_value) != entry.values.end();
+          if (!ui::kit::check_box(app_.ui(), shown, ticked, widget_options).changed) continue;
+          if (ticked) {
+            entry.values.push_back(option.export_value);
+          } else {
+            std::erase(entry.values, option.export_value);
+          }
+          continue;
         }
-        continue;
+        const bool current = !field->values.empty() && field->values.front() == option.export_value;
+        if (!ui::kit::selectable_label(app_.ui(), current, shown, widget_options).clicked) continue;
+        // Picking the option already chosen sets it again.
+        doc.pending.emplace_back(
+            engine::EditOperation::FillField{field->name, forms::ChoiceValue{{option.export_value}}});
+        close = true;
       }
-      const bool current = !field->values.empty() && field->values.front() == option.export_value;
-      if (!ui::kit::selectable_label(app_.ui(), current, shown, widget_options).clicked) continue;
-      // Picking the option already chosen sets it again.
-      doc.pending.emplace_back(
-          engine::EditOperation::FillField{field->name, forms::ChoiceValue{{option.export_value}}});
-      close = true;
+      const float used = ImGui::GetCursorPosY() - style.ItemSpacing.y;
+      ImGui::EndChild();
+      storage.SetFloat(rows_height, used);
     }
-    if (multi && ui::kit::button(app_.ui(), ui::tr("Done")).clicked) commit = true;
+    // A single choice is made by its row; "Done" then leaves the value as it is.
+    if (ui::kit::button(app_.ui(), ui::tr("Done")).clicked) (multi ? commit : close) = true;
     // A row being pressed holds the active item, which would otherwise hide the hover.
     const bool over_popup =
         ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows | ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);

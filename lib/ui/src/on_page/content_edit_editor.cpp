@@ -75,18 +75,16 @@ json format_report(const TextBoxFormat& f) {
 }  // namespace
 
 bool ContentEditArea::run_command(const engine::CommandSpec& command) {
-  // Both tools bring the editing tools' page with them.
+  // Both tools bring the editing tools' page with them; choosing one again keeps it.
   if (command.id == "edit.edit_text") {
-    app_.toggle_page_tool({ToolFamily::EditContent, 0}, std::string(command.id));
-    if (app_.page_tool().family == ToolFamily::EditContent) {
-      app_.show_tools_page("edit");
-      app_.set_status(std::string(ui::tr("Click text or an image to edit it")));
-    }
+    app_.set_page_tool({ToolFamily::EditContent, 0}, std::string(command.id));
+    app_.show_tools_page("edit");
+    app_.set_status(std::string(ui::tr("Click text or an image to edit it")));
     return true;
   }
   if (command.id == "edit.text") {
-    app_.toggle_page_tool({ToolFamily::AddedItems, 0}, std::string(command.id));
-    if (app_.page_tool().family == ToolFamily::AddedItems) app_.show_tools_page("edit");
+    app_.set_page_tool({ToolFamily::AddedItems, 0}, std::string(command.id));
+    app_.show_tools_page("edit");
     return true;
   }
   if (command.id == "edit.image") {

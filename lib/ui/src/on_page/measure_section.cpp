@@ -164,7 +164,7 @@ void MeasureArea::draw_section() {
 
   if (state.saved) {
     if (const auto* error = std::get_if<std::string>(&state.saved->list)) {
-      coloured_label(kit_ui, kNoticeColour, *error);
+      coloured_label(kit_ui, kNoticeColour, tr(*error));
     } else {
       const auto& list = std::get<measure::MeasurementList>(state.saved->list);
       (void)ui::kit::label(kit_ui, word("Saved measurements") + ": " + std::to_string(list.measurements.size()));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "quirelet/ui/text/lookup.hpp"
 
@@ -21,6 +22,11 @@ std::string formatted(const char* format, double value) {
   char text[64];
   std::snprintf(text, sizeof text, format, value);
   return text;
+}
+
+// The page number of a page index; the largest index keeps its value instead of wrapping to 0.
+std::string page_number(std::uint64_t index) {
+  return std::to_string(index == std::numeric_limits<std::uint64_t>::max() ? index : index + 1);
 }
 
 }  // namespace
@@ -110,7 +116,7 @@ std::array<std::string, 3> measurement_info_lines(const measure::MeasureResult& 
 }
 
 std::string saved_measurement_row(const measure::MeasurementRecord& record, std::string_view page_word) {
-  std::string row = std::string(page_word) + " " + std::to_string(record.page + 1) + ": " + record.reading.label;
+  std::string row = std::string(page_word) + " " + page_number(record.page) + ": " + record.reading.label;
   if (!record.label.empty()) row += " " + record.label;
   return row;
 }
@@ -119,7 +125,7 @@ std::string unsupported_lines(const measure::MeasurementList& list, std::string_
   std::string out;
   for (const measure::SkippedMeasurement& skipped : list.skipped) {
     if (!out.empty()) out += "\n";
-    out += std::string(page_word) + " " + std::to_string(skipped.page + 1) + ": " + skipped.message;
+    out += std::string(page_word) + " " + page_number(skipped.page) + ": " + skipped.message;
   }
   return out;
 }

@@ -73,14 +73,14 @@ bool PlaceArea::run_command(const engine::CommandSpec& command) {
     app_.show_tools_page("stamp");
     app_.set_status("Choose a stamp, then click on the page to place it.");
   } else if (id == "edit.link") {
-    app_.toggle_page_tool({ToolFamily::Link, kLinkKind}, "edit.link");
-    if (app_.page_tool().family == ToolFamily::Link)
-      app_.set_status(std::string(ui::tr("Drag a rectangle to create a link; double-click a link to edit it")));
+    // Choosing a tool again keeps it: the command is also reached from the palette and menus,
+    // where nothing shows that a second choice would put the tool down.
+    app_.set_page_tool({ToolFamily::Link, kLinkKind}, "edit.link");
+    app_.set_status(std::string(ui::tr("Drag a rectangle to create a link; double-click a link to edit it")));
   } else if (id == "page.crop") {
-    app_.toggle_page_tool({ToolFamily::Crop, kCropKind}, "page.crop");
-    if (app_.page_tool().family == ToolFamily::Crop)
-      app_.set_status(
-          std::string(ui::tr("Drag a rectangle on a page to crop it; double-click a page for Set Page Boxes")));
+    app_.set_page_tool({ToolFamily::Crop, kCropKind}, "page.crop");
+    app_.set_status(
+        std::string(ui::tr("Drag a rectangle on a page to crop it; double-click a page for Set Page Boxes")));
   } else {
     return false;
   }

@@ -123,7 +123,8 @@ void ExportArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palette,
     const FontScope heading(ui, ui::kSemiboldFamily, 12.5F);
     (void)ui::kit::label(ui, tr("Pages"));
   }
-  draw_page_range_chooser(ui, settings.pages, tab != nullptr ? tab->document_id : 0, page_count, palette);
+  draw_page_range_chooser(ui, settings.pages, tab != nullptr ? tab->document_id : 0,
+                          std::max<std::uint64_t>(page_count, 1), palette);
   ImGui::Dummy(ImVec2(0, 12));
   const bool any = !settings.pages.pages(page_count).empty();
   const ConfirmAnswer answer = confirm_row(ui, tr("Export"), any, width, palette);
@@ -183,6 +184,8 @@ void ExportArea::poll() {
 }
 
 void ExportArea::export_to_format(engine::ExportFormat format) {
+  // What was typed but not yet committed belongs in the exported file.
+  if (!app_.flush_pending_edits()) return;
   const DocumentTab* tab = app_.active_tab();
   const engine::DocumentSession* session = tab != nullptr ? app_.engine().find(tab->document_id) : nullptr;
   if (session == nullptr) return;

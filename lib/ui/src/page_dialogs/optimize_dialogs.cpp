@@ -6,6 +6,7 @@
 #include "dialogs/dialog_buttons.hpp"
 #include "page_dialogs/optimize_area.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/font_scope.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
@@ -39,13 +40,15 @@ void image_downsampling_row(ui::kit::Ui& ui, std::string_view id, optimize::Imag
   const ui::kit::WidgetOptions fields{settings.downsample, {}};
   ImGui::SameLine();
   ImGui::SetNextItemWidth(90);
-  (void)ui::kit::decimal_field(ui, key + "-ppi", settings.ppi, 9, 2400, "%.0f ppi", fields);
+  // One ppi per point dragged.
+  const ui::kit::DragSpeed speed{1};
+  (void)ui::kit::decimal_field(ui, key + "-ppi", settings.ppi, 9, 2400, "%.0f ppi", speed, fields);
   ImGui::SameLine();
   ImGui::AlignTextToFramePadding();
   ui::kit::label(ui, tr("for images above"));
   ImGui::SameLine();
   ImGui::SetNextItemWidth(90);
-  (void)ui::kit::decimal_field(ui, key + "-above", settings.above_ppi, 9, 2400, "%.0f ppi", fields);
+  (void)ui::kit::decimal_field(ui, key + "-above", settings.above_ppi, 9, 2400, "%.0f ppi", speed, fields);
 }
 
 void image_compression_row(ui::kit::Ui& ui, std::string_view id, optimize::ImageSettings& settings) {
@@ -81,7 +84,10 @@ void image_compression_row(ui::kit::Ui& ui, std::string_view id, optimize::Image
 
 void image_class_settings(ui::kit::Ui& ui, std::string_view id, std::string_view heading,
                           optimize::ImageSettings& settings) {
-  ui::kit::label(ui, tr(heading));
+  {
+    const ui::kit::FontScope title(ui, ui::kSemiboldFamily, 13);
+    ui::kit::label(ui, tr(heading));
+  }
   image_downsampling_row(ui, id, settings);
   keep_threshold_above_target(settings);
   image_compression_row(ui, id, settings);
@@ -104,8 +110,9 @@ void OptimizeArea::draw_optimizer_tab(const ui::Palette& palette) {
     case OptimizerTab::Images:
       image_class_settings(ui, "color", "Color Images", options.color);
       image_class_settings(ui, "gray", "Grayscale Images", options.gray);
-      tinted(ui, tr("Each image is measured where pages draw it; an image is replaced only if the result is smaller."),
-             palette.text_secondary);
+      (void)ui::kit::small_label(
+          ui, tr("Each image is measured where pages draw it; an image is replaced only if the result is smaller."),
+          palette.text_secondary);
       return;
     case OptimizerTab::DiscardObjects:
       discard_category_checkbox(ui, dialog.discard, kDiscardObjectBoxes[0]);

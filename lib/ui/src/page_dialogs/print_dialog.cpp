@@ -365,6 +365,7 @@ bool PrintArea::print_from_dialog() {
     app_.set_status(pdf.error().describe());
     return false;
   }
+  // The print service is reachable here, so a chosen printer gets the print-ready file instead of a refusal.
   if (state_.printer) {
     print::PrintJob job;
     job.printer = state_.printer;

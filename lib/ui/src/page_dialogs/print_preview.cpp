@@ -8,10 +8,12 @@
 
 #include "page_dialogs/print_rules.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/font_scope.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
+#include "quirelet/ui/theme/font_names.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -82,13 +84,14 @@ void draw_placed_page(ImDrawList& list, const SheetView& view, const print::Plac
   list.AddText(ImVec2(centre.x - size.x / 2, centre.y - size.y / 2), IM_COL32(120, 120, 120, 255), number.c_str());
 }
 
-void draw_sheet(ImDrawList& list, ImVec2 top_left, const print::PrintSheet& sheet, const PageLook& look) {
+void draw_sheet(ImDrawList& list, ImVec2 top_left, const print::PrintSheet& sheet, const PageLook& look,
+                ImU32 outline) {
   const float scale = preview_scale(sheet.width, sheet.height);
   const ImVec2 size(scale * static_cast<float>(sheet.width), scale * static_cast<float>(sheet.height));
   const ImVec2 left_top(top_left.x + (kPreviewWidth - size.x) / 2, top_left.y + (kPreviewHeight - size.y) / 2);
   const ImVec2 right_bottom(left_top.x + size.x, left_top.y + size.y);
   list.AddRectFilled(left_top, right_bottom, IM_COL32_WHITE);
-  list.AddRect(left_top, right_bottom, IM_COL32(218, 218, 222, 255), 0, 0, 1);
+  list.AddRect(left_top, right_bottom, outline, 0, 0, 1);
   const SheetView view{ImVec2(left_top.x, right_bottom.y), scale};
   for (const print::PlacedPage& placed : sheet.placements) draw_placed_page(list, view, placed, look);
   for (const print::SheetRect& frame : sheet.frames) {
@@ -157,7 +160,10 @@ void print_preview(ui::kit::Ui& ui, const ui::Palette& palette,
     ImGui::PopTextWrapPos();
     ImGui::SetCursorScreenPos(after);
   } else if (preview_sheet < sheets.size()) {
-    draw_sheet(list, top_left, sheets[preview_sheet], PageLook{page_sizes, thumbnail, grayscale});
+    // The placeholders' page numbers are written in this face.
+    const ui::kit::FontScope numbers(ui, ui::kInterFont, 11);
+    draw_sheet(list, top_left, sheets[preview_sheet], PageLook{page_sizes, thumbnail, grayscale},
+               ui::kit::to_color(palette.border));
   }
   sheet_navigation(ui, palette, sheets.size(), preview_sheet);
   if (!sheets.empty()) {

@@ -176,8 +176,8 @@ TEST_F(ControlChannel, TheTwelveMethodsDriveRealWidgets) {
   EXPECT_EQ(ok({"key", "key=Enter"}), json({{"key", "Enter"}}));
   EXPECT_EQ(ok({"state"})["name"], "Ada");
   EXPECT_EQ(ok({"move", "x=0.1", "y=2"})["moved"], json({0.10000000149011612, 2.0}));
-  EXPECT_EQ(ok({"drag", "from=[300,300]", "to=[310,300]", "steps=0"})["dragged"],
-            json({{300.0, 300.0}, {310.0, 300.0}}));
+  EXPECT_EQ(ok({"drag", "from=[300,300]", "to=[310,300]", "steps=0"}),
+            json({{"dragged", {{300.0, 300.0}, {310.0, 300.0}}}}));
   EXPECT_EQ(ok({"set", "key=name", "value=150"}), json({{"set", "name"}, {"value", "150"}}));
   EXPECT_EQ(ok({"state"})["name"], "150");
   EXPECT_EQ(ok({"commands"})["commands"][0]["id"], "gallery.reset");

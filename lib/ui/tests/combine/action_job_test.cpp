@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <future>
+#include <iterator>
 
 #include "combine/action_wizard.hpp"
 #include "quirelet/testing/testing.hpp"
@@ -85,6 +87,38 @@ TEST(ActionJob, FilesOfOneNameDoNotReplaceEachOthersResult) {
   EXPECT_EQ(message, "Add Page Numbers: 2 files done");
   EXPECT_NE(text_of(out.path() / "report.pdf").find("Alpha"), std::string::npos);
   EXPECT_NE(text_of(out.path() / "report (2).pdf").find("Beta"), std::string::npos);
+}
+
+// A signed file comes out as its own bytes with an update appended, which keeps its signature's
+// byte range; an unsigned one is written afresh.
+TEST(ActionJob, ASignedFileKeepsItsBytesAndAnUnsignedOneIsRewritten) {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R] /SigFlags 3 >> >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Annots [4 0 R] >>");
+  pdf.add("<< /FT /Sig /T (Signature1) /V 5 0 R /Rect [0 0 0 0] /Type /Annot /Subtype /Widget /P 3 0 R >>");
+  pdf.add("<< /Type /Sig /Filter /Adobe.PPKLite /Contents <00> /ByteRange [0 0 0 0] >>");
+  const std::vector<std::uint8_t> signed_bytes = testing::byte_vector(pdf.build("/Root 1 0 R"));
+  const std::vector<std::uint8_t> plain = two_pages("Alpha");
+  const auto action = find_action(action_list({}), "Mark as Confidential");
+  ASSERT_TRUE(action.has_value());
+  ui::testing::ScratchFolder out;
+  BatchProgress progress;
+  progress.total = 2;
+  std::vector<ActionFile> files = {{"signed.pdf", signed_bytes}, {"plain.pdf", plain}};
+  const std::string message = run_action_job(*action, std::move(files), out.path(), progress);
+  EXPECT_EQ(message, "Mark as Confidential: 2 files done");
+  const auto read = [&](const std::string& name) {
+    std::ifstream in(out.path() / name, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::vector<std::uint8_t> signed_result = read("signed.pdf");
+  ASSERT_GE(signed_result.size(), signed_bytes.size());
+  EXPECT_TRUE(std::equal(signed_bytes.begin(), signed_bytes.end(), signed_result.begin()));
+  const std::vector<std::uint8_t> plain_result = read("plain.pdf");
+  EXPECT_FALSE(plain_result.size() >= plain.size() && std::equal(plain.begin(), plain.end(), plain_result.begin()))
+      << "an unsigned file is written out in full";
+  EXPECT_NE(text_of(out.path() / "plain.pdf").find("CONFIDENTIAL"), std::string::npos);
 }
 
 // The job thread writes its summary in the language the interface had when the run started,

@@ -656,7 +656,7 @@ TEST_F(CommentToolsWindow, MarksFromSelectedTextAndAreasCoverWhatTextFindReports
   click({(line_word[0][0].get<double>() + line_word[0][2].get<double>()) / 2, second_y}, 2);
   compose("row");
 
-  const json comments = saved_comments();
+  json comments = saved_comments();
   const auto box = [](const json& r) {
     return std::array<double, 4>{r[0].get<double>(), r[1].get<double>(), r[2].get<double>(), r[3].get<double>()};
   };
@@ -683,6 +683,15 @@ TEST_F(CommentToolsWindow, MarksFromSelectedTextAndAreasCoverWhatTextFindReports
   const std::string qpdf = testing::run_program({"/usr/bin/qpdf", "--json", file().string()}).output;
   EXPECT_NE(qpdf.find("\"/Subtype\": \"/Caret\""), std::string::npos);
   EXPECT_NE(qpdf.find("\"u:row\""), std::string::npos);
+
+  // With the Select tool a press picks the area's highlight, but a drag does not move it.
+  ok({"key", "key=Escape"});
+  ASSERT_EQ(view()["tool"], "select");
+  not_a_double_click();
+  drag({175, 40}, {205, 70}, 10);
+  EXPECT_FALSE(ok({"state"})["comment_tools"]["selected_comment"].is_null());
+  comments = saved_comments();
+  EXPECT_EQ(matching("Highlight", shown(150, 20, 200, 60)), "#FFF000") << "not moved by the drag";
 }
 
 // With a mark tool a double click marks the word at once; a third quick click counts as a single
@@ -916,9 +925,10 @@ TEST_F(CommentToolsWindow, PlacingToolsShowTheCrosshairOverThePageAndOnlyThere) 
     const char* over_page;
   };
   const Case cases[] = {
-      {"comment.note", "crosshair"},      {"comment.square", "crosshair"},  {"comment.ink", "crosshair"},
-      {"comment.polygon", "crosshair"},   {"comment.callout", "crosshair"}, {"comment.caret", "text"},
-      {"view.marquee_zoom", "crosshair"}, {"edit.snapshot", "crosshair"},   {"form.add.text", "crosshair"},
+      {"comment.note", "crosshair"},      {"comment.square", "crosshair"},    {"comment.ink", "crosshair"},
+      {"comment.polygon", "crosshair"},   {"comment.callout", "crosshair"},   {"comment.caret", "text"},
+      {"comment.highlight", "crosshair"}, {"view.marquee_zoom", "crosshair"}, {"edit.snapshot", "crosshair"},
+      {"form.add.text", "crosshair"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);

@@ -423,8 +423,20 @@ TEST_F(DialogHost, PageBoxesLoadTheCurrentBoxAndSetItOnTheChosenPagesAsTheToolDo
   EXPECT_EQ(widget("To page")["value"], "3");
   EXPECT_EQ(widget("To page")["enabled"], true);
   EXPECT_FALSE(ok({"inspect", "query=Page 1"})["widgets"].empty()) << "the preview caption";
+  // A drag of 10 points moves an inch margin by a hundredth of an inch per point.
+  const json top_field = widget("Top");
+  const double y = (top_field["rect"][1].get<double>() + top_field["rect"][3].get<double>()) / 2;
+  const double x = (top_field["rect"][0].get<double>() + top_field["rect"][2].get<double>()) / 2;
+  // Two steps of 5: the toolkit starts counting once the pointer is 3 points past the press.
+  ok({"drag", "from=" + json({x, y}).dump(), "to=" + json({x + 10, y}).dump(), "steps=2"});
+  EXPECT_EQ(widget("Top")["value"], "0.10 in");
+  // The units list inches first, then millimetres, then points.
   ok({"click", "label=Units"});
+  const auto row_of = [&](const std::string& unit) { return widget(unit)["rect"][1].get<double>(); };
+  EXPECT_LT(row_of("in"), row_of("mm"));
+  EXPECT_LT(row_of("mm"), row_of("pt"));
   ok({"click", "label=pt"});
+  EXPECT_EQ(widget("Top")["value"], "7.20 pt");
   ok({"click", "label=Top"});
   ok({"type", "text=\"10\""});
   ok({"key", "key=Enter"});

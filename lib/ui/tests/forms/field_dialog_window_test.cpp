@@ -4,6 +4,7 @@
 // form data exported, imported and merged through files the scripted file dialog picks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -687,6 +688,70 @@ TEST_F(FieldDialogWindow, LinksDrawnAndEditedThroughTheDialogEqualTheLinkTools) 
   EXPECT_EQ(ours[0].value("/Dest", json()), theirs[0].value("/Dest", json()));
   EXPECT_EQ(ours[0].value("/Dest", json())[0], 1) << "the second page";
   EXPECT_EQ(ours[0].value("/A", json()), theirs[0].value("/A", json()));
+}
+
+// The Item List of a drop-down: "Up" stands left of "Delete" on every entry but the first, the
+// buttons end at the list's right edge, "Up" swaps an entry with the one above and "Delete"
+// removes it.
+TEST_F(FieldDialogWindow, ItemListRowsMoveUpAndDeleteTheirEntry) {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R] /DA (/Helv 0 Tf 0 g) >> >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [4 0 R] >>");
+  pdf.add(
+      "<< /FT /Ch /Ff 131072 /T (Size) /Opt [(A) (B) (C)] /DA (/Helv 0 Tf 0 g) /Type /Annot /Subtype /Widget "
+      "/Rect [72 700 272 720] /P 3 0 R /F 4 >>");
+  open(write("choice.pdf", pdf.build("/Root 1 0 R")));
+  state_with_page();
+  ok({"set", "key=field-properties", "value=Size"});
+  ASSERT_EQ(ok({"state"})["dialog"], "FieldProps");
+  click("Options");
+  const auto rows = [&](const std::string& label) {
+    std::vector<json> found;
+    const json shown = ok({"inspect", "query=" + label});
+    for (const json& w : shown["widgets"]) {
+      if (w.value("label", "") == label && w.value("clickable", false)) found.push_back(w["rect"]);
+    }
+    std::ranges::sort(found, {}, [](const json& r) { return r[1].get<double>(); });
+    return found;
+  };
+  const std::vector<json> deletes = rows("Delete");
+  const std::vector<json> ups = rows("Up");
+  ASSERT_EQ(deletes.size(), 3u);
+  ASSERT_EQ(ups.size(), 2u) << "the first entry has no Up";
+  const auto list = widget_rect("field-items");
+  for (std::size_t i = 0; i < ups.size(); ++i) {
+    EXPECT_LT(ups[i][2].get<double>(), deletes[i + 1][0].get<double>());
+    EXPECT_NEAR(deletes[i + 1][2].get<double>(), deletes[0][2].get<double>(), 0.5);
+  }
+  if (list) {
+    EXPECT_NEAR(deletes[0][2].get<double>(), (*list)[2].get<double>(), 16) << "ends at the list's edge";
+  }
+  const auto press_at = [&](const json& r) {
+    const double x = (r[0].get<double>() + r[2].get<double>()) / 2;
+    const double y = (r[1].get<double>() + r[3].get<double>()) / 2;
+    ok({"click", "x=" + std::to_string(x), "y=" + std::to_string(y)});
+  };
+  const auto entries = [&] {
+    std::vector<std::pair<double, std::string>> shown;
+    for (const std::string text : {"A", "B", "C"}) {
+      const json found = ok({"inspect", "query=" + text});
+      for (const json& w : found["widgets"]) {
+        if (w.value("label", "") == text && !w.value("clickable", false) && w.contains("rect")) {
+          shown.emplace_back(w["rect"][1].get<double>(), text);
+        }
+      }
+    }
+    std::ranges::sort(shown);
+    std::string order;
+    for (const auto& [y, text] : shown) order += text;
+    return order;
+  };
+  EXPECT_EQ(entries(), "ABC");
+  press_at(ups[0]);
+  EXPECT_EQ(entries(), "BAC");
+  press_at(rows("Delete")[2]);
+  EXPECT_EQ(entries(), "BA");
 }
 
 TEST_F(FieldDialogWindow, APickedPictureBecomesAButtonsIcon) {

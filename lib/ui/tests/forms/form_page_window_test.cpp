@@ -125,6 +125,23 @@ std::string choice_fields() {
   return pdf.build("/Root 1 0 R");
 }
 
+// The same page with a list box "Long" of forty options (o1 "Option 1" … o40 "Option 40") that
+// takes several values, and a drop-down "Short" of the same options holding o2.
+std::string long_choice_lists() {
+  std::string options;
+  for (int i = 1; i <= 40; ++i) options += "[(o" + std::to_string(i) + ") (Option " + std::to_string(i) + ")] ";
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R 6 0 R] /DA (/Helv 0 Tf 0 g) >> >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Contents 4 0 R /Annots [5 0 R 6 0 R] >>");
+  pdf.add_stream("", "0.9 g 10 10 380 280 re f\n");
+  pdf.add("<< /FT /Ch /Ff 2097152 /T (Long) /Opt [" + options +
+          "] /Type /Annot /Subtype /Widget /Rect [60 240 180 280] /P 3 0 R /DA (/Helv 10 Tf 0 g) >>");
+  pdf.add("<< /FT /Ch /Ff 131072 /T (Short) /Opt [" + options +
+          "] /V (o2) /Type /Annot /Subtype /Widget /Rect [220 260 340 280] /P 3 0 R /DA (/Helv 10 Tf 0 g) >>");
+  return pdf.build("/Root 1 0 R");
+}
+
 // A page without fields whose text asks for a name on an underscore run.
 std::string name_to_fill_in() {
   testing::PdfBuilder pdf;
@@ -172,6 +189,20 @@ class FormLayoutWindow : public PageViewWindow {
 
   void drag(const std::string& from, const std::string& to) { ok({"drag", "from=" + from, "to=" + to, "steps=6"}); }
 
+  // Saves in the window and gives the saved file's field values by field name.
+  std::map<std::string, json> saved_values() {
+    ok({"command", "id=file.save"});
+    const auto out = run_script(json::array({{{"tool", "doc_open"}, {"args", {{"path", file().string()}}}},
+                                             {{"tool", "form_fields"}, {"args", {{"doc", 1}}}}}));
+    std::map<std::string, json> values;
+    if (out.size() != 2) {
+      ADD_FAILURE() << "the script gave " << out.size() << " answers";
+      return values;
+    }
+    for (const json& f : out[1]["fields"]) values[f["name"].get<std::string>()] = f["value"];
+    return values;
+  }
+
   // Saves in the window and lists the saved file's fields by type: type → rect in PDF user space.
   std::map<std::string, std::array<double, 4>> saved_fields() {
     ok({"command", "id=file.save"});
@@ -188,18 +219,6 @@ class FormLayoutWindow : public PageViewWindow {
                                               kPageHeight - r[1].get<double>()};
     }
     return fields;
-  }
-
-  // Saves in the window and gives the saved file's field values by field name.
-  std::map<std::string, json> saved_values() {
-    ok({"command", "id=file.save"});
-    const auto out = run_script(json::array({{{"tool", "doc_open"}, {"args", {{"path", file().string()}}}},
-                                             {{"tool", "form_fields"}, {"args", {{"doc", 1}}}}}));
-    std::map<std::string, json> values;
-    EXPECT_EQ(out.size(), 2u);
-    if (out.size() < 2) return values;
-    for (const json& f : out[1]["fields"]) values[f["name"].get<std::string>()] = f["value"];
-    return values;
   }
 
   // Pointer positions land on whole pixels (0.75 points at 100 %) at both ends of a drag.
@@ -432,9 +451,73 @@ TEST_F(FormLayoutWindow, ChoiceListsTickByExportValueAndMarkTheCurrentOption) {
   press_row(rows("CheckBox", fruits).at("Cherry"));
   ok({"click", "label=Done"});
 
-  std::map<std::string, json> values = saved_values();
-  EXPECT_EQ(values["Fruit"], json::array({"c"}));
-  EXPECT_EQ(values["Size"], "y");
+  const std::map<std::string, json> values = saved_values();
+  EXPECT_EQ(values.at("Fruit"), json::array({"c"}));
+  EXPECT_EQ(values.at("Size"), "y");
+}
+
+// However many options a choice field has, only they scroll: "Done" stays in view under them.
+// The last option of a long list box is ticked after scrolling to it; "Done" of a drop-down
+// leaves its value alone.
+TEST_F(FormLayoutWindow, ALongChoiceListScrollsWhileItsDoneButtonStaysInView) {
+  start(long_choice_lists());
+  if (HasFatalFailure() || IsSkipped()) return;
+  page_ = rect_of(settled([](const json& s) { return rect_of(s, 1).is_array(); }), 1);
+  // The widget of that role and label once the popup shows it, or null.
+  const auto widget = [&](const std::string& role, const std::string& label) {
+    for (int i = 0; i < 100; ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      const json shown = ok({"inspect", "role=" + role});
+      for (const json& w : shown["widgets"]) {
+        if (w.value("label", "") == label && w.contains("rect")) return w;
+      }
+    }
+    return json();
+  };
+  const auto centre = [](const json& w, int axis) {
+    return std::to_string((w["rect"][axis].get<double>() + w["rect"][axis + 2].get<double>()) / 2);
+  };
+  struct Case {
+    const char* field;
+    double x;
+    double y;
+    const char* role;
+    json saved;
+  };
+  const Case cases[] = {{"Long", 120, 260, "CheckBox", json::array({"o40"})}, {"Short", 280, 270, "Button", "o2"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    const auto spot = at(c.x, c.y);
+    ok({"click", spot[0], spot[1]});
+    const json first = widget(c.role, "Option 1");
+    const json done = widget("Button", "Done");
+    ASSERT_TRUE(first.is_object() && done.is_object()) << "the list never opened";
+    // The popup is at most 320 points tall, so "Done" is within that of the first row.
+    EXPECT_LT(done["rect"][3].get<double>() - first["rect"][1].get<double>(), 320);
+    if (std::string_view(c.role) == "CheckBox") {
+      ok({"wheel", "x=" + centre(first, 0), "y=" + centre(first, 1), "dy=-100", "count=20"});
+      json last;
+      for (int i = 0; i < 100; ++i) {
+        last = widget(c.role, "Option 40");
+        if (last.is_object() && last["rect"][3].get<double>() <= done["rect"][1].get<double>()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      ASSERT_TRUE(last.is_object());
+      ASSERT_LE(last["rect"][3].get<double>(), done["rect"][1].get<double>()) << "the list never scrolled";
+      ok({"click", "x=" + centre(last, 0), "y=" + centre(last, 1)});
+    }
+    ok({"click", "x=" + centre(done, 0), "y=" + centre(done, 1)});
+    // The popup closes; the next field's click must not land on it.
+    for (int i = 0; i < 100; ++i) {
+      bool open = false;
+      const json buttons = ok({"inspect", "role=Button"});
+      for (const json& w : buttons["widgets"]) open = open || w.value("label", "") == "Done";
+      if (!open) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+  const std::map<std::string, json> values = saved_values();
+  for (const Case& c : cases) EXPECT_EQ(values.at(c.field), c.saved) << c.field;
 }
 
 // Escape closes a choice field's open list, a drop-down's and a list box's alike, and leaves the
@@ -474,9 +557,9 @@ TEST_F(FormLayoutWindow, EscapeClosesAChoiceFieldsList) {
     ok({"key", "key=Escape"});
     EXPECT_EQ(shown(c.role, c.options, 0), 0u) << "Escape left the list open";
   }
-  std::map<std::string, json> values = saved_values();
-  EXPECT_EQ(values["Size"], "y");
-  EXPECT_EQ(values["Fruit"], json::array({"b", "b"}));
+  const std::map<std::string, json> values = saved_values();
+  EXPECT_EQ(values.at("Size"), "y");
+  EXPECT_EQ(values.at("Fruit"), json::array({"b", "b"}));
 }
 
 TEST_F(FormLayoutWindow, APressedButtonRunsItsJavaScriptAsOneStep) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "on_page/measure_session.hpp"
 #include "on_page/measure_state.hpp"
@@ -165,6 +166,8 @@ TEST(MeasureLogic, PanelTextsAndTheSnapRadius) {
   EXPECT_EQ(saved_measurement_row(record, "Page"), "Page 2: 3.00 ft");
   record.label = "door";
   EXPECT_EQ(saved_measurement_row(record, "Page"), "Page 2: 3.00 ft door");
+  record.page = std::numeric_limits<std::uint64_t>::max();
+  EXPECT_EQ(saved_measurement_row(record, "Page"), "Page 18446744073709551615: 3.00 ft door");
   measure::MeasurementList list;
   list.skipped = {{"not rectilinear", 0, 3}, {"no scale", 4, 0}};
   EXPECT_EQ(unsupported_lines(list, "Page"), "Page 1: not rectilinear\nPage 5: no scale");

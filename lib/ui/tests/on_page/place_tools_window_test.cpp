@@ -207,6 +207,35 @@ TEST_F(PlaceToolsWindow, ACropDragSetsTheCropBoxToTheClampedRectangleAndUndoRemo
   EXPECT_EQ(view()["tool"], "select");
 }
 
+// A page tool chosen again from the command palette stays chosen and says again how to use it:
+// nothing in the palette shows that a second choice would put it down.
+TEST_F(PlaceToolsWindow, APageToolChosenAgainFromThePaletteStaysChosen) {
+  struct Case {
+    const char* command;
+    const char* notice;  // null: the tool says nothing
+  };
+  const Case cases[] = {
+      {"page.crop", "Drag a rectangle on a page to crop it; double-click a page for Set Page Boxes"},
+      {"edit.link", "Drag a rectangle to create a link; double-click a link to edit it"},
+      {"edit.edit_text", "Click text or an image to edit it"},
+      {"edit.text", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    for (int time = 0; time < 2; ++time) {
+      ok({"key", "key=K", "modifiers=[\"ctrl\"]"});
+      ok({"type", std::string("text=") + c.command});
+      ok({"key", "key=Enter"});
+      const json state = ok({"state"});
+      EXPECT_EQ(state["active"]["tool"], c.command) << "choice " << time + 1;
+      if (c.notice != nullptr) {
+        EXPECT_EQ(state["notice"], c.notice) << "choice " << time + 1;
+      }
+    }
+    ok({"key", "key=Escape"});
+  }
+}
+
 TEST_F(PlaceToolsWindow, TheLinkToolSelectsEditsDeletesAndDrawsLinks) {
   ok({"command", "id=edit.link"});
   EXPECT_EQ(view()["tool"], "edit.link");

@@ -221,6 +221,15 @@ TEST_F(OptimizeDialogs, TheOptimizerHandsItsOptionsToTheJobAndLeadsToTheAuditAnd
   type_into("color-above", "5000");
   EXPECT_EQ(optimizer()["color"]["above_ppi"], 2400.0);
   EXPECT_EQ(optimizer()["gray"]["ppi"], 150.0);
+  // Dragging a target moves it one ppi per point.
+  const auto gray_ppi = widget_rect("gray-ppi");
+  ASSERT_TRUE(gray_ppi.has_value());
+  const double x = ((*gray_ppi)[0].get<double>() + (*gray_ppi)[2].get<double>()) / 2;
+  const double y = ((*gray_ppi)[1].get<double>() + (*gray_ppi)[3].get<double>()) / 2;
+  ok({"drag", "from=" + json({x, y}).dump(), "to=" + json({x + 20, y}).dump(), "steps=5"});
+  EXPECT_EQ(optimizer()["gray"]["ppi"], 170.0);
+  ok({"drag", "from=" + json({x, y}).dump(), "to=" + json({x - 20, y}).dump(), "steps=5"});
+  EXPECT_EQ(optimizer()["gray"]["ppi"], 150.0);
 
   // ZIP for grayscale images: the quality box goes, and back to JPEG starts at 60 again.
   click("gray-compression");

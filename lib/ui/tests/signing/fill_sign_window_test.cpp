@@ -547,6 +547,7 @@ TEST_F(FillSignWindow, ApplyWaitsForASignatureWorthKeeping) {
                         {"  ab  ", true},
                         {std::string(256, 'a'), true},
                         {std::string(257, 'a'), false},
+                        {"  " + std::string(256, 'a') + "  ", true},
                         {accented, true},
                         {accented + "\u00e9", false}};
   for (const Case& c : cases) {
