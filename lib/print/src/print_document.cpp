@@ -126,7 +126,8 @@ std::expected<std::vector<std::uint8_t>, PrintError> build_print_document(const 
   work.set_trailer_entry("Root", reference(work.add_object(cos::CosObject(std::move(catalog)))));
   work.remove_trailer_entry("Info");
   if (work.trailer().contains("Encrypt")) work.remove_encryption();
-  auto saved = cos::save_document(work, {});
+  auto saved =
+      cos::save_document(work, {.modification_date = {}, .file_id_seed = cos::kFileIdSeed, .object_streams = true});
   if (!saved) return std::unexpected(PrintError::Document{saved.error()});
   return std::move(*saved);
 }

@@ -156,6 +156,9 @@ TEST(PrintDocument, SheetsPagesAndPlacementLines) {
   if (quirelet::testing::qpdf_available()) {
     const auto check = quirelet::testing::run_qpdf("--check", *bytes, quirelet::testing::QpdfOutput::None);
     EXPECT_EQ(check.exit_code, 0) << check.messages;
+    // The file is written compactly: its plain objects sit in object streams.
+    const auto xref = quirelet::testing::run_qpdf("--show-xref", *bytes, quirelet::testing::QpdfOutput::None);
+    EXPECT_NE(xref.messages.find("compressed; stream"), std::string::npos) << xref.messages;
   }
 }
 
