@@ -12,6 +12,11 @@
 namespace quirelet::redact {
 namespace {
 
+// The MCIDs of the page whose marked content was rewritten or dropped, and the subset of them
+// that paints nothing any more.
+using ChangedMcids = std::set<std::int64_t>;
+using EmptiedMcids = std::set<std::int64_t>;
+
 constexpr std::size_t kMaxVisited = 2'000'000;
 
 bool shows_string(const cos::CosObject& value) {
@@ -56,7 +61,7 @@ std::vector<cos::CosObject> kids_of(const cos::CosDictionary& dict) {
 
 // The structure elements with a kid that names a changed MCID on `page`, in the order met.
 std::vector<Recorded> elements_to_clean(const cos::CosDocument& document, const cos::CosObject& top,
-                                        const cos::ObjectId& page, const std::set<std::int64_t>& changed) {
+                                        const cos::ObjectId& page, const ChangedMcids& changed) {
   std::vector<Recorded> recorded;
   std::vector<std::pair<cos::CosObject, std::optional<cos::ObjectId>>> stack{{top, std::nullopt}};
   std::set<cos::ObjectId> visited;
@@ -140,8 +145,8 @@ std::expected<void, RedactError> clean_structure_tree(cos::CosDocument& document
                                                       std::span<const std::uint8_t> after) {
   const auto before_map = collect_marked_content(before);
   const auto after_map = collect_marked_content(after);
-  std::set<std::int64_t> changed;
-  std::set<std::int64_t> emptied;
+  ChangedMcids changed;
+  EmptiedMcids emptied;
   for (const auto& [mcid, entry] : before_map) {
     const auto found = after_map.find(mcid);
     if (found == after_map.end()) {
