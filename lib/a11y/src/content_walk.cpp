@@ -88,6 +88,9 @@ struct StreamState {
         form_resources = std::move(*own);
     }
     std::vector<std::uint8_t> data;
+    // Not the 1 GiB a whole document may decode to: every form on the path keeps its decoded
+    // bytes while the forms inside it are walked, so a dozen nested flate bombs at that limit
+    // would hold more memory than a machine has and end the process instead of the check.
     if (auto decoded = form.decode(pagetree::kContentReadLimit)) data = std::move(*decoded);
     walk_marked_content(context, data, form_resources, marked, depth + 1);
     context.forms_on_path.erase(id);
