@@ -25,7 +25,13 @@ std::vector<std::uint8_t> undo_png(const std::vector<std::uint8_t>& data, std::s
   for (std::size_t r = 0; r < rows; ++r) {
     const std::uint8_t* in = data.data() + r * (row_bytes + 1);
     std::uint8_t* row = out.data() + r * row_bytes;
-    filters::unfilter_png_row(in[0], in + 1, up, row, row_bytes, bpp);
+    if (in[0] == 1) {
+      PackedSampleReader input{std::span(in + 1, row_bytes), 0, bpp, 8};
+      SampleWriter output{std::span(row, row_bytes)};
+      add_left_pixels(input, output);
+    } else {
+      filters::unfilter_png_row(in[0], in + 1, up, row, row_bytes, bpp);
+    }
     up = row;
   }
   return out;
@@ -35,12 +41,12 @@ std::vector<std::uint8_t> undo_png(const std::vector<std::uint8_t>& data, std::s
 // the samples, so a decoded row reads the same whichever way it is taken apart.
 std::vector<std::uint8_t> undo_tiff(const std::vector<std::uint8_t>& data, std::size_t row_bytes, std::size_t rows,
                                     const PredictorParams& params) {
-  const unsigned bits = params.bits_per_component;
-  const std::uint64_t pixel_bits = std::uint64_t{params.colors} * bits;
-  const std::uint64_t samples = std::uint64_t{row_bytes} * 8 / pixel_bits * params.colors;
   std::vector<std::uint8_t> out(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(row_bytes * rows));
   for (std::size_t r = 0; r < rows; ++r) {
-    filters::undo_tiff_row(std::span(out.data() + r * row_bytes, row_bytes), params.colors, samples, bits);
+    PackedSampleReader input{std::span(data.data() + r * row_bytes, row_bytes), 0, params.colors,
+                             params.bits_per_component};
+    SampleWriter output{std::span(out.data() + r * row_bytes, row_bytes)};
+    add_left_pixels(input, output);
   }
   return out;
 }

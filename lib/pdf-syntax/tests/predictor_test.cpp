@@ -98,6 +98,18 @@ TEST(ReadPixelComponents, RefusesWhatIsNoPixel) {
   }
 }
 
+// The sum runs pixel by pixel at any component width and stops at the last pixel the input
+// holds whole; what follows is left alone.
+TEST(AddLeftPixels, SumsWholePixelsOnly) {
+  const Bytes in{0x12, 0x31, 0x11, 0xF0};  // (1,2,3) (1,1,1) and eight bits of no pixel
+  Bytes out(4, 0);
+  PackedSampleReader input{in, 0, 3, 4};
+  SampleWriter output{out};
+  add_left_pixels(input, output);
+  EXPECT_EQ(out, (Bytes{0x12, 0x32, 0x34, 0x00}));
+  EXPECT_EQ(output.bit_position, 24u);
+}
+
 TEST(PackSamples, ScalesAndPacksRows) {
   struct Case {
     const char* name;
