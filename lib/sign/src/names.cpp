@@ -82,7 +82,7 @@ std::string Certificate::display_name() const {
 
 std::string KeyAlgorithm::display_name() const {
   switch (value.index()) {
-    case 0: return "RSA " + std::to_string(std::get<RsaKey>(value).modulus.size() * 8) + "-bit";
+    case 0: return "RSA " + std::to_string(std::get<KeyAlgorithm::Rsa>(value).modulus.size() * 8) + "-bit";
     case 1: return "ECDSA P-256";
     case 2: return "ECDSA P-384";
     case 3: return "ECDSA P-521";
@@ -90,7 +90,7 @@ std::string KeyAlgorithm::display_name() const {
     case 5: return "ECDSA brainpoolP384r1";
     case 6: return "ECDSA brainpoolP512r1";
     case 7: return "Ed25519";
-    default: return "unsupported (" + std::get<UnsupportedKey>(value).description + ")";
+    default: return "unsupported (" + std::get<KeyAlgorithm::Unsupported>(value).description + ")";
   }
 }
 

@@ -53,14 +53,14 @@ Result<std::optional<Certificate>> responder_certificate(std::span<const DerElem
 
 Result<CertStatus> read_cert_status(const DerElement& element) {
   switch (element.tag) {
-    case 0x80: return CertStatusGood{};
-    case 0x82: return CertStatusUnknown{};
+    case 0x80: return CertStatus{CertStatus::Good{}};
+    case 0x82: return CertStatus{CertStatus::Unknown{}};
     case 0xA1: {
       auto step = read_element(element.content, false, 0);
       if (!step) return pass(step.error());
       auto time = step->first.time();
       if (!time) return pass(time.error());
-      return CertStatusRevoked{*time};
+      return CertStatus{CertStatus::Revoked{*time}};
     }
     default: return fail("certStatus");
   }
@@ -211,11 +211,11 @@ Result<OcspResponse> parse_ocsp_response(ByteView bytes) {
 }
 
 Bytes public_key_bytes(const KeyAlgorithm& key) {
-  if (const auto* rsa = key.get<RsaKey>()) {
+  if (const auto* rsa = key.get<KeyAlgorithm::Rsa>()) {
     return der_element(0x30, concat_bytes({der_unsigned_integer(rsa->modulus), der_unsigned_integer(rsa->exponent)}));
   }
-  if (const auto* ed = key.get<Ed25519Key>()) return ed->key;
-  if (const auto* unsupported = key.get<UnsupportedKey>()) {
+  if (const auto* ed = key.get<KeyAlgorithm::Ed25519>()) return ed->key;
+  if (const auto* unsupported = key.get<KeyAlgorithm::Unsupported>()) {
     auto info = read_element(unsupported->der, false, 0);
     if (!info) return {};
     auto parts = info->first.children();
@@ -249,8 +249,8 @@ RevocationStatus ocsp_certificate_status(const OcspResponse& response, const Cer
       continue;
     }
     if (time < single.this_update || (single.next_update && time > *single.next_update)) return RevocationUnknown{};
-    if (std::holds_alternative<CertStatusGood>(single.status)) return RevocationGood{};
-    if (const auto* revoked = std::get_if<CertStatusRevoked>(&single.status)) return RevocationRevoked{revoked->time};
+    if (single.status.get<CertStatus::Good>() != nullptr) return RevocationGood{};
+    if (const auto* revoked = single.status.get<CertStatus::Revoked>()) return RevocationRevoked{revoked->time};
     return RevocationUnknown{};
   }
   return RevocationUnknown{};

@@ -259,8 +259,9 @@ Result<std::vector<std::uint8_t>> sign_into_field(const CosDocument& original, c
     return std::unexpected(SignError::pdf("the document has no catalog"));
   }
   const ObjectId catalog_id = *root->as_reference();
-  const DigestAlgorithm algorithm =
-      id.certificate.public_key.get<EcP384Key>() != nullptr ? DigestAlgorithm::Sha384 : DigestAlgorithm::Sha256;
+  const DigestAlgorithm algorithm = id.certificate.public_key.get<KeyAlgorithm::EcP384>() != nullptr
+                                        ? DigestAlgorithm::Sha384
+                                        : DigestAlgorithm::Sha256;
   std::uint64_t contents_size = id.certificate.der.size() + kPlaceholderSlack;
   for (const Certificate& certificate : id.chain) contents_size += certificate.der.size();
   const std::string display_name = id.certificate.display_name();

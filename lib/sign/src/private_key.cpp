@@ -66,7 +66,8 @@ Result<SigningKey> ec_key(ByteView value, int nid, std::string_view error, ByteV
           point.size()) {
     return fail(error);
   }
-  KeyAlgorithm public_key = Size == 32 ? KeyAlgorithm{EcP256Key{point}} : KeyAlgorithm{EcP384Key{point}};
+  KeyAlgorithm public_key =
+      Size == 32 ? KeyAlgorithm{KeyAlgorithm::EcP256{point}} : KeyAlgorithm{KeyAlgorithm::EcP384{point}};
   SigningKey key{EcSecret<Size>(scalar, point), std::move(public_key), SecretBytes(der.begin(), der.end())};
   volatile std::uint8_t* wipe = scalar.data();
   for (std::size_t i = 0; i < Size; ++i) wipe[i] = 0;
@@ -96,7 +97,7 @@ Result<SigningKey> parse_private_key(ByteView der) {
     auto numbers = rsa->children();
     if (!numbers) return std::unexpected(numbers.error());
     if (numbers->size() < 3) return fail("RSAPrivateKey");
-    RsaKey public_key{strip_sign_octet((*numbers)[1].content), strip_sign_octet((*numbers)[2].content)};
+    KeyAlgorithm::Rsa public_key{strip_sign_octet((*numbers)[1].content), strip_sign_octet((*numbers)[2].content)};
     auto loaded = load_rsa(der, inner->content);
     if (!loaded) return std::unexpected(loaded.error());
     return SigningKey{RsaSecret{std::move(*loaded)}, KeyAlgorithm{std::move(public_key)},

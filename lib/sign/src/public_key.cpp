@@ -26,12 +26,12 @@ constexpr CurveRow kCurves[] = {
 KeyAlgorithm ec_key(std::size_t variant, ByteView bits) {
   Bytes point(bits.begin(), bits.end());
   switch (variant) {
-    case 1: return {EcP256Key{std::move(point)}};
-    case 2: return {EcP384Key{std::move(point)}};
-    case 3: return {EcP521Key{std::move(point)}};
-    case 4: return {BrainpoolP256r1Key{std::move(point)}};
-    case 5: return {BrainpoolP384r1Key{std::move(point)}};
-    default: return {BrainpoolP512r1Key{std::move(point)}};
+    case 1: return {KeyAlgorithm::EcP256{std::move(point)}};
+    case 2: return {KeyAlgorithm::EcP384{std::move(point)}};
+    case 3: return {KeyAlgorithm::EcP521{std::move(point)}};
+    case 4: return {KeyAlgorithm::BrainpoolP256r1{std::move(point)}};
+    case 5: return {KeyAlgorithm::BrainpoolP384r1{std::move(point)}};
+    default: return {KeyAlgorithm::BrainpoolP512r1{std::move(point)}};
   }
 }
 
@@ -56,30 +56,31 @@ Result<KeyAlgorithm> parse_public_key_info(const DerElement& element) {
     auto numbers = inner->children();
     if (!numbers) return std::unexpected(numbers.error());
     if (numbers->size() != 2) return std::unexpected(SignError::malformed("RSAPublicKey"));
-    return KeyAlgorithm{RsaKey{strip_sign_octet((*numbers)[0].content), strip_sign_octet((*numbers)[1].content)}};
+    return KeyAlgorithm{
+        KeyAlgorithm::Rsa{strip_sign_octet((*numbers)[0].content), strip_sign_octet((*numbers)[1].content)}};
   }
   if (*id == oid::kEcPublicKey) {
-    if (algorithm->size() == 1) return KeyAlgorithm{UnsupportedKey{"elliptic curve ?", whole}};
+    if (algorithm->size() == 1) return KeyAlgorithm{KeyAlgorithm::Unsupported{"elliptic curve ?", whole}};
     auto curve = (*algorithm)[1].oid_text();
     if (!curve) return std::unexpected(curve.error());
     for (const CurveRow& row : kCurves) {
       if (row.oid == *curve) return ec_key(row.variant, *bits);
     }
-    return KeyAlgorithm{UnsupportedKey{"elliptic curve " + *curve, whole}};
+    return KeyAlgorithm{KeyAlgorithm::Unsupported{"elliptic curve " + *curve, whole}};
   }
-  if (*id == oid::kEd25519) return KeyAlgorithm{Ed25519Key{Bytes(bits->begin(), bits->end())}};
-  return KeyAlgorithm{UnsupportedKey{"public key algorithm " + *id, whole}};
+  if (*id == oid::kEd25519) return KeyAlgorithm{KeyAlgorithm::Ed25519{Bytes(bits->begin(), bits->end())}};
+  return KeyAlgorithm{KeyAlgorithm::Unsupported{"public key algorithm " + *id, whole}};
 }
 
 Bytes KeyAlgorithm::to_public_key_info() const {
-  if (const auto* rsa = get<RsaKey>()) {
+  if (const auto* rsa = get<KeyAlgorithm::Rsa>()) {
     const Bytes key = der_sequence({der_unsigned_integer(rsa->modulus), der_unsigned_integer(rsa->exponent)});
     return der_sequence({der_algorithm_identifier(oid::kRsaEncryption, ByteView(der_null())), encode_bit_string(key)});
   }
-  if (const auto* ed = get<Ed25519Key>()) {
+  if (const auto* ed = get<KeyAlgorithm::Ed25519>()) {
     return der_sequence({der_algorithm_identifier(oid::kEd25519, std::nullopt), encode_bit_string(ed->key)});
   }
-  if (const auto* unsupported = get<UnsupportedKey>()) return unsupported->der;
+  if (const auto* unsupported = get<KeyAlgorithm::Unsupported>()) return unsupported->der;
   const std::size_t variant = value.index();
   for (const CurveRow& row : kCurves) {
     if (row.variant != variant) continue;

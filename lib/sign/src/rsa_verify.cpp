@@ -16,8 +16,8 @@ std::unexpected<SignError> bad_key(std::string_view reason) {
   return std::unexpected(SignError::malformed("RSA key: " + std::string(reason)));
 }
 
-Result<bool> verify_pkcs1(const RsaKey& key, DigestAlgorithm digest_algorithm, ByteView digest, ByteView signature,
-                          Notes& notes) {
+Result<bool> verify_pkcs1(const KeyAlgorithm::Rsa& key, DigestAlgorithm digest_algorithm, ByteView digest,
+                          ByteView signature, Notes& notes) {
   auto em = rsa_public_operation(key.modulus, key.exponent, signature, notes);
   if (!em) return std::unexpected(em.error());
   if (!*em) return false;
@@ -37,8 +37,8 @@ Result<bool> verify_pkcs1(const RsaKey& key, DigestAlgorithm digest_algorithm, B
   return false;
 }
 
-Result<bool> verify_pss(const RsaKey& key, const SignatureAlgorithm& algorithm, DigestAlgorithm digest_algorithm,
-                        ByteView digest, ByteView signature, Notes& notes) {
+Result<bool> verify_pss(const KeyAlgorithm::Rsa& key, const SignatureAlgorithm& algorithm,
+                        DigestAlgorithm digest_algorithm, ByteView digest, ByteView signature, Notes& notes) {
   auto decoded = rsa_public_operation(key.modulus, key.exponent, signature, notes);
   if (!decoded) return std::unexpected(decoded.error());
   if (!*decoded) return false;
@@ -131,8 +131,8 @@ Bytes mgf1_mask(DigestAlgorithm algorithm, ByteView seed, std::size_t length) {
 }
 
 namespace detail {
-Result<bool> verify_rsa(const RsaKey& key, const SignatureAlgorithm& algorithm, DigestAlgorithm digest_algorithm,
-                        ByteView digest, ByteView signature, Notes& notes) {
+Result<bool> verify_rsa(const KeyAlgorithm::Rsa& key, const SignatureAlgorithm& algorithm,
+                        DigestAlgorithm digest_algorithm, ByteView digest, ByteView signature, Notes& notes) {
   switch (algorithm.scheme) {
     case SignatureScheme::RsaPkcs1v15: return verify_pkcs1(key, digest_algorithm, digest, signature, notes);
     case SignatureScheme::RsaPss: return verify_pss(key, algorithm, digest_algorithm, digest, signature, notes);

@@ -33,7 +33,7 @@ Result<Certificate> create_self_signed_certificate(const DistinguishedName& subj
                                                    const UtcDateTime& not_before, std::uint32_t validity_years,
                                                    ByteView serial) {
   const DigestAlgorithm digest =
-      key.public_key.get<EcP384Key>() != nullptr ? DigestAlgorithm::Sha384 : DigestAlgorithm::Sha256;
+      key.public_key.get<KeyAlgorithm::EcP384>() != nullptr ? DigestAlgorithm::Sha384 : DigestAlgorithm::Sha256;
   const Bytes algorithm = signature_algorithm_identifier(key, digest);
   const Bytes public_key_info = key.public_key.to_public_key_info();
   static constexpr std::uint8_t kKeyUsage[] = {0x03, 0x02, 0x06, 0xC0};  // digitalSignature, nonRepudiation

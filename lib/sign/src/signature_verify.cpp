@@ -40,11 +40,12 @@ bool decodes_as_ed25519_point(ByteView key) {
 Result<bool> verify_signature_value(const KeyAlgorithm& key, const SignatureAlgorithm& algorithm,
                                     DigestAlgorithm digest_algorithm, ByteView digest, ByteView signature,
                                     Notes& notes) {
-  if (const auto* rsa = key.get<RsaKey>()) {
+  if (const auto* rsa = key.get<KeyAlgorithm::Rsa>()) {
     return detail::verify_rsa(*rsa, algorithm, digest_algorithm, digest, signature, notes);
   }
-  if (key.get<Ed25519Key>()) return std::unexpected(SignError::unsupported("Ed25519 signs the message, not a digest"));
-  if (const auto* unsupported = key.get<UnsupportedKey>()) {
+  if (key.get<KeyAlgorithm::Ed25519>())
+    return std::unexpected(SignError::unsupported("Ed25519 signs the message, not a digest"));
+  if (const auto* unsupported = key.get<KeyAlgorithm::Unsupported>()) {
     return std::unexpected(SignError::unsupported(unsupported->description));
   }
   return detail::verify_ecdsa(key, algorithm, digest, signature, notes);
@@ -52,10 +53,10 @@ Result<bool> verify_signature_value(const KeyAlgorithm& key, const SignatureAlgo
 
 Result<bool> verify_message_signature(const KeyAlgorithm& key, const SignatureAlgorithm& algorithm, ByteView message,
                                       ByteView signature) {
-  if (const auto* unsupported = key.get<UnsupportedKey>()) {
+  if (const auto* unsupported = key.get<KeyAlgorithm::Unsupported>()) {
     return std::unexpected(SignError::unsupported(unsupported->description));
   }
-  const auto* ed = key.get<Ed25519Key>();
+  const auto* ed = key.get<KeyAlgorithm::Ed25519>();
   if (ed == nullptr || algorithm.scheme != SignatureScheme::Ed25519) return false;
   if (ed->key.size() != 32 || !decodes_as_ed25519_point(ed->key)) {
     return std::unexpected(SignError::malformed("Ed25519 key"));

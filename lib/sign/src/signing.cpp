@@ -120,7 +120,7 @@ Result<Bytes> sign_digest(const SigningKey& key, DigestAlgorithm digest, ByteVie
 
 Bytes signature_algorithm_identifier(const SigningKey& key, DigestAlgorithm digest) {
   const std::size_t column = digest == DigestAlgorithm::Sha384 ? 1 : digest == DigestAlgorithm::Sha512 ? 2 : 0;
-  if (key.public_key.get<RsaKey>()) {
+  if (key.public_key.get<KeyAlgorithm::Rsa>()) {
     static constexpr std::string_view kRsa[] = {"1.2.840.113549.1.1.11", "1.2.840.113549.1.1.12",
                                                 "1.2.840.113549.1.1.13"};
     const Bytes null = der_null();

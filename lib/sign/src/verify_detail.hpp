@@ -4,8 +4,8 @@
 
 namespace quirelet::sign::detail {
 
-Result<bool> verify_rsa(const RsaKey& key, const SignatureAlgorithm& algorithm, DigestAlgorithm digest_algorithm,
-                        ByteView digest, ByteView signature, Notes& notes);
+Result<bool> verify_rsa(const KeyAlgorithm::Rsa& key, const SignatureAlgorithm& algorithm,
+                        DigestAlgorithm digest_algorithm, ByteView digest, ByteView signature, Notes& notes);
 Result<bool> verify_ecdsa(const KeyAlgorithm& key, const SignatureAlgorithm& algorithm, ByteView digest,
                           ByteView signature, Notes& notes);
 

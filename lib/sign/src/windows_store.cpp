@@ -35,11 +35,11 @@ std::string lower_hex(ByteView bytes) {
 bool key_fits(const platform::StoreKey& key, const KeyAlgorithm& public_key) {
   const auto group = key.algorithm_group();
   if (!group) return false;
-  if (public_key.get<RsaKey>()) return *group == "RSA";
+  if (public_key.get<KeyAlgorithm::Rsa>()) return *group == "RSA";
   std::uint32_t bits = 0;
-  if (public_key.get<EcP256Key>()) {
+  if (public_key.get<KeyAlgorithm::EcP256>()) {
     bits = 256;
-  } else if (public_key.get<EcP384Key>()) {
+  } else if (public_key.get<KeyAlgorithm::EcP384>()) {
     bits = 384;
   } else {
     return false;
@@ -127,9 +127,9 @@ Result<DigitalId> find_windows_store_id(const platform::CertificateStoreSettings
 }
 
 Result<Bytes> sign_with_windows_store(const StoreSigner& signer, DigestAlgorithm digest, ByteView data) {
-  const bool rsa = signer.public_key.get<RsaKey>() != nullptr;
-  const bool p256 = signer.public_key.get<EcP256Key>() != nullptr;
-  const bool p384 = signer.public_key.get<EcP384Key>() != nullptr;
+  const bool rsa = signer.public_key.get<KeyAlgorithm::Rsa>() != nullptr;
+  const bool p256 = signer.public_key.get<KeyAlgorithm::EcP256>() != nullptr;
+  const bool p384 = signer.public_key.get<KeyAlgorithm::EcP384>() != nullptr;
   if (!rsa && !p256 && !p384) {
     return std::unexpected(
         SignError::unsupported("this public-key algorithm is not supported by Windows certificate-store signing"));

@@ -87,12 +87,12 @@ TEST(Names, BuildSubjectName) {
 }
 
 TEST(KeyDisplay, Names) {
-  const KeyAlgorithm rsa{RsaKey{Bytes(256, 0xC3), hex("01 00 01")}};
+  const KeyAlgorithm rsa{KeyAlgorithm::Rsa{Bytes(256, 0xC3), hex("01 00 01")}};
   EXPECT_EQ(rsa.display_name(), "RSA 2048-bit");
-  EXPECT_EQ(KeyAlgorithm{EcP256Key{}}.display_name(), "ECDSA P-256");
-  EXPECT_EQ(KeyAlgorithm{BrainpoolP512r1Key{}}.display_name(), "ECDSA brainpoolP512r1");
-  EXPECT_EQ(KeyAlgorithm{Ed25519Key{}}.display_name(), "Ed25519");
-  const KeyAlgorithm unknown{UnsupportedKey{"elliptic curve 1.3.132.0.10", {}}};
+  EXPECT_EQ(KeyAlgorithm{KeyAlgorithm::EcP256{}}.display_name(), "ECDSA P-256");
+  EXPECT_EQ(KeyAlgorithm{KeyAlgorithm::BrainpoolP512r1{}}.display_name(), "ECDSA brainpoolP512r1");
+  EXPECT_EQ(KeyAlgorithm{KeyAlgorithm::Ed25519{}}.display_name(), "Ed25519");
+  const KeyAlgorithm unknown{KeyAlgorithm::Unsupported{"elliptic curve 1.3.132.0.10", {}}};
   EXPECT_EQ(unknown.display_name(), "unsupported (elliptic curve 1.3.132.0.10)");
 }
 
@@ -255,7 +255,7 @@ TEST(Certificates, FieldRules) {
     p.key = der_sequence(
         {der_algorithm_identifier("1.2.840.113549.1.1.1", ByteView(der_null())), encode_bit_string(rsa_key)});
     auto rsa = parse_certificate(p.build());
-    EXPECT_EQ(rsa->public_key.get<RsaKey>()->modulus, hex("C3 01"));
+    EXPECT_EQ(rsa->public_key.get<KeyAlgorithm::Rsa>()->modulus, hex("C3 01"));
     EXPECT_EQ(rsa->public_key.to_public_key_info(), p.key);
   }
 }

@@ -137,7 +137,7 @@ TEST(CertificateSignatures, Ed25519SelfSigned) {
   EXPECT_FALSE(changed.is_signed_by(cert));
   const SignatureAlgorithm ed{SignatureScheme::Ed25519, std::nullopt, std::nullopt, DigestAlgorithm::Sha1};
   EXPECT_EQ(verify_message_signature(cert.public_key, ed, cert.tbs_der, Bytes(63)), false);
-  EXPECT_EQ(verify_message_signature(KeyAlgorithm{Ed25519Key{Bytes(31)}}, ed, {}, Bytes(64)).error().text(),
+  EXPECT_EQ(verify_message_signature(KeyAlgorithm{KeyAlgorithm::Ed25519{Bytes(31)}}, ed, {}, Bytes(64)).error().text(),
             "Ed25519 key");
   Notes notes;
   EXPECT_EQ(verify_signature_value(cert.public_key, ed, DigestAlgorithm::Sha256, {}, {}, notes).error().text(),

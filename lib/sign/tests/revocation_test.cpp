@@ -163,7 +163,7 @@ TEST_F(Ocsp, ResponsesFromOpensslResponders) {
   ASSERT_TRUE(by_key) << by_key.error().describe();
   EXPECT_EQ(by_key->responder_kind, ResponderIdKind::ByKey);
   ASSERT_EQ(by_key->responses.size(), 1u);
-  ASSERT_TRUE(std::holds_alternative<CertStatusRevoked>(by_key->responses[0].status));  // reason carried, not kept
+  ASSERT_NE(by_key->responses[0].status.get<CertStatus::Revoked>(), nullptr);  // reason carried, not kept
   EXPECT_EQ(describe(ocsp_certificate_status(*by_key, leaf, ca, test::now())).substr(0, 7), "revoked");
   // The response is about the leaf only.
   EXPECT_EQ(describe(ocsp_certificate_status(*by_key, other, ca, test::now())), "unknown");
@@ -296,13 +296,13 @@ TEST(OcspParse, Errors) {
 }
 
 TEST(OcspParse, PublicKeyBytes) {
-  KeyAlgorithm rsa{RsaKey{hex("00C1"), hex("010001")}};
+  KeyAlgorithm rsa{KeyAlgorithm::Rsa{hex("00C1"), hex("010001")}};
   EXPECT_EQ(public_key_bytes(rsa), hex("3009 0202 00C1 0203 010001"));
-  EXPECT_EQ(public_key_bytes(KeyAlgorithm{EcP256Key{hex("04AABB")}}), hex("04AABB"));
-  EXPECT_EQ(public_key_bytes(KeyAlgorithm{Ed25519Key{hex("0102")}}), hex("0102"));
+  EXPECT_EQ(public_key_bytes(KeyAlgorithm{KeyAlgorithm::EcP256{hex("04AABB")}}), hex("04AABB"));
+  EXPECT_EQ(public_key_bytes(KeyAlgorithm{KeyAlgorithm::Ed25519{hex("0102")}}), hex("0102"));
   const Bytes spki = der_sequence({der_algorithm_identifier("1.2.3", std::nullopt), der_element(0x03, hex("00 0506"))});
-  EXPECT_EQ(public_key_bytes(KeyAlgorithm{UnsupportedKey{"x", spki}}), hex("0506"));
-  EXPECT_TRUE(public_key_bytes(KeyAlgorithm{UnsupportedKey{"x", hex("01")}}).empty());
+  EXPECT_EQ(public_key_bytes(KeyAlgorithm{KeyAlgorithm::Unsupported{"x", spki}}), hex("0506"));
+  EXPECT_TRUE(public_key_bytes(KeyAlgorithm{KeyAlgorithm::Unsupported{"x", hex("01")}}).empty());
 }
 
 }  // namespace

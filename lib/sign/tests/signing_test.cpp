@@ -143,7 +143,7 @@ TEST(SigningKeys, RsaSizesFromOpenssl) {
       EXPECT_EQ(key.error().text(), c.error);
     } else {
       ASSERT_TRUE(key) << key.error().describe();
-      EXPECT_EQ(key->public_key.get<RsaKey>()->modulus.size(), 256u);
+      EXPECT_EQ(key->public_key.get<KeyAlgorithm::Rsa>()->modulus.size(), 256u);
       auto signature = sign_digest(*key, DigestAlgorithm::Sha256, test::view("data"));
       ASSERT_TRUE(signature);
       EXPECT_EQ(signature->size(), 256u);
@@ -171,8 +171,8 @@ TEST(KeyGeneration, KeysOpensslAccepts) {
 
   auto rsa = generate_rsa_key(3072);
   ASSERT_TRUE(rsa);
-  EXPECT_EQ(rsa->public_key.get<RsaKey>()->modulus.size(), 384u);
-  EXPECT_EQ(rsa->public_key.get<RsaKey>()->exponent, hex("01 00 01"));
+  EXPECT_EQ(rsa->public_key.get<KeyAlgorithm::Rsa>()->modulus.size(), 384u);
+  EXPECT_EQ(rsa->public_key.get<KeyAlgorithm::Rsa>()->exponent, hex("01 00 01"));
   EXPECT_EQ(sign_digest(*rsa, DigestAlgorithm::Sha384, test::view("x"))->size(), 384u);
   scratch.write("rsa.der", rsa->encoding);
   scratch.must("openssl pkey -inform DER -in rsa.der -check -noout");
@@ -189,7 +189,7 @@ TEST(Signing, RefusesWeakDigestsAndNamesAlgorithms) {
             "not supported: SHA-1 for new signatures");
   EXPECT_EQ(signature_algorithm_identifier(*key, DigestAlgorithm::Sha256), hex("30 0A 06 08 2A 86 48 CE 3D 04 03 02"));
   SigningKey rsa_named = *key;
-  rsa_named.public_key = KeyAlgorithm{RsaKey{}};
+  rsa_named.public_key = KeyAlgorithm{KeyAlgorithm::Rsa{}};
   EXPECT_EQ(signature_algorithm_identifier(rsa_named, DigestAlgorithm::Sha384),
             hex("30 0D 06 09 2A 86 48 86 F7 0D 01 01 0C 05 00"));
 }

@@ -255,7 +255,7 @@ TEST_F(WindowsStore, RefusesHashesWithoutAStoreNameAndUnsupportedKeys) {
     EXPECT_EQ(signature.error().describe(),
               "the Windows certificate store didn't sign (key use may have been cancelled): Invalid hash length");
   }
-  const StoreSigner ed25519{KeyAlgorithm{Ed25519Key{}}, signer.key};
+  const StoreSigner ed25519{KeyAlgorithm{KeyAlgorithm::Ed25519{}}, signer.key};
   auto refused = sign_with_windows_store(ed25519, DigestAlgorithm::Sha256, test::view("x"));
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().describe(),

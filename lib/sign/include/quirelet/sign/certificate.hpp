@@ -11,40 +11,37 @@
 
 namespace quirelet::sign {
 
-struct RsaKey {
-  Bytes modulus;
-  Bytes exponent;
-  friend bool operator==(const RsaKey&, const RsaKey&) = default;
-};
-
 // An EC public point as stored (SEC 1); `Curve` only tells the curves apart.
 template <int Curve>
-struct EcKey {
+struct EcPoint {
   Bytes point;
-  friend bool operator==(const EcKey&, const EcKey&) = default;
-};
-using EcP256Key = EcKey<0>;
-using EcP384Key = EcKey<1>;
-using EcP521Key = EcKey<2>;
-using BrainpoolP256r1Key = EcKey<3>;
-using BrainpoolP384r1Key = EcKey<4>;
-using BrainpoolP512r1Key = EcKey<5>;
-
-struct Ed25519Key {
-  Bytes key;
-  friend bool operator==(const Ed25519Key&, const Ed25519Key&) = default;
-};
-
-struct UnsupportedKey {
-  std::string description;
-  Bytes der;  // the whole SubjectPublicKeyInfo
-  friend bool operator==(const UnsupportedKey&, const UnsupportedKey&) = default;
+  friend bool operator==(const EcPoint&, const EcPoint&) = default;
 };
 
 // A public key: the variants in their fixed order.
 struct KeyAlgorithm {
-  std::variant<RsaKey, EcP256Key, EcP384Key, EcP521Key, BrainpoolP256r1Key, BrainpoolP384r1Key, BrainpoolP512r1Key,
-               Ed25519Key, UnsupportedKey>
+  struct Rsa {
+    Bytes modulus;
+    Bytes exponent;
+    friend bool operator==(const Rsa&, const Rsa&) = default;
+  };
+  using EcP256 = EcPoint<0>;
+  using EcP384 = EcPoint<1>;
+  using EcP521 = EcPoint<2>;
+  using BrainpoolP256r1 = EcPoint<3>;
+  using BrainpoolP384r1 = EcPoint<4>;
+  using BrainpoolP512r1 = EcPoint<5>;
+  struct Ed25519 {
+    Bytes key;
+    friend bool operator==(const Ed25519&, const Ed25519&) = default;
+  };
+  struct Unsupported {
+    std::string description;
+    Bytes der;  // the whole SubjectPublicKeyInfo
+    friend bool operator==(const Unsupported&, const Unsupported&) = default;
+  };
+
+  std::variant<Rsa, EcP256, EcP384, EcP521, BrainpoolP256r1, BrainpoolP384r1, BrainpoolP512r1, Ed25519, Unsupported>
       value;
 
   friend bool operator==(const KeyAlgorithm&, const KeyAlgorithm&) = default;

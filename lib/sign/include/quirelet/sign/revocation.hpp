@@ -47,12 +47,21 @@ struct Crl {
 
 enum class ResponderIdKind : std::uint8_t { ByName, ByKey };
 
-struct CertStatusGood {};
-struct CertStatusRevoked {
-  UtcDateTime time;
+// What one OCSP single response says of a certificate.
+struct CertStatus {
+  struct Good {};
+  struct Revoked {
+    UtcDateTime time;
+  };
+  struct Unknown {};
+
+  std::variant<Good, Revoked, Unknown> value;
+
+  template <typename V>
+  [[nodiscard]] const V* get() const noexcept {
+    return std::get_if<V>(&value);
+  }
 };
-struct CertStatusUnknown {};
-using CertStatus = std::variant<CertStatusGood, CertStatusRevoked, CertStatusUnknown>;
 
 struct OcspSingleResponse {
   Bytes issuer_name_hash;
