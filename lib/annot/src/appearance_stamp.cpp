@@ -112,12 +112,12 @@ DrawResult draw_stamp(AppearanceContext& ctx) {
   if (*name == "QZDot" || *name == "QZLine" || *name == "QZCross" || *name == "QZCheck") return icon_stamp(ctx, *name);
   const cos::CosObject* marker = ctx.dict.get("QZStamp");
   if (marker == nullptr || marker->as_bool() == nullptr || !*marker->as_bool()) return Fail{};
-  const auto kind = text_stamp_kind_from_name(*name);
+  const auto kind = TextStampKind::from_name(*name);
   if (!kind) return Fail{};
   std::optional<std::string> by_line;
   if (const cos::CosObject* line = ctx.dict.get("QZByLine"); line != nullptr && line->as_string() != nullptr)
     by_line = cos::decode_text_string(*line->as_string());
-  const RgbColor color = ctx.color.value_or(text_stamp_default_color(*kind));
+  const RgbColor color = ctx.color.value_or(kind->default_color());
   return build_text_stamp_appearance(*kind, ctx.rect, color, by_line, ctx.opacity, std::move(ctx.resources));
 }
 

@@ -19,7 +19,7 @@ constexpr RgbColor kRed{0.8, 0.1, 0.1};
 constexpr RgbColor kBlue{0.1, 0.3, 0.7};
 constexpr RgbColor kOrange{0.85, 0.35, 0.05};
 
-constexpr std::array<TextStampEntry, 22> kTextStamps{{
+constexpr std::array<TextStampEntry, TextStampKind::kCount> kTextStamps{{
     {"Approved", "APPROVED", kGreen},
     {"QZCompleted", "COMPLETED", kGreen},
     {"Confidential", "CONFIDENTIAL", kRed},
@@ -60,26 +60,31 @@ void literal(std::string& out, std::string_view text) {
 
 }  // namespace
 
-std::optional<std::size_t> text_stamp_kind_from_name(std::string_view name) noexcept {
+std::optional<TextStampKind> TextStampKind::from_name(std::string_view name) noexcept {
   for (std::size_t i = 0; i < kTextStamps.size(); ++i)
-    if (kTextStamps[i].name == name) return i;
+    if (kTextStamps[i].name == name) return TextStampKind(i);
   return std::nullopt;
 }
 
-std::string_view text_stamp_text(std::size_t kind) noexcept {
-  return kind < kTextStamps.size() ? kTextStamps[kind].text : std::string_view{};
+std::optional<TextStampKind> TextStampKind::from_index(std::size_t index) noexcept {
+  if (index >= kTextStamps.size()) return std::nullopt;
+  return TextStampKind(index);
 }
 
-RgbColor text_stamp_default_color(std::size_t kind) noexcept {
-  return kind < kTextStamps.size() ? kTextStamps[kind].color : RgbColor{};
+std::string_view TextStampKind::text() const noexcept {
+  return kTextStamps[index_].text;
 }
 
-cos::CosObject build_text_stamp_appearance(std::size_t kind, const Box& rect, const RgbColor& color,
+RgbColor TextStampKind::default_color() const noexcept {
+  return kTextStamps[index_].color;
+}
+
+cos::CosObject build_text_stamp_appearance(TextStampKind kind, const Box& rect, const RgbColor& color,
                                            const std::optional<std::string>& by_line, double opacity,
                                            cos::CosDictionary resources) {
   const double x0 = rect.x0, y0 = rect.y0, x1 = rect.x1, y1 = rect.y1;
   const double height = y1 - y0;
-  const bool sign_here = kind >= 12 && kind <= 16;
+  const bool sign_here = kind.index() >= 12 && kind.index() <= 16;
   std::string out;
   if (opacity < 1) out += "/GS0 gs\n";
   const double lw = std::min(std::max(0.07 * height, 1.0), 3.0);
@@ -128,7 +133,7 @@ cos::CosObject build_text_stamp_appearance(std::size_t kind, const Box& rect, co
   const double xl = sign_here ? x0 + 0.45 * height : x0 + 2 * lw;
   const double available = (x1 - 2 * lw) - xl;
   const double room = available - 4;
-  const std::string_view text = text_stamp_text(kind);
+  const std::string_view text = kind.text();
   const double f0 = by_line ? 0.5 * height : 0.52 * height;
   const double w0 = fonts::standard_font_text_width(text, f0);
   const double f = room < 1.12 * w0 ? f0 * room / (1.12 * w0) : f0;

@@ -184,7 +184,7 @@ CommentStyle default_comment_style(std::size_t kind, std::uint8_t sub_kind) {
   if (kind == kind_index<annot::Mark>) return style(kBlack, 1.5);
   if (kind == kind_index<annot::Stamp>) {
     if (sub_kind > 20) return style(kStampBlue, 2);
-    const annot::RgbColor colour = annot::text_stamp_default_color(sub_kind);
+    const annot::RgbColor colour = annot::TextStampKind::from_index(sub_kind)->default_color();
     return style({colour.r, colour.g, colour.b}, 2);
   }
   if (kind == kind_index<annot::Callout>) return style(kBlack, 1);
@@ -235,8 +235,10 @@ std::optional<std::uint8_t> find_comment_stamp(std::string_view name, bool dynam
   const std::string wanted = normalize_stamp_name(name);
   for (const std::uint8_t code : kStampSearchOrder) {
     if ((code >= kFirstDynamicStamp) != dynamic) continue;
+    const auto kind = annot::TextStampKind::from_index(code);
+    if (!kind) continue;
     std::string label;
-    for (const char c : annot::text_stamp_text(code)) {
+    for (const char c : kind->text()) {
       if (c != ' ') label += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
     }
     if (label == wanted) return code;

@@ -59,12 +59,23 @@ bool draw_line_ending(std::string& content, std::string_view style, double x, do
 [[nodiscard]] std::string note_icon(std::string_view name, const RgbColor& color);
 [[nodiscard]] std::string file_attachment_icon(std::string_view name, const RgbColor& color);
 
-// The text stamps: index 0-21 of the stamp table.
-[[nodiscard]] std::optional<std::size_t> text_stamp_kind_from_name(std::string_view name) noexcept;
-[[nodiscard]] std::string_view text_stamp_text(std::size_t kind) noexcept;
-[[nodiscard]] RgbColor text_stamp_default_color(std::size_t kind) noexcept;
+// One of the text stamps: index 0-21 of the stamp table. Only the table's own indexes can be held.
+class TextStampKind {
+ public:
+  static constexpr std::size_t kCount = 22;
+  [[nodiscard]] static std::optional<TextStampKind> from_name(std::string_view name) noexcept;
+  [[nodiscard]] static std::optional<TextStampKind> from_index(std::size_t index) noexcept;
+  [[nodiscard]] std::size_t index() const noexcept { return index_; }
+  [[nodiscard]] std::string_view text() const noexcept;
+  [[nodiscard]] RgbColor default_color() const noexcept;
+  friend bool operator==(TextStampKind, TextStampKind) = default;
+
+ private:
+  explicit constexpr TextStampKind(std::size_t index) noexcept : index_(index) {}
+  std::size_t index_;
+};
 // The whole stream of a text stamp: frame, stamp text and optional by-line.
-[[nodiscard]] cos::CosObject build_text_stamp_appearance(std::size_t kind, const Box& rect, const RgbColor& color,
+[[nodiscard]] cos::CosObject build_text_stamp_appearance(TextStampKind kind, const Box& rect, const RgbColor& color,
                                                          const std::optional<std::string>& by_line, double opacity,
                                                          cos::CosDictionary resources);
 
