@@ -94,6 +94,7 @@ std::array<double, 4> normalize_rect(const std::vector<double>& r) {
 }
 
 // /SigFlags 3 on the form: inside a direct /AcroForm, and on the object a referenced one names.
+// The catalog goes into the update either way, so every signed update carries the catalog.
 Result<void> set_signature_flags(CosDocument& document, ObjectId catalog_id) {
   const cos::ObjectRef catalog = document.get_object(catalog_id.number);
   const CosDictionary* catalog_dict = dictionary_of(*catalog);
@@ -103,6 +104,8 @@ Result<void> set_signature_flags(CosDocument& document, ObjectId catalog_id) {
     CosDictionary copy = form->as_dictionary()->clone();
     copy.set("SigFlags", std::int64_t{3});
     if (auto done = update_object_dictionary(document, catalog_id, "AcroForm", std::move(copy)); !done) return done;
+  } else {
+    document.replace_object(catalog_id.number, CosObject(*catalog));
   }
   if (form != nullptr && form->as_reference() != nullptr) {
     return update_object_dictionary(document, *form->as_reference(), "SigFlags", std::int64_t{3});
