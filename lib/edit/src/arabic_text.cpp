@@ -173,6 +173,15 @@ EditError arabic_font_error(fonts::ArabicFontError error, std::string_view text)
   return EditError::message("the Arabic font's glyphs for \"" + std::string(text) + "\" are too complex");
 }
 
+EditError arabic_font_error(fonts::GlyphOutlineError error, std::string_view text) {
+  switch (error) {
+    case fonts::GlyphOutlineError::FontUnavailable: return arabic_font_error(fonts::ArabicFontError::FontMissing, text);
+    case fonts::GlyphOutlineError::NoGlyph: return arabic_font_error(fonts::ArabicFontError::GlyphMissing, text);
+    case fonts::GlyphOutlineError::TooComplex: break;
+  }
+  return arabic_font_error(fonts::ArabicFontError::TooComplex, text);
+}
+
 std::optional<char32_t> first_non_winansi_char(std::string_view text) {
   std::optional<char32_t> refused;
   base::for_each_code_point(text, [&](char32_t c) {

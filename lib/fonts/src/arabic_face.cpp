@@ -59,7 +59,7 @@ struct ArabicFace {
   [[nodiscard]] bool ready() const noexcept { return font != nullptr && outlines.has_value(); }
 };
 
-ArabicFace& arabic_font() {
+ArabicFace& ARABIC_FONT() {
   static ArabicFace face;
   return face;
 }
@@ -75,14 +75,14 @@ bool has_arabic_face() noexcept {
 }
 
 std::optional<std::uint32_t> embedded_font_glyph_id(char32_t character) {
-  ArabicFace& face = arabic_font();
+  ArabicFace& face = ARABIC_FONT();
   if (!face.ready()) return std::nullopt;
   const std::scoped_lock lock(face.outline_lock);
   return font_glyph_id(*face.outlines, character);
 }
 
 std::expected<std::vector<ShapedCluster>, ArabicFontError> shape_arabic_run(std::string_view text, bool right_to_left) {
-  ArabicFace& face = arabic_font();
+  ArabicFace& face = ARABIC_FONT();
   if (!face.ready()) return std::unexpected(ArabicFontError::FontMissing);
   const std::unique_ptr<hb_buffer_t, BufferDeleter> buffer(hb_buffer_create());
   hb_buffer_add_utf8(buffer.get(), text.data(), static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
@@ -118,21 +118,18 @@ std::expected<std::vector<ShapedCluster>, ArabicFontError> shape_arabic_run(std:
   return clusters;
 }
 
-std::expected<GlyphOutline, ArabicFontError> arabic_glyph_outline(std::uint32_t glyph) {
-  ArabicFace& face = arabic_font();
-  if (!face.ready()) return std::unexpected(ArabicFontError::FontMissing);
-  if (glyph > 0xFFFF) return std::unexpected(ArabicFontError::GlyphMissing);
+std::expected<GlyphOutline, GlyphOutlineError> arabic_glyph_outline(std::uint32_t glyph) {
+  ArabicFace& face = ARABIC_FONT();
+  if (!face.ready()) return std::unexpected(GlyphOutlineError::FontUnavailable);
+  if (glyph > 0xFFFF) return std::unexpected(GlyphOutlineError::NoGlyph);
   const std::scoped_lock lock(face.outline_lock);
   const auto id = static_cast<std::uint16_t>(glyph);
   const std::optional<double> advance = face.outlines->advance(id);
   if (!advance || !std::isfinite(*advance) || *advance < 0 || *advance > 8) {
-    return std::unexpected(ArabicFontError::GlyphMissing);
+    return std::unexpected(GlyphOutlineError::NoGlyph);
   }
   auto outline = glyph_outline_by_id(*face.outlines, id, *advance);
-  if (!outline) {
-    return std::unexpected(outline.error() == GlyphOutlineError::TooComplex ? ArabicFontError::TooComplex
-                                                                            : ArabicFontError::GlyphMissing);
-  }
+  if (!outline) return std::unexpected(outline.error());
   if (outline->contours.empty()) {
     outline->xmin = outline->ymin = outline->ymax = 0;
     outline->xmax = *advance;

@@ -216,7 +216,7 @@ std::expected<GlyphOutline, GlyphOutlineError> glyph_outline_for_char(const Japa
   return glyph_outline_for_char(*opened, c);
 }
 
-std::span<const std::uint8_t> signature_font() noexcept {
+std::span<const std::uint8_t> SIGNATURE_FONT() noexcept {
   return QUIRELET_EMBEDDED_BYTES(quirelet_face_dancing_script_regular);
 }
 
@@ -238,7 +238,7 @@ SignatureOutline draw_signature_text_outlines(std::string_view text) {
   std::u32string chars;
   base::for_each_code_point(text, [&](char32_t c) { chars.push_back(c); });
   if (chars.size() > kMaxSignatureChars) return {};
-  const auto face = OutlineFace::open(signature_font());
+  const auto face = OutlineFace::open(SIGNATURE_FONT());
   if (!face) return {};
   OutlineCollector collector;
   collector.scale = face->em_scale();

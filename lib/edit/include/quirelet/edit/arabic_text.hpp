@@ -61,6 +61,7 @@ struct ShapedLine {
 
 // The message of a failing glyph or shaping step, `text` naming what could not be drawn.
 [[nodiscard]] EditError arabic_font_error(fonts::ArabicFontError error, std::string_view text);
+[[nodiscard]] EditError arabic_font_error(fonts::GlyphOutlineError error, std::string_view text);
 
 // Draws the item's text with Type3 fonts made of the Arabic face's clusters (and the standard font
 // named `standard_font` for the rest), appending the text object to `content` and the new fonts to

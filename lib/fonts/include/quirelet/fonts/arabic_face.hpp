@@ -1,7 +1,7 @@
 #pragma once
 // The program's one Arabic face, when the build carries it: glyph lookup, shaping with the face's
 // own layout tables (contextual forms, lam-alef and the other ligatures, mark positions) and glyph
-// outlines. A build without it answers FontMissing everywhere.
+// outlines. A build without it reports the face missing everywhere.
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -48,6 +48,6 @@ struct ShapedCluster {
 
 // The glyph's polygons in em; a glyph without an outline has no contours and the box 0, 0,
 // advance, 0.
-[[nodiscard]] std::expected<GlyphOutline, ArabicFontError> arabic_glyph_outline(std::uint32_t glyph);
+[[nodiscard]] std::expected<GlyphOutline, GlyphOutlineError> arabic_glyph_outline(std::uint32_t glyph);
 
 }  // namespace quirelet::fonts

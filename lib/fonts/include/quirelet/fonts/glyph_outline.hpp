@@ -113,6 +113,6 @@ struct OutlineBounds {
 [[nodiscard]] SignatureOutline draw_signature_text_outlines(std::string_view text);
 
 // The program of the compiled-in script face.
-[[nodiscard]] std::span<const std::uint8_t> signature_font() noexcept;
+[[nodiscard]] std::span<const std::uint8_t> SIGNATURE_FONT() noexcept;
 
 }  // namespace quirelet::fonts
