@@ -342,7 +342,8 @@ TEST_F(SidePanelsWindow, BookmarksFollowTheirPagesFilterAndChangeTheOutlineThrou
 // on a row, each read back from the saved outline.
 TEST_F(SidePanelsWindow, EveryEntryOfTheBookmarkRowMenuChangesTheSavedOutline) {
   start(6);
-  click("Bookmarks");
+  // The document opens with its bookmarks shown.
+  ASSERT_EQ(panels()["side_panel"], "Bookmarks");
   ASSERT_EQ(widgets("Chapter Two").size(), 1u);
   const auto right_click = [&](const std::string& row) {
     const auto [x, y] = centre(row);
