@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "dialogs/dialog_buttons.hpp"
 #include "dialogs/document_dialogs_area.hpp"
@@ -37,7 +38,7 @@ struct Grid {
     ImGui::TableNextColumn();
   }
   // A label and a value; an empty value is a dash in the weaker colour.
-  void row(std::string_view key, std::string_view value, bool translate_value = false) const {
+  void properties_row(std::string_view key, std::string_view value, bool translate_value = false) const {
     label_cell(key);
     if (value.empty()) {
       const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(palette.text_weak));
@@ -57,9 +58,26 @@ struct Grid {
   }
 };
 
+// The translation key of a yes-or-no value.
+std::string_view yes_no_text(bool yes) {
+  return yes ? "Yes" : "No";
+}
+
+// The five tabs in one row; the tab clicked in this frame, if any.
+std::optional<PropertiesTab> properties_tab_bar(ui::kit::Ui& ui, PropertiesTab current, const ui::Palette& palette) {
+  std::optional<PropertiesTab> chosen;
+  for (std::size_t i = 0; i < kTabLabels.size(); ++i) {
+    if (i > 0) ImGui::SameLine(0, 14);
+    if (ui::kit::choice_button(ui, tr(kTabLabels[i]), i == static_cast<std::size_t>(current), palette).clicked) {
+      chosen = static_cast<PropertiesTab>(i);
+    }
+  }
+  return chosen;
+}
+
 // The earlier saved versions of an incrementally saved file, the most recent first; only the
 // twelve most recent are offered, and the current one needs no button.
-void revisions_cell(ui::kit::Ui& ui, const Grid& grid, std::size_t revisions, DialogOutcome& outcome) {
+void revision_buttons(ui::kit::Ui& ui, const Grid& grid, std::size_t revisions, DialogOutcome& outcome) {
   if (revisions < 2) return;
   constexpr std::size_t kMostOffered = 12;
   grid.label_cell("Revisions");
@@ -71,6 +89,24 @@ void revisions_cell(ui::kit::Ui& ui, const Grid& grid, std::size_t revisions, Di
     ui::kit::hover_text(ui, pressed, tr("Open the file as it was saved then"));
     if (pressed.clicked) outcome.open_revision = k;
   }
+}
+
+// What the Security tab offers: protecting an unprotected document, or changing or removing
+// the protection it has.
+void security_tab_buttons(ui::kit::Ui& ui, const Grid& grid, bool protected_now, DialogOutcome& outcome) {
+  grid.label_cell("");
+  if (!protected_now) {
+    if (ui::kit::button(ui, tr("Protect using password\u2026")).clicked) outcome.command = "protect.password";
+    return;
+  }
+  if (ui::kit::button(ui, tr("Change settings\u2026")).clicked) outcome.command = "protect.password";
+  ImGui::SameLine();
+  if (ui::kit::button(ui, tr("Remove security")).clicked) outcome.command = "protect.remove";
+}
+
+// The notes of the repair made on loading, one line each, in order.
+void repair_log_lines(ui::kit::Ui& ui, const std::vector<std::string>& notes) {
+  for (const std::string& note : notes) ui::kit::label(ui, note);
 }
 
 std::vector<std::string> translated(std::span<const char* const> texts) {
@@ -189,11 +225,8 @@ void DocumentDialogsArea::apply_properties() {
 
 void DocumentDialogsArea::draw_properties_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
   const auto tab_index = std::min<std::size_t>(outcome.shown.payload, kTabLabels.size() - 1);
-  for (std::size_t i = 0; i < kTabLabels.size(); ++i) {
-    if (i > 0) ImGui::SameLine(0, 14);
-    if (ui::kit::choice_button(app_.ui(), tr(kTabLabels[i]), i == tab_index, palette).clicked) {
-      outcome.next.payload = static_cast<std::uint8_t>(i);
-    }
+  if (const auto chosen = properties_tab_bar(app_.ui(), static_cast<PropertiesTab>(tab_index), palette)) {
+    outcome.next.payload = static_cast<std::uint8_t>(*chosen);
   }
   ImGui::Separator();
   const engine::DocumentSession* session = active_session();
@@ -211,7 +244,7 @@ void DocumentDialogsArea::draw_properties_dialog(DialogOutcome& outcome, const u
         case PropertiesTab::Description: {
           const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(session->display_name.data()),
                                        session->display_name.size());
-          grid.row("File", base::utf8_lossy(bytes));
+          grid.properties_row("File", base::utf8_lossy(bytes));
           const std::array<const std::optional<std::string>*, 4> stored = {&inspection.title, &inspection.author,
                                                                            &inspection.subject, &inspection.keywords};
           for (std::size_t i = 0; i < kInfoKeys.size(); ++i) {
@@ -221,11 +254,11 @@ void DocumentDialogsArea::draw_properties_dialog(DialogOutcome& outcome, const u
               entry.width = 420;
               (void)ui::kit::text_field(app_.ui(), tr(kInfoKeys[i]), forms_.info_draft->texts[i], entry);
             } else {
-              grid.row(kInfoKeys[i], optional_or_empty(*stored[i]));
+              grid.properties_row(kInfoKeys[i], optional_or_empty(*stored[i]));
             }
           }
-          grid.row("Application", optional_or_empty(inspection.creator));
-          grid.row("PDF producer", optional_or_empty(inspection.producer));
+          grid.properties_row("Application", optional_or_empty(inspection.creator));
+          grid.properties_row("PDF producer", optional_or_empty(inspection.producer));
           break;
         }
         case PropertiesTab::InitialView:
@@ -235,25 +268,23 @@ void DocumentDialogsArea::draw_properties_dialog(DialogOutcome& outcome, const u
           }
           break;
         case PropertiesTab::Security: {
-          for (const auto& [key, value] : security_rows(engine::describe_encryption(*session))) {
-            grid.row(key, value, key != "Encryption");
-          }
-          if (may_change_security(*session)) {
-            grid.label_cell("");
-            const bool protected_now = engine::describe_encryption(*session).has_value();
-            if (!protected_now) {
-              if (ui::kit::button(app_.ui(), tr("Protect using password\u2026")).clicked)
-                outcome.command = "protect.password";
-            } else {
-              if (ui::kit::button(app_.ui(), tr("Change settings\u2026")).clicked) outcome.command = "protect.password";
-              ImGui::SameLine();
-              if (ui::kit::button(app_.ui(), tr("Remove security")).clicked) outcome.command = "protect.remove";
+          const auto description = engine::describe_encryption(*session);
+          const auto rows = security_rows(description);
+          // The buttons stand under how the document was opened, before what it allows.
+          const std::size_t before_buttons = description ? std::min<std::size_t>(3, rows.size()) : rows.size();
+          for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (i == before_buttons && may_change_security(*session)) {
+              security_tab_buttons(app_.ui(), grid, description.has_value(), outcome);
             }
+            grid.properties_row(rows[i].first, rows[i].second, rows[i].first != "Encryption");
+          }
+          if (before_buttons == rows.size() && may_change_security(*session)) {
+            security_tab_buttons(app_.ui(), grid, description.has_value(), outcome);
           }
           break;
         }
         case PropertiesTab::Fonts:
-          if (inspection.fonts.empty()) grid.row("Fonts", "No fonts are referenced by the pages.", true);
+          if (inspection.fonts.empty()) grid.properties_row("Fonts", "No fonts are referenced by the pages.", true);
           for (const render::FontSummary& font : inspection.fonts) {
             ImGui::TableNextRow();
             ImGui::TableNextColumn();
@@ -266,20 +297,20 @@ void DocumentDialogsArea::draw_properties_dialog(DialogOutcome& outcome, const u
           }
           break;
         case PropertiesTab::Advanced: {
-          grid.row("PDF version", inspection.pdf_version);
-          grid.row("Location", session->path ? session->path->string() : std::string());
-          grid.row("File size", file_size_text(inspection.file_size));
-          grid.row("Page size", inspection.pages.empty()
-                                    ? std::string()
-                                    : page_size_text(inspection.pages[0].width, inspection.pages[0].height));
-          grid.row("Number of pages", std::to_string(inspection.pages.size()));
-          grid.row("Tagged PDF", inspection.tagged ? "Yes" : "No", true);
-          grid.row("Form fields", std::to_string(inspection.fields.size()));
-          grid.row("Comments", std::to_string(inspection.annotations.size()));
-          grid.row("Layers", std::to_string(inspection.layers.size()));
-          grid.row("Attachments", std::to_string(inspection.attachments.size()));
-          grid.row("JavaScript", inspection.has_scripts ? "Yes" : "No", true);
-          if (session->document) revisions_cell(app_.ui(), grid, session->document->revision_ends().size(), outcome);
+          grid.properties_row("PDF version", inspection.pdf_version);
+          grid.properties_row("Location", session->path ? session->path->string() : std::string());
+          grid.properties_row("File size", file_size_text(inspection.file_size));
+          grid.properties_row("Page size", inspection.pages.empty()
+                                               ? std::string()
+                                               : page_size_text(inspection.pages[0].width, inspection.pages[0].height));
+          grid.properties_row("Number of pages", std::to_string(inspection.pages.size()));
+          grid.properties_row("Tagged PDF", yes_no_text(inspection.tagged), true);
+          grid.properties_row("Form fields", std::to_string(inspection.fields.size()));
+          grid.properties_row("Comments", std::to_string(inspection.annotations.size()));
+          grid.properties_row("Layers", std::to_string(inspection.layers.size()));
+          grid.properties_row("Attachments", std::to_string(inspection.attachments.size()));
+          grid.properties_row("JavaScript", yes_no_text(inspection.has_scripts), true);
+          if (session->document) revision_buttons(app_.ui(), grid, session->document->revision_ends().size(), outcome);
           if (forms_.view_draft) {
             const ui::kit::DisabledGuard disabled(!may_edit);
             engine::InitialViewSettings& view = forms_.view_draft->settings;
@@ -303,11 +334,12 @@ void DocumentDialogsArea::draw_properties_dialog(DialogOutcome& outcome, const u
           }
           const std::vector<std::string> none;
           const std::vector<std::string>& repairs = session->document ? session->document->repair_notes() : none;
-          grid.row("Repairs", repairs.empty() ? std::string("None") : std::to_string(repairs.size()), repairs.empty());
+          grid.properties_row("Repairs", repairs.empty() ? std::string("None") : std::to_string(repairs.size()),
+                              repairs.empty());
           if (!repairs.empty()) {
             grid.label_cell("");
             if (ui::kit::collapsible_heading(app_.ui(), tr("Repair log"))) {
-              for (const std::string& note : repairs) ui::kit::label(app_.ui(), note);
+              repair_log_lines(app_.ui(), repairs);
             }
           }
           break;

@@ -19,7 +19,7 @@ std::string one_decimal(double value) {
   return text;
 }
 
-std::string allowed(bool yes) {
+std::string allowed_text(bool yes) {
   return yes ? "Allowed" : "Not allowed";
 }
 
@@ -131,12 +131,12 @@ std::vector<std::pair<std::string, std::string>> security_rows(
                                 : (p & 0x4) == 0   ? "Not allowed"
                                 : (p & 0x800) != 0 ? "High resolution"
                                                    : "Low resolution");
-  rows.emplace_back("Changing the document", allowed(bit(0x8)));
-  rows.emplace_back("Document assembly", allowed(bit(0x8) || bit(0x400)));
-  rows.emplace_back("Content copying", allowed(bit(0x10)));
-  rows.emplace_back("Content copying for accessibility", allowed(bit(0x200)));
-  rows.emplace_back("Commenting", allowed(bit(0x20)));
-  rows.emplace_back("Filling of form fields", allowed(bit(0x20) || bit(0x100)));
+  rows.emplace_back("Changing the document", allowed_text(bit(0x8)));
+  rows.emplace_back("Document assembly", allowed_text(bit(0x8) || bit(0x400)));
+  rows.emplace_back("Content copying", allowed_text(bit(0x10)));
+  rows.emplace_back("Content copying for accessibility", allowed_text(bit(0x200)));
+  rows.emplace_back("Commenting", allowed_text(bit(0x20)));
+  rows.emplace_back("Filling of form fields", allowed_text(bit(0x20) || bit(0x100)));
   return rows;
 }
 

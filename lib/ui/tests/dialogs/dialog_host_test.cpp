@@ -407,6 +407,11 @@ TEST_F(DialogHost, NumberPagesPreviewsTheLabelsAndWritesWhatTheToolWrites) {
   ok({"command", "id=help.shortcuts"});
   EXPECT_EQ(ok({"state"})["dialog"], "Shortcuts");
   EXPECT_FALSE(ok({"inspect", "query=Ctrl+D"})["widgets"].empty());
+  // Each row reads the action first and its key to the right of it, on the same line.
+  const json action = widget("Copy selected text");
+  const json key = widget("\u2318C");
+  EXPECT_LT(action["rect"][2].get<double>(), key["rect"][0].get<double>());
+  EXPECT_NEAR(action["rect"][1].get<double>(), key["rect"][1].get<double>(), 3.0);
   ok({"click", "label=Close"});
   EXPECT_EQ(ok({"state"})["dialog"], nullptr);
 }
@@ -655,6 +660,14 @@ TEST_F(DialogHost, DocumentPropertiesShowsTheDocumentAndAppliesItsChangesAsTheTo
   ok({"command", "id=protect.properties"});
   EXPECT_FALSE(ok({"inspect", "query=AES, 256-bit"})["widgets"].empty());
   EXPECT_FALSE(ok({"inspect", "query=protection is applied when you save"})["widgets"].empty());
+  // The change and remove buttons stand under how it was opened, above what it allows.
+  {
+    const double opened = widget("Opened with")["rect"][3].get<double>();
+    const double change = widget("Change settings\u2026")["rect"][1].get<double>();
+    const double printing = widget("Printing")["rect"][1].get<double>();
+    EXPECT_LT(opened, change);
+    EXPECT_LT(change, printing);
+  }
   ok({"click", "label=Remove security"});
   state = ok({"state"});
   EXPECT_EQ(state["dialog"], nullptr);
