@@ -7,9 +7,12 @@
 #include "dialogs/dialog_buttons.hpp"
 #include "dialogs/document_dialogs_area.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/font_scope.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/shell/font_set.hpp"
 #include "quirelet/ui/text/lookup.hpp"
+#include "quirelet/ui/theme/font_names.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -33,7 +36,9 @@ std::vector<std::string> translated(const std::array<const char*, N>& texts) {
   return out;
 }
 
-void coloured_label(ui::kit::Ui& ui, std::string_view text, ui::Rgba colour) {
+// A line in its own colour, face and size.
+void coloured_label(ui::kit::Ui& ui, std::string_view text, ui::Rgba colour, std::string_view family, float size) {
+  const ui::kit::FontScope face(ui, family, size);
   const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(colour));
   ui::kit::label(ui, text);
 }
@@ -88,14 +93,15 @@ void DocumentDialogsArea::draw_protect_dialog(DialogOutcome& outcome, const ui::
   if (!form.password.empty()) {
     const StrengthLook look = strength_look(password_strength(form.password));
     coloured_label(app_.ui(), ui::fill_placeholders(tr("Strength: {s}"), {{"s", tr(look.word)}}),
-                   {look.r, look.g, look.b, 255});
+                   {look.r, look.g, look.b, 255}, ui::kMediumFamily, 11.5F);
   }
   ui::kit::label(app_.ui(), tr("Re-type Password"));
   (void)ui::kit::text_field(app_.ui(), "protect-pw2", form.password_again, masked_entry());
   ImGui::Spacing();
   const std::string advanced = std::string(tr("Advanced Options")) + (form.advanced_open ? " \u2303" : " \u2304");
-  if (ui::kit::button(app_.ui(), advanced).clicked) {
-    form.advanced_open = !form.advanced_open;
+  {
+    const ui::kit::FontScope face(app_.ui(), ui::kSemiboldFamily, 13);
+    if (ui::kit::button(app_.ui(), advanced).clicked) form.advanced_open = !form.advanced_open;
   }
   if (form.advanced_open) {
     const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_CellPadding, ImVec2(6, 4));
@@ -136,14 +142,14 @@ void DocumentDialogsArea::draw_protect_dialog(DialogOutcome& outcome, const ui::
   }
   const std::optional<std::string> problem = password_problem(form);
   if (problem && (!form.password.empty() || !form.password_again.empty())) {
-    coloured_label(app_.ui(), tr(*problem), palette.text_secondary);
+    coloured_label(app_.ui(), tr(*problem), palette.text_secondary, ui::shell::kProportionalFamily, 12);
   }
   coloured_label(
       app_.ui(),
       tr(form.require_for_viewing ? "Anyone opening the document will need this password. It's applied when you save."
                                   : "The document opens without a password; this password is needed to change the "
                                     "restrictions. It's applied when you save."),
-      palette.text_weak);
+      palette.text_weak, ui::shell::kProportionalFamily, 11.5F);
   ImGui::Spacing();
   const ConfirmAnswer answer = confirm_row(app_.ui(), tr("Apply"), !problem, width, palette);
   if (answer.confirmed) outcome.protect = true;

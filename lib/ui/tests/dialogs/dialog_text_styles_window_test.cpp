@@ -1,10 +1,12 @@
 // The faces and sizes of dialog texts as they are drawn: the keyboard-shortcuts dialog opened
 // from the title bar's button with the pointer shows each row's keys first, in the monospace
-// face, and what they do beside them; the sanitize dialog's note is in the small text style.
+// face, and what they do beside them; the sanitize dialog's note is in the small text style, and
+// so are the password dialog's strength, message and explanation lines.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
+#include <optional>
 
 #include "quirelet/testing/testing.hpp"
 #include "window_session.hpp"
@@ -77,6 +79,45 @@ TEST_F(DialogTextStyles, TheSanitizeNoteIsSmallText) {
   EXPECT_TRUE(lines_of(body, 13)) << body;
   EXPECT_TRUE(lines_of(note, 11)) << note;
   EXPECT_FALSE(lines_of(note, 13)) << note;
+}
+
+TEST_F(DialogTextStyles, ThePasswordDialogsStrengthMessageAndExplanationAreSmallerThanItsBody) {
+  start_window();
+  if (IsSkipped()) return;
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] >>");
+  const std::filesystem::path file = scratch_.path() / "page.pdf";
+  std::ofstream(file, std::ios::binary) << pdf.build("/Root 1 0 R");
+  ok({"open", "path=" + file.string()});
+  command("protect.password");
+  state_when([](const json& s) { return s["dialog"] == "Protect"; }, "the dialog never opened");
+  ok({"click", "label=protect-pw"});
+  ok({"type", "text=abcdefgh1"});
+  const auto height = [this](const std::string& label) {
+    std::optional<json> r;
+    // A face drawn for the first time is there from the next frame on.
+    for (int i = 0; i < 40 && !r; ++i) r = widget_rect(label);
+    EXPECT_TRUE(r.has_value()) << label;
+    return r ? (*r)[3].get<double>() - (*r)[1].get<double>() : 0.0;
+  };
+  struct Line {
+    const char* text;
+    double size;
+  };
+  const Line lines[] = {
+      {"Requires user to enter a password for:", 13},
+      {"Strength: Medium", 11.5},
+      {"The passwords don't match.", 12},
+      {"Anyone opening the document will need this password. It's applied when you save.", 11.5},
+  };
+  for (const Line& line : lines) {
+    SCOPED_TRACE(line.text);
+    const double h = height(line.text);
+    EXPECT_TRUE(lines_of(h, line.size)) << h;
+    if (line.size != 13) EXPECT_FALSE(lines_of(h, 13)) << h;
+  }
 }
 
 }  // namespace
