@@ -42,6 +42,8 @@ void App::draw_password_prompt() {
     ui::kit::TextFieldOptions field;
     field.hint = std::string(ui::tr("Password"));
     field.password = true;
+    // Focus is asked for when the prompt appears, not every frame: asking again while the entry
+    // has it selects the typed text, and asking while a button is held takes the press from it.
     field.request_focus = std::exchange(prompt.focus_field, false);
     field.width = 400;
     const ui::kit::Response entry = ui::kit::text_field(ui_, ui::tr("Password"), prompt.password, field);

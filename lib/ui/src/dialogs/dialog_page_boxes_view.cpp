@@ -76,6 +76,8 @@ void DocumentDialogsArea::draw_page_boxes_dialog(DialogOutcome& outcome, const u
   const std::uint64_t page = tab->current_page;
   form.load(page, forms_.box_records);
   const std::uint64_t count = session->inspection.pages.size();
+  // No scroll area around the form and preview: in a window that takes its content's height, an
+  // area filling the height left cuts the preview off and makes the user scroll to see the page.
   {
     // 12 points between the columns, 8 between the rows.
     const ui::kit::StyleVarGuard gaps(ImGuiStyleVar_CellPadding, ImVec2(6, 4));

@@ -158,7 +158,7 @@ void PageFilesArea::draw_split_dialog(DialogOutcome& outcome, const ui::Palette&
   const std::vector<TopBookmark> bookmarks =
       engine::DocumentSession::top_level_bookmarks(app_.engine(), tab->document_id);
   SplitForm& form = forms_.split;
-  if (selected.empty() && form.mode == SplitMode::BeforeSelectedPages) form.mode = SplitMode::NumberOfPages;
+  if (selected.empty() && form.mode == SplitMode::SelectedPages) form.mode = SplitMode::PageCount;
   const auto radio = [&](std::string_view text, SplitMode mode, bool enabled) {
     ui::kit::WidgetOptions options;
     options.enabled = enabled;
@@ -177,8 +177,8 @@ void PageFilesArea::draw_split_dialog(DialogOutcome& outcome, const ui::Palette&
     field(options);
     ImGui::Unindent(24);
   };
-  radio(tr("Number of pages"), SplitMode::NumberOfPages, true);
-  indented(form.mode == SplitMode::NumberOfPages, tr("Pages per file"), [&](const ui::kit::WidgetOptions& options) {
+  radio(tr("Number of pages"), SplitMode::PageCount, true);
+  indented(form.mode == SplitMode::PageCount, tr("Pages per file"), [&](const ui::kit::WidgetOptions& options) {
     (void)ui::kit::number_field(app_.ui(), tr("Pages per file"), form.pages_per_file, 1,
                                 std::max<std::uint64_t>(pages, 1), options);
   });
@@ -188,8 +188,8 @@ void PageFilesArea::draw_split_dialog(DialogOutcome& outcome, const ui::Palette&
                                  ui::kit::DragSpeed{0.1F}, options);
   });
   radio(fill_placeholders(tr("Top-level bookmarks ({n})"), {{"n", std::to_string(bookmarks.size())}}),
-        SplitMode::TopLevelBookmarks, !bookmarks.empty());
-  radio(tr("Before each selected page (select pages in Organize)"), SplitMode::BeforeSelectedPages, !selected.empty());
+        SplitMode::Bookmarks, !bookmarks.empty());
+  radio(tr("Before each selected page (select pages in Organize)"), SplitMode::SelectedPages, !selected.empty());
   ImGui::Dummy(ImVec2(0, 8));
   SplitPreview preview = split_preview(form, pages, selected, bookmarks);
   {
@@ -214,9 +214,9 @@ void PageFilesArea::split_document(const SplitRequest& request) {
   std::expected<std::vector<engine::SplitPart>, engine::EngineError> parts = std::visit(
       [&](const auto& how) -> std::expected<std::vector<engine::SplitPart>, engine::EngineError> {
         using How = std::decay_t<decltype(how)>;
-        if constexpr (std::is_same_v<How, SplitRequest::EveryN>) {
+        if constexpr (std::is_same_v<How, SplitRequest::Every>) {
           return engine::split_document(app_.engine(), document, engine::EveryPages{how.count});
-        } else if constexpr (std::is_same_v<How, SplitRequest::AtPages>) {
+        } else if constexpr (std::is_same_v<How, SplitRequest::Before>) {
           return engine::split_document(app_.engine(), document, engine::AtPages{how.starts});
         } else if constexpr (std::is_same_v<How, SplitRequest::MaxBytes>) {
           return engine::split_by_size(app_.engine(), document, how.bytes);

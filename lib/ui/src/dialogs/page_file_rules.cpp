@@ -77,18 +77,18 @@ SplitPreview split_preview(const SplitForm& form, std::uint64_t page_count, std:
   // the cases for one read before it was written.
   const auto [request, plan] = [&]() -> std::pair<SplitRequest, engine::SplitPlan> {
     switch (form.mode) {
-      case SplitMode::BeforeSelectedPages:
-        return {SplitRequest{SplitRequest::AtPages{{selected.begin(), selected.end()}}},
+      case SplitMode::SelectedPages:
+        return {SplitRequest{SplitRequest::Before{{selected.begin(), selected.end()}}},
                 engine::AtPages{{selected.begin(), selected.end()}}};
-      case SplitMode::TopLevelBookmarks: {
+      case SplitMode::Bookmarks: {
         engine::AtPages starts;
         for (const auto& [page, title] : bookmarks) starts.starts.push_back(page);
-        return {SplitRequest{SplitRequest::TopLevelBookmarks{}}, std::move(starts)};
+        return {SplitRequest{SplitRequest::Bookmarks{}}, std::move(starts)};
       }
       case SplitMode::FileSize:
-      case SplitMode::NumberOfPages: break;
+      case SplitMode::PageCount: break;
     }
-    return {SplitRequest{SplitRequest::EveryN{form.pages_per_file}}, engine::EveryPages{form.pages_per_file}};
+    return {SplitRequest{SplitRequest::Every{form.pages_per_file}}, engine::EveryPages{form.pages_per_file}};
   }();
   const std::size_t parts = engine::plan_split_ranges(page_count, plan).size();
   preview.text = parts_text(parts, page_count);

@@ -19,7 +19,7 @@ namespace quirelet::gui {
 // every other character becomes "_".
 [[nodiscard]] std::string file_name_safe_title(std::string_view title);
 
-enum class SplitMode : std::uint8_t { NumberOfPages = 0, BeforeSelectedPages = 1, FileSize = 2, TopLevelBookmarks = 3 };
+enum class SplitMode : std::uint8_t { PageCount = 0, SelectedPages = 1, FileSize = 2, Bookmarks = 3 };
 
 // How a split cuts: every N pages, before listed pages, by size, or at first-level bookmarks.
 struct SplitEveryN {
@@ -33,16 +33,16 @@ struct SplitMaxBytes {
 };
 struct SplitAtBookmarks {};
 struct SplitRequest {
-  using EveryN = SplitEveryN;
-  using AtPages = SplitAtPages;
+  using Every = SplitEveryN;
+  using Before = SplitAtPages;
   using MaxBytes = SplitMaxBytes;
-  using TopLevelBookmarks = SplitAtBookmarks;
-  std::variant<EveryN, AtPages, MaxBytes, TopLevelBookmarks> how;
+  using Bookmarks = SplitAtBookmarks;
+  std::variant<Every, Before, MaxBytes, Bookmarks> how;
 };
 
 // The choices of the Split document dialog, kept for the run.
 struct SplitForm {
-  SplitMode mode = SplitMode::NumberOfPages;
+  SplitMode mode = SplitMode::PageCount;
   std::uint64_t pages_per_file = 1;
   double max_megabytes = 2.0;
 };

@@ -133,6 +133,8 @@ void ExportArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palette,
 }
 
 void ExportArea::start_folder_export(ExportKind kind) {
+  // What was typed but not yet committed belongs in the exported pages.
+  if (!app_.flush_pending_edits()) return;
   const DocumentTab* tab = app_.active_tab();
   const engine::DocumentSession* session = tab != nullptr ? app_.engine().find(tab->document_id) : nullptr;
   if (session == nullptr) return;

@@ -70,7 +70,7 @@ void percent_slider(ui::kit::Ui& ui, std::string_view name, double& share, doubl
   if (ui::kit::slider(ui, tr(name), percent, low, 100, "%.0f%%", 240).changed) share = percent / 100;
 }
 
-void opacity_row(ui::kit::Ui& ui, double& opacity) {
+void opacity_slider(ui::kit::Ui& ui, double& opacity) {
   row_label(ui, "Opacity");
   percent_slider(ui, "Opacity", opacity, 0);
 }
@@ -162,7 +162,7 @@ void header_footer_controls(ui::kit::Ui& ui, MarksDialogState& state, const ui::
 }
 
 // Browse…, the chosen file and its page, and the picture's scale; true when Browse… was clicked.
-bool picture_rows(ui::kit::Ui& ui, MarksDialogState& state, double& scale) {
+bool mark_file_rows(ui::kit::Ui& ui, MarksDialogState& state, double& scale) {
   const bool browse = ui::kit::button(ui, tr("Browse…")).clicked;
   ImGui::SameLine();
   ImGui::AlignTextToFramePadding();
@@ -188,7 +188,7 @@ bool watermark_controls(ui::kit::Ui& ui, MarksDialogState& state, const ui::Pale
   if (ui::kit::inline_radio_option(ui, tr("File"), state.use_file, palette, {true, "source-file"}).clicked) {
     state.use_file = true;
   }
-  const bool browse = state.use_file && picture_rows(ui, state, state.watermark_picture_scale);
+  const bool browse = state.use_file && mark_file_rows(ui, state, state.watermark_picture_scale);
   {
     // While the picture comes from a file the text row is off as a whole, its label too.
     const ui::kit::DisabledGuard off(state.use_file);
@@ -218,7 +218,7 @@ bool watermark_controls(ui::kit::Ui& ui, MarksDialogState& state, const ui::Pale
   }
   ImGui::SetNextItemWidth(80);
   (void)ui::kit::decimal_field(ui, tr("Rotation"), state.rotation, -180, 180, "%.0f°");
-  opacity_row(ui, state.watermark_opacity);
+  opacity_slider(ui, state.watermark_opacity);
   row_label(ui, "Location");
   if (ui::kit::inline_radio_option(ui, tr("Appear behind page"), state.behind_page, palette).clicked) {
     state.behind_page = true;
@@ -238,8 +238,8 @@ bool background_controls(ui::kit::Ui& ui, MarksDialogState& state, const ui::Pal
   if (ui::kit::radio_option(ui, tr("File"), state.use_file, palette, {true, "source-file"}).clicked) {
     state.use_file = true;
   }
-  const bool browse = state.use_file && picture_rows(ui, state, state.background_picture_scale);
-  opacity_row(ui, state.background_opacity);
+  const bool browse = state.use_file && mark_file_rows(ui, state, state.background_picture_scale);
+  opacity_slider(ui, state.background_opacity);
   return browse;
 }
 

@@ -236,6 +236,7 @@ TEST_F(PageViewWindow, LinksShowTipsGoToTheirPageAndAskBeforeOpeningAddresses) {
            link("150 20 280 60", "/A << /S /URI /URI (https://example.com/page) >>") +
            link("150 70 280 100", "/A << /S /URI /URI (javascript:alert\\(1\\)) >>") +
            link("20 120 120 160", "/Dest [10 0 R /XYZ 0 200 0]") +
+           link("20 70 120 100", "/A << /S /URI /URI (MAILTO:someone@example.com) >>") +
            "<< /Type /Annot /Subtype /Square /Rect [20 120 120 160] /C [1 0 0] >>]";
   };
   start(pages_pdf(4, 300, 200, text_pages, links));
@@ -307,6 +308,19 @@ TEST_F(PageViewWindow, LinksShowTipsGoToTheirPageAndAskBeforeOpeningAddresses) {
   now = view();
   EXPECT_TRUE(now["pending_address"].is_null());
   EXPECT_TRUE(now["opened_addresses"].empty());
+
+  // An e-mail address in capitals asks about the e-mail app; Escape answers it as Cancel.
+  {
+    const auto mail = at(70, 85);
+    ok({"click", mail[0], mail[1]});
+    EXPECT_EQ(view()["pending_address"], "MAILTO:someone@example.com");
+    heading("Write this email?");
+    EXPECT_EQ(ok({"inspect", "query=Open email app"})["widgets"].size(), 1u);
+    ok({"key", "key=Escape"});
+    now = view();
+    EXPECT_TRUE(now["pending_address"].is_null());
+    EXPECT_TRUE(now["opened_addresses"].empty());
+  }
 
   // A close question holds the address back: the address is asked about once the close
   // question is answered.
