@@ -171,9 +171,13 @@ void CommentsPanelArea::draw_summarize_dialog(DialogOutcome& outcome, const ui::
     (void)ui::kit::label(kit_ui, tr("Summarize Options"));
   }
   ImGui::Dummy(ImVec2(0, 8));
+  ImGui::AlignTextToFramePadding();
   (void)ui::kit::label(kit_ui, tr("Choose a layout:"));
-  (void)ui::kit::radio_option(kit_ui, tr("Comments only"), true, palette);
+  ImGui::SameLine();
+  // The only layout there is, so it always stands chosen.
+  (void)ui::kit::selectable_label(kit_ui, true, tr("Comments only"));
   ImGui::Dummy(ImVec2(0, 6));
+  ImGui::AlignTextToFramePadding();
   (void)ui::kit::label(kit_ui, tr("Sort comments by:"));
   ImGui::SameLine();
   std::vector<std::string> choices;

@@ -369,6 +369,14 @@ TEST_F(CommentsPanelWindow, SummaryOpensInATabAndIsSavedAsAFile) {
   click("More options");
   click("Create PDF comment summary…");
   EXPECT_EQ(ok({"state"})["dialog"], "SummarizeComments");
+  // The one layout stands chosen, on the line of its question.
+  const json layouts = ok({"inspect", "query=Comments only"})["widgets"];
+  ASSERT_EQ(layouts.size(), 1u);
+  EXPECT_EQ(layouts[0].value("selected", false), true);
+  const auto question = widget_rect("Choose a layout:");
+  ASSERT_TRUE(question.has_value());
+  EXPECT_LT((*question)[1].get<double>(), layouts[0]["rect"][3].get<double>());
+  EXPECT_GT((*question)[3].get<double>(), layouts[0]["rect"][1].get<double>());
   click("Sort comments by:");
   click("Author");
   EXPECT_EQ(ok({"state"})["comments"]["summary_sort"], "Author");

@@ -558,11 +558,12 @@ TEST_F(HomeWindow, PreferencesApplyAtOnceAndSurviveARestart) {
   start();
   EXPECT_TRUE(labels().contains("Ordner anheften…"));
   command("app.preferences");
-  // The stored choices come back chosen on their radio buttons, in German.
+  // The stored choices come back chosen, in German: the page display on its selectable labels,
+  // the zoom on its radio buttons.
   const auto selected = [&](const std::string& label) {
     const json found = ok({"inspect", "query=" + label});
     for (const json& w : found["widgets"]) {
-      if (w["label"] == label) return w.value("toggled", "") == "true";
+      if (w["label"] == label) return w.value("toggled", "") == "true" || w.value("selected", false);
     }
     return false;
   };
