@@ -14,11 +14,12 @@
 
 namespace quirelet::gui {
 
-int dialog_button_row(ui::kit::Ui& ui, std::span<const RowButton> buttons, float width, const ui::Palette& palette) {
+int dialog_button_row(ui::kit::Ui& ui, std::span<const RowButton> buttons, float width, const ui::Palette& palette,
+                      const std::function<void()>& leading) {
   std::vector<ui::kit::RowButton> row;
   row.reserve(buttons.size());
   for (const RowButton& b : buttons) row.push_back({.label = b.label, .primary = b.primary, .enabled = b.enabled});
-  return ui::kit::dialog_end_row(ui, row, width, palette);
+  return ui::kit::dialog_end_row(ui, row, width, palette, leading);
 }
 
 ConfirmAnswer confirm_row(ui::kit::Ui& ui, std::string_view confirm, bool enabled, float width,

@@ -2,6 +2,7 @@
 // Dialog button rows laid out from the right edge: the first button given is the rightmost and
 // the primary one.
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -18,7 +19,9 @@ struct RowButton {
 
 // Draws the buttons right to left on one line ending at the content's right edge, `width` points
 // from the line start; gives the index of the button clicked, or -1.
-int dialog_button_row(ui::kit::Ui& ui, std::span<const RowButton> buttons, float width, const ui::Palette& palette);
+// `leading` draws what opens the same row on its left.
+int dialog_button_row(ui::kit::Ui& ui, std::span<const RowButton> buttons, float width, const ui::Palette& palette,
+                      const std::function<void()>& leading = {});
 
 struct ConfirmAnswer {
   bool confirmed = false;

@@ -91,6 +91,16 @@ bool body_draws_heading(Kind kind) noexcept {
   }
 }
 
+// The space under the frame's title: most kinds keep 8 points, a few sit their first line closer.
+float title_gap(Kind kind) noexcept {
+  switch (kind) {
+    case Kind::RemoveHidden: return 4;
+    case Kind::Optimize:
+    case Kind::PdfA: return 6;
+    default: return 8;
+  }
+}
+
 }  // namespace
 
 bool dialog_closes(const DialogOutcome& outcome, bool frame_closed) noexcept {
@@ -141,7 +151,7 @@ void App::draw_dialogs() {
           const ui::kit::FontScope heading(ui_, ui::kSemiboldFamily, 18);
           (void)ui::kit::label(ui_, title);
         }
-        ImGui::Dummy(ImVec2(0, 8));
+        ImGui::Dummy(ImVec2(0, title_gap(outcome.shown.kind)));
       }
       draw_dialog_body(outcome, palette, width);
     }

@@ -12,14 +12,14 @@
 #include "quirelet/ui/kit/font_scope.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
-#include "quirelet/ui/shell/font_set.hpp"
 #include "quirelet/ui/text/lookup.hpp"
+#include "quirelet/ui/theme/font_names.hpp"
 
 namespace quirelet::gui {
 namespace {
 
 constexpr std::string_view kEllipsis = "\u2026";
-constexpr float kKeySize = 12.5F;
+constexpr float kActionSize = 12.5F;
 
 constexpr std::array<std::pair<const char*, const char*>, 16> kFixedRows = {{
     {"Next / previous match", "\u2318G / \u21e7\u2318G"},
@@ -59,24 +59,21 @@ void DocumentDialogsArea::draw_shortcuts_dialog(DialogOutcome& outcome, const ui
   const float height = std::min(460.0F, static_cast<float>(rows.size()) * (ImGui::GetTextLineHeight() + 6) + 8);
   // The keys column is as wide as its widest text, so no key text breaks.
   float key_width = 0;
-  {
-    const ui::kit::FontScope keys(app_.ui(), ui::shell::kMonospaceFamily, kKeySize);
-    for (const auto& row : rows) key_width = std::max(key_width, ImGui::CalcTextSize(row.second.c_str()).x);
-  }
+  for (const auto& row : rows) key_width = std::max(key_width, ImGui::CalcTextSize(row.second.c_str()).x);
   // 24 points between the columns, 6 between the rows.
   const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_CellPadding, ImVec2(12, 3));
   if (ImGui::BeginTable("shortcuts", 2, ImGuiTableFlags_ScrollY, ImVec2(width, height))) {
-    ImGui::TableSetupColumn("key", ImGuiTableColumnFlags_WidthFixed, std::ceil(key_width));
     ImGui::TableSetupColumn("action", ImGuiTableColumnFlags_WidthStretch);
+    ImGui::TableSetupColumn("key", ImGuiTableColumnFlags_WidthFixed, std::ceil(key_width));
     for (const auto& [action, key] : rows) {
       ImGui::TableNextRow();
       ImGui::TableNextColumn();
       {
-        const ui::kit::FontScope keys(app_.ui(), ui::shell::kMonospaceFamily, kKeySize);
-        ui::kit::label(app_.ui(), key);
+        const ui::kit::FontScope text(app_.ui(), ui::kInterFont, kActionSize);
+        ui::kit::label(app_.ui(), action);
       }
       ImGui::TableNextColumn();
-      ui::kit::label(app_.ui(), action);
+      ui::kit::label(app_.ui(), key);
     }
     ImGui::EndTable();
   }

@@ -57,12 +57,24 @@ class DrawInDialog {
   float prev_baseline_;
 };
 
+// The leading items from the row's start, then the buttons on the same line from its right end.
+int row_with_leading(Ui& ui, std::span<const RowButton> buttons, float width, const Palette& palette,
+                     const std::function<void()>& leading) {
+  if (leading) {
+    const ImVec2 start = ImGui::GetCursorScreenPos();
+    leading();
+    ImGui::SetCursorScreenPos(start);
+  }
+  return button_row(ui, buttons, width, palette);
+}
+
 }  // namespace
 
-int dialog_end_row(Ui& ui, std::span<const RowButton> buttons, float width, const Palette& palette) {
+int dialog_end_row(Ui& ui, std::span<const RowButton> buttons, float width, const Palette& palette,
+                   const std::function<void()>& leading) {
   DialogFooter* footer = ui.dialog_footer();
   if (footer == nullptr || footer->body == nullptr || ImGui::GetCurrentWindow() != footer->body) {
-    return button_row(ui, buttons, width, palette);
+    return row_with_leading(ui, buttons, width, palette, leading);
   }
   ImGuiWindow* body = footer->body;
   const ImGuiStyle& style = ImGui::GetStyle();
@@ -74,7 +86,7 @@ int dialog_end_row(Ui& ui, std::span<const RowButton> buttons, float width, cons
   const float top = start + footer->height;
   const DrawInDialog in_dialog(footer->dialog);
   ImGui::SetCursorScreenPos(ImVec2(left, top));
-  const int clicked = button_row(ui, buttons, std::min(width, visible), palette);
+  const int clicked = row_with_leading(ui, buttons, std::min(width, visible), palette, leading);
   footer->height = ImGui::GetCursorScreenPos().y - start;
   return clicked;
 }

@@ -100,6 +100,19 @@ void discard_category_checkbox(ui::kit::Ui& ui, std::vector<redact::HiddenInfoCa
   if (ui::kit::check_box(ui, tr(box.label), checked).changed) set_discarded(discard, box.category, checked);
 }
 
+// "Audit space usage…" on the left of the closing row, "OK" and "Cancel" on its right.
+void optimizer_bottom_row(ui::kit::Ui& ui, const ui::Palette& palette, float width, OptimizerDialog& dialog,
+                          DialogOutcome& outcome) {
+  const RowButton buttons[] = {{tr("OK"), true, true}, {tr("Cancel"), false, true}};
+  const int clicked = dialog_button_row(ui, buttons, width, palette, [&] {
+    if (ui::kit::text_pill_button(ui, tr("Audit space usage\u2026"), false, palette).clicked) {
+      dialog.audit_requested = true;
+    }
+  });
+  outcome.optimize = clicked == 0;
+  outcome.close = clicked == 0 || clicked == 1;
+}
+
 }  // namespace
 
 void OptimizeArea::draw_optimizer_tab(const ui::Palette& palette) {
@@ -149,13 +162,7 @@ void OptimizeArea::draw_optimize_dialog(DialogOutcome& outcome, const ui::Palett
   ImGui::Dummy(ImVec2(0, 6));
   draw_optimizer_tab(palette);
   ImGui::Dummy(ImVec2(0, 12));
-  const float row_top = ImGui::GetCursorPosY();
-  if (ui::kit::text_pill_button(ui, tr("Audit space usage\u2026"), false, palette).clicked)
-    dialog.audit_requested = true;
-  ImGui::SetCursorPosY(row_top);
-  const ConfirmAnswer answer = confirm_row(ui, tr("OK"), true, width, palette);
-  outcome.optimize = answer.confirmed;
-  outcome.close = answer.confirmed || answer.cancelled;
+  optimizer_bottom_row(ui, palette, width, dialog, outcome);
   if (!dialog.audit_requested) return;
   dialog.audit_requested = false;
   take_space_audit(false);

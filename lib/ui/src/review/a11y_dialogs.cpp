@@ -119,11 +119,6 @@ void A11yArea::draw_options_dialog(DialogOutcome& outcome, const ui::Palette& pa
   const engine::DocumentSession* session = tab != nullptr ? app_.engine().find(tab->document_id) : nullptr;
   const std::uint64_t pages = std::max<std::uint64_t>(session != nullptr ? session->inspection.pages.size() : 1, 1);
   CheckerOptions& options = state_.options;
-  const std::uint64_t document = tab != nullptr ? tab->document_id : 0;
-  if (std::exchange(options.document, document) != document) {
-    options.first_page = 1;
-    options.last_page = pages;
-  }
   clamp_page_range(options, pages);
   section(ui, palette, tr("Report Options"), width,
           [&] { (void)ui::kit::check_box(ui, tr("Create accessibility report"), options.create_report); });
@@ -202,6 +197,7 @@ void A11yArea::draw_alt_text_dialog(DialogOutcome& outcome, const ui::Palette& p
       const ImVec2 at(min.x + (kPreviewWidth - w * s) / 2, min.y + (kPreviewHeight - h * s) / 2);
       list->AddImage(state.preview->handle(), at, ImVec2(at.x + w * s, at.y + h * s));
     } else {
+      const FontScope note(ui, ui::kInterFont, 13);
       const std::string_view none = tr("No preview");
       const ImVec2 size = ImGui::CalcTextSize(none.data(), none.data() + none.size());
       list->AddText(ImVec2(min.x + (kPreviewWidth - size.x) / 2, min.y + (kPreviewHeight - size.y) / 2),
@@ -224,20 +220,21 @@ void A11yArea::draw_alt_text_dialog(DialogOutcome& outcome, const ui::Palette& p
     state.decorative[state.current] = decorative ? 1 : 0;
   }
   ImGui::Dummy(ImVec2(0, 10));
-  const float row_top = ImGui::GetCursorPosY();
-  const std::string_view previous_text = tr("Previous figure");
-  const auto previous =
-      ui::kit::icon_button(ui, previous_text, "chevron-left", 28, false, palette, {state.current > 0, {}});
-  if (previous.clicked && state.current > 0) --state.current;
-  ImGui::SameLine();
-  const std::string_view next_text = tr("Next figure");
-  const bool has_next = state.current + 1 < count;
-  const auto next = ui::kit::icon_button(ui, next_text, "chevron-right", 28, false, palette, {has_next, {}});
-  if (next.clicked && has_next) ++state.current;
-  ImGui::SetCursorPosY(row_top);
-  const ConfirmAnswer answer = confirm_row(ui, tr("Save & Close"), true, width, palette);
-  outcome.save_alt_text = answer.confirmed;
-  outcome.close = answer.confirmed || answer.cancelled;
+  // The figure steps open the closing row, level with "Cancel" and "Save & Close".
+  const std::size_t shown = state.current;
+  const auto figure_steps = [&] {
+    const auto previous =
+        ui::kit::icon_button(ui, tr("Previous figure"), "chevron-left", 28, false, palette, {shown > 0, {}});
+    if (previous.clicked && shown > 0) state.current = shown - 1;
+    ImGui::SameLine();
+    const bool has_next = shown + 1 < count;
+    const auto next = ui::kit::icon_button(ui, tr("Next figure"), "chevron-right", 28, false, palette, {has_next, {}});
+    if (next.clicked && has_next) state.current = shown + 1;
+  };
+  const RowButton buttons[] = {{tr("Save & Close"), true, true}, {tr("Cancel"), false, true}};
+  const int clicked = dialog_button_row(ui, buttons, width, palette, figure_steps);
+  outcome.save_alt_text = clicked == 0;
+  outcome.close = clicked == 0 || clicked == 1;
 }
 
 }  // namespace quirelet::gui

@@ -29,8 +29,6 @@ struct CheckerOptions {
   bool all_pages = true;
   bool create_report = false;
   bool show_on_start = true;
-  // The document the range was chosen on; on another one it starts over as the whole of it.
-  std::uint64_t document = 0;
 };
 
 // Pulls the range into 1 … `page_count` (a count of 0 counts as 1), the first page never past

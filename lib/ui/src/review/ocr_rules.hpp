@@ -22,8 +22,6 @@ struct OcrOptions {
   std::uint64_t last_page = 1;   // 1-based, inclusive
   std::uint32_t resolution = 300;
   OcrPageChoice page_choice = OcrPageChoice::AllPages;
-  // The document the range was chosen on; on another one it starts over as the whole of it.
-  std::uint64_t document = 0;
 };
 
 // Keeps the range inside a document of `page_count` pages (0 counts as 1): the last page first,

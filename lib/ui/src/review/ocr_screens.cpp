@@ -140,11 +140,6 @@ void OcrArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palette, fl
   const engine::DocumentSession* session = tab != nullptr ? app_.engine().find(tab->document_id) : nullptr;
   const std::uint64_t page_count =
       session != nullptr ? std::max<std::uint64_t>(session->inspection.pages.size(), 1) : 1;
-  const std::uint64_t document = tab != nullptr ? tab->document_id : 0;
-  if (std::exchange(options.document, document) != document) {
-    options.first_page = 1;
-    options.last_page = page_count;
-  }
   clamp_ocr_range(options, page_count);
   {
     const Section pages(app_.ui(), "ocr-pages", "Pages", width, 112);

@@ -118,11 +118,11 @@ std::optional<SignatureSource> SavedSignature::source() const {
 bool SavedSignature::can_apply() const {
   if (has_image) return image.has_value();
   if (drawn) return std::ranges::any_of(strokes, [](const ui::SignatureStroke& s) { return s.size() >= 2; });
-  // Characters of the trimmed text, not bytes: every byte but a UTF-8 continuation byte starts one.
-  const std::string_view kept = base::trim_unicode_white_space(text);
+  // Characters of the whole text, white space included, not bytes: every byte but a UTF-8
+  // continuation byte starts one.
   const auto characters =
-      std::ranges::count_if(kept, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
-  return characters <= 256 && !kept.empty();
+      std::ranges::count_if(text, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+  return characters <= 256 && !base::trim_unicode_white_space(text).empty();
 }
 
 SavedSignature typed_signature(bool initials, std::string_view name) {

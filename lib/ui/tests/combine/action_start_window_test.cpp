@@ -113,6 +113,10 @@ TEST_F(ActionStartWindow, OwnActionsAreKeptAcrossARestart) {
   click("Add Step");
   click("Text of step 1");
   ok({"type", "text=DRAFT"});
+  // A step whose text is left empty is saved all the same.
+  click("Step to add");
+  click("Add header");
+  click("Add Step");
   click("Save");
   // Escape closes the modal wizard like its Close button.
   ok({"key", "key=Escape"});
@@ -122,12 +126,15 @@ TEST_F(ActionStartWindow, OwnActionsAreKeptAcrossARestart) {
   ASSERT_TRUE(stored.has_value()) << stored.error();
   const json record = json::parse((*stored)["Quirelet"].get<std::string>(), nullptr, false);
   EXPECT_EQ(record["actions"],
-            json::parse(R"([{"name": "Stamp drafts", "description": "", "steps": [["add_watermark", "DRAFT"]]}])"));
+            json::parse(R"([{"name": "Stamp drafts", "description": "", "steps": [["add_watermark", "DRAFT"],
+                                                                                    ["add_header", ""]]}])"));
 
   start();
   command("actions.wizard");
   click("Stamp drafts");
   EXPECT_TRUE(shows("1. Add watermark: DRAFT"));
+  // A step that carries a text says so even while its text is empty.
+  EXPECT_TRUE(shows("2. Add header:"));
   EXPECT_TRUE(shows("Edit\u2026"));
   EXPECT_EQ(ok({"state"})["action_wizard"]["own_actions"][0]["name"], "Stamp drafts");
 }

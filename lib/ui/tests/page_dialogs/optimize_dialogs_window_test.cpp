@@ -205,6 +205,14 @@ TEST_F(OptimizeDialogs, TheOptimizerHandsItsOptionsToTheJobAndLeadsToTheAuditAnd
   EXPECT_EQ(shown("Color Images"), 1u);
   EXPECT_EQ(shown("Grayscale Images"), 1u);
   EXPECT_EQ(ok({"inspect", "query=Medium"})["count"], 2u);  // quality 60 in both blocks
+  // "Audit space usage…" opens the closing row on the left, level with "Cancel" and "OK".
+  const auto audit_button = widget_rect("Audit space usage\u2026");
+  const auto ok_button = widget_rect("OK");
+  const auto cancel_button = widget_rect("Cancel");
+  ASSERT_TRUE(audit_button && ok_button && cancel_button);
+  EXPECT_EQ((*audit_button)[1], (*ok_button)[1]);
+  EXPECT_LT((*audit_button)[2].get<double>(), (*cancel_button)[0].get<double>());
+  EXPECT_LT((*cancel_button)[2].get<double>(), (*ok_button)[0].get<double>());
 
   // A target above the threshold raises the threshold with it; a lower target leaves it.
   const auto type_into = [&](const std::string& field, const std::string& text) {

@@ -208,6 +208,9 @@ TEST_F(A11yScreensWindow, OptionsDialogStartsTheToolsCheck) {
   click("Select All");
   click("Pages from");
   EXPECT_EQ(only("a11y-first-page")["enabled"], true);
+  // The range starts as page 1 to 1 and keeps what it was given for the rest of the run.
+  EXPECT_EQ(a11y()["options"]["first_page"], 1);
+  EXPECT_EQ(a11y()["options"]["last_page"], 1);
   click("a11y-last-page");
   ok({"key", "key=A", "modifiers=[\"ctrl\"]"});
   ok({"type", "text=\"2\""});
@@ -403,6 +406,13 @@ TEST_F(A11yScreensWindow, AltTextDialogSavesWhatTheToolWrites) {
   EXPECT_EQ(alt["drafts"], json::array({"A red square", "", "Logo"}));
   EXPECT_EQ(labelled("Figure 1 of 3 on page 2").size(), 1u);
   EXPECT_EQ(only("Previous figure")["enabled"], false);
+  // The figure steps open the closing row, level with its buttons.
+  const json save_button = only("Save & Close");
+  for (const char* step : {"Previous figure", "Next figure"}) {
+    const json button = only(step);
+    EXPECT_NEAR(button["rect"][1].get<double>(), save_button["rect"][1].get<double>(), 1.0) << step;
+    EXPECT_LT(button["rect"][2].get<double>(), save_button["rect"][0].get<double>() - 60) << step;
+  }
   // The 100 point square is drawn at the preview's 220 point height.
   ASSERT_TRUE(alt["preview"].is_object());
   EXPECT_EQ(alt["preview"]["width"], alt["preview"]["height"]);

@@ -86,13 +86,14 @@ TEST_F(OcrScreens, TheRangeFollowsTheDocumentAndItsFieldsFollowTheChoice) {
 
   open(write("three.pdf", fixtures::text_pdf({{"One"}, {"Two"}, {"Three"}})));
   command("ocr.recognize");
+  // The range chosen on the other document is pulled inside this one's three pages.
   const json state = state_when([](const json& s) { return s["ocr"]["last_page"] == 3; }, "the range never followed");
-  EXPECT_EQ(state["ocr"]["first_page"], 1) << "the range chosen on the other document does not carry over";
+  EXPECT_EQ(state["ocr"]["first_page"], 3);
   EXPECT_EQ(state["ocr"]["pages"], "range");
   EXPECT_EQ(value_of("Downsample to"), "72 dpi");
   click("All pages");
   EXPECT_FALSE(enabled("First page"));
-  EXPECT_EQ(ocr_state()["first_page"], 1) << "a disabled field keeps its value";
+  EXPECT_EQ(ocr_state()["first_page"], 3) << "a disabled field keeps its value";
   click("Cancel");
 }
 

@@ -532,7 +532,8 @@ TEST_F(FillSignWindow, APlacedSignatureIsDraggedWithItsPictureAndKeepsItsShapeWh
 }
 
 // "Apply" waits for a mark worth keeping: typed text that is not white space alone and holds at
-// most 256 characters however many bytes they take, or a drawn stroke of more than one point.
+// most 256 characters in all (white space counts) however many bytes they take, or a drawn
+// stroke of more than one point.
 TEST_F(FillSignWindow, ApplyWaitsForASignatureWorthKeeping) {
   start_fill_sign(0);
   ok({"command", "id=sign.fill.signature.change"});
@@ -547,7 +548,8 @@ TEST_F(FillSignWindow, ApplyWaitsForASignatureWorthKeeping) {
                         {"  ab  ", true},
                         {std::string(256, 'a'), true},
                         {std::string(257, 'a'), false},
-                        {"  " + std::string(256, 'a') + "  ", true},
+                        {"  " + std::string(252, 'a') + "  ", true},
+                        {std::string(256, 'a') + " ", false},
                         {accented, true},
                         {accented + "\u00e9", false}};
   for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 // A dialog's closing row of buttons stays in view under the dialog's body, which scrolls when
 // the dialog would not fit the window otherwise. The body draws its row where it ends, as
 // usual; the row is set in the dialog's own window under the body's scrolling area.
+#include <functional>
 #include <span>
 
 #include "quirelet/ui/kit/button_row.hpp"
@@ -20,6 +21,9 @@ struct DialogFooter {
 
 // A dialog's last row: like `button_row`, but inside a modal frame's body it is drawn under
 // the body's scrolling area, within `width` points or the body's visible width if that is less.
-int dialog_end_row(Ui& ui, std::span<const RowButton> buttons, float width, const Palette& palette);
+// `leading`, when given, draws what opens the same row on its left (a button that does not close
+// the dialog, say) before the buttons are laid from the right.
+int dialog_end_row(Ui& ui, std::span<const RowButton> buttons, float width, const Palette& palette,
+                   const std::function<void()>& leading = {});
 
 }  // namespace quirelet::ui::kit
