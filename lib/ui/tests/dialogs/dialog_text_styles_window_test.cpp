@@ -116,7 +116,9 @@ TEST_F(DialogTextStyles, ThePasswordDialogsStrengthMessageAndExplanationAreSmall
     SCOPED_TRACE(line.text);
     const double h = height(line.text);
     EXPECT_TRUE(lines_of(h, line.size)) << h;
-    if (line.size != 13) EXPECT_FALSE(lines_of(h, 13)) << h;
+    if (line.size != 13) {
+      EXPECT_FALSE(lines_of(h, 13)) << h;
+    }
   }
 }
 
