@@ -44,6 +44,8 @@ class ContentEditArea {
   [[nodiscard]] nlohmann::json report() const;
 
  private:
+  // The document's permissions let its page content be changed.
+  [[nodiscard]] bool content_changes_allowed(const DocumentTab& tab) const;
   bool run_edit_tool(const PageToolFrame& frame);
   void paint_edit_overlays(const PageToolFrame& frame);
   bool run_added_items_tool(const PageToolFrame& frame);

@@ -94,9 +94,15 @@ bool ContentEditArea::run_command(const engine::CommandSpec& command) {
   return false;
 }
 
+bool ContentEditArea::content_changes_allowed(const DocumentTab& tab) const {
+  return app_.enablement_allowed(engine::EnablementClass::ContentEditing, tab.document_id);
+}
+
 bool ContentEditArea::run_tool(const PageToolFrame& frame) {
   const ToolFamily family = app_.page_tool().family;
-  if (family == ToolFamily::EditContent) return run_edit_tool(frame);
+  // The tool is the window's, not the tab's: on a document that forbids content changes it
+  // offers nothing rather than edits the document would refuse.
+  if (family == ToolFamily::EditContent) return content_changes_allowed(frame.tab) && run_edit_tool(frame);
   if (family == ToolFamily::AddedItems) return run_added_items_tool(frame);
   return false;
 }
