@@ -11,6 +11,7 @@
 #include "on_page/content_edit_area.hpp"
 #include "on_page/format_text_choices.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/shell/font_set.hpp"
