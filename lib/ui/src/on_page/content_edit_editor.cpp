@@ -337,15 +337,19 @@ void ContentEditArea::draw() {
   draw_paragraph_editor();
   draw_text_box_editor();
   draw_image_menu();
-  if (state.pending) {
-    const engine::EditOperation operation = std::move(*std::exchange(state.pending, std::nullopt));
-    // What this area opened after its own change still points at the right things.
-    if (app_.apply_edit(operation)) {
-      if (const engine::DocumentSession* session = app_.engine().find(state.document_id)) {
-        state.seen_revision = session->revision;
-      }
-    }
+  (void)apply_pending_edit();
+}
+
+bool ContentEditArea::apply_pending_edit() {
+  ContentEditing& state = state_;
+  if (!state.pending) return true;
+  const engine::EditOperation operation = std::move(*std::exchange(state.pending, std::nullopt));
+  if (!app_.apply_edit(operation)) return false;
+  // What this area opened after its own change still points at the right things.
+  if (const engine::DocumentSession* session = app_.engine().find(state.document_id)) {
+    state.seen_revision = session->revision;
   }
+  return true;
 }
 
 json ContentEditArea::report() const {
