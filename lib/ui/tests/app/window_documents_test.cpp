@@ -844,7 +844,7 @@ TEST_F(ViewMenu, ThePageFieldKeepsWhatWasTypedUntilThePageChanges) {
     ok({"click", "x=" + std::to_string((field[0].get<double>() + field[2].get<double>()) / 2),
         "y=" + std::to_string((field[1].get<double>() + field[3].get<double>()) / 2)});
     ok({"key", "key=A", R"(modifiers=["command"])"});
-    ok({"type", "text=" + text});
+    ok({"type", "text=" + json(text).dump()});
   };
   type_into_field("4");
   EXPECT_EQ(page_field(), "4");
