@@ -128,7 +128,13 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void request_close_tab(std::size_t index) override;
   void request_close_all_tabs();
   void resolve_pending_close(ui::shell::Context* context, CloseChoice choice);
+  // Changed since it was loaded or saved, or with something typed on its pages not yet committed.
   [[nodiscard]] bool tab_has_unsaved_changes(std::size_t index) const;
+  // Something typed on the pages of the tab is not part of its document yet.
+  [[nodiscard]] bool tab_holds_input(std::size_t index) const;
+  // Commits what is typed on the pages of the document's tab before it is saved or closed, making
+  // that tab the active one when something is; false when the user has to act first.
+  bool prepare_document_for_save(std::uint64_t document_id);
   // A full rewrite writes the document whole; otherwise changes are appended as an update.
   bool save_document_to(std::uint64_t document_id, const std::string& path, bool full_rewrite = false);
   // True only when a file was written now: Save as, and a document without a file, ask for a

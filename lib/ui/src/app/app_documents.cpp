@@ -254,7 +254,22 @@ void App::close_tab(std::size_t index) {
 bool App::tab_has_unsaved_changes(std::size_t index) const {
   if (index >= tabs_.size()) return false;
   const engine::DocumentSession* session = engine_.find(tabs_[index].document_id);
-  return session != nullptr && session->modified;
+  return session != nullptr && (session->modified || tab_holds_input(index));
+}
+
+bool App::tab_holds_input(std::size_t index) const {
+  const std::uint64_t document = tabs_[index].document_id;
+  return content_edit_.holds_input(document) || fill_sign_.holds_text(document) || form_page_.holds_input(document);
+}
+
+bool App::prepare_document_for_save(std::uint64_t document_id) {
+  const auto index = workspace_.tab_of(document_id);
+  if (!index) return true;
+  if (active_tab_ != index) {
+    if (!tab_holds_input(*index)) return true;
+    active_tab_ = *index;
+  }
+  return workspace_.flush_pending_edits();
 }
 
 std::optional<std::size_t> App::first_unsaved_tab() const {
@@ -314,7 +329,7 @@ void App::resolve_pending_close(ui::shell::Context* context, CloseChoice choice)
     return;
   }
   active_tab_ = *target;
-  fill_sign_.commit_text();
+  if (!prepare_document_for_save(document_id)) return;
   const engine::DocumentSession* session = engine_.find(document_id);
   if (session == nullptr) return;
   if (!session->path) {
@@ -341,6 +356,7 @@ void App::continue_close(PendingClose request, ui::shell::Context* context) {
 }
 
 bool App::save_document_to(std::uint64_t document_id, const std::string& path, bool full_rewrite) {
+  if (!prepare_document_for_save(document_id)) return false;
   // With the preference on, what Fill & Sign placed becomes part of the pages first, as a step
   // of its own that undo can take back.
   if (home_.settings().flatten_fill_sign && engine_.find(document_id) != nullptr) {
@@ -385,7 +401,7 @@ bool App::save_document_to(std::uint64_t document_id, const std::string& path, b
 bool App::save_tab(std::size_t index, bool save_as) {
   if (index >= tabs_.size()) return false;
   // Text still being typed on the page is part of what the user saves.
-  if (active_tab_ == index) fill_sign_.commit_text();
+  if (!prepare_document_for_save(tabs_[index].document_id)) return false;
   const engine::DocumentSession* session = engine_.find(tabs_[index].document_id);
   if (session == nullptr) return false;
   if (!save_as && session->path) return save_document_to(tabs_[index].document_id, session->path->string());

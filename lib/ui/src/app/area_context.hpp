@@ -148,8 +148,9 @@ class AreaContext {
   [[nodiscard]] virtual std::vector<ui::DigitalIdEntry>& digital_ids() = 0;
   // The folder of the recovery copies, beside which new digital IDs are saved; none without one.
   [[nodiscard]] virtual const std::optional<std::filesystem::path>& recovery_folder() const = 0;
-  // Commits what is still being typed on the active tab's page (before signing); false when that
-  // failed.
+  // Commits what is still being typed on the active tab's pages (a text box, a paragraph, a field
+  // value, Fill & Sign text) before the document is signed, saved or exported; false when that
+  // failed and the user has to act first.
   virtual bool flush_pending_edits() = 0;
   // Makes the tab showing `document` the active one (the document being signed); false when no
   // tab shows it.

@@ -229,7 +229,8 @@ std::expected<void, std::string> App::open_dialog_word(const std::string& word) 
   } else if (found->direct) {
     dialogs_.open = *found->direct;
   } else {
-    (void)dispatch_command(found->command);
+    // A refused command opens nothing, and the option says why.
+    return run_command(std::string(found->command));
   }
   return done();
 }
@@ -237,11 +238,10 @@ std::expected<void, std::string> App::open_dialog_word(const std::string& word) 
 std::expected<void, std::string> App::choose_quick_tool(const std::string& word) {
   // Choosing a tool that is already chosen keeps it, also where its command toggles.
   const auto run = [&](std::string_view id) {
-    if (page_view_.page_tool_command() != id) (void)dispatch_command(id);
-    return done();
+    return page_view_.page_tool_command() == id ? done() : run_command(std::string(id));
   };
-  if (word == "select") {
-    page_view_.set_page_tool({}, {});
+  if (word == "select" || word == "hand") {
+    page_view_.set_page_tool(word == "hand" ? PageTool{ToolFamily::Hand, 0} : PageTool{}, {});
     return done();
   }
   if (const auto* quick =

@@ -261,9 +261,11 @@ const std::optional<std::filesystem::path>& Workspace::recovery_folder() const {
 }
 
 bool Workspace::flush_pending_edits() {
-  if (areas().content_edit.text_box_blocks()) return false;
-  areas().fill_sign.commit_text();
-  return true;
+  const DocumentTab* tab = active_tab();
+  if (tab == nullptr) return true;
+  const std::uint64_t document = tab->document_id;
+  return areas().content_edit.commit_input() && areas().fill_sign.commit_text() &&
+         areas().form_page.commit_typed(document);
 }
 
 bool Workspace::activate_tab_of(std::uint64_t document) {

@@ -12,13 +12,6 @@ namespace {
 
 constexpr std::uint64_t kIdPenalty = 50;
 
-std::string_view trim(std::string_view text) {
-  constexpr std::string_view kSpace = " \t\r\n\f\v";
-  const std::size_t first = text.find_first_not_of(kSpace);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
-}
-
 bool in_order(std::string_view text, std::string_view query) {
   std::vector<char32_t> wanted;
   base::for_each_code_point(query, [&wanted](char32_t c) { wanted.push_back(c); });
@@ -56,7 +49,7 @@ std::optional<std::uint64_t> fuzzy_match(std::string_view text, std::string_view
 
 std::vector<PaletteResult> build_palette_results(std::string_view query, const CommandLookup& lookup,
                                                  std::span<const engine::ToolInfo> tools) {
-  const std::string wanted = ui::lower_case(trim(query));
+  const std::string wanted = ui::lower_case(base::trim_unicode_white_space(query));
   std::vector<PaletteResult> results;
   const auto commands = engine::command_table();
   for (const engine::CommandSpec& command : commands) {

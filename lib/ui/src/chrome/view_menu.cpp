@@ -4,7 +4,6 @@
 
 #include <imgui.h>
 
-#include <array>
 #include <string>
 
 #include "chrome/chrome_area.hpp"
@@ -103,10 +102,9 @@ void ChromeArea::draw_view_menu(const ui::Palette& palette) {
     if (const auto command = page_display_section(app_.ui(), tab, heading)) run_choice(*command);
     ui::kit::menu_separator();
   }
-  // With a document the zoom section above has Fit visible already.
-  static constexpr std::array<std::string_view, 1> kZoomCommands = {"view.fit_visible"};
-  draw_command_group("View", app_.active_tab() != nullptr ? std::span<const std::string_view>(kZoomCommands)
-                                                          : std::span<const std::string_view>());
+  // The group's rows stand as the command table gives them, Fit visible among them even when the
+  // zoom section above offers it too.
+  draw_command_group("View");
   {
     const ui::kit::SubmenuScope theme(app_.ui(), ui::tr("Display theme"));
     if (theme.open()) draw_theme_choices();

@@ -76,16 +76,14 @@ void separator_row(const TabContext& tab, const Grid& grid, std::uint8_t& style)
   }
 }
 
-void number_controls(const TabContext& tab, forms::NumberFormat& number) {
-  const Grid grid("fmt-number", 150, 8);
-  decimals_row(tab, grid, number.decimals);
-  separator_row(tab, grid, number.separator_style);
-  grid.row(tab, "Currency symbol:");
+// The drop-down of the six currency symbols, editing `symbol` in place; a symbol not among them
+// selects no line.
+void currency_symbol_choices(const TabContext& tab, std::string& symbol) {
   std::optional<std::size_t> currency;
   for (std::size_t i = 0; i < std::size(kCurrencyStored); ++i) {
-    if (number.currency == kCurrencyStored[i]) currency = i;
+    if (symbol == kCurrencyStored[i]) currency = i;
   }
-  const std::string face = number.currency.empty() ? std::string(tr("None")) : number.currency;
+  const std::string face = symbol.empty() ? std::string(tr("None")) : symbol;
   std::vector<std::string> entries;
   // Each line shows the symbol as it is stored, the trailing space of "CHF " included; the empty
   // one reads None.
@@ -94,8 +92,16 @@ void number_controls(const TabContext& tab, forms::NumberFormat& number) {
   }
   std::size_t picked = 0;
   if (ui::kit::choice_box(tab.ui, tr("Currency symbol:"), face, entries, currency, picked, 70, tab.options()).changed) {
-    number.currency = kCurrencyStored[picked];
+    symbol = kCurrencyStored[picked];
   }
+}
+
+void number_controls(const TabContext& tab, forms::NumberFormat& number) {
+  const Grid grid("fmt-number", 150, 8);
+  decimals_row(tab, grid, number.decimals);
+  separator_row(tab, grid, number.separator_style);
+  grid.row(tab, "Currency symbol:");
+  currency_symbol_choices(tab, number.currency);
   ImGui::SameLine(0, 10);
   (void)ui::kit::check_box(tab.ui, tr("Before the number"), number.currency_prepend, tab.options());
   grid.row(tab, "Negative number style:");

@@ -50,6 +50,9 @@ class FormPageArea {
   void forget(std::uint64_t document) { state_.documents.erase(document); }
   // Whether a value is being typed into a field of `document`.
   [[nodiscard]] bool typing(std::uint64_t document) const;
+  // Whether `document` would change once what is filled in on it is committed: a typed value
+  // other than the field's own, or edits waiting in its queue.
+  [[nodiscard]] bool holds_input(std::uint64_t document) const;
   // Lets go of the press and the drag of form preparation on `document`.
   void cancel_gestures(std::uint64_t document);
   // Commits the value being typed on `document` after the edits waiting before it; false when it

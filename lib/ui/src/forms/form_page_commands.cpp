@@ -52,6 +52,13 @@ bool FormPageArea::typing(std::uint64_t document) const {
   return found != state_.documents.end() && found->second.entry.has_value();
 }
 
+bool FormPageArea::holds_input(std::uint64_t document) const {
+  const auto found = state_.documents.find(document);
+  if (found == state_.documents.end()) return false;
+  const FormPageDocument& doc = found->second;
+  return !doc.pending.empty() || (doc.entry && field_entry_operation(*doc.entry, doc.fields));
+}
+
 void FormPageArea::cancel_gestures(std::uint64_t document) {
   if (FormPageDocument* doc = find(document)) {
     doc->drag.reset();

@@ -160,10 +160,16 @@ FillClick fill_click(const FormField& field, std::size_t widget, bool may_fill) 
     case FieldKind::Radio: {
       const std::optional<std::string>& on_state =
           widget < field.widgets.size() ? field.widgets[widget].on_state : std::optional<std::string>{};
-      const bool current = on_state ? !field.values.empty() && field.values.front() == *on_state : false;
-      if (!on_state || current) {
-        if (!is_on(field) || (field.flags & forms::kFlagNoToggleToOff) != 0) return std::monostate{};
-        return engine::EditOperation::FillField{field.name, forms::RadioValue{std::nullopt}};
+      const engine::EditOperation::FillField off{field.name, forms::RadioValue{std::nullopt}};
+      // A widget that names no choice can only clear the field; the no-toggle flag guards the
+      // choice a widget shows as on.
+      if (!on_state) {
+        if (!is_on(field)) return std::monostate{};
+        return off;
+      }
+      if (!field.values.empty() && field.values.front() == *on_state) {
+        if ((field.flags & forms::kFlagNoToggleToOff) != 0) return std::monostate{};
+        return off;
       }
       return engine::EditOperation::FillField{field.name, forms::RadioValue{*on_state}};
     }

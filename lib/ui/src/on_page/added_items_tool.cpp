@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "on_page/added_items_logic.hpp"
 #include "on_page/content_edit_area.hpp"
+#include "on_page/content_edit_logic.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -63,6 +65,25 @@ bool ContentEditArea::text_box_blocks() {
   state.text_box->show_again = true;
   app_.set_status(unencodable_char_message(*refused));
   return true;
+}
+
+bool ContentEditArea::holds_input(std::uint64_t document) const {
+  const ContentEditing& state = state_;
+  if (state.document_id != document) return false;
+  if (state.pending) return true;
+  if (state.paragraph_edit && paragraph_edit_operation(*state.paragraph_edit)) return true;
+  return state.text_box &&
+         (first_unencodable_char(*state.text_box) || text_box_operation(*state.text_box, state.items));
+}
+
+bool ContentEditArea::commit_input() {
+  const DocumentTab* tab = app_.active_tab();
+  // What is kept for another document is dropped when the page view draws next.
+  if (tab == nullptr || tab->document_id != state_.document_id) return true;
+  if (text_box_blocks()) return false;
+  commit_paragraph_edit();
+  commit_text_box();
+  return apply_pending_edit();
 }
 
 void ContentEditArea::commit_text_box() {

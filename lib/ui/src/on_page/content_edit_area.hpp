@@ -34,6 +34,12 @@ class ContentEditArea {
   // True when the open text box holds a character the standard fonts cannot draw: it stays
   // open, asks for the keys again and says why.
   bool text_box_blocks();
+  // Something typed on the pages of `document` is not part of it yet: a text box or a paragraph
+  // whose closing would change it, a box the fonts can't draw, or an edit waiting for this frame.
+  [[nodiscard]] bool holds_input(std::uint64_t document) const;
+  // Closes the text box and the paragraph editor and applies what they and this frame's tools
+  // made; false when a box holds a character the fonts can't draw or the edit was refused.
+  bool commit_input();
   // Forgets the press or drag on an image, a paragraph or an added item: the gesture was cancelled.
   void cancel_gestures() {
     state_.gesture.reset();
@@ -44,6 +50,8 @@ class ContentEditArea {
   [[nodiscard]] nlohmann::json report() const;
 
  private:
+  // The document's permissions let its page content be changed.
+  [[nodiscard]] bool content_changes_allowed(const DocumentTab& tab) const;
   bool run_edit_tool(const PageToolFrame& frame);
   void paint_edit_overlays(const PageToolFrame& frame);
   bool run_added_items_tool(const PageToolFrame& frame);
@@ -54,6 +62,8 @@ class ContentEditArea {
   void apply_paragraph_format();
   void draw_text_box_editor();
   void commit_text_box();
+  // Applies the edit this area made; false when the document refused it.
+  bool apply_pending_edit();
   void open_text_box(TextBoxEdit box);
   void pick_picture_to_add();
   // The Edit image section for the selected added picture; its changes are applied at once.

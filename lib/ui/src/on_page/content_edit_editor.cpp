@@ -94,9 +94,15 @@ bool ContentEditArea::run_command(const engine::CommandSpec& command) {
   return false;
 }
 
+bool ContentEditArea::content_changes_allowed(const DocumentTab& tab) const {
+  return app_.enablement_allowed(engine::EnablementClass::ContentEditing, tab.document_id);
+}
+
 bool ContentEditArea::run_tool(const PageToolFrame& frame) {
   const ToolFamily family = app_.page_tool().family;
-  if (family == ToolFamily::EditContent) return run_edit_tool(frame);
+  // The tool is the window's, not the tab's: on a document that forbids content changes it
+  // offers nothing rather than edits the document would refuse.
+  if (family == ToolFamily::EditContent) return content_changes_allowed(frame.tab) && run_edit_tool(frame);
   if (family == ToolFamily::AddedItems) return run_added_items_tool(frame);
   return false;
 }
@@ -331,15 +337,19 @@ void ContentEditArea::draw() {
   draw_paragraph_editor();
   draw_text_box_editor();
   draw_image_menu();
-  if (state.pending) {
-    const engine::EditOperation operation = std::move(*std::exchange(state.pending, std::nullopt));
-    // What this area opened after its own change still points at the right things.
-    if (app_.apply_edit(operation)) {
-      if (const engine::DocumentSession* session = app_.engine().find(state.document_id)) {
-        state.seen_revision = session->revision;
-      }
-    }
+  (void)apply_pending_edit();
+}
+
+bool ContentEditArea::apply_pending_edit() {
+  ContentEditing& state = state_;
+  if (!state.pending) return true;
+  const engine::EditOperation operation = std::move(*std::exchange(state.pending, std::nullopt));
+  if (!app_.apply_edit(operation)) return false;
+  // What this area opened after its own change still points at the right things.
+  if (const engine::DocumentSession* session = app_.engine().find(state.document_id)) {
+    state.seen_revision = session->revision;
   }
+  return true;
 }
 
 json ContentEditArea::report() const {

@@ -120,6 +120,13 @@ void ContentEditArea::paint_edit_overlays(const PageToolFrame& frame) {
   state.shown_images.clear();
   state.shown_paragraphs.clear();
   if (app_.page_tool().family != ToolFamily::EditContent) return;
+  if (!content_changes_allowed(frame.tab)) {
+    state.selected_image.reset();
+    state.image_menu_target.reset();
+    state.gesture.reset();
+    state.paragraph_edit.reset();
+    return;
+  }
   const ImGuiIO& io = ImGui::GetIO();
   for (const DrawnPage& page : frame.pages) {
     const PageContentLists& lists = lists_of(state, frame.session, page.first);

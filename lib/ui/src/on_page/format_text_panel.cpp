@@ -11,6 +11,7 @@
 #include "on_page/content_edit_area.hpp"
 #include "on_page/format_text_choices.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/shell/font_set.hpp"
@@ -194,13 +195,18 @@ void ContentEditArea::draw_format_section(std::string_view tool_id, const ui::Pa
       if (auto answer = format_text_panel(context, note, *selected)) {
         if (auto op =
                 text_box_format_operation(items, state.selected_item->first, state.selected_item->second, *answer)) {
-          if (app_.apply_edit(*op)) format_panel_.new_box_format = new_box_format_from(*answer);
+          (void)app_.apply_edit(*op);
         }
+        // The next box takes the look chosen here, whether or not this box could take it.
+        format_panel_.new_box_format = new_box_format_from(*answer);
       }
     } else {
-      ui::kit::label(app_.ui(),
-                     ui::tr("Click on the page to add text; each click starts a new box, and \u2713 finishes. "
-                            "Drag items to move them, drag a corner to resize, double-click text to edit it."));
+      {
+        const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::color(note));
+        ui::kit::label(app_.ui(),
+                       ui::tr("Click on the page to add text; each click starts a new box, and \u2713 finishes. "
+                              "Drag items to move them, drag a corner to resize, double-click text to edit it."));
+      }
       if (auto answer = format_text_panel(context, note, format_panel_.new_box_format)) {
         format_panel_.new_box_format = new_box_format_from(*answer);
         // The box being typed takes the look it will be written with.

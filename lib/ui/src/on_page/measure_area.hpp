@@ -30,7 +30,7 @@ class MeasureArea {
   [[nodiscard]] nlohmann::json report() const;
 
  private:
-  void save_file(std::string_view csv, const std::string& path);
+  void save_measurements_file(std::string_view csv, const std::string& path);
   void finish(const engine::DocumentSession& session, MeasureState& state, MeasureToolKind kind);
   // The document is loaded and lets comments be added.
   [[nodiscard]] bool allowed(const engine::DocumentSession& session) const;

@@ -54,12 +54,13 @@ void MeasureArea::export_measurements() {
   request.title = std::string(ui::tr("Export measurements as CSV"));
   request.filters = {{"CSV", {"csv"}}};
   request.file_name = "measurements.csv";
-  app_.request_file_dialog(
-      platform::FileDialogKind::SaveFile, std::move(request), {},
-      [this, csv = std::move(csv)](App&, std::vector<std::string> paths) { save_file(csv, paths.front()); });
+  app_.request_file_dialog(platform::FileDialogKind::SaveFile, std::move(request), {},
+                           [this, csv = std::move(csv)](App&, std::vector<std::string> paths) {
+                             save_measurements_file(csv, paths.front());
+                           });
 }
 
-void MeasureArea::save_file(std::string_view csv, const std::string& path) {
+void MeasureArea::save_measurements_file(std::string_view csv, const std::string& path) {
   if (auto written = ui::shell::write_file_atomically(path, csv); !written) {
     app_.set_status(written.error());
     return;

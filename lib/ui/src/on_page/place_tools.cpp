@@ -115,9 +115,8 @@ void PlaceArea::run_stamp_tool(const PageToolFrame& frame) {
   comment.author = author;
   comment.kind = stamp;
   comment.page = page->first;
+  // The tool stays in hand: each further click places another stamp.
   state_.pending = EditOperation{EditOperation::AddComment{std::move(comment)}};
-  // Placing a stamp puts the tool down: one click, one stamp.
-  app_.set_page_tool({}, {});
 }
 
 void PlaceArea::run_crop_tool(const PageToolFrame& frame) {

@@ -103,19 +103,22 @@ void PageMenu::draw(DocumentTab& tab, const engine::DocumentSession& session) {
       // Form preparation: the selected widgets lined up with the one that leads the selection.
       FormPageDocument& doc = *preparing;
       const bool changeable = form_page_.permitted(engine::EnablementClass::ContentEditing);
-      for (const ArrangeMenu& menu : kArrangeMenus) {
-        const ui::kit::SubmenuScope submenu(app_.ui(), ui::tr(menu.title));
-        if (!submenu.open()) continue;
-        for (const ArrangeEntry& entry : menu.entries) {
-          if (!item(ui::tr(entry.label), changeable)) continue;
-          // Queued behind the edits still waiting rather than in their place: those are the
-          // user's own changes (a drag, a typed value) and dropping them would lose them.
-          if (auto op = arrange_fields(doc.fields, *view.primary_field, doc.extra, entry.arrangement)) {
-            doc.pending.push_back(std::move(*op));
+      // A lone widget has nothing to line up with: the arrangements come with a second one.
+      if (!doc.extra.empty()) {
+        for (const ArrangeMenu& menu : kArrangeMenus) {
+          const ui::kit::SubmenuScope submenu(app_.ui(), ui::tr(menu.title));
+          if (!submenu.open()) continue;
+          for (const ArrangeEntry& entry : menu.entries) {
+            if (!item(ui::tr(entry.label), changeable)) continue;
+            // Queued behind the edits still waiting rather than in their place: those are the
+            // user's own changes (a drag, a typed value) and dropping them would lose them.
+            if (auto op = arrange_fields(doc.fields, *view.primary_field, doc.extra, entry.arrangement)) {
+              doc.pending.push_back(std::move(*op));
+            }
           }
         }
+        ImGui::Separator();
       }
-      ImGui::Separator();
       if (item(ui::tr("Properties\u2026"), true)) (void)app_.dispatch_command("form.field.properties");
       if (item(ui::tr("Duplicate\u2026"), changeable))
         page_files_.open_duplicate_field_dialog(view.primary_field->full_name);

@@ -2,18 +2,10 @@
 
 #include <charconv>
 
+#include "quirelet/base/utf.hpp"
+
 namespace quirelet::gui {
 namespace {
-
-bool is_space(char c) {
-  return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 char lower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -37,7 +29,7 @@ std::uint64_t spread_start(bool cover_page, std::uint64_t c) {
 
 std::optional<std::uint64_t> typed_page_target(std::string_view text, std::span<const std::string> labels,
                                                std::uint64_t page_count) {
-  const std::string_view t = trim(text);
+  const std::string_view t = base::trim_unicode_white_space(text);
   for (std::size_t i = 0; i < labels.size(); ++i) {
     if (labels[i].empty() || !same_ignoring_ascii_case(labels[i], t)) continue;
     if (i < page_count) return i;

@@ -123,6 +123,8 @@ void PageViewArea::handle_area_drag(DocumentTab& tab, std::span<const std::pair<
   const std::array<float, 4> on_page{std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[0], b[0]),
                                      std::max(a[1], b[1])};
   if (page_tool_.kind == kSnapshotKind) {
+    // Measured on the page, not the screen: the copy is drawn at the page's own scale, so a band
+    // two screen points wide at a high zoom would make a picture under a pixel wide.
     if (on_page[2] - on_page[0] < 2 || on_page[3] - on_page[1] < 2) return;
     auto copied = copy_page_area(tab, page->first, on_page);
     app_.set_status(

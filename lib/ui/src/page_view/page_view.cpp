@@ -394,7 +394,10 @@ void PageViewArea::draw(ui::shell::Context& context, std::uint64_t frame) {
     if (!keeps) tab.current_page = candidate;
   }
   view.shown_page = layout.candidates.empty() ? 0 : layout.candidates.front();
-  if (!page_field_focused_) view.page_number_text = std::to_string(tab.current_page + 1);
+  if (!page_field_focused_ && view.page_number_page != tab.current_page) {
+    view.page_number_text = std::to_string(tab.current_page + 1);
+    view.page_number_page = tab.current_page;
+  }
 
   order_wishes(wishes, shown, tab.current_page);
   std::vector<TileKey> cached;

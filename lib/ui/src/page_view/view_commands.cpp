@@ -12,6 +12,7 @@
 #include "page_view/text_selection.hpp"
 #include "page_view/visible_content.hpp"
 #include "panels/panels_area.hpp"
+#include "panels/panels_draw.hpp"
 #include "panels/search_hits.hpp"
 #include "panels/target_flash.hpp"
 #include "quirelet/render/page_text_queries.hpp"
@@ -179,6 +180,11 @@ std::optional<std::expected<void, std::string>> PageViewArea::set_view_option(co
   const engine::DocumentSession* session = engine_.find(tab.document_id);
   const std::uint64_t count = session != nullptr ? session->inspection.pages.size() : 0;
   if (key == "find") {
+    // The find bar opens on the query, as the user would type it there.
+    PanelDocument& bar = areas_.panels.documents[tab.document_id];
+    open_find(bar);
+    bar.find->query = value;
+    (void)restart_find(*bar.find, bar.texts, tab.current_page);
     tab.view.search = SearchState{!value.empty(), value, false, false};
     tab.view.search_hits.clear();
     tab.view.current_hit.reset();

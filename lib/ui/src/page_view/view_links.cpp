@@ -47,7 +47,9 @@ bool starts_with_mailto(std::string_view address) {
 bool PageLinksArea::handle_links(DocumentTab& tab, const engine::DocumentSession& session,
                                  std::span<const std::pair<std::uint64_t, PagePlacement>> pages) {
   const ImGuiIO& io = ImGui::GetIO();
-  if (!ImGui::IsMousePosValid() || !ImGui::IsWindowHovered()) return false;
+  // Fill & Sign puts its marks anywhere on the page, links included: a tip would only cover them.
+  if (!ImGui::IsMousePosValid() || !ImGui::IsWindowHovered() || app_.page_tool().family == ToolFamily::FillSign)
+    return false;
   const auto& info = session.inspection;
   const render::LinkSummary* hit = nullptr;
   const std::pair<std::uint64_t, PagePlacement>* hit_page = nullptr;

@@ -152,8 +152,11 @@ struct PageViewState {
   std::uint64_t seen_revision = 0;
   const render::RenderService* seen_service = nullptr;
 
-  // The view toolbar's page field: the current page's number unless the user is typing there.
+  // The view toolbar's page field: the current page's number, or what the user typed there.
   std::string page_number_text = "1";
+  // The page the field was last set to follow as the view scrolled: a number typed and left
+  // without Enter stays until the current page changes.
+  std::uint64_t page_number_page = 0;
   MiddlePanState pan_state;
   WheelFlipState wheel_flip;
   // The comment a secondary click picked (page, annotation index) and where on which page it

@@ -29,6 +29,7 @@ constexpr float kToolbarSpacing = 2;
 constexpr float kPageGroupGap = 6;
 constexpr float kPageFieldWidth = 34;
 constexpr float kPageFieldMargin = 2;
+constexpr float kPageFieldRadius = 5;
 
 // Stacks items from the bottom of the area the cursor stands in upward, each centred across it,
 // so the controls stand at the foot of the rail however tall the window is.
@@ -160,8 +161,19 @@ void PageViewArea::draw_view_toolbar(DocumentTab& tab, const engine::DocumentSes
     field.width = kPageFieldWidth;
     field.request_focus = std::exchange(focus_page_field_, false);
     column.place({kPageFieldWidth, ImGui::GetFrameHeight()});
-    const ui::kit::Response typed =
-        ui::kit::text_field(app_.ui(), ui::tr("Current page"), view.page_number_text, field);
+    ui::kit::Response typed;
+    {
+      // The frame gives the field its look; the field inside paints nothing of its own.
+      ui::kit::FrameStyle look;
+      look.fill = ui::kit::color(palette.field);
+      look.stroke = ui::kit::color(palette.border);
+      look.stroke_width = 1;
+      look.radius = kPageFieldRadius;
+      const ui::kit::FrameScope frame(app_.ui(), look);
+      const ui::kit::StyleColorGuard clear(ImGuiCol_FrameBg, IM_COL32(0, 0, 0, 0));
+      const ui::kit::StyleVarGuard no_border(ImGuiStyleVar_FrameBorderSize, 0.0F);
+      typed = ui::kit::text_field(app_.ui(), ui::tr("Current page"), view.page_number_text, field);
+    }
     ui::kit::hover_text(app_.ui(), typed,
                         ui::tr("Current page \u2014 type a page number or label (such as iv) and press Enter"));
     // Enter ends the field's editing in the frame it is pressed: losing the keyboard then counts.

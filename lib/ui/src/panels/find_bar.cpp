@@ -15,6 +15,7 @@
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/kit/icons.hpp"
+#include "quirelet/ui/kit/menus.hpp"
 #include "quirelet/ui/kit/rows.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/shell/font_set.hpp"
@@ -27,7 +28,7 @@ constexpr std::size_t kMostResults = 2000;
 constexpr float kSideStrut = 4;
 constexpr float kSnippetSize = 12.5F;
 
-void options_menu(PanelFrame& frame, FindState& find) {
+void find_options_menu(PanelFrame& frame, FindState& find) {
   const bool whole = find.whole_words;
   const bool match_case = find.case_sensitive;
   ui::kit::check_box(frame.ui, ui::tr("Whole words only"), find.whole_words);
@@ -142,7 +143,6 @@ void draw_find_bar(PanelFrame& frame) {
                                          {.hint = std::string(ui::tr("Find text")),
                                           .request_focus = std::exchange(find.focus_request, false),
                                           .width = 220});
-  if (field.changed) find.edited_at = ImGui::GetTime();
   if (field.drag_stopped && enter) {
     frame.area.find_step = ImGui::GetIO().KeyShift ? FindStep::Previous : FindStep::Next;
     find.focus_request = true;
@@ -169,11 +169,10 @@ void draw_find_bar(PanelFrame& frame) {
   if (next.clicked) frame.area.find_step = FindStep::Next;
   ImGui::SameLine();
   const auto options = ui::kit::icon_button(frame.ui, ui::tr("Find options"), "settings-2", 26, false, frame.palette);
+  // The menu hangs below its button, clear of the bar's other buttons.
+  const ImVec2 below{ImGui::GetItemRectMin().x, ImGui::GetItemRectMax().y};
   if (options.clicked) ImGui::OpenPopup("find_options");
-  if (ImGui::BeginPopup("find_options")) {
-    options_menu(frame, find);
-    ImGui::EndPopup();
-  }
+  if (const ui::kit::PopupScope menu(frame.ui, "find_options", 0, below); menu.open()) find_options_menu(frame, find);
   ImGui::SameLine();
   const auto close = ui::kit::icon_button(frame.ui, ui::tr("Close (Esc)"), "x", 26, false, frame.palette);
   if (close.clicked) frame.area.find_close = true;
@@ -191,14 +190,13 @@ void draw_search_results(PanelFrame& frame) {
     const ui::kit::StyleColorGuard muted(ImGuiCol_Text, colour(frame.palette.text_secondary));
     ui::kit::label(frame.ui, ui::tr("What word or phrase would you like to search for?"));
   }
-  const auto field = ui::kit::text_field(frame.ui, ui::tr("Search"), find.query,
-                                         {.hint = std::string(ui::tr("Search")),
-                                          .request_focus = std::exchange(find.focus_request, false),
-                                          .width = ImGui::GetContentRegionAvail().x});
-  if (field.changed) find.edited_at = ImGui::GetTime();
-  options_menu(frame, find);
-  // The panel lists every result as it is typed: it searches at once rather than waiting.
-  refresh_find(frame, true);
+  (void)ui::kit::text_field(frame.ui, ui::tr("Search"), find.query,
+                            {.hint = std::string(ui::tr("Search")),
+                             .request_focus = std::exchange(find.focus_request, false),
+                             .width = ImGui::GetContentRegionAvail().x});
+  find_options_menu(frame, find);
+  // The panel lists every result as it is typed.
+  refresh_find(frame);
   ImGui::Dummy(ImVec2(0, 6));
   const std::uint64_t pages = frame.session.inspection.pages.size();
   ui::kit::label(frame.ui, search_summary(find.query, find.matches.size(), frame.doc.texts.searched(), pages));

@@ -28,18 +28,12 @@ struct FindState {
   std::string query;
   std::vector<FindMatch> matches;
   std::string searched_query;
-  // When the query was last typed in, on the frame clock: a long document is searched again only
-  // once the typing settles, so the keys never wait for a search of every page.
-  double edited_at = 0;
   bool focus_request = false;
   bool case_sensitive = false;
   bool whole_words = false;
   // Set while the search shows in the side panel's Search panel instead of the floating bar.
   bool in_side_panel = false;
 };
-
-// How long the query must stay as typed before the search starts over, in seconds.
-inline constexpr double kFindSettleSeconds = 0.25;
 
 // The page texts of one document state, filled as the workers deliver them.
 struct PageTextCache {

@@ -83,6 +83,13 @@ SignatureLook signature_look(const sign::SignatureReport& report) {
   }
 }
 
+bool field_tab_order_less(const render::FieldSummary& a, std::uint64_t a_position, const render::FieldSummary& b,
+                          std::uint64_t b_position) {
+  if (a.page_index.has_value() != b.page_index.has_value()) return !a.page_index.has_value();
+  if (a.page_index != b.page_index) return *a.page_index < *b.page_index;
+  return a_position < b_position;
+}
+
 std::vector<const render::FieldSummary*> fields_in_tab_order(std::span<const render::FieldSummary> fields,
                                                              std::span<const forms::FormField> model) {
   std::map<std::string_view, std::uint64_t> positions;
@@ -99,9 +106,7 @@ std::vector<const render::FieldSummary*> fields_in_tab_order(std::span<const ren
   std::vector<const render::FieldSummary*> out;
   for (const auto& f : fields) out.push_back(&f);
   std::ranges::stable_sort(out, [&](const render::FieldSummary* a, const render::FieldSummary* b) {
-    if (a->page_index.has_value() != b->page_index.has_value()) return !a->page_index.has_value();
-    if (a->page_index != b->page_index) return *a->page_index < *b->page_index;
-    return position(*a) < position(*b);
+    return field_tab_order_less(*a, position(*a), *b, position(*b));
   });
   return out;
 }

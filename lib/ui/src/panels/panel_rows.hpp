@@ -38,6 +38,11 @@ struct SearchSnippet {
 enum class SignatureLook : std::uint8_t { Valid, Problems, Invalid, Empty };
 [[nodiscard]] SignatureLook signature_look(const sign::SignatureReport& report);
 
+// Whether field `a`, at tab position `a_position`, is listed before `b`: unplaced fields first,
+// then by page, then by tab position.
+[[nodiscard]] bool field_tab_order_less(const render::FieldSummary& a, std::uint64_t a_position,
+                                        const render::FieldSummary& b, std::uint64_t b_position);
+
 // The fields in the order the Fields panel lists them: unplaced first, then by page, then by
 // their widgets' smallest tab position; equal fields keep the inspection's order.
 [[nodiscard]] std::vector<const render::FieldSummary*> fields_in_tab_order(std::span<const render::FieldSummary> fields,

@@ -67,10 +67,10 @@ void draw_find_bar(PanelFrame& frame);
 
 // Opens the document's find state when it is closed (everything empty) and asks for the focus.
 void open_find(PanelDocument& doc);
-// Searches again when the query or the options changed since the last search and the typing
-// has settled, or at once when `at_once` (a step asked for, which must never act on a stale
-// query). True when the search started over.
-bool refresh_find(PanelFrame& frame, bool at_once = false);
+// Searches again, on the frame of the edit, when the query or the options changed since the last
+// search (only the page texts already held are searched now, the rest as they arrive). True when
+// the search started over.
+bool refresh_find(PanelFrame& frame);
 // Makes the current match's page the tab's current page.
 void show_current_match(PanelFrame& frame);
 

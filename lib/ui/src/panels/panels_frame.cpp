@@ -123,7 +123,16 @@ void PanelsFrameArea::draw_frame(ui::kit::Panels& panels, ui::shell::Context& co
     const ui::kit::StyleVarGuard padding(ImGuiStyleVar_WindowPadding, ImVec2(6, 8));
     const auto rail =
         styled_side(panels, "side_rail", {kRailWidth, kRailWidth, kRailWidth, false}, colour(frame.palette.surface));
-    draw_side_rail(frame, a11y.has_check());
+    {
+      // The rail's 1-point edge stands on the window's own border, outside the inner margin.
+      ImDrawList& list = *ImGui::GetWindowDrawList();
+      const ImVec2 at = ImGui::GetWindowPos();
+      const ImVec2 end(at.x + ImGui::GetWindowWidth(), at.y + ImGui::GetWindowHeight());
+      list.PushClipRect(at, end, false);
+      list.AddRect({at.x + 0.5F, at.y + 0.5F}, {end.x - 0.5F, end.y - 0.5F}, colour(frame.palette.separator), 0, 0, 1);
+      list.PopClipRect();
+    }
+    draw_side_rail(frame, a11y.has_check_of(tab.document_id));
     // The view toolbar takes the rest of the rail from its foot up, across the rail's whole
     // width so that a long zoom percentage stays on one line.
     ImGui::SetCursorScreenPos({ImGui::GetWindowPos().x, ImGui::GetCursorScreenPos().y});
@@ -147,10 +156,9 @@ void PanelsFrameArea::draw_frame(ui::kit::Panels& panels, ui::shell::Context& co
     if (panels_.side_panel == SidePanel::Search) panels_.side_panel.reset();
   }
   // A step on a query not yet searched shows that query's first match instead of skipping it.
-  const bool restarted = refresh_find(frame, panels_.find_step.has_value());
+  const bool restarted = refresh_find(frame);
   if (!restarted && panels_.find_step && doc.find && step_find(*doc.find, *panels_.find_step))
     show_current_match(frame);
-  if (doc.find && doc.find->query != doc.find->searched_query) context.request_repaint_after(kFindSettleSeconds);
   if (panels_.layer_change) {
     (void)engine.set_layer_visible(tab.document_id, panels_.layer_change->first, panels_.layer_change->second);
   }

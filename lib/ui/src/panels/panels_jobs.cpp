@@ -94,10 +94,9 @@ void open_find(PanelDocument& doc) {
   doc.find->focus_request = true;
 }
 
-bool refresh_find(PanelFrame& frame, bool at_once) {
+bool refresh_find(PanelFrame& frame) {
   FindState* find = frame.doc.find ? &*frame.doc.find : nullptr;
   if (find == nullptr || find->query == find->searched_query) return false;
-  if (!at_once && ImGui::GetTime() - find->edited_at < kFindSettleSeconds) return false;
   if (restart_find(*find, frame.doc.texts, frame.tab.current_page)) show_current_match(frame);
   return true;
 }

@@ -34,7 +34,10 @@ class A11yArea {
   void save_alt_text();
   // What the issue list draws from, and where it leaves its request of the frame.
   [[nodiscard]] A11yState& panel_state() noexcept { return state_; }
-  [[nodiscard]] bool has_check() const noexcept { return state_.check.has_value(); }
+  // Whether the last check is of `document`: only then has its panel something to show.
+  [[nodiscard]] bool has_check_of(std::uint64_t document) const noexcept {
+    return state_.check && state_.check->document_id == document;
+  }
   // Carries out the issue list's request of this frame, if it made one.
   void take_panel_action();
   [[nodiscard]] nlohmann::json report() const;

@@ -19,6 +19,8 @@ std::optional<std::string_view> redaction_mark_row(ui::kit::Ui& ui, const ui::Pa
   const float top = ImGui::GetCursorPosY();
   const float right = ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x;
   if (marks > 0) {
+    // One plural entry rather than a "1 mark" and a "{n} marks" text: Czech, Russian and
+    // Ukrainian need more than two forms for the count to read right.
     const std::string count = ui::plural(ui::current_language(), marks, "{n} mark", "{n} marks");
     const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::color(palette.text_secondary));
     // On the middle of the 28 point buttons.

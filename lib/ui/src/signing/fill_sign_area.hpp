@@ -30,7 +30,10 @@ class FillSignArea {
   bool run_tool(const PageToolFrame& frame);
   // The text being typed on a page, over the page; the pad forgets its record once closed.
   void draw_text_entry();
-  void commit_text();
+  // Adds the text typed on a page of the document shown; false when the document refused it.
+  bool commit_text();
+  // Whether text that is not only white space is being typed on a page of `document`.
+  [[nodiscard]] bool holds_text(std::uint64_t document) const;
   // Opens the pad for the signature or the initials, with the saved value when `change`, else
   // typed from the author name.
   void open_pad(bool initials, bool change);

@@ -255,12 +255,17 @@ void FillSignArea::draw_text_entry() {
   if (done || (left && !over_buttons)) commit_text();
 }
 
-void FillSignArea::commit_text() {
-  if (!state_.text_entry) return;
+bool FillSignArea::commit_text() {
+  if (!state_.text_entry) return true;
   const FillTextEntry entry = *std::exchange(state_.text_entry, std::nullopt);
   const std::string_view text = base::trim_unicode_white_space(entry.text);
-  if (text.empty() || document_on_show(app_) != entry.document_id) return;
-  (void)app_.apply_edit(new_text_box_operation(entry.page, entry.point, text, app_.settings().author));
+  if (text.empty() || document_on_show(app_) != entry.document_id) return true;
+  return app_.apply_edit(new_text_box_operation(entry.page, entry.point, text, app_.settings().author));
+}
+
+bool FillSignArea::holds_text(std::uint64_t document) const {
+  const auto& entry = state_.text_entry;
+  return entry && entry->document_id == document && !base::trim_unicode_white_space(entry->text).empty();
 }
 
 nlohmann::json FillSignArea::report() const {

@@ -272,6 +272,66 @@ TEST_F(WindowDocuments, TheCommandTableIsListedWithAvailabilityAndRunByExactId) 
   EXPECT_EQ(save(rows)["enabled"], true);
 }
 
+// A word typed into a new text box and not yet clicked away from is part of what the user
+// saves: every way of saving or closing writes it first, and a tab holding it counts as changed.
+TEST_F(WindowDocuments, TextBeingTypedOnThePageIsSavedFirstAndClosingAsksAboutIt) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> keys;  // key, modifiers
+    bool prompt_after_first;                                // the first key opens the close question
+    bool saved;                                             // the file holds the word afterwards
+    std::size_t tabs;                                       // tabs left open
+  };
+  const Case cases[] = {
+      {"save", {{"S", R"(["command"])"}}, false, true, 1},
+      // Save as commits the box before it asks for a name (the dialog is cancelled here).
+      {"save as", {{"S", R"(["command","shift"])"}}, false, false, 1},
+      {"close, save", {{"W", R"(["command"])"}, {"Enter", "[]"}}, true, true, 0},
+      {"close all, save", {{"W", R"(["command","shift"])"}, {"Enter", "[]"}}, true, true, 0},
+      {"close, don't save", {{"W", R"(["command"])"}, {"N", R"(["alt"])"}}, true, false, 0},
+  };
+  const std::string pristine = testing::text_of(testing::read_file(file()));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(file(), std::ios::binary | std::ios::trunc) << pristine;
+    open_file();
+    json state = state_with_page();
+    command("edit.text");
+    const json page = state["active"]["pages_on_screen"][0]["rect"];
+    const double x = page[0].get<double>() + 40;
+    const double y = page[1].get<double>() + 60;
+    ok({"click", "x=" + std::to_string(x), "y=" + std::to_string(y)});
+    state_when([](const json& s) { return !s["content_edit"]["text_box"].is_null(); }, "no text box opened");
+    ok({"type", "text=Zebra"});
+    state_when(
+        [](const json& s) {
+          const json& box = s["content_edit"]["text_box"];
+          return !box.is_null() && box["text"] == "Zebra";
+        },
+        "the word never reached the box");
+    for (std::size_t i = 0; i < c.keys.size(); ++i) {
+      ok({"key", "key=" + c.keys[i].first, "modifiers=" + c.keys[i].second});
+      if (i == 0) {
+        state = ok({"state"});
+        EXPECT_EQ(state["close_prompt"], c.prompt_after_first) << state.dump();
+      }
+    }
+    documents_when(c.tabs);
+    state = ok({"state"});
+    EXPECT_EQ(state["close_prompt"], false);
+    if (c.tabs == 1) {
+      EXPECT_TRUE(state["content_edit"]["text_box"].is_null()) << "the box stayed open";
+      EXPECT_EQ(state["documents"][0]["dirty"], !c.saved);
+    }
+    const auto text = testing::run_program({"/usr/bin/pdftotext", file().string(), "-"});
+    EXPECT_EQ(text.output.find("Zebra") != std::string::npos, c.saved) << text.output;
+    if (c.tabs == 0) continue;
+    command("file.close");
+    if (ok({"state"})["close_prompt"] == true) ok({"key", "key=N", R"(modifiers=["alt"])"});
+    documents_when(0);
+  }
+}
+
 TEST_F(WindowDocuments, WindowShortcutsRunTheirCommandsAndAnswerTheCloseQuestion) {
   open_file();
   state_with_page();
@@ -770,6 +830,40 @@ TEST_F(ViewMenu, ZoomFitTurnAndPageHistoryEntriesActOnTheActiveTab) {
   // The page display section runs the layout commands.
   EXPECT_EQ(choose("Two-page view")["layout"], "TwoUp");
   EXPECT_EQ(choose("Single page")["layout"], "Single");
+}
+
+// A number typed into the page field and left without Enter stays there until the page changes;
+// with Enter the field takes white space of any script around the number.
+TEST_F(ViewMenu, ThePageFieldKeepsWhatWasTypedUntilThePageChanges) {
+  std::ofstream(file(), std::ios::binary | std::ios::trunc) << five_page_pdf();
+  open_file();
+  const json page = state_with_page()["active"]["pages_on_screen"][0]["rect"];
+  const auto type_into_field = [&](const std::string& text) {
+    const json field = rect_of_role("Current page", "TextInput");
+    ASSERT_TRUE(field.is_array());
+    ok({"click", "x=" + std::to_string((field[0].get<double>() + field[2].get<double>()) / 2),
+        "y=" + std::to_string((field[1].get<double>() + field[3].get<double>()) / 2)});
+    ok({"key", "key=A", R"(modifiers=["command"])"});
+    ok({"type", "text=" + json(text).dump()});
+  };
+  type_into_field("4");
+  EXPECT_EQ(page_field(), "4");
+  ok({"click", "x=" + std::to_string((page[0].get<double>() + page[2].get<double>()) / 2),
+      "y=" + std::to_string(page[1].get<double>() + 40)});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(page_field(), "4") << "the typed number was thrown away";
+  EXPECT_EQ(ok({"state"})["active"]["page"], 1);
+  // Going to a page writes the field again.
+  const json next = rect_of_role("Next page", "Button");
+  ASSERT_TRUE(next.is_array());
+  ok({"click", "x=" + std::to_string((next[0].get<double>() + next[2].get<double>()) / 2),
+      "y=" + std::to_string((next[1].get<double>() + next[3].get<double>()) / 2)});
+  state_when([](const json& s) { return s["active"]["page"] == 2; }, "the page never changed");
+  EXPECT_EQ(page_field(), "2");
+  type_into_field("\u30003\u00a0");
+  ok({"key", "key=Enter"});
+  state_when([](const json& s) { return s["active"]["page"] == 3; }, "the field did not go to page 3");
+  EXPECT_EQ(page_field(), "3");
 }
 
 // The page mode a document names picks the side panel it opens with; a document without one, or

@@ -150,13 +150,21 @@ TEST_F(WindowOptions, EachOptionSetsItsStateOrSaysWhyNot) {
       // Asked again, a tool stays chosen (its command alone would put it down).
       {"quick", "marquee-zoom", "", tool_is("marquee_zoom")},
       {"quick", "bogus", "unknown tool bogus", tool_is("marquee_zoom")},
+      {"quick", "hand", "", tool_is("hand")},
       {"quick", "select", "", tool_is("select")},
+      // The find bar opens on the query.
+      {"find", "Page", "",
+       [](const json& s) { return s["active"]["find_open"] == true && s["panels"]["find"]["query"] == "Page"; }},
       {"palette", "rotate", "",
        [](const json& s) { return s["palette_open"] == true && s["chrome"]["palette_query"] == "rotate"; }},
       {"home", "", "", [](const json& s) { return s["home"] == true; }},
       {"page", "2", "`page` needs an open document", anything},
       {"cover", "on", "`cover` needs an open document", anything},
       {"layer", "Background=off", "`layer` needs an open document", anything},
+      // A word whose command is refused says so, and nothing opens or is chosen.
+      {"dialog", "properties", "file.properties is disabled right now",
+       [](const json& s) { return s["dialog"].is_null() && s["home_dialog"].is_null(); }},
+      {"quick", "link", "edit.link is disabled right now", [](const json& s) { return s["home"] == true; }},
   };
   for (const OptionCase& c : cases) check(c);
 }

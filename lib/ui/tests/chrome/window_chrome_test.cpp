@@ -156,8 +156,6 @@ class WindowChrome : public ::testing::Test {
     }
     for (const json& row : listed["commands"]) {
       if (row["menu"] != group) continue;
-      // With a document the zoom entries hold Fit visible; the table's row is not listed again.
-      if (group == "View" && recent_files && row["id"] == "view.fit_visible") continue;
       ASSERT_LT(k, entries.size()) << row["id"];
       EXPECT_EQ(entries[k]["label"], row["label"]);
       // Without recent files the recent-files entry is greyed out.
@@ -167,7 +165,9 @@ class WindowChrome : public ::testing::Test {
     }
     if (group == "View") {
       EXPECT_EQ(entries.at(k)["label"], "Display theme");
-      EXPECT_EQ(std::ranges::count_if(entries, [](const json& e) { return e.value("label", "") == "Fit visible"; }), 1);
+      // With a document the zoom entries hold Fit visible as well as the table's row.
+      EXPECT_EQ(std::ranges::count_if(entries, [](const json& e) { return e.value("label", "") == "Fit visible"; }),
+                recent_files ? 2 : 1);
     }
     click("Menu");
   }

@@ -192,6 +192,8 @@ TEST(FormPageLogic, ClicksToggleCheckBoxesAndRadioButtonsAndReportWhatCannotBeFi
       {&check_off, 0, true, Fill{"c", forms::CheckValue{true}}},
       {&radio, 0, true, Fill{"r", forms::RadioValue{std::nullopt}}},
       {&radio_locked, 0, true, std::monostate{}},
+      // The no-toggle flag keeps the shown choice on; a widget that names none still clears it.
+      {&radio_locked, 2, true, Fill{"r", forms::RadioValue{std::nullopt}}},
       {&radio, 1, true, Fill{"r", forms::RadioValue{"B"}}},
       {&radio, 2, true, Fill{"r", forms::RadioValue{std::nullopt}}},
       {&radio_off, 2, true, std::monostate{}},

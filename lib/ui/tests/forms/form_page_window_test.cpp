@@ -662,15 +662,13 @@ TEST_F(FormLayoutWindow, TheSecondWidgetOfAFieldIsMovedAndResizedWhereItWasDragg
   // The first button leads, Shift adds the second; the page menu lines the second up with it.
   auto words = at(70, 210);
   ok({"click", words[0], words[1]});
-  // A widget alone has nothing to line up with: its menu still offers the arrangements, and
-  // one chosen changes nothing and records nothing. A click on the page puts the menu away.
+  // A widget alone has nothing to line up with: its menu offers no arrangements. A click on the
+  // page puts the menu away.
   ok({"click", words[0], words[1], "button=right"});
   ASSERT_FALSE(ok({"inspect", "query=Page menu"})["widgets"].empty());
-  ok({"click", "label=Align"});
-  ok({"click", "label=Left"});
-  EXPECT_TRUE(ok({"inspect", "query=Page menu"})["widgets"].empty()) << "the entry closes the menu";
-  ok({"command", "id=file.save"});
-  expect_rect(widget_rects(file())[7], {150, 200, 170, 220}, "a lone widget moves nothing");
+  EXPECT_TRUE(ok({"inspect", "query=Align"})["widgets"].empty());
+  ok({"click", words[0], words[1]});
+  EXPECT_TRUE(ok({"inspect", "query=Page menu"})["widgets"].empty());
   ok({"drag", "from=" + point(160, 210), "to=" + point(160, 210), "steps=1", "modifiers=[\"shift\"]"});
   EXPECT_EQ(view()["form"]["primary"], json({{"field", "Pick"}, {"widget", 0}}));
   EXPECT_EQ(view()["form"]["extra"], json::array({{{"field", "Pick"}, {"widget", 1}}}));
@@ -696,7 +694,8 @@ TEST_F(FormLayoutWindow, ThePageMenuDuplicatesAFieldOntoOtherPagesAndDeletesIt) 
   ok({"click", words[0], words[1]});
   EXPECT_EQ(view()["form"]["primary"], json({{"field", "Name"}, {"widget", 0}}));
 
-  // One field selected: its menu holds the arrangements, then Properties…, Duplicate… and Delete.
+  // One field selected: its menu holds Properties…, Duplicate… and Delete, and nothing to line
+  // it up with.
   ok({"click", words[0], words[1], "button=right"});
   {
     const json shown = ok({"inspect", "limit=5000"})["widgets"];
@@ -708,8 +707,7 @@ TEST_F(FormLayoutWindow, ThePageMenuDuplicatesAFieldOntoOtherPagesAndDeletesIt) 
       if (menu) entries.push_back(w.value("label", ""));
       if (!menu && w.value("label", "") == "Page menu") menu = depth;
     }
-    EXPECT_EQ(entries, (std::vector<std::string>{"Align", "Distribute", "Set Fields to Same Size", "Properties\u2026",
-                                                 "Duplicate\u2026", "Delete"}));
+    EXPECT_EQ(entries, (std::vector<std::string>{"Properties\u2026", "Duplicate\u2026", "Delete"}));
   }
   // Duplicate… offers every page; the copy lands on the second page at the same place.
   ok({"click", "label=Duplicate\u2026"});

@@ -252,13 +252,13 @@ TEST_F(ScriptsWindow, ACustomStampIsMadeFromAFilePlacedWhereClickedAndDeleted) {
             json::array({{{"category", "My stamps"}, {"name", "Checked"}, {"file", "mark.pdf"}}}));
   EXPECT_EQ(view()["tool"], "custom-stamp-0");
 
-  // A click on the page places it centred there and puts the tool down.
+  // A click on the page places it centred there; the tool stays for the next.
   const json page = rect_of(settled([](const json& s) { return s["zoom_percent"] == 100; }), 1);
   ASSERT_TRUE(page.is_array());
   const double x = page[0].get<double>() + 100 * 4.0 / 3;
   const double y = page[1].get<double>() + 50 * 4.0 / 3;
   ok({"click", "x=" + std::to_string(x), "y=" + std::to_string(y)});
-  EXPECT_EQ(view()["tool"], "select");
+  EXPECT_EQ(view()["tool"], "custom-stamp-0");
   const json placed = tool_on(save_copy("stamped.pdf"), "comment_list");
   ASSERT_EQ(placed["count"], 1) << placed.dump();
   const auto by_tool = run_script(json::array(

@@ -12,6 +12,7 @@
 
 #include "page_view_window.hpp"
 #include "quirelet/render/render_document.hpp"
+#include "quirelet/testing/qpdf.hpp"
 #include "quirelet/testing/testing.hpp"
 #include "quirelet/ui/shell/screenshot.hpp"
 #include "real_input.hpp"
@@ -782,6 +783,35 @@ TEST_F(ContentEditWindow, TheImageMenuIsTranslatedAndSetsDeleteApart) {
   ASSERT_EQ(top.size(), rows.size()) << ok({"inspect"}).dump();
   const double row = top[rows[1]] - top[rows[0]];
   EXPECT_GT(top[rows[3]] - top[rows[2]], row + 2) << "no separator above Delete";
+}
+
+// The tool stays in hand when the user turns to a document that forbids changes to its
+// content: there its pictures are neither outlined nor chosen, and Delete sends nothing.
+TEST_F(ContentEditWindow, ALockedDocumentShowsTheEditToolNothingToEdit) {
+  start(content_pdf());
+  const json first = settled()["doc"];
+  ok({"command", "id=edit.edit_text"});
+  const json image =
+      until([](const json& s) { return !s["content_edit"]["images"].empty(); })["content_edit"]["images"][0]["rect"];
+  const testing::QpdfRun locked =
+      testing::run_qpdf("--encrypt '' owner 256 --modify=none --annotate=n --", testing::byte_vector(content_pdf()));
+  ASSERT_EQ(locked.exit_code, 0) << locked.messages;
+  const fs::path locked_file = scratch_.path() / "locked.pdf";
+  std::ofstream(locked_file, std::ios::binary) << testing::text_of(locked.output);
+  ok({"open", "path=" + locked_file.string()});
+  settled([&](const json& s) { return s["doc"] != first; });
+  json state = ok({"state"});
+  EXPECT_EQ(state["active"]["tool"], "edit.edit_text");
+  EXPECT_TRUE(state["content_edit"]["images"].empty());
+  EXPECT_TRUE(state["content_edit"]["paragraphs"].empty());
+  ok({"click", "x=" + std::to_string((image[0].get<double>() + image[2].get<double>()) / 2),
+      "y=" + std::to_string((image[1].get<double>() + image[3].get<double>()) / 2)});
+  ok({"key", "key=Delete"});
+  state = ok({"state"});
+  EXPECT_TRUE(state["content_edit"]["selected_image"].is_null());
+  EXPECT_TRUE(state["notice"].is_null() || state["notice"].get<std::string>().find("failed") == std::string::npos)
+      << state["notice"];
+  EXPECT_FALSE(state["documents"][1]["dirty"].get<bool>());
 }
 
 }  // namespace

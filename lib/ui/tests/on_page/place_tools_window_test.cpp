@@ -97,7 +97,7 @@ class PlaceToolsWindow : public PageViewWindow {
   json objects_;
 };
 
-TEST_F(PlaceToolsWindow, AStampLandsCentredOnTheClickAndThenTheToolIsPutDown) {
+TEST_F(PlaceToolsWindow, AStampLandsCentredOnTheClickAndTheToolStaysForTheNext) {
   ok({"command", "id=comment.stamp"});
   EXPECT_EQ(view()["tool"], "stamp-approved");
   EXPECT_FALSE(ok({"inspect", "query=Choose a stamp, then click on the page to place it."})["widgets"].empty());
@@ -113,7 +113,7 @@ TEST_F(PlaceToolsWindow, AStampLandsCentredOnTheClickAndThenTheToolIsPutDown) {
   EXPECT_EQ(ok({"state"})["documents"][0]["dirty"], false);
 
   click(100, 150);
-  EXPECT_EQ(view()["tool"], "select");
+  EXPECT_EQ(view()["tool"], "stamp-void");
   (void)settled();
   (void)screenshot("stamp-placed.png");
   // VOID is 80 x 30 points; the list gives rectangles from the page's top-left corner.
@@ -129,8 +129,10 @@ TEST_F(PlaceToolsWindow, AStampLandsCentredOnTheClickAndThenTheToolIsPutDown) {
   EXPECT_EQ(stamp["/Subtype"], "/Stamp");
   EXPECT_EQ(stamp["/Name"], "/QZVoid");
 
-  // The next click, with the tool put down, places no second stamp.
+  // The next click places a second stamp, each its own step to undo.
   click(200, 150);
+  EXPECT_EQ(saved("comment_list")["count"], 2);
+  ok({"command", "id=edit.undo"});
   EXPECT_EQ(saved("comment_list")["count"], 1);
   ok({"command", "id=edit.undo"});
   EXPECT_EQ(saved("comment_list")["count"], 0);

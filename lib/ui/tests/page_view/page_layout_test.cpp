@@ -224,6 +224,9 @@ TEST(PageLayout, TypedPagesTryLabelsFirstThenNumbers) {
       {"iii", &labels, 2},
       {"IV", &labels, 3},
       {"99999999999999999999", &none, std::nullopt},
+      // White space of any script around the number: an ideographic space, no-break and em spaces.
+      {"\u30005", &none, 4},
+      {"\u00a05\u2003", &none, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -413,10 +413,13 @@ TEST_F(PageViewWindow, LinksShowTipsGoToTheirPageAndAskBeforeOpeningAddresses) {
 }
 
 // A comment's tip shows under every tool that leaves comments be, and not under the tools that
-// draw freehand, erase or fill in the page.
+// draw freehand, erase or fill in the page; a link's tip shows under every tool but Fill & Sign,
+// which keeps its own cursor over the link.
 TEST_F(PageViewWindow, CommentTipsShowUnderEveryToolButFreehandTheEraserAndFillAndSign) {
   const auto note = [](std::size_t) -> std::string {
-    return "/Annots [<< /Type /Annot /Subtype /Square /Rect [150 20 280 60] /Contents (Check this) /C [1 0 0] >>]";
+    return "/Annots [<< /Type /Annot /Subtype /Square /Rect [150 20 280 60] /Contents (Check this) /C [1 0 0] >> "
+           "<< /Type /Annot /Subtype /Link /Rect [20 140 120 180] /Border [0 0 0] "
+           "/A << /S /URI /URI (https://example.com/tip) >> >>]";
   };
   start(pages_pdf(1, 300, 200, text_pages, note));
   ok({"set", "key=zoom", "value=100"});
@@ -425,16 +428,17 @@ TEST_F(PageViewWindow, CommentTipsShowUnderEveryToolButFreehandTheEraserAndFillA
     std::vector<std::string> choose;
     const char* tool;
     json tip;
+    bool link_tip;
   };
   const json tip = "Square\nCheck this";
   const Case cases[] = {
-      {{"click", "label=Hand (H)"}, "hand", tip},
-      {{"command", "id=comment.highlight"}, "comment.highlight", tip},
-      {{"command", "id=redact.mark"}, "redact.mark", tip},
-      {{"command", "id=comment.ink"}, "comment.ink", nullptr},
-      {{"command", "id=comment.eraser"}, "comment.eraser", nullptr},
-      {{"command", "id=sign.fill.text"}, "sign.fill.text", nullptr},
-      {{"click", "label=Select (V)"}, "select", tip},
+      {{"click", "label=Hand (H)"}, "hand", tip, true},
+      {{"command", "id=comment.highlight"}, "comment.highlight", tip, true},
+      {{"command", "id=redact.mark"}, "redact.mark", tip, true},
+      {{"command", "id=comment.ink"}, "comment.ink", nullptr, true},
+      {{"command", "id=comment.eraser"}, "comment.eraser", nullptr, true},
+      {{"command", "id=sign.fill.text"}, "sign.fill.text", nullptr, false},
+      {{"click", "label=Select (V)"}, "select", tip, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tool);
@@ -457,7 +461,15 @@ TEST_F(PageViewWindow, CommentTipsShowUnderEveryToolButFreehandTheEraserAndFillA
     // Off the comment the tip goes.
     ok({"move", "x=" + std::to_string(page[0].get<double>() + 60 * s),
         "y=" + std::to_string(page[1].get<double>() + (200 - 100) * s)});
-    EXPECT_TRUE(view()["hover_tip"].is_null());
+    const json away = view();
+    EXPECT_TRUE(away["hover_tip"].is_null());
+    ok({"move", "x=" + std::to_string(page[0].get<double>() + 70 * s),
+        "y=" + std::to_string(page[1].get<double>() + (200 - 160) * s)});
+    const json over_link = view();
+    EXPECT_EQ(over_link["hover_tip"], c.link_tip ? json("https://example.com/tip") : json(nullptr));
+    if (!c.link_tip) {
+      EXPECT_EQ(over_link["cursor"], away["cursor"]);
+    }
   }
 }
 

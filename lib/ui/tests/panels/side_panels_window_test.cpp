@@ -484,8 +484,26 @@ TEST_F(SidePanelsWindow, TheFindBarFindsWhatTextFindFindsAndStepsThroughTheMatch
     EXPECT_EQ(panels()["find"]["current"], current) << modifiers;
   }
 
-  // Case-sensitive: the upper-case query finds nothing once every page is searched again.
+  // Each key typed searches again on its own frame: the answer to the key already counts anew.
+  ok({"type", "text=x"});
+  EXPECT_EQ(panels()["find"]["status"], "No matches");
+  ok({"key", "key=Backspace"});
+  EXPECT_EQ(panels()["find"]["matches"].size(), 6u);
+
+  // Case-sensitive: the upper-case query finds nothing once every page is searched again. The
+  // options hang below their button, clear of the bar's buttons.
   click("Find options");
+  {
+    json button;
+    for (const json& w : widgets("Find options")) {
+      if (w["role"] == "Button") button = w["rect"];
+    }
+    const json option = widgets("Whole words only");
+    ASSERT_TRUE(button.is_array());
+    ASSERT_EQ(option.size(), 1u);
+    EXPECT_GE(option[0]["rect"][1].get<double>(), button[3].get<double>());
+    EXPECT_NEAR(option[0]["rect"][0].get<double>(), button[0].get<double>(), 12);
+  }
   click("Case-sensitive");
   click("Find text");
   ok({"key", "key=A", R"(modifiers=["command"])"});

@@ -263,6 +263,36 @@ TEST_F(A11yScreensWindow, OptionsDialogStartsTheToolsCheck) {
   dialog_is(nullptr);
 }
 
+// The rail offers the checker's panel only on the document that was checked.
+TEST_F(A11yScreensWindow, TheRailOffersTheCheckerOnlyOnTheCheckedDocument) {
+  const fs::path unchecked = write("unchecked.pdf", untagged_pdf());
+  const fs::path checked = write("checked.pdf", untagged_pdf());
+  open(unchecked);
+  open(checked);
+  // The panel's heading has the same words: the rail's is the button.
+  const auto button_shown = [&] { return rect_of_role("Accessibility Checker", "Button").is_array(); };
+  EXPECT_FALSE(button_shown());
+  (void)check_through_dialog();
+  state_when([&](const json&) { return button_shown(); }, "no checker button");
+  struct Step {
+    const char* tab;
+    bool button;
+  };
+  for (const Step& step : {Step{"unchecked.pdf", false}, Step{"checked.pdf", true}}) {
+    SCOPED_TRACE(step.tab);
+    click(step.tab);
+    state_when(
+        [&](const json& s) {
+          for (const json& d : s["documents"]) {
+            if (d["active"] == true) return d["name"] == step.tab;
+          }
+          return false;
+        },
+        "the tab never came forward");
+    EXPECT_EQ(button_shown(), step.button);
+  }
+}
+
 TEST_F(A11yScreensWindow, IssueListSkipsFixesAndSavesTheToolsReport) {
   const fs::path file = write("minutes.pdf", untagged_pdf());
   open(file);
