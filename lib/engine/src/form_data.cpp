@@ -36,10 +36,9 @@ Result form_data(cos::CosDocument& document, const EditOperation& operation, Edi
 
 }  // namespace dispatch
 
-std::expected<std::vector<std::uint8_t>, EngineError> export_form_data(const Engine& engine, std::uint64_t id,
-                                                                       std::uint8_t format, bool comments,
-                                                                       bool fields) {
-  const DocumentSession* session = engine.find(id);
+std::expected<std::vector<std::uint8_t>, EngineError> Engine::export_form_data(std::uint64_t id, std::uint8_t format,
+                                                                               bool comments, bool fields) const {
+  const DocumentSession* session = find(id);
   if (session == nullptr) return std::unexpected(EngineError::NoSuchDocument{});
   try {
     std::optional<cos::CosDocument> copy;

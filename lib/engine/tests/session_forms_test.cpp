@@ -341,6 +341,36 @@ base::SharedBytes flat_page() {
   return base::SharedBytes(quirelet::testing::byte_vector(pdf.build("/Root 1 0 R")));
 }
 
+TEST(SessionForms, FormDataIsExportedFromTheEditedDocumentAndReadsBackElsewhere) {
+  Fixture f(small_form());
+  ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::FillField{"Name", forms::TextValue{"Bea Lund"}}));
+  const std::uint64_t revision = f.session().revision;
+  struct Case {
+    std::uint8_t format;
+    std::string_view holds;
+  };
+  const std::vector<Case> cases{
+      {0, "<value>Bea Lund</value>"}, {1, "/V (Bea Lund)"}, {2, ">Bea Lund</"}, {3, "Bea Lund"}, {7, "Bea Lund"}};
+  for (const Case& c : cases) {
+    const auto bytes = f.engine.export_form_data(f.id, c.format, false, true);
+    ASSERT_TRUE(bytes) << bytes.error().describe();
+    const std::string text(bytes->begin(), bytes->end());
+    EXPECT_NE(text.find(c.holds), std::string::npos) << int(c.format) << ": " << text;
+  }
+  EXPECT_EQ(f.session().revision, revision);
+  EXPECT_EQ(f.session().undo.size(), 1u);
+  EXPECT_TRUE(std::holds_alternative<EngineError::NoSuchDocument>(
+      f.engine.export_form_data(f.id + 1, 0, false, true).error().kind()));
+
+  // The values go with the file: a fresh copy of the form takes them in one step.
+  const auto xfdf = f.engine.export_form_data(f.id, 0, false, true).value();
+  Fixture other(small_form());
+  const auto imported = apply_session_edit(
+      other.engine, other.id, Op{Op::ImportFormData{"form.xfdf", base::SharedBytes(std::vector<std::uint8_t>(xfdf))}});
+  ASSERT_TRUE(imported) << imported.error().describe();
+  EXPECT_EQ(value_of(*other.session().document, "Name"), "Bea Lund");
+}
+
 TEST(SessionForms, DetectedFieldsAreAddedInOneStep) {
   Fixture flat(flat_page());
   const auto names = detect_form_fields_edit(flat.engine, flat.id, {});

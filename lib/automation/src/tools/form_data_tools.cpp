@@ -52,7 +52,7 @@ ToolResult handle_doc_export_data(ToolSession& session, const Json& args) {
         ToolError::invalid("comments travel as .xfdf or .fdf; .xml, .csv and .txt hold form data (use what: fields)"));
   }
   const auto bytes =
-      engine::export_form_data(session.engine, (*document)->id, static_cast<std::uint8_t>(*format), comments, fields);
+      session.engine.export_form_data((*document)->id, static_cast<std::uint8_t>(*format), comments, fields);
   if (!bytes) return std::unexpected(ToolError::from_engine_error(bytes.error()));
   if (auto written = atomic_write(*path, *bytes); !written) return std::unexpected(written.error());
   return ToolOutputs{Json{{"bytes", bytes->size()}, {"path", convert_path_to_text(*path)}}};

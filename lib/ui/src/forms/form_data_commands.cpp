@@ -77,8 +77,8 @@ void FormDataArea::export_form_data_to_file(const FormDataExportRequest& request
   (void)app_.activate_tab_of(request.document_id);
   if (!app_.flush_pending_edits()) return;
   const auto format = static_cast<std::uint8_t>(form_data_format_for(path));
-  auto bytes = engine::export_form_data(app_.engine(), request.document_id, format, request.include_comments,
-                                        request.include_fields);
+  auto bytes =
+      app_.engine().export_form_data(request.document_id, format, request.include_comments, request.include_fields);
   if (!bytes) {
     app_.set_status(bytes.error().describe());
     return;

@@ -203,6 +203,12 @@ class Engine {
   // rebuilds. Unloadable bytes give ReopenFailed and change nothing.
   [[nodiscard]] std::expected<void, EngineError> reload_from_bytes(std::uint64_t id, base::SharedBytes bytes,
                                                                    std::optional<std::filesystem::path> path);
+  // The document's field values and/or comments as a file, written from a private copy: format 0
+  // XFDF, 1 FDF, 2 XML field data, 3 CSV, any other tab-separated text. The session does not change.
+  [[nodiscard]] std::expected<std::vector<std::uint8_t>, EngineError> export_form_data(std::uint64_t id,
+                                                                                       std::uint8_t format,
+                                                                                       bool comments,
+                                                                                       bool fields) const;
 
   // Whether the command applies now to the document `active` (none: no active document), by the
   // command's enablement class. A pure query.

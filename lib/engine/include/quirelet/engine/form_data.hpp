@@ -1,5 +1,5 @@
 #pragma once
-// Form data of an open document written out, and the merge of many data files into one table.
+// The merge of many form-data files into one table (the export of one document is an engine member).
 #include <cstdint>
 #include <expected>
 #include <string>
@@ -9,13 +9,6 @@
 #include "quirelet/engine/engine.hpp"
 
 namespace quirelet::engine {
-
-// The document's field values and/or comments as a file: format 0 XFDF, 1 FDF, 2 XML field
-// data, 3 CSV, any other tab-separated text. The session does not change.
-[[nodiscard]] std::expected<std::vector<std::uint8_t>, EngineError> export_form_data(const Engine& engine,
-                                                                                     std::uint64_t id,
-                                                                                     std::uint8_t format, bool comments,
-                                                                                     bool fields);
 
 struct NamedBytes {
   std::string name;
