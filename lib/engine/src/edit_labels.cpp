@@ -94,10 +94,8 @@ std::string updated(bool update, std::string_view what) {
 
 }  // namespace
 
-std::string pluralize_label(std::string_view label, std::uint64_t count) {
-  std::string text(label);
-  if (count != 1) text += 's';
-  return text;
+std::string pluralize_label(std::string_view one, std::string_view many, std::uint64_t count) {
+  return std::string(count == 1 ? one : many);
 }
 
 std::string_view new_comment_noun(const annot::NewCommentKind& kind) {
@@ -141,13 +139,16 @@ std::string_view new_comment_noun(const annot::NewCommentKind& kind) {
 std::string edit_operation_label(const EditOperation& operation) {
   return std::visit(
       base::Overloaded{
-          [](const Op::RotatePages& op) { return pluralize_label("Rotate page", op.pages.size()); },
-          [](const Op::DeletePages& op) { return pluralize_label("Delete page", op.pages.size()); },
-          [](const Op::MovePages& op) { return pluralize_label("Move page", op.pages.size()); },
-          [](const Op::DuplicatePages& op) { return pluralize_label("Duplicate page", op.pages.size()); },
-          [](const Op::ReplacePages& op) { return pluralize_label("Replace page", op.pages.size()); },
+          [](const Op::RotatePages& op) { return pluralize_label("Rotate page", "Rotate pages", op.pages.size()); },
+          [](const Op::DeletePages& op) { return pluralize_label("Delete page", "Delete pages", op.pages.size()); },
+          [](const Op::MovePages& op) { return pluralize_label("Move page", "Move pages", op.pages.size()); },
+          [](const Op::DuplicatePages& op) {
+            return pluralize_label("Duplicate page", "Duplicate pages", op.pages.size());
+          },
+          [](const Op::ReplacePages& op) { return pluralize_label("Replace page", "Replace pages", op.pages.size()); },
           [](const Op::SetPageBoxes& op) {
-            return op.box_kind == 1 ? pluralize_label("Crop page", op.pages.size()) : std::string("Set page boxes");
+            return op.box_kind == 1 ? pluralize_label("Crop page", "Crop pages", op.pages.size())
+                                    : std::string("Set page boxes");
           },
           [](const Op::SetInfoEntry& op) { return "Change " + op.key; },
           [](const Op::InsertPagesFromFile& op) { return "Insert pages from " + op.file_name; },
@@ -189,7 +190,9 @@ std::string edit_operation_label(const EditOperation& operation) {
             }
             return std::string("Remove background");
           },
-          [](const Op::CreateLinksFromText& op) { return pluralize_label("Create link", op.pages.size()); },
+          [](const Op::CreateLinksFromText& op) {
+            return pluralize_label("Create link", "Create links", op.pages.size());
+          },
           [](const Op::ImportFormData& op) { return "Import " + op.file_name; },
           [](const Op::Flatten& op) {
             if (op.comments == op.form_fields) return std::string("Flatten");

@@ -142,10 +142,10 @@ TEST(EditLabels, EveryOperationHasItsLabel) {
   EXPECT_EQ(covered.size(), kEditOperationCount);
 }
 
-TEST(EditLabels, PluralsAppendAnSForEveryCountButOne) {
-  EXPECT_EQ(pluralize_label("Rotate page", 0), "Rotate pages");
-  EXPECT_EQ(pluralize_label("Rotate page", 1), "Rotate page");
-  EXPECT_EQ(pluralize_label("Rotate page", 2), "Rotate pages");
+TEST(EditLabels, PluralsTakeTheManyFormForEveryCountButOne) {
+  EXPECT_EQ(pluralize_label("Rotate page", "Rotate pages", 0), "Rotate pages");
+  EXPECT_EQ(pluralize_label("Rotate page", "Rotate pages", 1), "Rotate page");
+  EXPECT_EQ(pluralize_label("Rotate page", "Rotate pages", 2), "Rotate pages");
 }
 
 TEST(EditPermissions, GroupsNeedTheirBits) {

@@ -117,8 +117,8 @@ std::optional<std::string> find_on_path(const std::string& name, const std::opti
   return std::nullopt;
 }
 
-std::expected<std::vector<std::string>, std::string> show_file_dialog(FileDialogKind kind,
-                                                                      const FileDialogRequest& request) {
+std::expected<std::vector<std::string>, FileDialogFailure> show_file_dialog(FileDialogKind kind,
+                                                                            const FileDialogRequest& request) {
   if (const char* answers = std::getenv(kDialogAnswersVariable); answers != nullptr && *answers != '\0') {
     return take_scripted_answer(answers, kind, request);
   }
@@ -128,14 +128,14 @@ std::expected<std::vector<std::string>, std::string> show_file_dialog(FileDialog
     const auto path = find_on_path(name);
     if (!path) continue;
     auto child = ChildProcess::start(*path, dialog_program_words(program, kind, request));
-    if (!child) return std::unexpected("the file dialog could not be started: " + child.error().message());
+    if (!child) return std::unexpected(FileDialogFailure{FileDialogFailureKind::NotStarted, child.error().message()});
     auto ending = child->wait();
     const std::string output = child->take_output();
     // Every program ends with 1 when the user cancelled, and with other codes on failures.
     if (!ending || ending->signal || ending->exit_code != 0) return std::vector<std::string>{};
     return parse_dialog_output(kind, output);
   }
-  return std::unexpected(std::string("no file dialog program (zenity, kdialog or yad) is installed"));
+  return std::unexpected(FileDialogFailure{FileDialogFailureKind::NoProgram, {}});
 }
 
 }  // namespace quirelet::platform

@@ -32,9 +32,9 @@ std::string describe_request(FileDialogKind kind, const FileDialogRequest& reque
 
 }  // namespace
 
-std::expected<std::vector<std::string>, std::string> take_scripted_answer(const std::string& answers_file,
-                                                                          FileDialogKind kind,
-                                                                          const FileDialogRequest& request) {
+std::expected<std::vector<std::string>, FileDialogFailure> take_scripted_answer(const std::string& answers_file,
+                                                                                FileDialogKind kind,
+                                                                                const FileDialogRequest& request) {
   {
     std::ofstream asked(answers_file + ".asked", std::ios::app | std::ios::binary);
     asked << describe_request(kind, request);
@@ -54,10 +54,10 @@ std::expected<std::vector<std::string>, std::string> take_scripted_answer(const 
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out << rest;
-    if (!out) return std::unexpected("the dialog answers file " + answers_file + " could not be rewritten");
+    if (!out) return std::unexpected(FileDialogFailure{FileDialogFailureKind::AnswersUnwritable, answers_file});
   }
   if (std::rename(temporary.c_str(), answers_file.c_str()) != 0) {
-    return std::unexpected("the dialog answers file " + answers_file + " could not be rewritten");
+    return std::unexpected(FileDialogFailure{FileDialogFailureKind::AnswersUnwritable, answers_file});
   }
   std::vector<std::string> paths;
   std::size_t start = 0;

@@ -98,7 +98,7 @@ TEST_F(ScriptedDialog, EachDialogTakesTheNextLineAndRecordsWhatItAskedFor) {
   std::ofstream(answers()) << "/x/a.png\t/x/b.png\t/x/c.png\n\n/x/one.pdf\t/x/ignored.pdf\n";
   const FileDialogRequest images{"Choose images", {{"Images", {"png", "jpg"}}}, "", ""};
   auto first = take_scripted_answer(answers(), FileDialogKind::OpenFiles, images);
-  ASSERT_TRUE(first.has_value()) << first.error();
+  ASSERT_TRUE(first.has_value()) << first.error().detail;
   EXPECT_EQ(*first, (Words{"/x/a.png", "/x/b.png", "/x/c.png"}));
   // An empty line is a cancelled dialog.
   EXPECT_EQ(take_scripted_answer(answers(), FileDialogKind::OpenFile, kPdfSpec).value(), Words{});

@@ -304,8 +304,11 @@ void App::draw_central(ui::kit::Panels& panels, ui::shell::Context& context) {
   // A running action shows its progress whatever is on show.
   combine_.poll_action_job();
   // Screens that take the whole central area come first.
-  const bool canvas_input = !dialogs_.open && !pending_close_ && !chrome_.palette_open;
-  if (organizer_.draw_screen(panels, context, canvas_input)) {
+  const bool canvas_input = takes_canvas_input();
+  const auto banner = [this](DocumentTab& tab, const engine::DocumentSession& session) {
+    page_view_.draw_banner(tab, session);
+  };
+  if (organizer_.draw_screen(panels, context, canvas_input, banner)) {
     page_view_.pump_without_pages(context);
     return;
   }
@@ -313,7 +316,7 @@ void App::draw_central(ui::kit::Panels& panels, ui::shell::Context& context) {
 
   if (active_tab_) {
     const auto view = panels.central("page_view");
-    page_view_.draw(context, frames_);
+    page_view_.draw(context, frames_, canvas_input);
   } else {
     const auto home = panels.central("home");
     home_.draw_screen(context.time());
@@ -368,7 +371,7 @@ void App::draw_full_screen_page(ui::kit::Panels& panels, ui::shell::Context& con
   const ui::kit::StyleColorGuard background(ImGuiCol_WindowBg, fill);
   const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
   const auto view = panels.central("page_view");
-  page_view_.draw(context, frames_);
+  page_view_.draw(context, frames_, takes_canvas_input());
 }
 
 void App::draw_frame_chrome(ui::kit::Panels& panels, ui::shell::Context& context) {

@@ -205,6 +205,11 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
 
   // Each area of the window draws itself from its own files; the central area shows one screen.
   void draw_central(ui::kit::Panels& panels, ui::shell::Context& context);
+  // The pages take pointer gestures of their own only while no dialog, close question or
+  // command palette stands over them.
+  [[nodiscard]] bool takes_canvas_input() const noexcept {
+    return !dialogs_.open && !pending_close_ && !chrome_.palette_open;
+  }
   // The title bar, workspace bar, side and tools panels around the central area, or in full
   // screen the active document's pages alone.
   void draw_frame_chrome(ui::kit::Panels& panels, ui::shell::Context& context);

@@ -15,6 +15,7 @@
 
 #include "quirelet/base/shared_bytes.hpp"
 #include "quirelet/engine/created_documents.hpp"
+#include "quirelet/platform/file_dialog.hpp"
 
 namespace quirelet::gui {
 
@@ -42,7 +43,7 @@ struct PickerAnswer {
   std::vector<std::string> paths;
   PickerCallback callback;
   // Set when no dialog could be shown at all.
-  std::optional<std::string> failure;
+  std::optional<platform::FileDialogFailure> failure;
 };
 
 // Answers in arrival order; pushed by dialog threads, emptied by the UI thread once per frame.

@@ -9,9 +9,8 @@ constexpr std::string_view kFormsIcon = "text-cursor-input";
 constexpr std::string_view kWarningIcon = "triangle-alert";
 
 std::string layout_message(const xfa::XfaLayoutRecord& record) {
-  const ui::UiLanguage& language = ui::current_language();
-  const std::string pages = ui::plural(language, record.pages, "{n} page", "{n} pages");
-  const std::string fields = ui::plural(language, record.fields, "{n} field", "{n} fields");
+  const std::string pages = ui::tr_plural("{n} page", "{n} pages", record.pages);
+  const std::string fields = ui::tr_plural("{n} field", "{n} fields", record.fields);
   std::string message = ui::fill_placeholders(ui::tr("Dynamic XFA form laid out from its template: {pages}, {fields}."),
                                               {{"pages", pages}, {"fields", fields}});
   if (!record.warnings.empty()) {

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "chrome/chrome_widgets.hpp"
-#include "chrome/view_menu.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
@@ -72,6 +71,7 @@ std::optional<SignatureBanner> signature_banner(std::span<const sign::SignatureR
 }
 
 bool signature_banner_row(ui::kit::Ui& ui, const ui::Palette& palette, const SignatureBanner& banner, float right) {
+  ImGui::AlignTextToFramePadding();
   banner_icon(ui, banner.icon, banner.icon_colour);
   {
     const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::color(palette.text));
@@ -81,10 +81,10 @@ bool signature_banner_row(ui::kit::Ui& ui, const ui::Palette& palette, const Sig
   ImGui::SameLine();
   // The button ends at the banner's right margin, where the banner's clipping ends too.
   const std::string panel(ui::tr("Signature panel"));
-  const float button_width = ImGui::CalcTextSize(panel.c_str()).x + 2 * ImGui::GetStyle().FramePadding.x;
+  const float button_width = ui::kit::text_pill_button_width(ui, panel);
   ImGui::SetCursorScreenPos(
       {std::max(ImGui::GetCursorScreenPos().x, right - button_width), ImGui::GetCursorScreenPos().y});
-  return menu_item(ui, panel, "").clicked;
+  return ui::kit::text_pill_button(ui, panel, false, palette).clicked;
 }
 
 void notice_banner_row(ui::kit::Ui& ui, const ui::Palette& palette, std::string_view message, std::string_view icon,

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "quirelet/ui/text/catalog.hpp"
+#include "quirelet/ui/text/language.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
@@ -24,11 +28,39 @@ constexpr std::array<LabelForm, 5> kForms = {{
     {"Import ", "Import {name}"},
 }};
 
+// The labels the engine builds around a word of its own (a comment kind, a page mark, a review
+// status): the template and the word are translated apart. The word is looked up in the
+// "history" context first, where each language gives it in the form its template needs.
+struct WordForm {
+  std::string_view prefix;
+  std::string_view pattern;
+  std::string_view placeholder;
+};
+
+constexpr std::array<WordForm, 3> kWordForms = {{
+    {"Add ", "Add {what}", "what"},
+    {"Update ", "Update {what}", "what"},
+    {"Set status ", "Set status {status}", "status"},
+}};
+
 // The standard Info keys, whose change is shown with the key's own translation.
 constexpr std::array<std::string_view, 6> kInfoKeys = {"Title", "Author", "Subject", "Keywords", "Creator", "Producer"};
 
 bool has_translation(std::string_view text) {
   return ui::Catalog::lookup(ui::current_language().catalog().plain, text) != nullptr;
+}
+
+std::optional<std::string> word_form_label(std::string_view label) {
+  const ui::UiLanguage& language = ui::current_language();
+  for (const WordForm& form : kWordForms) {
+    if (!label.starts_with(form.prefix) || label.size() == form.prefix.size()) continue;
+    const std::string_view word = label.substr(form.prefix.size());
+    const std::string_view shown = ui::tr_ctx(language, "history", word);
+    // A word the language does not know leaves the label to be shown whole.
+    if (shown == word && !has_translation(word)) return std::nullopt;
+    return ui::fill_placeholders(ui::tr(form.pattern), {{form.placeholder, shown}});
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -43,7 +75,9 @@ std::string history_label(std::string_view label) {
   if (label.starts_with(change) && std::ranges::find(kInfoKeys, label.substr(change.size())) != kInfoKeys.end()) {
     return ui::fill_placeholders(ui::tr("Change {key}"), {{"key", ui::tr(label.substr(change.size()))}});
   }
-  return std::string(ui::tr(label));
+  if (has_translation(label)) return std::string(ui::tr(label));
+  if (auto built = word_form_label(label)) return std::move(*built);
+  return std::string(label);
 }
 
 std::string translate_command_title(std::string_view title) {

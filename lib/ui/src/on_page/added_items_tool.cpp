@@ -91,7 +91,10 @@ void ContentEditArea::commit_text_box() {
   if (!state.text_box) return;
   const TextBoxEdit box = *std::exchange(state.text_box, std::nullopt);
   state.text_box_had_focus = false;
-  if (auto op = text_box_operation(box, state.items)) state.pending = std::move(*op);
+  if (auto op = text_box_operation(box, state.items)) {
+    state.pending = std::move(*op);
+    if (!box.existing) state.select_once_added = std::pair{box.page, page_added_items(state.items, box.page).size()};
+  }
 }
 
 void ContentEditArea::open_text_box(TextBoxEdit box) {
@@ -188,6 +191,7 @@ bool ContentEditArea::run_added_items_tool(const PageToolFrame& frame) {
     if (text_box_blocks()) return true;
     commit_text_box();
     state.selected_item.reset();
+    state.select_once_added.reset();
     const auto at = screen_to_display(page->second, pointer[0], pointer[1]);
     TextBoxEdit box;
     box.format = format_panel_.new_box_format;

@@ -332,6 +332,7 @@ void ContentEditArea::draw() {
     state.paragraph_edit.reset();
     state.text_box.reset();
     state.pending.reset();
+    state.select_once_added.reset();
     return;
   }
   draw_paragraph_editor();
@@ -344,10 +345,15 @@ bool ContentEditArea::apply_pending_edit() {
   ContentEditing& state = state_;
   if (!state.pending) return true;
   const engine::EditOperation operation = std::move(*std::exchange(state.pending, std::nullopt));
+  const auto select = std::exchange(state.select_once_added, std::nullopt);
   if (!app_.apply_edit(operation)) return false;
   // What this area opened after its own change still points at the right things.
   if (const engine::DocumentSession* session = app_.engine().find(state.document_id)) {
     state.seen_revision = session->revision;
+    if (select && session->document &&
+        select->second < page_added_items(edit::read_added_items(*session->document), select->first).size()) {
+      state.selected_item = select;
+    }
   }
   return true;
 }

@@ -71,6 +71,8 @@ struct ContentEditing {
   std::optional<std::uint64_t> items_revision;
   std::vector<edit::AddedItem> items;
   std::optional<std::pair<std::uint64_t, std::size_t>> selected_item;
+  // The new text box's item once its addition is applied: it comes selected.
+  std::optional<std::pair<std::uint64_t, std::size_t>> select_once_added;
   struct ItemGesture {
     std::uint64_t page = 0;
     std::size_t position = 0;

@@ -59,6 +59,8 @@ void MeasureArea::draw_section() {
   DocumentTab& tab = *active;
   MeasureState& state = states_.of(tab.document_id);
   Choices choices;
+  const engine::DocumentSession* session = app_.engine().find(tab.document_id);
+  if (session == nullptr) return;
   const PageTool tool = app_.page_tool();
   const bool measuring = tool.family == ToolFamily::Measure;
   const std::pair<MeasureToolKind, const char*> kinds[] = {{MeasureToolKind::Distance, "Distance"},
@@ -72,8 +74,6 @@ void MeasureArea::draw_section() {
       choices.kind = kinds[i].first;
     }
   }
-  const engine::DocumentSession* session = app_.engine().find(tab.document_id);
-  if (session == nullptr) return;
   const std::uint64_t page = tab.current_page;
   const bool page_known = page < session->inspection.pages.size();
   refresh_saved_measurements(state, *session);

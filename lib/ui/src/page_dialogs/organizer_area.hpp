@@ -5,6 +5,7 @@
 // organizer state per open document and reaches the rest of the window through its context only.
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -29,8 +30,10 @@ class OrganizerArea {
   std::optional<std::expected<void, std::string>> set_option(const std::string& key, const std::string& value);
   // Draws the active tab's organizer when it is open and carries out what its controls asked;
   // false when the tab shows its pages instead. `canvas_input` is false while a dialog, the
-  // command palette or the close question takes the input.
-  bool draw_screen(ui::kit::Panels& panels, ui::shell::Context& context, bool canvas_input);
+  // command palette or the close question takes the input. `banner` draws the document's banner
+  // over the organizer's own rows.
+  bool draw_screen(ui::kit::Panels& panels, ui::shell::Context& context, bool canvas_input,
+                   const std::function<void(DocumentTab&, const engine::DocumentSession&)>& banner);
   // Carries out the edit and the page action the organizer's controls (or the thumbnails panel)
   // left on the active document.
   void apply_requests();

@@ -417,7 +417,8 @@ bool OrganizerArea::edits_allowed() const {
                                  view != nullptr ? std::optional(view->document_id) : std::nullopt);
 }
 
-bool OrganizerArea::draw_screen(ui::kit::Panels& panels, ui::shell::Context& context, bool canvas_input) {
+bool OrganizerArea::draw_screen(ui::kit::Panels& panels, ui::shell::Context& context, bool canvas_input,
+                                const std::function<void(DocumentTab&, const engine::DocumentSession&)>& banner) {
   DocumentTab* active = app_.active_tab();
   if (active == nullptr) return false;
   DocumentTab& view = *active;
@@ -440,6 +441,7 @@ bool OrganizerArea::draw_screen(ui::kit::Panels& panels, ui::shell::Context& con
   GridOutcome outcome;
   {
     const auto central = panels.central("organizer");
+    banner(view, *session);
     draw_bar(app_.ui(), in);
     take_keys(in);
     const ui::kit::ChildGuard grid("organizer_grid", ImVec2(0, 0), false, 0);

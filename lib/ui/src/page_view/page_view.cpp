@@ -202,7 +202,14 @@ void PageViewArea::pump_without_pages(ui::shell::Context& context) {
   pump_render_requests(context);
 }
 
-void PageViewArea::draw(ui::shell::Context& context, std::uint64_t frame) {
+void PageViewArea::draw_banner(DocumentTab& tab, const engine::DocumentSession& session) {
+  const BannerEffects banner =
+      draw_document_banner(app_.ui(), app_.palette(), tab.banner, areas_.home.settings().highlight_fields, session);
+  if (banner.signature_panel) app_.dispatch_command("sign.panel");
+  if (banner.properties) app_.open_dialog(ModalDialog{ModalDialog::Kind::Properties, std::uint8_t(*banner.properties)});
+}
+
+void PageViewArea::draw(ui::shell::Context& context, std::uint64_t frame, bool canvas_input) {
   const auto started = std::chrono::steady_clock::now();
   if (last_view_frame_) {
     view_stats_.record_interval(std::chrono::duration<double, std::milli>(started - *last_view_frame_).count());
@@ -214,13 +221,7 @@ void PageViewArea::draw(ui::shell::Context& context, std::uint64_t frame) {
   if (session == nullptr || session->inspection.pages.empty()) return;
   drawn_frame_ = frame;
   follow_document(tab, *session);
-  {
-    const BannerEffects banner =
-        draw_document_banner(app_.ui(), app_.palette(), tab.banner, areas_.home.settings().highlight_fields, *session);
-    if (banner.signature_panel) app_.dispatch_command("sign.panel");
-    if (banner.properties)
-      app_.open_dialog(ModalDialog{ModalDialog::Kind::Properties, std::uint8_t(*banner.properties)});
-  }
+  draw_banner(tab, *session);
   PageViewState& view = tab.view;
   const std::vector<PageExtent> extents = page_extents(*session);
   const ImGuiIO& io = ImGui::GetIO();
@@ -240,7 +241,7 @@ void PageViewArea::draw(ui::shell::Context& context, std::uint64_t frame) {
   // One page at a time: a wheel turn beyond a page that fits the view turns the page.
   if (view.page_layout == PageLayout::Single && io.MouseWheel != 0 && !layout.candidates.empty()) {
     const bool fits = layout.content_height <= view.viewport_size[1] + 1;
-    const bool allowed = fits && !view.pan_state.busy && canvas.contains(io.MousePos.x, io.MousePos.y);
+    const bool allowed = canvas_input && fits && !view.pan_state.busy && canvas.contains(io.MousePos.x, io.MousePos.y);
     const float delta = io.KeyCtrl || io.KeyShift || io.KeySuper ? 0 : io.MouseWheel;
     if (const auto turn =
             wheel_page_flip(view.wheel_flip, WheelUnit::Lines, delta, WheelPhase::Move, context.time(), allowed)) {
@@ -287,7 +288,12 @@ void PageViewArea::draw(ui::shell::Context& context, std::uint64_t frame) {
   const ui::kit::ContainerScope container(app_.ui(), std::move(node));
   ImGuiWindow* window = ImGui::GetCurrentWindow();
   const bool held_back = follow_canvas_gesture(view, window, io);
-  if (!held_back) follow_middle_pan(view, window, io, page_tool_.family == ToolFamily::Hand, context.window_focused());
+  if (!canvas_input) {
+    view.pan_state.active = false;
+    view.pan_state.busy = false;
+  } else if (!held_back) {
+    follow_middle_pan(view, window, io, page_tool_.family == ToolFamily::Hand, context.window_focused());
+  }
   const ImRect inner = window->InnerRect;
   view.viewport_size = {inner.GetWidth(), inner.GetHeight()};
   const ViewRect viewport{inner.Min.x, inner.Min.y, inner.Max.x, inner.Max.y};

@@ -64,7 +64,11 @@ class PageViewArea {
   PageViewArea(Workspace& app, PageViewAreas areas);
 
   // Draws the active tab's pages in the space left; `frame` is the window's frame number.
-  void draw(ui::shell::Context& context, std::uint64_t frame);
+  // Without `canvas_input` (a dialog, the close question or the palette is up) the view takes
+  // no pointer gesture of its own: no middle-button pan and no wheel paging.
+  void draw(ui::shell::Context& context, std::uint64_t frame, bool canvas_input);
+  // The banner about the document at the cursor, its buttons' effects carried out.
+  void draw_banner(DocumentTab& tab, const engine::DocumentSession& session);
   // The frame's render step while another screen (the page organizer) stands in for the pages:
   // the thumbnails and previews it asked for of the active tab are drawn, no page image.
   void pump_without_pages(ui::shell::Context& context);

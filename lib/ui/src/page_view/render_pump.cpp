@@ -30,7 +30,7 @@ bool is_visible(const PageViewState& view, std::uint64_t page) {
   return std::ranges::binary_search(view.visible_pages, page);
 }
 
-void store_tile(PageViewState& view, const render::RenderResult& result) {
+bool store_tile(PageViewState& view, const render::RenderResult& result) {
   const render::RenderRequest& request = result.request;
   const TileKey key{request.page, request.zoom_key, request.tile.x / kTileSide, request.tile.y / kTileSide};
   view.tiles.erase(key);
@@ -38,16 +38,17 @@ void store_tile(PageViewState& view, const render::RenderResult& result) {
   for (const auto& [k, texture] : view.tiles) held += texture_bytes(texture);
   const std::uint64_t room = held >= kTileBudget ? 0 : kTileBudget - held;
   const std::uint64_t bytes = 4ULL * result.width * result.height;
-  if (!is_visible(view, request.page) && room < bytes) return;
+  if (!is_visible(view, request.page) && room < bytes) return false;
   view.tiles.emplace(key, PageTexture(result.pixels, result.width, result.height));
+  return true;
 }
 
-void store_page_image(PageViewState& view, const render::RenderResult& result, std::uint64_t current_page) {
+bool store_page_image(PageViewState& view, const render::RenderResult& result, std::uint64_t current_page) {
   const std::uint64_t page = result.request.page;
   if ((result.request.zoom_key & kPreviewKeyBit) != 0) {
     view.previews.insert_or_assign(
         page, PageImage{PageTexture(result.pixels, result.width, result.height), result.request.zoom_key});
-    return;
+    return true;
   }
   const bool thumbnail = (result.request.zoom_key & kThumbnailKeyBit) != 0;
   std::map<std::uint64_t, PageImage>& cache = thumbnail ? view.thumbnails : view.page_images;
@@ -71,18 +72,20 @@ void store_page_image(PageViewState& view, const render::RenderResult& result, s
     cache.erase(victim);
   }
   const std::uint64_t room = held >= budget ? 0 : budget - held;
-  if (!visible && room < bytes) return;
+  if (!visible && room < bytes) return false;
   cache.emplace(page, PageImage{PageTexture(result.pixels, result.width, result.height), result.request.zoom_key});
   if (thumbnail) {
     view.stale_thumbnails.erase(page);
   } else {
     view.render_wait_since.erase(page);
   }
+  return true;
 }
 
 // Takes this frame's results: at most 8, 16 MiB of uploads and 4 ms, one for an inline service.
 // Returns whether a page text brought a first find hit that the view is to show.
-bool take_render_results(PageViewState& view, render::RenderService& service, std::uint64_t current_page) {
+bool take_render_results(PageViewState& view, ui::shell::Context& context, render::RenderService& service,
+                         std::uint64_t current_page) {
   bool show_hit = false;
   const auto start = std::chrono::steady_clock::now();
   const std::size_t allowed = service.is_inline() ? 1 : kResultsPerFrame;
@@ -93,6 +96,7 @@ bool take_render_results(PageViewState& view, render::RenderService& service, st
     const render::RenderRequest& request = result->request;
     if (std::ranges::find(view.scheduled_requests, request) == view.scheduled_requests.end()) continue;
     ++taken;
+    context.request_repaint();
     const std::string number = std::to_string(request.page + 1);
     if (request.text) {
       if (result->text) {
@@ -106,12 +110,10 @@ bool take_render_results(PageViewState& view, render::RenderService& service, st
       base::log(base::LogLevel::Warn, kLogTarget, "page " + number + ": " + *result->error);
       view.render_errors[request.page] = *result->error;
     } else if (static_cast<std::uint64_t>(result->width) * result->height == result->pixels.size()) {
-      if (request.mode == render::RenderMode::Tile) {
-        store_tile(view, *result);
-      } else {
-        store_page_image(view, *result, current_page);
-      }
-      uploaded += 4ULL * result->width * result->height;
+      // Only textures really made count towards the frame's upload limit.
+      const bool stored = request.mode == render::RenderMode::Tile ? store_tile(view, *result)
+                                                                   : store_page_image(view, *result, current_page);
+      if (stored) uploaded += 4ULL * result->width * result->height;
     }
     if (uploaded >= kUploadPerFrame || std::chrono::steady_clock::now() - start >= kIntakeTime) break;
   }
@@ -172,7 +174,6 @@ void PageViewArea::pump_render_requests(ui::shell::Context& context) {
   SchedulePlan plan = plan_schedule({wanted, view.visible_pages, extents, images, tiles, tab.current_page});
   for (std::uint64_t page : plan.release_pages) view.page_images.erase(page);
   for (const TileKey& key : plan.release_tiles) view.tiles.erase(key);
-  // Thumbnails come after page images and tiles, before page texts.
   const std::vector<std::pair<std::uint64_t, bool>> demand(view.thumbnail_demand.begin(), view.thumbnail_demand.end());
   view.thumbnail_demand_taken = demand.size();
   view.thumbnail_demand.clear();
@@ -188,16 +189,17 @@ void PageViewArea::pump_render_requests(ui::shell::Context& context) {
   std::erase_if(view.thumbnails, [&](const auto& entry) { return !kept(entry.first); });
   std::erase_if(view.stale_thumbnails, [&](std::uint64_t page) { return !kept(page); });
   const std::vector<render::RenderRequest> previews = preview_requests(view);
+  // Priority order: page images and tiles, grid previews, thumbnails, page texts.
   auto first_text = std::ranges::find_if(plan.outgoing, [](const render::RenderRequest& r) { return r.text; });
-  first_text = plan.outgoing.insert(first_text, thumbnail_plan.requests.begin(), thumbnail_plan.requests.end());
-  plan.outgoing.insert(first_text + static_cast<std::ptrdiff_t>(thumbnail_plan.requests.size()), previews.begin(),
-                       previews.end());
+  first_text = plan.outgoing.insert(first_text, previews.begin(), previews.end());
+  plan.outgoing.insert(first_text + static_cast<std::ptrdiff_t>(previews.size()), thumbnail_plan.requests.begin(),
+                       thumbnail_plan.requests.end());
   if (!same_requests(plan.outgoing, view.scheduled_requests)) {
     session->render->schedule(plan.outgoing);
     view.scheduled_requests = std::move(plan.outgoing);
     view_stats_.record_schedule(view.scheduled_requests);
   }
-  if (take_render_results(view, *session->render, tab.current_page)) show_search_hit(tab);
+  if (take_render_results(view, context, *session->render, tab.current_page)) show_search_hit(tab);
   if (!view.scheduled_requests.empty()) context.request_repaint_after(kPollSeconds);
 }
 

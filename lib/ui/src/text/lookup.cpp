@@ -46,6 +46,10 @@ std::string plural(const UiLanguage& language, std::uint64_t n, std::string_view
   return fill_placeholders(form, {{"n", count}});
 }
 
+std::string tr_plural(std::string_view one, std::string_view other, std::uint64_t n) {
+  return plural(current_language(), n, one, other);
+}
+
 std::string tr_command_title(std::string_view command_id, std::string_view english_title) {
   const Catalog& catalog = current_language().catalog();
   if (const std::string* title = Catalog::lookup(catalog.command_titles, command_id)) return *title;

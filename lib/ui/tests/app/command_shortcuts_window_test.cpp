@@ -95,6 +95,14 @@ TEST_F(CommandShortcutsWindow, EachShortcutDoesWhatItsCommandDoes) {
       {"Z", R"(["command"])", "the bookmark was one edit",
        [](const json& s) { return s["notice"] == "Undid Add bookmark"; }},
       {"O", R"(["command"])", "the picker's file opens", [](const json& s) { return s["documents"].size() == 2; }},
+      {"B", R"(["command"])", "a bookmark in the second file",
+       [](const json& s) { return s["panels"]["renaming"] == json({0}); }},
+      {"Escape", "[]", "its name is left as it is", [](const json& s) { return s["panels"]["renaming"].is_null(); }},
+      {"W", R"(["command"])", "closing the changed second file asks",
+       [](const json& s) { return s["documents"].size() == 2 && s["close_prompt"] == true; }},
+      // While the prompt is open Ctrl+D answers it instead of opening the document properties.
+      {"D", R"(["command"])", "Ctrl+D answers Don't save",
+       [](const json& s) { return s["documents"].size() == 1 && s["close_prompt"] != true && s["dialog"].is_null(); }},
       // The first document changed (undo is a change too), so closing all asks about it alone.
       {"W", R"(["command","shift"])", "close all asks about the changed one",
        [](const json& s) { return s["documents"].size() == 1 && s["close_prompt"] == true; }},
@@ -107,10 +115,12 @@ TEST_F(CommandShortcutsWindow, EachShortcutDoesWhatItsCommandDoes) {
     ok({"key", "key=" + c.key, "modifiers=" + c.modifiers});
     state_when(c.done, c.what.c_str());
   }
-  // Don't save left the file as it was on disk: no bookmark in it.
-  std::ifstream saved(path("first.pdf"), std::ios::binary);
-  const std::string bytes{std::istreambuf_iterator<char>(saved), std::istreambuf_iterator<char>()};
-  EXPECT_EQ(bytes, two_pages());
+  // Don't save left both files as they were on disk: no bookmark in them.
+  for (const char* name : {"first.pdf", "second.pdf"}) {
+    std::ifstream saved(path(name), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(saved), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(bytes, two_pages()) << name;
+  }
 }
 
 }  // namespace

@@ -47,6 +47,19 @@ TEST(HistoryLabels, TranslatedWholeOrAroundTheDocumentsOwnWord) {
       {"Refill in Name", "Refill in Name"},
       {"Run JavaScript", "JavaScript ausführen"},
       {"Paint the margins", "Paint the margins"},
+      // Labels built around a word of the engine's: template and word translated apart.
+      {"Add sticky note", "Haftnotiz hinzufügen"},
+      {"Add inserted text", "eingefügten Text hinzufügen"},
+      {"Update watermark", "Wasserzeichen aktualisieren"},
+      {"Add header & footer", "Kopf- und Fußzeile hinzufügen"},
+      {"Set status Accepted", "Status festlegen: Angenommen"},
+      {"Measure distance", "Abstand messen"},
+      {"Move pages", "Seiten verschieben"},
+      {"Move page", "Seite verschieben"},
+      // A label translated whole keeps its own words; a word no catalogue knows keeps the label.
+      {"Add bookmark", "Lesezeichen hinzufügen"},
+      {"Add gizmo", "Add gizmo"},
+      {"Add ", "Add "},
   };
   for (const Case& c : cases) EXPECT_EQ(history_label(c.label), c.shown) << c.label;
 }

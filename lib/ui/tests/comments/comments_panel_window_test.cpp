@@ -265,14 +265,25 @@ TEST_F(CommentsPanelWindow, CardMenuSetsStatusChecksEditsAndDeletes) {
     }
     return ids;
   };
-  const auto before = edits();
-  click("More");
-  EXPECT_FALSE(widget_id("Remove checkmark").empty());
-  for (const std::string& id : edits()) {
-    if (std::ranges::find(before, id) == before.end()) click_id(id);
-  }
-  EXPECT_EQ(panel()["editing"], json({{"page", 1}, {"index", 1}}));
-  click("Edit comment");
+  const auto start_edit = [&] {
+    const auto before = edits();
+    click("More");
+    EXPECT_FALSE(widget_id("Remove checkmark").empty());
+    for (const std::string& id : edits()) {
+      if (std::ranges::find(before, id) == before.end()) click_id(id);
+    }
+    EXPECT_EQ(panel()["editing"], json({{"page", 1}, {"index", 1}}));
+    click("Edit comment");
+  };
+  // Escape while typing gives up the edit: the comment keeps its text.
+  const json unedited = square()["contents"];
+  start_edit();
+  ok({"key", "key=A", "modifiers=[\"ctrl\"]"});
+  ok({"type", "text=Thrown away"});
+  ok({"key", "key=Escape"});
+  EXPECT_EQ(panel()["editing"], nullptr);
+  EXPECT_EQ(square()["contents"], unedited);
+  start_edit();
   ok({"key", "key=A", "modifiers=[\"ctrl\"]"});
   ok({"type", "text=Changed"});
   ok({"screenshot", "--out", "/tmp/comments_panel_edit.png"});

@@ -158,6 +158,16 @@ TEST_F(DialogFramesWindow, ADialogsDropDownListsTakeThePointersClicks) {
       const json combo = wait_for("ComboBox", box);
       ASSERT_TRUE(combo.is_object());
       const std::string before = combo.value("value", "");
+      // Escape in the open list closes the list and leaves the dialog and the value as they were.
+      point_and_click(combo);
+      ASSERT_FALSE(open_options().empty()) << "the list never opened";
+      ok({"key", "key=Escape"});
+      for (int i = 0; i < 100 && !widgets("ListBoxOption").empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      EXPECT_TRUE(widgets("ListBoxOption").empty()) << "Escape left the list open";
+      EXPECT_EQ(ok({"state"})["dialog"], c.dialog) << "Escape closed the dialog";
+      EXPECT_EQ(find("ComboBox", box).value("value", ""), before);
       point_and_click(combo);
       const json options = open_options();
       ASSERT_FALSE(options.empty()) << "the list never opened";

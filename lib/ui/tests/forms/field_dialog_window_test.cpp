@@ -734,7 +734,7 @@ TEST_F(FieldDialogWindow, ItemListRowsMoveUpAndDeleteTheirEntry) {
   };
   const auto entries = [&] {
     std::vector<std::pair<double, std::string>> shown;
-    for (const std::string text : {"A", "B", "C"}) {
+    for (const std::string text : {"A", "B", "C", "D"}) {
       const json found = ok({"inspect", "query=" + text});
       for (const json& w : found["widgets"]) {
         if (w.value("label", "") == text && !w.value("clickable", false) && w.contains("rect")) {
@@ -752,6 +752,19 @@ TEST_F(FieldDialogWindow, ItemListRowsMoveUpAndDeleteTheirEntry) {
   EXPECT_EQ(entries(), "BAC");
   press_at(rows("Delete")[2]);
   EXPECT_EQ(entries(), "BA");
+  // Enter in the item box adds the trimmed item and empties the box; the dialog stays open.
+  type_into("Item:", "  D ");
+  ok({"key", "key=Enter"});
+  EXPECT_EQ(entries(), "BAD");
+  EXPECT_EQ(ok({"state"})["dialog"], "FieldProps");
+  const json boxes = ok({"inspect", "role=TextInput"})["widgets"];
+  const auto box = std::ranges::find_if(boxes, [](const json& w) { return w.value("label", "") == "Item:"; });
+  ASSERT_NE(box, boxes.end());
+  EXPECT_EQ(box->value("value", "?"), "");
+  // Blank text entered adds nothing.
+  type_into("Item:", "   ");
+  ok({"key", "key=Enter"});
+  EXPECT_EQ(entries(), "BAD");
 }
 
 TEST_F(FieldDialogWindow, APickedPictureBecomesAButtonsIcon) {

@@ -519,14 +519,21 @@ TEST_F(ContentEditWindow, EachNewTextBoxStartsEmptyAndTakesTheKeysTypedIntoIt) {
     const json& opened = state["content_edit"]["text_box"];
     ASSERT_FALSE(opened.is_null());
     EXPECT_EQ(opened["text"], "") << "the new box shows what the last one held";
+    EXPECT_TRUE(state["content_edit"]["selected_item"].is_null()) << "a box opened elsewhere selects nothing";
   }
-  ok({"key", "key=Escape"});
-  until([](const json& s) { return s["content_edit"]["text_box"].is_null(); });
+  // The last box, written with Ctrl+Enter, comes selected as the page's third item.
+  box_holding("");
+  ASSERT_TRUE(person->type("Gamma").has_value());
+  box_holding("Gamma");
+  ok({"key", "key=Enter", "modifiers=[\"ctrl\"]"});
+  state = until([](const json& s) { return s["content_edit"]["added_items"].size() == 3; });
+  EXPECT_TRUE(state["content_edit"]["text_box"].is_null());
+  EXPECT_EQ(state["content_edit"]["selected_item"], json({{"page", 1}, {"index", 2}}));
   save_window();
   std::vector<std::string> written;
   const json items = tool_on(file(), "content_list", json::object())["items"];
   for (const json& item : items) written.push_back(item["text"]);
-  EXPECT_EQ(written, words);
+  EXPECT_EQ(written, (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
 }
 
 TEST_F(ContentEditWindow, AddImagePlacesTheChosenPictureAsTheEngineDoes) {

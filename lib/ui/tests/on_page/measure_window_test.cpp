@@ -150,17 +150,29 @@ TEST_F(MeasureWindow, SnappedMeasurementsAreSavedWithTheFiguresTheToolsComputeFo
   click(31, 41);
   ok({"key", "key=Escape"});
   EXPECT_TRUE(measuring()["points"].empty()) << "Escape cancels";
-  // With Shift held the next vertex keeps its distance and turns to the nearest 45 degrees.
-  ok({"command", "id=measure.perimeter"});
-  click(31, 41);
-  const auto off = at(150, 70);
-  const std::string spot = "[" + off[0].substr(2) + "," + off[1].substr(2) + "]";
-  ok({"drag", "from=" + spot, "to=" + spot, "steps=1", "modifiers=[\"shift\"]"});
-  const json turned = measuring()["points"];
-  ASSERT_EQ(turned.size(), 2u) << turned.dump();
-  EXPECT_NEAR(turned[1][0].get<double>(), 30 + std::hypot(120.0, 30.0), 0.5);
-  EXPECT_NEAR(turned[1][1].get<double>(), 40, 1e-6);
-  ok({"key", "key=Escape"});
+  // With Shift held the next vertex keeps its distance from the first (30, 40) and turns to the
+  // nearest 45 degrees: across, diagonally, down.
+  struct Turn {
+    double x, y;
+    double tx, ty;
+  };
+  const double diagonal = std::hypot(120.0, 110.0) / std::sqrt(2.0);
+  const Turn turns[] = {{150, 70, 30 + std::hypot(120.0, 30.0), 40},
+                        {150, 150, 30 + diagonal, 40 + diagonal},
+                        {45, 160, 30, 40 + std::hypot(15.0, 120.0)}};
+  for (const Turn& t : turns) {
+    SCOPED_TRACE(std::to_string(t.x) + "," + std::to_string(t.y));
+    ok({"command", "id=measure.perimeter"});
+    click(31, 41);
+    const auto off = at(t.x, t.y);
+    const std::string spot = "[" + off[0].substr(2) + "," + off[1].substr(2) + "]";
+    ok({"drag", "from=" + spot, "to=" + spot, "steps=1", "modifiers=[\"shift\"]"});
+    const json turned = measuring()["points"];
+    ASSERT_EQ(turned.size(), 2u) << turned.dump();
+    EXPECT_NEAR(turned[1][0].get<double>(), t.tx, 0.5);
+    EXPECT_NEAR(turned[1][1].get<double>(), t.ty, 0.5);
+    ok({"key", "key=Escape"});
+  }
   ok({"command", "id=measure.distance"});
   click(31, 41);
   click(229, 39);

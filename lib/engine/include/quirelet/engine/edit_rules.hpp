@@ -25,8 +25,9 @@ struct DocumentPermissions {
 
 // The short English phrase naming the change, for the undo history and failure messages.
 [[nodiscard]] std::string edit_operation_label(const EditOperation& operation);
-// `label` for a count of exactly 1, otherwise `label` followed by "s".
-[[nodiscard]] std::string pluralize_label(std::string_view label, std::uint64_t count);
+// `one` for a count of exactly 1, otherwise `many`. Both forms are written out so that the
+// window's catalogues can translate each.
+[[nodiscard]] std::string pluralize_label(std::string_view one, std::string_view many, std::uint64_t count);
 // The lower-case noun of a comment kind for "Add {noun}" labels.
 [[nodiscard]] std::string_view new_comment_noun(const annot::NewCommentKind& kind);
 

@@ -31,6 +31,18 @@ struct FileDialogRequest {
 
 inline constexpr const char* kDialogAnswersVariable = "QUIRELET_DIALOG_ANSWERS";
 
+// Why no dialog could be shown; the window words each cause in its own language.
+enum class FileDialogFailureKind : std::uint8_t {
+  NoProgram,          // none of the dialog programs is installed
+  NotStarted,         // the program was found but could not be run; detail: the system's reason
+  AnswersUnwritable,  // the scripted answers file could not be rewritten; detail: its path
+};
+
+struct FileDialogFailure {
+  FileDialogFailureKind kind = FileDialogFailureKind::NoProgram;
+  std::string detail;
+};
+
 enum class DialogProgram : std::uint8_t { Zenity, Kdialog, Yad };
 
 // The words after the program name that ask `program` for this dialog; paths come back one a line.
@@ -44,13 +56,13 @@ enum class DialogProgram : std::uint8_t { Zenity, Kdialog, Yad };
 [[nodiscard]] std::optional<std::string> find_on_path(const std::string& name,
                                                       const std::optional<std::string>& search_path = std::nullopt);
 
-// Shows the dialog and waits: the chosen paths, empty when cancelled. Fails, with a text for the
-// user, only when no dialog can be shown at all.
-[[nodiscard]] std::expected<std::vector<std::string>, std::string> show_file_dialog(FileDialogKind kind,
-                                                                                    const FileDialogRequest& request);
+// Shows the dialog and waits: the chosen paths, empty when cancelled. Fails only when no dialog
+// can be shown at all.
+[[nodiscard]] std::expected<std::vector<std::string>, FileDialogFailure> show_file_dialog(
+    FileDialogKind kind, const FileDialogRequest& request);
 
 // The scripted answer for one request, read from and removed from `answers_file`.
-[[nodiscard]] std::expected<std::vector<std::string>, std::string> take_scripted_answer(
+[[nodiscard]] std::expected<std::vector<std::string>, FileDialogFailure> take_scripted_answer(
     const std::string& answers_file, FileDialogKind kind, const FileDialogRequest& request);
 
 }  // namespace quirelet::platform

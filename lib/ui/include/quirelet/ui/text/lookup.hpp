@@ -24,6 +24,8 @@ void set_current_language(const UiLanguage& language) noexcept;
 // The form for `n` of the pair ("{n} page", "{n} pages"), filled with n.
 [[nodiscard]] std::string plural(const UiLanguage& language, std::uint64_t n, std::string_view one,
                                  std::string_view other);
+// `plural` in the current language.
+[[nodiscard]] std::string tr_plural(std::string_view one, std::string_view other, std::uint64_t n);
 // The catalog's title for a command identifier, else the English title translated.
 [[nodiscard]] std::string tr_command_title(std::string_view command_id, std::string_view english_title);
 
