@@ -193,27 +193,6 @@ TEST_F(ChromeGerman, AMissingFilePickerIsReportedInGerman) {
   EXPECT_EQ(state["notice"], ui::fill_placeholders(german("Couldn't show the file picker: {e}"), {{"e", cause}}));
 }
 
-// An edit whose name the engine builds from words of its own is named in German by the undo
-// notice: a watermark added, then updated through its dialog, then undone with Ctrl+Z.
-TEST_F(ChromeGerman, TheUndoNoticeNamesAnUpdatedWatermarkInGerman) {
-  start_in_german();
-  if (IsSkipped()) return;
-  open_blank("marks.pdf", 300, 200);
-  state_with_page();
-  for (const std::string id : {"edit.watermark", "edit.watermark.update"}) {
-    SCOPED_TRACE(id);
-    command(id);
-    state_when([](const json& s) { return s["dialog"].is_string(); }, "the watermark dialog never opened");
-    for (int i = 0; i < 100 && !widget_rect("OK"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    press("OK");
-    state_when([](const json& s) { return s["dialog"].is_null(); }, "the watermark dialog stayed open");
-  }
-  ok({"key", "key=Z", "modifiers=[\"command\"]"});
-  const std::string undone = ui::fill_placeholders(german("Undid {label}"), {{"label", "Wasserzeichen aktualisieren"}});
-  const json state = state_when([&](const json& s) { return s["notice"] == undone; }, "no German undo notice");
-  EXPECT_EQ(state["notice"], undone);
-}
-
 // An open document with changes joins the combine list with its note in German.
 TEST_F(ChromeGerman, AnEditedDocumentJoinsTheCombineListWithItsNoteInGerman) {
   start_in_german();

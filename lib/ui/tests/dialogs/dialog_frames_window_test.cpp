@@ -116,7 +116,13 @@ class DialogFramesWindow : public WindowSession {
   }
 
   // Whether the radio button of that label shows its choice as made.
-  bool chosen(const std::string& label) { return find("CheckBox", label).value("toggled", "") == "true"; }
+  // The zoom is offered on radio buttons, the page display on selectable labels.
+  bool chosen(const std::string& label) {
+    const json radio = find("CheckBox", label);
+    if (radio.is_object()) return radio.value("toggled", "") == "true";
+    const json selectable = find("Button", label);
+    return selectable.is_object() && selectable.value("selected", false);
+  }
 
   // The width of the dialog of that title once it has settled.
   double settled_width(const std::string& title) {
@@ -538,7 +544,7 @@ TEST_F(DialogFramesWindow, PreferencesKeepsItsChoicesHoweverItCloses) {
     (void)wait_for("Button", "OK");
     (void)settled_shot("before");
     const bool single_before = chosen("Single page");
-    point_and_click(find("CheckBox", single_before ? "Continuous scrolling" : "Single page"));
+    point_and_click(find("Button", single_before ? "Continuous scrolling" : "Single page"));
     // The last choice of the dialog, right above its button.
     const json scripts = find("CheckBox", "Enable Acrobat JavaScript");
     ASSERT_TRUE(scripts.is_object());

@@ -1,6 +1,6 @@
 // The faces and sizes of dialog texts as they are drawn: the keyboard-shortcuts dialog opened
-// from the title bar's button with the pointer shows each row's keys first, in the monospace
-// face, and what they do beside them; the sanitize dialog's note is in the small text style, and
+// from the title bar's button with the pointer shows what each row does first, at 12.5 points,
+// and its keys beside it in the body text; the sanitize dialog's note is in the small text style, and
 // so are the password dialog's strength, message and explanation lines.
 #include <gtest/gtest.h>
 
@@ -23,9 +23,19 @@ class DialogTextStyles : public WindowSession {
     const double lines = height / size;
     return lines >= 0.9 && std::abs(lines - std::round(lines)) < 0.05;
   }
+
+  void open_one_page_document() {
+    testing::PdfBuilder pdf;
+    pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] >>");
+    const std::filesystem::path file = scratch_.path() / "page.pdf";
+    std::ofstream(file, std::ios::binary) << pdf.build("/Root 1 0 R");
+    ok({"open", "path=" + file.string()});
+  }
 };
 
-TEST_F(DialogTextStyles, KeysComeFirstInTheMonospaceFace) {
+TEST_F(DialogTextStyles, WhatEachShortcutDoesComesFirstAndItsKeysBesideIt) {
   start_window();
   if (IsSkipped()) return;
   press("Keyboard shortcuts");
@@ -35,6 +45,7 @@ TEST_F(DialogTextStyles, KeysComeFirstInTheMonospaceFace) {
     EXPECT_TRUE(found.has_value()) << "no " << label << " in the dialog";
     return found.value_or(json::array({0, 0, 0, 0}));
   };
+  const auto height = [](const json& r) { return r[3].get<double>() - r[1].get<double>(); };
   struct Row {
     std::string keys;
     std::string action;
@@ -44,26 +55,19 @@ TEST_F(DialogTextStyles, KeysComeFirstInTheMonospaceFace) {
     SCOPED_TRACE(row.keys);
     const json keys = rect(row.keys);
     const json action = rect(row.action);
-    EXPECT_LT(keys[2].get<double>(), action[0].get<double>());
+    EXPECT_LT(action[2].get<double>(), keys[0].get<double>());
     EXPECT_NEAR((keys[1].get<double>() + keys[3].get<double>()) / 2,
                 (action[1].get<double>() + action[3].get<double>()) / 2, 3);
+    // One line each: the action's face is half a point smaller than the keys' body text.
+    EXPECT_NEAR(height(action), 12.5, 0.3);
+    EXPECT_NEAR(height(keys), 13, 0.3);
   }
-  // A comma is as wide as a capital letter only in a face whose letters all take one width.
-  const auto width = [](const json& r) { return r[2].get<double>() - r[0].get<double>(); };
-  EXPECT_NEAR(width(rect("Ctrl+,")), width(rect("Ctrl+B")), 0.5);
-  EXPECT_NEAR(width(rect("Ctrl+B")), 6 * width(rect("V")), 1.0);
 }
 
 TEST_F(DialogTextStyles, TheSanitizeNoteIsSmallText) {
   start_window();
   if (IsSkipped()) return;
-  testing::PdfBuilder pdf;
-  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
-  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] >>");
-  const std::filesystem::path file = scratch_.path() / "page.pdf";
-  std::ofstream(file, std::ios::binary) << pdf.build("/Root 1 0 R");
-  ok({"open", "path=" + file.string()});
+  open_one_page_document();
   command("redact.sanitize");
   state_when([](const json& s) { return s["dialog"] == "Sanitize"; }, "the dialog never opened");
   const auto height = [this](const std::string& label) {
@@ -84,13 +88,7 @@ TEST_F(DialogTextStyles, TheSanitizeNoteIsSmallText) {
 TEST_F(DialogTextStyles, ThePasswordDialogsStrengthMessageAndExplanationAreSmallerThanItsBody) {
   start_window();
   if (IsSkipped()) return;
-  testing::PdfBuilder pdf;
-  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
-  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] >>");
-  const std::filesystem::path file = scratch_.path() / "page.pdf";
-  std::ofstream(file, std::ios::binary) << pdf.build("/Root 1 0 R");
-  ok({"open", "path=" + file.string()});
+  open_one_page_document();
   command("protect.password");
   state_when([](const json& s) { return s["dialog"] == "Protect"; }, "the dialog never opened");
   ok({"click", "label=protect-pw"});
