@@ -24,6 +24,15 @@ class DialogTextStyles : public WindowSession {
     return lines >= 0.9 && std::abs(lines - std::round(lines)) < 0.05;
   }
 
+  // The height of a label's rectangle; a face drawn for the first time is there from the next
+  // frame on, so the label is looked for over a few frames.
+  double label_height(const std::string& label) {
+    std::optional<json> r;
+    for (int i = 0; i < 40 && !r; ++i) r = widget_rect(label);
+    EXPECT_TRUE(r.has_value()) << label;
+    return r ? (*r)[3].get<double>() - (*r)[1].get<double>() : 0.0;
+  }
+
   void open_one_page_document() {
     testing::PdfBuilder pdf;
     pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
@@ -70,16 +79,11 @@ TEST_F(DialogTextStyles, TheSanitizeNoteIsSmallText) {
   open_one_page_document();
   command("redact.sanitize");
   state_when([](const json& s) { return s["dialog"] == "Sanitize"; }, "the dialog never opened");
-  const auto height = [this](const std::string& label) {
-    const auto r = widget_rect(label);
-    EXPECT_TRUE(r.has_value()) << label;
-    return r ? (*r)[3].get<double>() - (*r)[1].get<double>() : 0.0;
-  };
-  const double body = height(
+  const double body = label_height(
       "Sanitizing removes hidden information from the document: metadata, file attachments, comments, form fields "
       "(flattened), hidden text and layers, bookmarks, links, actions and scripts, and private application data.");
   const double note =
-      height("Save the document afterwards; saving rewrites the whole file so nothing removed stays in it.");
+      label_height("Save the document afterwards; saving rewrites the whole file so nothing removed stays in it.");
   EXPECT_TRUE(lines_of(body, 13)) << body;
   EXPECT_TRUE(lines_of(note, 11)) << note;
   EXPECT_FALSE(lines_of(note, 13)) << note;
@@ -93,13 +97,6 @@ TEST_F(DialogTextStyles, ThePasswordDialogsStrengthMessageAndExplanationAreSmall
   state_when([](const json& s) { return s["dialog"] == "Protect"; }, "the dialog never opened");
   ok({"click", "label=protect-pw"});
   ok({"type", "text=abcdefgh1"});
-  const auto height = [this](const std::string& label) {
-    std::optional<json> r;
-    // A face drawn for the first time is there from the next frame on.
-    for (int i = 0; i < 40 && !r; ++i) r = widget_rect(label);
-    EXPECT_TRUE(r.has_value()) << label;
-    return r ? (*r)[3].get<double>() - (*r)[1].get<double>() : 0.0;
-  };
   struct Line {
     const char* text;
     double size;
@@ -112,7 +109,7 @@ TEST_F(DialogTextStyles, ThePasswordDialogsStrengthMessageAndExplanationAreSmall
   };
   for (const Line& line : lines) {
     SCOPED_TRACE(line.text);
-    const double h = height(line.text);
+    const double h = label_height(line.text);
     EXPECT_TRUE(lines_of(h, line.size)) << h;
     if (line.size != 13) {
       EXPECT_FALSE(lines_of(h, 13)) << h;
