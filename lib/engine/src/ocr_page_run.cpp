@@ -1,7 +1,8 @@
-// The pages of a recognition job drawn and recognised on several threads at once. Each thread
-// draws with a render document of its own (a render document serves one job at a time) and
-// recognises on the shared recogniser, which lends each recognition an engine of its own; the
-// results land in the slots of their pages, so the order is that of a run on one thread.
+// The pages of a recognition job drawn and recognised one after the other, or on several threads
+// at once. Each thread draws with a render document of its own (a render document serves one job
+// at a time) and recognises on the shared recogniser, which lends each recognition an engine of
+// its own; the results land in the slots of their pages, so the order is that of a run on one
+// thread.
 #include <algorithm>
 #include <exception>
 #include <mutex>
@@ -95,17 +96,18 @@ class SharedRun {
     return !stopped_;
   }
 
-  // Takes pages until none is left or the run is stopped.
-  void work() {
+  // Takes pages until none is left or the run is stopped. A run on one thread reports (k, total)
+  // before its k-th page; one on several reports each page as it is finished.
+  void work(bool alone) {
     render::RenderOpenOptions options;
     if (job_.password) options.password = std::make_shared<const std::string>(*job_.password);
     render::RenderDocument document = render::RenderDocument::open(job_.bytes, options);
-    while (const auto k = next_page()) {
+    while (const auto k = next_page(alone)) {
       PageOcrResult result = recognize_page(job_, document, recognizer_, job_.selected[*k]);
       const std::scoped_lock guard(lock_);
       results_[*k] = std::move(result);
       ++finished_;
-      if (!stopped_ && !report_(finished_, results_.size())) stopped_ = true;
+      if (!alone && !stopped_ && !report_(finished_, results_.size())) stopped_ = true;
     }
   }
 
@@ -121,8 +123,12 @@ class SharedRun {
   }
 
  private:
-  std::optional<std::size_t> next_page() {
+  std::optional<std::size_t> next_page(bool alone) {
     const std::scoped_lock guard(lock_);
+    // The first page's report was the start's.
+    if (alone && next_ > 0 && !stopped_ && next_ < results_.size() && !report_(next_, results_.size())) {
+      stopped_ = true;
+    }
     if (stopped_ || next_ >= results_.size()) return std::nullopt;
     return next_++;
   }
@@ -158,12 +164,12 @@ std::vector<PageOcrResult> run_ocr_job(const OcrJob& job, ocr::TextRecognizer& r
   std::vector<platform::Thread> helpers;
   for (std::size_t i = 1; i < threads; ++i) {
     auto helper =
-        platform::Thread::spawn("Quirelet-ocr-" + std::to_string(i), kRecognitionStack, [&run] { run.work(); });
+        platform::Thread::spawn("Quirelet-ocr-" + std::to_string(i), kRecognitionStack, [&run] { run.work(false); });
     if (helper) helpers.push_back(std::move(*helper));
   }
   std::exception_ptr failure;
   try {
-    run.work();
+    run.work(helpers.empty());
   } catch (...) {
     failure = std::current_exception();
   }

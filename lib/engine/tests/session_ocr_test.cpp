@@ -171,8 +171,14 @@ TEST(SessionOcr, PagesRecognisedSideBySideGiveTheWordsOfOneAtATime) {
   const auto job = prepare_ocr_job(s.engine, s.id, {}, {});
   ASSERT_TRUE(job);
   ASSERT_EQ(job->selected.size(), kScanPages.size());
-  const auto always = [](std::uint64_t, std::uint64_t) { return true; };
-  const std::vector<PageOcrResult> one = run_ocr_job(*job, **recognizer, always, 1);
+  // On one thread each page is announced before it is begun, and the end once.
+  std::vector<std::uint64_t> announced;
+  const auto announce = [&](std::uint64_t done, std::uint64_t) {
+    announced.push_back(done);
+    return true;
+  };
+  const std::vector<PageOcrResult> one = run_ocr_job(*job, **recognizer, announce, 1);
+  EXPECT_EQ(announced, (std::vector<std::uint64_t>{0, 1, 2, 3, 4, 5, 6}));
 
   // The report is never entered twice at once and counts the finished pages one by one.
   std::atomic<bool> inside{false};
@@ -224,6 +230,12 @@ TEST(SessionOcr, AStoppedRunFinishesThePagesItBegan) {
   EXPECT_LT(results.size(), kScanPages.size());
   for (std::size_t i = 1; i < results.size(); ++i) EXPECT_LT(results[i - 1].page, results[i].page);
   for (const PageOcrResult& result : results) EXPECT_FALSE(result.words.empty());
+  // On one thread, a stop answered before the third page leaves exactly the first two.
+  const auto stop_at_two = [](std::uint64_t done, std::uint64_t) { return done < 2; };
+  const std::vector<PageOcrResult> two = run_ocr_job(*job, **recognizer, stop_at_two, 1);
+  ASSERT_EQ(two.size(), 2u);
+  EXPECT_EQ(two[0].page, 0u);
+  EXPECT_EQ(two[1].page, 1u);
   // Stopped before the first page, nothing is drawn.
   EXPECT_TRUE(run_ocr_job(*job, **recognizer, [](std::uint64_t, std::uint64_t) { return false; }, 4).empty());
 }

@@ -15,6 +15,9 @@ namespace {
 
 // Tesseract recurses deeply on dense pages; the default stack is too small for it.
 constexpr std::size_t kRecognitionStack = std::size_t{16} << 20;
+// A window's job draws and recognises its pages one after the other on its own thread, so it
+// never competes with the window for more than one processor.
+constexpr std::size_t kOnePageAtATime = 1;
 
 // The words one file gave, or why it gave none.
 std::expected<std::uint64_t, std::string> recognize_file(const PickedFile& file, const engine::OcrOptions& options,
@@ -26,7 +29,8 @@ std::expected<std::uint64_t, std::string> recognize_file(const PickedFile& file,
   if (const auto& reason = engine.find(*id)->read_only_reason) return std::unexpected(*reason);
   const auto job = engine::prepare_ocr_job(engine, *id, {}, options);
   if (!job) return std::unexpected(std::string("the document could not be read"));
-  const std::vector<engine::PageOcrResult> results = engine::run_ocr_job(*job, recognizer);
+  const std::vector<engine::PageOcrResult> results =
+      engine::run_ocr_job(*job, recognizer, [](std::uint64_t, std::uint64_t) { return true; }, kOnePageAtATime);
   const auto words = engine::apply_ocr_results(engine, *id, results);
   if (!words) return std::unexpected(words.error().describe());
   base::SharedBytes bytes = file.bytes;
@@ -64,7 +68,7 @@ void run_ocr_pages_job(const engine::OcrJob& job, RecognitionProgress& progress)
     }
     std::vector<engine::PageOcrResult> pages = engine::run_ocr_job(
         job, **recognizer,
-        [&progress](std::uint64_t done, std::uint64_t total) { return progress.report(done, total); });
+        [&progress](std::uint64_t done, std::uint64_t total) { return progress.report(done, total); }, kOnePageAtATime);
     const std::lock_guard lock(progress.mutex);
     progress.pages = std::move(pages);
     progress.state = RecognitionState::Done;
