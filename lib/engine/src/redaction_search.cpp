@@ -44,18 +44,48 @@ bool overlaps(const redact::Rect& a, const redact::Rect& b) noexcept {
   return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
 }
 
+// The text the pattern scanners read: the characters' scalars in reading order, every white
+// space as a plain space, and one space where a word or a line ends; `owner` gives the character
+// each scalar came from.
+struct ScannedText {
+  std::vector<char32_t> scalars;
+  std::vector<std::size_t> owner;
+};
+
+ScannedText pattern_text(const render::PageText& text) {
+  ScannedText out;
+  for (std::size_t i = 0; i < text.chars.size(); ++i) {
+    const bool gap = i > 0 && ((i < text.space_before.size() && text.space_before[i]) ||
+                               (i < text.line_ids.size() && text.line_ids[i] != text.line_ids[i - 1]));
+    if (gap && !out.scalars.empty() && out.scalars.back() != U' ') {
+      out.scalars.push_back(U' ');
+      out.owner.push_back(i);
+    }
+    base::for_each_code_point(text.chars[i].text, [&](char32_t c) {
+      out.scalars.push_back(base::is_unicode_white_space(c) ? U' ' : c);
+      out.owner.push_back(i);
+    });
+  }
+  return out;
+}
+
+std::vector<render::TextMatch> pattern_matches(const render::PageText& text, redact::RedactionPattern pattern) {
+  const ScannedText scanned = pattern_text(text);
+  std::vector<render::TextMatch> matches;
+  for (const auto& [start, end] : redact::find_pattern_matches(pattern, scanned.scalars)) {
+    if (end <= start || end > scanned.scalars.size()) continue;
+    matches.push_back({scanned.owner[start], scanned.owner[end - 1] + 1});
+  }
+  return matches;
+}
+
 }  // namespace
 
 std::vector<std::pair<std::size_t, std::size_t>> redaction_ranges(const render::PageText& text,
                                                                   const RedactionQuery& query) {
   std::vector<render::TextMatch> matches;
   if (query.pattern) {
-    // Through the page text's own search sequence, so the scanners read what text search reads
-    // (compatibility forms folded) and each match maps back to the characters it came from.
-    const redact::RedactionPattern pattern = *query.pattern;
-    matches = render::match_with(text, [pattern](std::span<const char32_t> sequence) {
-      return redact::find_pattern_matches(pattern, sequence);
-    });
+    matches = pattern_matches(text, *query.pattern);
   } else {
     matches = render::find(text, query.text, false, false);
   }

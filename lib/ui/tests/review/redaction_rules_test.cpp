@@ -112,6 +112,28 @@ TEST(RedactionRules, TheSearchFindsTheQueryOrThePattern) {
   EXPECT_EQ(found, "anna@example.org");
 }
 
+// The patterns read the characters as they stand, a space wherever a word or a line ends.
+TEST(RedactionRules, PatternsReadTheTextWithItsBreaksAsSpaces) {
+  RedactSearchForm phone;
+  phone.use_patterns = true;
+  phone.pattern = redact::RedactionPattern::Phone;
+  // Full-width digits are not the digits a phone number is written with: nothing folds them.
+  render::PageText wide;
+  for (const char* c :
+       {"\uFF15", "\uFF15", "\uFF15", "-", "\uFF11", "\uFF12", "\uFF13", "-", "\uFF14", "\uFF15", "\uFF16", "\uFF17"}) {
+    wide.chars.push_back({c, 0, 0, 1, 1});
+    wide.line_ids.push_back(0);
+    wide.space_before.push_back(false);
+  }
+  EXPECT_TRUE(redaction_matches(wide, phone).empty());
+  // A number on the line after "Call", with nothing between them but the line change.
+  render::PageText text = line_of(U"Call555-123-4567");
+  for (std::size_t i = 4; i < text.line_ids.size(); ++i) text.line_ids[i] = 1;
+  const auto found = redaction_matches(text, phone);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0], (std::pair<std::size_t, std::size_t>{4, text.chars.size()}));
+}
+
 const annot::RedactionMark& mark_of(const EditOperation& op, const annot::NewComment** comment = nullptr) {
   const auto* add = op.get_if<EditOperation::AddComment>();
   EXPECT_NE(add, nullptr);
