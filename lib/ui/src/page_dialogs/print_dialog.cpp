@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <span>
 
 #include "app/save_preset.hpp"
@@ -11,6 +12,7 @@
 #include "page_dialogs/print_area.hpp"
 #include "page_dialogs/print_paper.hpp"
 #include "page_dialogs/print_preview.hpp"
+#include "page_dialogs/printer_properties_panel.hpp"
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/print/print_options.hpp"
 #include "quirelet/print/printer.hpp"
@@ -29,16 +31,30 @@ using ui::fill_placeholders;
 using ui::tr;
 
 constexpr float kSettingsWidth = 470;
-constexpr float kGridLabel = 110;
+// The printer grid: 10 points between its columns and 8 between its rows.
+constexpr float kGridColumnGap = 10;
+constexpr float kGridRowGap = 8;
+constexpr std::array<std::string_view, 4> kGridLabels = {"Printer:", "Copies:", "Two-sided:", "Paper:"};
 // A page's preview picture is drawn no larger than this many pixels on its longer side.
 constexpr double kLongestPreviewSide = 2048;
 // The scale and overlap fields move one unit per point of pointer movement.
 constexpr ui::kit::DragSpeed kOneUnitDrag{1.0F};
 
-void grid_label(ui::kit::Ui& ui, std::string_view text) {
+// Where the printer grid's controls start, from the column's left edge: past its widest
+// translated label.
+float grid_control_offset() {
+  float widest = 0;
+  for (const std::string_view label : kGridLabels) {
+    const std::string_view text = tr(label);
+    widest = std::max(widest, ImGui::CalcTextSize(text.data(), text.data() + text.size()).x);
+  }
+  return std::ceil(widest) + kGridColumnGap;
+}
+
+void grid_label(ui::kit::Ui& ui, std::string_view text, float control_x) {
   ImGui::AlignTextToFramePadding();
   (void)ui::kit::label(ui, tr(text));
-  ImGui::SameLine(kGridLabel);
+  ImGui::SameLine(control_x);
 }
 
 void inline_label(ui::kit::Ui& ui, std::string_view text) {
@@ -67,7 +83,9 @@ bool row_radio(ui::kit::Ui& ui, std::string_view label, bool selected, const ui:
 }
 
 void printer_grid(ui::kit::Ui& ui, PrintDialogState& state) {
-  grid_label(ui, "Printer:");
+  const float control_x = grid_control_offset();
+  const ui::kit::StyleVarGuard rows(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, kGridRowGap));
+  grid_label(ui, "Printer:", control_x);
   const std::optional<std::string> before = state.printer;
   std::vector<std::string> items;
   for (const PrinterEntry& entry : state.printers) {
@@ -91,15 +109,15 @@ void printer_grid(ui::kit::Ui& ui, PrintDialogState& state) {
                       tr("Opens the printer driver's preferences. They are saved for every print from this computer; "
                          "the copies, two-sided, grayscale and paper chosen here still apply."));
   if (pressed.clicked && state.printer) {
-    // This program has no printer back-end: nothing can show a driver's preferences here.
-    state.preferences_error = "the printer's preferences could not be opened: no printer is installed";
+    const auto opened = print::open_printer_preferences(*state.printer);
+    state.preferences_error = opened ? std::nullopt : std::optional(opened.error().fmt());
   }
   if (state.printer != before) {
     state.show_printer_options = false;
     state.preferences_error.reset();
   }
 
-  grid_label(ui, "Copies:");
+  grid_label(ui, "Copies:", control_x);
   std::uint64_t copies = std::clamp<std::uint64_t>(state.copies, 1, kHighestCopies);
   (void)ui::kit::number_field(ui, tr("Copies:"), copies, 1, kHighestCopies);
   state.copies = copies;
@@ -108,11 +126,11 @@ void printer_grid(ui::kit::Ui& ui, PrintDialogState& state) {
   ImGui::SameLine();
   (void)ui::kit::check_box(ui, tr("Print in grayscale"), state.grayscale);
 
-  grid_label(ui, "Two-sided:");
+  grid_label(ui, "Two-sided:", control_x);
   static constexpr std::string_view kTwoSided[] = {"Off", "Flip on long edge", "Flip on short edge"};
   choice_list(ui, "Two-sided:", state.two_sided, kTwoSided, 160);
 
-  grid_label(ui, "Paper:");
+  grid_label(ui, "Paper:", control_x);
   std::vector<std::string> papers;
   for (const print::PaperSize& paper : print::paper_sizes) papers.emplace_back(paper.name);
   const std::size_t paper = std::min(state.paper, papers.size() - 1);
@@ -308,10 +326,11 @@ void PrintArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palette, 
   ImGui::Dummy(ImVec2(kSettingsWidth, 0));
   printer_grid(ui, state);
   if (state.preferences_error) {
-    const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
+    const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(palette.text_weak));
     (void)ui::kit::label(
         ui, fill_placeholders(tr("Couldn't open the printer's preferences: {e}"), {{"e", *state.preferences_error}}));
   }
+  printer_properties_panel(ui, state, palette, kSettingsWidth);
   ImGui::Dummy(ImVec2(0, 6));
   pages_section(ui, state, sizes.size(), palette);
   ImGui::Dummy(ImVec2(0, 6));
@@ -365,21 +384,10 @@ bool PrintArea::print_from_dialog() {
     app_.set_status(pdf.error().describe());
     return false;
   }
-  // The print service is reachable here, so a chosen printer gets the print-ready file instead of a refusal.
+  // Nothing is sent to a printer on this platform: the print-ready file is saved instead.
   if (state_.printer) {
-    print::PrintJob job;
-    job.printer = state_.printer;
-    job.copies = static_cast<std::uint32_t>(std::clamp<std::uint64_t>(state_.copies, 1, kHighestCopies));
-    job.collate = state_.collate;
-    job.duplex = static_cast<print::Duplex>(std::min<std::uint8_t>(state_.two_sided, 2));
-    job.grayscale = state_.grayscale;
-    job.title = name;
-    job.options.assign(state_.driver_options.begin(), state_.driver_options.end());
-    if (auto sent = print::print_to_printer(pdf->span(), job); !sent) {
-      app_.set_status(sent.error().fmt());
-      return false;
-    }
-    return true;
+    app_.set_status(std::string(print::kPrintingUnavailable));
+    return false;
   }
   return save_print_ready_pdf(name, std::move(*pdf));
 }

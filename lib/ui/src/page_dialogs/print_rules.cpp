@@ -109,4 +109,27 @@ std::size_t clamp_preview_sheet(std::size_t sheet, std::size_t sheets) noexcept 
   return sheets == 0 ? 0 : std::min(sheet, sheets - 1);
 }
 
+const std::string& driver_option_value(const std::map<std::string, std::string>& chosen, const PrinterOption& option) {
+  const auto found = chosen.find(option.key);
+  return found != chosen.end() ? found->second : option.default_value;
+}
+
+void choose_driver_option(std::map<std::string, std::string>& chosen, const PrinterOption& option,
+                          const std::string& value) {
+  if (value == option.default_value) {
+    chosen.erase(option.key);
+  } else {
+    chosen.insert_or_assign(option.key, value);
+  }
+}
+
+std::vector<std::pair<std::size_t, std::size_t>> printer_option_runs(const std::vector<PrinterOption>& options) {
+  std::vector<std::pair<std::size_t, std::size_t>> runs;
+  for (std::size_t i = 0; i < options.size(); ++i) {
+    if (runs.empty() || options[i].group != options[runs.back().first].group) runs.emplace_back(i, i);
+    runs.back().second = i + 1;
+  }
+  return runs;
+}
+
 }  // namespace quirelet::gui

@@ -94,6 +94,17 @@ struct PrintDialogState {
 // "8.50 × 11.00 in".
 [[nodiscard]] std::string paper_size_text(double width, double height);
 
+// The value of a printer option in force: the one chosen for it, else the option's default.
+[[nodiscard]] const std::string& driver_option_value(const std::map<std::string, std::string>& chosen,
+                                                     const PrinterOption& option);
+// Records `value` for `option`: kept while it differs from the option's default, forgotten when
+// it is the default again.
+void choose_driver_option(std::map<std::string, std::string>& chosen, const PrinterOption& option,
+                          const std::string& value);
+// The options cut into runs of consecutive options with the same group text, as [first, end).
+[[nodiscard]] std::vector<std::pair<std::size_t, std::size_t>> printer_option_runs(
+    const std::vector<PrinterOption>& options);
+
 // Keeps `preview_sheet` on an existing sheet: the last when the list got shorter, 0 when empty.
 [[nodiscard]] std::size_t clamp_preview_sheet(std::size_t sheet, std::size_t sheets) noexcept;
 

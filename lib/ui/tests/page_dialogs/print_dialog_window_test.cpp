@@ -3,6 +3,7 @@
 // settings that cannot be printed keep the primary button disabled and say why in the preview.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -146,6 +147,26 @@ TEST_F(PrintDialogWindow, ThePaperStartsAsUsLetterAndStaysAsChosen) {
   ok({"key", "key=P", "modifiers=[\"ctrl\"]"});
   dialog_is("Print");
   EXPECT_EQ(widget("Paper:")["value"], "US Letter");
+  {
+    // The printer grid: its controls start 10 points past the widest label, its rows 8 apart.
+    double widest = 0;
+    for (const char* label : {"Printer:", "Copies:", "Two-sided:", "Paper:"}) {
+      const json r = rect_of_role(label, "Label");
+      ASSERT_TRUE(r.is_array()) << label;
+      widest = std::max(widest, r[2].get<double>());
+    }
+    const json printer = rect_of_role("Printer:", "ComboBox");
+    const json copies = rect_of_role("Copies:", "TextInput");
+    const json sided = rect_of_role("Two-sided:", "ComboBox");
+    ASSERT_TRUE(printer.is_array() && copies.is_array() && sided.is_array());
+    for (const json* control : {&printer, &copies, &sided}) {
+      EXPECT_NEAR((*control)[0].get<double>() - widest, 10, 1.5) << *control;
+    }
+    EXPECT_NEAR(copies[1].get<double>() - printer[3].get<double>(), 8, 1);
+    const json collate = rect_of_role("Collate", "CheckBox");
+    const double copies_row = std::max(copies[3].get<double>(), collate.is_array() ? collate[3].get<double>() : 0.0);
+    EXPECT_NEAR(sided[1].get<double>() - copies_row, 8, 1);
+  }
   // The paper box is the last widget of that name, after its label.
   const json box = widget("Paper:");
   const json& r = box["rect"];

@@ -167,5 +167,27 @@ TEST(PrintDialogRules, FileNamePaperTextAndPreviewSheet) {
   EXPECT_EQ(clamp_preview_sheet(1, 3), 1u);
 }
 
+TEST(PrintDialogRules, DriverOptionsKeepOnlyWhatDiffersFromTheDefault) {
+  const PrinterOption tray{"tray", "Paper tray", "Paper", "auto", {{"auto", "Automatic"}, {"2", "Tray 2"}}};
+  std::map<std::string, std::string> chosen;
+  EXPECT_EQ(driver_option_value(chosen, tray), "auto");
+  choose_driver_option(chosen, tray, "2");
+  EXPECT_EQ(chosen, (std::map<std::string, std::string>{{"tray", "2"}}));
+  EXPECT_EQ(driver_option_value(chosen, tray), "2");
+  // Picking the default again forgets the entry, so nothing is left to reset.
+  choose_driver_option(chosen, tray, "auto");
+  EXPECT_TRUE(chosen.empty());
+  EXPECT_EQ(driver_option_value(chosen, tray), "auto");
+}
+
+TEST(PrintDialogRules, PrinterOptionsRunByConsecutiveGroups) {
+  const auto option = [](const char* group) { return PrinterOption{"k", "l", group, "", {}}; };
+  const std::vector<PrinterOption> options = {option("Paper"), option("Paper"), option(""), option("Paper"),
+                                              option("Finishing")};
+  using Runs = std::vector<std::pair<std::size_t, std::size_t>>;
+  EXPECT_EQ(printer_option_runs(options), (Runs{{0, 2}, {2, 3}, {3, 4}, {4, 5}}));
+  EXPECT_TRUE(printer_option_runs({}).empty());
+}
+
 }  // namespace
 }  // namespace quirelet::gui
