@@ -16,6 +16,7 @@
 #include "quirelet/ui/kit/colour_swatches.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "review/redaction_area.hpp"
@@ -68,12 +69,9 @@ void RedactionArea::draw_pages_dialog(DialogOutcome& outcome, const ui::Palette&
   page_range_fields(ui, form.from, form.to, count, !form.current_page, palette.text);
   keep_redact_range(form, count);
   ImGui::Dummy(ImVec2(0, 12));
-  // The one button; the host's Escape and backdrop close without marking.
-  const RowButton ok[] = {{tr("OK"), true, true}};
-  if (dialog_button_row(ui, ok, width, palette) == 0) {
-    outcome.confirmed = outcome.shown;
-    outcome.close = true;
-  }
+  const ConfirmAnswer answer = confirm_row(ui, tr("OK"), true, width, palette);
+  if (answer.confirmed) outcome.confirmed = outcome.shown;
+  if (answer.confirmed || answer.cancelled) outcome.close = true;
 }
 
 void RedactionArea::draw_search_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
@@ -189,10 +187,10 @@ void RedactionArea::draw_apply_dialog(DialogOutcome& outcome, const ui::Palette&
   const std::uint64_t marks = session != nullptr ? redaction_mark_count(session->inspection) : 0;
   ui::kit::label(ui, redaction_question(marks));
   ImGui::Dummy(ImVec2(0, 4));
-  tinted(ui,
-         tr("Save the document afterwards: saving rewrites the whole file so no trace of the removed content stays "
-            "in it."),
-         palette.text_secondary);
+  (void)ui::kit::small_label(ui,
+                             tr("Save the document afterwards: saving rewrites the whole file so no trace of the "
+                                "removed content stays in it."),
+                             palette.text_secondary);
   ImGui::Dummy(ImVec2(0, 12));
   const ConfirmAnswer answer = confirm_row(ui, tr("Apply"), true, width, palette);
   if (answer.confirmed) outcome.confirmed = outcome.shown;

@@ -165,6 +165,8 @@ class Window {
     // loaded machine (a Tab doing so moves the focus on while the text typed after it waits);
     // repeats come from the keyboard instead, through the key callback.
     io.KeyRepeatDelay = kNeverRepeat;
+    // A number field takes typing after one click, as a text field does; a drag still drags.
+    io.ConfigDragClickToInputText = true;
     // Text fields copy, cut and paste through the system clipboard rather than the toolkit's
     // own buffer, so text moves to and from other programs.
     io.ClipboardUserData = window_;

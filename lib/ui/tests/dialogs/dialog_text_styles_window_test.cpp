@@ -1,12 +1,13 @@
 // The faces and sizes of dialog texts as they are drawn: the keyboard-shortcuts dialog opened
 // from the title bar's button with the pointer shows what each row does first, at 12.5 points,
 // and its keys beside it in the body text; the sanitize dialog's note is in the small text style, and
-// so are the password dialog's strength, message and explanation lines.
+// so are the apply-redactions note and the password dialog's strength, message and explanation lines.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
 #include <optional>
+#include <vector>
 
 #include "quirelet/testing/testing.hpp"
 #include "window_session.hpp"
@@ -73,20 +74,50 @@ TEST_F(DialogTextStyles, WhatEachShortcutDoesComesFirstAndItsKeysBesideIt) {
   }
 }
 
-TEST_F(DialogTextStyles, TheSanitizeNoteIsSmallText) {
+// The notes that ask for a save after a removal are small text under a body-sized sentence.
+TEST_F(DialogTextStyles, TheSaveAfterwardsNotesAreSmallText) {
   start_window();
   if (IsSkipped()) return;
   open_one_page_document();
-  command("redact.sanitize");
-  state_when([](const json& s) { return s["dialog"] == "Sanitize"; }, "the dialog never opened");
-  const double body = label_height(
-      "Sanitizing removes hidden information from the document: metadata, file attachments, comments, form fields "
-      "(flattened), hidden text and layers, bookmarks, links, actions and scripts, and private application data.");
-  const double note =
-      label_height("Save the document afterwards; saving rewrites the whole file so nothing removed stays in it.");
-  EXPECT_TRUE(lines_of(body, 13)) << body;
-  EXPECT_TRUE(lines_of(note, 11)) << note;
-  EXPECT_FALSE(lines_of(note, 13)) << note;
+  struct Case {
+    std::vector<std::string> commands;
+    std::string dialog;
+    std::string body;
+    std::string note;
+  };
+  const Case cases[] = {
+      {{"redact.sanitize"},
+       "Sanitize",
+       "Sanitizing removes hidden information from the document: metadata, file attachments, comments, form fields "
+       "(flattened), hidden text and layers, bookmarks, links, actions and scripts, and private application data.",
+       "Save the document afterwards; saving rewrites the whole file so nothing removed stays in it."},
+      {{"redact.pages", "", "redact.apply"},
+       "RedactApply",
+       "You are about to apply 1 redaction mark. Text, images and drawings under the marks, and comments and form "
+       "fields that overlap them, are removed permanently.",
+       "Save the document afterwards: saving rewrites the whole file so no trace of the removed content stays in "
+       "it."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    // An empty command is the OK of the dialog the one before it opened.
+    for (const std::string& id : c.commands) {
+      if (id.empty()) {
+        press("OK");
+        state_when([](const json& s) { return s["dialog"].is_null(); }, "the dialog never closed");
+      } else {
+        command(id);
+      }
+    }
+    state_when([&](const json& s) { return s["dialog"] == c.dialog; }, "the dialog never opened");
+    const double body = label_height(c.body);
+    const double note = label_height(c.note);
+    EXPECT_TRUE(lines_of(body, 13)) << body;
+    EXPECT_TRUE(lines_of(note, 11)) << note;
+    EXPECT_FALSE(lines_of(note, 13)) << note;
+    press("Cancel");
+    state_when([](const json& s) { return s["dialog"].is_null(); }, "the dialog never closed");
+  }
 }
 
 TEST_F(DialogTextStyles, ThePasswordDialogsStrengthMessageAndExplanationAreSmallerThanItsBody) {

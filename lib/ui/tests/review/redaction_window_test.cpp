@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "quirelet/testing/testing.hpp"
@@ -153,7 +154,7 @@ TEST_F(ReviewWindow, FindAndMarkPagesMarkWhatTheToolsMarkAndApplyingRemovesTheTe
   EXPECT_TRUE(shows("of 3"));
   EXPECT_EQ(ok({"inspect", "query=From page"})["widgets"][0]["enabled"], false);
   {
-    // Past its two choices, OK is the dialog's one button.
+    // Past its two choices, the dialog's buttons are OK and Cancel.
     const json shown = ok({"inspect", "limit=3000"})["widgets"];
     std::optional<int> inside;
     std::vector<std::string> buttons;
@@ -162,8 +163,23 @@ TEST_F(ReviewWindow, FindAndMarkPagesMarkWhatTheToolsMarkAndApplyingRemovesTheTe
       if (w.value("role", "") == "Dialog") inside = w.value("depth", 0);
       if (inside && w.value("role", "") == "Button") buttons.push_back(w.value("label", ""));
     }
-    EXPECT_EQ(buttons, (std::vector<std::string>{"Current page", "Pages from", "OK"}));
+    EXPECT_EQ(std::set<std::string>(buttons.begin(), buttons.end()),
+              (std::set<std::string>{"Current page", "Pages from", "OK", "Cancel"}));
+    EXPECT_EQ(buttons.size(), 4u);
   }
+  // Cancel closes it without marking anything (the saved marks below are the tools' five); one
+  // click in "To page" takes typing.
+  press("Cancel");
+  EXPECT_EQ(dialog(), "");
+  command("redact.pages");
+  press("Pages from");
+  press("To page");
+  ok({"key", "key=A", "modifiers=[\"ctrl\"]"});
+  type("2");
+  ok({"key", "key=Enter"});
+  EXPECT_EQ(redaction()["pages"]["to"], 2);
+  press("Cancel");
+  command("redact.pages");
   click("Pages from");
   click("From page");
   ok({"key", "key=A", "modifiers=[\"ctrl\"]"});
