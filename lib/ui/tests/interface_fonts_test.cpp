@@ -49,6 +49,7 @@ TEST(InterfaceFonts, FamiliesFallBackFromOurFontsToTheToolkitsAndTheCjkAndArabic
   EXPECT_EQ(set.families.at("monospace"), with({"JetBrainsMono", "toolkit-default"}, behind));
   EXPECT_EQ(set.families.at("medium"), with({"Inter-Medium"}, proportional));
   EXPECT_EQ(set.families.at("semibold"), with({"Inter-SemiBold"}, proportional));
+  EXPECT_EQ(set.families.at("bold"), with({"Inter-Bold"}, proportional));
   for (const auto& [family, names] : set.families) {
     for (const std::string& name : names) {
       ASSERT_TRUE(set.fonts.contains(name)) << family << " lists " << name;

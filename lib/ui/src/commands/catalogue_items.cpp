@@ -18,18 +18,7 @@ void App::invoke_command(std::string_view id) {
 bool App::open_built_catalogue_item(std::string_view id) {
   const auto built = built_catalogue_item(id);
   if (!built) return false;
-  if (!built->space_audit) {
-    (void)dispatch_command(built->command);
-    return true;
-  }
-  // The audit applies where its optimizer does.
-  const engine::CommandSpec* host = engine::find_command(built->command);
-  if (host != nullptr && !command_enabled(*host)) {
-    refuse(*host);
-    return true;
-  }
-  optimize_.take_space_audit(true);
-  dialogs_.open = ModalDialog::of(ModalDialog::Kind::AuditSpace);
+  (void)dispatch_command(built->command);
   return true;
 }
 

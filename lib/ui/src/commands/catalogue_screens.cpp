@@ -6,9 +6,10 @@ namespace quirelet::gui {
 namespace {
 
 constexpr BuiltCatalogueItem kBuiltItems[] = {
-    {"js.console", "tools.js_console", false},
-    {"js.document", "tools.document_js", false},
-    {"optimize.audit", "optimize.advanced", true},
+    {"js.console", "tools.js_console"},
+    {"js.document", "tools.document_js"},
+    // The audit is reached through the optimizer, which leads to it and back.
+    {"optimize.audit", "optimize.advanced"},
 };
 
 }  // namespace

@@ -11,10 +11,8 @@ namespace quirelet::gui {
 
 struct BuiltCatalogueItem {
   std::string_view item;
-  // The command row that opens the screen; for the space audit, the optimizer that hosts it (its
-  // enablement applies, the audit opens in its place).
+  // The command row that opens the screen.
   std::string_view command;
-  bool space_audit = false;
 };
 
 // The built screen of the catalogue item `id` (exact match), or nothing.

@@ -36,8 +36,8 @@ class OptimizeArea {
   void draw_optimize_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   void draw_audit_space_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   // Audits the active document's space into the audit's rows (empty without a loaded
-  // document); `alone` when no optimizer dialog is there to return to.
-  void take_space_audit(bool alone);
+  // document).
+  void take_space_audit();
   [[nodiscard]] nlohmann::json report() const;
 
  private:
@@ -52,7 +52,6 @@ class OptimizeArea {
   std::vector<optimize::SpaceAuditRow> space_audit_;
   // The audit was opened on its own (from the tools panel), so its OK closes it rather than
   // returning to an optimizer the user never opened.
-  bool space_audit_alone_ = false;
   // Present from the start of an optimisation until its result is taken.
   std::optional<OptimizeJob> job_;
 };

@@ -165,13 +165,12 @@ void OptimizeArea::draw_optimize_dialog(DialogOutcome& outcome, const ui::Palett
   optimizer_bottom_row(ui, palette, width, dialog, outcome);
   if (!dialog.audit_requested) return;
   dialog.audit_requested = false;
-  take_space_audit(false);
+  take_space_audit();
   outcome.next = ModalDialog::of(ModalDialog::Kind::AuditSpace);
 }
 
-void OptimizeArea::take_space_audit(bool alone) {
+void OptimizeArea::take_space_audit() {
   space_audit_.clear();
-  space_audit_alone_ = alone;
   if (const DocumentTab* tab = app_.active_tab()) {
     const engine::DocumentSession* session = app_.engine().find(tab->document_id);
     if (session != nullptr && session->document) {
@@ -212,19 +211,14 @@ void OptimizeArea::draw_audit_space_dialog(DialogOutcome& outcome, const ui::Pal
     AuditLine total = audit_total_line(space_audit_);
     total.label = tr(total.label);
     {
-      const FontScope strong(ui, ui::kSemiboldFamily, ImGui::GetFontSize());
+      const FontScope strong(ui, ui::kBoldFamily, ImGui::GetFontSize());
       cells(total);
     }
     ImGui::EndTable();
   }
   ImGui::Dummy(ImVec2(0, 12));
   const RowButton ok[] = {{tr("OK"), true, true}};
-  if (dialog_button_row(ui, ok, width, palette) != 0) return;
-  if (space_audit_alone_) {
-    outcome.close = true;
-  } else {
-    outcome.next = ModalDialog::of(ModalDialog::Kind::Optimize);
-  }
+  if (dialog_button_row(ui, ok, width, palette) == 0) outcome.next = ModalDialog::of(ModalDialog::Kind::Optimize);
 }
 
 }  // namespace quirelet::gui

@@ -11,6 +11,7 @@
 QUIRELET_EMBEDDED_FILE(quirelet_ui_font_inter_regular)
 QUIRELET_EMBEDDED_FILE(quirelet_ui_font_inter_medium)
 QUIRELET_EMBEDDED_FILE(quirelet_ui_font_inter_semibold)
+QUIRELET_EMBEDDED_FILE(quirelet_ui_font_inter_bold)
 QUIRELET_EMBEDDED_FILE(quirelet_ui_font_jetbrains_mono_regular)
 
 namespace quirelet::ui::theme {
@@ -37,6 +38,7 @@ shell::FontSet build_font_definitions(bool prefer_simplified_chinese) {
   shell::register_font(set, std::string(kInterFont), QUIRELET_EMBEDDED_BYTES(quirelet_ui_font_inter_regular));
   shell::register_font(set, std::string(kInterMediumFont), QUIRELET_EMBEDDED_BYTES(quirelet_ui_font_inter_medium));
   shell::register_font(set, std::string(kInterSemiBoldFont), QUIRELET_EMBEDDED_BYTES(quirelet_ui_font_inter_semibold));
+  shell::register_font(set, std::string(kInterBoldFont), QUIRELET_EMBEDDED_BYTES(quirelet_ui_font_inter_bold));
   shell::register_font(set, std::string(kMonospaceFont),
                        QUIRELET_EMBEDDED_BYTES(quirelet_ui_font_jetbrains_mono_regular));
   auto& proportional = family(set, shell::kProportionalFamily);
@@ -59,7 +61,8 @@ shell::FontSet build_font_definitions(bool prefer_simplified_chinese) {
 
   const std::vector<std::string> base = set.families.at(std::string(shell::kProportionalFamily));
   for (const auto& [named, first] :
-       {std::pair{kMediumFamily, kInterMediumFont}, std::pair{kSemiboldFamily, kInterSemiBoldFont}}) {
+       {std::pair{kMediumFamily, kInterMediumFont}, std::pair{kSemiboldFamily, kInterSemiBoldFont},
+        std::pair{kBoldFamily, kInterBoldFont}}) {
     std::vector<std::string> list{std::string(first)};
     list.insert(list.end(), base.begin(), base.end());
     set.families.insert_or_assign(std::string(named), std::move(list));

@@ -1,7 +1,7 @@
 // The tools panel's tiles in the real window: every tile the catalogue marks as planned is
 // clicked by its name; those whose screens the window has open them, the others say when they
-// come. The space audit opened from its tile agrees with the command-line tool and closes on its
-// own, and the palette offers the same tiles as ready.
+// come. The space audit's tile leads to the optimizer, whose audit agrees with the command-line
+// tool, and the palette offers the same tiles as ready.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 // The planned tiles whose screens exist, and the dialog each opens.
 const std::map<std::string, std::string, std::less<>> kScreens = {
-    {"js.console", "JsConsole"}, {"js.document", "DocumentJs"}, {"optimize.audit", "AuditSpace"}};
+    {"js.console", "JsConsole"}, {"js.document", "DocumentJs"}, {"optimize.audit", "Optimize"}};
 
 std::string page_pdf() {
   testing::PdfBuilder pdf;
@@ -108,6 +108,27 @@ TEST_F(ToolsPanelScreens, EveryPlannedTileOpensItsScreenOrSaysWhenItComes) {
   EXPECT_EQ(screens, kScreens.size());
 }
 
+// A command row's hover text is its command's title; a row no command row carries keeps its own
+// label.
+TEST_F(ToolsPanelScreens, CommandRowsNameTheirCommandInTheirHoverText) {
+  open();
+  struct Case {
+    const char* tool;
+    const char* row;
+    const char* hover;
+  };
+  const Case cases[] = {{"combine", "Add files to combine", "Combine files\u2026"},
+                        {"scan", "In multiple files", "Recognize text in multiple files\u2026"},
+                        {"scan", "Enhance scanned file", "Enhance scanned file"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    const engine::ToolInfo* tool = engine::find_tool(c.tool);
+    ASSERT_NE(tool, nullptr);
+    open_tool(*tool);
+    EXPECT_EQ(hover_text_of(c.row), c.hover);
+  }
+}
+
 TEST_F(ToolsPanelScreens, BuiltTilesNeedADocumentAndTheAuditAgreesWithTheTool) {
   const engine::ToolInfo* compress = engine::find_tool("compress");
   const engine::ToolInfo* javascript = engine::find_tool("javascript");
@@ -127,7 +148,9 @@ TEST_F(ToolsPanelScreens, BuiltTilesNeedADocumentAndTheAuditAgreesWithTheTool) {
 
   open();
   open_tool(*compress);
-  click("Audit space usage");
+  press("Audit space usage");
+  dialog_is("Optimize");
+  press("Audit space usage\u2026");
   dialog_is("AuditSpace");
   const auto outputs = run_cli_script(json::array({{{"tool", "doc_open"}, {"args", {{"path", file().string()}}}},
                                                    {{"tool", "doc_audit_space"}, {"args", {{"doc", 1}}}}}));
@@ -137,14 +160,8 @@ TEST_F(ToolsPanelScreens, BuiltTilesNeedADocumentAndTheAuditAgreesWithTheTool) {
   ASSERT_EQ(audit.size(), categories.size());
   ASSERT_FALSE(audit.empty());
   for (std::size_t i = 0; i < audit.size(); ++i) EXPECT_EQ(audit[i]["bytes"], categories[i]["bytes"]) << i;
-  // Opened on its own, OK closes it; opened from the optimizer, OK goes back there.
-  click("OK");
-  dialog_is(nullptr);
-  command("optimize.advanced");
-  dialog_is("Optimize");
-  click("Audit space usage\u2026");
-  dialog_is("AuditSpace");
-  click("OK");
+  // OK goes back to the optimizer.
+  press("OK");
   dialog_is("Optimize");
   ok({"key", "key=Escape"});
   dialog_is(nullptr);

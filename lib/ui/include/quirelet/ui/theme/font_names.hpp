@@ -9,6 +9,7 @@ namespace quirelet::ui {
 inline constexpr std::string_view kInterFont = "Inter";
 inline constexpr std::string_view kInterMediumFont = "Inter-Medium";
 inline constexpr std::string_view kInterSemiBoldFont = "Inter-SemiBold";
+inline constexpr std::string_view kInterBoldFont = "Inter-Bold";
 inline constexpr std::string_view kMonospaceFont = "JetBrainsMono";
 // The compiled-in Arabic face, behind the CJK faces: it draws the joined letter forms.
 inline constexpr std::string_view kArabicFont = "Amiri Regular";
@@ -18,6 +19,7 @@ inline constexpr std::string_view kSystemHanFont = "system-han";
 // Named families for emphasis; headings use the semibold one.
 inline constexpr std::string_view kMediumFamily = "medium";
 inline constexpr std::string_view kSemiboldFamily = "semibold";
+inline constexpr std::string_view kBoldFamily = "bold";
 
 // Whether the font set puts the Simplified Chinese faces before the Japanese ones; the set is
 // rebuilt only when this changes.
