@@ -59,12 +59,14 @@ void section(ui::kit::Ui& ui, const ui::Palette& palette, std::string_view headi
 }
 
 void page_range_row(ui::kit::Ui& ui, const ui::Palette& palette, CheckerOptions& options, std::uint64_t pages) {
-  if (ui::kit::radio_option(ui, tr("All pages in document"), options.all_pages, palette).clicked) {
+  // Radio buttons as wide as their labels, so both choices and the fields share one row.
+  if (ui::kit::inline_radio_option(ui, tr("All pages in document"), options.all_pages, palette).clicked) {
     options.all_pages = true;
   }
-  // The toolkit's radio rows are 220 points wide: two of them and the page fields would not fit
-  // the dialog's width on one line, so the range stands under the whole-document choice.
-  if (ui::kit::radio_option(ui, tr("Pages from"), !options.all_pages, palette).clicked) options.all_pages = false;
+  ImGui::SameLine();
+  if (ui::kit::inline_radio_option(ui, tr("Pages from"), !options.all_pages, palette).clicked) {
+    options.all_pages = false;
+  }
   const ui::kit::WidgetOptions fields{!options.all_pages, {}};
   ImGui::SameLine();
   ImGui::SetNextItemWidth(60);

@@ -163,6 +163,24 @@ TEST_F(A11yScreensWindow, OptionsDialogStartsTheToolsCheck) {
   // With all pages chosen the page fields are there but disabled.
   EXPECT_EQ(only("a11y-first-page")["enabled"], false);
   EXPECT_EQ(only("a11y-last-page")["enabled"], false);
+  // Both choices and the two fields stand on one row, inside the dialog.
+  {
+    const auto middle = [](const json& r) { return (r[1].get<double>() + r[3].get<double>()) / 2; };
+    const json all = only("All pages in document")["rect"];
+    const json from = only("Pages from")["rect"];
+    const json first = only("a11y-first-page")["rect"];
+    const json last = only("a11y-last-page")["rect"];
+    json dialog = json::array({0, 0, 0, 0});
+    for (const json& w : labelled("Accessibility Checker Options")) {
+      if (w.value("role", "") == "Dialog") dialog = w["rect"];
+    }
+    EXPECT_NEAR(middle(all), middle(from), 2);
+    EXPECT_NEAR(middle(from), middle(first), 4);
+    EXPECT_NEAR(middle(first), middle(last), 1);
+    EXPECT_LT(all[2].get<double>(), from[0].get<double>());
+    EXPECT_LT(from[2].get<double>(), first[0].get<double>());
+    EXPECT_LT(last[2].get<double>(), dialog[2].get<double>());
+  }
 
   // Clear All in Tables drops five rules and no others; switching categories changes nothing.
   click("a11y-category");
@@ -206,7 +224,7 @@ TEST_F(A11yScreensWindow, OptionsDialogStartsTheToolsCheck) {
   click("a11y-category");
   click("Tables");
   click("Select All");
-  click("Pages from");
+  press("Pages from");
   EXPECT_EQ(only("a11y-first-page")["enabled"], true);
   // The range starts as page 1 to 1 and keeps what it was given for the rest of the run.
   EXPECT_EQ(a11y()["options"]["first_page"], 1);
