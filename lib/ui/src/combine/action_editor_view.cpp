@@ -72,8 +72,9 @@ void draw_add_step(ui::kit::Ui& ui, std::vector<engine::ActionStep>& steps, std:
   std::vector<std::string> labels;
   for (const engine::ActionStep& step : catalogue) labels.emplace_back(ui::tr(engine::action_step_label(step.kind)));
   choice = std::min(choice, catalogue.size() - 1);
-  ImGui::SetNextItemWidth(240);
-  (void)ui::kit::combo_box(ui, "Step to add", choice, labels);
+  // The box's name is for the accessibility tree only; the row shows the box and its button.
+  std::size_t picked = choice;
+  if (ui::kit::choice_box(ui, "Step to add", labels[choice], labels, choice, picked, 240).changed) choice = picked;
   ImGui::SameLine();
   if (ui::kit::button(ui, ui::tr("Add Step")).clicked) steps.push_back(catalogue[choice]);
 }

@@ -75,11 +75,18 @@ void opacity_slider(ui::kit::Ui& ui, double& opacity) {
   percent_slider(ui, "Opacity", opacity, 0);
 }
 
+// As narrow as "10.00" allows, so the margins fit the font settings' row.
+constexpr float kMarginField = 46;
+
+float text_width(std::string_view text) {
+  return ImGui::CalcTextSize(text.data(), text.data() + text.size()).x;
+}
+
 // The margin in inches, typed or dragged, stored in points.
 void margin_field(ui::kit::Ui& ui, std::string_view name, double& points) {
   row_label(ui, name);
   double inches = points / 72;
-  ImGui::SetNextItemWidth(60);
+  ImGui::SetNextItemWidth(kMarginField);
   if (ui::kit::decimal_field(ui, tr(name), inches, 0, 10, "%.2f", ui::kit::DragSpeed{0.05F}).changed) {
     points = std::round(inches * 100) / 100 * 72;
   }
@@ -88,15 +95,22 @@ void margin_field(ui::kit::Ui& ui, std::string_view name, double& points) {
 void header_footer_controls(ui::kit::Ui& ui, MarksDialogState& state, const ui::Palette& palette) {
   row_label(ui, "Font: Helvetica");
   row_label(ui, "Size");
-  ImGui::SetNextItemWidth(70);
+  ImGui::SetNextItemWidth(50);
   (void)ui::kit::decimal_field(ui, tr("Size"), state.font_size, 4, 72, "%.1f", ui::kit::DragSpeed{0.5F});
   ImGui::SameLine();
   (void)ui::kit::check_box(ui, tr("Underline"), state.underline);
   ImGui::SameLine();
   colour_button(ui, "Text colour", state.text_color, palette);
-  // The four margins would not fit beside the font settings at the dialog's width.
-  row_label(ui, "Margins (in)");
   static constexpr std::array<std::string_view, 4> kMargins = {"Top", "Bottom", "Left", "Right"};
+  // The margins follow on the font settings' row; a translation too long for the dialog's width
+  // puts them on a line of their own rather than past its edge.
+  const float gap = ImGui::GetStyle().ItemSpacing.x;
+  float margins = 16 + text_width(tr("Margins (in)")) + gap;
+  for (const std::string_view name : kMargins) margins += text_width(tr(name)) + gap + kMarginField + gap;
+  margins -= gap;
+  const float room = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x - ImGui::GetItemRectMax().x;
+  if (margins <= room) ImGui::SameLine(0, 16);
+  row_label(ui, "Margins (in)");
   for (std::size_t i = 0; i < kMargins.size(); ++i) {
     if (i > 0) ImGui::SameLine();
     margin_field(ui, kMargins[i], state.margins[i]);

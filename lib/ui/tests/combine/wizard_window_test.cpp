@@ -62,6 +62,21 @@ TEST(WizardWindow, TheChosenActionRunsOverFilesIntoTheFolder) {
   EXPECT_FALSE(ui({"inspect", "query=An action with this name already exists."})["widgets"].empty());
   ui({"key", "key=A", "modifiers=[\"ctrl\"]"});
   ui({"type", "text=  Draft copies  "});
+  // The step box is followed straight by its button: no text of its own stands between them.
+  {
+    const auto rect_of = [&](const std::string& label) {
+      const json shown = ui({"inspect", "query=" + label});
+      for (const json& w : shown["widgets"]) {
+        if (w.value("label", "") == label) return w["rect"];
+      }
+      return json::array({0, 0, 0, 0});
+    };
+    const json box = rect_of("Step to add");
+    const json add = rect_of("Add Step");
+    EXPECT_NEAR(box[2].get<double>() - box[0].get<double>(), 240, 1) << box;
+    EXPECT_GT(add[0].get<double>(), box[2].get<double>());
+    EXPECT_LT(add[0].get<double>() - box[2].get<double>(), 12) << box << add;
+  }
   ui({"click", "label=Step to add"});
   ui({"click", "label=Add watermark"});
   ui({"click", "label=Add Step"});

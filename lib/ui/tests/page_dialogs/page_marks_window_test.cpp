@@ -199,6 +199,23 @@ TEST_F(PageMarksWindow, HeaderFooterBoxesAndDragSpeeds) {
   ASSERT_TRUE(box.is_object());
   EXPECT_NEAR(box["rect"][3].get<double>() - box["rect"][1].get<double>(), 40, 0.5);
   EXPECT_NEAR(box["rect"][2].get<double>() - box["rect"][0].get<double>(), 220, 0.5);
+  {
+    // The font settings and the four margins share the first row, inside the dialog.
+    json dialog = nullptr;
+    const json shown = ok({"inspect", "limit=5000"});
+    for (const json& w : shown["widgets"]) {
+      if (w.value("role", "") == "Dialog") dialog = w["rect"];
+    }
+    ASSERT_TRUE(dialog.is_array());
+    const json font = rect_of_role("Font: Helvetica", "Label");
+    const json margins = rect_of_role("Margins (in)", "Label");
+    const json right = rect_of_role("Right", "TextInput");
+    ASSERT_TRUE(font.is_array() && margins.is_array() && right.is_array());
+    const auto middle = [](const json& r) { return (r[1].get<double>() + r[3].get<double>()) / 2; };
+    EXPECT_NEAR(middle(margins), middle(font), 1);
+    EXPECT_NEAR(middle(right), middle(font), 2);
+    EXPECT_LE(right[2].get<double>(), dialog[2].get<double>());
+  }
   const auto call = [this](std::vector<std::string> words) { return ok(std::move(words)); };
   // From 8 points and half an inch; the toolkit may keep the first few points of a drag to tell
   // it from a click.
