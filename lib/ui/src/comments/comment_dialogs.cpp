@@ -14,6 +14,7 @@
 #include "quirelet/ui/kit/colour_swatches.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/label_grid.hpp"
 #include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/slider.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
@@ -25,14 +26,10 @@ namespace {
 
 using ui::tr;
 
-// Both tabs' grids keep 12 points between their columns and 10 between their rows.
-const ImVec2 kGridCellPadding{6, 5};
-
-void grid_label(ui::kit::Ui& ui, std::string_view text) {
-  ImGui::TableNextRow();
-  ImGui::TableNextColumn();
-  (void)ui::kit::label(ui, tr(text));
-  ImGui::TableNextColumn();
+// Both tabs' grids are as wide as their labels, 12 points between their columns and 10 between
+// their rows.
+void grid_label(ui::kit::LabelGrid& grid, std::string_view text) {
+  grid.label(tr(text));
 }
 
 void appearance_tab(ui::kit::Ui& ui, const ui::Palette& palette, annot::CommentProperties& p) {
@@ -40,12 +37,10 @@ void appearance_tab(ui::kit::Ui& ui, const ui::Palette& palette, annot::CommentP
     wrapped_text(ui, tr("This comment's appearance can't be changed yet."), ui::kit::color(palette.text_secondary));
   }
   const ui::kit::DisabledGuard disabled(!p.can_restyle);
-  const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_CellPadding, kGridCellPadding);
-  if (!ImGui::BeginTable("comment-appearance", 2)) return;
-  ImGui::TableSetupColumn("labels", ImGuiTableColumnFlags_WidthFixed, 100);
-  ImGui::TableSetupColumn("controls", ImGuiTableColumnFlags_WidthStretch);
+  ui::kit::LabelGrid grid(ui, "comment-appearance");
+  if (!grid.open()) return;
   if (p.note_icon) {
-    grid_label(ui, "Icon");
+    grid_label(grid, "Icon");
     const std::vector<std::string> names(kNoteIconNames.begin(), kNoteIconNames.end());
     const auto current = static_cast<std::size_t>(*p.note_icon);
     std::size_t picked = current;
@@ -53,13 +48,13 @@ void appearance_tab(ui::kit::Ui& ui, const ui::Palette& palette, annot::CommentP
       p.note_icon = static_cast<annot::NoteIcon>(picked);
     }
   }
-  grid_label(ui, "Colour");
+  grid_label(grid, "Colour");
   if (const auto picked = ui::kit::colour_swatches(ui, p.color)) p.color = *picked;
-  grid_label(ui, "Opacity");
+  grid_label(grid, "Opacity");
   double percent = std::clamp(p.opacity * 100, 0.0, 100.0);
   if (ui::kit::slider(ui, tr("Opacity"), percent, 0, 100, "%.0f%%", 240).changed) p.opacity = percent / 100;
   if (p.border_width) {
-    grid_label(ui, "Thickness");
+    grid_label(grid, "Thickness");
     *p.border_width = snap_thickness(*p.border_width);
     double width = *p.border_width;
     if (ui::kit::slider(ui, tr("Thickness"), width, 0.5, 12, "%.1f pt", 240).changed) {
@@ -67,7 +62,7 @@ void appearance_tab(ui::kit::Ui& ui, const ui::Palette& palette, annot::CommentP
     }
   }
   if (p.line_endings) {
-    grid_label(ui, "Line ending");
+    grid_label(grid, "Line ending");
     std::vector<std::string> labels;
     for (const std::string_view label : kLineEndingLabels) labels.emplace_back(tr(label));
     for (std::size_t i = 0; i < p.line_endings->size(); ++i) {
@@ -81,21 +76,17 @@ void appearance_tab(ui::kit::Ui& ui, const ui::Palette& palette, annot::CommentP
       }
     }
   }
-  ImGui::EndTable();
 }
 
 void general_tab(ui::kit::Ui& ui, annot::CommentProperties& p) {
-  const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_CellPadding, kGridCellPadding);
-  if (!ImGui::BeginTable("comment-general", 2)) return;
-  ImGui::TableSetupColumn("labels", ImGuiTableColumnFlags_WidthFixed, 100);
-  ImGui::TableSetupColumn("controls", ImGuiTableColumnFlags_WidthStretch);
-  grid_label(ui, "Author");
+  ui::kit::LabelGrid grid(ui, "comment-general");
+  if (!grid.open()) return;
+  grid_label(grid, "Author");
   (void)ui::kit::text_field(ui, tr("Author"), p.author, field_options({}, 280));
-  grid_label(ui, "Subject");
+  grid_label(grid, "Subject");
   (void)ui::kit::text_field(ui, tr("Subject"), p.subject, field_options({}, 280));
-  grid_label(ui, "Modified");
+  grid_label(grid, "Modified");
   (void)ui::kit::label(ui, p.modified ? render::display_pdf_date(*p.modified) : std::string("—"));
-  ImGui::EndTable();
 }
 
 void history_tab(ui::kit::Ui& ui, const ui::Palette& palette, const std::vector<render::CommentSummary>& comments,

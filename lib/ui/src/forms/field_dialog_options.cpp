@@ -19,6 +19,11 @@ using ui::tr;
 constexpr const char* kAlignments[] = {"Left", "Center", "Right"};
 constexpr const char* kCheckStyles[] = {"Check", "Circle", "Cross", "Diamond", "Square", "Star"};
 
+// The space between two groups of the tab.
+void group_gap() {
+  ImGui::Dummy(ImVec2(0, 6));
+}
+
 void flag_box(const TabContext& tab, std::string_view label, std::uint32_t& flags, std::uint32_t bit, bool inverted) {
   bool ticked = flag_ticked(flags, bit, inverted);
   if (ui::kit::check_box(tab.ui, tr(label), ticked, tab.options()).changed)
@@ -48,19 +53,22 @@ void text_options(const TabContext& tab, FieldDialogState& state) {
     entry.enabled = tab.enabled;
     (void)ui::kit::text_field(tab.ui, tr("Default Value:"), state.default_value, entry);
   }
-  ImGui::Dummy(ImVec2(0, 6));
+  group_gap();
   (void)ui::kit::check_box(tab.ui, tr("Multi-line"), state.multiline, tab.options());
+  group_gap();
   flag_box(tab, "Scroll long text", state.flags, 0x800000, true);
   flag_box(tab, "Allow Rich Text Formatting", state.flags, 0x2000000, false);
+  group_gap();
   (void)ui::kit::check_box(tab.ui, tr("Limit of"), state.limit_length, tab.options());
   ImGui::SameLine();
   count_field(tab, "Limit of characters", state.max_length, 0, 10000, state.limit_length);
   ImGui::SameLine();
   ui::kit::label(tab.ui, tr("characters"));
-  ImGui::Dummy(ImVec2(0, 6));
+  group_gap();
   flag_box(tab, "Password", state.flags, kPasswordFlag, false);
   flag_box(tab, "Field is used for file selection", state.flags, kFileSelectFlag, false);
   flag_box(tab, "Check spelling", state.flags, 0x400000, true);
+  group_gap();
   flag_box(tab, "Comb of", state.flags, kCombFlag, false);
   apply_comb_rule(state);
   ImGui::SameLine();
@@ -72,6 +80,7 @@ void text_options(const TabContext& tab, FieldDialogState& state) {
 void check_options(const TabContext& tab, FieldDialogState& state) {
   const bool radio = state.kind == FieldKind::Radio;
   ui::kit::label(tab.ui, ui::fill_placeholders(tr("Export Value: {on}"), {{"on", state.export_value}}));
+  group_gap();
   bool on = !state.default_value.empty() && state.default_value == state.export_value;
   if (ui::kit::check_box(tab.ui, tr(radio ? "Button is checked by default" : "Check box is checked by default"), on,
                          tab.options())
@@ -79,6 +88,7 @@ void check_options(const TabContext& tab, FieldDialogState& state) {
     state.default_value = on ? state.export_value : std::string();
   }
   if (state.check_style) {
+    group_gap();
     ImGui::AlignTextToFramePadding();
     const std::string_view row = radio ? "Button Style:" : "Check Box Style:";
     ui::kit::label(tab.ui, tr(row));
@@ -89,6 +99,7 @@ void check_options(const TabContext& tab, FieldDialogState& state) {
     }
   }
   if (radio) {
+    group_gap();
     flag_box(tab, "Buttons with the same name and value are selected in unison", state.flags, 0x2000000, false);
   }
 }
@@ -109,6 +120,7 @@ void choice_options(const TabContext& tab, FieldDialogState& state) {
     // The box still being edited would keep showing its own copy of the added item.
     ImGui::ClearActiveID();
   }
+  group_gap();
   section_heading(tab, "Item List");
   std::optional<std::size_t> remove;
   std::optional<std::size_t> raise;
@@ -141,7 +153,7 @@ void choice_options(const TabContext& tab, FieldDialogState& state) {
     std::swap(state.options[*raise], state.options[*raise - 1]);
   }
   if (state.options.empty()) hint(tab, "Add the choices people pick from.");
-  ImGui::Dummy(ImVec2(0, 6));
+  group_gap();
   ImGui::AlignTextToFramePadding();
   ui::kit::label(tab.ui, tr("Default:"));
   ImGui::SameLine(0, 12);
@@ -157,14 +169,16 @@ void choice_options(const TabContext& tab, FieldDialogState& state) {
   if (ui::kit::choice_box(tab.ui, tr("Default:"), face, entries, marked, picked, 240, tab.options()).changed) {
     state.default_value = picked == 0 ? std::string() : state.options[picked - 1];
   }
-  ImGui::Dummy(ImVec2(0, 6));
+  group_gap();
   flag_box(tab, "Sort items", state.flags, 0x80000, false);
+  group_gap();
   if (state.kind == FieldKind::Combo) {
     flag_box(tab, "Allow user to enter custom text", state.flags, 0x40000, false);
     flag_box(tab, "Check spelling", state.flags, 0x400000, true);
   } else {
     flag_box(tab, "Multiple selection", state.flags, 0x200000, false);
   }
+  group_gap();
   flag_box(tab, "Commit selected value immediately", state.flags, 0x4000000, false);
 }
 

@@ -341,6 +341,21 @@ TEST_F(CommentsPanelWindow, PropertiesDialogSavesWhatCommentEditSaves) {
   click("Locked");
   // The author is the dialog's own (comment_edit has none): checked on its own below.
   press("General");
+  // The labels' column is as wide as its widest label, and the fields start 12 points past it.
+  {
+    double widest = 0;
+    for (const char* label : {"Author", "Subject", "Modified"}) {
+      const json r = rect_of_role(label, "Label");
+      ASSERT_TRUE(r.is_array()) << label;
+      widest = std::max(widest, r[2].get<double>());
+    }
+    for (const char* field : {"Author", "Subject"}) {
+      const json r = rect_of_role(field, "TextInput");
+      ASSERT_TRUE(r.is_array()) << field;
+      EXPECT_GE(r[0].get<double>() - widest, 11) << field;
+      EXPECT_LE(r[0].get<double>() - widest, 15) << field;
+    }
+  }
   click("Author");
   ok({"key", "key=A", "modifiers=[\"ctrl\"]"});
   ok({"type", "text=Carol"});

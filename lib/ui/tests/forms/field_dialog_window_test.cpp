@@ -275,6 +275,19 @@ TEST_F(FieldDialogWindow, EveryTabsSettingsEqualTheAutomationToolsAndWriteTheirS
   click("Position");
   choose("Rotation:", "90\u00B0");
   click("Options");
+  {
+    // Groups stand 6 points further apart than the boxes inside one group.
+    const auto top = [&](const std::string& label) {
+      return widget_rect(label).value_or(json::array({0, 0, 0, 0}))[1];
+    };
+    const auto step = [&](const std::string& from, const std::string& to) {
+      return top(to).get<double>() - top(from).get<double>();
+    };
+    const double inside = step("Scroll long text", "Allow Rich Text Formatting");
+    EXPECT_GE(step("Multi-line", "Scroll long text") - inside, 6);
+    EXPECT_GE(step("Check spelling", "Comb of") - inside, 6);
+    EXPECT_NEAR(step("Password", "Field is used for file selection"), inside, 0.5);
+  }
   choose("Alignment:", "Right");
   click("Password");
   click("Check spelling");
