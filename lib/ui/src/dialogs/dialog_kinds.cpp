@@ -114,10 +114,6 @@ float dialog_width(Kind kind) noexcept {
     case Kind::FieldProps: return 600;
     case Kind::Print: return 820;
     case Kind::Marks: return 720;
-    // The page range row of the export dialogs is one line of seven items, which in German runs
-    // past the 520 points the frame would otherwise give it (the every-dialog walk finds it
-    // outside the dialog).
-    case Kind::Export: return 680;
     case Kind::RedactSearch:
     case Kind::RedactApply: return 420;
     case Kind::RemoveHidden:

@@ -2,6 +2,7 @@
 // The export dialogs of page images, page text and placed images, the folder export job they
 // start and the status line that follows it, and the single-file exports to Word, HTML and RTF.
 // It reaches the rest of the window through its context only.
+#include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -21,6 +22,9 @@ class ExportArea {
   // The "export.*" commands; false for other ids.
   bool run_command(const engine::CommandSpec& command);
   void draw_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  // The dialog's width: its kind's, or the page range row's when a translation makes the row
+  // longer (measured when the dialog was last drawn).
+  [[nodiscard]] float dialog_width(float kind_width) const noexcept { return std::max(kind_width, range_row_width_); }
   // Asks for a folder and hands the export of the dialog's pages to the job.
   void start_folder_export(ExportKind kind);
   // Runs an export job on a thread of its own; the status line follows the job started last.
@@ -36,6 +40,7 @@ class ExportArea {
 
   AreaContext& app_;
   ExportSettings settings_;
+  float range_row_width_ = 0;
   std::shared_ptr<ExportProgress> progress_;
 };
 

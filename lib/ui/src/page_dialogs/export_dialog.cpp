@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "comments/comments_text.hpp"
@@ -123,8 +124,12 @@ void ExportArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palette,
     const FontScope heading(ui, ui::kSemiboldFamily, 12.5F);
     (void)ui::kit::label(ui, tr("Pages"));
   }
-  draw_page_range_chooser(ui, settings.pages, tab != nullptr ? tab->document_id : 0,
-                          std::max<std::uint64_t>(page_count, 1), palette);
+  const float row = draw_page_range_chooser(ui, settings.pages, tab != nullptr ? tab->document_id : 0,
+                                            std::max<std::uint64_t>(page_count, 1), palette);
+  if (std::abs(row - range_row_width_) >= 0.5F) {
+    range_row_width_ = row;
+    ui.context().request_repaint();
+  }
   ImGui::Dummy(ImVec2(0, 12));
   const bool any = !settings.pages.pages(page_count).empty();
   const ConfirmAnswer answer = confirm_row(ui, tr("Export"), any, width, palette);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "quirelet/ui/kit/choice_widgets.hpp"
@@ -33,14 +34,15 @@ void follow_document(PageRangeChoice& choice, std::uint64_t document, std::uint6
 
 namespace {
 // Page numbers of up to five digits fit.
-constexpr float kPageField = 70;
+constexpr float kPageField = 52;
 }  // namespace
 
-void draw_page_range_chooser(ui::kit::Ui& ui, PageRangeChoice& choice, std::uint64_t document, std::uint64_t page_count,
-                             const ui::Palette& palette) {
+float draw_page_range_chooser(ui::kit::Ui& ui, PageRangeChoice& choice, std::uint64_t document,
+                              std::uint64_t page_count, const ui::Palette& palette) {
   using ui::tr;
   const std::uint64_t last = std::max<std::uint64_t>(page_count, 1);
   follow_document(choice, document, page_count);
+  const float start = ImGui::GetCursorScreenPos().x;
   // One row: the two choices, the range and the subset, each text on its field's line.
   if (ui::kit::inline_radio_option(ui, tr("All pages"), choice.all_pages, palette).clicked) choice.all_pages = true;
   ImGui::SameLine();
@@ -61,18 +63,26 @@ void draw_page_range_chooser(ui::kit::Ui& ui, PageRangeChoice& choice, std::uint
   choice.to = std::clamp<std::uint64_t>(choice.to, 1, last);
   ImGui::SetNextItemWidth(kPageField);
   (void)ui::kit::number_field(ui, tr("to"), choice.to, 1, last, range);
-  ImGui::SameLine(0, 12);
-  ImGui::AlignTextToFramePadding();
-  ui::kit::label(ui, tr("Subset"));
-  ImGui::SameLine();
   static constexpr std::array<const char*, 3> kSubsets = {"All pages in range", "Even pages only", "Odd pages only"};
   std::vector<std::string> items;
-  for (const char* text : kSubsets) items.emplace_back(tr(text));
+  float widest = 0;
+  for (const char* text : kSubsets) {
+    items.emplace_back(tr(text));
+    widest = std::max(widest, ImGui::CalcTextSize(items.back().c_str()).x);
+  }
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float box = std::ceil(widest + 2 * style.FramePadding.x + ImGui::GetFrameHeight());
+  const std::string subset(tr("Subset"));
+  ImGui::SameLine(0, 12);
+  ImGui::AlignTextToFramePadding();
+  ui::kit::label(ui, subset);
+  ImGui::SameLine();
   const auto current = static_cast<std::size_t>(choice.subset);
   std::size_t picked = current;
-  if (ui::kit::choice_box(ui, tr("Subset"), items[current], items, current, picked, 170).changed) {
-    choice.subset = static_cast<PageRangeSubset>(picked);
-  }
+  const ui::kit::Response drawn = ui::kit::choice_box(ui, subset, items[current], items, current, picked, box);
+  if (drawn.changed) choice.subset = static_cast<PageRangeSubset>(picked);
+  // The box's own rectangle: while its list is open the toolkit's last item is the list.
+  return static_cast<float>(drawn.rect.x1) - start;
 }
 
 }  // namespace quirelet::gui

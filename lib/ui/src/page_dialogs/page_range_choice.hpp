@@ -32,8 +32,8 @@ void follow_document(PageRangeChoice& choice, std::uint64_t document, std::uint6
 
 // The chooser row: "All pages" / "Pages from" [from] "to" [to] "Subset" [drop-down], for
 // `document`. A pair left at 1–1 becomes 1–page count each time the row is drawn, so a fresh
-// choice shows the whole range.
-void draw_page_range_chooser(ui::kit::Ui& ui, PageRangeChoice& choice, std::uint64_t document, std::uint64_t page_count,
-                             const ui::Palette& palette);
+// choice shows the whole range. Gives the width the row took.
+float draw_page_range_chooser(ui::kit::Ui& ui, PageRangeChoice& choice, std::uint64_t document,
+                              std::uint64_t page_count, const ui::Palette& palette);
 
 }  // namespace quirelet::gui

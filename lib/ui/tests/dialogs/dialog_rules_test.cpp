@@ -160,7 +160,7 @@ TEST(DialogKinds, NamesCarryThePayloadAndReadBack) {
       {ModalDialog::of(ModalDialog::Kind::CreateImages), "CreateImages", 520},
       {{ModalDialog::Kind::Properties, 2}, "Properties(Security)", 640},
       {{ModalDialog::Kind::Marks, 1}, "Marks(Watermark)", 720},
-      {{ModalDialog::Kind::Export, 2}, "Export(AllImages)", 680},
+      {{ModalDialog::Kind::Export, 2}, "Export(AllImages)", 520},
       {ModalDialog::of(ModalDialog::Kind::Protect), "Protect", 520},
       {ModalDialog::of(ModalDialog::Kind::Print), "Print", 820},
       {ModalDialog::of(ModalDialog::Kind::LinkProps), "LinkProps", 520},

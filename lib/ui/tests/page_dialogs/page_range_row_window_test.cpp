@@ -1,5 +1,6 @@
-// The page range row of the export and page-mark dialogs in German, the longer language: its
-// choices, fields, labels and subset stand on one line, inside the dialog.
+// The page range row of the export and page-mark dialogs: in German, the longer language, its
+// choices, fields, labels and subset stand on one line inside the dialog, which grows for it; in
+// English the export dialog keeps its own width.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -52,6 +53,29 @@ TEST_F(PageRangeRowWindow, TheRangeRowIsOneLineInsideTheDialog) {
     ok({"key", "key=Escape"});
     state_when([](const json& s) { return s["dialog"].is_null(); }, "the dialog never closed");
   }
+}
+
+// In English the row fits the export dialog's own 520 points, and the dialog keeps that width.
+TEST_F(PageRangeRowWindow, TheExportDialogKeepsItsWidthWhereTheRowFits) {
+  start_window();
+  const std::filesystem::path file = scratch_.path() / "Six.pdf";
+  std::ofstream(file, std::ios::binary) << testing_pages::blank_pages_pdf(6, 200, 300);
+  ASSERT_EQ(ok({"open", "path=" + file.string()})["opened"], file.string());
+  command("export.image");
+  state_when([](const json& s) { return !s["dialog"].is_null(); }, "the dialog never opened");
+  json dialog = nullptr;
+  const json shown = ok({"inspect", "limit=5000"});
+  for (const json& w : shown["widgets"]) {
+    if (w.value("role", "") == "Dialog") dialog = w["rect"];
+  }
+  ASSERT_TRUE(dialog.is_array());
+  // The content's 520 points and the frame's margin of 8 on each side.
+  EXPECT_NEAR(dialog[2].get<double>() - dialog[0].get<double>(), 536, 1);
+  const json subset = rect_of_role("Subset", "ComboBox");
+  const json all = rect_of_role("All pages", "Button");
+  ASSERT_TRUE(subset.is_array() && all.is_array());
+  EXPECT_LE(subset[2].get<double>(), dialog[2].get<double>());
+  EXPECT_NEAR(subset[1].get<double>(), all[1].get<double>(), 4);
 }
 
 }  // namespace
