@@ -10,6 +10,7 @@
 #include "commands/history_labels.hpp"
 #include "comments/comment_tool_logic.hpp"
 #include "comments/comment_tools_area.hpp"
+#include "comments/comments_area.hpp"
 #include "forms/form_data_area.hpp"
 #include "forms/form_page_area.hpp"
 #include "forms/links_forms_area.hpp"
@@ -356,6 +357,10 @@ void Workspace::follow_applied_edit(const engine::EditOperation& operation) {
                          tool.family == ToolFamily::Comment &&
                          tool.kind == static_cast<std::uint8_t>(CommentTool::Draw);
     tab->view.selected_comment = drawing ? std::nullopt : newest_top_level_comment(*session, added->comment.page);
+    const auto* markup = std::get_if<annot::TextMarkup>(&added->comment.kind);
+    // A highlight made without words asks for its note at once.
+    const bool wants_note = markup != nullptr && markup->style == 0 && added->comment.contents.empty();
+    areas().comments.reveal_new_comment(tab->document_id, tab->view.selected_comment, wants_note);
   } else if (std::holds_alternative<Op::DeleteComment>(operation.kind)) {
     tab->view.selected_comment.reset();
   }

@@ -38,6 +38,7 @@ class OrganizerArea;
 class PageLinksArea;
 class PageViewArea;
 class PanelsArea;
+class CommentsPanelArea;
 class SigningArea;
 
 // The context's calls that the areas' owner carries out itself: opening and closing documents,
@@ -76,6 +77,7 @@ struct WorkspaceAreas {
   PageLinksArea& page_links;
   PageViewArea& page_view;
   CommentToolsArea& comment_tools;
+  CommentsPanelArea& comments;
   OrganizerArea& organizer;
   OptimizeArea& optimize;
   FormPageArea& form_page;

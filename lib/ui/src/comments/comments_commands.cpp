@@ -72,6 +72,16 @@ void CommentsPanelArea::take_requests(DocumentTab& tab) {
   if (auto command = std::exchange(state_.command, std::nullopt)) (void)app_.dispatch_command(*command);
 }
 
+void CommentsPanelArea::reveal_new_comment(std::uint64_t document_id,
+                                           std::optional<std::pair<std::uint64_t, std::uint64_t>> added,
+                                           bool open_note) {
+  CommentsPanelState& state = state_.tabs[document_id];
+  state.scroll_to_selected = true;
+  if (!added || !open_note) return;
+  if (state.comment_edit && !state.comment_edit->text.empty()) return;
+  state.comment_edit = CommentEdit{added->first, added->second, {}};
+}
+
 void CommentsPanelArea::open_properties(CommentKey key) {
   const DocumentTab* tab = app_.active_tab();
   const engine::DocumentSession* session = tab != nullptr ? app_.engine().find(tab->document_id) : nullptr;

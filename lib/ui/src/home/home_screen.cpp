@@ -118,7 +118,7 @@ void support_card(AreaContext& context, const HomeColours& c) {
   if (chosen) (void)context.dispatch_command(*chosen);
 }
 
-void recommended_tools(AreaContext& context, const HomeColours& c) {
+void recommended_tools_card(AreaContext& context, const HomeColours& c) {
   ui::kit::Ui& ui = context.ui();
   const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(14, 14));
   ImDrawList* list = ImGui::GetWindowDrawList();
@@ -190,31 +190,75 @@ struct FolderRequests {
   std::optional<std::string> open;
 };
 
+// A row whose items are centred on its height, the flat button's: each item is moved down
+// from the row's top by half of what it lacks.
+class CentredRow {
+ public:
+  CentredRow() : top_(ImGui::GetCursorScreenPos().y) {}
+  void centre(float item_height) const {
+    ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, top_ + (kHeight - item_height) / 2));
+  }
+
+ private:
+  static constexpr float kHeight = 30;
+  float top_;
+};
+
+bool pin_folder_button(AreaContext& context, const CentredRow& row) {
+  const std::string label = text("Pin a folder…");
+  at_right_end(ui::kit::icon_label_button_width(context.ui(), label));
+  row.centre(30);
+  return ui::kit::icon_label_button(context.ui(), "folder-plus", label, context.palette()).clicked;
+}
+
+void folders_header(AreaContext& context, const HomeColours& c, bool& pin) {
+  const CentredRow row;
+  row.centre(17);
+  sized_label(context.ui(), tr("Folders"), 17, c.text, kSemiboldFamily);
+  pin = pin_folder_button(context, row);
+}
+
+void folder_location_line(ui::kit::Ui& ui, const HomeColours& c, const std::string& folder, float width,
+                          const CentredRow& row) {
+  const char* home_folder = std::getenv("HOME");
+  const std::string location = folder_location_label(
+      folder, home_folder != nullptr ? std::optional<std::string_view>(home_folder) : std::nullopt);
+  row.centre(12);
+  sized_label(ui, fit_line(location, width, 12), 12, c.subtle);
+  ui::kit::Response location_label;
+  location_label.hovered = ImGui::IsItemHovered();
+  ui::kit::hover_text(ui, location_label, folder);
+}
+
+void unpin_button(AreaContext& context, const std::string& name, const std::string& folder, const CentredRow& row,
+                  FolderRequests& requests) {
+  const std::string unpin = text("Unpin");
+  at_right_end(ui::kit::icon_label_button_width(context.ui(), unpin));
+  row.centre(30);
+  const std::string unpin_name = ui::fill_placeholders(tr("Unpin {folder}"), {{"folder", name}});
+  if (ui::kit::icon_label_button(context.ui(), "x", unpin, context.palette(), unpin_name).clicked) {
+    requests.unpin = folder;
+  }
+}
+
 void folder_header(AreaContext& context, const HomeColours& c, const std::string& folder, FolderRequests& requests) {
   ui::kit::Ui& ui = context.ui();
   const ui::Palette palette = context.palette();
   const std::string name = folder_display_name(folder);
+  const CentredRow row;
+  row.centre(22);
   const ImVec2 icon_at = ImGui::GetCursorScreenPos();
   ImGui::Dummy(ImVec2(22, 22));
   ui::kit::paint_icon(ui, icon_at, ImVec2(icon_at.x + 22, icon_at.y + 22), "folder", 20, palette.icon);
   ImGui::SameLine();
+  row.centre(14);
   sized_label(ui, name, 14, c.text, kSemiboldFamily);
   ui::kit::Response name_label;
   name_label.hovered = ImGui::IsItemHovered();
   ui::kit::hover_text(ui, name_label, folder);
   ImGui::SameLine(0, 4);
-  const float width = std::max(0.0f, ImGui::GetContentRegionAvail().x - 110);
-  const char* home_folder = std::getenv("HOME");
-  const std::string location = folder_location_label(
-      folder, home_folder != nullptr ? std::optional<std::string_view>(home_folder) : std::nullopt);
-  sized_label(ui, fit_line(location, width, 12), 12, c.subtle);
-  ui::kit::Response location_label;
-  location_label.hovered = ImGui::IsItemHovered();
-  ui::kit::hover_text(ui, location_label, folder);
-  const std::string unpin = text("Unpin");
-  at_right_end(ui::kit::icon_label_button_width(ui, unpin));
-  const std::string unpin_name = ui::fill_placeholders(tr("Unpin {folder}"), {{"folder", name}});
-  if (ui::kit::icon_label_button(ui, "x", unpin, palette, unpin_name).clicked) requests.unpin = folder;
+  folder_location_line(ui, c, folder, std::max(0.0f, ImGui::GetContentRegionAvail().x - 110), row);
+  unpin_button(context, name, folder, row, requests);
 }
 
 void folder_rows(AreaContext& context, const HomeColours& c, const FolderScan& scan, std::size_t shown,
@@ -265,12 +309,7 @@ void folders_section(AreaContext& context, HomeState& home, const HomeColours& c
   ui::kit::Ui& ui = context.ui();
   home.folders.refresh(now, home.settings.pinned_folders, context.ui_handle());
   FolderRequests requests;
-  sized_label(ui, tr("Folders"), 17, c.text, kSemiboldFamily);
-  {
-    const std::string label = text("Pin a folder…");
-    at_right_end(ui::kit::icon_label_button_width(ui, label));
-    requests.pin = ui::kit::icon_label_button(ui, "folder-plus", label, context.palette()).clicked;
-  }
+  folders_header(context, c, requests.pin);
   ImGui::Dummy(ImVec2(0, 4));
   if (home.settings.pinned_folders.empty()) {
     sized_label(ui,
@@ -408,17 +447,14 @@ void draw_home_screen(AreaContext& context, HomeState& home, double now) {
     const Card card(ui, c, 18);
     sized_label(ui, tr("Recommended tools"), 15, c.text, kSemiboldFamily);
     ImGui::Dummy(ImVec2(0, 10));
-    recommended_tools(context, c);
+    recommended_tools_card(context, c);
   }
   ImGui::Dummy(ImVec2(0, 26));
   folders_section(context, home, c, now);
   ImGui::Dummy(ImVec2(0, 26));
   recent_section(context, home, c);
   ImGui::Dummy(ImVec2(0, 20));
-  // A section heading: small semibold text with room above and below.
-  ImGui::Dummy(ImVec2(0, 4));
-  sized_label(ui, tr("Privacy"), 10.5f, c.muted, kSemiboldFamily);
-  ImGui::Dummy(ImVec2(0, 2));
+  ui::kit::section_heading(ui, "Privacy", context.palette());
   sized_label(ui,
               tr("Vellumor runs on this computer. Your documents are not sent anywhere unless you connect a service "
                  "yourself."),

@@ -116,9 +116,25 @@ Response menu_entry(Ui& ui, std::string_view label, const MenuEntryOptions& opti
   if (!options.id.empty()) text += "##" + options.id;
   const std::uint64_t id = ImGui::GetID(text.c_str());
   const bool semantic = ui.take_click(id) && options.enabled;
-  const std::string shortcut = options.shortcut;
-  const bool pointer =
-      ImGui::MenuItem(text.c_str(), shortcut.empty() ? nullptr : shortcut.c_str(), options.selected, options.enabled);
+  const std::string& shortcut = options.shortcut;
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const float right = at.x + ImGui::GetContentRegionAvail().x;
+  const ImU32 weak =
+      ImGui::GetColorU32(ImGuiCol_TextDisabled, options.enabled ? 1.0F : ImGui::GetStyle().DisabledAlpha);
+  bool pointer = false;
+  {
+    // The toolkit reserves the shortcut column but starts every text at its left edge; the text
+    // is hidden there and drawn again flush with the column's right edge.
+    const StyleColorGuard hidden(ImGuiCol_TextDisabled, ImU32{0});
+    pointer =
+        ImGui::MenuItem(text.c_str(), shortcut.empty() ? nullptr : shortcut.c_str(), options.selected, options.enabled);
+  }
+  if (!shortcut.empty()) {
+    const ImGuiMenuColumns& columns = ImGui::GetCurrentWindow()->DC.MenuColumns;
+    const float mark = static_cast<float>(columns.Widths[3]) + static_cast<float>(columns.Spacing);
+    const float width = ImGui::CalcTextSize(shortcut.c_str()).x;
+    ImGui::GetWindowDrawList()->AddText(ImVec2(right - mark - width, at.y), weak, shortcut.c_str());
+  }
   Response r = last_item(id);
   r.clicked = pointer || semantic;
   if (semantic) close_menus();

@@ -31,7 +31,6 @@ class PlaceArea {
   void cancel_gestures() {
     state_.crop_drag.reset();
     state_.link_drag.reset();
-    state_.link_gesture.reset();
   }
   // Whether a link is selected: Escape then lets go of it before it puts the link tool down.
   [[nodiscard]] bool holds_selection() const { return state_.selected_link.has_value(); }

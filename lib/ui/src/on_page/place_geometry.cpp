@@ -108,35 +108,6 @@ std::optional<std::size_t> box_at(std::span<const ViewRect> boxes, float x, floa
   return std::nullopt;
 }
 
-std::optional<LinkGrip> link_grip_at(const ViewRect& box, float x, float y, float slack) {
-  const auto near = [&](float cx, float cy) {
-    return std::abs(x - cx) <= kLinkCornerReach && std::abs(y - cy) <= kLinkCornerReach;
-  };
-  if (near(box.x0, box.y0)) return LinkGrip::TopLeft;
-  if (near(box.x1, box.y0)) return LinkGrip::TopRight;
-  if (near(box.x0, box.y1)) return LinkGrip::BottomLeft;
-  if (near(box.x1, box.y1)) return LinkGrip::BottomRight;
-  if (ViewRect{box.x0 - slack, box.y0 - slack, box.x1 + slack, box.y1 + slack}.contains(x, y)) return LinkGrip::Body;
-  return std::nullopt;
-}
-
-ViewRect dragged_link_box(const ViewRect& box, LinkGrip grip, float dx, float dy, const ViewRect& page) {
-  if (grip == LinkGrip::Body) {
-    // The shift that keeps the whole box on the page, as far as it fits.
-    const float sx = std::clamp(dx, page.x0 - box.x0, std::max(page.x1 - box.x1, page.x0 - box.x0));
-    const float sy = std::clamp(dy, page.y0 - box.y0, std::max(page.y1 - box.y1, page.y0 - box.y0));
-    return {box.x0 + sx, box.y0 + sy, box.x1 + sx, box.y1 + sy};
-  }
-  const bool left = grip == LinkGrip::TopLeft || grip == LinkGrip::BottomLeft;
-  const bool top = grip == LinkGrip::TopLeft || grip == LinkGrip::TopRight;
-  const float moved_x = std::clamp((left ? box.x0 : box.x1) + dx, page.x0, page.x1);
-  const float moved_y = std::clamp((top ? box.y0 : box.y1) + dy, page.y0, page.y1);
-  const float fixed_x = left ? box.x1 : box.x0;
-  const float fixed_y = top ? box.y1 : box.y0;
-  return {std::min(moved_x, fixed_x), std::min(moved_y, fixed_y), std::max(moved_x, fixed_x),
-          std::max(moved_y, fixed_y)};
-}
-
 LinkClickOutcome resolve_link_click(const std::optional<LinkClick>& last, double now, std::uint64_t page,
                                     std::optional<std::uint64_t> hit, bool double_click) {
   if (!hit) return {std::nullopt, false, LinkClick{now, page, std::nullopt}};

@@ -55,20 +55,6 @@ inline constexpr std::uint8_t kFirstDynamicStamp = 17;
 // The first box, in list order, that holds the point once grown by `slack` on every side.
 [[nodiscard]] std::optional<std::size_t> box_at(std::span<const ViewRect> boxes, float x, float y, float slack);
 
-// Where a selected link is taken by the pointer: its body moves it, a corner resizes it.
-enum class LinkGrip : std::uint8_t { Body, TopLeft, TopRight, BottomLeft, BottomRight };
-
-// Corners are taken within this many screen points of them.
-inline constexpr float kLinkCornerReach = 5;
-
-// The grip of `box` under the point: a corner within reach first, else the body grown by
-// `slack`; none elsewhere.
-[[nodiscard]] std::optional<LinkGrip> link_grip_at(const ViewRect& box, float x, float y, float slack);
-
-// `box` after its grip was dragged by (dx, dy), corners ordered, and kept on `page`: a moved box
-// keeps its size where the page allows, a resized corner stops at the page's edge.
-[[nodiscard]] ViewRect dragged_link_box(const ViewRect& box, LinkGrip grip, float dx, float dy, const ViewRect& page);
-
 // The last click of the link tool: when, on which page and on which link (none: beside links).
 struct LinkClick {
   double time = 0;

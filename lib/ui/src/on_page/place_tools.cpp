@@ -69,9 +69,8 @@ void PlaceArea::arm_stamp(std::uint8_t index) {
 bool PlaceArea::run_command(const engine::CommandSpec& command) {
   const std::string_view id = command.id;
   if (id == "comment.stamp") {
-    app_.set_page_tool({ToolFamily::Stamp, state_.stamp}, stamp_tool_id(state_.stamp));
+    // The page's own hint says what to do; a stamp is armed only once one is chosen there.
     app_.show_tools_page("stamp");
-    app_.set_status("Choose a stamp, then click on the page to place it.");
   } else if (id == "edit.link") {
     // Choosing a tool again keeps it: the command is also reached from the palette and menus,
     // where nothing shows that a second choice would put the tool down.
@@ -187,44 +186,13 @@ void PlaceArea::run_link_tool(const PageToolFrame& frame) {
     }
     return;
   }
-  if (state_.link_gesture) {
-    if (!io.MouseReleased[0] && io.MouseDown[0]) return;
-    const LinkGesture gesture = *std::exchange(state_.link_gesture, std::nullopt);
-    const DrawnPage* page = frame.drawn(gesture.link.page);
-    if (page != nullptr && at && !clicked_without_drag()) {
-      const ViewRect box = dragged_link_box(gesture.box, gesture.grip, (*at)[0] - gesture.start[0],
-                                            (*at)[1] - gesture.start[1], page->second.rect);
-      if (const auto rect = drag_to_page_rect(page->second, frame.info(page->first), box, kMinLinkSize)) {
-        state_.pending = EditOperation{
-            EditOperation::SetLinkProperties{std::nullopt, *rect, std::nullopt, gesture.link.page, gesture.link.index}};
-      }
-      return;
-    }
-    // Released where it was pressed: an ordinary click on the link.
-  }
   const DrawnPage* page = at && frame.hovered ? frame.page_at((*at)[0], (*at)[1]) : nullptr;
   if (page == nullptr) return;
   const auto boxes = link_boxes(frame, *page);
   std::vector<ViewRect> rects;
   for (const auto& [index, box] : boxes) rects.push_back(box);
   const auto hit = box_at(rects, (*at)[0], (*at)[1], kLinkSlack);
-  // The selected link can be taken by its body or a corner.
-  std::optional<LinkGesture> grab;
-  for (const auto& [index, box] : boxes) {
-    if (state_.selected_link != LinkRef{page->first, index}) continue;
-    if (const auto grip = link_grip_at(box, (*at)[0], (*at)[1], kLinkSlack)) {
-      grab = LinkGesture{{page->first, index}, *grip, *at, box};
-    }
-  }
-  const bool diagonal = grab && (grab->grip == LinkGrip::TopLeft || grab->grip == LinkGrip::BottomRight);
-  app_.ui().context().set_cursor(!grab ? (hit ? CursorShape::PointingHand : CursorShape::Crosshair)
-                                 : grab->grip == LinkGrip::Body ? CursorShape::Move
-                                 : diagonal                     ? CursorShape::ResizeNwSe
-                                                                : CursorShape::ResizeNeSw);
-  if (io.MouseClicked[0] && grab) {
-    state_.link_gesture = grab;
-    return;
-  }
+  app_.ui().context().set_cursor(hit ? CursorShape::PointingHand : CursorShape::Crosshair);
   if (clicked_without_drag() || io.MouseDoubleClicked[0]) {
     const std::optional<std::uint64_t> link = hit ? std::optional(boxes[*hit].first) : std::nullopt;
     const LinkClickOutcome outcome =
@@ -263,14 +231,8 @@ void PlaceArea::paint_overlays(const PageToolFrame& frame) {
     if (page == nullptr) continue;
     const render::Rect4 r{static_cast<float>(link.rect[0]), static_cast<float>(link.rect[1]),
                           static_cast<float>(link.rect[2]), static_cast<float>(link.rect[3])};
-    ViewRect box = frame.rect_to_view(*page, r);
+    const ViewRect box = frame.rect_to_view(*page, r);
     const bool selected = state_.selected_link == LinkRef{link.page, link.index};
-    // A link being moved or resized is shown where the pointer takes it.
-    if (state_.link_gesture && state_.link_gesture->link == LinkRef{link.page, link.index} && at &&
-        ImGui::IsMouseDragging(0)) {
-      const LinkGesture& g = *state_.link_gesture;
-      box = dragged_link_box(g.box, g.grip, (*at)[0] - g.start[0], (*at)[1] - g.start[1], page->second.rect);
-    }
     // The stroke lies outside the box.
     const float width = selected ? 2.0F : 1.0F;
     list.AddRect({box.x0 - width / 2, box.y0 - width / 2}, {box.x1 + width / 2, box.y1 + width / 2},

@@ -31,21 +31,12 @@ struct LinkRef {
   friend bool operator==(const LinkRef&, const LinkRef&) = default;
 };
 
-// A selected link taken by the pointer: its box on screen when pressed and where it was taken.
-struct LinkGesture {
-  LinkRef link;
-  LinkGrip grip = LinkGrip::Body;
-  std::array<float, 2> start{};
-  ViewRect box;
-};
-
 struct PlaceToolsState {
   // The stamp the stamps list arms (and the stamp command arms again).
   std::uint8_t stamp = 0;
   std::optional<PageDrag> crop_drag;
   std::optional<PageDrag> link_drag;
   std::optional<LinkRef> selected_link;
-  std::optional<LinkGesture> link_gesture;
   std::optional<LinkClick> last_click;
   // A link just drawn (page and rectangle in user space), and an existing link whose properties
   // were asked for: both open the link dialog after the frame.

@@ -80,24 +80,30 @@ std::pair<ImVec2, ImVec2> preview_pad(const ui::Palette& palette) {
   return corners;
 }
 
+// A press on a mode button counts at once, not only on release: the dialog re-centres when its
+// height changes with the mode, which can move the button away from under the pointer between
+// the two.
+bool chosen(const ui::kit::Response& button) {
+  return button.clicked || (button.hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Left));
+}
+
 }  // namespace
 
 // The row that chooses how the signature is made; the current mode's button is the primary one.
 void signature_pad_mode_buttons(ui::kit::Ui& ui, SignaturePad& pad, const ui::Palette& palette) {
   const bool image = pad.image_flag;
-  if (ui::kit::text_pill_button(ui, ui::tr_ctx(ui::current_language(), "signature pad", "Type"),
-                                !image && pad.input_mode == 0, palette)
-          .clicked) {
+  if (chosen(ui::kit::text_pill_button(ui, ui::tr_ctx(ui::current_language(), "signature pad", "Type"),
+                                       !image && pad.input_mode == 0, palette))) {
     pad.input_mode = 0;
     pad.image_flag = false;
   }
   ImGui::SameLine();
-  if (ui::kit::text_pill_button(ui, ui::tr("Draw"), !image && pad.input_mode == 1, palette).clicked) {
+  if (chosen(ui::kit::text_pill_button(ui, ui::tr("Draw"), !image && pad.input_mode == 1, palette))) {
     pad.input_mode = 1;
     pad.image_flag = false;
   }
   ImGui::SameLine();
-  if (ui::kit::text_pill_button(ui, ui::tr("Image"), image, palette).clicked) pad.image_flag = true;
+  if (chosen(ui::kit::text_pill_button(ui, ui::tr("Image"), image, palette))) pad.image_flag = true;
 }
 
 void FillSignArea::draw_pad_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {

@@ -350,6 +350,43 @@ TEST_F(WindowChrome, SidePanelsSubmenuShowsThePanelChosen) {
   }
 }
 
+// The View menu's shortcut texts end at one right edge, whatever their width: the ink of "⌘1"
+// and of "⇧⌘+" stops at the same column.
+TEST_F(WindowChrome, ViewMenuShortcutTextsAreRightAligned) {
+  ok({"open", "path=" + file().string()});
+  const json shown = open_group("View");
+  const fs::path shot = scratch_.path() / "view_menu.png";
+  ok({"screenshot", "--out", shot.string()});
+  const auto picture = ui::testing::read_png(shot);
+  ASSERT_TRUE(picture.has_value()) << picture.error();
+  // The last column in the row's right half whose pixels differ from the row's own fill.
+  const auto ink_end = [&](std::string_view label) {
+    const auto entry = child(shown, "View", label);
+    EXPECT_TRUE(entry.has_value()) << label;
+    if (!entry) return -1;
+    const json& r = (*entry)["rect"];
+    const int x0 = static_cast<int>(r[0].get<double>());
+    const int x1 = static_cast<int>(r[2].get<double>()) - 1;
+    const int y0 = static_cast<int>(r[1].get<double>()) + 1;
+    const int y1 = static_cast<int>(r[3].get<double>()) - 1;
+    const auto fill = picture->at(x1, y0);
+    for (int x = x1; x > (x0 + x1) / 2; --x) {
+      for (int y = y0; y < y1; ++y) {
+        const auto p = picture->at(x, y);
+        if (std::abs(p[0] - fill[0]) + std::abs(p[1] - fill[1]) + std::abs(p[2] - fill[2]) > 90) return x;
+      }
+    }
+    return -1;
+  };
+  const int reference = ink_end("Actual size");
+  ASSERT_GT(reference, 0);
+  for (const char* label : {"Zoom to page level", "Zoom in", "Zoom out", "Rotate view clockwise",
+                            "Rotate view counterclockwise", "Fit visible"}) {
+    EXPECT_NEAR(ink_end(label), reference, 1) << label;
+  }
+  click("Menu");
+}
+
 // The title bar, the workspace modes, the theme, the palette's keys and the status notice as a
 // person uses them.
 TEST_F(WindowChrome, TitleBarModesThemePaletteAndNotice) {

@@ -635,6 +635,13 @@ TEST_F(CommentToolsWindow, MarksFromSelectedTextAndAreasCoverWhatTextFindReports
   // A double click on a word with Highlight highlights the word.
   tool("comment.highlight");
   click({word_x, kPageHeight - mid_y}, 2);
+  // The new highlight is selected and its note editor opens empty in the panel.
+  const auto note_opened_on_selected = [&](const char* what) {
+    const json panel = ok({"state"})["comments"]["panel"];
+    EXPECT_TRUE(panel["editing"].is_object()) << what << panel.dump();
+    EXPECT_EQ(panel["editing"], panel["selected"]) << what;
+  };
+  note_opened_on_selected("the double-clicked word");
   // Underline and strikethrough over a dragged run of the second line.
   const json second = text_rects("second line");
   ASSERT_EQ(second.size(), 1u);
@@ -644,6 +651,7 @@ TEST_F(CommentToolsWindow, MarksFromSelectedTextAndAreasCoverWhatTextFindReports
   // Highlight of an area dragged off the text, and a redaction mark of another area.
   tool("comment.highlight");
   drag({150, 20}, {200, 60});
+  note_opened_on_selected("the area");
   tool("redact.mark");
   drag({210, 20}, {280, 50});
   // Redact over the word "view" marks it.

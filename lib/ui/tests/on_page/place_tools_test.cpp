@@ -148,49 +148,6 @@ TEST(PlaceTools, TheFirstListedBoxIsHitWithinItsSlack) {
   }
 }
 
-TEST(PlaceTools, ASelectedLinkMovesByItsBodyAndResizesByItsCornersWithinThePage) {
-  const ViewRect page{0, 0, 400, 300};
-  const ViewRect box{100, 100, 200, 150};
-  struct Grab {
-    const char* name;
-    float x;
-    float y;
-    std::optional<LinkGrip> grip;
-  };
-  const Grab grabs[] = {
-      {"top-left corner", 104, 96, LinkGrip::TopLeft},
-      {"bottom-right corner", 200, 150, LinkGrip::BottomRight},
-      {"top-right corner", 195, 100, LinkGrip::TopRight},
-      {"bottom-left corner", 100, 155, LinkGrip::BottomLeft},
-      {"the body", 150, 125, LinkGrip::Body},
-      {"just beside an edge", 98, 125, LinkGrip::Body},
-      {"beyond the slack", 97, 125, std::nullopt},
-  };
-  for (const Grab& g : grabs) {
-    SCOPED_TRACE(g.name);
-    EXPECT_EQ(link_grip_at(box, g.x, g.y, 2), g.grip);
-  }
-  struct Drag {
-    const char* name;
-    LinkGrip grip;
-    float dx;
-    float dy;
-    ViewRect expected;
-  };
-  const Drag drags[] = {
-      {"moved", LinkGrip::Body, 30, -20, {130, 80, 230, 130}},
-      {"moved against the right edge keeps its size", LinkGrip::Body, 500, 0, {300, 100, 400, 150}},
-      {"moved past the top", LinkGrip::Body, 0, -400, {100, 0, 200, 50}},
-      {"corner pulled out", LinkGrip::BottomRight, 20, 10, {100, 100, 220, 160}},
-      {"corner pulled over the other side", LinkGrip::TopLeft, 150, 0, {200, 100, 250, 150}},
-      {"corner stops at the page edge", LinkGrip::TopRight, 1000, -1000, {100, 0, 400, 150}},
-  };
-  for (const Drag& d : drags) {
-    SCOPED_TRACE(d.name);
-    EXPECT_EQ(dragged_link_box(box, d.grip, d.dx, d.dy, page), d.expected);
-  }
-}
-
 TEST(PlaceTools, TwoClicksOnOneLinkWithinHalfASecondOpenItsProperties) {
   const LinkClick on_link{10.0, 0, 3};
   struct Case {

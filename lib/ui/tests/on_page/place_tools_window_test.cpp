@@ -98,8 +98,11 @@ class PlaceToolsWindow : public PageViewWindow {
 };
 
 TEST_F(PlaceToolsWindow, AStampLandsCentredOnTheClickAndTheToolStaysForTheNext) {
+  // The command shows the stamps and arms none until one is chosen.
+  const json before = view()["tool"];
   ok({"command", "id=comment.stamp"});
-  EXPECT_EQ(view()["tool"], "stamp-approved");
+  EXPECT_EQ(view()["tool"], before);
+  EXPECT_NE(ok({"state"})["notice"], "Choose a stamp, then click on the page to place it.");
   EXPECT_FALSE(ok({"inspect", "query=Choose a stamp, then click on the page to place it."})["widgets"].empty());
   ok({"click", "label=VOID"});
   EXPECT_EQ(view()["tool"], "stamp-void");
@@ -293,15 +296,19 @@ TEST_F(PlaceToolsWindow, TheLinkToolSelectsEditsDeletesAndDrawsLinks) {
   ASSERT_EQ(links["count"], 1);
   EXPECT_EQ(links["links"][0]["url"], "https://example.com/");
 
-  // The selected link moves with its body and resizes by a corner; its address stays.
+  // A drag that starts on the selected link draws a new link, as anywhere else on the page; the
+  // selected one stays where it was.
   click(70, 40);
-  drag(70, 40, 100, 50);
+  drag(70, 40, 110, 80);
+  dialog = place_tools()["link_dialog"];
+  ASSERT_TRUE(dialog.is_object());
+  EXPECT_EQ(dialog["mode"], "new");
+  expect_rect(dialog["rect"], {70, 40, 110, 80});
+  ok({"click", "label=Cancel"});
   links = saved("link_list");
-  expect_rect(links["links"][0]["rect"], {50, 130, 150, 170});
-  drag(150, 30, 170, 20);
-  links = saved("link_list");
-  expect_rect(links["links"][0]["rect"], {50, 130, 170, 180});
-  EXPECT_EQ(links["links"][0]["url"], "https://example.com/");
+  ASSERT_EQ(links["count"], 1);
+  expect_rect(links["links"][0]["rect"], {20, 140, 120, 180});
+  click(70, 40);
   // The Delete key removes the selected link.
   ok({"key", "key=Delete"});
   EXPECT_EQ(saved("link_list")["count"], 0);

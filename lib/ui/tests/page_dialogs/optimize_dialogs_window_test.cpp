@@ -442,6 +442,21 @@ TEST_F(PacedOptimizeDialogs, CancellingLeavesTheDocumentAndTheDiskAsTheyWere) {
   // A second start while one runs is refused.
   command("optimize.reduce");
   EXPECT_EQ(ok({"state"})["notice"], "Optimization is already running");
+  // The card ends 28 points above the window's bottom edge and the notice 10 points above it.
+  {
+    const auto area = [&](const std::string& name) {
+      const json found = ok({"inspect", "query=" + name});
+      for (const json& w : found["widgets"]) {
+        if (w.value("label", "") == name) return w["rect"];
+      }
+      ADD_FAILURE() << "no area " << name;
+      return json::array({0, 0, 0, 0});
+    };
+    const double height = ok({"state"})["chrome"]["window"]["size"][1].get<double>();
+    const json card = area("job_progress");
+    EXPECT_DOUBLE_EQ(card[3].get<double>(), height - 28) << card.dump();
+    EXPECT_DOUBLE_EQ(area("status_notice")[3].get<double>(), card[1].get<double>() - 10);
+  }
   click("Cancel");
   // Until the job reaches its next image the card says so and offers no second Cancel.
   if (const json card = ok({"state"})["progress"]; card.is_object()) {

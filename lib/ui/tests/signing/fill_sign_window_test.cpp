@@ -597,6 +597,16 @@ TEST_F(FillSignWindow, ThePadKeepsEachModesWorkAndRefusesAFileThatIsNotAPicture)
   ok({"key", "key=Backspace"});
   ok({"type", "text=Ann"});
 
+  // A mode button takes the press itself: a press on "Draw" that is let go elsewhere, as when the
+  // dialog moves under the pointer, still chooses drawing.
+  {
+    const json draw = find("Button", "Draw");
+    const double dx = std::stod(centre(draw, 0)), dy = std::stod(centre(draw, 1));
+    ok({"drag", "from=" + json({dx, dy}).dump(), "to=" + json({dx, dy + 200}).dump()});
+    EXPECT_EQ(fill_sign()["pad"]["mode"], "draw");
+    press(find("Button", "Type"));
+    EXPECT_EQ(fill_sign()["pad"]["mode"], "type");
+  }
   press(find("Button", "Draw"));
   const json pad = find("Button", "Signature pad");
   const double x = pad["rect"][2].get<double>() - 60, y = pad["rect"][3].get<double>() - 30;
