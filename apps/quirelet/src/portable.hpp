@@ -7,7 +7,9 @@
 
 namespace quirelet::gui {
 
-struct PortableModeNotice {
+// A marker was found but the data folder beside the program cannot be used; the warning and
+// the notice at start-up say so.
+struct PortableFailure {
   std::filesystem::path marker;
   std::filesystem::path folder;
   std::string error;
@@ -15,12 +17,12 @@ struct PortableModeNotice {
 
 struct PortableState {
   std::optional<std::filesystem::path> data_folder;
-  std::optional<PortableModeNotice> failure;
+  std::optional<PortableFailure> failure;
 };
 
 // The warning logged when portable mode was asked for but refused; paths that are not valid
 // UTF-8 show U+FFFD where their bytes are not.
-[[nodiscard]] std::string portable_notice_text(const PortableModeNotice& failure);
+[[nodiscard]] std::string portable_notice_text(const PortableFailure& failure);
 
 // The state for a program folder (none when the program's folder is unknown), without logging.
 [[nodiscard]] PortableState detect_portable(const std::optional<std::filesystem::path>& program_folder);

@@ -27,7 +27,7 @@ using nlohmann::json;
 }  // namespace
 
 App::App(ui::shell::CreationContext& context) : workspace_(context.handle) {
-  workspace_.connect({*this, chrome_area_, home_, combine_, panels_, page_links_, page_view_, comment_tools_,
+  workspace_.connect({*this, chrome_area_, home_, combine_, panels_, page_links_, page_view_, comment_tools_, comments_,
                       organizer_, optimize_, form_page_, form_data_, links_forms_, content_edit_, fill_sign_,
                       signing_});
 }
@@ -78,11 +78,13 @@ void App::update(ui::shell::Context& context) {
     if (view.selecting) view.selection.reset();
     view.selecting = false;
     view.press_origin.reset();
-    page_view_.cancel_area_drag();
     comment_tools_.cancel_gestures();
     content_edit_.cancel_gestures();
     place_.cancel_gestures();
-    signing_.cancel_gestures();
+    if (tab != nullptr) {
+      tab->area_drag.reset();
+      tab->signature_box_drag.reset();
+    }
     if (tab != nullptr) form_page_.cancel_gestures(tab->document_id);
   };
   if (pending_close_) {
@@ -269,15 +271,20 @@ nlohmann::json App::state_report() {
   return report;
 }
 
-std::expected<void, std::string> App::set_option(const std::string& key, const std::string& value) {
-  if (auto done = set_document_option(key, value)) return *done;
-  if (auto handled = organizer_.set_option(key, value)) return *handled;
-  if (auto combine = combine_.set_option(key, value)) return *combine;
-  if (auto view = page_view_.set_view_option(key, value)) return *view;
-  if (key == "link-properties") return document_dialogs_.open_link_from_option(value);
-  if (auto forms = form_data_.set_option(key, value)) return *forms;
-  if (auto window = set_window_option(key, value)) return *window;
+std::expected<void, std::string> ControlOptionParser::operator()(const std::string& key,
+                                                                 const std::string& value) const {
+  if (auto done = app_.set_document_option(key, value)) return *done;
+  if (auto handled = app_.organizer_.set_option(key, value)) return *handled;
+  if (auto combine = app_.combine_.set_option(key, value)) return *combine;
+  if (auto view = app_.page_view_.set_view_option(key, value)) return *view;
+  if (key == "link-properties") return app_.document_dialogs_.open_link_from_option(value);
+  if (auto forms = app_.form_data_.set_option(key, value)) return *forms;
+  if (auto window = app_.set_window_option(key, value)) return *window;
   return std::unexpected("unknown option " + key);
+}
+
+std::expected<void, std::string> App::set_option(const std::string& key, const std::string& value) {
+  return ControlOptionParser{*this}(key, value);
 }
 
 void App::draw_close_prompt(ui::shell::Context& context) {

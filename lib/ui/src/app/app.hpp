@@ -5,6 +5,7 @@
 // --control FILE, answers the control channel.
 #include <chrono>
 #include <cstdint>
+#include <expected>
 #include <list>
 #include <memory>
 #include <optional>
@@ -80,7 +81,22 @@ struct PendingClose {
   std::uint64_t document_id = 0;
 };
 
+class App;
+
+// Applies one option, a name and its value as given on the command line at start-up or by a
+// control call, to the window's state; an error text when the name is unknown or the value is
+// refused.
+class ControlOptionParser {
+ public:
+  explicit ControlOptionParser(App& app) : app_(app) {}
+  std::expected<void, std::string> operator()(const std::string& name, const std::string& value) const;
+
+ private:
+  App& app_;
+};
+
 class App : public ui::shell::Application, public ui::control::AutomationTarget, private WorkspaceRoutes {
+  friend class ControlOptionParser;
   // What the areas share and reach through their context; declared first, as every area holds it.
   Workspace workspace_;
   // The shared state, under the names the application's own files use.
@@ -140,8 +156,12 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // True only when a file was written now: Save as, and a document without a file, ask for a
   // path first and save from the dialog's answer.
   bool save_tab(std::size_t index, bool save_as);
-  void undo();
-  void redo();
+  // A step back (false) or forth (true) in the active document's history.
+  void undo_or_redo(bool redo);
+  // The edit.undo and edit.redo commands: the combine list's history while its screen is on
+  // show without a document, else the active document's.
+  void undo_command();
+  void redo_command();
   // Throws every change of the active document away, back to the bytes it was last saved as.
   void revert_to_saved();
 

@@ -9,6 +9,7 @@
 #include "commands/history_labels.hpp"
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/create/image_intake.hpp"
+#include "quirelet/engine/command_table.hpp"
 #include "quirelet/engine/created_documents.hpp"
 #include "quirelet/engine/edit_rules.hpp"
 #include "quirelet/organize/initial_view.hpp"
@@ -430,26 +431,26 @@ void App::forget_selected_comment() {
   if (DocumentTab* tab = workspace_.active_tab()) tab->view.selected_comment.reset();
 }
 
-void App::undo() {
+void App::undo_or_redo(bool redo) {
   const auto id = workspace_.active_document();
   if (!id) return;
-  if (auto undone = engine_.undo(*id)) {
+  if (auto step = redo ? engine_.redo(*id) : engine_.undo(*id)) {
     forget_selected_comment();
-    workspace_.set_status(ui::fill_placeholders(ui::tr("Undid {label}"), {{"label", history_label(*undone)}}));
+    workspace_.set_status(ui::fill_placeholders(redo ? ui::tr("Redid {label}") : ui::tr("Undid {label}"),
+                                                {{"label", history_label(*step)}}));
   } else {
-    workspace_.set_status(undone.error().describe());
+    workspace_.set_status(step.error().describe());
   }
 }
 
-void App::redo() {
-  const auto id = workspace_.active_document();
-  if (!id) return;
-  if (auto redone = engine_.redo(*id)) {
-    forget_selected_comment();
-    workspace_.set_status(ui::fill_placeholders(ui::tr("Redid {label}"), {{"label", history_label(*redone)}}));
-  } else {
-    workspace_.set_status(redone.error().describe());
-  }
+void App::undo_command() {
+  const engine::CommandSpec* command = engine::find_command("edit.undo");
+  if (command == nullptr || !combine_.run_history(*command)) undo_or_redo(false);
+}
+
+void App::redo_command() {
+  const engine::CommandSpec* command = engine::find_command("edit.redo");
+  if (command == nullptr || !combine_.run_history(*command)) undo_or_redo(true);
 }
 
 void App::revert_to_saved() {

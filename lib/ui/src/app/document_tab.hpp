@@ -12,6 +12,13 @@
 
 namespace quirelet::gui {
 
+// A rectangle an area tool is dragging over a page: the page and where the press was (screen
+// points).
+struct AreaDrag {
+  std::uint64_t page = 0;
+  std::array<float, 2> start{};
+};
+
 struct DocumentTab {
   std::uint64_t document_id = 0;
   std::uint64_t current_page = 0;
@@ -20,6 +27,10 @@ struct DocumentTab {
   std::vector<std::uint64_t> forward_history;
   PageViewState view;
   BannerTabState banner;
+  // The band of the zoom-area and snapshot tools, and the box of the signature-box tool, while
+  // they are dragged.
+  std::optional<AreaDrag> area_drag;
+  std::optional<AreaDrag> signature_box_drag;
 
   // Makes `page` (held to the last page) current, asks the next frame to bring its top into view
   // and shows its number in the page field. Leaving another page notes that page for going back

@@ -40,7 +40,7 @@ std::unique_ptr<ui::shell::Application> start_application(const StartRequest& re
     }
   }
   for (const auto& [name, value] : request.commands) {
-    if (auto set = app->set_option(name, value); !set) {
+    if (auto set = ControlOptionParser{*app}(name, value); !set) {
       base::log(base::LogLevel::Warn, kTarget, "--" + name + " " + value + ": " + set.error());
     }
   }

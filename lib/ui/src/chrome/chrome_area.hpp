@@ -50,14 +50,14 @@ class ChromeArea {
   // Empty title bar moves the window when dragged and maximises or restores it on a double
   // click; laid under the row so every button and tab takes the pointer where it lies.
   void window_drag_area();
-  void draw_title_bar_actions(const ui::Palette& palette, float row_top);
+  void title_bar_actions(const ui::Palette& palette, float row_top);
   void draw_workspace_bar_right(const ui::Palette& palette, float top);
   // The groups File, Edit, Pages, View and Help (main_menu.cpp, view_menu.cpp).
   void draw_main_menu(const ui::Palette& palette);
   // The group's commands from the command table, less those the menu has drawn itself.
   void draw_command_group(std::string_view group, std::span<const std::string_view> drawn_already = {});
   void draw_view_menu(const ui::Palette& palette);
-  void draw_theme_choices();
+  void theme_menu_contents();
   // The tools panel's list of catalogue tools, and an open tool's sections of commands; a chosen
   // command comes back to be run after the panel is drawn (tools_panel.cpp).
   void draw_all_tools_list(const ui::Palette& palette);

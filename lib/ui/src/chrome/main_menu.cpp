@@ -99,7 +99,7 @@ void ChromeArea::side_panel_menu() {
   }
 }
 
-void ChromeArea::draw_theme_choices() {
+void ChromeArea::theme_menu_contents() {
   for (const ThemeChoice& choice : kThemeChoices) {
     if (ui::kit::menu_radio_entry(app_.ui(), ui::tr(choice.label), {.selected = state_.theme == choice.preference})
             .clicked) {

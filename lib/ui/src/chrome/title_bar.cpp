@@ -195,10 +195,10 @@ void ChromeArea::draw_title_bar() {
   ui::kit::hover_text(app_.ui(), open, ui::tr("Open a PDF (\u2318O)"));
   if (open.clicked) run_choice("file.open");
 
-  draw_title_bar_actions(palette, row_top);
+  title_bar_actions(palette, row_top);
 }
 
-void ChromeArea::draw_title_bar_actions(const ui::Palette& palette, float row_top) {
+void ChromeArea::title_bar_actions(const ui::Palette& palette, float row_top) {
   const ThemeChoice& choice = theme_choice(state_.theme);
   const std::string theme_hover = std::string(ui::tr("Display theme")) + ": " + std::string(ui::tr(choice.label));
   const std::string_view icon = state_.theme == ThemePreference::System  ? "settings"
@@ -231,7 +231,7 @@ void ChromeArea::draw_title_bar_actions(const ui::Palette& palette, float row_to
   const ui::kit::PopupScope menu(
       app_.ui(), "theme_menu", 0,
       ImVec2(static_cast<float>(theme.rect.x1) - 180, static_cast<float>(theme.rect.y1) + 4));
-  if (menu.open()) draw_theme_choices();
+  if (menu.open()) theme_menu_contents();
 }
 
 }  // namespace quirelet::gui

@@ -107,7 +107,7 @@ void ChromeArea::draw_view_menu(const ui::Palette& palette) {
   draw_command_group("View");
   {
     const ui::kit::SubmenuScope theme(app_.ui(), ui::tr("Display theme"));
-    if (theme.open()) draw_theme_choices();
+    if (theme.open()) theme_menu_contents();
   }
   {
     const ui::kit::SubmenuScope panels(app_.ui(), ui::tr("Side panels"));

@@ -94,8 +94,6 @@ bool App::dispatch_command(std::string_view id) {
 
 bool App::run_action(const engine::CommandSpec& command) {
   // Each area carries out its own commands; the first that knows the id acts.
-  // Undo and Redo belong to the combine list while its screen is on show.
-  if (combine_.run_history(command)) return true;
   if (run_document_command(command)) return true;
   if (home_.run_command(command)) return true;
   // View commands.
@@ -144,9 +142,9 @@ bool App::run_document_command(const engine::CommandSpec& command) {
   } else if (run_file_command(id)) {
     return true;
   } else if (id == "edit.undo") {
-    undo();
+    undo_command();
   } else if (id == "edit.redo") {
-    redo();
+    redo_command();
   } else if (id == "page.rotate") {
     workspace_.apply_edit(EditOperation::RotatePages{workspace_.target_pages(), 90});
   } else if (id == "page.rotate_ccw") {

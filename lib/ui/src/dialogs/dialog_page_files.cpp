@@ -132,6 +132,15 @@ bool write_files_to_folder(AreaContext& app, const std::vector<FileToSave>& file
   return true;
 }
 
+void save_files_to_folder(AreaContext& app, std::vector<FileToSave> files, std::string title) {
+  platform::FileDialogRequest request;
+  request.title = std::move(title);
+  app.request_file_dialog(platform::FileDialogKind::ChooseFolder, std::move(request), {},
+                          [&app, files = std::move(files)](App&, std::vector<std::string> folders) {
+                            if (!folders.empty()) (void)write_files_to_folder(app, files, folders.front());
+                          });
+}
+
 void PageFilesArea::write_extracted_files(const PendingExtraction& pending, const std::string& folder) {
   if (!write_files_to_folder(app_, pending.files, folder) || !pending.delete_after) return;
   const std::optional<std::uint64_t> now = revision_of_document(app_.engine(), pending.document);
@@ -237,12 +246,7 @@ void PageFilesArea::split_document(const SplitRequest& request) {
   const std::vector<std::string> names = split_part_names(stem, ranges, bookmarks);
   std::vector<FileToSave> files;
   for (std::size_t i = 0; i < parts->size(); ++i) files.push_back({names[i], (*parts)[i].bytes});
-  platform::FileDialogRequest dialog;
-  dialog.title = std::string(tr("Choose a folder for the split files"));
-  app_.request_file_dialog(platform::FileDialogKind::ChooseFolder, std::move(dialog), {},
-                           [this, files = std::move(files)](App&, std::vector<std::string> folders) {
-                             (void)write_files_to_folder(app_, files, folders.front());
-                           });
+  save_files_to_folder(app_, std::move(files), std::string(tr("Choose a folder for the split files")));
 }
 
 // ---- Insert and replace pages from files ----
@@ -282,11 +286,11 @@ void PageFilesArea::pick_replacement_file() {
           app_.set_status(fill_placeholders(tr("Couldn't read {name}: {e}"), {{"name", name}, {"e", bytes.error()}}));
           return;
         }
-        prepare_replace_pages(std::move(name), std::move(*bytes));
+        replace_pages_from_file(std::move(name), std::move(*bytes));
       });
 }
 
-void PageFilesArea::prepare_replace_pages(std::string name, base::SharedBytes bytes) {
+void PageFilesArea::replace_pages_from_file(std::string name, base::SharedBytes bytes) {
   const DocumentTab* tab = app_.active_tab();
   if (tab == nullptr) return;
   auto inspection = render::inspect_document(bytes, std::nullopt);

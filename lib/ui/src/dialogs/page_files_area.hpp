@@ -42,7 +42,7 @@ class PageFilesArea {
   void write_extracted_files(const PendingExtraction& pending, const std::string& folder);
   void pick_pages_to_insert();
   void pick_replacement_file();
-  void prepare_replace_pages(std::string name, base::SharedBytes bytes);
+  void replace_pages_from_file(std::string name, base::SharedBytes bytes);
   [[nodiscard]] std::optional<std::uint64_t> active_document() const;
 
   AreaContext& app_;
@@ -53,5 +53,7 @@ class PageFilesArea {
 // Writes each file into `folder` in turn, stopping at the first failure, and says on the status
 // line what was written or what failed; true when all were.
 bool write_files_to_folder(AreaContext& app, const std::vector<FileToSave>& files, const std::string& folder);
+// Asks for a folder under `title`, even for one file, and writes the files into it there.
+void save_files_to_folder(AreaContext& app, std::vector<FileToSave> files, std::string title);
 
 }  // namespace quirelet::gui

@@ -44,6 +44,11 @@ class FormDataArea {
   void export_form_data_to_file(const FormDataExportRequest& request, const std::string& path);
   // Imports a data file the user picks into the active document as one undoable edit.
   void import_form_data();
+  // The chosen files' handlers: each reads the whole file and says on the status line when it
+  // can't; otherwise its edit goes through as one undoable step.
+  void import_form_data_from_file(const std::string& path);
+  void set_button_image_from_file(const std::string& field, const std::string& path);
+  [[nodiscard]] std::optional<base::SharedBytes> read_chosen_file(const std::string& path);
   void merge_data_files();
   void save_merged_spreadsheet(std::vector<engine::NamedBytes> sources);
 

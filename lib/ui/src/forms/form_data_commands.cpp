@@ -94,17 +94,27 @@ void FormDataArea::import_form_data() {
   platform::FileDialogRequest dialog;
   dialog.title = std::string(tr("Import data"));
   dialog.filters = {{std::string(tr("Comment and form data")), {"xfdf", "fdf", "xml", "csv", "txt"}}};
-  app_.request_file_dialog(
-      platform::FileDialogKind::OpenFile, std::move(dialog), app_.binding_of_active_tab(),
-      [this](App&, std::vector<std::string> paths) {
-        const std::string& path = paths.front();
-        auto bytes = read_whole_file(path);
-        if (!bytes) {
-          app_.set_status(placeholder_text("Couldn't read {name}: {e}", {{"name", path}, {"e", bytes.error()}}));
-          return;
-        }
-        (void)app_.apply_edit({engine::EditOperation::ImportFormData{picked_file_name(path), std::move(*bytes)}});
-      });
+  app_.request_file_dialog(platform::FileDialogKind::OpenFile, std::move(dialog), app_.binding_of_active_tab(),
+                           [this](App&, std::vector<std::string> paths) { import_form_data_from_file(paths.front()); });
+}
+
+std::optional<base::SharedBytes> FormDataArea::read_chosen_file(const std::string& path) {
+  auto bytes = read_whole_file(path);
+  if (bytes) return std::move(*bytes);
+  app_.set_status(placeholder_text("Couldn't read {name}: {e}", {{"name", path}, {"e", bytes.error()}}));
+  return std::nullopt;
+}
+
+void FormDataArea::import_form_data_from_file(const std::string& path) {
+  if (auto bytes = read_chosen_file(path)) {
+    (void)app_.apply_edit({engine::EditOperation::ImportFormData{picked_file_name(path), std::move(*bytes)}});
+  }
+}
+
+void FormDataArea::set_button_image_from_file(const std::string& field, const std::string& path) {
+  if (auto bytes = read_chosen_file(path)) {
+    (void)app_.apply_edit({engine::EditOperation::SetButtonImage{field, std::move(*bytes)}});
+  }
 }
 
 void FormDataArea::pick_button_icon(const std::string& field) {
@@ -114,15 +124,7 @@ void FormDataArea::pick_button_icon(const std::string& field) {
       {std::string(tr("Images")), {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};
   app_.request_file_dialog(
       platform::FileDialogKind::OpenFile, std::move(dialog), app_.binding_of_active_tab(),
-      [this, field](App&, std::vector<std::string> paths) {
-        const std::string& path = paths.front();
-        auto bytes = read_whole_file(path);
-        if (!bytes) {
-          app_.set_status(placeholder_text("Couldn't read {name}: {e}", {{"name", path}, {"e", bytes.error()}}));
-          return;
-        }
-        (void)app_.apply_edit({engine::EditOperation::SetButtonImage{field, std::move(*bytes)}});
-      });
+      [this, field](App&, std::vector<std::string> paths) { set_button_image_from_file(field, paths.front()); });
 }
 
 void FormDataArea::merge_data_files() {

@@ -56,7 +56,7 @@ bool FormPageArea::holds_input(std::uint64_t document) const {
   const auto found = state_.documents.find(document);
   if (found == state_.documents.end()) return false;
   const FormPageDocument& doc = found->second;
-  return !doc.pending.empty() || (doc.entry && field_entry_operation(*doc.entry, doc.fields));
+  return !doc.pending.empty() || (doc.entry && field_value_edit(*doc.entry, doc.fields));
 }
 
 void FormPageArea::cancel_gestures(std::uint64_t document) {

@@ -21,7 +21,7 @@ void reopen(FormPageDocument& doc, FieldEntry entry) {
 void commit_field_entry(FormPageDocument& doc) {
   std::optional<FieldEntry> typed = std::exchange(doc.entry, std::nullopt);
   if (!typed) return;
-  auto op = field_entry_operation(*typed, doc.fields);
+  auto op = field_value_edit(*typed, doc.fields);
   if (!op) return;
   doc.pending.push_back(std::move(*op));
   doc.last_committed = std::move(typed);
@@ -41,7 +41,7 @@ bool apply_pending_form_edits(FormPageDocument& doc, const FormEditRunner& run) 
 
 bool commit_typed_value(FormPageDocument& doc, const FormEditRunner& run) {
   std::optional<FieldEntry> typed = std::exchange(doc.entry, std::nullopt);
-  const auto op = typed ? field_entry_operation(*typed, doc.fields) : std::nullopt;
+  const auto op = typed ? field_value_edit(*typed, doc.fields) : std::nullopt;
   if (op) doc.pending.push_back(*op);
   if (apply_pending_form_edits(doc, run)) return true;
   if (op) reopen(doc, std::move(*typed));

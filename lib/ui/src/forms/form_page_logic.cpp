@@ -124,7 +124,7 @@ FieldEntry FieldEntry::for_field(const FormField& field, std::size_t widget) {
   return entry;
 }
 
-std::optional<engine::EditOperation> field_entry_operation(const FieldEntry& entry, std::span<const FormField> fields) {
+std::optional<engine::EditOperation> field_value_edit(const FieldEntry& entry, std::span<const FormField> fields) {
   const FormField* field = field_named(fields, entry.name);
   if (field == nullptr) return std::nullopt;
   if (field->kind == FieldKind::Text) {

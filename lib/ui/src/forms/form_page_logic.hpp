@@ -59,8 +59,8 @@ struct FieldEntry {
 };
 // The fill a committed entry writes: text that differs from the stored value, chosen values that
 // differ from the stored ones; none when nothing changed or the field is gone.
-[[nodiscard]] std::optional<engine::EditOperation> field_entry_operation(const FieldEntry& entry,
-                                                                         std::span<const forms::FormField> fields);
+[[nodiscard]] std::optional<engine::EditOperation> field_value_edit(const FieldEntry& entry,
+                                                                    std::span<const forms::FormField> fields);
 
 // What a click on a widget while filling does.
 enum class FormNoticeKind : std::uint8_t { FillingNotAllowed = 0, ReadOnly = 1, NoAction = 2 };

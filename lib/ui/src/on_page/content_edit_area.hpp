@@ -65,7 +65,7 @@ class ContentEditArea {
   // Applies the edit this area made; false when the document refused it.
   bool apply_pending_edit();
   void open_text_box(TextBoxEdit box);
-  void pick_picture_to_add();
+  void choose_image_to_add();
   // The Edit image section for the selected added picture; its changes are applied at once.
   void draw_edit_image_section(const ui::Palette& palette, const edit::AddedItem& item);
   // Asks for a picture file that takes the place of the added picture `ref`.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/document_files.hpp"
+#include "dialogs/page_files_area.hpp"
 #include "on_page/added_items_logic.hpp"
 #include "on_page/content_edit_area.hpp"
 #include "on_page/picture_preset.hpp"
@@ -88,7 +89,7 @@ bool ContentEditArea::run_command(const engine::CommandSpec& command) {
     return true;
   }
   if (command.id == "edit.image") {
-    pick_picture_to_add();
+    choose_image_to_add();
     return true;
   }
   return false;
@@ -113,7 +114,7 @@ void ContentEditArea::paint_overlays(const PageToolFrame& frame) {
   paint_added_items_overlays(frame);
 }
 
-void ContentEditArea::pick_picture_to_add() {
+void ContentEditArea::choose_image_to_add() {
   const DocumentTab* tab = app_.active_tab();
   if (tab == nullptr) return;
   const std::uint64_t page = tab->current_page;
@@ -285,23 +286,10 @@ void ContentEditArea::save_picture(ImageSelection target) {
     app_.set_status(ui::fill_placeholders(ui::tr("Couldn't save the image: {e}"), {{"e", exported.error()}}));
     return;
   }
-  const std::string extension(exported->extension);
-  platform::FileDialogRequest request;
-  request.title = std::string(ui::tr("Save image"));
-  request.file_name =
-      "Image page " + std::to_string(target.page + 1) + " #" + std::to_string(target.index + 1) + "." + extension;
-  auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(exported->data));
-  app_.request_file_dialog(
-      platform::FileDialogKind::SaveFile, std::move(request), {},
-      [this, bytes, extension](App&, std::vector<std::string> paths) {
-        std::filesystem::path path(paths.front());
-        if (!path.has_extension()) path += "." + extension;
-        if (auto written = ui::shell::write_file_atomically(path, base::text_view(*bytes)); !written) {
-          app_.set_status(ui::fill_placeholders(ui::tr("Couldn't save the image: {e}"), {{"e", written.error()}}));
-          return;
-        }
-        app_.set_status("Saved " + path.filename().string());
-      });
+  const std::string name = "Image page " + std::to_string(target.page + 1) + " #" + std::to_string(target.index + 1) +
+                           "." + std::string(exported->extension);
+  save_files_to_folder(app_, {FileToSave{name, base::SharedBytes(std::move(exported->data))}},
+                       std::string(ui::tr("Save image")));
 }
 
 void ContentEditArea::pick_replacement_picture(ImageSelection target) {

@@ -100,24 +100,24 @@ void PageViewArea::handle_area_drag(DocumentTab& tab, std::span<const std::pair<
   const auto page_at = [&](float x, float y) {
     return std::ranges::find_if(pages, [&](const auto& e) { return e.second.rect.contains(x, y); });
   };
-  const bool over_page = ImGui::IsWindowHovered() && page_at(io.MousePos.x, io.MousePos.y) != pages.end();
-  if (over_page || area_start_) app_.ui().context().set_cursor(ui::shell::CursorShape::Crosshair);
-  if (io.MouseClicked[0] && over_page) {
-    area_start_ = std::array<float, 2>{io.MousePos.x, io.MousePos.y};
-  }
-  if (!area_start_) return;
-  const auto page = page_at((*area_start_)[0], (*area_start_)[1]);
+  const auto under = page_at(io.MousePos.x, io.MousePos.y);
+  const bool over_page = ImGui::IsWindowHovered() && under != pages.end();
+  if (over_page || tab.area_drag) app_.ui().context().set_cursor(ui::shell::CursorShape::Crosshair);
+  if (io.MouseClicked[0] && over_page) tab.area_drag = AreaDrag{under->first, {io.MousePos.x, io.MousePos.y}};
+  if (!tab.area_drag) return;
+  const AreaDrag drag = *tab.area_drag;
+  const auto page = std::ranges::find(pages, drag.page, &std::pair<std::uint64_t, PagePlacement>::first);
   if (page == pages.end()) {
-    if (!io.MouseDown[0]) area_start_.reset();
+    if (!io.MouseDown[0]) tab.area_drag.reset();
     return;
   }
   // The band keeps to the page it started on, however far the pointer goes.
-  const ViewRect band = clamped_drag_rect(page->second.rect, *area_start_, {io.MousePos.x, io.MousePos.y});
+  const ViewRect band = clamped_drag_rect(page->second.rect, drag.start, {io.MousePos.x, io.MousePos.y});
   if (io.MouseDown[0]) {
     list.AddRect({band.x0, band.y0}, {band.x1, band.y1}, IM_COL32(20, 115, 230, 255), 0, 0, 1);
     return;
   }
-  area_start_.reset();
+  tab.area_drag.reset();
   const auto a = screen_to_display(page->second, band.x0, band.y0);
   const auto b = screen_to_display(page->second, band.x1, band.y1);
   const std::array<float, 4> on_page{std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[0], b[0]),

@@ -95,7 +95,6 @@ class PageViewArea {
   void set_page_tool(PageTool tool, std::string command_id);
   void toggle_page_tool(PageTool tool, std::string command_id);
   // Escape on a gesture: the rectangle being dragged is dropped.
-  void cancel_area_drag() noexcept { area_start_.reset(); }
   // The pointer's shape after the last frame, for the state report.
   void note_cursor(ui::shell::CursorShape shape) noexcept { shown_cursor_ = shape; }
 
@@ -123,7 +122,6 @@ class PageViewArea {
   engine::Engine& engine_;
   PageTool page_tool_;
   std::string page_tool_command_;
-  std::optional<std::array<float, 2>> area_start_;
   std::optional<render::Pixmap> snapshot_;
   float last_pixels_per_point_ = 0;
   ViewStats view_stats_;

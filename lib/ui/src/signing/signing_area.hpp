@@ -25,7 +25,6 @@ class SigningArea {
   bool run_box_tool(const PageToolFrame& frame);
   void paint_box(const PageToolFrame& frame);
   // Forgets the rectangle being drawn.
-  void cancel_gestures() { state_.box_drag.reset(); }
   // Lists the system store's identities after the remembered files and opens the signing dialog.
   void open_sign_dialog(const SignRequest& request);
   void draw_sign_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);

@@ -35,7 +35,7 @@ bool SigningArea::run_command(const engine::CommandSpec& command) {
   const std::string_view id = command.id;
   if (id == "sign.digital" || id == "sign.certify") {
     state_.box_certifies = id == "sign.certify";
-    state_.box_drag.reset();
+    if (DocumentTab* tab = app_.active_tab()) tab->signature_box_drag.reset();
     app_.set_page_tool({ToolFamily::SignatureBox, kSignatureBoxKind}, std::string(id));
     app_.set_status("Drag to draw the area where the signature should appear.");
   } else if (id == "sign.certify_invisible") {
@@ -55,11 +55,12 @@ bool SigningArea::run_box_tool(const PageToolFrame& frame) {
   const auto at = pointer_now();
   const DrawnPage* under = at && frame.hovered ? frame.page_at((*at)[0], (*at)[1]) : nullptr;
   if (under != nullptr) app_.ui().context().set_cursor(CursorShape::Crosshair);
+  std::optional<AreaDrag>& box_drag = frame.tab.signature_box_drag;
   if (io.MouseClicked[0] && under != nullptr) {
-    state_.box_drag = PageDrag{under->first, {io.MouseClickedPos[0].x, io.MouseClickedPos[0].y}};
+    box_drag = AreaDrag{under->first, {io.MouseClickedPos[0].x, io.MouseClickedPos[0].y}};
   }
-  if (!state_.box_drag || !io.MouseReleased[0] || !at) return true;
-  const PageDrag drag = *std::exchange(state_.box_drag, std::nullopt);
+  if (!box_drag || !io.MouseReleased[0] || !at) return true;
+  const AreaDrag drag = *std::exchange(box_drag, std::nullopt);
   const DrawnPage* page = frame.drawn(drag.page);
   if (page == nullptr) return true;
   const ViewRect band = clamped_drag_rect(page->second.rect, drag.start, *at);
@@ -74,12 +75,13 @@ bool SigningArea::run_box_tool(const PageToolFrame& frame) {
 
 void SigningArea::paint_box(const PageToolFrame& frame) {
   const auto at = pointer_now();
-  if (app_.page_tool().family != ToolFamily::SignatureBox || !state_.box_drag || !at || !ImGui::GetIO().MouseDown[0]) {
+  const std::optional<AreaDrag>& box_drag = frame.tab.signature_box_drag;
+  if (app_.page_tool().family != ToolFamily::SignatureBox || !box_drag || !at || !ImGui::GetIO().MouseDown[0]) {
     return;
   }
-  const DrawnPage* page = frame.drawn(state_.box_drag->page);
+  const DrawnPage* page = frame.drawn(box_drag->page);
   if (page == nullptr) return;
-  const ViewRect band = clamped_drag_rect(page->second.rect, state_.box_drag->start, *at);
+  const ViewRect band = clamped_drag_rect(page->second.rect, box_drag->start, *at);
   frame.list.AddRectFilled({band.x0, band.y0}, {band.x1, band.y1}, IM_COL32(20, 115, 230, 28));
   frame.list.AddRect({band.x0, band.y0}, {band.x1, band.y1}, IM_COL32(20, 115, 230, 255), 0, 0, 1);
 }

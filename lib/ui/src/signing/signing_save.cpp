@@ -105,17 +105,10 @@ void SigningArea::trust_certificate(const sign::Certificate& certificate) {
 
 void SigningArea::export_certificate(const sign::Certificate& certificate) {
   const std::string pem = certificate.to_pem();
-  platform::FileDialogRequest request;
-  request.title = std::string(tr("Export certificate"));
-  request.file_name = certificate_file_name(certificate);
-  (void)app_.request_file_dialog(
-      platform::FileDialogKind::SaveFile, std::move(request), {}, [this, pem](App&, std::vector<std::string> paths) {
-        if (paths.empty()) return;
-        const std::filesystem::path chosen(paths.front());
-        const FileToSave file{chosen.filename().string(),
-                              base::SharedBytes(std::vector<std::uint8_t>(pem.begin(), pem.end()))};
-        (void)write_files_to_folder(app_, {file}, chosen.parent_path().string());
-      });
+  save_files_to_folder(app_,
+                       {FileToSave{certificate_file_name(certificate),
+                                   base::SharedBytes(std::vector<std::uint8_t>(pem.begin(), pem.end()))}},
+                       std::string(tr("Export certificate")));
 }
 
 void SigningArea::act_on_panel(SignaturePanelAction action) {

@@ -32,7 +32,6 @@ struct SigningState {
   platform::CertificateStoreSettings store;
   // Whether the armed signature-area tool certifies.
   bool box_certifies = false;
-  std::optional<PageDrag> box_drag;
 };
 
 }  // namespace quirelet::gui

@@ -121,7 +121,7 @@ TEST(FormPageLogic, ACommittedEntryWritesOnlyWhatChanged) {
       {&combo, entry("", {"b"}), std::nullopt},
   };
   for (const auto& c : cases) {
-    const auto op = field_entry_operation(c.typed, std::span(c.stored, 1));
+    const auto op = field_value_edit(c.typed, std::span(c.stored, 1));
     ASSERT_EQ(op.has_value(), c.written.has_value()) << c.typed.text;
     if (op) {
       EXPECT_EQ(op->get_if<EditOperation::FillField>()->value, *c.written);
@@ -130,7 +130,7 @@ TEST(FormPageLogic, ACommittedEntryWritesOnlyWhatChanged) {
   FieldEntry gone;
   gone.name = "nobody";
   gone.text = "x";
-  EXPECT_FALSE(field_entry_operation(gone, std::span(&filled, 1)));
+  EXPECT_FALSE(field_value_edit(gone, std::span(&filled, 1)));
   EXPECT_EQ(FieldEntry::for_field(filled, 0).text, "Ann");
 }
 
