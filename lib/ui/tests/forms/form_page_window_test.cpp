@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -77,6 +78,19 @@ std::string text_field_on_two_pages() {
       "<< /FT /Tx /T (Name) /Type /Annot /Subtype /Widget /Rect [60 200 180 222] /P 3 0 R "
       "/DA (/Helv 12 Tf 0 g) >>");
   pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Contents 4 0 R >>");
+  return pdf.build("/Root 1 0 R");
+}
+
+// Three text fields of three sizes, apart on both axes: A 40 x 20, B 60 x 40, C 20 x 10.
+std::string three_text_fields() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R 6 0 R 7 0 R] /DA (/Helv 0 Tf 0 g) >> >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Contents 4 0 R /Annots [5 0 R 6 0 R 7 0 R] >>");
+  pdf.add_stream("", "0.9 g 10 10 380 280 re f\n");
+  pdf.add("<< /FT /Tx /T (A) /Type /Annot /Subtype /Widget /Rect [60 200 100 220] /P 3 0 R /DA (/Helv 12 Tf 0 g) >>");
+  pdf.add("<< /FT /Tx /T (B) /Type /Annot /Subtype /Widget /Rect [150 150 210 190] /P 3 0 R /DA (/Helv 12 Tf 0 g) >>");
+  pdf.add("<< /FT /Tx /T (C) /Type /Annot /Subtype /Widget /Rect [300 100 320 110] /P 3 0 R /DA (/Helv 12 Tf 0 g) >>");
   return pdf.build("/Root 1 0 R");
 }
 
@@ -679,6 +693,74 @@ TEST_F(FormLayoutWindow, TheSecondWidgetOfAFieldIsMovedAndResizedWhereItWasDragg
   rects = widget_rects(file());
   expect_rect(rects[6], {60, 200, 80, 220}, "the leading button stays");
   expect_rect(rects[7], {60, 200, 80, 220}, "aligned to its left edge");
+}
+
+// With three fields selected the page menu spreads them, matches their sizes to the one that
+// leads the selection, and deletes them all; each is one step back.
+TEST_F(FormLayoutWindow, ThePageMenuDistributesResizesAndDeletesTheSelectedFields) {
+  start(three_text_fields());
+  if (HasFatalFailure() || IsSkipped()) return;
+  ok({"set", "key=zoom", "value=100"});
+  const json state = settled([](const json& s) { return s["zoom_percent"] == 100 && rect_of(s, 1).is_array(); });
+  page_ = rect_of(state, 1);
+  ASSERT_TRUE(page_.is_array()) << state.dump();
+  ok({"command", "id=form.prepare"});
+  follow_page();
+  using R = std::array<double, 4>;
+  const R a{60, 200, 100, 220};
+  const R b{150, 150, 210, 190};
+  const R c{300, 100, 320, 110};
+  // Whether one of the saved widgets stands at `want`, give or take the view's rounding.
+  const auto holds = [](const std::map<int, R>& rects, const R& want) {
+    return std::ranges::any_of(rects, [&](const auto& entry) {
+      for (int i = 0; i < 4; ++i) {
+        if (std::abs(entry.second[i] - want[i]) > 1.6) return false;
+      }
+      return true;
+    });
+  };
+  struct Case {
+    const char* submenu;  // none: an entry of the menu itself
+    const char* entry;
+    // The three widgets after it, by object; none when they are gone.
+    std::optional<std::array<R, 3>> after;
+  };
+  const Case cases[] = {
+      // The outermost stay; the middle one leaves equal gaps (70 across, 25 down).
+      {"Distribute", "Horizontally", std::array<R, 3>{a, R{170, 150, 230, 190}, c}},
+      {"Distribute", "Vertically", std::array<R, 3>{a, R{150, 135, 210, 175}, c}},
+      // The lead's width with the left edge kept, its height with the top edge kept.
+      {"Set Fields to Same Size", "Width", std::array<R, 3>{a, R{150, 150, 190, 190}, R{300, 100, 340, 110}}},
+      {"Set Fields to Same Size", "Height", std::array<R, 3>{a, R{150, 170, 210, 190}, R{300, 90, 320, 110}}},
+      {"Set Fields to Same Size", "Both", std::array<R, 3>{a, R{150, 170, 190, 190}, R{300, 90, 340, 110}}},
+      {nullptr, "Delete selected fields", std::nullopt},
+  };
+  for (const Case& step : cases) {
+    SCOPED_TRACE(step.entry);
+    // A leads; Shift adds B and C.
+    const auto lead = at(80, 210);
+    ok({"click", lead[0], lead[1]});
+    for (const auto& [x, y] : {std::pair{180.0, 170.0}, std::pair{310.0, 105.0}}) {
+      ok({"drag", "from=" + point(x, y), "to=" + point(x, y), "steps=1", "modifiers=[\"shift\"]"});
+    }
+    ASSERT_EQ(view()["form"]["extra"].size(), 2u) << view()["form"].dump();
+    ok({"click", lead[0], lead[1], "button=right"});
+    if (step.submenu != nullptr) ok({"click", std::string("label=") + step.submenu});
+    ok({"click", std::string("label=") + step.entry});
+    if (!step.after) {
+      EXPECT_TRUE(saved_values().empty()) << "fields left";
+    } else {
+      ok({"command", "id=file.save"});
+      auto rects = widget_rects(file());
+      ASSERT_EQ(rects.size(), 3u);
+      for (const R& want : *step.after) EXPECT_TRUE(holds(rects, want)) << want[0] << " " << want[1];
+    }
+    ok({"command", "id=edit.undo"});
+    ok({"command", "id=file.save"});
+    const auto rects = widget_rects(file());
+    ASSERT_EQ(rects.size(), 3u) << "undo brought the fields back";
+    for (const R& want : {a, b, c}) EXPECT_TRUE(holds(rects, want)) << "again " << want[0] << " " << want[1];
+  }
 }
 
 TEST_F(FormLayoutWindow, ThePageMenuDuplicatesAFieldOntoOtherPagesAndDeletesIt) {
