@@ -187,6 +187,17 @@ std::string two_text_fields() {
 
 class FormLayoutWindow : public PageViewWindow {
  protected:
+  // The window on `pdf` at 100 %, in form preparation, with the page where it settles.
+  void prepare_at_full_size(const std::string& pdf) {
+    start(pdf);
+    if (HasFatalFailure() || IsSkipped()) return;
+    ok({"set", "key=zoom", "value=100"});
+    const json state = settled([](const json& s) { return s["zoom_percent"] == 100 && rect_of(s, 1).is_array(); });
+    page_ = rect_of(state, 1);
+    ASSERT_TRUE(page_.is_array()) << state.dump();
+    ok({"command", "id=form.prepare"});
+    follow_page();
+  }
   // The screen point of a PDF point of the page.
   std::vector<std::string> at(double x, double y) const {
     const auto [sx, sy] = screen(x, y);
@@ -637,14 +648,8 @@ TEST_F(FormLayoutWindow, AButtonThatAsksForItsIconTakesThePictureChosenInTheFile
 }
 
 TEST_F(FormLayoutWindow, TheSecondWidgetOfAFieldIsMovedAndResizedWhereItWasDragged) {
-  start(radio_pair());
+  prepare_at_full_size(radio_pair());
   if (HasFatalFailure() || IsSkipped()) return;
-  ok({"set", "key=zoom", "value=100"});
-  const json state = settled([](const json& s) { return s["zoom_percent"] == 100 && rect_of(s, 1).is_array(); });
-  page_ = rect_of(state, 1);
-  ASSERT_TRUE(page_.is_array()) << state.dump();
-  ok({"command", "id=form.prepare"});
-  follow_page();
   EXPECT_EQ(view()["form"]["preparing"], true);
 
   // The second button dragged by its middle 40 right and 60 down; then its top-right corner
@@ -698,14 +703,8 @@ TEST_F(FormLayoutWindow, TheSecondWidgetOfAFieldIsMovedAndResizedWhereItWasDragg
 // With three fields selected the page menu spreads them, matches their sizes to the one that
 // leads the selection, and deletes them all; each is one step back.
 TEST_F(FormLayoutWindow, ThePageMenuDistributesResizesAndDeletesTheSelectedFields) {
-  start(three_text_fields());
+  prepare_at_full_size(three_text_fields());
   if (HasFatalFailure() || IsSkipped()) return;
-  ok({"set", "key=zoom", "value=100"});
-  const json state = settled([](const json& s) { return s["zoom_percent"] == 100 && rect_of(s, 1).is_array(); });
-  page_ = rect_of(state, 1);
-  ASSERT_TRUE(page_.is_array()) << state.dump();
-  ok({"command", "id=form.prepare"});
-  follow_page();
   using R = std::array<double, 4>;
   const R a{60, 200, 100, 220};
   const R b{150, 150, 210, 190};
@@ -764,14 +763,8 @@ TEST_F(FormLayoutWindow, ThePageMenuDistributesResizesAndDeletesTheSelectedField
 }
 
 TEST_F(FormLayoutWindow, ThePageMenuDuplicatesAFieldOntoOtherPagesAndDeletesIt) {
-  start(text_field_on_two_pages());
+  prepare_at_full_size(text_field_on_two_pages());
   if (HasFatalFailure() || IsSkipped()) return;
-  ok({"set", "key=zoom", "value=100"});
-  const json state = settled([](const json& s) { return s["zoom_percent"] == 100 && rect_of(s, 1).is_array(); });
-  page_ = rect_of(state, 1);
-  ASSERT_TRUE(page_.is_array()) << state.dump();
-  ok({"command", "id=form.prepare"});
-  follow_page();
   const auto words = at(100, 210);
   ok({"click", words[0], words[1]});
   EXPECT_EQ(view()["form"]["primary"], json({{"field", "Name"}, {"widget", 0}}));
