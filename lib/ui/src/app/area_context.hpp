@@ -54,6 +54,8 @@ class AreaContext {
 
   // The one status notice; a new one replaces the last.
   virtual void set_status(std::string text) = 0;
+  // The same notice for an error's own text, shown as it stands (never looked up in a catalogue).
+  virtual void show_error(std::string text) = 0;
   // Shows a file dialog on a thread of its own; its answer reaches `callback` on a later frame
   // when `binding` still holds. One dialog at a time: false when none could be shown (said why).
   virtual bool request_file_dialog(platform::FileDialogKind kind, platform::FileDialogRequest request,

@@ -102,8 +102,11 @@ const ui::GuiSettings& Workspace::settings() const {
 
 void Workspace::set_status(std::string text) {
   // Notices built from a translated template are not in the catalog and stay as they are.
-  std::string shown(ui::tr(text));
-  state_.status = std::move(shown);
+  show_error(std::string(ui::tr(text)));
+}
+
+void Workspace::show_error(std::string text) {
+  state_.status = std::move(text);
   // A new notice is shown for its full time.
   if (areas_) areas().chrome.state().status_time = 0;
 }

@@ -126,6 +126,7 @@ class Workspace final : public AreaContext {
   [[nodiscard]] DocumentTab* active_tab() override;
   [[nodiscard]] const DocumentTab* active_tab() const override;
   void set_status(std::string text) override;
+  void show_error(std::string text) override;
   [[nodiscard]] const std::string& status() const override { return state_.status; }
   bool request_file_dialog(platform::FileDialogKind kind, platform::FileDialogRequest request, DocumentBinding binding,
                            PickerCallback callback) override;

@@ -375,18 +375,18 @@ bool PrintArea::print_from_dialog() {
   if (session == nullptr) return false;
   const auto options = to_print_options(state_, session->inspection.pages.size(), page_labels(*session));
   if (!options) {
-    app_.set_status(options.error());
+    app_.show_error(options.error());
     return false;
   }
   const std::string name = session->display_name;
   auto pdf = app_.engine().build_print_file(session->id, *options);
   if (!pdf) {
-    app_.set_status(pdf.error().describe());
+    app_.show_error(pdf.error().describe());
     return false;
   }
   // Nothing is sent to a printer on this platform: the print-ready file is saved instead.
   if (state_.printer) {
-    app_.set_status(std::string(print::kPrintingUnavailable));
+    app_.show_error(std::string(print::kPrintingUnavailable));
     return false;
   }
   return save_print_ready_pdf(name, std::move(*pdf));
