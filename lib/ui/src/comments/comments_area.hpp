@@ -33,7 +33,7 @@ class CommentsPanelArea {
   void draw_summarize_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   // The panel scrolls to the selected comment of `document_id` when it is next drawn.
   void scroll_to_selected(std::uint64_t document_id) { state_.tabs[document_id].scroll_to_selected = true; }
-  // After a comment was added: the panel scrolls to it and, with `open_note`, opens its note
+  // After a comment was added: the panel brings it into view and, with `open_note`, opens its note
   // editor empty, unless a note with text in it is already being typed.
   void reveal_new_comment(std::uint64_t document_id, std::optional<std::pair<std::uint64_t, std::uint64_t>> added,
                           bool open_note);

@@ -76,7 +76,7 @@ void CommentsPanelArea::reveal_new_comment(std::uint64_t document_id,
                                            std::optional<std::pair<std::uint64_t, std::uint64_t>> added,
                                            bool open_note) {
   CommentsPanelState& state = state_.tabs[document_id];
-  state.scroll_to_selected = true;
+  state.reveal_selected = true;
   if (!added || !open_note) return;
   if (state.comment_edit && !state.comment_edit->text.empty()) return;
   state.comment_edit = CommentEdit{added->first, added->second, {}};

@@ -220,8 +220,10 @@ void draw_card(CardContext& cx, const render::CommentSummary& c) {
         area("card", ImVec2(static_cast<float>(header.x1 - header.x0), static_cast<float>(header.y1 - header.y0)),
              label, ui::kit::Role::Button, true, ImVec2(static_cast<float>(header.x0), static_cast<float>(header.y0))));
     ImGui::SetCursorScreenPos(keep);
-    if (std::exchange(cx.state.scroll_to_selected, false))
+    const bool reply = std::exchange(cx.state.scroll_to_selected, false);
+    if (std::exchange(cx.state.reveal_selected, false) || reply) {
       ImGui::SetScrollFromPosY(origin.y - ImGui::GetWindowPos().y, 0.5F);
+    }
   }
   ImGui::Dummy(ImVec2(0, 5));
 

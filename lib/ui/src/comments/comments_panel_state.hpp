@@ -32,6 +32,9 @@ struct CommentsPanelState {
   std::optional<std::string> search_text;
   std::optional<CommentEdit> comment_edit;
   bool scroll_to_selected = false;
+  // The selected comment is brought into view when the panel is next drawn, its reply field
+  // left alone (a comment was just added).
+  bool reveal_selected = false;
   bool focus_search = false;
   CommentSortKey sort_key = CommentSortKey::Page;
 };
