@@ -13,15 +13,15 @@ namespace {
 
 using nlohmann::json;
 
-class PageRangeRowWindow : public WindowSession {};
-
-TEST_F(PageRangeRowWindow, TheRangeRowIsOneLineInsideTheDialog) {
-  start_window({{"LC_ALL", "de_DE.UTF-8"}, {"LANGUAGE", "de"}});
-  const std::filesystem::path file = scratch_.path() / "Sechs.pdf";
-  std::ofstream(file, std::ios::binary) << testing_pages::blank_pages_pdf(6, 200, 300);
-  ASSERT_EQ(ok({"open", "path=" + file.string()})["opened"], file.string());
-  for (const char* command_id : {"export.image", "edit.header_footer"}) {
-    SCOPED_TRACE(command_id);
+class PageRangeRowWindow : public WindowSession {
+ protected:
+  // Opens a six-page document, runs `command_id` and gives the rectangle of the dialog it opens.
+  json open_dialog(const char* command_id) {
+    const std::filesystem::path file = scratch_.path() / "Sechs.pdf";
+    if (!std::filesystem::exists(file)) {
+      std::ofstream(file, std::ios::binary) << testing_pages::blank_pages_pdf(6, 200, 300);
+      EXPECT_EQ(ok({"open", "path=" + file.string()})["opened"], file.string());
+    }
     command(command_id);
     state_when([](const json& s) { return !s["dialog"].is_null(); }, "the dialog never opened");
     json dialog = nullptr;
@@ -29,6 +29,15 @@ TEST_F(PageRangeRowWindow, TheRangeRowIsOneLineInsideTheDialog) {
     for (const json& w : shown["widgets"]) {
       if (w.value("role", "") == "Dialog") dialog = w["rect"];
     }
+    return dialog;
+  }
+};
+
+TEST_F(PageRangeRowWindow, TheRangeRowIsOneLineInsideTheDialog) {
+  start_window({{"LC_ALL", "de_DE.UTF-8"}, {"LANGUAGE", "de"}});
+  for (const char* command_id : {"export.image", "edit.header_footer"}) {
+    SCOPED_TRACE(command_id);
+    const json dialog = open_dialog(command_id);
     ASSERT_TRUE(dialog.is_array());
     struct Item {
       const char* label;
@@ -58,16 +67,7 @@ TEST_F(PageRangeRowWindow, TheRangeRowIsOneLineInsideTheDialog) {
 // In English the row fits the export dialog's own 520 points, and the dialog keeps that width.
 TEST_F(PageRangeRowWindow, TheExportDialogKeepsItsWidthWhereTheRowFits) {
   start_window();
-  const std::filesystem::path file = scratch_.path() / "Six.pdf";
-  std::ofstream(file, std::ios::binary) << testing_pages::blank_pages_pdf(6, 200, 300);
-  ASSERT_EQ(ok({"open", "path=" + file.string()})["opened"], file.string());
-  command("export.image");
-  state_when([](const json& s) { return !s["dialog"].is_null(); }, "the dialog never opened");
-  json dialog = nullptr;
-  const json shown = ok({"inspect", "limit=5000"});
-  for (const json& w : shown["widgets"]) {
-    if (w.value("role", "") == "Dialog") dialog = w["rect"];
-  }
+  const json dialog = open_dialog("export.image");
   ASSERT_TRUE(dialog.is_array());
   // The content's 520 points and the frame's margin of 8 on each side.
   EXPECT_NEAR(dialog[2].get<double>() - dialog[0].get<double>(), 536, 1);
