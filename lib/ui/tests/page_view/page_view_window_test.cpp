@@ -146,6 +146,42 @@ TEST_F(PageViewWindow, PagesAt100PercentLookAsTheCliDrawsThemInEveryLayout) {
   EXPECT_NE(bad.find("rotate: 0, 90, 180 or 270"), std::string::npos) << bad;
 }
 
+// A dialog or the command palette over the pages keeps the wheel from turning them, even with
+// the pointer on a part of the page the dialog leaves free; closed again, the wheel turns them.
+TEST_F(PageViewWindow, TheWheelTurnsNoPageUnderADialogOrThePalette) {
+  start(pages_pdf(5, 300, 200, text_pages));
+  if (HasFatalFailure() || IsSkipped()) return;
+  ok({"command", "id=view.layout.single"});
+  ok({"command", "id=view.fit_one_page"});
+  const json state = settled([](const json& s) { return s["layout"] == "Single" && s["fit"] == "Page"; });
+  const json v = state["viewport"];
+  // The left edge of the view: the properties dialog and the palette stand in its middle.
+  const std::string wx = "x=" + std::to_string(v[0].get<double>() + 30);
+  const std::string wy = "y=" + std::to_string((v[1].get<double>() + v[3].get<double>()) / 2);
+  struct Case {
+    const char* name;
+    const char* key;
+    const char* open_field;
+  };
+  const Case cases[] = {{"document properties", "D", "dialog"}, {"command palette", "K", "palette_open"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const json before = ok({"state"});
+    ok({"key", std::string("key=") + c.key, R"(modifiers=["command"])"});
+    const json opened = ok({"state"});
+    ASSERT_FALSE(opened[c.open_field].is_null() || opened[c.open_field] == false) << opened.dump();
+    ok({"wheel", wx, wy, "dy=-1"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(view()["page"], before["active"]["page"]);
+    ok({"key", "key=Escape"});
+    const json closed = ok({"state"});
+    ASSERT_TRUE(closed[c.open_field].is_null() || closed[c.open_field] == false) << closed.dump();
+    ok({"wheel", wx, wy, "dy=-1"});
+    EXPECT_EQ(view()["page"], before["active"]["page"].get<int>() + 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+}
+
 TEST_F(PageViewWindow, SelectionAndFindHitsAreWhatTheEngineTextToolsGive) {
   start(pages_pdf(3, 300, 200, text_pages));
   ok({"set", "key=zoom", "value=100"});
