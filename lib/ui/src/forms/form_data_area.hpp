@@ -16,6 +16,15 @@
 
 namespace quirelet::gui {
 
+// One picked data file as the merge takes it: its file name and its whole contents.
+using MergeSource = engine::NamedBytes;
+
+// The merged spreadsheet waiting for the path the save dialog gives.
+struct MergedSpreadsheet {
+  std::string csv;
+  std::size_t file_count = 0;
+};
+
 class FormDataArea {
  public:
   explicit FormDataArea(AreaContext& app) : app_(app) {}
@@ -45,7 +54,7 @@ class FormDataArea {
   // Imports a data file the user picks into the active document as one undoable edit.
   void import_form_data();
   void merge_data_files();
-  void save_merged_spreadsheet(std::vector<engine::NamedBytes> sources);
+  void save_merged_spreadsheet(std::vector<MergeSource> sources);
 
   AreaContext& app_;
   FormDialogs state_;
