@@ -206,6 +206,16 @@ void App::submit_open_password(std::optional<std::string> password) {
   }
 }
 
+bool AreaContext::open_result(std::string name, std::expected<base::SharedBytes, std::string> built,
+                              std::string notice) {
+  if (auto opened = open_created_document(std::move(name), std::move(built)); !opened) {
+    set_status(ui::fill_placeholders(ui::tr("Couldn't open the result: {e}"), {{"e", opened.error()}}));
+    return false;
+  }
+  set_status(std::move(notice));
+  return true;
+}
+
 std::expected<void, std::string> App::open_created_document(std::string name,
                                                             std::expected<base::SharedBytes, std::string> built) {
   if (!built) return std::unexpected(built.error());

@@ -84,6 +84,10 @@ class AreaContext {
   // Opens bytes a flow made as a new, unsaved, active tab; the error is the reason.
   virtual std::expected<void, std::string> open_created_document(
       std::string name, std::expected<base::SharedBytes, std::string> built) = 0;
+  // The last step of the operations that make a new document (extracting, combining, creating
+  // from files): `built` opens under `name` and `notice` is shown; when it cannot be opened the
+  // status line says "Couldn't open the result: {e}" instead. Returns whether the tab opened.
+  bool open_result(std::string name, std::expected<base::SharedBytes, std::string> built, std::string notice);
 
   // -- review panels --
   // Makes the look of the comment (page, annotation index) the default of the tool that makes

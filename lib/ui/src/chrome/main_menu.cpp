@@ -42,15 +42,22 @@ void ChromeArea::draw_main_menu(const ui::Palette& palette) {
     // The submenu is titled in the interface language and lists the rows of the English group.
     const ui::kit::SubmenuScope submenu(app_.ui(), ui::tr(group));
     if (!submenu.open()) continue;
-    if (group == "View") {
+    if (group == "File") {
+      file_submenu();
+    } else if (group == "View") {
       draw_view_menu(palette);
     } else {
-      draw_command_group(group);
+      command_group_menu(group);
     }
   }
 }
 
-void ChromeArea::draw_command_group(std::string_view group, std::span<const std::string_view> drawn_already) {
+// The group is named in English: the command table's groups are matched byte for byte.
+void ChromeArea::file_submenu() {
+  command_group_menu("File");
+}
+
+void ChromeArea::command_group_menu(std::string_view group, std::span<const std::string_view> drawn_already) {
   for (const CommandEntry& entry : command_menu_entries(group, command_lookup())) {
     if (std::ranges::find(drawn_already, entry.id) != drawn_already.end()) continue;
     if (entry.id == "file.open_recent") {

@@ -15,7 +15,7 @@ struct ActionWizard {
   std::string selected = "Prepare for Distribution";
   std::shared_ptr<BatchProgress> job;
   // The user's own actions, in the order they were made; the settings keep them.
-  std::vector<engine::ActionPreset> own;
+  std::vector<engine::ActionPreset> own_actions;
   std::optional<ActionEditor> editor;
   std::size_t add_step_choice = 0;
 };

@@ -124,11 +124,11 @@ void CombineArea::add_combine_folder(const std::filesystem::path& folder, bool s
 }
 
 void CombineArea::load_own_actions(const std::vector<ui::SavedAction>& saved) {
-  wizard_.own = own_actions_from(saved);
+  wizard_.own_actions = own_actions_from(saved);
 }
 
 std::vector<ui::SavedAction> CombineArea::stored_own_actions() const {
-  return saved_actions(wizard_.own);
+  return saved_actions(wizard_.own_actions);
 }
 
 // The record names the columns in the same order as the table does.
@@ -262,11 +262,8 @@ void CombineArea::start_combining() {
   }
   const std::size_t count = inputs.size();
   screen_.reset();
-  if (auto opened = app_.open_created_document("Combined.pdf", std::move(*combined)); !opened) {
-    app_.set_status(ui::fill_placeholders(ui::tr("Couldn't open the result: {e}"), {{"e", opened.error()}}));
-    return;
-  }
-  app_.set_status(ui::fill_placeholders(ui::tr("Combined {n} files"), {{"n", std::to_string(count)}}));
+  (void)app_.open_result("Combined.pdf", std::move(*combined),
+                         ui::fill_placeholders(ui::tr("Combined {n} files"), {{"n", std::to_string(count)}}));
 }
 
 std::optional<std::expected<void, std::string>> CombineArea::set_option(const std::string& key,

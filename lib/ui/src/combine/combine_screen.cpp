@@ -22,7 +22,7 @@ std::optional<std::string> combine_blocker(const CombineList& list) {
   return std::nullopt;
 }
 
-std::string combine_summary(const CombineList& list) {
+std::string combine_summary_text(const CombineList& list) {
   std::uint64_t pages = 0;
   std::uint64_t bytes = 0;
   for (const CombineEntry& entry : list.entries()) {

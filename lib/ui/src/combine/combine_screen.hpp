@@ -52,7 +52,7 @@ struct CombineScreen {
 // needs attention.
 [[nodiscard]] std::optional<std::string> combine_blocker(const CombineList& list);
 // "3 files · 12 pages · 1.5 MB".
-[[nodiscard]] std::string combine_summary(const CombineList& list);
+[[nodiscard]] std::string combine_summary_text(const CombineList& list);
 // The bookmark title of a row: its name without a final ".pdf" or ".PDF".
 [[nodiscard]] std::string combine_title(const std::string& name);
 

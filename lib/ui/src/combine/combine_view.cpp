@@ -571,6 +571,34 @@ void draw_table_frame(ui::kit::Ui& ui, const ui::Palette& palette, CombineScreen
                                       static_cast<float>(palette.corner), 0, files_hovering ? 2.0F : 1.0F);
 }
 
+// The Combine control, disabled with the blocker as its hover text while there is one.
+void combine_button(ui::kit::Ui& ui, const ui::Palette& palette, const std::optional<std::string>& blocker,
+                    Request& request) {
+  const std::string combine_text(ui::tr("Combine"));
+  const float pill_width = ui::kit::pill_button_width(ui, combine_text);
+  ImGui::SameLine(std::max(ImGui::GetWindowContentRegionMax().x - pill_width, 0.0F));
+  const auto combine =
+      ui::kit::pill_button(ui, "files", combine_text, true, palette, enabled_if(!blocker, "combine_run"));
+  if (blocker) ui::kit::hover_text(ui, combine, *blocker);
+  if (combine.clicked && !blocker) request = Simple::Combine;
+}
+
+// The files, pages and size of the list, then in red how many rows need attention, if any.
+void combine_summary(ui::kit::Ui& ui, const CombineList& list, ui::Rgba text_colour) {
+  {
+    const ui::kit::StyleColorGuard secondary(ImGuiCol_Text, ui::kit::to_color(text_colour));
+    ui::kit::label(ui, combine_summary_text(list));
+  }
+  std::size_t attention = 0;
+  for (const CombineEntry& e : list.entries()) attention += e.attention_rank() == 0 ? 1 : 0;
+  if (attention > 0) {
+    const ui::kit::StyleColorGuard red(ImGuiCol_Text, kRed);
+    ui::kit::label(ui, attention == 1 ? std::string(ui::tr("1 file needs attention"))
+                                      : ui::fill_placeholders(ui::tr("{n} files need attention"),
+                                                              {{"n", std::to_string(attention)}}));
+  }
+}
+
 }  // namespace
 
 bool CombineArea::shown() const {
@@ -596,15 +624,7 @@ bool CombineArea::draw_screen(ui::kit::Panels& panels) {
       ui::kit::label(app_.ui(), ui::tr("Combine files"));
     }
     // The Combine control stands at the right end of the heading's row.
-    {
-      const std::string combine_text(ui::tr("Combine"));
-      const float pill_width = ui::kit::pill_button_width(app_.ui(), combine_text);
-      ImGui::SameLine(std::max(ImGui::GetWindowContentRegionMax().x - pill_width, 0.0F));
-      const auto combine = ui::kit::pill_button(app_.ui(), "files", combine_text, true, app_.palette(),
-                                                enabled_if(!blocker, "combine_run"));
-      if (blocker) ui::kit::hover_text(app_.ui(), combine, *blocker);
-      if (combine.clicked && !blocker) request = Simple::Combine;
-    }
+    combine_button(app_.ui(), app_.palette(), blocker, request);
     {
       const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ImGui::GetColorU32(ImGuiCol_TextDisabled));
       ui::kit::label(app_.ui(), ui::tr("Files are combined from top to bottom. Leave Pages empty to take every page."));
@@ -618,18 +638,7 @@ bool CombineArea::draw_screen(ui::kit::Panels& panels) {
     draw_table_frame(app_.ui(), app_.palette(), screen_, app_.ui().context().files_hovered(), request);
     if (!list.entries().empty()) {
       space(8);
-      {
-        const ui::kit::StyleColorGuard secondary(ImGuiCol_Text, ui::kit::to_color(app_.palette().text_secondary));
-        ui::kit::label(app_.ui(), combine_summary(list));
-      }
-      std::size_t attention = 0;
-      for (const CombineEntry& e : list.entries()) attention += e.attention_rank() == 0 ? 1 : 0;
-      if (attention > 0) {
-        const ui::kit::StyleColorGuard red(ImGuiCol_Text, kRed);
-        ui::kit::label(app_.ui(), attention == 1 ? std::string(ui::tr("1 file needs attention"))
-                                                 : ui::fill_placeholders(ui::tr("{n} files need attention"),
-                                                                         {{"n", std::to_string(attention)}}));
-      }
+      combine_summary(app_.ui(), list, app_.palette().text_secondary);
     }
     const ImGuiIO& io = ImGui::GetIO();
     // Keys while no field takes them, the first that applies: Ctrl+A selects every row,

@@ -40,10 +40,6 @@ ComposerText composer_text(ComposerKind kind) {
   return {"", ""};
 }
 
-bool blank(std::string_view text) {
-  return text.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos;
-}
-
 // A composer for a comment's new text belongs to that comment only: once the comment at its
 // index is gone or another one (a deletion or an undo moved the indices), it has nothing to edit.
 bool still_edits_its_comment(const CommentComposer& composer, const render::DocumentInspection& inspection) {
@@ -151,7 +147,6 @@ void CommentToolsArea::draw_composer(const DocumentTab& tab) {
   ui::kit::Ui& ui = app_.ui();
   using ui::kit::color;
   const ComposerText text = composer_text(st.composer->kind);
-  const bool can_post = st.composer->kind == ComposerKind::EditComment || !blank(st.composer->text);
   bool post = false;
   bool cancel = false;
   {
@@ -199,20 +194,16 @@ void CommentToolsArea::draw_composer(const DocumentTab& tab) {
     const ui::kit::StyleVarGuard round(ImGuiStyleVar_FrameRounding, 14.0F);
     if (ui::kit::button(ui, cancel_text).clicked) cancel = true;
     ImGui::SameLine();
-    ui::kit::WidgetOptions post_options;
-    post_options.enabled = can_post;
     {
       const ui::kit::StyleColorGuard fill(ImGuiCol_Button, color(palette.accent));
       const ui::kit::StyleColorGuard ink(ImGuiCol_Text, IM_COL32_WHITE);
-      if (ui::kit::button(ui, post_text, post_options).clicked) post = true;
+      if (ui::kit::button(ui, post_text).clicked) post = true;
     }
   }
   const ImGuiIO& io = ImGui::GetIO();
   if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) cancel = true;
-  if (io.KeyCtrl &&
-      (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
-       ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false)) &&
-      can_post) {
+  if (io.KeyCtrl && (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
+                     ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false))) {
     post = true;
   }
   if (cancel) {

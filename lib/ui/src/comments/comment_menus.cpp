@@ -53,8 +53,8 @@ void section_heading(ui::kit::Ui& ui, std::string_view text) {
   (void)ui::kit::label(ui, ui::tr(text));
 }
 
-void more_options_menu(ui::kit::Ui& ui, const ui::Palette& palette, CommentsPanelState& state, bool hidden,
-                       std::optional<std::string>& command) {
+void comments_more_options_menu(ui::kit::Ui& ui, const ui::Palette& palette, CommentsPanelState& state, bool hidden,
+                                std::optional<std::string>& command) {
   section_heading(ui, "Sort by");
   for (std::size_t i = 0; i < kSortKeyLabels.size(); ++i) {
     const auto key = static_cast<CommentSortKey>(i);
@@ -75,8 +75,8 @@ void more_options_menu(ui::kit::Ui& ui, const ui::Palette& palette, CommentsPane
   }
 }
 
-void filter_menu(ui::kit::Ui& ui, const std::vector<render::CommentSummary>& comments, CommentFilters& filters,
-                 bool any_active) {
+void comments_filter_menu(ui::kit::Ui& ui, const std::vector<render::CommentSummary>& comments, CommentFilters& filters,
+                          bool any_active) {
   const FilterChoices choices = filter_choices(comments);
   section_heading(ui, "Type");
   for (const std::string& type : choices.types) filter_checkbox(ui, filters.hidden_types, type, ui::tr(type), "type");
@@ -107,7 +107,7 @@ ImVec2 under(const ui::kit::Response& button) {
 
 }  // namespace
 
-void draw_comments_header(PanelFrame& frame, float right) {
+void comments_panel_header(PanelFrame& frame, float right) {
   if (frame.comments == nullptr) return;
   CommentsArea& area = *frame.comments;
   CommentsPanelState& state = area.tabs[frame.tab.document_id];
@@ -120,7 +120,7 @@ void draw_comments_header(PanelFrame& frame, float right) {
   if (more.clicked) ui::kit::toggle_popup(kMoreMenu);
   {
     const ui::kit::PopupScope menu(frame.ui, kMoreMenu, 220, under(more));
-    if (menu.open()) more_options_menu(frame.ui, frame.palette, state, area.comments_hidden, area.command);
+    if (menu.open()) comments_more_options_menu(frame.ui, frame.palette, state, area.comments_hidden, area.command);
   }
   ImGui::SameLine(right - 60);
   const auto filter = ui::kit::icon_button(frame.ui, ui::tr("Filter comments"), "filter", 26, any_active, frame.palette,
@@ -128,7 +128,7 @@ void draw_comments_header(PanelFrame& frame, float right) {
   if (filter.clicked) ui::kit::toggle_popup(kFilterMenu);
   {
     const ui::kit::PopupScope menu(frame.ui, kFilterMenu, 200, under(filter));
-    if (menu.open()) filter_menu(frame.ui, comments, state.filters, any_active);
+    if (menu.open()) comments_filter_menu(frame.ui, comments, state.filters, any_active);
   }
   ImGui::SameLine(right - 30);
   const bool searching = state.search_text.has_value();

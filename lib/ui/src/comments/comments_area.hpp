@@ -40,6 +40,10 @@ class CommentsPanelArea {
   [[nodiscard]] nlohmann::json report() const;
 
  private:
+  // OK of the properties dialog: the dialog's record is taken and what changed is applied as one
+  // undo step.
+  void apply_comment_properties();
+
   AreaContext& app_;
   CommentsArea state_;
 };

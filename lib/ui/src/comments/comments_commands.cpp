@@ -93,12 +93,14 @@ void CommentsPanelArea::open_properties(CommentKey key) {
   app_.open_dialog(ModalDialog::of(ModalDialog::Kind::CommentProps));
 }
 
+void CommentsPanelArea::apply_comment_properties() {
+  const CommentPropertiesDialog dialog = std::move(*state_.properties);
+  state_.properties.reset();
+  if (auto edit = comment_property_edits(dialog)) (void)app_.apply_edit(*edit);
+}
+
 void CommentsPanelArea::apply_dialogs() {
-  if (std::exchange(state_.properties_confirmed, false) && state_.properties) {
-    const CommentPropertiesDialog dialog = std::move(*state_.properties);
-    state_.properties.reset();
-    if (auto edit = comment_property_edits(dialog)) (void)app_.apply_edit(*edit);
-  }
+  if (std::exchange(state_.properties_confirmed, false) && state_.properties) apply_comment_properties();
   if (!app_.dialog_is_open(ModalDialog::Kind::CommentProps)) state_.properties.reset();
   if (std::exchange(state_.summary_confirmed, false)) summarize();
 }

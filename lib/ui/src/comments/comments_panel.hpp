@@ -12,7 +12,7 @@
 namespace quirelet::gui {
 
 // The buttons the title row shows before its close button, ending `right` points in.
-void draw_comments_header(PanelFrame& frame, float right);
+void comments_panel_header(PanelFrame& frame, float right);
 void draw_comments_panel(PanelFrame& frame);
 
 // One card, drawn from what the panel hands it; it writes its results into the input's slots.

@@ -93,6 +93,11 @@ std::expected<float, std::string> read_coordinate(const nlohmann::json& params, 
   return f;
 }
 
+// Where a move request sends the pointer down the window.
+std::expected<float, std::string> read_move_y(const nlohmann::json& params) {
+  return read_coordinate(params, "y");
+}
+
 // A non-negative integer literal, or nothing.
 std::optional<std::uint64_t> read_count(const nlohmann::json& params, const char* name) {
   const nlohmann::json* value = find(params, name);
@@ -356,7 +361,7 @@ ControlOutcome UiAutomation::handle(const ControlCall& call, shell::Context& con
   if (method == "ui.move") {
     auto x = read_coordinate(params, "x");
     if (!x) return FailNow{x.error()};
-    auto y = read_coordinate(params, "y");
+    auto y = read_move_y(params);
     if (!y) return FailNow{y.error()};
     return after_input(context, shell::move_batches(*x, *y),
                        {{"moved", {static_cast<double>(*x), static_cast<double>(*y)}}});

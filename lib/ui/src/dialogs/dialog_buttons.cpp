@@ -29,6 +29,26 @@ ConfirmAnswer confirm_row(ui::kit::Ui& ui, std::string_view confirm, bool enable
   return {clicked == 0, clicked == 1};
 }
 
+ConfirmAnswer removal_button_row(ui::kit::Ui& ui, bool allowed, float width, const ui::Palette& palette) {
+  return confirm_row(ui, ui::tr("Remove"), allowed, width, palette);
+}
+
+void replace_pages_row(ui::kit::Ui& ui, bool enabled, bool& confirmed, bool& close, float width,
+                       const ui::Palette& palette) {
+  const ConfirmAnswer answer = confirm_row(ui, ui::tr("OK"), enabled, width, palette);
+  if (answer.confirmed) confirmed = true;
+  if (answer.confirmed || answer.cancelled) close = true;
+}
+
+void duplicate_field_row(ui::kit::Ui& ui, bool& confirmed, bool& close, float width, const ui::Palette& palette) {
+  replace_pages_row(ui, true, confirmed, close, width, palette);
+}
+
+void audit_ok_row(ui::kit::Ui& ui, bool& ok, float width, const ui::Palette& palette) {
+  const RowButton buttons[] = {{ui::tr("OK"), true, true}};
+  if (dialog_button_row(ui, buttons, width, palette) == 0) ok = true;
+}
+
 void page_range_fields(ui::kit::Ui& ui, std::uint64_t& from, std::uint64_t& to, std::uint64_t count, bool enabled,
                        ui::Rgba of_colour) {
   ui::kit::WidgetOptions range;

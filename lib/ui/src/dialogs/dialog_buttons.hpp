@@ -31,6 +31,16 @@ struct ConfirmAnswer {
 ConfirmAnswer confirm_row(ui::kit::Ui& ui, std::string_view confirm, bool enabled, float width,
                           const ui::Palette& palette);
 
+// "Remove" (primary, enabled while something selected can be removed) and "Cancel".
+ConfirmAnswer removal_button_row(ui::kit::Ui& ui, bool allowed, float width, const ui::Palette& palette);
+// "OK" (primary, enabled while confirming is allowed) and "Cancel": OK sets `confirmed` and
+// `close`, Cancel only `close`. The Replace Pages and Duplicate Field dialogs end with it.
+void replace_pages_row(ui::kit::Ui& ui, bool enabled, bool& confirmed, bool& close, float width,
+                       const ui::Palette& palette);
+void duplicate_field_row(ui::kit::Ui& ui, bool& confirmed, bool& close, float width, const ui::Palette& palette);
+// "OK" alone; sets `ok` when clicked.
+void audit_ok_row(ui::kit::Ui& ui, bool& ok, float width, const ui::Palette& palette);
+
 // On the current line: the page-number fields "From page" and "To page", each kept in 1 … `count`,
 // with "to" between them and "of {count}" after them in `of_colour`; `enabled` switches the fields
 // and the word between them.

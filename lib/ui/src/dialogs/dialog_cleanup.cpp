@@ -50,7 +50,7 @@ void DocumentDialogsArea::draw_remove_hidden_dialog(DialogOutcome& outcome, cons
   tinted(app_.ui(), tr("Form fields are flattened: their values stay visible. Saving rewrites the whole file."),
          palette.text_weak);
   ImGui::Dummy(ImVec2(0, 12));
-  confirm_with(outcome, confirm_row(app_.ui(), tr("Remove"), removal_allowed(forms_.hidden_info), width, palette));
+  confirm_with(outcome, removal_button_row(app_.ui(), removal_allowed(forms_.hidden_info), width, palette));
 }
 
 void DocumentDialogsArea::draw_sanitize_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {

@@ -48,9 +48,7 @@ void PageFilesArea::draw_duplicate_field_dialog(DialogOutcome& outcome, const ui
   }
   form.to_page = std::max(form.to_page, form.from_page);
   ImGui::Dummy(ImVec2(0, 12));
-  const ConfirmAnswer answer = confirm_row(app_.ui(), tr("OK"), true, width, palette);
-  if (answer.confirmed) outcome.duplicate_field = true;
-  if (answer.confirmed || answer.cancelled) outcome.close = true;
+  duplicate_field_row(app_.ui(), outcome.duplicate_field, outcome.close, width, palette);
 }
 
 void PageFilesArea::duplicate_field_from_dialog() {

@@ -228,7 +228,7 @@ void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
   if (outcome.confirmed && !redaction_.apply_confirmed(outcome.confirmed->kind)) {
     document_dialogs_.apply_confirmed_cleanup(*outcome.confirmed);
   }
-  if (outcome.field_properties) form_data_.apply_field_properties();
+  if (outcome.field_props) form_data_.apply_field_properties();
   if (outcome.start_export && outcome.shown.kind == Kind::Export) {
     export_.start_folder_export(static_cast<ExportKind>(outcome.shown.payload));
   } else if (outcome.marks) {
@@ -249,7 +249,7 @@ void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
   // After the close decision: a command or a revision may open a dialog of its own.
   if (outcome.command) (void)dispatch_command(*outcome.command);
   if (outcome.open_revision) signing_.open_revision(*outcome.open_revision);
-  if (outcome.save_alt_text) a11y_.save_alt_text();
+  if (outcome.alt_text) a11y_.save_alt_text();
   if (outcome.create_images) {
     create_documents_.create_from_waiting_images();
   } else if (outcome.shown.kind == Kind::CreateImages &&
@@ -258,7 +258,7 @@ void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
   }
   if (outcome.recognize) ocr_.start_page_run();
   if (outcome.compare) compare_.run_comparison();
-  if (outcome.start_check) a11y_.start_check_from_options();
+  if (outcome.check_accessibility) a11y_.start_check_from_options();
 }
 
 }  // namespace quirelet::gui

@@ -48,9 +48,9 @@ bool PageFilesArea::run_command(std::string_view id) {
   } else if (id == "file.revert") {
     app_.open_dialog(ModalDialog::of(ModalDialog::Kind::Revert));
   } else if (id == "page.insert") {
-    pick_pages_to_insert();
+    insert_pages_command();
   } else if (id == "page.replace") {
-    pick_replacement_file();
+    replace_pages_command();
   } else {
     return false;
   }
@@ -88,9 +88,10 @@ void PageFilesArea::extract_pages() {
       app_.set_status(fill_placeholders(tr("Couldn't extract pages: {e}"), {{"e", bytes.error().describe()}}));
       return;
     }
-    auto opened = app_.open_created_document(stem + " (extract).pdf", std::move(*bytes));
-    if (!opened) return;
-    app_.set_status(count_line("Extracted 1 page", "Extracted {n} pages", pages.size()));
+    if (!app_.open_result(stem + " (extract).pdf", std::move(*bytes),
+                          count_line("Extracted 1 page", "Extracted {n} pages", pages.size()))) {
+      return;
+    }
     if (forms.extract_delete_after) {
       (void)app_.activate_tab_of(document);
       (void)app_.apply_edit({engine::EditOperation::DeletePages{pages}});
@@ -251,7 +252,7 @@ void PageFilesArea::split_document(const SplitRequest& request) {
 
 // ---- Insert and replace pages from files ----
 
-void PageFilesArea::pick_pages_to_insert() {
+void PageFilesArea::insert_pages_command() {
   const auto id = active_document();
   if (!id) {
     app_.set_status(std::string(tr("Open a document first")));
@@ -268,7 +269,7 @@ void PageFilesArea::ask_for_pages_to_insert() {
                            [this](App&, std::vector<std::string> paths) { app_.insert_pages_from_files(paths); });
 }
 
-void PageFilesArea::pick_replacement_file() {
+void PageFilesArea::replace_pages_command() {
   if (!active_document()) {
     app_.set_status(std::string(tr("Open a document first")));
     return;
@@ -345,9 +346,7 @@ void PageFilesArea::draw_replace_pages_dialog(DialogOutcome& outcome, const ui::
                                          "on the original pages stay."));
   }
   ImGui::Dummy(ImVec2(0, 10));
-  const ConfirmAnswer answer = confirm_row(app_.ui(), tr("OK"), m >= k, width, palette);
-  if (answer.confirmed) outcome.replace_pages = true;
-  if (answer.confirmed || answer.cancelled) outcome.close = true;
+  replace_pages_row(app_.ui(), m >= k, outcome.replace_pages, outcome.close, width, palette);
 }
 
 void PageFilesArea::replace_pages_from_dialog() {

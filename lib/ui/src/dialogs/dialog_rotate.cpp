@@ -6,8 +6,8 @@
 
 namespace quirelet::gui {
 
-std::vector<std::uint64_t> RotateForm::pages(const std::vector<render::PageInfo>& document_pages,
-                                             const std::vector<std::uint64_t>& selection) const {
+std::vector<std::uint64_t> RotateDialogState::pages(const std::vector<render::PageInfo>& document_pages,
+                                                    const std::vector<std::uint64_t>& selection) const {
   const std::uint64_t count = document_pages.size();
   std::vector<std::uint64_t> candidates;
   switch (choice) {
@@ -25,7 +25,7 @@ std::vector<std::uint64_t> RotateForm::pages(const std::vector<render::PageInfo>
       break;
   }
   // Orientation as the page is shown, its turn included.
-  return engine::select_pages_by_orientation(document_pages, candidates, parity, orientation);
+  return engine::select_pages_by_orientation(document_pages, candidates, parity_filter, orientation_filter);
 }
 
 }  // namespace quirelet::gui

@@ -40,7 +40,7 @@ void byte_choice(ui::kit::Ui& ui, std::string_view name, std::uint8_t& value, st
 void DocumentDialogsArea::draw_rotate_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
   // Without a document the dialog still shows the last choices; its OK then turns nothing.
   const engine::DocumentSession* session = active_session();
-  RotateForm& form = forms_.rotation;
+  RotateDialogState& form = forms_.rotation;
   const std::uint64_t count = session != nullptr ? std::max<std::size_t>(session->inspection.pages.size(), 1) : 1;
   // Cells 12 points apart across and 8 down.
   const ui::kit::StyleVarGuard cells(ImGuiStyleVar_CellPadding, ImVec2(6, 4));
@@ -52,13 +52,13 @@ void DocumentDialogsArea::draw_rotate_dialog(DialogOutcome& outcome, const ui::P
     std::optional<std::size_t> current;
     for (std::size_t i = 0; i < kDirections.size(); ++i) {
       directions.emplace_back(tr(kDirections[i].first));
-      if (kDirections[i].second == form.degrees) current = i;
+      if (kDirections[i].second == form.angle) current = i;
     }
     std::size_t picked = 0;
     if (ui::kit::choice_box(app_.ui(), tr("Direction:"), current ? directions[*current] : directions.front(),
                             directions, current, picked, 260)
             .changed) {
-      form.degrees = kDirections[picked].second;
+      form.angle = kDirections[picked].second;
     }
     row_label(app_.ui(), "Pages:");
     if (ui::kit::radio_option(app_.ui(), tr("All"), form.choice == RotateChoice::All, palette).clicked) {
@@ -73,9 +73,9 @@ void DocumentDialogsArea::draw_rotate_dialog(DialogOutcome& outcome, const ui::P
     ImGui::SameLine();
     page_range_fields(app_.ui(), form.from_page, form.to_page, count, form.choice == RotateChoice::Range, palette.text);
     row_label(app_.ui(), "Rotate:");
-    byte_choice(app_.ui(), "Rotate:", form.parity, kParities);
+    byte_choice(app_.ui(), "Rotate:", form.parity_filter, kParities);
     row_label(app_.ui(), "");
-    byte_choice(app_.ui(), "Orientation", form.orientation, kOrientations);
+    byte_choice(app_.ui(), "Orientation", form.orientation_filter, kOrientations);
     ImGui::EndTable();
   }
   form.to_page = std::max(form.to_page, form.from_page);
@@ -93,7 +93,7 @@ void DocumentDialogsArea::rotate_pages_from_dialog() {
     app_.set_status(std::string(tr("No pages match those choices")));
     return;
   }
-  (void)app_.apply_edit({engine::EditOperation::RotatePages{std::move(pages), forms_.rotation.degrees}});
+  (void)app_.apply_edit({engine::EditOperation::RotatePages{std::move(pages), forms_.rotation.angle}});
 }
 
 }  // namespace quirelet::gui

@@ -49,7 +49,7 @@ struct DialogOutcome {
   // A "View revision" button of the Properties dialog: that saved revision opens in a new tab.
   std::optional<std::uint64_t> open_revision;
   // The field properties were confirmed: their differences are applied.
-  bool field_properties = false;
+  bool field_props = false;
   // The link dialog was confirmed: its edit is applied.
   bool link_properties = false;
   // The optimizer's OK: the optimisation starts with its options.
@@ -61,9 +61,9 @@ struct DialogOutcome {
   // The Print dialog's primary button: the print-ready PDF is built and saved.
   bool print = false;
   // "Start Checking": the checker runs with the options, skipped rules forgotten.
-  bool start_check = false;
+  bool check_accessibility = false;
   // "Save & Close" of the alternate-text dialog: the drafts become one edit.
-  bool save_alt_text = false;
+  bool alt_text = false;
   // "Recognize text": the page run starts with the dialog's choices.
   bool recognize = false;
   // "Compare": the chosen older document is compared with the active one.

@@ -76,7 +76,7 @@ class DocumentDialogsArea {
     PasswordProtectionForm protection;
     PageLabelForm labels;
     PageBoxForm boxes;
-    RotateForm rotation;
+    RotateDialogState rotation;
     // The rows of the Remove hidden information dialog, counted when it opened.
     std::vector<HiddenInfoChoice> hidden_info;
     // The page boxes of the document the page-boxes dialog shows, read once per document revision.

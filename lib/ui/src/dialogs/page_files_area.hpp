@@ -40,8 +40,8 @@ class PageFilesArea {
 
  private:
   void write_extracted_files(const PendingExtraction& pending, const std::string& folder);
-  void pick_pages_to_insert();
-  void pick_replacement_file();
+  void insert_pages_command();
+  void replace_pages_command();
   void replace_pages_from_file(std::string name, base::SharedBytes bytes);
   [[nodiscard]] std::optional<std::uint64_t> active_document() const;
 

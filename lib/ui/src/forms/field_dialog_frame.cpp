@@ -19,18 +19,72 @@ namespace {
 
 using ui::tr;
 
-void draw_tab_body(const field_dialog::TabContext& tab, FieldDialogState& state, bool& submit, std::string& message) {
-  switch (state.tab) {
-    case FieldPropertiesTab::General: field_dialog::general_tab(tab, state, submit); return;
-    case FieldPropertiesTab::Appearance: field_dialog::appearance_tab(tab, state); return;
-    case FieldPropertiesTab::Position: field_dialog::position_tab(tab, state); return;
-    case FieldPropertiesTab::Options: field_dialog::options_tab(tab, state); return;
-    case FieldPropertiesTab::Format: field_dialog::format_tab(tab, state); return;
-    case FieldPropertiesTab::Validate: field_dialog::validate_tab(tab, state); return;
-    case FieldPropertiesTab::Calculate: field_dialog::calculate_tab(tab, state); return;
-    case FieldPropertiesTab::Actions: field_dialog::actions_tab(tab, state, message); return;
+// The dialog's content for one frame, drawn inside the dialog host's modal window.
+struct FieldPropertiesDialog {
+  struct Answer {
+    bool ok = false;
+    bool cancel = false;
+  };
+
+  // Title, tab strip, lock notice, the selected tab, "Locked" and OK/Cancel. `message` is the
+  // Actions tab's last failure.
+  static Answer show(ui::kit::Ui& ui, FieldDialogState& state, std::string& message, const ui::Palette& palette,
+                     float width) {
+    {
+      ImFont* heading = ui.context().font(ui::kSemiboldFamily, 18);
+      if (heading != nullptr) ImGui::PushFont(heading);
+      ui::kit::label(ui, tr(field_dialog_title(state.kind)));
+      if (heading != nullptr) ImGui::PopFont();
+    }
+    ImGui::Dummy(ImVec2(0, 6));
+    tab_strip(ui, state, palette);
+    ImGui::Dummy(ImVec2(0, 6));
+    const bool locked = field_body_locked(state);
+    if (locked) {
+      const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
+      ui::kit::label(ui, tr("This field is locked. Unlock it to change its properties."));
+    }
+    bool submit = false;
+    {
+      const ui::kit::ChildGuard scroll("field-properties-body", ImVec2(width, 380), false, 0);
+      body(ui, locked, state, submit, message, palette);
+    }
+    ImGui::Dummy(ImVec2(0, 8));
+    (void)ui::kit::check_box(ui, tr("Locked"), state.locked);
+    ImGui::Dummy(ImVec2(0, 6));
+    const ConfirmAnswer answer = confirm_row(ui, tr("OK"), true, width, palette);
+    return {answer.confirmed || submit, answer.cancelled};
   }
-}
+
+  // The buttons of the kind's tabs; a click chooses the tab.
+  static void tab_strip(ui::kit::Ui& ui, FieldDialogState& state, const ui::Palette& palette) {
+    const auto tabs = field_tabs(state.kind);
+    if (std::ranges::find(tabs, state.tab) == tabs.end()) state.tab = FieldPropertiesTab::General;
+    for (std::size_t i = 0; i < tabs.size(); ++i) {
+      // The buttons' own margins part them; the eight tabs of a text field in German fill the row.
+      if (i > 0) ImGui::SameLine(0, 0);
+      if (ui::kit::choice_button(ui, tr(field_tab_label(tabs[i])), state.tab == tabs[i], palette).clicked) {
+        state.tab = tabs[i];
+      }
+    }
+  }
+
+  // The selected tab, every widget disabled while `locked`; Enter in the name sets `submit`.
+  static void body(ui::kit::Ui& ui, bool locked, FieldDialogState& state, bool& submit, std::string& message,
+                   const ui::Palette& palette) {
+    const field_dialog::TabContext tab{ui, palette, !locked};
+    switch (state.tab) {
+      case FieldPropertiesTab::General: field_dialog::general_tab(tab, state, submit); return;
+      case FieldPropertiesTab::Appearance: field_dialog::appearance_tab(tab, state); return;
+      case FieldPropertiesTab::Position: field_dialog::position_tab(tab, state); return;
+      case FieldPropertiesTab::Options: field_dialog::options_tab(tab, state); return;
+      case FieldPropertiesTab::Format: field_dialog::format_tab(tab, state); return;
+      case FieldPropertiesTab::Validate: field_dialog::validate_tab(tab, state); return;
+      case FieldPropertiesTab::Calculate: field_dialog::calculate_tab(tab, state); return;
+      case FieldPropertiesTab::Actions: field_dialog::actions_tab(tab, state, message); return;
+    }
+  }
+};
 
 }  // namespace
 
@@ -52,42 +106,10 @@ void FormDataArea::draw_field_properties_dialog(DialogOutcome& outcome, const ui
     outcome.close = true;
     return;
   }
-  FieldDialogState& state = *state_.field;
-  ui::kit::Ui& ui = app_.ui();
-  {
-    ImFont* heading = ui.context().font(ui::kSemiboldFamily, 18);
-    if (heading != nullptr) ImGui::PushFont(heading);
-    ui::kit::label(ui, tr(field_dialog_title(state.kind)));
-    if (heading != nullptr) ImGui::PopFont();
-  }
-  ImGui::Dummy(ImVec2(0, 6));
-  const auto tabs = field_tabs(state.kind);
-  if (std::ranges::find(tabs, state.tab) == tabs.end()) state.tab = FieldPropertiesTab::General;
-  for (std::size_t i = 0; i < tabs.size(); ++i) {
-    // The buttons' own margins part them; the eight tabs of a text field in German fill the row.
-    if (i > 0) ImGui::SameLine(0, 0);
-    if (ui::kit::choice_button(ui, tr(field_tab_label(tabs[i])), state.tab == tabs[i], palette).clicked) {
-      state.tab = tabs[i];
-    }
-  }
-  ImGui::Dummy(ImVec2(0, 6));
-  const bool locked = field_body_locked(state);
-  if (locked) {
-    const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
-    ui::kit::label(ui, tr("This field is locked. Unlock it to change its properties."));
-  }
-  bool submit = false;
-  {
-    const ui::kit::ChildGuard body("field-properties-body", ImVec2(width, 380), false, 0);
-    const field_dialog::TabContext context{ui, palette, !locked};
-    draw_tab_body(context, state, submit, state_.action_message);
-  }
-  ImGui::Dummy(ImVec2(0, 8));
-  (void)ui::kit::check_box(ui, tr("Locked"), state.locked);
-  ImGui::Dummy(ImVec2(0, 6));
-  const ConfirmAnswer answer = confirm_row(ui, tr("OK"), true, width, palette);
-  if (answer.confirmed || submit) outcome.field_properties = true;
-  if (answer.confirmed || answer.cancelled || submit) outcome.close = true;
+  const FieldPropertiesDialog::Answer answer =
+      FieldPropertiesDialog::show(app_.ui(), *state_.field, state_.action_message, palette, width);
+  if (answer.ok) outcome.field_props = true;
+  if (answer.ok || answer.cancel) outcome.close = true;
 }
 
 void FormDataArea::apply_field_properties() {

@@ -89,22 +89,29 @@ std::optional<std::size_t> pick(const TabContext& tab, std::string_view name, st
   return std::nullopt;
 }
 
-void general_tab(const TabContext& tab, FieldDialogState& state, bool& submit) {
-  {
-    const Grid grid("field-general", 90, 10);
-    grid.row(tab, "Name:");
-    ui::kit::TextFieldOptions entry;
-    entry.width = 340;
-    entry.enabled = tab.enabled;
-    (void)ui::kit::text_field(tab.ui, tr("Name:"), state.name, entry);
-    // A single-line box gives up the focus when Enter confirms it.
-    if (ImGui::IsItemDeactivated() && (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
-                                       ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false))) {
-      submit = true;
-    }
-    grid.row(tab, "Tooltip:");
-    (void)ui::kit::text_field(tab.ui, tr("Tooltip:"), state.tooltip, entry);
+namespace {
+
+// The Name and Tooltip rows; Enter in the name sets `submit`, as OK does.
+void general_grid(const TabContext& tab, std::string& name, std::string& tooltip, bool& submit) {
+  const Grid grid("field-general", 90, 10);
+  grid.row(tab, "Name:");
+  ui::kit::TextFieldOptions entry;
+  entry.width = 340;
+  entry.enabled = tab.enabled;
+  (void)ui::kit::text_field(tab.ui, tr("Name:"), name, entry);
+  // A single-line box gives up the focus when Enter confirms it.
+  if (ImGui::IsItemDeactivated() && (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
+                                     ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false))) {
+    submit = true;
   }
+  grid.row(tab, "Tooltip:");
+  (void)ui::kit::text_field(tab.ui, tr("Tooltip:"), tooltip, entry);
+}
+
+}  // namespace
+
+void general_tab(const TabContext& tab, FieldDialogState& state, bool& submit) {
+  general_grid(tab, state.name, state.tooltip, submit);
   ImGui::Dummy(ImVec2(0, 12));
   section_heading(tab, "Common Properties");
   (void)ui::kit::check_box(tab.ui, tr("Read Only"), state.read_only, tab.options());

@@ -24,7 +24,8 @@ void group_gap() {
   ImGui::Dummy(ImVec2(0, 6));
 }
 
-void flag_box(const TabContext& tab, std::string_view label, std::uint32_t& flags, std::uint32_t bit, bool inverted) {
+void flag_checkbox(const TabContext& tab, std::string_view label, std::uint32_t& flags, std::uint32_t bit,
+                   bool inverted) {
   bool ticked = flag_ticked(flags, bit, inverted);
   if (ui::kit::check_box(tab.ui, tr(label), ticked, tab.options()).changed)
     set_flag_ticked(flags, bit, inverted, ticked);
@@ -56,8 +57,8 @@ void text_options(const TabContext& tab, FieldDialogState& state) {
   group_gap();
   (void)ui::kit::check_box(tab.ui, tr("Multi-line"), state.multiline, tab.options());
   group_gap();
-  flag_box(tab, "Scroll long text", state.flags, 0x800000, true);
-  flag_box(tab, "Allow Rich Text Formatting", state.flags, 0x2000000, false);
+  flag_checkbox(tab, "Scroll long text", state.flags, 0x800000, true);
+  flag_checkbox(tab, "Allow Rich Text Formatting", state.flags, 0x2000000, false);
   group_gap();
   (void)ui::kit::check_box(tab.ui, tr("Limit of"), state.limit_length, tab.options());
   ImGui::SameLine();
@@ -65,11 +66,11 @@ void text_options(const TabContext& tab, FieldDialogState& state) {
   ImGui::SameLine();
   ui::kit::label(tab.ui, tr("characters"));
   group_gap();
-  flag_box(tab, "Password", state.flags, kPasswordFlag, false);
-  flag_box(tab, "Field is used for file selection", state.flags, kFileSelectFlag, false);
-  flag_box(tab, "Check spelling", state.flags, 0x400000, true);
+  flag_checkbox(tab, "Password", state.flags, kPasswordFlag, false);
+  flag_checkbox(tab, "Field is used for file selection", state.flags, kFileSelectFlag, false);
+  flag_checkbox(tab, "Check spelling", state.flags, 0x400000, true);
   group_gap();
-  flag_box(tab, "Comb of", state.flags, kCombFlag, false);
+  flag_checkbox(tab, "Comb of", state.flags, kCombFlag, false);
   apply_comb_rule(state);
   ImGui::SameLine();
   count_field(tab, "Comb of characters", state.max_length, 1, 500, (state.flags & kCombFlag) != 0);
@@ -100,7 +101,7 @@ void check_options(const TabContext& tab, FieldDialogState& state) {
   }
   if (radio) {
     group_gap();
-    flag_box(tab, "Buttons with the same name and value are selected in unison", state.flags, 0x2000000, false);
+    flag_checkbox(tab, "Buttons with the same name and value are selected in unison", state.flags, 0x2000000, false);
   }
 }
 
@@ -170,16 +171,16 @@ void choice_options(const TabContext& tab, FieldDialogState& state) {
     state.default_value = picked == 0 ? std::string() : state.options[picked - 1];
   }
   group_gap();
-  flag_box(tab, "Sort items", state.flags, 0x80000, false);
+  flag_checkbox(tab, "Sort items", state.flags, 0x80000, false);
   group_gap();
   if (state.kind == FieldKind::Combo) {
-    flag_box(tab, "Allow user to enter custom text", state.flags, 0x40000, false);
-    flag_box(tab, "Check spelling", state.flags, 0x400000, true);
+    flag_checkbox(tab, "Allow user to enter custom text", state.flags, 0x40000, false);
+    flag_checkbox(tab, "Check spelling", state.flags, 0x400000, true);
   } else {
-    flag_box(tab, "Multiple selection", state.flags, 0x200000, false);
+    flag_checkbox(tab, "Multiple selection", state.flags, 0x200000, false);
   }
   group_gap();
-  flag_box(tab, "Commit selected value immediately", state.flags, 0x4000000, false);
+  flag_checkbox(tab, "Commit selected value immediately", state.flags, 0x4000000, false);
 }
 
 }  // namespace

@@ -16,6 +16,15 @@
 
 namespace quirelet::gui {
 
+// One picked data file as the merge takes it: its file name and its whole contents.
+using MergeSource = engine::NamedBytes;
+
+// The merged spreadsheet waiting for the path the save dialog gives.
+struct MergedSpreadsheet {
+  std::string csv;
+  std::size_t file_count = 0;
+};
+
 class FormDataArea {
  public:
   explicit FormDataArea(AreaContext& app) : app_(app) {}
@@ -50,7 +59,7 @@ class FormDataArea {
   void set_button_image_from_file(const std::string& field, const std::string& path);
   [[nodiscard]] std::optional<base::SharedBytes> read_chosen_file(const std::string& path);
   void merge_data_files();
-  void save_merged_spreadsheet(std::vector<engine::NamedBytes> sources);
+  void save_merged_spreadsheet(std::vector<MergeSource> sources);
 
   AreaContext& app_;
   FormDialogs state_;

@@ -24,6 +24,16 @@ std::string as_text(const std::vector<std::uint8_t>& bytes) {
   return {bytes.begin(), bytes.end()};
 }
 
+// Writes the spreadsheet to `path` and says so, or says why it could not; whether it was written.
+bool write_merged_spreadsheet(const MergedSpreadsheet& spreadsheet, AreaContext& app, const std::string& path) {
+  if (auto written = ui::shell::write_file_atomically(path, spreadsheet.csv); !written) {
+    app.set_status(placeholder_text("Couldn't write {name}: {e}", {{"name", path}, {"e", written.error()}}));
+    return false;
+  }
+  app.set_status(merged_notice(spreadsheet.file_count, path));
+  return true;
+}
+
 }  // namespace
 
 bool FormDataArea::run_command(const engine::CommandSpec& command) {
@@ -133,7 +143,7 @@ void FormDataArea::merge_data_files() {
   dialog.filters = {{std::string(tr("Form data and PDF forms")), {"fdf", "xfdf", "pdf"}}};
   app_.request_file_dialog(
       platform::FileDialogKind::OpenFiles, std::move(dialog), {}, [this](App&, std::vector<std::string> paths) {
-        std::vector<engine::NamedBytes> sources;
+        std::vector<MergeSource> sources;
         for (const std::string& path : paths) {
           const std::string name = std::filesystem::path(path).filename().string();
           auto bytes = read_whole_file(path);
@@ -147,30 +157,26 @@ void FormDataArea::merge_data_files() {
       });
 }
 
-void FormDataArea::save_merged_spreadsheet(std::vector<engine::NamedBytes> sources) {
+void FormDataArea::save_merged_spreadsheet(std::vector<MergeSource> sources) {
   auto merged = engine::merge_form_data_files(sources);
   if (!merged) {
     app_.set_status(merged.error().describe());
     return;
   }
-  const auto write = [this, count = sources.size()](const std::string& csv, const std::string& path) {
-    if (auto written = ui::shell::write_file_atomically(path, csv); !written) {
-      app_.set_status(placeholder_text("Couldn't write {name}: {e}", {{"name", path}, {"e", written.error()}}));
-      return false;
-    }
-    app_.set_status(merged_notice(count, path));
-    return true;
-  };
-  if (save_answered_by_preset(app_.preset_path(), [&](const std::string& path) { return write(merged->csv, path); })) {
+  MergedSpreadsheet spreadsheet{std::move(merged->csv), sources.size()};
+  if (save_answered_by_preset(app_.preset_path(), [&](const std::string& path) {
+        return write_merged_spreadsheet(spreadsheet, app_, path);
+      })) {
     return;
   }
   platform::FileDialogRequest dialog;
   dialog.title = std::string(tr("Save the spreadsheet"));
   dialog.filters = {{"CSV", {"csv"}}};
   dialog.file_name = "report.csv";
-  app_.request_file_dialog(
-      platform::FileDialogKind::SaveFile, std::move(dialog), {},
-      [csv = std::move(merged->csv), write](App&, std::vector<std::string> paths) { (void)write(csv, paths.front()); });
+  app_.request_file_dialog(platform::FileDialogKind::SaveFile, std::move(dialog), {},
+                           [spreadsheet = std::move(spreadsheet), this](App&, std::vector<std::string> paths) {
+                             (void)write_merged_spreadsheet(spreadsheet, app_, paths.front());
+                           });
 }
 
 std::optional<std::expected<void, std::string>> FormDataArea::set_option(const std::string& key,

@@ -80,11 +80,7 @@ void CreateDocumentsArea::create_pdf_from_files(std::vector<PickedFile> files) {
     message = ui::fill_placeholders(ui::tr("Created a PDF from {n} files"), {{"n", n}});
   }
   const std::size_t tabs_before = app_.tab_documents().size();
-  if (auto opened = app_.open_created_document("Combined.pdf", std::move(*combined)); !opened) {
-    app_.set_status(ui::fill_placeholders(ui::tr("Couldn't open the result: {e}"), {{"e", opened.error()}}));
-    return;
-  }
-  app_.set_status(message);
+  if (!app_.open_result("Combined.pdf", std::move(*combined), std::move(message))) return;
   if (app_.tab_documents().size() > tabs_before) {
     if (const DocumentTab* tab = app_.active_tab(); tab != nullptr) organizer_.tab(tab->document_id).open = true;
   }

@@ -55,6 +55,12 @@ void row_label(ui::kit::Ui& ui, std::string_view english) {
   ImGui::SameLine(kLabelColumn);
 }
 
+// The author written on comments made from now on, at most the settings' length.
+void name_on_new_comments_field(ui::kit::Ui& ui, std::string& author) {
+  row_label(ui, "Name on new comments");
+  (void)ui::kit::text_field(ui, tr("Name on new comments"), author, field_options(ui::kMaxAuthorCharacters, 220));
+}
+
 void heading(ui::kit::Ui& ui, std::string_view english, ImU32 tint) {
   ImGui::Dummy(ImVec2(0, 8));
   sized_label(ui, tr(english), 13, tint);
@@ -175,8 +181,7 @@ void PreferencesArea::draw(DialogOutcome& outcome, const ui::Palette& palette, f
               kBodySize, muted);
   (void)ui::kit::check_box(ui, tr("Reopen the files that were open when Vellumor last closed"), s.reopen_last_session);
   heading(ui, "Identity", title);
-  row_label(ui, "Name on new comments");
-  (void)ui::kit::text_field(ui, tr("Name on new comments"), s.author, field_options(ui::kMaxAuthorCharacters, 220));
+  name_on_new_comments_field(ui, s.author);
   heading(ui, "Fill & Sign", title);
   (void)ui::kit::check_box(ui, tr("Flatten Fill & Sign when saving"), s.flatten_fill_sign);
   sized_label(ui, tr("Text, marks and signatures become part of the page. Other comments stay editable."), kBodySize,

@@ -72,7 +72,7 @@ class ContentEditArea {
   void replace_added_image(engine::AddedItemRef ref);
   void replace_added_image_from(engine::AddedItemRef ref, const std::string& path);
   // The menu of a page image: turns, flips, a new picture from a file, removal.
-  void draw_image_menu();
+  void image_context_menu();
   // Saves the picture's own data to a file the user names.
   void save_picture(ImageSelection target);
   void pick_replacement_picture(ImageSelection target);

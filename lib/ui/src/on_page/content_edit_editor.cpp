@@ -19,11 +19,14 @@
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/engine/image_files.hpp"
 #include "quirelet/ui/kit/containers.hpp"
+#include "quirelet/ui/kit/font_scope.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/popup_menu.hpp"
 #include "quirelet/ui/kit/text_area.hpp"
 #include "quirelet/ui/shell/atomic_file.hpp"
+#include "quirelet/ui/shell/font_set.hpp"
 #include "quirelet/ui/text/lookup.hpp"
+#include "quirelet/ui/theme/font_names.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -40,6 +43,14 @@ float widest_line(std::string_view text, float scale) {
     start = end + 1;
   }
   return widest;
+}
+
+// The interface face that looks most like the paragraph's: fixed-pitch for Courier, the heavier
+// face for bold; drawn at this size and scaled to the paragraph's size on the page.
+constexpr float kEditorFaceSize = 13;
+std::string_view editor_face(const TextFormat& format) {
+  if (format.family == StandardFamily::Courier) return ui::shell::kMonospaceFamily;
+  return format.bold ? ui::kSemiboldFamily : ui::shell::kProportionalFamily;
 }
 
 ImU32 text_colour(const std::array<double, 3>& rgb) {
@@ -168,6 +179,7 @@ void ContentEditArea::draw_paragraph_editor() {
   // The edit stays open, undrawn, while its page is scrolled away.
   if (!state.editor_box) return;
   const ViewRect box = *state.editor_box;
+  const ui::kit::FontScope face(app_.ui(), editor_face(edit.format), kEditorFaceSize);
   const float scale = state.editor_font_pixels / std::max(ImGui::GetFontSize(), 1.0F);
   float width = std::max(box.width(), 120.0F);
   if (!edit.multi_line) {
@@ -244,7 +256,7 @@ void ContentEditArea::draw_text_box_editor() {
   state.text_box_had_focus = response.has_focus;
 }
 
-void ContentEditArea::draw_image_menu() {
+void ContentEditArea::image_context_menu() {
   ContentEditing& state = state_;
   ui::kit::Ui& ui = app_.ui();
   constexpr std::string_view kMenu = "image_context_menu";
@@ -325,7 +337,7 @@ void ContentEditArea::draw() {
   }
   draw_paragraph_editor();
   draw_text_box_editor();
-  draw_image_menu();
+  image_context_menu();
   (void)apply_pending_edit();
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <filesystem>
+#include <variant>
 
 #include "app/document_files.hpp"
 #include "app/picked_files.hpp"
@@ -32,30 +33,30 @@ constexpr std::array<TurnButton, 4> kTurnButtons = {{
     {"image-flip-v", "flip-vertical-2", "Flip vertical", ImageItemTurn::FlipVertical},
 }};
 
-}  // namespace
+// What a click in the row of image buttons asks for.
+struct ReplacePicture {};
+using EditImageAnswer = std::variant<std::monostate, edit::AddedItemKind::Image, ReplacePicture>;
 
-void ContentEditArea::draw_edit_image_section(const ui::Palette& palette, const edit::AddedItem& item) {
-  const auto* image = std::get_if<edit::AddedItemKind::Image>(&item.kind);
-  if (image == nullptr) return;
-  ui::kit::Ui& ui = app_.ui();
-  const engine::AddedItemRef ref{item.page_index, item.stream_id.number};
-  ui::kit::label(ui, ui::tr("Edit image"));
-  std::optional<edit::AddedItemKind::Image> changed;
+// The quarter turns, flips and the new picture of the selected image, side by side.
+void edit_image_row(ui::kit::Ui& ui, const ui::Palette& palette, const edit::AddedItemKind::Image& image,
+                    EditImageAnswer& answer) {
   for (const TurnButton& button : kTurnButtons) {
     if (glyph_button(ui, palette, {.id = button.id, .icon = button.icon, .hover = ui::tr(button.hover), .size = 28})
             .clicked) {
-      changed = turned_image(*image, button.turn);
+      answer = turned_image(image, button.turn);
     }
     ImGui::SameLine(0, 2);
   }
   if (glyph_button(ui, palette,
                    {.id = "image-replace", .icon = "replace", .hover = ui::tr("Replace image"), .size = 28})
           .clicked) {
-    replace_added_image(ref);
+    answer = ReplacePicture{};
   }
-  ui::kit::label(ui, ui::tr("Crop (% trimmed from each side)"));
-  std::array<double, 4> percents = held_crop_.value_or(crop_percents(image->crop));
-  bool commit = false;
+}
+
+// The crop of each side in percent. A drag shows its value as it goes and commits when it ends;
+// a typed or stepped value commits at once. True while a field is held.
+bool crop_edges_row(ui::kit::Ui& ui, std::array<double, 4>& percents, bool& commit) {
   bool held = false;
   constexpr std::array<const char*, 4> kEdges = {"L", "B", "R", "T"};
   // The fields' accessible names; the letters beside them stand for these.
@@ -67,13 +68,35 @@ void ContentEditArea::draw_edit_image_section(const ui::Palette& palette, const 
     ImGui::SetNextItemWidth(52);
     const ui::kit::Response r =
         ui::kit::decimal_field(ui, kEdgeNames[i], percents[i], 0, 45, "%.0f%%", ui::kit::DragSpeed{0.5F});
-    // A drag shows its value as it goes and applies it when it ends; a typed value applies at once.
     const bool dragging = ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left);
     if ((r.changed && !dragging) || ImGui::IsItemDeactivatedAfterEdit()) commit = true;
     held = held || ImGui::IsItemActive();
   }
+  return held;
+}
+
+}  // namespace
+
+void ContentEditArea::draw_edit_image_section(const ui::Palette& palette, const edit::AddedItem& item) {
+  const auto* image = std::get_if<edit::AddedItemKind::Image>(&item.kind);
+  if (image == nullptr) return;
+  ui::kit::Ui& ui = app_.ui();
+  const engine::AddedItemRef ref{item.page_index, item.stream_id.number};
+  ui::kit::label(ui, ui::tr("Edit image"));
+  EditImageAnswer answer;
+  edit_image_row(ui, palette, *image, answer);
+  if (std::holds_alternative<ReplacePicture>(answer)) replace_added_image(ref);
+  ui::kit::label(ui, ui::tr("Crop (% trimmed from each side)"));
+  std::array<double, 4> percents = held_crop_.value_or(crop_percents(image->crop));
+  bool commit = false;
+  const bool held = crop_edges_row(ui, percents, commit);
   held_crop_ = held && !commit ? std::optional(percents) : std::nullopt;
-  if (commit && !changed) changed = cropped_image(*image, percents);
+  std::optional<edit::AddedItemKind::Image> changed;
+  if (const auto* updated = std::get_if<edit::AddedItemKind::Image>(&answer)) {
+    changed = *updated;
+  } else if (commit) {
+    changed = cropped_image(*image, percents);
+  }
   if (changed) (void)app_.apply_edit(engine::EditOperation::EditAddedItem{*changed, ref});
 }
 

@@ -51,7 +51,7 @@ void font_choice_row(const TabContext& tab, TextBoxFormat& working) {
 }
 
 // Bold, italic and the four alignments of the values the panel owns.
-void text_format_row(ui::kit::Ui& ui, const ui::Palette& palette, bool& bold, bool& italic, edit::TextAlign& align) {
+void text_style_row(ui::kit::Ui& ui, const ui::Palette& palette, bool& bold, bool& italic, edit::TextAlign& align) {
   // The interface's faces have no italic: the "I" leans as far as an italic face would.
   constexpr float kItalicSlant = 0.2F;
   if (ui::kit::letter_button(ui, ui::tr("Bold"), "B", {.family = ui::kSemiboldFamily}, 26, bold, palette,
@@ -92,7 +92,7 @@ std::optional<TextBoxFormat> format_text_panel(const TabContext& tab, ui::Rgba n
   TextBoxFormat working = shown;
   field_dialog::section_heading(tab, "Format text");
   font_choice_row(tab, working);
-  text_format_row(tab.ui, tab.palette, working.bold, working.italic, working.align);
+  text_style_row(tab.ui, tab.palette, working.bold, working.italic, working.align);
   if (auto colour = field_dialog::colour_swatches(tab, "Text colour", working.color)) working.color = *colour;
   {
     const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(note_colour));
@@ -101,46 +101,70 @@ std::optional<TextBoxFormat> format_text_panel(const TabContext& tab, ui::Rgba n
   return format_answer(shown, working);
 }
 
-// Underline, line spacing, character spacing and horizontal scale of a paragraph; true when one
-// of them is to be applied now (a drag applies when it ends).
-bool paragraph_rows(const TabContext& tab, TextFormat& format) {
+// The paragraph rows answer true when their value is to be applied now (a drag applies when it
+// ends).
+
+// Underline and line spacing.
+bool underline_spacing_row(const TabContext& tab, bool& underline, double& line_spacing) {
   bool apply = false;
-  if (style_button(tab.ui, tab.palette, "format-underline", "underline", ui::tr("Underline"), format.underline, 26)) {
-    format.underline = !format.underline;
+  if (style_button(tab.ui, tab.palette, "format-underline", "underline", ui::tr("Underline"), underline, 26)) {
+    underline = !underline;
     apply = true;
   }
   ImGui::SameLine();
-  const std::string closed =
-      format.line_spacing == 0 ? std::string(ui::tr("Line spacing")) : line_spacing_label(format.line_spacing);
+  const std::string closed = line_spacing == 0 ? std::string(ui::tr("Line spacing")) : line_spacing_label(line_spacing);
   std::vector<std::string> spacings;
   std::optional<std::size_t> marked;
   for (const double spacing : line_spacing_choices()) {
-    if (spacing == format.line_spacing) marked = spacings.size();
+    if (spacing == line_spacing) marked = spacings.size();
     spacings.push_back(line_spacing_label(spacing));
   }
   std::size_t picked = 0;
   if (ui::kit::choice_box(tab.ui, ui::tr("Line spacing"), closed, spacings, marked, picked, 110,
                           tab.options("format-line-spacing"))
           .changed) {
-    format.line_spacing = line_spacing_choices()[picked];
+    line_spacing = line_spacing_choices()[picked];
     apply = true;
   }
-  const auto number_row = [&](const char* name, double& value, double low, double high, const char* shown,
-                              float per_point) {
-    ui::kit::label(tab.ui, ui::tr(name));
-    ImGui::SameLine(130);
-    ImGui::SetNextItemWidth(110);
-    const ui::kit::Response r = ui::kit::decimal_field(tab.ui, ui::tr(name), value, low, high, shown,
-                                                       ui::kit::DragSpeed{per_point}, tab.options());
-    // Applying hands the keys back to the paragraph, which would end a drag under way: a drag
-    // applies once, when the button is let go.
-    const bool dragging = ImGui::IsItemActive() && ImGui::IsMouseDown(ImGuiMouseButton_Left);
-    if ((r.changed && !dragging) || ImGui::IsItemDeactivatedAfterEdit()) apply = true;
-  };
-  number_row("Character spacing", format.char_spacing, -5, 50, "%.1f pt", 0.1F);
-  format.char_spacing = held_char_spacing(format.char_spacing);
-  number_row("Horizontal scale", format.horizontal_scale, 10, 400, "%.0f %%", 1.0F);
-  format.horizontal_scale = held_horizontal_scale(format.horizontal_scale);
+  return apply;
+}
+
+struct NumberRow {
+  const char* name;
+  double low;
+  double high;
+  const char* shown;
+  float per_point;
+};
+
+bool number_row(const TabContext& tab, const NumberRow& row, double& value) {
+  ui::kit::label(tab.ui, ui::tr(row.name));
+  ImGui::SameLine(130);
+  ImGui::SetNextItemWidth(110);
+  const ui::kit::Response r = ui::kit::decimal_field(tab.ui, ui::tr(row.name), value, row.low, row.high, row.shown,
+                                                     ui::kit::DragSpeed{row.per_point}, tab.options());
+  // Applying hands the keys back to the paragraph, which would end a drag under way: a drag
+  // applies once, when the button is let go.
+  const bool dragging = ImGui::IsItemActive() && ImGui::IsMouseDown(ImGuiMouseButton_Left);
+  return (r.changed && !dragging) || ImGui::IsItemDeactivatedAfterEdit();
+}
+
+bool character_spacing_row(const TabContext& tab, double& spacing) {
+  const bool apply = number_row(tab, {"Character spacing", -5, 50, "%.1f pt", 0.1F}, spacing);
+  spacing = held_char_spacing(spacing);
+  return apply;
+}
+
+bool horizontal_scale_row(const TabContext& tab, double& scale) {
+  const bool apply = number_row(tab, {"Horizontal scale", 10, 400, "%.0f %%", 1.0F}, scale);
+  scale = held_horizontal_scale(scale);
+  return apply;
+}
+
+bool paragraph_rows(const TabContext& tab, TextFormat& format) {
+  bool apply = underline_spacing_row(tab, format.underline, format.line_spacing);
+  apply = character_spacing_row(tab, format.char_spacing) || apply;
+  apply = horizontal_scale_row(tab, format.horizontal_scale) || apply;
   return apply;
 }
 

@@ -90,6 +90,11 @@ std::string_view extension_of(engine::ExportFormat format) {
   return engine::export_format_name(format);
 }
 
+// "Export" (primary, while some page is chosen) and "Cancel".
+ConfirmAnswer export_dialog_buttons(ui::kit::Ui& ui, bool any_page, float width, const ui::Palette& palette) {
+  return confirm_row(ui, tr("Export"), any_page, width, palette);
+}
+
 }  // namespace
 
 void ExportArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
@@ -101,15 +106,15 @@ void ExportArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palette,
   const std::uint64_t page_count = session != nullptr ? session->inspection.pages.size() : 0;
   switch (kind) {
     case ExportKind::Image:
-      resolution_row(ui, settings.resolution);
-      export_format_rows(ui, settings.format);
+      resolution_row(ui, settings.export_dpi);
+      export_format_rows(ui, settings.export_image_format);
       muted_note(ui,
                  fill_placeholders(tr("One {f} file per page, named after the document."),
-                                   {{"f", std::string(image_format_name(settings.format.kind))}}),
+                                   {{"f", std::string(image_format_name(settings.export_image_format.kind))}}),
                  palette);
       break;
     case ExportKind::AllImages:
-      minimum_size_row(ui, settings.min_image_size);
+      minimum_size_row(ui, settings.export_min_image_size);
       muted_note(ui,
                  tr("Each image once, named after the document and page. JPEG images are saved unchanged; others as "
                     "PNG."),
@@ -124,15 +129,15 @@ void ExportArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palette,
     const FontScope heading(ui, ui::kSemiboldFamily, 12.5F);
     (void)ui::kit::label(ui, tr("Pages"));
   }
-  const float row = draw_page_range_chooser(ui, settings.pages, tab != nullptr ? tab->document_id : 0,
+  const float row = draw_page_range_chooser(ui, settings.export_pages, tab != nullptr ? tab->document_id : 0,
                                             std::max<std::uint64_t>(page_count, 1), palette);
   if (std::abs(row - range_row_width_) >= 0.5F) {
     range_row_width_ = row;
     ui.context().request_repaint();
   }
   ImGui::Dummy(ImVec2(0, 12));
-  const bool any = !settings.pages.pages(page_count).empty();
-  const ConfirmAnswer answer = confirm_row(ui, tr("Export"), any, width, palette);
+  const bool any = !settings.export_pages.pages(page_count).empty();
+  const ConfirmAnswer answer = export_dialog_buttons(ui, any, width, palette);
   outcome.start_export = answer.confirmed;
   outcome.close = answer.confirmed || answer.cancelled;
 }
@@ -147,14 +152,14 @@ void ExportArea::start_folder_export(ExportKind kind) {
   ExportJob job;
   job.kind = kind;
   job.stem = export_stem(session->display_name);
-  job.pages = settings.pages.pages(session->inspection.pages.size());
+  job.pages = settings.export_pages.pages(session->inspection.pages.size());
   if (job.pages.empty()) return;
   job.source = session->render_source;
   job.render_options = session->render_options;
   job.password = session->reload_password;
-  job.resolution = settings.resolution;
-  job.format = settings.format;
-  job.min_image_size = settings.min_image_size;
+  job.resolution = settings.export_dpi;
+  job.format = settings.export_image_format;
+  job.min_image_size = settings.export_min_image_size;
   job.progress = std::make_shared<ExportProgress>(job.pages.size());
   platform::FileDialogRequest request;
   request.title = std::string(tr("Choose a folder for the exported files"));
@@ -241,10 +246,10 @@ bool ExportArea::run_command(const engine::CommandSpec& command) {
 }
 
 nlohmann::json ExportArea::report() const {
-  return {{"resolution", settings_.resolution},
-          {"format", std::string(image_format_name(settings_.format.kind))},
-          {"quality", settings_.format.quality},
-          {"min_image_size", settings_.min_image_size},
+  return {{"resolution", settings_.export_dpi},
+          {"format", std::string(image_format_name(settings_.export_image_format.kind))},
+          {"quality", settings_.export_image_format.quality},
+          {"min_image_size", settings_.export_min_image_size},
           {"running", progress_ != nullptr}};
 }
 

@@ -29,7 +29,7 @@ class OptimizeArea {
   // The optimizer dialog's OK: the job starts with the dialog's options.
   void start_from_dialog();
   // Asks the running optimisation to stop at its next stage; nothing when none runs.
-  void cancel();
+  void cancel_optimize();
   // Takes the job's progress or result once a frame and keeps the progress card up to date.
   void poll();
   [[nodiscard]] bool job_running() const noexcept { return job_.has_value(); }

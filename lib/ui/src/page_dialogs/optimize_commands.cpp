@@ -56,7 +56,7 @@ void OptimizeArea::start_from_dialog() {
   start(true, optimizer_.options, optimizer_.discard);
 }
 
-void OptimizeArea::cancel() {
+void OptimizeArea::cancel_optimize() {
   if (!job_) return;
   const std::lock_guard lock(job_->state->mutex);
   job_->state->cancel_requested = true;
@@ -65,7 +65,7 @@ void OptimizeArea::cancel() {
 void OptimizeArea::poll() {
   if (!job_) return;
   // The card's Cancel button is the chrome's; it asks this job to stop.
-  if (app_.take_job_cancel_request()) cancel();
+  if (app_.take_job_cancel_request()) cancel_optimize();
   std::optional<OptimizeResult> result;
   engine::OptimizeProgress progress;
   bool cancelling = false;

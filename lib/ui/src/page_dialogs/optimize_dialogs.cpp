@@ -113,6 +113,46 @@ void optimizer_bottom_row(ui::kit::Ui& ui, const ui::Palette& palette, float wid
   outcome.close = clicked == 0 || clicked == 1;
 }
 
+// The audit's rows under the headings Description, Bytes and Percentage, numbers right-aligned,
+// and the total in the bold face.
+void space_audit_table(ui::kit::Ui& ui, const ui::Palette& palette, const std::vector<optimize::SpaceAuditRow>& rows) {
+  ImGui::Dummy(ImVec2(0, 2));
+  const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_CellPadding, ImVec2(12, 2));
+  if (ImGui::BeginTable("space-audit", 3, ImGuiTableFlags_RowBg)) {
+    ImGui::TableSetupColumn("description", ImGuiTableColumnFlags_WidthStretch);
+    ImGui::TableSetupColumn("bytes", ImGuiTableColumnFlags_WidthFixed, 110);
+    ImGui::TableSetupColumn("percentage", ImGuiTableColumnFlags_WidthFixed, 90);
+    ImGui::TableNextRow();
+    for (const char* heading : {"Description", "Bytes", "Percentage"}) {
+      ImGui::TableNextColumn();
+      tinted(ui, tr(heading), palette.text_secondary);
+    }
+    // The numbers stand right-aligned in their columns.
+    const auto cells = [&](const AuditLine& line) {
+      ImGui::TableNextRow();
+      ImGui::TableNextColumn();
+      ui::kit::label(ui, line.label);
+      for (const std::string* text : {&line.bytes, &line.percent}) {
+        ImGui::TableNextColumn();
+        ImGui::SetCursorPosX(ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x -
+                             ImGui::CalcTextSize(text->c_str()).x);
+        ui::kit::label(ui, *text);
+      }
+    };
+    for (AuditLine& line : audit_lines(rows)) {
+      line.label = tr(line.label);
+      cells(line);
+    }
+    AuditLine total = audit_total_line(rows);
+    total.label = tr(total.label);
+    {
+      const FontScope strong(ui, ui::kBoldFamily, ImGui::GetFontSize());
+      cells(total);
+    }
+    ImGui::EndTable();
+  }
+}
+
 }  // namespace
 
 void OptimizeArea::draw_optimizer_tab(const ui::Palette& palette) {
@@ -181,44 +221,11 @@ void OptimizeArea::take_space_audit() {
 
 void OptimizeArea::draw_audit_space_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
   ui::kit::Ui& ui = app_.ui();
-  ImGui::Dummy(ImVec2(0, 2));
-  const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_CellPadding, ImVec2(12, 2));
-  if (ImGui::BeginTable("space-audit", 3, ImGuiTableFlags_RowBg)) {
-    ImGui::TableSetupColumn("description", ImGuiTableColumnFlags_WidthStretch);
-    ImGui::TableSetupColumn("bytes", ImGuiTableColumnFlags_WidthFixed, 110);
-    ImGui::TableSetupColumn("percentage", ImGuiTableColumnFlags_WidthFixed, 90);
-    ImGui::TableNextRow();
-    for (const char* heading : {"Description", "Bytes", "Percentage"}) {
-      ImGui::TableNextColumn();
-      tinted(ui, tr(heading), palette.text_secondary);
-    }
-    // The numbers stand right-aligned in their columns.
-    const auto cells = [&](const AuditLine& line) {
-      ImGui::TableNextRow();
-      ImGui::TableNextColumn();
-      ui::kit::label(ui, line.label);
-      for (const std::string* text : {&line.bytes, &line.percent}) {
-        ImGui::TableNextColumn();
-        ImGui::SetCursorPosX(ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x -
-                             ImGui::CalcTextSize(text->c_str()).x);
-        ui::kit::label(ui, *text);
-      }
-    };
-    for (AuditLine& line : audit_lines(space_audit_)) {
-      line.label = tr(line.label);
-      cells(line);
-    }
-    AuditLine total = audit_total_line(space_audit_);
-    total.label = tr(total.label);
-    {
-      const FontScope strong(ui, ui::kBoldFamily, ImGui::GetFontSize());
-      cells(total);
-    }
-    ImGui::EndTable();
-  }
+  space_audit_table(ui, palette, space_audit_);
   ImGui::Dummy(ImVec2(0, 12));
-  const RowButton ok[] = {{tr("OK"), true, true}};
-  if (dialog_button_row(ui, ok, width, palette) == 0) outcome.next = ModalDialog::of(ModalDialog::Kind::Optimize);
+  bool ok = false;
+  audit_ok_row(ui, ok, width, palette);
+  if (ok) outcome.next = ModalDialog::of(ModalDialog::Kind::Optimize);
 }
 
 }  // namespace quirelet::gui

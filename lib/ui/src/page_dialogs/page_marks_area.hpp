@@ -3,9 +3,11 @@
 // Bates numbering open, the Remove commands that take a kind of mark off every page, and the
 // stamp the dialog's OK applies. It keeps the dialog's settings for the whole run, across
 // documents, and reaches the window through its context.
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/area_context.hpp"
 #include "dialogs/dialog_state.hpp"
@@ -30,6 +32,8 @@ class PageMarksArea {
  private:
   // Browse…: the picture file of a watermark or background, read whole.
   void pick_file();
+  // The picker's answer, taken only while the dialog it was asked for (`generation`) is open.
+  void apply_picked_mark_file(std::uint64_t generation, const std::vector<std::string>& paths);
 
   AreaContext& app_;
   MarksDialogState state_;

@@ -22,7 +22,7 @@ constexpr std::array<MarkCommand, 3> kMarkCommands = {{{"edit.header_footer", en
 bool PageMarksArea::run_command(std::string_view id) {
   const auto open = [&](engine::StampKind kind, bool update) {
     state_.kind = kind;
-    state_.replace_existing = update;
+    state_.mark_update = update;
     app_.open_dialog(ModalDialog{ModalDialog::Kind::Marks, static_cast<std::uint8_t>(kind)});
   };
   if (id == "edit.bates") {

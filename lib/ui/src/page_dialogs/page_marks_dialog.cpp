@@ -175,42 +175,59 @@ void header_footer_controls(ui::kit::Ui& ui, MarksDialogState& state, const ui::
   }
 }
 
-// Browse…, the chosen file and its page, and the picture's scale; true when Browse… was clicked.
-bool mark_file_rows(ui::kit::Ui& ui, MarksDialogState& state, double& scale) {
+// Browse…, then the chosen file and, for a PDF, its page; true when Browse… was clicked.
+bool mark_file_row(ui::kit::Ui& ui, MarksDialogState& state) {
   const bool browse = ui::kit::button(ui, tr("Browse…")).clicked;
   ImGui::SameLine();
   ImGui::AlignTextToFramePadding();
-  ui::kit::label(ui, state.source_file ? state.source_file->name : std::string(tr("No file chosen")));
-  if (state.source_file && is_pdf_file(*state.source_file)) {
+  ui::kit::label(ui, state.mark_file ? state.mark_file->name : std::string(tr("No file chosen")));
+  if (state.mark_file && is_pdf_file(*state.mark_file)) {
     ImGui::SameLine(0, 12);
     row_label(ui, "Page number");
     ImGui::SetNextItemWidth(80);
-    state.source_page = std::clamp<std::uint64_t>(state.source_page, 1, 9999);
-    (void)ui::kit::number_field(ui, tr("Page number"), state.source_page, 1, 9999);
+    state.mark_file_page = std::clamp<std::uint64_t>(state.mark_file_page, 1, 9999);
+    (void)ui::kit::number_field(ui, tr("Page number"), state.mark_file_page, 1, 9999);
   }
+  return browse;
+}
+
+// The file row and the picture's scale; true when Browse… was clicked.
+bool mark_file_rows(ui::kit::Ui& ui, MarksDialogState& state, double& scale) {
+  const bool browse = mark_file_row(ui, state);
   row_label(ui, "Scale relative to target page");
   percent_slider(ui, "Scale relative to target page", scale, 5);
   return browse;
 }
 
-bool watermark_controls(ui::kit::Ui& ui, MarksDialogState& state, const ui::Palette& palette) {
+// The watermark's "Source": its text or a file.
+void mark_source_row(ui::kit::Ui& ui, MarksDialogState& state, const ui::Palette& palette) {
   row_label(ui, "Source");
-  if (ui::kit::inline_radio_option(ui, tr("Text"), !state.use_file, palette, {true, "source-text"}).clicked) {
-    state.use_file = false;
+  if (ui::kit::inline_radio_option(ui, tr("Text"), !state.mark_source_is_file, palette, {true, "source-text"})
+          .clicked) {
+    state.mark_source_is_file = false;
   }
   ImGui::SameLine();
-  if (ui::kit::inline_radio_option(ui, tr("File"), state.use_file, palette, {true, "source-file"}).clicked) {
-    state.use_file = true;
+  if (ui::kit::inline_radio_option(ui, tr("File"), state.mark_source_is_file, palette, {true, "source-file"}).clicked) {
+    state.mark_source_is_file = true;
   }
-  const bool browse = state.use_file && mark_file_rows(ui, state, state.watermark_picture_scale);
+}
+
+// "OK" (primary, only while the dialog can apply) and "Cancel".
+ConfirmAnswer mark_dialog_buttons(ui::kit::Ui& ui, bool can_apply, float width, const ui::Palette& palette) {
+  return confirm_row(ui, tr("OK"), can_apply, width, palette);
+}
+
+bool watermark_controls(ui::kit::Ui& ui, MarksDialogState& state, const ui::Palette& palette) {
+  mark_source_row(ui, state, palette);
+  const bool browse = state.mark_source_is_file && mark_file_rows(ui, state, state.watermark_picture_scale);
   {
     // While the picture comes from a file the text row is off as a whole, its label too.
-    const ui::kit::DisabledGuard off(state.use_file);
+    const ui::kit::DisabledGuard off(state.mark_source_is_file);
     row_label(ui, "Text");
     (void)ui::kit::text_field(ui, tr("Watermark text"), state.watermark_text,
-                              {.hint = "CONFIDENTIAL", .enabled = !state.use_file, .width = 320});
+                              {.hint = "CONFIDENTIAL", .enabled = !state.mark_source_is_file, .width = 320});
   }
-  (void)ui::kit::check_box(ui, tr("Fit to page"), state.fit_to_page, {!state.use_file, {}});
+  (void)ui::kit::check_box(ui, tr("Fit to page"), state.fit_to_page, {!state.mark_source_is_file, {}});
   ImGui::SameLine();
   {
     const ui::kit::DisabledGuard off(state.fit_to_page);
@@ -245,15 +262,16 @@ bool watermark_controls(ui::kit::Ui& ui, MarksDialogState& state, const ui::Pale
 }
 
 bool background_controls(ui::kit::Ui& ui, MarksDialogState& state, const ui::Palette& palette) {
-  if (ui::kit::radio_option(ui, tr("From colour"), !state.use_file, palette).clicked) state.use_file = false;
+  if (ui::kit::radio_option(ui, tr("From colour"), !state.mark_source_is_file, palette).clicked)
+    state.mark_source_is_file = false;
   ImGui::SameLine();
-  colour_button(ui, "Background colour", state.background_color, palette, !state.use_file);
+  colour_button(ui, "Background colour", state.background_color, palette, !state.mark_source_is_file);
   ImGui::SameLine(0, 12);
-  if (ui::kit::radio_option(ui, tr("File"), state.use_file, palette, {true, "source-file"}).clicked) {
-    state.use_file = true;
+  if (ui::kit::radio_option(ui, tr("File"), state.mark_source_is_file, palette, {true, "source-file"}).clicked) {
+    state.mark_source_is_file = true;
   }
-  const bool browse = state.use_file && mark_file_rows(ui, state, state.background_picture_scale);
-  opacity_slider(ui, state.background_opacity);
+  const bool browse = state.mark_source_is_file && mark_file_rows(ui, state, state.background_picture_scale);
+  opacity_slider(ui, state.mark_opacity);
   return browse;
 }
 
@@ -292,7 +310,7 @@ void preview_marks(ImDrawList& list, const MarksDialogState& state, const Previe
   const ImVec2 centre((page.min.x + page.max.x) / 2, (page.min.y + page.max.y) / 2);
   const float width = page.max.x - page.min.x;
   const float height = page.max.y - page.min.y;
-  const bool picture = state.use_file && state.source_file.has_value();
+  const bool picture = state.mark_source_is_file && state.mark_file.has_value();
   switch (state.kind) {
     case engine::StampKind::HeaderFooter: {
       const float size = std::max(s * static_cast<float>(state.font_size), 5.0F);
@@ -316,7 +334,7 @@ void preview_marks(ImDrawList& list, const MarksDialogState& state, const Previe
         const float side = std::min(width, height) * static_cast<float>(state.watermark_picture_scale);
         list.AddRect({centre.x - side / 2, centre.y - side / 2}, {centre.x + side / 2, centre.y + side / 2},
                      kPictureGrey, 0, 0, 1);
-        anchored_text(list, state.source_file->name, 10, centre.x, centre.y, 0.5F, kPictureGrey);
+        anchored_text(list, state.mark_file->name, 10, centre.x, centre.y, 0.5F, kPictureGrey);
         return;
       }
       const auto size = static_cast<float>(watermark_preview_size(state, width, height, page.scale));
@@ -327,10 +345,10 @@ void preview_marks(ImDrawList& list, const MarksDialogState& state, const Previe
     case engine::StampKind::Background: {
       if (picture) {
         list.AddRect({page.min.x + 6, page.min.y + 6}, {page.max.x - 6, page.max.y - 6}, kPictureGrey, 0, 0, 1);
-        anchored_text(list, state.source_file->name, 10, centre.x, centre.y, 0.5F, kPictureGrey);
+        anchored_text(list, state.mark_file->name, 10, centre.x, centre.y, 0.5F, kPictureGrey);
         return;
       }
-      const ui::Rgba fill = ui::kit::scaled(rgba(state.background_color), static_cast<float>(state.background_opacity));
+      const ui::Rgba fill = ui::kit::scaled(rgba(state.background_color), static_cast<float>(state.mark_opacity));
       list.AddRectFilled(page.min, page.max, ui::kit::color(fill));
       return;
     }
@@ -393,18 +411,18 @@ void PageMarksArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palet
     const FontScope heading(ui, ui::kSemiboldFamily, 12.5F);
     ui::kit::label(ui, tr("Page Range Options"));
   }
-  draw_page_range_chooser(ui, state.pages, tab->document_id, page_count, palette);
+  draw_page_range_chooser(ui, state.mark_pages, tab->document_id, page_count, palette);
   ImGui::Dummy(ImVec2(0, 8));
   preview(state, page_width, page_height, palette);
   {
     const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
     ui::kit::label(ui, fill_placeholders(tr("Preview: page {p} of {n}"), {{"p", std::to_string(tab->current_page + 1)},
                                                                           {"n", std::to_string(page_count)}}));
-    ui::kit::label(ui, applies_to_text(state.pages.pages(page_count).size()));
-    if (state.replace_existing) ui::kit::label(ui, tr("Replaces the existing one on those pages."));
+    ui::kit::label(ui, applies_to_text(state.mark_pages.pages(page_count).size()));
+    if (state.mark_update) ui::kit::label(ui, tr("Replaces the existing one on those pages."));
   }
   ImGui::Dummy(ImVec2(0, 10));
-  const ConfirmAnswer answer = confirm_row(ui, tr("OK"), marks_ok_enabled(state, page_count), width, palette);
+  const ConfirmAnswer answer = mark_dialog_buttons(ui, marks_ok_enabled(state, page_count), width, palette);
   if (browse) pick_file();
   outcome.marks = answer.confirmed;
   outcome.close = outcome.close || answer.confirmed || answer.cancelled;
@@ -416,19 +434,21 @@ void PageMarksArea::pick_file() {
   const std::uint64_t generation = app_.dialog_generation();
   app_.request_file_dialog(
       platform::FileDialogKind::OpenFile, std::move(request), {},
-      [this, generation](App&, std::vector<std::string> paths) {
-        // An answer for a dialog that has since closed or given way to another.
-        if (paths.empty() || app_.dialog_generation() != generation || !app_.dialog_is_open(ModalDialog::Kind::Marks)) {
-          return;
-        }
-        const std::string& path = paths.front();
-        auto bytes = read_whole_file(path);
-        if (!bytes) {
-          state_.source_file.reset();
-          return;
-        }
-        state_.source_file = StampSourceFile{std::filesystem::path(path).filename().string(), std::move(*bytes)};
-      });
+      [this, generation](App&, std::vector<std::string> paths) { apply_picked_mark_file(generation, paths); });
+}
+
+void PageMarksArea::apply_picked_mark_file(std::uint64_t generation, const std::vector<std::string>& paths) {
+  // An answer for a dialog that has since closed or given way to another.
+  if (paths.empty() || app_.dialog_generation() != generation || !app_.dialog_is_open(ModalDialog::Kind::Marks)) {
+    return;
+  }
+  const std::string& path = paths.front();
+  auto bytes = read_whole_file(path);
+  if (!bytes) {
+    state_.mark_file.reset();
+    return;
+  }
+  state_.mark_file = StampSourceFile{std::filesystem::path(path).filename().string(), std::move(*bytes)};
 }
 
 void PageMarksArea::apply_dialog() {
@@ -448,20 +468,20 @@ nlohmann::json PageMarksArea::report() const {
   static constexpr std::array<const char*, 3> kKinds = {"HeaderFooter", "Watermark", "Background"};
   return {{"kind", kKinds[static_cast<std::size_t>(state.kind)]},
           {"title", marks_title(state)},
-          {"replace_existing", state.replace_existing},
+          {"replace_existing", state.mark_update},
           {"texts", std::move(texts)},
           {"focused_box", state.focused_box},
           {"font_size", state.font_size},
           {"margins", state.margins},
           {"start_page", state.start_page},
-          {"use_file", state.use_file},
-          {"file", state.source_file ? nlohmann::json(state.source_file->name) : nlohmann::json(nullptr)},
-          {"source_page", state.source_page},
+          {"use_file", state.mark_source_is_file},
+          {"file", state.mark_file ? nlohmann::json(state.mark_file->name) : nlohmann::json(nullptr)},
+          {"source_page", state.mark_file_page},
           {"watermark_text", state.watermark_text},
           {"rotation", state.rotation},
-          {"opacity", state.kind == engine::StampKind::Background ? state.background_opacity : state.watermark_opacity},
+          {"opacity", state.kind == engine::StampKind::Background ? state.mark_opacity : state.watermark_opacity},
           {"behind_page", state.behind_page},
-          {"pages", state.pages.pages(page_count).size()},
+          {"pages", state.mark_pages.pages(page_count).size()},
           {"ok_enabled", session != nullptr && marks_ok_enabled(state, page_count)}};
 }
 

@@ -21,9 +21,9 @@ annot::RgbColor rgb(const MarkRgb& c) {
 }
 
 std::optional<engine::StampSource> picture_of(const MarksDialogState& state) {
-  if (!state.use_file || !state.source_file) return std::nullopt;
-  return engine::StampSource{state.source_file->name, state.source_file->bytes,
-                             state.source_page == 0 ? 0 : state.source_page - 1};
+  if (!state.mark_source_is_file || !state.mark_file) return std::nullopt;
+  return engine::StampSource{state.mark_file->name, state.mark_file->bytes,
+                             state.mark_file_page == 0 ? 0 : state.mark_file_page - 1};
 }
 
 void append_to_focused(MarksDialogState& state, std::string_view macro) {
@@ -74,18 +74,18 @@ bool marks_content_ready(const MarksDialogState& state) {
     case engine::StampKind::HeaderFooter:
       return !std::ranges::all_of(state.header_footer_texts, [](const std::string& box) { return blank(box); });
     case engine::StampKind::Watermark:
-      return state.use_file ? state.source_file.has_value() : !blank(state.watermark_text);
-    case engine::StampKind::Background: return !state.use_file || state.source_file.has_value();
+      return state.mark_source_is_file ? state.mark_file.has_value() : !blank(state.watermark_text);
+    case engine::StampKind::Background: return !state.mark_source_is_file || state.mark_file.has_value();
   }
   return false;
 }
 
 bool marks_ok_enabled(const MarksDialogState& state, std::uint64_t page_count) {
-  return marks_content_ready(state) && !state.pages.pages(page_count).empty();
+  return marks_content_ready(state) && !state.mark_pages.pages(page_count).empty();
 }
 
 engine::EditOperation marks_operation(const MarksDialogState& state, std::uint64_t page_count) {
-  const std::vector<std::uint64_t> chosen = state.pages.pages(page_count);
+  const std::vector<std::uint64_t> chosen = state.mark_pages.pages(page_count);
   engine::PageList pages(chosen.begin(), chosen.end());
   switch (state.kind) {
     case engine::StampKind::Watermark: {
@@ -99,14 +99,14 @@ engine::EditOperation marks_operation(const MarksDialogState& state, std::uint64
       options.offset_x = state.watermark_offset[0];
       options.offset_y = state.watermark_offset[1];
       options.behind = state.behind_page;
-      return {Op::SetWatermark{std::move(pages), std::move(options), picture_of(state), state.replace_existing}};
+      return {Op::SetWatermark{std::move(pages), std::move(options), picture_of(state), state.mark_update}};
     }
     case engine::StampKind::Background: {
       engine::BackgroundOptions options;
       options.color = rgb(state.background_color);
-      options.opacity = state.background_opacity;
+      options.opacity = state.mark_opacity;
       options.scale = state.background_picture_scale;
-      return {Op::SetBackground{std::move(pages), picture_of(state), options, state.replace_existing}};
+      return {Op::SetBackground{std::move(pages), picture_of(state), options, state.mark_update}};
     }
     case engine::StampKind::HeaderFooter: break;
   }
@@ -126,12 +126,12 @@ engine::EditOperation marks_operation(const MarksDialogState& state, std::uint64
   options.margin_right = state.margins[3];
   options.first_number = state.start_page;
   options.underline = state.underline;
-  return {Op::SetHeaderFooter{std::move(pages), std::move(options), state.replace_existing}};
+  return {Op::SetHeaderFooter{std::move(pages), std::move(options), state.mark_update}};
 }
 
 std::string marks_title(const MarksDialogState& state) {
   // Each title is one phrase to translate: languages order and inflect the verb differently.
-  const bool update = state.replace_existing;
+  const bool update = state.mark_update;
   std::string_view title = update ? "Update Header and Footer" : "Add Header and Footer";
   if (state.kind == engine::StampKind::Watermark) title = update ? "Update Watermark" : "Add Watermark";
   if (state.kind == engine::StampKind::Background) title = update ? "Update Background" : "Add Background";

@@ -38,7 +38,7 @@ inline constexpr std::string_view kBatesMacro = "<<Bates Number#6#1##>>";
 // One record for the three kinds, kept from one opening to the next and across documents.
 struct MarksDialogState {
   engine::StampKind kind = engine::StampKind::HeaderFooter;
-  bool replace_existing = false;  // opened by an Update command
+  bool mark_update = false;  // opened by an Update command
   std::array<std::string, 6> header_footer_texts;
   double font_size = 8;
   MarkRgb text_color{0, 0, 0};
@@ -48,11 +48,11 @@ struct MarksDialogState {
   std::size_t focused_box = kCentreHeaderBox;
   std::size_t page_number_format = 0;
   std::size_t date_format = 0;
-  PageRangeChoice pages;
+  PageRangeChoice mark_pages;
 
-  bool use_file = false;
-  std::optional<StampSourceFile> source_file;
-  std::uint64_t source_page = 1;  // 1-based page of a PDF picture
+  bool mark_source_is_file = false;
+  std::optional<StampSourceFile> mark_file;
+  std::uint64_t mark_file_page = 1;  // 1-based page of a PDF picture
   std::string watermark_text;
   bool fit_to_page = true;
   double watermark_font_size = 0;  // used only with fit_to_page off
@@ -63,7 +63,7 @@ struct MarksDialogState {
   double watermark_picture_scale = 0.5;
   std::array<double, 2> watermark_offset{0, 0};
   MarkRgb background_color{1, 1, 0.85};
-  double background_opacity = 1;
+  double mark_opacity = 1;
   double background_picture_scale = 1;
 };
 

@@ -82,11 +82,8 @@ bool row_radio(ui::kit::Ui& ui, std::string_view label, bool selected, const ui:
   return ui::kit::inline_radio_option(ui, tr(label), selected, palette).clicked;
 }
 
-void printer_grid(ui::kit::Ui& ui, PrintDialogState& state) {
-  const float control_x = grid_control_offset();
-  const ui::kit::StyleVarGuard rows(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, kGridRowGap));
-  grid_label(ui, "Printer:", control_x);
-  const std::optional<std::string> before = state.printer;
+// The printers by name, the default one marked, then "Save as PDF"; a choice sets the printer.
+void printer_combo(ui::kit::Ui& ui, PrintDialogState& state) {
   std::vector<std::string> items;
   for (const PrinterEntry& entry : state.printers) {
     items.push_back(entry.is_default ? fill_placeholders(tr("{name} (default)"), {{"name", entry.name}}) : entry.name);
@@ -101,6 +98,14 @@ void printer_grid(ui::kit::Ui& ui, PrintDialogState& state) {
   if (ui::kit::choice_box(ui, tr("Printer:"), shown, items, marked, picked, 260).changed) {
     state.printer = picked < state.printers.size() ? std::optional(state.printers[picked].name) : std::nullopt;
   }
+}
+
+void printer_settings_grid(ui::kit::Ui& ui, PrintDialogState& state) {
+  const float control_x = grid_control_offset();
+  const ui::kit::StyleVarGuard rows(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, kGridRowGap));
+  grid_label(ui, "Printer:", control_x);
+  const std::optional<std::string> before = state.printer;
+  printer_combo(ui, state);
   ImGui::SameLine();
   ui::kit::WidgetOptions properties;
   properties.enabled = state.printer.has_value();
@@ -280,6 +285,27 @@ void comments_section(ui::kit::Ui& ui, PrintDialogState& state, const ui::Palett
   choice_list(ui, "Comments & Forms", state.comments_forms, kChoices, 220);
 }
 
+// The printer, the pages, the sizing and the comments and forms, top to bottom.
+void print_settings_column(ui::kit::Ui& ui, PrintDialogState& state, std::uint64_t page_count,
+                           const ui::Palette& palette) {
+  ImGui::BeginGroup();
+  ImGui::Dummy(ImVec2(kSettingsWidth, 0));
+  printer_settings_grid(ui, state);
+  if (state.preferences_error) {
+    const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(palette.text_weak));
+    (void)ui::kit::label(
+        ui, fill_placeholders(tr("Couldn't open the printer's preferences: {e}"), {{"e", *state.preferences_error}}));
+  }
+  printer_properties_panel(ui, state, palette, kSettingsWidth);
+  ImGui::Dummy(ImVec2(0, 6));
+  pages_section(ui, state, page_count, palette);
+  ImGui::Dummy(ImVec2(0, 6));
+  sizing_section(ui, state, palette);
+  ImGui::Dummy(ImVec2(0, 6));
+  comments_section(ui, state, palette);
+  ImGui::EndGroup();
+}
+
 std::vector<std::string> page_labels(const engine::DocumentSession& session) {
   std::vector<std::string> labels;
   for (const render::PageInfo& page : session.inspection.pages) labels.push_back(page.label);
@@ -322,22 +348,7 @@ void PrintArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palette, 
   }
   state.preview_sheet = clamp_preview_sheet(state.preview_sheet, sheets.size());
 
-  ImGui::BeginGroup();
-  ImGui::Dummy(ImVec2(kSettingsWidth, 0));
-  printer_grid(ui, state);
-  if (state.preferences_error) {
-    const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(palette.text_weak));
-    (void)ui::kit::label(
-        ui, fill_placeholders(tr("Couldn't open the printer's preferences: {e}"), {{"e", *state.preferences_error}}));
-  }
-  printer_properties_panel(ui, state, palette, kSettingsWidth);
-  ImGui::Dummy(ImVec2(0, 6));
-  pages_section(ui, state, sizes.size(), palette);
-  ImGui::Dummy(ImVec2(0, 6));
-  sizing_section(ui, state, palette);
-  ImGui::Dummy(ImVec2(0, 6));
-  comments_section(ui, state, palette);
-  ImGui::EndGroup();
+  print_settings_column(ui, state, sizes.size(), palette);
   ImGui::SameLine(0, 12);
   ImGui::BeginGroup();
   // Pictures are asked for on every frame, for the pages of the shown sheet only: each drawn at

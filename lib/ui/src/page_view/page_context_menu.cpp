@@ -56,6 +56,23 @@ bool page_menu_item(ui::kit::Ui& ui, std::string_view label, bool enabled) {
   return clicked;
 }
 
+// The Align, Distribute and Same Size submenus over the selected widgets, `primary` leading.
+void arrange_fields_menu_entries(ui::kit::Ui& ui, FormPageDocument& doc, const FieldWidgetRef& primary,
+                                 bool changeable) {
+  for (const ArrangeMenu& menu : kArrangeMenus) {
+    const ui::kit::SubmenuScope submenu(ui, ui::tr(menu.title));
+    if (!submenu.open()) continue;
+    for (const ArrangeEntry& entry : menu.entries) {
+      if (!page_menu_item(ui, ui::tr(entry.label), changeable)) continue;
+      // Queued behind the edits still waiting rather than in their place: those are the
+      // user's own changes (a drag, a typed value) and dropping them would lose them.
+      if (auto op = arrange_fields(doc.fields, primary, doc.extra, entry.arrangement)) {
+        doc.pending.push_back(std::move(*op));
+      }
+    }
+  }
+}
+
 }  // namespace
 
 void PageMenu::open(DocumentTab& tab, const engine::DocumentSession& session,
@@ -105,18 +122,7 @@ void PageMenu::draw(DocumentTab& tab, const engine::DocumentSession& session) {
       const bool changeable = form_page_.permitted(engine::EnablementClass::ContentEditing);
       // A lone widget has nothing to line up with: the arrangements come with a second one.
       if (!doc.extra.empty()) {
-        for (const ArrangeMenu& menu : kArrangeMenus) {
-          const ui::kit::SubmenuScope submenu(app_.ui(), ui::tr(menu.title));
-          if (!submenu.open()) continue;
-          for (const ArrangeEntry& entry : menu.entries) {
-            if (!item(ui::tr(entry.label), changeable)) continue;
-            // Queued behind the edits still waiting rather than in their place: those are the
-            // user's own changes (a drag, a typed value) and dropping them would lose them.
-            if (auto op = arrange_fields(doc.fields, *view.primary_field, doc.extra, entry.arrangement)) {
-              doc.pending.push_back(std::move(*op));
-            }
-          }
-        }
+        arrange_fields_menu_entries(app_.ui(), doc, *view.primary_field, changeable);
         ImGui::Separator();
       }
       if (item(ui::tr("Properties\u2026"), true)) (void)app_.dispatch_command("form.field.properties");

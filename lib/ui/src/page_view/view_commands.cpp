@@ -224,12 +224,10 @@ void PageViewArea::show_search_hit(DocumentTab& tab) {
       text != view.page_texts.end() && text->second && hit.start < text->second->size()) {
     const engine::DocumentSession* session = engine_.find(tab.document_id);
     if (session != nullptr && hit.page < session->inspection.pages.size()) {
-      const float height = std::max(session->inspection.pages[hit.page].height, 1.0F);
-      fraction = text->second->chars[hit.start].y0 / height;
+      fraction = search_hit_fraction(text->second->chars[hit.start].y0, session->inspection.pages[hit.page].height);
     }
   }
-  view.destination_target =
-      DestinationTarget{std::nullopt, DestinationAxis{fraction, view.viewport_size[1] / 3}, hit.page};
+  view.scroll_request = ScrollRequest{hit.page, fraction};
 }
 
 nlohmann::json PageViewArea::page_view_report(const DocumentTab& tab) const {

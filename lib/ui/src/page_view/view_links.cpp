@@ -13,6 +13,7 @@
 #include "quirelet/engine/link_address.hpp"
 #include "quirelet/engine/script_host.hpp"
 #include "quirelet/ui/kit/containers.hpp"
+#include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/dialog_footer.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icons.hpp"
@@ -217,8 +218,21 @@ void PageLinksArea::open_web_page(const std::string& address) {
 void PageLinksArea::draw_hover_tip() {
   if (!hover_tip_ || hover_tip_->empty()) return;
   const ImVec2 at(ImGui::GetIO().MousePos.x + 14, ImGui::GetIO().MousePos.y + 16);
+  const ui::Palette palette = app_.palette();
+  const ui::kit::StyleVarGuard padding(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+  const ui::kit::StyleColorGuard clear(ImGuiCol_WindowBg, IM_COL32(0, 0, 0, 0));
   const ui::kit::AreaScope area(app_.ui(), "page_hover_tip", at, ui::kit::Layer::Tooltip);
+  // Framed as every pop-up is; a long address wraps instead of running across the window.
+  const ui::kit::FrameScope frame(app_.ui(), {.fill = ui::kit::color(palette.window),
+                                              .stroke = ui::kit::color(palette.border),
+                                              .stroke_width = 1,
+                                              .radius = 6,
+                                              .inner_margin = 8,
+                                              .shadow = {4, 16, IM_COL32(0, 0, 0, palette.dark ? 90 : 30)}});
+  constexpr float kTipWidth = 320;
+  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kTipWidth);
   ui::kit::label(app_.ui(), *hover_tip_);
+  ImGui::PopTextWrapPos();
 }
 
 }  // namespace quirelet::gui

@@ -123,7 +123,7 @@ void draw_header(PanelFrame& frame, SidePanel panel) {
         ui::kit::icon_button(frame.ui, ui::tr("New bookmark (⌘B)"), "bookmark-plus", 26, false, frame.palette);
     if (added.clicked) frame.area.bookmark_action = bookmark_action::New{};
   }
-  if (panel == SidePanel::Comments) draw_comments_header(frame, right);
+  if (panel == SidePanel::Comments) comments_panel_header(frame, right);
   ImGui::SameLine(right);
   const auto close = ui::kit::icon_button(frame.ui, ui::tr("Close panel"), "x", kHeaderRow, false, frame.palette);
   if (close.clicked) {

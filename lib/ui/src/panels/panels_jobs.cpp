@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "panels/panels_draw.hpp"
+#include "panels/search_hits.hpp"
 #include "panels/target_flash.hpp"
 #include "quirelet/forms/collect_fields.hpp"
 
@@ -111,6 +112,11 @@ void show_current_match(PanelFrame& frame) {
   frame.tab.go_to_page(match.page, pages.size());
   const auto text = frame.doc.texts.texts.find(match.page);
   if (text == frame.doc.texts.texts.end() || !text->second || match.page >= pages.size()) return;
+  // Not the page's top: a match low on a tall page would stay out of view.
+  if (frame.tab.view.scroll_request && match.first < text->second->size()) {
+    frame.tab.view.scroll_request->fraction =
+        search_hit_fraction(text->second->chars[match.first].y0, pages[match.page].height);
+  }
   const std::vector<render::TextRect> lines = render::selection_rects(*text->second, match.first, match.end);
   if (const auto box = page_box_of_text(render::page_geometry(pages[match.page]), lines))
     frame.tab.view.target_flash = TargetFlash{match.page, *box};

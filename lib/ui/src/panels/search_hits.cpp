@@ -1,6 +1,7 @@
 #include "panels/search_hits.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "quirelet/render/page_text_queries.hpp"
 
@@ -49,6 +50,12 @@ std::optional<std::uint64_t> refresh_page_search_hits(PageViewState& view, const
   if (first == view.search_hits.end()) first = view.search_hits.begin();
   view.current_hit = static_cast<std::size_t>(first - view.search_hits.begin());
   return first->page;
+}
+
+float search_hit_fraction(float char_top, float page_height) {
+  constexpr float kRoomAboveHit = 60;
+  const float fraction = (char_top - kRoomAboveHit) / std::max(page_height, 1.0F);
+  return std::isfinite(fraction) ? std::clamp(fraction, 0.0F, 1.0F) : 0.0F;
 }
 
 }  // namespace quirelet::gui

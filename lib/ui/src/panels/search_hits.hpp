@@ -15,4 +15,9 @@ namespace quirelet::gui {
 std::optional<std::uint64_t> refresh_page_search_hits(PageViewState& view, const SearchState& search,
                                                       std::uint64_t page, std::uint64_t current_page);
 
+// The fraction of its page's height brought to the view's top to show a hit whose first
+// character's top lies `char_top` points below the page's top: 60 page points above it, or the
+// page's top for a hit higher up.
+[[nodiscard]] float search_hit_fraction(float char_top, float page_height);
+
 }  // namespace quirelet::gui

@@ -131,7 +131,7 @@ void A11yArea::draw_options_dialog(DialogOutcome& outcome, const ui::Palette& pa
   (void)ui::kit::check_box(ui, tr("Show this dialog when the Checker starts"), options.show_on_start);
   ImGui::Dummy(ImVec2(0, 10));
   const ConfirmAnswer answer = confirm_row(ui, tr("Start Checking"), true, width, palette);
-  outcome.start_check = answer.confirmed;
+  outcome.check_accessibility = answer.confirmed;
   outcome.close = answer.confirmed || answer.cancelled;
 }
 
@@ -235,7 +235,7 @@ void A11yArea::draw_alt_text_dialog(DialogOutcome& outcome, const ui::Palette& p
   };
   const RowButton buttons[] = {{tr("Save & Close"), true, true}, {tr("Cancel"), false, true}};
   const int clicked = dialog_button_row(ui, buttons, width, palette, figure_steps);
-  outcome.save_alt_text = clicked == 0;
+  outcome.alt_text = clicked == 0;
   outcome.close = clicked == 0 || clicked == 1;
 }
 

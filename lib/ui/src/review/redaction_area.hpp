@@ -32,7 +32,7 @@ class RedactionArea {
 
  private:
   // One mark per page of the Mark Page Range choice, as one step.
-  void mark_pages();
+  void mark_pages_for_redaction();
   // One mark per match of the search, as one step; the number of matches marked.
   std::uint64_t mark_search();
   // The active tab's document; null without one.

@@ -44,7 +44,7 @@ bool RedactionArea::run_command(const engine::CommandSpec& command) {
 bool RedactionArea::apply_confirmed(ModalDialog::Kind kind) {
   using Kind = ModalDialog::Kind;
   switch (kind) {
-    case Kind::RedactPages: mark_pages(); return true;
+    case Kind::RedactPages: mark_pages_for_redaction(); return true;
     case Kind::RedactSearch: forms_.search.match_count = mark_search(); return true;
     case Kind::RedactApply: {
       // Counted before the marks are applied and gone.
@@ -58,10 +58,10 @@ bool RedactionArea::apply_confirmed(ModalDialog::Kind kind) {
 }
 
 engine::EditOperation RedactionArea::mark(std::uint64_t page, std::vector<annot::Quad> quads) const {
-  return redaction_mark_operation(forms_.tool, page, std::move(quads), app_.settings().author);
+  return redaction_mark_operation(forms_.redaction_tool, page, std::move(quads), app_.settings().author);
 }
 
-void RedactionArea::mark_pages() {
+void RedactionArea::mark_pages_for_redaction() {
   const DocumentTab* tab = app_.active_tab();
   const engine::DocumentSession* session = active_session();
   if (session == nullptr) return;
@@ -93,7 +93,7 @@ std::uint64_t RedactionArea::mark_search() {
 }
 
 nlohmann::json RedactionArea::report() const {
-  const RedactionToolSettings& tool = forms_.tool;
+  const RedactionToolSettings& tool = forms_.redaction_tool;
   const auto rgb = [](const annot::RgbColor& c) { return nlohmann::json::array({c.r, c.g, c.b}); };
   const RedactSearchForm& search = forms_.search;
   return {

@@ -54,13 +54,8 @@ std::optional<annot::RgbColor> swatch_row(ui::kit::Ui& ui, std::string_view row,
   return annot::RgbColor{(*picked)[0], (*picked)[1], (*picked)[2]};
 }
 
-}  // namespace
-
-void RedactionArea::draw_pages_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
-  ui::kit::Ui& ui = app_.ui();
-  const engine::DocumentSession* session = active_session();
-  const std::uint64_t count = session != nullptr ? std::max<std::uint64_t>(session->inspection.pages.size(), 1) : 1;
-  RedactPagesForm& form = forms_.pages;
+// "Current page", or "Pages from" [from] to [to] "of {count}", the range kept inside the document.
+void redact_page_range_row(ui::kit::Ui& ui, const ui::Palette& palette, MarkPageRangeState& form, std::uint64_t count) {
   if (ui::kit::radio_option(ui, tr("Current page"), form.current_page, palette).clicked) form.current_page = true;
   if (ui::kit::inline_radio_option(ui, tr("Pages from"), !form.current_page, palette).clicked) {
     form.current_page = false;
@@ -68,54 +63,11 @@ void RedactionArea::draw_pages_dialog(DialogOutcome& outcome, const ui::Palette&
   ImGui::SameLine();
   page_range_fields(ui, form.from, form.to, count, !form.current_page, palette.text);
   keep_redact_range(form, count);
-  ImGui::Dummy(ImVec2(0, 12));
-  const ConfirmAnswer answer = confirm_row(ui, tr("OK"), true, width, palette);
-  if (answer.confirmed) outcome.confirmed = outcome.shown;
-  if (answer.confirmed || answer.cancelled) outcome.close = true;
 }
 
-void RedactionArea::draw_search_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
-  ui::kit::Ui& ui = app_.ui();
-  RedactSearchForm& form = forms_.search;
-  bool entered = false;
-  if (ui::kit::radio_option(ui, tr("Single word or phrase"), !form.use_patterns, palette).clicked) {
-    form.use_patterns = false;
-  }
-  {
-    const ui::kit::DisabledGuard disabled(form.use_patterns);
-    ui::kit::TextFieldOptions entry;
-    entry.hint = std::string(tr("Text to find"));
-    entry.width = 380;
-    entry.enabled = !form.use_patterns;
-    (void)ui::kit::text_field(ui, tr("Text to find"), form.query, entry);
-    entered = ImGui::IsItemDeactivated() && (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
-                                             ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false));
-  }
-  ImGui::Dummy(ImVec2(0, 6));
-  if (ui::kit::radio_option(ui, tr("Patterns"), form.use_patterns, palette).clicked) form.use_patterns = true;
-  {
-    const ui::kit::DisabledGuard disabled(!form.use_patterns);
-    const std::vector<std::string> items = translated(kRedactionPatternLabels);
-    const auto current = std::min<std::size_t>(static_cast<std::size_t>(form.pattern), items.size() - 1);
-    std::size_t picked = current;
-    ui::kit::WidgetOptions options;
-    options.enabled = form.use_patterns;
-    if (ui::kit::choice_box(ui, tr("Pattern"), items[current], items, current, picked, 240, options).changed) {
-      form.pattern = static_cast<redact::RedactionPattern>(picked);
-    }
-  }
-  ImGui::Dummy(ImVec2(0, 6));
-  tinted(ui, tr("Text in images isn't found; recognise text (OCR) first."), palette.text_weak);
-  if (form.match_count) tinted(ui, match_count_text(form.match_count), palette.text_secondary);
-  ImGui::Dummy(ImVec2(0, 12));
-  const ConfirmAnswer answer = confirm_row(ui, tr("Mark all"), true, width, palette);
-  if (answer.confirmed || entered) outcome.confirmed = outcome.shown;
-  if (answer.cancelled) outcome.close = true;
-}
-
-void RedactionArea::draw_props_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
-  ui::kit::Ui& ui = app_.ui();
-  RedactionToolSettings copy = forms_.tool;
+// The look of new marks: fill, overlay text and its font, size, colour, repetition and alignment;
+// the overlay rows take input only with "Use overlay text" ticked.
+void redaction_properties_grid(ui::kit::Ui& ui, const ui::Palette& palette, RedactionToolSettings& copy) {
   // 12 points between the columns and 10 between the rows.
   const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_CellPadding, ImVec2(6, 5));
   if (ImGui::BeginTable("redaction-properties", 2)) {
@@ -174,10 +126,68 @@ void RedactionArea::draw_props_dialog(DialogOutcome& outcome, const ui::Palette&
     ImGui::EndDisabled();
     ImGui::EndTable();
   }
+}
+
+}  // namespace
+
+void RedactionArea::draw_pages_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  ui::kit::Ui& ui = app_.ui();
+  const engine::DocumentSession* session = active_session();
+  const std::uint64_t count = session != nullptr ? std::max<std::uint64_t>(session->inspection.pages.size(), 1) : 1;
+  redact_page_range_row(ui, palette, forms_.pages, count);
+  ImGui::Dummy(ImVec2(0, 12));
+  const ConfirmAnswer answer = confirm_row(ui, tr("OK"), true, width, palette);
+  if (answer.confirmed) outcome.confirmed = outcome.shown;
+  if (answer.confirmed || answer.cancelled) outcome.close = true;
+}
+
+void RedactionArea::draw_search_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  ui::kit::Ui& ui = app_.ui();
+  RedactSearchForm& form = forms_.search;
+  bool entered = false;
+  if (ui::kit::radio_option(ui, tr("Single word or phrase"), !form.use_patterns, palette).clicked) {
+    form.use_patterns = false;
+  }
+  {
+    const ui::kit::DisabledGuard disabled(form.use_patterns);
+    ui::kit::TextFieldOptions entry;
+    entry.hint = std::string(tr("Text to find"));
+    entry.width = 380;
+    entry.enabled = !form.use_patterns;
+    (void)ui::kit::text_field(ui, tr("Text to find"), form.query, entry);
+    entered = ImGui::IsItemDeactivated() && (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
+                                             ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false));
+  }
+  ImGui::Dummy(ImVec2(0, 6));
+  if (ui::kit::radio_option(ui, tr("Patterns"), form.use_patterns, palette).clicked) form.use_patterns = true;
+  {
+    const ui::kit::DisabledGuard disabled(!form.use_patterns);
+    const std::vector<std::string> items = translated(kRedactionPatternLabels);
+    const auto current = std::min<std::size_t>(static_cast<std::size_t>(form.pattern), items.size() - 1);
+    std::size_t picked = current;
+    ui::kit::WidgetOptions options;
+    options.enabled = form.use_patterns;
+    if (ui::kit::choice_box(ui, tr("Pattern"), items[current], items, current, picked, 240, options).changed) {
+      form.pattern = static_cast<redact::RedactionPattern>(picked);
+    }
+  }
+  ImGui::Dummy(ImVec2(0, 6));
+  tinted(ui, tr("Text in images isn't found; recognise text (OCR) first."), palette.text_weak);
+  if (form.match_count) tinted(ui, match_count_text(form.match_count), palette.text_secondary);
+  ImGui::Dummy(ImVec2(0, 12));
+  const ConfirmAnswer answer = confirm_row(ui, tr("Mark all"), true, width, palette);
+  if (answer.confirmed || entered) outcome.confirmed = outcome.shown;
+  if (answer.cancelled) outcome.close = true;
+}
+
+void RedactionArea::draw_props_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  ui::kit::Ui& ui = app_.ui();
+  RedactionToolSettings copy = forms_.redaction_tool;
+  redaction_properties_grid(ui, palette, copy);
   ImGui::Dummy(ImVec2(0, 12));
   const ConfirmAnswer answer = confirm_row(ui, tr("OK"), true, width, palette);
   // Every change counts at once; Cancel undoes nothing.
-  forms_.tool = copy;
+  forms_.redaction_tool = copy;
   if (answer.confirmed || answer.cancelled) outcome.close = true;
 }
 

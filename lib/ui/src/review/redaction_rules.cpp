@@ -29,8 +29,8 @@ std::string normalised_query(std::string_view query) {
 
 }  // namespace
 
-RedactPagesForm redact_pages_opening(std::uint64_t current_page, std::uint64_t page_count) {
-  RedactPagesForm form;
+MarkPageRangeState redact_pages_opening(std::uint64_t current_page, std::uint64_t page_count) {
+  MarkPageRangeState form;
   form.from = current_page + 1;
   form.to = std::max<std::uint64_t>(page_count, 1);
   form.current_page = true;
@@ -38,14 +38,14 @@ RedactPagesForm redact_pages_opening(std::uint64_t current_page, std::uint64_t p
   return form;
 }
 
-void keep_redact_range(RedactPagesForm& form, std::uint64_t page_count) {
+void keep_redact_range(MarkPageRangeState& form, std::uint64_t page_count) {
   const std::uint64_t last = std::max<std::uint64_t>(page_count, 1);
   form.from = std::clamp<std::uint64_t>(form.from, 1, last);
   form.to = std::clamp<std::uint64_t>(form.to, 1, last);
   form.to = std::max(form.to, form.from);
 }
 
-std::vector<std::uint64_t> pages_to_redact(const RedactPagesForm& form, std::uint64_t current_page,
+std::vector<std::uint64_t> pages_to_redact(const MarkPageRangeState& form, std::uint64_t current_page,
                                            std::uint64_t page_count) {
   if (page_count == 0) return {};
   if (form.current_page) {

@@ -35,7 +35,7 @@ struct RedactionToolSettings {
 };
 
 // Mark Page Range: pages counted from 1.
-struct RedactPagesForm {
+struct MarkPageRangeState {
   std::uint64_t from = 1;
   std::uint64_t to = 1;
   bool current_page = true;
@@ -51,9 +51,9 @@ struct RedactSearchForm {
 };
 
 struct RedactionForms {
-  RedactPagesForm pages;
+  MarkPageRangeState pages;
   RedactSearchForm search;
-  RedactionToolSettings tool;
+  RedactionToolSettings redaction_tool;
 };
 
 // The pattern choices in the order the list offers them (English, to be translated).
@@ -68,13 +68,13 @@ inline constexpr double kOverlayFontSizeHigh = 144;
 inline constexpr double kOverlayFontSizeTyped = 10;
 
 // The form as `redact.pages` opens it: from the current page (zero-based) to the last page.
-[[nodiscard]] RedactPagesForm redact_pages_opening(std::uint64_t current_page, std::uint64_t page_count);
+[[nodiscard]] MarkPageRangeState redact_pages_opening(std::uint64_t current_page, std::uint64_t page_count);
 // Keeps both ends within 1 … `page_count` (1 when there are no pages) and the range forwards:
 // an end before the start is raised to it.
-void keep_redact_range(RedactPagesForm& form, std::uint64_t page_count);
+void keep_redact_range(MarkPageRangeState& form, std::uint64_t page_count);
 // The zero-based pages the form marks: the current page alone, or the range with its end
 // limited to the page count. None without pages.
-[[nodiscard]] std::vector<std::uint64_t> pages_to_redact(const RedactPagesForm& form, std::uint64_t current_page,
+[[nodiscard]] std::vector<std::uint64_t> pages_to_redact(const MarkPageRangeState& form, std::uint64_t current_page,
                                                          std::uint64_t page_count);
 
 // "{n} match(es) marked for redaction." for a count above 0, "No matches." for 0, nothing before

@@ -3,6 +3,9 @@
 // handed back to the dialog host.
 #include <imgui.h>
 
+#include <cstdint>
+#include <string>
+
 #include "dialogs/dialog_buttons.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
@@ -20,6 +23,9 @@ using ui::tr;
 
 constexpr float kChainWidth = 200;
 constexpr float kDetailsWidth = 440;
+// The keys of the viewer's two grids.
+constexpr std::uint8_t kSummarySection = 0;
+constexpr std::uint8_t kDetailsSection = 1;
 
 void certificate_chain_list(ui::kit::Ui& ui, CertificateViewerState& state) {
   const std::size_t count = state.certificates.size();
@@ -36,11 +42,13 @@ void certificate_chain_list(ui::kit::Ui& ui, CertificateViewerState& state) {
   }
 }
 
-void certificate_field_grid(ui::kit::Ui& ui, std::string_view grid, const CertificateRows& rows,
-                            const ui::Palette& palette) {
+void certificate_detail_grid(ui::kit::Ui& ui, std::uint8_t section, const CertificateRows& rows,
+                             const ui::Palette& palette) {
   // The label column is as wide as its widest label, so that a long translation never runs into
   // the values.
-  ui::kit::LabelGrid fields(ui, std::string(grid).c_str(), {.column_gap = 12, .row_gap = 5});
+  // Each section's grid keeps its own column widths.
+  const std::string grid = "certificate_grid_" + std::to_string(section);
+  ui::kit::LabelGrid fields(ui, grid.c_str(), {.column_gap = 12, .row_gap = 5});
   if (!fields.open()) return;
   for (const auto& [label, value] : rows) {
     {
@@ -71,10 +79,10 @@ CertificateViewerOutcome certificate_details(ui::kit::Ui& ui, CertificateViewerS
   ImGui::Dummy(ImVec2(0, 8));
   switch (state.tab) {
     case CertificateTab::Summary:
-      certificate_field_grid(ui, "summary", certificate_summary_rows(shown), palette);
+      certificate_detail_grid(ui, kSummarySection, certificate_summary_rows(shown), palette);
       break;
     case CertificateTab::Details:
-      certificate_field_grid(ui, "details", certificate_details_rows(shown), palette);
+      certificate_detail_grid(ui, kDetailsSection, certificate_details_rows(shown), palette);
       break;
     case CertificateTab::Trust: {
       const TrustCase trust = certificate_trust_case(state.certificates, state.selected, trusted);

@@ -7,12 +7,12 @@
 #include <cmath>
 #include <limits>
 
+#include "comments/comment_tool_logic.hpp"
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/engine/signature_images.hpp"
 #include "quirelet/engine/typed_signatures.hpp"
 #include "quirelet/fonts/glyph_outline.hpp"
-#include "quirelet/fonts/standard_fonts.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -48,36 +48,6 @@ annot::Point turned(double dx, double dy, std::uint32_t rotation) {
     case 270: return {dy, -dx};
     default: return {dx, dy};
   }
-}
-
-// Lines of `text` (split at line feeds) wrapped at word boundaries to `width` at 10 points.
-std::size_t wrapped_line_count(std::string_view text, double width) {
-  std::size_t lines = 0;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t end = text.find('\n', start);
-    const std::string_view line = text.substr(start, end == std::string_view::npos ? text.npos : end - start);
-    std::string current;
-    std::size_t count = 1;
-    std::size_t word_start = 0;
-    while (word_start <= line.size()) {
-      const std::size_t space = line.find(' ', word_start);
-      const std::string_view word = line.substr(word_start, space == line.npos ? line.npos : space - word_start);
-      const std::string candidate = current.empty() ? std::string(word) : current + " " + std::string(word);
-      if (!current.empty() && fonts::standard_font_text_width(candidate, kTextSize) > width) {
-        ++count;
-        current = std::string(word);
-      } else {
-        current = candidate;
-      }
-      if (space == line.npos) break;
-      word_start = space + 1;
-    }
-    lines += count;
-    if (end == std::string_view::npos) break;
-    start = end + 1;
-  }
-  return std::max<std::size_t>(lines, 1);
 }
 
 engine::SignatureImage engine_image(const ui::SignatureImage& image) {
@@ -159,19 +129,10 @@ SavedSignature signature_record(const SignatureSource& source, bool initials) {
   return record;
 }
 
+// Typed text takes the box a typed text-box comment of its size takes.
 annot::Box fill_text_box(annot::Point anchor, std::string_view text) {
-  double widest = 0;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t end = text.find('\n', start);
-    widest = std::max(widest, fonts::standard_font_text_width(
-                                  text.substr(start, end == text.npos ? text.npos : end - start), kTextSize));
-    if (end == text.npos) break;
-    start = end + 1;
-  }
-  const double width = std::clamp(widest + 8, 40.0, 300.0);
-  const double height = 12.0 * static_cast<double>(wrapped_line_count(text, width - 4)) + 6;
-  return {anchor.x, anchor.y - height, anchor.x + width, anchor.y};
+  const engine::PdfRect r = free_text_box_rect(anchor, text, kTextSize);
+  return {r.x0, r.y0, r.x1, r.y1};
 }
 
 EditOperation new_text_box_operation(std::uint64_t page, annot::Point anchor, std::string_view text,

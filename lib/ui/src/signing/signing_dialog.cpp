@@ -131,20 +131,25 @@ void appearance_preview(ui::kit::Ui& ui, const SignDialogState& state, std::stri
   (void)ui;
 }
 
+// The three levels in value order, the current one marked; choosing one stores its level.
+void certification_permission_choice(ui::kit::Ui& ui, CertificationPermission& permission) {
+  std::vector<std::string> items;
+  for (const std::string_view label : kCertifyLevelLabels) items.emplace_back(tr(label));
+  const std::size_t current = permission == 1 ? 0 : permission == 3 ? 2 : 1;
+  std::size_t picked = 0;
+  if (ui::kit::choice_box(ui, tr("Permitted actions after certifying"), items[current], items, current, picked, 300)
+          .changed) {
+    permission = static_cast<CertificationPermission>(picked + 1);
+  }
+}
+
 // Returns whether the frame asks to sign.
 bool sign_options_section(ui::kit::Ui& ui, SignDialogState& state, const DigitalIdEntry& entry,
                           const ui::Palette& palette) {
   const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(12, 8));
   if (state.certify) {
     form_label(ui, tr("Permitted actions after certifying"));
-    std::vector<std::string> items;
-    for (const std::string_view label : kCertifyLevelLabels) items.emplace_back(tr(label));
-    const std::size_t current = state.certify_level == 1 ? 0 : state.certify_level == 3 ? 2 : 1;
-    std::size_t picked = 0;
-    if (ui::kit::choice_box(ui, tr("Permitted actions after certifying"), items[current], items, current, picked, 300)
-            .changed) {
-      state.certify_level = static_cast<std::uint8_t>(picked + 1);
-    }
+    certification_permission_choice(ui, state.certify_level);
   }
   form_label(ui, tr("Reason"));
   (void)ui::kit::text_field(ui, tr("Reason"), state.reason, field_options(260, false, std::string(tr("Optional"))));

@@ -83,7 +83,7 @@ std::string signed_file_name(std::string_view display_name) {
   return std::string(stem) + "_signed.pdf";
 }
 
-std::string_view certify_level_label(std::uint8_t level) noexcept {
+std::string_view certify_level_label(CertificationPermission level) noexcept {
   if (level == 1) return kCertifyLevelLabels[0];
   if (level == 3) return kCertifyLevelLabels[2];
   return kCertifyLevelLabels[1];

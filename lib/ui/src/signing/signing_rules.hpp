@@ -31,6 +31,10 @@ struct DigitalIdSetup {
   bool create_new = true;
 };
 
+// A certification's permission level (the DocMDP P value): 1 no changes, 2 form filling and
+// signing, 3 also comments.
+using CertificationPermission = std::uint8_t;
+
 struct SignDialogState {
   std::optional<std::array<double, 4>> placement;
   std::optional<std::size_t> selected_id;
@@ -42,7 +46,7 @@ struct SignDialogState {
   std::optional<std::string> error;
   std::uint64_t page = 0;
   bool certify = false;
-  std::uint8_t certify_level = 2;
+  CertificationPermission certify_level = 2;
   bool show_name = true;
   bool show_date = true;
   bool show_reason = false;
@@ -58,7 +62,7 @@ struct SignRequest {
   std::optional<std::array<double, 4>> placement;
   std::optional<std::string> field_name;
   bool certify = false;
-  std::uint8_t certify_level = 2;
+  CertificationPermission certify_level = 2;
 };
 
 // A fresh dialog over a list of `id_count` digital IDs: the first selected, or the Configure
@@ -83,7 +87,7 @@ struct SignRequest {
 // The three certification levels in menu order (1, 2, 3), and the label a level shows.
 inline constexpr std::array<std::string_view, 3> kCertifyLevelLabels = {
     "No changes allowed", "Form fill-in and digital signatures", "Annotations, form fill-in, and digital signatures"};
-[[nodiscard]] std::string_view certify_level_label(std::uint8_t level) noexcept;
+[[nodiscard]] std::string_view certify_level_label(CertificationPermission level) noexcept;
 
 // "The password is incorrect." for a wrong password, else the error's own text.
 [[nodiscard]] std::string digital_id_error_text(const sign::SignError& error);

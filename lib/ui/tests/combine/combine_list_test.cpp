@@ -239,10 +239,10 @@ TEST(CombineScreenTexts, BlockerSummaryAndTitles) {
   EXPECT_EQ(combine_blocker(list), "Add at least two files");
   list.append({row("a.pdf", 3, 2048), row("b.PDF", 1, 100)});
   EXPECT_EQ(combine_blocker(list), std::nullopt);
-  EXPECT_EQ(combine_summary(list), "2 files \u00b7 4 pages \u00b7 2.1 KB");
+  EXPECT_EQ(combine_summary_text(list), "2 files \u00b7 4 pages \u00b7 2.1 KB");
   list.entries()[1].pages_text = "4";
   EXPECT_EQ(combine_blocker(list), "Check the pages of b.PDF: page 4 is out of range (1\u20131)");
-  EXPECT_EQ(combine_summary(list), "2 files \u00b7 3 pages \u00b7 2.1 KB");
+  EXPECT_EQ(combine_summary_text(list), "2 files \u00b7 3 pages \u00b7 2.1 KB");
   EXPECT_EQ(list.entries()[1].attention_rank(), 0);
   list.entries()[1].pages_text = " ;, ";
   EXPECT_EQ(combine_blocker(list), "Check the pages of b.PDF: No pages selected");

@@ -12,7 +12,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "page_view_window.hpp"
 #include "quirelet/testing/qpdf.hpp"
@@ -125,7 +127,7 @@ class CommentToolsWindow : public view_testing::PageViewWindow {
     const json state = ok({"state"});
     ASSERT_FALSE(state["comment_tools"]["composer"].is_null()) << state.dump();
     ok({"type", "text=" + text});
-    // Typed keys reach the composer on later frames; Post is enabled once they have.
+    // Typed keys reach the composer on later frames.
     for (int i = 0; i < 40 && ok({"state"})["comment_tools"]["composer"].value("text", "") != text; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -545,6 +547,48 @@ TEST_F(CommentToolsWindow, CtrlEnterPostsTheComposerAndEscapeDropsIt) {
   ASSERT_NE(note, nullptr) << comments.dump();
   EXPECT_EQ((*note)["contents"], "Posted");
   EXPECT_EQ(find_type(comments, "Text", 1), nullptr) << "Escape placed a note: " << comments.dump();
+}
+
+// Post takes the text as typed less its trailing white space, and posts an untouched composer
+// too: a note needs no text.
+TEST_F(CommentToolsWindow, PostKeepsLeadingSpacesDropsTrailingOnesAndPostsAnEmptyNote) {
+  start_page();
+  if (HasFatalFailure() || IsSkipped()) return;
+  struct Case {
+    std::array<double, 2> at;
+    const char* typed;
+  };
+  const Case cases[] = {{{100, 60}, "  Lead  "}, {{200, 150}, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    tool("comment.note");
+    not_a_double_click();
+    click(c.at);
+    if (*c.typed != 0) {
+      compose(c.typed);
+    } else {
+      ASSERT_FALSE(ok({"state"})["comment_tools"]["composer"].is_null());
+      ok({"click", "label=Post"});
+    }
+    EXPECT_TRUE(ok({"state"})["comment_tools"]["composer"].is_null());
+  }
+  ok({"command", "id=file.save"});
+  // The file as qpdf writes it out: the comment lists trim what they show, the file keeps it.
+  const auto qdf = testing::run_program({"/usr/bin/qpdf", "--qdf", "--object-streams=disable", file().string(), "-"});
+  std::vector<std::string> contents;
+  std::size_t notes = 0;
+  for (std::size_t at = qdf.output.find("/Subtype /Text"); at != std::string::npos;
+       at = qdf.output.find("/Subtype /Text", at + 1)) {
+    ++notes;
+  }
+  for (std::size_t at = qdf.output.find("/Contents ("); at != std::string::npos;
+       at = qdf.output.find("/Contents (", at + 1)) {
+    const std::size_t start = at + 11;
+    contents.push_back(qdf.output.substr(start, qdf.output.find(')', start) - start));
+  }
+  EXPECT_EQ(notes, 2u) << qdf.output;
+  EXPECT_NE(std::ranges::find(contents, "  Lead"), contents.end()) << qdf.output;
+  EXPECT_EQ(std::ranges::find(contents, "  Lead  "), contents.end()) << qdf.output;
 }
 
 // The note tool places on the release of a click: a drag across the page opens no composer,

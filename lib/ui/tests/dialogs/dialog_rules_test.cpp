@@ -253,7 +253,7 @@ TEST(PageBoxForm, PreviewFitsTheLongerSideAndHidesACrossedBox) {
   EXPECT_FALSE(box_preview(landscape, {0, 400, 0, 300}).box.has_value()) << "margins that cross";
 }
 
-TEST(RotateForm, PagesAreChosenThenFilteredByParityAndOrientation) {
+TEST(RotateDialogState, PagesAreChosenThenFilteredByParityAndOrientation) {
   std::vector<render::PageInfo> pages(6);
   for (std::size_t i = 0; i < pages.size(); ++i) {
     const bool landscape = i == 0 || i == 3 || i == 4;  // pages 1, 4 and 5
@@ -277,12 +277,12 @@ TEST(RotateForm, PagesAreChosenThenFilteredByParityAndOrientation) {
       {RotateChoice::Range, 4, 4, 0, 2, {}, {}},
   };
   for (const Case& c : cases) {
-    RotateForm form;
+    RotateDialogState form;
     form.choice = c.choice;
     form.from_page = c.from;
     form.to_page = c.to;
-    form.parity = c.parity;
-    form.orientation = c.orientation;
+    form.parity_filter = c.parity;
+    form.orientation_filter = c.orientation;
     EXPECT_EQ(form.pages(pages, c.selection), c.chosen) << int(c.choice) << " " << c.from << "-" << c.to;
   }
 }

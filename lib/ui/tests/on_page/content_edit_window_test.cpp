@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <thread>
+#include <vector>
 
 #include "page_view_window.hpp"
 #include "quirelet/render/render_document.hpp"
@@ -354,6 +355,101 @@ TEST_F(ContentEditWindow, AParagraphTypedOverInPlaceReadsAsTheEngineTextEditMake
   EXPECT_EQ(after[1]["text"], "Second block of text");
   EXPECT_NEAR(after[1]["rect"][0].get<double>() - before[1]["rect"][0].get<double>(), 60 / scale, 1.0);
   EXPECT_NEAR(after[1]["rect"][1].get<double>() - before[1]["rect"][1].get<double>(), -45 / scale, 1.0);
+}
+
+// One 400 x 300 page with the same words in Helvetica, Courier and Helvetica-Bold.
+std::string three_faces_pdf() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [6 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding >>");
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold /Encoding /WinAnsiEncoding >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Contents 7 0 R "
+      "/Resources << /Font << /F1 3 0 R /F2 4 0 R /F3 5 0 R >> >> >>");
+  pdf.add_stream("",
+                 "BT /F1 14 Tf 30 250 Td (illi illi) Tj ET\n"
+                 "BT /F2 14 Tf 30 150 Td (illi illi) Tj ET\n"
+                 "BT /F3 14 Tf 30 50 Td (illi illi) Tj ET\n");
+  return pdf.build("/Root 1 0 R");
+}
+
+struct Ink {
+  int left = 0;
+  int right = -1;
+  int stem = 0;  // the first stem's width on the ink's middle row
+};
+
+// The dark pixels inside `rect` of the shot: their horizontal extent and the first stem's width.
+Ink ink_in(const ui::testing::Picture& shot, const json& rect) {
+  const int x0 = static_cast<int>(rect[0].get<double>()) + 3;
+  const int x1 = static_cast<int>(rect[2].get<double>()) - 3;
+  const int y0 = static_cast<int>(rect[1].get<double>()) + 3;
+  const int y1 = static_cast<int>(rect[3].get<double>()) - 3;
+  const auto dark = [&](int x, int y) {
+    const auto p = shot.at(x, y);
+    return std::max({p[0], p[1], p[2]}) < 110;
+  };
+  Ink ink{x1, x0 - 1, 0};
+  int top = y1;
+  int bottom = y0 - 1;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      if (!dark(x, y)) continue;
+      ink.left = std::min(ink.left, x);
+      ink.right = std::max(ink.right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  const int middle = (top + bottom) / 2;
+  int x = ink.left;
+  while (x < x1 && !dark(x, middle)) ++x;
+  while (x < x1 && dark(x, middle)) {
+    ++ink.stem;
+    ++x;
+  }
+  return ink;
+}
+
+// The paragraph editor shows the paragraph in a face like its own: a fixed-pitch one for
+// Courier, whose narrow letters take as much room as wide ones, and a heavier one for bold.
+TEST_F(ContentEditWindow, TheParagraphEditorShowsCourierFixedPitchAndBoldHeavier) {
+  start(three_faces_pdf());
+  settled();
+  ok({"command", "id=edit.edit_text"});
+  const json state = until([](const json& s) { return s["content_edit"]["paragraphs"].size() == 3; });
+  std::vector<Ink> inks;
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const json box = state["content_edit"]["paragraphs"][i]["rect"];
+    ok({"click", "x=" + std::to_string((box[0].get<double>() + box[2].get<double>()) / 2),
+        "y=" + std::to_string((box[1].get<double>() + box[3].get<double>()) / 2)});
+    until([&](const json& s) {
+      const json& e = s["content_edit"]["paragraph_editor"];
+      return !e.is_null() && e["paragraph"] == i;
+    });
+    json editor;
+    for (int tries = 0; tries < 40 && editor.is_null(); ++tries) {
+      if (tries > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      const json shown = ok({"inspect", "query=Paragraph text"});
+      for (const json& w : shown["widgets"]) {
+        if (w.value("label", "") == "Paragraph text") editor = w["rect"];
+      }
+    }
+    ASSERT_FALSE(editor.is_null());
+    // A frame for a font the editor asked for the first time.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    inks.push_back(ink_in(screenshot("paragraph-face-" + std::to_string(i) + ".png"), editor));
+    ok({"key", "key=Escape"});
+    until([](const json& s) { return s["content_edit"]["paragraph_editor"].is_null(); });
+  }
+  const auto extent = [](const Ink& ink) { return ink.right - ink.left; };
+  ASSERT_GT(extent(inks[0]), 10);
+  EXPECT_GT(extent(inks[1]), extent(inks[0]) * 1.6) << "Courier is not drawn fixed-pitch";
+  EXPECT_GE(inks[2].stem, inks[0].stem + 1) << "bold is not drawn heavier";
+  EXPECT_FALSE(ok({"state"})["documents"][0]["dirty"].get<bool>());
 }
 
 TEST_F(ContentEditWindow, TextBoxesTypedAndMovedOnThePageMatchTheEngineAddedItems) {

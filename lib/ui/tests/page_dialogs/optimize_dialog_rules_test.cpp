@@ -54,7 +54,7 @@ TEST(OptimizerRules, QualityShowsTheNearestLevelAndTheLowerOnATie) {
   }
 }
 
-TEST(OptimizerRules, ChoosingJpegStartsAtSixtyUnlessItAlreadyWasJpeg) {
+TEST(OptimizerRules, ChoosingJpegAgainKeepsItsQualityAndAnUnsetQualityStartsAtSixty) {
   optimize::ImageSettings settings;
   settings.compression = ImageCompression::Zip;
   settings.quality = 0;
@@ -67,7 +67,7 @@ TEST(OptimizerRules, ChoosingJpegStartsAtSixtyUnlessItAlreadyWasJpeg) {
   choose_compression(settings, ImageCompression::Retain);
   EXPECT_EQ(settings.compression, ImageCompression::Retain);
   choose_compression(settings, ImageCompression::Jpeg);
-  EXPECT_EQ(settings.quality, 60);
+  EXPECT_EQ(settings.quality, 80);
   EXPECT_EQ(compression_label(ImageCompression::Retain), "Retain existing");
 }
 

@@ -56,7 +56,7 @@ TEST(PageMarksRules, DefaultsReachEachKindsEdit) {
 
   state.kind = StampKind::HeaderFooter;
   state.header_footer_texts[4] = " <<1>> ";
-  state.replace_existing = true;
+  state.mark_update = true;
   const Op header_op = marks_operation(state, 1);
   const auto& header = as<Op::SetHeaderFooter>(header_op);
   EXPECT_EQ(header.pages, (engine::PageList{0}));
@@ -80,7 +80,7 @@ TEST(PageMarksRules, ChosenSettingsReachTheEdit) {
   state.rotation = -45;
   state.behind_page = true;
   state.watermark_opacity = 0.37;
-  state.pages = {3, 7, PageRangeSubset::Even, false};
+  state.mark_pages = {3, 7, PageRangeSubset::Even, false};
   const Op mark_op = marks_operation(state, 10);
   const auto& mark = as<Op::SetWatermark>(mark_op);
   EXPECT_EQ(mark.pages, (engine::PageList{3, 5}));
@@ -123,7 +123,7 @@ TEST(PageMarksRules, OkNeedsContentAndAPage) {
       {"range beyond the document", StampKind::HeaderFooter,
        [](auto& s) {
          s.header_footer_texts[0] = "x";
-         s.pages = {12, 20, PageRangeSubset::All, false};
+         s.mark_pages = {12, 20, PageRangeSubset::All, false};
        },
        10, false},
       {"no pages at all", StampKind::Background, [](auto&) {}, 0, false},
@@ -132,19 +132,21 @@ TEST(PageMarksRules, OkNeedsContentAndAPage) {
       {"file source without a file", StampKind::Watermark,
        [](auto& s) {
          s.watermark_text = "DRAFT";
-         s.use_file = true;
+         s.mark_source_is_file = true;
        },
        5, false},
       {"file source with a file", StampKind::Watermark,
        [&](auto& s) {
-         s.use_file = true;
-         s.source_file = png;
+         s.mark_source_is_file = true;
+         s.mark_file = png;
        },
        5, true},
       {"colour background", StampKind::Background, [](auto&) {}, 5, true},
-      {"file background without a file", StampKind::Background, [](auto& s) { s.use_file = true; }, 5, false},
-      {"odd pages of one page", StampKind::Background, [](auto& s) { s.pages.subset = PageRangeSubset::Odd; }, 1, true},
-      {"even pages of one page", StampKind::Background, [](auto& s) { s.pages.subset = PageRangeSubset::Even; }, 1,
+      {"file background without a file", StampKind::Background, [](auto& s) { s.mark_source_is_file = true; }, 5,
+       false},
+      {"odd pages of one page", StampKind::Background, [](auto& s) { s.mark_pages.subset = PageRangeSubset::Odd; }, 1,
+       true},
+      {"even pages of one page", StampKind::Background, [](auto& s) { s.mark_pages.subset = PageRangeSubset::Even; }, 1,
        false},
   };
   for (const Case& c : cases) {
@@ -197,17 +199,17 @@ TEST(PageMarksRules, BatesGoesIntoTheRightFooterOnce) {
 TEST(PageMarksRules, PictureFileIsSentOnlyInFileMode) {
   MarksDialogState state;
   state.kind = StampKind::Background;
-  state.source_file = StampSourceFile{"cover.pdf", bytes_of("%PDF-1.7 ...")};
-  EXPECT_TRUE(is_pdf_file(*state.source_file));
+  state.mark_file = StampSourceFile{"cover.pdf", bytes_of("%PDF-1.7 ...")};
+  EXPECT_TRUE(is_pdf_file(*state.mark_file));
   EXPECT_FALSE(is_pdf_file({"logo.png", bytes_of("\x89PNG")}));
   EXPECT_FALSE(is_pdf_file({"short", bytes_of("%PD")}));
   const Op colour_op = marks_operation(state, 1);
   EXPECT_FALSE(as<Op::SetBackground>(colour_op).picture.has_value());
 
-  state.use_file = true;
+  state.mark_source_is_file = true;
   const std::pair<std::uint64_t, std::uint64_t> pages[] = {{3, 2}, {1, 0}, {0, 0}};
   for (const auto& [page, index] : pages) {
-    state.source_page = page;
+    state.mark_file_page = page;
     const Op background_op = marks_operation(state, 1);
     const auto& background = as<Op::SetBackground>(background_op);
     ASSERT_TRUE(background.picture.has_value());
@@ -216,7 +218,7 @@ TEST(PageMarksRules, PictureFileIsSentOnlyInFileMode) {
     EXPECT_EQ(background.picture->page, index) << page;
   }
   state.kind = StampKind::Watermark;
-  state.source_page = 2;
+  state.mark_file_page = 2;
   const Op mark_op = marks_operation(state, 1);
   const auto& mark = as<Op::SetWatermark>(mark_op);
   ASSERT_TRUE(mark.picture.has_value());
@@ -227,10 +229,10 @@ TEST(PageMarksRules, TitlesAndCaptions) {
   MarksDialogState state;
   EXPECT_EQ(marks_title(state), "Add Header and Footer");
   state.kind = StampKind::Watermark;
-  state.replace_existing = true;
+  state.mark_update = true;
   EXPECT_EQ(marks_title(state), "Update Watermark");
   state.kind = StampKind::Background;
-  state.replace_existing = false;
+  state.mark_update = false;
   EXPECT_EQ(marks_title(state), "Add Background");
   EXPECT_EQ(applies_to_text(1), "Applies to 1 page");
   EXPECT_EQ(applies_to_text(0), "Applies to 0 pages");

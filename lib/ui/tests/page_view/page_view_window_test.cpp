@@ -146,6 +146,86 @@ TEST_F(PageViewWindow, PagesAt100PercentLookAsTheCliDrawsThemInEveryLayout) {
   EXPECT_NE(bad.find("rotate: 0, 90, 180 or 270"), std::string::npos) << bad;
 }
 
+// A dialog or the command palette over the pages keeps the wheel from turning them, even with
+// the pointer on a part of the page the dialog leaves free; closed again, the wheel turns them.
+TEST_F(PageViewWindow, TheWheelTurnsNoPageUnderADialogOrThePalette) {
+  start(pages_pdf(5, 300, 200, text_pages));
+  if (HasFatalFailure() || IsSkipped()) return;
+  ok({"command", "id=view.layout.single"});
+  ok({"command", "id=view.fit_one_page"});
+  const json state = settled([](const json& s) { return s["layout"] == "Single" && s["fit"] == "Page"; });
+  const json v = state["viewport"];
+  // The left edge of the view: the properties dialog and the palette stand in its middle.
+  const std::string wx = "x=" + std::to_string(v[0].get<double>() + 30);
+  const std::string wy = "y=" + std::to_string((v[1].get<double>() + v[3].get<double>()) / 2);
+  struct Case {
+    const char* name;
+    const char* key;
+    const char* open_field;
+  };
+  const Case cases[] = {{"document properties", "D", "dialog"}, {"command palette", "K", "palette_open"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const json before = ok({"state"});
+    ok({"key", std::string("key=") + c.key, R"(modifiers=["command"])"});
+    const json opened = ok({"state"});
+    ASSERT_FALSE(opened[c.open_field].is_null() || opened[c.open_field] == false) << opened.dump();
+    ok({"wheel", wx, wy, "dy=-1"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(view()["page"], before["active"]["page"]);
+    ok({"key", "key=Escape"});
+    const json closed = ok({"state"});
+    ASSERT_TRUE(closed[c.open_field].is_null() || closed[c.open_field] == false) << closed.dump();
+    ok({"wheel", wx, wy, "dy=-1"});
+    EXPECT_EQ(view()["page"], before["active"]["page"].get<int>() + 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+}
+
+// Stepping through find hits with the find bar brings each hit's line 60 page points below the
+// view's top, even low on a tall page; a hit near its page's top brings the page's top.
+TEST_F(PageViewWindow, FindStepsBringEachHitSixtyPointsBelowTheTopOfTheView) {
+  const auto needles = [](std::size_t i) {
+    return i == 0 ? std::string("BT /F1 18 Tf 20 400 Td (needle) Tj ET\n")
+                  : std::string("BT /F1 18 Tf 20 1170 Td (needle) Tj ET\n");
+  };
+  start(pages_pdf(2, 300, 1200, needles));
+  if (HasFatalFailure() || IsSkipped()) return;
+  ok({"set", "key=zoom", "value=100"});
+  settled([](const json& s) { return s["zoom_percent"] == 100; });
+  const std::vector<json> engine =
+      run_script(json::array({{{"tool", "doc_open"}, {"args", {{"path", file().string()}}}},
+                              {{"tool", "text_find"}, {"args", {{"doc", 1}, {"query", "needle"}}}}}));
+  ASSERT_EQ(engine.size(), 2u);
+  const json& matches = engine[1]["matches"];
+  ASSERT_EQ(matches.size(), 2u);
+  constexpr double kScale = 4.0 / 3.0;
+  ok({"key", "key=F", R"(modifiers=["command"])"});
+  ok({"type", "text=needle"});
+  // Where page `page`'s top stands once the view has stopped moving there.
+  const auto page_top = [&](int page, double want, double slack) {
+    json state;
+    for (int i = 0; i < 200; ++i) {
+      state = view();
+      const json rect = rect_of(state, page);
+      if (rect.is_array() && std::abs(rect[1].get<double>() - want) < slack) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const json rect = rect_of(state, page);
+    return rect.is_array() ? rect[1].get<double>() : 1e9;
+  };
+  // The first hit, about 790 points below page 1's top, comes 60 points below the view's top.
+  const double top = view()["viewport"][1].get<double>();
+  const double hit_top = matches[0]["rects"][0][1].get<double>();
+  ASSERT_GT(hit_top, 700);
+  // The view keeps up to 14 points of margin above what it scrolls to.
+  const double want = top + 60 * kScale - hit_top * kScale + 7;
+  EXPECT_NEAR(page_top(1, want, 10), want, 10);
+  // The next one lies 30 points from page 2's top: the page's top comes to the view's top.
+  ok({"key", "key=Enter"});
+  EXPECT_NEAR(page_top(2, top + 7, 10), top + 7, 10);
+}
+
 TEST_F(PageViewWindow, SelectionAndFindHitsAreWhatTheEngineTextToolsGive) {
   start(pages_pdf(3, 300, 200, text_pages));
   ok({"set", "key=zoom", "value=100"});
@@ -224,6 +304,45 @@ TEST_F(PageViewWindow, SelectionAndFindHitsAreWhatTheEngineTextToolsGive) {
                             static_cast<int>(top + (mine[1].get<double>() + 1) * s));
   EXPECT_GT(int(tint[0]), 200);
   EXPECT_LT(int(tint[2]), 200) << "the hit is painted gold or orange";
+}
+
+// A link's tip stands in a framed pop-up and wraps a long address at 320 points.
+TEST_F(PageViewWindow, ALongLinkTipWrapsInsideAFrame) {
+  const std::string address =
+      "https://example.com/a/very/long/address/that/goes/on/and/on/past/the/width/of/any/tip/index.html";
+  const auto links = [&](std::size_t) {
+    return "/Annots [<< /Type /Annot /Subtype /Link /Rect [20 20 280 180] /Border [0 0 0] /A << /S /URI /URI (" +
+           address + ") >> >>]";
+  };
+  // An empty page: nothing on it but the tip's frame is dark.
+  start(pages_pdf(1, 300, 200, [](std::size_t) { return std::string(); }, links));
+  if (HasFatalFailure() || IsSkipped()) return;
+  ok({"set", "key=zoom", "value=100"});
+  const json page = rect_of(settled([](const json& s) { return s["zoom_percent"] == 100; }), 1);
+  ok({"move", "x=" + std::to_string(page[0].get<double>() + 40), "y=" + std::to_string(page[1].get<double>() + 40)});
+  ASSERT_EQ(view()["hover_tip"], address);
+  json tip;
+  for (int i = 0; i < 40 && tip.is_null(); ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const json shown = ok({"inspect", "query=" + address});
+    for (const json& w : shown["widgets"]) {
+      if (w.value("label", "") == address) tip = w["rect"];
+    }
+  }
+  ASSERT_TRUE(tip.is_array());
+  const double x0 = tip[0].get<double>();
+  const double y0 = tip[1].get<double>();
+  const double y1 = tip[3].get<double>();
+  EXPECT_LE(tip[2].get<double>() - x0, 321);
+  EXPECT_GT(y1 - y0, 26) << "the address is not wrapped";
+  // The frame's outline runs 8 points left of the text, over the white page.
+  const ui::testing::Picture shot = screenshot("link-tip.png");
+  int outline = 0;
+  for (int x = static_cast<int>(x0) - 12; x < static_cast<int>(x0) - 3; ++x) {
+    const auto p = shot.at(x, static_cast<int>((y0 + y1) / 2));
+    outline += std::min({p[0], p[1], p[2]}) < 235 ? 1 : 0;
+  }
+  EXPECT_GT(outline, 0) << "no frame around the tip";
 }
 
 TEST_F(PageViewWindow, LinksShowTipsGoToTheirPageAndAskBeforeOpeningAddresses) {

@@ -11,7 +11,7 @@ using engine::EditOperation;
 
 TEST(RedactionRules, ThePageRangeStaysInsideTheDocumentAndRunsForwards) {
   struct Case {
-    RedactPagesForm form;
+    MarkPageRangeState form;
     std::uint64_t count;
     std::uint64_t from, to;
   };
@@ -24,13 +24,13 @@ TEST(RedactionRules, ThePageRangeStaysInsideTheDocumentAndRunsForwards) {
       {{3, 9, false}, 0, 1, 1},     // no document reads as one page
   };
   for (const Case& c : cases) {
-    RedactPagesForm form = c.form;
+    MarkPageRangeState form = c.form;
     keep_redact_range(form, c.count);
     EXPECT_EQ(form.from, c.from) << c.form.from << "-" << c.form.to << " of " << c.count;
     EXPECT_EQ(form.to, c.to) << c.form.from << "-" << c.form.to << " of " << c.count;
   }
   // Opening starts at the current page, runs to the last and chooses the current page alone.
-  const RedactPagesForm opened = redact_pages_opening(3, 8);
+  const MarkPageRangeState opened = redact_pages_opening(3, 8);
   EXPECT_EQ(opened.from, 4u);
   EXPECT_EQ(opened.to, 8u);
   EXPECT_TRUE(opened.current_page);
