@@ -57,16 +57,18 @@ class PageLinkActions : public view_testing::PageViewWindow {
     return {"x=" + std::to_string(page[0].get<double>() + x * kScale),
             "y=" + std::to_string(page[1].get<double>() + (kPageHeight - y) * kScale)};
   }
-  void click(double x, double y) {
-    const auto where = at(x, y);
-    ok({"click", where[0], where[1]});
-  }
-  // The middle of a "x0 y0 x1 y1" rectangle.
-  std::array<double, 2> middle(const char* rect) {
+  // The screen point in the middle of a link's "x0 y0 x1 y1" rectangle on page 1.
+  std::vector<std::string> link_point(const char* rect) {
     std::istringstream in(rect);
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     in >> x0 >> y0 >> x1 >> y1;
-    return {(x0 + x1) / 2, (y0 + y1) / 2};
+    return at((x0 + x1) / 2, (y0 + y1) / 2);
+  }
+  // A destination may change the zoom: each case starts at 100 % on page 1.
+  void back_to_first_page() {
+    ok({"set", "key=zoom", "value=100"});
+    ok({"set", "key=page", "value=1"});
+    (void)settled([](const json& s) { return s["page"] == 1 && s["zoom_percent"] == 100; });
   }
 };
 
@@ -98,21 +100,24 @@ TEST_F(PageLinkActions, OnlyPageAddressAndLayerActionsAreFollowedAndEveryOtherTy
   if (IsSkipped() || HasFatalFailure()) return;
   for (const Expected& c : cases) {
     SCOPED_TRACE(c.link.name);
-    // A destination may change the zoom: each case starts at 100 % on page 1.
-    ok({"set", "key=zoom", "value=100"});
-    ok({"set", "key=page", "value=1"});
-    (void)settled([](const json& s) { return s["page"] == 1 && s["zoom_percent"] == 100; });
-    const auto [x, y] = middle(c.link.rect);
-    const auto where = at(x, y);
+    back_to_first_page();
+    const auto where = link_point(c.link.rect);
     ok({"move", where[0], where[1]});
     if (c.type != nullptr) {
       EXPECT_EQ(view()["hover_tip"], std::string(c.type) + " action");
     }
     ok({"click", where[0], where[1]});
-    EXPECT_EQ(settled([&](const json& s) { return s["page"] == c.page; })["page"], c.page);
     if (c.type != nullptr) {
-      EXPECT_EQ(ok({"state"})["notice"], std::string(c.type) + " actions run in the JavaScript engine (M6)");
+      // Read at once: the notice is gone again after a few seconds.
+      const std::string notice = std::string(c.type) + " actions run in the JavaScript engine (M6)";
+      json seen;
+      for (int i = 0; i < 40 && seen != notice; ++i) {
+        seen = ok({"state"})["notice"];
+        if (seen != notice) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      EXPECT_EQ(seen, notice);
     }
+    EXPECT_EQ(settled([&](const json& s) { return s["page"] == c.page; })["page"], c.page);
   }
   EXPECT_FALSE(fs::exists(marker)) << "the launch action started its program";
 }
@@ -122,13 +127,14 @@ TEST_F(PageLinkActions, APageLinkShowsItsDestinationAsTheDestinationsViewAsks) {
     LinkCase link;
     int page;
     const char* fit;
-    double zoom_percent;  // 0: not looked at
+    double zoom_percent = 0;  // 0: not looked at
+    double top = -1;          // the page's height above this is brought to the view's top; < 0: not looked at
   };
   const Expected cases[] = {
-      {{"fit the page", "10 10 60 40", "<< /S /GoTo /D [7 0 R /Fit] >>"}, 3, "Page", 0},
-      {{"fit the width", "70 10 120 40", "<< /S /GoTo /D [6 0 R /FitH 190] >>"}, 2, "Width", 0},
-      {{"a place at a zoom", "130 10 180 40", "<< /S /GoTo /D [7 0 R /XYZ 0 190 2] >>"}, 3, "Custom", 200},
-      {{"an area to fill the view", "190 10 240 40", "<< /S /GoTo /D [6 0 R /FitR 0 0 150 100] >>"}, 2, "Custom", 0},
+      {{"fit the page", "10 10 60 40", "<< /S /GoTo /D [7 0 R /Fit] >>"}, 3, "Page"},
+      {{"fit the width", "70 10 120 40", "<< /S /GoTo /D [6 0 R /FitH 190] >>"}, 2, "Width"},
+      {{"a place at a zoom", "130 10 180 40", "<< /S /GoTo /D [7 0 R /XYZ 0 190 2] >>"}, 3, "Custom", 200, 190},
+      {{"an area to fill the view", "190 10 240 40", "<< /S /GoTo /D [6 0 R /FitR 0 0 150 100] >>"}, 2, "Custom"},
   };
   std::vector<LinkCase> links;
   for (const Expected& c : cases) links.push_back(c.link);
@@ -136,28 +142,23 @@ TEST_F(PageLinkActions, APageLinkShowsItsDestinationAsTheDestinationsViewAsks) {
   if (IsSkipped() || HasFatalFailure()) return;
   for (const Expected& c : cases) {
     SCOPED_TRACE(c.link.name);
-    ok({"set", "key=zoom", "value=100"});
-    ok({"set", "key=page", "value=1"});
-    (void)settled([](const json& s) { return s["page"] == 1 && s["zoom_percent"] == 100; });
-    const auto [x, y] = middle(c.link.rect);
-    click(x, y);
+    back_to_first_page();
+    const auto where = link_point(c.link.rect);
+    ok({"click", where[0], where[1]});
     const json state = settled([&](const json& s) { return s["page"] == c.page && s["fit"] == c.fit; });
     EXPECT_EQ(state["page"], c.page);
     EXPECT_EQ(state["fit"], c.fit);
     if (c.zoom_percent > 0) {
       EXPECT_EQ(state["zoom_percent"], c.zoom_percent);
     }
+    if (c.top >= 0) {
+      const json page = rect_of(state, c.page);
+      ASSERT_TRUE(page.is_array());
+      const double zoom = c.zoom_percent / 100;
+      EXPECT_NEAR(page[1].get<double>() + (kPageHeight - c.top) * kScale * zoom, state["viewport"][1].get<double>(),
+                  2.0);
+    }
   }
-  // The place of the XYZ case: its top (190 of 200 points up) is at the view's top.
-  ok({"set", "key=zoom", "value=100"});
-  ok({"set", "key=page", "value=1"});
-  (void)settled([](const json& s) { return s["page"] == 1 && s["zoom_percent"] == 100; });
-  click(middle(cases[2].link.rect)[0], middle(cases[2].link.rect)[1]);
-  const json state = settled([](const json& s) { return s["page"] == 3 && s["zoom_percent"] == 200; });
-  const json page = rect_of(state, 3);
-  ASSERT_TRUE(page.is_array());
-  const double top = page[1].get<double>() + (kPageHeight - 190) * kScale * 2;
-  EXPECT_NEAR(top, state["viewport"][1].get<double>(), 2.0);
 }
 
 TEST_F(PageLinkActions, ALayerLinkHidesItsLayerOnThePage) {
