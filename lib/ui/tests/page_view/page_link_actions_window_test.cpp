@@ -64,11 +64,20 @@ class PageLinkActions : public view_testing::PageViewWindow {
     in >> x0 >> y0 >> x1 >> y1;
     return at((x0 + x1) / 2, (y0 + y1) / 2);
   }
-  // A destination may change the zoom: each case starts at 100 % on page 1.
-  void back_to_first_page() {
+  // The screen point of `link`, with the view brought back to page 1 at 100 % first: a
+  // destination may change the zoom.
+  std::vector<std::string> point_from_first_page(const LinkCase& link) {
     ok({"set", "key=zoom", "value=100"});
     ok({"set", "key=page", "value=1"});
     (void)settled([](const json& s) { return s["page"] == 1 && s["zoom_percent"] == 100; });
+    return link_point(link.rect);
+  }
+  // The window on the pages holding the links of `cases`.
+  template <typename Case>
+  void start_with_links(std::span<const Case> cases) {
+    std::vector<LinkCase> links;
+    for (const Case& c : cases) links.push_back(c.link);
+    start(link_pages(links));
   }
 };
 
@@ -94,14 +103,11 @@ TEST_F(PageLinkActions, OnlyPageAddressAndLayerActionsAreFollowedAndEveryOtherTy
       {{"another file", "70 50 120 80", "<< /S /GoToR /F (other.pdf) /D [0 /Fit] >>"}, "GoToR"},
       {{"a thread", "130 50 180 80", "<< /S /Thread /D 0 >>"}, "Thread"},
   };
-  std::vector<LinkCase> links;
-  for (const Expected& c : cases) links.push_back(c.link);
-  start(link_pages(links));
+  start_with_links(std::span<const Expected>(cases));
   if (IsSkipped() || HasFatalFailure()) return;
   for (const Expected& c : cases) {
     SCOPED_TRACE(c.link.name);
-    back_to_first_page();
-    const auto where = link_point(c.link.rect);
+    const auto where = point_from_first_page(c.link);
     ok({"move", where[0], where[1]});
     if (c.type != nullptr) {
       EXPECT_EQ(view()["hover_tip"], std::string(c.type) + " action");
@@ -136,14 +142,11 @@ TEST_F(PageLinkActions, APageLinkShowsItsDestinationAsTheDestinationsViewAsks) {
       {{"a place at a zoom", "130 10 180 40", "<< /S /GoTo /D [7 0 R /XYZ 0 190 2] >>"}, 3, "Custom", 200, 190},
       {{"an area to fill the view", "190 10 240 40", "<< /S /GoTo /D [6 0 R /FitR 0 0 150 100] >>"}, 2, "Custom"},
   };
-  std::vector<LinkCase> links;
-  for (const Expected& c : cases) links.push_back(c.link);
-  start(link_pages(links));
+  start_with_links(std::span<const Expected>(cases));
   if (IsSkipped() || HasFatalFailure()) return;
   for (const Expected& c : cases) {
     SCOPED_TRACE(c.link.name);
-    back_to_first_page();
-    const auto where = link_point(c.link.rect);
+    const auto where = point_from_first_page(c.link);
     ok({"click", where[0], where[1]});
     const json state = settled([&](const json& s) { return s["page"] == c.page && s["fit"] == c.fit; });
     EXPECT_EQ(state["page"], c.page);
