@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <type_traits>
+#include <variant>
 
 #include "page_view/page_navigation.hpp"
 
@@ -20,6 +22,33 @@ std::uint64_t last_page(std::uint64_t page_count) {
   return page_count == 0 ? 0 : page_count - 1;
 }
 
+// Where a destination's view sits on its page as shown: fractions of the displayed width and
+// height, none for a coordinate the destination leaves out.
+struct ShownFractions {
+  std::optional<float> x;
+  std::optional<float> y;
+};
+
+ShownFractions shown_fractions(const render::PageInfo& page, std::uint16_t turn, std::optional<float> left,
+                               std::optional<float> top) {
+  const render::Rect4& box = page.page_box;
+  const auto fraction = [](float offset, float length) -> std::optional<float> {
+    const float f = offset / std::max(length, 0.001F);
+    if (!std::isfinite(f)) return std::nullopt;
+    return std::clamp(f, 0.0F, 1.0F);
+  };
+  // Across from the box's left edge, down from its top.
+  const std::optional<float> fx = left ? fraction(*left - box[0], box[2] - box[0]) : std::nullopt;
+  const std::optional<float> fy = top ? fraction(box[3] - *top, box[3] - box[1]) : std::nullopt;
+  const auto flip = [](std::optional<float> f) { return f ? std::optional(1 - *f) : std::nullopt; };
+  switch (turn) {
+    case 90: return {flip(fy), fx};
+    case 180: return {flip(fx), flip(fy)};
+    case 270: return {fy, flip(fx)};
+    default: return {fx, fy};
+  }
+}
+
 }  // namespace
 
 void DocumentTab::go_to_page(std::uint64_t page, std::uint64_t page_count) {
@@ -34,6 +63,59 @@ void DocumentTab::go_to_page(std::uint64_t page, std::uint64_t page_count) {
   view.scroll_request = ScrollRequest{target, 0};
   current_page = target;
   view.page_number_text = std::to_string(target + 1);
+}
+
+void DocumentTab::go_to_destination(const render::Destination& destination, std::span<const render::PageInfo> pages) {
+  go_to_page(destination.page_index, pages.size());
+  view.destination_target.reset();
+  if (current_page >= pages.size()) return;
+  const render::PageInfo& page = pages[current_page];
+  const auto turn = static_cast<std::uint16_t>((page.rotation + view.view_rotation) % 360);
+  const auto custom_zoom = [&](float zoom) {
+    view.zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+    view.fit_mode = FitMode::Custom;
+  };
+  // The target point lands 70 points from the view's left edge, at its top.
+  const auto show = [&](const ShownFractions& at) {
+    if (!at.x && !at.y) return;
+    const auto axis = [](std::optional<float> f, float offset) {
+      return f ? std::optional(DestinationAxis{*f, offset}) : std::nullopt;
+    };
+    view.destination_target = DestinationTarget{axis(at.x, 70), axis(at.y, 0), current_page};
+  };
+  std::visit(
+      [&](const auto& v) {
+        using View = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<View, render::DestXyz>) {
+          // A zoom of 0 keeps the zoom as it is.
+          if (v.zoom && *v.zoom > 0) custom_zoom(*v.zoom);
+          show(shown_fractions(page, turn, v.left, v.top));
+        } else if constexpr (std::is_same_v<View, render::DestFit>) {
+          view.fit_mode = FitMode::Page;
+        } else if constexpr (std::is_same_v<View, render::DestFitH>) {
+          view.fit_mode = FitMode::Width;
+          show(shown_fractions(page, turn, std::nullopt, v.top));
+        } else if constexpr (std::is_same_v<View, render::DestFitV>) {
+          view.fit_mode = FitMode::Height;
+          show(shown_fractions(page, turn, v.left, std::nullopt));
+        } else if constexpr (std::is_same_v<View, render::DestFitR>) {
+          const ShownFractions a = shown_fractions(page, turn, v.left, v.top);
+          const ShownFractions b = shown_fractions(page, turn, v.right, v.bottom);
+          if (!a.x || !a.y || !b.x || !b.y) return;
+          const bool sideways = view.view_rotation == 90 || view.view_rotation == 270;
+          const float width = sideways ? page.height : page.width;
+          const float height = sideways ? page.width : page.height;
+          const float w = width * std::abs(*a.x - *b.x);
+          const float h = height * std::abs(*a.y - *b.y);
+          const auto& [vw, vh] = view.viewport_size;
+          if (w >= 1 && h >= 1 && vw >= 1 && vh >= 1) {
+            custom_zoom(std::min(vw / (w * kPointsPerPdfPoint), vh / (h * kPointsPerPdfPoint)));
+          }
+          view.destination_target = DestinationTarget{DestinationAxis{(*a.x + *b.x) / 2, vw / 2},
+                                                      DestinationAxis{(*a.y + *b.y) / 2, vh / 2}, current_page};
+        }
+      },
+      destination.view);
 }
 
 bool DocumentTab::navigate_history(bool forward, std::uint64_t page_count) {

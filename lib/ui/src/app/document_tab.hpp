@@ -5,10 +5,12 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "banners/banner_tab_state.hpp"
 #include "page_view/view_state.hpp"
+#include "quirelet/render/inspection.hpp"
 
 namespace quirelet::gui {
 
@@ -36,6 +38,9 @@ struct DocumentTab {
   // and shows its number in the page field. Leaving another page notes that page for going back
   // and forgets where going back had been.
   void go_to_page(std::uint64_t page, std::uint64_t page_count);
+  // Goes to the page of a destination and shows it as the destination's view asks: a position
+  // (left, top) brought 70 points from the view's left edge at its top, a zoom, or a fit.
+  void go_to_destination(const render::Destination& destination, std::span<const render::PageInfo> pages);
   // One step back (or forward) through the pages shown; false when there is nowhere to go.
   bool navigate_history(bool forward, std::uint64_t page_count);
   // The next or previous page, or spread in the two-page view.

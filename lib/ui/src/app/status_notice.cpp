@@ -152,7 +152,9 @@ void App::draw_job_progress(ui::shell::Context& context) {
 void App::draw_status_notice(ui::shell::Context& context) {
   if (status_.empty()) return;
   const double now = context.time();
-  if (chrome_.status_time == 0) chrome_.status_time = now;
+  // A notice posted at the end of a long job is first drawn long after its frame began: its
+  // time starts when it is drawn, so that it stays its full time.
+  if (chrome_.status_time == 0) chrome_.status_time = context.now();
   if (now - chrome_.status_time > kStatusSeconds) {
     status_.clear();
     chrome_.status_time = 0;

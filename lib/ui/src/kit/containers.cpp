@@ -80,6 +80,9 @@ PanelScope Panels::side(const char* id, Side side, const SidePanelOptions& optio
     const std::string grip = std::string("##grip_") + id;
     const StyleVarGuard padding(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
     const StyleVarGuard border(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    // Without this the toolkit widens the window to its 32-point least size, and the grip takes
+    // the pointer from whatever lies beside the edge.
+    const StyleVarGuard least(ImGuiStyleVar_WindowMinSize, ImVec2(1, 1));
     const WindowGuard window(place(ImVec2(edge, pos.y), ImVec2(kGrip, size.y), grip.c_str()), nullptr,
                              kFixedWindow | ImGuiWindowFlags_NoBackground);
     ImGui::InvisibleButton("##splitter", ImVec2(kGrip, size.y));

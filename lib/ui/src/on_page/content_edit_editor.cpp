@@ -21,6 +21,7 @@
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/font_scope.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/kit/popup_menu.hpp"
 #include "quirelet/ui/kit/text_area.hpp"
 #include "quirelet/ui/shell/atomic_file.hpp"
@@ -237,7 +238,8 @@ void ContentEditArea::draw_text_box_editor() {
   const ui::kit::StyleVarGuard frame(ImGuiStyleVar_WindowBorderSize, 1.0F);
   const ui::kit::StyleVarGuard corners(ImGuiStyleVar_WindowRounding, 0.0F);
   const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-  const ui::kit::AreaScope area(app_.ui(), "text-box-editor", {r.x0, r.y0}, ui::kit::Layer::Foreground);
+  const std::string area_id = "added-text" + std::to_string(state.document_id);
+  const ui::kit::AreaScope area(app_.ui(), area_id.c_str(), {r.x0, r.y0}, ui::kit::Layer::Foreground);
   ImGui::SetWindowFontScale(scale);
   ui::kit::TextAreaOptions options;
   options.width = std::max(r.width(), 40.0F);
@@ -245,8 +247,28 @@ void ContentEditArea::draw_text_box_editor() {
   const ui::kit::IdGuard opening(state.text_box_opening);
   const ui::kit::Response response = ui::kit::text_area(app_.ui(), "Text box", box.text, options);
   ImGui::SetWindowFontScale(1);
+  ImGui::SameLine(0, 2);
+  const ui::kit::Response done =
+      ui::kit::icon_button(app_.ui(), ui::tr("Done adding text"), "check", 24, false, app_.palette());
+  if (const auto refused = first_unencodable_char(box)) {
+    const ui::kit::StyleColorGuard red(ImGuiCol_Text, IM_COL32(215, 55, 63, 255));
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::max(options.width + 26, 240.0F));
+    ui::kit::label(app_.ui(), unencodable_char_message(*refused));
+    ImGui::PopTextWrapPos();
+  }
   if (std::exchange(box.show_again, false)) ImGui::SetWindowFocus();
+  if (done.clicked) {
+    state.text_box_had_focus = false;
+    // Done ends the tool as well; the box is written when the tool is left.
+    if (!text_box_blocks()) {
+      commit_text_box();
+      app_.set_page_tool({}, {});
+    }
+    return;
+  }
   if (state.text_box_had_focus && !response.has_focus) {
+    // Pressing Done takes the keys from the box before the button reports its click.
+    if (done.hovered) return;
     state.text_box_had_focus = false;
     // A new box stays open while its look is chosen on the Format text panel.
     if (format_panel_.pressed_on_panel && !box.existing) return;

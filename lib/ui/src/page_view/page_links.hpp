@@ -39,19 +39,16 @@ class CommentToolsArea;
 class CommentsPanelArea;
 class FormPageArea;
 class PageFilesArea;
-class PlaceArea;
-class ScriptsArea;
 
 // Who in a document asked to open an address.
 enum class AddressRequester : std::uint8_t { Link = 0, Button = 1, Script = 2 };
 
 // Following links from the pages (view_links.cpp): the tip over a link, going to its page,
-// addresses that open only after the engine's check and the user's confirmation, layers
-// switched, and other actions carried out as push buttons' are.
+// addresses that open only after the engine's check and the user's confirmation, and layers
+// switched.
 class PageLinksArea {
  public:
-  PageLinksArea(AreaContext& app, ScriptsArea& scripts, PlaceArea& place, FormPageArea& form_page)
-      : app_(app), scripts_(scripts), place_(place), form_page_(form_page) {}
+  explicit PageLinksArea(AreaContext& app) : app_(app) {}
 
   // Over a link: its tip, and on a click its action. True while the pointer is over one.
   bool handle_links(DocumentTab& tab, const engine::DocumentSession& session,
@@ -80,9 +77,6 @@ class PageLinksArea {
   void open_web_page(const std::string& address);
 
   AreaContext& app_;
-  ScriptsArea& scripts_;
-  PlaceArea& place_;
-  FormPageArea& form_page_;
   std::optional<std::string> hover_tip_;
   std::optional<PendingAddress> pending_address_;
   std::list<platform::ChildProcess> openers_;

@@ -1,17 +1,11 @@
 // Following links from the page: the tip over a link, going to its page, addresses that open
-// only after the engine's address check and the user's confirmation, layers switched, and other
-// actions carried out as push buttons' are.
+// only after the engine's address check and the user's confirmation, and layers switched.
 #include <imgui.h>
 
 #include "comments/comments_text.hpp"
-#include "forms/form_page_area.hpp"
-#include "forms/scripts_area.hpp"
-#include "forms/scripts_logic.hpp"
-#include "on_page/place_area.hpp"
 #include "page_view/link_action_logic.hpp"
 #include "page_view/page_links.hpp"
 #include "quirelet/engine/link_address.hpp"
-#include "quirelet/engine/script_host.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/dialog_footer.hpp"
@@ -79,30 +73,13 @@ bool PageLinksArea::handle_links(DocumentTab& tab, const engine::DocumentSession
                             io.MousePos.x, io.MousePos.y))
     return true;
   if (const auto* go = std::get_if<render::Destination>(&hit->target)) {
-    tab.go_to_page(go->page_index, info.pages.size());
+    tab.go_to_destination(*go, info.pages);
   } else if (const auto* uri = std::get_if<render::LinkUri>(&hit->target)) {
     request_open_address(uri->uri, AddressRequester::Link);
   } else if (const auto* other = std::get_if<render::LinkAction>(&hit->target)) {
-    std::optional<std::string> file;
-    const std::optional<forms::ActivationAction> action =
-        session.document ? read_link_action(*session.document, place_.links(session), *hit, other->type, file)
-                         : std::nullopt;
-    if (!action) {
-      app_.set_status(unfollowed_link_notice(other->type, file));
-    } else if (const auto* script = std::get_if<forms::JavaScriptAction>(&*action)) {
-      // Run as a console script is: a link is no field, so no field is the event's target.
-      const auto outcome =
-          engine::run_document_javascript(app_.engine(), tab.document_id, script->script, std::nullopt);
-      if (outcome) {
-        scripts_.apply_script_effects(tab.document_id, effects_of_run(*outcome, true));
-      } else {
-        app_.set_status(ui::fill_placeholders(ui::tr("A link: {e}"), {{"e", outcome.error().describe()}}));
-      }
-    } else {
-      // Every other kind is carried out as a push button's action would be.
-      const PageToolFrame frame{tab, session, pages, *ImGui::GetWindowDrawList(), ImGui::GetTime(), true};
-      form_page_.press_button(frame, PressButton{"A link", *action});
-    }
+    // A link only moves through the document, opens an address or switches layers: whatever else
+    // it asks for, scripts included, runs nothing and is only named.
+    app_.set_status(unfollowed_link_notice(other->type));
   } else if (const auto* layers = std::get_if<render::SetOcgState>(&hit->target)) {
     switch_layers(app_.engine(), tab, layer_changes(*layers), layers->preserve_radio_groups);
   }

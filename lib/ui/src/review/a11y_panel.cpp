@@ -158,11 +158,6 @@ void findings(ui::kit::Ui& ui, const ui::Palette& palette, A11yState& area, cons
     ui::kit::hover_text(ui, line, tr("Go to the page"));
     if (line.hovered) ui.context().set_cursor(ui::shell::CursorShape::PointingHand);
     if (line.clicked) set_action(area, PanelActionKind::GoToPage, 0, *finding.page);
-    // The link after the line says in words what the line's click does.
-    const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(palette.accent));
-    if (ui::kit::selectable_label(ui, false, tr("Go to the page")).clicked) {
-      set_action(area, PanelActionKind::GoToPage, 0, *finding.page);
-    }
   }
 }
 

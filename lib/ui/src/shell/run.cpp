@@ -141,6 +141,7 @@ class Window {
  public:
   Window(const WindowOptions& options, GLFWwindow* window, float ppp)
       : options_(options), window_(window), ppp_(ppp), start_(std::chrono::steady_clock::now()), drag_watch_(window) {
+    context_.start_ = start_;
     context_.handle_ = std::make_shared<UiHandle>();
     context_.synthetic_ = std::make_shared<SyntheticInput>();
     context_.handle_->set_wake([] { glfwPostEmptyEvent(); });

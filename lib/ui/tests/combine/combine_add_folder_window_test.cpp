@@ -1,6 +1,6 @@
 // Adding a folder on the combine screen in the real window: from the toolbar's menu with and
-// without its subfolders, from the empty screen's own button, a folder without PDFs and a
-// cancelled dialog. The folder dialog is answered by the scripted dialog answers.
+// without its subfolders, from the empty screen's own button, a folder without PDFs, one with
+// more PDFs than are taken, and a cancelled dialog. The folder dialog is answered by the scripted dialog answers.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -91,6 +91,24 @@ TEST_F(CombineAddFolder, TheEmptyScreenAsksForAFolderAndSaysWhenItHoldsNoPdf) {
   EXPECT_EQ(rows_when(3), (std::vector<std::string>{"scan 1.pdf", "Scan 2.pdf", "scan 10.pdf"}));
   // With rows on the list the empty screen's invitation is gone.
   EXPECT_TRUE(ok({"inspect", "query=Add the PDFs to combine"})["widgets"].empty());
+}
+
+TEST_F(CombineAddFolder, AFolderOverTheLimitAddsTheFirstThousandAndSaysSoForTheNoticesFullTime) {
+  const fs::path big = scratch_.path() / "Big";
+  fs::create_directories(big);
+  const std::string pdf = testing_pages::blank_pages_pdf(1, 200, 300);
+  for (int i = 1; i <= 1001; ++i) std::ofstream(big / ("f" + std::to_string(i) + ".pdf"), std::ios::binary) << pdf;
+  command("page.combine");
+  answer(big.string());
+  press("Add folder\u2026");
+  // Reading a thousand files holds up one frame for a long while; the notice posted at its end
+  // is still there once the rows have come.
+  const json state = state_when(
+      [](const json& s) {
+        return s["combine"]["rows"].size() == 1000 && s["notice"] == "Added the first 1000 PDFs in Big";
+      },
+      "the rows and the notice were never seen together");
+  EXPECT_EQ(state["combine"]["rows"].size(), 1000u);
 }
 
 // The C locale of a bare environment: the order of names is still Unicode's, letters of every

@@ -582,6 +582,91 @@ TEST_F(ContentEditWindow, TextBoxesTypedAndMovedOnThePageMatchTheEngineAddedItem
   EXPECT_FALSE(state["documents"][0]["dirty"].get<bool>());
 }
 
+// The box's Done button writes the box and hands the pointer back to the Select tool; while the
+// text holds a character the standard fonts cannot draw, the red warning under the box says
+// which, and Done leaves the box open.
+TEST_F(ContentEditWindow, DoneWritesTheBoxAndEndsTheToolUnlessTheWarningUnderTheBoxHoldsItOpen) {
+  start(content_pdf());
+  json state = settled();
+  ok({"command", "id=edit.text"});
+  state = until([](const json& s) { return s["active"]["tool"] == "edit.text"; });
+  const json page = rect_of(state["active"], 1);
+  const double scale = (page[2].get<double>() - page[0].get<double>()) / kPageWidth;
+  ok({"click", "x=" + std::to_string(page[0].get<double>() + 100 * scale),
+      "y=" + std::to_string(page[1].get<double>() + 200 * scale)});
+  until([](const json& s) { return !s["content_edit"]["text_box"].is_null(); });
+  const std::string warning =
+      "The standard fonts can't draw \u201c\u0141\u201d (U+0141). Only Western European characters can be added "
+      "as text for now.";
+  // The widget `label` of the role `role` in the box's own area, or null.
+  const auto box_widget = [&](const std::string& label, const std::string& role) {
+    json found = nullptr;
+    std::optional<int> inside;
+    const json tree = ok({"inspect", "limit=5000"});
+    for (const json& w : tree["widgets"]) {
+      const int depth = w.value("depth", 0);
+      if (inside && depth <= *inside) inside.reset();
+      if (!inside && w.value("label", "").starts_with("added-text")) inside = depth;
+      if (inside && depth > *inside && w.value("label", "") == label && w.value("role", "") == role) found = w;
+    }
+    return found;
+  };
+  // The same once it is drawn.
+  const auto in_box = [&](const std::string& label, const std::string& role) {
+    json found = nullptr;
+    until([&](const json&) { return !(found = box_widget(label, role)).is_null(); });
+    return found;
+  };
+  const auto press_done = [&] {
+    const json done = in_box("Done adding text", "Button");
+    ASSERT_FALSE(done.is_null());
+    const json& r = done["rect"];
+    ok({"click", "x=" + std::to_string((r[0].get<double>() + r[2].get<double>()) / 2),
+        "y=" + std::to_string((r[1].get<double>() + r[3].get<double>()) / 2)});
+  };
+  ok({"type", "text=\u0141\u00f3d\u017a"});
+  const json shown = in_box(warning, "Label");
+  ASSERT_FALSE(shown.is_null()) << "no warning under the box";
+  const json area_box = in_box("Text box", "MultilineTextInput");
+  EXPECT_GT(shown["rect"][1].get<double>(), area_box["rect"][3].get<double>() - 0.5) << "the warning is under the box";
+  {
+    // Drawn in red: the darkest pixel of the warning's first line is red, not black.
+    const ui::testing::Picture shot = screenshot("box-warning.png");
+    const json& r = shown["rect"];
+    std::array<std::uint8_t, 4> ink{255, 255, 255, 255};
+    for (int x = static_cast<int>(r[0].get<double>()); x < static_cast<int>(r[0].get<double>()) + 120; ++x) {
+      for (int y = static_cast<int>(r[1].get<double>()); y < static_cast<int>(r[1].get<double>()) + 12; ++y) {
+        const auto p = shot.at(x, y);
+        if (p[1] < ink[1]) ink = p;
+      }
+    }
+    EXPECT_GT(int(ink[0]), 150);
+    EXPECT_LT(int(ink[1]), 120);
+  }
+  press_done();
+  state = until([](const json& s) { return !s["notice"].is_null(); });
+  EXPECT_EQ(state["notice"], warning);
+  EXPECT_EQ(state["content_edit"]["text_box"]["text"], "\u0141\u00f3d\u017a");
+  EXPECT_EQ(state["active"]["tool"], "edit.text");
+  EXPECT_FALSE(state["documents"][0]["dirty"].get<bool>());
+
+  ok({"key", "key=A", "modifiers=[\"ctrl\"]"});
+  ok({"type", "text=Lodz"});
+  until([](const json& s) {
+    const json& b = s["content_edit"]["text_box"];
+    return !b.is_null() && b["text"] == "Lodz";
+  });
+  EXPECT_TRUE(box_widget(warning, "Label").is_null()) << "the warning stays after the fix";
+  press_done();
+  state = until(
+      [](const json& s) { return s["content_edit"]["text_box"].is_null() && s["documents"][0]["dirty"].get<bool>(); });
+  EXPECT_NE(state["active"]["tool"], "edit.text");
+  save_window();
+  const json items = tool_on(file(), "content_list", json::object())["items"];
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0]["text"], "Lodz");
+}
+
 // Typed with a person's keyboard and clicked with a person's pointer: each new box starts empty
 // and takes what is typed next; each click away writes the box that was open, once.
 TEST_F(ContentEditWindow, EachNewTextBoxStartsEmptyAndTakesTheKeysTypedIntoIt) {

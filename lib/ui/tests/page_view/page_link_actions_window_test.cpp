@@ -1,6 +1,6 @@
-// Links whose target is an action, clicked in the real window: scripts run in the document's
-// script host, named actions move through the pages, layer actions switch layers on the page,
-// and launching or going into another file is refused with a notice and runs nothing.
+// Links whose target is an action, clicked in the real window: going to a page and layer actions
+// are followed, and every other type (scripts, named actions, launching, other files) runs
+// nothing and only names its type in a notice.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -57,72 +57,111 @@ class PageLinkActions : public view_testing::PageViewWindow {
     return {"x=" + std::to_string(page[0].get<double>() + x * kScale),
             "y=" + std::to_string(page[1].get<double>() + (kPageHeight - y) * kScale)};
   }
-  void click(double x, double y) {
-    const auto where = at(x, y);
-    ok({"click", where[0], where[1]});
-  }
-  // The middle of a "x0 y0 x1 y1" rectangle.
-  std::array<double, 2> middle(const char* rect) {
+  // The screen point in the middle of a link's "x0 y0 x1 y1" rectangle on page 1.
+  std::vector<std::string> link_point(const char* rect) {
     std::istringstream in(rect);
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     in >> x0 >> y0 >> x1 >> y1;
-    return {(x0 + x1) / 2, (y0 + y1) / 2};
+    return at((x0 + x1) / 2, (y0 + y1) / 2);
+  }
+  // The screen point of `link`, with the view brought back to page 1 at 100 % first: a
+  // destination may change the zoom.
+  std::vector<std::string> point_from_first_page(const LinkCase& link) {
+    ok({"set", "key=zoom", "value=100"});
+    ok({"set", "key=page", "value=1"});
+    (void)settled([](const json& s) { return s["page"] == 1 && s["zoom_percent"] == 100; });
+    return link_point(link.rect);
+  }
+  // The window on the pages holding the links of `cases`.
+  template <typename Case>
+  void start_with_links(std::span<const Case> cases) {
+    std::vector<LinkCase> links;
+    for (const Case& c : cases) links.push_back(c.link);
+    start(link_pages(links));
   }
 };
 
-TEST_F(PageLinkActions, ScriptsAndNamedActionsRunWhileLaunchingAndOtherFilesAreRefused) {
+TEST_F(PageLinkActions, OnlyPageAddressAndLayerActionsAreFollowedAndEveryOtherTypeRunsNothing) {
   const fs::path marker = scratch_.path() / "launched";
   const fs::path program = scratch_.path() / "launch.sh";
   std::ofstream(program) << "#!/bin/sh\ntouch '" << marker.string() << "'\n";
   fs::permissions(program, fs::perms::owner_all);
   struct Expected {
     LinkCase link;
-    std::string notice;  // empty: the notice is not looked at
-    int page = 1;        // the page shown after the click
+    const char* type;  // null: a followed link, whose notice is not looked at
+    int page = 1;      // the page shown after the click
   };
   const std::vector<Expected> cases = {
-      // Not one of the one-line idioms: the script host runs it and the page follows.
-      {{"a script sets the page", "10 10 60 40", "<< /S /JavaScript /JS (var n = 1 + 1; this.pageNum = n;) >>"}, "", 3},
-      {{"an alert shows its message", "70 10 120 40",
-        "<< /S /JavaScript /JS (app.alert\\(\"Hello from a link\"\\);) >>"},
-       "Hello from a link",
-       1},
-      {{"NextPage goes one on", "130 10 180 40", "<< /S /Named /N /NextPage >>"}, "", 2},
-      {{"LastPage goes to the end", "190 10 240 40", "<< /S /Named /N /LastPage >>"}, "", 4},
-      {{"an unknown named action says so", "250 10 290 40", "<< /S /Named /N /GoBack >>"},
-       "A link: the GoBack action isn't supported yet",
-       1},
-      {{"launching runs nothing", "10 50 60 80", "<< /S /Launch /F (" + program.string() + ") >>"},
-       "A link in this document asks to open " + program.string() +
-           ". Vellumor doesn't open files or start programs from documents.",
-       1},
-      {{"another file is not opened", "70 50 120 80", "<< /S /GoToR /F (other.pdf) /D [0 /Fit] >>"},
-       "A link in this document goes to another file, other.pdf, which Vellumor doesn't open from links. Open it "
-       "yourself if you trust it.",
-       1},
-      {{"a type without a step", "130 50 180 80", "<< /S /Thread /D 0 >>"},
-       "Thread actions run in the JavaScript engine (M6)",
-       1},
+      {{"a page link goes there", "10 90 60 100", "<< /S /GoTo /D [7 0 R /Fit] >>"}, nullptr, 3},
+      // Scripts of a link never run, not even the one-line idioms a button's would be read as.
+      {{"a script that sets the page", "10 10 60 40", "<< /S /JavaScript /JS (var n = 1 + 1; this.pageNum = n;) >>"},
+       "JavaScript"},
+      {{"a named action", "130 10 180 40", "<< /S /Named /N /NextPage >>"}, "Named"},
+      {{"an alert", "70 10 120 40", "<< /S /JavaScript /JS (app.alert\\(\"Hello from a link\"\\);) >>"}, "JavaScript"},
+      {{"a form reset", "190 10 240 40", "<< /S /ResetForm >>"}, "ResetForm"},
+      {{"launching", "10 50 60 80", "<< /S /Launch /F (" + program.string() + ") >>"}, "Launch"},
+      {{"another file", "70 50 120 80", "<< /S /GoToR /F (other.pdf) /D [0 /Fit] >>"}, "GoToR"},
+      {{"a thread", "130 50 180 80", "<< /S /Thread /D 0 >>"}, "Thread"},
   };
-  std::vector<LinkCase> links;
-  for (const Expected& c : cases) links.push_back(c.link);
-  start(link_pages(links));
+  start_with_links(std::span<const Expected>(cases));
   if (IsSkipped() || HasFatalFailure()) return;
-  ok({"set", "key=zoom", "value=100"});
-  (void)settled([](const json& s) { return s["zoom_percent"] == 100; });
   for (const Expected& c : cases) {
     SCOPED_TRACE(c.link.name);
-    ok({"set", "key=page", "value=1"});
-    (void)settled([](const json& s) { return s["page"] == 1; });
-    const auto [x, y] = middle(c.link.rect);
-    click(x, y);
-    const json state = ok({"state"});
-    if (!c.notice.empty()) {
-      EXPECT_EQ(state["notice"], c.notice);
+    const auto where = point_from_first_page(c.link);
+    ok({"move", where[0], where[1]});
+    if (c.type != nullptr) {
+      EXPECT_EQ(view()["hover_tip"], std::string(c.type) + " action");
+    }
+    ok({"click", where[0], where[1]});
+    if (c.type != nullptr) {
+      // Read at once: the notice is gone again after a few seconds.
+      const std::string notice = std::string(c.type) + " actions run in the JavaScript engine (M6)";
+      json seen;
+      for (int i = 0; i < 40 && seen != notice; ++i) {
+        seen = ok({"state"})["notice"];
+        if (seen != notice) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      EXPECT_EQ(seen, notice);
     }
     EXPECT_EQ(settled([&](const json& s) { return s["page"] == c.page; })["page"], c.page);
   }
   EXPECT_FALSE(fs::exists(marker)) << "the launch action started its program";
+}
+
+TEST_F(PageLinkActions, APageLinkShowsItsDestinationAsTheDestinationsViewAsks) {
+  struct Expected {
+    LinkCase link;
+    int page;
+    const char* fit;
+    double zoom_percent = 0;  // 0: not looked at
+    double top = -1;          // the page's height above this is brought to the view's top; < 0: not looked at
+  };
+  const Expected cases[] = {
+      {{"fit the page", "10 10 60 40", "<< /S /GoTo /D [7 0 R /Fit] >>"}, 3, "Page"},
+      {{"fit the width", "70 10 120 40", "<< /S /GoTo /D [6 0 R /FitH 190] >>"}, 2, "Width"},
+      {{"a place at a zoom", "130 10 180 40", "<< /S /GoTo /D [7 0 R /XYZ 0 190 2] >>"}, 3, "Custom", 200, 190},
+      {{"an area to fill the view", "190 10 240 40", "<< /S /GoTo /D [6 0 R /FitR 0 0 150 100] >>"}, 2, "Custom"},
+  };
+  start_with_links(std::span<const Expected>(cases));
+  if (IsSkipped() || HasFatalFailure()) return;
+  for (const Expected& c : cases) {
+    SCOPED_TRACE(c.link.name);
+    const auto where = point_from_first_page(c.link);
+    ok({"click", where[0], where[1]});
+    const json state = settled([&](const json& s) { return s["page"] == c.page && s["fit"] == c.fit; });
+    EXPECT_EQ(state["page"], c.page);
+    EXPECT_EQ(state["fit"], c.fit);
+    if (c.zoom_percent > 0) {
+      EXPECT_EQ(state["zoom_percent"], c.zoom_percent);
+    }
+    if (c.top >= 0) {
+      const json page = rect_of(state, c.page);
+      ASSERT_TRUE(page.is_array());
+      const double zoom = c.zoom_percent / 100;
+      EXPECT_NEAR(page[1].get<double>() + (kPageHeight - c.top) * kScale * zoom, state["viewport"][1].get<double>(),
+                  2.0);
+    }
+  }
 }
 
 TEST_F(PageLinkActions, ALayerLinkHidesItsLayerOnThePage) {

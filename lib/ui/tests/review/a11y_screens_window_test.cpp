@@ -440,6 +440,14 @@ TEST_F(A11yScreensWindow, AltTextDialogSavesWhatTheToolWrites) {
   ok({"click", "x=" + std::to_string((r[0].get<double>() + r[2].get<double>()) / 2),
       "y=" + std::to_string((r[1].get<double>() + r[3].get<double>()) / 2)});
   EXPECT_EQ(ok({"state"})["active"]["page"], 2);
+  // The chevron before a category's name folds it and opens it again under the pointer, and
+  // its hover text says which it does.
+  EXPECT_EQ(hover_text_of("Collapse"), "Collapse");
+  press("Collapse");
+  EXPECT_EQ(a11y()["panel"]["collapsed"], json::array({0}));
+  EXPECT_EQ(hover_text_of("Expand"), "Expand");
+  press("Expand");
+  EXPECT_EQ(a11y()["panel"]["collapsed"], json::array());
   // A folded category hides its rows and keeps its header.
   EXPECT_EQ(labelled("Tagged form fields - Passed").size(), 1u);
   click("Forms");

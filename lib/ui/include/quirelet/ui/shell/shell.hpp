@@ -80,6 +80,10 @@ class Context {
   [[nodiscard]] float pixels_per_point() const noexcept { return ppp_; }
   // Seconds since the shell started, from the monotonic clock.
   [[nodiscard]] double time() const noexcept { return time_; }
+  // The same clock read now: past the frame's time when the frame has run long.
+  [[nodiscard]] double now() const noexcept {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  }
   [[nodiscard]] std::uint64_t frame_number() const noexcept { return frame_; }
   [[nodiscard]] std::array<float, 2> inner_size() const noexcept { return size_points_; }
 
@@ -148,6 +152,7 @@ class Context {
  private:
   friend class Window;
   float ppp_ = 1;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   double time_ = 0;
   std::uint64_t frame_ = 0;
   std::array<float, 2> size_points_{};
