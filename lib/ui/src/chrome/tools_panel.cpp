@@ -11,7 +11,6 @@
 #include "commands/catalogue_screens.hpp"
 #include "comments/comments_text.hpp"
 #include "dialogs/dialog_cleanup_logic.hpp"
-#include "quirelet/engine/command_table.hpp"
 #include "quirelet/engine/tool_info.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
@@ -283,10 +282,7 @@ std::optional<std::string> ChromeArea::draw_command_list(const engine::ToolInfo&
                    std::string(ui::tr(item.label)), item.icon, ready ? accent_of(tool) : palette.text_weak,
                    ready ? palette.text : palette.text_secondary, pill_room(app_.ui(), pill.text));
       paint_pill(app_.ui(), row, pill);
-      // The hover text names the command in words: its id is not a text people read.
-      const engine::CommandSpec* command = engine::find_command(item.command);
-      ui::kit::hover_text(app_.ui(), row,
-                          ui::tr_command_title(item.command, command != nullptr ? command->label : item.label));
+      ui::kit::hover_text(app_.ui(), row, item.command);
       if (row.clicked) pending = std::string(item.command);
     }
   }

@@ -108,18 +108,17 @@ TEST_F(ToolsPanelScreens, EveryPlannedTileOpensItsScreenOrSaysWhenItComes) {
   EXPECT_EQ(screens, kScreens.size());
 }
 
-// A command row's hover text is its command's title; a row no command row carries keeps its own
-// label.
-TEST_F(ToolsPanelScreens, CommandRowsNameTheirCommandInTheirHoverText) {
+// A command row's hover text is the command id it runs, ready or planned.
+TEST_F(ToolsPanelScreens, CommandRowsShowTheirCommandIdAsHoverText) {
   open();
   struct Case {
     const char* tool;
     const char* row;
     const char* hover;
   };
-  const Case cases[] = {{"combine", "Add files to combine", "Combine files\u2026"},
-                        {"scan", "In multiple files", "Recognize text in multiple files\u2026"},
-                        {"scan", "Enhance scanned file", "Enhance scanned file"}};
+  const Case cases[] = {{"combine", "Add files to combine", "page.combine"},
+                        {"scan", "In multiple files", "ocr.recognize_batch"},
+                        {"scan", "Enhance scanned file", "ocr.enhance"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
     const engine::ToolInfo* tool = engine::find_tool(c.tool);
