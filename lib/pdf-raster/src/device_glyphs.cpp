@@ -1,5 +1,6 @@
 // Glyphs on the raster device: outline glyphs from the font model through the glyph outline
 // cache, Type 3 glyphs by running their glyph procedure nested on this device.
+#include "quirelet/pdf-interpret/form_xobject.hpp"
 #include "quirelet/pdf-interpret/interpret_content.hpp"
 #include "quirelet/pdf-interpret/interpretation_limits.hpp"
 #include "quirelet/pdf-interpret/text_showing.hpp"
@@ -154,15 +155,14 @@ void RasterDevice::draw_type3_glyph(const pdf_interpret::Type3Glyph& glyph, cons
   if (const Type3ShapeRecord& shape = type3_shape(glyph, *name, proc->second); shape.fills) {
     for (const Type3ShapeFill& fill : *shape.fills)
       fill_path(fill.path, pdf_interpret::multiply(fill.transform, em_to_device), paint, fill.rule);
-  } else if (auto content = pdf_syntax::stream_decoded_bytes(proc->second)) {
-    const pdf_interpret::DecodedContent decoded(std::move(*content));
+  } else if (const auto decoded = pdf_interpret::decode_content_within_budget(proc->second)) {
     const pdf_interpret::Rect bounds{0, 0, static_cast<double>(context_->width()),
                                      static_cast<double>(context_->height())};
-    if (is_shape_procedure(decoded.bytes())) {
+    if (is_shape_procedure(decoded->bytes())) {
       ShapeGlyphDevice shape_device(*this, paint);
-      run_glyph_procedure(glyph, proc->second, decoded.bytes(), ctm, bounds, shape_device);
+      run_glyph_procedure(glyph, proc->second, decoded->bytes(), ctm, bounds, shape_device);
     } else {
-      run_glyph_procedure(glyph, proc->second, decoded.bytes(), ctm, bounds, *this);
+      run_glyph_procedure(glyph, proc->second, decoded->bytes(), ctm, bounds, *this);
     }
   }
   if (filling) in_type3_glyph_ = false;
@@ -174,16 +174,14 @@ const Type3ShapeRecord& RasterDevice::type3_shape(const pdf_interpret::Type3Glyp
   if (slot) return *slot;
   slot = std::make_unique<Type3ShapeRecord>();
   slot->font = glyph.font;
-  auto content = pdf_syntax::stream_decoded_bytes(procedure);
-  if (!content) return *slot;
-  const pdf_interpret::DecodedContent decoded(std::move(*content));
-  if (!is_shape_procedure(decoded.bytes())) return *slot;
+  const auto decoded = pdf_interpret::decode_content_within_budget(procedure);
+  if (!decoded || !is_shape_procedure(decoded->bytes())) return *slot;
   // Recorded in the glyph's em space, with a clip that holds every fill: the device's own clip
   // and transform come in when the fills are replayed.
   constexpr double kUnbounded = 1e30;
   const pdf_interpret::Rect everywhere{-kUnbounded, -kUnbounded, kUnbounded, kUnbounded};
   Type3ShapeRecorder recorder;
-  run_glyph_procedure(glyph, procedure, decoded.bytes(), em_space_of(*glyph.font), everywhere, recorder);
+  run_glyph_procedure(glyph, procedure, decoded->bytes(), em_space_of(*glyph.font), everywhere, recorder);
   slot->fills = std::move(recorder).take();
   return *slot;
 }
