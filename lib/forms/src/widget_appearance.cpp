@@ -178,8 +178,8 @@ TextMark text_mark(const cos::CosDocument& doc, const cos::CosDictionary& widget
 
 }  // namespace
 
-cos::CosDictionary build_button_appearance(cos::CosDocument& doc, const FieldWidget& widget, FieldKind kind,
-                                           std::string_view on_state) {
+cos::CosDictionary build_check_appearance(cos::CosDocument& doc, const FieldWidget& widget, FieldKind kind,
+                                          std::string_view on_state) {
   const cos::ObjectRef object = doc.get_object(widget.id.number);
   const cos::CosDictionary widget_dict =
       object->dictionary_of() != nullptr ? *object->dictionary_of() : cos::CosDictionary{};

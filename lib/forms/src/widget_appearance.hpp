@@ -24,8 +24,8 @@ namespace quirelet::forms::detail {
                                                    bool apply_format);
 // The whole /AP of a check box or radio widget: /N with the on-state and /Off, the two streams
 // added to the document.
-[[nodiscard]] cos::CosDictionary build_button_appearance(cos::CosDocument& doc, const FieldWidget& widget,
-                                                         FieldKind kind, std::string_view on_state);
+[[nodiscard]] cos::CosDictionary build_check_appearance(cos::CosDocument& doc, const FieldWidget& widget,
+                                                        FieldKind kind, std::string_view on_state);
 
 // The mark a check box or radio widget's /MK caption asks for; a check or a circle by default.
 [[nodiscard]] CheckStyle read_check_style(const cos::CosDocument& doc, const cos::CosDictionary& widget,
