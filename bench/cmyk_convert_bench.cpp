@@ -1,7 +1,7 @@
 // The DeviceCMYK conversion's cost a pixel, through the shared built-in profile's byte transform:
 // scattered pixels (every pixel its own colour, far apart in the table), a smooth ramp
 // (every pixel its own colour, neighbours close, as across a shading), short runs and one flat
-// colour (backgrounds, tints).
+// colour (backgrounds, tints). One thread; the report gives processor time beside wall time.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -66,9 +66,9 @@ void BM_CmykThroughSharedProfile(benchmark::State& state, std::vector<std::uint8
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * (inks.size() / 4 / kRowPixels * kRowPixels)));
 }
 
-BENCHMARK_CAPTURE(BM_CmykThroughSharedProfile, scattered, scattered);
-BENCHMARK_CAPTURE(BM_CmykThroughSharedProfile, ramp, ramp);
-BENCHMARK_CAPTURE(BM_CmykThroughSharedProfile, short_runs, short_runs);
-BENCHMARK_CAPTURE(BM_CmykThroughSharedProfile, flat, flat);
+BENCHMARK_CAPTURE(BM_CmykThroughSharedProfile, scattered, scattered)->Threads(1);
+BENCHMARK_CAPTURE(BM_CmykThroughSharedProfile, ramp, ramp)->Threads(1);
+BENCHMARK_CAPTURE(BM_CmykThroughSharedProfile, short_runs, short_runs)->Threads(1);
+BENCHMARK_CAPTURE(BM_CmykThroughSharedProfile, flat, flat)->Threads(1);
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The text of every page of the corpus's largest text documents, a page job at a time: each job
 // with a resource cache of its own, against one cache that every text job of the document shares
-// (fonts then load once per document instead of once per page).
+// (fonts then load once per document instead of once per page). One thread, processor time beside wall time.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -50,7 +50,7 @@ void BM_TextJobsSharingOneCache(benchmark::State& state) {
   extract_every_page(state, false);
 }
 
-BENCHMARK(BM_TextJobsEachWithItsOwnCache)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TextJobsSharingOneCache)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextJobsEachWithItsOwnCache)->Unit(benchmark::kMillisecond)->Threads(1);
+BENCHMARK(BM_TextJobsSharingOneCache)->Unit(benchmark::kMillisecond)->Threads(1);
 
 }  // namespace

@@ -25,12 +25,12 @@ function(quirelet_models_beside target)
   endforeach()
 endfunction()
 
-# What an installation carries: the same two files under share/vellumor/models.
+# What an installation carries: the same two files under share/quirelet/models.
 function(quirelet_install_models component)
   foreach(model source IN ZIP_LISTS QUIRELET_OCR_MODEL_NAMES QUIRELET_OCR_MODEL_SOURCES)
     set(file ${QUIRELET_TESSDATA}/${source}.traineddata)
     if(EXISTS ${file})
-      install(FILES ${file} DESTINATION share/vellumor/models RENAME ${model}.traineddata COMPONENT ${component})
+      install(FILES ${file} DESTINATION share/quirelet/models RENAME ${model}.traineddata COMPONENT ${component})
     endif()
   endforeach()
 endfunction()

@@ -134,10 +134,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // from the input, and generated names must step past the input's.
   const std::optional<std::string> group =
       fields.empty() ? std::nullopt : std::optional<std::string>(fields.front().name);
-  const forms::NewFieldKind kinds[] = {
-      forms::NewTextField{true},         forms::NewDateField{},           forms::NewCheckBox{},
-      forms::NewRadioButton{"A", group}, forms::NewDropdown{{"x"}, true}, forms::NewListBox{{"y", "z"}, true},
-      forms::NewPushButton{"Go"},        forms::NewImageButton{},         forms::NewSignatureField{}};
+  const forms::NewFieldKind kinds[] = {forms::NewFieldKind::Text{true},
+                                       forms::NewFieldKind::Date{},
+                                       forms::NewFieldKind::CheckBox{},
+                                       forms::NewFieldKind::Radio{"A", group},
+                                       forms::NewFieldKind::Dropdown{{"x"}, true},
+                                       forms::NewFieldKind::ListBox{{"y", "z"}, true},
+                                       forms::NewFieldKind::Button{"Go"},
+                                       forms::NewFieldKind::Image{},
+                                       forms::NewFieldKind::Signature{}};
   // One kind an input keeps each run affordable; the inputs together reach every kind.
   const double side = 4 + static_cast<double>(size % 50);
   const auto& kind = kinds[size == 0 ? 0 : data[0] % std::size(kinds)];

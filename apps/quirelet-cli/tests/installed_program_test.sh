@@ -65,7 +65,7 @@ if command -v pandoc >/dev/null; then
 fi
 if [ -f /usr/share/tesseract-ocr/5/tessdata/eng.traineddata ]; then
   for model in text-recognition text-detection; do
-    [ -f "$root/usr/share/vellumor/models/$model.traineddata" ] || fail "the $model model is missing"
+    [ -f "$root/usr/share/quirelet/models/$model.traineddata" ] || fail "the $model model is missing"
   done
 fi
 

@@ -75,8 +75,8 @@ std::expected<std::vector<std::string>, EngineError> detect_form_fields_edit(Eng
   std::vector<EditOperation> additions;
   for (FieldCandidate& candidate : candidates) {
     names.push_back(candidate.name);
-    NewFieldSpec kind = forms::NewCheckBox{};
-    if (candidate.kind == 0) kind = forms::NewTextField{candidate.rect.y1 - candidate.rect.y0 > 30};
+    NewFieldSpec kind = forms::NewFieldKind::CheckBox{};
+    if (candidate.kind == 0) kind = forms::NewFieldKind::Text{candidate.rect.y1 - candidate.rect.y0 > 30};
     additions.emplace_back(
         EditOperation::AddField{std::move(candidate.name), std::move(kind), candidate.page, candidate.rect});
   }

@@ -146,7 +146,7 @@ TEST(SessionForms, RefusedFillsLeaveNoStep) {
         Case{Op::FillField{"Locked", forms::TextValue{"x"}}, "\"Locked\" is read-only"},
         Case{Op::ClearForm{std::vector<std::string>{"Nope"}}, "there is no field named \"Nope\""},
         Case{Op::SetTabOrder{{0}, 7}, "there is no tab order 7"}, Case{Op::AddField{}, "the field is too small"},
-        Case{Op::AddField{std::string("Name"), forms::NewCheckBox{}, 0, {10, 10, 40, 40}},
+        Case{Op::AddField{std::string("Name"), forms::NewFieldKind::CheckBox{}, 0, {10, 10, 40, 40}},
              "a field named \"Name\" already exists"},
         Case{Op::DeleteField{"name"}, "there is no field named \"name\""},
         Case{Op::SetButtonImage{"Name", png_bytes()}, "Name is not a button or image field"},
@@ -168,8 +168,8 @@ TEST(SessionForms, RefusedFillsLeaveNoStep) {
 TEST(SessionForms, FieldsAreAddedAndDeletedOneStepEach) {
   Fixture f(small_form());
   const auto opened = f.engine.document_bytes(f.id).value();
-  ASSERT_TRUE(apply_session_edit(f.engine, f.id,
-                                 Op::AddField{std::nullopt, forms::NewTextField{false}, 0, {300, 700, 500, 720}}));
+  ASSERT_TRUE(apply_session_edit(
+      f.engine, f.id, Op::AddField{std::nullopt, forms::NewFieldKind::Text{false}, 0, {300, 700, 500, 720}}));
   EXPECT_EQ(f.session().undo.back().label, "Add field");
   ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::DeleteField{"Agree"}));
   EXPECT_EQ(f.session().undo.back().label, "Delete field");
@@ -271,8 +271,8 @@ TEST(SessionForms, DuplicatingAFieldIsOneStepThatUndoes) {
 
 TEST(SessionForms, AButtonTakesAnImageInOneStep) {
   Fixture f(small_form());
-  ASSERT_TRUE(apply_session_edit(f.engine, f.id,
-                                 Op::AddField{std::string("Photo"), forms::NewImageButton{}, 0, {300, 600, 400, 700}}));
+  ASSERT_TRUE(apply_session_edit(
+      f.engine, f.id, Op::AddField{std::string("Photo"), forms::NewFieldKind::Image{}, 0, {300, 600, 400, 700}}));
   const base::SharedBytes before = f.engine.document_bytes(f.id).value();
   const auto applied = apply_session_edit(f.engine, f.id, Op::SetButtonImage{"Photo", png_bytes()});
   ASSERT_TRUE(applied) << applied.error().describe();

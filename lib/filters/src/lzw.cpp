@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "steps.hpp"
 
@@ -42,6 +43,18 @@ struct LzwTable {
     *--p = static_cast<std::uint8_t>(code);
   }
 };
+
+// Appends the string of `previous` followed by `byte` as entry `next` while the table holds
+// fewer than 4096 entries; the new entry's code, or none when the table is full.
+std::optional<std::uint32_t> lzw_table_add(LzwTable& table, std::uint32_t& next, std::uint32_t previous,
+                                           std::uint8_t byte) noexcept {
+  if (next >= kTableSize) return std::nullopt;
+  table.prefix[next] = static_cast<std::uint16_t>(previous);
+  table.last[next] = byte;
+  table.first[next] = table.first[previous];
+  table.length[next] = static_cast<std::uint16_t>(table.length[previous] + 1);
+  return next++;
+}
 
 constexpr std::uint32_t width_for(std::uint32_t n) noexcept {
   return n < 512 ? 9 : n < 1024 ? 10 : n < 2048 ? 11 : 12;
@@ -104,19 +117,9 @@ LzwExpansion expand_lzw(std::span<const std::uint8_t> data, bool early_change, s
       if (!emit(code)) return ended(LzwEnd::LimitReached);
     } else if (code < next) {
       if (!emit(code)) return ended(LzwEnd::LimitReached);
-      if (next < kTableSize) {
-        table->prefix[next] = static_cast<std::uint16_t>(previous);
-        table->last[next] = table->first[code];
-        table->first[next] = table->first[previous];
-        table->length[next] = static_cast<std::uint16_t>(table->length[previous] + 1);
-        ++next;
-      }
-    } else if (code == next) {  // code <= 4095, so next < 4096 here
-      table->prefix[next] = static_cast<std::uint16_t>(previous);
-      table->last[next] = table->first[previous];
-      table->first[next] = table->first[previous];
-      table->length[next] = static_cast<std::uint16_t>(table->length[previous] + 1);
-      ++next;
+      (void)lzw_table_add(*table, next, previous, table->first[code]);
+    } else if (code == next) {  // code <= 4095, so next < 4096 here and the entry is added
+      (void)lzw_table_add(*table, next, previous, table->first[previous]);
       if (!emit(code)) return ended(LzwEnd::LimitReached);
     } else {
       return ended(LzwEnd::BadCode, code);

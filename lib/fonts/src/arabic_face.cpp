@@ -121,18 +121,19 @@ std::expected<std::vector<ShapedCluster>, ArabicFontError> shape_arabic_run(std:
 std::expected<GlyphOutline, GlyphOutlineError> arabic_glyph_outline(std::uint32_t glyph) {
   ArabicFace& face = ARABIC_FONT();
   if (!face.ready()) return std::unexpected(GlyphOutlineError::FontUnavailable);
-  if (glyph > 0xFFFF) return std::unexpected(GlyphOutlineError::NoGlyph);
   const std::scoped_lock lock(face.outline_lock);
+  const std::optional<std::uint16_t> count = face.outlines->maxp_glyph_count();
+  if (!count || glyph >= *count) return std::unexpected(GlyphOutlineError::NoGlyph);
   const auto id = static_cast<std::uint16_t>(glyph);
-  const std::optional<double> advance = face.outlines->advance(id);
-  if (!advance || !std::isfinite(*advance) || *advance < 0 || *advance > 8) {
-    return std::unexpected(GlyphOutlineError::NoGlyph);
-  }
-  auto outline = glyph_outline_by_id(*face.outlines, id, *advance);
+  // A face that gives no advance for a glyph it holds draws it without moving the pen.
+  const double advance = face.outlines->advance(id).value_or(0.0);
+  if (!std::isfinite(advance) || advance < 0 || advance > 8) return std::unexpected(GlyphOutlineError::NoGlyph);
+  if (!face.outlines->has_outline(id)) return GlyphOutline{{}, advance, 0, 0, advance, 0};
+  auto outline = glyph_outline_by_id(*face.outlines, id, advance);
   if (!outline) return std::unexpected(outline.error());
   if (outline->contours.empty()) {
     outline->xmin = outline->ymin = outline->ymax = 0;
-    outline->xmax = *advance;
+    outline->xmax = advance;
   }
   return std::move(*outline);
 }

@@ -4,8 +4,11 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 #include FT_ADVANCES_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -91,6 +94,22 @@ std::optional<double> OutlineFace::advance(std::uint16_t glyph) const {
   FT_Fixed value = 0;
   if (FT_Get_Advance(handles_->face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING, &value) != 0) return std::nullopt;
   return static_cast<double>(value) / units_per_em(handles_->face);
+}
+
+std::optional<std::uint16_t> OutlineFace::maxp_glyph_count() const {
+  // The count as the table states it, big-endian at byte 4, from a table of at least 6 bytes.
+  FT_ULong length = 0;
+  if (FT_Load_Sfnt_Table(handles_->face, TTAG_maxp, 0, nullptr, &length) != 0 || length < 6) return std::nullopt;
+  std::array<FT_Byte, 6> head{};
+  FT_ULong wanted = head.size();
+  if (FT_Load_Sfnt_Table(handles_->face, TTAG_maxp, 0, head.data(), &wanted) != 0) return std::nullopt;
+  return static_cast<std::uint16_t>((head[4] << 8) | head[5]);
+}
+
+bool OutlineFace::has_outline(std::uint16_t glyph) const {
+  FT_Face face = handles_->face;
+  if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return false;
+  return face->glyph->format == FT_GLYPH_FORMAT_OUTLINE;
 }
 
 double OutlineFace::em_scale() const {

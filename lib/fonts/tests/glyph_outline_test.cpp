@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "quirelet/fonts/arabic_face.hpp"
 #include "quirelet/fonts/japanese_faces.hpp"
 
 namespace quirelet::fonts {
@@ -82,6 +83,32 @@ TEST(GlyphOutlineTest, BrokenFontProgramsHaveNoGlyphs) {
   std::copy_n(face.data.begin(), truncated.size(), truncated.begin());
   const JapaneseFallbackFont broken{"Broken", "Regular", face.scripts, truncated};
   EXPECT_FALSE(glyph_outline_for_char(broken, U'\u3042').has_value());
+}
+
+TEST(GlyphOutlineTest, ArabicGlyphIdsEndAtTheFaceGlyphCount) {
+  const std::optional<OutlineFace> face = OutlineFace::open(arabic_program());
+  if (!face) GTEST_SKIP() << "this build has no Arabic face";
+  const std::optional<std::uint16_t> count = face->maxp_glyph_count();
+  ASSERT_TRUE(count);
+  // The last glyph may have no outline data: it still gives an outline, without contours.
+  const auto last = arabic_glyph_outline(*count - 1U);
+  ASSERT_TRUE(last);
+  if (last->contours.empty()) {
+    EXPECT_EQ(last->xmax, last->advance);
+  }
+  for (const std::uint32_t beyond : {std::uint32_t{*count}, std::uint32_t{0x10000}}) {
+    const auto refused = arabic_glyph_outline(beyond);
+    ASSERT_FALSE(refused) << beyond;
+    EXPECT_EQ(refused.error(), GlyphOutlineError::NoGlyph) << beyond;
+  }
+  const auto space = arabic_glyph_outline(embedded_font_glyph_id(U' ').value());
+  ASSERT_TRUE(space);
+  EXPECT_TRUE(space->contours.empty());
+  EXPECT_GT(space->advance, 0);
+  EXPECT_EQ(space->xmax, space->advance);
+  const auto alef = arabic_glyph_outline(embedded_font_glyph_id(U'\u0627').value());
+  ASSERT_TRUE(alef);
+  EXPECT_FALSE(alef->contours.empty());
 }
 
 TEST(SignatureOutlineTest, TypedNamesAreInkedInTheScriptFace) {

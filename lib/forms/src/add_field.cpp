@@ -38,12 +38,12 @@ bool name_taken(const std::vector<FormField>& fields, std::string_view name) {
   });
 }
 
-std::string generated_name(const std::vector<FormField>& fields, std::string_view base) {
-  for (std::uint64_t n = 1; n < 1'000'000; ++n) {
-    std::string candidate = std::string(base) + std::to_string(n);
-    if (!name_taken(fields, candidate)) return candidate;
-  }
-  return std::string(base);
+// The base followed by n ("Text1", "Check Box1"), or none when a field already has that name.
+std::optional<std::string> candidate_field_name(const std::vector<FormField>& fields, std::string_view base,
+                                                std::uint64_t n) {
+  std::string candidate = std::string(base) + std::to_string(n);
+  if (name_taken(fields, candidate)) return std::nullopt;
+  return candidate;
 }
 
 // The smaller and larger of two coordinates; a NaN gives way to a number.
@@ -68,12 +68,12 @@ cos::CosObject text(std::string_view text) {
 // button shows its icon alone.
 cos::CosDictionary appearance_characteristics(const NewFieldKind& kind) {
   cos::CosDictionary mk;
-  if (std::holds_alternative<NewImageButton>(kind)) {
+  if (kind.get_if<NewFieldKind::Image>() != nullptr) {
     mk.set("TP", cos::CosObject(1));
     return mk;
   }
   mk.set("BC", rgb_array(0.55, 0.55, 0.55));
-  if (const auto* button = std::get_if<NewPushButton>(&kind)) {
+  if (const auto* button = kind.get_if<NewFieldKind::Button>()) {
     mk.set("BG", rgb_array(0.86, 0.86, 0.86));
     mk.set("CA", text(button->caption));
   } else {
@@ -105,44 +105,44 @@ void add_kind_entries(cos::CosDictionary& widget, const NewFieldKind& kind) {
   };
   std::visit(
       [&]<class K>(const K& spec) {
-        if constexpr (std::is_same_v<K, NewTextField>) {
+        if constexpr (std::is_same_v<K, NewFieldKind::Text>) {
           set_name("FT", "Tx");
           widget.set("DA", literal(kTextDa));
           if (spec.multiline) widget.set("Ff", cos::CosObject(4096));
-        } else if constexpr (std::is_same_v<K, NewDateField>) {
+        } else if constexpr (std::is_same_v<K, NewFieldKind::Date>) {
           set_name("FT", "Tx");
           widget.set("DA", literal(kTextDa));
           cos::CosDictionary actions;
           actions.set("F", detail::javascript_action(kDateFormat));
           actions.set("K", detail::javascript_action(kDateKeystroke));
           widget.set("AA", cos::CosObject(std::move(actions)));
-        } else if constexpr (std::is_same_v<K, NewCheckBox>) {
+        } else if constexpr (std::is_same_v<K, NewFieldKind::CheckBox>) {
           set_name("FT", "Btn");
           set_name("V", "Off");
           set_name("AS", "Off");
           widget.set("DA", literal(kCheckDa));
-        } else if constexpr (std::is_same_v<K, NewRadioButton>) {
+        } else if constexpr (std::is_same_v<K, NewFieldKind::Radio>) {
           set_name("AS", "Off");
-        } else if constexpr (std::is_same_v<K, NewDropdown>) {
+        } else if constexpr (std::is_same_v<K, NewFieldKind::Dropdown>) {
           set_name("FT", "Ch");
           widget.set("DA", literal(kTextDa));
           widget.set("Ff", cos::CosObject(spec.editable ? 393216 : 131072));
           widget.set("Opt", cos::CosObject(detail::text_list_to_pdf_strings(spec.options)));
-        } else if constexpr (std::is_same_v<K, NewListBox>) {
+        } else if constexpr (std::is_same_v<K, NewFieldKind::ListBox>) {
           set_name("FT", "Ch");
           widget.set("DA", literal(kTextDa));
           widget.set("Ff", cos::CosObject(spec.multi_select ? 2097152 : 0));
           widget.set("Opt", cos::CosObject(detail::text_list_to_pdf_strings(spec.options)));
-        } else if constexpr (std::is_same_v<K, NewPushButton> || std::is_same_v<K, NewImageButton>) {
+        } else if constexpr (std::is_same_v<K, NewFieldKind::Button> || std::is_same_v<K, NewFieldKind::Image>) {
           set_name("FT", "Btn");
           widget.set("Ff", cos::CosObject(65536));
           widget.set("DA", literal(kButtonDa));
-          if constexpr (std::is_same_v<K, NewImageButton>) widget.set("A", detail::javascript_action(kImportIcon));
+          if constexpr (std::is_same_v<K, NewFieldKind::Image>) widget.set("A", detail::javascript_action(kImportIcon));
         } else {
           set_name("FT", "Sig");
         }
       },
-      kind);
+      kind.kind);
 }
 
 struct ChosenName {
@@ -152,7 +152,7 @@ struct ChosenName {
 
 std::expected<ChosenName, FormError> choose_name(const std::vector<FormField>& fields, const NewFieldKind& kind,
                                                  const std::optional<std::string>& given) {
-  const auto* radio = std::get_if<NewRadioButton>(&kind);
+  const auto* radio = kind.get_if<NewFieldKind::Radio>();
   std::string name;
   bool from_user = false;
   if (given && !detail::is_blank(*given)) {
@@ -162,7 +162,10 @@ std::expected<ChosenName, FormError> choose_name(const std::vector<FormField>& f
     name = std::string(detail::trim_white_space(*radio->group));
     from_user = true;
   } else {
-    name = generated_name(fields, name_base(kind));
+    // Each field takes at most one candidate, so one of the first fields.size() + 1 is free.
+    for (std::uint64_t n = 1; name.empty(); ++n) {
+      if (auto candidate = candidate_field_name(fields, name_base(kind), n)) name = std::move(*candidate);
+    }
   }
   if (from_user && name.find('.') != std::string::npos)
     return std::unexpected(FormError::from_message("field names can't contain a period"));
@@ -176,8 +179,8 @@ std::expected<ChosenName, FormError> choose_name(const std::vector<FormField>& f
 }
 
 std::expected<void, FormError> link_radio(cos::CosDocument& doc, cos::ObjectId form, std::uint32_t widget,
-                                          const ChosenName& chosen, const NewRadioButton& radio, std::uint64_t page,
-                                          const std::array<double, 4>& rect) {
+                                          const ChosenName& chosen, const NewFieldKind::Radio& radio,
+                                          std::uint64_t page, const std::array<double, 4>& rect) {
   cos::ObjectId group;
   if (chosen.group) {
     group = *chosen.group;
@@ -203,7 +206,7 @@ std::expected<void, FormError> link_radio(cos::CosDocument& doc, cos::ObjectId f
   record.on_state = radio.export_value;
   record.state = "Off";
   const cos::CosDictionary appearance =
-      detail::build_button_appearance(doc, record, FieldKind::Radio, radio.export_value);
+      detail::build_check_appearance(doc, record, FieldKind::Radio, radio.export_value);
   return detail::set_entry(doc, widget, "AP", cos::CosObject(appearance));
 }
 
@@ -230,7 +233,7 @@ std::expected<std::string, FormError> add_field(cos::CosDocument& doc, std::uint
   if (!form) return std::unexpected(form.error());
   cos::CosDictionary widget = widget_dictionary(page_id, box, kind);
   add_kind_entries(widget, kind);
-  const auto* radio = std::get_if<NewRadioButton>(&kind);
+  const auto* radio = kind.get_if<NewFieldKind::Radio>();
   if (radio != nullptr && (detail::is_blank(radio->export_value) || radio->export_value == "Off"))
     return std::unexpected(FormError::from_message("a radio button needs an export value other than Off"));
   const std::uint32_t number = detail::add_object(doc, cos::CosObject(std::move(widget)));

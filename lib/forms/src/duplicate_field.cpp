@@ -1,6 +1,7 @@
 // Copies of a field's first widget on further pages, all kids of the one field so that they
 // show and change one value. A field that is its own widget is split first, since a widget
 // dictionary cannot hold kids.
+#include <optional>
 #include <unordered_set>
 
 #include "field_links.hpp"
@@ -22,16 +23,29 @@ cos::CosDictionary entries_of(const cos::CosDocument& doc, cos::ObjectId id) {
   return dict != nullptr ? dict->clone() : cos::CosDictionary{};
 }
 
-// Points the page's annotation list at the split-off widget where it named the field.
-std::expected<void, FormError> redirect_page_annots(cos::CosDocument& doc, cos::ObjectId page, cos::ObjectId from,
-                                                    cos::ObjectId to) {
-  const cos::CosDictionary dict = entries_of(doc, page);
+// A copy of the value of the dictionary's first Annots entry.
+std::optional<cos::CosObject> page_annots_entry(const cos::CosDictionary& dict) {
   const cos::CosObject* annots = dict.get("Annots");
-  if (annots == nullptr) return {};
-  if (const cos::CosArray* inline_items = annots->as_array()) {
-    cos::CosArray items = detail::replace_reference_in_list(*inline_items, from, to);
-    return detail::change_dictionary(
-        doc, page, [&](cos::CosDictionary& page_dict) { page_dict.set("Annots", cos::CosObject(std::move(items))); });
+  if (annots == nullptr) return std::nullopt;
+  return annots->clone();
+}
+
+// Stores the page back with its inline annotation list `annots` pointing at `to` where it named
+// `from`.
+std::expected<void, FormError> redirect_page_annots(cos::CosDocument& doc, cos::ObjectId page, cos::CosArray annots,
+                                                    cos::ObjectId from, cos::ObjectId to) {
+  cos::CosArray items = detail::replace_reference_in_list(annots, from, to);
+  return detail::change_dictionary(
+      doc, page, [&](cos::CosDictionary& page_dict) { page_dict.set("Annots", cos::CosObject(std::move(items))); });
+}
+
+// Points the page's annotation list, inline or an array of its own, at the split-off widget.
+std::expected<void, FormError> redirect_widget_on_page(cos::CosDocument& doc, cos::ObjectId page, cos::ObjectId from,
+                                                       cos::ObjectId to) {
+  std::optional<cos::CosObject> annots = page_annots_entry(entries_of(doc, page));
+  if (!annots) return {};
+  if (cos::CosArray* inline_items = annots->as_array()) {
+    return redirect_page_annots(doc, page, std::move(*inline_items), from, to);
   }
   if (const cos::ObjectId* ref = annots->as_reference()) {
     const cos::ObjectRef array = doc.get_object(ref->number);
@@ -56,7 +70,7 @@ std::expected<cos::ObjectId, FormError> split_field(cos::CosDocument& doc, const
   });
   if (!moved) return std::unexpected(std::move(moved.error()));
   if (widget.page && *widget.page < pages.size()) {
-    if (auto redirected = redirect_page_annots(doc, pages[*widget.page], field.id, kid_id); !redirected)
+    if (auto redirected = redirect_widget_on_page(doc, pages[*widget.page], field.id, kid_id); !redirected)
       return std::unexpected(std::move(redirected.error()));
   }
   return kid_id;

@@ -142,7 +142,7 @@ std::expected<std::uint32_t, FormError> checked_flags(const FormField& field, co
 std::expected<std::string, FormError> new_default_appearance(cos::CosDocument& doc, const FormField& field,
                                                              const FieldProperties& props) {
   const FieldAppearance current = detail::field_look(doc, field);
-  const double size = props.font_size.value_or(detail::parse_da_text(field.default_appearance).size);
+  const double size = props.font_size.value_or(detail::parse_da_text(field.default_appearance).font_size);
   if (!props.appearance) return default_appearance_text(current.font, size, current.text);
   if (auto resources = ensure_default_resources(doc); !resources) return std::unexpected(std::move(resources.error()));
   return default_appearance_text(props.appearance->font, size, props.appearance->text);

@@ -112,9 +112,9 @@ FieldAppearance field_look(const cos::CosDocument& doc, const FormField& field) 
       }
     }
   }
-  const DefaultAppearanceText parsed = parse_da_text(da);
-  appearance.font = font_of(parsed.font);
-  appearance.text = text_colour_of(parsed.color);
+  const DefaultAppearance parsed = parse_da_text(da);
+  appearance.font = font_of(parsed.font_name);
+  appearance.text = text_colour_of(parsed.color_op);
   return appearance;
 }
 

@@ -2,10 +2,12 @@
 // offer for the default appearance, the widget's frame, and the single-line, comb, multi-line
 // and list-row layouts, each piece of text placed with its own text matrix.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <limits>
 #include <optional>
+#include <system_error>
 #include <tuple>
 #include <vector>
 
@@ -39,12 +41,13 @@ bool is_number_token(std::string_view token) {
   return token.find_first_of("0123456789") != std::string_view::npos;
 }
 
-std::optional<double> whole_number(std::string_view token) {
-  if (!is_number_token(token)) return std::nullopt;
-  char* end = nullptr;
-  const std::string text(token);
-  const double value = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
+// A font size is read as any floating-point text ("1e1" is 10), as long as the whole token is
+// the number; content-stream number syntax alone would read such a size as automatic.
+std::optional<double> real_number(std::string_view token) {
+  if (token.starts_with('+')) token.remove_prefix(1);
+  double value = 0;
+  const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
+  if (error != std::errc{} || end != token.data() + token.size() || !std::isfinite(value)) return std::nullopt;
   return value;
 }
 
@@ -202,8 +205,8 @@ std::optional<cos::CosObject> form_font_entry(const cos::CosDocument& doc, std::
   return entry->clone();
 }
 
-DefaultAppearanceText parse_da_text(std::string_view da) {
-  DefaultAppearanceText result;
+DefaultAppearance parse_da_text(std::string_view da) {
+  DefaultAppearance result;
   std::vector<std::string_view> tokens;
   std::size_t pos = 0;
   auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\0'; };
@@ -218,9 +221,9 @@ DefaultAppearanceText parse_da_text(std::string_view da) {
     if (op == "Tf" && i >= 2) {
       std::string_view font = tokens[i - 2];
       while (font.starts_with('/')) font.remove_prefix(1);
-      result.font = std::string(font);
-      const auto size = whole_number(tokens[i - 1]);
-      result.size = size && *size >= 0 ? std::min(*size, 300.0) : 0;
+      result.font_name = std::string(font);
+      const auto size = real_number(tokens[i - 1]);
+      result.font_size = size && *size >= 0 ? std::min(*size, 300.0) : 0;
       continue;
     }
     const std::size_t operands = op == "g" ? 1 : op == "rg" ? 3 : op == "k" ? 4 : 0;
@@ -230,7 +233,7 @@ DefaultAppearanceText parse_da_text(std::string_view da) {
     if (!numeric) continue;
     std::string color;
     for (std::size_t k = i - operands; k < i; ++k) color += std::string(tokens[k]) + " ";
-    result.color = color + std::string(op);
+    result.color_op = color + std::string(op);
   }
   return result;
 }
@@ -249,8 +252,8 @@ cos::CosObject build_text_appearance(cos::CosDocument& doc, const FormField& fie
   const AppearanceGeometry geometry = appearance_geometry(widget.rect, widget.rotation);
   layout.width = geometry.width;
   layout.height = geometry.height;
-  const DefaultAppearanceText da = parse_da_text(widget_da(doc, widget_dict, field));
-  FontChoice font = choose_font(doc, da.font);
+  const DefaultAppearance da = parse_da_text(widget_da(doc, widget_dict, field));
+  FontChoice font = choose_font(doc, da.font_name);
   BorderDrawing frame = widget_border_and_background(doc, widget_dict, layout.width, layout.height);
   layout.quadding = widget_integer(doc, widget_dict, "Q").value_or(field.quadding);
   layout.margin = frame.inset + 2;
@@ -260,7 +263,7 @@ cos::CosObject build_text_appearance(cos::CosDocument& doc, const FormField& fie
   cos::CosDictionary fonts_dict;
   fonts_dict.set(font.name, std::move(font.value));
   std::string text_lines;
-  double size = da.size;
+  double size = da.font_size;
   if (field.kind == FieldKind::List) {
     size = size == 0 ? kLargestAutoSize : size;
     const double row = kLeading * size;
@@ -314,8 +317,8 @@ cos::CosObject build_text_appearance(cos::CosDocument& doc, const FormField& fie
   const double b = frame.inset;
   std::string content = frame.content;
   content += "/Tx BMC\nq\n" + num(b) + " " + num(b) + " " + num(layout.width - 2 * b) + " " +
-             num(layout.height - 2 * b) + " re W n\nBT\n/" + font.name + " " + num(size) + " Tf\n" + da.color + "\n" +
-             text_lines + "ET\nQ\nEMC\n";
+             num(layout.height - 2 * b) + " re W n\nBT\n/" + font.name + " " + num(size) + " Tf\n" + da.color_op +
+             "\n" + text_lines + "ET\nQ\nEMC\n";
   cos::CosDictionary resources;
   resources.set("Font", cos::CosObject(std::move(fonts_dict)));
   return form_xobject_stream(geometry, content, std::move(resources));

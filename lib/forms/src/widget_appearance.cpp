@@ -157,19 +157,19 @@ TextMark text_mark(const cos::CosDocument& doc, const cos::CosDictionary& widget
   const auto code = static_cast<unsigned char>(caption && static_cast<unsigned char>(*caption) > ' ' && *caption != 0x7F
                                                    ? *caption
                                                    : check_character(read_check_style(doc, widget, kind)).front());
-  const DefaultAppearanceText da = parse_da_text(inherited_default_appearance(doc, widget));
-  auto [font_name, font] = mark_font(doc, da.font);
+  const DefaultAppearance da = parse_da_text(inherited_default_appearance(doc, widget));
+  auto [font_name, font] = mark_font(doc, da.font_name);
   double advance = kMarkHeight;
   if (const cos::ObjectRef resolved = doc.resolve(font); resolved && resolved->dictionary_of() != nullptr) {
     if (const auto widths = fonts::standard_code_widths(doc, *resolved->dictionary_of()); widths && (*widths)[code])
       advance = *(*widths)[code];
   }
-  const double size = da.size > 0 ? da.size : kMarkExtent * s / std::max(advance, kMarkHeight);
+  const double size = da.font_size > 0 ? da.font_size : kMarkExtent * s / std::max(advance, kMarkHeight);
   const std::vector<std::uint8_t> literal = fonts::pdf_literal_string(std::span(&code, 1));
   TextMark mark;
-  mark.content = "q\nBT\n" + da.color + "\n/" + font_name + " " + num(size) + " Tf\n" + num(cx - advance * size / 2) +
-                 " " + num(cy - kMarkMiddle * size) + " Td\n" + std::string(literal.begin(), literal.end()) +
-                 " Tj\nET\nQ\n";
+  mark.content = "q\nBT\n" + da.color_op + "\n/" + font_name + " " + num(size) + " Tf\n" +
+                 num(cx - advance * size / 2) + " " + num(cy - kMarkMiddle * size) + " Td\n" +
+                 std::string(literal.begin(), literal.end()) + " Tj\nET\nQ\n";
   cos::CosDictionary font_table;
   font_table.set(name_bytes_from_text(font_name), std::move(font));
   mark.resources.set("Font", cos::CosObject(std::move(font_table)));
@@ -178,8 +178,8 @@ TextMark text_mark(const cos::CosDocument& doc, const cos::CosDictionary& widget
 
 }  // namespace
 
-cos::CosDictionary build_button_appearance(cos::CosDocument& doc, const FieldWidget& widget, FieldKind kind,
-                                           std::string_view on_state) {
+cos::CosDictionary build_check_appearance(cos::CosDocument& doc, const FieldWidget& widget, FieldKind kind,
+                                          std::string_view on_state) {
   const cos::ObjectRef object = doc.get_object(widget.id.number);
   const cos::CosDictionary widget_dict =
       object->dictionary_of() != nullptr ? *object->dictionary_of() : cos::CosDictionary{};

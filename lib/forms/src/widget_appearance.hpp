@@ -24,8 +24,8 @@ namespace quirelet::forms::detail {
                                                    bool apply_format);
 // The whole /AP of a check box or radio widget: /N with the on-state and /Off, the two streams
 // added to the document.
-[[nodiscard]] cos::CosDictionary build_button_appearance(cos::CosDocument& doc, const FieldWidget& widget,
-                                                         FieldKind kind, std::string_view on_state);
+[[nodiscard]] cos::CosDictionary build_check_appearance(cos::CosDocument& doc, const FieldWidget& widget,
+                                                        FieldKind kind, std::string_view on_state);
 
 // The mark a check box or radio widget's /MK caption asks for; a check or a circle by default.
 [[nodiscard]] CheckStyle read_check_style(const cos::CosDocument& doc, const cos::CosDictionary& widget,
@@ -34,12 +34,12 @@ namespace quirelet::forms::detail {
 [[nodiscard]] std::string_view check_character(CheckStyle style) noexcept;
 
 // The font resource name, size (0: automatic) and fill colour operator of a /DA text.
-struct DefaultAppearanceText {
-  std::string font = "Helv";
-  double size = 0;
-  std::string color = "0 g";
+struct DefaultAppearance {
+  std::string font_name = "Helv";
+  std::string color_op = "0 g";
+  double font_size = 0;
 };
-[[nodiscard]] DefaultAppearanceText parse_da_text(std::string_view da);
+[[nodiscard]] DefaultAppearance parse_da_text(std::string_view da);
 // The entry of the form's /DR /Font under `font_name` (a reference or a direct dictionary), if any.
 [[nodiscard]] std::optional<cos::CosObject> form_font_entry(const cos::CosDocument& doc, std::string_view font_name);
 

@@ -49,79 +49,80 @@ std::vector<LookCase> look_cases() {
   const std::array<double, 4> box{100, 600, 120, 620};
   const std::array<double, 4> area{100, 500, 400, 620};
   return {
-      {"Helvetica 12 left", NewTextField{}, line, [](FieldProperties& p) { p.font_size = 12; },
+      {"Helvetica 12 left", NewFieldKind::Text{}, line, [](FieldProperties& p) { p.font_size = 12; },
        TextValue{"Left aligned"}, "Left aligned"},
-      {"Times 14 centred", NewTextField{}, line,
+      {"Times 14 centred", NewFieldKind::Text{}, line,
        [](FieldProperties& p) {
          p.font_size = 14;
          p.align = FieldAlignment::Center;
          p.appearance = look(RgbColour{0, 0, 0}, std::nullopt, 1, BorderStyle::Solid, FieldFont::Times);
        },
        TextValue{"Centred Times"}, "Centred Times"},
-      {"Courier 10 right, blue", NewTextField{}, line,
+      {"Courier 10 right, blue", NewFieldKind::Text{}, line,
        [](FieldProperties& p) {
          p.font_size = 10;
          p.align = FieldAlignment::Right;
          p.appearance = look(RgbColour{0, 0, 0}, std::nullopt, 1, BorderStyle::Solid, FieldFont::Courier, {0, 0, 1});
        },
        TextValue{"Right Courier"}, "Right Courier"},
-      {"auto size, long value", NewTextField{}, line, [](FieldProperties& p) { p.font_size = 0; },
+      {"auto size, long value", NewFieldKind::Text{}, line, [](FieldProperties& p) { p.font_size = 0; },
        TextValue{"An automatic size keeps a rather long value inside its box"}, "An automatic size"},
-      {"comb of eight", NewTextField{}, line,
+      {"comb of eight", NewFieldKind::Text{}, line,
        [](FieldProperties& p) {
          p.max_length = 8;
          p.flags.push_back({kComb, true});
          p.font_size = 12;
        },
        TextValue{"A1B2C3"}, ""},
-      {"password", NewTextField{}, line, [](FieldProperties& p) { p.flags.push_back({kPassword, true}); },
+      {"password", NewFieldKind::Text{}, line, [](FieldProperties& p) { p.flags.push_back({kPassword, true}); },
        TextValue{"secret"}, ""},
-      {"multiline auto size", NewTextField{true}, area, [](FieldProperties& p) { p.font_size = 0; },
+      {"multiline auto size", NewFieldKind::Text{true}, area, [](FieldProperties& p) { p.font_size = 0; },
        TextValue{"Several words that wrap onto more than one line of the box when they are drawn"}, "Several words"},
-      {"multiline 9 points", NewTextField{true}, area, [](FieldProperties& p) { p.font_size = 9; },
+      {"multiline 9 points", NewFieldKind::Text{true}, area, [](FieldProperties& p) { p.font_size = 9; },
        TextValue{"First line\nSecond line"}, "Second line"},
-      {"dashed red on yellow, 2 wide", NewTextField{}, line,
+      {"dashed red on yellow, 2 wide", NewFieldKind::Text{}, line,
        [](FieldProperties& p) { p.appearance = look(RgbColour{1, 0, 0}, RgbColour{1, 1, 0}, 2, BorderStyle::Dashed); },
        TextValue{"Dashed"}, "Dashed"},
-      {"beveled grey", NewTextField{}, line,
+      {"beveled grey", NewFieldKind::Text{}, line,
        [](FieldProperties& p) {
          p.appearance = look(RgbColour{0, 0, 0}, RgbColour{0.8, 0.8, 0.8}, 2, BorderStyle::Beveled);
        },
        TextValue{"Beveled"}, "Beveled"},
-      {"inset", NewTextField{}, line,
+      {"inset", NewFieldKind::Text{}, line,
        [](FieldProperties& p) { p.appearance = look(RgbColour{0, 0, 1}, std::nullopt, 2, BorderStyle::Inset); },
        TextValue{"Inset"}, "Inset"},
-      {"underline", NewTextField{}, line,
+      {"underline", NewFieldKind::Text{}, line,
        [](FieldProperties& p) { p.appearance = look(RgbColour{0, 0.5, 0}, std::nullopt, 1, BorderStyle::Underline); },
        TextValue{"Underlined"}, "Underlined"},
-      {"no border, thick 12", NewTextField{}, line,
+      {"no border, thick 12", NewFieldKind::Text{}, line,
        [](FieldProperties& p) { p.appearance = look(std::nullopt, RgbColour{0.6, 0.9, 1}, 12, BorderStyle::Solid); },
        TextValue{"Fill only"}, "Fill only"},
       {"turned 90",
-       NewTextField{},
+       NewFieldKind::Text{},
        {100, 400, 124, 700},
        [](FieldProperties& p) { p.rotation = 90; },
        TextValue{"Upwards"},
        "Upwards"},
-      {"turned 180", NewTextField{}, line, [](FieldProperties& p) { p.rotation = 180; }, TextValue{"Upside"}, "Upside"},
+      {"turned 180", NewFieldKind::Text{}, line, [](FieldProperties& p) { p.rotation = 180; }, TextValue{"Upside"},
+       "Upside"},
       {"turned 270",
-       NewTextField{},
+       NewFieldKind::Text{},
        {100, 400, 124, 700},
        [](FieldProperties& p) { p.rotation = 270; },
        TextValue{"Downwards"},
        "Downwards"},
       // Marks are ZapfDingbats characters: readers of the text find them.
-      {"check mark", NewCheckBox{}, box, [](FieldProperties& p) { p.check_style = CheckStyle::Check; },
+      {"check mark", NewFieldKind::CheckBox{}, box, [](FieldProperties& p) { p.check_style = CheckStyle::Check; },
        CheckValue{true}, "\u2714"},
-      {"circle mark", NewCheckBox{}, box, [](FieldProperties& p) { p.check_style = CheckStyle::Circle; },
+      {"circle mark", NewFieldKind::CheckBox{}, box, [](FieldProperties& p) { p.check_style = CheckStyle::Circle; },
        CheckValue{true}, "\u25CF"},
-      {"cross mark", NewCheckBox{}, box, [](FieldProperties& p) { p.check_style = CheckStyle::Cross; },
+      {"cross mark", NewFieldKind::CheckBox{}, box, [](FieldProperties& p) { p.check_style = CheckStyle::Cross; },
        CheckValue{true}, ""},
-      {"diamond mark", NewCheckBox{}, box, [](FieldProperties& p) { p.check_style = CheckStyle::Diamond; },
+      {"diamond mark", NewFieldKind::CheckBox{}, box, [](FieldProperties& p) { p.check_style = CheckStyle::Diamond; },
        CheckValue{true}, ""},
-      {"square mark", NewCheckBox{}, box, [](FieldProperties& p) { p.check_style = CheckStyle::Square; },
+      {"square mark", NewFieldKind::CheckBox{}, box, [](FieldProperties& p) { p.check_style = CheckStyle::Square; },
        CheckValue{true}, ""},
-      {"star mark, red on grey", NewCheckBox{}, box,
+      {"star mark, red on grey", NewFieldKind::CheckBox{}, box,
        [](FieldProperties& p) {
          p.check_style = CheckStyle::Star;
          p.appearance =
@@ -129,26 +130,26 @@ std::vector<LookCase> look_cases() {
        },
        CheckValue{true}, ""},
       {"check box turned 90",
-       NewCheckBox{},
+       NewFieldKind::CheckBox{},
        {100, 600, 130, 620},
        [](FieldProperties& p) { p.rotation = 90; },
        CheckValue{true},
        ""},
-      {"radio star", NewRadioButton{"Yes", "answer"}, box, [](FieldProperties& p) { p.check_style = CheckStyle::Star; },
-       RadioValue{"Yes"}, ""},
-      {"radio circle, beveled", NewRadioButton{"Yes", "answer"}, box,
+      {"radio star", NewFieldKind::Radio{"Yes", "answer"}, box,
+       [](FieldProperties& p) { p.check_style = CheckStyle::Star; }, RadioValue{"Yes"}, ""},
+      {"radio circle, beveled", NewFieldKind::Radio{"Yes", "answer"}, box,
        [](FieldProperties& p) { p.appearance = look(RgbColour{0, 0, 0}, RgbColour{1, 1, 1}, 1, BorderStyle::Beveled); },
        RadioValue{"Yes"}, ""},
-      {"combo, Times on green", NewDropdown{{"Apple", "Banana"}, false}, line,
+      {"combo, Times on green", NewFieldKind::Dropdown{{"Apple", "Banana"}, false}, line,
        [](FieldProperties& p) {
          p.appearance = look(RgbColour{0, 0, 0}, RgbColour{0.8, 1, 0.8}, 1, BorderStyle::Solid, FieldFont::Times);
          p.font_size = 12;
        },
        TextValue{"Banana"}, "Banana"},
-      {"list, selection shown", NewListBox{{"Red", "Blue", "Green"}, false}, area,
+      {"list, selection shown", NewFieldKind::ListBox{{"Red", "Blue", "Green"}, false}, area,
        [](FieldProperties& p) { p.font_size = 14; }, ChoiceValue{{"Blue"}}, "Green"},
       {"push button, dashed caption",
-       NewPushButton{"Send form"},
+       NewFieldKind::Button{"Send form"},
        {100, 600, 250, 630},
        [](FieldProperties& p) {
          p.appearance = look(RgbColour{0, 0, 1}, RgbColour{0.9, 0.9, 1}, 2, BorderStyle::Dashed);

@@ -93,16 +93,16 @@ struct KindCase {
 
 TEST(AddField, EveryKindIsCreatedDrawnAndListed) {
   const KindCase cases[] = {
-      {"text", NewTextField{}, "Text1", FieldKind::Text, 0},
-      {"multiline", NewTextField{true}, "Text1", FieldKind::Text, 4096},
-      {"date", NewDateField{}, "Date1", FieldKind::Text, 0},
-      {"check", NewCheckBox{}, "Check Box1", FieldKind::CheckBox, 0},
-      {"radio", NewRadioButton{"Left", std::nullopt}, "Group1", FieldKind::Radio, 49152},
-      {"combo", NewDropdown{{"Apple", "Pear"}, true}, "Dropdown1", FieldKind::Combo, 393216},
-      {"list", NewListBox{{"Red", "Blue"}, false}, "List Box1", FieldKind::List, 0},
-      {"button", NewPushButton{"Send"}, "Button1", FieldKind::PushButton, 65536},
-      {"image", NewImageButton{}, "Image1", FieldKind::PushButton, 65536},
-      {"signature", NewSignatureField{}, "Signature1", FieldKind::Signature, 0},
+      {"text", NewFieldKind::Text{}, "Text1", FieldKind::Text, 0},
+      {"multiline", NewFieldKind::Text{true}, "Text1", FieldKind::Text, 4096},
+      {"date", NewFieldKind::Date{}, "Date1", FieldKind::Text, 0},
+      {"check", NewFieldKind::CheckBox{}, "Check Box1", FieldKind::CheckBox, 0},
+      {"radio", NewFieldKind::Radio{"Left", std::nullopt}, "Group1", FieldKind::Radio, 49152},
+      {"combo", NewFieldKind::Dropdown{{"Apple", "Pear"}, true}, "Dropdown1", FieldKind::Combo, 393216},
+      {"list", NewFieldKind::ListBox{{"Red", "Blue"}, false}, "List Box1", FieldKind::List, 0},
+      {"button", NewFieldKind::Button{"Send"}, "Button1", FieldKind::PushButton, 65536},
+      {"image", NewFieldKind::Image{}, "Image1", FieldKind::PushButton, 65536},
+      {"signature", NewFieldKind::Signature{}, "Signature1", FieldKind::Signature, 0},
   };
   for (const KindCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -131,9 +131,9 @@ TEST(AddField, EveryKindIsCreatedDrawnAndListed) {
 
 TEST(AddField, KindEntriesAreWrittenAsFormsExpect) {
   auto doc = blank_document();
-  ASSERT_TRUE(add_field(doc, 0, {10, 10, 110, 30}, NewPushButton{"OK"}, "go"));
-  ASSERT_TRUE(add_field(doc, 0, {10, 40, 110, 60}, NewImageButton{}, "picture"));
-  ASSERT_TRUE(add_field(doc, 0, {10, 70, 110, 90}, NewDateField{}, "when"));
+  ASSERT_TRUE(add_field(doc, 0, {10, 10, 110, 30}, NewFieldKind::Button{"OK"}, "go"));
+  ASSERT_TRUE(add_field(doc, 0, {10, 40, 110, 60}, NewFieldKind::Image{}, "picture"));
+  ASSERT_TRUE(add_field(doc, 0, {10, 70, 110, 90}, NewFieldKind::Date{}, "when"));
   const auto fields = collect_fields(doc);
   const cos::CosDictionary button = dictionary_at(doc, test::find_field(fields, "go")->id);
   EXPECT_EQ(keys_of(*button.get("MK")->as_dictionary()), (std::vector<std::string>{"BC", "BG", "CA"}));
@@ -156,17 +156,17 @@ TEST(AddField, RefusesBadRequestsBeforeChangingAnything) {
     std::string message;
   };
   const Case cases[] = {
-      {1, {10, 10, 100, 30}, NewTextField{}, std::nullopt, "page 2 does not exist"},
-      {0, {10, 10, 13.99, 30}, NewTextField{}, std::nullopt, "the field is too small"},
-      {0, {10, 10, nan, 30}, NewTextField{}, std::nullopt, "the field is too small"},
+      {1, {10, 10, 100, 30}, NewFieldKind::Text{}, std::nullopt, "page 2 does not exist"},
+      {0, {10, 10, 13.99, 30}, NewFieldKind::Text{}, std::nullopt, "the field is too small"},
+      {0, {10, 10, nan, 30}, NewFieldKind::Text{}, std::nullopt, "the field is too small"},
       {0,
        {10, 10, 100, std::numeric_limits<double>::infinity()},
-       NewTextField{},
+       NewFieldKind::Text{},
        std::nullopt,
        "the field is too small"},
-      {0, {10, 10, 100, 30}, NewTextField{}, "a.b", "field names can't contain a period"},
-      {0, {10, 10, 100, 30}, NewTextField{}, " name ", "a field named \"name\" already exists"},
-      {0, {10, 10, 100, 30}, NewCheckBox{}, "Text2", "a field named \"Text2\" already exists"},
+      {0, {10, 10, 100, 30}, NewFieldKind::Text{}, "a.b", "field names can't contain a period"},
+      {0, {10, 10, 100, 30}, NewFieldKind::Text{}, " name ", "a field named \"name\" already exists"},
+      {0, {10, 10, 100, 30}, NewFieldKind::CheckBox{}, "Text2", "a field named \"Text2\" already exists"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -186,15 +186,15 @@ TEST(AddField, NamesSkipTakenOnesAndTrimSpaces) {
   auto doc = test::form_document("/Fields [5 0 R 6 0 R]", "[5 0 R]",
                                  {test::text_field("Text1", "0 0 10 10"), "<< /T (Text2) /Kids [7 0 R] >>",
                                   "<< /FT /Tx /T (a) /Parent 6 0 R /Type /Annot /Subtype /Widget /Rect [0 0 9 9] >>"});
-  EXPECT_EQ(add_field(doc, 0, {10, 10, 100, 30}, NewTextField{}, std::nullopt), "Text3");
-  EXPECT_EQ(add_field(doc, 0, {10, 40, 100, 60}, NewTextField{}, "   "), "Text4");
-  EXPECT_EQ(add_field(doc, 0, {10, 70, 100, 90}, NewTextField{}, "  Total "), "Total");
+  EXPECT_EQ(add_field(doc, 0, {10, 10, 100, 30}, NewFieldKind::Text{}, std::nullopt), "Text3");
+  EXPECT_EQ(add_field(doc, 0, {10, 40, 100, 60}, NewFieldKind::Text{}, "   "), "Text4");
+  EXPECT_EQ(add_field(doc, 0, {10, 70, 100, 90}, NewFieldKind::Text{}, "  Total "), "Total");
 }
 
 TEST(AddField, RadioButtonsOfOneGroupShareItsField) {
   auto doc = blank_document();
-  EXPECT_EQ(add_field(doc, 0, {10, 10, 30, 30}, NewRadioButton{"Left", "side"}, std::nullopt), "side");
-  EXPECT_EQ(add_field(doc, 0, {40, 10, 60, 30}, NewRadioButton{"Right", "side"}, "ignored"), "side");
+  EXPECT_EQ(add_field(doc, 0, {10, 10, 30, 30}, NewFieldKind::Radio{"Left", "side"}, std::nullopt), "side");
+  EXPECT_EQ(add_field(doc, 0, {40, 10, 60, 30}, NewFieldKind::Radio{"Right", "side"}, "ignored"), "side");
   const auto fields = collect_fields(doc);
   ASSERT_EQ(fields.size(), 1u);
   ASSERT_EQ(fields[0].widgets.size(), 2u);
@@ -208,17 +208,17 @@ TEST(AddField, RadioButtonsOfOneGroupShareItsField) {
   EXPECT_EQ(test::value_of(doc, "side"), "Right");
 
   for (const std::string export_value : {"", "  ", "Off"}) {
-    const auto refused = add_field(doc, 0, {70, 10, 90, 30}, NewRadioButton{export_value, "side"}, std::nullopt);
+    const auto refused = add_field(doc, 0, {70, 10, 90, 30}, NewFieldKind::Radio{export_value, "side"}, std::nullopt);
     ASSERT_FALSE(refused.has_value());
     EXPECT_EQ(refused.error().describe(), "a radio button needs an export value other than Off");
   }
-  EXPECT_EQ(add_field(doc, 0, {70, 10, 90, 30}, NewRadioButton{" Off", "side"}, std::nullopt), "side");
+  EXPECT_EQ(add_field(doc, 0, {70, 10, 90, 30}, NewFieldKind::Radio{" Off", "side"}, std::nullopt), "side");
   EXPECT_EQ(collect_fields(doc)[0].widgets[2].on_state, " Off");
 }
 
 TEST(AddField, IndirectAnnotationListIsExtendedInPlace) {
   auto doc = test::form_document("/Fields [6 0 R]", "5 0 R", {"[6 0 R]", test::text_field("old", "0 0 10 10")});
-  ASSERT_TRUE(add_field(doc, 0, {10, 10, 100, 30}, NewTextField{}, std::nullopt));
+  ASSERT_TRUE(add_field(doc, 0, {10, 10, 100, 30}, NewFieldKind::Text{}, std::nullopt));
   const cos::CosDictionary page = dictionary_at(doc, {3, 0});
   EXPECT_NE(page.get("Annots")->as_reference(), nullptr);
   EXPECT_EQ(doc.get_object(5)->as_array()->size(), 2u);
@@ -247,8 +247,8 @@ TEST(DeleteField, UnlinksWidgetsAndFieldOnly) {
 
 TEST(DeleteField, AddedFieldsComeOutAgain) {
   auto doc = blank_document();
-  ASSERT_TRUE(add_field(doc, 0, {10, 10, 100, 30}, NewTextField{}, "one"));
-  ASSERT_TRUE(add_field(doc, 0, {10, 40, 100, 60}, NewRadioButton{"A", "pick"}, std::nullopt));
+  ASSERT_TRUE(add_field(doc, 0, {10, 10, 100, 30}, NewFieldKind::Text{}, "one"));
+  ASSERT_TRUE(add_field(doc, 0, {10, 40, 100, 60}, NewFieldKind::Radio{"A", "pick"}, std::nullopt));
   ASSERT_TRUE(delete_field(doc, "one"));
   ASSERT_TRUE(delete_field(doc, "pick"));
   EXPECT_TRUE(collect_fields(doc).empty());
@@ -266,14 +266,14 @@ TEST(AuthoredFieldsRender, EveryKindShowsTheSameInEveryRenderer) {
     std::array<double, 4> rect;
   };
   const Placed placed[] = {
-      {NewTextField{}, "name", {50, 700, 300, 724}},
-      {NewTextField{true}, "notes", {50, 620, 300, 690}},
-      {NewCheckBox{}, "agree", {50, 580, 70, 600}},
-      {NewRadioButton{"Yes", "answer"}, "", {100, 580, 120, 600}},
-      {NewDropdown{{"Apple", "Banana"}, false}, "fruit", {50, 540, 300, 564}},
-      {NewListBox{{"Red", "Blue", "Green"}, false}, "colour", {50, 460, 300, 530}},
-      {NewPushButton{"Send form"}, "send", {50, 410, 200, 440}},
-      {NewSignatureField{}, "sign", {50, 340, 300, 400}},
+      {NewFieldKind::Text{}, "name", {50, 700, 300, 724}},
+      {NewFieldKind::Text{true}, "notes", {50, 620, 300, 690}},
+      {NewFieldKind::CheckBox{}, "agree", {50, 580, 70, 600}},
+      {NewFieldKind::Radio{"Yes", "answer"}, "", {100, 580, 120, 600}},
+      {NewFieldKind::Dropdown{{"Apple", "Banana"}, false}, "fruit", {50, 540, 300, 564}},
+      {NewFieldKind::ListBox{{"Red", "Blue", "Green"}, false}, "colour", {50, 460, 300, 530}},
+      {NewFieldKind::Button{"Send form"}, "send", {50, 410, 200, 440}},
+      {NewFieldKind::Signature{}, "sign", {50, 340, 300, 400}},
   };
   for (const Placed& p : placed) {
     const auto added = add_field(doc, 0, p.rect, p.kind, p.name.empty() ? std::nullopt : std::optional(p.name));

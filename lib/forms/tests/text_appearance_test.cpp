@@ -12,7 +12,7 @@ namespace {
 
 using detail::parse_da_text;
 
-TEST(DefaultAppearanceText, ReadsFontSizeAndColourAsWritten) {
+TEST(DefaultAppearance, ReadsFontSizeAndColourAsWritten) {
   struct Case {
     std::string da;
     std::string font;
@@ -29,13 +29,24 @@ TEST(DefaultAppearanceText, ReadsFontSizeAndColourAsWritten) {
       {"0 0 1 rg 1 a 0 rg", "Helv", 0, "0 0 1 rg"},
       {"/Cour 10 Tf 0 0 0 1 k", "Cour", 10, "0 0 0 1 k"},
       {"//F2 7.5 Tf", "F2", 7.5, "0 g"},
+      // Sizes are floating-point texts read whole: exponents and a plus sign are numbers,
+      // trailing characters, infinities and NaN are not.
+      {"/Helv 1e1 Tf", "Helv", 10, "0 g"},
+      {"/Helv 2.5E+0 Tf", "Helv", 2.5, "0 g"},
+      {"/Helv +8 Tf", "Helv", 8, "0 g"},
+      {"/Helv .5 Tf", "Helv", 0.5, "0 g"},
+      {"/Helv 1e9 Tf", "Helv", 300, "0 g"},
+      {"/Helv 9pt Tf", "Helv", 0, "0 g"},
+      {"/Helv inf Tf", "Helv", 0, "0 g"},
+      {"/Helv nan Tf", "Helv", 0, "0 g"},
+      {"/Helv 1e999 Tf", "Helv", 0, "0 g"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.da);
     const auto read = parse_da_text(c.da);
-    EXPECT_EQ(read.font, c.font);
-    EXPECT_EQ(read.size, c.size);
-    EXPECT_EQ(read.color, c.color);
+    EXPECT_EQ(read.font_name, c.font);
+    EXPECT_EQ(read.font_size, c.size);
+    EXPECT_EQ(read.color_op, c.color);
   }
 }
 
@@ -228,7 +239,7 @@ ButtonStates draw_states(const std::string& field, FieldKind kind, const std::st
   ButtonStates drawn{{}, {}, {}, {}, test::form_document(acroform, "[5 0 R]", bodies)};
   const auto fields = collect_fields(drawn.doc);
   if (fields.empty()) return drawn;
-  const cos::CosDictionary ap = detail::build_button_appearance(drawn.doc, fields[0].widgets.at(0), kind, "Yes");
+  const cos::CosDictionary ap = detail::build_check_appearance(drawn.doc, fields[0].widgets.at(0), kind, "Yes");
   const cos::CosDictionary* states = ap.get("N")->as_dictionary();
   const auto stream = [&](std::string_view state) {
     return drawn.doc.get_object(states->get(state)->as_reference()->number);

@@ -6,9 +6,14 @@
 
 namespace quirelet::js::detail {
 
-StateBorrow::StateBorrow(duk_context* ctx, bool write) : write_(write) {
+RunContext& script_host_state(duk_context* ctx) {
   RunContext& run = run_context_of(ctx);
   if (!run.state) throw_type_error(ctx, "the script host is not set up");
+  return run;
+}
+
+StateBorrow::StateBorrow(duk_context* ctx, bool write) : write_(write) {
+  RunContext& run = script_host_state(ctx);
   if (run.borrows < 0 || (write && run.borrows > 0)) {
     run.internal_failure = true;
     throw_type_error(ctx, "the script host is in use");

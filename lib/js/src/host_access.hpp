@@ -12,6 +12,10 @@
 
 namespace quirelet::js::detail {
 
+// The run holding the host state and the count of its borrows, or the TypeError "the script host
+// is not set up" when the run has none.
+[[nodiscard]] RunContext& script_host_state(duk_context* ctx);
+
 // Holds the state for reading or for writing while it lives; a conflicting use, which the rule
 // above makes impossible, ends the run as an internal error.
 class StateBorrow {

@@ -31,10 +31,12 @@ std::vector<std::filesystem::path> find_ocr_models() {
       // installation.
       folders.push_back(beside / "models");
       folders.push_back(beside / "../Resources/models");
-      // Where an installation puts them: bin/ and share/vellumor/ under one prefix.
-      folders.push_back(beside / "../share/vellumor/models");
+      // Where an installation puts them: bin/ and share/quirelet/ under one prefix.
+      folders.push_back(beside / "../share/quirelet/models");
     }
   }
+  // Models kept with the sources, for a program run from a checkout.
+  folders.push_back(std::filesystem::path(QUIRELET_OCR_SOURCE_DIR) / "../../assets/models");
   return folders;
 }
 

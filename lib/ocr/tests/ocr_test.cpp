@@ -48,9 +48,13 @@ TEST(ModelSearch, AFolderWithOnlyOneModelIsPassedOver) {
   std::ofstream(half / "text-detection.traineddata") << "x";
   const ModelsVariable variable(half);
   const auto folders = find_ocr_models();
-  ASSERT_GE(folders.size(), 2u);
+  // The variable's folder, the three beside the program, then the one kept with the sources.
+  ASSERT_EQ(folders.size(), 5u);
   EXPECT_EQ(folders.front(), half);
-  EXPECT_EQ(folders.back().filename(), "models");
+  EXPECT_EQ(folders[1].filename(), "models");
+  EXPECT_EQ(folders[2].lexically_relative(folders[1].parent_path()), "../Resources/models");
+  EXPECT_EQ(folders[3].lexically_relative(folders[1].parent_path()), "../share/quirelet/models");
+  EXPECT_TRUE(folders.back().string().ends_with("/../../assets/models")) << folders.back();
   const auto found = locate_ocr_models();
   if (found) {
     EXPECT_NE(found->recognition.parent_path(), half);

@@ -34,13 +34,19 @@ void DecodedContent::release() noexcept {
   bytes_ = {};
 }
 
-std::optional<FormXObject> FormXObject::load(const pdf_syntax::SyntaxStream& stream) {
+std::optional<DecodedContent> decode_content_within_budget(const pdf_syntax::SyntaxStream& stream) {
   const std::uint64_t budget = current_limits().decoded_content_budget;
   if (budget == 0) return std::nullopt;
   auto decoded = pdf_syntax::decode_filter_chain(stream, pdf_syntax::ImageDecodeParams{}, budget);
   if (!decoded) return std::nullopt;
+  return DecodedContent(std::move(decoded->data));
+}
+
+std::optional<FormXObject> FormXObject::load(const pdf_syntax::SyntaxStream& stream) {
+  auto content = decode_content_within_budget(stream);
+  if (!content) return std::nullopt;
   FormXObject form;
-  form.content = DecodedContent(std::move(decoded->data));
+  form.content = std::move(*content);
   form.resources = stream.dict.get_dict("Resources");
   form.matrix = get_matrix(stream.dict, "Matrix").value_or(kIdentityMatrix);
   const auto bbox = get_f32_quad(stream.dict, "BBox");

@@ -64,13 +64,11 @@ std::shared_ptr<const SoftMask> build_soft_mask(const pdf_syntax::SyntaxDict& di
   std::optional<ColorComponents> backdrop;
   if (kind == SoftMaskKind::Luminosity) backdrop = get_color_components(dict, "BC");
   if (backdrop) {
-    mask.backdrop_space = std::move(space);
-    mask.backdrop_components = std::move(*backdrop);
+    mask.backdrop = {std::move(space), std::move(*backdrop), 1.0F};
   } else {
-    mask.backdrop_space = ColorSpace::device_gray();
-    mask.backdrop_components.push_back(0.0F);
+    mask.backdrop = {ColorSpace::device_gray(), ColorComponents{}, 1.0F};
+    mask.backdrop.components.push_back(0.0F);
   }
-  mask.backdrop_alpha = 1.0F;
   mask.xref = context.xref;
   mask.group_id = *group_id;
   mask.ctm = context.top().ctm;

@@ -70,7 +70,7 @@ TEST(CacheFingerprint, SoftMaskKeysUseGroupAndMatrixOnly) {
   b.group_id = {12, 0};
   b.ctm = a.ctm;
   b.kind = SoftMaskKind::Alpha;
-  b.backdrop_alpha = 0.5F;
+  b.backdrop.alpha = 0.5F;
   EXPECT_EQ(render_cache_key(a), render_cache_key(b));
   b.ctm[1] = -0.0;
   EXPECT_NE(render_cache_key(a), render_cache_key(b)) << "0 and -0 differ in their bits";

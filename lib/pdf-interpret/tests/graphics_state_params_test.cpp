@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -140,29 +141,36 @@ TEST(ExtGState, SoftMasks) {
     ASSERT_NE(dict.as_dict(), nullptr);
     apply_ext_gstate(*dict.as_dict(), context, pdf_syntax::SyntaxResources());
   };
+  const auto components = [](std::initializer_list<float> values) {
+    ColorComponents list;
+    for (const float value : values) list.push_back(value);
+    return list;
+  };
   InterpreterContext context = testing::bare_context(Matrix{2, 0, 0, 2, 5, 5});
   apply_object(3, context);
   const std::shared_ptr<const SoftMask> gray = context.top().soft_mask;
   ASSERT_NE(gray, nullptr);
   EXPECT_EQ(gray->kind, SoftMaskKind::Luminosity);
-  EXPECT_EQ(gray->backdrop_space->kind(), ColorSpaceKind::DeviceGray);
-  EXPECT_EQ(gray->backdrop_components, ColorComponents(ColorSpace::device_gray()->initial_color()));
+  EXPECT_EQ(gray->backdrop.space->kind(), ColorSpaceKind::DeviceGray);
+  EXPECT_EQ(gray->backdrop.components, ColorComponents(ColorSpace::device_gray()->initial_color()));
   EXPECT_EQ(gray->group_id, (std::array<std::uint32_t, 2>{1, 0}));
   EXPECT_EQ(gray->ctm, (Matrix{2, 0, 0, 2, 5, 5}));
   EXPECT_EQ(gray->depth, context.depth + 1);
-  EXPECT_EQ(gray->backdrop_alpha, 1.0F);
+  EXPECT_EQ(gray->backdrop.alpha, 1.0F);
 
   apply_object(4, context);
   const std::shared_ptr<const SoftMask> red = context.top().soft_mask;
   ASSERT_NE(red, nullptr);
-  EXPECT_EQ(red->backdrop_space->kind(), ColorSpaceKind::DeviceRgb);
-  EXPECT_EQ(red->backdrop_components.size(), 3U);
+  EXPECT_EQ(red->backdrop.space->kind(), ColorSpaceKind::DeviceRgb);
+  EXPECT_EQ(red->backdrop.components, components({1.0F, 0.0F, 0.0F}));
+  EXPECT_EQ(red->backdrop.alpha, 1.0F);
   EXPECT_EQ(red->transfer, nullptr) << "/Identity loads as no function";
 
   apply_object(5, context);
   ASSERT_NE(context.top().soft_mask, nullptr);
   EXPECT_EQ(context.top().soft_mask->kind, SoftMaskKind::Alpha);
-  EXPECT_EQ(context.top().soft_mask->backdrop_space->kind(), ColorSpaceKind::DeviceGray);
+  EXPECT_EQ(context.top().soft_mask->backdrop.space->kind(), ColorSpaceKind::DeviceGray);
+  EXPECT_EQ(context.top().soft_mask->backdrop.components, components({0.0F})) << "BC is read for Luminosity only";
 
   for (const int broken : {6, 7, 8, 9}) {
     apply_object(3, context);

@@ -1,5 +1,6 @@
 // Glyphs on the raster device: outline glyphs from the font model through the glyph outline
 // cache, Type 3 glyphs by running their glyph procedure nested on this device.
+#include "quirelet/pdf-interpret/form_xobject.hpp"
 #include "quirelet/pdf-interpret/interpret_content.hpp"
 #include "quirelet/pdf-interpret/interpretation_limits.hpp"
 #include "quirelet/pdf-interpret/text_showing.hpp"
@@ -43,13 +44,19 @@ std::optional<std::string> type3_glyph_name(const pdf_interpret::Type3Font& font
   return found->second;
 }
 
-// A procedure that starts with d1 describes a shape painted in the text's colour; one that
-// starts with d0 (or anything else) paints in colours of its own.
+// The first d0 or d1 decides: d0 paints in colours of its own; d1, or neither, a shape painted in
+// the text's colour.
 bool is_shape_procedure(std::span<const std::uint8_t> content) {
   pdf_syntax::ContentOpIter ops(content);
-  const auto first = ops.next_op();
-  return first && std::holds_alternative<pdf_syntax::ops::Type3WidthAndBox>(*first);
+  while (const auto op = ops.next_op()) {
+    if (std::holds_alternative<pdf_syntax::ops::Type3Width>(*op)) return false;
+    if (std::holds_alternative<pdf_syntax::ops::Type3WidthAndBox>(*op)) return true;
+  }
+  return true;
 }
+
+// Type3 glyphs drawn inside the procedures of other Type3 glyphs go this deep and no deeper.
+constexpr std::uint32_t kMaxType3GlyphDepth = 16;
 
 // Builds a fresh cache when a device was made without one.
 GlyphOutlineCache& cache_of(std::shared_ptr<GlyphOutlineCache>& cache) {
@@ -57,24 +64,41 @@ GlyphOutlineCache& cache_of(std::shared_ptr<GlyphOutlineCache>& cache) {
   return *cache;
 }
 
-// Glyph space -> text space (the font matrix), then the 1000-unit em of the glyph transform.
+// Into the 1000-unit em of the glyph transform, then the font matrix: the matrix's linear part
+// maps glyph space to text space, and its translation counts in thousandths of text space, as
+// other renderers place such glyphs.
 Matrix em_space_of(const pdf_interpret::Type3Font& font) {
-  return pdf_interpret::multiply(font.matrix, Matrix{1000, 0, 0, 1000, 0, 0});
+  return pdf_interpret::multiply(Matrix{1000, 0, 0, 1000, 0, 0}, font.matrix);
 }
 
-// Runs a glyph procedure on `device` under `ctm`, clipped to `clip_box`, with the font's own
-// resources before those of the content showing it.
+// Runs a glyph procedure on `device` under `ctm`, clipped to `clip_box`. Resources are looked up
+// in the procedure stream's own dictionary first, then the font's, then those of the content
+// showing the glyph.
 template <typename Device>
-void run_glyph_procedure(const pdf_interpret::Type3Glyph& glyph, std::span<const std::uint8_t> procedure,
-                         const Matrix& ctm, const pdf_interpret::Rect& clip_box, Device& device) {
+void run_glyph_procedure(const pdf_interpret::Type3Glyph& glyph, const pdf_syntax::SyntaxStream& stream,
+                         std::span<const std::uint8_t> procedure, const Matrix& ctm,
+                         const pdf_interpret::Rect& clip_box, Device& device) {
+  // The showing content's colours, lines and alphas carry into the glyph; its text state does not.
   pdf_interpret::GraphicsState state = glyph.state.clone();
-  state.ctm = ctm;
+  const pdf_interpret::GraphicsState fresh;
+  state.font.reset();
+  state.text_matrix = fresh.text_matrix;
+  state.line_matrix = fresh.line_matrix;
   state.text_clip.clear();
+  state.char_spacing = fresh.char_spacing;
+  state.word_spacing = fresh.word_spacing;
+  state.horizontal_scaling = fresh.horizontal_scaling;
+  state.leading = fresh.leading;
+  state.font_size = fresh.font_size;
+  state.rise = fresh.rise;
+  state.render_mode = fresh.render_mode;
+  state.ctm = ctm;
   state.clip_flags.clear();
   auto context = pdf_interpret::InterpreterContext::with_state(ctm, clip_box, glyph.cache, glyph.xref, glyph.settings,
                                                                std::move(state), glyph.depth);
-  const auto own_resources = glyph.font->font_dict.get_dict("Resources");
-  const auto resources = pdf_syntax::SyntaxResources::with_context(own_resources, glyph.resources.clone());
+  const auto font_level =
+      pdf_syntax::SyntaxResources::with_context(glyph.font->font_dict.get_dict("Resources"), glyph.resources.clone());
+  const auto resources = pdf_syntax::SyntaxResources::with_context(stream.dict.get_dict("Resources"), font_level);
   pdf_interpret::interpret_content(procedure, resources, context, device);
 }
 
@@ -116,7 +140,7 @@ void RasterDevice::invisible_glyph(const pdf_interpret::Glyph&, const Matrix&, c
 
 void RasterDevice::draw_type3_glyph(const pdf_interpret::Type3Glyph& glyph, const Matrix& glyph_transform,
                                     const Paint& paint, bool filling) {
-  if (!glyph.font || glyph.depth >= pdf_interpret::kMaxFormDepth) return;
+  if (!glyph.font || glyph.depth > kMaxType3GlyphDepth) return;
   if (glyph.depth >= 2 && !pdf_interpret::count_nested_invocation()) return;
   const auto name = type3_glyph_name(*glyph.font, glyph.glyph_id, glyph.code);
   if (!name) return;
@@ -125,22 +149,23 @@ void RasterDevice::draw_type3_glyph(const pdf_interpret::Type3Glyph& glyph, cons
   const Matrix em_to_device = pdf_interpret::multiply(glyph_transform, glyph.state.ctm);
   const Matrix ctm = pdf_interpret::multiply(em_space_of(*glyph.font), em_to_device);
   if (!usable_matrix(ctm)) return;
-  const bool was_in_glyph = std::exchange(in_type3_glyph_, in_type3_glyph_ || filling);
+  // A filled glyph marks the device for its own time only: once a glyph filled inside another
+  // glyph's procedure ends, the rest of the outer procedure runs unmarked.
+  if (filling) in_type3_glyph_ = true;
   if (const Type3ShapeRecord& shape = type3_shape(glyph, *name, proc->second); shape.fills) {
     for (const Type3ShapeFill& fill : *shape.fills)
       fill_path(fill.path, pdf_interpret::multiply(fill.transform, em_to_device), paint, fill.rule);
-  } else if (auto content = pdf_syntax::stream_decoded_bytes(proc->second)) {
-    const pdf_interpret::DecodedContent decoded(std::move(*content));
+  } else if (const auto decoded = pdf_interpret::decode_content_within_budget(proc->second)) {
     const pdf_interpret::Rect bounds{0, 0, static_cast<double>(context_->width()),
                                      static_cast<double>(context_->height())};
-    if (is_shape_procedure(decoded.bytes())) {
+    if (is_shape_procedure(decoded->bytes())) {
       ShapeGlyphDevice shape_device(*this, paint);
-      run_glyph_procedure(glyph, decoded.bytes(), ctm, bounds, shape_device);
+      run_glyph_procedure(glyph, proc->second, decoded->bytes(), ctm, bounds, shape_device);
     } else {
-      run_glyph_procedure(glyph, decoded.bytes(), ctm, bounds, *this);
+      run_glyph_procedure(glyph, proc->second, decoded->bytes(), ctm, bounds, *this);
     }
   }
-  in_type3_glyph_ = was_in_glyph;
+  if (filling) in_type3_glyph_ = false;
 }
 
 const Type3ShapeRecord& RasterDevice::type3_shape(const pdf_interpret::Type3Glyph& glyph, const std::string& name,
@@ -149,16 +174,14 @@ const Type3ShapeRecord& RasterDevice::type3_shape(const pdf_interpret::Type3Glyp
   if (slot) return *slot;
   slot = std::make_unique<Type3ShapeRecord>();
   slot->font = glyph.font;
-  auto content = pdf_syntax::stream_decoded_bytes(procedure);
-  if (!content) return *slot;
-  const pdf_interpret::DecodedContent decoded(std::move(*content));
-  if (!is_shape_procedure(decoded.bytes())) return *slot;
+  const auto decoded = pdf_interpret::decode_content_within_budget(procedure);
+  if (!decoded || !is_shape_procedure(decoded->bytes())) return *slot;
   // Recorded in the glyph's em space, with a clip that holds every fill: the device's own clip
   // and transform come in when the fills are replayed.
   constexpr double kUnbounded = 1e30;
   const pdf_interpret::Rect everywhere{-kUnbounded, -kUnbounded, kUnbounded, kUnbounded};
   Type3ShapeRecorder recorder;
-  run_glyph_procedure(glyph, decoded.bytes(), em_space_of(*glyph.font), everywhere, recorder);
+  run_glyph_procedure(glyph, procedure, decoded->bytes(), em_space_of(*glyph.font), everywhere, recorder);
   slot->fills = std::move(recorder).take();
   return *slot;
 }

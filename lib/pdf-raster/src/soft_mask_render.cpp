@@ -89,8 +89,9 @@ RenderContext::PixelBox group_area(const pdf_interpret::SoftMask& mask, int widt
 }
 
 pdf_interpret::RgbaColor backdrop_color(const pdf_interpret::SoftMask& mask) {
-  if (!mask.backdrop_space) return {0, 0, 0, 1};
-  return pdf_interpret::color_to_rgba8(*mask.backdrop_space, mask.backdrop_components.items(), mask.backdrop_alpha);
+  const pdf_interpret::SoftMaskBackdrop& backdrop = mask.backdrop;
+  if (!backdrop.space) return {0, 0, 0, 1};
+  return pdf_interpret::color_to_rgba8(*backdrop.space, backdrop.components.items(), backdrop.alpha);
 }
 
 }  // namespace

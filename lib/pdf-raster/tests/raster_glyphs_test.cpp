@@ -13,17 +13,29 @@ namespace {
 
 constexpr std::string_view kSquareShape = "1000 0 0 0 1000 1000 d1 0 0 1000 1000 re f";
 
-TestPage type3_page(std::string_view show, std::string_view procedure = kSquareShape) {
+struct Type3FontSource {
+  std::string_view procedure = kSquareShape;
+  std::string_view font_matrix = "0.001 0 0 0.001 0 0";
+  std::string_view procedure_entries = "";  // more entries of the glyph procedure's dictionary
+};
+
+// Font F1 (object 5) draws code 65 with the procedure (object 6); objects from 7 on are the
+// caller's.
+TestPage type3_page(std::string_view show, const Type3FontSource& font = {}) {
   TestPage page_source;
   page_source.content = "BT /F1 20 Tf 10 10 Td " + std::string(show) + " ET";
   page_source.resources = "/Font << /F1 5 0 R >>";
-  page_source.objects.push_back(
-      "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
-      "/CharProcs << /sq 6 0 R >> /Encoding << /Type /Encoding /Differences [65 /sq] >> /FirstChar 65 "
-      "/LastChar 65 /Widths [1000] >>");
-  page_source.objects.push_back("<< /Length " + std::to_string(procedure.size()) + " >>\nstream\n" +
-                                std::string(procedure) + "\nendstream");
+  page_source.objects.push_back("<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [" +
+                                std::string(font.font_matrix) +
+                                "] /CharProcs << /sq 6 0 R >> /Encoding << /Type /Encoding /Differences [65 /sq] >> "
+                                "/FirstChar 65 /LastChar 65 /Widths [1000] >>");
+  page_source.objects.push_back("<< /Length " + std::to_string(font.procedure.size()) + " " +
+                                std::string(font.procedure_entries) + " >>\nstream\n" + std::string(font.procedure) +
+                                "\nendstream");
   return page_source;
+}
+TestPage type3_page(std::string_view show, std::string_view procedure) {
+  return type3_page(show, Type3FontSource{.procedure = procedure});
 }
 
 TEST(RasterGlyphs, Type3GlyphProcedureFillsItsSquareInTheTextColour) {
@@ -51,7 +63,29 @@ TEST_P(Type3Colour, ShapesTakeTheTextColourAndColouredGlyphsTheirOwn) {
 INSTANTIATE_TEST_SUITE_P(Kinds, Type3Colour,
                          ::testing::Values(ColourCase{"1000 0 0 0 1000 1000 d1 0 0 1 rg 0 0 1000 1000 re f",
                                                       {255, 0, 0, 255}},
-                                           ColourCase{"1000 0 d0 0 0 1 rg 0 0 1000 1000 re f", {0, 0, 255, 255}}));
+                                           ColourCase{"1000 0 d0 0 0 1 rg 0 0 1000 1000 re f", {0, 0, 255, 255}},
+                                           // The first d0 or d1 decides, wherever it stands; neither makes a shape.
+                                           ColourCase{"q Q 1000 0 d0 0 0 1 rg 0 0 1000 1000 re f", {0, 0, 255, 255}},
+                                           ColourCase{"0 0 1 rg 0 0 1000 1000 re f", {255, 0, 0, 255}}));
+
+TEST(RasterGlyphs, AGlyphProcedureFindsItsOwnResourcesFirst) {
+  // The procedure's own XObject /Sq draws a blue square; the font names no such resource.
+  auto page_source = type3_page("(A) Tj", {.procedure = "1000 0 d0 /Sq Do", .procedure_entries = "/Resources 7 0 R"});
+  const std::string square = "0 0 1 rg 0 0 1000 1000 re f";
+  page_source.objects.push_back("<< /XObject << /Sq 8 0 R >> >>");
+  page_source.objects.push_back("<< /Type /XObject /Subtype /Form /BBox [0 0 1000 1000] /Length " +
+                                std::to_string(square.size()) + " >>\nstream\n" + square + "\nendstream");
+  const auto image = render_test_page(page_source);
+  EXPECT_EQ(image.at(20, 30), (std::array<int, 4>{0, 0, 255, 255}));
+}
+
+TEST(RasterGlyphs, AFontMatrixTranslationCountsInThousandthsOfTextSpace) {
+  // 0.5 text-space units would be 10 points at size 20; a thousandth of that stays in the pixel.
+  const auto image = render_test_page(type3_page("1 0 0 rg (A) Tj", {.font_matrix = "0.001 0 0 0.001 0.5 0"}));
+  EXPECT_EQ(image.at(11, 21), (std::array<int, 4>{255, 0, 0, 255}));
+  EXPECT_EQ(image.at(28, 38), (std::array<int, 4>{255, 0, 0, 255}));
+  EXPECT_EQ(image.at(31, 25), kWhite);
+}
 
 struct RenderModeCase {
   const char* mode;

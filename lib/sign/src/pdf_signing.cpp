@@ -13,6 +13,7 @@
 #include "quirelet/sign/cms.hpp"
 #include "quirelet/sign/digest.hpp"
 #include "quirelet/sign/pdf_signature_fields.hpp"
+#include "quirelet/sign/timestamp.hpp"
 
 namespace quirelet::sign {
 namespace {
@@ -26,6 +27,8 @@ using cos::ObjectId;
 
 constexpr std::string_view kByteRangeText = "0 1111111111 2222222222 3333333333";
 constexpr std::uint64_t kPlaceholderSlack = 8192;
+// A token carries the authority's certificates and signed TSTInfo.
+constexpr std::uint64_t kTimestampSlack = 16384;
 
 bool not_blank(const std::optional<std::string>& text) {
   return text && !base::trim_unicode_white_space(*text).empty();
@@ -253,8 +256,26 @@ Result<SignaturePlaceholders> locate_signature_placeholders(std::span<const std:
   return SignaturePlaceholders{p, *start, *start + placeholder.size()};
 }
 
+namespace {
+
+// The CMS re-encoded with a time-stamp token over its signer's signature value.
+Result<Bytes> add_signature_timestamp(const Bytes& cms, const TimestampSource& source) {
+  auto parsed = parse_signed_data(cms);
+  if (!parsed) return std::unexpected(parsed.error());
+  const Bytes imprint = compute_digest(DigestAlgorithm::Sha256, parsed->signer.signature);
+  auto request = TimestampRequest::create(DigestAlgorithm::Sha256, imprint);
+  if (!request) return std::unexpected(request.error());
+  auto response = source.request_timestamp(request->to_der());
+  if (!response) return std::unexpected(response.error());
+  auto token = parse_timestamp_response(*response, *request);
+  if (!token) return std::unexpected(token.error());
+  return add_timestamp_token(cms, token->token);
+}
+
+}  // namespace
+
 Result<std::vector<std::uint8_t>> sign_into_field(const CosDocument& original, const DigitalId& id,
-                                                  const SignOptions& options) {
+                                                  const SignOptions& options, const TimestampSource* timestamp) {
   if (original.security()) return std::unexpected(SignError::unsupported("signing encrypted documents"));
   CosDocument document = original.clone();
   const CosObject* root = document.trailer().get("Root");
@@ -266,6 +287,7 @@ Result<std::vector<std::uint8_t>> sign_into_field(const CosDocument& original, c
                                         ? DigestAlgorithm::Sha384
                                         : DigestAlgorithm::Sha256;
   std::uint64_t contents_size = id.certificate.der.size() + kPlaceholderSlack;
+  if (timestamp != nullptr) contents_size += kTimestampSlack;
   for (const Certificate& certificate : id.chain) contents_size += certificate.der.size();
   const std::string display_name = id.certificate.display_name();
 
@@ -304,6 +326,10 @@ Result<std::vector<std::uint8_t>> sign_into_field(const CosDocument& original, c
   const auto digest = compute_digest(algorithm, pieces);
   auto cms = build_signed_data(id.key, id.certificate, id.chain, algorithm, digest);
   if (!cms) return std::unexpected(cms.error());
+  if (timestamp != nullptr) {
+    cms = add_signature_timestamp(*cms, *timestamp);
+    if (!cms) return std::unexpected(cms.error());
+  }
   if (cms->size() > contents_size) return std::unexpected(SignError::pdf("the signature does not fit its placeholder"));
   const std::string hex = hex_upper(*cms);
   std::ranges::copy(hex, saved->begin() + static_cast<std::ptrdiff_t>(at->start + 1));

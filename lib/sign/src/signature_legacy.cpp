@@ -1,5 +1,7 @@
 // The older signature form whose /Contents holds only an RSA value over the SHA-1 digest of the
 // signed bytes, with the signer's certificates in /Cert.
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,23 +13,31 @@
 namespace quirelet::sign {
 namespace {
 
+// The bytes of the next String element of a /Cert array from `position` on, each element
+// resolved; elements of other kinds are passed over, and the end of the array gives none.
+std::optional<Bytes> next_string_element(const cos::CosDocument& document, const cos::CosArray& array,
+                                         std::size_t& position) {
+  while (position < array.size()) {
+    const cos::ObjectRef element = document.resolve(array[position++]);
+    if (const auto* string = element->as_string()) return string->bytes;
+  }
+  return std::nullopt;
+}
+
 std::vector<Certificate> read_cert_entry(const cos::CosDocument& document, const cos::CosDictionary& value) {
-  std::vector<Certificate> certificates;
-  const cos::CosObject* entry = value.get("Cert");
-  if (entry == nullptr) return certificates;
-  const cos::ObjectRef resolved = document.resolve(*entry);
-  std::vector<const cos::CosString*> strings;
-  std::vector<cos::ObjectRef> holders;
-  if (const auto* string = resolved->as_string()) {
-    strings.push_back(string);
-  } else if (const auto* array = resolved->as_array()) {
-    for (const cos::CosObject& element : *array) {
-      holders.push_back(document.resolve(element));
-      if (const auto* item = holders.back()->as_string()) strings.push_back(item);
+  std::vector<Bytes> strings;
+  if (const cos::CosObject* entry = value.get("Cert")) {
+    const cos::ObjectRef resolved = document.resolve(*entry);
+    if (const auto* string = resolved->as_string()) {
+      strings.push_back(string->bytes);
+    } else if (const auto* array = resolved->as_array()) {
+      std::size_t position = 0;
+      while (auto bytes = next_string_element(document, *array, position)) strings.push_back(std::move(*bytes));
     }
   }
-  for (const cos::CosString* string : strings) {
-    if (auto certificate = parse_certificate(string->bytes)) certificates.push_back(std::move(*certificate));
+  std::vector<Certificate> certificates;
+  for (const Bytes& bytes : strings) {
+    if (auto certificate = parse_certificate(bytes)) certificates.push_back(std::move(*certificate));
   }
   return certificates;
 }

@@ -186,7 +186,7 @@ void place_report(const cos::CosDocument& document, const SignatureField& field,
   }
   const auto rect = number_array_entry(document, widget.dictionary, "Rect");
   if (!rect || rect->size() != 4) return;
-  const SignatureRect r{std::min((*rect)[0], (*rect)[2]), std::min((*rect)[1], (*rect)[3]),
+  const content::Rect r{std::min((*rect)[0], (*rect)[2]), std::min((*rect)[1], (*rect)[3]),
                         std::max((*rect)[0], (*rect)[2]), std::max((*rect)[1], (*rect)[3])};
   report.rect = r;
   report.visible = r.x1 - r.x0 > 0.5 && r.y1 - r.y0 > 0.5;

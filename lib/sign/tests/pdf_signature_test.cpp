@@ -8,6 +8,7 @@
 #include <string>
 
 #include "pdf_fixture.hpp"
+#include "pki.hpp"
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/cos/writer.hpp"
 #include "quirelet/sign/pdf_signature_fields.hpp"
@@ -71,6 +72,77 @@ INSTANTIATE_TEST_SUITE_P(Keys, SignWithKey,
                          ::testing::Values(KeyCase{"rsa:2048", "RSA 2048-bit with SHA-256"},
                                            KeyCase{"ec -pkeyopt ec_paramgen_curve:P-256", "ECDSA P-256 with SHA-256"},
                                            KeyCase{"ec -pkeyopt ec_paramgen_curve:P-384", "ECDSA P-384 with SHA-384"}));
+
+// An authority answering through the openssl command, as a real one answers over the wire.
+class OpensslTimestampAuthority : public TimestampSource {
+ public:
+  explicit OpensslTimestampAuthority(Scratch& scratch) : scratch_(scratch) {
+    make_ca(scratch_);
+    scratch_.must("openssl req -newkey rsa:2048 -nodes -keyout tsa.key -subj '/CN=Test TSA' -out tsa.csr");
+    scratch_.must(
+        "openssl x509 -req -in tsa.csr -CA ca.pem -CAkey ca.key -set_serial 7 -days 10 -out tsa.pem "
+        "-extfile ca.cnf -extensions tsa_ext");
+    scratch_.write("tsa.cnf", view("[tsa]\ndefault_tsa=t\n[t]\nserial=tsaserial\nsigner_digest=sha256\n"
+                                   "default_policy=1.2.3.4.1\ndigests=sha256\ncrypto_device=builtin\n"
+                                   "ess_cert_id_alg=sha256\n"));
+    scratch_.must("echo 0A > tsaserial");
+  }
+  Result<Bytes> request_timestamp(ByteView request) const override {
+    ++requests;
+    scratch_.write("request.tsq", request);
+    if (scratch_.run("openssl ts -reply -queryfile request.tsq -config tsa.cnf -inkey tsa.key -signer tsa.pem "
+                     "-out reply.tsr") != 0) {
+      return std::unexpected(SignError::crypto("the authority refused the request"));
+    }
+    return scratch_.read("reply.tsr");
+  }
+  mutable int requests = 0;
+
+ private:
+  Scratch& scratch_;
+};
+
+class UnreachableAuthority : public TimestampSource {
+ public:
+  Result<Bytes> request_timestamp(ByteView) const override {
+    return std::unexpected(SignError::crypto("no answer from the time-stamp authority"));
+  }
+};
+
+TEST(PdfSignature, ATimestampSourceStampsTheSignatureValueInsideTheCms) {
+  Scratch scratch;
+  const DigitalId id = make_identity(scratch, "rsa:2048", "Ann Lee");
+  const OpensslTimestampAuthority authority(scratch);
+  const cos::CosDocument document = load(form_document());
+
+  auto plain = sign_into_field(document, id, visible_options());
+  auto stamped = sign_into_field(document, id, visible_options(), &authority);
+  ASSERT_TRUE(plain) << plain.error().describe();
+  ASSERT_TRUE(stamped) << stamped.error().describe();
+  EXPECT_EQ(authority.requests, 1);
+  // The placeholder grows by 16384 bytes (32768 hexadecimal digits) for the token.
+  const auto contents_digits = [](const std::vector<std::uint8_t>& file) {
+    const auto range = last_byte_range(file);
+    return range[2] - range[1] - 2;
+  };
+  EXPECT_EQ(contents_digits(*stamped), contents_digits(*plain) + 2 * 16384);
+
+  EXPECT_EQ(pdfsig_verdicts(scratch, *stamped), std::vector<std::string>{"valid"}) << scratch.last_output;
+  EXPECT_TRUE(openssl_verifies(scratch, *stamped, last_byte_range(*stamped))) << scratch.last_output;
+  // With the authority's issuer trusted, the token's time is the signing time we vouch for.
+  const std::vector<Certificate> trusted{load_pem_certificate(scratch, "ca")};
+  const auto reports = validate_uncached(load(*stamped), *stamped, trusted);
+  ASSERT_EQ(reports.size(), 1U);
+  EXPECT_TRUE(reports.front().has_timestamp_token);
+  EXPECT_TRUE(reports.front().timestamp_time.has_value());
+  EXPECT_FALSE(validate_uncached(load(*plain), *plain, {}).front().has_timestamp_token);
+
+  // The authority's failure fails the signing with its own words.
+  const UnreachableAuthority unreachable;
+  auto refused = sign_into_field(document, id, visible_options(), &unreachable);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().describe(), SignError::crypto("no answer from the time-stamp authority").describe());
+}
 
 TEST(PdfSignature, SigningTwiceKeepsTheFirstSignatureValid) {
   Scratch scratch;

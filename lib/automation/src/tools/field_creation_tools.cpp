@@ -44,32 +44,32 @@ ArgResult<forms::NewFieldKind> read_field_kind(const Json& args) {
   if (*type == "text") {
     const auto multiline = flag_arg(args, "multiline");
     if (!multiline) return std::unexpected(multiline.error());
-    return forms::NewTextField{*multiline};
+    return forms::NewFieldKind::Text{*multiline};
   }
-  if (*type == "date") return forms::NewDateField{};
+  if (*type == "date") return forms::NewFieldKind::Date{};
   if (*type == "list" || *type == "combo") {
     auto options = read_options_arg(args);
     if (!options) return std::unexpected(options.error());
     const auto flag = flag_arg(args, *type == "list" ? "multi_select" : "editable");
     if (!flag) return std::unexpected(flag.error());
-    if (*type == "list") return forms::NewListBox{std::move(*options), *flag};
-    return forms::NewDropdown{std::move(*options), *flag};
+    if (*type == "list") return forms::NewFieldKind::ListBox{std::move(*options), *flag};
+    return forms::NewFieldKind::Dropdown{std::move(*options), *flag};
   }
   if (*type == "radio") {
     auto group = text_arg(args, "group");
     if (!group) return std::unexpected(group.error());
     auto export_value = text_arg(args, "export");
     if (!export_value) return std::unexpected(export_value.error());
-    return forms::NewRadioButton{export_value->value_or("Choice1"), std::move(*group)};
+    return forms::NewFieldKind::Radio{export_value->value_or("Choice1"), std::move(*group)};
   }
-  if (*type == "image") return forms::NewImageButton{};
+  if (*type == "image") return forms::NewFieldKind::Image{};
   if (*type == "button") {
     auto caption = text_arg(args, "caption");
     if (!caption) return std::unexpected(caption.error());
-    return forms::NewPushButton{caption->value_or("")};
+    return forms::NewFieldKind::Button{caption->value_or("")};
   }
-  if (*type == "checkbox") return forms::NewCheckBox{};
-  if (*type == "signature") return forms::NewSignatureField{};
+  if (*type == "checkbox") return forms::NewFieldKind::CheckBox{};
+  if (*type == "signature") return forms::NewFieldKind::Signature{};
   return std::unexpected(ToolError::invalid("unknown field type " + quote_text(*type)));
 }
 
@@ -98,9 +98,8 @@ ToolResult handle_form_add_field(ToolSession& session, const Json& args) {
   const std::set<std::string> before = collect_field_names(**document);
   auto name = text_arg(args, "name");
   if (!name) return std::unexpected(name.error());
-  const std::optional<std::string> group = std::holds_alternative<forms::NewRadioButton>(*kind)
-                                               ? std::get<forms::NewRadioButton>(*kind).group
-                                               : std::nullopt;
+  const auto* radio = kind->get_if<forms::NewFieldKind::Radio>();
+  const std::optional<std::string> group = radio != nullptr ? radio->group : std::nullopt;
 
   engine::EditOperation operation =
       engine::EditOperation::AddField{std::move(*name), std::move(*kind), *page, {rect[0], rect[1], rect[2], rect[3]}};

@@ -61,7 +61,7 @@ Json display_rect(const engine::DocumentSession& document, const sign::Signature
   if (!report.page_index || !report.rect || !report.visible) return nullptr;
   if (*report.page_index >= document.inspection.pages.size()) return nullptr;
   const render::PageGeometry geometry = render::page_geometry(document.inspection.pages[*report.page_index]);
-  const sign::SignatureRect& r = *report.rect;
+  const content::Rect& r = *report.rect;
   const auto shown = to_display_rect(geometry, {static_cast<float>(r.x0), static_cast<float>(r.y0),
                                                 static_cast<float>(r.x1), static_cast<float>(r.y1)});
   return Json::array({finite_or_null(std::fmin(shown[0], shown[2])), finite_or_null(std::fmin(shown[1], shown[3])),

@@ -66,22 +66,23 @@ std::array<double, 2> default_field_size(FormFieldKind kind) {
 
 forms::NewFieldKind new_field_kind(FormFieldKind kind, const FormField* selected) {
   switch (kind) {
-    case FormFieldKind::Text: return forms::NewTextField{};
-    case FormFieldKind::Checkbox: return forms::NewCheckBox{};
-    case FormFieldKind::Combo: return forms::NewDropdown{};
-    case FormFieldKind::List: return forms::NewListBox{};
-    case FormFieldKind::Button: return forms::NewPushButton{};
-    case FormFieldKind::Image: return forms::NewImageButton{};
-    case FormFieldKind::Date: return forms::NewDateField{};
-    case FormFieldKind::Signature: return forms::NewSignatureField{};
+    case FormFieldKind::Text: return forms::NewFieldKind::Text{};
+    case FormFieldKind::Checkbox: return forms::NewFieldKind::CheckBox{};
+    case FormFieldKind::Combo: return forms::NewFieldKind::Dropdown{};
+    case FormFieldKind::List: return forms::NewFieldKind::ListBox{};
+    case FormFieldKind::Button: return forms::NewFieldKind::Button{};
+    case FormFieldKind::Image: return forms::NewFieldKind::Image{};
+    case FormFieldKind::Date: return forms::NewFieldKind::Date{};
+    case FormFieldKind::Signature: return forms::NewFieldKind::Signature{};
     case FormFieldKind::Radio: break;
   }
-  if (selected == nullptr || selected->kind != FieldKind::Radio) return forms::NewRadioButton{"Choice1", std::nullopt};
+  if (selected == nullptr || selected->kind != FieldKind::Radio)
+    return forms::NewFieldKind::Radio{"Choice1", std::nullopt};
   for (std::uint64_t k = 1;; ++k) {
     const std::string value = "Choice" + std::to_string(k);
     const bool taken = std::ranges::any_of(
         selected->widgets, [&](const forms::FieldWidget& w) { return w.on_state && *w.on_state == value; });
-    if (!taken) return forms::NewRadioButton{value, selected->name};
+    if (!taken) return forms::NewFieldKind::Radio{value, selected->name};
   }
 }
 

@@ -58,7 +58,7 @@ TEST(FormPageLogic, ANewRadioButtonJoinsTheSelectedGroupUnderTheFirstFreeChoiceN
   const FormField check = field("c", FieldKind::CheckBox);
   const struct {
     const FormField* selected;
-    forms::NewRadioButton expected;
+    forms::NewFieldKind::Radio expected;
   } cases[] = {{&gapped, {"Choice2", "g"}},
                {&named, {"Choice1", "yn"}},
                {&check, {"Choice1", std::nullopt}},
@@ -66,7 +66,7 @@ TEST(FormPageLogic, ANewRadioButtonJoinsTheSelectedGroupUnderTheFirstFreeChoiceN
   for (const auto& c : cases) {
     EXPECT_EQ(new_field_kind(FormFieldKind::Radio, c.selected), forms::NewFieldKind(c.expected));
   }
-  EXPECT_EQ(new_field_kind(FormFieldKind::Combo, &gapped), forms::NewFieldKind(forms::NewDropdown{}));
+  EXPECT_EQ(new_field_kind(FormFieldKind::Combo, &gapped), forms::NewFieldKind(forms::NewFieldKind::Dropdown{}));
 }
 
 TEST(FormPageLogic, TheEditorFontFollowsTheAppearanceOrTheWidgetHeightAndTheZoom) {

@@ -24,6 +24,7 @@ struct CommentStyle {
   RgbColor color;
   double opacity = 1;
   double width = 1;
+  friend bool operator==(const CommentStyle&, const CommentStyle&) = default;
 };
 
 [[nodiscard]] std::expected<std::size_t, AnnotError> reply_to_comment(cos::CosDocument& doc, std::size_t page,

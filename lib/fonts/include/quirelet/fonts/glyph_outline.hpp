@@ -67,6 +67,10 @@ class OutlineFace {
 
   // The horizontal advance in em, or none.
   [[nodiscard]] std::optional<double> advance(std::uint16_t glyph) const;
+  // The glyph count of the "maxp" table; none when the table is missing or shorter than 6 bytes.
+  [[nodiscard]] std::optional<std::uint16_t> maxp_glyph_count() const;
+  // Whether the glyph loads with outline data (a space loads with an empty one).
+  [[nodiscard]] bool has_outline(std::uint16_t glyph) const;
   // 1 / units per em (a units per em of 0 counts as 1).
   [[nodiscard]] double em_scale() const;
   [[nodiscard]] double ascent() const;

@@ -3,12 +3,15 @@
 // field out of the form, redrawing a field's widgets, and the interactive form dictionary with
 // the default fonts that the program's own appearances name.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -18,43 +21,59 @@
 namespace quirelet::forms {
 
 // The kind of a new field with its few kind-specific settings; alternatives in this order.
-struct NewTextField {
-  bool multiline = false;
-  friend bool operator==(const NewTextField&, const NewTextField&) = default;
+struct NewFieldKind {
+  struct Text {
+    bool multiline = false;
+    friend bool operator==(const Text&, const Text&) = default;
+  };
+  struct Date {
+    friend bool operator==(const Date&, const Date&) = default;
+  };
+  struct CheckBox {
+    friend bool operator==(const CheckBox&, const CheckBox&) = default;
+  };
+  struct Radio {
+    std::string export_value;          // the button's on-state name
+    std::optional<std::string> group;  // the radio group to join or to create
+    friend bool operator==(const Radio&, const Radio&) = default;
+  };
+  struct Dropdown {
+    std::vector<std::string> options;
+    bool editable = false;
+    friend bool operator==(const Dropdown&, const Dropdown&) = default;
+  };
+  struct ListBox {
+    std::vector<std::string> options;
+    bool multi_select = false;
+    friend bool operator==(const ListBox&, const ListBox&) = default;
+  };
+  struct Button {
+    std::string caption;
+    friend bool operator==(const Button&, const Button&) = default;
+  };
+  struct Image {
+    friend bool operator==(const Image&, const Image&) = default;
+  };
+  struct Signature {
+    friend bool operator==(const Signature&, const Signature&) = default;
+  };
+  using Kind = std::variant<Text, Date, CheckBox, Radio, Dropdown, ListBox, Button, Image, Signature>;
+
+  NewFieldKind() : kind(Text{}) {}
+  template <class Alternative>
+    requires std::is_constructible_v<Kind, Alternative>
+  NewFieldKind(Alternative kind) : kind(std::move(kind)) {}  // NOLINT(google-explicit-constructor)
+
+  Kind kind;
+
+  // The alternative's position in the declared order.
+  [[nodiscard]] std::size_t index() const noexcept { return kind.index(); }
+  template <class Alternative>
+  [[nodiscard]] const Alternative* get_if() const noexcept {
+    return std::get_if<Alternative>(&kind);
+  }
+  friend bool operator==(const NewFieldKind&, const NewFieldKind&) = default;
 };
-struct NewDateField {
-  friend bool operator==(const NewDateField&, const NewDateField&) = default;
-};
-struct NewCheckBox {
-  friend bool operator==(const NewCheckBox&, const NewCheckBox&) = default;
-};
-struct NewRadioButton {
-  std::string export_value;          // the button's on-state name
-  std::optional<std::string> group;  // the radio group to join or to create
-  friend bool operator==(const NewRadioButton&, const NewRadioButton&) = default;
-};
-struct NewDropdown {
-  std::vector<std::string> options;
-  bool editable = false;
-  friend bool operator==(const NewDropdown&, const NewDropdown&) = default;
-};
-struct NewListBox {
-  std::vector<std::string> options;
-  bool multi_select = false;
-  friend bool operator==(const NewListBox&, const NewListBox&) = default;
-};
-struct NewPushButton {
-  std::string caption;
-  friend bool operator==(const NewPushButton&, const NewPushButton&) = default;
-};
-struct NewImageButton {
-  friend bool operator==(const NewImageButton&, const NewImageButton&) = default;
-};
-struct NewSignatureField {
-  friend bool operator==(const NewSignatureField&, const NewSignatureField&) = default;
-};
-using NewFieldKind = std::variant<NewTextField, NewDateField, NewCheckBox, NewRadioButton, NewDropdown, NewListBox,
-                                  NewPushButton, NewImageButton, NewSignatureField>;
 
 // Makes sure the document has an interactive form stored as an object of its own, with /Fields,
 // a /DA and the fonts Helv, TiRo and Cour in /DR; the form dictionary's id.

@@ -10,22 +10,15 @@
 
 #include "quirelet/annot/annot_types.hpp"
 #include "quirelet/annot/builders.hpp"
+#include "quirelet/annot/review.hpp"
 #include "quirelet/measure/compute.hpp"
 
 namespace quirelet::measure {
 
-// The look handed unchanged to comment creation.
-struct MeasureStyle {
-  std::optional<annot::RgbColor> interior_color = {};
-  annot::RgbColor color{0, 0.47, 0.84};
-  double opacity = 1;
-  double width = 1;
-  friend bool operator==(const MeasureStyle&, const MeasureStyle&) = default;
-};
-
 // One measurement to create.
 struct NewMeasurement {
-  MeasureStyle style = {};
+  // Handed unchanged to comment creation.
+  annot::CommentStyle style{std::nullopt, {0, 0.47, 0.84}, 1, 1};
   std::vector<Point> points = {};  // page user units
   MeasureScale scale = {};
   std::string label = {};   // at most 512 bytes

@@ -28,8 +28,9 @@ struct OcrModelPaths {
 // The two model files' paths inside `folder` (whether or not they exist).
 [[nodiscard]] OcrModelPaths ocr_model_paths(const std::filesystem::path& folder);
 // The model folders in the order they are tried: $QUIRELET_MODELS, then "models",
-// "../Resources/models" and "../share/vellumor/models" beside the program (the first is where
-// the build puts them, the last where an installation does).
+// "../Resources/models" and "../share/quirelet/models" beside the program (the first is where
+// the build puts them, the last where an installation does), and "assets/models" of the
+// checkout the program was built from.
 [[nodiscard]] std::vector<std::filesystem::path> find_ocr_models();
 // The two model files of the first candidate folder holding both as regular files.
 [[nodiscard]] std::optional<OcrModelPaths> locate_ocr_models();

@@ -36,6 +36,10 @@ class DecodedContent {
   std::uint64_t charged_ = 0;
 };
 
+// A content stream (a form's, a glyph procedure's) decoded within what is left of the thread's
+// budget; none once the budget is spent or when the stream does not decode.
+[[nodiscard]] std::optional<DecodedContent> decode_content_within_budget(const pdf_syntax::SyntaxStream& stream);
+
 // A form XObject ready to run: its decoded content and the entries drawing it needs.
 struct FormXObject {
   DecodedContent content;

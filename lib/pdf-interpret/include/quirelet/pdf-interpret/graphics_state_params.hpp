@@ -53,16 +53,25 @@ using TransferFunctions = std::variant<std::monostate, SharedFunction, std::arra
 
 enum class SoftMaskKind : std::uint8_t { Luminosity, Alpha };
 
+// The colour the mask group is drawn over: a space, its components and an alpha (always 1).
+struct SoftMaskBackdrop {
+  SharedColorSpace space;
+  ColorComponents components;
+  float alpha = 1.0F;
+};
+
 // Everything needed to draw a soft-mask group later, independently of the state that set it.
-// Shared between the graphics states copied from the one that set it (not across threads).
+// Shared between the graphics states copied from the one that set it; it never leaves the
+// interpreting thread, but the handle is the house std::shared_ptr all the same, since the
+// count is touched only on q, Q and gs, where an atomic step costs nothing measurable.
 struct SoftMask {
   FormXObject group;
   pdf_syntax::SyntaxResources resources;
+  // The context's settings as they were when the mask was set, never changed afterwards; held
+  // by pointer because the settings type includes this header (through the image records).
   std::shared_ptr<const InterpreterSettings> settings;
   InterpreterCache cache;
-  SharedColorSpace backdrop_space;
-  ColorComponents backdrop_components;
-  float backdrop_alpha = 1.0F;
+  SoftMaskBackdrop backdrop;
   const pdf_syntax::SyntaxXref* xref = nullptr;
   std::array<std::uint32_t, 2> group_id{};  // object number, generation
   Matrix ctm{1, 0, 0, 1, 0, 0};

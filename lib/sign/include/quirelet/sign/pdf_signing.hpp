@@ -34,9 +34,19 @@ struct SignOptions {
   bool show_labels = true;
 };
 
-// The bytes of the signed file; the document itself is never changed.
+// Where an RFC 3161 time-stamp comes from: the request's DER bytes go to an authority, whose
+// TimeStampResp bytes come back. How they travel is the source's business.
+class TimestampSource {
+ public:
+  virtual ~TimestampSource() = default;
+  [[nodiscard]] virtual Result<Bytes> request_timestamp(ByteView request) const = 0;
+};
+
+// The bytes of the signed file; the document itself is never changed. With a time-stamp source
+// the signature value is time-stamped and the token travels inside the CMS.
 [[nodiscard]] Result<std::vector<std::uint8_t>> sign_into_field(const cos::CosDocument& document, const DigitalId& id,
-                                                                const SignOptions& options);
+                                                                const SignOptions& options,
+                                                                const TimestampSource* timestamp = nullptr);
 
 // Where the placeholders of a saved file are: the /ByteRange text, and the "<" and just after
 // the ">" of the /Contents value of `contents_size` zero bytes.

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "quirelet/content/geometry.hpp"
 #include "quirelet/sign/certificate.hpp"
 #include "quirelet/sign/digest.hpp"
 
@@ -23,14 +24,9 @@ struct ChangeVerdict {
 
 enum class SignatureStatus : std::uint8_t { Valid = 0, Unknown = 1, Invalid = 2 };
 
-struct SignatureRect {
-  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  friend bool operator==(const SignatureRect&, const SignatureRect&) = default;
-};
-
 struct SignatureReport {
   std::optional<std::uint64_t> page_index;
-  std::optional<SignatureRect> rect;
+  std::optional<content::Rect> rect;
   ChangeVerdict changes;
   std::optional<Certificate> signer_certificate;
   std::string field_name;
