@@ -76,13 +76,18 @@ TEST(SyntaxDocument, FallsBackToTheScanOnlyForInvalid) {
   EXPECT_EQ(open_text("").error(), SyntaxOpenError::Invalid);
 }
 
-TEST(SyntaxDocument, ReportsAWrongPasswordWithoutRepair) {
-  QUIRELET_REQUIRE_QPDF();
+// A file of one empty page, for encrypting.
+std::string one_page_file() {
   testing::PdfBuilder pdf;
   pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
   pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
   pdf.add("<< /Type /Page /Parent 2 0 R >>");
-  const std::string plain = pdf.build("/Root 1 0 R");
+  return pdf.build("/Root 1 0 R");
+}
+
+TEST(SyntaxDocument, ReportsAWrongPasswordWithoutRepair) {
+  QUIRELET_REQUIRE_QPDF();
+  const std::string plain = one_page_file();
   const auto run = testing::run_qpdf("--encrypt u o 128 --use-aes=y -- --object-streams=generate", bytes(plain));
   ASSERT_EQ(run.exit_code, 0) << run.messages;
   const std::string file(run.output.begin(), run.output.end());
@@ -95,11 +100,7 @@ TEST(SyntaxDocument, ReportsAWrongPasswordWithoutRepair) {
 // Revisions before 5 make the file key from /ID; revision 6 does not need it.
 TEST(SyntaxDocument, AFileKeyThatNeedsTheAbsentIdIsReportedAsSuch) {
   QUIRELET_REQUIRE_QPDF();
-  testing::PdfBuilder pdf;
-  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
-  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-  pdf.add("<< /Type /Page /Parent 2 0 R >>");
-  const std::string plain = pdf.build("/Root 1 0 R");
+  const std::string plain = one_page_file();
   struct Case {
     const char* encryption;
     SyntaxOpenError without_id;
