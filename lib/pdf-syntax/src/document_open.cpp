@@ -166,15 +166,10 @@ std::expected<std::shared_ptr<SyntaxXref>, SyntaxOpenError> open_pdf_trailer(con
   const auto first_read = SyntaxReader(trailer_bytes).read_dict(context);
   if (!first_read) return std::unexpected(SyntaxOpenError::Invalid);
   if (const auto encrypt = first_read->get_dict("Encrypt")) {
-    const EncryptionEntries entries = read_encryption_entries(*encrypt);
-    const std::vector<std::uint8_t> identifier = file_identifier(*first_read);
-    auto handler = setup_security_handler(entries, identifier, password);
-    // Before revision 5 the file key is made from /ID: without one, a refused password most
-    // likely says nothing about the password.
-    if (!handler && handler.error() == DecryptionError::PasswordProtected && identifier.empty() && entries.r &&
-        *entries.r < 5) {
-      return std::unexpected(SyntaxOpenError::MissingIdEntry);
-    }
+    // Without /ID the key is made from an empty identifier, so such files still open with their
+    // password; a refused password is then reported as wrong, since nothing tells an absent
+    // identifier from a wrong password.
+    auto handler = setup_security_handler(read_encryption_entries(*encrypt), file_identifier(*first_read), password);
     if (!handler) return std::unexpected(open_error_of(handler.error()));
     SyntaxXref::make_mut(xref).decryptor = std::make_shared<const SyntaxSecurityHandler>(std::move(*handler));
   }

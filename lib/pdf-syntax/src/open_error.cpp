@@ -9,7 +9,6 @@ std::string_view describe(SyntaxOpenError error) noexcept {
     case SyntaxOpenError::WrongPassword: return "the password was not accepted";
     case SyntaxOpenError::InvalidEncryption: return "an entry the encryption needs is missing or unusable";
     case SyntaxOpenError::UnsupportedEncryption: return "the encryption method is not supported";
-    case SyntaxOpenError::MissingIdEntry: return "the file has no /ID, which its encryption needs";
     case SyntaxOpenError::Invalid: return "the file structure cannot be read";
   }
   std::unreachable();

@@ -97,35 +97,6 @@ TEST(SyntaxDocument, ReportsAWrongPasswordWithoutRepair) {
   EXPECT_EQ(document->pages().size(), 1u);
 }
 
-// Revisions before 5 make the file key from /ID; revision 6 does not need it.
-TEST(SyntaxDocument, AFileKeyThatNeedsTheAbsentIdIsReportedAsSuch) {
-  QUIRELET_REQUIRE_QPDF();
-  const std::string plain = one_page_file();
-  struct Case {
-    const char* encryption;
-    SyntaxOpenError without_id;
-  };
-  for (const Case& c :
-       {Case{"128 --use-aes=y", SyntaxOpenError::MissingIdEntry}, Case{"256", SyntaxOpenError::WrongPassword}}) {
-    const auto run =
-        testing::run_qpdf(std::string("--encrypt u o ") + c.encryption + " -- --object-streams=disable", bytes(plain));
-    ASSERT_EQ(run.exit_code, 0) << run.messages;
-    std::string file(run.output.begin(), run.output.end());
-    const auto id = file.rfind("/ID");
-    ASSERT_NE(id, std::string::npos);
-    file.replace(id, 3, "/XD");  // same length: every offset stays right
-    for (const char* password : {"u", "wrong"}) {
-      const auto opened = open_text(file, password);
-      if (std::string_view(c.encryption) == "256" && std::string_view(password) == "u") {
-        EXPECT_TRUE(opened) << "revision 6 opens without /ID";
-      } else {
-        ASSERT_FALSE(opened) << c.encryption << " " << password;
-        EXPECT_EQ(opened.error(), c.without_id) << c.encryption << " " << password;
-      }
-    }
-  }
-}
-
 // Forty small dictionaries in two uncompressed object streams, reachable only through them;
 // the file has no cross-reference data, so it opens by the scan.
 std::string object_stream_file() {

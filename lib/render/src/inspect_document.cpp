@@ -76,8 +76,6 @@ InspectError open_failure(pdf_syntax::SyntaxOpenError error, bool password_given
       return {InspectErrorKind::EncryptionUnsupported, "encryption not supported: InvalidEncryption"};
     case pdf_syntax::SyntaxOpenError::UnsupportedEncryption:
       return {InspectErrorKind::EncryptionUnsupported, "encryption not supported: UnsupportedAlgorithm"};
-    case pdf_syntax::SyntaxOpenError::MissingIdEntry:
-      return {InspectErrorKind::EncryptionUnsupported, "encryption not supported: MissingIDEntry"};
     case pdf_syntax::SyntaxOpenError::Invalid:
       return {InspectErrorKind::Unreadable, "no readable page tree or cross-reference data was found"};
   }

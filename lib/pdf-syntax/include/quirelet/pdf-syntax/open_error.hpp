@@ -10,7 +10,6 @@ enum class SyntaxOpenError : std::uint8_t {
   WrongPassword = 1,          // the standard security handler did not accept the password
   InvalidEncryption = 2,      // an entry the encryption setup needs is missing or unusable
   UnsupportedEncryption = 3,  // another security handler, or a /V other than 1, 2, 4 or 5
-  MissingIdEntry = 4,         // the password fails and the file key it needs takes the absent /ID
   Invalid = 255,              // no usable trailer, catalog or page tree
 };
 
