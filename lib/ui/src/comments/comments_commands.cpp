@@ -77,8 +77,10 @@ void CommentsPanelArea::reveal_new_comment(std::uint64_t document_id,
                                            bool open_note) {
   CommentsPanelState& state = state_.tabs[document_id];
   state.reveal_selected = true;
-  if (!added || !open_note) return;
-  if (state.comment_edit && !state.comment_edit->text.empty()) return;
+  // A note editor left empty gives way to the comment made after it: kept open, it would hold
+  // the keys (Ctrl+Z among them) for a note nobody is writing.
+  if (state.comment_edit && state.comment_edit->text.empty()) state.comment_edit.reset();
+  if (!added || !open_note || state.comment_edit) return;
   state.comment_edit = CommentEdit{added->first, added->second, {}};
 }
 
