@@ -297,8 +297,10 @@ TEST_F(PlaceToolsWindow, TheLinkToolSelectsEditsDeletesAndDrawsLinks) {
   EXPECT_EQ(links["links"][0]["url"], "https://example.com/");
 
   // A drag that starts on the selected link draws a new link, as anywhere else on the page; the
-  // selected one stays where it was.
+  // selected one stays where it was. The press waits out the double-click time: a second press
+  // at once would open the link's properties.
   click(70, 40);
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
   drag(70, 40, 110, 80);
   dialog = place_tools()["link_dialog"];
   ASSERT_TRUE(dialog.is_object());
