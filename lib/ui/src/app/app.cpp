@@ -402,10 +402,8 @@ void App::draw_frame_chrome(ui::kit::Panels& panels, ui::shell::Context& context
   panels_frame_.draw(
       panels, context,
       {chrome_.workspace_mode == WorkspaceMode::Read, active != nullptr && form_page_.preparing(active->document_id),
-       [this](DocumentTab& tab, const engine::DocumentSession& session) {
-         page_view_.draw_view_toolbar(tab, session);
-       }});
-  chrome_area_.draw_tools_panel(panels);
+       [this](DocumentTab& tab, const engine::DocumentSession& session) { page_view_.view_toolbar(tab, session); }});
+  chrome_area_.tools_panel(panels);
 
   draw_central(panels, context);
 }

@@ -65,6 +65,13 @@ void DocumentTab::go_to_page(std::uint64_t page, std::uint64_t page_count) {
   view.page_number_text = std::to_string(target + 1);
 }
 
+bool DocumentTab::go_to_typed_page(std::string_view text, std::span<const std::string> page_labels) {
+  const auto target = typed_page_target(text, page_labels, page_labels.size());
+  if (!target) return false;
+  go_to_page(*target, page_labels.size());
+  return true;
+}
+
 void DocumentTab::go_to_destination(const render::Destination& destination, std::span<const render::PageInfo> pages) {
   go_to_page(destination.page_index, pages.size());
   view.destination_target.reset();

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "banners/banner_tab_state.hpp"
@@ -38,6 +40,9 @@ struct DocumentTab {
   // and shows its number in the page field. Leaving another page notes that page for going back
   // and forgets where going back had been.
   void go_to_page(std::uint64_t page, std::uint64_t page_count);
+  // Goes to the page a typed number or label names, one label per page (empty where a page has
+  // none); false when the text names no page.
+  bool go_to_typed_page(std::string_view text, std::span<const std::string> page_labels);
   // Goes to the page of a destination and shows it as the destination's view asks: a position
   // (left, top) brought 70 points from the view's left edge at its top, a zoom, or a fit.
   void go_to_destination(const render::Destination& destination, std::span<const render::PageInfo> pages);

@@ -41,7 +41,7 @@ class ChromeArea {
   // The Menu button, the workspace modes, the quick actions and the launcher (workspace_bar.cpp).
   void draw_workspace_bar();
   // The tools panel at the left, unless closed or in read mode (tools_panel.cpp).
-  void draw_tools_panel(ui::kit::Panels& panels);
+  void tools_panel(ui::kit::Panels& panels);
   // The command palette while it is open (command_palette.cpp).
   void draw_command_palette();
   [[nodiscard]] nlohmann::json report() const;
@@ -63,7 +63,7 @@ class ChromeArea {
   // The tools panel's list of catalogue tools, and an open tool's sections of commands; a chosen
   // command comes back to be run after the panel is drawn (tools_panel.cpp).
   void draw_all_tools_list(const ui::Palette& palette);
-  [[nodiscard]] std::optional<std::string> draw_command_list(const engine::ToolInfo& tool, const ui::Palette& palette);
+  [[nodiscard]] std::optional<std::string> tool_command_list(const engine::ToolInfo& tool, const ui::Palette& palette);
   // The side panels in their order; the one shown is marked, a click shows the one chosen.
   void side_panel_menu();
   // Runs a command chosen in the chrome through the dispatcher, noted for the state report.

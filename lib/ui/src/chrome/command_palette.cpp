@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <optional>
+#include <span>
 
 #include "chrome/chrome_area.hpp"
 #include "quirelet/ui/kit/containers.hpp"
@@ -62,6 +64,62 @@ ui::kit::Shadow window_shadow(bool dark) {
   return {shadow.offset_y, shadow.blur, color(shadow.colour)};
 }
 
+// The popup's body: the search row and the result rows. A row chosen by pointer, or the first
+// one by Enter, fills `target`.
+void command_palette_popup(ui::kit::Ui& ui, const ui::Palette& palette, std::string& query, bool& field_focused,
+                           std::span<const PaletteResult> results, std::optional<PaletteTarget>& target) {
+  const ImGuiViewport* viewport = ImGui::GetMainViewport();
+  const ImVec2 at(viewport->WorkPos.x + viewport->WorkSize.x / 2 - kWidth / 2 - kMargin, viewport->WorkPos.y + 96);
+  const PaletteResult* chosen = nullptr;
+  {
+    const ui::kit::StyleVarGuard padding(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    const ui::kit::StyleColorGuard clear(ImGuiCol_WindowBg, IM_COL32(0, 0, 0, 0));
+    const ui::kit::AreaScope area(ui, "palette", at, ui::kit::Layer::Foreground);
+    const ui::kit::FrameScope frame(ui, {.fill = color(palette.window),
+                                         .stroke = color(palette.border),
+                                         .stroke_width = 1,
+                                         .radius = 10,
+                                         .inner_margin = kMargin,
+                                         .shadow = window_shadow(palette.dark)});
+    field_focused = palette_search_row(ui, palette, query, field_focused);
+    if (pressed(ImGuiKey_Enter) && !results.empty()) chosen = &results.front();
+    ImGui::Separator();
+    if (results.empty()) {
+      const ui::kit::StyleColorGuard ink(ImGuiCol_Text, color(palette.text_secondary));
+      ui::kit::label(ui, ui::tr("No matching tools"));
+    }
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    for (std::size_t i = 0; i < results.size(); ++i) {
+      const PaletteResult& row = results[i];
+      // Disabled rows can be chosen too; the dispatcher then says why the command is refused.
+      const ui::kit::Response r = ui::kit::custom_widget(ui, {.id = "palette_row" + std::to_string(i),
+                                                              .size = {kWidth, kRowHeight},
+                                                              .label = row.title,
+                                                              .reported_enabled = row.enabled});
+      const ImVec2 min(static_cast<float>(r.rect.x0), static_cast<float>(r.rect.y0));
+      const ImVec2 max(static_cast<float>(r.rect.x1), static_cast<float>(r.rect.y1));
+      if (r.hovered) list->AddRectFilled(min, max, color(palette.hover), 6);
+      // The icon's 18-point square sits at the row's top-left corner, clear of the title.
+      const ImVec2 icon_min(min.x + 8, min.y + 9);
+      ui::kit::paint_icon(ui, icon_min, ImVec2(icon_min.x + 18, icon_min.y + 18), row.icon, 17, palette.icon);
+      {
+        const ui::kit::FontScope face(ui, ui::shell::kProportionalFamily, kTitleSize);
+        list->AddText(ImVec2(min.x + 36, (min.y + max.y - ImGui::GetFontSize()) / 2),
+                      color(row.enabled ? palette.text : palette.text_weak), row.title.c_str());
+      }
+      {
+        const ui::kit::FontScope face(ui, ui::shell::kProportionalFamily, kKindSize);
+        const float kind_w = ImGui::CalcTextSize(row.kind.c_str()).x;
+        list->AddText(ImVec2(max.x - 10 - kind_w, (min.y + max.y - ImGui::GetFontSize()) / 2), color(palette.text_weak),
+                      row.kind.c_str());
+      }
+      if (r.clicked) chosen = &row;
+    }
+    ImGui::Dummy(ImVec2(kWidth, 2));
+  }
+  if (chosen != nullptr) target = PaletteTarget{chosen->tool_id, chosen->command_id};
+}
+
 }  // namespace
 
 void ChromeArea::draw_command_palette() {
@@ -75,69 +133,20 @@ void ChromeArea::draw_command_palette() {
   }
   const std::vector<PaletteResult> results =
       build_palette_results(state_.palette_query, command_lookup(), engine::tool_infos());
-  const ui::Palette palette = this->palette();
-  const ImGuiViewport* viewport = ImGui::GetMainViewport();
-  const ImVec2 at(viewport->WorkPos.x + viewport->WorkSize.x / 2 - kWidth / 2 - kMargin, viewport->WorkPos.y + 96);
-  const PaletteResult* chosen = nullptr;
-  {
-    const ui::kit::StyleVarGuard padding(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-    const ui::kit::StyleColorGuard clear(ImGuiCol_WindowBg, IM_COL32(0, 0, 0, 0));
-    const ui::kit::AreaScope area(app_.ui(), "palette", at, ui::kit::Layer::Foreground);
-    const ui::kit::FrameScope frame(app_.ui(), {.fill = color(palette.window),
-                                                .stroke = color(palette.border),
-                                                .stroke_width = 1,
-                                                .radius = 10,
-                                                .inner_margin = kMargin,
-                                                .shadow = window_shadow(palette.dark)});
-    state_.palette_field_focused =
-        palette_search_row(app_.ui(), palette, state_.palette_query, state_.palette_field_focused);
-    if (pressed(ImGuiKey_Enter) && !results.empty()) chosen = &results.front();
-    ImGui::Separator();
-    if (results.empty()) {
-      const ui::kit::StyleColorGuard ink(ImGuiCol_Text, color(palette.text_secondary));
-      ui::kit::label(app_.ui(), ui::tr("No matching tools"));
-    }
-    ImDrawList* list = ImGui::GetWindowDrawList();
-    for (std::size_t i = 0; i < results.size(); ++i) {
-      const PaletteResult& row = results[i];
-      // Disabled rows can be chosen too; the dispatcher then says why the command is refused.
-      const ui::kit::Response r = ui::kit::custom_widget(app_.ui(), {.id = "palette_row" + std::to_string(i),
-                                                                     .size = {kWidth, kRowHeight},
-                                                                     .label = row.title,
-                                                                     .reported_enabled = row.enabled});
-      const ImVec2 min(static_cast<float>(r.rect.x0), static_cast<float>(r.rect.y0));
-      const ImVec2 max(static_cast<float>(r.rect.x1), static_cast<float>(r.rect.y1));
-      if (r.hovered) list->AddRectFilled(min, max, color(palette.hover), 6);
-      // The icon's 18-point square sits at the row's top-left corner, clear of the title.
-      const ImVec2 icon_min(min.x + 8, min.y + 9);
-      ui::kit::paint_icon(app_.ui(), icon_min, ImVec2(icon_min.x + 18, icon_min.y + 18), row.icon, 17, palette.icon);
-      {
-        const ui::kit::FontScope face(app_.ui(), ui::shell::kProportionalFamily, kTitleSize);
-        list->AddText(ImVec2(min.x + 36, (min.y + max.y - ImGui::GetFontSize()) / 2),
-                      color(row.enabled ? palette.text : palette.text_weak), row.title.c_str());
-      }
-      {
-        const ui::kit::FontScope face(app_.ui(), ui::shell::kProportionalFamily, kKindSize);
-        const float kind_w = ImGui::CalcTextSize(row.kind.c_str()).x;
-        list->AddText(ImVec2(max.x - 10 - kind_w, (min.y + max.y - ImGui::GetFontSize()) / 2), color(palette.text_weak),
-                      row.kind.c_str());
-      }
-      if (r.clicked) chosen = &row;
-    }
-    ImGui::Dummy(ImVec2(kWidth, 2));
-  }
-  if (chosen == nullptr) return;
-  const PaletteResult target = *chosen;
+  std::optional<PaletteTarget> target;
+  command_palette_popup(app_.ui(), this->palette(), state_.palette_query, state_.palette_field_focused, results,
+                        target);
+  if (!target) return;
   state_.palette_open = false;
   state_.palette_field_focused = false;
   state_.palette_query.clear();
   // The field lets go of its own copy of the text, so the emptied query stays empty.
   ImGui::ClearActiveID();
-  if (target.tool_id) {
+  if (target->tool_id) {
     state_.tools_panel_open = true;
-    state_.tools_panel_tool = target.tool_id;
+    state_.tools_panel_tool = target->tool_id;
   }
-  if (target.command_id) invoke_command(*target.command_id);
+  if (target->command_id) invoke_command(*target->command_id);
 }
 
 }  // namespace quirelet::gui

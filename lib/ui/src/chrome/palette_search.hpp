@@ -16,6 +16,12 @@ namespace quirelet::gui {
 
 inline constexpr std::size_t kPaletteRows = 12;
 
+// What a chosen row asks for: a tool to open in the tools panel, a command to run, or both.
+struct PaletteTarget {
+  std::optional<std::string> tool_id;
+  std::optional<std::string> command_id;
+};
+
 struct PaletteResult {
   // Smaller ranks first.
   std::uint64_t score = 0;

@@ -127,9 +127,54 @@ void planned_tool_notice(ui::kit::Ui& ui, const ui::Palette& palette, const Tool
   ImGui::PopTextWrapPos();
 }
 
+// The panel's close button, "x" at 26 points; true when clicked.
+bool close_panel_button(ui::kit::Ui& ui, const ui::Palette& palette) {
+  return glyph_button(ui, palette, {.id = "tools_close", .icon = "x", .hover = ui::tr("Close panel"), .size = 26})
+      .clicked;
+}
+
+struct HeaderClicks {
+  bool back = false;
+  bool close = false;
+};
+
+// The header row's body: back (when asked for), the translated title, close at the right edge.
+HeaderClicks panel_header_contents(ui::kit::Ui& ui, const ui::Palette& palette, std::string_view title,
+                                   bool show_back) {
+  HeaderClicks clicks;
+  const float header_top = ImGui::GetCursorPosY();
+  if (show_back) {
+    clicks.back =
+        glyph_button(ui, palette,
+                     {.id = "tools_back", .icon = "chevron-left", .hover = ui::tr("Back to all tools"), .size = 26})
+            .clicked;
+    ImGui::SameLine();
+  }
+  {
+    // The heading face arrives a frame after it is first asked for.
+    ImFont* heading = ui.context().font(ui::kSemiboldFamily, kHeadingSize);
+    if (heading != nullptr) ImGui::PushFont(heading);
+    ImGui::SetCursorPosY(header_top + (26 - ImGui::GetFontSize()) / 2);
+    const ui::kit::StyleColorGuard ink(ImGuiCol_Text, color(palette.text));
+    ui::kit::label(ui, ui::tr(title));
+    if (heading != nullptr) ImGui::PopFont();
+  }
+  ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - 26);
+  ImGui::SetCursorPosY(header_top);
+  clicks.close = close_panel_button(ui, palette);
+  return clicks;
+}
+
+// The header row and 6 points below it.
+HeaderClicks tools_panel_header(ui::kit::Ui& ui, const ui::Palette& palette, std::string_view title, bool show_back) {
+  const HeaderClicks clicks = panel_header_contents(ui, palette, title, show_back);
+  ImGui::Dummy(ImVec2(0, 6));
+  return clicks;
+}
+
 }  // namespace
 
-void ChromeArea::draw_tools_panel(ui::kit::Panels& panels) {
+void ChromeArea::tools_panel(ui::kit::Panels& panels) {
   if (!state_.tools_panel_open || state_.workspace_mode == WorkspaceMode::Read) return;
   const engine::ToolInfo* tool = nullptr;
   if (state_.tools_panel_tool) {
@@ -148,34 +193,13 @@ void ChromeArea::draw_tools_panel(ui::kit::Panels& panels) {
   ui::kit::set_far_margins(10, 10);
   std::optional<std::string> pending;
 
-  // Header: back (on a tool's page), the title, close at the right.
-  const float header_top = ImGui::GetCursorPosY();
-  if (tool != nullptr) {
-    if (glyph_button(app_.ui(), palette,
-                     {.id = "tools_back", .icon = "chevron-left", .hover = ui::tr("Back to all tools"), .size = 26})
-            .clicked) {
-      state_.tools_panel_tool.reset();
-      state_.workspace_mode = WorkspaceMode::All;
-    }
-    ImGui::SameLine();
+  const HeaderClicks header =
+      tools_panel_header(app_.ui(), palette, tool != nullptr ? tool->title : "All tools", tool != nullptr);
+  if (header.back) {
+    state_.tools_panel_tool.reset();
+    state_.workspace_mode = WorkspaceMode::All;
   }
-  {
-    const std::string title(ui::tr(tool != nullptr ? tool->title : "All tools"));
-    // The heading face arrives a frame after it is first asked for.
-    ImFont* heading = app_.ui().context().font(ui::kSemiboldFamily, kHeadingSize);
-    if (heading != nullptr) ImGui::PushFont(heading);
-    ImGui::SetCursorPosY(header_top + (26 - ImGui::GetFontSize()) / 2);
-    const ui::kit::StyleColorGuard ink(ImGuiCol_Text, color(palette.text));
-    ui::kit::label(app_.ui(), title);
-    if (heading != nullptr) ImGui::PopFont();
-  }
-  ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - 26);
-  ImGui::SetCursorPosY(header_top);
-  if (glyph_button(app_.ui(), palette, {.id = "tools_close", .icon = "x", .hover = ui::tr("Close panel"), .size = 26})
-          .clicked) {
-    state_.tools_panel_open = false;
-  }
-  ImGui::Dummy(ImVec2(0, 6));
+  if (header.close) state_.tools_panel_open = false;
 
   if (tool == nullptr) {
     const ui::kit::ChildGuard scroll("tools_scroll", ImVec2(0, 0), false, 0);
@@ -200,7 +224,7 @@ void ChromeArea::draw_tools_panel(ui::kit::Panels& panels) {
   const float room = ImGui::GetContentRegionAvail().y;
   {
     const FittedScroll commands("tools_commands", redact ? std::max(room - kMarkRowRoom, kLeastCommandHeight) : room);
-    if (auto chosen = draw_command_list(*tool, palette)) pending = std::move(chosen);
+    if (auto chosen = tool_command_list(*tool, palette)) pending = std::move(chosen);
   }
   if (redact) {
     const DocumentTab* tab = app_.active_tab();
@@ -260,7 +284,7 @@ void ChromeArea::draw_all_tools_list(const ui::Palette& palette) {
   if (toggle.clicked) state_.catalogue_expanded = !state_.catalogue_expanded;
 }
 
-std::optional<std::string> ChromeArea::draw_command_list(const engine::ToolInfo& tool, const ui::Palette& palette) {
+std::optional<std::string> ChromeArea::tool_command_list(const engine::ToolInfo& tool, const ui::Palette& palette) {
   std::optional<std::string> pending;
   for (const engine::ToolGroup& group : tool.groups) {
     ui::kit::section_heading(app_.ui(), group.title, palette);

@@ -37,6 +37,8 @@ class OrganizerArea {
   // Carries out the edit and the page action the organizer's controls (or the thumbnails panel)
   // left on the active document.
   void apply_requests();
+  // Takes the active document's page action (leaving none) and carries it out.
+  void run_pending_page_action();
   // Whether the command gate lets pages of the active document be moved, inserted or deleted.
   [[nodiscard]] bool edits_allowed() const;
 

@@ -125,7 +125,14 @@ void OrganizerArea::apply_requests() {
   if (!id) return;
   OrganizerTab& tab = state_.tab(*id);
   if (auto operation = std::exchange(tab.pending_operation, std::nullopt)) (void)apply_page_edit(*id, *operation);
-  const auto request = std::exchange(tab.page_action_request, std::nullopt);
+  run_pending_page_action();
+}
+
+void OrganizerArea::run_pending_page_action() {
+  const auto id = document_of(app_);
+  if (!id) return;
+  OrganizerTab& tab = state_.tab(*id);
+  const auto request = std::exchange(tab.pending_page_action, std::nullopt);
   if (!request) return;
   switch (request->kind) {
     case PageAction::InsertFromFile:

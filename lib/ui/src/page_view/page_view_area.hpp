@@ -75,7 +75,7 @@ class PageViewArea {
   // Whether the pages were drawn in frame `frame`: the tool rail floats over them only then.
   [[nodiscard]] bool drawn_in(std::uint64_t frame) const noexcept { return drawn_frame_ == frame; }
   // The view toolbar of the active tab; a choice in it runs its command.
-  void draw_view_toolbar(DocumentTab& tab, const engine::DocumentSession& session);
+  void view_toolbar(DocumentTab& tab, const engine::DocumentSession& session);
   // The page view's commands; false when `command` is not one of them.
   bool run_view_command(const engine::CommandSpec& command);
   // None when `key` is not an option of the page view.
@@ -102,7 +102,7 @@ class PageViewArea {
   [[nodiscard]] std::string page_tool_name() const;
 
  private:
-  std::optional<std::string_view> draw_zoom_menu(DocumentTab& tab);
+  std::optional<std::string_view> zoom_menu(DocumentTab& tab);
   void pump_render_requests(ui::shell::Context& context);
   void handle_area_drag(DocumentTab& tab, std::span<const std::pair<std::uint64_t, PagePlacement>> pages,
                         ImDrawList& list);

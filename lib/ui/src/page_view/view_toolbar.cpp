@@ -74,7 +74,7 @@ const char* layout_icon(PageLayout layout) {
 
 }  // namespace
 
-std::optional<std::string_view> PageViewArea::draw_zoom_menu(DocumentTab& tab) {
+std::optional<std::string_view> PageViewArea::zoom_menu(DocumentTab& tab) {
   std::optional<std::string_view> chosen;
   PageViewState& view = tab.view;
   const auto entry = [&](std::string_view label, bool selected = false) {
@@ -102,7 +102,7 @@ std::optional<std::string_view> PageViewArea::draw_zoom_menu(DocumentTab& tab) {
   return chosen;
 }
 
-void PageViewArea::draw_view_toolbar(DocumentTab& tab, const engine::DocumentSession& session) {
+void PageViewArea::view_toolbar(DocumentTab& tab, const engine::DocumentSession& session) {
   PageViewState& view = tab.view;
   const std::uint64_t count = session.inspection.pages.size();
   std::optional<std::string_view> command;
@@ -139,7 +139,7 @@ void PageViewArea::draw_view_toolbar(DocumentTab& tab, const engine::DocumentSes
   if (display.clicked) ImGui::OpenPopup(kZoomMenu);
   {
     const ui::kit::PopupScope menu(app_.ui(), kZoomMenu, kZoomMenuMinWidth);
-    if (menu.open()) command = draw_zoom_menu(tab);
+    if (menu.open()) command = zoom_menu(tab);
   }
   if (button("rotate-cw", 32, "Rotate view clockwise (\u21e7\u2318+)")) {
     tab.rotate_view(true);
@@ -182,9 +182,7 @@ void PageViewArea::draw_view_toolbar(DocumentTab& tab, const engine::DocumentSes
       std::vector<std::string> labels;
       labels.reserve(count);
       for (const auto& page : session.inspection.pages) labels.push_back(page.label);
-      if (const auto target = typed_page_target(view.page_number_text, labels, count)) {
-        tab.go_to_page(*target, count);
-      }
+      (void)tab.go_to_typed_page(view.page_number_text, labels);
       view.page_number_text = std::to_string(tab.current_page + 1);
       ImGui::SetWindowFocus(nullptr);
     }

@@ -49,7 +49,9 @@ void sync_panel_document(PanelDocument& doc, const engine::DocumentSession& sess
 // finished; true while jobs are outstanding.
 bool pump_panel_jobs(PanelFrame& frame, std::vector<render::RenderRequest> thumbnails);
 
-void draw_side_rail(PanelFrame& frame, bool show_accessibility);
+// One rail button: a click opens its panel, or closes it when it is the open one; a dot marks a
+// panel with content while it is not open.
+void side_panel_rail_button(PanelFrame& frame, const RailEntry& entry);
 // The open panel's header and body; returns the thumbnail jobs wanted for the rows on screen.
 [[nodiscard]] std::vector<render::RenderRequest> draw_panel_host(PanelFrame& frame);
 void draw_panel_body(PanelFrame& frame, SidePanel panel);

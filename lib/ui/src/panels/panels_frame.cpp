@@ -79,6 +79,36 @@ void PanelsFrameArea::draw(ui::kit::Panels& panels, ui::shell::Context& context,
   if (timed) keep_recent(panels_.panel_ms, milliseconds(std::chrono::steady_clock::now() - started));
 }
 
+void PanelsFrameArea::side_panel_rail(ui::kit::Panels& panels, PanelFrame& frame, const PanelsFrameInput& input) {
+  const ui::kit::StyleVarGuard padding(ImGuiStyleVar_WindowPadding, ImVec2(6, 8));
+  const auto rail =
+      styled_side(panels, "side_rail", {kRailWidth, kRailWidth, kRailWidth, false}, colour(frame.palette.surface));
+  {
+    // The rail's 1-point edge stands on the window's own border, outside the inner margin.
+    ImDrawList& list = *ImGui::GetWindowDrawList();
+    const ImVec2 at = ImGui::GetWindowPos();
+    const ImVec2 end(at.x + ImGui::GetWindowWidth(), at.y + ImGui::GetWindowHeight());
+    list.PushClipRect(at, end, false);
+    list.AddRect({at.x + 0.5F, at.y + 0.5F}, {end.x - 0.5F, end.y - 0.5F}, colour(frame.palette.separator), 0, 0, 1);
+    list.PopClipRect();
+  }
+  {
+    const bool show_accessibility = neighbours_.a11y.has_check_of(frame.tab.document_id);
+    const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(4, 4));
+    for (const RailEntry& entry : rail_entries()) {
+      if (entry.panel == SidePanel::AccessibilityChecker && !show_accessibility) continue;
+      side_panel_rail_button(frame, entry);
+    }
+  }
+  // The view toolbar takes the rest of the rail from its foot up, across the rail's whole
+  // width so that a long zoom percentage stays on one line.
+  ImGui::SetCursorScreenPos({ImGui::GetWindowPos().x, ImGui::GetCursorScreenPos().y});
+  const ui::kit::ChildGuard foot(
+      "view_toolbar_area", {kRailWidth, ImGui::GetContentRegionAvail().y}, false,
+      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoBackground);
+  input.view_toolbar(frame.tab, frame.session);
+}
+
 void PanelsFrameArea::draw_frame(ui::kit::Panels& panels, ui::shell::Context& context, const PanelsFrameInput& input) {
   engine::Engine& engine = app_.engine();
   std::erase_if(panels_.documents, [&](const auto& entry) { return engine.find(entry.first) == nullptr; });
@@ -119,28 +149,7 @@ void PanelsFrameArea::draw_frame(ui::kit::Panels& panels, ui::shell::Context& co
 
   std::vector<render::RenderRequest> thumbnails;
   const PanelColours colours(frame.palette);
-  {
-    const ui::kit::StyleVarGuard padding(ImGuiStyleVar_WindowPadding, ImVec2(6, 8));
-    const auto rail =
-        styled_side(panels, "side_rail", {kRailWidth, kRailWidth, kRailWidth, false}, colour(frame.palette.surface));
-    {
-      // The rail's 1-point edge stands on the window's own border, outside the inner margin.
-      ImDrawList& list = *ImGui::GetWindowDrawList();
-      const ImVec2 at = ImGui::GetWindowPos();
-      const ImVec2 end(at.x + ImGui::GetWindowWidth(), at.y + ImGui::GetWindowHeight());
-      list.PushClipRect(at, end, false);
-      list.AddRect({at.x + 0.5F, at.y + 0.5F}, {end.x - 0.5F, end.y - 0.5F}, colour(frame.palette.separator), 0, 0, 1);
-      list.PopClipRect();
-    }
-    draw_side_rail(frame, a11y.has_check_of(tab.document_id));
-    // The view toolbar takes the rest of the rail from its foot up, across the rail's whole
-    // width so that a long zoom percentage stays on one line.
-    ImGui::SetCursorScreenPos({ImGui::GetWindowPos().x, ImGui::GetCursorScreenPos().y});
-    const ui::kit::ChildGuard foot(
-        "view_toolbar_area", {kRailWidth, ImGui::GetContentRegionAvail().y}, false,
-        ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoBackground);
-    input.draw_view_toolbar(tab, *session);
-  }
+  side_panel_rail(panels, frame, input);
   // Read mode leaves the document alone between the rail and the page.
   if (panels_.side_panel && !input.read_mode) {
     const ui::kit::StyleVarGuard padding(ImGuiStyleVar_WindowPadding, ImVec2(14, 12));
@@ -168,7 +177,7 @@ void PanelsFrameArea::draw_frame(ui::kit::Panels& panels, ui::shell::Context& co
   if (panels_.show_page) tab.go_to_page(panels_.show_page->page, session->inspection.pages.size());
   comments.take_requests(tab);
   if (auto edit = std::exchange(panels_.pending_edit, std::nullopt)) app_.apply_edit(*edit);
-  if (auto action = std::exchange(panels_.page_action, std::nullopt)) run_thumbnail_page_action(*action);
+  if (auto action = std::exchange(panels_.pending_page_action, std::nullopt)) run_thumbnail_page_action(*action);
   if (auto action = std::exchange(panels_.bookmark_action, std::nullopt)) apply_bookmark_action(*action);
 
   // The session may have changed above; the jobs go to the state now current.
@@ -190,7 +199,7 @@ void PanelsFrameArea::run_thumbnail_page_action(const PageActionRequest& request
   if (tab == nullptr) return;
   // The panel's selection is the organizer's, so its handlers act on the pages picked here and
   // the panel shows what they leave selected (the pasted pages, none after a cut).
-  neighbours_.organizer.tab(tab->document_id).page_action_request = request;
+  neighbours_.organizer.tab(tab->document_id).pending_page_action = request;
   neighbours_.organizer.apply_requests();
 }
 

@@ -18,6 +18,7 @@
 namespace quirelet::gui {
 
 class A11yArea;
+struct PanelFrame;
 class CommentToolsArea;
 class CommentsPanelArea;
 class CompareArea;
@@ -41,7 +42,7 @@ struct PanelsFrameInput {
   // The active document's form is being prepared.
   bool preparing_form = false;
   // Draws the view toolbar into the foot of the rail.
-  std::function<void(DocumentTab&, const engine::DocumentSession&)> draw_view_toolbar;
+  std::function<void(DocumentTab&, const engine::DocumentSession&)> view_toolbar;
 };
 
 class PanelsFrameArea {
@@ -58,6 +59,8 @@ class PanelsFrameArea {
 
  private:
   void draw_frame(ui::kit::Panels& panels, ui::shell::Context& context, const PanelsFrameInput& input);
+  // The rail beside the side panels: a button per panel, then the view toolbar from its foot up.
+  void side_panel_rail(ui::kit::Panels& panels, PanelFrame& frame, const PanelsFrameInput& input);
   void apply_bookmark_action(const BookmarkAction& action);
   void run_thumbnail_page_action(const PageActionRequest& request);
   // The Attachments panel's Save and Open in a new tab.

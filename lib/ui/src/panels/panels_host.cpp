@@ -160,44 +160,46 @@ void draw_layers(PanelFrame& frame) {
   }
 }
 
-}  // namespace
-
-void panel_empty_state(PanelFrame& frame, std::string_view icon, std::string_view message) {
-  ImGui::Dummy(ImVec2(0, 40));
+// A large muted icon over the message, each centred across the panel.
+void empty_state_contents(ui::kit::Ui& ui, const ui::Palette& palette, std::string_view icon,
+                          std::string_view message) {
   constexpr float kIcon = 36;
   const float room = ImGui::GetContentRegionAvail().x;
   if (kIcon < room) ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (room - kIcon) / 2);
-  (void)ui::kit::icon(frame.ui, ui::kit::icon_image(icon, kIcon, frame.palette.text_weak));
+  (void)ui::kit::icon(ui, ui::kit::icon_image(icon, kIcon, palette.text_weak));
   ImGui::Dummy(ImVec2(0, 8));
-  const ui::kit::StyleColorGuard text(ImGuiCol_Text, colour(frame.palette.text_secondary));
+  const ui::kit::StyleColorGuard text(ImGuiCol_Text, colour(palette.text_secondary));
   const std::string_view shown = ui::tr(message);
   const float width = ImGui::CalcTextSize(shown.data(), shown.data() + shown.size()).x;
   const float avail = ImGui::GetContentRegionAvail().x;
   if (width < avail) ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (avail - width) / 2);
-  ui::kit::label(frame.ui, shown);
+  ui::kit::label(ui, shown);
 }
 
-void draw_side_rail(PanelFrame& frame, bool show_accessibility) {
-  const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(4, 4));
-  for (const RailEntry& entry : rail_entries()) {
-    if (entry.panel == SidePanel::AccessibilityChecker && !show_accessibility) continue;
-    const bool selected = frame.area.side_panel == entry.panel;
-    const std::string_view hover = ui::tr(entry.hover);
-    const auto button = ui::kit::icon_button(frame.ui, hover, entry.icon, kRailButton, selected, frame.palette,
-                                             {.id = std::string(entry.icon)});
-    if (!selected && has_content(frame, entry.panel)) {
-      ImGui::GetWindowDrawList()->AddCircleFilled(
-          ImVec2(static_cast<float>(button.rect.x1) - 8, static_cast<float>(button.rect.y0) + 8), 3,
-          colour(frame.palette.accent));
-    }
-    if (!button.clicked) continue;
-    if (selected) {
-      frame.area.side_panel.reset();
-      if (entry.panel == SidePanel::Comments) frame.area.comments_panel_closed = true;
-    } else {
-      frame.area.side_panel = entry.panel;
-      if (entry.panel == SidePanel::Comments) frame.area.comments_panel_closed = false;
-    }
+}  // namespace
+
+void panel_empty_state(PanelFrame& frame, std::string_view icon, std::string_view message) {
+  ImGui::Dummy(ImVec2(0, 40));
+  empty_state_contents(frame.ui, frame.palette, icon, message);
+}
+
+void side_panel_rail_button(PanelFrame& frame, const RailEntry& entry) {
+  const bool selected = frame.area.side_panel == entry.panel;
+  const std::string_view hover = ui::tr(entry.hover);
+  const auto button = ui::kit::icon_button(frame.ui, hover, entry.icon, kRailButton, selected, frame.palette,
+                                           {.id = std::string(entry.icon)});
+  if (!selected && has_content(frame, entry.panel)) {
+    ImGui::GetWindowDrawList()->AddCircleFilled(
+        ImVec2(static_cast<float>(button.rect.x1) - 8, static_cast<float>(button.rect.y0) + 8), 3,
+        colour(frame.palette.accent));
+  }
+  if (!button.clicked) return;
+  if (selected) {
+    frame.area.side_panel.reset();
+    if (entry.panel == SidePanel::Comments) frame.area.comments_panel_closed = true;
+  } else {
+    frame.area.side_panel = entry.panel;
+    if (entry.panel == SidePanel::Comments) frame.area.comments_panel_closed = false;
   }
 }
 
