@@ -44,7 +44,7 @@ std::string image_document_name(const std::vector<engine::ImageFile>& files) {
   return "Images.pdf";
 }
 
-std::expected<engine::ImageFile, std::string> read_image(const std::string& path) {
+std::expected<engine::ImageFile, std::string> read_image_file(const std::string& path) {
   auto bytes = read_file_bytes(path);
   if (!bytes) return std::unexpected(std::move(bytes.error()));
   engine::ImageFile file;

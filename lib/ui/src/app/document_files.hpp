@@ -106,7 +106,7 @@ struct DocumentFiles {
 // The name shown for a file: its last path component, or the whole path when it has none.
 [[nodiscard]] std::string display_file_name(const std::string& path);
 // A picture file's bytes and the name messages give it; the error is the reason.
-[[nodiscard]] std::expected<engine::ImageFile, std::string> read_image(const std::string& path);
+[[nodiscard]] std::expected<engine::ImageFile, std::string> read_image_file(const std::string& path);
 // The name the save dialog proposes: the display name when it ends in ".pdf" in any case, else
 // the display name with ".pdf" added.
 [[nodiscard]] std::string proposed_save_name(std::string_view display_name);

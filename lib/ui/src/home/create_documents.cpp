@@ -1,6 +1,5 @@
 // New documents that exist only in memory until saved: a blank page, the clipboard's picture or
 // text, and one page per chosen image; and the Open dialog, which converts images and text.
-#include "app/clipboard_pictures.hpp"
 #include "home/create_documents_area.hpp"
 #include "quirelet/engine/new_documents.hpp"
 #include "quirelet/platform/clipboard_image.hpp"
@@ -67,20 +66,22 @@ void CreateDocumentsArea::create_pdf_from_clipboard() {
     app_.set_status("The clipboard has no image or text");
     return;
   }
+  if (auto opened = clipboard_content_to_pdf(*content); !opened) app_.set_status(creation_failed(opened.error()));
+}
+
+std::expected<void, std::string> CreateDocumentsArea::clipboard_content_to_pdf(const ClipboardContent& content) {
   std::expected<base::SharedBytes, std::string> made;
-  if (content->picture) {
-    auto file = clipboard_picture_file(*content->picture);
+  if (content.picture) {
+    auto file = clipboard_picture_file(*content.picture);
     if (!file) {
       made = std::unexpected(file.error());
     } else {
       made = as_text(engine::create_image_document(app_.engine().clock, {std::move(*file)}, std::nullopt));
     }
   } else {
-    made = as_text(engine::create_text_document(app_.engine().clock, "Clipboard", content->text));
+    made = as_text(engine::create_text_document(app_.engine().clock, "Clipboard", content.text));
   }
-  if (auto opened = app_.open_created_document("Clipboard.pdf", std::move(made)); !opened) {
-    app_.set_status(creation_failed(opened.error()));
-  }
+  return app_.open_created_document("Clipboard.pdf", std::move(made));
 }
 
 void CreateDocumentsArea::choose_images_for_pdf() {
@@ -95,7 +96,7 @@ void CreateDocumentsArea::choose_images_for_pdf() {
 void CreateDocumentsArea::read_chosen_images(const std::vector<std::string>& paths) {
   std::vector<engine::ImageFile> files;
   for (const std::string& path : paths) {
-    auto file = read_image(path);
+    auto file = read_image_file(path);
     if (!file) {
       app_.set_status(
           ui::fill_placeholders(ui::tr("Couldn't read {name}: {e}"), {{"name", path}, {"e", file.error()}}));
@@ -109,7 +110,7 @@ void CreateDocumentsArea::read_chosen_images(const std::vector<std::string>& pat
 std::expected<void, std::string> CreateDocumentsArea::offer_image_files(const std::vector<std::string>& paths) {
   std::vector<engine::ImageFile> files;
   for (const std::string& path : paths) {
-    auto file = read_image(path);
+    auto file = read_image_file(path);
     if (!file) return std::unexpected("Couldn't read " + path + ": " + file.error());
     files.push_back(std::move(*file));
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/area_context.hpp"
+#include "app/clipboard_pictures.hpp"
 #include "app/document_files.hpp"
 #include "app/picked_files.hpp"
 #include "dialogs/dialog_state.hpp"
@@ -42,6 +43,8 @@ class CreateDocumentsArea {
  private:
   void pick_files_to_convert();
   void create_pdf_from_clipboard();
+  // Makes and opens the document of one clipboard content; the error is the reason alone.
+  std::expected<void, std::string> clipboard_content_to_pdf(const ClipboardContent& content);
   void choose_images_for_pdf();
   void read_chosen_images(const std::vector<std::string>& paths);
   void offer_images_for_pdf(std::vector<engine::ImageFile> files);

@@ -134,7 +134,7 @@ void ContentEditArea::choose_image_to_add() {
       platform::FileDialogKind::OpenFile, picture_request("Choose an image"), app_.binding_of_active_tab(),
       [this, page](App&, std::vector<std::string> paths) {
         if (paths.empty()) return;
-        auto file = read_image(paths.front());
+        auto file = read_image_file(paths.front());
         if (!file) {
           app_.set_status(unread_picture_notice(paths.front(), file.error()));
           return;
@@ -336,7 +336,7 @@ void ContentEditArea::pick_replacement_picture(ImageSelection target) {
 }
 
 void ContentEditArea::replace_page_image_from(ImageSelection target, const std::string& path) {
-  auto file = read_image(path);
+  auto file = read_image_file(path);
   if (!file) {
     app_.set_status(unread_picture_notice(path, file.error()));
     return;
