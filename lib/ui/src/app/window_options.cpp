@@ -274,7 +274,7 @@ std::expected<void, std::string> App::choose_quick_tool(const std::string& word)
     return done();
   }
   if (rest.starts_with("stamp-")) {
-    const auto stamp = parse_stamp_tool_id(rest);
+    const auto stamp = find_stamp_kind(rest);
     if (!stamp) return fail("unknown stamp " + word);
     place_.arm_stamp(*stamp);
     return done();

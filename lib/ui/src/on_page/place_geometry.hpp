@@ -33,7 +33,7 @@ inline constexpr std::uint8_t kFirstDynamicStamp = 17;
 // "stamp-" and the stamp's PDF name without the program's prefix, in lower case.
 [[nodiscard]] std::string stamp_tool_id(std::uint8_t index);
 // The stamp an identifier names, letter case ignored; none for any other text.
-[[nodiscard]] std::optional<std::uint8_t> parse_stamp_tool_id(std::string_view id);
+[[nodiscard]] std::optional<std::uint8_t> find_stamp_kind(std::string_view id);
 
 // The rectangle of standard stamp `index` clicked at screen point (x, y) of the page drawn at
 // `placement`: its default size centred on the point, upright as the page is shown, in the

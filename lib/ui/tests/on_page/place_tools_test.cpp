@@ -40,13 +40,13 @@ TEST(PlaceTools, StampsAreNamedByTheirPdfNamesWithoutThePrivatePrefix) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     EXPECT_EQ(stamp_tool_id(c.index), c.id);
-    EXPECT_EQ(parse_stamp_tool_id(c.id), c.index);
+    EXPECT_EQ(find_stamp_kind(c.id), c.index);
   }
-  EXPECT_EQ(parse_stamp_tool_id("Stamp-SignHere"), 15) << "letter case is ignored";
-  EXPECT_EQ(parse_stamp_tool_id("stamp-"), std::nullopt);
-  EXPECT_EQ(parse_stamp_tool_id("custom-stamp-0"), std::nullopt);
+  EXPECT_EQ(find_stamp_kind("Stamp-SignHere"), 15) << "letter case is ignored";
+  EXPECT_EQ(find_stamp_kind("stamp-"), std::nullopt);
+  EXPECT_EQ(find_stamp_kind("custom-stamp-0"), std::nullopt);
   // Every stamp has its own identifier, so each one reads back as itself.
-  for (std::uint8_t i = 0; i < kStandardStampCount; ++i) EXPECT_EQ(parse_stamp_tool_id(stamp_tool_id(i)), i);
+  for (std::uint8_t i = 0; i < kStandardStampCount; ++i) EXPECT_EQ(find_stamp_kind(stamp_tool_id(i)), i);
   EXPECT_EQ(standard_stamp(21).label, "REVISED");
   EXPECT_DOUBLE_EQ(standard_stamp(21).color.b, 0.7) << "REVISED is blue";
   EXPECT_EQ(standard_stamp(13).category, StampCategory::SignHere);
