@@ -45,7 +45,7 @@ class SettingsRestoreTest : public testing::Test {
 
 // The starting values a record leaves alone, compared through the writer.
 std::string untouched() {
-  return settings_text(GuiSettings{});
+  return SettingsWriter{GuiSettings{}}.text();
 }
 
 TEST_F(SettingsRestoreTest, TextThatIsNotOneJsonValueChangesNothing) {
@@ -73,7 +73,7 @@ TEST_F(SettingsRestoreTest, EmptyObjectAndNonObjectsAssignOnlyTheAlwaysAssignedK
     EXPECT_TRUE(settings.actions.empty()) << text;
     EXPECT_EQ(settings.last_session, LastSession{}) << text;
     EXPECT_EQ(settings.combine_columns, CombineColumnLayout{}) << text;
-    EXPECT_EQ(settings_text(settings), untouched()) << text;
+    EXPECT_EQ(SettingsWriter{settings}.text(), untouched()) << text;
   }
 }
 
@@ -146,7 +146,7 @@ TEST_F(SettingsRestoreTest, ValuesOfTheWrongKindAreSkipped) {
                                       {"date_language", "xx"},
                                       {"date_format", ""},
                                       {"author", " \t "}});
-  EXPECT_EQ(settings_text(s), untouched());
+  EXPECT_EQ(SettingsWriter{s}.text(), untouched());
 }
 
 TEST_F(SettingsRestoreTest, ZoomAndLanguageValues) {

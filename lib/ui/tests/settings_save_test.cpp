@@ -12,7 +12,7 @@ namespace {
 using Json = nlohmann::json;
 
 TEST(SettingsSave, FreshRecord) {
-  const std::string text = settings_text(GuiSettings{});
+  const std::string text = SettingsWriter{GuiSettings{}}.text();
   EXPECT_TRUE(text.starts_with(
       R"({"actions":[],"author":"Guest","combine_columns":{"order":["name","pages","size","modified","warnings"],"widths":null},)"))
       << text;
@@ -43,7 +43,7 @@ TEST(SettingsSave, ValuesInTheirWrittenForms) {
   s.combine_columns.widths = std::array<float, 5>{120, std::nanf(""), 60, 80, 100};
   s.actions = {{"A", "d", {{SavedStepKind::AddFooter, "foot"}, {SavedStepKind::Sanitize, "stray"}}}};
   s.custom_stamps = {{"C", "N", "f.png", 3, base::SharedBytes(std::vector<std::uint8_t>{0xFF, 0x00})}};
-  const Json record = Json::parse(settings_text(s));
+  const Json record = Json::parse(SettingsWriter{s}.text());
   EXPECT_EQ(record["last_session"], Json::parse(R"({"active":null,"files":[]})"));
   EXPECT_EQ(record["default_zoom"], "33%");
   EXPECT_EQ(record["signature_text"], "J. Doe");
@@ -64,11 +64,11 @@ TEST(SettingsSave, SessionOfAtMostSixtyFourFiles) {
   s.reopen_last_session = true;
   for (int i = 0; i < 70; ++i) s.last_session.files.push_back({"/f" + std::to_string(i), 0});
   s.last_session.active = "/f3";
-  const Json record = Json::parse(settings_text(s));
+  const Json record = Json::parse(SettingsWriter{s}.text());
   EXPECT_EQ(record["last_session"]["files"].size(), 64U);
   EXPECT_EQ(record["last_session"]["active"], "/f3");
   s.reopen_last_session = false;
-  EXPECT_TRUE(Json::parse(settings_text(s))["last_session"].is_null());
+  EXPECT_TRUE(Json::parse(SettingsWriter{s}.text())["last_session"].is_null());
 }
 
 TEST(SettingsSave, ZoomTextsRoundHalvesAwayFromZero) {
@@ -107,11 +107,11 @@ TEST(SettingsSave, WhatIsWrittenReadsBack) {
   s.javascript_disabled = true;
   s.trusted_certificates = {"-----BEGIN CERTIFICATE-----\nMIIB\n-----END CERTIFICATE-----\n"};
 
-  const std::string text = settings_text(s);
+  const std::string text = SettingsWriter{s}.text();
   GuiSettings back;
   const auto result = restore_settings(back, text, default_settings_services());
   EXPECT_TRUE(result.read);
-  EXPECT_EQ(settings_text(back), text);
+  EXPECT_EQ(SettingsWriter{back}.text(), text);
   EXPECT_EQ(back.recent, s.recent);
   EXPECT_EQ(back.last_session, s.last_session);
   EXPECT_EQ(back.combine_columns, s.combine_columns);

@@ -100,7 +100,7 @@ void HomeArea::save(ui::shell::Storage& storage) {
   settings.javascript_disabled = engine.javascript_off;
   // Trusting happens in the engine; the record keeps what the engine trusts now.
   settings.trusted_certificates = trusted_certificate_texts(engine.trusted_certificates());
-  storage.set_string(ui::kSettingsKey, ui::settings_text(settings));
+  storage.set_string(ui::kSettingsKey, ui::SettingsWriter{settings}.text());
 }
 
 void HomeArea::note_recent_file(std::uint64_t document_id) {
@@ -127,7 +127,7 @@ void HomeArea::end_frame(bool home_shown) {
 }
 
 void HomeArea::draw_screen(double now) {
-  draw_home_screen(app_, state_, now);
+  home_screen(app_, state_, now);
 }
 
 bool HomeArea::run_command(const engine::CommandSpec& command) {

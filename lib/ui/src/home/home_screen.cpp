@@ -426,7 +426,7 @@ void unpin_folder(HomeState& home, const std::string& folder) {
   std::erase(home.expanded_folders, folder);
 }
 
-void draw_home_screen(AreaContext& context, HomeState& home, double now) {
+void home_screen(AreaContext& context, HomeState& home, double now) {
   ui::kit::Ui& ui = context.ui();
   const ui::Palette palette = context.palette();
   const HomeColours c = home_colours(palette);

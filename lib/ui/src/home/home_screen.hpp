@@ -10,7 +10,7 @@
 namespace quirelet::gui {
 
 // Draws the screen into the central area; `now` is the window's frame clock in seconds.
-void draw_home_screen(AreaContext& context, HomeState& home, double now);
+void home_screen(AreaContext& context, HomeState& home, double now);
 
 // Takes a folder off Home: off the pinned list, its scan and its expanded state.
 void unpin_folder(HomeState& home, const std::string& folder);

@@ -81,7 +81,8 @@ bool stored_in_system(const DigitalIdEntry& entry) {
 
 }  // namespace
 
-std::string settings_text(const GuiSettings& s) {
+std::string SettingsWriter::text() const {
+  const GuiSettings& s = settings;
   Json record = Json::object();  // keys kept in byte order
   record["trusted"] = s.trusted_certificates;
   Json recent = Json::array();

@@ -66,7 +66,7 @@ TEST(ActionEditorRules, OwnActionsRoundTripThroughTheSettingsText) {
   };
   ui::GuiSettings settings;
   settings.actions = saved_actions(mine);
-  const std::string text = ui::settings_text(settings);
+  const std::string text = ui::SettingsWriter{settings}.text();
   ui::GuiSettings read;
   const auto restored = ui::restore_settings(read, text, ui::default_settings_services());
   ASSERT_TRUE(restored.read);

@@ -54,7 +54,10 @@ SettingsRestore restore_settings(GuiSettings& settings, std::string_view text, c
 [[nodiscard]] std::optional<std::string_view> stored_settings_text(std::optional<std::string_view> current,
                                                                    std::optional<std::string_view> previous);
 
-// The whole record as compact JSON with its keys in byte order.
-[[nodiscard]] std::string settings_text(const GuiSettings& settings);
+// Writes the whole record as compact JSON with its keys in byte order; it changes nothing.
+struct SettingsWriter {
+  const GuiSettings& settings;
+  [[nodiscard]] std::string text() const;
+};
 
 }  // namespace quirelet::ui
