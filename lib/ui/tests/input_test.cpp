@@ -287,7 +287,7 @@ TEST(SyntheticBatches, GesturesAreOneEventPerBatch) {
 
 TEST(SyntheticBatches, QueueCountsFedBatchesAndClears) {
   SyntheticInput input;
-  EXPECT_EQ(input.queue(click_batches(1, 1, PointerButton::Primary)), 4u);
+  EXPECT_EQ(input.queue_input_batches(click_batches(1, 1, PointerButton::Primary)), 4u);
   EXPECT_TRUE(input.take().has_value());
   EXPECT_EQ(input.fed(), 1u);
   input.clear();

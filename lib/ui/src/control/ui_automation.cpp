@@ -107,7 +107,7 @@ std::optional<std::uint64_t> read_count(const nlohmann::json& params, const char
 
 ControlOutcome after_input(shell::Context& context, std::vector<shell::InputBatch> batches, nlohmann::json value) {
   const std::uint64_t count = batches.size();
-  (void)context.synthetic_input()->queue(std::move(batches));
+  (void)context.synthetic_input()->queue_input_batches(std::move(batches));
   return AnswerAfterInput{std::move(value), count};
 }
 

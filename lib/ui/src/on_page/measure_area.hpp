@@ -26,7 +26,7 @@ class MeasureArea {
   bool run_tool(const PageToolFrame& frame);
   void paint_overlays(const PageToolFrame& frame);
   // The measuring page of the tools panel.
-  void draw_section();
+  void measure_section();
   [[nodiscard]] nlohmann::json report() const;
 
  private:

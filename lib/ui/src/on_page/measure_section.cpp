@@ -49,7 +49,7 @@ struct Choices {
 
 }  // namespace
 
-void MeasureArea::draw_section() {
+void MeasureArea::measure_section() {
   ui::kit::Ui& kit_ui = app_.ui();
   DocumentTab* active = app_.active_tab();
   if (active == nullptr) {

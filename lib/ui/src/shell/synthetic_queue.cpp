@@ -4,7 +4,7 @@
 
 namespace quirelet::ui::shell {
 
-std::uint32_t SyntheticInput::queue(std::vector<InputBatch> batches) {
+std::uint32_t SyntheticInput::queue_input_batches(std::vector<InputBatch> batches) {
   const auto frames = static_cast<std::uint32_t>(batches.size() + 1);
   const std::lock_guard lock(mutex_);
   for (InputBatch& batch : batches) batches_.push_back(std::move(batch));

@@ -110,13 +110,13 @@ class Gallery : public shell::Application, public control::AutomationTarget {
       const float y = call.params.value("y", 0.0f);
       auto batches = shell::click_batches(x, y, shell::PointerButton::Primary);
       const std::uint64_t count = batches.size();
-      (void)frame.synthetic_input()->queue(std::move(batches));
+      (void)frame.synthetic_input()->queue_input_batches(std::move(batches));
       return control::AnswerAfterInput{{{"clicked", {x, y}}}, count};
     }
     if (call.method == "ui.echo") return control::AnswerNow{call.params};
     if (call.method == "ui.stall") {
       // Claims more input than it queued, as if the window had stopped drawing it.
-      (void)frame.synthetic_input()->queue(shell::move_batches(5, 5));
+      (void)frame.synthetic_input()->queue_input_batches(shell::move_batches(5, 5));
       return control::AnswerAfterInput{{{"never", true}}, 1000};
     }
     return control::FailNow{"unknown method " + call.method};

@@ -154,7 +154,7 @@ std::expected<void, std::string> ScriptPlayer::start(const nlohmann::json& step,
     input_target_ = input.fed() + batches.size();
     // The frame after the last batch has drawn its result.
     wait_until_frame_ = context.frame_number() + batches.size() + 2;
-    (void)input.queue(std::move(batches));
+    (void)input.queue_input_batches(std::move(batches));
   };
   // A step's name is its one member that is not an option of another step.
   std::string name;

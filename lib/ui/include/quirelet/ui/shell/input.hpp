@@ -65,7 +65,7 @@ class SyntheticInput {
  public:
   // Appends every batch in order under one lock, so two callers never interleave; returns the
   // number of frames after which the last batch has been handled (batches + 1).
-  std::uint32_t queue(std::vector<InputBatch> batches);
+  std::uint32_t queue_input_batches(std::vector<InputBatch> batches);
   // The next batch, counted as fed; none when the queue is empty.
   [[nodiscard]] std::optional<InputBatch> take();
   [[nodiscard]] std::uint64_t fed() const;
