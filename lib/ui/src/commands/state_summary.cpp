@@ -4,8 +4,6 @@
 #include <string>
 #include <utility>
 
-#include "quirelet/ui/control/ui_automation.hpp"
-
 namespace quirelet::gui {
 namespace {
 
@@ -58,11 +56,7 @@ void add_state_summary(json& report, std::string_view tool, std::string_view def
   report["mode"] = mode_variant(chrome.value("workspace_mode", "all"));
   report["default_mode"] = default_mode;
   json left = nullptr;
-  if (chrome.value("tools_panel_open", false)) {
-    const json& shown = chrome["tools_panel_tool"];
-    left = shown.is_string() ? json("Tool(" + ui::control::debug_quoted(shown.get<std::string>()) + ")")
-                             : json("AllTools");
-  }
+  if (chrome.value("tools_panel_open", false)) left = chrome.value("tools_panel_content", "AllTools");
   report["left_panel"] = std::move(left);
   const json& side = panels["side_panel"];
   report["right_panel"] = !side.is_string()                ? json(nullptr)
