@@ -17,7 +17,7 @@ void CombineArea::start_selected_action() {
   request.filters = {{"PDF", {"pdf"}}};
   (void)app_.request_file_dialog(platform::FileDialogKind::OpenFiles, std::move(request), {},
                                  [this, chosen = std::move(*action)](App&, std::vector<std::string> paths) {
-                                   run_action_on_files(chosen, paths);
+                                   run_action_on_picked_files(chosen, paths);
                                  });
 }
 
@@ -35,10 +35,13 @@ std::optional<std::vector<ActionFile>> CombineArea::read_action_files(const std:
   return files;
 }
 
-void CombineArea::run_action_on_files(const engine::ActionPreset& action, const std::vector<std::string>& paths) {
+void CombineArea::run_action_on_picked_files(const engine::ActionPreset& action,
+                                             const std::vector<std::string>& paths) {
   if (paths.empty()) return;
-  auto files = read_action_files(paths);
-  if (!files) return;
+  if (auto files = read_action_files(paths)) run_action_on_files(action, std::move(*files));
+}
+
+void CombineArea::run_action_on_files(const engine::ActionPreset& action, std::vector<ActionFile> files) {
   if (wizard_.job) {
     app_.set_status(std::string(ui::tr("An action is already running")));
     return;
@@ -47,7 +50,7 @@ void CombineArea::run_action_on_files(const engine::ActionPreset& action, const 
   request.title = std::string(ui::tr("Choose a folder for the results"));
   (void)app_.request_file_dialog(
       platform::FileDialogKind::ChooseFolder, std::move(request), {},
-      [this, action, files = std::move(*files)](App&, std::vector<std::string> folders) mutable {
+      [this, action, files = std::move(files)](App&, std::vector<std::string> folders) mutable {
         if (!folders.empty()) launch_run(action, std::move(files), folders.front());
       });
 }

@@ -88,7 +88,10 @@ class CombineArea {
   // Every file of a run, read before the run starts; none (the first unreadable one named on
   // the status line) when one cannot be read.
   std::optional<std::vector<ActionFile>> read_action_files(const std::vector<std::string>& paths);
-  void run_action_on_files(const engine::ActionPreset& action, const std::vector<std::string>& paths);
+  // The answer of the files dialog: every file read, then run_action_on_files.
+  void run_action_on_picked_files(const engine::ActionPreset& action, const std::vector<std::string>& paths);
+  // Asks for the results folder, then runs the action over the files read.
+  void run_action_on_files(const engine::ActionPreset& action, std::vector<ActionFile> files);
   void launch_run(const engine::ActionPreset& action, std::vector<ActionFile> files, const std::string& folder);
   void add_wizard_state(nlohmann::json& report) const;
 

@@ -9,7 +9,7 @@
 
 namespace quirelet::gui {
 
-std::vector<annot::Quad> selection_quads(const PageViewState& view, const render::PageInfo& info) {
+std::vector<annot::Quad> page_selection_quads(const PageViewState& view, const render::PageInfo& info) {
   if (!view.selection) return {};
   const auto found = view.page_texts.find(view.selection->page);
   if (found == view.page_texts.end() || !found->second) return {};
@@ -22,9 +22,9 @@ std::vector<annot::Quad> selection_quads(const PageViewState& view, const render
   return quads;
 }
 
-std::optional<SelectedText> selected_text_quads(const PageViewState& view, std::span<const render::PageInfo> pages) {
+std::optional<SelectedText> selection_quads(const PageViewState& view, std::span<const render::PageInfo> pages) {
   if (!view.selection || view.selection->page >= pages.size()) return std::nullopt;
-  SelectedText selected{view.selection->page, selection_quads(view, pages[view.selection->page])};
+  SelectedText selected{view.selection->page, page_selection_quads(view, pages[view.selection->page])};
   if (selected.quads.empty()) return std::nullopt;
   return selected;
 }

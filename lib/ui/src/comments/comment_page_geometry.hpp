@@ -20,7 +20,7 @@ namespace quirelet::gui {
 
 // One quadrilateral (PDF user space) per line of the tab's text selection; empty without a
 // selection or without the page's text.
-[[nodiscard]] std::vector<annot::Quad> selection_quads(const PageViewState& view, const render::PageInfo& info);
+[[nodiscard]] std::vector<annot::Quad> page_selection_quads(const PageViewState& view, const render::PageInfo& info);
 
 // The page of the tab's text selection and one quadrilateral per selected line, or nothing
 // without a selection, without the page's text or for a page the document doesn't have.
@@ -28,8 +28,8 @@ struct SelectedText {
   std::uint64_t page = 0;
   std::vector<annot::Quad> quads;
 };
-[[nodiscard]] std::optional<SelectedText> selected_text_quads(const PageViewState& view,
-                                                              std::span<const render::PageInfo> pages);
+[[nodiscard]] std::optional<SelectedText> selection_quads(const PageViewState& view,
+                                                          std::span<const render::PageInfo> pages);
 
 // Where a replacement's composer goes: the top-right corner of the last line; (0, 0) for none.
 [[nodiscard]] annot::Point replacement_anchor(std::span<const annot::Quad> quads);

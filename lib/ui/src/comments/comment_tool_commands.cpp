@@ -35,7 +35,7 @@ std::optional<SelectedText> take_selected_text(DocumentTab* tab, const engine::E
   if (tab == nullptr) return std::nullopt;
   const engine::DocumentSession* session = engine.find(tab->document_id);
   if (session == nullptr) return std::nullopt;
-  auto selected = selected_text_quads(tab->view, session->inspection.pages);
+  auto selected = selection_quads(tab->view, session->inspection.pages);
   if (selected) tab->view.selection.reset();
   return selected;
 }

@@ -193,7 +193,7 @@ bool CommentToolsArea::run_tool(const PageToolFrame& frame) {
       if (!done || !view.selection) return true;
       const std::uint64_t page = view.selection->page;
       if (page >= frame.session.inspection.pages.size()) return true;
-      auto quads = selection_quads(view, frame.info(page));
+      auto quads = page_selection_quads(view, frame.info(page));
       if (quads.empty()) return true;
       view.selection.reset();
       if (tool == CommentTool::ReplaceText) {
@@ -229,7 +229,7 @@ bool CommentToolsArea::run_redact_tool(const PageToolFrame& frame) {
   const bool done = (was_selecting && !view.selecting) || (released() && view.click_count == 2);
   if (!done || !view.selection || view.selection->page >= frame.session.inspection.pages.size()) return true;
   const std::uint64_t page = view.selection->page;
-  auto quads = selection_quads(view, frame.info(page));
+  auto quads = page_selection_quads(view, frame.info(page));
   if (quads.empty()) return true;
   view.selection.reset();
   state_.pending = redaction_.mark(page, std::move(quads));

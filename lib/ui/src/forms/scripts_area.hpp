@@ -46,7 +46,9 @@ class ScriptsArea {
 
  private:
   // Fills the Create Custom Stamp dialog from a picked file and opens it; a file too large says so.
-  void begin_custom_stamp(std::string file, base::SharedBytes data);
+  void add_custom_stamp(std::string file, base::SharedBytes data);
+  // The stamp file's answer: read, then as add_custom_stamp; an unreadable file says so.
+  void add_custom_stamp_from_file(const std::string& path);
   // Runs the console's input against the active document and adds what came back to the
   // transcript.
   void run_console_script();

@@ -70,7 +70,7 @@ class ContentEditArea {
   void draw_edit_image_section(const ui::Palette& palette, const edit::AddedItem& item);
   // Asks for a picture file that takes the place of the added picture `ref`.
   void replace_added_image(engine::AddedItemRef ref);
-  void replace_added_image_from(engine::AddedItemRef ref, const std::string& path);
+  void replace_added_image_from_file(engine::AddedItemRef ref, const std::string& path);
   // The menu of a page image: turns, flips, a new picture from a file, removal.
   void image_context_menu();
   // Saves the picture's own data to a file the user names.

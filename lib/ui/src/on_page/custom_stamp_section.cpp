@@ -105,20 +105,22 @@ void ScriptsArea::pick_custom_stamp_file() {
   platform::FileDialogRequest request;
   request.title = std::string(tr("Select a file for the stamp"));
   request.filters = {{"PDF or image", {"pdf", "png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};
-  app_.request_file_dialog(
-      platform::FileDialogKind::OpenFile, std::move(request), {}, [this](App&, std::vector<std::string> paths) {
-        if (paths.empty()) return;
-        const std::string& path = paths.front();
-        auto bytes = read_stamp_file(path);
-        if (!bytes) {
-          app_.set_status(fill_placeholders(tr("Couldn't read {name}: {e}"), {{"name", path}, {"e", bytes.error()}}));
-          return;
-        }
-        begin_custom_stamp(picked_file_name(path), std::move(*bytes));
-      });
+  app_.request_file_dialog(platform::FileDialogKind::OpenFile, std::move(request), {},
+                           [this](App&, std::vector<std::string> paths) {
+                             if (!paths.empty()) add_custom_stamp_from_file(paths.front());
+                           });
 }
 
-void ScriptsArea::begin_custom_stamp(std::string file, base::SharedBytes data) {
+void ScriptsArea::add_custom_stamp_from_file(const std::string& path) {
+  auto bytes = read_stamp_file(path);
+  if (!bytes) {
+    app_.set_status(fill_placeholders(tr("Couldn't read {name}: {e}"), {{"name", path}, {"e", bytes.error()}}));
+    return;
+  }
+  add_custom_stamp(picked_file_name(path), std::move(*bytes));
+}
+
+void ScriptsArea::add_custom_stamp(std::string file, base::SharedBytes data) {
   auto pending = begin_pending_stamp(std::move(file), std::move(data), app_.custom_stamps());
   if (!pending) {
     app_.set_status(pending.error());

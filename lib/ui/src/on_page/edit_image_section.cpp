@@ -101,7 +101,8 @@ void ContentEditArea::draw_edit_image_section(const ui::Palette& palette, const 
 }
 
 void ContentEditArea::replace_added_image(engine::AddedItemRef ref) {
-  if (answered_by_preset(app_.preset_path(), [&](const std::string& path) { replace_added_image_from(ref, path); }))
+  if (answered_by_preset(app_.preset_path(),
+                         [&](const std::string& path) { replace_added_image_from_file(ref, path); }))
     return;
   platform::FileDialogRequest request;
   request.title = std::string(ui::tr("Replace image"));
@@ -109,10 +110,10 @@ void ContentEditArea::replace_added_image(engine::AddedItemRef ref) {
       {std::string(ui::tr("Images")), {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};
   app_.request_file_dialog(
       platform::FileDialogKind::OpenFile, std::move(request), app_.binding_of_active_tab(),
-      [this, ref](App&, std::vector<std::string> paths) { replace_added_image_from(ref, paths.front()); });
+      [this, ref](App&, std::vector<std::string> paths) { replace_added_image_from_file(ref, paths.front()); });
 }
 
-void ContentEditArea::replace_added_image_from(engine::AddedItemRef ref, const std::string& path) {
+void ContentEditArea::replace_added_image_from_file(engine::AddedItemRef ref, const std::string& path) {
   auto bytes = read_whole_file(path);
   if (!bytes) {
     app_.set_status(ui::fill_placeholders(ui::tr("Couldn't read {name}: {e}"), {{"name", path}, {"e", bytes.error()}}));

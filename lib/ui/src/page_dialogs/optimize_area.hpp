@@ -24,8 +24,10 @@ class OptimizeArea {
   bool run_command(const engine::CommandSpec& command);
   // Optimizes a copy of the active document on a thread of its own and offers to save it as
   // "{name} (optimized).pdf" (`named_optimized`) or "{name} (reduced).pdf"; one job at a time.
-  void start(bool named_optimized, const optimize::OptimizeOptions& options,
-             std::vector<redact::HiddenInfoCategory> discard);
+  void start_optimize(bool named_optimized, const optimize::OptimizeOptions& options,
+                      std::vector<redact::HiddenInfoCategory> discard);
+  // "Reduce file size…": the job with the fixed preset, named "(reduced)", nothing discarded.
+  void reduce_file_size();
   // The optimizer dialog's OK: the job starts with the dialog's options.
   void start_from_dialog();
   // Asks the running optimisation to stop at its next stage; nothing when none runs.

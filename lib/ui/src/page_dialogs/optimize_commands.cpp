@@ -14,7 +14,7 @@ namespace quirelet::gui {
 bool OptimizeArea::run_command(const engine::CommandSpec& command) {
   const std::string_view id = command.id;
   if (id == "optimize.reduce") {
-    start(false, reduce_file_size_preset(), {});
+    reduce_file_size();
   } else if (id == "optimize.advanced") {
     app_.open_dialog(ModalDialog::of(ModalDialog::Kind::Optimize));
   } else if (id == "standards.pdfa") {
@@ -25,8 +25,12 @@ bool OptimizeArea::run_command(const engine::CommandSpec& command) {
   return true;
 }
 
-void OptimizeArea::start(bool named_optimized, const optimize::OptimizeOptions& options,
-                         std::vector<redact::HiddenInfoCategory> discard) {
+void OptimizeArea::reduce_file_size() {
+  start_optimize(false, reduce_file_size_preset(), {});
+}
+
+void OptimizeArea::start_optimize(bool named_optimized, const optimize::OptimizeOptions& options,
+                                  std::vector<redact::HiddenInfoCategory> discard) {
   // What was typed but not yet committed goes into the copy too.
   if (app_.active_tab() == nullptr || !app_.flush_pending_edits()) return;
   const DocumentTab* tab = app_.active_tab();
@@ -53,7 +57,7 @@ void OptimizeArea::start(bool named_optimized, const optimize::OptimizeOptions& 
 }
 
 void OptimizeArea::start_from_dialog() {
-  start(true, optimizer_.options, optimizer_.discard);
+  start_optimize(true, optimizer_.options, optimizer_.discard);
 }
 
 void OptimizeArea::cancel_optimize() {

@@ -214,26 +214,29 @@ void FillSignArea::import_pad_image(SignaturePad& pad, const std::string& path) 
                                         {{"e", std::visit(ImportErrorText{image.error()}, image.error().kind)}}));
 }
 
+void FillSignArea::choose_signature_image(bool initials) {
+  // The chooser keeps the system's own title, as every open dialog does.
+  platform::FileDialogRequest request;
+  request.filters = {{std::string(ui::tr("Image")), {"png", "jpg", "jpeg"}}};
+  const std::uint64_t generation = app_.dialog_generation();
+  // An answer for a pad that has since closed, or been opened again, is dropped.
+  app_.request_file_dialog(platform::FileDialogKind::OpenFile, std::move(request), {},
+                           [this, generation, initials](App&, std::vector<std::string> paths) {
+                             if (paths.empty() || !state_.pad || state_.pad->record.initials != initials ||
+                                 app_.dialog_generation() != generation ||
+                                 !app_.dialog_is_open(ModalDialog::Kind::Signature)) {
+                               return;
+                             }
+                             state_.pad->picked_path = paths.front();
+                           });
+}
+
 void FillSignArea::draw_pad_image(SignaturePad& pad, const ui::Palette& palette) {
   ui::kit::Ui& ui = app_.ui();
   if (auto path = std::exchange(pad.picked_path, std::nullopt)) import_pad_image(pad, *path);
   muted_text(ui, ui::tr("Choose a PNG or JPEG image (up to 4 MiB). Transparency is preserved."), palette);
   if (ui::kit::pill_button(ui, "folder", ui::tr("Browse\u2026"), false, palette).clicked) {
-    // The chooser keeps the system's own title, as every open dialog does.
-    platform::FileDialogRequest request;
-    request.filters = {{std::string(ui::tr("Image")), {"png", "jpg", "jpeg"}}};
-    const std::uint64_t generation = app_.dialog_generation();
-    const bool initials = pad.record.initials;
-    // An answer for a pad that has since closed, or been opened again, is dropped.
-    app_.request_file_dialog(platform::FileDialogKind::OpenFile, std::move(request), {},
-                             [this, generation, initials](App&, std::vector<std::string> paths) {
-                               if (paths.empty() || !state_.pad || state_.pad->record.initials != initials ||
-                                   app_.dialog_generation() != generation ||
-                                   !app_.dialog_is_open(ModalDialog::Kind::Signature)) {
-                                 return;
-                               }
-                               state_.pad->picked_path = paths.front();
-                             });
+    choose_signature_image(pad.record.initials);
   }
   const auto [min, max] = preview_pad(palette);
   if (!pad.record.image) return;

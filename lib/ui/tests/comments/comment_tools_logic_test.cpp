@@ -426,9 +426,9 @@ TEST(CommentPageGeometry, SelectionsBecomeQuadsAndCommentsGiveTips) {
   info.page_box = {0, 0, 100, 100};
   info.width = 100;
   info.height = 100;
-  EXPECT_TRUE(selection_quads(view, info).empty());
+  EXPECT_TRUE(page_selection_quads(view, info).empty());
   view.selection = TextSelection{0, 2, 0};
-  const auto quads = selection_quads(view, info);
+  const auto quads = page_selection_quads(view, info);
   ASSERT_EQ(quads.size(), 2u);
   const annot::Quad first_line{10, 90, 30, 90, 10, 80, 30, 80};
   for (std::size_t i = 0; i < 8; ++i) EXPECT_NEAR(quads[0][i], first_line[i], 1e-4) << i;
