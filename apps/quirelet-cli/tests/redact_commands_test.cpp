@@ -131,9 +131,11 @@ std::string ligature_and_notes() {
       "/AP << /N 7 0 R >> >>");
   pdf.add_stream("/Type /XObject /Subtype /Form /BBox [0 0 228 30] /Resources << /Font << /Helv 3 0 R >> >>",
                  "BT /Helv 12 Tf 2 10 Td (Call Nightjar) Tj ET");
+  // Without an appearance, and cloudy, so that none is made for it either: its text is on no page
+  // and only the annotation's own text finds it.
   pdf.add(
       "<< /Type /Annot /Subtype /FreeText /Rect [72 500 300 530] /Contents (Nightjar again) /DA (/Helv 12 Tf 0 g) "
-      ">>");
+      "/BE << /S /C /I 1 >> >>");
   return pdf.build("/Root 1 0 R");
 }
 

@@ -136,5 +136,47 @@ TEST(Destinations, PageOfAnExplicitDestination) {
   EXPECT_FALSE(destination_page_index(doc, pages, dest({})));
 }
 
+// Comments the renderer draws from their dictionaries: only those without a normal appearance
+// get one, by reference or written directly in /Annots; links, pop-ups and comments that have
+// one (a stream or a dictionary of states) are left as they are, and the original is untouched.
+TEST(MissingAppearances, OnlyCommentsWithoutANormalAppearanceGetOne) {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");          // 1
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");  // 2
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Annots [4 0 R 5 0 R 6 0 R 7 0 R "
+      "<< /Type /Annot /Subtype /Circle /Rect [10 100 60 150] /C [0 0 1] >>] >>");                   // 3
+  pdf.add("<< /Type /Annot /Subtype /Square /Rect [10 10 60 60] /C [1 0 0] /AP << /D 8 0 R >> >>");  // 4
+  pdf.add("<< /Type /Annot /Subtype /Square /Rect [70 10 120 60] /AP << /N 8 0 R >> >>");            // 5
+  pdf.add("<< /Type /Annot /Subtype /Link /Rect [130 10 180 60] >>");                                // 6
+  pdf.add("<< /Type /Annot /Subtype /Ink /Rect [0 0 1 1] /AP << /N << /On 8 0 R >> >> >>");          // 7
+  pdf.add_stream("/Type /XObject /Subtype /Form /BBox [0 0 1 1]", "");                               // 8
+  const auto doc = load(pdf.build("/Root 1 0 R"));
+  const auto before = test::save_bytes(doc);
+  const auto drawn = comments_with_appearances(doc);
+  ASSERT_TRUE(drawn);
+  EXPECT_EQ(test::save_bytes(doc), before);
+  // The normal appearance named by the comment's /AP, copied out of the document.
+  const auto normal_of = [&](const cos::CosDictionary& dict) -> std::optional<cos::CosObject> {
+    const cos::CosObject* ap_entry = dict.get("AP");
+    if (ap_entry == nullptr) return std::nullopt;
+    const cos::ObjectRef ap = drawn->resolve(*ap_entry);
+    if (ap->dictionary_of() == nullptr || ap->dictionary_of()->get("N") == nullptr) return std::nullopt;
+    return *ap->dictionary_of()->get("N");
+  };
+  const cos::CosDictionary square = test::annotation(*drawn, 0, 0);
+  ASSERT_TRUE(normal_of(square));
+  EXPECT_TRUE(drawn->resolve(*normal_of(square))->as_stream() != nullptr);
+  EXPECT_NE(normal_of(square)->as_reference()->number, 8U);
+  EXPECT_NE(square.get("AP")->dictionary_of()->get("D"), nullptr) << "the other states stay";
+  const cos::CosDictionary circle = test::annotation(*drawn, 0, 4);
+  ASSERT_NE(circle.get("AP"), nullptr) << "a comment written in /Annots itself";
+  EXPECT_TRUE(drawn->resolve(*normal_of(circle))->as_stream() != nullptr);
+  EXPECT_EQ(normal_of(test::annotation(*drawn, 0, 1))->as_reference()->number, 8U);
+  EXPECT_EQ(test::annotation(*drawn, 0, 2).get("AP"), nullptr);
+  EXPECT_EQ(test::annotation(*drawn, 0, 3), test::annotation(doc, 0, 3));
+  EXPECT_FALSE(comments_with_appearances(*drawn)) << "nothing is left to draw";
+}
+
 }  // namespace
 }  // namespace quirelet::annot

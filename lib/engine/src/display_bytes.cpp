@@ -27,8 +27,13 @@ base::SharedBytes display_bytes(const base::SharedBytes& file_bytes, const std::
 
 base::SharedBytes shown_bytes(const render::RenderDocument& opened, const base::SharedBytes& file_bytes,
                               const std::optional<std::string>& password) {
-  if (!opened.parsed() || !asks_for_field_appearances(*opened.parsed())) return file_bytes;
-  return display_bytes(file_bytes, password);
+  if (!opened.parsed()) return file_bytes;
+  const pdf_syntax::SyntaxDocument& parsed = *opened.parsed();
+  if (asks_for_field_appearances(parsed)) return display_bytes(file_bytes, password);
+  for (std::uint64_t index = 0; index < parsed.pages().size(); ++index) {
+    if (page_lacks_comment_appearances(parsed, index)) return display_bytes(file_bytes, password);
+  }
+  return file_bytes;
 }
 
 bool page_holds_fields(const pdf_syntax::SyntaxDocument& parsed, std::uint64_t index) {
@@ -47,10 +52,31 @@ bool page_holds_fields(const pdf_syntax::SyntaxDocument& parsed, std::uint64_t i
   return false;
 }
 
+bool page_lacks_comment_appearances(const pdf_syntax::SyntaxDocument& parsed, std::uint64_t index) {
+  const pdf_syntax::SyntaxPage* page = parsed.page_at(index);
+  if (page == nullptr) return false;
+  const auto annots = page->dict().get_array("Annots");
+  if (!annots) return false;
+  auto it = annots->iter();
+  while (const auto annotation = it.next_dict()) {
+    const auto subtype = annotation->get_name("Subtype");
+    if (!subtype) continue;
+    if (*subtype == std::string_view("Widget") || *subtype == std::string_view("Link") ||
+        *subtype == std::string_view("Popup"))
+      continue;
+    const auto appearance = annotation->get_dict("AP");
+    if (!appearance || !appearance->contains_key("N")) return true;
+  }
+  return false;
+}
+
 base::SharedBytes shown_page_bytes(const render::RenderDocument& opened, const base::SharedBytes& file_bytes,
                                    const std::optional<std::string>& password, std::uint64_t index) {
-  if (!opened.parsed() || !page_holds_fields(*opened.parsed(), index)) return file_bytes;
-  return shown_bytes(opened, file_bytes, password);
+  if (!opened.parsed()) return file_bytes;
+  const pdf_syntax::SyntaxDocument& parsed = *opened.parsed();
+  const bool fields = page_holds_fields(parsed, index) && asks_for_field_appearances(parsed);
+  if (!fields && !page_lacks_comment_appearances(parsed, index)) return file_bytes;
+  return display_bytes(file_bytes, password);
 }
 
 render::RenderDocument open_shown_document(const base::SharedBytes& file_bytes,

@@ -23,6 +23,9 @@ namespace quirelet::annot {
 // Draws the comment's normal appearance again and points its /AP /N at it.
 [[nodiscard]] std::expected<void, AnnotError> regenerate_annotation_appearance(cos::CosDocument& doc,
                                                                                cos::ObjectId annotation);
+// A copy of the document in which every comment without a normal appearance has the one its
+// dictionary draws; none when no comment needed one (or the document has no page tree).
+[[nodiscard]] std::optional<cos::CosDocument> comments_with_appearances(const cos::CosDocument& doc);
 // The index of the page an explicit destination names, or none.
 [[nodiscard]] std::optional<std::size_t> destination_page_index(const cos::CosDocument& doc,
                                                                 const std::vector<cos::ObjectId>& page_ids,

@@ -14,17 +14,18 @@ namespace quirelet::engine {
 // dictionary are looked at, so a file that asks for nothing costs no more than the page drawn.
 [[nodiscard]] bool asks_for_field_appearances(const pdf_syntax::SyntaxDocument& parsed);
 
-// The bytes to draw for the file: with the form field appearances its form asks viewers to make
-// (as a session's render source has them), or the file's own bytes when it asks for none or
-// cannot be read by the object layer. The file's bytes are never changed. Reads the whole file:
-// callers ask asks_for_field_appearances first.
+// The bytes to draw for the file, as a session's render source has them: with the appearances of
+// comments stored without one and the form field appearances its form asks viewers to make, or
+// the file's own bytes when nothing needs one or it cannot be read by the object layer. The
+// file's bytes are never changed. Reads the whole file: callers ask asks_for_field_appearances
+// and page_lacks_comment_appearances first.
 [[nodiscard]] base::SharedBytes display_bytes(const base::SharedBytes& file_bytes,
                                               const std::optional<std::string>& password);
 
 // The bytes whose pages are shown and read for the file: where its form asks viewers to make its
-// fields' appearances, a copy with them made (display_bytes), else `file_bytes` themselves.
-// `opened` is a render document over `file_bytes`; whether the form asks is read through its
-// parse, so the whole file is loaded only for a form that does. Everything that reads or draws
+// fields' appearances or a comment has none, a copy with them made (display_bytes), else
+// `file_bytes` themselves. `opened` is a render document over `file_bytes`; both are read
+// through its parse, so the whole file is loaded only for a file that needs it. Everything that reads or draws
 // the pages of a file as viewers show them (the `text` command, the text tools, the search of a
 // redaction) takes its bytes from here, so what one reads the others read too.
 [[nodiscard]] base::SharedBytes shown_bytes(const render::RenderDocument& opened, const base::SharedBytes& file_bytes,
@@ -35,9 +36,15 @@ namespace quirelet::engine {
 // /Kids). True as well when the parse does not hold that page.
 [[nodiscard]] bool page_holds_fields(const pdf_syntax::SyntaxDocument& parsed, std::uint64_t index);
 
-// The bytes page `index` is shown from: shown_bytes, except that a page holding no fields
-// (page_holds_fields) is drawn from `file_bytes` themselves, which show it the same without the
-// whole file being loaded and written again for the appearances of fields elsewhere.
+// Whether page `index` of the parse holds a comment stored without a normal appearance (no /AP
+// /N), one the appearances made for comments could draw: any annotation but a widget, link or
+// pop-up. False when the parse does not hold that page.
+[[nodiscard]] bool page_lacks_comment_appearances(const pdf_syntax::SyntaxDocument& parsed, std::uint64_t index);
+
+// The bytes page `index` is shown from: display_bytes where the page holds fields whose form
+// asks for their appearances (page_holds_fields) or a comment without one, else `file_bytes`
+// themselves, which show it the same without the whole file being loaded and written again for
+// appearances elsewhere.
 [[nodiscard]] base::SharedBytes shown_page_bytes(const render::RenderDocument& opened,
                                                  const base::SharedBytes& file_bytes,
                                                  const std::optional<std::string>& password, std::uint64_t index);

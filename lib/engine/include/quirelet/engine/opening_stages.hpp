@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "quirelet/annot/page_annots.hpp"
 #include "quirelet/base/shared_bytes.hpp"
 #include "quirelet/cos/document.hpp"
 #include "quirelet/cos/error.hpp"
@@ -68,7 +69,8 @@ struct OpeningStages {
   std::function<void(FormProcessing&)> process_forms = process_forms_on_open;
   // A copy of the document in which comments lacking an appearance get one; none when nothing
   // needs one.
-  std::function<std::optional<cos::CosDocument>(const cos::CosDocument&)> with_comment_appearances;
+  std::function<std::optional<cos::CosDocument>(const cos::CosDocument&)> with_comment_appearances =
+      annot::comments_with_appearances;
   // Fills the session's FeatureState from its document.
   std::function<void(DocumentSession&)> derive_features;
 };
