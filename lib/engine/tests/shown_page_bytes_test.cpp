@@ -1,6 +1,7 @@
 // A form that asks viewers to make its fields' appearances is loaded and written again for a
-// page that shows one of its fields, and drawn from the file's own bytes for a page that shows
-// none: such a page comes out the same either way, so the whole file is not read for it.
+// page that shows one of its fields, and so is a page holding a comment stored without an
+// appearance; any other page is drawn from the file's own bytes: it comes out the same either
+// way, so the whole file is not read for it.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -19,16 +20,17 @@ struct PageCase {
   const char* name;
   const char* annots;  // the page's /Annots entries; empty for none
   bool holds_fields;
+  bool lacks_comment_appearance;
 };
 
 const std::vector<PageCase>& page_cases() {
   static const std::vector<PageCase> cases{
-      {"the text field's widget", "[6 0 R]", true},
-      {"a link only", "[7 0 R]", false},
-      {"a field dictionary without a subtype", "[7 0 R 8 0 R]", true},
-      {"a field merged into an annotation of another subtype", "[9 0 R]", true},
-      {"a text note, then a stray number before a widget", "[10 0 R 5 6 0 R]", false},
-      {"no annotations", "", false},
+      {"the text field's widget", "[6 0 R]", true, false},
+      {"a link only", "[7 0 R]", false, false},
+      {"a field dictionary without a subtype", "[7 0 R 8 0 R]", true, false},
+      {"a field merged into an annotation of another subtype", "[9 0 R]", true, true},
+      {"a text note, then a stray number before a widget", "[10 0 R 5 6 0 R]", false, true},
+      {"no annotations", "", false, false},
   };
   return cases;
 }
@@ -61,7 +63,7 @@ base::SharedBytes form_file(bool need_appearances) {
   return base::SharedBytes(std::vector<std::uint8_t>(file.begin(), file.end()));
 }
 
-TEST(ShownPageBytes, OnlyAPageShowingAFieldIsDrawnWithTheAppearancesMade) {
+TEST(ShownPageBytes, OnlyAPageShowingAFieldOrABareCommentIsDrawnWithTheAppearancesMade) {
   const base::SharedBytes file = form_file(true);
   const auto& cases = page_cases();
   for (std::size_t index = 0; index < cases.size(); ++index) {
@@ -70,8 +72,9 @@ TEST(ShownPageBytes, OnlyAPageShowingAFieldIsDrawnWithTheAppearancesMade) {
     render::RenderDocument opened = render::RenderDocument::open_page(file, {}, index);
     ASSERT_NE(opened.parsed(), nullptr);
     EXPECT_EQ(page_holds_fields(*opened.parsed(), index), page.holds_fields);
+    EXPECT_EQ(page_lacks_comment_appearances(*opened.parsed(), index), page.lacks_comment_appearance);
     const base::SharedBytes shown = shown_page_bytes(opened, file, std::nullopt, index);
-    EXPECT_EQ(shown.same_block(file), !page.holds_fields);
+    EXPECT_EQ(shown.same_block(file), !page.holds_fields && !page.lacks_comment_appearance);
     // Drawn from the bytes with the appearances made, the page looks as it does from its own.
     render::RenderDocument made = render::RenderDocument::open_page(display_bytes(file, std::nullopt), {}, index);
     render::RenderRequest request;
@@ -91,11 +94,14 @@ TEST(ShownPageBytes, APageOutsideTheParseCountsAsShowingFields) {
   EXPECT_TRUE(page_holds_fields(*opened.parsed(), 99));
 }
 
-// A form that asks for nothing is drawn from its own bytes, whatever the page holds.
+// A form that asks for nothing has its fields drawn from its own bytes; a comment without an
+// appearance still gets one.
 TEST(ShownPageBytes, AFormAskingForNoAppearancesIsDrawnFromItsOwnBytes) {
   const base::SharedBytes file = form_file(false);
   render::RenderDocument opened = render::RenderDocument::open_page(file, {}, 0);
   EXPECT_TRUE(shown_page_bytes(opened, file, std::nullopt, 0).same_block(file));
+  render::RenderDocument with_note = render::RenderDocument::open_page(file, {}, 4);
+  EXPECT_FALSE(shown_page_bytes(with_note, file, std::nullopt, 4).same_block(file));
 }
 
 }  // namespace
