@@ -23,7 +23,7 @@ class CatalogLineTest : public testing::TestWithParam<LineCase> {};
 
 TEST_P(CatalogLineTest, ReportsExactly) {
   const auto& c = GetParam();
-  EXPECT_EQ(read_catalog(c.text, c.rule).messages, c.messages) << c.what;
+  EXPECT_EQ((CatalogLoader{"", c.text, c.rule}.read().messages), c.messages) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -144,10 +144,13 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"empty text", "", plural_index_one_other, {}}));
 
 TEST(CatalogReader, SortsEntriesIntoTheirMaps) {
-  const auto load = read_catalog(
-      "# header\r\n\tEdit\tBearbeiten\r\ncomment menu\tEdit\tÄndern\r\n@id\tfile.save_as\tSpeichern unter…\r\n"
-      "@plural\t{n} page|{n} pages\t{n} Seite|{n} Seiten\r\n\tTwo\\nlines\\tand \\\\\tZwei\\nZeilen\\tund \\\\\r\n",
-      plural_index_one_other);
+  const auto load =
+      CatalogLoader{
+          "",
+          "# header\r\n\tEdit\tBearbeiten\r\ncomment menu\tEdit\tÄndern\r\n@id\tfile.save_as\tSpeichern unter…\r\n"
+          "@plural\t{n} page|{n} pages\t{n} Seite|{n} Seiten\r\n\tTwo\\nlines\\tand \\\\\tZwei\\nZeilen\\tund \\\\\r\n",
+          plural_index_one_other}
+          .read();
   ASSERT_TRUE(load.messages.empty());
   const Catalog& c = load.catalog;
   EXPECT_EQ(*Catalog::lookup(c.plain, "Edit"), "Bearbeiten");
@@ -159,12 +162,12 @@ TEST(CatalogReader, SortsEntriesIntoTheirMaps) {
 }
 
 TEST(CatalogReader, FirstOfTwoEqualKeysWins) {
-  const auto load = read_catalog("\tEdit\tA\n\tEdit\tB\n", plural_index_one_other);
+  const auto load = CatalogLoader{"", "\tEdit\tA\n\tEdit\tB\n", plural_index_one_other}.read();
   EXPECT_EQ(*Catalog::lookup(load.catalog.plain, "Edit"), "A");
 }
 
 TEST(CatalogReader, EmptyTextGivesFourEmptyMaps) {
-  const auto load = read_catalog("", plural_index_one_other);
+  const auto load = CatalogLoader{"", "", plural_index_one_other}.read();
   EXPECT_TRUE(load.catalog.plain.empty());
   EXPECT_TRUE(load.catalog.contexts.empty());
   EXPECT_TRUE(load.catalog.command_titles.empty());
@@ -172,7 +175,7 @@ TEST(CatalogReader, EmptyTextGivesFourEmptyMaps) {
 }
 
 TEST(CatalogReader, SpacesBelongToTheText) {
-  const auto load = read_catalog("\t Open \t Öffnen \n", plural_index_one_other);
+  const auto load = CatalogLoader{"", "\t Open \t Öffnen \n", plural_index_one_other}.read();
   EXPECT_EQ(*Catalog::lookup(load.catalog.plain, " Open "), " Öffnen ");
   EXPECT_EQ(Catalog::lookup(load.catalog.plain, "Open"), nullptr);
 }
@@ -180,7 +183,7 @@ TEST(CatalogReader, SpacesBelongToTheText) {
 TEST(CatalogLoader, LogsEachProblemAsAWarning) {
   std::vector<base::LogRecord> records;
   const auto previous = base::set_log_sink([&](const base::LogRecord& record) { records.push_back(record); });
-  const Catalog catalog = load_catalog("ja", "\tOpen…\tA\n\tx\n", plural_index_single_form);
+  const Catalog catalog = CatalogLoader{"ja", "\tOpen…\tA\n\tx\n", plural_index_single_form}.load();
   base::set_log_sink(previous);
   ASSERT_EQ(records.size(), 2U);
   EXPECT_EQ(records[0].level, base::LogLevel::Warn);
@@ -227,7 +230,7 @@ TEST(PlaceholderNames, CollectsSortedUntilAnUnclosedBrace) {
 TEST(CompiledCatalogs, EveryLineIsAccepted) {
   for (const UiLanguage& language : ui_languages()) {
     SCOPED_TRACE(std::string(language.code()));
-    const auto load = read_catalog(language.catalog_text(), language.plural_rule());
+    const auto load = CatalogLoader{"", language.catalog_text(), language.plural_rule()}.read();
     EXPECT_TRUE(load.messages.empty()) << (load.messages.empty() ? "" : load.messages.front());
     if (language.code() == "en") {
       EXPECT_TRUE(language.catalog_text().empty());

@@ -151,7 +151,8 @@ std::expected<std::string, std::string> unescape_catalog_text(std::string_view c
   return text;
 }
 
-CatalogLoad read_catalog(std::string_view text, PluralRule rule) {
+CatalogLoad CatalogLoader::read() const {
+  std::string_view text = this->text;
   const std::size_t forms = plural_form_count(rule);
   CatalogLoad load;
   std::vector<Entry> kept;
@@ -178,8 +179,8 @@ CatalogLoad read_catalog(std::string_view text, PluralRule rule) {
   return load;
 }
 
-Catalog load_catalog(std::string_view code, std::string_view text, PluralRule rule) {
-  CatalogLoad load = read_catalog(text, rule);
+Catalog CatalogLoader::load() const {
+  CatalogLoad load = read();
   for (const auto& message : load.messages) {
     base::log(base::LogLevel::Warn, kLogTarget,
               std::string(code) + " interface catalog: " + message + "; that entry shows in English");

@@ -70,7 +70,7 @@ UiLanguage::UiLanguage(std::string_view code, std::string_view native_name, std:
 UiLanguage::~UiLanguage() = default;
 
 const Catalog& UiLanguage::catalog() const {
-  std::call_once(lazy_->once, [this] { lazy_->catalog = load_catalog(code_, catalog_text_, rule_); });
+  std::call_once(lazy_->once, [this] { lazy_->catalog = CatalogLoader{code_, catalog_text_, rule_}.load(); });
   return *lazy_->catalog;
 }
 

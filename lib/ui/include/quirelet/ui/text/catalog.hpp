@@ -41,13 +41,18 @@ struct CatalogLoad {
   std::vector<std::string> messages;
 };
 
-// Reads a catalog text for a language with `rule`. Never fails: a bad line is left out and
-// described in `messages`.
-[[nodiscard]] CatalogLoad read_catalog(std::string_view text, PluralRule rule);
+// Turns one language's catalog text into its Catalog. Never fails: a bad line is left out.
+struct CatalogLoader {
+  std::string_view code;
+  std::string_view text;
+  PluralRule rule;
 
-// Reads a language's catalog and writes each problem as a warning under the translation
-// log target, naming the language by `code`.
-[[nodiscard]] Catalog load_catalog(std::string_view code, std::string_view text, PluralRule rule);
+  // The catalog, every bad line described in `messages`.
+  [[nodiscard]] CatalogLoad read() const;
+  // The catalog; each problem goes to the log as a warning under the translation log target,
+  // naming the language by `code`.
+  [[nodiscard]] Catalog load() const;
+};
 
 // Every character the catalog's translations hold (forms and titles included), so that fonts
 // can be made ready for texts that are drawn without being named anywhere else.
