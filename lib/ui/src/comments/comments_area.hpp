@@ -24,7 +24,7 @@ class CommentsPanelArea {
   bool run_command(const engine::CommandSpec& command);
   // Opens the properties dialog of a comment of the active document; nothing opens when its
   // properties can't be read.
-  void open_properties(CommentKey key);
+  void open_comment_properties(CommentKey key);
   // Makes a PDF summary of the active document's comments and opens it in a new tab.
   void summarize();
   // What the two dialogs' buttons asked for, once they are drawn.

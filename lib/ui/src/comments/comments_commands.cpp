@@ -65,7 +65,7 @@ void CommentsPanelArea::take_requests(DocumentTab& tab) {
       }
     }
   }
-  if (const auto key = std::exchange(state.properties_request, std::nullopt)) open_properties(*key);
+  if (const auto key = std::exchange(state.properties_request, std::nullopt)) open_comment_properties(*key);
   if (const auto key = std::exchange(state.make_default_request, std::nullopt)) {
     app_.make_comment_style_default(key->page, key->index);
   }
@@ -84,7 +84,7 @@ void CommentsPanelArea::reveal_new_comment(std::uint64_t document_id,
   state.comment_edit = CommentEdit{added->first, added->second, {}};
 }
 
-void CommentsPanelArea::open_properties(CommentKey key) {
+void CommentsPanelArea::open_comment_properties(CommentKey key) {
   const DocumentTab* tab = app_.active_tab();
   const engine::DocumentSession* session = tab != nullptr ? app_.engine().find(tab->document_id) : nullptr;
   if (session == nullptr || !session->document) return;

@@ -159,7 +159,7 @@ void PageMenu::draw(DocumentTab& tab, const engine::DocumentSession& session) {
         view.selected_comment.reset();
         pending = engine::EditOperation::DeleteComment{page, index};
       }
-      if (item(ui::tr("Properties\u2026"), editable)) comments_.open_properties({page, index});
+      if (item(ui::tr("Properties\u2026"), editable)) comments_.open_comment_properties({page, index});
       // It changes the tool, not the document, so the permissions do not hold it back.
       if (item(ui::tr("Make Current Properties Default"), comment_tool_for_style(c).has_value())) {
         app_.make_comment_style_default(page, index);
