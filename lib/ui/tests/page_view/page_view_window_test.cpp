@@ -638,6 +638,19 @@ TEST_F(PageViewWindow, TheRightClickMenuFitsWhatIsUnderThePointerAndTheMouseMove
   const std::string to = "to=[" + where[0].substr(2) + "," + std::to_string(std::stod(where[1].substr(2)) - 200) + "]";
   ok({"drag", from, to, "button=middle", "steps=10"});
   EXPECT_NEAR(view()["scroll"]["y"].get<double>(), before + 200, 2);
+  // A press exactly on the view's right or bottom edge belongs to the view as well. The two pans
+  // go opposite ways, so the pages stand where they stood for what follows.
+  for (const bool right : {true, false}) {
+    SCOPED_TRACE(right ? "right edge" : "bottom edge");
+    const json shown = view();
+    const json& v = shown["viewport"];
+    const double x = right ? v[2].get<double>() : (v[0].get<double>() + v[2].get<double>()) / 2;
+    const double y = right ? (v[1].get<double>() + v[3].get<double>()) / 2 : v[3].get<double>();
+    const double down = right ? 100 : -100;
+    const double top = shown["scroll"]["y"].get<double>();
+    ok({"drag", "from=" + json({x, y}).dump(), "to=" + json({x, y + down}).dump(), "button=middle", "steps=5"});
+    EXPECT_NEAR(view()["scroll"]["y"].get<double>(), top - down, 2);
+  }
 
   // Marquee zoom: a dragged rectangle fills the view, a click zooms in by half.
   ok({"command", "id=view.marquee_zoom"});
