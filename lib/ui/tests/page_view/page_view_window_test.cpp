@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -992,6 +993,62 @@ TEST_F(PageViewWindow, TilesAt800PercentJoinWithoutSeams) {
   for (std::uint32_t i = 0; i < 2 * span; ++i) {
     EXPECT_LE(column_misses[i], 2) << "column " << int(i) - int(span) << " from the vertical tile edge";
     EXPECT_LE(row_misses[i], 2) << "row " << int(i) - int(span) << " from the horizontal tile edge";
+  }
+}
+
+// The crop tool: a drag on a page sets its crop box to the dragged rectangle, clamped to the page;
+// a drag under 4 points or one begun off the page sets none. Each crop takes one drag.
+TEST_F(PageViewWindow, ADragWithTheCropToolSetsTheCropBoxOfThePage) {
+  start(pages_pdf(2, 300, 200, text_pages));
+  if (HasFatalFailure() || IsSkipped()) return;
+  ok({"set", "key=zoom", "value=100"});
+  // The crop box of page 1 as pdfinfo reads it from the saved file.
+  const auto crop_box = [&] {
+    const auto run =
+        quirelet::testing::run_program({"/usr/bin/pdfinfo", "-box", "-f", "1", "-l", "1", file().string()});
+    std::istringstream lines(run.output);
+    std::string line;
+    std::vector<double> box;
+    while (std::getline(lines, line)) {
+      if (!line.starts_with("Page    1 CropBox:")) continue;
+      std::istringstream numbers(line.substr(18));
+      for (double v; numbers >> v;) box.push_back(v);
+    }
+    return box;
+  };
+  struct Case {
+    const char* name;
+    std::array<double, 2> from, to;  // page points, y up
+    std::vector<double> box;
+  };
+  const std::vector<double> whole{0, 0, 300, 200};
+  const Case cases[] = {
+      {"a drag sets the box", {50, 150}, {200, 60}, {50, 60, 200, 150}},
+      {"a drag under 4 points sets none", {20, 20}, {22, 18}, whole},
+      {"a drag beyond the page stops at its edges", {100, 100}, {400, -50}, {100, 0, 300, 100}},
+      {"a drag begun beside the page sets none", {-30, 100}, {150, 50}, whole},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The whole page again, at 4/3 screen points per page point.
+    const json page = rect_of(settled([](const json& s) {
+                                const json r = rect_of(s, 1);
+                                return r.is_array() && std::abs(r[2].get<double>() - r[0].get<double>() - 400) < 1;
+                              }),
+                              1);
+    ASSERT_TRUE(page.is_array());
+    const auto at = [&](std::array<double, 2> p) {
+      return json({page[0].get<double>() + p[0] * 4.0 / 3.0, page[1].get<double>() + (200 - p[1]) * 4.0 / 3.0});
+    };
+    ok({"command", "id=page.crop"});
+    EXPECT_EQ(view()["tool"], "page.crop");
+    ok({"drag", "from=" + at(c.from).dump(), "to=" + at(c.to).dump(), "steps=6"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));  // apart from the next press
+    ok({"command", "id=file.save"});
+    const std::vector<double> box = crop_box();
+    ASSERT_EQ(box.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(box[i], c.box[i], 1.5) << i;
+    if (c.box != whole) ok({"command", "id=edit.undo"});
   }
 }
 
