@@ -460,7 +460,7 @@ bool OrganizerArea::draw_screen(ui::kit::Panels& panels, ui::shell::Context& con
     if (context.files_hovered() && edits_allowed) {
       draw_file_drop_marker(in.palette, viewport, tab.cells, tab.file_drop_index);
     }
-    if (pan.active) context.set_cursor(ui::shell::CursorShape::Grabbing);
+    show_pan_cursor(pan, context);
     // Ctrl and the wheel size the thumbnails; the page under the pointer keeps its place.
     const float zoom = io.KeyCtrl && io.MouseWheel != 0 ? std::pow(1.1F, io.MouseWheel) : 1.0F;
     const float before = tab.thumbnail_scale;

@@ -61,4 +61,8 @@ std::array<float, 2> pan_with_middle_button(MiddlePanState& state, const PanInpu
   return delta;
 }
 
+void show_pan_cursor(const MiddlePanState& state, ui::shell::Context& context) {
+  if (state.active) context.set_cursor(ui::shell::CursorShape::Grabbing);
+}
+
 }  // namespace quirelet::gui

@@ -652,6 +652,18 @@ TEST_F(PageViewWindow, TheRightClickMenuFitsWhatIsUnderThePointerAndTheMouseMove
     ok({"drag", "from=" + json({x, y}).dump(), "to=" + json({x, y + down}).dump(), "button=middle", "steps=5"});
     EXPECT_NEAR(view()["scroll"]["y"].get<double>(), top - down, 2);
   }
+  {
+    // While the middle button holds the pages the pointer is a closed hand; let go, it is not.
+    const json v = view()["viewport"];
+    const double cx = (v[0].get<double>() + v[2].get<double>()) / 2;
+    const double cy = (v[1].get<double>() + v[3].get<double>()) / 2;
+    ok({"drag", "from=" + json({cx, cy}).dump(), "to=" + json({cx, cy - 20}).dump(), "button=middle", "steps=3",
+        "release=false"});
+    EXPECT_EQ(view()["cursor"], "grabbing");
+    ok({"click", "x=" + std::to_string(cx), "y=" + std::to_string(cy - 20), "button=middle"});
+    EXPECT_NE(view()["cursor"], "grabbing");
+    ok({"drag", "from=" + json({cx, cy - 20}).dump(), "to=" + json({cx, cy}).dump(), "button=middle", "steps=3"});
+  }
 
   // Marquee zoom: a dragged rectangle fills the view, a click zooms in by half.
   ok({"command", "id=view.marquee_zoom"});
@@ -773,6 +785,18 @@ TEST_F(PageViewWindow, PagesReachedWithTheHandAreDrawnWithoutExtractingTheirText
   };
   ok({"click", "label=Hand (H)"});
   ASSERT_EQ(view()["tool"], "hand");
+  {
+    // An open hand over the pages, a closed one while it drags them.
+    const json v = view()["viewport"];
+    const double hx = (v[0].get<double>() + v[2].get<double>()) / 2;
+    const double hy = (v[1].get<double>() + v[3].get<double>()) / 2;
+    ok({"move", "x=" + std::to_string(hx), "y=" + std::to_string(hy)});
+    EXPECT_EQ(view()["cursor"], "grab");
+    ok({"drag", "from=" + json({hx, hy}).dump(), "to=" + json({hx, hy - 40}).dump(), "steps=4", "release=false"});
+    EXPECT_EQ(view()["cursor"], "grabbing");
+    ok({"click", "x=" + std::to_string(hx), "y=" + std::to_string(hy - 40)});
+    EXPECT_EQ(view()["cursor"], "grab");
+  }
   const std::uint64_t before_hand = view()["scheduled"].back()["number"].get<std::uint64_t>();
   ok({"set", "key=page", "value=5"});
   state = settled([](const json& s) { return s["page"] == 5 && rect_of(s, 5).is_array(); });
