@@ -33,26 +33,10 @@ std::optional<HandleSides> comment_handle_hit(const ViewRect& box, float x, floa
 }
 
 ViewRect resized_box(const ViewRect& box, HandleSides sides, float dx, float dy, std::optional<float> aspect) {
-  const bool usable = aspect && std::isfinite(*aspect) && *aspect > 0 && (sides.x != 0 || sides.y != 0);
+  // Only a corner keeps a ratio: an edge handle moves its own edge, whatever the box holds.
+  const bool usable = aspect && std::isfinite(*aspect) && *aspect > 0 && sides.x != 0 && sides.y != 0;
   ViewRect r = box;
-  if (usable && (sides.x == 0 || sides.y == 0)) {
-    // An edge handle of a kept-ratio box: the grabbed side sets the size, the opposite edge stays
-    // and the other axis grows about its centre, so a signature never stretches.
-    const float ratio = *aspect;
-    const float along = sides.x != 0 ? box.width() + static_cast<float>(sides.x) * dx
-                                     : ratio * (box.height() + static_cast<float>(sides.y) * dy);
-    const float width = std::max({along, kMinResizeSide, kMinResizeSide * ratio});
-    const float height = width / ratio;
-    if (sides.x != 0) {
-      const float cy = (box.y0 + box.y1) / 2;
-      r = sides.x > 0 ? ViewRect{box.x0, cy - height / 2, box.x0 + width, cy + height / 2}
-                      : ViewRect{box.x1 - width, cy - height / 2, box.x1, cy + height / 2};
-    } else {
-      const float cx = (box.x0 + box.x1) / 2;
-      r = sides.y > 0 ? ViewRect{cx - width / 2, box.y0, cx + width / 2, box.y0 + height}
-                      : ViewRect{cx - width / 2, box.y1 - height, cx + width / 2, box.y1};
-    }
-  } else if (!usable) {
+  if (!usable) {
     if (sides.x > 0) r.x1 += dx;
     if (sides.x < 0) r.x0 += dx;
     if (sides.y > 0) r.y1 += dy;

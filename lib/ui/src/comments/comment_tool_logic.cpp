@@ -134,6 +134,8 @@ std::vector<CommentToolStyle> CommentToolSettings::default_comment_tool_styles()
   return styles;
 }
 
+// A new shape takes its tool's entry, which the list built at start holds for every tool; the
+// plain yellow-orange style only stands in for an entry that a stored list lost.
 CommentStyle CommentToolSettings::style_for(CommentTool tool) const {
   const auto found = std::ranges::find(comment_tool_styles, tool, &CommentToolStyle::tool);
   return found == comment_tool_styles.end() ? CommentStyle{} : found->style;

@@ -190,9 +190,11 @@ void FormPageArea::draw_field_editor(const PageToolFrame& frame, FormPageDocumen
     // there is room above: every choice must be there to click.
     constexpr float kMaxListHeight = 320;
     const ImGuiStyle& style = ImGui::GetStyle();
-    const float list_height =
-        std::min(kMaxListHeight, static_cast<float>(field->options.size() + 2) * ImGui::GetFrameHeightWithSpacing() +
-                                     2 * style.WindowPadding.y);
+    // Besides the options: the field's name, and "Done" under a list that takes several choices.
+    const std::size_t other_rows = multi ? 2 : 1;
+    const float list_height = std::min(
+        kMaxListHeight, static_cast<float>(field->options.size() + other_rows) * ImGui::GetFrameHeightWithSpacing() +
+                            2 * style.WindowPadding.y);
     const ImGuiViewport& screen = *ImGui::GetMainViewport();
     const float screen_bottom = screen.WorkPos.y + screen.WorkSize.y;
     const bool above = r.y1 + 2 + list_height > screen_bottom && r.y0 - 2 - list_height >= screen.WorkPos.y;
@@ -209,13 +211,14 @@ void FormPageArea::draw_field_editor(const PageToolFrame& frame, FormPageDocumen
     if (opening) ImGui::SetWindowFocus();
     entry.focus_request = false;
     ui::kit::label(app_.ui(), field->name);
-    // Only the options scroll: "Done" stays in view below them however many there are. The
+    // Only the options scroll: the name (and "Done") stay in view however many there are. The
     // list is as tall as its rows were on the last frame, within what the popup allows.
     ImGuiStorage& storage = *ImGui::GetStateStorage();
     // Each field keeps its own list: another field's scrolling must not carry over.
     const std::string rows_id = "choice-rows-" + entry.name + "-" + std::to_string(entry.widget);
     const ImGuiID rows_height = ImGui::GetID((rows_id + "-height").c_str());
-    const float room = kMaxListHeight - 2 * ImGui::GetFrameHeightWithSpacing() - 2 * style.WindowPadding.y;
+    const float room = kMaxListHeight - static_cast<float>(other_rows) * ImGui::GetFrameHeightWithSpacing() -
+                       2 * style.WindowPadding.y;
     const float guess = static_cast<float>(field->options.size()) * ImGui::GetFrameHeightWithSpacing();
     const float list_width = std::max(r.width(), 160.0F) - 2 * style.WindowPadding.x;
     if (!field->options.empty()) {
@@ -249,8 +252,8 @@ void FormPageArea::draw_field_editor(const PageToolFrame& frame, FormPageDocumen
       ImGui::EndChild();
       storage.SetFloat(rows_height, used);
     }
-    // A single choice is made by its row; "Done" then leaves the value as it is.
-    if (ui::kit::button(app_.ui(), ui::tr("Done")).clicked) (multi ? commit : close) = true;
+    // A single choice is made by its row, so only a list of several choices needs "Done".
+    if (multi && ui::kit::button(app_.ui(), ui::tr("Done")).clicked) commit = true;
     // A row being pressed holds the active item, which would otherwise hide the hover.
     const bool over_popup =
         ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows | ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);

@@ -12,6 +12,7 @@
 #include "page_dialogs/organizer_area.hpp"
 #include "page_dialogs/organizer_pictures.hpp"
 #include "page_view/middle_pan.hpp"
+#include "quirelet/ui/kit/font_scope.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/kit/popup_menu.hpp"
@@ -381,6 +382,7 @@ GridOutcome draw_grid(ui::kit::Ui& ui, BarInputs& in, DocumentTab& view, float p
     }
     const bool filled =
         tab.selection.pages.contains(cell.page) || (tab.selection.pages.empty() && cell.page == current_page);
+    const ui::kit::FontScope label_face(ui, ui::kMediumFamily, 12);
     paint_cell(draw, in.palette, cell, paper, picture, info.label, filled, tab.selection.pages.contains(cell.page),
                response.hovered);
   }
@@ -389,6 +391,7 @@ GridOutcome draw_grid(ui::kit::Ui& ui, BarInputs& in, DocumentTab& view, float p
     const ui::Palette& palette = in.palette;
     const ImVec2 pointer = io.MousePos;
     if (const auto index = organizer_drop_index(tab.cells, pointer.x, pointer.y)) {
+      const ui::kit::FontScope label_face(ui, ui::kMediumFamily, 12);
       ImDrawList& front = *ImGui::GetForegroundDrawList();
       draw_insertion_line(front, colour(palette.accent), tab.cells, *index);
       front.AddText(ImVec2(pointer.x + 14, pointer.y + 14), colour(palette.link),
@@ -457,7 +460,7 @@ bool OrganizerArea::draw_screen(ui::kit::Panels& panels, ui::shell::Context& con
     if (context.files_hovered() && edits_allowed) {
       draw_file_drop_marker(in.palette, viewport, tab.cells, tab.file_drop_index);
     }
-    if (pan.active) context.set_cursor(ui::shell::CursorShape::Grabbing);
+    show_pan_cursor(pan, context);
     // Ctrl and the wheel size the thumbnails; the page under the pointer keeps its place.
     const float zoom = io.KeyCtrl && io.MouseWheel != 0 ? std::pow(1.1F, io.MouseWheel) : 1.0F;
     const float before = tab.thumbnail_scale;

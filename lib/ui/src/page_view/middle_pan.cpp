@@ -6,6 +6,23 @@
 #include <cmath>
 
 namespace quirelet::gui {
+namespace {
+
+// Whether a press at `at` lands on `window`'s view, its far edges included. The toolkit counts a
+// window's right and bottom edges out, so the pointer's window on them is the neighbour they touch:
+// a panel there lies beside the view (on its layer), while a popup, menu or dialog lies over it.
+bool press_lands_on_view(const ImGuiWindow* window, ImVec2 at) {
+  ImRect area = window->InnerRect;
+  area.ClipWithFull(window->ClipRect);
+  if (at.x < area.Min.x || at.y < area.Min.y || at.x > area.Max.x || at.y > area.Max.y) return false;
+  if (ImGui::IsWindowHovered()) return true;
+  if (at.x < area.Max.x && at.y < area.Max.y) return false;
+  const ImGuiWindow* hovered = GImGui->HoveredWindow;
+  return hovered == nullptr || hovered->RootWindow == window->RootWindow ||
+         (hovered->RootWindow->Flags & ImGuiWindowFlags_NoBringToFrontOnFocus) != 0;
+}
+
+}  // namespace
 
 PanInput pan_input_of_frame(int button, bool window_focused) {
   const ImGuiIO& io = ImGui::GetIO();
@@ -19,8 +36,7 @@ PanInput pan_input_of_frame(int button, bool window_focused) {
   input.window_focused = window_focused;
   input.keyboard_taken = io.WantTextInput;
   // On the view's own layer: no menu, popup or window lies over the press.
-  input.press_on_view = input.press && ImGui::IsWindowHovered() &&
-                        window->InnerRect.Contains(ImVec2((*input.press)[0], (*input.press)[1]));
+  input.press_on_view = input.press && press_lands_on_view(window, ImVec2((*input.press)[0], (*input.press)[1]));
   return input;
 }
 
@@ -43,6 +59,10 @@ std::array<float, 2> pan_with_middle_button(MiddlePanState& state, const PanInpu
   state.last = *input.pointer;
   if (!std::isfinite(delta[0]) || !std::isfinite(delta[1])) return {0, 0};
   return delta;
+}
+
+void show_pan_cursor(const MiddlePanState& state, ui::shell::Context& context) {
+  if (state.active) context.set_cursor(ui::shell::CursorShape::Grabbing);
 }
 
 }  // namespace quirelet::gui

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "page_view/view_state.hpp"
+#include "quirelet/ui/shell/shell.hpp"
 
 namespace quirelet::gui {
 
@@ -24,5 +25,8 @@ struct PanInput {
 
 // Keeps the pan state and returns how far the content follows the pointer this frame.
 [[nodiscard]] std::array<float, 2> pan_with_middle_button(MiddlePanState& state, const PanInput& input);
+
+// While a pan is under way the pointer is the closed hand; otherwise it is left as it is.
+void show_pan_cursor(const MiddlePanState& state, ui::shell::Context& context);
 
 }  // namespace quirelet::gui

@@ -159,14 +159,16 @@ void paint_placeholder(ImDrawList& list, const ViewRect& r, double waited, ImU32
 }
 
 // The content follows the pointer while the middle button drags it, and the primary button too
-// while the hand is the tool.
-void follow_middle_pan(PageViewState& view, ImGuiWindow* window, const ImGuiIO& io, bool hand, bool focused) {
+// while the hand is the tool: a closed hand while it does, an open hand over the hand's pages.
+void follow_middle_pan(PageViewState& view, ImGuiWindow* window, const ImGuiIO& io, bool hand,
+                       ui::shell::Context& context) {
   const bool middle = io.MouseClicked[2] || io.MouseDown[2] || io.MouseReleased[2];
   const int b = hand && !middle ? 0 : 2;
-  const auto delta = pan_with_middle_button(view.pan_state, pan_input_of_frame(b, focused));
+  const auto delta = pan_with_middle_button(view.pan_state, pan_input_of_frame(b, context.window_focused()));
   if (delta[0] != 0) ImGui::SetScrollX(window->Scroll.x - delta[0]);
   if (delta[1] != 0) ImGui::SetScrollY(window->Scroll.y - delta[1]);
-  if (view.pan_state.active || (hand && ImGui::IsWindowHovered())) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+  if (!view.pan_state.active && hand && ImGui::IsWindowHovered()) context.set_cursor(ui::shell::CursorShape::Grab);
+  show_pan_cursor(view.pan_state, context);
 }
 
 // The button held since a press on the page area. After Escape cancelled the gesture the
@@ -292,7 +294,7 @@ void PageViewArea::draw(ui::shell::Context& context, std::uint64_t frame, bool c
     view.pan_state.active = false;
     view.pan_state.busy = false;
   } else if (!held_back) {
-    follow_middle_pan(view, window, io, page_tool_.family == ToolFamily::Hand, context.window_focused());
+    follow_middle_pan(view, window, io, page_tool_.family == ToolFamily::Hand, context);
   }
   const ImRect inner = window->InnerRect;
   view.viewport_size = {inner.GetWidth(), inner.GetHeight()};

@@ -381,9 +381,9 @@ TEST(CommentDragGeometry, HandlesMoveTheirSidesAndKeepTheRatioWhenAsked) {
   };
   const Case cases[] = {
       {"right middle changes the width", {1, 0}, 30, 20, std::nullopt, {100, 100, 230, 150}},
-      {"right middle keeps a ratio about the middle", {1, 0}, 30, 20, 2.0F, {100, 92.5F, 230, 157.5F}},
-      {"top middle keeps a ratio, the bottom stays", {0, -1}, 7, -10, 2.0F, {90, 90, 210, 150}},
-      {"a kept-ratio edge drag never shrinks below 4", {-1, 0}, 500, 0, 2.0F, {192, 123, 200, 127}},
+      {"right middle of a kept-ratio box moves only its edge", {1, 0}, 30, 20, 2.0F, {100, 100, 230, 150}},
+      {"top middle of a kept-ratio box moves only its edge", {0, -1}, 7, -10, 2.0F, {100, 90, 200, 150}},
+      {"a kept-ratio edge dragged past the other one", {-1, 0}, 500, 0, 2.0F, {200, 100, 600, 150}},
       {"top left moves two sides", {-1, -1}, 10, 5, std::nullopt, {110, 105, 200, 150}},
       {"past the opposite edge", {-1, -1}, 150, 100, std::nullopt, {200, 150, 250, 200}},
       {"a corner keeps the ratio, the larger change wins", {1, 1}, 20, 40, 2.0F, {100, 100, 280, 190}},

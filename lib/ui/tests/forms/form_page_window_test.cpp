@@ -481,9 +481,9 @@ TEST_F(FormLayoutWindow, ChoiceListsTickByExportValueAndMarkTheCurrentOption) {
   EXPECT_EQ(values.at("Size"), "y");
 }
 
-// However many options a choice field has, only they scroll: "Done" stays in view under them.
-// The last option of a long list box is ticked after scrolling to it; "Done" of a drop-down
-// leaves its value alone.
+// However many options a choice field has, only they scroll: "Done" of a list box that takes
+// several choices stays in view under them, and its last option is ticked after scrolling to it.
+// A drop-down has no "Done": its rows pick, and a click beside it closes it with its value kept.
 TEST_F(FormLayoutWindow, ALongChoiceListScrollsWhileItsDoneButtonStaysInView) {
   start(long_choice_lists());
   if (HasFatalFailure() || IsSkipped()) return;
@@ -499,6 +499,10 @@ TEST_F(FormLayoutWindow, ALongChoiceListScrollsWhileItsDoneButtonStaysInView) {
     }
     return json();
   };
+  const auto shows = [&](const std::string& role, const std::string& label) {
+    const json shown = ok({"inspect", "role=" + role});
+    return std::ranges::any_of(shown["widgets"], [&](const json& w) { return w.value("label", "") == label; });
+  };
   const auto centre = [](const json& w, int axis) {
     return std::to_string((w["rect"][axis].get<double>() + w["rect"][axis + 2].get<double>()) / 2);
   };
@@ -507,19 +511,22 @@ TEST_F(FormLayoutWindow, ALongChoiceListScrollsWhileItsDoneButtonStaysInView) {
     double x;
     double y;
     const char* role;
+    bool several;
     json saved;
   };
-  const Case cases[] = {{"Long", 120, 260, "CheckBox", json::array({"o40"})}, {"Short", 280, 270, "Button", "o2"}};
+  const Case cases[] = {{"Long", 120, 260, "CheckBox", true, json::array({"o40"})},
+                        {"Short", 280, 270, "Button", false, "o2"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);
     const auto spot = at(c.x, c.y);
     ok({"click", spot[0], spot[1]});
     const json first = widget(c.role, "Option 1");
-    const json done = widget("Button", "Done");
-    ASSERT_TRUE(first.is_object() && done.is_object()) << "the list never opened";
-    // The popup is at most 320 points tall, so "Done" is within that of the first row.
-    EXPECT_LT(done["rect"][3].get<double>() - first["rect"][1].get<double>(), 320);
-    if (std::string_view(c.role) == "CheckBox") {
+    ASSERT_TRUE(first.is_object()) << "the list never opened";
+    if (c.several) {
+      const json done = widget("Button", "Done");
+      ASSERT_TRUE(done.is_object()) << "no Done under the list box";
+      // The popup is at most 320 points tall, so "Done" is within that of the first row.
+      EXPECT_LT(done["rect"][3].get<double>() - first["rect"][1].get<double>(), 320);
       ok({"wheel", "x=" + centre(first, 0), "y=" + centre(first, 1), "dy=-100", "count=20"});
       json last;
       for (int i = 0; i < 100; ++i) {
@@ -530,16 +537,20 @@ TEST_F(FormLayoutWindow, ALongChoiceListScrollsWhileItsDoneButtonStaysInView) {
       ASSERT_TRUE(last.is_object());
       ASSERT_LE(last["rect"][3].get<double>(), done["rect"][1].get<double>()) << "the list never scrolled";
       ok({"click", "x=" + centre(last, 0), "y=" + centre(last, 1)});
+      ok({"click", "x=" + centre(done, 0), "y=" + centre(done, 1)});
+    } else {
+      EXPECT_FALSE(shows("Button", "Done")) << "a drop-down shows Done";
+      // Left of the popup and below the field: on the page, on neither.
+      const auto beside = at(30, 20);
+      ok({"click", beside[0], beside[1]});
     }
-    ok({"click", "x=" + centre(done, 0), "y=" + centre(done, 1)});
     // The popup closes; the next field's click must not land on it.
-    for (int i = 0; i < 100; ++i) {
-      bool open = false;
-      const json buttons = ok({"inspect", "role=Button"});
-      for (const json& w : buttons["widgets"]) open = open || w.value("label", "") == "Done";
-      if (!open) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    bool open = true;
+    for (int i = 0; i < 100 && open; ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      open = shows(c.role, "Option 1");
     }
+    EXPECT_FALSE(open) << "the list stayed open";
   }
   const std::map<std::string, json> values = saved_values();
   for (const Case& c : cases) EXPECT_EQ(values.at(c.field), c.saved) << c.field;

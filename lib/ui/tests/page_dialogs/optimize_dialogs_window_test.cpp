@@ -239,11 +239,32 @@ TEST_F(OptimizeDialogs, TheOptimizerHandsItsOptionsToTheJobAndLeadsToTheAuditAnd
   ok({"drag", "from=" + json({x, y}).dump(), "to=" + json({x - 20, y}).dump(), "steps=5"});
   EXPECT_EQ(optimizer()["gray"]["ppi"], 150.0);
 
-  // ZIP for grayscale images: the quality box goes, and back to JPEG starts at 60 again.
+  // High for grayscale images, then ZIP: the quality box goes; back to JPEG it shows High again.
+  const auto closed_text = [&](const std::string& name) {
+    const json found = ok({"inspect", "query=" + name});
+    for (const json& w : found["widgets"]) {
+      if (w.value("label", "") == name) return w.value("value", json("(no value)"));
+    }
+    return json();
+  };
+  click("gray-quality");
+  click("High");
+  EXPECT_EQ(optimizer()["gray"]["quality"], 80);
+  EXPECT_EQ(closed_text("gray-quality"), "High");
+  EXPECT_EQ(closed_text("color-quality"), "Medium");
   click("gray-compression");
   click("ZIP");
   EXPECT_EQ(optimizer()["gray"]["compression"], "ZIP");
-  EXPECT_EQ(ok({"inspect", "query=Medium"})["count"], 1u);
+  EXPECT_TRUE(closed_text("gray-quality").is_null()) << "the quality box stayed";
+  click("gray-compression");
+  click("JPEG");
+  EXPECT_EQ(optimizer()["gray"]["compression"], "JPEG");
+  EXPECT_EQ(optimizer()["gray"]["quality"], 80);
+  EXPECT_EQ(closed_text("gray-quality"), "High");
+  click("gray-compression");
+  click("ZIP");
+  EXPECT_EQ(optimizer()["gray"]["compression"], "ZIP");
+  EXPECT_EQ(shown("Medium"), 1u);
 
   // Escape closes without starting anything; the options stay for the next opening.
   ok({"key", "key=Escape"});

@@ -4,7 +4,9 @@
 // pages, and the bar, the filters and the clipboard answer as the user sees them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -487,6 +489,57 @@ TEST_F(OrganizerWindow, SelectedPagesSitOnTheSelectionFillOfTheTheme) {
     const auto bare = shot.at(static_cast<int>(third[0] + 12), static_cast<int>(third[1] + 40));
     EXPECT_NE((std::array<int, 3>{bare[0], bare[1], bare[2]}), expected);
   }
+}
+
+// Where the ink of a text lies in a region of a screenshot, against the region's top-left pixel,
+// and how much of it there is.
+struct Ink {
+  int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+  long amount = 0;
+};
+Ink ink_in(const ui::testing::Picture& shot, int x0, int y0, int x1, int y1) {
+  const auto ground = shot.at(x0, y0);
+  Ink ink{x1, y1, x0 - 1, y0 - 1, 0};
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      const auto p = shot.at(x, y);
+      int d = 0;
+      for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(p[c]) - int(ground[c])));
+      if (d <= 40) continue;
+      ink = {std::min(ink.x0, x), std::min(ink.y0, y), std::max(ink.x1, x), std::max(ink.y1, y), ink.amount + d};
+    }
+  }
+  return ink;
+}
+
+// The page labels under the thumbnails are in the medium face at 12 points, the face and size of
+// the size percentage in the bar: the "1" under page 1 is inked like the "1" of "100%".
+TEST_F(OrganizerWindow, PageLabelsAreInTheMediumFaceAtTwelvePoints) {
+  open_in_organizer("labels.pdf");
+  click(3);  // page 1 then lies on the plain ground, as the percentage does
+  json percent;
+  const json buttons = ui({"inspect", "query=100%", "role=Button"});
+  for (const json& w : buttons["widgets"]) {
+    if (w.value("label", "") == "100%") percent = w["rect"];
+  }
+  ASSERT_TRUE(percent.is_array()) << "no size percentage in the bar";
+  const auto cell = rect(1);
+  const ui::testing::Picture shot = screenshot("labels.png");
+  // Under the paper: the thumbnail box is the cell less 56 points, the paper 16 below the top.
+  const Ink label = ink_in(shot, int(cell[0]) + 8, int(cell[1] + 16 + (cell[3] - cell[1] - 56)) + 3, int(cell[2]) - 8,
+                           int(cell[3]) - 8);
+  const Ink digits = ink_in(shot, int(percent[0].get<double>()) + 2, int(percent[1].get<double>()) + 2,
+                            int(percent[2].get<double>()) - 2, int(percent[3].get<double>()) - 2);
+  ASSERT_GT(label.amount, 0) << "no label under page 1";
+  ASSERT_GT(digits.amount, 0) << "no ink in the percentage";
+  // The first glyph of "100%": the columns of ink up to the first column without any.
+  int end = digits.x0;
+  while (end <= digits.x1 && ink_in(shot, end, digits.y0 - 1, end + 1, digits.y1 + 1).amount > 0) ++end;
+  const Ink one = ink_in(shot, digits.x0 - 1, digits.y0 - 1, end, digits.y1 + 1);
+  EXPECT_EQ(label.y1 - label.y0, one.y1 - one.y0) << "the labels are not 12 points high";
+  EXPECT_NEAR(label.x1 - label.x0, one.x1 - one.x0, 1);
+  EXPECT_NEAR(static_cast<double>(label.amount) / static_cast<double>(one.amount), 1.0, 0.15)
+      << "the labels are not in the medium face";
 }
 
 // The middle button moves the grid with the pointer, whatever lies under the press: no page is

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -638,6 +639,31 @@ TEST_F(PageViewWindow, TheRightClickMenuFitsWhatIsUnderThePointerAndTheMouseMove
   const std::string to = "to=[" + where[0].substr(2) + "," + std::to_string(std::stod(where[1].substr(2)) - 200) + "]";
   ok({"drag", from, to, "button=middle", "steps=10"});
   EXPECT_NEAR(view()["scroll"]["y"].get<double>(), before + 200, 2);
+  // A press exactly on the view's right or bottom edge belongs to the view as well. The two pans
+  // go opposite ways, so the pages stand where they stood for what follows.
+  for (const bool right : {true, false}) {
+    SCOPED_TRACE(right ? "right edge" : "bottom edge");
+    const json shown = view();
+    const json& v = shown["viewport"];
+    const double x = right ? v[2].get<double>() : (v[0].get<double>() + v[2].get<double>()) / 2;
+    const double y = right ? (v[1].get<double>() + v[3].get<double>()) / 2 : v[3].get<double>();
+    const double down = right ? 100 : -100;
+    const double top = shown["scroll"]["y"].get<double>();
+    ok({"drag", "from=" + json({x, y}).dump(), "to=" + json({x, y + down}).dump(), "button=middle", "steps=5"});
+    EXPECT_NEAR(view()["scroll"]["y"].get<double>(), top - down, 2);
+  }
+  {
+    // While the middle button holds the pages the pointer is a closed hand; let go, it is not.
+    const json v = view()["viewport"];
+    const double cx = (v[0].get<double>() + v[2].get<double>()) / 2;
+    const double cy = (v[1].get<double>() + v[3].get<double>()) / 2;
+    ok({"drag", "from=" + json({cx, cy}).dump(), "to=" + json({cx, cy - 20}).dump(), "button=middle", "steps=3",
+        "release=false"});
+    EXPECT_EQ(view()["cursor"], "grabbing");
+    ok({"click", "x=" + std::to_string(cx), "y=" + std::to_string(cy - 20), "button=middle"});
+    EXPECT_NE(view()["cursor"], "grabbing");
+    ok({"drag", "from=" + json({cx, cy - 20}).dump(), "to=" + json({cx, cy}).dump(), "button=middle", "steps=3"});
+  }
 
   // Marquee zoom: a dragged rectangle fills the view, a click zooms in by half.
   ok({"command", "id=view.marquee_zoom"});
@@ -759,6 +785,18 @@ TEST_F(PageViewWindow, PagesReachedWithTheHandAreDrawnWithoutExtractingTheirText
   };
   ok({"click", "label=Hand (H)"});
   ASSERT_EQ(view()["tool"], "hand");
+  {
+    // An open hand over the pages, a closed one while it drags them.
+    const json v = view()["viewport"];
+    const double hx = (v[0].get<double>() + v[2].get<double>()) / 2;
+    const double hy = (v[1].get<double>() + v[3].get<double>()) / 2;
+    ok({"move", "x=" + std::to_string(hx), "y=" + std::to_string(hy)});
+    EXPECT_EQ(view()["cursor"], "grab");
+    ok({"drag", "from=" + json({hx, hy}).dump(), "to=" + json({hx, hy - 40}).dump(), "steps=4", "release=false"});
+    EXPECT_EQ(view()["cursor"], "grabbing");
+    ok({"click", "x=" + std::to_string(hx), "y=" + std::to_string(hy - 40)});
+    EXPECT_EQ(view()["cursor"], "grab");
+  }
   const std::uint64_t before_hand = view()["scheduled"].back()["number"].get<std::uint64_t>();
   ok({"set", "key=page", "value=5"});
   state = settled([](const json& s) { return s["page"] == 5 && rect_of(s, 5).is_array(); });
@@ -979,6 +1017,62 @@ TEST_F(PageViewWindow, TilesAt800PercentJoinWithoutSeams) {
   for (std::uint32_t i = 0; i < 2 * span; ++i) {
     EXPECT_LE(column_misses[i], 2) << "column " << int(i) - int(span) << " from the vertical tile edge";
     EXPECT_LE(row_misses[i], 2) << "row " << int(i) - int(span) << " from the horizontal tile edge";
+  }
+}
+
+// The crop tool: a drag on a page sets its crop box to the dragged rectangle, clamped to the page;
+// a drag under 4 points or one begun off the page sets none. Each crop takes one drag.
+TEST_F(PageViewWindow, ADragWithTheCropToolSetsTheCropBoxOfThePage) {
+  start(pages_pdf(2, 300, 200, text_pages));
+  if (HasFatalFailure() || IsSkipped()) return;
+  ok({"set", "key=zoom", "value=100"});
+  // The crop box of page 1 as pdfinfo reads it from the saved file.
+  const auto crop_box = [&] {
+    const auto run =
+        quirelet::testing::run_program({"/usr/bin/pdfinfo", "-box", "-f", "1", "-l", "1", file().string()});
+    std::istringstream lines(run.output);
+    std::string line;
+    std::vector<double> box;
+    while (std::getline(lines, line)) {
+      if (!line.starts_with("Page    1 CropBox:")) continue;
+      std::istringstream numbers(line.substr(18));
+      for (double v; numbers >> v;) box.push_back(v);
+    }
+    return box;
+  };
+  struct Case {
+    const char* name;
+    std::array<double, 2> from, to;  // page points, y up
+    std::vector<double> box;
+  };
+  const std::vector<double> whole{0, 0, 300, 200};
+  const Case cases[] = {
+      {"a drag sets the box", {50, 150}, {200, 60}, {50, 60, 200, 150}},
+      {"a drag under 4 points sets none", {20, 20}, {22, 18}, whole},
+      {"a drag beyond the page stops at its edges", {100, 100}, {400, -50}, {100, 0, 300, 100}},
+      {"a drag begun beside the page sets none", {-30, 100}, {150, 50}, whole},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The whole page again, at 4/3 screen points per page point.
+    const json page = rect_of(settled([](const json& s) {
+                                const json r = rect_of(s, 1);
+                                return r.is_array() && std::abs(r[2].get<double>() - r[0].get<double>() - 400) < 1;
+                              }),
+                              1);
+    ASSERT_TRUE(page.is_array());
+    const auto at = [&](std::array<double, 2> p) {
+      return json({page[0].get<double>() + p[0] * 4.0 / 3.0, page[1].get<double>() + (200 - p[1]) * 4.0 / 3.0});
+    };
+    ok({"command", "id=page.crop"});
+    EXPECT_EQ(view()["tool"], "page.crop");
+    ok({"drag", "from=" + at(c.from).dump(), "to=" + at(c.to).dump(), "steps=6"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));  // apart from the next press
+    ok({"command", "id=file.save"});
+    const std::vector<double> box = crop_box();
+    ASSERT_EQ(box.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(box[i], c.box[i], 1.5) << i;
+    if (c.box != whole) ok({"command", "id=edit.undo"});
   }
 }
 

@@ -442,7 +442,7 @@ bool red_near(const ui::testing::Picture& shot, std::array<double, 2> at) {
   return false;
 }
 
-TEST_F(FillSignWindow, APlacedSignatureIsDraggedWithItsPictureAndKeepsItsShapeWhenResized) {
+TEST_F(FillSignWindow, APlacedSignatureIsDraggedWithItsPictureAndKeepsItsShapeWhenACornerResizesIt) {
   write_picture();
   start_fill_sign(0);
   save_picture_signature();
@@ -495,8 +495,8 @@ TEST_F(FillSignWindow, APlacedSignatureIsDraggedWithItsPictureAndKeepsItsShapeWh
   EXPECT_NEAR(moved[1], 104, 1.5);
   EXPECT_NEAR(moved[2] - moved[0], 96, 1);
 
-  // Its handles keep the picture's 3:1 shape: a corner follows the larger change, an edge grows
-  // the other side about its middle. Handles lie 2 screen points outside the box.
+  // A corner keeps the picture's 3:1 shape and follows the larger change; an edge handle moves
+  // its own edge only. Handles lie 2 screen points outside the box.
   struct Resize {
     const char* name;
     bool corner;                 // the bottom-right corner, else the right middle
@@ -520,12 +520,12 @@ TEST_F(FillSignWindow, APlacedSignatureIsDraggedWithItsPictureAndKeepsItsShapeWh
     ok({"drag", "from=" + point(grab), "to=" + point({grab[0] + r.by[0], grab[1] + r.by[1]}), "steps=10"});
     const auto after = stamp();
     EXPECT_NEAR(after[2] - after[0], box[2] - box[0] + r.by[0] * 0.75, 1.5);
-    EXPECT_NEAR((after[2] - after[0]) / (after[3] - after[1]), 3, 0.05);
     EXPECT_NEAR(after[0], box[0], 1) << "the left edge stays";
+    EXPECT_NEAR(after[3], box[3], 1) << "the top stays";
     if (r.corner) {
-      EXPECT_NEAR(after[3], box[3], 1) << "the top stays";
+      EXPECT_NEAR((after[2] - after[0]) / (after[3] - after[1]), 3, 0.05);
     } else {
-      EXPECT_NEAR(after[1] + after[3], box[1] + box[3], 1.5) << "grown about its middle";
+      EXPECT_NEAR(after[1], box[1], 1) << "the bottom moved with the right edge";
     }
     box = after;
   }
