@@ -49,6 +49,17 @@ bool destination_is_valid(const cos::CosObject& destination, const Destinations&
   return name && known.names.contains(*name);
 }
 
+// The Dests name tree of the catalog's Names dictionary, as stored.
+std::optional<cos::CosObject> names_dests_root(const cos::CosDocument& document, const cos::CosDictionary& catalog) {
+  const cos::CosObject* names = catalog.get("Names");
+  if (names == nullptr) return std::nullopt;
+  const cos::ObjectRef resolved = document.resolve(*names);
+  const cos::CosDictionary* names_dict = resolved->dictionary_of();
+  const cos::CosObject* tree = names_dict != nullptr ? names_dict->get("Dests") : nullptr;
+  if (tree == nullptr) return std::nullopt;
+  return *tree;
+}
+
 Destinations known_destinations(const cos::CosDocument& document, const PageIds& pages) {
   Destinations known;
   known.pages.insert(pages.begin(), pages.end());
@@ -63,12 +74,8 @@ Destinations known_destinations(const cos::CosDocument& document, const PageIds&
     if (const cos::CosDictionary* entries = resolved->dictionary_of())
       for (const auto& entry : entries->entries()) known.names.insert(entry.key);
   }
-  if (const cos::CosObject* names = dict->get("Names")) {
-    const cos::ObjectRef resolved = document.resolve(*names);
-    const cos::CosDictionary* names_dict = resolved->dictionary_of();
-    if (const cos::CosObject* tree = names_dict != nullptr ? names_dict->get("Dests") : nullptr)
-      for (auto& entry : flatten_name_tree(document, *tree)) known.names.insert(std::move(entry.key));
-  }
+  if (const auto tree = names_dests_root(document, *dict))
+    for (auto& entry : flatten_name_tree(document, *tree)) known.names.insert(std::move(entry.key));
   return known;
 }
 
@@ -157,7 +164,7 @@ std::expected<LinkCleanup, cos::CosError> remove_invalid_links(cos::CosDocument&
   return cleanup;
 }
 
-std::uint64_t compress_unencoded_streams(cos::CosDocument& document) {
+std::uint64_t flate_unencoded(cos::CosDocument& document) {
   std::uint64_t compressed = 0;
   for (const std::uint32_t number : document.object_numbers()) {
     const cos::ObjectRef object = document.get_object(number);

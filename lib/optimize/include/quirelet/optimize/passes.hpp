@@ -33,7 +33,7 @@ struct LinkCleanup {
 };
 [[nodiscard]] std::expected<LinkCleanup, cos::CosError> remove_invalid_links(cos::CosDocument& document,
                                                                              const PageIds& pages);
-[[nodiscard]] std::uint64_t compress_unencoded_streams(cos::CosDocument& document);
+[[nodiscard]] std::uint64_t flate_unencoded(cos::CosDocument& document);
 
 // One entry of a name tree: the key's bytes and its value as stored (a reference stays one).
 struct NameTreeEntry {
