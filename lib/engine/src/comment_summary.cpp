@@ -154,12 +154,8 @@ std::expected<base::SharedBytes, EngineError> Engine::create_comments_summary_do
                                                                                        SummaryOrder order) const {
   const DocumentSession* session = find(id);
   if (session == nullptr) return std::unexpected(EngineError::NoSuchDocument{});
-  std::vector<render::CommentSummary> comments;
-  for (const render::CommentSummary& comment : session->inspection.annotations) {
-    if (comment.subtype != "Popup") comments.push_back(comment);
-  }
   const std::string title = "Summary of Comments on " + session->display_name;
-  const std::string text = comments_summary(session->display_name, comments, order);
+  const std::string text = comments_summary(session->display_name, session->inspection.annotations, order);
   return create_text_document(clock, title, text);
 }
 
