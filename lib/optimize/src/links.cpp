@@ -49,17 +49,6 @@ bool destination_is_valid(const cos::CosObject& destination, const Destinations&
   return name && known.names.contains(*name);
 }
 
-// The Dests name tree of the catalog's Names dictionary, as stored.
-std::optional<cos::CosObject> names_dests_root(const cos::CosDocument& document, const cos::CosDictionary& catalog) {
-  const cos::CosObject* names = catalog.get("Names");
-  if (names == nullptr) return std::nullopt;
-  const cos::ObjectRef resolved = document.resolve(*names);
-  const cos::CosDictionary* names_dict = resolved->dictionary_of();
-  const cos::CosObject* tree = names_dict != nullptr ? names_dict->get("Dests") : nullptr;
-  if (tree == nullptr) return std::nullopt;
-  return *tree;
-}
-
 Destinations known_destinations(const cos::CosDocument& document, const PageIds& pages) {
   Destinations known;
   known.pages.insert(pages.begin(), pages.end());

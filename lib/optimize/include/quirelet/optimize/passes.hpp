@@ -5,6 +5,7 @@
 // Each stores new versions under the objects' own numbers and never deletes an object.
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,6 +44,9 @@ struct NameTreeEntry {
 // Every entry reachable from `root`, breadth first, to 64 levels, each node read once.
 [[nodiscard]] std::vector<NameTreeEntry> flatten_name_tree(const cos::CosDocument& document,
                                                            const cos::CosObject& root);
+// The /Dests value of the catalog's /Names, when /Names resolves to a dictionary that has one.
+[[nodiscard]] std::optional<cos::CosObject> names_dests_root(const cos::CosDocument& document,
+                                                             const cos::CosDictionary& catalog);
 [[nodiscard]] std::expected<std::uint64_t, cos::CosError> remove_unreferenced_destinations(cos::CosDocument& document);
 
 }  // namespace quirelet::optimize
