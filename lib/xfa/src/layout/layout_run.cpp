@@ -64,7 +64,7 @@ std::expected<LaidOutForm, XfaError> lay_out_template(const XfaTemplate& xfa_tem
   const std::string page_count = std::to_string(state.pages.size());
   for (LaidOutPage& page : state.pages)
     for (PlacedItem& item : page.items)
-      if (auto* text = std::get_if<PlacedText>(&item)) replace_all(text->text, kPageCountPlaceholder, page_count);
+      if (auto* text = std::get_if<PlacedItem::Text>(&item)) replace_all(text->text, kPageCountPlaceholder, page_count);
   return LaidOutForm{std::move(state.pages), std::move(state.notes), state.widget_count};
 }
 
