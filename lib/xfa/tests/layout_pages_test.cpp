@@ -173,6 +173,30 @@ TEST(PageLayout, UsesPageAreasUpToTheirMaximum) {
   EXPECT_EQ(widths, (std::vector<double>{300, 200, 200, 200, 200}));
 }
 
+// A reference in rich text shows the value of the field with that id; the walk that collects the
+// values reaches fields 64 levels below the root subform and no deeper.
+TEST(PageLayout, ReferencesShowFieldValuesDownToSixtyFourLevels) {
+  const auto shown_with_field_at = [](int depth) {
+    std::string nested;
+    for (int i = 1; i < depth; ++i) nested += "<subform>";
+    nested += "<field id=\"f\" presence=\"hidden\"><value><text>Ada</text></value></field>";
+    for (int i = 1; i < depth; ++i) nested += "</subform>";
+    const LaidOutForm form = lay_out(
+        "<subform name=\"form\" layout=\"tb\"><draw w=\"300pt\"><value><exData contentType=\"text/html\">"
+        "<body xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:xfa=\"http://www.xfa.org/schema/xfa-data/1.0/\">"
+        "<p>Name: <span xfa:embed=\"#f\"/></p></body></exData></value></draw>" +
+        nested + "</subform>");
+    std::string shown;
+    if (!form.pages.empty())
+      for (const std::string& t : testing::texts_of(form.pages[0])) shown += t;
+    return shown;
+  };
+  for (const auto& [depth, expected] :
+       std::vector<std::pair<int, std::string>>{{1, "Name: Ada"}, {64, "Name: Ada"}, {65, "Name: "}}) {
+    EXPECT_EQ(shown_with_field_at(depth), expected) << "field " << depth << " levels below the root";
+  }
+}
+
 TEST(PageLayout, ShowsPageNumbersAndTheFinalPageCount) {
   const LaidOutForm form = lay_out(
       "<subform name=\"form\" layout=\"tb\"><pageSet><pageArea><contentArea y=\"100pt\" h=\"100pt\"/>"
