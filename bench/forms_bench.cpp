@@ -71,7 +71,7 @@ void BM_ReadAndFillLargestForm(benchmark::State& state) {
     text_fields = 0;
     for (const auto& field : fields) {
       if (field.kind != forms::FieldKind::Text) continue;
-      benchmark::DoNotOptimize(forms::set_field_values(*doc, field, forms::TextValue{"42"}, runner));
+      benchmark::DoNotOptimize(forms::set_field_values(*doc, field, forms::FieldValue::Text{"42"}, runner));
       ++text_fields;
     }
     benchmark::DoNotOptimize(forms::recalculate_fields(*doc, runner));

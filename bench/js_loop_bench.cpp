@@ -55,12 +55,12 @@ void BM_RunAllScriptsOfTheLargestScriptedForm(benchmark::State& state) {
     std::size_t runs = 0;
     for (const quirelet::forms::FormField& field : fields) {
       const std::string value = field.values.empty() ? std::string() : field.values.front();
-      using Kind = quirelet::forms::FieldScriptKind;
+      using Kind = quirelet::forms::FieldEventKind;
       for (const auto& [kind, script] :
            {std::pair{Kind::Keystroke, field.keystroke_script}, std::pair{Kind::Validate, field.validate_script},
             std::pair{Kind::Calculate, field.calculate_script}, std::pair{Kind::Format, field.format_script}}) {
         if (!script) continue;
-        benchmark::DoNotOptimize(host.run_field_script(kind, *script, field, value, fields));
+        benchmark::DoNotOptimize(host.run(kind, *script, field, value, fields));
         ++runs;
       }
     }

@@ -1,6 +1,6 @@
-// The text of every page of the corpus's largest text documents, a page job at a time: each job
-// with a resource cache of its own, against one cache that every text job of the document shares
-// (fonts then load once per document instead of once per page). One thread, processor time beside wall time.
+// The text of every page of the corpus's largest text documents, a page job at a time; every text
+// job loads its fonts and resources in a cache of its own, whatever render cache the worker holds.
+// One thread, processor time beside wall time.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace quirelet;
 
-void extract_every_page(benchmark::State& state, bool cache_per_job) {
+void BM_TextJobsOfTheLargestTextDocuments(benchmark::State& state) {
   const auto files = bench::largest_text_documents(3);
   if (files.empty()) return state.SkipWithError("the corpus has no text documents");
   std::vector<std::shared_ptr<const pdf_syntax::SyntaxDocument>> documents;
@@ -29,13 +29,12 @@ void extract_every_page(benchmark::State& state, bool cache_per_job) {
   for (auto _ : state) {
     pages = 0;
     for (const auto& document : documents) {
-      pdf_raster::RenderCache shared = pdf_raster::new_render_cache();
+      pdf_raster::RenderCache worker_cache = pdf_raster::new_render_cache();
       for (std::uint64_t page = 0; page < document->pages().size(); ++page) {
         render::RenderRequest request;
         request.page = page;
         request.text = true;
-        pdf_raster::RenderCache own = cache_per_job ? pdf_raster::new_render_cache() : pdf_raster::RenderCache{};
-        benchmark::DoNotOptimize(render::run_page_job(*document, cache_per_job ? own : shared, settings, request));
+        benchmark::DoNotOptimize(render::run_page_job(*document, worker_cache, settings, request));
         ++pages;
       }
     }
@@ -43,14 +42,6 @@ void extract_every_page(benchmark::State& state, bool cache_per_job) {
   state.counters["pages"] = static_cast<double>(pages);
 }
 
-void BM_TextJobsEachWithItsOwnCache(benchmark::State& state) {
-  extract_every_page(state, true);
-}
-void BM_TextJobsSharingOneCache(benchmark::State& state) {
-  extract_every_page(state, false);
-}
-
-BENCHMARK(BM_TextJobsEachWithItsOwnCache)->Unit(benchmark::kMillisecond)->Threads(1);
-BENCHMARK(BM_TextJobsSharingOneCache)->Unit(benchmark::kMillisecond)->Threads(1);
+BENCHMARK(BM_TextJobsOfTheLargestTextDocuments)->Unit(benchmark::kMillisecond)->Threads(1);
 
 }  // namespace

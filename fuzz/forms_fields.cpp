@@ -108,9 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   cos::CosDocument doc = build_document({data, size});
   const auto fields = forms::collect_fields(doc);
   forms::NoScriptRunner runner;
-  const forms::FieldValue values[] = {forms::TextValue{"12.5"}, forms::CheckValue{true},
-                                      forms::RadioValue{std::string("Yes")}, forms::ChoiceValue{{"a", "b"}},
-                                      forms::TextValue{""}};
+  const forms::FieldValue values[] = {forms::FieldValue::Text{"12.5"}, forms::FieldValue::Check{true},
+                                      forms::FieldValue::Radio{std::string("Yes")},
+                                      forms::FieldValue::Choice{{"a", "b"}}, forms::FieldValue::Text{""}};
   for (std::size_t i = 0; i < fields.size() && i < kMaxFieldsFilled; ++i) {
     for (const auto& value : values) (void)forms::set_field_value_by_name(doc, fields[i].name, value, runner);
     (void)forms::move_field_in_tab_order(doc, fields[i].name, i % 2 == 0);

@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Every widget counted was placed on a page.
   std::uint64_t widgets = 0;
   for (const LaidOutPage& page : form->pages)
-    for (const PlacedItem& item : page.items) widgets += std::holds_alternative<PlacedWidgetItem>(item) ? 1 : 0;
+    for (const PlacedItem& item : page.items) widgets += std::holds_alternative<PlacedItem::Widget>(item) ? 1 : 0;
   if (widgets != form->widget_count) __builtin_trap();
   return 0;
 }

@@ -115,6 +115,9 @@ TEST_F(AddedItemCommands, Refusals) {
        "step 4 (page_add_text): unknown font \"comic\" (helvetica, times, courier)"},
       {R"({"tool": "page_add_text", "args": {"doc": 1, "page": 1, "at": [1, 2], "text": "x", "size": 600}}])",
        "step 4 (page_add_text): the font size must be between 1 and 500 points"},
+      // No-break spaces are white space too: they would make an invisible box.
+      {R"({"tool": "page_add_text", "args": {"doc": 1, "page": 1, "at": [1, 2], "text": "\u00a0\u202f "}}])",
+       "step 4 (page_add_text): type some text first"},
       {R"({"tool": "content_update", "args": {"doc": 1, "page": 1, "index": 2, "rotate": 45}}])",
        "step 4 (content_update): rotate must be a multiple of 90"},
       {R"({"tool": "content_update", "args": {"doc": 1, "page": 1, "index": 2, "text": "x"}}])",

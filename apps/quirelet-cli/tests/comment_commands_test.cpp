@@ -1,8 +1,11 @@
 // The comment tools through the real program: a script adds, reviews and lists a comment and
 // writes the summary of comments; a replacement and custom stamps are saved and checked; a
-// refused call prints the tool's message.
+// refused call prints the tool's message. The summary is laid out as a text document.
+#include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pdf_oracles.hpp"
@@ -43,6 +46,41 @@ TEST_F(CommentCommands, ScriptAddsReviewsListsAndSummarises) {
   const auto text = quirelet::testing::run_shell("pdftotext '" + path("summary.pdf") + "' - 2>&1");
   if (text.exit_code == 127) GTEST_SKIP() << "pdftotext is not installed";
   EXPECT_NE(text.output.find("check these figures"), std::string::npos) << text.output;
+}
+
+// The summary is an ordinary text document: US Letter, one-inch margins, 11-point lines at 1.25
+// leading, titled after the document.
+TEST_F(CommentCommands, TheSummaryIsLaidOutAsATextDocument) {
+  write("a.pdf", one_page());
+  const std::string script = write("steps.json", R"([{"tool": "doc_open", "args": {"path": "a.pdf"}},
+    {"tool": "comment_add", "args": {"doc": 1, "page": 1, "type": "note", "at": [50, 50],
+                                     "contents": "first line\nsecond line"}},
+    {"tool": "comments_summarize", "args": {"doc": 1, "out": "summary.pdf"}}])");
+  const auto run = this->run({"run", "--script", script, "--root", folder_.string()});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const auto info = quirelet::testing::run_shell("pdfinfo '" + path("summary.pdf") + "' 2>&1");
+  if (info.exit_code == 127) GTEST_SKIP() << "pdfinfo is not installed";
+  EXPECT_NE(info.output.find("Title:           Summary of Comments on a.pdf"), std::string::npos) << info.output;
+  EXPECT_NE(info.output.find("612 x 792 pts"), std::string::npos) << info.output;
+  const auto boxes = quirelet::testing::run_shell("pdftotext -bbox '" + path("summary.pdf") + "' - 2>&1");
+  ASSERT_EQ(boxes.exit_code, 0) << boxes.output;
+  std::vector<double> lefts;
+  std::vector<double> tops;
+  for (std::size_t at = boxes.output.find("<word "); at != std::string::npos;
+       at = boxes.output.find("<word ", at + 1)) {
+    const auto attribute = [&](std::string_view name) {
+      const std::size_t value = boxes.output.find(std::string(name) + "=\"", at) + name.size() + 2;
+      return std::stod(boxes.output.substr(value, 16));
+    };
+    lefts.push_back(attribute("xMin"));
+    if (tops.empty() || attribute("yMin") > tops.back() + 1) tops.push_back(attribute("yMin"));
+  }
+  ASSERT_GE(tops.size(), 4U) << boxes.output;
+  EXPECT_NEAR(*std::min_element(lefts.begin(), lefts.end()), 72, 0.01) << boxes.output;
+  for (std::size_t i = 1; i < tops.size(); ++i) {
+    const double lines = (tops[i] - tops[0]) / 13.75;
+    EXPECT_NEAR(lines, std::round(lines), 0.01) << "line " << i << " is off the 13.75-point grid\n" << boxes.output;
+  }
 }
 
 // A replacement is a strike-out over the old words and a caret holding the new ones; the file

@@ -93,6 +93,9 @@ TEST_F(FormCommands, RefusalsEndWithStatusOne) {
        "(multi-select list)"},
       {R"({"tool": "form_set_props", "args": {"doc": 1, "field": "Name", "rotation": 45}}])",
        "step 2 (form_set_props): rotation must be 0, 90, 180 or 270, not 45"},
+      // Invisible and line-breaking characters are spelled out in the quoted name.
+      {R"({"tool": "form_reset", "args": {"doc": 1, "fields": ["q\u00ad\u200b\u2028\u00a0\ue000\ufeff z\u00e9"]}}])",
+       R"(step 2 (form_reset): there is no field named "q\u{ad}\u{200b}\u{2028}\u{a0}\u{e000}\u{feff} zé")"},
       {R"({"tool": "form_reset", "args": {"doc": 1, "fields": [1]}}])",
        "step 2 (form_reset): fields must be an array of strings"},
   };

@@ -80,7 +80,7 @@ struct StreamState {
 
   void walk_form(cos::ObjectId id, const cos::CosStream& form, bool marked) {
     if (depth > kMaxFormDepth || context.forms_walked >= kMaxFormWalksPerPage) return;
-    if (!context.forms_on_path.insert(id).second) return;
+    if (insert_object_id(context.forms_on_path, id)) return;
     ++context.forms_walked;
     cos::CosDictionary form_resources = resources;
     if (form.dict.contains("Resources")) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
@@ -36,6 +37,12 @@ namespace quirelet::a11y {
 // A name as text: its bytes read as UTF-8, invalid sequences replaced.
 [[nodiscard]] inline std::string name_text(std::string_view bytes) {
   return base::utf8_lossy(base::byte_view(bytes));
+}
+
+// Records the id in the set; true when it was there already, so a loop through it ends.
+[[nodiscard]] inline bool insert_object_id(std::unordered_set<cos::ObjectId, cos::ObjectIdHash>& set,
+                                           cos::ObjectId id) {
+  return !set.insert(id).second;
 }
 
 [[nodiscard]] inline bool is_name(const cos::CosObject* value, std::string_view name) {

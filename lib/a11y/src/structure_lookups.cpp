@@ -106,7 +106,7 @@ std::vector<StructElementRecord> collect_structure_elements(const cos::CosDocume
     auto [value, inherited] = std::move(stack.back());
     stack.pop_back();
     if (const cos::ObjectId* id = value.as_reference()) {
-      if (!visited.insert(*id).second) continue;
+      if (insert_object_id(visited, *id)) continue;
       auto element = dictionary_from_object(doc.get_object(id->number));
       if (!element || !element->contains("S")) continue;
       const auto page = element_page(*element, inherited);

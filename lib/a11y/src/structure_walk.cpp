@@ -30,7 +30,7 @@ class StructureWalk {
         return;
       case cos::CosKind::Reference: {
         const cos::ObjectId id = *value.as_reference();
-        if (!visited_.insert(id).second) return;
+        if (insert_object_id(visited_, id)) return;
         if (const auto dict = dictionary_from_object(doc_.get_object(id.number)))
           add_structure_element(*dict, parent, page, receiving, depth);
         return;

@@ -115,7 +115,7 @@ std::vector<Finding> character_encoding(const cos::CosDocument& doc, const Conte
   IdSet examined;
   for (const auto& [page, fonts] : survey.fonts_used) {
     for (const cos::ObjectId id : fonts) {
-      if (!examined.insert(id).second) continue;
+      if (insert_object_id(examined, id)) continue;
       const auto font = dictionary_from_object(doc.get_object(id.number));
       if (!font || maps_to_unicode(doc, *font)) continue;
       const auto base = font->get_name("BaseFont");
@@ -158,7 +158,7 @@ std::vector<Finding> field_descriptions(const cos::CosDocument& doc, std::span<c
         field = id;
       else
         field = widget.get_reference("Parent");
-      if (!field || !examined.insert(*field).second) continue;
+      if (!field || insert_object_id(examined, *field)) continue;
       const cos::CosDictionary dict =
           dictionary_from_object(doc.get_object(field->number)).value_or(cos::CosDictionary{});
       if (nonblank_text_under_key(doc, dict, "TU")) continue;

@@ -54,8 +54,7 @@ std::optional<EditError> check_item(const AddedItemContent& item) {
     if (std::fabs(r.x1 - r.x0) < 1 || std::fabs(r.y1 - r.y0) < 1) return EditError::message("the image is too small");
     return std::nullopt;
   }
-  const bool blank = std::ranges::all_of(text->text, [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
-  if (blank) return EditError::message("type some text first");
+  if (base::trim_unicode_white_space(text->text).empty()) return EditError::message("type some text first");
   if (!(std::isfinite(text->size) && text->size >= 1 && text->size <= 500)) {
     return EditError::message("the font size must be between 1 and 500 points");
   }

@@ -16,7 +16,7 @@ namespace {
 using content::ContentOperation;
 using content::Matrix;
 using Operations = std::vector<ContentOperation>;
-using Encoder = std::function<std::optional<std::vector<std::uint8_t>>(std::string_view)>;
+using TextEncoder = std::function<std::optional<std::vector<std::uint8_t>>(std::string_view)>;
 
 ContentOperation op_with_numbers(std::string name, std::initializer_list<double> values) {
   std::vector<cos::CosObject> operands;
@@ -47,7 +47,7 @@ bool is_text_show(const ContentOperation& op) {
 
 struct ChosenFont {
   std::string resource;
-  Encoder encode;
+  TextEncoder encode;
   std::optional<FallbackFont> fallback;
   fonts::FontFamilyClass family = fonts::FontFamilyClass::Sans;
   bool bold = false;

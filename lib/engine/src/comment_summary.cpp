@@ -2,22 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <initializer_list>
-#include <span>
 #include <utility>
 
-#include "quirelet/base/byte_views.hpp"
-#include "quirelet/engine/new_documents.hpp"
-#include "quirelet/fonts/standard_fonts.hpp"
+#include "quirelet/engine/created_documents.hpp"
 
 namespace quirelet::engine {
 namespace {
-
-constexpr double kPageWidth = 612;
-constexpr double kPageHeight = 792;
-constexpr double kMargin = 54;
-constexpr double kFontSize = 11;
-constexpr double kLeading = 14;
 
 struct Numbered {
   const render::CommentSummary* comment;
@@ -45,83 +35,6 @@ void write_reply_lines(std::string& out, std::string_view contents) {
     if (end == std::string_view::npos) break;
     contents.remove_prefix(end + 1);
   }
-}
-
-// The PDF text-showing operand of one line: its WinAnsi bytes as a literal string.
-std::string literal(std::string_view line) {
-  const std::vector<std::uint8_t> encoded = fonts::encode_single_byte_text(line);
-  const std::vector<std::uint8_t> quoted = fonts::pdf_literal_string(encoded);
-  return {quoted.begin(), quoted.end()};
-}
-
-// The report's lines, wrapped to the text width, split into pages.
-std::vector<std::vector<std::string>> paginate(std::string_view text) {
-  const auto per_page = static_cast<std::size_t>((kPageHeight - 2 * kMargin) / kLeading);
-  std::vector<std::vector<std::string>> pages(1);
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    const std::string_view line = text.substr(0, end);
-    std::vector<std::string> wrapped = fonts::wrap_text_lines(line, kFontSize, kPageWidth - 2 * kMargin);
-    if (wrapped.empty()) wrapped.emplace_back();
-    for (std::string& piece : wrapped) {
-      if (pages.back().size() == per_page) pages.emplace_back();
-      pages.back().push_back(std::move(piece));
-    }
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return pages;
-}
-
-cos::CosObject number_array(std::initializer_list<double> values) {
-  cos::CosArray items;
-  for (const double value : values) items.emplace_back(value);
-  return cos::CosObject(std::move(items));
-}
-
-std::uint32_t store(cos::CosDocument& document, cos::CosObject object) {
-  return document.add_object(std::move(object));
-}
-
-cos::CosDocument layout_document(std::string_view title, std::string_view text) {
-  cos::CosDocument document = cos::CosDocument::create();
-  cos::CosDictionary font;
-  font.set("Type", cos::CosObject::new_name("Font"));
-  font.set("Subtype", cos::CosObject::new_name("Type1"));
-  font.set("BaseFont", cos::CosObject::new_name("Helvetica"));
-  font.set("Encoding", cos::CosObject::new_name("WinAnsiEncoding"));
-  const std::uint32_t font_number = document.add_object(std::move(font));
-  cos::CosArray kids;
-  const auto pages = paginate(text);
-  for (const std::vector<std::string>& lines : pages) {
-    std::string content = "BT\n/F1 11 Tf\n14 TL\n54 ";
-    content += std::to_string(static_cast<int>(kPageHeight - kMargin - kFontSize));
-    content += " Td\n";
-    for (const std::string& line : lines) content += literal(line) + " '\n";
-    content += "ET\n";
-    const std::uint32_t contents =
-        store(document, cos::CosObject(cos::CosStream::new_flate({}, base::byte_view(content))));
-    cos::CosDictionary fonts;
-    fonts.set("F1", cos::CosObject(cos::ObjectId{font_number, 0}));
-    cos::CosDictionary resources;
-    resources.set("Font", cos::CosObject(std::move(fonts)));
-    cos::CosDictionary page;
-    page.set("Type", cos::CosObject::new_name("Page"));
-    page.set("Parent", cos::CosObject(cos::ObjectId{1, 0}));
-    page.set("MediaBox", number_array({0, 0, kPageWidth, kPageHeight}));
-    page.set("Resources", cos::CosObject(std::move(resources)));
-    page.set("Contents", cos::CosObject(cos::ObjectId{contents, 0}));
-    kids.emplace_back(cos::ObjectId{document.add_object(std::move(page)), 0});
-  }
-  cos::CosDictionary tree;
-  tree.set("Type", cos::CosObject::new_name("Pages"));
-  tree.set("Count", cos::CosObject(static_cast<std::int64_t>(kids.size())));
-  tree.set("Kids", cos::CosObject(std::move(kids)));
-  (void)document.replace_object(1, cos::CosObject(std::move(tree)));
-  cos::CosDictionary info;
-  info.set("Title", cos::CosObject(cos::CosString::from_text(title)));
-  document.set_trailer_entry("Info", cos::CosObject(cos::ObjectId{document.add_object(std::move(info)), 0}));
-  return document;
 }
 
 }  // namespace
@@ -237,17 +150,13 @@ std::string comments_summary(std::string_view title, const std::vector<render::C
   return out;
 }
 
-std::expected<base::SharedBytes, EngineError> summarize_comments(const Engine& engine, std::uint64_t id,
-                                                                 SummaryOrder order) {
-  const DocumentSession* session = engine.find(id);
+std::expected<base::SharedBytes, EngineError> Engine::create_comments_summary_document(std::uint64_t id,
+                                                                                       SummaryOrder order) const {
+  const DocumentSession* session = find(id);
   if (session == nullptr) return std::unexpected(EngineError::NoSuchDocument{});
-  std::vector<render::CommentSummary> comments;
-  for (const render::CommentSummary& comment : session->inspection.annotations) {
-    if (comment.subtype != "Popup") comments.push_back(comment);
-  }
   const std::string title = "Summary of Comments on " + session->display_name;
-  const std::string text = comments_summary(session->display_name, comments, order);
-  return save_new_document(engine.clock, layout_document(title, text));
+  const std::string text = comments_summary(session->display_name, session->inspection.annotations, order);
+  return create_text_document(clock, title, text);
 }
 
 }  // namespace quirelet::engine

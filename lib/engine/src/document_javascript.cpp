@@ -46,7 +46,7 @@ std::optional<std::string> xfa_click_target(const cos::CosDocument& document, co
 // The click script's effects and notices, as a JavaScript run reports them.
 js::JavaScriptOutcome outcome_of_click(PendingScriptEffects effects) {
   js::JavaScriptOutcome outcome;
-  outcome.alerts = std::move(effects.messages);
+  outcome.messages = std::move(effects.messages);
   outcome.console_lines = std::move(effects.console_lines);
   outcome.requests = std::move(effects.requests);
   if (!effects.notices.empty()) outcome.error = std::move(effects.notices.front());
@@ -73,24 +73,24 @@ std::expected<js::JavaScriptOutcome, EngineError> run_document_javascript(Engine
   }
 
   const SessionScriptHost host(gather_script_document_info(*session->document, session->display_name));
-  const std::vector<forms::FormField> fields = forms::collect_fields(host.document());
+  const std::vector<forms::FormField> fields = forms::collect_fields(host.document);
   std::vector<js::ScriptField> before;
   before.reserve(fields.size());
-  for (const forms::FormField& f : fields) before.push_back(build_script_field(host.document(), f));
+  for (const forms::FormField& f : fields) before.push_back(build_script_field(host.document, f));
   js::ScriptEvent event = js::console_event();
   if (field) {
     event = js::new_field_event("Mouse Up", *field, "");
     event.will_commit = false;
   }
   js::JavaScriptOutcome outcome =
-      js::start_script_engine(script, event, host.document_info(), before, host.document_scripts(), js::ScriptLimits{});
+      js::start_script_engine(script, event, host.document_info(), before, host.document_scripts, js::ScriptLimits{});
 
   // Whatever the script changed before it stopped is applied, even when it failed.
   std::vector<js::ScriptField> after = before;
   for (js::ScriptField& record : after) {
-    const auto changed = std::find_if(outcome.changed_fields.begin(), outcome.changed_fields.end(),
+    const auto changed = std::find_if(outcome.fields.begin(), outcome.fields.end(),
                                       [&](const js::ScriptField& r) { return r.name == record.name; });
-    if (changed != outcome.changed_fields.end()) record = *changed;
+    if (changed != outcome.fields.end()) record = *changed;
   }
   std::vector<EditOperation> operations;
   if (std::vector<forms::FieldChange> changes = collect_script_fields(before, after); !changes.empty())

@@ -9,49 +9,59 @@
 namespace quirelet::engine {
 namespace {
 
-const char* event_name(forms::FieldScriptKind kind) {
+const char* event_name(forms::FieldEventKind kind) {
   switch (kind) {
-    case forms::FieldScriptKind::Keystroke: return "Keystroke";
-    case forms::FieldScriptKind::Validate: return "Validate";
-    case forms::FieldScriptKind::Calculate: return "Calculate";
-    case forms::FieldScriptKind::Format: return "Format";
+    case forms::FieldEventKind::Keystroke: return "Keystroke";
+    case forms::FieldEventKind::Validate: return "Validate";
+    case forms::FieldEventKind::Calculate: return "Calculate";
+    case forms::FieldEventKind::Format: return "Format";
   }
   return "Keystroke";
 }
 
 }  // namespace
 
-SessionScriptHost::SessionScriptHost(ScriptDocumentInfo gathered) : gathered_(std::move(gathered)) {}
+SessionScriptHost::SessionScriptHost(ScriptDocumentInfo gathered)
+    : document_name(std::move(gathered.info.file_name)),
+      info_entries(std::move(gathered.info.info)),
+      page_count(gathered.info.page_count),
+      current_page(gathered.info.current_page),
+      document_scripts(std::move(gathered.document_scripts)),
+      document(std::move(gathered.document)) {}
 
-forms::FieldScriptResult SessionScriptHost::run_field_script(forms::FieldScriptKind event, std::string_view script,
-                                                             const forms::FormField& field, std::string_view value,
-                                                             std::span<const forms::FormField> fields) {
+js::ScriptDocumentInfo SessionScriptHost::document_info() const {
+  return {document_name, info_entries, page_count, current_page};
+}
+
+forms::FieldScriptOutcome SessionScriptHost::run(forms::FieldEventKind event, std::string_view script,
+                                                 const forms::FormField& field, std::string_view value,
+                                                 std::span<const forms::FormField> fields) {
   std::vector<js::ScriptField> records;
   records.reserve(fields.size());
-  for (const forms::FormField& f : fields) records.push_back(build_script_field(gathered_.document, f));
+  for (const forms::FormField& f : fields) records.push_back(build_script_field(document, f));
   const js::ScriptEvent script_event = js::new_field_event(event_name(event), field.name, std::string(value));
-  js::JavaScriptOutcome outcome = js::start_script_engine(script, script_event, gathered_.info, records,
-                                                          gathered_.document_scripts, js::ScriptLimits{});
+  js::JavaScriptOutcome outcome =
+      js::start_script_engine(script, script_event, document_info(), records, document_scripts, js::ScriptLimits{});
   PendingScriptEffects collected;
-  collected.messages = outcome.alerts;
+  collected.messages = outcome.messages;
   collected.console_lines = std::move(outcome.console_lines);
   collected.requests = std::move(outcome.requests);
-  effects_.append(std::move(collected));
+  effects.append(std::move(collected));
   if (outcome.error) {
-    effects_.notices.push_back(*outcome.error);
-    return {std::string(value), {}, std::nullopt, true};
+    effects.notices.push_back(*outcome.error);
+    return forms::run_no_script(value);
   }
   std::vector<js::ScriptField> after = records;
   for (js::ScriptField& record : after) {
-    const auto changed = std::find_if(outcome.changed_fields.begin(), outcome.changed_fields.end(),
+    const auto changed = std::find_if(outcome.fields.begin(), outcome.fields.end(),
                                       [&](const js::ScriptField& r) { return r.name == record.name; });
-    if (changed != outcome.changed_fields.end()) record = *changed;
+    if (changed != outcome.fields.end()) record = *changed;
   }
-  forms::FieldScriptResult result;
+  forms::FieldScriptOutcome result;
   result.value = std::move(outcome.value);
   result.changes = collect_script_fields(records, after);
   result.accepted = outcome.rc;
-  if (!outcome.rc && !outcome.alerts.empty()) result.message = outcome.alerts.back();
+  if (!outcome.rc && !outcome.messages.empty()) result.message = outcome.messages.back();
   return result;
 }
 

@@ -47,25 +47,25 @@ std::optional<forms::FieldValue> differing_value(const forms::FormField& field, 
         start = end + 1;
       }
       if (field.values == wanted) return std::nullopt;
-      return forms::ChoiceValue{std::move(wanted)};
+      return forms::FieldValue::Choice{std::move(wanted)};
     }
     if (choice) {
       std::string wanted = choice_export_value(field.options, trimmed(text->text));
       if (field.values.size() == 1 && field.values.front() == wanted) return std::nullopt;
-      return forms::ChoiceValue{{std::move(wanted)}};
+      return forms::FieldValue::Choice{{std::move(wanted)}};
     }
     if (joined_lines(field.values) == text->text) return std::nullopt;
-    return forms::TextValue{text->text};
+    return forms::FieldValue::Text{text->text};
   }
   if (const auto* check = std::get_if<xfa::XfaFieldCheck>(&update.value)) {
     if (check->checked == !field.values.empty()) return std::nullopt;
-    return forms::CheckValue{check->checked};
+    return forms::FieldValue::Check{check->checked};
   }
   const auto& radio = std::get<xfa::XfaFieldRadio>(update.value);
   const bool same =
       radio.selected ? !field.values.empty() && field.values.front() == *radio.selected : field.values.empty();
   if (same) return std::nullopt;
-  return forms::RadioValue{radio.selected};
+  return forms::FieldValue::Radio{radio.selected};
 }
 
 std::string taken_over_warning(const std::vector<std::string>& names) {

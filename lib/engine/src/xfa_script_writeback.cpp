@@ -84,12 +84,12 @@ bool unchanged(const FieldCacheEntry& entry, const std::vector<std::string>& val
 
 forms::FieldValue field_value_of(const forms::FormField& field, const std::vector<std::string>& values) {
   switch (field.kind) {
-    case FieldKind::CheckBox: return forms::CheckValue{!values.empty()};
+    case FieldKind::CheckBox: return forms::FieldValue::Check{!values.empty()};
     case FieldKind::Radio:
-      return forms::RadioValue{values.empty() ? std::nullopt : std::optional<std::string>(values.front())};
+      return forms::FieldValue::Radio{values.empty() ? std::nullopt : std::optional<std::string>(values.front())};
     case FieldKind::Combo:
-    case FieldKind::List: return forms::ChoiceValue{values};
-    default: return forms::TextValue{joined_lines(values)};
+    case FieldKind::List: return forms::FieldValue::Choice{values};
+    default: return forms::FieldValue::Text{joined_lines(values)};
   }
 }
 

@@ -73,27 +73,27 @@ TEST(ConvertFile, KindsComeFromTheNameAndTheBytes) {
   struct Case {
     std::string name;
     base::SharedBytes bytes;
-    bool converts;
-    std::string title;  // of a converted text file
+    std::optional<InputFileKind> kind;  // none: refused
+    std::string title;                  // of a converted text file
   };
   const std::vector<Case> cases{
-      {"notes.TXT", text_bytes("hello"), true, "notes"},
-      {"notes.text", text_bytes("hello"), true, "notes"},
-      {"report.final.txt", text_bytes("hello"), true, "report"},
-      {"notes.md", text_bytes("hello"), false, ""},
-      {"picture.bin", png_picture(), true, ""},
+      {"notes.TXT", text_bytes("hello"), InputFileKind::Text, "notes"},
+      {"notes.text", text_bytes("hello"), InputFileKind::Text, "notes"},
+      {"report.final.txt", text_bytes("hello"), InputFileKind::Text, "report"},
+      {"notes.md", text_bytes("hello"), std::nullopt, ""},
+      {"picture.bin", png_picture(), InputFileKind::Image, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto converted = convert_file_to_pdf(kClock, c.name, c.bytes);
-    if (!c.converts) {
+    const auto converted = create_document_from_files(kClock, c.name, c.bytes);
+    if (!c.kind) {
       ASSERT_FALSE(converted);
       EXPECT_EQ(converted.error().describe(),
                 "couldn't use " + c.name + ": this file type can't be converted; use a PDF, an image or a .txt file");
       continue;
     }
     ASSERT_TRUE(converted) << converted.error().describe();
-    EXPECT_FALSE(converted->already_pdf);
+    EXPECT_EQ(converted->kind, *c.kind);
     expect_qpdf_clean(converted->bytes);
     const Reopened made = reopen(converted->bytes);
     EXPECT_EQ(made.pages, 1U);
@@ -105,20 +105,20 @@ TEST(ConvertFile, KindsComeFromTheNameAndTheBytes) {
 
 TEST(ConvertFile, APdfComesBackAsItIsOnlyWhenItCanBeRead) {
   const base::SharedBytes pdf = blank_pdf(2);
-  const auto converted = convert_file_to_pdf(kClock, "two.pdf", pdf);
+  const auto converted = create_document_from_files(kClock, "two.pdf", pdf);
   ASSERT_TRUE(converted) << converted.error().describe();
-  EXPECT_TRUE(converted->already_pdf);
+  EXPECT_EQ(converted->kind, InputFileKind::Pdf);
   EXPECT_EQ(converted->bytes.span().data(), pdf.span().data());  // the same bytes, no rewrite
 
-  const auto damaged = convert_file_to_pdf(kClock, "damaged.pdf", text_bytes("%PDF-1.7\nnothing else\n"));
+  const auto damaged = create_document_from_files(kClock, "damaged.pdf", text_bytes("%PDF-1.7\nnothing else\n"));
   ASSERT_FALSE(damaged);
   EXPECT_TRUE(damaged.error().describe().starts_with("couldn't use damaged.pdf: ")) << damaged.error().describe();
 }
 
 TEST(ConvertFile, InvalidUtf8TextShowsReplacementCharacters) {
-  const auto converted = convert_file_to_pdf(kClock, "bad.txt",
-                                             text_bytes("ab\xff\xfe"
-                                                        "cd"));
+  const auto converted = create_document_from_files(kClock, "bad.txt",
+                                                    text_bytes("ab\xff\xfe"
+                                                               "cd"));
   ASSERT_TRUE(converted) << converted.error().describe();
   expect_qpdf_clean(converted->bytes);
   if (!std::filesystem::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
@@ -162,7 +162,7 @@ std::optional<std::array<std::uint8_t, 3>> mutool_pixel(const base::SharedBytes&
 TEST(ConvertFile, APictureBecomesAPageThatDrawsIt) {
   const auto png = encode_page_png(40, 30, two_halves());
   ASSERT_TRUE(png) << png.error();
-  const auto converted = convert_file_to_pdf(kClock, "halves.png", base::SharedBytes(*png));
+  const auto converted = create_document_from_files(kClock, "halves.png", base::SharedBytes(*png));
   ASSERT_TRUE(converted) << converted.error().describe();
   expect_qpdf_clean(converted->bytes);
 

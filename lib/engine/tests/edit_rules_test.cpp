@@ -57,7 +57,7 @@ std::vector<LabelCase> label_cases() {
       {Op::ResizeComment{}, "Resize comment"},
       {Op::SetCommentProperties{}, "Change comment properties"},
       {Op::SetCommentIcon{}, "Change comment properties"},
-      {Op::FillField{"", forms::TextValue{"x"}}, "Fill in "},
+      {Op::FillField{"", forms::FieldValue::Text{"x"}}, "Fill in "},
       {Op::ClearForm{}, "Clear form"},
       {Op::AddField{}, "Add field"},
       {Op::SetFieldProperties{}, "Change field properties"},

@@ -60,12 +60,12 @@ std::size_t run_every_field_script(DocumentSession& session, cos::CosDocument& w
   std::size_t runs = 0;
   for (const forms::FormField& field : fields) {
     const std::string value = field.values.empty() ? std::string() : field.values.front();
-    using Kind = forms::FieldScriptKind;
+    using Kind = forms::FieldEventKind;
     for (const auto& [kind, script] :
          {std::pair{Kind::Keystroke, field.keystroke_script}, std::pair{Kind::Validate, field.validate_script},
           std::pair{Kind::Calculate, field.calculate_script}, std::pair{Kind::Format, field.format_script}}) {
       if (!script) continue;
-      (void)host.run_field_script(kind, *script, field, value, fields);
+      (void)host.run(kind, *script, field, value, fields);
       ++runs;
     }
   }
@@ -90,7 +90,7 @@ TEST(ScriptHostCorpus, EveryScriptOfEveryScriptedFormRunsWithoutCrashing) {
       if (field.kind != forms::FieldKind::Text || (field.flags & forms::kFlagReadOnly) != 0) continue;
       // A script may refuse the value; the edit then fails cleanly.
       (void)apply_session_edit(opened->engine, *opened->id,
-                               EditOperation::FillField{field.name, forms::TextValue{"12"}});
+                               EditOperation::FillField{field.name, forms::FieldValue::Text{"12"}});
       break;
     }
     const auto console =
@@ -136,8 +136,8 @@ TEST(ScriptHostCorpus, CalculatedValuesOfThreeRealForms) {
     auto opened = open_corpus_file(form.file);
     ASSERT_TRUE(opened->id.has_value());
     for (const auto& [name, value] : form.fills) {
-      const auto filled =
-          apply_session_edit(opened->engine, *opened->id, EditOperation::FillField{name, forms::TextValue{value}});
+      const auto filled = apply_session_edit(opened->engine, *opened->id,
+                                             EditOperation::FillField{name, forms::FieldValue::Text{value}});
       ASSERT_TRUE(filled) << name << ": " << filled.error().describe();
     }
     const cos::CosDocument& document = *opened->engine.find(*opened->id)->document;

@@ -65,11 +65,11 @@ TEST(SessionFormDisplay, AnEditedValueIsDrawnInPlaceOfTheOldOne) {
       "form.pdf", base::SharedBytes(testing::byte_vector(testing::unmade_appearance_form(true))), std::nullopt);
   ASSERT_TRUE(id) << id.error().describe();
   const std::size_t before = dark_in(drawn_page(*engine.find(*id)), "Dish");
-  const auto cleared = apply_session_edit(engine, *id, EditOperation::FillField{"Dish", forms::TextValue{""}});
+  const auto cleared = apply_session_edit(engine, *id, EditOperation::FillField{"Dish", forms::FieldValue::Text{""}});
   ASSERT_TRUE(cleared) << cleared.error().describe();
   EXPECT_GT(before, 20u);
   EXPECT_EQ(dark_in(drawn_page(*engine.find(*id)), "Dish"), 0u);
-  const auto filled = apply_session_edit(engine, *id, EditOperation::FillField{"Dish", forms::TextValue{"Tea"}});
+  const auto filled = apply_session_edit(engine, *id, EditOperation::FillField{"Dish", forms::FieldValue::Text{"Tea"}});
   ASSERT_TRUE(filled) << filled.error().describe();
   EXPECT_GT(dark_in(drawn_page(*engine.find(*id)), "Dish"), 20u);
 }

@@ -68,7 +68,7 @@ TEST(SessionFormsCorpus, AFillUndoesRedoesAndSavesForQpdf) {
     if (!name) continue;
     const std::string before = value_of(*session->document, *name);
 
-    const auto filled_edit = apply_session_edit(engine, *id, Op::FillField{*name, forms::TextValue{"4217"}});
+    const auto filled_edit = apply_session_edit(engine, *id, Op::FillField{*name, forms::FieldValue::Text{"4217"}});
     ASSERT_TRUE(filled_edit) << *name << ": " << filled_edit.error().describe();
     ASSERT_TRUE(engine.undo(*id));
     EXPECT_EQ(value_of(*engine.find(*id)->document, *name), before);

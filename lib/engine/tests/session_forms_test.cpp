@@ -110,9 +110,9 @@ cos::CosDocument saved_and_reopened(Engine& engine, std::uint64_t id) {
 TEST(SessionForms, FillingEveryKindIsOneStepEachThatSavesAndUndoes) {
   Fixture f(small_form());
   const base::SharedBytes opened = f.session().file_bytes;
-  const std::vector<Op> fills{Op::FillField{"Name", forms::TextValue{"Bea Lund"}},
-                              Op::FillField{"Agree", forms::CheckValue{true}},
-                              Op::FillField{"Size", forms::RadioValue{"L"}}};
+  const std::vector<Op> fills{Op::FillField{"Name", forms::FieldValue::Text{"Bea Lund"}},
+                              Op::FillField{"Agree", forms::FieldValue::Check{true}},
+                              Op::FillField{"Size", forms::FieldValue::Radio{"L"}}};
   for (const Op& fill : fills) {
     const auto applied = apply_session_edit(f.engine, f.id, fill);
     ASSERT_TRUE(applied) << applied.error().describe();
@@ -142,8 +142,8 @@ TEST(SessionForms, RefusedFillsLeaveNoStep) {
     std::string text;
   };
   for (const Case& c :
-       {Case{Op::FillField{"Missing", forms::TextValue{"x"}}, "there is no field named \"Missing\""},
-        Case{Op::FillField{"Locked", forms::TextValue{"x"}}, "\"Locked\" is read-only"},
+       {Case{Op::FillField{"Missing", forms::FieldValue::Text{"x"}}, "there is no field named \"Missing\""},
+        Case{Op::FillField{"Locked", forms::FieldValue::Text{"x"}}, "\"Locked\" is read-only"},
         Case{Op::ClearForm{std::vector<std::string>{"Nope"}}, "there is no field named \"Nope\""},
         Case{Op::SetTabOrder{{0}, 7}, "there is no tab order 7"}, Case{Op::AddField{}, "the field is too small"},
         Case{Op::AddField{std::string("Name"), forms::NewFieldKind::CheckBox{}, 0, {10, 10, 40, 40}},
@@ -300,8 +300,8 @@ TEST(SessionForms, AButtonTakesAnImageInOneStep) {
 
 TEST(SessionForms, ClearFormPutsDefaultsBack) {
   Fixture f(small_form());
-  ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::FillField{"Name", forms::TextValue{"Cy"}}));
-  ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::FillField{"Agree", forms::CheckValue{true}}));
+  ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::FillField{"Name", forms::FieldValue::Text{"Cy"}}));
+  ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::FillField{"Agree", forms::FieldValue::Check{true}}));
   ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::ClearForm{}));
   EXPECT_EQ(f.session().undo.back().label, "Clear form");
   const cos::CosDocument reopened = saved_and_reopened(f.engine, f.id);
@@ -343,7 +343,7 @@ base::SharedBytes flat_page() {
 
 TEST(SessionForms, FormDataIsExportedFromTheEditedDocumentAndReadsBackElsewhere) {
   Fixture f(small_form());
-  ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::FillField{"Name", forms::TextValue{"Bea Lund"}}));
+  ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::FillField{"Name", forms::FieldValue::Text{"Bea Lund"}}));
   const std::uint64_t revision = f.session().revision;
   struct Case {
     std::uint8_t format;

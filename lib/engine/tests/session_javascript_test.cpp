@@ -92,7 +92,7 @@ struct Fixture {
 
 TEST(SessionJavaScript, CalculateScriptsRunAfterAFillAndOneUndoTakesThemBack) {
   Fixture f;
-  const auto filled = apply_session_edit(f.engine, f.id, Op::FillField{"Qty", forms::TextValue{"4"}});
+  const auto filled = apply_session_edit(f.engine, f.id, Op::FillField{"Qty", forms::FieldValue::Text{"4"}});
   ASSERT_TRUE(filled) << filled.error().describe();
   EXPECT_EQ(f.value("Total"), "8");
   EXPECT_NE(f.appearance("Total").find("(8.00)"), std::string::npos) << f.appearance("Total");
@@ -104,19 +104,19 @@ TEST(SessionJavaScript, CalculateScriptsRunAfterAFillAndOneUndoTakesThemBack) {
 
 TEST(SessionJavaScript, KeystrokeAndValidateScriptsShapeOrRefuseTheValue) {
   Fixture f;
-  ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::FillField{"Code", forms::TextValue{"ab-c"}}));
+  ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::FillField{"Code", forms::FieldValue::Text{"ab-c"}}));
   EXPECT_EQ(f.value("Code"), "AB-C");
-  const auto refused = apply_session_edit(f.engine, f.id, Op::FillField{"Age", forms::TextValue{"130"}});
+  const auto refused = apply_session_edit(f.engine, f.id, Op::FillField{"Age", forms::FieldValue::Text{"130"}});
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().describe(), "too old");
   EXPECT_EQ(f.session().undo.size(), 1u);
-  ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::FillField{"Age", forms::TextValue{"40"}}));
+  ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::FillField{"Age", forms::FieldValue::Text{"40"}}));
   EXPECT_EQ(f.value("Age"), "40");
 }
 
 TEST(SessionJavaScript, ScriptsChangeVisibilityAndFlagsOfOtherFields) {
   Fixture f;
-  ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::FillField{"Note", forms::TextValue{"x"}}));
+  ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::FillField{"Note", forms::FieldValue::Text{"x"}}));
   const forms::FormField& secret = f.field("Secret");
   EXPECT_TRUE(secret.flags & 1u);
   const cos::ObjectRef widget = f.session().document->get_object(secret.widgets.front().id.number);
@@ -125,7 +125,7 @@ TEST(SessionJavaScript, ScriptsChangeVisibilityAndFlagsOfOtherFields) {
 
 TEST(SessionJavaScript, AThrowingScriptKeepsTheValueAndLeavesANotice) {
   Fixture f;
-  ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::FillField{"Broken", forms::TextValue{"kept"}}));
+  ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::FillField{"Broken", forms::FieldValue::Text{"kept"}}));
   EXPECT_EQ(f.value("Broken"), "kept");
   const PendingScriptEffects effects = take_script_effects(f.engine, f.id);
   EXPECT_EQ(effects.notices, std::vector<std::string>{"Error: no"});
@@ -135,7 +135,7 @@ TEST(SessionJavaScript, AThrowingScriptKeepsTheValueAndLeavesANotice) {
 TEST(SessionJavaScript, WithJavaScriptOffNoFieldScriptRuns) {
   Fixture f;
   f.engine.javascript_off = true;
-  ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::FillField{"Code", forms::TextValue{"ab"}}));
+  ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::FillField{"Code", forms::FieldValue::Text{"ab"}}));
   EXPECT_EQ(f.value("Code"), "ab");
   const auto run = run_document_javascript(f.engine, f.id, "1", std::nullopt);
   ASSERT_FALSE(run);
@@ -234,7 +234,7 @@ TEST(SessionJavaScript, ARefusingValidateScriptShowsItsLastAlert) {
   Fixture f;
   ASSERT_TRUE(apply_session_edit(
       f.engine, f.id, Op::SetFieldScript{"Note", "validate", "app.alert('one'); app.alert('two'); event.rc = false;"}));
-  const auto refused = apply_session_edit(f.engine, f.id, Op::FillField{"Note", forms::TextValue{"x"}});
+  const auto refused = apply_session_edit(f.engine, f.id, Op::FillField{"Note", forms::FieldValue::Text{"x"}});
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().describe(), "two");
   EXPECT_EQ(f.value("Note"), "");

@@ -127,7 +127,7 @@ TEST(XfaScripts, FillingAnInputUpdatesBothTotalsInTheSavedFileAsOneStep) {
   ASSERT_TRUE(f.session().document);
   const std::string a = full_name(*f.session().document, "a");
   const std::size_t steps = f.session().undo.size();
-  const auto filled = apply_session_edit(f.engine, f.id, Op::FillField{a, forms::TextValue{"5"}});
+  const auto filled = apply_session_edit(f.engine, f.id, Op::FillField{a, forms::FieldValue::Text{"5"}});
   ASSERT_TRUE(filled) << filled.error().describe();
   EXPECT_EQ(f.session().undo.size(), steps + 1);
   const cos::CosDocument saved = saved_and_checked(f.engine, f.id);
@@ -192,7 +192,7 @@ TEST(XfaScripts, APressedButtonRunsItsOwnClickScriptAndIgnoresTheJavaScriptGiven
 
   run = run_document_javascript(f.engine, f.id, "app.alert('not me')", full_name(*f.session().document, "greet"));
   ASSERT_TRUE(run) << run.error().describe();
-  EXPECT_EQ(run->alerts, std::vector<std::string>{"hi"});
+  EXPECT_EQ(run->messages, std::vector<std::string>{"hi"});
   EXPECT_TRUE(f.session().script_effects.messages.empty());
 
   // The click script's failure comes back as the run's error, filed under the button.
@@ -213,7 +213,7 @@ TEST(XfaScripts, EndlessLoopStopsWithItsNoticeAndTheFormStaysUsable) {
   ASSERT_TRUE(f.session().document);
   EXPECT_NE(f.notices().find("(calculate): "), std::string::npos) << f.notices();
   const std::string b = full_name(*f.session().document, "b");
-  const auto filled = apply_session_edit(f.engine, f.id, Op::FillField{b, forms::TextValue{"10"}});
+  const auto filled = apply_session_edit(f.engine, f.id, Op::FillField{b, forms::FieldValue::Text{"10"}});
   ASSERT_TRUE(filled) << filled.error().describe();
   EXPECT_EQ(value_of(*f.session().document, "total"), "11") << f.notices();
 }
@@ -226,7 +226,7 @@ TEST(XfaScripts, RejectedNonBlankValuesGiveTheValidationMessage) {
   const std::string name = full_name(*f.session().document, "checked");
   const std::pair<const char*, std::size_t> cases[] = {{"abc", 1}, {"  ", 1}, {"ok", 1}, {"no", 2}};
   for (const auto& [value, messages] : cases) {
-    ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::FillField{name, forms::TextValue{value}}));
+    ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::FillField{name, forms::FieldValue::Text{value}}));
     ASSERT_EQ(f.session().script_effects.messages.size(), messages) << value << "\n" << f.notices();
     EXPECT_EQ(f.session().script_effects.messages.back(), name + ": the value is not valid");
   }

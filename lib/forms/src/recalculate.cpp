@@ -52,8 +52,8 @@ std::expected<std::uint64_t, FormError> recalculate_fields(cos::CosDocument& doc
     const std::string old_value = field->values.empty() ? std::string() : field->values.front();
     std::string new_value;
     if (field->calculate_script) {
-      FieldScriptResult outcome = runner.run_field_script(FieldScriptKind::Calculate, *field->calculate_script,
-                                                          field->clone(), old_value, fields);
+      FieldScriptOutcome outcome =
+          runner.run(FieldEventKind::Calculate, *field->calculate_script, field->clone(), old_value, fields);
       if (auto applied = apply_script_field_changes(doc, outcome.changes, field->name); !applied)
         return std::unexpected(std::move(applied.error()));
       if (!outcome.accepted) continue;

@@ -12,12 +12,12 @@ namespace {
 std::optional<FieldValue> default_value_of(const FormField& field) {
   const auto& defaults = field.default_values;
   switch (field.kind) {
-    case FieldKind::Text: return TextValue{defaults.empty() ? std::string() : defaults.front()};
-    case FieldKind::CheckBox: return CheckValue{!defaults.empty()};
+    case FieldKind::Text: return FieldValue::Text{defaults.empty() ? std::string() : defaults.front()};
+    case FieldKind::CheckBox: return FieldValue::Check{!defaults.empty()};
     case FieldKind::Radio:
-      return RadioValue{defaults.empty() ? std::nullopt : std::optional<std::string>(defaults.front())};
+      return FieldValue::Radio{defaults.empty() ? std::nullopt : std::optional<std::string>(defaults.front())};
     case FieldKind::Combo:
-    case FieldKind::List: return ChoiceValue{defaults};
+    case FieldKind::List: return FieldValue::Choice{defaults};
     case FieldKind::PushButton:
     case FieldKind::Signature: return std::nullopt;
   }

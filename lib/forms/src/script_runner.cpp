@@ -9,18 +9,22 @@
 
 namespace quirelet::forms {
 
-FieldScriptResult NoScriptRunner::run_field_script(FieldScriptKind, std::string_view, const FormField&,
-                                                   std::string_view value, std::span<const FormField>) {
+FieldScriptOutcome run_no_script(std::string_view value) {
   return {std::string(value), {}, std::nullopt, true};
+}
+
+FieldScriptOutcome NoScriptRunner::run(FieldEventKind, std::string_view, const FormField&, std::string_view value,
+                                       std::span<const FormField>) {
+  return run_no_script(value);
 }
 
 namespace {
 
-std::expected<std::string, FormError> run_one(cos::CosDocument& doc, const FormField& field, FieldScriptKind event,
+std::expected<std::string, FormError> run_one(cos::CosDocument& doc, const FormField& field, FieldEventKind event,
                                               const std::string& script, std::string value,
                                               std::string_view default_message, FormScriptRunner& runner) {
   const std::vector<FormField> fields = collect_fields(doc);
-  FieldScriptResult outcome = runner.run_field_script(event, script, field, value, fields);
+  FieldScriptOutcome outcome = runner.run(event, script, field, value, fields);
   if (auto applied = apply_script_field_changes(doc, outcome.changes, field.name); !applied)
     return std::unexpected(std::move(applied.error()));
   if (!outcome.accepted)
@@ -31,12 +35,12 @@ std::expected<std::string, FormError> run_one(cos::CosDocument& doc, const FormF
 
 FieldValue value_for_kind(FieldKind kind, const std::vector<std::string>& values) {
   switch (kind) {
-    case FieldKind::CheckBox: return CheckValue{!values.empty()};
+    case FieldKind::CheckBox: return FieldValue::Check{!values.empty()};
     case FieldKind::Radio:
-      return RadioValue{values.empty() ? std::nullopt : std::optional<std::string>(values.front())};
+      return FieldValue::Radio{values.empty() ? std::nullopt : std::optional<std::string>(values.front())};
     case FieldKind::Combo:
-    case FieldKind::List: return ChoiceValue{values};
-    default: return TextValue{values.empty() ? std::string() : values.front()};
+    case FieldKind::List: return FieldValue::Choice{values};
+    default: return FieldValue::Text{values.empty() ? std::string() : values.front()};
   }
 }
 
@@ -45,13 +49,13 @@ FieldValue value_for_kind(FieldKind kind, const std::vector<std::string>& values
 std::expected<std::string, FormError> run_commit_scripts(cos::CosDocument& doc, const FormField& field,
                                                          std::string value, FormScriptRunner& runner) {
   if (field.keystroke_script) {
-    auto kept = run_one(doc, field, FieldScriptKind::Keystroke, *field.keystroke_script, std::move(value),
+    auto kept = run_one(doc, field, FieldEventKind::Keystroke, *field.keystroke_script, std::move(value),
                         "The value entered does not match the format of the field", runner);
     if (!kept) return kept;
     value = std::move(*kept);
   }
   if (field.validate_script) {
-    auto kept = run_one(doc, field, FieldScriptKind::Validate, *field.validate_script, std::move(value),
+    auto kept = run_one(doc, field, FieldEventKind::Validate, *field.validate_script, std::move(value),
                         "The value entered is not valid for the field", runner);
     if (!kept) return kept;
     value = std::move(*kept);

@@ -34,7 +34,7 @@ FormError no_option(const FormField& field, std::string_view option, const std::
 
 std::expected<void, FormError> set_text(cos::CosDocument& doc, const FormField& field, const FieldValue& value,
                                         FormScriptRunner& runner) {
-  const auto* text = std::get_if<TextValue>(&value);
+  const auto* text = std::get_if<FieldValue::Text>(&value);
   if (text == nullptr) return std::unexpected(cannot_take(field, value));
   if (field.max_len && detail::code_point_count(text->text) > *field.max_len)
     return std::unexpected(FormError::from_message(quoted_text(field.name) + " takes at most " +
@@ -66,11 +66,11 @@ std::expected<void, FormError> set_check(cos::CosDocument& doc, const FormField&
       FormError::from_message(quoted_text(field.name) + " is a check box: use true or false");
   bool on = false;
   std::optional<std::string> typed;
-  if (const auto* check = std::get_if<CheckValue>(&value)) {
+  if (const auto* check = std::get_if<FieldValue::Check>(&value)) {
     on = check->on;
-  } else if (const auto* radio = std::get_if<RadioValue>(&value)) {
+  } else if (const auto* radio = std::get_if<FieldValue::Radio>(&value)) {
     if (radio->state) typed = *radio->state;
-  } else if (const auto* text = std::get_if<TextValue>(&value)) {
+  } else if (const auto* text = std::get_if<FieldValue::Text>(&value)) {
     typed = text->text;
   } else {
     return std::unexpected(not_understood);
@@ -91,13 +91,13 @@ std::expected<void, FormError> set_check(cos::CosDocument& doc, const FormField&
 
 std::expected<void, FormError> set_radio(cos::CosDocument& doc, const FormField& field, const FieldValue& value) {
   std::optional<std::string> requested;
-  if (const auto* text = std::get_if<TextValue>(&value)) {
+  if (const auto* text = std::get_if<FieldValue::Text>(&value)) {
     if (!text->text.empty()) requested = text->text;
-  } else if (const auto* check = std::get_if<CheckValue>(&value)) {
+  } else if (const auto* check = std::get_if<FieldValue::Check>(&value)) {
     if (check->on)
       return std::unexpected(
           FormError::from_message(quoted_text(field.name) + " is a radio group: choose one of its options"));
-  } else if (const auto* radio = std::get_if<RadioValue>(&value)) {
+  } else if (const auto* radio = std::get_if<FieldValue::Radio>(&value)) {
     requested = radio->state;
   } else {
     return std::unexpected(
@@ -124,9 +124,9 @@ std::expected<void, FormError> set_radio(cos::CosDocument& doc, const FormField&
 std::expected<void, FormError> set_choice(cos::CosDocument& doc, const FormField& field, const FieldValue& value,
                                           FormScriptRunner& runner) {
   std::vector<std::string> requested;
-  if (const auto* text = std::get_if<TextValue>(&value)) {
+  if (const auto* text = std::get_if<FieldValue::Text>(&value)) {
     if (!text->text.empty()) requested.push_back(text->text);
-  } else if (const auto* choice = std::get_if<ChoiceValue>(&value)) {
+  } else if (const auto* choice = std::get_if<FieldValue::Choice>(&value)) {
     requested = choice->texts;
   } else {
     return std::unexpected(cannot_take(field, value));
@@ -200,7 +200,7 @@ std::expected<void, FormError> set_field_values(cos::CosDocument& doc, const For
     case FieldKind::Radio: return set_radio(doc, field, value);
     case FieldKind::Combo:
     case FieldKind::List:
-      if (std::holds_alternative<CheckValue>(value) || std::holds_alternative<RadioValue>(value))
+      if (std::holds_alternative<FieldValue::Check>(value) || std::holds_alternative<FieldValue::Radio>(value))
         return std::unexpected(cannot_take(field, value));
       return set_choice(doc, field, value, runner);
     case FieldKind::PushButton:

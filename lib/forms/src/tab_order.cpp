@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <set>
+#include <span>
 
 #include "object_store.hpp"
 #include "quirelet/forms/collect_fields.hpp"
@@ -21,6 +22,22 @@ std::set<cos::ObjectId> page_widget_ids(const std::vector<FormField>& fields, st
     for (const FieldWidget& widget : field.widgets)
       if (widget.page == page) ids.insert(widget.id);
   return ids;
+}
+
+// The list with its references to members replaced, front to back, by the ids of the new order;
+// once that runs out the remaining members keep their places, as every other element does.
+cos::CosArray reorder_references_in_list(const cos::CosArray& items, const std::set<cos::ObjectId>& members,
+                                         std::span<const cos::ObjectId> new_order) {
+  cos::CosArray reordered;
+  std::size_t next = 0;
+  for (const cos::CosObject& item : items) {
+    const auto* ref = item.as_reference();
+    if (ref != nullptr && members.contains(*ref) && next < new_order.size())
+      reordered.emplace_back(new_order[next++]);
+    else
+      reordered.push_back(item);
+  }
+  return reordered;
 }
 
 std::expected<void, FormError> set_page_annots(cos::CosDocument& doc, cos::ObjectId page, cos::CosArray items) {
@@ -108,16 +125,7 @@ std::expected<void, FormError> move_field_in_tab_order(cos::CosDocument& doc, st
   const cos::ObjectRef resolved = doc.resolve(stored);
   const cos::CosArray items = resolved->as_array() != nullptr ? *resolved->as_array() : cos::CosArray{};
 
-  const std::set<cos::ObjectId> members = page_widget_ids(fields, *page);
-  cos::CosArray new_items;
-  std::size_t next = 0;
-  for (const cos::CosObject& item : items) {
-    const auto* ref = item.as_reference();
-    if (ref != nullptr && members.contains(*ref) && next < new_order.size())
-      new_items.emplace_back(new_order[next++]);
-    else
-      new_items.push_back(item);
-  }
+  cos::CosArray new_items = reorder_references_in_list(items, page_widget_ids(fields, *page), new_order);
   if (const auto* array_ref = stored.as_reference()) {
     detail::set_object(doc, *array_ref, cos::CosObject(std::move(new_items)));
   } else if (auto written = set_page_annots(doc, page_id, std::move(new_items)); !written) {

@@ -74,8 +74,7 @@ std::expected<void, FormError> refresh_field_appearances(cos::CosDocument& doc, 
   bool apply_format = true;
   if (values.size() == 1 && (field.kind == FieldKind::Text || field.kind == FieldKind::Combo) && field.format_script) {
     const std::vector<FormField> fields = collect_fields(doc);
-    display = {
-        runner.run_field_script(FieldScriptKind::Format, *field.format_script, field, values.front(), fields).value};
+    display = {runner.run(FieldEventKind::Format, *field.format_script, field, values.front(), fields).value};
     apply_format = false;
   }
   for (const FieldWidget& widget : field.widgets) {

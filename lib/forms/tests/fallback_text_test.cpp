@@ -87,7 +87,7 @@ TEST(FallbackText, ValuesOutsideWinAnsiAreDrawnAndReadBack) {
     auto doc = test::form_document("/Fields [5 0 R] /DA (/Helv 10 Tf 0 g)", "[5 0 R]",
                                    {test::text_field("f", "50 600 350 660", c.extra)});
     NoScriptRunner runner;
-    ASSERT_TRUE(set_field_value_by_name(doc, "f", TextValue{c.value}, runner));
+    ASSERT_TRUE(set_field_value_by_name(doc, "f", FieldValue::Text{c.value}, runner));
     EXPECT_EQ(test::value_of(doc, "f"), c.value);
     const auto saved = test::save_bytes(doc);
 
@@ -113,7 +113,7 @@ TEST(FallbackText, ManyDistinctCharactersSpreadOverFonts) {
   auto doc = test::form_document("/Fields [5 0 R] /DA (/Helv 6 Tf 0 g)", "[5 0 R]",
                                  {test::text_field("f", "20 100 590 700", "/Ff 4096")});
   NoScriptRunner runner;
-  ASSERT_TRUE(set_field_value_by_name(doc, "f", TextValue{value}, runner));
+  ASSERT_TRUE(set_field_value_by_name(doc, "f", FieldValue::Text{value}, runner));
   const auto saved = test::save_bytes(doc);
   EXPECT_EQ(without_spaces(our_text(saved)), value);
   const cos::CosObject stream = appearance(doc, value);

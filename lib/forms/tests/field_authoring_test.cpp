@@ -204,7 +204,7 @@ TEST(AddField, RadioButtonsOfOneGroupShareItsField) {
   EXPECT_EQ(page_annot_count(doc), 2u);
   // The buttons can be chosen afterwards.
   NoScriptRunner runner;
-  ASSERT_TRUE(set_field_value_by_name(doc, "side", RadioValue{"Right"}, runner));
+  ASSERT_TRUE(set_field_value_by_name(doc, "side", FieldValue::Radio{"Right"}, runner));
   EXPECT_EQ(test::value_of(doc, "side"), "Right");
 
   for (const std::string export_value : {"", "  ", "Off"}) {
@@ -280,12 +280,13 @@ TEST(AuthoredFieldsRender, EveryKindShowsTheSameInEveryRenderer) {
     ASSERT_TRUE(added.has_value()) << added.error().describe();
   }
   NoScriptRunner runner;
-  ASSERT_TRUE(set_field_value_by_name(doc, "name", TextValue{"Vellumor Forms"}, runner));
-  ASSERT_TRUE(set_field_value_by_name(doc, "notes", TextValue{"Several words that wrap onto more lines"}, runner));
-  ASSERT_TRUE(set_field_value_by_name(doc, "agree", CheckValue{true}, runner));
-  ASSERT_TRUE(set_field_value_by_name(doc, "answer", RadioValue{"Yes"}, runner));
-  ASSERT_TRUE(set_field_value_by_name(doc, "fruit", TextValue{"Banana"}, runner));
-  ASSERT_TRUE(set_field_value_by_name(doc, "colour", ChoiceValue{{"Blue"}}, runner));
+  ASSERT_TRUE(set_field_value_by_name(doc, "name", FieldValue::Text{"Vellumor Forms"}, runner));
+  ASSERT_TRUE(
+      set_field_value_by_name(doc, "notes", FieldValue::Text{"Several words that wrap onto more lines"}, runner));
+  ASSERT_TRUE(set_field_value_by_name(doc, "agree", FieldValue::Check{true}, runner));
+  ASSERT_TRUE(set_field_value_by_name(doc, "answer", FieldValue::Radio{"Yes"}, runner));
+  ASSERT_TRUE(set_field_value_by_name(doc, "fruit", FieldValue::Text{"Banana"}, runner));
+  ASSERT_TRUE(set_field_value_by_name(doc, "colour", FieldValue::Choice{{"Blue"}}, runner));
   const auto saved = test::save_bytes(doc);
 
   if (testing::qpdf_available()) {

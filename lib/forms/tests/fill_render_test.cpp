@@ -21,11 +21,12 @@ TEST(FillRender, FilledValuesShowInEveryRenderer) {
        "/Rect [50 550 300 574] /P 3 0 R >>",
        test::text_field("notes", "50 450 300 530", "/Ff 4096")});
   NoScriptRunner runner;
-  ASSERT_TRUE(set_field_value_by_name(doc, "name", TextValue{"Vellumor Forms"}, runner));
-  ASSERT_TRUE(set_field_value_by_name(doc, "total", TextValue{"1234.5"}, runner));
-  ASSERT_TRUE(set_field_value_by_name(doc, "agree", CheckValue{true}, runner));
-  ASSERT_TRUE(set_field_value_by_name(doc, "fruit", TextValue{"Banana"}, runner));
-  ASSERT_TRUE(set_field_value_by_name(doc, "notes", TextValue{"Several words that wrap onto more lines here"}, runner));
+  ASSERT_TRUE(set_field_value_by_name(doc, "name", FieldValue::Text{"Vellumor Forms"}, runner));
+  ASSERT_TRUE(set_field_value_by_name(doc, "total", FieldValue::Text{"1234.5"}, runner));
+  ASSERT_TRUE(set_field_value_by_name(doc, "agree", FieldValue::Check{true}, runner));
+  ASSERT_TRUE(set_field_value_by_name(doc, "fruit", FieldValue::Text{"Banana"}, runner));
+  ASSERT_TRUE(
+      set_field_value_by_name(doc, "notes", FieldValue::Text{"Several words that wrap onto more lines here"}, runner));
   const auto saved = test::save_bytes(doc);
 
   // Reopened, the values read back.

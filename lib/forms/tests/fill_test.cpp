@@ -67,7 +67,7 @@ TEST(FillWidgets, WritingAValueDropsStrayWidgetValues) {
                      "<< /Parent 5 0 R /Type /Annot /Subtype /Widget /Rect [50 700 250 720] /P 3 0 R >>",
                      "<< /Parent 5 0 R /Type /Annot /Subtype /Widget /Rect [50 600 250 620] /P 3 0 R /V (old) >>"});
   NoScriptRunner runner;
-  ASSERT_EQ(message_of(set_field_value_by_name(doc, "shared", TextValue{"new"}, runner)), "ok");
+  ASSERT_EQ(message_of(set_field_value_by_name(doc, "shared", FieldValue::Text{"new"}, runner)), "ok");
   EXPECT_EQ(value_of(doc, "shared"), "new");
   cos::ObjectRef holder;
   EXPECT_FALSE(dict_of(doc, 7, holder).contains("V"));
@@ -75,30 +75,31 @@ TEST(FillWidgets, WritingAValueDropsStrayWidgetValues) {
 }
 
 TEST_F(FillFixture, TextFieldsCheckLengthFormatAndRange) {
-  EXPECT_EQ(set("name", TextValue{"ab\xC3\xA9"
-                                  "cd"}),
+  EXPECT_EQ(set("name", FieldValue::Text{"ab\xC3\xA9"
+                                         "cd"}),
             "ok");
   EXPECT_EQ(value_of(doc, "name"),
             "ab\xC3\xA9"
             "cd");
-  EXPECT_EQ(set("name", TextValue{"abcdef"}), "\"name\" takes at most 5 characters");
-  EXPECT_EQ(set("name", CheckValue{true}), "\"name\" is a Text field and can't take Check(true)");
+  EXPECT_EQ(set("name", FieldValue::Text{"abcdef"}), "\"name\" takes at most 5 characters");
+  EXPECT_EQ(set("name", FieldValue::Check{true}), "\"name\" is a Text field and can't take Check(true)");
   cos::ObjectRef holder;
-  EXPECT_EQ(set("name", TextValue{"   "}), "ok");
+  EXPECT_EQ(set("name", FieldValue::Text{"   "}), "ok");
   EXPECT_FALSE(dict_of(doc, 5, holder).contains("V"));
   EXPECT_FALSE(dict_of(doc, 5, holder).contains("RV"));
   EXPECT_TRUE(dict_of(doc, 5, holder).contains("AP"));
 
-  EXPECT_EQ(set("amount", TextValue{"1,234.5"}),
+  EXPECT_EQ(set("amount", FieldValue::Text{"1,234.5"}),
             "Invalid value: must be greater than or equal to 0 and less than or equal to 100.");
-  EXPECT_EQ(set("amount", TextValue{"abc"}), "The value entered does not match the format of the field [ amount ]");
-  EXPECT_EQ(set("amount", TextValue{"(5)"}),
+  EXPECT_EQ(set("amount", FieldValue::Text{"abc"}),
+            "The value entered does not match the format of the field [ amount ]");
+  EXPECT_EQ(set("amount", FieldValue::Text{"(5)"}),
             "Invalid value: must be greater than or equal to 0 and less than or equal to 100.");
-  EXPECT_EQ(set("amount", TextValue{" 42.50 "}), "ok");
+  EXPECT_EQ(set("amount", FieldValue::Text{" 42.50 "}), "ok");
   EXPECT_EQ(value_of(doc, "amount"), "42.5");
-  EXPECT_EQ(set("locked", TextValue{"x"}), "\"locked\" is read-only");
-  EXPECT_EQ(set("nosuch", TextValue{"x"}), "there is no field named \"nosuch\"");
-  EXPECT_EQ(set("button", TextValue{"x"}), "\"button\" is a button; it has no value");
+  EXPECT_EQ(set("locked", FieldValue::Text{"x"}), "\"locked\" is read-only");
+  EXPECT_EQ(set("nosuch", FieldValue::Text{"x"}), "there is no field named \"nosuch\"");
+  EXPECT_EQ(set("button", FieldValue::Text{"x"}), "\"button\" is a button; it has no value");
 }
 
 TEST_F(FillFixture, CheckBoxesAcceptTheirWords) {
@@ -108,52 +109,52 @@ TEST_F(FillFixture, CheckBoxesAcceptTheirWords) {
     std::string stored;
   };
   const Case cases[] = {
-      {TextValue{"  Ja "}, "ok", "Ja"},
-      {TextValue{""}, "ok", "<none>"},
-      {TextValue{"YES"}, "ok", "Ja"},
-      {TextValue{"off"}, "ok", "<none>"},
-      {CheckValue{true}, "ok", "Ja"},
-      {RadioValue{}, "ok", "<none>"},
-      {TextValue{"maybe"}, "\"agree\" is a check box: use true or false", "<none>"},
-      {ChoiceValue{{"Ja"}}, "\"agree\" is a check box: use true or false", "<none>"},
+      {FieldValue::Text{"  Ja "}, "ok", "Ja"},
+      {FieldValue::Text{""}, "ok", "<none>"},
+      {FieldValue::Text{"YES"}, "ok", "Ja"},
+      {FieldValue::Text{"off"}, "ok", "<none>"},
+      {FieldValue::Check{true}, "ok", "Ja"},
+      {FieldValue::Radio{}, "ok", "<none>"},
+      {FieldValue::Text{"maybe"}, "\"agree\" is a check box: use true or false", "<none>"},
+      {FieldValue::Choice{{"Ja"}}, "\"agree\" is a check box: use true or false", "<none>"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(set("agree", c.value), c.result) << debug_text(c.value);
     EXPECT_EQ(value_of(doc, "agree"), c.stored) << debug_text(c.value);
   }
   cos::ObjectRef holder;
-  EXPECT_EQ(set("agree", CheckValue{true}), "ok");
+  EXPECT_EQ(set("agree", FieldValue::Check{true}), "ok");
   EXPECT_EQ(dict_of(doc, 6, holder).get_name("AS"), "Ja");
 }
 
 TEST_F(FillFixture, RadioGroupsMapExportTextsAndKeepASelection) {
-  EXPECT_EQ(set("choice", RadioValue{}), "\"choice\" must keep one option selected");
-  EXPECT_EQ(set("choice", TextValue{"Second"}), "ok");
+  EXPECT_EQ(set("choice", FieldValue::Radio{}), "\"choice\" must keep one option selected");
+  EXPECT_EQ(set("choice", FieldValue::Text{"Second"}), "ok");
   EXPECT_EQ(value_of(doc, "choice"), "1");
   cos::ObjectRef holder;
   EXPECT_EQ(dict_of(doc, 8, holder).get_name("AS"), "Off");
   EXPECT_EQ(dict_of(doc, 9, holder).get_name("AS"), "1");
-  EXPECT_EQ(set("choice", TextValue{"Third"}), "\"choice\" has no option \"Third\" (options: First, Second)");
-  EXPECT_EQ(set("choice", CheckValue{true}), "\"choice\" is a radio group: choose one of its options");
+  EXPECT_EQ(set("choice", FieldValue::Text{"Third"}), "\"choice\" has no option \"Third\" (options: First, Second)");
+  EXPECT_EQ(set("choice", FieldValue::Check{true}), "\"choice\" is a radio group: choose one of its options");
 }
 
 TEST_F(FillFixture, ComboAndListBoxesWithExportValuesAndMultiSelect) {
   cos::ObjectRef holder;
-  EXPECT_EQ(set("combo", TextValue{"Cherry"}), "ok");
+  EXPECT_EQ(set("combo", FieldValue::Text{"Cherry"}), "ok");
   EXPECT_EQ(value_of(doc, "combo"), "Cherry");
   EXPECT_FALSE(dict_of(doc, 10, holder).contains("I"));
-  EXPECT_EQ(set("combo", TextValue{"Apple"}), "ok");
+  EXPECT_EQ(set("combo", FieldValue::Text{"Apple"}), "ok");
   EXPECT_EQ(value_of(doc, "combo"), "a");
-  EXPECT_EQ(set("combo", ChoiceValue{{"a", "a"}}), "\"combo\" takes a single value");
+  EXPECT_EQ(set("combo", FieldValue::Choice{{"a", "a"}}), "\"combo\" takes a single value");
 
-  EXPECT_EQ(set("list", ChoiceValue{{"Banana", "a"}}), "ok");
+  EXPECT_EQ(set("list", FieldValue::Choice{{"Banana", "a"}}), "ok");
   const auto fields = collect_fields(doc);
   EXPECT_EQ(find_field(fields, "list")->values, (std::vector<std::string>{"b", "a"}));
   const cos::CosObject* indices = dict_of(doc, 11, holder).get("I");
   ASSERT_NE(indices, nullptr);
   EXPECT_EQ(*indices, cos::CosObject(cos::CosArray{cos::CosObject(1), cos::CosObject(0)}));
-  EXPECT_EQ(set("list", ChoiceValue{{"Cherry"}}), "\"list\" has no option \"Cherry\" (options: Apple, Banana)");
-  EXPECT_EQ(set("list", RadioValue{}), "\"list\" is a List field and can't take Radio(None)");
+  EXPECT_EQ(set("list", FieldValue::Choice{{"Cherry"}}), "\"list\" has no option \"Cherry\" (options: Apple, Banana)");
+  EXPECT_EQ(set("list", FieldValue::Radio{}), "\"list\" is a List field and can't take Radio(None)");
 }
 
 TEST_F(FillFixture, RefreshDropsOldDownAppearances) {
@@ -197,7 +198,7 @@ TEST(Recalculate, ChainedCalculationsFollowTheCalculationOrder) {
   EXPECT_EQ(recalculate_fields(doc, runner), 0U);
 
   // Filling a field recalculates the whole chain.
-  ASSERT_TRUE(set_field_value_by_name(doc, "c", TextValue{"9"}, runner));
+  ASSERT_TRUE(set_field_value_by_name(doc, "c", FieldValue::Text{"9"}, runner));
   for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
            {"sum", "12"}, {"avg", "4"}, {"prd", "48"}, {"mn", "12"}, {"mx", "12"}})
     EXPECT_EQ(value_of(doc, name), value) << name;

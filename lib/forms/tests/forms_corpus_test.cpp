@@ -103,7 +103,7 @@ TEST(FormsCorpus, EveryTextFieldFilledSavesAndChecks) {
     for (const auto& field : collect_fields(*doc)) {
       if (field.kind != FieldKind::Text || (field.flags & kFlagReadOnly) != 0) continue;
       const std::string value = field.max_len && *field.max_len < 4 ? std::string(*field.max_len, '7') : "4217";
-      const auto set = set_field_value_by_name(*doc, field.name, TextValue{value}, runner);
+      const auto set = set_field_value_by_name(*doc, field.name, FieldValue::Text{value}, runner);
       if (set) expected[field.name] = value;
     }
     if (expected.empty()) continue;

@@ -227,10 +227,10 @@ TEST(FormErrorText, MessagesQuoteNames) {
   EXPECT_EQ(FormError::field_read_only("Total").describe(), "\"Total\" is read-only");
   EXPECT_EQ(FormError::from_message("say \"hi\"").describe(), "say \"hi\"");
   EXPECT_EQ(FormError::not_dictionary({12, 0}).describe(), "object 12 0 R is not a dictionary");
-  EXPECT_EQ(debug_text(RadioValue{}), "Radio(None)");
-  EXPECT_EQ(debug_text(ChoiceValue{}), "Choice([])");
-  EXPECT_EQ(debug_text(ChoiceValue{{"a", "b"}}), "Choice([\"a\", \"b\"])");
-  EXPECT_EQ(debug_text(CheckValue{true}), "Check(true)");
+  EXPECT_EQ(debug_text(FieldValue::Radio{}), "Radio(None)");
+  EXPECT_EQ(debug_text(FieldValue::Choice{}), "Choice([])");
+  EXPECT_EQ(debug_text(FieldValue::Choice{{"a", "b"}}), "Choice([\"a\", \"b\"])");
+  EXPECT_EQ(debug_text(FieldValue::Check{true}), "Check(true)");
 }
 
 }  // namespace

@@ -29,32 +29,33 @@ GrayScaleJob job_for(std::uint32_t width, std::uint32_t height, std::uint32_t bi
 }
 
 TEST(GrayScale, EveryTemplateDecodesGrayCodedValues) {
-  // 37 columns: the rows cross a word boundary and end inside a byte.
-  const std::uint32_t width = 37;
-  const std::uint32_t height = 5;
-  std::vector<std::uint32_t> values(width * height);
-  for (std::uint32_t i = 0; i < values.size(); ++i) values[i] = (i * 7 + i / 5) % 8;
-  for (int tmpl = 0; tmpl < 4; ++tmpl) {
-    SCOPED_TRACE(tmpl);
-    testing::MqEncoder mq;
-    std::vector<std::uint8_t> states(kContexts[tmpl], 0);
-    for (unsigned j = 3; j-- > 0;) {
-      Jbig2Bitmap plane = *Jbig2Bitmap::create(width, height);
-      for (std::uint32_t i = 0; i < values.size(); ++i) {
-        if (((values[i] ^ (values[i] >> 1)) >> j) & 1) plane.set_pixel(i % width, i / width);
+  // 37 columns: the rows cross a word boundary and end inside a byte; 100 columns: the context
+  // rows are read again several times along a row, across three words.
+  for (const std::uint32_t width : {37U, 100U})
+    for (int tmpl = 0; tmpl < 4; ++tmpl) {
+      SCOPED_TRACE(::testing::Message() << "template " << tmpl << ", width " << width);
+      const std::uint32_t height = 5;
+      std::vector<std::uint32_t> values(width * height);
+      for (std::uint32_t i = 0; i < values.size(); ++i) values[i] = (i * 7 + i / 5) % 8;
+      testing::MqEncoder mq;
+      std::vector<std::uint8_t> states(kContexts[tmpl], 0);
+      for (unsigned j = 3; j-- > 0;) {
+        Jbig2Bitmap plane = *Jbig2Bitmap::create(width, height);
+        for (std::uint32_t i = 0; i < values.size(); ++i) {
+          if (((values[i] ^ (values[i] >> 1)) >> j) & 1) plane.set_pixel(i % width, i / width);
+        }
+        testing::encode_generic(mq, states, plane, tmpl, nominal(tmpl));
       }
-      testing::encode_generic(mq, states, plane, tmpl, nominal(tmpl));
+      const std::vector<std::uint8_t> data = mq.finish();
+      MqDecoder decoder(data);
+      std::vector<std::uint8_t> contexts(kContexts[tmpl], 0);
+      GrayScaleJob job = job_for(width, height, 3);
+      job.coder.emplace<TemplateRegionDecoder>(static_cast<std::uint8_t>(tmpl), width, height, decoder, contexts);
+      const auto decoded = decode_gray_scale_image(job);
+      ASSERT_TRUE(decoded.has_value());
+      EXPECT_EQ(*decoded, values);
+      EXPECT_EQ(contexts, states) << "the states run on from plane to plane";
     }
-    const std::vector<std::uint8_t> data = mq.finish();
-    MqDecoder decoder(data);
-    std::vector<std::uint8_t> contexts(kContexts[tmpl], 0);
-    GrayScaleJob job = job_for(width, height, 3);
-    job.coder.emplace<TemplateRegionDecoder>(static_cast<std::uint8_t>(tmpl), width, height, decoder, contexts);
-    const auto decoded = decode_gray_scale_image(job);
-    ASSERT_TRUE(decoded.has_value());
-    EXPECT_EQ(*decoded, values);
-    EXPECT_EQ(contexts, states) << "the states run on from plane to plane";
-  }
 }
 
 TEST(GrayScale, FullySkippedPlaneReadsNothing) {

@@ -168,8 +168,8 @@ JavaScriptOutcome run_script_job(const ScriptJob& job) {
   if (run.internal_failure) return failure_outcome(job.event, "the script stopped with an internal error");
   if (run.state) {
     ScriptHostState& state = *run.state;
-    for (const std::size_t index : state.changed) outcome.changed_fields.push_back(state.fields.at(index));
-    outcome.alerts = std::move(state.alerts);
+    for (const std::size_t index : state.changed) outcome.fields.push_back(state.fields.at(index));
+    outcome.messages = std::move(state.alerts);
     outcome.console_lines = std::move(state.console_lines);
     outcome.requests = std::move(state.requests);
   }

@@ -2,6 +2,7 @@
 // counted as written, arguments read only when needed, null results and the errors scripts see.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -127,6 +128,37 @@ TEST(FormCalcBuiltins, NamesAndArithmetic) {
       {"abcdefghijklm()", error("unknown function abcdefghijklm")},
   };
   for (const Case& c : cases) check(c);
+}
+
+// Every name of the library is found, and no name one letter away from one is, unless it is
+// another name of the library.
+TEST(FormCalcBuiltins, EveryLibraryNameAndNoNeighbourIsFound) {
+  const std::set<std::string> library = {
+      "at",        "fv",         "pv",          "abs",         "apr",          "avg",          "len",      "max",
+      "min",       "mod",        "npv",         "pmt",         "ref",          "str",          "sum",      "ceil",
+      "date",      "eval",       "ipmt",        "left",        "ppmt",         "rate",         "term",     "time",
+      "uuid",      "count",      "cterm",       "floor",       "lower",        "ltrim",        "oneof",    "parse",
+      "right",     "round",      "rtrim",       "space",       "stuff",        "upper",        "choose",   "concat",
+      "decode",    "encode",     "exists",      "format",      "substr",       "within",       "datefmt",  "replace",
+      "timefmt",   "wordnum",    "date2num",    "hasvalue",    "num2date",     "num2time",     "time2num", "unittype",
+      "unitvalue", "num2gmtime", "isodate2num", "isotime2num", "localdatefmt", "localtimefmt",
+  };
+  for (const std::string& name : library) {
+    EXPECT_NE(find_formcalc_builtin(name), nullptr) << name;
+    std::string longer = name + "s";
+    std::string shorter = name.substr(0, name.size() - 1);
+    std::string last = name;
+    ++last.back();
+    std::string first = name;
+    ++first.front();
+    std::string with_nul = name;
+    with_nul.back() = '\0';
+    for (const std::string& near : {longer, shorter, last, first, with_nul}) {
+      EXPECT_EQ(find_formcalc_builtin(near) != nullptr, library.contains(near)) << name << " -> " << near;
+    }
+  }
+  EXPECT_EQ(find_formcalc_builtin(""), nullptr);
+  EXPECT_EQ(find_formcalc_builtin("localdatefmtx"), nullptr);
 }
 
 TEST(FormCalcBuiltins, Logical) {

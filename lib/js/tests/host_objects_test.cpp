@@ -215,7 +215,7 @@ TEST(HostObjectTest, ListsAndRequestsComeBackInOrder) {
           "'https://a.example'});"
           " submitForm('https://b.example'); var s = getField('zip').setFocus; s(); app.beep();");
   ASSERT_FALSE(outcome.error.has_value()) << *outcome.error;
-  EXPECT_EQ(outcome.alerts, (std::vector<std::string>{"first", "x", ""}));
+  EXPECT_EQ(outcome.messages, (std::vector<std::string>{"first", "x", ""}));
   EXPECT_EQ(outcome.console_lines, std::vector<std::string>{"b"});
   const std::vector<ScriptRequest> expected{ResetFormRequest{{"a", "name"}},
                                             PrintRequest{},
@@ -232,13 +232,13 @@ TEST(HostObjectTest, ChangedFieldsComeBackInFieldOrder) {
       run("getField('combo').value = 'y'; getField('name').value = getField('name').value; "
           "getField('box').checkThisBox(0, false)");
   ASSERT_FALSE(outcome.error.has_value()) << *outcome.error;
-  ASSERT_EQ(outcome.changed_fields.size(), 3u);
-  EXPECT_EQ(outcome.changed_fields[0].name, "name");
-  EXPECT_EQ(outcome.changed_fields[0].values, std::vector<std::string>{"42"});
-  EXPECT_EQ(outcome.changed_fields[1].name, "box");
-  EXPECT_TRUE(outcome.changed_fields[1].values.empty());
-  EXPECT_EQ(outcome.changed_fields[2].name, "combo");
-  EXPECT_EQ(outcome.changed_fields[2].values, std::vector<std::string>{"y"});
+  ASSERT_EQ(outcome.fields.size(), 3u);
+  EXPECT_EQ(outcome.fields[0].name, "name");
+  EXPECT_EQ(outcome.fields[0].values, std::vector<std::string>{"42"});
+  EXPECT_EQ(outcome.fields[1].name, "box");
+  EXPECT_TRUE(outcome.fields[1].values.empty());
+  EXPECT_EQ(outcome.fields[2].name, "combo");
+  EXPECT_EQ(outcome.fields[2].values, std::vector<std::string>{"y"});
 }
 
 TEST(HostObjectTest, AFailingScriptKeepsWhatItRecorded) {
@@ -248,8 +248,8 @@ TEST(HostObjectTest, AFailingScriptKeepsWhatItRecorded) {
   EXPECT_EQ(*outcome.error, "ReferenceError: identifier 'undefinedFunction' undefined");
   EXPECT_TRUE(outcome.rc);
   EXPECT_EQ(outcome.value, "given");
-  EXPECT_EQ(outcome.alerts, std::vector<std::string>{"before"});
-  EXPECT_EQ(outcome.changed_fields.size(), 1u);
+  EXPECT_EQ(outcome.messages, std::vector<std::string>{"before"});
+  EXPECT_EQ(outcome.fields.size(), 1u);
 }
 
 TEST(HostObjectTest, DocumentScriptsRunFirstAndShareTheContext) {
@@ -260,7 +260,7 @@ TEST(HostObjectTest, DocumentScriptsRunFirstAndShareTheContext) {
   const std::vector<std::string> failing{"app.alert('doc'); throw new Error('stop');", "app.alert('never')"};
   outcome = start_script_engine("app.alert('source')", console_event(), {}, fields, failing, {});
   EXPECT_EQ(outcome.error, "Error: stop");
-  EXPECT_EQ(outcome.alerts, std::vector<std::string>{"doc"});
+  EXPECT_EQ(outcome.messages, std::vector<std::string>{"doc"});
 }
 
 TEST(HostObjectTest, TextsAreUtf8BothWays) {

@@ -123,7 +123,7 @@ TEST(ScriptLimitTest, WhatAScriptHandsOutStaysWithinItsMemoryBudget) {
   ASSERT_TRUE(outcome.error.has_value());
   std::size_t held = 0;
   for (const std::string& line : outcome.console_lines) held += line.size();
-  for (const std::string& alert : outcome.alerts) held += alert.size();
+  for (const std::string& alert : outcome.messages) held += alert.size();
   EXPECT_GT(held, 0u);
   EXPECT_LE(held, std::size_t{4} << 20);
 }

@@ -58,7 +58,7 @@ TEST(SourceCheckTest, ARefusedDocumentScriptStopsTheRun) {
       start_script_engine("app.alert('x')", new_field_event("Calculate", "f", "v"), {}, {}, scripts, {});
   EXPECT_EQ(outcome.error, kDeep);
   EXPECT_EQ(outcome.value, "v");
-  EXPECT_TRUE(outcome.alerts.empty());
+  EXPECT_TRUE(outcome.messages.empty());
   EXPECT_TRUE(outcome.rc);
 }
 

@@ -63,12 +63,8 @@ Destinations known_destinations(const cos::CosDocument& document, const PageIds&
     if (const cos::CosDictionary* entries = resolved->dictionary_of())
       for (const auto& entry : entries->entries()) known.names.insert(entry.key);
   }
-  if (const cos::CosObject* names = dict->get("Names")) {
-    const cos::ObjectRef resolved = document.resolve(*names);
-    const cos::CosDictionary* names_dict = resolved->dictionary_of();
-    if (const cos::CosObject* tree = names_dict != nullptr ? names_dict->get("Dests") : nullptr)
-      for (auto& entry : flatten_name_tree(document, *tree)) known.names.insert(std::move(entry.key));
-  }
+  if (const auto tree = names_dests_root(document, *dict))
+    for (auto& entry : flatten_name_tree(document, *tree)) known.names.insert(std::move(entry.key));
   return known;
 }
 
@@ -157,7 +153,7 @@ std::expected<LinkCleanup, cos::CosError> remove_invalid_links(cos::CosDocument&
   return cleanup;
 }
 
-std::uint64_t compress_unencoded_streams(cos::CosDocument& document) {
+std::uint64_t flate_unencoded(cos::CosDocument& document) {
   std::uint64_t compressed = 0;
   for (const std::uint32_t number : document.object_numbers()) {
     const cos::ObjectRef object = document.get_object(number);

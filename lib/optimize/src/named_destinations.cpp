@@ -54,17 +54,6 @@ bool key_before(const std::string& a, const std::string& b) {
   });
 }
 
-// The /Dests value of the catalog's /Names, when /Names resolves to a dictionary that has one.
-std::optional<cos::CosObject> names_dests_root(const cos::CosDocument& document, const cos::CosDictionary& catalog) {
-  const cos::CosObject* names_value = catalog.get("Names");
-  if (names_value == nullptr) return std::nullopt;
-  const cos::ObjectRef names = document.resolve(*names_value);
-  const cos::CosDictionary* names_dict = names->dictionary_of();
-  const cos::CosObject* tree = names_dict != nullptr ? names_dict->get("Dests") : nullptr;
-  if (tree == nullptr) return std::nullopt;
-  return tree->clone();
-}
-
 std::expected<std::uint64_t, cos::CosError> clean_name_tree(cos::CosDocument& document, cos::ObjectId root,
                                                             const cos::CosDictionary& catalog,
                                                             const NameSet& referenced) {
@@ -124,6 +113,16 @@ std::expected<std::uint64_t, cos::CosError> clean_catalog_dests(cos::CosDocument
 }
 
 }  // namespace
+
+std::optional<cos::CosObject> names_dests_root(const cos::CosDocument& document, const cos::CosDictionary& catalog) {
+  const cos::CosObject* names_value = catalog.get("Names");
+  if (names_value == nullptr) return std::nullopt;
+  const cos::ObjectRef names = document.resolve(*names_value);
+  const cos::CosDictionary* names_dict = names->dictionary_of();
+  const cos::CosObject* tree = names_dict != nullptr ? names_dict->get("Dests") : nullptr;
+  if (tree == nullptr) return std::nullopt;
+  return tree->clone();
+}
 
 std::vector<NameTreeEntry> flatten_name_tree(const cos::CosDocument& document, const cos::CosObject& root) {
   std::vector<NameTreeEntry> result;

@@ -45,7 +45,7 @@ std::expected<void, cos::CosError> run_passes(cos::CosDocument& document, const 
     if (!removed) return std::unexpected(removed.error());
     report.unreferenced_dests = *removed;
   }
-  if (options.flate_unencoded) report.streams_compressed = compress_unencoded_streams(document);
+  if (options.flate_unencoded) report.streams_compressed = flate_unencoded(document);
   return {};
 }
 

@@ -164,7 +164,7 @@ TEST(StreamPass, OnlyUnfilteredStreamsWorthCompressing) {
   pdf.add_stream("/Filter /ASCIIHexDecode", std::string(500, 'a'));
   pdf.add_stream("", "the quick brown fox jumps over the lazy dog, 0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ!");
   cos::CosDocument document = test::load(pdf.build("/Root 1 0 R"));
-  EXPECT_EQ(compress_unencoded_streams(document), 1u);
+  EXPECT_EQ(flate_unencoded(document), 1u);
   EXPECT_EQ(document.get_object(4)->as_stream()->dict.get_name("Filter"), "FlateDecode");
   EXPECT_EQ(document.get_object(4)->as_stream()->decode(1000).value(), testing::byte_vector(std::string(64, 'a')));
   for (const std::uint32_t untouched : {3u, 5u, 6u, 7u})

@@ -21,8 +21,8 @@ std::optional<PdfFunction> load_postscript_function(const pdf_syntax::SyntaxStre
 }
 
 std::optional<ColorComponents> evaluate_calculator(const PostScriptCalculator& kind, std::span<const float> inputs) {
-  if (!kind.function) return std::nullopt;
-  return kind.function->evaluate(inputs);
+  if (!kind.program) return std::nullopt;
+  return kind.program->evaluate(inputs);
 }
 
 }  // namespace quirelet::pdf_interpret

@@ -131,8 +131,8 @@ void ShadingFunction::evaluate_many(std::span<const float> inputs, std::size_t i
                                     std::span<std::optional<ColorComponents>> out) const {
   if (const auto* single = std::get_if<SharedFunction>(&functions); single != nullptr && *single) {
     const auto* calculator = std::get_if<PostScriptCalculator>(&(*single)->kind());
-    if (calculator != nullptr && calculator->function) {
-      calculator->function->evaluate_many(inputs, input_count, out);
+    if (calculator != nullptr && calculator->program) {
+      calculator->program->evaluate_many(inputs, input_count, out);
       return;
     }
     // A sampled function reads each point's inputs where they lie, without a copy of them.

@@ -73,7 +73,7 @@ class Scratch {
   std::size_t size_;
 };
 
-struct Interpolation {
+struct SampleInterpolation {
   const SampleTable& table;
   std::span<const float> e;
   std::span<const std::uint32_t> lo;
@@ -83,10 +83,10 @@ struct Interpolation {
   std::span<float> upper;
   std::size_t outputs;
 
-  // run(0, out) for a function of two inputs with the recursion written out, the same
+  // interpolate_samples(0, out) for a function of two inputs with the recursion written out, the same
   // operations in the same order: a function-based shading evaluates one at a great many
   // points.
-  bool run_two(std::span<float> out) {
+  bool interpolate_two_inputs(std::span<float> out) {
     const std::span<float> first_upper = upper.first(outputs);
     const std::span<float> second_upper = upper.subspan(outputs, outputs);
     // The samples at first index x, interpolated along the second input.
@@ -109,7 +109,7 @@ struct Interpolation {
   // Writes the samples at `point`, the dimensions from `d` on interpolated, into `out`.
   // Dimensions whose two grid indices agree are stepped over without branching, so the
   // recursion only follows the inputs that fall between grid points.
-  bool run(std::size_t d, std::span<float> out) {
+  bool interpolate_samples(std::size_t d, std::span<float> out) {
     const std::size_t m = point.size();
     while (d < m && lo[d] == hi[d]) {
       point[d] = lo[d];
@@ -118,9 +118,9 @@ struct Interpolation {
     if (d == m) return sample(out);
     const std::span<float> r1 = upper.subspan(d * outputs, outputs);
     point[d] = lo[d];
-    if (!run(d + 1, out)) return false;
+    if (!interpolate_samples(d + 1, out)) return false;
     point[d] = hi[d];
-    if (!run(d + 1, r1)) return false;
+    if (!interpolate_samples(d + 1, r1)) return false;
     mix(d, r1, out);
     return true;
   }
@@ -144,12 +144,17 @@ struct Interpolation {
 
 }  // namespace
 
-SampleTable::SampleTable(std::vector<std::uint32_t> sizes, std::size_t outputs, std::vector<std::uint32_t> samples)
-    : sizes_(std::move(sizes)), outputs_(outputs), samples_(std::move(samples)) {
-  if (outputs_ == 0)
-    samples_.clear();
+SampleTable build_sample_table(std::vector<std::uint32_t> sizes, std::size_t outputs,
+                               std::vector<std::uint32_t> samples) {
+  SampleTable table;
+  table.sizes_ = std::move(sizes);
+  table.outputs_ = outputs;
+  table.samples_ = std::move(samples);
+  if (outputs == 0)
+    table.samples_.clear();
   else
-    samples_.resize(samples_.size() - samples_.size() % outputs_);
+    table.samples_.resize(table.samples_.size() - table.samples_.size() % outputs);
+  return table;
 }
 
 std::optional<PdfFunction> load_sampled_function(const pdf_syntax::SyntaxStream& stream) {
@@ -193,7 +198,7 @@ std::optional<PdfFunction> load_sampled_function(const pdf_syntax::SyntaxStream&
 
   std::expected<pdf_syntax::StreamBytes, pdf_syntax::FilterError> data = stream.decoded_bytes();
   if (!data) return std::nullopt;
-  kind.table = SampleTable(std::move(sizes), outputs, unpack_samples(data->bytes(), *bits, total));
+  kind.table = build_sample_table(std::move(sizes), outputs, unpack_samples(data->bytes(), *bits, total));
   return PdfFunction(std::move(*domain), std::move(range), std::move(kind));
 }
 
@@ -237,8 +242,9 @@ std::optional<ColorComponents> evaluate_sampled(const PdfFunction& function, con
       hi[i] = saturate_u32(std::ceil(e[i]));
     }
   }
-  Interpolation interpolation{kind.table, e, lo, hi, point, floats.all().subspan(m + outputs), outputs};
-  if (!(m == 2 ? interpolation.run_two(samples) : interpolation.run(0, samples))) return std::nullopt;
+  SampleInterpolation interpolation{kind.table, e, lo, hi, point, floats.all().subspan(m + outputs), outputs};
+  if (!(m == 2 ? interpolation.interpolate_two_inputs(samples) : interpolation.interpolate_samples(0, samples)))
+    return std::nullopt;
 
   // 2^bits - 1 in single precision (4294967296 for 32 bits).
   const auto max_sample = static_cast<float>((std::uint64_t{1} << kind.bits_per_sample) - 1);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,29 @@ TEST(PdfFunctionSampled, AShortStreamStillLoads) {
   EXPECT_EQ(run(f, {0.5F}), std::vector<float>{127.5F / 255.0F});
   EXPECT_FALSE(run(f, {2.0F}).has_value());
   EXPECT_FALSE(run(f, {1.5F}).has_value()) << "needs the missing third point";
+}
+
+// Grid points of a 2 x 3 grid take the stream's order, the first input varying fastest.
+TEST(PdfFunctionSampled, TheTableKeysGridPointsFirstInputFastest) {
+  const std::vector<std::uint32_t> sizes{2, 3};
+  struct Case {
+    std::vector<std::uint32_t> point;
+    std::optional<std::uint64_t> key;
+  };
+  for (const Case& c : {Case{{0, 0}, 0}, Case{{1, 0}, 1}, Case{{0, 1}, 2}, Case{{1, 2}, 5}, Case{{2, 0}, std::nullopt},
+                        Case{{0, 3}, std::nullopt}, Case{{0}, std::nullopt}, Case{{0, 0, 0}, std::nullopt}}) {
+    SCOPED_TRACE(::testing::PrintToString(c.point));
+    EXPECT_EQ(sample_table_key(sizes, c.point), c.key);
+  }
+  // Two outputs: runs (10, 11), (20, 21), (30, 31) and a lone 40 that is dropped.
+  const SampleTable table = build_sample_table(sizes, 2, {10, 11, 20, 21, 30, 31, 40});
+  EXPECT_EQ(table.entry_count(), 3U);
+  const std::vector<std::uint32_t> third{0, 1};
+  const auto samples = table.get(third);
+  ASSERT_TRUE(samples.has_value());
+  EXPECT_EQ(std::vector<std::uint32_t>(samples->begin(), samples->end()), (std::vector<std::uint32_t>{30, 31}));
+  const std::vector<std::uint32_t> fourth{1, 1};
+  EXPECT_FALSE(table.get(fourth).has_value()) << "the stream ended before the fourth point";
 }
 
 TEST(PdfFunctionSampled, EncodeAndDecodeMapTheSamples) {

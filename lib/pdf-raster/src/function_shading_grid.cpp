@@ -58,7 +58,7 @@ bool continuous(const pdf_interpret::ShadingFunction& function) {
   const auto one = [](const pdf_interpret::SharedFunction& f) {
     if (!f) return false;
     if (const auto* calculator = std::get_if<pdf_interpret::PostScriptCalculator>(&f->kind()))
-      return calculator->function && pdf_interpret::postscript_ops_are_continuous(calculator->function->program);
+      return calculator->program && pdf_interpret::postscript_ops_are_continuous(calculator->program->program);
     return std::holds_alternative<pdf_interpret::SampledFunction>(f->kind()) ||
            std::holds_alternative<pdf_interpret::ExponentialFunction>(f->kind());
   };

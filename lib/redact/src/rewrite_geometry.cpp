@@ -21,6 +21,14 @@ bool area_contains_rect(std::span<const Rect> areas, const Rect& rect) noexcept 
   return false;
 }
 
+std::vector<content::ContentOperation> path_ops_without_clip(std::span<const content::ContentOperation> pending) {
+  std::vector<content::ContentOperation> kept;
+  kept.reserve(pending.size());
+  for (const content::ContentOperation& op : pending)
+    if (op.op != "W" && op.op != "W*") kept.push_back(op);
+  return kept;
+}
+
 cos::CosObject operand_number(double value) {
   // A number that cannot be written would break the stream; nothing we compute should give one.
   if (!std::isfinite(value)) return cos::CosObject(0);

@@ -354,9 +354,8 @@ class Level {
     if (exclusion) {
       out.push_back(Op::make("q", {}));
       append(*exclusion);
-      for (const Op& p : pending) {
-        if (p.op != "W" && p.op != "W*") out.push_back(p);
-      }
+      std::vector<Op> painted = path_ops_without_clip(pending);
+      append(painted);
       out.push_back(std::move(op));
       out.push_back(Op::make("Q", {}));
     }

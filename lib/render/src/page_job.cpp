@@ -68,8 +68,10 @@ DirectionLists read_glyphs(const SyntaxPage& page, const pdf_interpret::Interpre
   return device.take_lists();
 }
 
-PageJobOutcome read_text(const SyntaxPage& page, const pdf_interpret::InterpreterCache& cache,
-                         const InterpreterSettings& settings, float width, float height) {
+// A resource cache of the job's own: nothing a text job failed to load is held against the next
+// page, and the drawing caches of the caller stay out of it.
+PageJobOutcome read_text(const SyntaxPage& page, const InterpreterSettings& settings, float width, float height) {
+  const pdf_interpret::InterpreterCache cache = pdf_interpret::InterpreterCache::create();
   auto text = std::make_shared<const PageText>(assemble_page_text(read_glyphs(page, cache, settings), width, height));
   return PageJobSuccess{Pixmap{}, std::move(text), 0};
 }
@@ -120,7 +122,7 @@ PageJobOutcome run_page_job(const pdf_syntax::SyntaxDocument& document, pdf_rast
   const auto [width, height] = display_page_size(page);
   if (request.text) {
     try {
-      return read_text(page, cache.interpreter_cache, settings, width, height);
+      return read_text(page, settings, width, height);
     } catch (...) {
       return PageJobFailure{"text extraction crashed on page " + number + ": " + panic_message(), true};
     }

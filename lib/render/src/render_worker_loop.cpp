@@ -31,11 +31,8 @@ PageJobOutcome run_guarded(WorkerDocument& document, const pdf_interpret::Interp
                            const RenderRequest& request) {
   if (!document.document) return failure("the document could not be parsed");
   try {
-    if (request.text) {
-      // A text job gets a cache of its own; the worker's cache serves its drawing jobs.
-      pdf_raster::RenderCache cache = pdf_raster::new_render_cache();
-      return run_page_job(*document.document, cache, settings, request);
-    }
+    // One render cache for every job until the document is dropped; a text job loads into a
+    // resource cache of its own inside the job.
     return run_page_job(*document.document, document.cache, settings, request);
   } catch (...) {
     return failure("renderer crashed on page " + std::to_string(request.page + 1) + ": " + panic_message(), true);

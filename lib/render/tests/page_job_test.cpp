@@ -5,9 +5,11 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <variant>
 
 #include "../src/page_job_sizing.hpp"
 #include "page_job_fixture.hpp"
+#include "quirelet/pdf-interpret/font.hpp"
 #include "quirelet/render/page_text.hpp"
 
 namespace quirelet::render {
@@ -192,6 +194,19 @@ TEST(PageJob, ExtractsTextWithAnEmptyPixmap) {
   EXPECT_EQ(test::plain_text(*success.text), "Hello world");
   // Display space: the line near the top of the page has a small y.
   EXPECT_LT(success.text->chars.front().y0, 100.0F);
+}
+
+// A worker hands every job its one render cache: drawing loads fonts into it, a text job into a
+// cache of its own, so nothing a text job failed to load is held against a later page.
+TEST(PageJob, TextJobsLoadFontsInACacheOfTheirOwn) {
+  auto opened = open(job_pdf({.content = "BT /F1 12 Tf 72 700 Td (Hello) Tj ET"}));
+  ASSERT_NE(opened.document, nullptr);
+  const auto settings = make_interpreter_settings(nullptr, false);
+  EXPECT_EQ(page_text_of(run_page_job(*opened.document, opened.cache, settings, text_request())), "Hello");
+  EXPECT_EQ(opened.cache.interpreter_cache.fonts->size(), 0U) << "the text job used the caller's cache";
+  ASSERT_TRUE(
+      std::holds_alternative<PageJobSuccess>(run_page_job(*opened.document, opened.cache, settings, RenderRequest{})));
+  EXPECT_EQ(opened.cache.interpreter_cache.fonts->size(), 1U) << "drawing loads into the caller's cache";
 }
 
 TEST(PageJob, TextOfAPageWithoutGlyphsIsEmptyNotAFailure) {

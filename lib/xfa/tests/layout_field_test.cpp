@@ -20,7 +20,7 @@ std::vector<PlacedWidget> widgets_of(const std::string& body, const XfaDataNode*
   if (notes) *notes = form->notes;
   std::vector<PlacedWidget> out;
   for (const LaidOutPage& page : form->pages)
-    for (const PlacedWidgetItem& item : testing::items_of<PlacedWidgetItem>(page)) out.push_back(item.widget);
+    for (const PlacedItem::Widget& item : testing::items_of<PlacedItem::Widget>(page)) out.push_back(item.widget);
   return out;
 }
 
@@ -52,20 +52,20 @@ TEST(UniqueFieldName, SanitisesAndCountsNames) {
 
 TEST(PushPlacedItem, BoundsTheRunAndDropsItemsBeforeTheFirstPage) {
   XfaLayoutState state;
-  EXPECT_TRUE(push_placed_item(state, PlacedLine{}).has_value());
+  EXPECT_TRUE(push_placed_item(state, PlacedItem::Line{}).has_value());
   EXPECT_EQ(state.placed_count, 1u);
   state.pages.emplace_back();
   state.placed_count = kMaxPlacedItems - 1;
-  EXPECT_TRUE(push_placed_item(state, PlacedLine{}).has_value());
-  const auto refused = push_placed_item(state, PlacedLine{});
+  EXPECT_TRUE(push_placed_item(state, PlacedItem::Line{}).has_value());
+  const auto refused = push_placed_item(state, PlacedItem::Line{});
   ASSERT_FALSE(refused.has_value());
   EXPECT_EQ(refused.error().fmt(), "the form has too many objects to lay out");
-  EXPECT_FALSE(push_placed_item(state, PlacedLine{}).has_value());
+  EXPECT_FALSE(push_placed_item(state, PlacedItem::Line{}).has_value());
   EXPECT_EQ(state.pages.back().items.size(), 1u);
   XfaLayoutState measured;
   measured.pages.emplace_back();
   measured.measure_count = kMaxMeasurements + 1;
-  EXPECT_EQ(push_placed_item(measured, PlacedLine{}).error().fmt(), "the form is nested too deeply to lay out");
+  EXPECT_EQ(push_placed_item(measured, PlacedItem::Line{}).error().fmt(), "the form is nested too deeply to lay out");
 }
 
 TEST(AddLayoutNote, KeepsOneHundredDistinctNotes) {
@@ -117,13 +117,13 @@ TEST(PlaceField, ChoosesWidgetKindsAndValues) {
       "</subform>",
       &data);
   ASSERT_EQ(widgets.size(), 7u);  // the non-interactive field shows text instead
-  EXPECT_EQ(widgets[0].kind, WidgetKind(WidgetDate{"mm/dd/yyyy"}));
+  EXPECT_EQ(widgets[0].kind, WidgetKind(WidgetKind::Date{"mm/dd/yyyy"}));
   EXPECT_EQ(widgets[0].value, "03/05/2024");
-  const auto& choice = std::get<WidgetChoice>(widgets[1].kind);
+  const auto& choice = std::get<WidgetKind::Choice>(widgets[1].kind);
   EXPECT_TRUE(choice.multiple_selection && choice.list_box);
   EXPECT_EQ(choice.options, (std::vector<std::pair<std::string, std::string>>{{"1", "a"}, {"2", "b"}}));
   EXPECT_EQ(widgets[1].value, "2\n1");
-  EXPECT_EQ(widgets[2].kind, WidgetKind(WidgetCheckBox{"yes"}));
+  EXPECT_EQ(widgets[2].kind, WidgetKind(WidgetKind::CheckBox{"yes"}));
   EXPECT_EQ(widgets[2].value, "yes");
   EXPECT_EQ(widgets[2].items, (std::vector<std::string>{"yes", "no"}));
   EXPECT_EQ(widgets[2].background_colour, (XfaColor{1, 1, 1}));
@@ -131,8 +131,8 @@ TEST(PlaceField, ChoosesWidgetKindsAndValues) {
   EXPECT_EQ(widgets[3].value, std::nullopt);
   EXPECT_EQ(widgets[4].value, "typed");
   EXPECT_EQ(widgets[4].default_value, "default");
-  EXPECT_EQ(widgets[5].kind, WidgetKind(WidgetPassword{}));
-  EXPECT_EQ(widgets[6].kind, WidgetKind(WidgetButton{"Send"}));
+  EXPECT_EQ(widgets[5].kind, WidgetKind(WidgetKind::Password{}));
+  EXPECT_EQ(widgets[6].kind, WidgetKind(WidgetKind::Button{"Send"}));
   EXPECT_EQ(widgets[6].click_action, ButtonAction(ClickUri{"https://example.org/x"}));
   EXPECT_EQ(widgets[6].border_style, EdgeMode::None);
 }
@@ -171,8 +171,8 @@ TEST(PlaceExclusionGroup, SelectsTheMemberOfTheDataValue) {
   };
   const auto selected = group("2");
   ASSERT_EQ(selected.size(), 3u);
-  EXPECT_EQ(selected[0].kind, WidgetKind(WidgetRadio{"g", "1"}));
-  EXPECT_EQ(selected[2].kind, WidgetKind(WidgetRadio{"g", "3"}));
+  EXPECT_EQ(selected[0].kind, WidgetKind(WidgetKind::Radio{"g", "1"}));
+  EXPECT_EQ(selected[2].kind, WidgetKind(WidgetKind::Radio{"g", "3"}));
   EXPECT_EQ(selected[1].value, "2");
   EXPECT_EQ(selected[0].value, std::nullopt);
   EXPECT_GT(selected[1].y, selected[0].y);
@@ -192,7 +192,7 @@ TEST(PlaceField, TakesImageFieldPicturesFromTheData) {
       data_node("data", "", {data_node("f", "", {data_node("pic", " " + png + "\n"), data_node("pic", "%%%")})});
   const auto form = lay_out_template(t, &data);
   ASSERT_TRUE(form.has_value());
-  const auto images = testing::items_of<PlacedImage>(form->pages[0]);
+  const auto images = testing::items_of<PlacedItem::Image>(form->pages[0]);
   ASSERT_EQ(images.size(), 1u);
   EXPECT_EQ(images[0].content_type, "");
   EXPECT_EQ(form->notes,

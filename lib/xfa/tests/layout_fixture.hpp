@@ -50,7 +50,7 @@ std::vector<Item> items_of(const LaidOutPage& page) {
 
 inline std::vector<std::string> texts_of(const LaidOutPage& page) {
   std::vector<std::string> out;
-  for (const PlacedText& text : items_of<PlacedText>(page)) out.push_back(text.text);
+  for (const PlacedItem::Text& text : items_of<PlacedItem::Text>(page)) out.push_back(text.text);
   return out;
 }
 

@@ -131,7 +131,7 @@ TEST(PlaceNode, PlacesSubformLayoutsAndDraws) {
       place_first(testing::parse_template_body("<subform><subform layout=\"rl-tb\"><field name=\"a\" "
                                                "w=\"30pt\"/><field name=\"b\" w=\"20pt\"/></subform></subform>"),
                   {10, 10, 100, 50});
-  const auto widgets = testing::items_of<PlacedWidgetItem>(rl);
+  const auto widgets = testing::items_of<PlacedItem::Widget>(rl);
   ASSERT_EQ(widgets.size(), 2u);
   EXPECT_EQ(widgets[0].widget.x, 80);
   EXPECT_EQ(widgets[1].widget.x, 60);
@@ -143,7 +143,7 @@ TEST(PlaceNode, PlacesSubformLayoutsAndDraws) {
           "<subform><subform><field name=\"a\" x=\"500pt\" y=\"7pt\" w=\"20pt\"/>"
           "<field name=\"b\" presence=\"invisible\"/><field name=\"c\" presence=\"hidden\"/></subform></subform>"),
       {10, 10, 100, 50});
-  const auto positioned_widgets = testing::items_of<PlacedWidgetItem>(positioned);
+  const auto positioned_widgets = testing::items_of<PlacedItem::Widget>(positioned);
   ASSERT_EQ(positioned_widgets.size(), 1u);
   EXPECT_EQ(positioned_widgets[0].widget.x, 510);
   EXPECT_EQ(positioned_widgets[0].widget.y, 17);
@@ -153,9 +153,9 @@ TEST(PlaceNode, PlacesSubformLayoutsAndDraws) {
       testing::parse_template_body(
           "<subform><draw><value><line slope=\"/\"><edge thickness=\"40pt\"/></line></value></draw></subform>"),
       {10, 10, 100, 50});
-  const auto lines = testing::items_of<PlacedLine>(line);
+  const auto lines = testing::items_of<PlacedItem::Line>(line);
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0], (PlacedLine{10, 60, 110, 10, 20, {}, false}));
+  EXPECT_EQ(lines[0], (PlacedItem::Line{10, 60, 110, 10, 20, {}, false}));
   const LaidOutPage hidden_line =
       place_first(testing::parse_template_body(
                       "<subform><draw><value><line><edge presence=\"hidden\"/></line></value></draw></subform>"),
@@ -168,11 +168,11 @@ TEST(PlaceNode, PlacesSubformLayoutsAndDraws) {
                                                "<margin topInset=\"5pt\" bottomInset=\"5pt\"/><border><fill/></border>"
                                                "<field name=\"a\"/><field name=\"b\"/></subform></subform>"),
                   {0, 0, 100, 30});
-  const auto cells = testing::items_of<PlacedWidgetItem>(row);
+  const auto cells = testing::items_of<PlacedItem::Widget>(row);
   ASSERT_EQ(cells.size(), 2u);
   EXPECT_EQ(cells[0].widget.height, 20);
   EXPECT_EQ(cells[1].widget.x, 40);
-  EXPECT_EQ(testing::items_of<PlacedFillRect>(row).size(), 1u);
+  EXPECT_EQ(testing::items_of<PlacedItem::FillRect>(row).size(), 1u);
 }
 
 TEST(PlaceBorder, DrawsFillAndEdgesInside) {
@@ -188,10 +188,10 @@ TEST(PlaceBorder, DrawsFillAndEdgesInside) {
   ASSERT_TRUE(place_border(state, border, {0, 0, 100, 40}).has_value());
   const LaidOutPage& page = state.pages.back();
   ASSERT_EQ(page.items.size(), 4u);
-  EXPECT_TRUE(std::holds_alternative<PlacedFillRect>(page.items[0]));
-  const auto lines = testing::items_of<PlacedLine>(page);
-  EXPECT_EQ(lines[0], (PlacedLine{0, 0.05, 100, 0.05, 0.1, {}, false}));
-  EXPECT_EQ(lines[1], (PlacedLine{90, 0, 90, 40, 20, {}, false}));
+  EXPECT_TRUE(std::holds_alternative<PlacedItem::FillRect>(page.items[0]));
+  const auto lines = testing::items_of<PlacedItem::Line>(page);
+  EXPECT_EQ(lines[0], (PlacedItem::Line{0, 0.05, 100, 0.05, 0.1, {}, false}));
+  EXPECT_EQ(lines[1], (PlacedItem::Line{90, 0, 90, 40, 20, {}, false}));
   EXPECT_EQ(lines[2].colour, (XfaColor{0.55, 0.55, 0.55}));
   border.presence = XfaPresence::Hidden;
   ASSERT_TRUE(place_border(state, border, {0, 0, 100, 40}).has_value());
@@ -206,7 +206,7 @@ TEST(PlaceImageValue, KeepsProportionsAtTheTopLeft) {
                                          'R',  0,    0,    0,    100,  0,    0,    0,    50, 8, 2, 0,  0,   0};
   ASSERT_TRUE(place_image_value(state, png, "image/png", {5, 6, 200, 200}).has_value());
   ASSERT_TRUE(place_image_value(state, std::vector<std::uint8_t>{1, 2, 3}, "", {5, 6, 200, 200}).has_value());
-  const auto images = testing::items_of<PlacedImage>(state.pages.back());
+  const auto images = testing::items_of<PlacedItem::Image>(state.pages.back());
   ASSERT_EQ(images.size(), 2u);
   EXPECT_EQ(images[0].width, 200);
   EXPECT_EQ(images[0].height, 100);

@@ -32,7 +32,7 @@ LaidOutForm lay_out(const std::string& body, const XfaDataNode* data = nullptr) 
 
 std::vector<std::string> page_soms(const LaidOutPage& page) {
   std::vector<std::string> out;
-  for (const PlacedWidgetItem& item : testing::items_of<PlacedWidgetItem>(page)) out.push_back(item.widget.som);
+  for (const PlacedItem::Widget& item : testing::items_of<PlacedItem::Widget>(page)) out.push_back(item.widget.som);
   return out;
 }
 
@@ -49,7 +49,7 @@ TEST(PageLayout, FlowsRepeatedSubformsOverPagesOfData) {
     for (std::size_t i = 3 * p; i < 3 * p + 3; ++i)
       expected.push_back("form[0].item[" + std::to_string(i) + "].name[0]");
     EXPECT_EQ(page_soms(form.pages[p]), expected) << p;
-    const auto widgets = testing::items_of<PlacedWidgetItem>(form.pages[p]);
+    const auto widgets = testing::items_of<PlacedItem::Widget>(form.pages[p]);
     EXPECT_EQ(widgets[0].widget.y, 36) << p;
     EXPECT_EQ(widgets[2].widget.y, 96) << p;
     EXPECT_EQ(widgets[1].widget.value, "item " + std::to_string(3 * p + 1));
@@ -95,7 +95,7 @@ TEST(PageLayout, RepeatsASubformPerDataGroupWhateverItsLayout) {
     ASSERT_EQ(form.pages.size(), 1u);
     EXPECT_EQ(page_soms(form.pages[0]), (std::vector<std::string>{"form[0].item[0].name[0]", "form[0].item[1].name[0]",
                                                                   "form[0].item[2].name[0]"}));
-    const auto widgets = testing::items_of<PlacedWidgetItem>(form.pages[0]);
+    const auto widgets = testing::items_of<PlacedItem::Widget>(form.pages[0]);
     ASSERT_EQ(widgets.size(), 3u);
     for (std::size_t i = 0; i < widgets.size(); ++i) {
       EXPECT_EQ(widgets[i].widget.value, "item " + std::to_string(i));
@@ -121,9 +121,9 @@ TEST(PageLayout, RepeatsTheLeaderRowAfterEveryBreak) {
   const std::vector<std::size_t> rows_per_page = {2, 2, 2, 1};
   for (std::size_t p = 0; p < form.pages.size(); ++p) {
     EXPECT_EQ(testing::texts_of(form.pages[p]), std::vector<std::string>{"Header"}) << p;
-    EXPECT_EQ(testing::items_of<PlacedWidgetItem>(form.pages[p]).size(), rows_per_page[p]) << p;
-    const auto header = testing::items_of<PlacedText>(form.pages[p]);
-    const auto first_row = testing::items_of<PlacedWidgetItem>(form.pages[p]).at(0);
+    EXPECT_EQ(testing::items_of<PlacedItem::Widget>(form.pages[p]).size(), rows_per_page[p]) << p;
+    const auto header = testing::items_of<PlacedItem::Text>(form.pages[p]);
+    const auto first_row = testing::items_of<PlacedItem::Widget>(form.pages[p]).at(0);
     EXPECT_LT(header[0].baseline_y, first_row.widget.y) << p;
     EXPECT_EQ(first_row.widget.y, 56) << p;
   }
@@ -148,7 +148,7 @@ TEST(PageLayout, MovesPastFullContentAreas) {
     const LaidOutForm form = lay_out("<subform name=\"form\" layout=\"tb\">" + two_areas + pieces + "</subform>");
     std::vector<std::pair<std::size_t, double>> out;
     for (std::size_t p = 0; p < form.pages.size(); ++p)
-      for (const PlacedWidgetItem& w : testing::items_of<PlacedWidgetItem>(form.pages[p]))
+      for (const PlacedItem::Widget& w : testing::items_of<PlacedItem::Widget>(form.pages[p]))
         out.emplace_back(p, w.widget.y);
     return out;
   };
@@ -171,6 +171,30 @@ TEST(PageLayout, UsesPageAreasUpToTheirMaximum) {
   std::vector<double> widths;
   for (const LaidOutPage& page : form.pages) widths.push_back(page.width);
   EXPECT_EQ(widths, (std::vector<double>{300, 200, 200, 200, 200}));
+}
+
+// A reference in rich text shows the value of the field with that id; the walk that collects the
+// values reaches fields 64 levels below the root subform and no deeper.
+TEST(PageLayout, ReferencesShowFieldValuesDownToSixtyFourLevels) {
+  const auto shown_with_field_at = [](int depth) {
+    std::string nested;
+    for (int i = 1; i < depth; ++i) nested += "<subform>";
+    nested += "<field id=\"f\" presence=\"hidden\"><value><text>Ada</text></value></field>";
+    for (int i = 1; i < depth; ++i) nested += "</subform>";
+    const LaidOutForm form = lay_out(
+        "<subform name=\"form\" layout=\"tb\"><draw w=\"300pt\"><value><exData contentType=\"text/html\">"
+        "<body xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:xfa=\"http://www.xfa.org/schema/xfa-data/1.0/\">"
+        "<p>Name: <span xfa:embed=\"#f\"/></p></body></exData></value></draw>" +
+        nested + "</subform>");
+    std::string shown;
+    if (!form.pages.empty())
+      for (const std::string& t : testing::texts_of(form.pages[0])) shown += t;
+    return shown;
+  };
+  for (const auto& [depth, expected] :
+       std::vector<std::pair<int, std::string>>{{1, "Name: Ada"}, {64, "Name: Ada"}, {65, "Name: "}}) {
+    EXPECT_EQ(shown_with_field_at(depth), expected) << "field " << depth << " levels below the root";
+  }
 }
 
 TEST(PageLayout, ShowsPageNumbersAndTheFinalPageCount) {
@@ -264,7 +288,7 @@ TEST(PageLayout, UsesTheDefaultPageWithoutPageSet) {
   ASSERT_EQ(form.pages.size(), 1u);
   EXPECT_EQ(form.pages[0].width, 612);
   EXPECT_EQ(form.pages[0].height, 792);
-  const auto widgets = testing::items_of<PlacedWidgetItem>(form.pages[0]);
+  const auto widgets = testing::items_of<PlacedItem::Widget>(form.pages[0]);
   ASSERT_EQ(widgets.size(), 1u);
   EXPECT_EQ(widgets[0].widget.x, 41);
   EXPECT_EQ(widgets[0].widget.y, 41);
@@ -288,14 +312,14 @@ TEST(PageLayout, InvisibleNodesKeepTheirSpaceAndFlowedSubformsDrawNoBorder) {
       "<subform layout=\"tb\" h=\"30pt\"><border><edge/></border><field name=\"e\" w=\"20pt\" h=\"10pt\"/></subform>"
       "</subform>");
   ASSERT_EQ(form.pages.size(), 1u);
-  const auto widgets = testing::items_of<PlacedWidgetItem>(form.pages[0]);
+  const auto widgets = testing::items_of<PlacedItem::Widget>(form.pages[0]);
   ASSERT_EQ(widgets.size(), 3u);
   EXPECT_EQ(widgets[0].widget.som, "form[0].c[0]");
   EXPECT_EQ(widgets[0].widget.y, 46);  // below the invisible field, not the hidden one
   EXPECT_EQ(widgets[1].widget.y, 56);
   EXPECT_EQ(widgets[2].widget.y, 66);
   // Only the subform with a height is placed whole, with its four edges.
-  EXPECT_EQ(testing::items_of<PlacedLine>(form.pages[0]).size(), 4u);
+  EXPECT_EQ(testing::items_of<PlacedItem::Line>(form.pages[0]).size(), 4u);
 }
 
 }  // namespace

@@ -190,8 +190,8 @@ TEST(PlaceTextValue, PushesUnderlinesAndNonBlankLines) {
   style.underline = XfaTriState::Yes;
   ASSERT_TRUE(place_text_value(state, XfaValue{XfaValueText{"   \nab"}}, {0, 0, 200, 0}, style).has_value());
   const LaidOutPage& page = state.pages.back();
-  const auto lines = testing::items_of<PlacedLine>(page);
-  const auto texts = testing::items_of<PlacedText>(page);
+  const auto lines = testing::items_of<PlacedItem::Line>(page);
+  const auto texts = testing::items_of<PlacedItem::Text>(page);
   ASSERT_EQ(lines.size(), 2u);  // the blank first line keeps its underline
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0].text, "ab");

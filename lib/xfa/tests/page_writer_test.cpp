@@ -28,8 +28,8 @@ struct PageRun {
   const cos::CosDictionary& resources() const { return *dict_of(page).get("Resources")->as_dictionary(); }
 };
 
-PlacedImage image_item(std::vector<std::uint8_t> bytes, std::string content_type = "") {
-  return PlacedImage{std::move(content_type), base::SharedBytes(std::move(bytes)), 10, 20, 30, 40};
+PlacedItem::Image image_item(std::vector<std::uint8_t> bytes, std::string content_type = "") {
+  return PlacedItem::Image{std::move(content_type), base::SharedBytes(std::move(bytes)), 10, 20, 30, 40};
 }
 
 TEST(PageWriter, EmptyPage) {
@@ -48,13 +48,13 @@ TEST(PageWriter, EmptyPage) {
 TEST(PageWriter, DrawsBoxesLinesAndTextInOrder) {
   PageRun run;
   LaidOutPage page;
-  page.items.emplace_back(PlacedFillRect{10, 20, 100, 50, {}});
-  page.items.emplace_back(PlacedLine{0, 0, 10, 10, 1.5, {1, 0, 0}, true});
-  page.items.emplace_back(PlacedLine{0, 0, 10, 10, 1, {}, false});
-  PlacedText bold = testing::text_item("a(b)\tc\xE2\x9C\x93\xE2\x82\xAC", 36, 100);
+  page.items.emplace_back(PlacedItem::FillRect{10, 20, 100, 50, {}});
+  page.items.emplace_back(PlacedItem::Line{0, 0, 10, 10, 1.5, {1, 0, 0}, true});
+  page.items.emplace_back(PlacedItem::Line{0, 0, 10, 10, 1, {}, false});
+  PlacedItem::Text bold = testing::text_item("a(b)\tc\xE2\x9C\x93\xE2\x82\xAC", 36, 100);
   bold.font = PlacedFont{12, {}, StandardTypeface::Courier, true, false};
   page.items.emplace_back(bold);
-  PlacedText both = bold;
+  PlacedItem::Text both = bold;
   both.font.italic = true;
   page.items.emplace_back(both);
   page.items.emplace_back(testing::text_item("x", 1, 2));
@@ -76,11 +76,11 @@ TEST(PageWriter, SamePictureStoredOnceUnderTwoNames) {
   PageRun run;
   const std::vector<std::uint8_t> png = testing::png_file(2, 2, 3, std::vector<std::uint8_t>(12, 200));
   LaidOutPage page;
-  page.items.emplace_back(PlacedFillRect{});
-  page.items.emplace_back(PlacedFillRect{});
+  page.items.emplace_back(PlacedItem::FillRect{});
+  page.items.emplace_back(PlacedItem::FillRect{});
   page.items.emplace_back(image_item(png));
-  page.items.emplace_back(PlacedFillRect{});
-  page.items.emplace_back(PlacedFillRect{});
+  page.items.emplace_back(PlacedItem::FillRect{});
+  page.items.emplace_back(PlacedItem::FillRect{});
   page.items.emplace_back(image_item(png, "image/png"));
   run.write(page);
   const cos::CosDictionary& xobjects = *run.resources().get("XObject")->as_dictionary();
@@ -169,8 +169,8 @@ TEST(PageWriter, TransparencyBecomesASoftMask) {
 TEST(PageWriter, WidgetsJoinThePageAnnotations) {
   PageRun run;
   LaidOutPage page;
-  page.items.emplace_back(PlacedWidgetItem{testing::text_widget("a", 1, 2, 3, 4)});
-  page.items.emplace_back(PlacedWidgetItem{testing::text_widget("b", 1, 2, 3, 4)});
+  page.items.emplace_back(PlacedItem::Widget{testing::text_widget("a", 1, 2, 3, 4)});
+  page.items.emplace_back(PlacedItem::Widget{testing::text_widget("b", 1, 2, 3, 4)});
   const cos::CosDictionary& dict = run.write(page);
   const cos::CosArray& annots = *dict.get("Annots")->as_array();
   ASSERT_EQ(annots.size(), 2u);

@@ -145,14 +145,14 @@ TEST(FieldWidget, FlagsAndLimitsByKind) {
   read_only.read_only = true;
   read_only.multiline = true;
   PlacedWidget password = testing::text_widget("b", 0, 0, 10, 10);
-  password.kind = WidgetPassword{};
+  password.kind = WidgetKind::Password{};
   PlacedWidget plain = testing::text_widget("c", 0, 0, 10, 10);
   PlacedWidget combo = testing::text_widget("d", 0, 0, 10, 10);
-  combo.kind = WidgetChoice{{}, false, false, true};
+  combo.kind = WidgetKind::Choice{{}, false, false, true};
   PlacedWidget list = testing::text_widget("e", 0, 0, 10, 10);
-  list.kind = WidgetChoice{{}, true, true, false};
+  list.kind = WidgetKind::Choice{{}, true, true, false};
   PlacedWidget signature = testing::text_widget("f", 0, 0, 10, 10);
-  signature.kind = WidgetSignature{};
+  signature.kind = WidgetKind::Signature{};
   const struct {
     const PlacedWidget& widget;
     std::optional<std::int64_t> flags;
@@ -179,7 +179,7 @@ TEST(FieldWidget, FlagsAndLimitsByKind) {
 TEST(FieldWidget, ChoiceOptionsValuesAndSelectedIndices) {
   WidgetRun run;
   PlacedWidget widget = testing::text_widget("pick", 0, 0, 50, 50);
-  widget.kind = WidgetChoice{{{"C", "C"}, {"a", "A"}, {"A", "A"}}, true, true, false};
+  widget.kind = WidgetKind::Choice{{{"C", "C"}, {"a", "A"}, {"A", "A"}}, true, true, false};
   widget.value = "A\n\nC\nA\nzzz";
   widget.default_value = "C";
   const cos::CosDictionary& dict = run.write(widget);
@@ -195,7 +195,7 @@ TEST(FieldWidget, ChoiceOptionsValuesAndSelectedIndices) {
 
   WidgetRun unmatched;
   widget.value = "nothing";
-  widget.kind = WidgetChoice{{{"x", "y"}}, false, false, false};
+  widget.kind = WidgetKind::Choice{{{"x", "y"}}, false, false, false};
   const cos::CosDictionary& other = unmatched.write(widget);
   EXPECT_EQ(other.get("V")->as_string()->view(), "nothing");
   EXPECT_FALSE(other.contains("I"));
@@ -212,7 +212,7 @@ TEST(FieldWidget, CheckBoxStatesAndAppearances) {
   for (const auto& c : cases) {
     WidgetRun run;
     PlacedWidget widget = testing::text_widget("ok", 0, 0, 12, 12);
-    widget.kind = WidgetCheckBox{c.on_value};
+    widget.kind = WidgetKind::CheckBox{c.on_value};
     widget.value = c.value;
     widget.default_value = c.on_value;
     widget.items = {c.on_value, "0"};
@@ -242,7 +242,7 @@ TEST(FieldWidget, ButtonsByClickAction) {
   for (const auto& c : cases) {
     WidgetRun run;
     PlacedWidget widget = testing::text_widget("go", 0, 0, 40, 20);
-    widget.kind = WidgetButton{"Go"};
+    widget.kind = WidgetKind::Button{"Go"};
     widget.click_action = c.action;
     const cos::CosDictionary& dict = run.write(widget);
     EXPECT_EQ(dict.get_integer("Ff"), 65536);
@@ -264,7 +264,7 @@ TEST(FieldWidget, ButtonsByClickAction) {
 TEST(FieldWidget, DateFieldFormatsThroughItsPicture) {
   WidgetRun run;
   PlacedWidget widget = testing::text_widget("when", 0, 0, 40, 20);
-  widget.kind = WidgetDate{"mm/dd/yyyy"};
+  widget.kind = WidgetKind::Date{"mm/dd/yyyy"};
   const cos::CosDictionary& dict = run.write(widget);
   const cos::CosDictionary& actions = *dict.get("AA")->as_dictionary();
   EXPECT_EQ(actions.get("F")->as_dictionary()->get("JS")->as_string()->view(), "AFDate_FormatEx(\"mm/dd/yyyy\");");

@@ -25,7 +25,7 @@ LaidOutPage page_with(std::vector<PlacedItem> items) {
 PlacedWidget radio(const std::string& name, bool on) {
   PlacedWidget widget = testing::text_widget(name, 10, 10, 12, 12);
   widget.som = "form1[0].size[0]." + name + "[0]";
-  widget.kind = WidgetRadio{"size", name};
+  widget.kind = WidgetKind::Radio{"size", name};
   if (on) widget.value = name;
   return widget;
 }
@@ -43,7 +43,7 @@ TEST(XfaWritePdf, CatalogFailures) {
 
 TEST(XfaWritePdf, PageTreeFormFontsAndRecord) {
   cos::CosDocument document = testing::host_document();
-  const std::vector<LaidOutPage> pages{page_with({PlacedWidgetItem{testing::text_widget("a", 1, 1, 5, 5)}}),
+  const std::vector<LaidOutPage> pages{page_with({PlacedItem::Widget{testing::text_widget("a", 1, 1, 5, 5)}}),
                                        page_with({testing::text_item("two", 5, 5)})};
   auto summary = XfaWritePdf(document, pages);
   ASSERT_TRUE(summary) << summary.error().fmt();
@@ -74,7 +74,7 @@ TEST(XfaWritePdf, KeepsWhatTheFormAlreadyHas) {
   builder.add("<< /Type /Catalog /AcroForm 2 0 R >>");
   cos::CosDocument document = testing::load(builder.build("/Root 3 0 R"));
   ASSERT_TRUE(XfaWritePdf(
-      document, std::vector<LaidOutPage>{page_with({PlacedWidgetItem{testing::text_widget("a", 1, 1, 5, 5)}})}));
+      document, std::vector<LaidOutPage>{page_with({PlacedItem::Widget{testing::text_widget("a", 1, 1, 5, 5)}})}));
   const cos::CosDictionary& catalog = dict_of(testing::catalog_of(document));
   // The catalog had no page tree: it gets one and is stored, its form still held by reference.
   EXPECT_TRUE(catalog.get_reference("Pages"));
@@ -110,8 +110,8 @@ TEST(XfaWritePdf, RadioGroupsCollectKidsAcrossPages) {
   for (const int on : {1, -1}) {
     cos::CosDocument document = testing::host_document();
     const std::vector<LaidOutPage> pages{
-        page_with({PlacedWidgetItem{radio("s", on == 0)}, PlacedWidgetItem{radio("m", on == 1)}}),
-        page_with({PlacedWidgetItem{radio("l", on == 2)}})};
+        page_with({PlacedItem::Widget{radio("s", on == 0)}, PlacedItem::Widget{radio("m", on == 1)}}),
+        page_with({PlacedItem::Widget{radio("l", on == 2)}})};
     auto summary = XfaWritePdf(document, pages);
     ASSERT_TRUE(summary);
     EXPECT_EQ(summary->fields, 1u);
@@ -146,7 +146,7 @@ std::size_t image_xobjects(const cos::CosDocument& document) {
 TEST(XfaWritePdf, PicturesAreSharedWithAnEarlierRun) {
   cos::CosDocument document = testing::host_document();
   const std::vector<std::uint8_t> png = testing::png_file(1, 1, 1, {7});
-  const PlacedImage image{"", base::SharedBytes(png), 0, 0, 10, 10};
+  const PlacedItem::Image image{"", base::SharedBytes(png), 0, 0, 10, 10};
   const std::vector<LaidOutPage> pages{page_with({image}), page_with({image})};
   ASSERT_TRUE(XfaWritePdf(document, pages));
   EXPECT_EQ(image_xobjects(document), 1u);

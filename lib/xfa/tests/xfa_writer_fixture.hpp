@@ -57,7 +57,7 @@ inline PlacedWidget text_widget(std::string name, double x, double y, double wid
   PlacedWidget widget;
   widget.name = name;
   widget.som = "form1[0]." + name + "[0]";
-  widget.kind = WidgetText{};
+  widget.kind = WidgetKind::Text{};
   widget.x = x;
   widget.y = y;
   widget.width = width;
@@ -68,8 +68,8 @@ inline PlacedWidget text_widget(std::string name, double x, double y, double wid
   return widget;
 }
 
-inline PlacedText text_item(std::string text, double x, double baseline) {
-  return PlacedText{std::move(text), PlacedFont{}, x, baseline};
+inline PlacedItem::Text text_item(std::string text, double x, double baseline) {
+  return PlacedItem::Text{std::move(text), PlacedFont{}, x, baseline};
 }
 
 // A folder of its own for files that outside tools read, removed with the test.

@@ -33,19 +33,19 @@ std::vector<std::string> split_at_comma_space(std::string_view text) {
 std::optional<forms::FieldValue> value_for(const forms::FormField& field, const FieldData& entry) {
   const std::string first = entry.values.empty() ? std::string() : entry.values.front();
   switch (field.kind) {
-    case forms::FieldKind::Text: return forms::TextValue{first};
-    case forms::FieldKind::CheckBox: return forms::CheckValue{!(first.empty() || first == "Off")};
+    case forms::FieldKind::Text: return forms::FieldValue::Text{first};
+    case forms::FieldKind::CheckBox: return forms::FieldValue::Check{!(first.empty() || first == "Off")};
     case forms::FieldKind::Radio:
-      if (first.empty() || first == "Off") return forms::RadioValue{std::nullopt};
-      return forms::RadioValue{first};
-    case forms::FieldKind::Combo: return forms::ChoiceValue{non_empty(entry.values)};
+      if (first.empty() || first == "Off") return forms::FieldValue::Radio{std::nullopt};
+      return forms::FieldValue::Radio{first};
+    case forms::FieldKind::Combo: return forms::FieldValue::Choice{non_empty(entry.values)};
     case forms::FieldKind::List: {
       const bool multiple = (field.flags & kMultiSelectFlag) != 0;
       if (multiple && entry.values.size() == 1 &&
           std::ranges::none_of(field.options, [&](const forms::FieldOption& o) { return o.export_value == first; })) {
-        return forms::ChoiceValue{split_at_comma_space(first)};
+        return forms::FieldValue::Choice{split_at_comma_space(first)};
       }
-      return forms::ChoiceValue{non_empty(entry.values)};
+      return forms::FieldValue::Choice{non_empty(entry.values)};
     }
     case forms::FieldKind::PushButton:
     case forms::FieldKind::Signature: return std::nullopt;

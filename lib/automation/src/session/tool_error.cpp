@@ -1,6 +1,7 @@
 #include "quirelet/automation/session/tool_error.hpp"
 
 #include "quirelet/automation/session/root_confinement.hpp"
+#include "quirelet/measure/measure_error.hpp"
 
 namespace quirelet::automation {
 
@@ -24,6 +25,10 @@ ToolError ToolError::from_digital_id_error(const sign::SignError& error) {
 
 ToolError ToolError::print_argument(const print::PrintError& error) {
   return InvalidArgument{error.fmt()};
+}
+
+ToolError ToolError::from_annot_error(const measure::MeasureError& error) {
+  return Failed{error.describe()};
 }
 
 ToolError ToolError::from_print_error(const print::PrintError& error) {

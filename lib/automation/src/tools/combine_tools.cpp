@@ -99,13 +99,13 @@ ToolResult create_separate_files(ToolSession& session, const Json& args, const s
       files.push_back({{"error", input.error().text()}, {"path", given}});
       continue;
     }
-    auto converted =
-        engine::convert_file_to_pdf(session.engine.clock, convert_path_to_text(input->path.filename()), input->bytes);
+    auto converted = engine::create_document_from_files(session.engine.clock,
+                                                        convert_path_to_text(input->path.filename()), input->bytes);
     if (!converted) {
       files.push_back({{"error", converted.error().describe()}, {"path", given}});
       continue;
     }
-    if (converted->already_pdf) {
+    if (converted->kind == engine::InputFileKind::Pdf) {
       files.push_back({{"path", given}, {"skipped", "already a PDF"}});
       continue;
     }
@@ -143,8 +143,8 @@ ToolResult handle_doc_create_multiple(ToolSession& session, const Json& args) {
   for (std::size_t i = 0; i < paths->size(); ++i) {
     auto input = read_input(session, (*paths)[i]);
     if (!input) return std::unexpected(input.error());
-    auto converted =
-        engine::convert_file_to_pdf(session.engine.clock, convert_path_to_text(input->path.filename()), input->bytes);
+    auto converted = engine::create_document_from_files(session.engine.clock,
+                                                        convert_path_to_text(input->path.filename()), input->bytes);
     if (!converted) return std::unexpected(ToolError::from_engine_error(converted.error()));
     inputs.push_back({file_stem(input->path), std::move(converted->bytes), std::move(ranges[i])});
   }

@@ -29,7 +29,7 @@ ToolResult handle_comments_summarize(ToolSession& session, const Json& args) {
     if (!named) return std::unexpected(ToolError::invalid("unknown sort " + quote_text(text)));
     order = *named;
   }
-  auto bytes = engine::summarize_comments(session.engine, id, order);
+  auto bytes = session.engine.create_comments_summary_document(id, order);
   if (!bytes) return std::unexpected(ToolError::from_engine_error(bytes.error()));
   return json_output(deliver_new_document(session, args, name, std::move(*bytes)));
 }

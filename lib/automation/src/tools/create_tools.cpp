@@ -59,7 +59,7 @@ std::expected<CreatedBytes, ToolError> create_from_images(ToolSession& session, 
   }
   const auto paths = require_str_list_arg(args, "paths");
   if (!paths) return std::unexpected(paths.error());
-  std::vector<engine::ImageFile> files;
+  std::vector<engine::ImageInput> files;
   for (const std::string_view text : *paths) {
     const auto resolved = resolve_tool_path(session, text, false);
     if (!resolved) return std::unexpected(resolved.error());
@@ -67,7 +67,7 @@ std::expected<CreatedBytes, ToolError> create_from_images(ToolSession& session, 
     if (!read) return std::unexpected(read.error());
     files.push_back({resolved->filename().string(), {read->span().begin(), read->span().end()}});
   }
-  auto bytes = engine::create_image_document(session.engine.clock, files, dpi);
+  auto bytes = session.engine.create_image_pdf(files, dpi);
   if (!bytes) return std::unexpected(ToolError::from_engine_error(bytes.error()));
   std::string name = files.size() == 1 ? image_stem(files.front().name) + ".pdf" : "Images.pdf";
   return CreatedBytes{std::move(name), std::move(*bytes)};

@@ -26,9 +26,9 @@ ToolError wrong_value(const std::string& field) {
 
 // Booleans and numbers reach a field that does not take them as the text a JSON writer prints.
 std::optional<forms::FieldValue> scalar_as_text(const Json& value) {
-  if (value.is_boolean()) return forms::TextValue{value.get<bool>() ? "true" : "false"};
-  if (value.is_number()) return forms::TextValue{value.dump()};
-  if (value.is_string()) return forms::TextValue{value.get<std::string>()};
+  if (value.is_boolean()) return forms::FieldValue::Text{value.get<bool>() ? "true" : "false"};
+  if (value.is_number()) return forms::FieldValue::Text{value.dump()};
+  if (value.is_string()) return forms::FieldValue::Text{value.get<std::string>()};
   return std::nullopt;
 }
 
@@ -36,23 +36,23 @@ std::optional<forms::FieldValue> scalar_as_text(const Json& value) {
 ArgResult<forms::FieldValue> field_value_for(const forms::FormField& field, const Json& value) {
   switch (field.kind) {
     case FieldKind::CheckBox:
-      if (value.is_boolean()) return forms::CheckValue{value.get<bool>()};
+      if (value.is_boolean()) return forms::FieldValue::Check{value.get<bool>()};
       break;
     case FieldKind::Radio:
-      if (value.is_null()) return forms::RadioValue{std::nullopt};
-      if (value.is_string()) return forms::RadioValue{value.get<std::string>()};
+      if (value.is_null()) return forms::FieldValue::Radio{std::nullopt};
+      if (value.is_string()) return forms::FieldValue::Radio{value.get<std::string>()};
       break;
     case FieldKind::Combo:
     case FieldKind::List:
       if (value.is_string()) {
         const auto& text = value.get_ref<const std::string&>();
-        if (text.empty()) return forms::ChoiceValue{};
-        return forms::ChoiceValue{{text}};
+        if (text.empty()) return forms::FieldValue::Choice{};
+        return forms::FieldValue::Choice{{text}};
       }
       if (value.is_array()) {
         auto texts = decode_list_values(value, field.name);
         if (!texts) return std::unexpected(texts.error());
-        return forms::ChoiceValue{std::move(*texts)};
+        return forms::FieldValue::Choice{std::move(*texts)};
       }
       break;
     default: break;

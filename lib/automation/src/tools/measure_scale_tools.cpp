@@ -16,10 +16,6 @@ using Op = engine::EditOperation;
 
 constexpr double kDefaultSnapTolerance = 6;
 
-ToolError measure_failure(const measure::MeasureError& error) {
-  return ToolError::from_string(error.describe());
-}
-
 ArgResult<std::uint8_t> read_precision(const Json& args) {
   const Json* value = find_arg(args, "precision");
   if (value == nullptr) return 2;
@@ -49,7 +45,7 @@ ArgResult<ScaleRequest> read_new_scale(ToolSession& session, const Json& args, c
     if (!distance) return std::unexpected(distance.error());
     if (!*distance) return std::unexpected(ToolError::calibration_without_distance());
     auto scale = measure::calibrate_scale(points->vertices[0], points->vertices[1], **distance, unit, precision);
-    if (!scale) return std::unexpected(measure_failure(scale.error()));
+    if (!scale) return std::unexpected(ToolError::from_annot_error(scale.error()));
     return ScaleRequest{std::move(*scale)};
   }
   const auto units_per_point = get_number_arg(args, "units_per_point");
@@ -61,7 +57,7 @@ ArgResult<ScaleRequest> read_new_scale(ToolSession& session, const Json& args, c
   const auto step = display_to_user(document, page, {1, 0});
   if (!step) return std::unexpected(step.error());
   auto scale = measure::calibrate_scale(*origin, *step, **units_per_point, unit, precision);
-  if (!scale) return std::unexpected(measure_failure(scale.error()));
+  if (!scale) return std::unexpected(ToolError::from_annot_error(scale.error()));
   return ScaleRequest{std::move(*scale)};
 }
 
@@ -157,7 +153,7 @@ ToolResult handle_measure_snap(ToolSession& session, const Json& args) {
 
   const bool limited = options.intersections && measure::too_many_segments_near(*geometry, *user, user_tolerance);
   const auto snapped = measure::snap_point(*geometry, *user, user_tolerance, options);
-  if (!snapped) return std::unexpected(measure_failure(snapped.error()));
+  if (!snapped) return std::unexpected(ToolError::from_annot_error(snapped.error()));
   Json snap = nullptr;
   if (*snapped) {
     const auto back = user_to_display(**document, *page, (*snapped)->point);

@@ -68,7 +68,7 @@ std::expected<void, std::string> App::open_file(std::string name, std::optional<
   const auto kind = create::classify_input_file(name, bytes.span());
   if (kind == create::InputKind::Image || kind == create::InputKind::Text) {
     const std::optional<std::size_t> before = active_tab_;
-    auto converted = engine::convert_file_to_pdf(engine_.clock, name, bytes);
+    auto converted = engine::create_document_from_files(engine_.clock, name, bytes);
     std::expected<base::SharedBytes, std::string> built =
         converted ? std::expected<base::SharedBytes, std::string>(std::move(converted->bytes))
                   : std::unexpected(converted.error().describe());

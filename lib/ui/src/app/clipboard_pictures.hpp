@@ -27,8 +27,8 @@ struct ClipboardContent {
 [[nodiscard]] bool is_blank_text(std::string_view text);
 // RGBA pixels as the PNG file "Clipboard.png"; "the clipboard image is empty or malformed" for a
 // zero side or a byte count other than width × height × 4.
-[[nodiscard]] std::expected<engine::ImageFile, std::string> clipboard_pixels_file(const ui::shell::Image& pixels);
-[[nodiscard]] std::expected<engine::ImageFile, std::string> clipboard_picture_file(
+[[nodiscard]] std::expected<engine::ImageInput, std::string> clipboard_pixels_file(const ui::shell::Image& pixels);
+[[nodiscard]] std::expected<engine::ImageInput, std::string> clipboard_picture_file(
     const platform::ClipboardImage& picture);
 
 // The pixels of a page area copied as a picture, at `scale` pixels per page point.

@@ -73,7 +73,7 @@ struct PasswordPrompt {
 // Images chosen for a new PDF and the create-from-images dialog's choices.
 enum class ImageResolution : int { OwnResolution = 0, SeventyTwo = 1, Custom = 2 };
 struct PendingImages {
-  std::vector<engine::ImageFile> files;
+  std::vector<engine::ImageInput> files;
   int resolution = static_cast<int>(ImageResolution::OwnResolution);
   double custom_dpi = 300;
 };
@@ -96,7 +96,7 @@ struct DocumentFiles {
 // "{stem}.pdf": the name up to its last full stop (all of it without one), then ".pdf".
 [[nodiscard]] std::string pdf_name_for(std::string_view file_name);
 // One image gives its own name as a PDF; several give "Images.pdf".
-[[nodiscard]] std::string image_document_name(const std::vector<engine::ImageFile>& files);
+[[nodiscard]] std::string image_document_name(const std::vector<engine::ImageInput>& files);
 // The file's bytes, at most `at_most` of them (one past a limit tells a file is larger); the
 // error is the reason, a folder's too.
 [[nodiscard]] std::expected<std::vector<std::uint8_t>, std::string> read_file_bytes(
@@ -106,7 +106,7 @@ struct DocumentFiles {
 // The name shown for a file: its last path component, or the whole path when it has none.
 [[nodiscard]] std::string display_file_name(const std::string& path);
 // A picture file's bytes and the name messages give it; the error is the reason.
-[[nodiscard]] std::expected<engine::ImageFile, std::string> read_image_file(const std::string& path);
+[[nodiscard]] std::expected<engine::ImageInput, std::string> read_image_file(const std::string& path);
 // The name the save dialog proposes: the display name when it ends in ".pdf" in any case, else
 // the display name with ".pdf" added.
 [[nodiscard]] std::string proposed_save_name(std::string_view display_name);

@@ -113,7 +113,7 @@ void CommentsPanelArea::summarize() {
   const engine::DocumentSession* session = app_.engine().find(tab->document_id);
   const std::string stem = session != nullptr ? file_stem(session->display_name) : std::string();
   const auto order = static_cast<engine::SummaryOrder>(state_.summary_sort);
-  auto bytes = engine::summarize_comments(app_.engine(), tab->document_id, order);
+  auto bytes = app_.engine().create_comments_summary_document(tab->document_id, order);
   if (!bytes) {
     app_.set_status(
         ui::fill_placeholders(ui::tr("Couldn't summarize comments: {e}"), {{"e", bytes.error().describe()}}));

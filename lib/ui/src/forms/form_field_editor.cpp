@@ -245,7 +245,7 @@ void FormPageArea::draw_field_editor(const PageToolFrame& frame, FormPageDocumen
         if (!ui::kit::selectable_label(app_.ui(), current, shown, widget_options).clicked) continue;
         // Picking the option already chosen sets it again.
         doc.pending.emplace_back(
-            engine::EditOperation::FillField{field->name, forms::ChoiceValue{{option.export_value}}});
+            engine::EditOperation::FillField{field->name, forms::FieldValue::Choice{{option.export_value}}});
         close = true;
       }
       const float used = ImGui::GetCursorPosY() - style.ItemSpacing.y;

@@ -130,11 +130,12 @@ std::optional<engine::EditOperation> field_value_edit(const FieldEntry& entry, s
   if (field == nullptr) return std::nullopt;
   if (field->kind == FieldKind::Text) {
     if (field->values.empty() ? entry.text.empty() : entry.text == field->values.front()) return std::nullopt;
-    return engine::EditOperation{engine::EditOperation::FillField{field->name, forms::TextValue{entry.text}}};
+    return engine::EditOperation{engine::EditOperation::FillField{field->name, forms::FieldValue::Text{entry.text}}};
   }
   const bool multi = (field->flags & forms::kFlagMultiSelect) != 0;
   if ((field->kind == FieldKind::List && multi) && entry.values != field->values) {
-    return engine::EditOperation{engine::EditOperation::FillField{field->name, forms::ChoiceValue{entry.values}}};
+    return engine::EditOperation{
+        engine::EditOperation::FillField{field->name, forms::FieldValue::Choice{entry.values}}};
   }
   return std::nullopt;
 }
@@ -157,11 +158,12 @@ FillClick fill_click(const FormField& field, std::size_t widget, bool may_fill) 
     case FieldKind::Text:
     case FieldKind::Combo:
     case FieldKind::List: return OpenFieldEditor{};
-    case FieldKind::CheckBox: return engine::EditOperation::FillField{field.name, forms::CheckValue{!is_on(field)}};
+    case FieldKind::CheckBox:
+      return engine::EditOperation::FillField{field.name, forms::FieldValue::Check{!is_on(field)}};
     case FieldKind::Radio: {
       const std::optional<std::string>& on_state =
           widget < field.widgets.size() ? field.widgets[widget].on_state : std::optional<std::string>{};
-      const engine::EditOperation::FillField off{field.name, forms::RadioValue{std::nullopt}};
+      const engine::EditOperation::FillField off{field.name, forms::FieldValue::Radio{std::nullopt}};
       // A widget that names no choice can only clear the field; the no-toggle flag guards the
       // choice a widget shows as on.
       if (!on_state) {
@@ -172,7 +174,7 @@ FillClick fill_click(const FormField& field, std::size_t widget, bool may_fill) 
         if ((field.flags & forms::kFlagNoToggleToOff) != 0) return std::monostate{};
         return off;
       }
-      return engine::EditOperation::FillField{field.name, forms::RadioValue{*on_state}};
+      return engine::EditOperation::FillField{field.name, forms::FieldValue::Radio{*on_state}};
     }
     case FieldKind::PushButton:
       if (!field.button_action) return FormNotice{FormNoticeKind::NoAction, field.name};

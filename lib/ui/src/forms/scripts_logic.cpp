@@ -20,7 +20,7 @@ std::optional<std::string> console_result_line(const js::JavaScriptOutcome& outc
 
 engine::PendingScriptEffects effects_of_run(const js::JavaScriptOutcome& outcome, bool with_error) {
   engine::PendingScriptEffects effects;
-  effects.messages = outcome.alerts;
+  effects.messages = outcome.messages;
   effects.console_lines = outcome.console_lines;
   effects.requests = outcome.requests;
   if (with_error && outcome.error) effects.notices.push_back(*outcome.error);

@@ -76,7 +76,7 @@ std::expected<void, std::string> CreateDocumentsArea::clipboard_content_to_pdf(c
     if (!file) {
       made = std::unexpected(file.error());
     } else {
-      made = as_text(engine::create_image_document(app_.engine().clock, {std::move(*file)}, std::nullopt));
+      made = as_text(app_.engine().create_document_from_images({std::move(*file)}));
     }
   } else {
     made = as_text(engine::create_text_document(app_.engine().clock, "Clipboard", content.text));
@@ -94,7 +94,7 @@ void CreateDocumentsArea::choose_images_for_pdf() {
 }
 
 void CreateDocumentsArea::read_chosen_images(const std::vector<std::string>& paths) {
-  std::vector<engine::ImageFile> files;
+  std::vector<engine::ImageInput> files;
   for (const std::string& path : paths) {
     auto file = read_image_file(path);
     if (!file) {
@@ -108,7 +108,7 @@ void CreateDocumentsArea::read_chosen_images(const std::vector<std::string>& pat
 }
 
 std::expected<void, std::string> CreateDocumentsArea::offer_image_files(const std::vector<std::string>& paths) {
-  std::vector<engine::ImageFile> files;
+  std::vector<engine::ImageInput> files;
   for (const std::string& path : paths) {
     auto file = read_image_file(path);
     if (!file) return std::unexpected("Couldn't read " + path + ": " + file.error());
@@ -118,16 +118,16 @@ std::expected<void, std::string> CreateDocumentsArea::offer_image_files(const st
   return {};
 }
 
-void CreateDocumentsArea::offer_images_for_pdf(std::vector<engine::ImageFile> files) {
+void CreateDocumentsArea::offer_images_for_pdf(std::vector<engine::ImageInput> files) {
   if (files.empty()) return;
   pending_images_ = PendingImages{std::move(files)};
   app_.open_dialog(ModalDialog::of(ModalDialog::Kind::CreateImages));
 }
 
-void CreateDocumentsArea::create_pdf_from_images(std::vector<engine::ImageFile> files, std::optional<double> dpi) {
+void CreateDocumentsArea::create_pdf_from_images(std::vector<engine::ImageInput> files, std::optional<double> dpi) {
   if (files.empty()) return;
   const std::string name = image_document_name(files);
-  auto made = as_text(engine::create_image_document(app_.engine().clock, files, dpi));
+  auto made = as_text(app_.engine().create_image_pdf(files, dpi));
   if (auto opened = app_.open_created_document(name, std::move(made)); !opened) {
     app_.set_status(creation_failed(opened.error()));
   }

@@ -53,7 +53,7 @@ void CreateDocumentsArea::create_pdf_from_files(std::vector<PickedFile> files) {
   std::vector<std::string> left_out;
   for (PickedFile& file : files) {
     // Why a file cannot be used is not shown: the notice names it among those left out.
-    auto converted = engine::convert_file_to_pdf(app_.engine().clock, file.name, file.bytes);
+    auto converted = engine::create_document_from_files(app_.engine().clock, file.name, file.bytes);
     if (!converted) {
       left_out.push_back(std::move(file.name));
       continue;

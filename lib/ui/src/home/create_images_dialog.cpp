@@ -46,7 +46,7 @@ void CreateDocumentsArea::draw_images_dialog(DialogOutcome& outcome, const ui::P
 void CreateDocumentsArea::create_from_waiting_images() {
   if (!pending_images_) return;
   const std::optional<double> chosen = chosen_image_dpi(*pending_images_);
-  std::vector<engine::ImageFile> files = std::move(pending_images_->files);
+  std::vector<engine::ImageInput> files = std::move(pending_images_->files);
   pending_images_.reset();
   create_pdf_from_images(std::move(files), chosen);
 }

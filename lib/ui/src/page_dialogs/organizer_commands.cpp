@@ -236,7 +236,7 @@ void OrganizerArea::insert_pages_from_files(const std::vector<std::string>& path
   for (auto& [name, pdf] : files) {
     // Pictures and text files go in as the pages they convert to, PDFs as they are once they
     // read; a file of any other kind is refused with the engine's own words.
-    auto converted = engine::convert_file_to_pdf(app_.engine().clock, name, pdf);
+    auto converted = engine::create_document_from_files(app_.engine().clock, name, pdf);
     if (!converted) {
       app_.set_status(converted.error().describe());
       continue;

@@ -136,7 +136,7 @@ TEST_F(WindowFiles, OpenConvertsAJpegToAnUnsavedTabAndSaveAsWritesItWhole) {
   EXPECT_EQ(docs[0]["path"], nullptr);
   EXPECT_EQ(docs[0]["dirty"], true);
   const std::string jpeg_bytes = read_file(jpeg);
-  auto reference = engine::create_image_document({}, {{"scan.JPG", testing::byte_vector(jpeg_bytes)}}, std::nullopt);
+  auto reference = engine::Engine{}.create_document_from_images({{"scan.JPG", testing::byte_vector(jpeg_bytes)}});
   ASSERT_TRUE(reference.has_value());
   EXPECT_GE(page_agreement(as_string(*reference)), 0.98);
 

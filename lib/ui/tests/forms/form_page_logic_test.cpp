@@ -113,9 +113,9 @@ TEST(FormPageLogic, ACommittedEntryWritesOnlyWhatChanged) {
   } cases[] = {
       {&empty, entry("", {}), std::nullopt},
       {&filled, entry("Ann", {}), std::nullopt},
-      {&filled, entry("Anne", {}), forms::TextValue{"Anne"}},
-      {&filled, entry("", {}), forms::TextValue{""}},
-      {&multi, entry("", {"b", "a"}), forms::ChoiceValue{{"b", "a"}}},
+      {&filled, entry("Anne", {}), forms::FieldValue::Text{"Anne"}},
+      {&filled, entry("", {}), forms::FieldValue::Text{""}},
+      {&multi, entry("", {"b", "a"}), forms::FieldValue::Choice{{"b", "a"}}},
       {&multi, entry("", {"a", "b"}), std::nullopt},
       {&single, entry("", {"b"}), std::nullopt},
       {&combo, entry("", {"b"}), std::nullopt},
@@ -139,7 +139,7 @@ TEST(FormPageLogic, ACommittedEntryWritesOnlyWhatChanged) {
 TEST(FormPageLogic, ARefusedFillReopensItsEditorWithWhatWasTyped) {
   FormPageDocument doc;
   doc.fields = {field("name", FieldKind::Text, {widget({})}, {"Ann"}), field("ok", FieldKind::CheckBox)};
-  doc.pending.push_back(EditOperation{EditOperation::FillField{"ok", forms::CheckValue{true}}});
+  doc.pending.push_back(EditOperation{EditOperation::FillField{"ok", forms::FieldValue::Check{true}}});
   doc.entry = FieldEntry::for_field(doc.fields[0], 0);
   doc.entry->text = "Anne";
   doc.entry->had_focus = true;
@@ -188,14 +188,14 @@ TEST(FormPageLogic, ClicksToggleCheckBoxesAndRadioButtonsAndReportWhatCannotBeFi
     bool may_fill;
     FillClick expected;
   } cases[] = {
-      {&check_on, 0, true, Fill{"c", forms::CheckValue{false}}},
-      {&check_off, 0, true, Fill{"c", forms::CheckValue{true}}},
-      {&radio, 0, true, Fill{"r", forms::RadioValue{std::nullopt}}},
+      {&check_on, 0, true, Fill{"c", forms::FieldValue::Check{false}}},
+      {&check_off, 0, true, Fill{"c", forms::FieldValue::Check{true}}},
+      {&radio, 0, true, Fill{"r", forms::FieldValue::Radio{std::nullopt}}},
       {&radio_locked, 0, true, std::monostate{}},
       // The no-toggle flag keeps the shown choice on; a widget that names none still clears it.
-      {&radio_locked, 2, true, Fill{"r", forms::RadioValue{std::nullopt}}},
-      {&radio, 1, true, Fill{"r", forms::RadioValue{"B"}}},
-      {&radio, 2, true, Fill{"r", forms::RadioValue{std::nullopt}}},
+      {&radio_locked, 2, true, Fill{"r", forms::FieldValue::Radio{std::nullopt}}},
+      {&radio, 1, true, Fill{"r", forms::FieldValue::Radio{"B"}}},
+      {&radio, 2, true, Fill{"r", forms::FieldValue::Radio{std::nullopt}}},
       {&radio_off, 2, true, std::monostate{}},
       {&signature, 0, true, FormNotice{FormNoticeKind::ReadOnly, "sig"}},
       {&button, 0, true, FormNotice{FormNoticeKind::NoAction, "b"}},

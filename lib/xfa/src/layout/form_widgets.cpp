@@ -71,14 +71,14 @@ void set_text_alignment(cos::CosDictionary& dict, XfaHAlign align) {
 void set_text_keys(cos::CosDictionary& dict, const PlacedWidget& widget, std::int64_t& flags) {
   dict.set("FT", name("Tx"));
   if (widget.multiline) flags |= kMultiLine;
-  if (std::holds_alternative<WidgetPassword>(widget.kind)) flags |= kPassword;
+  if (std::holds_alternative<WidgetKind::Password>(widget.kind)) flags |= kPassword;
   if (widget.max_length) {
     dict.set("MaxLen", cos::CosObject(static_cast<std::int64_t>(std::min(*widget.max_length, kMaxLength))));
   }
   set_text_alignment(dict, widget.text_align);
   if (widget.value) dict.set("V", text(*widget.value));
   if (widget.default_value) dict.set("DV", text(*widget.default_value));
-  if (const auto* date = std::get_if<WidgetDate>(&widget.kind)) {
+  if (const auto* date = std::get_if<WidgetKind::Date>(&widget.kind)) {
     const std::string picture = "(\"" + date->date_picture + "\");";
     cos::CosDictionary actions;
     actions.set("F", javascript_action("AFDate_FormatEx" + picture));
@@ -87,7 +87,7 @@ void set_text_keys(cos::CosDictionary& dict, const PlacedWidget& widget, std::in
   }
 }
 
-void set_choice_keys(cos::CosDictionary& dict, const PlacedWidget& widget, const WidgetChoice& choice,
+void set_choice_keys(cos::CosDictionary& dict, const PlacedWidget& widget, const WidgetKind::Choice& choice,
                      std::int64_t& flags) {
   dict.set("FT", name("Ch"));
   if (!choice.list_box) flags |= kCombo | (choice.editable ? kEdit : 0);
@@ -133,7 +133,7 @@ cos::CosObject on_off_appearance(cos::CosDocument& document, const std::string& 
 }
 
 void set_check_box_keys(XfaPdfWriter& writer, cos::CosDictionary& dict, const PlacedWidget& widget,
-                        const WidgetCheckBox& box) {
+                        const WidgetKind::CheckBox& box) {
   dict.set("FT", name("Btn"));
   const std::string on = on_state_name(box.on_value);
   const std::string_view state = widget.value ? std::string_view(on) : std::string_view("Off");
@@ -147,7 +147,7 @@ void set_check_box_keys(XfaPdfWriter& writer, cos::CosDictionary& dict, const Pl
 }
 
 // The parent field of a radio group, made when its first kid is written.
-RadioGroup& radio_group(XfaPdfWriter& writer, const PlacedWidget& widget, const WidgetRadio& radio) {
+RadioGroup& radio_group(XfaPdfWriter& writer, const PlacedWidget& widget, const WidgetKind::Radio& radio) {
   if (const auto found = writer.radio_groups.find(radio.group_key); found != writer.radio_groups.end()) {
     return found->second;
   }
@@ -169,7 +169,7 @@ RadioGroup& radio_group(XfaPdfWriter& writer, const PlacedWidget& widget, const 
 }
 
 void set_radio_keys(XfaPdfWriter& writer, cos::CosDictionary& dict, const PlacedWidget& widget,
-                    const WidgetRadio& radio) {
+                    const WidgetKind::Radio& radio) {
   const RadioGroup& group = radio_group(writer, widget, radio);
   dict.set("Parent", cos::CosObject(group.parent));
   const std::string on = on_state_name(radio.on_value);
@@ -181,7 +181,7 @@ void set_radio_keys(XfaPdfWriter& writer, cos::CosDictionary& dict, const Placed
 }
 
 void set_button_keys(cos::CosDictionary& dict, cos::CosDictionary& characteristics, const PlacedWidget& widget,
-                     const WidgetButton& button, std::int64_t& flags) {
+                     const WidgetKind::Button& button, std::int64_t& flags) {
   dict.set("FT", name("Btn"));
   characteristics.set("CA", text(button.caption));
   flags |= kPushButton;
@@ -264,16 +264,16 @@ cos::ObjectId write_field_widget(XfaPdfWriter& writer, const PlacedWidget& widge
   dict.set("BS", cos::CosObject(std::move(border)));
 
   std::int64_t flags = widget.read_only ? kReadOnly : 0;
-  const WidgetRadio* radio = std::get_if<WidgetRadio>(&widget.kind);
-  if (const auto* choice = std::get_if<WidgetChoice>(&widget.kind)) {
+  const WidgetKind::Radio* radio = std::get_if<WidgetKind::Radio>(&widget.kind);
+  if (const auto* choice = std::get_if<WidgetKind::Choice>(&widget.kind)) {
     set_choice_keys(dict, widget, *choice, flags);
-  } else if (std::holds_alternative<WidgetSignature>(widget.kind)) {
+  } else if (std::holds_alternative<WidgetKind::Signature>(widget.kind)) {
     dict.set("FT", name("Sig"));
-  } else if (const auto* box = std::get_if<WidgetCheckBox>(&widget.kind)) {
+  } else if (const auto* box = std::get_if<WidgetKind::CheckBox>(&widget.kind)) {
     set_check_box_keys(writer, dict, widget, *box);
   } else if (radio != nullptr) {
     set_radio_keys(writer, dict, widget, *radio);
-  } else if (const auto* button = std::get_if<WidgetButton>(&widget.kind)) {
+  } else if (const auto* button = std::get_if<WidgetKind::Button>(&widget.kind)) {
     set_button_keys(dict, characteristics, widget, *button, flags);
   } else {
     set_text_keys(dict, widget, flags);

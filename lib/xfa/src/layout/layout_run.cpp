@@ -49,7 +49,8 @@ std::expected<LaidOutForm, XfaError> lay_out_template(const XfaTemplate& xfa_tem
   state.page_set = page_areas_of(xfa_template.root);
   state.page_area_uses.assign(state.page_set->size(), 0);
   state.data = data;
-  collect_field_values(xfa_template.root.children, 0, state.reference_values);
+  // The root counts as depth 0, its children as 1, so fields down to 64 levels below it count.
+  collect_field_values(xfa_template.root.children, 1, state.reference_values);
   for (const XfaPageArea& area : *state.page_set) collect_field_values(area.nodes, 1, state.reference_values);
 
   if (auto started = start_new_page(state); !started) return std::unexpected(started.error());
@@ -64,7 +65,7 @@ std::expected<LaidOutForm, XfaError> lay_out_template(const XfaTemplate& xfa_tem
   const std::string page_count = std::to_string(state.pages.size());
   for (LaidOutPage& page : state.pages)
     for (PlacedItem& item : page.items)
-      if (auto* text = std::get_if<PlacedText>(&item)) replace_all(text->text, kPageCountPlaceholder, page_count);
+      if (auto* text = std::get_if<PlacedItem::Text>(&item)) replace_all(text->text, kPageCountPlaceholder, page_count);
   return LaidOutForm{std::move(state.pages), std::move(state.notes), state.widget_count};
 }
 

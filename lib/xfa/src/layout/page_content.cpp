@@ -26,18 +26,18 @@ std::string num(double value) {
   return xfa_pdf_number(value);
 }
 
-void draw(PageWork& work, const PlacedFillRect& r, std::size_t) {
+void draw(PageWork& work, const PlacedItem::FillRect& r, std::size_t) {
   work.content += xfa_rgb_text(r.colour) + " rg " + num(r.x) + " " + num(work.height - (r.y + r.height)) + " " +
                   num(r.width) + " " + num(r.height) + " re f\n";
 }
 
-void draw(PageWork& work, const PlacedLine& l, std::size_t) {
+void draw(PageWork& work, const PlacedItem::Line& l, std::size_t) {
   work.content += "q " + xfa_rgb_text(l.colour) + " RG " + num(l.line_width) + " w " + (l.dashed ? "[2 2] 0 d " : "") +
                   num(l.x1) + " " + num(work.height - l.y1) + " m " + num(l.x2) + " " + num(work.height - l.y2) +
                   " l S Q\n";
 }
 
-void draw(PageWork& work, const PlacedText& t, std::size_t) {
+void draw(PageWork& work, const PlacedItem::Text& t, std::size_t) {
   const StandardFontResource& font = font_resource_for(t.font);
   work.fonts.emplace(font.resource, font.base_font);
   work.content += "BT /" + std::string(font.resource) + " " + num(t.font.size) + " Tf " + xfa_rgb_text(t.font.colour) +
@@ -47,7 +47,7 @@ void draw(PageWork& work, const PlacedText& t, std::size_t) {
   work.content += " Tj ET\n";
 }
 
-std::string image_kind(const PlacedImage& image) {
+std::string image_kind(const PlacedItem::Image& image) {
   return image.content_type.empty() ? std::string("picture") : image.content_type;
 }
 
@@ -67,7 +67,7 @@ bool is_png_or_gif(std::span<const std::uint8_t> bytes) {
 }
 
 // The JPEG data itself becomes the stream, without decoding.
-std::expected<cos::CosObject, std::string> jpeg_xobject(cos::CosDictionary dict, const PlacedImage& image) {
+std::expected<cos::CosObject, std::string> jpeg_xobject(cos::CosDictionary dict, const PlacedItem::Image& image) {
   const auto header = read_jpeg_header(image.bytes.span());
   if (!header) return std::unexpected("a " + image_kind(image) + " image is not a readable JPEG and is left out");
   dict.set("Width", cos::CosObject(static_cast<std::int64_t>(header->width)));
@@ -88,7 +88,7 @@ std::expected<cos::CosObject, std::string> jpeg_xobject(cos::CosDictionary dict,
 }
 
 std::expected<cos::CosObject, std::string> decoded_xobject(cos::CosDocument& document, cos::CosDictionary dict,
-                                                           const PlacedImage& image) {
+                                                           const PlacedItem::Image& image) {
   auto decoded = decode_image_samples(image.bytes.span());
   if (!decoded) return std::unexpected(std::move(decoded.error()));
   const auto width = cos::CosObject(static_cast<std::int64_t>(decoded->width));
@@ -112,7 +112,7 @@ std::expected<cos::CosObject, std::string> decoded_xobject(cos::CosDocument& doc
 }
 
 // The image XObject showing the picture: one stored before for the same bytes, or a new one.
-std::optional<cos::ObjectId> image_object(XfaPdfWriter& writer, const PlacedImage& image) {
+std::optional<cos::ObjectId> image_object(XfaPdfWriter& writer, const PlacedItem::Image& image) {
   const std::span<const std::uint8_t> bytes = image.bytes.span();
   const ImageDigest digest = crypt::sha256(bytes);
   if (const auto known = writer.images.find(digest)) {
@@ -139,7 +139,7 @@ std::optional<cos::ObjectId> image_object(XfaPdfWriter& writer, const PlacedImag
   return id;
 }
 
-void draw(PageWork& work, const PlacedImage& image, std::size_t index) {
+void draw(PageWork& work, const PlacedItem::Image& image, std::size_t index) {
   const auto id = image_object(work.writer, image);
   if (!id) return;
   const std::string name = "Im" + std::to_string(index);
@@ -148,7 +148,7 @@ void draw(PageWork& work, const PlacedImage& image, std::size_t index) {
                   num(work.height - (image.y + image.height)) + " cm /" + name + " Do Q\n";
 }
 
-void draw(PageWork& work, const PlacedWidgetItem& item, std::size_t) {
+void draw(PageWork& work, const PlacedItem::Widget& item, std::size_t) {
   work.annots.emplace_back(write_field_widget(work.writer, item.widget, work.height, work.number));
 }
 

@@ -121,7 +121,7 @@ std::expected<void, XfaError> place_border(XfaLayoutState& state, const XfaBorde
   if (border.presence != XfaPresence::Visible) return {};
   const auto [x, y, W, H] = rect;
   if (border.fill) {
-    if (auto pushed = push_placed_item(state, PlacedFillRect{x, y, W, H, *border.fill}); !pushed) return pushed;
+    if (auto pushed = push_placed_item(state, PlacedItem::FillRect{x, y, W, H, *border.fill}); !pushed) return pushed;
   }
   for (std::size_t i = 0; i < 4; ++i) {
     const XfaEdge& edge = border.edges[i];
@@ -129,7 +129,7 @@ std::expected<void, XfaError> place_border(XfaLayoutState& state, const XfaBorde
     const double w = std::clamp(edge.thickness, 0.1, 20.0);
     const XfaColor colour = edge.stroke == XfaStroke::Relief ? XfaColor{0.55, 0.55, 0.55} : edge.color;
     const bool dashed = edge.stroke == XfaStroke::Dashed || edge.stroke == XfaStroke::Dotted;
-    PlacedLine line{0, 0, 0, 0, w, colour, dashed};
+    PlacedItem::Line line{0, 0, 0, 0, w, colour, dashed};
     switch (i) {
       case 0: line.x1 = x, line.y1 = y + w / 2, line.x2 = x + W, line.y2 = y + w / 2; break;
       case 1: line.x1 = x + W - w / 2, line.y1 = y, line.x2 = x + W - w / 2, line.y2 = y + H; break;
@@ -152,9 +152,10 @@ std::expected<void, XfaError> place_image_value(XfaLayoutState& state, std::span
     width = detail::non_negative(scale * pixels->first);
     height = detail::non_negative(scale * pixels->second);
   }
-  return push_placed_item(state, PlacedImage{std::string(content_type),
-                                             base::SharedBytes(std::vector<std::uint8_t>(bytes.begin(), bytes.end())),
-                                             rect.x, rect.y, width, height});
+  return push_placed_item(
+      state, PlacedItem::Image{std::string(content_type),
+                               base::SharedBytes(std::vector<std::uint8_t>(bytes.begin(), bytes.end())), rect.x, rect.y,
+                               width, height});
 }
 
 std::expected<void, XfaError> place_field(XfaLayoutState& state, const XfaField& field, const PlacementRect& rect,
@@ -223,23 +224,23 @@ std::expected<void, XfaError> place_field(XfaLayoutState& state, const XfaField&
 
   switch (field.ui_kind) {
     case XfaUiKind::PasswordEdit:
-      widget.kind = WidgetPassword{};
+      widget.kind = WidgetKind::Password{};
       widget.value = current;
       break;
-    case XfaUiKind::Signature: widget.kind = WidgetSignature{}; break;
+    case XfaUiKind::Signature: widget.kind = WidgetKind::Signature{}; break;
     case XfaUiKind::DateTimeEdit: {
       std::string picture = picture_to_date_format(field.edit_picture);
       if (current) widget.value = date_display_value(picture, *current);
-      widget.kind = WidgetDate{std::move(picture)};
+      widget.kind = WidgetKind::Date{std::move(picture)};
       break;
     }
     case XfaUiKind::ChoiceList:
-      widget.kind = WidgetChoice{choice_item_pairs(field), field.open_list, field.multi_select, field.text_entry};
+      widget.kind = WidgetKind::Choice{choice_item_pairs(field), field.open_list, field.multi_select, field.text_entry};
       if (current) widget.value = field_value_text(field, *current);
       break;
     case XfaUiKind::CheckButton:
       if (radio) {
-        widget.kind = WidgetRadio{std::string(radio->group_key), std::string(radio->on_value)};
+        widget.kind = WidgetKind::Radio{std::string(radio->group_key), std::string(radio->on_value)};
         if (radio->selected) widget.value = std::string(radio->on_value);
         widget.items = {std::string(radio->on_value)};
       } else {
@@ -247,18 +248,18 @@ std::expected<void, XfaError> place_field(XfaLayoutState& state, const XfaField&
             !field.display_items.empty() && !detail::is_blank(field.display_items[0]) ? field.display_items[0] : "1";
         if (current && value_selects_on_state(*current, on)) widget.value = on;
         widget.items = {on, field.display_items.size() > 1 ? field.display_items[1] : std::string()};
-        widget.kind = WidgetCheckBox{std::move(on)};
+        widget.kind = WidgetKind::CheckBox{std::move(on)};
       }
       break;
     case XfaUiKind::Button: {
       std::string caption;
       if (field.caption)
         if (auto text = caption_plain_text(field.caption->value)) caption = trimmed(*text);
-      widget.kind = WidgetButton{std::move(caption)};
+      widget.kind = WidgetKind::Button{std::move(caption)};
       break;
     }
     default:
-      widget.kind = WidgetText{};
+      widget.kind = WidgetKind::Text{};
       widget.value = current;
       break;
   }
@@ -299,7 +300,7 @@ std::expected<void, XfaError> place_field(XfaLayoutState& state, const XfaField&
   }
   if (!(widget.width >= 1) || !(widget.height >= 1)) return {};
   ++state.widget_count;
-  return push_placed_item(state, PlacedWidgetItem{std::move(widget)});
+  return push_placed_item(state, PlacedItem::Widget{std::move(widget)});
 }
 
 std::expected<void, XfaError> place_exclusion_group(XfaLayoutState& state, const XfaExclGroup& group,

@@ -133,8 +133,10 @@ std::expected<void, XfaError> place_draw(XfaLayoutState& state, const XfaDraw& d
     const double width = std::clamp(edge.thickness, 0.1, 20.0);
     const bool dashed = edge.stroke == XfaStroke::Dashed;
     if (line->slope_up)
-      return push_placed_item(state, PlacedLine{box.x, box.y + box.h, box.x + box.w, box.y, width, edge.color, dashed});
-    return push_placed_item(state, PlacedLine{box.x, box.y, box.x + box.w, box.y + box.h, width, edge.color, dashed});
+      return push_placed_item(state,
+                              PlacedItem::Line{box.x, box.y + box.h, box.x + box.w, box.y, width, edge.color, dashed});
+    return push_placed_item(state,
+                            PlacedItem::Line{box.x, box.y, box.x + box.w, box.y + box.h, width, edge.color, dashed});
   }
   return {};
 }

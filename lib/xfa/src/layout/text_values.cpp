@@ -108,12 +108,12 @@ std::expected<void, XfaError> place_text_value(XfaLayoutState& state, const XfaV
       const double width = estimated_text_width(run.text, size, run.font.typeface, run.font.bold);
       const double y = run.y + 0.1 * size;
       if (auto pushed = push_placed_item(
-              state, PlacedLine{run.x, y, run.x + width, y, std::max(0.06 * size, 0.3), run.font.colour, false});
+              state, PlacedItem::Line{run.x, y, run.x + width, y, std::max(0.06 * size, 0.3), run.font.colour, false});
           !pushed)
         return pushed;
     }
     if (!detail::is_blank(run.text)) {
-      if (auto pushed = push_placed_item(state, PlacedText{std::move(run.text), run.font, run.x, run.y}); !pushed)
+      if (auto pushed = push_placed_item(state, PlacedItem::Text{std::move(run.text), run.font, run.x, run.y}); !pushed)
         return pushed;
     }
   }

@@ -1,6 +1,7 @@
 #pragma once
 // The summary of comments: the display name of each comment's kind, the plain-text report of a
-// document's comments in a chosen order, and that report laid out as a new PDF.
+// document's comments in a chosen order (`Engine::create_comments_summary_document` lays it out
+// as a new PDF).
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -29,9 +30,5 @@ enum class SummaryOrder : std::uint8_t { Page = 0, Author = 1, Date = 2, Kind = 
 // kind, date, contents and replies.
 [[nodiscard]] std::string comments_summary(std::string_view title, const std::vector<render::CommentSummary>& comments,
                                            SummaryOrder order);
-
-// The report of the document's comments as a new PDF of US Letter pages in 11-point Helvetica.
-[[nodiscard]] std::expected<base::SharedBytes, EngineError> summarize_comments(const Engine& engine, std::uint64_t id,
-                                                                               SummaryOrder order);
 
 }  // namespace quirelet::engine

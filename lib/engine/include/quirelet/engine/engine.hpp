@@ -54,6 +54,8 @@ struct HistoryEntry {
 };
 
 class Engine;
+struct ImageInput;
+enum class SummaryOrder : std::uint8_t;
 
 // One open document.
 struct DocumentSession {
@@ -235,6 +237,18 @@ class Engine {
   [[nodiscard]] std::expected<base::SharedBytes, EngineError> sign_document(std::uint64_t id,
                                                                             const sign::DigitalId& digital_id,
                                                                             sign::SignOptions options) const;
+  // One new PDF with a page per picture of `images`, each at the picture's own resolution.
+  [[nodiscard]] std::expected<base::SharedBytes, EngineError> create_document_from_images(
+      const std::vector<ImageInput>& images) const;
+  // The same at `dpi` for every picture when given ("image DPI must be finite and between 1 and
+  // 1200" otherwise).
+  [[nodiscard]] std::expected<base::SharedBytes, EngineError> create_image_pdf(const std::vector<ImageInput>& images,
+                                                                               std::optional<double> dpi) const;
+  // The summary of the document's comments in `order` as a new PDF titled "Summary of Comments
+  // on {name}".
+  [[nodiscard]] std::expected<base::SharedBytes, EngineError> create_comments_summary_document(
+      std::uint64_t id, SummaryOrder order) const;
+
   // Makes the session show a signed file written to `path`: loaded from `bytes`, named after the
   // path, unmodified, with an empty history.
   [[nodiscard]] std::expected<void, EngineError> reload_signed_document(std::uint64_t id, base::SharedBytes bytes,

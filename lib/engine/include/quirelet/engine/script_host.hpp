@@ -40,18 +40,21 @@ class SessionScriptHost final : public forms::FormScriptRunner {
  public:
   explicit SessionScriptHost(ScriptDocumentInfo gathered);
 
-  [[nodiscard]] forms::FieldScriptResult run_field_script(forms::FieldScriptKind event, std::string_view script,
-                                                          const forms::FormField& field, std::string_view value,
-                                                          std::span<const forms::FormField> fields) override;
+  [[nodiscard]] forms::FieldScriptOutcome run(forms::FieldEventKind event, std::string_view script,
+                                              const forms::FormField& field, std::string_view value,
+                                              std::span<const forms::FormField> fields) override;
 
-  [[nodiscard]] const js::ScriptDocumentInfo& document_info() const noexcept { return gathered_.info; }
-  [[nodiscard]] const std::vector<std::string>& document_scripts() const noexcept { return gathered_.document_scripts; }
-  [[nodiscard]] const cos::CosDocument& document() const noexcept { return gathered_.document; }
-  [[nodiscard]] PendingScriptEffects take_effects() { return std::exchange(effects_, {}); }
+  // The record the script engine takes, made from the snapshot.
+  [[nodiscard]] js::ScriptDocumentInfo document_info() const;
+  [[nodiscard]] PendingScriptEffects take_effects() { return std::exchange(effects, {}); }
 
- private:
-  ScriptDocumentInfo gathered_;
-  PendingScriptEffects effects_;
+  std::string document_name;  // documentFileName
+  std::vector<std::pair<std::string, std::string>> info_entries;
+  std::uint64_t page_count = 0;
+  std::uint64_t current_page = 0;
+  std::vector<std::string> document_scripts;
+  PendingScriptEffects effects;
+  cos::CosDocument document;
 };
 
 // The record of one field as scripts see it; widget flags are read through the document.

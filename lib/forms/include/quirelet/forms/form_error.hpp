@@ -45,24 +45,33 @@ struct FormError {
 // The text between double quotation marks with backslash escapes, as messages quote names.
 [[nodiscard]] std::string quoted_text(std::string_view text);
 
-// A value to set one field to; the alternatives in this order.
-struct TextValue {
-  std::string text;
-  friend bool operator==(const TextValue&, const TextValue&) = default;
+// The alternatives of a field value, named through it as FieldValue::Text and so on.
+struct FieldValueAlternatives {
+  struct Text {
+    std::string text;
+    friend bool operator==(const Text&, const Text&) = default;
+  };
+  struct Check {
+    bool on = false;
+    friend bool operator==(const Check&, const Check&) = default;
+  };
+  struct Radio {
+    std::optional<std::string> state;  // the on-state name; none for no selection
+    friend bool operator==(const Radio&, const Radio&) = default;
+  };
+  struct Choice {
+    std::vector<std::string> texts;
+    friend bool operator==(const Choice&, const Choice&) = default;
+  };
+  using Variant = std::variant<Text, Check, Radio, Choice>;
 };
-struct CheckValue {
-  bool on = false;
-  friend bool operator==(const CheckValue&, const CheckValue&) = default;
+
+// A value to set one field to; the alternatives in this order. It is the variant itself, so
+// std::visit, std::get_if and comparison work on it directly.
+struct FieldValue : FieldValueAlternatives, FieldValueAlternatives::Variant {
+  using Variant::Variant;
+  using Variant::operator=;
 };
-struct RadioValue {
-  std::optional<std::string> state;  // the on-state name; none for no selection
-  friend bool operator==(const RadioValue&, const RadioValue&) = default;
-};
-struct ChoiceValue {
-  std::vector<std::string> texts;
-  friend bool operator==(const ChoiceValue&, const ChoiceValue&) = default;
-};
-using FieldValue = std::variant<TextValue, CheckValue, RadioValue, ChoiceValue>;
 
 // Text("a"), Check(true), Radio(Some("x")), Radio(None), Choice(["a", "b"]).
 [[nodiscard]] std::string debug_text(const FieldValue& value);

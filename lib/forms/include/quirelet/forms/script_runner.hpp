@@ -15,7 +15,7 @@
 
 namespace quirelet::forms {
 
-enum class FieldScriptKind : std::uint8_t { Keystroke, Validate, Calculate, Format };
+enum class FieldEventKind : std::uint8_t { Keystroke, Validate, Calculate, Format };
 
 // One field a script changed; absent members were not changed.
 struct FieldChange {
@@ -27,29 +27,30 @@ struct FieldChange {
   friend bool operator==(const FieldChange&, const FieldChange&) = default;
 };
 
-struct FieldScriptResult {
+struct FieldScriptOutcome {
   std::string value;
   std::vector<FieldChange> changes;
   std::optional<std::string> message;
   bool accepted = true;
-  friend bool operator==(const FieldScriptResult&, const FieldScriptResult&) = default;
+  friend bool operator==(const FieldScriptOutcome&, const FieldScriptOutcome&) = default;
 };
 
 class FormScriptRunner {
  public:
   virtual ~FormScriptRunner() = default;
   // Runs `script` for the event; every failure inside becomes an outcome.
-  [[nodiscard]] virtual FieldScriptResult run_field_script(FieldScriptKind event, std::string_view script,
-                                                           const FormField& field, std::string_view value,
-                                                           std::span<const FormField> fields) = 0;
+  [[nodiscard]] virtual FieldScriptOutcome run(FieldEventKind event, std::string_view script, const FormField& field,
+                                               std::string_view value, std::span<const FormField> fields) = 0;
 };
+
+// What running no script gives: the value unchanged and accepted, nothing else changed.
+[[nodiscard]] FieldScriptOutcome run_no_script(std::string_view value);
 
 // The runner used when scripts are off: every event accepts its value unchanged.
 class NoScriptRunner final : public FormScriptRunner {
  public:
-  [[nodiscard]] FieldScriptResult run_field_script(FieldScriptKind event, std::string_view script,
-                                                   const FormField& field, std::string_view value,
-                                                   std::span<const FormField> fields) override;
+  [[nodiscard]] FieldScriptOutcome run(FieldEventKind event, std::string_view script, const FormField& field,
+                                       std::string_view value, std::span<const FormField> fields) override;
 };
 
 // The field's kept keystroke and then validate script, each through the runner; the value they

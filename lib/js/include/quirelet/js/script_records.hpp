@@ -94,8 +94,8 @@ using ScriptRequest = std::variant<ResetFormRequest, PrintRequest, GoToPageReque
 struct JavaScriptOutcome {
   std::string value;
   std::string change;
-  std::vector<ScriptField> changed_fields;  // ascending field index
-  std::vector<std::string> alerts;
+  std::vector<ScriptField> fields;    // the records the script changed, in ascending field index
+  std::vector<std::string> messages;  // what app.alert showed
   std::vector<std::string> console_lines;
   std::vector<ScriptRequest> requests;
   std::optional<std::string> error;

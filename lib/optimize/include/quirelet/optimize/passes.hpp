@@ -5,6 +5,7 @@
 // Each stores new versions under the objects' own numbers and never deletes an object.
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,7 +34,7 @@ struct LinkCleanup {
 };
 [[nodiscard]] std::expected<LinkCleanup, cos::CosError> remove_invalid_links(cos::CosDocument& document,
                                                                              const PageIds& pages);
-[[nodiscard]] std::uint64_t compress_unencoded_streams(cos::CosDocument& document);
+[[nodiscard]] std::uint64_t flate_unencoded(cos::CosDocument& document);
 
 // One entry of a name tree: the key's bytes and its value as stored (a reference stays one).
 struct NameTreeEntry {
@@ -43,6 +44,9 @@ struct NameTreeEntry {
 // Every entry reachable from `root`, breadth first, to 64 levels, each node read once.
 [[nodiscard]] std::vector<NameTreeEntry> flatten_name_tree(const cos::CosDocument& document,
                                                            const cos::CosObject& root);
+// The /Dests value of the catalog's /Names, when /Names resolves to a dictionary that has one.
+[[nodiscard]] std::optional<cos::CosObject> names_dests_root(const cos::CosDocument& document,
+                                                             const cos::CosDictionary& catalog);
 [[nodiscard]] std::expected<std::uint64_t, cos::CosError> remove_unreferenced_destinations(cos::CosDocument& document);
 
 }  // namespace quirelet::optimize

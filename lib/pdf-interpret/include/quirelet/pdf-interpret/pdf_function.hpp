@@ -35,34 +35,48 @@ using SharedFunction = std::shared_ptr<const PdfFunction>;
 // One grid point of a sampled function: an index per input, in input order.
 using GridPoint = SmallVector<std::uint32_t, 4>;
 
+// The key of `point` in a sample table over a grid of `sizes`: its place in the order the stream
+// stores the grid points (first input fastest, index = i0 + s0 * (i1 + s1 * (i2 + ...))), or
+// none when the point lies outside the grid. Loading bounds the grid to 2^21 points, so the
+// key never overflows. Inline: a shading evaluates a sampled function at a great many points.
+[[nodiscard]] inline std::optional<std::uint64_t> sample_table_key(std::span<const std::uint32_t> sizes,
+                                                                   std::span<const std::uint32_t> point) noexcept {
+  if (point.size() != sizes.size()) return std::nullopt;
+  std::uint64_t key = 0;
+  for (std::size_t d = point.size(); d-- > 0;) {
+    if (point[d] >= sizes[d]) return std::nullopt;
+    key = key * sizes[d] + point[d];
+  }
+  return key;
+}
+
+class SampleTable;
+// The unpacked samples grouped into consecutive runs of `outputs`, run i stored for the i-th grid
+// point with the first input's index varying fastest; a trailing incomplete run is dropped.
+[[nodiscard]] SampleTable build_sample_table(std::vector<std::uint32_t> sizes, std::size_t outputs,
+                                             std::vector<std::uint32_t> samples);
+
 // The samples of a sampled function, grid point by grid point. The grid is dense, so the table
-// is one run of n samples per point in the order the stream stores them (first input fastest);
-// a stream that ends early simply leaves the later points without an entry.
+// holds the runs in key order (`sample_table_key`); a stream that ends early simply leaves the
+// later points without an entry.
 class SampleTable {
  public:
   SampleTable() = default;
-  // `samples` is cut to whole runs of `outputs` values.
-  SampleTable(std::vector<std::uint32_t> sizes, std::size_t outputs, std::vector<std::uint32_t> samples);
 
   // The n samples stored for `point`, or none when the point lies outside the grid or the
   // stream ended before it. Inline: a sampled function reads several grid points per
-  // evaluation, and a shading evaluates it at a great many points.
+  // evaluation.
   [[nodiscard]] std::optional<std::span<const std::uint32_t>> get(std::span<const std::uint32_t> point) const noexcept {
-    if (point.size() != sizes_.size() || outputs_ == 0) return std::nullopt;
-    // First input fastest: index = i0 + s0 * (i1 + s1 * (i2 + ...)).
-    std::uint64_t index = 0;
-    for (std::size_t d = point.size(); d-- > 0;) {
-      if (point[d] >= sizes_[d]) return std::nullopt;
-      index = index * sizes_[d] + point[d];
-      if (index >= entry_count()) return std::nullopt;
-    }
-    if (index >= entry_count()) return std::nullopt;
-    return std::span<const std::uint32_t>(samples_).subspan(static_cast<std::size_t>(index) * outputs_, outputs_);
+    const std::optional<std::uint64_t> key = sample_table_key(sizes_, point);
+    if (!key || *key >= entry_count()) return std::nullopt;
+    return std::span<const std::uint32_t>(samples_).subspan(static_cast<std::size_t>(*key) * outputs_, outputs_);
   }
   // Grid points that have an entry.
   [[nodiscard]] std::size_t entry_count() const noexcept { return outputs_ == 0 ? 0 : samples_.size() / outputs_; }
 
  private:
+  friend SampleTable build_sample_table(std::vector<std::uint32_t> sizes, std::size_t outputs,
+                                        std::vector<std::uint32_t> samples);
   std::vector<std::uint32_t> sizes_;
   std::size_t outputs_ = 0;
   std::vector<std::uint32_t> samples_;
@@ -90,7 +104,7 @@ struct StitchingFunction {
 };
 
 struct PostScriptCalculator {
-  std::shared_ptr<const PostScriptFunction> function;
+  std::shared_ptr<const PostScriptFunction> program;
 };
 
 // The state one top-level load shares with every nested load it makes: the dictionaries on the

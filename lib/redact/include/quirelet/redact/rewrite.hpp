@@ -66,6 +66,9 @@ struct ContentRewriteResult {
 // CTM cannot be inverted.
 [[nodiscard]] std::optional<std::vector<content::ContentOperation>> exclusion_clip_operations(
     std::span<const Rect> areas, const Matrix& ctm, const Rect& bounds);
+// The operations of a pending path without its clip operators W and W*, in order.
+[[nodiscard]] std::vector<content::ContentOperation> path_ops_without_clip(
+    std::span<const content::ContentOperation> pending);
 // A Reference to one of the groups, or a membership dictionary (/Type /OCMD) whose /OCGs are
 // all among them.
 [[nodiscard]] bool is_hidden_optional_content(std::span<const cos::ObjectId> hidden_groups,

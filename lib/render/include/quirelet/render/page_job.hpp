@@ -54,9 +54,10 @@ using PageJobOutcome = std::variant<PageJobSuccess, PageJobFailure>;
 [[nodiscard]] pdf_interpret::InterpreterSettings make_interpreter_settings(SharedLayerOverrides layer_overrides,
                                                                            bool hide_comments);
 
-// Draws the requested page, or extracts its text, from `document`, loading fonts, resources and
-// glyph outlines through `cache` (a text job's caller hands it a fresh one). Never throws: a crash inside the page
-// reader becomes a failure with `fresh_parser` set, after which the cache must not serve another job.
+// Draws the requested page, loading fonts, resources and glyph outlines through `cache`, or
+// extracts its text, loading them in a resource cache of the job's own. Never throws: a crash
+// inside the page reader becomes a failure with `fresh_parser` set, after which the cache must not
+// serve another job.
 [[nodiscard]] PageJobOutcome run_page_job(const pdf_syntax::SyntaxDocument& document, pdf_raster::RenderCache& cache,
                                           const pdf_interpret::InterpreterSettings& settings,
                                           const RenderRequest& request);

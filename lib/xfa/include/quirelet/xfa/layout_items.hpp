@@ -50,42 +50,47 @@ struct ClickScript {
 using ButtonAction = std::variant<ClickResetForm, ClickPrint, ClickSaveAs, ClickUri, ClickScript>;
 
 // The kinds of widget, in their fixed order: Text (text and numeric fields), Password, Choice,
-// Signature, Date, CheckBox, Radio, Button.
-struct WidgetText {
-  friend bool operator==(const WidgetText&, const WidgetText&) = default;
+// Signature, Date, CheckBox, Radio, Button; named through WidgetKind as WidgetKind::Text and so on.
+struct WidgetKindAlternatives {
+  struct Text {
+    friend bool operator==(const Text&, const Text&) = default;
+  };
+  struct Password {
+    friend bool operator==(const Password&, const Password&) = default;
+  };
+  struct Choice {
+    std::vector<std::pair<std::string, std::string>> options;  // (export text, display text)
+    bool list_box = false;
+    bool multiple_selection = false;
+    bool editable = false;
+    friend bool operator==(const Choice&, const Choice&) = default;
+  };
+  struct Signature {
+    friend bool operator==(const Signature&, const Signature&) = default;
+  };
+  struct Date {
+    std::string date_picture;
+    friend bool operator==(const Date&, const Date&) = default;
+  };
+  struct CheckBox {
+    std::string on_value;
+    friend bool operator==(const CheckBox&, const CheckBox&) = default;
+  };
+  struct Radio {
+    std::string group_key;
+    std::string on_value;
+    friend bool operator==(const Radio&, const Radio&) = default;
+  };
+  struct Button {
+    std::string caption;
+    friend bool operator==(const Button&, const Button&) = default;
+  };
+  using Variant = std::variant<Text, Password, Choice, Signature, Date, CheckBox, Radio, Button>;
 };
-struct WidgetPassword {
-  friend bool operator==(const WidgetPassword&, const WidgetPassword&) = default;
+struct WidgetKind : WidgetKindAlternatives, WidgetKindAlternatives::Variant {
+  using Variant::Variant;
+  using Variant::operator=;
 };
-struct WidgetChoice {
-  std::vector<std::pair<std::string, std::string>> options;  // (export text, display text)
-  bool list_box = false;
-  bool multiple_selection = false;
-  bool editable = false;
-  friend bool operator==(const WidgetChoice&, const WidgetChoice&) = default;
-};
-struct WidgetSignature {
-  friend bool operator==(const WidgetSignature&, const WidgetSignature&) = default;
-};
-struct WidgetDate {
-  std::string date_picture;
-  friend bool operator==(const WidgetDate&, const WidgetDate&) = default;
-};
-struct WidgetCheckBox {
-  std::string on_value;
-  friend bool operator==(const WidgetCheckBox&, const WidgetCheckBox&) = default;
-};
-struct WidgetRadio {
-  std::string group_key;
-  std::string on_value;
-  friend bool operator==(const WidgetRadio&, const WidgetRadio&) = default;
-};
-struct WidgetButton {
-  std::string caption;
-  friend bool operator==(const WidgetButton&, const WidgetButton&) = default;
-};
-using WidgetKind = std::variant<WidgetText, WidgetPassword, WidgetChoice, WidgetSignature, WidgetDate, WidgetCheckBox,
-                                WidgetRadio, WidgetButton>;
 
 enum class EdgeMode : std::uint8_t { None = 0, Solid = 1, Underline = 2 };
 
@@ -116,45 +121,52 @@ struct PlacedWidget {
   friend bool operator==(const PlacedWidget&, const PlacedWidget&) = default;
 };
 
-// The placed items, in their fixed order: FillRect, Line, Text, Image, Widget.
-struct PlacedFillRect {
-  double x = 0;
-  double y = 0;  // top edge
-  double width = 0;
-  double height = 0;
-  XfaColor colour;
-  friend bool operator==(const PlacedFillRect&, const PlacedFillRect&) = default;
+// The placed items, in their fixed order: FillRect, Line, Text, Image, Widget; named through
+// PlacedItem as PlacedItem::FillRect and so on.
+struct PlacedItemAlternatives {
+  struct FillRect {
+    double x = 0;
+    double y = 0;  // top edge
+    double width = 0;
+    double height = 0;
+    XfaColor colour;
+    friend bool operator==(const FillRect&, const FillRect&) = default;
+  };
+  struct Line {
+    double x1 = 0;
+    double y1 = 0;
+    double x2 = 0;
+    double y2 = 0;
+    double line_width = 0;
+    XfaColor colour;
+    bool dashed = false;
+    friend bool operator==(const Line&, const Line&) = default;
+  };
+  struct Text {
+    std::string text;  // one line
+    PlacedFont font;
+    double x = 0;
+    double baseline_y = 0;
+    friend bool operator==(const Text&, const Text&) = default;
+  };
+  struct Image {
+    std::string content_type;  // may be empty
+    base::SharedBytes bytes;   // several items may share one buffer
+    double x = 0;
+    double y = 0;  // top edge
+    double width = 0;
+    double height = 0;
+  };
+  struct Widget {
+    PlacedWidget widget;
+    friend bool operator==(const Widget&, const Widget&) = default;
+  };
+  using Variant = std::variant<FillRect, Line, Text, Image, Widget>;
 };
-struct PlacedLine {
-  double x1 = 0;
-  double y1 = 0;
-  double x2 = 0;
-  double y2 = 0;
-  double line_width = 0;
-  XfaColor colour;
-  bool dashed = false;
-  friend bool operator==(const PlacedLine&, const PlacedLine&) = default;
+struct PlacedItem : PlacedItemAlternatives, PlacedItemAlternatives::Variant {
+  using Variant::Variant;
+  using Variant::operator=;
 };
-struct PlacedText {
-  std::string text;  // one line
-  PlacedFont font;
-  double x = 0;
-  double baseline_y = 0;
-  friend bool operator==(const PlacedText&, const PlacedText&) = default;
-};
-struct PlacedImage {
-  std::string content_type;  // may be empty
-  base::SharedBytes bytes;   // several items may share one buffer
-  double x = 0;
-  double y = 0;  // top edge
-  double width = 0;
-  double height = 0;
-};
-struct PlacedWidgetItem {
-  PlacedWidget widget;
-  friend bool operator==(const PlacedWidgetItem&, const PlacedWidgetItem&) = default;
-};
-using PlacedItem = std::variant<PlacedFillRect, PlacedLine, PlacedText, PlacedImage, PlacedWidgetItem>;
 
 // One page: its items in placing order, which is also the order they are drawn in.
 struct LaidOutPage {

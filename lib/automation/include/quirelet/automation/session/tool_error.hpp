@@ -14,6 +14,10 @@
 #include "quirelet/print/print_error.hpp"
 #include "quirelet/sign/error.hpp"
 
+namespace quirelet::measure {
+struct MeasureError;
+}
+
 namespace quirelet::automation {
 
 class ToolError {
@@ -39,6 +43,8 @@ class ToolError {
   // The signing code's display text ("malformed data: {e}", "not supported: {e}", "the password
   // is incorrect", or the plain message).
   [[nodiscard]] static ToolError from_sign_error(const sign::SignError& error);
+  // A measurement's failure: its message, or the wrapped annotation error's text.
+  [[nodiscard]] static ToolError from_annot_error(const measure::MeasureError& error);
   // "{path}: {error}" with the path shown as text.
   [[nodiscard]] static ToolError from_io_error(const std::filesystem::path& path, std::error_code error);
   // "{text}: {error}" with a path argument as the caller wrote it.
