@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0 || size > kMaxInput) return 0;
   const PluralRule rule = kRules[data[0] % kRules.size()];
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
-  const CatalogLoad load = read_catalog(text, rule);
+  const CatalogLoad load = CatalogLoader{"fuzz", text, rule}.read();
   for (const auto& message : load.messages) {
     if (!message.starts_with("line ")) __builtin_trap();
   }

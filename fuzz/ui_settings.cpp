@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (settings.pinned_folders.size() > kMaxPinnedFolders || settings.last_session.files.size() > kMaxSessionFiles) {
     __builtin_trap();
   }
-  const std::string text = settings_text(settings);
+  const std::string text = SettingsWriter{settings}.text();
   GuiSettings again;
   if (!restore_settings(again, text, services).read) __builtin_trap();
   return 0;
