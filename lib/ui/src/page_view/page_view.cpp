@@ -20,6 +20,7 @@
 #include "page_view/page_view_area.hpp"
 #include "page_view/text_selection.hpp"
 #include "panels/search_hits.hpp"
+#include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
@@ -70,10 +71,20 @@ struct FrameInput {
   std::uint64_t key = 0;
   std::uint32_t max_texture = 4096;
   double now = 0;
-  ImU32 shadow = IM_COL32(0, 0, 0, 60);
-  ImU32 outline = IM_COL32(0, 0, 0, 90);
-  ImU32 placeholder = IM_COL32(120, 120, 120, 255);
+  ImU32 shadow = 0;
+  ImU32 outline = 0;
+  ImU32 placeholder = 0;
 };
+
+// The page's blurred shadow, 3 points below it and as wide as the blur.
+constexpr float kPageShadowDrop = 3;
+constexpr float kPageShadowBlur = 14;
+
+// The outline is the theme's border a little lighter: every channel, alpha too, times 0.8.
+ImU32 page_outline_colour(ui::Rgba border) {
+  const auto scaled = [](std::uint8_t c) { return static_cast<std::uint8_t>(std::lround(c * 0.8)); };
+  return ui::kit::to_color(ui::Rgba{scaled(border.r), scaled(border.g), scaled(border.b), scaled(border.a)});
+}
 
 // The tiles of one visible page: stale ones from the farthest resolution to the closest, then
 // the current ones, which are also wished for.
@@ -160,13 +171,20 @@ void paint_placeholder(ImDrawList& list, const ViewRect& r, double waited, ImU32
 
 // The content follows the pointer while the middle button drags it, and the primary button too
 // while the hand is the tool.
-void follow_middle_pan(PageViewState& view, ImGuiWindow* window, const ImGuiIO& io, bool hand, bool focused) {
+void follow_middle_pan(PageViewState& view, ImGuiWindow* window, const ImGuiIO& io, bool hand,
+                       ui::shell::Context& context) {
+  const bool focused = context.window_focused();
   const bool middle = io.MouseClicked[2] || io.MouseDown[2] || io.MouseReleased[2];
   const int b = hand && !middle ? 0 : 2;
   const auto delta = pan_with_middle_button(view.pan_state, pan_input_of_frame(b, focused));
   if (delta[0] != 0) ImGui::SetScrollX(window->Scroll.x - delta[0]);
   if (delta[1] != 0) ImGui::SetScrollY(window->Scroll.y - delta[1]);
-  if (view.pan_state.active || (hand && ImGui::IsWindowHovered())) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+  // An open hand over the page while the hand is the tool; closed while the content is dragged.
+  if (view.pan_state.active) {
+    context.set_cursor(ui::shell::CursorShape::Grabbing);
+  } else if (hand && ImGui::IsWindowHovered()) {
+    context.set_cursor(ui::shell::CursorShape::Grab);
+  }
 }
 
 // The button held since a press on the page area. After Escape cancelled the gesture the
@@ -274,6 +292,10 @@ void PageViewArea::draw(ui::shell::Context& context, std::uint64_t frame, bool c
   in.key = zoom_key(in.render_scale);
   in.max_texture = max_texture_side();
   in.now = context.time();
+  const ui::Palette palette = app_.palette();
+  in.shadow = ui::kit::to_color(palette.shadow);
+  in.outline = page_outline_colour(palette.border);
+  in.placeholder = ui::kit::to_color(palette.text_weak);
 
   const std::string area_id = "pages-" + std::to_string(tab.document_id);
   ImGui::SetNextWindowContentSize({layout.content_width, layout.content_height});
@@ -292,7 +314,7 @@ void PageViewArea::draw(ui::shell::Context& context, std::uint64_t frame, bool c
     view.pan_state.active = false;
     view.pan_state.busy = false;
   } else if (!held_back) {
-    follow_middle_pan(view, window, io, page_tool_.family == ToolFamily::Hand, context.window_focused());
+    follow_middle_pan(view, window, io, page_tool_.family == ToolFamily::Hand, context);
   }
   const ImRect inner = window->InnerRect;
   view.viewport_size = {inner.GetWidth(), inner.GetHeight()};
@@ -332,7 +354,7 @@ void PageViewArea::draw(ui::shell::Context& context, std::uint64_t frame, bool c
       candidate = page;
       best_visible = visible_height;
     }
-    list.AddRectFilled({r.x0 + 1, r.y0 + 3}, {r.x1 + 2, r.y1 + 5}, in.shadow);
+    ui::kit::paint_shadow(list, {r.x0, r.y0}, {r.x1, r.y1}, 0, {kPageShadowDrop, kPageShadowBlur, in.shadow});
     list.AddRectFilled({r.x0, r.y0}, {r.x1, r.y1}, IM_COL32_WHITE);
     const PagePlacement placement{r, extents[page], view.view_rotation};
     placements.emplace_back(page, placement);
