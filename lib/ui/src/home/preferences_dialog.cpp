@@ -1,6 +1,7 @@
 // The Preferences dialog: the interface language, the defaults documents open with, the name on
 // new comments, Fill & Sign, the date format, the certificate store and JavaScript.
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -91,16 +92,29 @@ void certificate_store_row(AreaContext& app, ui::GuiSettings& settings, std::str
 }
 
 // One radio button per choice, in one row after the label, `gap` points apart (the toolkit's
-// item spacing when negative).
+// item spacing when negative). A button that would pass the dialog's right edge starts a further
+// line under the first one, so that long labels stay inside the dialog.
 template <class Value, std::size_t N>
 void choice_row(ui::kit::Ui& ui, std::string_view english, Value& value,
                 const std::pair<std::string_view, Value> (&choices)[N], float gap = -1) {
   row_label(ui, english);
+  // The dialog's wrap position is its right edge.
+  const float right = ImGui::GetCurrentWindow()->DC.TextWrapPos;
+  const ImGuiStyle& style = ImGui::GetStyle();
   int chosen = static_cast<int>(value);
   for (std::size_t i = 0; i < N; ++i) {
-    if (i > 0) ImGui::SameLine(0, gap);
     const auto& [label, choice] = choices[i];
-    if (ui::kit::radio_button(ui, tr(label), chosen, static_cast<int>(choice)).changed) value = choice;
+    const std::string_view text = tr(label);
+    if (i > 0) {
+      ImGui::SameLine(0, gap);
+      const float needed = ImGui::GetFrameHeight() + style.ItemInnerSpacing.x +
+                           ImGui::CalcTextSize(text.data(), text.data() + text.size()).x;
+      if (right > 0 && ImGui::GetCursorPosX() + needed > right) {
+        ImGui::NewLine();
+        ImGui::SetCursorPosX(kLabelColumn);
+      }
+    }
+    if (ui::kit::radio_button(ui, text, chosen, static_cast<int>(choice)).changed) value = choice;
   }
 }
 
