@@ -48,7 +48,7 @@ void row_menu(TreeContext& tree, const BookmarkPath& path, std::uint64_t sibling
   const Entry entries[] = {
       {std::string(ui::tr("Rename")), true, bookmark_action::StartRename{path}},
       {ui::fill_placeholders(ui::tr("Set to current page ({n})"), {{"n", current}}), true,
-       bookmark_action::SetToCurrentPage{path}},
+       bookmark_action::SetDestination{path}},
       {std::string(ui::tr("Move up")), rules.move_up, bookmark_action::MoveUp{path}},
       {std::string(ui::tr("Move down")), rules.move_down, bookmark_action::MoveDown{path}},
       {std::string(ui::tr("Indent")), rules.indent, bookmark_action::Indent{path}},
@@ -142,7 +142,7 @@ void draw_row(TreeContext& tree, const render::OutlineItem& item, BookmarkPath& 
       list->AddText(ImVec2(max.x - label_width - 4, text_y), colour(frame.palette.text_weak), label.c_str());
     if (row.clicked && item.destination) {
       frame.area.selected_bookmark = path;
-      frame.area.show_page = PageRequest{item.destination->page_index};
+      frame.area.show_page = PageRequest{item.destination->page_index, *item.destination};
       // Only a destination that frames an area has one to outline.
       if (const auto* fit = std::get_if<render::DestFitR>(&item.destination->view)) {
         frame.tab.view.target_flash = TargetFlash{item.destination->page_index,

@@ -121,7 +121,7 @@ void draw_header(PanelFrame& frame, SidePanel panel) {
     ImGui::SameLine(right - 30);
     const auto added =
         ui::kit::icon_button(frame.ui, ui::tr("New bookmark (⌘B)"), "bookmark-plus", 26, false, frame.palette);
-    if (added.clicked) frame.area.bookmark_action = bookmark_action::New{};
+    if (added.clicked) frame.area.bookmark_action = bookmark_action::Add{};
   }
   if (panel == SidePanel::Comments) comments_panel_header(frame, right);
   ImGui::SameLine(right);
