@@ -688,8 +688,8 @@ bool CombineArea::draw_screen(ui::kit::Panels& panels) {
             case Simple::MoveDown: list.move_selected_down(); break;
             case Simple::Remove: list.remove_selected(); break;
             // The history stands still while the unlock popup is open.
-            case Simple::Undo: (void)(!screen_.unlock && list.undo()); break;
-            case Simple::Redo: (void)(!screen_.unlock && list.redo()); break;
+            case Simple::Undo: (void)(!screen_.unlock && list.undo_redo(false)); break;
+            case Simple::Redo: (void)(!screen_.unlock && list.undo_redo(true)); break;
             case Simple::Combine: start_combining(); break;
             case Simple::SelectAll: list.select_all(); break;
           }
