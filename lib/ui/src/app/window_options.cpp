@@ -266,6 +266,7 @@ std::expected<void, std::string> App::choose_quick_tool(const std::string& word)
   const std::string unknown = "unknown tool " + word;
   std::string_view rest = word;
   if (rest.starts_with("measure-")) {
+    // Every leading "measure-" goes, not just one, so a name a script prefixed twice still picks its tool.
     while (rest.starts_with("measure-")) rest.remove_prefix(8);
     const auto kind = measure_tool_of_command("measure." + std::string(rest));
     if (!kind) return fail(unknown);
