@@ -188,7 +188,10 @@ void FormPageArea::draw_field_editor(const PageToolFrame& frame, FormPageDocumen
     ImGui::SetNextWindowSize({std::max(r.width(), 8.0F), std::max(r.height(), 8.0F)});
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0, 0});
     ImGui::PushStyleVar(ImGuiStyleVar_WindowMinSize, {1, 1});
-    const std::string id = "##form-editor-" + std::to_string(frame.tab.document_id);
+    // The editor's identity follows the field, the document's revision and the tab's document, so
+    // that its cursor and scroll hold while one field of one revision is edited.
+    const std::string id = "##form-editor-" + std::to_string(frame.tab.document_id) + "-" +
+                           std::to_string(frame.session.revision) + "-" + field->name;
     ImGui::Begin(id.c_str(), nullptr, kEditorFlags);
     use_font_size(field_editor_font_size(*field, entry.widget, page->second.rect.width(), page->second.display.width));
     ui::kit::TextFieldOptions options;
