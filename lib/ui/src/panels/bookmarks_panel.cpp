@@ -197,8 +197,7 @@ void draw_bookmarks(PanelFrame& frame) {
       visible.insert(BookmarkPath(renamed.begin(), renamed.begin() + static_cast<std::ptrdiff_t>(n)));
     }
   }
-  TreeContext tree{frame, visible, !query.empty(),
-                   frame.session.document.has_value() && !frame.session.read_only_reason.has_value()};
+  TreeContext tree{frame, visible, !query.empty(), outline_editable(frame)};
   BookmarkPath path;
   for (std::size_t i = 0; i < outline.size(); ++i) {
     path.assign(1, i);

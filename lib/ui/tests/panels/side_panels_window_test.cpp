@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "quirelet/testing/qpdf.hpp"
 #include "quirelet/testing/testing.hpp"
 #include "window_harness.hpp"
 
@@ -458,6 +459,25 @@ TEST_F(SidePanelsWindow, BookmarkRowsSpanTheTreeWithTheirTitleAfterTheIndent) {
   EXPECT_NEAR(ink(top, top[0].get<double>() + 21, 1) - top[0].get<double>(), 20, 2.5);
   // The page label's ink ends at the row's right edge.
   EXPECT_GT(ink(top, top[2].get<double>() - 1, -1), top[2].get<double>() - 3.5);
+}
+
+// A document whose security forbids page changes offers no bookmark changes: no new bookmark,
+// no row menu and no rename by double click.
+TEST_F(SidePanelsWindow, BookmarksOfADocumentThatForbidsPageChangesCannotBeChanged) {
+  if (!testing::qpdf_available()) GTEST_SKIP() << "qpdf is not installed";
+  const testing::QpdfRun restricted =
+      testing::run_qpdf("--encrypt '' owner 256 --modify=none --assemble=n --", testing::byte_vector(text_pdf(4)));
+  ASSERT_EQ(restricted.exit_code, 0) << restricted.messages;
+  start_with(testing::text_of(restricted.output));
+  ASSERT_EQ(panels_when([](const json& p) { return p["side_panel"] == "Bookmarks"; })["side_panel"], "Bookmarks");
+  EXPECT_EQ(widgets("Chapter Two").size(), 1u);
+  EXPECT_TRUE(widgets("New bookmark (⌘B)").empty());
+  const auto [x, y] = centre("Chapter Two");
+  ok({"click", "x=" + std::to_string(x), "y=" + std::to_string(y), "button=secondary"});
+  EXPECT_TRUE(widgets("Move up").empty());
+  ok({"key", "key=Escape"});
+  ok({"click", "x=" + std::to_string(x), "y=" + std::to_string(y), "count=2"});
+  EXPECT_EQ(panels()["renaming"], nullptr);
 }
 
 // A bookmark title too long for the panel wraps onto more lines and its row grows to hold them;
