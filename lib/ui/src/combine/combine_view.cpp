@@ -703,9 +703,9 @@ void CombineArea::apply_header_action(const CombineHeaderAction& action) {
   std::visit(
       [this](const auto& a) {
         using A = std::decay_t<decltype(a)>;
-        if constexpr (std::is_same_v<A, HeaderMove>) {
+        if constexpr (std::is_same_v<A, header_action::Move>) {
           screen_.columns = moved_columns(screen_.columns, a);
-        } else if constexpr (std::is_same_v<A, HeaderSort>) {
+        } else if constexpr (std::is_same_v<A, header_action::Sort>) {
           screen_.list.sort_by_header(a.column);
         } else {
           screen_.columns = kDefaultColumnOrder;
