@@ -2,8 +2,10 @@
 // checked on the saved file with the automation tools and qpdf, and undo takes it back.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "page_view_window.hpp"
@@ -91,6 +93,31 @@ class PlaceToolsWindow : public PageViewWindow {
   static void expect_rect(const json& rect, std::array<double, 4> expected) {
     ASSERT_TRUE(rect.is_array() && rect.size() == 4) << rect.dump();
     for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(rect[i].get<double>(), expected[i], 1.0) << rect.dump();
+  }
+
+  // The link dialog's body is 520 points wide, for an existing link as for a new one: the frame
+  // less the margin its first text stands in from the frame's left edge, on either side.
+  void expect_link_dialog_width() {
+    std::optional<double> body;
+    json frame;
+    for (int i = 0; i < 40 && !body; ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      const json shown = ok({"inspect", "limit=5000"});
+      std::optional<int> depth;
+      for (const json& w : shown["widgets"]) {
+        if (!depth && w.value("role", "") == "Dialog" && w.value("label", "") == "Link properties" &&
+            w.contains("rect")) {
+          depth = w.value("depth", 0);
+          frame = w["rect"];
+        } else if (depth && w.value("depth", 0) > *depth && w.contains("rect")) {
+          const double margin = w["rect"][0].get<double>() - frame[0].get<double>();
+          body = frame[2].get<double>() - frame[0].get<double>() - 2 * margin;
+          break;
+        }
+      }
+    }
+    ASSERT_TRUE(body.has_value()) << "no link dialog shows";
+    EXPECT_NEAR(*body, 520, 1) << frame.dump();
   }
 
   json page_;
@@ -272,6 +299,7 @@ TEST_F(PlaceToolsWindow, TheLinkToolSelectsEditsDeletesAndDrawsLinks) {
   EXPECT_EQ(dialog["web_action"], true);
   EXPECT_EQ(dialog["web_address"], "https://example.com/");
   (void)screenshot("link-properties.png");
+  expect_link_dialog_width();
   // Cancel leaves the link; the Delete key removes the selected one.
   ok({"click", "label=Cancel"});
   EXPECT_TRUE(place_tools()["link_dialog"].is_null());
@@ -288,6 +316,7 @@ TEST_F(PlaceToolsWindow, TheLinkToolSelectsEditsDeletesAndDrawsLinks) {
   ASSERT_TRUE(dialog.is_object());
   EXPECT_EQ(dialog["mode"], "new");
   expect_rect(dialog["rect"], {150, 110, 250, 150});
+  expect_link_dialog_width();
   ok({"click", "label=Go to a page view"});
   ok({"click", "label=Target page"});
   ok({"type", "text=\"2\""});
