@@ -18,7 +18,7 @@ import sys
 SIMPLE_ESCAPES = {"n": "\n", "t": "\t", "r": "\r", "0": "\0", "\\": "\\", '"': '"', "'": "'", "?": "?",
                   "a": "\a", "b": "\b", "f": "\f", "v": "\v"}
 SOURCE_SUFFIXES = (".cpp", ".hpp", ".inc")
-CALL = re.compile(r"(?<![\w.>:])(?:ui::)?(tr|tr_ctx|plural|counted|count_line)\s*\(")
+CALL = re.compile(r"(?:(?<![\w.>:])(?:ui::)?(tr|tr_ctx|plural|counted|count_line)|\b(set_status_with))\s*\(")
 # Tables whose labels the panels show through `tr`: the tools panel's tree and the side-panel
 # rail. Their other literals are identifiers, icon names and release tags.
 LABEL_TABLES = ("lib/engine/src/tool_info.cpp", "lib/ui/src/panels/side_panel_kind.cpp")
@@ -159,8 +159,9 @@ def keys_of_file(text):
         args = call_arguments(toks, k)
         if not args:
             continue
-        name = m.group(1)
-        if name == "tr":
+        name = m.group(1) or m.group(2)
+        # `set_status_with` translates its template as `tr` does.
+        if name in ("tr", "set_status_with"):
             keys |= {("", t) for t in argument_texts(args[0]) if t}
         elif name == "tr_ctx" and len(args) == 3:
             for context in argument_texts(args[1]):

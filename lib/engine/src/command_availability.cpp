@@ -44,27 +44,38 @@ bool loaded_class_available(const DocumentSession& session, const CommandEnablem
     case EnablementClass::PageEditing: return permissions.allow_any(kAssemble | kModify);
     case EnablementClass::ContentEditing: return may_modify;
     case EnablementClass::Commenting: return permissions.allow_any(kAnnotate);
-    case EnablementClass::FieldsFillable: return permissions.allow_any(kAnnotate | kFillForms) && has_fields;
+    case EnablementClass::FormFilling: return permissions.allow_any(kAnnotate | kFillForms) && has_fields;
     case EnablementClass::CommentsPresent: return may_modify && !session.inspection.annotations.empty();
-    case EnablementClass::FieldsEditable: return may_modify && has_fields;
+    case EnablementClass::FieldsPresent: return may_modify && has_fields;
     case EnablementClass::RedactionMarksPresent: return may_modify && has_redaction_mark(session);
-    case EnablementClass::StampPresent: {
+    case EnablementClass::HeaderFooterPresent:
+    case EnablementClass::WatermarkPresent:
+    case EnablementClass::BackgroundPresent: {
       if (!may_modify) return false;
       const auto stamps = edit::find_existing_stamps(document);
-      return std::ranges::find(stamps, enablement.stamp) != stamps.end();
+      return std::ranges::find(stamps, *required_page_mark(enablement.kind)) != stamps.end();
     }
-    case EnablementClass::FullAccess: return permissions.allow_all(kEverything);
-    case EnablementClass::RemovableSecurity: return permissions.allow_all(kEverything) && encrypted(document);
+    case EnablementClass::SecurityChangeable: return permissions.allow_all(kEverything);
+    case EnablementClass::SecurityRemovable: return permissions.allow_all(kEverything) && encrypted(document);
     case EnablementClass::CanUndo: return !session.undo.empty();
     case EnablementClass::CanRedo: return !session.redo.empty();
     case EnablementClass::Always:
-    case EnablementClass::DocumentOpen:
-    case EnablementClass::CoverPageLayout: return true;
+    case EnablementClass::Document:
+    case EnablementClass::TwoPageView: return true;
   }
   return false;
 }
 
 }  // namespace
+
+std::optional<edit::StampKind> required_page_mark(EnablementClass kind) {
+  switch (kind) {
+    case EnablementClass::HeaderFooterPresent: return edit::StampKind::HeaderFooter;
+    case EnablementClass::WatermarkPresent: return edit::StampKind::Watermark;
+    case EnablementClass::BackgroundPresent: return edit::StampKind::Background;
+    default: return std::nullopt;
+  }
+}
 
 bool Engine::command_available(const CommandSpec& command, std::optional<std::uint64_t> active) const {
   const EnablementClass kind = command.enablement.kind;
@@ -72,7 +83,7 @@ bool Engine::command_available(const CommandSpec& command, std::optional<std::ui
   const DocumentSession* session = active ? find(*active) : nullptr;
   if (session == nullptr) return false;
   // The cover-page rule of the two-page layout is the window's; the engine needs only a document.
-  if (kind == EnablementClass::DocumentOpen || kind == EnablementClass::CoverPageLayout) return true;
+  if (kind == EnablementClass::Document || kind == EnablementClass::TwoPageView) return true;
   if (!session->document) return false;
   return loaded_class_available(*session, command.enablement);
 }

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <future>
 #include <string>
 #include <vector>
 
 #include "quirelet/platform/loopback_socket.hpp"
+#include "quirelet/ui/control/control_bridge.hpp"
 
 namespace quirelet::ui::control {
 namespace {
@@ -23,8 +25,8 @@ struct Server {
   ControlServerInfo info;
 };
 
-Server start() {
-  auto started = start_control_server(std::make_shared<ControlCalls>(nullptr), std::chrono::seconds(1));
+Server start(std::shared_ptr<ControlCalls> calls = std::make_shared<ControlCalls>(nullptr)) {
+  auto started = start_control_server(std::move(calls), std::chrono::seconds(1));
   EXPECT_TRUE(started.has_value());
   return {started.value_or(ControlServerInfo{})};
 }
@@ -102,6 +104,33 @@ TEST(ControlServerTest, AuthenticatedConnectionsStayAndKeepTheirCap) {
   const LoopbackSocket refused = connect(server);
   ASSERT_TRUE(refused.send_all(auth_line(server)).has_value());
   EXPECT_NE(read_line(refused).find("too many control connections (16)"), std::string::npos);
+}
+
+// Once the window's end of the channel is gone, a call waiting for it and every call after it
+// are answered at once that the app has closed: the read below gives up long before the
+// connection's own 30-second limit.
+TEST(ControlServerTest, CallsThatReachNoWindowAreAnsweredThatTheAppHasClosed) {
+  auto calls = std::make_shared<ControlCalls>(nullptr);
+  const Server server = start(calls);
+  std::future<ControlReply> waiting = forward_control_call(*calls, "ui.state", nullptr);
+  {
+    const ControlInbox gone(calls);
+  }
+  ASSERT_EQ(waiting.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+  const ControlReply reply = waiting.get();
+  ASSERT_FALSE(reply.has_value());
+  EXPECT_EQ(reply.error(), "the app has closed");
+
+  const LoopbackSocket stream = connect(server);
+  ASSERT_TRUE(stream.send_all(auth_line(server)).has_value());
+  ASSERT_NE(read_line(stream).find(R"("ok":true)"), std::string::npos);
+  ASSERT_TRUE(stream
+                  .send_all(R"({"id":2,"method":"ui.state"})"
+                            "\n")
+                  .has_value());
+  const std::string answer = read_line(stream);
+  EXPECT_NE(answer.find("the app has closed"), std::string::npos) << answer;
+  EXPECT_NE(answer.find("-32000"), std::string::npos) << answer;
 }
 
 }  // namespace

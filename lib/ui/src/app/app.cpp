@@ -24,6 +24,18 @@ namespace {
 
 using nlohmann::json;
 
+// One entry of the report's "documents": the tab's place in the list, the document it shows and
+// whether it is the active one.
+json document_summary(std::size_t tab, const engine::DocumentSession& session, bool active) {
+  return {{"tab", tab},
+          {"doc", session.id},
+          {"name", session.display_name},
+          {"path", session.path ? json(session.path->string()) : json(nullptr)},
+          {"pages", session.inspection.pages.size()},
+          {"dirty", session.modified},
+          {"active", active}};
+}
+
 }  // namespace
 
 App::App(ui::shell::CreationContext& context) : workspace_(context.handle) {
@@ -51,7 +63,8 @@ void App::update(ui::shell::Context& context) {
   if (frames_ >= 2) drawn_once_ = true;
   page_view_.note_cursor(context.shown_cursor());
   chrome_.window = {context.window_position(), context.window_size(), context.maximised()};
-  open_dropped_files(context.dropped_files());
+  finish_pending_drop(context);
+  take_dropped_files(context);
   deliver_picker_answers();
   if (std::exchange(files_.close_window, false)) context.close();
   // Closing the window with unsaved documents asks about them first.
@@ -182,92 +195,92 @@ std::expected<void, std::string> App::start_control(const std::string& file) {
 }
 
 nlohmann::json App::state_report() {
+  return ControlStateReport{*this}();
+}
+
+// Beside the members a driving script reads, the report carries each area's own state: the
+// window tests read those to find places and check effects, so they stay.
+nlohmann::json ControlStateReport::operator()() const {
+  App& app = app_;
   json documents = json::array();
-  for (std::size_t i = 0; i < tabs_.size(); ++i) {
-    const engine::DocumentSession* session = engine_.find(tabs_[i].document_id);
-    if (session == nullptr) continue;
-    documents.push_back({{"tab", i},
-                         {"doc", session->id},
-                         {"name", session->display_name},
-                         {"path", session->path ? json(session->path->string()) : json(nullptr)},
-                         {"pages", session->inspection.pages.size()},
-                         {"dirty", session->modified},
-                         {"active", active_tab_ == i}});
+  for (std::size_t i = 0; i < app.tabs_.size(); ++i) {
+    const engine::DocumentSession* session = app.engine_.find(app.tabs_[i].document_id);
+    if (session != nullptr) documents.push_back(document_summary(i, *session, app.active_tab_ == i));
   }
   json active = nullptr;
-  if (const DocumentTab* tab = workspace_.active_tab()) active = page_view_.page_view_report(*tab);
+  if (const DocumentTab* tab = app.workspace_.active_tab()) active = app.page_view_.page_view_report(*tab);
   // Documents, file dialogs and clipboard.
   json selected = json::array();
-  for (const std::uint64_t page : workspace_.selected_pages()) selected.push_back(page + 1);
+  for (const std::uint64_t page : app.workspace_.selected_pages()) selected.push_back(page + 1);
   json prompt = nullptr;
-  if (files_.password_prompt) {
-    prompt = {{"name", files_.password_prompt->name},
-              {"error", files_.password_prompt->error ? json(*files_.password_prompt->error) : json(nullptr)}};
+  if (app.files_.password_prompt) {
+    prompt = {{"name", app.files_.password_prompt->name},
+              {"error", app.files_.password_prompt->error ? json(*app.files_.password_prompt->error) : json(nullptr)}};
   }
-  if (active.is_object()) organizer_.add_state(active);
+  if (active.is_object()) app.organizer_.add_state(active);
   // Form filling and layout on the page.
-  if (const DocumentTab* tab = workspace_.active_tab(); tab != nullptr && active.is_object()) {
-    active["form"] = form_page_.report(*tab);
+  if (const DocumentTab* tab = app.workspace_.active_tab(); tab != nullptr && active.is_object()) {
+    active["form"] = app.form_page_.report(*tab);
     const std::string& banner = tab->banner.message;
     active["banner"] = banner.empty() ? json(nullptr) : json(banner);
   }
   json report{{"active", std::move(active)},
-              {"close_prompt", pending_close_.has_value()},
-              {"dialog", dialog_report()},
-              {"file_dialog_open", files_.picker_busy->load()},
+              {"close_prompt", app.pending_close_.has_value()},
+              {"dialog", app.dialog_report()},
+              {"file_dialog_open", app.files_.picker_busy->load()},
               {"password_prompt_details", std::move(prompt)},
               {"selected_pages", std::move(selected)},
               {"documents", std::move(documents)},
-              {"caches", page_view_.document_caches_report()},
-              {"home", !active_tab_.has_value()},
-              {"notice", status_.empty() ? json(nullptr) : json(status_)},
-              {"palette_open", chrome_.palette_open},
-              {"password_prompt", files_.password_prompt.has_value()},
-              {"progress", chrome_.job_progress ? json({{"label", chrome_.job_progress->label},
-                                                        {"fraction", chrome_.job_progress->fraction},
-                                                        {"cancellable", chrome_.job_progress->cancellable},
-                                                        {"cancel_requested", chrome_.job_cancel_requested}})
-                                                : json(nullptr)},
-              {"chrome", chrome_area_.report()},
+              {"caches", app.page_view_.document_caches_report()},
+              {"home", !app.active_tab_.has_value()},
+              {"notice", app.status_.empty() ? json(nullptr) : json(app.status_)},
+              {"palette_open", app.chrome_.palette_open},
+              {"password_prompt", app.files_.password_prompt.has_value()},
+              {"progress", app.chrome_.job_progress ? json({{"label", app.chrome_.job_progress->label},
+                                                            {"fraction", app.chrome_.job_progress->fraction},
+                                                            {"cancellable", app.chrome_.job_progress->cancellable},
+                                                            {"cancel_requested", app.chrome_.job_cancel_requested}})
+                                                    : json(nullptr)},
+              {"chrome", app.chrome_area_.report()},
               // Fill & Sign.
-              {"fill_sign", fill_sign_.report()},
+              {"fill_sign", app.fill_sign_.report()},
               // The comment tools on the pages.
-              {"comment_tools", comment_tools_.report()},
-              {"content_edit", content_edit_.report()},
+              {"comment_tools", app.comment_tools_.report()},
+              {"content_edit", app.content_edit_.report()},
               // Side panels and the find bar.
-              {"panels", panels_frame_.state()},
+              {"panels", app.panels_frame_.state()},
               // Measuring on the pages.
-              {"measure", measure_.report()},
+              {"measure", app.measure_.report()},
               // Stamps, links and crop on the page.
-              {"place_tools", place_.report()},
+              {"place_tools", app.place_.report()},
               // The comments panel and its dialogs.
-              {"comments", comments_.report()},
+              {"comments", app.comments_.report()},
               // JavaScript dialogs and custom stamps.
-              {"scripts", scripts_.report()}};
-  report.update(home_.report());
-  combine_.add_state(report);
+              {"scripts", app.scripts_.report()}};
+  report.update(app.home_.report());
+  app.combine_.add_state(report);
   // Icon textures made so far: one per icon and pixel size, however many frames drew them.
   report["icon_textures"] = ui::shell::svg_texture_count();
   // Forms dialogs.
-  report["field_dialog"] = form_data_.report();
+  report["field_dialog"] = app.form_data_.report();
   // Redaction dialogs.
-  report["redaction"] = redaction_.report();
+  report["redaction"] = app.redaction_.report();
   // The optimizer, space audit and PDF/A dialogs and the size optimisation.
-  report["optimize"] = optimize_.report();
+  report["optimize"] = app.optimize_.report();
   // The header and footer, watermark and background dialogs.
-  report["marks"] = page_marks_.report();
+  report["marks"] = app.page_marks_.report();
   // The export and print dialogs and the running export.
-  report["export"] = export_.report();
-  report["print"] = print_.report();
+  report["export"] = app.export_.report();
+  report["print"] = app.print_.report();
   // The accessibility checker and alternate text.
-  report["accessibility"] = a11y_.report();
+  report["accessibility"] = app.a11y_.report();
   // Text recognition and comparison.
-  report["ocr"] = ocr_.report();
-  report["compare"] = compare_.report();
+  report["ocr"] = app.ocr_.report();
+  report["compare"] = app.compare_.report();
   // The signing screens.
-  report["signing"] = signing_.report();
-  add_state_summary(report, page_view_.page_tool_name(), ui::workspace_mode_name(home_.settings().default_mode),
-                    home_.settings().language);
+  report["signing"] = app.signing_.report();
+  add_state_summary(report, app.page_view_.page_tool_name(), ui::workspace_mode_name(app.home_.settings().default_mode),
+                    app.home_.settings().language);
   return report;
 }
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <expected>
+#include <initializer_list>
 #include <list>
 #include <memory>
 #include <optional>
@@ -60,6 +61,7 @@
 #include "quirelet/ui/kit/ui.hpp"
 #include "quirelet/ui/settings/settings_record.hpp"
 #include "quirelet/ui/shell/shell.hpp"
+#include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/palette.hpp"
 #include "review/a11y_area.hpp"
 #include "review/compare_area.hpp"
@@ -95,8 +97,19 @@ class ControlOptionParser {
   App& app_;
 };
 
+// The answer to ui.state: what the window shows now, read from the App without changing it.
+class ControlStateReport {
+ public:
+  explicit ControlStateReport(App& app) : app_(app) {}
+  nlohmann::json operator()() const;
+
+ private:
+  App& app_;
+};
+
 class App : public ui::shell::Application, public ui::control::AutomationTarget, private WorkspaceRoutes {
   friend class ControlOptionParser;
+  friend class ControlStateReport;
   // What the areas share and reach through their context; declared first, as every area holds it.
   Workspace workspace_;
   // The shared state, under the names the application's own files use.
@@ -126,6 +139,10 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
 
   // The start-up's notices go to the one status line the areas share.
   void set_status(std::string text) { workspace_.set_status(std::move(text)); }
+  // The notice from an English template, translated, with each {name} filled by its value.
+  void set_status_with(std::string_view english, std::initializer_list<ui::Placeholder> values) {
+    workspace_.set_status(ui::fill_placeholders(ui::tr(english), values));
+  }
   // Starts the control server and publishes its port and token in `file`.
   [[nodiscard]] std::expected<void, std::string> start_control(const std::string& file);
 
@@ -188,7 +205,9 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
 
  private:
   void deliver_picker_answers();
-  void open_dropped_files(const std::vector<std::string>& paths);
+  [[nodiscard]] bool accepts_inserted_files();
+  void finish_pending_drop(ui::shell::Context& context);
+  void take_dropped_files(ui::shell::Context& context);
   void ask_save_path(std::uint64_t document_id, std::optional<PendingClose> then_close);
   void draw_password_prompt();
   // Commands that open, create or save files; false when the id is not one of them.
@@ -378,6 +397,13 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // The language preference the installed interface fonts were built for.
   bool fonts_for_simplified_chinese_ = false;
   bool drawn_once_ = false;
+  // Files dropped on the page organizer, read and waiting for the place they were dropped at.
+  struct PendingDrop {
+    std::vector<std::pair<std::string, base::SharedBytes>> files;
+    std::uint64_t document_id = 0;
+    double deadline = 0;
+  };
+  std::optional<PendingDrop> pending_drop_;
   std::optional<PendingClose> pending_close_;
   // Window keys of this frame's input, carried out by the update step.
   std::vector<WindowKeyAction> key_actions_;
@@ -385,7 +411,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   WindowKeyState window_keys_;
   bool close_confirmed_ = false;
   // Present only with --control FILE.
-  std::optional<ui::control::ControlBridge> control_;
+  std::optional<ui::control::ControlInbox> control_;
   ui::control::UiAutomation automation_{registry_, *this};
 };
 

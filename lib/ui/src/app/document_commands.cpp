@@ -13,26 +13,63 @@ namespace {
 
 // Files dropped on the organizer are read inside the frame: at most this many of one drop.
 constexpr std::size_t kMaxDroppedInsertions = 1000;
+// How long a drop on the organizer waits for the organizer to say where it landed.
+constexpr double kDropPlaceWait = 1.0;
 
 }  // namespace
+
+// The active tab shows its page organizer, no dialog is open, and its document may take pages.
+bool App::accepts_inserted_files() {
+  const DocumentTab* tab = workspace_.active_tab();
+  if (tab == nullptr || dialogs_.open) return false;
+  const OrganizerTab* organizer = organizer_.find(tab->document_id);
+  const engine::CommandSpec* insert = engine::find_command("page.insert");
+  return organizer != nullptr && organizer->open && insert != nullptr && command_enabled(*insert);
+}
+
+// A drop parked on the organizer goes in at the gap the organizer drew under the pointer, or,
+// when none shows within a second, after the target pages.
+void App::finish_pending_drop(ui::shell::Context& context) {
+  if (!pending_drop_) return;
+  const DocumentTab* tab = workspace_.active_tab();
+  if (!accepts_inserted_files() || tab->document_id != pending_drop_->document_id) {
+    pending_drop_.reset();
+    workspace_.set_status(
+        std::string(ui::tr("The document changed while you were choosing a file, so nothing was changed.")));
+    return;
+  }
+  OrganizerTab& organizer = organizer_.tab(tab->document_id);
+  if (!organizer.file_drop_index && context.time() < pending_drop_->deadline) {
+    context.request_repaint();
+    return;
+  }
+  organizer.insert_position = organizer.file_drop_index;
+  organizer_.insert_files(std::exchange(pending_drop_, std::nullopt)->files);
+}
 
 // Files dropped on the window go into the document whose page organizer is shown, onto the
 // combine list while that screen is shown, or else each into a tab of its own through the same
 // path as the Open dialog.
-void App::open_dropped_files(const std::vector<std::string>& paths) {
+void App::take_dropped_files(ui::shell::Context& context) {
+  const std::vector<std::string>& paths = context.dropped_files();
   if (paths.empty()) return;
-  // On the organizer of a document that may take pages, the files go in where they were dropped
-  // (the gap under the pointer on the grid last drawn), else after the target pages.
-  if (const DocumentTab* tab = workspace_.active_tab(); tab != nullptr && !dialogs_.open) {
-    OrganizerTab* organizer = organizer_.find(tab->document_id);
-    const engine::CommandSpec* insert = engine::find_command("page.insert");
-    if (organizer != nullptr && organizer->open && insert != nullptr && command_enabled(*insert)) {
-      const ImVec2 pointer = ImGui::GetIO().MousePos;
-      organizer->insert_position = organizer_drop_index(organizer->cells, pointer.x, pointer.y);
-      const std::size_t limit = std::min<std::size_t>(paths.size(), kMaxDroppedInsertions);
-      workspace_.insert_pages_from_files({paths.begin(), paths.begin() + static_cast<std::ptrdiff_t>(limit)});
-      return;
+  if (accepts_inserted_files()) {
+    // One file that cannot be read is reported; the others still go in.
+    std::vector<std::pair<std::string, base::SharedBytes>> files;
+    for (std::size_t i = 0; i < std::min(paths.size(), kMaxDroppedInsertions); ++i) {
+      auto read = read_whole_file(paths[i]);
+      if (!read) {
+        workspace_.set_status(ui::fill_placeholders(ui::tr("Couldn't read {name}: {e}"),
+                                                    {{"name", display_file_name(paths[i])}, {"e", read.error()}}));
+        continue;
+      }
+      files.emplace_back(display_file_name(paths[i]), std::move(*read));
     }
+    if (files.empty()) return;
+    context.request_repaint();
+    pending_drop_ =
+        PendingDrop{std::move(files), workspace_.active_tab()->document_id, context.time() + kDropPlaceWait};
+    return;
   }
   for (const std::string& path : paths) {
     // Checked again for every file: one that opens in a tab sends the rest to tabs too.

@@ -46,40 +46,52 @@ std::string language_word_error() {
   return "language must be one of " + list;
 }
 
-// How a dialog word opens its dialog: most run the command that prepares the dialog's form, as
-// the menus do; the rest open the dialog as it stands.
+// A dialog word names its dialog and, where the menus open it through a command, that command:
+// run first, it prepares the dialog's form as the menus do.
 struct DialogWord {
   std::string_view word;
   std::string_view command;
-  std::optional<ModalDialog> direct;
+  ModalDialog dialog;
 };
+
+using Kind = ModalDialog::Kind;
+
+constexpr ModalDialog properties_page(PropertiesTab tab) {
+  return ModalDialog{Kind::Properties, std::uint8_t(tab)};
+}
+constexpr ModalDialog marks(engine::StampKind kind) {
+  return ModalDialog{Kind::Marks, std::uint8_t(kind)};
+}
+constexpr ModalDialog export_of(ExportKind kind) {
+  return ModalDialog{Kind::Export, std::uint8_t(kind)};
+}
 
 // clang-format off
 const DialogWord kDialogWords[] = {
-    {"properties", "file.properties", std::nullopt},
-    {"security", "protect.properties", std::nullopt},
-    {"fonts", "", ModalDialog{ModalDialog::Kind::Properties, std::uint8_t(PropertiesTab::Fonts)}},
-    {"advanced", "", ModalDialog{ModalDialog::Kind::Properties, std::uint8_t(PropertiesTab::Advanced)}},
-    {"shortcuts", "help.shortcuts", std::nullopt},
-    {"split", "page.split", std::nullopt},
-    {"number-pages", "page.number", std::nullopt},
-    {"protect", "protect.password", std::nullopt},
-    {"page-boxes", "page.boxes", std::nullopt},
-    {"header-footer", "edit.header_footer", std::nullopt},
-    {"watermark", "edit.watermark", std::nullopt},
-    {"background", "edit.background", std::nullopt},
-    {"export-image", "export.image", std::nullopt},
-    {"export-text", "export.text", std::nullopt},
-    {"export-all-images", "export.all_images", std::nullopt},
-    {"optimize", "optimize.advanced", std::nullopt},
-    {"accessibility-options", "", ModalDialog::of(ModalDialog::Kind::AccessibilityOptions)},
-    {"recognize-text", "ocr.recognize", std::nullopt},
-    {"js-console", "tools.js_console", std::nullopt},
-    {"document-js", "tools.document_js", std::nullopt},
-    {"preferences", "app.preferences", std::nullopt},
-    {"compare-files", "doc.compare", std::nullopt},
-    {"action-wizard", "actions.wizard", std::nullopt},
-    {"pdfa", "standards.pdfa", std::nullopt},
+    {"properties", "file.properties", properties_page(PropertiesTab::Description)},
+    {"security", "protect.properties", properties_page(PropertiesTab::Security)},
+    {"fonts", "", properties_page(PropertiesTab::Fonts)},
+    {"advanced", "", properties_page(PropertiesTab::Advanced)},
+    {"shortcuts", "help.shortcuts", ModalDialog::of(Kind::Shortcuts)},
+    {"split", "page.split", ModalDialog::of(Kind::Split)},
+    {"number-pages", "page.number", ModalDialog::of(Kind::NumberPages)},
+    {"protect", "protect.password", ModalDialog::of(Kind::Protect)},
+    {"page-boxes", "page.boxes", ModalDialog::of(Kind::PageBoxes)},
+    {"header-footer", "edit.header_footer", marks(engine::StampKind::HeaderFooter)},
+    {"watermark", "edit.watermark", marks(engine::StampKind::Watermark)},
+    {"background", "edit.background", marks(engine::StampKind::Background)},
+    {"export-image", "export.image", export_of(ExportKind::Image)},
+    {"export-text", "export.text", export_of(ExportKind::Text)},
+    {"export-all-images", "export.all_images", export_of(ExportKind::AllImages)},
+    {"optimize", "optimize.advanced", ModalDialog::of(Kind::Optimize)},
+    {"accessibility-options", "", ModalDialog::of(Kind::AccessibilityOptions)},
+    {"recognize-text", "ocr.recognize", ModalDialog::of(Kind::RecognizeText)},
+    {"js-console", "tools.js_console", ModalDialog::of(Kind::JsConsole)},
+    {"document-js", "tools.document_js", ModalDialog::of(Kind::DocumentJs)},
+    {"preferences", "app.preferences", ModalDialog::of(Kind::Preferences)},
+    {"compare-files", "doc.compare", ModalDialog::of(Kind::CompareFiles)},
+    {"action-wizard", "actions.wizard", ModalDialog::of(Kind::ActionWizard)},
+    {"pdfa", "standards.pdfa", ModalDialog::of(Kind::PdfA)},
 };
 
 // The tools that a command chooses, by their `quick` words.
@@ -227,13 +239,13 @@ std::expected<void, std::string> App::open_dialog_word(const std::string& word) 
   }
   const auto found = std::ranges::find(kDialogWords, word, &DialogWord::word);
   if (found == std::end(kDialogWords)) {
-    dialogs_.open = ModalDialog::of(ModalDialog::Kind::About);
-  } else if (found->direct) {
-    dialogs_.open = *found->direct;
-  } else {
-    // A refused command opens nothing, and the option says why.
-    return run_command(std::string(found->command));
+    dialogs_.open = ModalDialog::of(Kind::About);
+    return done();
   }
+  // The dialog opens also where its command is refused (no document, a restricted one): the
+  // option sets the dialog, and the dialog itself shows what it can do then.
+  if (!found->command.empty()) (void)run_command(std::string(found->command));
+  dialogs_.open = found->dialog;
   return done();
 }
 
@@ -254,6 +266,7 @@ std::expected<void, std::string> App::choose_quick_tool(const std::string& word)
   const std::string unknown = "unknown tool " + word;
   std::string_view rest = word;
   if (rest.starts_with("measure-")) {
+    // Every leading "measure-" goes, not just one, so a name a script prefixed twice still picks its tool.
     while (rest.starts_with("measure-")) rest.remove_prefix(8);
     const auto kind = measure_tool_of_command("measure." + std::string(rest));
     if (!kind) return fail(unknown);

@@ -6,15 +6,11 @@
 namespace quirelet::gui {
 
 std::string command_menu_title(std::string_view id, std::string_view english_title) {
-  // A step to undo or redo names itself; the command's own title would hide which step it is.
-  for (const std::string_view prefix : {std::string_view("Undo "), std::string_view("Redo ")}) {
-    if (english_title.starts_with(prefix) && english_title.size() > prefix.size()) {
-      return translate_command_title(english_title);
-    }
-  }
+  // A title the catalogue gives the command itself comes first, also for undo and redo; else a
+  // step to undo or redo names itself.
   const std::string by_id = ui::tr_command_title(id, "");
   if (!by_id.empty()) return by_id;
-  return std::string(ui::tr(english_title));
+  return translate_command_title(english_title);
 }
 
 std::string shortcut_text(const engine::CommandSpec& command) {

@@ -96,13 +96,11 @@ void ChromeArea::side_panel_menu() {
              .clicked) {
       continue;
     }
-    // The results panel shows a search: one is started when none is open.
-    if (panel == SidePanel::Search) {
-      (void)app_.dispatch_command("edit.advanced_search");
-      continue;
-    }
     panels_.side_panel = panel;
     if (panel == SidePanel::Comments) panels_.comments_panel_closed = false;
+    // The results panel holds the search field only while a search is open: without one it
+    // would be empty, so a document's search is opened with it.
+    if (panel == SidePanel::Search && app_.active_tab() != nullptr) (void)app_.dispatch_command("edit.advanced_search");
   }
 }
 

@@ -58,9 +58,9 @@ bool CombineArea::run_history(const engine::CommandSpec& command) {
   const bool step = command.id == std::string_view("edit.undo") || command.id == std::string_view("edit.redo");
   if (!step || !history_gate(command).has_value()) return false;
   if (command.id == std::string_view("edit.undo")) {
-    (void)screen_.list.undo();
+    (void)screen_.list.undo_redo(false);
   } else {
-    (void)screen_.list.redo();
+    (void)screen_.list.undo_redo(true);
   }
   return true;
 }
@@ -306,8 +306,6 @@ void CombineArea::add_state(nlohmann::json& report) const {
     sort = {{"column", combine_column_title(list.sort()->column)}, {"ascending", list.sort()->ascending}};
   }
   const auto blocker = combine_blocker(list);
-  // The combine screen takes the place of the home screen.
-  if (shown()) report["home"] = false;
   add_wizard_state(report);
   nlohmann::json columns = nlohmann::json::array();
   for (const CombineColumn column : screen_.columns) columns.push_back(combine_column_title(column));

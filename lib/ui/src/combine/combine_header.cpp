@@ -36,7 +36,7 @@ std::optional<CombineColumn> dragged_column() {
 
 }  // namespace
 
-CombineColumnOrder moved_columns(const CombineColumnOrder& order, const HeaderMove& move) {
+CombineColumnOrder moved_columns(const CombineColumnOrder& order, const header_action::Move& move) {
   if (move.column == move.target) return order;
   std::vector<CombineColumn> rest;
   for (const CombineColumn c : order) {
@@ -122,7 +122,7 @@ void combine_header_cell(ui::kit::Ui& ui, const ui::kit::Bounds& cell, const ui:
   if (inside && dragged && std::ranges::any_of(std::array{0, 1, 2}, [](int b) { return ImGui::IsMouseReleased(b); })) {
     ImGui::ClearDragDrop();
     if (*dragged != column) {
-      action = HeaderMove{*dragged, column, right_half};
+      action = header_action::Move{*dragged, column, right_half};
     } else {
       dropped_on_itself = true;
     }
@@ -137,10 +137,10 @@ void combine_header_cell(ui::kit::Ui& ui, const ui::kit::Bounds& cell, const ui:
   if (r.secondary_clicked) ui::kit::open_popup_menu(menu_id);
   {
     const ui::kit::PopupMenuScope menu(ui, menu_id, title);
-    if (menu.open() && ui::kit::menu_entry(ui, ui::tr("Reset columns"))) action = HeaderReset{};
+    if (menu.open() && ui::kit::menu_entry(ui, ui::tr("Reset columns"))) action = header_action::ResetColumns{};
   }
   // Letting a header go over itself ends its drag and sorts nothing.
-  if (r.clicked && !dropped_on_itself) action = HeaderSort{column};
+  if (r.clicked && !dropped_on_itself) action = header_action::Sort{column};
   if (action) slot = action;
 }
 

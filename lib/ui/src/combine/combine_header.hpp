@@ -14,28 +14,31 @@
 
 namespace quirelet::gui {
 
-struct HeaderMove {
+// What a header cell asks the table to do.
+namespace header_action {
+struct Move {
   CombineColumn column;
   CombineColumn target;
   // Right after `target`, else right before it.
   bool after = false;
-  friend bool operator==(const HeaderMove&, const HeaderMove&) = default;
+  friend bool operator==(const Move&, const Move&) = default;
 };
-struct HeaderSort {
+struct Sort {
   CombineColumn column;
-  friend bool operator==(const HeaderSort&, const HeaderSort&) = default;
+  friend bool operator==(const Sort&, const Sort&) = default;
 };
-struct HeaderReset {
-  friend bool operator==(const HeaderReset&, const HeaderReset&) = default;
+struct ResetColumns {
+  friend bool operator==(const ResetColumns&, const ResetColumns&) = default;
 };
-using CombineHeaderAction = std::variant<HeaderMove, HeaderSort, HeaderReset>;
+}  // namespace header_action
+using CombineHeaderAction = std::variant<header_action::Move, header_action::Sort, header_action::ResetColumns>;
 
 using CombineColumnOrder = std::array<CombineColumn, 5>;
 inline constexpr CombineColumnOrder kDefaultColumnOrder = {
     CombineColumn::Name, CombineColumn::Pages, CombineColumn::Size, CombineColumn::Modified, CombineColumn::Warnings};
 
 // The order after `move`: the column taken out and put back beside its target.
-[[nodiscard]] CombineColumnOrder moved_columns(const CombineColumnOrder& order, const HeaderMove& move);
+[[nodiscard]] CombineColumnOrder moved_columns(const CombineColumnOrder& order, const header_action::Move& move);
 
 // The accessible name of a header: the title, and ", sorted ascending" or ", sorted descending"
 // on the sorted column (translated).

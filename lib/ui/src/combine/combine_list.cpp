@@ -207,21 +207,15 @@ void CombineList::move_rows(std::size_t dragged, std::size_t target) {
   sort_.reset();
 }
 
-bool CombineList::undo() {
+bool CombineList::undo_redo(bool redo) {
+  std::vector<CombineSnapshot>& source = redo ? redo_ : undo_;
+  std::vector<CombineSnapshot>& destination = redo ? undo_ : redo_;
+  // With nothing to step to, an edit in progress keeps its starting point.
+  if (source.empty()) return false;
+  destination.push_back(snapshot());
+  restore(std::move(source.back()));
+  source.pop_back();
   pending_.reset();
-  if (undo_.empty()) return false;
-  redo_.push_back(snapshot());
-  restore(std::move(undo_.back()));
-  undo_.pop_back();
-  return true;
-}
-
-bool CombineList::redo() {
-  pending_.reset();
-  if (redo_.empty()) return false;
-  undo_.push_back(snapshot());
-  restore(std::move(redo_.back()));
-  redo_.pop_back();
   return true;
 }
 

@@ -79,9 +79,8 @@ class CombineList {
   // A row dropped on another: the dragged row (or the selection it belongs to) lands after the
   // target when dragged down and before it when dragged up.
   void move_rows(std::size_t dragged, std::size_t target);
-  // False when there was nothing to undo or redo.
-  bool undo();
-  bool redo();
+  // One step back (undo) or forward (redo); false when there was nothing to step to.
+  bool undo_redo(bool redo);
   // A Pages field gained the focus, and its text changed: one undo step per focused edit, holding
   // the list from before the focus.
   void begin_edit() { pending_ = snapshot(); }

@@ -688,8 +688,8 @@ bool CombineArea::draw_screen(ui::kit::Panels& panels) {
             case Simple::MoveDown: list.move_selected_down(); break;
             case Simple::Remove: list.remove_selected(); break;
             // The history stands still while the unlock popup is open.
-            case Simple::Undo: (void)(!screen_.unlock && list.undo()); break;
-            case Simple::Redo: (void)(!screen_.unlock && list.redo()); break;
+            case Simple::Undo: (void)(!screen_.unlock && list.undo_redo(false)); break;
+            case Simple::Redo: (void)(!screen_.unlock && list.undo_redo(true)); break;
             case Simple::Combine: start_combining(); break;
             case Simple::SelectAll: list.select_all(); break;
           }
@@ -703,9 +703,9 @@ void CombineArea::apply_header_action(const CombineHeaderAction& action) {
   std::visit(
       [this](const auto& a) {
         using A = std::decay_t<decltype(a)>;
-        if constexpr (std::is_same_v<A, HeaderMove>) {
+        if constexpr (std::is_same_v<A, header_action::Move>) {
           screen_.columns = moved_columns(screen_.columns, a);
-        } else if constexpr (std::is_same_v<A, HeaderSort>) {
+        } else if constexpr (std::is_same_v<A, header_action::Sort>) {
           screen_.list.sort_by_header(a.column);
         } else {
           screen_.columns = kDefaultColumnOrder;

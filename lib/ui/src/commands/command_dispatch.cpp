@@ -23,13 +23,15 @@ std::string_view refusal_notice(EnablementClass kind, bool tab_active) {
     case EnablementClass::PageEditing:
     case EnablementClass::ContentEditing:
     case EnablementClass::Commenting: return "The document's security settings don't allow this change";
-    case EnablementClass::FieldsFillable: return "This document has no form fields you can fill in";
-    case EnablementClass::FieldsEditable: return "This document has no form fields to flatten";
+    case EnablementClass::FormFilling: return "This document has no form fields you can fill in";
+    case EnablementClass::FieldsPresent: return "This document has no form fields to flatten";
     case EnablementClass::CommentsPresent: return "This document has no comments to flatten";
     case EnablementClass::RedactionMarksPresent:
       return "There are no redaction marks (mark text, areas or pages first)";
-    case EnablementClass::StampPresent: return "This document has no {kind} to change";
-    case EnablementClass::CoverPageLayout: return "Switch to two-page view first to show the cover page";
+    case EnablementClass::HeaderFooterPresent:
+    case EnablementClass::WatermarkPresent:
+    case EnablementClass::BackgroundPresent: return "This document has no {kind} to change";
+    case EnablementClass::TwoPageView: return "Switch to two-page view first to show the cover page";
     default: return "Open a document first";
   }
 }
@@ -49,17 +51,17 @@ bool App::command_enabled(const engine::CommandSpec& command) const {
   if (!engine_.command_available(command, workspace_.active_document())) return false;
   // The cover page shows only in the two-page layout.
   const DocumentTab* tab = workspace_.active_tab();
-  return command.enablement.kind != EnablementClass::CoverPageLayout ||
+  return command.enablement.kind != EnablementClass::TwoPageView ||
          (tab != nullptr && tab->view.page_layout == PageLayout::TwoUp);
 }
 
 void App::refuse(const engine::CommandSpec& command) {
   const EnablementClass kind = command.enablement.kind;
   const bool tab_active = active_tab_.has_value();
-  if (tab_active && (kind == EnablementClass::FullAccess || kind == EnablementClass::RemovableSecurity)) {
+  if (tab_active && (kind == EnablementClass::SecurityChangeable || kind == EnablementClass::SecurityRemovable)) {
     // Refused security changes say whether the document is restricted or simply not protected.
     engine::CommandSpec full_access;
-    full_access.enablement.kind = EnablementClass::FullAccess;
+    full_access.enablement.kind = EnablementClass::SecurityChangeable;
     workspace_.set_status(std::string(
         ui::tr(engine_.command_available(full_access, workspace_.active_document())
                    ? "This document isn't password-protected"
@@ -67,8 +69,8 @@ void App::refuse(const engine::CommandSpec& command) {
     return;
   }
   // The kind word is translated on its own before it fills the translated template.
-  const std::string_view kind_word = ui::tr(stamp_kind_word(command.enablement.stamp));
-  workspace_.set_status(ui::fill_placeholders(ui::tr(refusal_notice(kind, tab_active)), {{"kind", kind_word}}));
+  const std::string_view kind_word = ui::tr(stamp_kind_word(engine::required_page_mark(kind)));
+  set_status_with(refusal_notice(kind, tab_active), {{"kind", kind_word}});
 }
 
 bool App::dispatch_command(std::string_view id) {
@@ -81,13 +83,14 @@ bool App::dispatch_command(std::string_view id) {
   // A fault inside a command must not take the window down: it becomes a notice, and whatever
   // the command changed before it stays changed.
   try {
+    // A row of the table that no area carries out says so rather than seeming to work.
     if (!run_action(*command)) {
-      workspace_.set_status(std::string(command->label) + " isn't available in this version yet");
+      set_status_with("{label} isn't available in this version yet",
+                      {{"label", ui::tr_command_title(command->id, command->label)}});
     }
   } catch (...) {
-    workspace_.set_status(ui::fill_placeholders(
-        ui::tr("That didn't work: an internal error stopped it ({m}). Your documents are unchanged."),
-        {{"m", base::current_exception_text()}}));
+    set_status_with("That didn't work: an internal error stopped it ({m}). Your documents are unchanged.",
+                    {{"m", base::current_exception_text()}});
   }
   return true;
 }

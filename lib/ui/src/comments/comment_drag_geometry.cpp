@@ -9,8 +9,7 @@ std::array<HandleSides, 8> comment_handle_sides() {
   return {{{-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}}};
 }
 
-std::array<std::array<float, 2>, 8> comment_handle_points(const ViewRect& box) {
-  const ViewRect g = grown(box, kHandleGrow);
+std::array<std::array<float, 2>, 8> comment_handle_points(const ViewRect& g) {
   const float mx = (g.x0 + g.x1) / 2;
   const float my = (g.y0 + g.y1) / 2;
   std::array<std::array<float, 2>, 8> out{};

@@ -17,18 +17,19 @@ struct HandleSides {
   friend bool operator==(const HandleSides&, const HandleSides&) = default;
 };
 
-inline constexpr float kHandleGrow = 2;       // the outline and handles lie this far outside the box
+inline constexpr float kHandleGrow = 2;       // the outline and painted handles lie this far outside the box
 inline constexpr float kHandleRadius = 4.5F;  // as painted
 inline constexpr float kHandleHitRadius = 7;
 inline constexpr float kMinResizeSide = 4;
 inline constexpr float kMinMove = 2;
 
-// The eight handles of a box grown by kHandleGrow: top-left, top, top-right, right, bottom-right,
-// bottom, bottom-left, left.
+// The corners and edge midpoints of a box: top-left, top, top-right, right, bottom-right, bottom,
+// bottom-left, left.
 [[nodiscard]] std::array<std::array<float, 2>, 8> comment_handle_points(const ViewRect& box);
 [[nodiscard]] std::array<HandleSides, 8> comment_handle_sides();
 
-// The first handle of `box`, in the order above, within kHandleHitRadius of the point, or none.
+// The first handle of `box` itself (not the grown box the handles are painted on), in the order
+// above, within kHandleHitRadius of the point, or none.
 [[nodiscard]] std::optional<HandleSides> comment_handle_hit(const ViewRect& box, float x, float y);
 
 // The box after dragging the handle on `sides` by (dx, dy). Without a usable aspect ratio (none,

@@ -141,7 +141,7 @@ void CommentToolsArea::paint_overlays(const PageToolFrame& frame) {
           }
           outline(list, grown(box, kHandleGrow), kAccent);
           if (editable && annotation_resizes_by_box(*c)) {
-            for (const auto& h : comment_handle_points(box)) {
+            for (const auto& h : comment_handle_points(grown(box, kHandleGrow))) {
               list.AddCircleFilled({h[0], h[1]}, kHandleRadius, IM_COL32_WHITE);
               list.AddCircle({h[0], h[1]}, kHandleRadius, kAccent, 0, 1);
             }

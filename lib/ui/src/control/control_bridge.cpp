@@ -14,15 +14,28 @@ constexpr std::uint64_t kBridgeTag = 1ULL << 63;
 
 }  // namespace
 
-std::future<ControlReply> ControlCalls::send(std::string method, nlohmann::json params) {
+std::future<ControlReply> forward_control_call(ControlCalls& calls, std::string method, nlohmann::json params) {
   ControlCall call{std::move(method), std::move(params), {}};
   std::future<ControlReply> reply = call.reply.get_future();
+  bool closed = false;
+  {
+    const std::lock_guard lock(calls.mutex_);
+    closed = calls.closed_;
+    if (!closed) calls.calls_.push_back(std::move(call));
+  }
+  if (closed) call.reply.set_value(std::unexpected(std::string(kAppClosed)));
+  if (calls.wake_) calls.wake_->request_repaint();
+  return reply;
+}
+
+void ControlCalls::close() {
+  std::deque<ControlCall> waiting;
   {
     const std::lock_guard lock(mutex_);
-    calls_.push_back(std::move(call));
+    closed_ = true;
+    waiting.swap(calls_);
   }
-  if (wake_) wake_->request_repaint();
-  return reply;
+  for (ControlCall& call : waiting) call.reply.set_value(std::unexpected(std::string(kAppClosed)));
 }
 
 std::vector<ControlCall> ControlCalls::take_all() {
@@ -37,7 +50,8 @@ std::string timeout_error(std::string_view subject) {
          " s: the window is not being drawn (it may be hidden, minimized or covered); bring it to the front and retry";
 }
 
-ControlReply screenshot_reply(const shell::Image& image, const std::optional<shell::PointRegion>& region, double ppp) {
+ControlReply complete_screenshot(const shell::Image& image, const std::optional<shell::PointRegion>& region,
+                                 double ppp) {
   shell::Image area = image;
   if (region) {
     auto cut = shell::crop_to_region(image, *region, ppp);
@@ -53,7 +67,12 @@ ControlReply screenshot_reply(const shell::Image& image, const std::optional<she
                         {"pixels_per_point", std::isfinite(ppp) ? nlohmann::json(ppp) : nlohmann::json(nullptr)}};
 }
 
-void ControlBridge::run(shell::Context& context, const ControlHandler& handler) {
+ControlInbox::~ControlInbox() {
+  if (calls_) calls_->close();
+  for (Pending& entry : pending_) entry.reply.set_value(std::unexpected(std::string(kAppClosed)));
+}
+
+void ControlInbox::run(shell::Context& context, const ControlHandler& handler) {
   const double ppp = context.pixels_per_point();
   const double now = context.time();
   const std::uint64_t fed = context.synthetic_input()->fed();
@@ -63,7 +82,7 @@ void ControlBridge::run(shell::Context& context, const ControlHandler& handler) 
     if (auto* shot = std::get_if<PendingScreenshot>(&entry.kind)) {
       for (const auto& [number, image] : context.screenshots()) {
         if (number != (shot->number | kBridgeTag)) continue;
-        entry.reply.set_value(screenshot_reply(image, shot->region, ppp));
+        entry.reply.set_value(complete_screenshot(image, shot->region, ppp));
         answered = true;
         break;
       }
@@ -88,16 +107,16 @@ void ControlBridge::run(shell::Context& context, const ControlHandler& handler) 
   pending_ = std::move(kept);
   for (ControlCall& call : calls_->take_all()) {
     ControlOutcome outcome = handler(call, context);
-    if (auto* now_value = std::get_if<AnswerNow>(&outcome)) {
+    if (auto* now_value = std::get_if<Reply>(&outcome)) {
       call.reply.set_value(std::move(now_value->value));
-    } else if (auto* failure = std::get_if<FailNow>(&outcome)) {
+    } else if (auto* failure = std::get_if<Failed>(&outcome)) {
       call.reply.set_value(std::unexpected(std::move(failure->error)));
-    } else if (auto* after = std::get_if<AnswerAfterInput>(&outcome)) {
+    } else if (auto* after = std::get_if<AfterInput>(&outcome)) {
       pending_.push_back(
           {std::move(call.reply), now,
            PendingInput{std::move(after->value), fed + after->batches, context.frame_number() + after->batches + 1}});
     } else {
-      const auto& shot = std::get<TakeScreenshot>(outcome);
+      const auto& shot = std::get<Screenshot>(outcome);
       const std::uint64_t number = next_screenshot_++;
       context.request_screenshot(number | kBridgeTag);
       pending_.push_back({std::move(call.reply), now, PendingScreenshot{number, shot.region}});

@@ -22,7 +22,7 @@ constexpr auto kAnswerLimit = std::chrono::seconds(30);
 constexpr std::size_t kReadBuffer = 8192;
 
 std::optional<ControlReply> forward(ControlCalls& calls, std::string method, nlohmann::json params) {
-  std::future<ControlReply> reply = calls.send(std::move(method), std::move(params));
+  std::future<ControlReply> reply = forward_control_call(calls, std::move(method), std::move(params));
   if (reply.wait_for(kAnswerLimit) != std::future_status::ready) return std::nullopt;
   return reply.get();
 }

@@ -108,7 +108,7 @@ std::optional<std::uint64_t> read_count(const nlohmann::json& params, const char
 ControlOutcome after_input(shell::Context& context, std::vector<shell::InputBatch> batches, nlohmann::json value) {
   const std::uint64_t count = batches.size();
   (void)context.synthetic_input()->queue_input_batches(std::move(batches));
-  return AnswerAfterInput{std::move(value), count};
+  return AfterInput{std::move(value), count};
 }
 
 std::expected<std::uint64_t, std::string> read_widget_id(const nlohmann::json& value) {
@@ -190,7 +190,7 @@ ControlOutcome click(const ControlCall& call, shell::Context& context, const kit
   const nlohmann::json* y = find(call.params, "y");
   if (x != nullptr && y != nullptr && x->is_number() && y->is_number()) {
     auto button = read_mouse_button(call.params, "ui.click");
-    if (!button) return FailNow{button.error()};
+    if (!button) return Failed{button.error()};
     const double px = x->get<double>();
     const double py = y->get<double>();
     // `count` quick clicks in a row make a double or triple click.
@@ -203,7 +203,7 @@ ControlOutcome click(const ControlCall& call, shell::Context& context, const kit
     return after_input(context, std::move(batches), {{"clicked", {px, py}}});
   }
   auto target = resolve_click_target(tree, call.params);
-  if (!target) return FailNow{target.error()};
+  if (!target) return Failed{target.error()};
   return after_input(context, shell::access_click_batches(target->id),
                      {{"clicked", std::to_string(target->id)},
                       {"label", target->label ? nlohmann::json(*target->label) : nlohmann::json(nullptr)}});
@@ -211,16 +211,16 @@ ControlOutcome click(const ControlCall& call, shell::Context& context, const kit
 
 ControlOutcome drag(const ControlCall& call, shell::Context& context) {
   auto from = read_point(call.params, "from");
-  if (!from) return FailNow{from.error()};
+  if (!from) return Failed{from.error()};
   auto to = read_point(call.params, "to");
-  if (!to) return FailNow{to.error()};
+  if (!to) return Failed{to.error()};
   const std::uint64_t steps = std::clamp<std::uint64_t>(read_count(call.params, "steps").value_or(8), 1, 200);
   auto modifiers = read_modifiers(call.params);
-  if (!modifiers) return FailNow{modifiers.error()};
+  if (!modifiers) return Failed{modifiers.error()};
   auto button = read_mouse_button(call.params, "ui.drag");
-  if (!button) return FailNow{button.error()};
+  if (!button) return Failed{button.error()};
   const nlohmann::json* release = find(call.params, "release");
-  if (release != nullptr && !release->is_boolean()) return FailNow{"ui.drag: release must be true or false"};
+  if (release != nullptr && !release->is_boolean()) return Failed{"ui.drag: release must be true or false"};
   const bool let_go = release == nullptr || release->get<bool>();
   nlohmann::json value = {{"dragged",
                            {{static_cast<double>((*from)[0]), static_cast<double>((*from)[1])},
@@ -233,13 +233,13 @@ ControlOutcome drag(const ControlCall& call, shell::Context& context) {
 
 ControlOutcome key(const ControlCall& call, shell::Context& context) {
   auto name = required_string(call, "key");
-  if (!name) return FailNow{name.error()};
+  if (!name) return Failed{name.error()};
   const auto code = shell::key_from_name(*name);
   if (!code)
-    return FailNow{"ui.key: unknown key " + debug_quoted(*name) +
-                   " (use the toolkit's key names, such as A, Enter, Escape, ArrowDown, F5, …)"};
+    return Failed{"ui.key: unknown key " + debug_quoted(*name) +
+                  " (use the toolkit's key names, such as A, Enter, Escape, ArrowDown, F5, …)"};
   auto modifiers = read_modifiers(call.params);
-  if (!modifiers) return FailNow{modifiers.error()};
+  if (!modifiers) return Failed{modifiers.error()};
   // "press" holds the key down across the calls that follow until a "release"; a tap by default.
   const auto action = optional_string(call.params, "action");
   shell::KeyStroke stroke = shell::KeyStroke::Tap;
@@ -248,7 +248,7 @@ ControlOutcome key(const ControlCall& call, shell::Context& context) {
   } else if (action == "release") {
     stroke = shell::KeyStroke::Release;
   } else if (action && *action != "tap") {
-    return FailNow{"ui.key: unknown action " + debug_quoted(*action) + " (tap, press, release)"};
+    return Failed{"ui.key: unknown action " + debug_quoted(*action) + " (tap, press, release)"};
   }
   return after_input(context, shell::key_batches(*code, *modifiers, stroke), {{"key", *name}});
 }
@@ -256,7 +256,7 @@ ControlOutcome key(const ControlCall& call, shell::Context& context) {
 ControlOutcome screenshot(const ControlCall& call, shell::Context& context) {
   const nlohmann::json* region = find(call.params, "region");
   context.request_repaint();
-  if (region == nullptr || region->is_null()) return TakeScreenshot{};
+  if (region == nullptr || region->is_null()) return Screenshot{};
   std::vector<double> numbers;
   if (region->is_array()) {
     for (const auto& element : *region) {
@@ -269,14 +269,14 @@ ControlOutcome screenshot(const ControlCall& call, shell::Context& context) {
     for (std::size_t i = 0; i < 4; ++i) r[i] = static_cast<float>(numbers[i]);
   }
   if (numbers.size() != 4 || !(r[2] > r[0]) || !(r[3] > r[1]))
-    return FailNow{"region must be [x0, y0, x1, y1] in points"};
-  return TakeScreenshot{shell::PointRegion{r[0], r[1], r[2], r[3]}};
+    return Failed{"region must be [x0, y0, x1, y1] in points"};
+  return Screenshot{shell::PointRegion{r[0], r[1], r[2], r[3]}};
 }
 
 template <typename T>
 ControlOutcome reply(std::expected<T, std::string> outcome, nlohmann::json value) {
-  if (!outcome) return FailNow{outcome.error()};
-  return AnswerNow{std::move(value)};
+  if (!outcome) return Failed{outcome.error()};
+  return Reply{std::move(value)};
 }
 
 }  // namespace
@@ -349,36 +349,36 @@ nlohmann::json glyph_report(const kit::AccessTree& tree, const shell::MissingGly
 ControlOutcome UiAutomation::handle(const ControlCall& call, shell::Context& context) {
   const std::string& method = call.method;
   const nlohmann::json& params = call.params;
-  if (method == "ui.state") return AnswerNow{target_.state_report()};
+  if (method == "ui.state") return Reply{target_.state_report()};
   if (method == "ui.inspect") {
     nlohmann::json answer =
         inspect_widgets(*registry_.latest(), optional_string(params, "query"), optional_string(params, "role"),
                         read_count(params, "limit").value_or(kDefaultLimit));
     answer["glyphs"] = glyph_report(*registry_.latest(), context.missing_glyphs());
-    return AnswerNow{std::move(answer)};
+    return Reply{std::move(answer)};
   }
   if (method == "ui.click") return click(call, context, *registry_.latest());
   if (method == "ui.move") {
     auto x = read_coordinate(params, "x");
-    if (!x) return FailNow{x.error()};
+    if (!x) return Failed{x.error()};
     auto y = read_move_y(params);
-    if (!y) return FailNow{y.error()};
+    if (!y) return Failed{y.error()};
     return after_input(context, shell::move_batches(*x, *y),
                        {{"moved", {static_cast<double>(*x), static_cast<double>(*y)}}});
   }
   if (method == "ui.drag") return drag(call, context);
   if (method == "ui.wheel") {
     auto x = read_coordinate(params, "x");
-    if (!x) return FailNow{x.error()};
+    if (!x) return Failed{x.error()};
     auto y = read_coordinate(params, "y");
-    if (!y) return FailNow{y.error()};
+    if (!y) return Failed{y.error()};
     const nlohmann::json* dx = find(params, "dx");
     const nlohmann::json* dy = find(params, "dy");
     const auto lines = [](const nlohmann::json* v) { return v != nullptr && v->is_number() ? v->get<double>() : 0.0; };
     // `count` turns, one per frame, as a wheel spun by hand.
     const std::uint64_t count = std::clamp<std::uint64_t>(read_count(params, "count").value_or(1), 1, 2000);
     auto modifiers = read_modifiers(params);
-    if (!modifiers) return FailNow{modifiers.error()};
+    if (!modifiers) return Failed{modifiers.error()};
     const shell::WheelEvent turn{static_cast<float>(lines(dx)), static_cast<float>(lines(dy)), *modifiers};
     std::vector<shell::InputBatch> batches = shell::wheel_batches(*x, *y, turn.dx, turn.dy, *modifiers);
     for (std::uint64_t i = 1; i < count; ++i) batches.push_back(shell::InputBatch{turn});
@@ -386,35 +386,35 @@ ControlOutcome UiAutomation::handle(const ControlCall& call, shell::Context& con
   }
   if (method == "ui.type") {
     auto text = required_string(call, "text");
-    if (!text) return FailNow{text.error()};
+    if (!text) return Failed{text.error()};
     return after_input(context, shell::type_batches(*text), {{"typed", true}});
   }
   if (method == "ui.key") return key(call, context);
   if (method == "ui.command") {
     auto id = required_string(call, "id");
-    if (!id) return FailNow{id.error()};
+    if (!id) return Failed{id.error()};
     return reply(target_.run_command(*id), {{"ran", *id}});
   }
-  if (method == "ui.commands") return AnswerNow{{{"commands", target_.command_rows()}}};
+  if (method == "ui.commands") return Reply{{{"commands", target_.command_rows()}}};
   if (method == "ui.set") {
     const nlohmann::json* value = find(params, "value");
-    if (value == nullptr) return FailNow{"ui.set: missing parameter value"};
+    if (value == nullptr) return Failed{"ui.set: missing parameter value"};
     auto key_name = required_string(call, "key");
-    if (!key_name) return FailNow{key_name.error()};
+    if (!key_name) return Failed{key_name.error()};
     const std::string text = value->is_string() ? value->get<std::string>() : value->dump();
     return reply(target_.set_option(*key_name, text), {{"set", *key_name}, {"value", text}});
   }
   if (method == "ui.open") {
     auto path = required_string(call, "path");
-    if (!path) return FailNow{path.error()};
+    if (!path) return Failed{path.error()};
     auto opened = target_.open_path(*path);
-    if (!opened) return FailNow{opened.error()};
-    return AnswerNow{{{"opened", *path}, {"password_prompt", *opened}}};
+    if (!opened) return Failed{opened.error()};
+    return Reply{{{"opened", *path}, {"password_prompt", *opened}}};
   }
   if (method == "ui.screenshot") return screenshot(call, context);
-  return FailNow{"unknown method " + debug_quoted(method) +
-                 " (ui.state, ui.inspect, ui.click, ui.move, ui.drag, ui.type, ui.key, ui.command, ui.commands, "
-                 "ui.set, ui.open, ui.screenshot, ui.wheel)"};
+  return Failed{"unknown method " + debug_quoted(method) +
+                " (ui.state, ui.inspect, ui.click, ui.move, ui.drag, ui.type, ui.key, ui.command, ui.commands, "
+                "ui.set, ui.open, ui.screenshot, ui.wheel)"};
 }
 
 }  // namespace quirelet::ui::control

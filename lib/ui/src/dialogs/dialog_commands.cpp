@@ -16,6 +16,14 @@ void DocumentDialogsArea::open_page_boxes_for_current_page() {
   (void)app_.dispatch_command("page.boxes");
 }
 
+void DocumentDialogsArea::open_remove_hidden_dialog() {
+  const engine::DocumentSession* session = active_session();
+  if (session == nullptr) return;
+  forms_.hidden_info = session->document ? hidden_info_choices(redact::report_hidden_information(*session->document))
+                                         : std::vector<HiddenInfoChoice>{};
+  app_.open_dialog(ModalDialog::of(ModalDialog::Kind::RemoveHidden));
+}
+
 bool DocumentDialogsArea::run_command(std::string_view id) {
   using Kind = ModalDialog::Kind;
   if (id == "protect.password") {
@@ -35,11 +43,7 @@ bool DocumentDialogsArea::run_command(std::string_view id) {
     forms_.rotation.choice = app_.selected_pages().empty() ? RotateChoice::All : RotateChoice::Selection;
     app_.open_dialog(ModalDialog::of(Kind::RotatePages));
   } else if (id == "protect.remove_hidden") {
-    const engine::DocumentSession* session = active_session();
-    if (session == nullptr) return true;
-    forms_.hidden_info = session->document ? hidden_info_choices(redact::report_hidden_information(*session->document))
-                                           : std::vector<HiddenInfoChoice>{};
-    app_.open_dialog(ModalDialog::of(Kind::RemoveHidden));
+    open_remove_hidden_dialog();
   } else if (id == "redact.sanitize") {
     app_.open_dialog(ModalDialog::of(Kind::Sanitize));
   } else if (id == "help.shortcuts") {

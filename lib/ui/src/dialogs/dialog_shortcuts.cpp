@@ -65,6 +65,8 @@ void DocumentDialogsArea::draw_shortcuts_dialog(DialogOutcome& outcome, const ui
   if (ImGui::BeginTable("shortcuts", 2, ImGuiTableFlags_ScrollY, ImVec2(width, height))) {
     ImGui::TableSetupColumn("action", ImGuiTableColumnFlags_WidthStretch);
     ImGui::TableSetupColumn("key", ImGuiTableColumnFlags_WidthFixed, std::ceil(key_width));
+    // What a shortcut does comes first and its key beside it as a plain label: this dialog is read
+    // by looking for an action, so the action leads, rather than the keys-first monospace grid.
     for (const auto& [action, key] : rows) {
       ImGui::TableNextRow();
       ImGui::TableNextColumn();

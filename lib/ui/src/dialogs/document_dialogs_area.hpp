@@ -31,6 +31,9 @@ class DocumentDialogsArea {
 
   // The commands that open these dialogs, and "protect.remove"; false for other ids.
   bool run_command(std::string_view id);
+  // The hidden-information rows of the active document (a row chosen when it finds something) and
+  // the dialog that removes them.
+  void open_remove_hidden_dialog();
   // Opens the page boxes dialog on the current page alone, as a double-click with the crop tool
   // asks for.
   void open_page_boxes_for_current_page();

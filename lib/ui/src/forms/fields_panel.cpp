@@ -120,7 +120,7 @@ void form_fields_panel(PanelFrame& frame) {
     ui::kit::hover_text(frame.ui, row, field_hover_text(field));
     if (arrows) tab_order_arrows(frame, field);
     if (row.clicked && field.page_index && field.rect) {
-      frame.area.show_page = PageRequest{*field.page_index};
+      frame.area.show_page = PageRequest{*field.page_index, {}};
       frame.tab.view.target_flash = TargetFlash{*field.page_index, *field.rect};
     }
   }

@@ -36,6 +36,44 @@ void use_font_size(float size) {
   ImGui::SetWindowFontScale(size / base);
 }
 
+// What the option list of a choice field's popup reads and writes while it is drawn.
+struct ChoiceListEnvironment {
+  // The values ticked so far in a list that takes several.
+  std::vector<std::string>& chosen;
+  const forms::FormField& field;
+  bool multi = false;
+  std::optional<engine::EditOperation>& pending;
+  bool& done;
+};
+
+// One row per option: a tick box when the field takes several values, else a button that sets
+// the value at once and closes the popup.
+void choice_option_list(const ChoiceListEnvironment& env, ui::kit::Ui& ui) {
+  for (std::size_t i = 0; i < env.field.options.size(); ++i) {
+    const forms::FieldOption& option = env.field.options[i];
+    // An option without a display text shows its export value: an empty row could not be picked.
+    const std::string& shown = option.display_text.empty() ? option.export_value : option.display_text;
+    ui::kit::WidgetOptions widget_options;
+    widget_options.id = "choice-" + std::to_string(i);
+    if (env.multi) {
+      // Options sharing an export value tick and untick together: unticking drops every copy.
+      bool ticked = std::ranges::find(env.chosen, option.export_value) != env.chosen.end();
+      if (!ui::kit::check_box(ui, shown, ticked, widget_options).changed) continue;
+      if (ticked) {
+        env.chosen.push_back(option.export_value);
+      } else {
+        std::erase(env.chosen, option.export_value);
+      }
+      continue;
+    }
+    const bool current = !env.field.values.empty() && env.field.values.front() == option.export_value;
+    if (!ui::kit::selectable_label(ui, current, shown, widget_options).clicked) continue;
+    // Picking the option already chosen sets it again.
+    env.pending = engine::EditOperation::FillField{env.field.name, forms::ChoiceValue{{option.export_value}}};
+    env.done = true;
+  }
+}
+
 // Today as the engine tells it, so that its clock override holds for the calendar as well.
 CalendarDate calendar_today(const engine::Engine& engine) {
   const engine::LocalDate date = engine::current_local_date(engine);
@@ -150,7 +188,10 @@ void FormPageArea::draw_field_editor(const PageToolFrame& frame, FormPageDocumen
     ImGui::SetNextWindowSize({std::max(r.width(), 8.0F), std::max(r.height(), 8.0F)});
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0, 0});
     ImGui::PushStyleVar(ImGuiStyleVar_WindowMinSize, {1, 1});
-    const std::string id = "##form-editor-" + std::to_string(frame.tab.document_id);
+    // The editor's identity follows the field, the document's revision and the tab's document, so
+    // that its cursor and scroll hold while one field of one revision is edited.
+    const std::string id = "##form-editor-" + std::to_string(frame.tab.document_id) + "-" +
+                           std::to_string(frame.session.revision) + "-" + field->name;
     ImGui::Begin(id.c_str(), nullptr, kEditorFlags);
     use_font_size(field_editor_font_size(*field, entry.widget, page->second.rect.width(), page->second.display.width));
     ui::kit::TextFieldOptions options;
@@ -224,30 +265,10 @@ void FormPageArea::draw_field_editor(const PageToolFrame& frame, FormPageDocumen
     if (!field->options.empty()) {
       ImGui::BeginChild(rows_id.c_str(), {list_width, std::clamp(storage.GetFloat(rows_height, guess), 1.0F, room)});
       if (opening) ImGui::SetScrollY(0);
-      for (std::size_t i = 0; i < field->options.size(); ++i) {
-        const forms::FieldOption& option = field->options[i];
-        // An option without a display text shows its export value: an empty row could not be picked.
-        const std::string& shown = option.display_text.empty() ? option.export_value : option.display_text;
-        ui::kit::WidgetOptions widget_options;
-        widget_options.id = "choice-" + std::to_string(i);
-        if (multi) {
-          // Options sharing an export value tick and untick together: unticking drops every copy.
-          bool ticked = std::ranges::find(entry.values, option.export_value) != entry.values.end();
-          if (!ui::kit::check_box(app_.ui(), shown, ticked, widget_options).changed) continue;
-          if (ticked) {
-            entry.values.push_back(option.export_value);
-          } else {
-            std::erase(entry.values, option.export_value);
-          }
-          continue;
-        }
-        const bool current = !field->values.empty() && field->values.front() == option.export_value;
-        if (!ui::kit::selectable_label(app_.ui(), current, shown, widget_options).clicked) continue;
-        // Picking the option already chosen sets it again.
-        doc.pending.emplace_back(
-            engine::EditOperation::FillField{field->name, forms::FieldValue::Choice{{option.export_value}}});
-        close = true;
-      }
+      std::optional<engine::EditOperation> picked;
+      choice_option_list({entry.values, *field, multi, picked, close}, app_.ui());
+      // The popup's own slot holds one pick; the document's queue keeps the other fields' fills.
+      if (picked) doc.pending.push_back(std::move(*picked));
       const float used = ImGui::GetCursorPosY() - style.ItemSpacing.y;
       ImGui::EndChild();
       storage.SetFloat(rows_height, used);

@@ -202,7 +202,7 @@ bool FormPageArea::run_fill_pointer(const PageToolFrame& frame, FormPageDocument
   const FieldWidgetRef& ref = widgets[*hit].ref;
   const forms::FormField* field = field_named(doc.fields, ref.full_name);
   if (field == nullptr) return false;
-  const bool may_fill = permitted(engine::EnablementClass::FieldsFillable);
+  const bool may_fill = permitted(engine::EnablementClass::FormFilling);
   switch (fill_cursor(*field, may_fill)) {
     case FillCursor::NotAllowed: ImGui::SetMouseCursor(ImGuiMouseCursor_NotAllowed); break;
     case FillCursor::Text: ImGui::SetMouseCursor(ImGuiMouseCursor_TextInput); break;
@@ -218,7 +218,7 @@ bool FormPageArea::run_fill_pointer(const PageToolFrame& frame, FormPageDocument
 
 void FormPageArea::act_on_fill_click(const PageToolFrame& frame, FormPageDocument& doc, const forms::FormField& field,
                                      const FieldWidgetRef& ref) {
-  const FillClick outcome = fill_click(field, ref.widget, permitted(engine::EnablementClass::FieldsFillable));
+  const FillClick outcome = fill_click(field, ref.widget, permitted(engine::EnablementClass::FormFilling));
   if (const auto* notice = std::get_if<FormNotice>(&outcome)) {
     app_.set_status(form_notice_text(*notice));
   } else if (std::holds_alternative<OpenFieldEditor>(outcome)) {

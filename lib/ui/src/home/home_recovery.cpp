@@ -47,15 +47,16 @@ void HomeArea::keep_recovery_copies(double now) {
     waiting =
         waiting || (session.modified && (copied == state_.copied_revision.end() || copied->second != session.revision));
   }
-  if (!waiting) return;
+  // The steps keep their own pace, copies waiting or not, so that a document first changed long
+  // after the last step is copied at the next one rather than at once.
   const double due = state_.last_autosave + state_.autosave_interval;
   if (now < due) {
     // The copy must be written even when nothing else asks for a frame.
-    app_.ui_handle()->request_repaint_after(due - now);
+    if (waiting) app_.ui_handle()->request_repaint_after(due - now);
     return;
   }
   state_.last_autosave = now;
-  autosave_recovery_copies();
+  if (waiting) autosave_recovery_copies();
 }
 
 void HomeArea::autosave_recovery_copies() {

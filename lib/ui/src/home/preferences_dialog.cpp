@@ -1,9 +1,9 @@
 // The Preferences dialog: the interface language, the defaults documents open with, the name on
 // new comments, Fill & Sign, the date format, the certificate store and JavaScript.
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "home/home_paint.hpp"
@@ -92,28 +92,29 @@ void certificate_store_row(AreaContext& app, ui::GuiSettings& settings, std::str
 }
 
 // One radio button per choice, in one row after the label, `gap` points apart (the toolkit's
-// item spacing when negative).
+// item spacing when negative). A button that would pass the dialog's right edge starts a further
+// line under the first one, so that long labels stay inside the dialog.
 template <class Value, std::size_t N>
 void choice_row(ui::kit::Ui& ui, std::string_view english, Value& value,
                 const std::pair<std::string_view, Value> (&choices)[N], float gap = -1) {
   row_label(ui, english);
+  // The dialog's wrap position is its right edge.
+  const float right = ImGui::GetCurrentWindow()->DC.TextWrapPos;
+  const ImGuiStyle& style = ImGui::GetStyle();
   int chosen = static_cast<int>(value);
   for (std::size_t i = 0; i < N; ++i) {
-    if (i > 0) ImGui::SameLine(0, gap);
     const auto& [label, choice] = choices[i];
-    if (ui::kit::radio_button(ui, tr(label), chosen, static_cast<int>(choice)).changed) value = choice;
-  }
-}
-
-// One selectable label per choice, in one row after the label; the stored one shows selected.
-template <class Value, std::size_t N>
-void selectable_row(ui::kit::Ui& ui, std::string_view english, Value& value,
-                    const std::pair<std::string_view, Value> (&choices)[N]) {
-  row_label(ui, english);
-  for (std::size_t i = 0; i < N; ++i) {
-    if (i > 0) ImGui::SameLine(0, 14);
-    const auto& [label, choice] = choices[i];
-    if (ui::kit::selectable_label(ui, value == choice, tr(label)).clicked) value = choice;
+    const std::string_view text = tr(label);
+    if (i > 0) {
+      ImGui::SameLine(0, gap);
+      const float needed = ImGui::GetFrameHeight() + style.ItemInnerSpacing.x +
+                           ImGui::CalcTextSize(text.data(), text.data() + text.size()).x;
+      if (right > 0 && ImGui::GetCursorPosX() + needed > right) {
+        ImGui::NewLine();
+        ImGui::SetCursorPosX(kLabelColumn);
+      }
+    }
+    if (ui::kit::radio_button(ui, text, chosen, static_cast<int>(choice)).changed) value = choice;
   }
 }
 
@@ -140,12 +141,7 @@ void PreferencesArea::draw(DialogOutcome& outcome, const ui::Palette& palette, f
   for (std::size_t i = 0; i < languages.size(); ++i) {
     names.emplace_back(languages[i].native_name());
     const std::string_view code = languages[i].code();
-    if (code.size() == s.language.size() &&
-        std::equal(code.begin(), code.end(), s.language.begin(), [](char a, char b) {
-          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-        })) {
-      selected = i + 1;
-    }
+    if (code == s.language) selected = i + 1;
   }
   row_label(ui, "Interface language");
   std::size_t picked = selected;
@@ -156,19 +152,19 @@ void PreferencesArea::draw(DialogOutcome& outcome, const ui::Palette& palette, f
   }
   heading(ui, "Documents and view", title);
   using Mode = ui::WorkspaceMode;
-  selectable_row<Mode>(ui, "Default workspace mode", s.default_mode,
-                       {{"All tools", Mode::All},
-                        {"Read", Mode::Read},
-                        {"Edit", Mode::Edit},
-                        {"Convert", Mode::Convert},
-                        {"E-Sign", Mode::Sign}});
+  choice_row<Mode>(ui, "Default workspace mode", s.default_mode,
+                   {{"All tools", Mode::All},
+                    {"Read", Mode::Read},
+                    {"Edit", Mode::Edit},
+                    {"Convert", Mode::Convert},
+                    {"E-Sign", Mode::Sign}});
   sized_label(ui, tr("Used when opening PDFs. An explicit launch or control mode takes precedence for the session."),
               kBodySize, muted);
   using Layout = ui::PageLayout;
-  selectable_row<Layout>(ui, "Default page display", s.default_layout,
-                         {{"Continuous scrolling", Layout::Continuous},
-                          {"Single page", Layout::Single},
-                          {"Two-page view", Layout::TwoUp}});
+  choice_row<Layout>(ui, "Default page display", s.default_layout,
+                     {{"Continuous scrolling", Layout::Continuous},
+                      {"Single page", Layout::Single},
+                      {"Two-page view", Layout::TwoUp}});
   using Kind = ui::ZoomSetting::Kind;
   choice_row<Kind>(ui, "Default zoom", s.default_zoom.kind,
                    {{"Fit to width", Kind::FitWidth}, {"Zoom to page level", Kind::FitPage}, {"Custom", Kind::Custom}},
@@ -284,6 +280,8 @@ void PreferencesArea::draw_date_pattern_row(std::uint32_t muted) {
   const bool valid = engine::parse_date_format(working).has_value();
   if (!field.has_focus && valid) date_pattern_edit_.reset();
   const std::optional<std::string> language = sample_date_language(engine);
+  // The preview stands in the pattern's row, after the field.
+  ImGui::SameLine();
   if (auto today = engine::format_today(engine, working, language); today && valid) {
     sized_label(ui, ui::fill_placeholders(tr("Today: {date}"), {{"date", *today}}), kBodySize, muted);
   } else {

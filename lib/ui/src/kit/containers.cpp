@@ -129,23 +129,26 @@ FrameScope::FrameScope(Ui&, const FrameStyle& style) : style_(style), list_(ImGu
   ImGui::BeginGroup();
 }
 
+void paint_shadow(ImDrawList& list, ImVec2 min, ImVec2 max, float radius, const Shadow& shadow) {
+  if (shadow.blur <= 0 || (shadow.color >> IM_COL32_A_SHIFT) == 0) return;
+  // A blur drawn as rings growing outwards with falling alpha.
+  const int rings = std::max(1, static_cast<int>(std::ceil(shadow.blur / 2)));
+  const float alpha = static_cast<float>((shadow.color >> IM_COL32_A_SHIFT) & 0xFF);
+  for (int i = rings; i >= 1; --i) {
+    const float grow = shadow.blur * static_cast<float>(i) / static_cast<float>(rings) / 2;
+    const auto a = static_cast<ImU32>(alpha / static_cast<float>(rings) * 0.8f);
+    const ImU32 color = (shadow.color & ~IM_COL32_A_MASK) | (a << IM_COL32_A_SHIFT);
+    list.AddRectFilled(ImVec2(min.x - grow, min.y - grow + shadow.offset_y),
+                       ImVec2(max.x + grow, max.y + grow + shadow.offset_y), color, radius + grow);
+  }
+}
+
 FrameScope::~FrameScope() {
   ImGui::EndGroup();
   const ImVec2 content_max = ImGui::GetItemRectMax();
   const ImVec2 max(content_max.x + style_.inner_margin, content_max.y + style_.inner_margin);
   splitter_.SetCurrentChannel(list_, 0);
-  if (style_.shadow.blur > 0 && (style_.shadow.color >> IM_COL32_A_SHIFT) != 0) {
-    // A blur drawn as rings growing outwards with falling alpha.
-    const int rings = std::max(1, static_cast<int>(std::ceil(style_.shadow.blur / 2)));
-    const float alpha = static_cast<float>((style_.shadow.color >> IM_COL32_A_SHIFT) & 0xFF);
-    for (int i = rings; i >= 1; --i) {
-      const float grow = style_.shadow.blur * static_cast<float>(i) / static_cast<float>(rings) / 2;
-      const auto a = static_cast<ImU32>(alpha / static_cast<float>(rings) * 0.8f);
-      const ImU32 color = (style_.shadow.color & ~IM_COL32_A_MASK) | (a << IM_COL32_A_SHIFT);
-      list_->AddRectFilled(ImVec2(origin_.x - grow, origin_.y - grow + style_.shadow.offset_y),
-                           ImVec2(max.x + grow, max.y + grow + style_.shadow.offset_y), color, style_.radius + grow);
-    }
-  }
+  paint_shadow(*list_, origin_, max, style_.radius, style_.shadow);
   if (style_.fill != 0) list_->AddRectFilled(origin_, max, style_.fill, style_.radius);
   if (style_.stroke != 0 && style_.stroke_width > 0) {
     list_->AddRect(origin_, max, style_.stroke, style_.radius, 0, style_.stroke_width);

@@ -31,11 +31,20 @@ Response radio_button(Ui& ui, std::string_view label, int& chosen, int option, c
   return r;
 }
 
+std::string number_field_format(std::string_view suffix) {
+  std::string format = "%.0f";
+  for (const char c : suffix) {
+    format += c;
+    if (c == '%') format += '%';
+  }
+  return format;
+}
+
 Response number_field(Ui& ui, std::string_view name, double& value, const NumberFieldOptions& options) {
   const std::string toolkit = "##" + std::string(name);
   const std::uint64_t id = ImGui::GetID(toolkit.c_str());
   if (ui.take_click(id) && options.enabled) ImGui::SetKeyboardFocusHere(0);
-  const std::string format = "%.0f" + options.suffix;
+  const std::string format = number_field_format(options.suffix);
   bool changed = false;
   {
     DisabledGuard disabled(!options.enabled);

@@ -110,6 +110,11 @@ void ContentEditArea::paint_added_items_overlays(const PageToolFrame& frame) {
   state.text_box_screen.reset();
   state.shown_items.clear();
   if (app_.page_tool().family != ToolFamily::AddedItems) return;
+  if (!content_changes_allowed(frame.tab)) {
+    state.selected_item.reset();
+    state.item_gesture.reset();
+    return;
+  }
   const ImGuiIO& io = ImGui::GetIO();
   const auto& all = items_of(state, frame.session);
   for (const DrawnPage& page : frame.pages) {
@@ -150,6 +155,20 @@ void ContentEditArea::paint_added_items_overlays(const PageToolFrame& frame) {
       }
     }
   }
+}
+
+void ContentEditArea::set_added_items_cursor(const DrawnPage& page, const std::vector<const edit::AddedItem*>& items,
+                                             std::array<float, 2> pointer) const {
+  const std::vector<ViewRect> rects = item_rects(items, page.second);
+  const auto& selected = state_.selected_item;
+  if (selected && selected->first == page.first && selected->second < rects.size()) {
+    if (const auto handle = item_handle_at(rects[selected->second], pointer[0], pointer[1])) {
+      ImGui::SetMouseCursor(handle->left == handle->top ? ImGuiMouseCursor_ResizeNWSE : ImGuiMouseCursor_ResizeNESW);
+      return;
+    }
+  }
+  ImGui::SetMouseCursor(item_at(rects, pointer[0], pointer[1]) ? ImGuiMouseCursor_ResizeAll
+                                                               : ImGuiMouseCursor_TextInput);
 }
 
 bool ContentEditArea::run_added_items_tool(const PageToolFrame& frame) {
@@ -202,12 +221,7 @@ bool ContentEditArea::run_added_items_tool(const PageToolFrame& frame) {
   }
   if (!state.item_gesture) {
     const DrawnPage* page = frame.page_at(pointer[0], pointer[1]);
-    if (page != nullptr && frame.hovered) {
-      const auto items = page_added_items(all, page->first);
-      ImGui::SetMouseCursor(item_at(item_rects(items, page->second), pointer[0], pointer[1])
-                                ? ImGuiMouseCursor_ResizeAll
-                                : ImGuiMouseCursor_TextInput);
-    }
+    if (page != nullptr && frame.hovered) set_added_items_cursor(*page, page_added_items(all, page->first), pointer);
     return true;
   }
   ContentEditing::ItemGesture& g = *state.item_gesture;

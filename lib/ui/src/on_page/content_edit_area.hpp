@@ -55,6 +55,9 @@ class ContentEditArea {
   bool run_edit_tool(const PageToolFrame& frame);
   void paint_edit_overlays(const PageToolFrame& frame);
   bool run_added_items_tool(const PageToolFrame& frame);
+  // Diagonal arrows over a corner of the selected item, the move arrows over an item, else the text cursor.
+  void set_added_items_cursor(const DrawnPage& page, const std::vector<const edit::AddedItem*>& items,
+                              std::array<float, 2> pointer) const;
   void paint_added_items_overlays(const PageToolFrame& frame);
   void draw_paragraph_editor();
   void commit_paragraph_edit();

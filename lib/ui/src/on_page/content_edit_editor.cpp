@@ -115,9 +115,9 @@ bool ContentEditArea::run_tool(const PageToolFrame& frame) {
   const ToolFamily family = app_.page_tool().family;
   // The tool is the window's, not the tab's: on a document that forbids content changes it
   // offers nothing rather than edits the document would refuse.
-  if (family == ToolFamily::EditContent) return content_changes_allowed(frame.tab) && run_edit_tool(frame);
-  if (family == ToolFamily::AddedItems) return run_added_items_tool(frame);
-  return false;
+  if (family != ToolFamily::EditContent && family != ToolFamily::AddedItems) return false;
+  if (!content_changes_allowed(frame.tab)) return false;
+  return family == ToolFamily::EditContent ? run_edit_tool(frame) : run_added_items_tool(frame);
 }
 
 void ContentEditArea::paint_overlays(const PageToolFrame& frame) {

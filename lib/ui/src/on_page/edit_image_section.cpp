@@ -13,6 +13,8 @@
 #include "on_page/image_item_edits.hpp"
 #include "on_page/picture_preset.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
@@ -82,11 +84,14 @@ void ContentEditArea::draw_edit_image_section(const ui::Palette& palette, const 
   if (image == nullptr) return;
   ui::kit::Ui& ui = app_.ui();
   const engine::AddedItemRef ref{item.page_index, item.stream_id.number};
-  ui::kit::label(ui, ui::tr("Edit image"));
+  ui::kit::section_heading(ui, "Edit image", palette);
   EditImageAnswer answer;
   edit_image_row(ui, palette, *image, answer);
   if (std::holds_alternative<ReplacePicture>(answer)) replace_added_image(ref);
-  ui::kit::label(ui, ui::tr("Crop (% trimmed from each side)"));
+  {
+    const ui::kit::StyleColorGuard secondary(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
+    ui::kit::label(ui, ui::tr("Crop (% trimmed from each side)"));
+  }
   std::array<double, 4> percents = held_crop_.value_or(crop_percents(image->crop));
   bool commit = false;
   const bool held = crop_edges_row(ui, percents, commit);

@@ -88,6 +88,9 @@ nlohmann::json MeasureArea::report() const {
           {"pointer", std::move(pointer)},
           {"live", state.live ? nlohmann::json(state.live->label) : nlohmann::json(nullptr)},
           {"notice", state.notice ? nlohmann::json(*state.notice) : nlohmann::json(nullptr)},
+          {"selected", state.selected
+                           ? nlohmann::json({{"page", state.selected->page + 1}, {"index", state.selected->index}})
+                           : nlohmann::json(nullptr)},
           {"page_distance", state.page_distance},
           {"real_distance", state.real_distance},
           {"unit", state.unit},

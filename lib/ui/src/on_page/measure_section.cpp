@@ -180,10 +180,13 @@ void MeasureArea::measure_section() {
         const ui::kit::ChildGuard rows("measurement-list", ImVec2(0, height), false, 0);
         for (std::size_t i = 0; i < list.measurements.size(); ++i) {
           const measure::MeasurementRecord& record = list.measurements[i];
-          // The chosen measurement is the comment the page view has selected.
-          const bool chosen = tab.view.selected_comment == std::pair{record.page, record.index};
-          if (ui::kit::selectable_label(kit_ui, chosen, saved_measurement_row(record, tr("Page")),
-                                        {.id = "measurement_" + std::to_string(i)})
+          // The chosen line is drawn in the selection colour.
+          const bool chosen =
+              state.selected && state.selected->page == record.page && state.selected->index == record.index;
+          const ui::kit::StyleColorGuard fill(ImGuiCol_Button, chosen ? ui::kit::to_color(app_.palette().selection)
+                                                                      : ImGui::GetColorU32(ImGuiCol_Button));
+          if (ui::kit::button(kit_ui, saved_measurement_row(record, tr("Page")),
+                              {.id = "measurement_" + std::to_string(i)})
                   .clicked) {
             choices.saved = &record;
           }
@@ -203,6 +206,7 @@ void MeasureArea::measure_section() {
   }
   if (choices.saved != nullptr) {
     const measure::MeasurementRecord record = *choices.saved;
+    state.selected = record;
     tab.go_to_page(record.page, session->inspection.pages.size());
     tab.view.selected_comment = std::pair{record.page, record.index};
     state.live = record.reading;

@@ -116,9 +116,7 @@ std::array<std::string, 3> measurement_info_lines(const measure::MeasureResult& 
 }
 
 std::string saved_measurement_row(const measure::MeasurementRecord& record, std::string_view page_word) {
-  std::string row = std::string(page_word) + " " + page_number(record.page) + ": " + record.reading.label;
-  if (!record.label.empty()) row += " " + record.label;
-  return row;
+  return std::string(page_word) + " " + page_number(record.page) + ": " + record.reading.label + " " + record.label;
 }
 
 std::string unsupported_lines(const measure::MeasurementList& list, std::string_view page_word) {

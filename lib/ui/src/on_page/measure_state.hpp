@@ -62,6 +62,8 @@ struct MeasureState {
   std::optional<MeasureToolKind> last_kind;
   std::optional<MeasurePointer> pointer;
   std::optional<std::string> notice;
+  // The saved measurement last chosen in the panel's list, as it was then.
+  std::optional<measure::MeasurementRecord> selected;
 
   // Settings of the measuring panel.
   std::string label;

@@ -47,6 +47,19 @@ bool PlaceArea::permitted(EnablementClass kind) const {
 }
 
 const std::vector<annot::LinkInfo>& PlaceArea::links(const engine::DocumentSession& session) {
+  if (state_.selection_document != session.id) {
+    if (state_.selection_document && state_.selected_link) {
+      state_.other_selections[*state_.selection_document] = *state_.selected_link;
+    }
+    state_.selected_link.reset();
+    if (const auto kept = state_.other_selections.find(session.id); kept != state_.other_selections.end()) {
+      state_.selected_link = kept->second;
+      state_.other_selections.erase(kept);
+    }
+    state_.selection_document = session.id;
+    state_.last_click.reset();
+    state_.link_drag.reset();
+  }
   const std::pair<std::uint64_t, std::uint64_t> of{session.id, session.revision};
   if (state_.links_of != of) {
     state_.links = session.document ? annot::list_links(*session.document) : std::vector<annot::LinkInfo>{};
@@ -144,8 +157,6 @@ void PlaceArea::run_crop_tool(const PageToolFrame& frame) {
   if (!box) return;
   state_.pending = EditOperation{
       EditOperation::SetPageBoxes{organize::BoxRectangle{box->x0, box->y0, box->x1, box->y1}, {drag.page}, 1}};
-  // Each crop takes one drag.
-  app_.set_page_tool({}, {});
 }
 
 // The screen boxes of one drawn page's links, with their positions in /Annots.
@@ -163,6 +174,8 @@ std::vector<std::pair<std::uint64_t, ViewRect>> PlaceArea::link_boxes(const Page
 
 void PlaceArea::run_link_tool(const PageToolFrame& frame) {
   if (!permitted(EnablementClass::ContentEditing)) return;
+  // Brings this tab's own selection in before a key acts on it.
+  (void)links(frame.session);
   const ImGuiIO& io = ImGui::GetIO();
   const auto at = pointer();
   if (state_.selected_link) {

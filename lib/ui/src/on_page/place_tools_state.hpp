@@ -4,6 +4,7 @@
 // be applied after the page view's frame.
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -37,6 +38,10 @@ struct PlaceToolsState {
   std::optional<PageDrag> crop_drag;
   std::optional<PageDrag> link_drag;
   std::optional<LinkRef> selected_link;
+  // Each tab keeps its own link selection: the document the one above belongs to, and the
+  // selections of the other documents, until their tabs are shown again.
+  std::optional<std::uint64_t> selection_document;
+  std::map<std::uint64_t, LinkRef> other_selections;
   std::optional<LinkClick> last_click;
   // A link just drawn (page and rectangle in user space), and an existing link whose properties
   // were asked for: both open the link dialog after the frame.

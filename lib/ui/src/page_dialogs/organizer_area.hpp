@@ -56,6 +56,8 @@ class OrganizerArea {
   // Inserts every page of the files at `paths` into the active document at the chosen insert gap,
   // else after its target pages, and selects what went in.
   void insert_pages_from_files(const std::vector<std::string>& paths);
+  // The same for files already read: (display name, bytes) in order.
+  void insert_files(std::vector<std::pair<std::string, base::SharedBytes>> files);
 
   // The organizer of `document`; it begins closed when it had none.
   [[nodiscard]] OrganizerTab& tab(std::uint64_t document) { return state_.tab(document); }

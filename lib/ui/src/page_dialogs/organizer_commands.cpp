@@ -208,13 +208,7 @@ void OrganizerArea::forget_insert_position() {
 }
 
 void OrganizerArea::insert_pages_from_files(const std::vector<std::string>& paths) {
-  const auto id = document_of(app_);
-  if (!id || paths.empty()) return;
-  OrganizerTab& tab = state_.tab(*id);
-  const std::vector<std::uint64_t> targets = target_pages();
-  std::uint64_t position = tab.insert_position.value_or(targets.empty() ? 0 : targets.back() + 1);
-  tab.insert_position.reset();
-  // Every file is read before any goes in: one that cannot be read drops the whole choice.
+  // Every file chosen is read before any goes in: one that cannot be read drops the whole choice.
   std::vector<std::pair<std::string, base::SharedBytes>> files;
   for (const std::string& path : paths) {
     auto read = read_whole_file(path);
@@ -225,6 +219,16 @@ void OrganizerArea::insert_pages_from_files(const std::vector<std::string>& path
     }
     files.emplace_back(display_file_name(path), std::move(*read));
   }
+  insert_files(std::move(files));
+}
+
+void OrganizerArea::insert_files(std::vector<std::pair<std::string, base::SharedBytes>> files) {
+  const auto id = document_of(app_);
+  if (!id || files.empty()) return;
+  OrganizerTab& tab = state_.tab(*id);
+  const std::vector<std::uint64_t> targets = target_pages();
+  std::uint64_t position = tab.insert_position.value_or(targets.empty() ? 0 : targets.back() + 1);
+  tab.insert_position.reset();
   const auto page_count = [&] {
     const engine::DocumentSession* session = app_.engine().find(*id);
     return session != nullptr ? static_cast<std::uint64_t>(session->inspection.pages.size()) : 0;

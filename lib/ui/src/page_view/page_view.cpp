@@ -20,6 +20,7 @@
 #include "page_view/page_view_area.hpp"
 #include "page_view/text_selection.hpp"
 #include "panels/search_hits.hpp"
+#include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
@@ -70,10 +71,20 @@ struct FrameInput {
   std::uint64_t key = 0;
   std::uint32_t max_texture = 4096;
   double now = 0;
-  ImU32 shadow = IM_COL32(0, 0, 0, 60);
-  ImU32 outline = IM_COL32(0, 0, 0, 90);
-  ImU32 placeholder = IM_COL32(120, 120, 120, 255);
+  ImU32 shadow = 0;
+  ImU32 outline = 0;
+  ImU32 placeholder = 0;
 };
+
+// The page's blurred shadow, 3 points below it and as wide as the blur.
+constexpr float kPageShadowDrop = 3;
+constexpr float kPageShadowBlur = 14;
+
+// The outline is the theme's border a little lighter: every channel, alpha too, times 0.8.
+ImU32 page_outline_colour(ui::Rgba border) {
+  const auto scaled = [](std::uint8_t c) { return static_cast<std::uint8_t>(std::lround(c * 0.8)); };
+  return ui::kit::to_color(ui::Rgba{scaled(border.r), scaled(border.g), scaled(border.b), scaled(border.a)});
+}
 
 // The tiles of one visible page: stale ones from the farthest resolution to the closest, then
 // the current ones, which are also wished for.
@@ -276,6 +287,10 @@ void PageViewArea::draw(ui::shell::Context& context, std::uint64_t frame, bool c
   in.key = zoom_key(in.render_scale);
   in.max_texture = max_texture_side();
   in.now = context.time();
+  const ui::Palette palette = app_.palette();
+  in.shadow = ui::kit::to_color(palette.shadow);
+  in.outline = page_outline_colour(palette.border);
+  in.placeholder = ui::kit::to_color(palette.text_weak);
 
   const std::string area_id = "pages-" + std::to_string(tab.document_id);
   ImGui::SetNextWindowContentSize({layout.content_width, layout.content_height});
@@ -334,7 +349,7 @@ void PageViewArea::draw(ui::shell::Context& context, std::uint64_t frame, bool c
       candidate = page;
       best_visible = visible_height;
     }
-    list.AddRectFilled({r.x0 + 1, r.y0 + 3}, {r.x1 + 2, r.y1 + 5}, in.shadow);
+    ui::kit::paint_shadow(list, {r.x0, r.y0}, {r.x1, r.y1}, 0, {kPageShadowDrop, kPageShadowBlur, in.shadow});
     list.AddRectFilled({r.x0, r.y0}, {r.x1, r.y1}, IM_COL32_WHITE);
     const PagePlacement placement{r, extents[page], view.view_rotation};
     placements.emplace_back(page, placement);

@@ -88,13 +88,13 @@ std::optional<EditOperation> bookmark_edit(const BookmarkAction& action, std::ui
   return std::visit(
       [&](const auto& a) -> std::optional<EditOperation> {
         using A = std::decay_t<decltype(a)>;
-        if constexpr (std::is_same_v<A, New>) {
+        if constexpr (std::is_same_v<A, Add>) {
           return EditOperation::AddBookmark{{}, "Untitled", top_level_count, current_page};
         } else if constexpr (std::is_same_v<A, StartRename>) {
           return std::nullopt;
         } else if constexpr (std::is_same_v<A, Rename>) {
           return EditOperation::RenameBookmark{a.path, a.title};
-        } else if constexpr (std::is_same_v<A, SetToCurrentPage>) {
+        } else if constexpr (std::is_same_v<A, SetDestination>) {
           return EditOperation::SetBookmarkDestination{a.path, current_page};
         } else if constexpr (std::is_same_v<A, Delete>) {
           return EditOperation::DeleteBookmark{a.path};
@@ -106,9 +106,9 @@ std::optional<EditOperation> bookmark_edit(const BookmarkAction& action, std::ui
           } else if constexpr (std::is_same_v<A, MoveDown>) {
             return EditOperation::MoveBookmark{a.path, parent_of(a.path), index + 1};
           } else if constexpr (std::is_same_v<A, Indent>) {
-            if (index == 0) return std::nullopt;
+            // A first child names itself as the new parent: the engine refuses that, and says so.
             BookmarkPath sibling = parent_of(a.path);
-            sibling.push_back(index - 1);
+            sibling.push_back(index == 0 ? 0 : index - 1);
             return EditOperation::MoveBookmark{a.path, std::move(sibling), kLast};
           } else {
             if (a.path.size() < 2) return std::nullopt;

@@ -38,7 +38,7 @@ using BookmarkMatchSet = std::set<BookmarkPath>;
                                          const std::function<float(std::string_view)>& width);
 
 namespace bookmark_action {
-struct New {};
+struct Add {};
 struct StartRename {
   BookmarkPath path;
 };
@@ -46,7 +46,7 @@ struct Rename {
   BookmarkPath path;
   std::string title;
 };
-struct SetToCurrentPage {
+struct SetDestination {
   BookmarkPath path;
 };
 struct Delete {
@@ -66,8 +66,8 @@ struct Outdent {
 };
 }  // namespace bookmark_action
 
-using BookmarkAction = std::variant<bookmark_action::New, bookmark_action::StartRename, bookmark_action::Rename,
-                                    bookmark_action::SetToCurrentPage, bookmark_action::Delete, bookmark_action::MoveUp,
+using BookmarkAction = std::variant<bookmark_action::Add, bookmark_action::StartRename, bookmark_action::Rename,
+                                    bookmark_action::SetDestination, bookmark_action::Delete, bookmark_action::MoveUp,
                                     bookmark_action::MoveDown, bookmark_action::Indent, bookmark_action::Outdent>;
 
 // The title being edited in place.

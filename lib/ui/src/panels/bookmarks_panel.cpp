@@ -22,6 +22,11 @@ namespace {
 // Outlines from outside can nest without end; rows deeper than this are not drawn.
 constexpr std::size_t kDeepest = 64;
 constexpr float kRowHeight = 28;
+// The chevron's square and the space after it: the title starts this far after the indent.
+constexpr float kChevronRoom = 20;
+// The chevron and the title stand this far below the row's top.
+constexpr float kRowInset = 6;
+constexpr float kPageLabelSize = 11;
 
 struct TreeContext {
   PanelFrame& frame;
@@ -48,7 +53,7 @@ void row_menu(TreeContext& tree, const BookmarkPath& path, std::uint64_t sibling
   const Entry entries[] = {
       {std::string(ui::tr("Rename")), true, bookmark_action::StartRename{path}},
       {ui::fill_placeholders(ui::tr("Set to current page ({n})"), {{"n", current}}), true,
-       bookmark_action::SetToCurrentPage{path}},
+       bookmark_action::SetDestination{path}},
       {std::string(ui::tr("Move up")), rules.move_up, bookmark_action::MoveUp{path}},
       {std::string(ui::tr("Move down")), rules.move_down, bookmark_action::MoveDown{path}},
       {std::string(ui::tr("Indent")), rules.indent, bookmark_action::Indent{path}},
@@ -66,7 +71,7 @@ void row_menu(TreeContext& tree, const BookmarkPath& path, std::uint64_t sibling
 
 void rename_row(TreeContext& tree, const render::OutlineItem& item, const BookmarkPath& path, float indent) {
   BookmarkRename& rename = *tree.frame.area.rename;
-  ImGui::SetCursorPosX(ImGui::GetCursorPosX() + indent + 20);
+  ImGui::SetCursorPosX(ImGui::GetCursorPosX() + indent + kChevronRoom);
   const bool escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
   const auto field = ui::kit::text_field(
       tree.frame.ui, ui::tr("Bookmark title"), rename.text,
@@ -99,34 +104,39 @@ void draw_row(TreeContext& tree, const render::OutlineItem& item, BookmarkPath& 
   if (renaming) {
     rename_row(tree, item, path, indent);
   } else {
-    const float left = ImGui::GetCursorPosX();
-    if (!item.children.empty() && !tree.filtering) {
-      ImGui::SetCursorPosX(left + indent);
-      const auto chevron =
-          ui::kit::icon_button(frame.ui, ui::tr(open ? "Collapse" : "Expand"), open ? "chevron-down" : "chevron-right",
-                               16, false, frame.palette, {.id = id});
-      if (chevron.clicked) storage->SetBool(open_key, !open);
-      ImGui::SameLine(0, 4);
-    } else {
-      ImGui::SetCursorPosX(left + indent + 20);
-    }
+    // The row spans the tree from its left edge at every depth; the chevron and the title stand
+    // at the indent inside it.
+    const ImVec2 start = ImGui::GetCursorPos();
     const float width = std::max(60.0F, ImGui::GetContentRegionAvail().x);
     const bool selected = frame.area.selected_bookmark == path;
+    ImFont* label_face = ImGui::GetFont();
+    const auto label_text_width = [label_face](std::string_view t) {
+      return label_face->CalcTextSizeA(kPageLabelSize, FLT_MAX, 0, t.data(), t.data() + t.size()).x;
+    };
     std::string label;
     if (item.destination && item.destination->page_index < frame.session.inspection.pages.size()) {
-      label = fit_page_label(frame.session.inspection.pages[item.destination->page_index].label, 72,
-                             [](std::string_view t) { return ImGui::CalcTextSize(t.data(), t.data() + t.size()).x; });
+      label = fit_page_label(frame.session.inspection.pages[item.destination->page_index].label, 72, label_text_width);
     }
-    const float label_width = label.empty() ? 0 : ImGui::CalcTextSize(label.c_str()).x;
+    const float label_width = label.empty() ? 0 : label_text_width(label);
     // A long title wraps and makes its row taller; top-level titles are set in the medium face,
     // which arrives a frame after it is first asked for.
     ImFont* medium = path.size() == 1 ? frame.ui.context().font(ui::kMediumFamily, ImGui::GetFontSize()) : nullptr;
     ImFont* face = medium != nullptr ? medium : ImGui::GetFont();
     // A face is baked at its size in pixels; text is set at the interface's size in points.
     const float text_size = ImGui::GetFontSize();
-    const float wrap = std::max(60.0F, width - 4 - label_width - 12);
+    const float title_left = indent + kChevronRoom;
+    const float wrap = std::max(60.0F, width - title_left - label_width - 12);
     const ImVec2 title = face->CalcTextSizeA(text_size, FLT_MAX, wrap, item.title.c_str(), nullptr);
     const float height = std::max(kRowHeight, title.y + 12);
+    // The chevron comes first, so that a click on it opens or closes the branch, not the row.
+    if (!item.children.empty() && !tree.filtering) {
+      ImGui::SetCursorPos(ImVec2(start.x + indent, start.y + kRowInset));
+      const auto chevron =
+          ui::kit::icon_button(frame.ui, ui::tr(open ? "Collapse" : "Expand"), open ? "chevron-down" : "chevron-right",
+                               16, false, frame.palette, {.id = id});
+      if (chevron.clicked) storage->SetBool(open_key, !open);
+      ImGui::SetCursorPos(start);
+    }
     const auto row = ui::kit::row_button(frame.ui, item.title, ImVec2(width, height), selected, {.id = id});
     ImDrawList* list = ImGui::GetWindowDrawList();
     const ImVec2 min(static_cast<float>(row.rect.x0), static_cast<float>(row.rect.y0));
@@ -134,15 +144,17 @@ void draw_row(TreeContext& tree, const render::OutlineItem& item, BookmarkPath& 
     if (row.hovered || selected) {
       list->AddRectFilled(min, max, colour(selected ? frame.palette.selection : frame.palette.hover), 6);
     }
-    list->AddText(face, text_size, ImVec2(min.x + 4, min.y + 6), colour(frame.palette.text), item.title.c_str(),
-                  nullptr, wrap);
-    // The page label sits on the first line's middle.
-    const float text_y = min.y + 14 - ImGui::GetTextLineHeight() / 2;
-    if (!label.empty())
-      list->AddText(ImVec2(max.x - label_width - 4, text_y), colour(frame.palette.text_weak), label.c_str());
+    list->AddText(face, text_size, ImVec2(min.x + title_left, min.y + kRowInset), colour(frame.palette.text),
+                  item.title.c_str(), nullptr, wrap);
+    // The page label ends at the row's right edge, centred on the first line's middle.
+    if (!label.empty()) {
+      const float label_height = label_face->CalcTextSizeA(kPageLabelSize, FLT_MAX, 0, label.c_str()).y;
+      list->AddText(label_face, kPageLabelSize, ImVec2(max.x - label_width, min.y + 14 - label_height / 2),
+                    colour(frame.palette.text_weak), label.c_str());
+    }
     if (row.clicked && item.destination) {
       frame.area.selected_bookmark = path;
-      frame.area.show_page = PageRequest{item.destination->page_index};
+      frame.area.show_page = PageRequest{item.destination->page_index, *item.destination};
       // Only a destination that frames an area has one to outline.
       if (const auto* fit = std::get_if<render::DestFitR>(&item.destination->view)) {
         frame.tab.view.target_flash = TargetFlash{item.destination->page_index,
@@ -185,8 +197,7 @@ void draw_bookmarks(PanelFrame& frame) {
       visible.insert(BookmarkPath(renamed.begin(), renamed.begin() + static_cast<std::ptrdiff_t>(n)));
     }
   }
-  TreeContext tree{frame, visible, !query.empty(),
-                   frame.session.document.has_value() && !frame.session.read_only_reason.has_value()};
+  TreeContext tree{frame, visible, !query.empty(), outline_editable(frame)};
   BookmarkPath path;
   for (std::size_t i = 0; i < outline.size(); ++i) {
     path.assign(1, i);

@@ -101,7 +101,7 @@ void follow_drag(PanelFrame& frame, const RowLayout& layout, float list_top, flo
   frame.pages.pages = PageSet(drop->selection.begin(), drop->selection.end());
   frame.pages.anchor = drop->selection.front();
   frame.area.pending_edit = engine::EditOperation::MovePages{drop->pages, drop->destination};
-  frame.area.show_page = PageRequest{drop->current_page};
+  frame.area.show_page = PageRequest{drop->current_page, {}};
 }
 
 // Brings the current page's row into the list when the view moved to another page; a row
@@ -133,7 +133,7 @@ bool target_page(PanelFrame& frame, std::uint64_t page) {
   if (!targeted && page < frame.session.inspection.pages.size()) {
     selection.pages = PageSet{page};
     selection.anchor = page;
-    frame.area.show_page = PageRequest{page};
+    frame.area.show_page = PageRequest{page, {}};
   }
   return targeted;
 }
@@ -203,7 +203,7 @@ void click_tile(PanelFrame& frame, std::uint64_t page) {
   if (!io.KeyShift && !command) {
     frame.pages.pages.clear();
     frame.pages.anchor = page;
-    if (page < count) frame.area.show_page = PageRequest{page};
+    if (page < count) frame.area.show_page = PageRequest{page, {}};
     return;
   }
   select_page_with_modifiers(frame.pages, page, count, frame.tab.current_page, {io.KeyShift, command}, true);

@@ -64,6 +64,8 @@ struct PanelDocument {
 // A request of a panel to show a page, acted on after the panels are drawn.
 struct PageRequest {
   std::uint64_t page = 0;
+  // A bookmark's destination also sets how the page is shown, as a link's does.
+  std::optional<render::Destination> destination;
 };
 
 struct PanelsArea {

@@ -47,7 +47,7 @@ bool PanelsFrameArea::run_command(const engine::CommandSpec& command) {
       show(SidePanel::Search);
     }
   } else if (id == "bookmark.add") {
-    apply_bookmark_action(bookmark_action::New{});
+    apply_bookmark_action(bookmark_action::Add{});
   } else if (id == "form.fields") {
     show(SidePanel::Fields);
   } else if (id == "sign.panel") {

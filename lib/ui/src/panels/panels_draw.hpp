@@ -38,6 +38,12 @@ struct PanelFrame {
   CompareState* compare = nullptr;
 };
 
+// The outline may be changed: the document is loaded, writable, and its security lets its pages
+// change (bookmark edits are page edits).
+[[nodiscard]] inline bool outline_editable(const PanelFrame& frame) {
+  return frame.session.document.has_value() && !frame.session.read_only_reason.has_value() && frame.page_edits_allowed;
+}
+
 [[nodiscard]] inline ImU32 colour(ui::Rgba c) {
   return IM_COL32(c.r, c.g, c.b, c.a);
 }

@@ -174,7 +174,11 @@ void PanelsFrameArea::draw_frame(ui::kit::Panels& panels, ui::shell::Context& co
   // Opening an attachment adds a tab, so it waits until this tab is no longer used.
   const std::optional<AttachmentAction> attachment = std::exchange(panels_.attachment_action, std::nullopt);
   std::optional<SignaturePanelAction> signature = std::exchange(panels_.signature_action, std::nullopt);
-  if (panels_.show_page) tab.go_to_page(panels_.show_page->page, session->inspection.pages.size());
+  if (panels_.show_page && panels_.show_page->destination) {
+    tab.go_to_destination(*panels_.show_page->destination, session->inspection.pages);
+  } else if (panels_.show_page) {
+    tab.go_to_page(panels_.show_page->page, session->inspection.pages.size());
+  }
   comments.take_requests(tab);
   if (auto edit = std::exchange(panels_.pending_edit, std::nullopt)) app_.apply_edit(*edit);
   if (auto action = std::exchange(panels_.pending_page_action, std::nullopt)) run_thumbnail_page_action(*action);
@@ -205,20 +209,21 @@ void PanelsFrameArea::run_thumbnail_page_action(const PageActionRequest& request
 
 void PanelsFrameArea::apply_bookmark_action(const BookmarkAction& action) {
   const DocumentTab* tab = app_.active_tab();
-  const engine::DocumentSession* session = tab ? app_.engine().find(tab->document_id) : nullptr;
-  if (session == nullptr) return;
-  const auto& outline = session->inspection.outline;
+  if (tab == nullptr) return;
+  const engine::DocumentSession* session = app_.engine().find(tab->document_id);
   if (const auto* start = std::get_if<bookmark_action::StartRename>(&action)) {
-    const render::OutlineItem* item = outline_item(outline, start->path);
+    const render::OutlineItem* item = session ? outline_item(session->inspection.outline, start->path) : nullptr;
     panels_.rename = BookmarkRename{start->path, item ? item->title : std::string()};
     return;
   }
+  if (session == nullptr) return;
+  const auto& outline = session->inspection.outline;
   const auto edit = bookmark_edit(action, outline.size(), tab->current_page);
   if (!edit) return;
   const std::uint64_t revision = session->revision;
   app_.apply_edit(*edit);
   session = app_.engine().find(tab->document_id);
-  if (std::holds_alternative<bookmark_action::New>(action) && session != nullptr && session->revision != revision) {
+  if (std::holds_alternative<bookmark_action::Add>(action) && session != nullptr && session->revision != revision) {
     // The new item is the last of the top level; its title is edited at once.
     panels_.rename = BookmarkRename{{session->inspection.outline.size() - 1}, "Untitled"};
     panels_.side_panel = SidePanel::Bookmarks;

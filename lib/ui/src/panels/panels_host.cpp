@@ -95,7 +95,7 @@ void draw_header(PanelFrame& frame, SidePanel panel) {
   ImGui::SameLine();
   ImGui::SetCursorPosY(row_top);
   ImGui::Dummy(ImVec2(0, kHeaderRow));
-  const bool editable = frame.session.document.has_value() && frame.session.read_only_reason == std::nullopt;
+  const bool editable = outline_editable(frame);
   float right = ImGui::GetWindowContentRegionMax().x - 26;
   if (panel == SidePanel::Bookmarks && !frame.session.inspection.outline.empty()) {
     ImGui::SameLine(right - 60);
@@ -121,7 +121,7 @@ void draw_header(PanelFrame& frame, SidePanel panel) {
     ImGui::SameLine(right - 30);
     const auto added =
         ui::kit::icon_button(frame.ui, ui::tr("New bookmark (⌘B)"), "bookmark-plus", 26, false, frame.palette);
-    if (added.clicked) frame.area.bookmark_action = bookmark_action::New{};
+    if (added.clicked) frame.area.bookmark_action = bookmark_action::Add{};
   }
   if (panel == SidePanel::Comments) comments_panel_header(frame, right);
   ImGui::SameLine(right);

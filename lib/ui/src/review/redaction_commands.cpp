@@ -22,8 +22,7 @@ bool RedactionArea::run_command(const engine::CommandSpec& command) {
     if (tab != nullptr) forms_.pages = redact_pages_opening(tab->current_page, pages);
     app_.open_dialog(ModalDialog::of(ModalDialog::Kind::RedactPages));
   } else if (id == "redact.search") {
-    // The query, the mode and the pattern stay from the last use; only the count goes.
-    forms_.search.match_count.reset();
+    forms_.search = RedactSearchForm{};
     app_.open_dialog(ModalDialog::of(ModalDialog::Kind::RedactSearch));
   } else if (id == "redact.properties") {
     app_.open_dialog(ModalDialog::of(ModalDialog::Kind::RedactProps));

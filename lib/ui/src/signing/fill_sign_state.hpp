@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "page_view/page_layout.hpp"
@@ -25,7 +26,7 @@ struct FillTextEntry {
 };
 
 // The signature pad: its record and how it is being made.
-struct SignaturePad {
+struct SignatureEditor {
   SavedSignature record;
   std::uint8_t input_mode = 0;  // typed 0, drawn 1
   bool image_flag = false;
@@ -35,6 +36,10 @@ struct SignaturePad {
   bool drawing = false;
   // Chosen by the image picker, read on the next frame.
   std::optional<std::string> picked_path;
+
+  // Starts from what is saved (strokes, typed text or picture), else from the author's name typed.
+  [[nodiscard]] static SignatureEditor for_saved(const std::optional<SignatureSource>& saved, bool initials,
+                                                 std::string_view author);
 };
 
 // One preview texture and the saved value it shows.
@@ -46,7 +51,7 @@ struct SignaturePreview {
 struct FillSignState {
   std::optional<FillTextEntry> text_entry;
   std::uint64_t text_serial = 0;
-  std::optional<SignaturePad> pad;
+  std::optional<SignatureEditor> pad;
   // The page the last signature or initials went on, per document id.
   std::optional<std::pair<std::uint64_t, std::uint64_t>> last_signed_page;
   SignaturePreview signature_preview;

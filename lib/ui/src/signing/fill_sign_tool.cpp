@@ -73,14 +73,19 @@ void* FillSignArea::signature_texture(SignaturePreview& slot, const SignatureSou
   return slot.texture ? slot.texture->handle() : nullptr;
 }
 
+SignatureEditor SignatureEditor::for_saved(const std::optional<SignatureSource>& saved, bool initials,
+                                           std::string_view author) {
+  SignatureEditor editor;
+  editor.record = saved ? signature_record(*saved, initials) : typed_signature(initials, author);
+  editor.input_mode = editor.record.drawn ? 1 : 0;
+  editor.image_flag = editor.record.has_image;
+  editor.changing = saved.has_value();
+  return editor;
+}
+
 void FillSignArea::open_pad(bool initials, bool change) {
   const std::optional<SignatureSource>& saved = initials ? app_.settings().initials : app_.settings().signature;
-  SignaturePad pad;
-  pad.record = change && saved ? signature_record(*saved, initials) : typed_signature(initials, app_.settings().author);
-  pad.input_mode = pad.record.drawn ? 1 : 0;
-  pad.image_flag = pad.record.has_image;
-  pad.changing = change && saved.has_value();
-  state_.pad = std::move(pad);
+  state_.pad = SignatureEditor::for_saved(change ? saved : std::nullopt, initials, app_.settings().author);
   app_.open_dialog(ModalDialog::of(ModalDialog::Kind::Signature));
 }
 

@@ -90,7 +90,7 @@ bool chosen(const ui::kit::Response& button) {
 }  // namespace
 
 // The row that chooses how the signature is made; the current mode's button is the primary one.
-void signature_pad_mode_buttons(ui::kit::Ui& ui, SignaturePad& pad, const ui::Palette& palette) {
+void signature_pad_mode_buttons(ui::kit::Ui& ui, SignatureEditor& pad, const ui::Palette& palette) {
   const bool image = pad.image_flag;
   if (chosen(ui::kit::text_pill_button(ui, ui::tr_ctx(ui::current_language(), "signature pad", "Type"),
                                        !image && pad.input_mode == 0, palette))) {
@@ -111,7 +111,7 @@ void FillSignArea::draw_pad_dialog(DialogOutcome& outcome, const ui::Palette& pa
     outcome.close = true;
     return;
   }
-  SignaturePad& pad = *state_.pad;
+  SignatureEditor& pad = *state_.pad;
   ui::kit::Ui& ui = app_.ui();
   const std::string what(ui::tr(pad.record.initials ? "initials" : "signature"));
   {
@@ -155,7 +155,7 @@ void FillSignArea::draw_pad_dialog(DialogOutcome& outcome, const ui::Palette& pa
   if (outcome.close) state_.pad.reset();
 }
 
-void FillSignArea::draw_pad_typed(SignaturePad& pad, std::string_view what, const ui::Palette& palette) {
+void FillSignArea::draw_pad_typed(SignatureEditor& pad, std::string_view what, const ui::Palette& palette) {
   ui::kit::Ui& ui = app_.ui();
   muted_text(ui, ui::fill_placeholders(ui::tr("Type your {what}."), {{"what", std::string(what)}}), palette);
   ui::kit::TextFieldOptions options;
@@ -170,7 +170,7 @@ void FillSignArea::draw_pad_typed(SignaturePad& pad, std::string_view what, cons
   }
 }
 
-void FillSignArea::draw_pad_drawing(SignaturePad& pad, std::string_view what, const ui::Palette& palette) {
+void FillSignArea::draw_pad_drawing(SignatureEditor& pad, std::string_view what, const ui::Palette& palette) {
   ui::kit::Ui& ui = app_.ui();
   muted_text(ui, ui::fill_placeholders(ui::tr("Draw your {what} below."), {{"what", std::string(what)}}), palette);
   const ui::kit::Response area = ui::kit::custom_widget(ui, {.id = "signature_pad",
@@ -203,7 +203,7 @@ void FillSignArea::draw_pad_drawing(SignaturePad& pad, std::string_view what, co
   }
 }
 
-void FillSignArea::import_pad_image(SignaturePad& pad, const std::string& path) {
+void FillSignArea::import_pad_image(SignatureEditor& pad, const std::string& path) {
   auto image = read_signature_picture(path);
   if (image) {
     pad.record.image = std::move(*image);
@@ -231,7 +231,7 @@ void FillSignArea::choose_signature_image(bool initials) {
                            });
 }
 
-void FillSignArea::draw_pad_image(SignaturePad& pad, const ui::Palette& palette) {
+void FillSignArea::draw_pad_image(SignatureEditor& pad, const ui::Palette& palette) {
   ui::kit::Ui& ui = app_.ui();
   if (auto path = std::exchange(pad.picked_path, std::nullopt)) import_pad_image(pad, *path);
   muted_text(ui, ui::tr("Choose a PNG or JPEG image (up to 4 MiB). Transparency is preserved."), palette);

@@ -608,14 +608,20 @@ TEST_F(WindowFiles, FilesDroppedOnTheOrganizerGoInWhereTheyFallAndOnCombineJoinT
     if (cells.size() < 3) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   ASSERT_EQ(cells.size(), 3U) << cells.dump();
-  // On the left half of the second page: the dropped page becomes the second.
+  // On the left half of the second page: the dropped page becomes the second. A file among
+  // them that cannot be read is reported, and the others still go in.
   const json& second = cells[1]["rect"];
   const int x = static_cast<int>(second[0].get<double>()) + 5;
   const int y = static_cast<int>((second[1].get<double>() + second[3].get<double>()) / 2);
-  ASSERT_TRUE(drop_files(server_->display(), {dropped.string()}, x, y).has_value());
-  json docs =
-      state_when([](const json& s) { return s["documents"][0]["pages"] == 4; }, "nothing was inserted")["documents"];
+  const fs::path missing = scratch_.path() / "missing.pdf";
+  ASSERT_TRUE(drop_files(server_->display(), {missing.string(), dropped.string()}, x, y).has_value());
+  const json inserted =
+      state_when([](const json& s) { return s["documents"][0]["pages"] == 4; }, "nothing was inserted");
+  json docs = inserted["documents"];
   EXPECT_EQ(docs.size(), 1U);
+  EXPECT_TRUE(inserted["notice"].is_string() &&
+              inserted["notice"].get<std::string>().starts_with("Couldn't read missing.pdf: "))
+      << inserted["notice"];
   command("file.save");
   state_when([](const json& s) { return s["documents"][0]["dirty"] == false; }, "the document was never saved");
   const auto info = testing::run_program({"/usr/bin/pdfinfo", "-f", "1", "-l", "4", document.string()});

@@ -161,9 +161,12 @@ TEST_F(WindowOptions, EachOptionSetsItsStateOrSaysWhyNot) {
       {"page", "2", "`page` needs an open document", anything},
       {"cover", "on", "`cover` needs an open document", anything},
       {"layer", "Background=off", "`layer` needs an open document", anything},
-      // A word whose command is refused says so, and nothing opens or is chosen.
-      {"dialog", "properties", "file.properties is disabled right now",
-       [](const json& s) { return s["dialog"].is_null() && s["home_dialog"].is_null(); }},
+      // A dialog word opens its dialog also where the menus' command for it is refused.
+      {"dialog", "properties", "", [](const json& s) { return s["dialog"] == "Properties(Description)"; }},
+      {"dialog", "split", "", [](const json& s) { return s["dialog"] == "Split"; }},
+      {"dialog", "export-text", "", [](const json& s) { return s["dialog"] == "Export(Text)"; }},
+      {"dialog", "none", "", [](const json& s) { return s["dialog"].is_null(); }},
+      // A tool word whose command is refused says so, and nothing is chosen.
       {"quick", "link", "edit.link is disabled right now", [](const json& s) { return s["home"] == true; }},
   };
   for (const OptionCase& c : cases) check(c);

@@ -319,8 +319,14 @@ TEST_F(WindowChrome, SidePanelsSubmenuShowsThePanelChosen) {
     for (const json& e : entries) out.push_back(e.value("label", ""));
     return out;
   };
-  EXPECT_EQ(labels_of(open_side_panels()), titles);
-  click("Menu");
+  const std::vector<json> home_entries = open_side_panels();
+  EXPECT_EQ(labels_of(home_entries), titles);
+  // Without a document Search is chosen like any other panel, and nothing is refused.
+  const auto search = std::ranges::find(home_entries, "Search", [](const json& e) { return e.value("label", ""); });
+  ASSERT_NE(search, home_entries.end());
+  click_id((*search)["id"].get<std::string>());
+  EXPECT_EQ(state()["panels"]["side_panel"], "Search");
+  EXPECT_TRUE(state()["notice"].is_null()) << state()["notice"];
 
   ok({"open", "path=" + file().string()});
   struct Case {

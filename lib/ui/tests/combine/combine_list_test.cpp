@@ -115,7 +115,7 @@ TEST(CombineSorting, HeaderClicksToggleAndAddedRowsTakeTheirSortedPlaces) {
   EXPECT_EQ(names(list), (std::vector<std::string>{"d", "a", "c", "b"}));
   // Every header click was a step, even one that changed nothing; the append another.
   int steps = 0;
-  while (list.undo()) ++steps;
+  while (list.undo_redo(false)) ++steps;
   EXPECT_EQ(steps, 6);
 }
 
@@ -199,7 +199,7 @@ TEST(CombineMoves, BlocksMoveOneStepRemovalsKeepAPlaceAndDropsLandBesideTheTarge
       EXPECT_EQ(list.selection(), expected) << c.name;
     }
     CombineList undone = list;
-    EXPECT_EQ(undone.undo() && names(undone) == names(before), c.stepped) << c.name;
+    EXPECT_EQ(undone.undo_redo(false) && names(undone) == names(before), c.stepped) << c.name;
   }
   CombineList all = five();
   all.select_all();
@@ -212,10 +212,10 @@ TEST(CombineHistory, AHundredStepsAreKeptAndANewEditDropsTheRedos) {
   CombineList list;
   for (int i = 0; i < 101; ++i) list.append({row("f" + std::to_string(i), 1, 1)});
   int steps = 0;
-  while (list.undo()) ++steps;
+  while (list.undo_redo(false)) ++steps;
   EXPECT_EQ(steps, 100);
   EXPECT_EQ(list.entries().size(), 1u);
-  ASSERT_TRUE(list.redo());
+  ASSERT_TRUE(list.undo_redo(true));
   EXPECT_EQ(list.entries().size(), 2u);
   list.append({row("new", 1, 1)});
   EXPECT_FALSE(list.can_redo());
@@ -228,10 +228,20 @@ TEST(CombineHistory, AHundredStepsAreKeptAndANewEditDropsTheRedos) {
   pages.entries()[0].pages_text = "1-";
   pages.end_edit();
   pages.begin_edit();
-  ASSERT_TRUE(pages.undo());
+  ASSERT_TRUE(pages.undo_redo(false));
   EXPECT_EQ(pages.entries()[0].pages_text, "");
-  ASSERT_TRUE(pages.undo());
-  EXPECT_FALSE(pages.undo());
+  ASSERT_TRUE(pages.undo_redo(false));
+  EXPECT_FALSE(pages.undo_redo(false));
+
+  // A step with nothing to step to leaves an edit in progress its starting point.
+  CombineList typing = five();
+  typing.begin_edit();
+  typing.entries()[0].pages_text = "3";
+  EXPECT_FALSE(typing.undo_redo(true));
+  typing.end_edit();
+  ASSERT_TRUE(typing.undo_redo(false));
+  ASSERT_EQ(typing.entries().size(), 5u) << "the edit was not kept as a step of its own";
+  EXPECT_EQ(typing.entries()[0].pages_text, "");
 }
 
 TEST(CombineScreenTexts, BlockerSummaryAndTitles) {

@@ -143,7 +143,8 @@ class CombineWindow : public ::testing::Test {
 TEST_F(CombineWindow, FilesSortUnlockUndoAndCombineLikeDocCombine) {
   ui({"command", "id=page.combine"});
   EXPECT_EQ(combine()["shown"], true);
-  EXPECT_EQ(state()["home"], false);
+  // No tab is active: the report says home, and the combine screen says it is shown.
+  EXPECT_EQ(state()["home"], true);
   EXPECT_EQ(combine()["blocker"], "Add at least two files");
   add("file10.pdf");
   add("file9.pdf");

@@ -394,15 +394,17 @@ TEST(CommentDragGeometry, HandlesMoveTheirSidesAndKeepTheRatioWhenAsked) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(resized_box(box, c.sides, c.dx, c.dy, c.aspect), c.want);
   }
-  // Handles lie on the box grown by 2 points; one is hit within 7 points.
+  // Handles are hit on the box's own corners and edge midpoints (they are painted 2 points
+  // further out), within 7 points.
   EXPECT_EQ(comment_handle_hit(box, 203, 125), (HandleSides{1, 0}));
   EXPECT_EQ(comment_handle_hit(box, 97, 97), (HandleSides{-1, -1}));
   EXPECT_EQ(comment_handle_hit(box, 150, 155), (HandleSides{0, 1}));
   EXPECT_EQ(comment_handle_hit(box, 150, 125), std::nullopt);
-  EXPECT_EQ(comment_handle_hit(box, 211, 125), std::nullopt);
+  EXPECT_EQ(comment_handle_hit(box, 208, 125), std::nullopt);
   // Exactly 7 points away still hits; a hair further does not.
-  EXPECT_EQ(comment_handle_hit(box, 209, 125), (HandleSides{1, 0}));
-  EXPECT_EQ(comment_handle_hit(box, 209.01F, 125), std::nullopt);
+  EXPECT_EQ(comment_handle_hit(box, 207, 125), (HandleSides{1, 0}));
+  EXPECT_EQ(comment_handle_hit(box, 207.01F, 125), std::nullopt);
+  EXPECT_EQ(comment_handle_hit(box, 150, 92.99F), std::nullopt);
   // On a tiny box the top edge's middle lies within reach of the top-left corner, which comes
   // first in the handle order.
   EXPECT_EQ(comment_handle_hit(ViewRect{100, 100, 106, 104}, 103, 98), (HandleSides{-1, -1}));

@@ -98,7 +98,7 @@ class Gallery : public shell::Application, public control::AutomationTarget {
   // A handler of three methods, enough to exercise the bridge's ways of answering.
   static control::ControlOutcome handle(const control::ControlCall& call, shell::Context& frame) {
     if (call.method == "ui.screenshot") {
-      control::TakeScreenshot shot;
+      control::Screenshot shot;
       if (const auto& r = call.params.value("region", nlohmann::json()); r.is_array() && r.size() == 4) {
         shot.region =
             shell::PointRegion{r[0].get<double>(), r[1].get<double>(), r[2].get<double>(), r[3].get<double>()};
@@ -111,15 +111,15 @@ class Gallery : public shell::Application, public control::AutomationTarget {
       auto batches = shell::click_batches(x, y, shell::PointerButton::Primary);
       const std::uint64_t count = batches.size();
       (void)frame.synthetic_input()->queue_input_batches(std::move(batches));
-      return control::AnswerAfterInput{{{"clicked", {x, y}}}, count};
+      return control::AfterInput{{{"clicked", {x, y}}}, count};
     }
-    if (call.method == "ui.echo") return control::AnswerNow{call.params};
+    if (call.method == "ui.echo") return control::Reply{call.params};
     if (call.method == "ui.stall") {
       // Claims more input than it queued, as if the window had stopped drawing it.
       (void)frame.synthetic_input()->queue_input_batches(shell::move_batches(5, 5));
-      return control::AnswerAfterInput{{{"never", true}}, 1000};
+      return control::AfterInput{{{"never", true}}, 1000};
     }
-    return control::FailNow{"unknown method " + call.method};
+    return control::Failed{"unknown method " + call.method};
   }
 
   void save(shell::Storage& storage) override { storage.set_string("gallery.count", std::to_string(count_)); }
@@ -224,8 +224,8 @@ class Gallery : public shell::Application, public control::AutomationTarget {
   kit::Ui ui_{registry_};
   std::optional<kit::ScriptPlayer> script_;
   std::shared_ptr<control::ControlCalls> calls_;
-  control::ControlBridge bridge_;
-  std::optional<control::ControlBridge> server_;
+  control::ControlInbox bridge_;
+  std::optional<control::ControlInbox> server_;
   control::UiAutomation automation_{registry_, *this};
   int count_ = 0;
   bool grid_ = true;

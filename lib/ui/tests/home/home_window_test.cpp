@@ -511,6 +511,21 @@ TEST_F(HomeWindow, PreferencesApplyAtOnceAndSurviveARestart) {
   shown = labels();
   const std::regex today(R"(Today: \d\d\.\d\d\.\d{4})");
   EXPECT_TRUE(std::ranges::any_of(shown, [&](const std::string& l) { return std::regex_match(l, today); }));
+  // The preview stands in the pattern's row, right of the field.
+  {
+    json field;
+    json preview;
+    const json tree = ok({"inspect", "limit=5000"});
+    for (const json& w : tree["widgets"]) {
+      const std::string label = w.value("label", "");
+      if (label == "Pattern" && w.value("role", "") == "TextInput") field = w["rect"];
+      if (std::regex_match(label, today)) preview = w["rect"];
+    }
+    ASSERT_TRUE(field.is_array() && preview.is_array());
+    EXPECT_GE(preview[0].get<double>(), field[2].get<double>()) << preview.dump() << field.dump();
+    EXPECT_LT(preview[1].get<double>(), field[3].get<double>()) << preview.dump() << field.dump();
+    EXPECT_GT(preview[3].get<double>(), field[1].get<double>()) << preview.dump() << field.dump();
+  }
   const auto combo_value = [&](const std::string& name) {
     const json found = ok({"inspect", "query=" + name});
     for (const json& w : found["widgets"]) {
@@ -572,12 +587,12 @@ TEST_F(HomeWindow, PreferencesApplyAtOnceAndSurviveARestart) {
   start();
   EXPECT_TRUE(labels().contains("Ordner anheften…"));
   command("app.preferences");
-  // The stored choices come back chosen, in German: the page display on its selectable labels,
-  // the zoom on its radio buttons.
+  // The stored choices come back chosen, in German, the page display and the zoom alike on
+  // radio buttons.
   const auto selected = [&](const std::string& label) {
     const json found = ok({"inspect", "query=" + label});
     for (const json& w : found["widgets"]) {
-      if (w["label"] == label) return w.value("toggled", "") == "true" || w.value("selected", false);
+      if (w["label"] == label) return w.value("toggled", "") == "true";
     }
     return false;
   };
@@ -603,6 +618,27 @@ TEST_F(HomeWindow, PreferencesApplyAtOnceAndSurviveARestart) {
   start({{"XDG_DATA_HOME", blocked.string()}});
   EXPECT_EQ(state()["home"], true);
   close_window();
+}
+
+// The autosave steps keep their pace while no copy waits: a document first changed just after a
+// step is copied at the next step, not at once.
+TEST_F(HomeWindow, ADocumentChangedBetweenAutosaveStepsIsCopiedAtTheNextStep) {
+  const fs::path document = scratch_.path() / "paced.pdf";
+  std::ofstream(document, std::ios::binary) << one_page_pdf(0);
+  start({{"QUIRELET_AUTOSAVE_SECONDS", "6"}});
+  ok({"open", "path=" + document.string()});
+  // Asked for its state, the window draws frames all along, and passes the first step.
+  const auto asked_until = [&](std::chrono::steady_clock::duration span) {
+    const auto end = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < end) {
+      EXPECT_EQ(state()["recovery_copies"], 0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  };
+  asked_until(std::chrono::milliseconds(6500));
+  command("page.rotate");
+  asked_until(std::chrono::seconds(1));
+  wait_for([](const json& st) { return st["recovery_copies"] == 1; });
 }
 
 TEST_F(HomeWindow, ChangesOfAKilledWindowAreOfferedBackAndRecovered) {

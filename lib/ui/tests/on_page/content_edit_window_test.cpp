@@ -519,6 +519,29 @@ TEST_F(ContentEditWindow, TextBoxesTypedAndMovedOnThePageMatchTheEngineAddedItem
   drag(ix, iy, ix + 30 * scale, iy + 20 * scale);
   state = until([](const json& s) { return s["documents"][0]["dirty"].get<bool>(); });
   EXPECT_EQ(state["content_edit"]["selected_item"], json({{"page", 1}, {"index", 0}}));
+  {
+    // Over the selected item's corners the pointer shows the diagonal it resizes along, over its
+    // body the move arrows, and on paper beside it the text cursor.
+    const json r = until([](const json& s) {
+      return s["content_edit"]["added_items"].size() == 1;
+    })["content_edit"]["added_items"][0]["rect"];
+    const double x0 = r[0].get<double>(), y0 = r[1].get<double>(), x1 = r[2].get<double>(), y1 = r[3].get<double>();
+    const struct {
+      double x, y;
+      const char* cursor;
+    } places[] = {{x0, y0, "resize_nw_se"},
+                  {x1, y0, "resize_ne_sw"},
+                  {x0, y1, "resize_ne_sw"},
+                  {x1, y1, "resize_nw_se"},
+                  {(x0 + x1) / 2, (y0 + y1) / 2, "move"},
+                  {x1 + 40, y1 + 40, "text"}};
+    for (const auto& place : places) {
+      ok({"move", "x=" + std::to_string(place.x), "y=" + std::to_string(place.y)});
+      ok({"move", "x=" + std::to_string(place.x + 0.5), "y=" + std::to_string(place.y)});
+      const json seen = until([&](const json& s) { return s["active"]["cursor"] == place.cursor; });
+      EXPECT_EQ(seen["active"]["cursor"], place.cursor) << place.x << "," << place.y;
+    }
+  }
   save_window();
   const json moved = tool_on(file(), "content_list", json::object())["items"];
   ASSERT_EQ(moved.size(), 1u);
@@ -999,6 +1022,35 @@ TEST_F(ContentEditWindow, ALockedDocumentShowsTheEditToolNothingToEdit) {
   ok({"key", "key=Delete"});
   state = ok({"state"});
   EXPECT_TRUE(state["content_edit"]["selected_image"].is_null());
+  EXPECT_TRUE(state["notice"].is_null() || state["notice"].get<std::string>().find("failed") == std::string::npos)
+      << state["notice"];
+  EXPECT_FALSE(state["documents"][1]["dirty"].get<bool>());
+
+  // Add Text, chosen on the first document, neither opens a box nor takes the keys typed on
+  // such a page.
+  const auto show_tab = [&](const std::string& name) {
+    const json shown = ok({"inspect", "query=" + name});
+    for (const json& widget : shown["widgets"]) {
+      if (widget.value("clickable", false) && widget.value("label", std::string()).starts_with(name)) {
+        ok({"click", "id=" + widget["id"].get<std::string>()});
+        return;
+      }
+    }
+    ADD_FAILURE() << "no tab " << name;
+  };
+  show_tab(file().filename().string());
+  until([&](const json& s) { return s["active"]["doc"] == first; });
+  ok({"command", "id=edit.text"});
+  show_tab("locked.pdf");
+  until([&](const json& s) { return s["active"]["doc"] != first && s["active"]["tool"] == "edit.text"; });
+  const json page = rect_of(ok({"state"})["active"], 1);
+  const std::string x = "x=" + std::to_string((page[0].get<double>() + page[2].get<double>()) / 2);
+  ok({"click", x, "y=" + std::to_string(page[1].get<double>() + 80)});
+  ok({"type", "text=ok"});
+  EXPECT_TRUE(ok({"state"})["content_edit"]["text_box"].is_null());
+  ok({"click", x, "y=" + std::to_string(page[1].get<double>() + 200)});
+  state = ok({"state"});
+  EXPECT_TRUE(state["content_edit"]["text_box"].is_null()) << state["content_edit"]["text_box"];
   EXPECT_TRUE(state["notice"].is_null() || state["notice"].get<std::string>().find("failed") == std::string::npos)
       << state["notice"];
   EXPECT_FALSE(state["documents"][1]["dirty"].get<bool>());

@@ -205,7 +205,8 @@ TEST_F(MeasureWindow, SnappedMeasurementsAreSavedWithTheFiguresTheToolsComputeFo
   EXPECT_TRUE(measuring()["points"].empty());
 
   // A saved measurement chosen in the panel shows its reading and puts the tool down.
-  ok({"click", "label=Page 1: 1.60 in"});
+  // A line without a label still ends in the space before it.
+  ok({"click", "label=Page 1: 1.60 in "});
   EXPECT_EQ(measuring()["live"], "1.60 in");
   EXPECT_EQ(view()["tool"], "select");
   screenshot("chosen.png");
@@ -277,8 +278,8 @@ TEST_F(MeasureWindow, SnappedMeasurementsAreSavedWithTheFiguresTheToolsComputeFo
   EXPECT_NE(state["notice"], "Saved measurements.");
   EXPECT_FALSE(std::filesystem::exists(scratch_.path() / "missing"));
 
-  // A line clicked in the list of saved measurements is the chosen one and shows as such; a
-  // second click keeps it chosen, and choosing another line moves the mark there.
+  // The saved measurements are buttons; the one clicked is the chosen one, a second click keeps
+  // it chosen, and choosing another line moves the choice there.
   const auto saved_rows = [&] {
     std::vector<json> rows;
     const json found = ok({"inspect", "query=Page"});
@@ -287,20 +288,25 @@ TEST_F(MeasureWindow, SnappedMeasurementsAreSavedWithTheFiguresTheToolsComputeFo
     }
     return rows;
   };
-  const auto chosen_rows = [&] {
-    std::vector<std::string> chosen;
-    for (const json& w : saved_rows()) {
-      if (w.value("selected", false)) chosen.push_back(w["label"]);
-    }
-    return chosen;
-  };
   const std::vector<json> rows = saved_rows();
   ASSERT_EQ(rows.size(), 3u);
+  for (const json& row : rows) EXPECT_EQ(row.value("role", ""), "Button") << row.dump();
   const std::string second = rows[1]["label"];
   const std::string third = rows[2]["label"];
+  json chosen_second;
   for (const std::string& label : {second, second, third}) {
     ok({"click", "label=" + label});
-    EXPECT_EQ(chosen_rows(), std::vector<std::string>{label});
+    const json chosen = measuring()["selected"];
+    ASSERT_TRUE(chosen.is_object()) << label;
+    EXPECT_EQ(chosen["page"], 1) << label;
+    if (label == second) {
+      if (!chosen_second.is_null()) {
+        EXPECT_EQ(chosen, chosen_second) << "a second click keeps the choice";
+      }
+      chosen_second = chosen;
+    } else {
+      EXPECT_NE(chosen, chosen_second) << "another line moves the choice";
+    }
   }
 
   // The sensitivity slider dragged to its low end: the point that snapped to the corner above

@@ -2,8 +2,10 @@
 // checked on the saved file with the automation tools and qpdf, and undo takes it back.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "page_view_window.hpp"
@@ -93,6 +95,31 @@ class PlaceToolsWindow : public PageViewWindow {
     for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(rect[i].get<double>(), expected[i], 1.0) << rect.dump();
   }
 
+  // The link dialog's body is 520 points wide, for an existing link as for a new one: the frame
+  // less the margin its first text stands in from the frame's left edge, on either side.
+  void expect_link_dialog_width() {
+    std::optional<double> body;
+    json frame;
+    for (int i = 0; i < 40 && !body; ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      const json shown = ok({"inspect", "limit=5000"});
+      std::optional<int> depth;
+      for (const json& w : shown["widgets"]) {
+        if (!depth && w.value("role", "") == "Dialog" && w.value("label", "") == "Link properties" &&
+            w.contains("rect")) {
+          depth = w.value("depth", 0);
+          frame = w["rect"];
+        } else if (depth && w.value("depth", 0) > *depth && w.contains("rect")) {
+          const double margin = w["rect"][0].get<double>() - frame[0].get<double>();
+          body = frame[2].get<double>() - frame[0].get<double>() - 2 * margin;
+          break;
+        }
+      }
+    }
+    ASSERT_TRUE(body.has_value()) << "no link dialog shows";
+    EXPECT_NEAR(*body, 520, 1) << frame.dump();
+  }
+
   json page_;
   json objects_;
 };
@@ -166,7 +193,7 @@ TEST_F(PlaceToolsWindow, ACropDragSetsTheCropBoxToTheClampedRectangleAndUndoRemo
   EXPECT_EQ(view()["tool"], "page.crop");
   // Dragged up and to the left, ending far outside the page on the right: clamped to its edge.
   drag(250, 40, -100, 180);
-  EXPECT_EQ(view()["tool"], "select") << "each crop takes one drag";
+  EXPECT_EQ(view()["tool"], "page.crop") << "the tool stays in hand for the next crop";
   std::vector<json> pages = saved_pages();
   ASSERT_EQ(pages.size(), 2u);
   expect_rect(pages[0]["/CropBox"], {0, 40, 250, 180});
@@ -175,11 +202,23 @@ TEST_F(PlaceToolsWindow, ACropDragSetsTheCropBoxToTheClampedRectangleAndUndoRemo
   const json cropped = settled([](const json& s) { return s["pages_visible"].size() >= 1; });
   (void)screenshot("cropped.png");
   EXPECT_LT(rect_of(cropped, 1)[2].get<double>() - rect_of(cropped, 1)[0].get<double>(), 300 * 4.0 / 3 - 50);
+  // The next drag, on the second page, crops that page too.
+  const json next = rect_of(cropped, 2);
+  ASSERT_TRUE(next.is_array());
+  ok({"drag", point("from", {next[0].get<double>() + 20, next[1].get<double>() + 20}),
+      point("to", {next[0].get<double>() + 120, next[1].get<double>() + 100}), "steps=10"});
+  EXPECT_EQ(view()["tool"], "page.crop");
+  pages = saved_pages();
+  ASSERT_EQ(pages.size(), 2u);
+  expect_rect(pages[0]["/CropBox"], {0, 40, 250, 180});
+  expect_rect(pages[1]["/CropBox"], {15, 125, 90, 185});
 
+  ok({"command", "id=edit.undo"});
   ok({"command", "id=edit.undo"});
   pages = saved_pages();
   ASSERT_EQ(pages.size(), 2u);
   EXPECT_TRUE(pages[0]["/CropBox"].is_null()) << pages[0].dump();
+  EXPECT_TRUE(pages[1]["/CropBox"].is_null()) << pages[1].dump();
   // A double click on a page makes it current and opens the page boxes dialog.
   ok({"command", "id=page.crop"});
   const json second = rect_of(view(), 2);
@@ -260,6 +299,7 @@ TEST_F(PlaceToolsWindow, TheLinkToolSelectsEditsDeletesAndDrawsLinks) {
   EXPECT_EQ(dialog["web_action"], true);
   EXPECT_EQ(dialog["web_address"], "https://example.com/");
   (void)screenshot("link-properties.png");
+  expect_link_dialog_width();
   // Cancel leaves the link; the Delete key removes the selected one.
   ok({"click", "label=Cancel"});
   EXPECT_TRUE(place_tools()["link_dialog"].is_null());
@@ -276,6 +316,7 @@ TEST_F(PlaceToolsWindow, TheLinkToolSelectsEditsDeletesAndDrawsLinks) {
   ASSERT_TRUE(dialog.is_object());
   EXPECT_EQ(dialog["mode"], "new");
   expect_rect(dialog["rect"], {150, 110, 250, 150});
+  expect_link_dialog_width();
   ok({"click", "label=Go to a page view"});
   ok({"click", "label=Target page"});
   ok({"type", "text=\"2\""});
@@ -314,6 +355,40 @@ TEST_F(PlaceToolsWindow, TheLinkToolSelectsEditsDeletesAndDrawsLinks) {
   // The Delete key removes the selected link.
   ok({"key", "key=Delete"});
   EXPECT_EQ(saved("link_list")["count"], 0);
+}
+
+// Each tab keeps its own link selection: in another document with a link at the same place
+// nothing is selected and Delete removes nothing; back in the first, its link is selected again.
+TEST_F(PlaceToolsWindow, EachTabKeepsItsOwnLinkSelection) {
+  ok({"command", "id=edit.link"});
+  click(70, 40);
+  ASSERT_EQ(place_tools()["selected_link"], json({{"page", 1}, {"index", 0}}));
+  const fs::path second = scratch_.path() / "second.pdf";
+  std::ofstream(second, std::ios::binary) << linked_pages();
+  ok({"open", "path=" + second.string()});
+  for (int i = 0; i < 100 && ok({"state"})["documents"].size() < 2; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  (void)settled();
+  ASSERT_EQ(ok({"state"})["documents"][1]["active"], true);
+  ASSERT_EQ(view()["tool"], "edit.link");
+  EXPECT_TRUE(place_tools()["selected_link"].is_null());
+  ok({"key", "key=Delete"});
+  const json state = ok({"state"});
+  ASSERT_EQ(state["documents"].size(), 2u);
+  EXPECT_FALSE(state["documents"][1]["dirty"].get<bool>()) << "the other document's link was deleted";
+  const json tabs = ok({"inspect", "query=doc.pdf"})["widgets"];
+  bool clicked = false;
+  for (const json& widget : tabs) {
+    if (clicked || !widget.value("clickable", false) || !widget.value("label", std::string()).starts_with("doc.pdf"))
+      continue;
+    ok({"click", "id=" + widget["id"].get<std::string>()});
+    clicked = true;
+  }
+  ASSERT_TRUE(clicked) << tabs.dump();
+  (void)settled([&](const json& s) { return s["doc"] == state["documents"][0]["doc"]; });
+  EXPECT_EQ(place_tools()["selected_link"], json({{"page", 1}, {"index", 0}}));
+  EXPECT_FALSE(ok({"state"})["documents"][0]["dirty"].get<bool>());
 }
 
 // Clicks on a link spaced further apart than a double click only select it: neither a later

@@ -565,15 +565,25 @@ TEST_F(OptimizeDialogs, PdfAVerifiesConvertsAndListsWhatTheToolFinds) {
 }
 
 // A save path set beforehand takes the reduced copy without a dialog.
+// The copy also holds the text still being typed into a new text box.
 TEST_F(OptimizeDialogs, APresetSavePathTakesTheReducedCopy) {
   const fs::path input = write("scan.pdf", ramp_pdf(1, 300));
   open(input);
+  command("edit.text");
+  const json page = state_with_page()["active"]["pages_on_screen"][0]["rect"];
+  ok({"click", "x=" + std::to_string(page[0].get<double>() + 60), "y=" + std::to_string(page[1].get<double>() + 40)});
+  state_when([](const json& s) { return !s["content_edit"]["text_box"].is_null(); }, "no text box opened");
+  ok({"type", "text=Alphabet"});
+  state_when([](const json& s) { return s["content_edit"]["text_box"].value("text", "") == "Alphabet"; },
+             "the typing never reached the box");
   const fs::path out = scratch_.path() / "preset copy.pdf";
   ok({"set", "key=preset-path", "value=" + json(out.string()).dump()});
   command("optimize.reduce");
   notice_starting("Saved ");
-  EXPECT_TRUE(fs::exists(out));
+  ASSERT_TRUE(fs::exists(out));
   EXPECT_EQ(asked(), "");
+  const auto text = testing::run_program({"/usr/bin/pdftotext", out.string(), "-"});
+  EXPECT_NE(text.output.find("Alphabet"), std::string::npos) << text.output;
 }
 
 }  // namespace

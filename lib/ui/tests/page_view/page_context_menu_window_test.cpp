@@ -4,7 +4,10 @@
 // reads; elsewhere it adds a sticky note where the click was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "page_view_window.hpp"
+#include "quirelet/testing/qpdf.hpp"
 #include "quirelet/testing/testing.hpp"
 
 namespace quirelet::gui {
@@ -236,6 +239,34 @@ TEST_F(PageContextMenu, ALockedStampCanNeitherBeDeletedNorLendItsStyle) {
   // Copying a comment without contents leaves the empty text, not the last one copied.
   ok({"click", "label=Copy text"});
   EXPECT_TRUE(entries().empty());
+}
+
+// Where the document's permissions forbid commenting, the whole comment section is greyed, the
+// entries that only read the comment or change the tool included.
+TEST_F(PageContextMenu, WithoutCommentingEveryCommentEntryIsGreyed) {
+  if (!testing::qpdf_available()) GTEST_SKIP() << "qpdf is not installed";
+  const testing::QpdfRun restricted =
+      testing::run_qpdf("--encrypt '' owner 256 --modify=none --", testing::byte_vector(commented_page()));
+  ASSERT_EQ(restricted.exit_code, 0) << restricted.messages;
+  open_page(testing::text_of(restricted.output));
+  if (IsSkipped()) return;
+  right_click(200, 40);
+  const Entries offered = entries();
+  ASSERT_FALSE(offered.empty());
+  for (const auto& [label, enabled] : offered) EXPECT_FALSE(enabled) << label;
+  EXPECT_NE(std::ranges::find(offered, Entries::value_type{"Copy text", false}), offered.end());
+  EXPECT_NE(std::ranges::find(offered, Entries::value_type{"Make Current Properties Default", false}), offered.end());
+  // A greyed entry does not react: a click on it leaves the menu open.
+  json copy;
+  const json shown = ok({"inspect", "query=Copy text"});
+  for (const json& w : shown["widgets"]) {
+    if (w.value("label", "") == "Copy text" && w.contains("rect")) copy = w;
+  }
+  ASSERT_TRUE(copy.is_object());
+  const json& r = copy["rect"];
+  ok({"click", "x=" + std::to_string((r[0].get<double>() + r[2].get<double>()) / 2),
+      "y=" + std::to_string((r[1].get<double>() + r[3].get<double>()) / 2)});
+  EXPECT_FALSE(entries().empty());
 }
 
 TEST_F(PageContextMenu, ElsewhereItAddsAStickyNoteWhereTheClickWas) {

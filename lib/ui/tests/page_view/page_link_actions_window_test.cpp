@@ -28,7 +28,8 @@ struct LinkCase {
   std::string action;
 };
 
-// Four pages; page 1 holds one link per case and a red square in the layer "Red square".
+// Four pages; page 1 holds one link per case and a red square in the layer "Red square"; the
+// outline holds one bookmark per case, titled by its name, with the link's action.
 std::string link_pages(std::span<const LinkCase> cases) {
   std::string annots;
   for (const LinkCase& c : cases) {
@@ -36,7 +37,9 @@ std::string link_pages(std::span<const LinkCase> cases) {
         "<< /Type /Annot /Subtype /Link /Border [0 0 0] /Rect [" + std::string(c.rect) + "] /A " + c.action + " >> ";
   }
   testing::PdfBuilder pdf;
-  pdf.add("<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [5 0 R] /D << /ON [5 0 R] /Order [5 0 R] >> >> >>");
+  pdf.add(
+      "<< /Type /Catalog /Pages 2 0 R /Outlines 9 0 R "
+      "/OCProperties << /OCGs [5 0 R] /D << /ON [5 0 R] /Order [5 0 R] >> >> >>");
   pdf.add("<< /Type /Pages /Kids [3 0 R 6 0 R 7 0 R 8 0 R] /Count 4 >>");
   pdf.add(
       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R "
@@ -44,7 +47,17 @@ std::string link_pages(std::span<const LinkCase> cases) {
       annots + "] >>");
   pdf.add_stream("", "/OC /L1 BDC 1 0 0 rg 200 110 80 70 re f EMC\n");
   pdf.add("<< /Type /OCG /Name (Red square) >>");
-  for (int i = 0; i < 3; ++i) pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] >>");
+  // The second page is upright: shown from near its top at the width the bookmarks panel
+  // leaves, it covers most of the view and stays the current page.
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] >>");
+  for (int i = 0; i < 2; ++i) pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] >>");
+  const auto item = [](std::size_t k) { return std::to_string(10 + k) + " 0 R"; };
+  const std::size_t n = cases.size();
+  pdf.add("<< /Type /Outlines /First " + item(0) + " /Last " + item(n - 1) + " /Count " + std::to_string(n) + " >>");
+  for (std::size_t k = 0; k < n; ++k) {
+    pdf.add("<< /Title (" + std::string(cases[k].name) + ") /Parent 9 0 R " + (k > 0 ? "/Prev " + item(k - 1) : "") +
+            (k + 1 < n ? " /Next " + item(k + 1) : "") + " /A " + cases[k].action + " >>");
+  }
   return pdf.build("/Root 1 0 R");
 }
 
@@ -138,28 +151,35 @@ TEST_F(PageLinkActions, APageLinkShowsItsDestinationAsTheDestinationsViewAsks) {
   };
   const Expected cases[] = {
       {{"fit the page", "10 10 60 40", "<< /S /GoTo /D [7 0 R /Fit] >>"}, 3, "Page"},
-      {{"fit the width", "70 10 120 40", "<< /S /GoTo /D [6 0 R /FitH 190] >>"}, 2, "Width"},
+      {{"fit the width", "70 10 120 40", "<< /S /GoTo /D [6 0 R /FitH 390] >>"}, 2, "Width"},
       {{"a place at a zoom", "130 10 180 40", "<< /S /GoTo /D [7 0 R /XYZ 0 190 2] >>"}, 3, "Custom", 200, 190},
       {{"an area to fill the view", "190 10 240 40", "<< /S /GoTo /D [6 0 R /FitR 0 0 150 100] >>"}, 2, "Custom"},
   };
   start_with_links(std::span<const Expected>(cases));
   if (IsSkipped() || HasFatalFailure()) return;
-  for (const Expected& c : cases) {
-    SCOPED_TRACE(c.link.name);
-    const auto where = point_from_first_page(c.link);
-    ok({"click", where[0], where[1]});
-    const json state = settled([&](const json& s) { return s["page"] == c.page && s["fit"] == c.fit; });
-    EXPECT_EQ(state["page"], c.page);
-    EXPECT_EQ(state["fit"], c.fit);
-    if (c.zoom_percent > 0) {
-      EXPECT_EQ(state["zoom_percent"], c.zoom_percent);
-    }
-    if (c.top >= 0) {
-      const json page = rect_of(state, c.page);
-      ASSERT_TRUE(page.is_array());
-      const double zoom = c.zoom_percent / 100;
-      EXPECT_NEAR(page[1].get<double>() + (kPageHeight - c.top) * kScale * zoom, state["viewport"][1].get<double>(),
-                  2.0);
+  // The same destinations as bookmarks: a click on the row shows the page as the link does.
+  for (const bool bookmark : {false, true}) {
+    for (const Expected& c : cases) {
+      SCOPED_TRACE(std::string(bookmark ? "bookmark: " : "link: ") + c.link.name);
+      const auto where = point_from_first_page(c.link);
+      if (bookmark) {
+        ok({"click", "label=" + std::string(c.link.name)});
+      } else {
+        ok({"click", where[0], where[1]});
+      }
+      const json state = settled([&](const json& s) { return s["page"] == c.page && s["fit"] == c.fit; });
+      EXPECT_EQ(state["page"], c.page);
+      EXPECT_EQ(state["fit"], c.fit);
+      if (c.zoom_percent > 0) {
+        EXPECT_EQ(state["zoom_percent"], c.zoom_percent);
+      }
+      if (c.top >= 0) {
+        const json page = rect_of(state, c.page);
+        ASSERT_TRUE(page.is_array());
+        const double zoom = c.zoom_percent / 100;
+        EXPECT_NEAR(page[1].get<double>() + (kPageHeight - c.top) * kScale * zoom, state["viewport"][1].get<double>(),
+                    2.0);
+      }
     }
   }
 }

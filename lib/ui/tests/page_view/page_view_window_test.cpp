@@ -810,6 +810,55 @@ TEST_F(PageViewWindow, PagesReachedWithTheHandAreDrawnWithoutExtractingTheirText
   EXPECT_TRUE(asked_for_last_page(state, before_select).contains("text")) << state["scheduled"].dump();
 }
 
+// The hand shows an open hand over the page and a closed one while it drags the pages.
+TEST_F(PageViewWindow, TheHandIsOpenOverThePageAndClosedWhileItDrags) {
+  start(pages_pdf(3, 600, 800, text_pages));
+  ok({"set", "key=zoom", "value=100"});
+  const json page = rect_of(settled([](const json& s) { return s["zoom_percent"] == 100; }), 1);
+  ASSERT_TRUE(page.is_array());
+  ok({"click", "label=Hand (H)"});
+  ASSERT_EQ(view()["tool"], "hand");
+  const double x = page[0].get<double>() + 100;
+  const double y = page[1].get<double>() + 300;
+  const auto cursor_becomes = [&](const char* shape) {
+    json seen;
+    for (int i = 0; i < 40 && seen != shape; ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      seen = view()["cursor"];
+    }
+    return seen;
+  };
+  ok({"move", "x=" + std::to_string(x), "y=" + std::to_string(y)});
+  EXPECT_EQ(cursor_becomes("grab"), "grab");
+  ok({"drag", "from=" + json({x, y}).dump(), "to=" + json({x, y - 120}).dump(), "steps=6", "release=false"});
+  EXPECT_EQ(cursor_becomes("grabbing"), "grabbing");
+  ok({"drag", "from=" + json({x, y - 120}).dump(), "to=" + json({x, y - 130}).dump(), "steps=2"});
+  EXPECT_EQ(cursor_becomes("grab"), "grab");
+}
+
+// Below a page its shadow fades out over the blur in both themes: darker next to the page than
+// a few points further down, and gone past the blur.
+TEST_F(PageViewWindow, ThePageShadowFadesOutBelowThePageInBothThemes) {
+  start(pages_pdf(1, 300, 200, text_pages));
+  for (const char* theme : {"light", "dark"}) {
+    SCOPED_TRACE(theme);
+    ok({"set", "key=theme", std::string("value=") + theme});
+    ok({"set", "key=zoom", "value=100"});
+    const json page = rect_of(settled([](const json& s) { return s["zoom_percent"] == 100; }), 1);
+    ASSERT_TRUE(page.is_array());
+    const ui::testing::Picture shot = screenshot(std::string("shadow-") + theme + ".png");
+    const int x = static_cast<int>((page[0].get<double>() + page[2].get<double>()) / 2);
+    const int bottom = static_cast<int>(std::ceil(page[3].get<double>()));
+    const auto grey = [&](int below) {
+      const auto p = shot.at(x, bottom + below);
+      return p[0] + p[1] + p[2];
+    };
+    EXPECT_LT(grey(2), grey(8) - 3) << grey(2) << " " << grey(8);
+    EXPECT_LT(grey(8), grey(14) - 3) << grey(8) << " " << grey(14);
+    EXPECT_EQ(grey(14), grey(30));
+  }
+}
+
 TEST_F(PageViewWindow, TheViewToolbarStepsTheZoomAndTakesPageNumbersAndLabels) {
   // Pages labelled i, ii, then 1, 2, 3.
   testing::PdfBuilder pdf;

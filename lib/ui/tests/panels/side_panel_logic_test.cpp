@@ -138,7 +138,7 @@ TEST(BookmarkMenu, EachActionBecomesTheEngineEditItNames) {
   constexpr auto kLast = std::numeric_limits<std::uint64_t>::max();
   using namespace bookmark_action;
   {
-    const auto edit = bookmark_edit(New{}, 3, 7);
+    const auto edit = bookmark_edit(Add{}, 3, 7);
     const auto* add = edit->get_if<EditOperation::AddBookmark>();
     ASSERT_NE(add, nullptr);
     EXPECT_EQ(add->parent, BookmarkPath{});
@@ -148,7 +148,7 @@ TEST(BookmarkMenu, EachActionBecomesTheEngineEditItNames) {
   }
   EXPECT_FALSE(bookmark_edit(StartRename{{0}}, 3, 0).has_value());
   EXPECT_EQ(bookmark_edit(Rename{{1, 2}, "New"}, 3, 0)->get_if<EditOperation::RenameBookmark>()->title, "New");
-  EXPECT_EQ(bookmark_edit(SetToCurrentPage{{1}}, 3, 9)->get_if<EditOperation::SetBookmarkDestination>()->page, 9u);
+  EXPECT_EQ(bookmark_edit(SetDestination{{1}}, 3, 9)->get_if<EditOperation::SetBookmarkDestination>()->page, 9u);
   EXPECT_EQ(bookmark_edit(Delete{{2}}, 3, 0)->get_if<EditOperation::DeleteBookmark>()->path, BookmarkPath{2});
   struct Move {
     BookmarkAction action;
@@ -156,8 +156,15 @@ TEST(BookmarkMenu, EachActionBecomesTheEngineEditItNames) {
     std::uint64_t position;
   };
   const Move moves[] = {
-      {MoveUp{{1, 2}}, {1}, 1},        {MoveUp{{0}}, {}, 0},     {MoveDown{{1, 2}}, {1}, 3},
-      {Indent{{1, 2}}, {1, 1}, kLast}, {Outdent{{1, 2}}, {}, 2}, {Outdent{{0, 4, 1}}, {0}, 5},
+      {MoveUp{{1, 2}}, {1}, 1},
+      {MoveUp{{0}}, {}, 0},
+      {MoveDown{{1, 2}}, {1}, 3},
+      {Indent{{1, 2}}, {1, 1}, kLast},
+      {Outdent{{1, 2}}, {}, 2},
+      {Outdent{{0, 4, 1}}, {0}, 5},
+      // A first child names itself, for the engine to refuse.
+      {Indent{{0}}, {0}, kLast},
+      {Indent{{1, 0}}, {1, 0}, kLast},
   };
   for (const Move& m : moves) {
     SCOPED_TRACE(m.action.index());
@@ -169,7 +176,6 @@ TEST(BookmarkMenu, EachActionBecomesTheEngineEditItNames) {
     EXPECT_EQ(move->position, m.position);
   }
   // What the menu offers no edit for.
-  EXPECT_FALSE(bookmark_edit(Indent{{0}}, 3, 0).has_value());
   EXPECT_FALSE(bookmark_edit(Outdent{{2}}, 3, 0).has_value());
 
   struct Rule {

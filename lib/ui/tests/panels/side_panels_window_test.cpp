@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "quirelet/testing/qpdf.hpp"
 #include "quirelet/testing/testing.hpp"
 #include "window_harness.hpp"
 
@@ -400,6 +401,83 @@ TEST_F(SidePanelsWindow, EveryEntryOfTheBookmarkRowMenuChangesTheSavedOutline) {
   rename("Closing");
   ok({"command", "id=file.save"});
   EXPECT_EQ(outline_titles(), (std::vector<std::string>{"Chapter One", "  Overview", "  Section Beta", "Closing"}));
+}
+
+// A bookmark row starts at the tree's left edge whatever its depth, and so does its hover fill;
+// the chevron stands at the indent, the title 20 points after it, and the page label ends at the
+// row's right edge.
+TEST_F(SidePanelsWindow, BookmarkRowsSpanTheTreeWithTheirTitleAfterTheIndent) {
+  start(4);
+  ASSERT_EQ(panels()["side_panel"], "Bookmarks");
+  ok({"set", "key=theme", "value=light"});
+  const auto row_of = [&](const std::string& title) {
+    for (const json& w : widgets(title)) {
+      if (w.value("label", "") == title && w["rect"].is_array()) return w["rect"];
+    }
+    ADD_FAILURE() << "no row " << title;
+    return json::array({0, 0, 0, 0});
+  };
+  const json top = row_of("Chapter One");
+  const json nested = row_of("Section Alpha");
+  EXPECT_NEAR(nested[0].get<double>(), top[0].get<double>(), 0.5);
+  EXPECT_NEAR(nested[2].get<double>(), top[2].get<double>(), 0.5);
+  json chevron;
+  for (const json& w : widgets("Collapse")) {
+    if (w.value("label", "") == "Collapse" && w["rect"].is_array()) chevron = w["rect"];
+  }
+  ASSERT_TRUE(chevron.is_array());
+  EXPECT_NEAR(chevron[0].get<double>(), top[0].get<double>(), 0.5);
+  EXPECT_NEAR(chevron[1].get<double>(), top[1].get<double>() + 6, 0.5);
+
+  // Hovered, the nested row is filled from its left edge.
+  const double middle = (nested[1].get<double>() + nested[3].get<double>()) / 2;
+  ok({"move", "x=" + std::to_string(nested[2].get<double>() - 60), "y=" + std::to_string(middle)});
+  const fs::path out = scratch_.path() / "bookmark-rows.png";
+  ok({"screenshot", "--out", out.string()});
+  const auto shot = ui::testing::read_png(out);
+  ASSERT_TRUE(shot.has_value()) << shot.error();
+  const auto grey = [&](double x, double y) {
+    const auto p = shot->at(static_cast<int>(x), static_cast<int>(y));
+    return p[0] + p[1] + p[2];
+  };
+  const double left = nested[0].get<double>();
+  const json other = row_of("Section Beta");
+  const double other_middle = (other[1].get<double>() + other[3].get<double>()) / 2;
+  EXPECT_LT(grey(left + 4, middle), grey(left + 4, other_middle) - 6) << "no hover fill at the row's left edge";
+  // The first column of ink between two heights of a row, from `from` rightwards or leftwards.
+  const auto ink = [&](const json& row, double from, int step) {
+    const double background = grey(row[0].get<double>() + 8, row[1].get<double>() + 3);
+    for (double x = from; x > row[0].get<double>() && x < row[2].get<double>(); x += step) {
+      for (double y = row[1].get<double>() + 6; y < row[3].get<double>() - 6; ++y) {
+        if (grey(x, y) < background - 150) return x;
+      }
+    }
+    return -1.0;
+  };
+  // The nested title starts 16 + 20 points in, the top-level one 20.
+  EXPECT_NEAR(ink(nested, left + 1, 1) - left, 36, 2.5);
+  EXPECT_NEAR(ink(top, top[0].get<double>() + 21, 1) - top[0].get<double>(), 20, 2.5);
+  // The page label's ink ends at the row's right edge.
+  EXPECT_GT(ink(top, top[2].get<double>() - 1, -1), top[2].get<double>() - 3.5);
+}
+
+// A document whose security forbids page changes offers no bookmark changes: no new bookmark,
+// no row menu and no rename by double click.
+TEST_F(SidePanelsWindow, BookmarksOfADocumentThatForbidsPageChangesCannotBeChanged) {
+  if (!testing::qpdf_available()) GTEST_SKIP() << "qpdf is not installed";
+  const testing::QpdfRun restricted =
+      testing::run_qpdf("--encrypt '' owner 256 --modify=none --assemble=n --", testing::byte_vector(text_pdf(4)));
+  ASSERT_EQ(restricted.exit_code, 0) << restricted.messages;
+  start_with(testing::text_of(restricted.output));
+  ASSERT_EQ(panels_when([](const json& p) { return p["side_panel"] == "Bookmarks"; })["side_panel"], "Bookmarks");
+  EXPECT_EQ(widgets("Chapter Two").size(), 1u);
+  EXPECT_TRUE(widgets("New bookmark (⌘B)").empty());
+  const auto [x, y] = centre("Chapter Two");
+  ok({"click", "x=" + std::to_string(x), "y=" + std::to_string(y), "button=secondary"});
+  EXPECT_TRUE(widgets("Move up").empty());
+  ok({"key", "key=Escape"});
+  ok({"click", "x=" + std::to_string(x), "y=" + std::to_string(y), "count=2"});
+  EXPECT_EQ(panels()["renaming"], nullptr);
 }
 
 // A bookmark title too long for the panel wraps onto more lines and its row grows to hold them;

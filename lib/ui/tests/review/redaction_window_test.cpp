@@ -132,12 +132,16 @@ TEST_F(ReviewWindow, FindAndMarkPagesMarkWhatTheToolsMarkAndApplyingRemovesTheTe
   EXPECT_EQ(redaction()["search"]["query"], "  anna ");
   click("Mark all");
   EXPECT_EQ(redaction()["search"]["match_count"], 1);
+  click("Pattern");
+  click("Email Addresses");
+  EXPECT_EQ(redaction()["search"]["pattern"], "email");
   click("Cancel");
   EXPECT_EQ(dialog(), "");
-  // Reopening keeps the query and the mode but not the count.
+  // Reopened, the dialog starts afresh: no query, one word or phrase, phone numbers, no count.
   command("redact.search");
-  EXPECT_EQ(redaction()["search"]["match_count"], nullptr);
-  EXPECT_EQ(redaction()["search"]["use_patterns"], true);
+  EXPECT_EQ(redaction()["search"],
+            (json{{"query", ""}, {"use_patterns", false}, {"pattern", "phone"}, {"match_count", nullptr}}));
+  click("Patterns");
   click("Single word or phrase");
   click("Text to find");
   ok({"key", "key=A", "modifiers=[\"ctrl\"]"});

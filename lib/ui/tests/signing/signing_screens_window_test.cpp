@@ -311,6 +311,38 @@ TEST_F(SigningScreensWindow, ACertificateTrustedInTheWindowStaysTrustedAfterARes
   shown_when("Signature is valid:");
 }
 
+// A linearized file keeps two cross-reference sections in its one saved revision: signed twice,
+// its signatures are numbered by the revisions the signings saved, 2 and 3, not by sections.
+TEST_F(SigningScreensWindow, TheSignaturesOfALinearizedFileSignedTwiceAreNumberedByTheirRevisions) {
+  const fs::path plain = write("plain.pdf", one_page_pdf());
+  const fs::path linear = scratch_.path() / "linear.pdf";
+  const auto linearized = testing::run_program({"/usr/bin/qpdf", "--linearize", plain.string(), linear.string()});
+  ASSERT_EQ(linearized.exit_code, 0) << linearized.output;
+  const fs::path id_file = scratch_.path() / "clerk.p12";
+  const fs::path once = scratch_.path() / "once.pdf";
+  const fs::path twice = scratch_.path() / "twice.pdf";
+  run_tools(json::array(
+      {{{"tool", "sign_id_create"},
+        {"args", {{"name", "Clerk"}, {"password", "opensesame"}, {"key", "p256"}, {"path", id_file.string()}}}}}));
+  for (const auto& [from, to] : {std::pair{linear, once}, std::pair{once, twice}}) {
+    run_tools(json::array(
+        {{{"tool", "doc_open"}, {"args", {{"path", from.string()}}}},
+         {{"tool", "sign_document"},
+          {"args", {{"doc", 1}, {"id", id_file.string()}, {"password", "opensesame"}, {"out", to.string()}}}}}));
+    ASSERT_TRUE(fs::exists(to)) << "signing " << from << " wrote nothing";
+  }
+  const auto pdfsig = testing::run_program({"/usr/bin/pdfsig", twice.string()});
+  ASSERT_NE(pdfsig.output.find("Signature #2"), std::string::npos) << pdfsig.output;
+  ok({"open", "path=" + twice.string()});
+  documents_when(1);
+  command("sign.panel");
+  shown_when("Rev. 2: Signed by Clerk");
+  shown_when("Rev. 3: Signed by Clerk");
+  for (const char* other : {"Rev. 1: Signed by Clerk", "Rev. 4: Signed by Clerk"}) {
+    EXPECT_EQ(shown(other), 0u) << other;
+  }
+}
+
 TEST_F(SigningScreensWindow, IdFromAFileSignsTheRectangleDrawnOnThePage) {
   const fs::path id_file = scratch_.path() / "tool id.p12";
   run_tools(json::array({{{"tool", "sign_id_create"},

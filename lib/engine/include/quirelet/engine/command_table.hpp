@@ -24,27 +24,30 @@ struct CommandShortcut {
 // When a command applies; evaluated against the active document by Engine::command_available.
 enum class EnablementClass : std::uint8_t {
   Always,
-  DocumentOpen,
+  Document,
   PageEditing,
   ContentEditing,
   Commenting,
-  FieldsFillable,
+  FormFilling,
   CommentsPresent,
-  FieldsEditable,
+  FieldsPresent,
   RedactionMarksPresent,
-  StampPresent,
-  FullAccess,
-  RemovableSecurity,
+  HeaderFooterPresent,
+  WatermarkPresent,
+  BackgroundPresent,
+  SecurityChangeable,
+  SecurityRemovable,
   CanUndo,
   CanRedo,
-  CoverPageLayout,
+  TwoPageView,
 };
 
 struct CommandEnablement {
   EnablementClass kind = EnablementClass::Always;
-  // Which page stamp must be present; read only for StampPresent.
-  edit::StampKind stamp = edit::StampKind::HeaderFooter;
 };
+
+// The page mark a class asks to be present; none for the classes that ask for no mark.
+[[nodiscard]] std::optional<edit::StampKind> required_page_mark(EnablementClass kind);
 
 struct CommandSpec {
   // The menu-bar menu that lists the row ("File", "Edit", "View", "Pages", "Help"), if any.

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -31,37 +32,46 @@ struct ControlCall {
   std::promise<ControlReply> reply;
 };
 
+// The answer to a call that reaches no window any more.
+inline constexpr std::string_view kAppClosed = "the app has closed";
+
 // The channel from the connection threads to the UI thread. Sending wakes the window.
 class ControlCalls {
  public:
   explicit ControlCalls(std::shared_ptr<shell::UiHandle> wake) : wake_(std::move(wake)) {}
-  // The reply to wait on.
-  [[nodiscard]] std::future<ControlReply> send(std::string method, nlohmann::json params);
   [[nodiscard]] std::vector<ControlCall> take_all();
+  // The window's end is gone: the calls waiting and every later one are answered kAppClosed.
+  void close();
 
  private:
+  friend std::future<ControlReply> forward_control_call(ControlCalls& calls, std::string method, nlohmann::json params);
   std::shared_ptr<shell::UiHandle> wake_;
   std::mutex mutex_;
   std::deque<ControlCall> calls_;
+  bool closed_ = false;
 };
 
+// Hands a call to the UI thread and gives the reply to wait on; never blocks.
+[[nodiscard]] std::future<ControlReply> forward_control_call(ControlCalls& calls, std::string method,
+                                                             nlohmann::json params);
+
 // What the window-automation handler decided for one call.
-struct AnswerNow {
+struct Reply {
   nlohmann::json value;
 };
-struct FailNow {
+struct Failed {
   std::string error;
 };
 // Answer once `batches` more synthetic input batches (queued by the handler) have been fed and
 // one frame more has run, so the window has reacted to the last of them.
-struct AnswerAfterInput {
+struct AfterInput {
   nlohmann::json value;
   std::uint64_t batches = 0;
 };
-struct TakeScreenshot {
+struct Screenshot {
   std::optional<shell::PointRegion> region;
 };
-using ControlOutcome = std::variant<AnswerNow, FailNow, AnswerAfterInput, TakeScreenshot>;
+using ControlOutcome = std::variant<Reply, Failed, AfterInput, Screenshot>;
 using ControlHandler = std::function<ControlOutcome(const ControlCall&, shell::Context&)>;
 
 inline constexpr double kReplyLimitSeconds = 5.0;
@@ -69,12 +79,17 @@ inline constexpr double kReplyLimitSeconds = 5.0;
 // The text of a reply that waited too long for the window ("the screenshot", "handling the input").
 [[nodiscard]] std::string timeout_error(std::string_view subject);
 // The screenshot reply: {"png_base64", "width", "height", "pixels_per_point"}.
-[[nodiscard]] ControlReply screenshot_reply(const shell::Image& image, const std::optional<shell::PointRegion>& region,
-                                            double ppp);
+[[nodiscard]] ControlReply complete_screenshot(const shell::Image& image,
+                                               const std::optional<shell::PointRegion>& region, double ppp);
 
-class ControlBridge {
+class ControlInbox {
  public:
-  explicit ControlBridge(std::shared_ptr<ControlCalls> calls) : calls_(std::move(calls)) {}
+  explicit ControlInbox(std::shared_ptr<ControlCalls> calls) : calls_(std::move(calls)) {}
+  ControlInbox(const ControlInbox&) = delete;
+  ControlInbox& operator=(const ControlInbox&) = delete;
+  // Whatever still waits, and whatever comes later, is answered kAppClosed at once rather than
+  // after the connection's own limit.
+  ~ControlInbox();
   // One frame's step: finishes pending replies, then carries out every waiting call.
   void run(shell::Context& context, const ControlHandler& handler);
   [[nodiscard]] std::size_t pending() const noexcept { return pending_.size(); }

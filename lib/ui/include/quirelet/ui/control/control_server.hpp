@@ -21,8 +21,9 @@ struct ControlServerInfo {
 // Authenticated connections served at the same time; a further one is refused and closed. As
 // many more may be waiting to authenticate.
 inline constexpr int kMaxConnections = 16;
-// How long a connection may take to authenticate before it is closed, so that connections that
-// never do cannot keep the token holder out.
+// How long a connection may take to authenticate before it is closed: the connections waiting to
+// authenticate are capped as well, so without this a few idle strangers would lock the token
+// holder out for good.
 inline constexpr std::chrono::seconds kAuthenticationLimit{5};
 
 // Starts the listener and its thread, which run until the process ends.

@@ -74,6 +74,10 @@ struct Shadow {
   ImU32 color = 0;
 };
 
+// A shadow behind the rectangle min..max with corners of `radius`, moved down by its offset and
+// spread over its blur width.
+void paint_shadow(ImDrawList& list, ImVec2 min, ImVec2 max, float radius, const Shadow& shadow);
+
 struct FrameStyle {
   ImU32 fill = 0;
   ImU32 stroke = 0;

@@ -21,6 +21,9 @@ struct NumberFieldOptions {
   bool enabled = true;
   float width = 0;  // points; 0 for the toolkit's default
 };
+// The toolkit's print format of a whole number followed by `suffix`, whose "%" signs stay signs.
+[[nodiscard]] std::string number_field_format(std::string_view suffix);
+
 // Dragged or typed (double-click or Ctrl+click); the value stays within [min, max].
 Response number_field(Ui& ui, std::string_view name, double& value, const NumberFieldOptions& options);
 
