@@ -3,7 +3,11 @@
 // more PDFs than are taken, and a cancelled dialog. The folder dialog is answered by the scripted dialog answers.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
 #include <fstream>
+#include <thread>
+#include <utility>
 
 #include "blank_pages.hpp"
 #include "window_session.hpp"
@@ -68,8 +72,21 @@ TEST_F(CombineAddFolder, TheAddMenuTakesAFolderWithOrWithoutItsSubfolders) {
 
 TEST_F(CombineAddFolder, TheEmptyScreenAsksForAFolderAndSaysWhenItHoldsNoPdf) {
   command("page.combine");
-  EXPECT_FALSE(ok({"inspect", "query=Add the PDFs to combine"})["widgets"].empty());
-  EXPECT_FALSE(ok({"inspect", "query=Drop PDFs or folders here, or choose them."})["widgets"].empty());
+  // The heading is a 15-point line above the 13-point invitation.
+  for (const auto& [text, size] : {std::pair<std::string, double>{"Add the PDFs to combine", 15},
+                                   std::pair<std::string, double>{"Drop PDFs or folders here, or choose them.", 13}}) {
+    // A face drawn for the first time is there from a later frame on.
+    const auto height = [&] {
+      const auto rect = widget_rect(text);
+      return rect ? (*rect)[3].get<double>() - (*rect)[1].get<double>() : 0.0;
+    };
+    double shown = height();
+    for (int i = 0; i < 40 && std::abs(shown - size) > 0.3; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      shown = height();
+    }
+    EXPECT_NEAR(shown, size, 0.3) << text;
+  }
   // A cancelled dialog changes nothing and says nothing.
   answer("");
   const std::string before = ok({"state"})["notice"].dump();

@@ -349,6 +349,16 @@ TEST_F(CombineRows, TheCombineControlStandsAtTheRightEndOfTheHeading) {
   ASSERT_TRUE(screen.is_array()) << areas.dump();
   EXPECT_NEAR(heading[0].get<double>() - screen[0].get<double>(), 28, 0.5);
   EXPECT_NEAR(heading[1].get<double>() - screen[1].get<double>(), 20, 0.5);
+  // The summary line below the list is in the secondary colour: lighter than the heading's ink.
+  {
+    std::string summary;
+    const json lines = ok({"inspect", "query=2 files"});
+    for (const json& w : lines["widgets"]) {
+      if (w.value("role", "") == "Label" && w.value("label", "").starts_with("2 files \u00b7 ")) summary = w["label"];
+    }
+    ASSERT_FALSE(summary.empty()) << lines.dump();
+    EXPECT_GT(darkest_ink(summary, "Label"), darkest_ink("Combine files", "Label") + 90) << summary;
+  }
   // On the heading's own row, and right of everything the toolbar below holds.
   EXPECT_LT((*combine)[1].get<double>(), heading[3].get<double>());
   EXPECT_GT((*combine)[3].get<double>(), heading[1].get<double>());

@@ -480,12 +480,26 @@ TEST_F(CommentToolsWindow, AnotherClickWithTheNoteToolMovesTheOpenComposerAndThe
   {
     json field;
     json post;
+    // The header row: the author's name in the 13-point face, then the kind's title at 11.5.
+    json author;
+    json title;
+    json last_label;
     const json shown = ok({"inspect", "limit=5000"});
     for (const json& w : shown["widgets"]) {
       if (w.value("role", "") == "MultilineTextInput" && w.value("label", "") == "Sticky note") field = w["rect"];
       if (w.value("role", "") == "Button" && w.value("label", "") == "Post") post = w["rect"];
+      if (w.value("role", "") != "Label" || !w.contains("rect")) continue;
+      if (w.value("label", "") == "Sticky note" && title.is_null()) {
+        title = w["rect"];
+        author = last_label;
+      }
+      last_label = w["rect"];
     }
     ASSERT_TRUE(field.is_array()) << "no composer field";
+    ASSERT_TRUE(title.is_array() && author.is_array()) << "no composer header";
+    EXPECT_NEAR(title[3].get<double>() - title[1].get<double>(), 11.5, 0.3) << title.dump();
+    EXPECT_NEAR(author[3].get<double>() - author[1].get<double>(), 13, 0.3) << author.dump();
+    EXPECT_LT(author[2].get<double>(), title[0].get<double>() + 0.5) << "the title is not beside the author";
     // The buttons' row ends where the field ends.
     ASSERT_TRUE(post.is_array()) << "no Post button";
     EXPECT_NEAR(post[2].get<double>(), field[2].get<double>(), 1.5);

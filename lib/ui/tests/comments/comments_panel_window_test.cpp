@@ -355,6 +355,10 @@ TEST_F(CommentsPanelWindow, PropertiesDialogSavesWhatCommentEditSaves) {
       EXPECT_GE(r[0].get<double>() - widest, 11) << field;
       EXPECT_LE(r[0].get<double>() - widest, 15) << field;
     }
+    // 10 points between the rows.
+    const json author = rect_of_role("Author", "TextInput");
+    const json subject = rect_of_role("Subject", "TextInput");
+    EXPECT_NEAR(subject[1].get<double>() - author[3].get<double>(), 10, 1.5) << author.dump() << subject.dump();
   }
   click("Author");
   ok({"key", "key=A", "modifiers=[\"ctrl\"]"});
@@ -559,6 +563,13 @@ TEST_F(CommentsPanelWindow, CardClicksShowTheCommentAndADoubleClickEditsIt) {
   const json p = panel();
   EXPECT_EQ(p["selected"], json({{"page", 1}, {"index", 1}}));
   EXPECT_EQ(p["editing"], json({{"page", 1}, {"index", 1}}));
+  // The edit field is two lines of the card's 13-point text high.
+  json field = nullptr;
+  for (int i = 0; i < 40 && field.is_null(); ++i) field = rect_of_role("Edit comment", "MultilineTextInput");
+  ASSERT_TRUE(field.is_array()) << "no edit field";
+  const double height = field[3].get<double>() - field[1].get<double>();
+  EXPECT_GT(height, 2 * 13);
+  EXPECT_LT(height, 3 * 13 + 10);
 
   // Assistive technology reads the cards' names in the window's language.
   ok({"set", "key=language", "value=de"});

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -237,6 +238,9 @@ class EveryDialogWindow : public WindowSession {
         << "something stands above the body " << dialog.inside.front().dump();
     if (!own_heading) {
       EXPECT_EQ(heading.value("label", ""), title);
+      // The title is drawn in the 18-point heading face: its lines are each 18 points high.
+      const double lines = height(heading) / 18;
+      EXPECT_TRUE(lines >= 0.95 && std::abs(lines - std::round(lines)) < 0.05) << heading.dump();
     }
     const auto twice = std::ranges::count_if(labels, [&](const json& w) { return w.value("label", "") == title; });
     EXPECT_LE(twice, 1) << "the title shows twice";
