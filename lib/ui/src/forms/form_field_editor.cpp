@@ -69,7 +69,7 @@ void choice_option_list(const ChoiceListEnvironment& env, ui::kit::Ui& ui) {
     const bool current = !env.field.values.empty() && env.field.values.front() == option.export_value;
     if (!ui::kit::selectable_label(ui, current, shown, widget_options).clicked) continue;
     // Picking the option already chosen sets it again.
-    env.pending = engine::EditOperation::FillField{env.field.name, forms::ChoiceValue{{option.export_value}}};
+    env.pending = engine::EditOperation::FillField{env.field.name, forms::FieldValue::Choice{{option.export_value}}};
     env.done = true;
   }
 }
