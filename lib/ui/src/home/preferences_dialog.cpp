@@ -118,6 +118,20 @@ void choice_row(ui::kit::Ui& ui, std::string_view english, Value& value,
   }
 }
 
+// One selectable label per choice, in one row after the label; the stored one shows selected.
+// The mode and page-display rows stay labels: as radio buttons they grow the dialog, which
+// does not scroll, past the window's height in the longer languages (German among them).
+template <class Value, std::size_t N>
+void selectable_row(ui::kit::Ui& ui, std::string_view english, Value& value,
+                    const std::pair<std::string_view, Value> (&choices)[N]) {
+  row_label(ui, english);
+  for (std::size_t i = 0; i < N; ++i) {
+    if (i > 0) ImGui::SameLine(0, 14);
+    const auto& [label, choice] = choices[i];
+    if (ui::kit::selectable_label(ui, value == choice, tr(label)).clicked) value = choice;
+  }
+}
+
 constexpr std::string_view kDatePresets[] = {
     "m/d/yyyy",    "mm/dd/yyyy", "d/m/yyyy",    "dd/mm/yyyy",  "dd.mm.yyyy",   "yyyy-mm-dd",
     "yyyy.mm.dd.", "d mmm yyyy", "d mmmm yyyy", "mmm d, yyyy", "mmmm d, yyyy", "dddd, mmmm d, yyyy",
@@ -152,19 +166,19 @@ void PreferencesArea::draw(DialogOutcome& outcome, const ui::Palette& palette, f
   }
   heading(ui, "Documents and view", title);
   using Mode = ui::WorkspaceMode;
-  choice_row<Mode>(ui, "Default workspace mode", s.default_mode,
-                   {{"All tools", Mode::All},
-                    {"Read", Mode::Read},
-                    {"Edit", Mode::Edit},
-                    {"Convert", Mode::Convert},
-                    {"E-Sign", Mode::Sign}});
+  selectable_row<Mode>(ui, "Default workspace mode", s.default_mode,
+                       {{"All tools", Mode::All},
+                        {"Read", Mode::Read},
+                        {"Edit", Mode::Edit},
+                        {"Convert", Mode::Convert},
+                        {"E-Sign", Mode::Sign}});
   sized_label(ui, tr("Used when opening PDFs. An explicit launch or control mode takes precedence for the session."),
               kBodySize, muted);
   using Layout = ui::PageLayout;
-  choice_row<Layout>(ui, "Default page display", s.default_layout,
-                     {{"Continuous scrolling", Layout::Continuous},
-                      {"Single page", Layout::Single},
-                      {"Two-page view", Layout::TwoUp}});
+  selectable_row<Layout>(ui, "Default page display", s.default_layout,
+                         {{"Continuous scrolling", Layout::Continuous},
+                          {"Single page", Layout::Single},
+                          {"Two-page view", Layout::TwoUp}});
   using Kind = ui::ZoomSetting::Kind;
   choice_row<Kind>(ui, "Default zoom", s.default_zoom.kind,
                    {{"Fit to width", Kind::FitWidth}, {"Zoom to page level", Kind::FitPage}, {"Custom", Kind::Custom}},

@@ -5,6 +5,7 @@
 // pointer where the accessibility tree places it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -153,7 +154,9 @@ TEST_F(PageWidthWindow, FitToWidthFillsTheViewBesideBothSidePanelsAndTheToolRail
   const double left_bar = page[0].get<double>() + bar / 2;
   const double right_bar = page[2].get<double>() - bar / 2;
   ASSERT_LT(page[2].get<double>() + 6, static_cast<double>(shot.width));
-  for (double y = tool_rail[1].get<double>(); y < tool_rail[3].get<double>(); y += 7) {
+  // From just below the page's top edge, where the page itself is drawn, not its outline.
+  for (double y = std::max(tool_rail[1].get<double>(), page[1].get<double>() + 2); y < tool_rail[3].get<double>();
+       y += 7) {
     SCOPED_TRACE(y);
     EXPECT_TRUE(dark(shot, left_bar, y)) << "the tool rail covers the page's left edge";
     EXPECT_TRUE(dark(shot, right_bar, y)) << "the page's right edge is not drawn";
