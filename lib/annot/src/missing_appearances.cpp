@@ -1,3 +1,4 @@
+#include "normal_appearance.hpp"
 #include "object_store.hpp"
 #include "quirelet/annot/appearance.hpp"
 #include "quirelet/annot/page_annots.hpp"
@@ -13,20 +14,6 @@ bool has_normal_appearance(const cos::CosDocument& doc, const cos::CosDictionary
   if (ap_dict == nullptr) return false;
   const auto normal = detail::resolve_entry(doc, *ap_dict, "N");
   return normal->as_stream() != nullptr || normal->dictionary_of() != nullptr;
-}
-
-// The comment with its new appearance stored in `copy` and named by /AP /N; other states of an
-// existing /AP stay.
-cos::CosDictionary with_normal_appearance(cos::CosDocument& copy, const cos::CosDictionary& dict,
-                                          cos::CosObject stream) {
-  const std::uint32_t number = detail::add_object(copy, std::move(stream));
-  cos::CosDictionary appearance;
-  const auto ap = detail::resolve_entry(copy, dict, "AP");
-  if (const cos::CosDictionary* ap_dict = ap->dictionary_of()) appearance = *ap_dict;
-  appearance.set("N", cos::CosObject(cos::ObjectId{number, 0}));
-  cos::CosDictionary result = dict;
-  result.set("AP", cos::CosObject(std::move(appearance)));
-  return result;
 }
 
 }  // namespace
@@ -45,7 +32,8 @@ std::optional<cos::CosDocument> comments_with_appearances(const cos::CosDocument
       std::optional<cos::CosObject> stream = generate_appearance(*dict);
       if (!stream) continue;
       if (!copy) copy = doc.clone();
-      cos::CosDictionary drawn = with_normal_appearance(*copy, *dict, std::move(*stream));
+      cos::CosDictionary drawn =
+          detail::with_normal_appearance(*copy, *dict, std::move(*stream), detail::OtherAppearances::Kept);
       if (const auto id = item.as_reference()) {
         detail::set_object(*copy, *id, cos::CosObject(std::move(drawn)));
       } else {

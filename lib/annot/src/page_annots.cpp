@@ -1,5 +1,6 @@
 #include "quirelet/annot/page_annots.hpp"
 
+#include "normal_appearance.hpp"
 #include "object_store.hpp"
 #include "quirelet/annot/appearance.hpp"
 #include "quirelet/pagetree/page_tree.hpp"
@@ -68,18 +69,10 @@ std::expected<void, AnnotError> regenerate_annotation_appearance(cos::CosDocumen
         if (const cos::CosObject* matrix = old->dict.get("Matrix")) stream->as_stream()->dict.set("Matrix", *matrix);
     }
   }
-  const std::uint32_t number = detail::add_object(doc, std::move(*stream));
-  cos::CosDictionary appearance;
-  const auto ap = detail::resolve_entry(doc, dict, "AP");
-  if (const cos::CosDictionary* ap_dict = ap->dictionary_of()) appearance = *ap_dict;
-  appearance.remove("D");
-  appearance.remove("R");
-  appearance.set("N", cos::CosObject(cos::ObjectId{number, 0}));
-  cos::CosObject copy = *doc.get_object(annotation.number);
+  cos::CosObject copy = *object;
   cos::CosDictionary* target = detail::dictionary_of(copy);
   if (target == nullptr) return std::unexpected(AnnotError::not_dictionary(annotation));
-  target->set("AP", cos::CosObject(std::move(appearance)));
-  target->remove("AS");
+  *target = detail::with_normal_appearance(doc, *target, std::move(*stream), detail::OtherAppearances::Dropped);
   detail::set_object(doc, annotation, std::move(copy));
   return {};
 }
