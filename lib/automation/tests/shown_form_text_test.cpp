@@ -61,5 +61,22 @@ TEST(ShownFormText, AFilledValueIsReadInItsNewState) {
   EXPECT_EQ(call(session, "text_find", R"({"doc": )" + id + R"(, "query": "Stew"})")["count"], 1);
 }
 
+// The pages are read from the session's render source, the bytes the window and page_render
+// draw, and read again once that buffer is replaced: bytes made afresh from the file, or a cache
+// kept by the file's buffer, would still read the form.
+TEST(ShownFormText, ThePagesAreReadFromTheSessionsRenderSource) {
+  ToolSession session;
+  const std::uint64_t doc = open_in(session, testing::unmade_appearance_form(true));
+  const std::string id = std::to_string(doc);
+  ASSERT_EQ(call(session, "text_find", R"({"doc": )" + id + R"(, "query": "Soup"})")["count"], 1);
+
+  engine::DocumentSession& document = *session.engine.find(doc);
+  const base::SharedBytes file = document.file_bytes;
+  document.render_source = base::SharedBytes(quirelet::testing::byte_vector(fixtures::letter_pages(1)));
+  EXPECT_EQ(call(session, "text_extract", R"({"doc": )" + id + "}")["pages"][0]["text"], "Page 1 hello world");
+  EXPECT_EQ(call(session, "text_find", R"({"doc": )" + id + R"(, "query": "Soup"})")["count"], 0);
+  EXPECT_TRUE(document.file_bytes.same_block(file));
+}
+
 }  // namespace
 }  // namespace quirelet::automation

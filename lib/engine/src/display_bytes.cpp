@@ -79,14 +79,4 @@ base::SharedBytes shown_page_bytes(const render::RenderDocument& opened, const b
   return display_bytes(file_bytes, password);
 }
 
-render::RenderDocument open_shown_document(const base::SharedBytes& file_bytes,
-                                           const render::RenderOpenOptions& options) {
-  render::RenderDocument opened = render::RenderDocument::open(file_bytes, options);
-  const std::optional<std::string> password =
-      options.password ? std::optional<std::string>(*options.password) : std::nullopt;
-  const base::SharedBytes shown = shown_bytes(opened, file_bytes, password);
-  if (shown.same_block(file_bytes)) return opened;
-  return render::RenderDocument::open(shown, options);
-}
-
 }  // namespace quirelet::engine

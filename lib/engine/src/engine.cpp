@@ -113,6 +113,12 @@ base::SharedBytes build_render_source(const OpeningStages& stages, const std::op
   return base::SharedBytes(std::move(*saved));
 }
 
+render::RenderDocument open_for_reading(const DocumentSession& session) {
+  render::RenderOpenOptions options;
+  if (session.reload_password) options.password = std::make_shared<const std::string>(*session.reload_password);
+  return render::RenderDocument::open(session.render_source, options);
+}
+
 void add_unique_messages(std::vector<std::string>& list, const std::vector<std::string>& messages) {
   constexpr std::size_t kMaxMessages = 50;
   for (const std::string& message : messages) {

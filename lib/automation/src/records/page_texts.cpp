@@ -6,7 +6,7 @@
 #include <thread>
 #include <utility>
 
-#include "quirelet/engine/display_bytes.hpp"
+#include "quirelet/engine/engine.hpp"
 #include "quirelet/platform/processor_count.hpp"
 #include "quirelet/render/page_text_queries.hpp"
 
@@ -21,33 +21,15 @@ struct PageTextRecord {
   std::expected<render::SharedPageText, std::string> text;
 };
 
-render::RenderOpenOptions open_options(const engine::DocumentSession& document) {
-  render::RenderOpenOptions options;
-  if (document.reload_password) options.password = std::make_shared<const std::string>(*document.reload_password);
-  return options;
-}
-
-// The pages are read as viewers show them: field values a form asks viewers to draw are text
-// there, as the `text` command reads them. Asking needs the catalog only, not every page.
-base::SharedBytes shown_file_bytes(const engine::DocumentSession& document) {
-  const render::RenderDocument opened =
-      render::RenderDocument::open_page(document.file_bytes, open_options(document), 0);
-  return engine::shown_bytes(opened, document.file_bytes, document.reload_password);
-}
-
-render::RenderDocument open_for_text(const engine::DocumentSession& document, const base::SharedBytes& shown) {
-  return render::RenderDocument::open(shown, open_options(document));
-}
-
-std::vector<PageTextRecord> extract_serially(const engine::DocumentSession& document, const base::SharedBytes& shown,
+std::vector<PageTextRecord> extract_serially(const engine::DocumentSession& document,
                                              std::span<const std::size_t> work) {
-  render::RenderDocument opened = open_for_text(document, shown);
+  render::RenderDocument opened = engine::open_for_reading(document);
   std::vector<PageTextRecord> records;
   for (const std::size_t index : work) records.push_back({index, extract_page_text(opened, index)});
   return records;
 }
 
-std::vector<PageTextRecord> extract_on_workers(const engine::DocumentSession& document, const base::SharedBytes& shown,
+std::vector<PageTextRecord> extract_on_workers(const engine::DocumentSession& document,
                                                std::span<const std::size_t> work, std::size_t workers) {
   std::atomic<std::size_t> next{0};
   std::vector<std::vector<PageTextRecord>> lists(workers);
@@ -55,7 +37,7 @@ std::vector<PageTextRecord> extract_on_workers(const engine::DocumentSession& do
     std::vector<std::jthread> threads;
     for (std::size_t w = 0; w < workers; ++w) {
       threads.emplace_back([&, w] {
-        render::RenderDocument opened = open_for_text(document, shown);
+        render::RenderDocument opened = engine::open_for_reading(document);
         for (std::size_t position = next.fetch_add(1); position < work.size(); position = next.fetch_add(1)) {
           lists[w].push_back({work[position], extract_page_text(opened, work[position])});
         }
@@ -87,9 +69,10 @@ std::expected<std::vector<render::SharedPageText>, ToolError> extract_page_texts
   if (document == nullptr) return std::unexpected(ToolError::failure("no such document"));
   const std::size_t count = document->inspection.pages.size();
   TextCacheEntry& entry = session.text_cache[id];
-  if (!entry.source.same_block(document->file_bytes) || entry.pages.size() != count) {
-    entry.source = document->file_bytes;
-    entry.shown.reset();
+  // The pages are read as the window and the render tools show them: field values a form asks
+  // viewers to draw are text there too. Every change of the document replaces that buffer.
+  if (!entry.source.same_block(document->render_source) || entry.pages.size() != count) {
+    entry.source = document->render_source;
     entry.pages.assign(count, nullptr);
   }
   std::vector<std::size_t> work;
@@ -99,13 +82,10 @@ std::expected<std::vector<render::SharedPageText>, ToolError> extract_page_texts
   std::ranges::sort(work);
   work.erase(std::unique(work.begin(), work.end()), work.end());
 
-  if (!work.empty() && !entry.shown) entry.shown = shown_file_bytes(*document);
-
   const std::size_t processors = static_cast<std::size_t>(platform::logical_processor_count());
-  std::vector<PageTextRecord> records =
-      processors >= 2 && work.size() >= kParallelFrom
-          ? extract_on_workers(*document, *entry.shown, work, std::min(processors, kMostWorkers))
-          : extract_serially(*document, *entry.shown, work);
+  std::vector<PageTextRecord> records = processors >= 2 && work.size() >= kParallelFrom
+                                            ? extract_on_workers(*document, work, std::min(processors, kMostWorkers))
+                                            : extract_serially(*document, work);
   std::ranges::stable_sort(records, {}, &PageTextRecord::index);
   for (PageTextRecord& record : records) {
     if (!record.text) {

@@ -10,9 +10,7 @@ std::expected<render::RenderDocument*, ToolError> ToolSession::render_document(s
   if (entry != render_cache.end() && entry->second.source.same_block(session->render_source)) {
     return &entry->second.document;
   }
-  render::RenderOpenOptions options;
-  if (session->reload_password) options.password = std::make_shared<const std::string>(*session->reload_password);
-  RenderCacheEntry fresh{session->render_source, render::RenderDocument::open(session->render_source, options)};
+  RenderCacheEntry fresh{session->render_source, engine::open_for_reading(*session)};
   entry = render_cache.insert_or_assign(id, std::move(fresh)).first;
   return &entry->second.document;
 }

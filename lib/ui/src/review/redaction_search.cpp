@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "quirelet/engine/display_bytes.hpp"
+#include "quirelet/engine/engine.hpp"
 #include "quirelet/render/inspection.hpp"
 #include "quirelet/render/page_text_queries.hpp"
 #include "quirelet/render/render_document.hpp"
@@ -18,10 +18,9 @@ std::vector<RedactionTarget> find_redaction_targets(const engine::DocumentSessio
   // A blank query finds nothing, so no page needs reading.
   if (!form.use_patterns && form.query.find_first_not_of(" \t\r\n\f\v") == std::string::npos) return targets;
   const engine::RedactionQuery query = redaction_query(form);
-  render::RenderOpenOptions options;
-  if (session.reload_password) options.password = std::make_shared<const std::string>(*session.reload_password);
-  // Field values the form asks viewers to draw are searched too, as the text tools read them.
-  render::RenderDocument opened = engine::open_shown_document(session.file_bytes, options);
+  // The pages are searched as the window draws them, field values the form asks viewers to draw
+  // included, as the text tools read them.
+  render::RenderDocument opened = engine::open_for_reading(session);
   const auto& pages = session.inspection.pages;
   for (std::size_t index = 0; index < pages.size(); ++index) {
     render::RenderRequest request;

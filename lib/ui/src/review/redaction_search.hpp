@@ -1,6 +1,7 @@
 #pragma once
-// Finding what Find text and redact marks: every page's text is read afresh from the document's
-// bytes and searched with the form's query or pattern, and so is the text of free-text annotations.
+// Finding what Find text and redact marks: every page's text is read from the document's render
+// source, as the window draws it, and searched with the form's query or pattern, and so is the
+// text of free-text annotations.
 #include <vector>
 
 #include "quirelet/engine/engine.hpp"

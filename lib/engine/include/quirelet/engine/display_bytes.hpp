@@ -25,9 +25,8 @@ namespace quirelet::engine {
 // The bytes whose pages are shown and read for the file: where its form asks viewers to make its
 // fields' appearances or a comment has none, a copy with them made (display_bytes), else
 // `file_bytes` themselves. `opened` is a render document over `file_bytes`; both are read
-// through its parse, so the whole file is loaded only for a file that needs it. Everything that reads or draws
-// the pages of a file as viewers show them (the `text` command, the text tools, the search of a
-// redaction) takes its bytes from here, so what one reads the others read too.
+// through its parse, so the whole file is loaded only for a file that needs it. The `text` command reads a
+// file it has not opened from here, as an open session's render source has its pages.
 [[nodiscard]] base::SharedBytes shown_bytes(const render::RenderDocument& opened, const base::SharedBytes& file_bytes,
                                             const std::optional<std::string>& password);
 
@@ -48,10 +47,5 @@ namespace quirelet::engine {
 [[nodiscard]] base::SharedBytes shown_page_bytes(const render::RenderDocument& opened,
                                                  const base::SharedBytes& file_bytes,
                                                  const std::optional<std::string>& password, std::uint64_t index);
-
-// A render document over the shown bytes of the file (shown_bytes), opened with `options`,
-// whose password is also the one the file is loaded with.
-[[nodiscard]] render::RenderDocument open_shown_document(const base::SharedBytes& file_bytes,
-                                                         const render::RenderOpenOptions& options);
 
 }  // namespace quirelet::engine

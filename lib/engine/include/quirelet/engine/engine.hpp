@@ -22,6 +22,7 @@
 #include "quirelet/engine/script_effects.hpp"
 #include "quirelet/print/print_options.hpp"
 #include "quirelet/render/inspection.hpp"
+#include "quirelet/render/render_document.hpp"
 #include "quirelet/render/render_request.hpp"
 #include "quirelet/render/render_service.hpp"
 #include "quirelet/sign/certificate.hpp"
@@ -309,6 +310,12 @@ void restart_render_service(DocumentSession& session);
 [[nodiscard]] base::SharedBytes build_render_source(const OpeningStages& stages,
                                                     const std::optional<cos::CosDocument>& document,
                                                     const base::SharedBytes& file_bytes);
+
+// A render document over the session's render source, the bytes its window and render tools
+// draw, opened with the password its file opens with. Readers of the shown pages (the text
+// tools, the search of a redaction) open it instead of making those bytes again, so what they
+// read is what is drawn; layers stay as the file sets them.
+[[nodiscard]] render::RenderDocument open_for_reading(const DocumentSession& session);
 
 // Appends each new message not yet in `list` while it holds fewer than 50.
 void add_unique_messages(std::vector<std::string>& list, const std::vector<std::string>& messages);

@@ -28,12 +28,10 @@ struct RenderCacheEntry {
   render::RenderDocument document;
 };
 
-// Page texts extracted from one file-bytes buffer, one slot per page. They are read from the
-// bytes the file's pages are shown with (`shown`: with the field appearances its form asks
-// viewers to make), made once per buffer.
+// Page texts extracted from one render-source buffer, one slot per page; current while that very
+// buffer is still the document's render source.
 struct TextCacheEntry {
   base::SharedBytes source;
-  std::optional<base::SharedBytes> shown;  // none until a page is read
   std::vector<render::SharedPageText> pages;
 };
 
