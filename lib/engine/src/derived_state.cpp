@@ -2,11 +2,19 @@
 // in step, and going back to the saved state.
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
 
 #include "checked_save.hpp"
+#include "quirelet/annot/summaries.hpp"
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/cos/writer.hpp"
 #include "quirelet/engine/engine.hpp"
+#include "quirelet/forms/collect_fields.hpp"
+#include "quirelet/xfa/layout_driver.hpp"
 #include "shown_pages.hpp"
 
 namespace quirelet::engine {
@@ -22,6 +30,93 @@ std::expected<base::SharedBytes, EngineError> written_bytes(const cos::CosDocume
   if (unchanged_since_loading(document)) return document.source();
   return checked_save(document, cos::SaveOptions{.modification_date = {}, .object_streams = true},
                       SaveWay::AsTheObjectLayerChooses, password);
+}
+
+// Whether the bytes written from the document are encrypted: the handler a protection edit
+// configured, or the loaded file's while nothing changed its encryption.
+bool writes_encrypted(const cos::CosDocument& document) {
+  return document.encryption_changed() ? document.new_security() != nullptr : document.security() != nullptr;
+}
+
+// The inspection's value of a field as the form now holds it. A signature's value is its
+// signature dictionary, which a form fill never changes and which has no text.
+std::optional<std::string> filled_value(const forms::FormField& field, const std::optional<std::string>& before) {
+  switch (field.kind) {
+    case forms::FieldKind::CheckBox:
+    case forms::FieldKind::Radio: return field.values.empty() ? std::string("Off") : field.values.front();
+    case forms::FieldKind::Signature: return before;
+    default: break;
+  }
+  if (field.values.empty()) return std::nullopt;
+  std::string joined = field.values.front();
+  for (std::size_t i = 1; i < field.values.size(); ++i) joined += ", " + field.values[i];
+  return joined;
+}
+
+void refresh_field_values(const cos::CosDocument& document, std::vector<render::FieldSummary>& entries) {
+  const std::vector<forms::FormField> fields = forms::collect_fields(document);
+  for (render::FieldSummary& entry : entries) {
+    const auto field = std::ranges::find(fields, entry.name, &forms::FormField::name);
+    if (field != fields.end()) entry.value = filled_value(*field, entry.value);
+  }
+}
+
+// The comment list as the inspection lists it, read from the document's objects.
+std::vector<render::CommentSummary> inspected_comments(const cos::CosDocument& document) {
+  std::vector<render::CommentSummary> comments;
+  for (annot::CommentSummary& read : annot::collect_comment_summaries(document)) {
+    render::CommentSummary comment;
+    comment.subtype = std::move(read.kind);
+    comment.author = std::move(read.author);
+    comment.contents = std::move(read.contents);
+    if (read.modified) comment.modified = render::display_pdf_date(*read.modified);
+    comment.name = std::move(read.name);
+    comment.in_reply_to = std::move(read.reply_to);
+    comment.state = std::move(read.state);
+    comment.quad_points = std::move(read.quads);
+    comment.intent = std::move(read.intent);
+    comment.color = read.color;
+    comment.page_index = read.page;
+    comment.rect = read.rect;
+    comment.annot_index = read.index;
+    comment.locked = read.locked;
+    comments.push_back(std::move(comment));
+  }
+  return comments;
+}
+
+// The inspection lists an attachment annotation among the attachments too, which only a new
+// inspection reads again.
+bool holds_attachment_annotations(const render::DocumentInspection& inspection,
+                                  const std::vector<render::CommentSummary>& comments) {
+  const auto annotation = [](const render::AttachmentSummary& attachment) {
+    return std::holds_alternative<render::AnnotationOrigin>(attachment.origin);
+  };
+  return std::ranges::any_of(inspection.attachments, annotation) ||
+         std::ranges::find(comments, std::string_view("FileAttachment"), &render::CommentSummary::subtype) !=
+             comments.end();
+}
+
+// After a comment or form-filling change: the written bytes and what such a change can alter,
+// without a new inspection. Returns false, changing nothing, where only the full rebuild serves.
+std::expected<bool, EngineError> refresh_lightly(DocumentSession& session, EditKind kind, const OpeningStages& stages) {
+  // Adding or removing encryption changes how the written bytes read.
+  if (writes_encrypted(*session.document) != session.inspection.encrypted) return false;
+  std::optional<std::vector<render::CommentSummary>> comments;
+  if (kind == EditKind::Comments) {
+    comments = inspected_comments(*session.document);
+    if (holds_attachment_annotations(session.inspection, *comments)) return false;
+  }
+  auto bytes = written_bytes(*session.document, session.passwords.owner);
+  if (!bytes) return std::unexpected(bytes.error());
+  if (kind == EditKind::FormFill) refresh_field_values(*session.document, session.inspection.fields);
+  if (comments) session.inspection.annotations = std::move(*comments);
+  session.inspection.file_size = bytes->size();
+  session.render_source = build_render_source(stages, session.document, *bytes);
+  recreate_render_service(session);
+  session.file_bytes = std::move(*bytes);
+  if (!session.features.signatures->empty()) validate_session_signatures(session);
+  return true;
 }
 
 }  // namespace
@@ -45,6 +140,11 @@ std::expected<void, EngineError> DocumentSession::rebuild_derived_state(const Op
   }
   add_unique_messages(fresh->warnings, notices);
   inspection = std::move(*fresh);
+  // A laid-out form keeps the record of its layout in the document: an edit or undo may bring
+  // another one.
+  if (xfa_layout) {
+    if (auto record = xfa::read_xfa_layout_record(*document)) xfa_layout = std::move(*record);
+  }
   if (stages.derive_features) stages.derive_features(*this);
   render_source = build_render_source(stages, document, *bytes);
   restart_render_service(*this);
@@ -53,9 +153,13 @@ std::expected<void, EngineError> DocumentSession::rebuild_derived_state(const Op
   return {};
 }
 
-std::expected<void, EngineError> refresh_session_state(DocumentSession& session, EditKind,
+std::expected<void, EngineError> refresh_session_state(DocumentSession& session, EditKind kind,
                                                        const OpeningStages& stages) {
-  return session.rebuild_derived_state(stages);
+  if (kind == EditKind::Other || !session.document) return session.rebuild_derived_state(stages);
+  auto refreshed = refresh_lightly(session, kind, stages);
+  if (!refreshed) return std::unexpected(refreshed.error());
+  if (!*refreshed) return session.rebuild_derived_state(stages);
+  return {};
 }
 
 std::expected<void, EngineError> Engine::revert_to_saved(std::uint64_t id) {

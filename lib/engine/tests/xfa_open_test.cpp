@@ -76,6 +76,20 @@ TEST(XfaOpen, DynamicFormIsLaidOutIntoPagesAndFieldsOnce) {
   EXPECT_EQ(reopened->inspection.pages.size(), 3u);
 }
 
+// The record kept in the document is what a rebuild leaves in the session, as after an undo
+// to an earlier layout.
+TEST(XfaOpen, ARebuildReadsTheLayoutRecordAgain) {
+  Engine engine;
+  const auto id = engine.open_bytes("member.pdf", shared(dynamic_form(40)), std::nullopt);
+  ASSERT_TRUE(id);
+  DocumentSession& session = *engine.find(*id);
+  ASSERT_TRUE(session.xfa_layout);
+  const xfa::XfaLayoutRecord stored = *session.xfa_layout;
+  session.xfa_layout->pages = 9;
+  ASSERT_TRUE(session.rebuild_derived_state(engine.stages));
+  EXPECT_EQ(session.xfa_layout, stored);
+}
+
 TEST(XfaOpen, FormThatCannotBeLaidOutOpensAsItIs) {
   Engine engine;
   const auto id = engine.open_bytes("broken.pdf", shared(dynamic_form(1, "<config/>")), std::nullopt);

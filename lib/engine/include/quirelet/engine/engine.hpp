@@ -269,8 +269,12 @@ class Engine {
 // Pushes `entry` on the undo stack, dropping the oldest step beyond 100, and empties redo.
 void push_history(DocumentSession& session, HistoryEntry entry);
 inline constexpr std::size_t kMaxHistorySteps = 100;
-// The rebuild after a change of the given kind. Comment and form-filling changes could be
-// refreshed more lightly; the full rebuild serves every kind.
+// The rebuild after a change of the given kind. After comment and form-filling changes the
+// written bytes, the render source, the render service and the signatures (when there are any)
+// are made again, but not the inspection: only its comment list (comments) or its fields' values
+// (form filling; a check box or radio group without a value reads "Off", a field without one none)
+// and the file size are brought up to date. A change of encryption, or a comment change where an
+// attachment annotation is listed, gets the full rebuild.
 [[nodiscard]] std::expected<void, EngineError> refresh_session_state(DocumentSession& session, EditKind kind,
                                                                      const OpeningStages& stages);
 // A copy of `document` for the history: it shares the file bytes, index and caches and owns its
