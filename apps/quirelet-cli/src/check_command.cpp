@@ -1,19 +1,13 @@
 // `check <files or dirs…> [--timeout 20] [--dpi 36] [--json out.json]`: checks many PDF files,
 // each in a child `check-one` of this same program, so a file that crashes, hangs or eats the
 // memory of its process costs only its own record; the batch goes on.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <cmath>
 #include <map>
 #include <thread>
 
 #include "check_files.hpp"
 #include "check_record.hpp"
-#include "command_words.hpp"
 #include "commands.hpp"
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
@@ -54,11 +48,12 @@ json answer_of(platform::ChildProcess& child, const platform::ChildEnding& endin
                        milliseconds_since(start));
 }
 
-// `file` is the path's own bytes: the child must open the very file that was found, whatever
-// its name is made of, and "--" keeps a name that begins with "-" from reading as an option.
+// `file` is the path's own bytes, not text with replacement characters: the child must open
+// the very file that was found, whatever its name is made of. It comes first, so it is the
+// child's file; a path that begins with "--" is never gathered, as it reads as an option.
 json check_file(const Batch& batch, const std::string& file) {
   const auto start = std::chrono::steady_clock::now();
-  auto child = platform::ChildProcess::start(batch.program, {"check-one", "--dpi", batch.dpi, "--", file});
+  auto child = platform::ChildProcess::start(batch.program, {"check-one", file, "--dpi", batch.dpi});
   if (!child) return parent_record(file, "harness-error", child.error().message(), 0);
   // Any limit past a century is as good as none; clamping keeps the clock arithmetic from
   // overflowing into a negative limit that would kill every child at once.
@@ -109,54 +104,30 @@ std::string summary_text(std::size_t total, const std::map<std::string, std::uin
   return text + "}";
 }
 
-CliError report_failure(const std::string& path, int error) {
-  return CliError::message("check: --json " + path + ": " + std::error_code(error, std::generic_category()).message());
-}
-
-// Whether the report can be written where asked, found out before a batch that may run for
-// hours. A file made only to find out is removed again; an existing one is left as it is.
-CommandResult probe_report_path(const std::string& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd >= 0) {
-    ::close(fd);
-    ::unlink(path.c_str());
-    return {};
-  }
-  if (errno != EEXIST) return std::unexpected(report_failure(path, errno));
-  fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) return std::unexpected(report_failure(path, errno));
-  ::close(fd);
-  return {};
-}
-
 }  // namespace
 
 CommandResult run_check(Words words) {
-  static constexpr OptionRule kOptions[] = {{"--timeout"}, {"--dpi"}, {"--json", OptionKind::OutputFile}};
-  const auto read = read_command_words(words, {"check", kOptions});
-  if (!read) return std::unexpected(read.error());
-  const GatheredFiles gathered = gather_pdf_files(read->positional);
-  for (const SkippedPath& skipped : gathered.skipped) {
-    print_error_line("check: skipped " + path_text(skipped.path.native()) + ": " + skipped.reason);
-  }
-  const std::vector<fs::path>& files = gathered.files;
+  // Every word that begins with "--" takes the next one as its value, whatever its name.
+  const std::vector<fs::path> files = gather_pdf_files(positional_words(words));
   if (files.empty()) return std::unexpected(CliError::message("check: no PDF files found"));
 
   Batch batch;
-  if (const auto timeout = read->first("--timeout")) {
+  if (const auto timeout = option_value(words, "--timeout")) {
     const auto seconds = read_unsigned(*timeout);
     if (!seconds) return std::unexpected(CliError::message("bad --timeout"));
     batch.timeout_seconds = *seconds;
   }
-  batch.dpi = read->first("--dpi").value_or("36");
-  // Read here as the child reads it, so that a bad value stops the batch instead of making
-  // every file a crash.
-  if (const auto dpi = read_float(batch.dpi); !dpi || !std::isfinite(*dpi) || *dpi <= 0) {
-    return std::unexpected(CliError::message("bad --dpi"));
+  // Read by each child: a value it cannot read makes every file a crash.
+  batch.dpi = option_value(words, "--dpi").value_or("36");
+  const std::optional<std::string> report = option_value(words, "--json");
+  // A report asked for and silently not written would look like a batch that wrote one.
+  if (!report && std::ranges::find(words, std::string_view("--json")) != words.end()) {
+    return std::unexpected(CliError::message("check: --json needs a value"));
   }
-  const std::optional<std::string> report = read->first("--json");
-  if (report) {
-    if (auto writable = probe_report_path(*report); !writable) return writable;
+  // "-" reads as standard output everywhere else, and standard output stays empty here.
+  if (report == "-") {
+    return std::unexpected(
+        CliError::message("check: --json -: standard output is not written; give the name of a file to write"));
   }
   auto program = platform::own_executable_path();
   if (!program) return std::unexpected(CliError::message(program.error().message()));
@@ -178,7 +149,7 @@ CommandResult run_check(Words words) {
     const std::string text = results.dump(2, ' ', false, json::error_handler_t::replace);
     const std::span bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     if (const std::error_code error = write_whole_file(*report, bytes)) {
-      return std::unexpected(CliError::message("check: --json " + *report + ": " + error.message()));
+      return std::unexpected(CliError::message(error.message()));
     }
   }
   return {};

@@ -1,11 +1,9 @@
 #include "check_files.hpp"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <memory>
 #include <utility>
 
@@ -26,12 +24,7 @@ struct Folder {
 struct Pending {
   fs::path path;
   std::shared_ptr<const Folder> within;
-  bool named = false;  // given on the command line rather than found in a folder
 };
-
-std::string errno_text(int error) {
-  return std::error_code(error, std::generic_category()).message();
-}
 
 bool is_ancestor(const std::shared_ptr<const Folder>& folder, const struct stat& info) {
   for (const Folder* f = folder.get(); f != nullptr; f = f->parent.get()) {
@@ -66,57 +59,31 @@ bool has_pdf_extension(const fs::path& path) {
   return true;
 }
 
-bool looks_like_pdf(const fs::path& path) {
-  constexpr std::size_t kHeaderWindow = 1024;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat info{};
-  std::string head(kHeaderWindow, '\0');
-  ssize_t got = -1;
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) got = ::read(fd, head.data(), head.size());
-  ::close(fd);
-  if (got <= 0) return false;
-  head.resize(static_cast<std::size_t>(got));
-  return head.find("%PDF-") != std::string::npos;
-}
-
-GatheredFiles gather_pdf_files(const std::vector<std::string>& paths) {
+std::vector<fs::path> gather_pdf_files(const std::vector<std::string>& paths) {
   std::vector<Pending> stack;
-  for (const std::string& path : paths) stack.push_back(Pending{fs::path(path), nullptr, true});
-  // Named paths are met from the top of the stack, last first; their reasons are listed in the
-  // order they were written.
-  std::reverse(stack.begin(), stack.end());
-  GatheredFiles gathered;
+  for (const std::string& path : paths) stack.push_back(Pending{fs::path(path), nullptr});
+  std::vector<fs::path> files;
   while (!stack.empty()) {
     Pending pending = std::move(stack.back());
     stack.pop_back();
     struct stat info{};
-    if (::stat(pending.path.c_str(), &info) != 0) {
-      const int error = errno;
-      if (pending.named) gathered.skipped.push_back({std::move(pending.path), errno_text(error)});
-      continue;
-    }
-    if (S_ISDIR(info.st_mode)) {
+    const bool known = ::stat(pending.path.c_str(), &info) == 0;
+    if (known && S_ISDIR(info.st_mode)) {
       if (is_ancestor(pending.within, info)) continue;
       auto folder = std::make_shared<const Folder>(Folder{info.st_dev, info.st_ino, pending.within});
       std::error_code error;
       fs::directory_iterator entries(pending.path, error);
-      if (error) gathered.skipped.push_back({pending.path, error.message()});
       for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
         stack.push_back(Pending{pending.path / entries->path().filename(), folder});
       }
       continue;
     }
-    // The extension is trusted without a look inside: a damaged file is what the check is for,
-    // and a pipe with that name must not be opened here.
-    if (has_pdf_extension(pending.path) || looks_like_pdf(pending.path)) {
-      gathered.files.push_back(std::move(pending.path));
-    } else if (pending.named) {
-      gathered.skipped.push_back({std::move(pending.path), "not a PDF file"});
-    }
+    // The extension is trusted without a look inside: a damaged or missing file is what the
+    // check is for, and a pipe with that name must not be opened here.
+    if (has_pdf_extension(pending.path)) files.push_back(std::move(pending.path));
   }
-  std::ranges::stable_sort(gathered.files, path_before);
-  return gathered;
+  std::ranges::stable_sort(files, path_before);
+  return files;
 }
 
 }  // namespace quirelet::cli

@@ -8,7 +8,6 @@
 
 #include "check_edit_pass.hpp"
 #include "check_record.hpp"
-#include "command_words.hpp"
 #include "commands.hpp"
 #include "page_document.hpp"
 #include "quirelet/pdf-syntax/page_content_faults.hpp"
@@ -46,7 +45,6 @@ Findings check_pages(const base::SharedBytes& bytes, const render::DocumentInspe
   render::RenderDocument document = open_page_document(bytes, std::nullopt);
   std::vector<std::string> failures;
   const std::uint64_t checked = std::min<std::uint64_t>(findings.pages, kMostPagesChecked);
-  findings.pages_checked = checked;
   for (std::uint64_t page = 0; page < checked; ++page) {
     render::RenderRequest drawing;
     drawing.page = page;
@@ -76,14 +74,14 @@ Findings check_pages(const base::SharedBytes& bytes, const render::DocumentInspe
 }  // namespace
 
 CommandResult run_check_one(Words words) {
-  static constexpr OptionRule kOptions[] = {{"--dpi"}, {"--edit", OptionKind::Flag}};
-  const auto read = read_command_words(words, {"check-one", kOptions, 1});
-  if (!read) return std::unexpected(read.error());
-  if (read->positional.empty()) return std::unexpected(CliError::message("check-one: missing file"));
-  const std::string& path = read->positional.front();
-  const auto dpi = read_float(read->first("--dpi").value_or("36"));
+  // As for the batch: every word that begins with "--" takes the next one as its value, so a
+  // file right after --edit is that flag's value, not the file.
+  const std::vector<std::string> positional = positional_words(words);
+  if (positional.empty()) return std::unexpected(CliError::message("check-one: missing file"));
+  const std::string& path = positional.front();
+  const auto dpi = read_float(option_value(words, "--dpi").value_or("36"));
   if (!dpi) return std::unexpected(CliError::message("bad --dpi"));
-  const bool edit = read->has("--edit");
+  const bool edit = std::ranges::find(words, std::string_view("--edit")) != words.end();
 
   const auto start = std::chrono::steady_clock::now();
   auto bytes = read_input_file(path);

@@ -39,14 +39,9 @@ char32_t lower(const UnicodeLocale& locale, char32_t c) {
 
 nlohmann::json check_record(std::string_view file, const CheckFindings& findings) {
   return nlohmann::json{
-      {"detail", findings.detail},
-      {"failed_pages", findings.failed_pages},
-      {"file", path_text(file)},
-      {"ms", findings.ms},
-      {"page_limit", kMostPagesChecked},
-      {"pages", findings.pages},
-      {"pages_checked", findings.pages_checked},
-      {"status", findings.status},
+      {"detail", findings.detail},     {"failed_pages", findings.failed_pages},
+      {"file", path_text(file)},       {"ms", findings.ms},
+      {"pages", findings.pages},       {"status", findings.status},
       {"warnings", findings.warnings},
   };
 }
@@ -81,10 +76,7 @@ std::size_t character_count(std::string_view text) {
 }
 
 std::string error_short_form(std::string_view error_text) {
-  // The words before the first colon name the kind of failure; what follows is its detail,
-  // which differs from file to file.
-  constexpr std::size_t kMostPieces = 8;
-  error_text = error_text.substr(0, error_text.find(':'));
+  constexpr std::size_t kMostPieces = 4;
   const UnicodeLocale locale;
   std::string result;
   std::size_t pieces = 0;

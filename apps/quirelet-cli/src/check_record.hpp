@@ -9,7 +9,7 @@
 
 namespace quirelet::cli {
 
-// A child draws and extracts at most this many pages of a file; every record says so.
+// A child draws and extracts at most this many pages of a file.
 inline constexpr std::uint64_t kMostPagesChecked = 500;
 
 // What one check found, as the record holds it.
@@ -17,7 +17,6 @@ struct CheckFindings {
   std::string status;
   std::string detail;
   std::uint64_t pages = 0;
-  std::uint64_t pages_checked = 0;
   std::uint64_t failed_pages = 0;
   std::uint64_t warnings = 0;
   std::uint64_t ms = 0;
@@ -40,9 +39,8 @@ struct CheckFindings {
 // The number of characters of UTF-8 text.
 [[nodiscard]] std::size_t character_count(std::string_view text);
 
-// The runs of letters and digits of an error text's general part (before its first ":"), at
-// most eight, joined by "-" and lower-cased: "the file is not a readable PDF: bad xref" gives
-// "the-file-is-not-a-readable-pdf".
+// The first four runs of letters and digits of an error text, joined by "-" and lower-cased:
+// "the file is not a readable PDF: bad xref" gives "the-file-is-not".
 [[nodiscard]] std::string error_short_form(std::string_view error_text);
 
 // Compact JSON in one line; invalid UTF-8 in texts is written as U+FFFD.

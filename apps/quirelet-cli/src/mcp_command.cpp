@@ -3,12 +3,12 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
-#include "command_words.hpp"
 #include "commands.hpp"
 #include "line_reader.hpp"
 #include "quirelet/automation/json.hpp"
@@ -41,11 +41,10 @@ constexpr std::size_t kTrimAfter = std::size_t{1} << 20;
 }  // namespace
 
 CommandResult mcp_stdio_loop(Words words) {
-  static constexpr OptionRule kOptions[] = {{"--root"}, {"--compact", OptionKind::Flag}};
-  const auto read = read_command_words(words, {"mcp", kOptions, 0});
-  if (!read) return std::unexpected(read.error());
-  const bool compact = read->has("--compact");
-  auto session = build_session_with_root(read->first("--root"));
+  // An MCP client starts the server with words of its own making; any word other than
+  // --compact and --root DIR is left alone rather than keeping the server from starting.
+  const bool compact = std::ranges::find(words, std::string_view("--compact")) != words.end();
+  auto session = build_session_from_args(words);
   if (!session) return std::unexpected(session.error());
   automation::McpServer server{std::move(*session), compact};
 

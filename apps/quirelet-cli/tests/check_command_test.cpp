@@ -65,9 +65,8 @@ std::optional<pid_t> find_child_checking(const std::string& file) {
         cmdline.append(chunk, static_cast<std::size_t>(got));
       ::close(fd);
     }
-    // The batch passes the file last, after "--".
-    if (cmdline.find(std::string("check-one") + '\0') != std::string::npos &&
-        cmdline.ends_with(std::string("--") + '\0' + file + '\0')) {
+    // The batch passes the file right after the command word.
+    if (cmdline.find(std::string("check-one") + '\0' + file + '\0' + "--dpi" + '\0') != std::string::npos) {
       return std::stoi(name);
     }
   }
@@ -88,8 +87,7 @@ TEST_F(CheckOneCommand, AnswersWithOneCompactRecord) {
   EXPECT_EQ(record["failed_pages"], 0);
   EXPECT_EQ(record["warnings"], 0);
   EXPECT_TRUE(record["ms"].is_number_unsigned());
-  EXPECT_EQ(record["page_limit"], 500);
-  EXPECT_EQ(record["pages_checked"], 3);
+  EXPECT_EQ(record.size(), 7u) << got.out;
   // Keys in byte order, no spaces.
   EXPECT_EQ(got.out.rfind("{\"detail\":\"\",\"failed_pages\":0,\"file\":", 0), 0u) << got.out;
 }
@@ -159,7 +157,10 @@ TEST_F(CheckOneCommand, EditPassLeavesTheRecordAlone) {
     EXPECT_EQ(record["file"], path);
     EXPECT_TRUE(record["status"].is_string());
   }
-  EXPECT_EQ(json::parse(run({"check-one", "--edit", path("edited.pdf")}).out)["status"], "ok");
+  // A word after --edit is that flag's value, as after every "--" word, so it is not the file.
+  const ProgramStreams flag_first = run({"check-one", "--edit", path("edited.pdf")});
+  EXPECT_EQ(flag_first.exit_code, 1);
+  EXPECT_EQ(flag_first.err, "Vellumor-cli: check-one: missing file\n");
 }
 
 TEST_F(CheckOneCommand, LockedDocumentIsAnOpenError) {
@@ -168,7 +169,7 @@ TEST_F(CheckOneCommand, LockedDocumentIsAnOpenError) {
   const ProgramStreams got = run({"check-one", path});
   ASSERT_EQ(got.exit_code, 0) << got.err;
   const json record = json::parse(got.out);
-  EXPECT_EQ(record["status"], "open-error:the-document-is-protected-by-a-password");
+  EXPECT_EQ(record["status"], "open-error:the-document-is-protected");
   EXPECT_EQ(record["detail"], "the document is protected by a password");
   EXPECT_EQ(record["pages"], 0);
   EXPECT_EQ(record["failed_pages"], 0);
@@ -184,7 +185,7 @@ TEST_F(CheckOneCommand, FailuresEndWithoutARecord) {
   const Case cases[] = {
       {{"check-one"}, "Vellumor-cli: check-one: missing file\n"},
       {{"check-one", "--edit"}, "Vellumor-cli: check-one: missing file\n"},
-      {{"check-one", good, "--dpi"}, "Vellumor-cli: check-one: --dpi needs a value\n"},
+      {{"check-one", "--dpi", good}, "Vellumor-cli: check-one: missing file\n"},
       {{"check-one", good, "--dpi", "fast"}, "Vellumor-cli: bad --dpi\n"},
       {{"check-one", missing}, "Vellumor-cli: " + missing + ": No such file or directory\n"},
   };
@@ -193,6 +194,24 @@ TEST_F(CheckOneCommand, FailuresEndWithoutARecord) {
     EXPECT_EQ(got.exit_code, 1) << c.err;
     EXPECT_EQ(got.out, "");
     EXPECT_EQ(got.err, c.err);
+  }
+}
+
+// --dpi as the last word is the default; any other "--" word takes the next one with it, and
+// only the first --dpi counts.
+TEST_F(CheckOneCommand, OptionWordsTakeTheirNextWord) {
+  const std::string good = write("good.pdf", document(1));
+  const std::vector<std::vector<std::string>> answered = {
+      {"check-one", good, "--dpi"},
+      {"check-one", good, "--dpi", "72", "--dpi", "fast"},
+      {"check-one", "--verbose", "yes", good, "--edit=yes"},
+  };
+  for (const auto& words : answered) {
+    const ProgramStreams got = run(words);
+    ASSERT_EQ(got.exit_code, 0) << words.back() << got.err;
+    const json record = json::parse(got.out);
+    EXPECT_EQ(record["file"], good);
+    EXPECT_EQ(record["status"], "ok");
   }
 }
 
@@ -209,29 +228,30 @@ TEST_F(CheckCommand, ReportsEveryFileThatIsNotOk) {
   const std::string missing = path("missing.pdf");
   const std::string report = path("report.json");
 
-  // A PDF file is known by its content too; a named file that is neither is said to be skipped.
-  const std::string unnamed = write("a/scan", document(1));
+  // Only the extension counts: a PDF file without one is left out, and so, without a word, is a
+  // named file that lacks it. A named path that does not exist is checked, and its child fails.
+  write("a/scan", document(1));
   const std::string notes = path("a/notes.txt");
 
   const ProgramStreams got = run({"check", folder_.string(), missing, notes, "--json", report, "--timeout", "+30"});
   ASSERT_EQ(got.exit_code, 0) << got.err;
   EXPECT_EQ(got.out, "");
   // Component by component: "a" and what it holds, then "a-x", then "a.pdf".
-  const std::vector<std::string> order = {nested, unnamed, capitals, good, bogus};
+  const std::vector<std::string> order = {nested, capitals, good, bogus, missing};
   const json records = json::parse(std::ifstream(report));
   ASSERT_EQ(records.size(), order.size()) << records.dump(2);
   for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(records[i]["file"], order[i]) << i;
-  const std::string bogus_status = records[4]["status"];
+  const std::string bogus_status = records[3]["status"];
   EXPECT_EQ(bogus_status.rfind("open-error:", 0), 0u) << bogus_status;
+  EXPECT_EQ(records[4]["status"], "crash");
 
   std::string status_column = bogus_status;
   status_column.resize(std::max<std::size_t>(28, bogus_status.size()), ' ');
-  const std::string bogus_detail = records[4]["detail"];
-  const std::string expected = "check: skipped " + missing + ": No such file or directory\n" + "check: skipped " +
-                               notes + ": not a PDF file\n" + "[5/5] " + status_column + " " + bogus + "  " +
-                               bogus_detail.substr(0, 160) +
-                               "\n"
-                               "\nchecked 5 files: {\"ok\": 4, \"open-error\": 1}\n";
+  const std::string bogus_detail = records[3]["detail"];
+  const std::string expected = "[4/5] " + status_column + " " + bogus + "  " + bogus_detail.substr(0, 160) + "\n" +
+                               "[5/5] crash                        " + missing +
+                               "  child exited with exit code: 1\n"
+                               "\nchecked 5 files: {\"crash\": 1, \"ok\": 3, \"open-error\": 1}\n";
   EXPECT_EQ(got.err, expected);
   // The report: pretty, two-space indentation, no line end after the closing bracket.
   std::ifstream in(report, std::ios::binary);
@@ -253,7 +273,7 @@ TEST_F(CheckCommand, LockedDocumentCountsAsOpenError) {
   const std::string path = write("locked.pdf", locked_document());
   const ProgramStreams got = run({"check", path});
   ASSERT_EQ(got.exit_code, 0) << got.err;
-  EXPECT_EQ(got.err, "[1/1] open-error:the-document-is-protected-by-a-password " + path +
+  EXPECT_EQ(got.err, "[1/1] open-error:the-document-is-protected " + path +
                          "  the document is protected by a password\n"
                          "\nchecked 1 files: {\"open-error\": 1}\n");
 }
@@ -269,13 +289,10 @@ TEST_F(CheckCommand, CommandFailures) {
   const Case cases[] = {
       {{"check"}, "Vellumor-cli: check: no PDF files found\n"},
       {{"check", path("empty")}, "Vellumor-cli: check: no PDF files found\n"},
-      {{"check", path("notes.txt"), "--timeout", "x"},
-       "check: skipped " + path("notes.txt") + ": not a PDF file\nVellumor-cli: check: no PDF files found\n"},
+      // The files are gathered before the options are read.
+      {{"check", path("notes.txt"), "--timeout", "x"}, "Vellumor-cli: check: no PDF files found\n"},
+      {{"check", "--json", good}, "Vellumor-cli: check: no PDF files found\n"},
       {{"check", good, "--json"}, "Vellumor-cli: check: --json needs a value\n"},
-      {{"check", good, "--jsn", "x.json"},
-       "Vellumor-cli: check: unknown option --jsn (expected one of: --timeout, --dpi, --json)\n"},
-      {{"check", good, "--dpi", "many"}, "Vellumor-cli: bad --dpi\n"},
-      {{"check", good, "--dpi", "0"}, "Vellumor-cli: bad --dpi\n"},
       {{"check", good, "--timeout", "-1"}, "Vellumor-cli: bad --timeout\n"},
       {{"check", good, "--timeout", "1.5"}, "Vellumor-cli: bad --timeout\n"},
       {{"check", good, "--timeout", ""}, "Vellumor-cli: bad --timeout\n"},
@@ -288,15 +305,33 @@ TEST_F(CheckCommand, CommandFailures) {
   }
 }
 
-TEST_F(CheckCommand, ReportThatCannotBeWrittenFailsBeforeTheBatch) {
+// An unknown "--" word takes the next word with it, whatever it is; --timeout as the last word
+// is the default limit; a --dpi the children cannot read makes every file a crash.
+TEST_F(CheckCommand, OptionWordsTakeTheirNextWord) {
+  const std::string good = write("good.pdf", document(1));
+  const std::string taken = write("taken.pdf", document(1));
+  ProgramStreams got = run({"check", good, "--jsn", taken, "--timeout"});
+  ASSERT_EQ(got.exit_code, 0) << got.err;
+  EXPECT_EQ(got.err, "\nchecked 1 files: {\"ok\": 1}\n");
+  got = run({"check", good, taken, "--dpi", "many"});
+  ASSERT_EQ(got.exit_code, 0) << got.err;
+  EXPECT_EQ(got.err, "[1/2] crash                        " + good + "  child exited with exit code: 1\n" +
+                         "[2/2] crash                        " + taken + "  child exited with exit code: 1\n" +
+                         "\nchecked 2 files: {\"crash\": 2}\n");
+}
+
+// The batch runs first; the report's failure comes after the summary, as the system words it.
+TEST_F(CheckCommand, ReportThatCannotBeWrittenFailsAfterTheSummary) {
   const std::string good = write("good.pdf", document(1));
   const std::string report = path("no/such/folder/report.json");
   ProgramStreams got = run({"check", good, "--json", report});
   EXPECT_EQ(got.exit_code, 1);
-  EXPECT_EQ(got.err, "Vellumor-cli: check: --json " + report + ": No such file or directory\n");
+  EXPECT_EQ(got.err, "\nchecked 1 files: {\"ok\": 1}\nVellumor-cli: No such file or directory\n");
+  EXPECT_FALSE(fs::exists(report));
   got = run({"check", good, "--json", folder_.string()});
   EXPECT_EQ(got.exit_code, 1);
-  EXPECT_EQ(got.err, "Vellumor-cli: check: --json " + folder_.string() + ": Is a directory\n");
+  EXPECT_EQ(got.err, "\nchecked 1 files: {\"ok\": 1}\nVellumor-cli: Is a directory\n");
+  EXPECT_TRUE(fs::is_directory(folder_));
 }
 
 TEST_F(CheckCommand, ChildPastTheTimeLimitIsKilledAndTheBatchGoesOn) {
@@ -319,7 +354,6 @@ TEST_F(CheckCommand, ChildPastTheTimeLimitIsKilledAndTheBatchGoesOn) {
   EXPECT_EQ(records[0]["status"], "timeout");
   ASSERT_EQ(records[0].size(), records[1].size()) << records.dump(2);
   for (const auto& [key, value] : records[1].items()) EXPECT_TRUE(records[0].contains(key)) << key;
-  EXPECT_EQ(records[0]["page_limit"], 500);
   EXPECT_GE(records[0]["ms"].get<std::uint64_t>(), 20000u);
   EXPECT_EQ(records[1]["status"], "ok");
   EXPECT_FALSE(find_child_checking(hang).has_value());

@@ -17,12 +17,13 @@ namespace fs = std::filesystem;
 TEST(CheckRecord, ShortFormOfErrorTexts) {
   const std::pair<std::string, std::string> cases[] = {
       {"the password is incorrect", "the-password-is-incorrect"},
-      {"the document is protected by a password", "the-document-is-protected-by-a-password"},
-      // The detail after the colon differs from file to file; the kind before it does not.
-      {"the file is not a readable PDF: no objects found", "the-file-is-not-a-readable-pdf"},
-      {"  --Damaged xref 12!: at 400", "damaged-xref-12"},
-      {"Überschrift ÄNDERN, bitte jetzt", "überschrift-ändern-bitte-jetzt"},
-      {"one two three four five six seven eight nine ten", "one-two-three-four-five-six-seven-eight"},
+      {"the document is protected by a password", "the-document-is-protected"},
+      {"the file is not a readable PDF: no objects found", "the-file-is-not"},
+      // A colon is one more separator.
+      {"  --Damaged xref 12!: at 400", "damaged-xref-12-at"},
+      {"bad: x", "bad-x"},
+      {"Überschrift ÄNDERN, bitte jetzt noch", "überschrift-ändern-bitte-jetzt"},
+      {"one two three four five six seven eight nine ten", "one-two-three-four"},
       {"", ""},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(error_short_form(text), expected) << text;
@@ -61,11 +62,14 @@ TEST_F(GatherFiles, WalksFoldersAndLinksWithoutLooping) {
   ASSERT_EQ(::mkfifo((folder_ / "a" / "pipe").c_str(), 0600), 0);
   // A link back up to the folder being walked is not followed round again.
   fs::create_directory_symlink(folder_ / "a", folder_ / "a" / "inner" / "up");
-  const auto gathered = gather_pdf_files({(folder_ / "a").string(), (folder_ / "a" / "y.PDF").string()});
+  // Only the extension counts: a named file without it is left out, whatever it holds, and a
+  // named one with it is taken even when it does not exist.
+  write("a/scan", "%PDF-1.7\n");
+  const auto gathered = gather_pdf_files({(folder_ / "a").string(), (folder_ / "a" / "y.PDF").string(),
+                                          (folder_ / "a" / "scan").string(), (folder_ / "gone.pdf").string()});
   const std::vector<fs::path> expected = {folder_ / "a" / "inner" / "x.pdf", folder_ / "a" / "y.PDF",
-                                          folder_ / "a" / "y.PDF"};
-  EXPECT_EQ(gathered.files, expected);
-  EXPECT_TRUE(gathered.skipped.empty());
+                                          folder_ / "a" / "y.PDF", folder_ / "gone.pdf"};
+  EXPECT_EQ(gathered, expected);
 }
 
 }  // namespace

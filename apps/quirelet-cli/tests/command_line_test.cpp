@@ -63,22 +63,18 @@ TEST_F(CommandLine, WordsACommandDoesNotKnowAreRefused) {
       {{"text", two, "--pgae=2"}, 1, "text: unknown option --pgae "},
       {{"info", two, "--help=me"}, 1, "info: unknown option --help "},
       {{"split", two, "--every", "1", "--outdir", path("parts")}, 1, "split: unknown option --outdir"},
-      {{"check", two, "--jsn", path("out.json")}, 1, "check: unknown option --jsn"},
       {{"combine", two, two, "--ot", path("x.pdf")}, 1, "combine: unknown option --ot"},
       {{"extract", two, "--page", "1", "--out", path("x.pdf")}, 1, "extract: unknown option --page "},
       {{"tools", "--json"}, 1, "tools: unknown option --json (this command takes no options)"},
       {{"tools", "extra"}, 1, "tools: unexpected argument extra (this command takes no arguments)"},
-      {{"mcp", "--roots", "."}, 1, "mcp: unknown option --roots"},
       {{"run", "doc_open", "--outt", png}, 1, "run: unknown option --outt"},
       {{"ui", "--controll", "x"}, 1, "ui: unknown option --controll"},
-      {{"check-one", two, "--edit=yes"}, 1, "check-one: --edit takes no value"},
       {{"info", two, two}, 1, "info: unexpected argument " + two + " (one input file, then options)"},
       {{"info", two, "--password"}, 1, "info: --password needs a value"},
       {{"render", two, "--out", png, "--page"}, 1, "render: --page needs a value"},
   });
   EXPECT_FALSE(fs::exists(png));
   EXPECT_FALSE(fs::exists(path("parts")));
-  EXPECT_FALSE(fs::exists(path("out.json")));
   EXPECT_FALSE(fs::exists(path("x.pdf")));
 }
 
@@ -94,7 +90,6 @@ TEST_F(CommandLine, AnOptionGivenTwiceIsRefused) {
       {{"info", two, "--password", "a", "--password", "b"}, 1, "info: --password given twice"},
       {{"edit", two, "--out", path("x.pdf"), "--title", "A", "--title", "B"}, 1, "edit: --title given twice"},
       {{"split", two, "--every", "1", "--every", "2"}, 1, "split: --every given twice"},
-      {{"mcp", "--root", folder_.string(), "--root", folder_.string()}, 1, "mcp: --root given twice"},
   });
   EXPECT_FALSE(fs::exists(png));
   EXPECT_FALSE(fs::exists(path("x.pdf")));

@@ -165,6 +165,21 @@ TEST_F(McpCommand, CompactNoticeAndFatalFailures) {
   EXPECT_EQ(bad_root.err.find("MCP server"), std::string::npos) << bad_root.err;
 }
 
+// A client's own words after `mcp` are left alone; only --compact and the first --root count.
+TEST_F(McpCommand, OtherWordsAreLeftAlone) {
+  const std::string request = "{\"id\":1,\"method\":\"ping\"}\n";
+  const auto run = serve(
+      request, "extra --roots x --compact --root '" + folder_.string() + "' --root '" + path("missing") + "' --compat");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err,
+            "Vellumor-cli: MCP server on stdio (protocol 2025-06-18, compact tool list); close stdin to stop\n");
+  EXPECT_EQ(run.out, "{\"id\":1,\"jsonrpc\":\"2.0\",\"result\":{}}\n");
+  // --compact=yes is not --compact.
+  const auto full = serve(request, "--compact=yes");
+  EXPECT_EQ(full.exit_code, 0) << full.err;
+  EXPECT_EQ(full.err, "Vellumor-cli: MCP server on stdio (protocol 2025-06-18); close stdin to stop\n");
+}
+
 TEST_F(McpCommand, ALineThatIsNotUtf8IsOneBadRequest) {
   write("a.pdf", one_page());
   // The document opened before the bad line is still open after it.
