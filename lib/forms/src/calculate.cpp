@@ -113,35 +113,44 @@ std::optional<double> af_eval_expression(std::span<const CalcToken> tokens, std:
   return value;
 }
 
-std::vector<double> calculation_operands(std::span<const std::string> names, const FieldValueLookup& lookup) {
-  std::vector<double> numbers;
-  for (const std::string& name : names)
-    for (const std::string& text : lookup(name)) numbers.push_back(parse_number_text(text).value_or(0));
-  return numbers;
+std::optional<double> CalculationOperands::next() {
+  while (text_ == texts_.size()) {
+    if (name_ == names_.size()) return std::nullopt;
+    texts_ = (*lookup_)(names_[name_++]);
+    text_ = 0;
+  }
+  return parse_number_text(texts_[text_++]).value_or(0);
+}
+
+CalculationOperands calculation_operands(std::span<const std::string> names, const FieldValueLookup& lookup) {
+  return CalculationOperands(names, lookup);
 }
 
 std::optional<std::string> af_simple_calculate(const FieldCalculation& calculation, const FieldValueLookup& lookup) {
   if (const auto* fields = std::get_if<FieldsCalculation>(&calculation)) {
-    const std::vector<double> values = calculation_operands(fields->names, lookup);
+    CalculationOperands operands = calculation_operands(fields->names, lookup);
     double result = 0;
+    std::size_t count = 0;
     switch (fields->operation) {
       case CalcOperation::Sum:
       case CalcOperation::Average:
-        for (const double v : values) result += v;
-        if (fields->operation == CalcOperation::Average && !values.empty())
-          result /= static_cast<double>(values.size());
+        while (const auto v = operands.next()) {
+          result += *v;
+          ++count;
+        }
+        if (fields->operation == CalcOperation::Average && count > 0) result /= static_cast<double>(count);
         break;
       case CalcOperation::Product:
         result = 1;
-        for (const double v : values) result *= v;
+        while (const auto v = operands.next()) result *= *v;
         break;
       case CalcOperation::Minimum:
         result = std::numeric_limits<double>::infinity();
-        for (const double v : values) result = v < result ? v : result;
+        while (const auto v = operands.next()) result = *v < result ? *v : result;
         break;
       case CalcOperation::Maximum:
         result = -std::numeric_limits<double>::infinity();
-        for (const double v : values) result = v > result ? v : result;
+        while (const auto v = operands.next()) result = *v > result ? *v : result;
         break;
     }
     return std::isfinite(result) ? plain_number_text(result) : std::string("0");

@@ -49,6 +49,29 @@ TEST(AfSimpleCalculate, FieldOperations) {
   EXPECT_EQ(fields(CalcOperation::Product, {"Two", "Three", "B"}, lookup), "15");
 }
 
+// The operands ask for each name's values only when the numbers before them have been read,
+// and go on past names that have none.
+TEST(CalculationOperands, ReadOneNameAtATimeInOrder) {
+  std::vector<std::string> asked;
+  const std::map<std::string, std::vector<std::string>> values = {{"a", {"1", "x"}}, {"c", {"-2.5"}}};
+  const FieldValueLookup lookup = [&](std::string_view name) {
+    asked.emplace_back(name);
+    const auto it = values.find(std::string(name));
+    return it == values.end() ? std::vector<std::string>{} : it->second;
+  };
+  const std::vector<std::string> names = {"a", "b", "c", "d"};
+  CalculationOperands operands = calculation_operands(names, lookup);
+  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(operands.next(), 1.0);
+  EXPECT_EQ(operands.next(), 0.0);
+  EXPECT_EQ(asked, std::vector<std::string>{"a"});
+  EXPECT_EQ(operands.next(), -2.5);
+  EXPECT_EQ(asked, (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(operands.next(), std::nullopt);
+  EXPECT_EQ(operands.next(), std::nullopt);
+  EXPECT_EQ(asked, (std::vector<std::string>{"a", "b", "c", "d"}));
+}
+
 TEST(AfSimpleCalculate, NotationCases) {
   const auto lookup =
       lookup_of({{"A", {"1"}}, {"B", {"3"}}, {"Total.1", {"4"}}, {"Unit Price", {"5"}}, {"Rate-2", {"6"}}});

@@ -29,8 +29,25 @@ struct CalcToken {
                                                        unsigned depth);
 [[nodiscard]] std::optional<double> af_eval_factor(std::span<const CalcToken> tokens, std::size_t& cursor,
                                                    unsigned depth);
-// The numbers of the named fields in order; a text that is no number counts 0.
-[[nodiscard]] std::vector<double> calculation_operands(std::span<const std::string> names,
+// The numbers of the named fields in order, read one name at a time as they are asked for, so
+// only the value texts of that one name are held; a text that is no number counts 0. The names
+// and the lookup must outlive it.
+class CalculationOperands {
+ public:
+  CalculationOperands(std::span<const std::string> names, const FieldValueLookup& lookup)
+      : names_(names), lookup_(&lookup) {}
+  // The next number, or none after the last.
+  [[nodiscard]] std::optional<double> next();
+
+ private:
+  std::span<const std::string> names_;
+  const FieldValueLookup* lookup_;
+  std::size_t name_ = 0;
+  std::vector<std::string> texts_;
+  std::size_t text_ = 0;
+};
+
+[[nodiscard]] CalculationOperands calculation_operands(std::span<const std::string> names,
                                                        const FieldValueLookup& lookup);
 // The new value text of a calculated field, or none when it cannot be evaluated.
 [[nodiscard]] std::optional<std::string> af_simple_calculate(const FieldCalculation& calculation,
