@@ -1,11 +1,28 @@
 // Transparency groups and soft masks on the raster device.
 #include <bit>
+#include <random>
 
+#include "quirelet/pdf-interpret/cache_fingerprint.hpp"
 #include "quirelet/pdf-raster/raster_device.hpp"
 #include "render_context.hpp"
 #include "soft_mask_render.hpp"
 
 namespace quirelet::pdf_raster {
+
+RasterDevice::MaskKeyHash::MaskKeyHash() {
+  thread_local std::mt19937_64 source{(std::uint64_t{std::random_device{}()} << 32) | std::random_device{}()};
+  key = {source(), source()};
+}
+
+std::size_t RasterDevice::MaskKeyHash::operator()(const MaskKey& mask) const noexcept {
+  pdf_interpret::Fingerprinter hasher(key[0], key[1]);
+  for (const std::uint32_t part : mask.group_id) hasher.update_u32(part);
+  for (const std::uint64_t part : mask.transform) hasher.update_u64(part);
+  hasher.update(mask.backdrop);
+  hasher.update_u64(reinterpret_cast<std::uintptr_t>(mask.transfer));
+  hasher.update_u32(mask.kind);
+  return static_cast<std::size_t>(hasher.finish().first);
+}
 
 std::shared_ptr<const RasterMask> RasterDevice::resolve_soft_mask(const pdf_interpret::SoftMask& mask) {
   MaskKey key;

@@ -137,7 +137,7 @@ void RasterDevice::fill_path(const Path& path, const Matrix& transform, const Pa
     return;
   }
   if (const auto rect = pdf_interpret::path_to_rect(path)) {
-    fill_with_paint(rect_outline(*rect), transform, paint, rule);
+    draw_rect(*rect, transform, paint, rule);
     return;
   }
   fill_with_paint(path, transform, paint, rule);
@@ -147,10 +147,30 @@ void RasterDevice::stroke_path(const Path& path, const Matrix& transform, const 
                                const pdf_interpret::StrokeProps& stroke) {
   open_pending_group();
   if (const auto rect = pdf_interpret::path_to_rect(path)) {
-    stroke_with_paint(rect_outline(*rect), transform, paint, stroke, false);
+    draw_rect(*rect, transform, paint, stroke);
     return;
   }
   stroke_with_paint(path, transform, paint, stroke, false);
+}
+
+void RasterDevice::draw_rect(const Rect& rect, const Matrix& transform, const Paint& paint, const PathDrawMode& mode) {
+  const Path outline = rect_outline(rect);
+  const auto* rule = std::get_if<FillRule>(&mode);
+  if (rule == nullptr) {
+    stroke_with_paint(outline, transform, paint, std::get<pdf_interpret::StrokeProps>(mode), false);
+    return;
+  }
+  // A shading is sampled in bands under its own clip, as for any other filled path.
+  if (shading_of(paint) != nullptr) {
+    fill_with_paint(outline, transform, paint, *rule);
+    return;
+  }
+  context_->set_fill_rule(*rule);
+  context_->set_transform(transform);
+  const auto clip = apply_paint(paint, outline, false);
+  push_paint_clip(clip, *rule);
+  context_->fill_rect(rect);
+  pop_paint_clip(clip);
 }
 
 void RasterDevice::fill_with_paint(const Path& path, const Matrix& transform, const Paint& paint, FillRule rule,

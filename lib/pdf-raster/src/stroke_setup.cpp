@@ -75,6 +75,8 @@ RasterStroke raster_stroke(const pdf_interpret::StrokeProps& props, const Path& 
   const double limit = 4.0 * (target.width + target.height);
   if (std::isfinite(scale) && scale > 0 && width * scale > limit) width = limit / scale;
   stroke.width = width;
+  // A miter is never shorter than the line is wide, so a limit below 1 draws as 1 does; one that
+  // is not finite would make the stroke's reach, and so the area it is drawn in, unbounded.
   stroke.miter_limit = std::isfinite(props.miter_limit) ? std::max<double>(props.miter_limit, 1.0) : 10.0;
   stroke.cap = props.line_cap;
   stroke.join = props.line_join;

@@ -7,7 +7,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "quirelet/pdf-interpret/colour_convert.hpp"
@@ -20,6 +22,9 @@ struct Type3ShapeRecord;
 
 class RenderContext;
 struct RasterMask;
+
+// How a rectangle is painted: filled with a rule, or stroked.
+using PathDrawMode = std::variant<pdf_interpret::FillRule, pdf_interpret::StrokeProps>;
 
 // Paths are in user space with `transform` mapping them to device space, except clip paths,
 // which arrive in device space.
@@ -47,6 +52,10 @@ class RasterDevice {
                    const pdf_interpret::StrokeProps& stroke);
   void push_clip(const Path& path, pdf_interpret::FillRule rule);
   void pop_clip();
+  // An axis-aligned rectangle (x0, y0, x1, y1 in user space) filled with the render context's
+  // rectangle fill, or stroked as its closed outline.
+  void draw_rect(const pdf_interpret::Rect& rect, const Matrix& transform, const Paint& paint,
+                 const PathDrawMode& mode);
   void fill_glyph(const pdf_interpret::Glyph& glyph, const Matrix& ctm, const Matrix& glyph_transform,
                   const Paint& paint);
   void stroke_glyph(const pdf_interpret::Glyph& glyph, const Matrix& ctm, const Matrix& glyph_transform,
@@ -91,7 +100,14 @@ class RasterDevice {
     std::array<std::uint8_t, 4> backdrop{};
     const void* transfer = nullptr;
     std::uint8_t kind = 0;
-    friend auto operator<=>(const MaskKey&, const MaskKey&) = default;
+    friend bool operator==(const MaskKey&, const MaskKey&) = default;
+  };
+  // SipHash under a key pair drawn for each cache from the thread's random source, so that no
+  // document can pick soft masks that all land in one bucket.
+  struct MaskKeyHash {
+    MaskKeyHash();
+    [[nodiscard]] std::size_t operator()(const MaskKey& mask) const noexcept;
+    std::array<std::uint64_t, 2> key{};
   };
 
   // The last plain colour converted for the render context, and what it converted to.
@@ -127,7 +143,7 @@ class RasterDevice {
   // Per entry of group_flags_: whether its layer is open on the context.
   std::vector<bool> group_opened_;
   bool group_pending_ = false;
-  std::map<MaskKey, std::shared_ptr<const RasterMask>> mask_cache_;
+  std::unordered_map<MaskKey, std::shared_ptr<const RasterMask>, MaskKeyHash> mask_cache_;
   std::shared_ptr<GlyphOutlineCache> glyph_cache_;
   std::shared_ptr<const RasterMask> soft_mask_;
   SolidColorMemo last_solid_;
