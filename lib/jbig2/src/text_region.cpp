@@ -161,6 +161,9 @@ class InstanceLoop {
     return {};
   }
 
+  // RDX or RDY of a refined instance: how far its bitmap is moved against the symbol's.
+  Jbig2Result<std::int32_t> decode_refinement_offset(TextValue offset) { return values_.value(offset); }
+
   // T.88 6.4.11: the instance bitmap, SBSYMS[id] itself or a refinement of it.
   Jbig2Result<InstanceBitmap> refine_symbol_instance(std::uint32_t id) {
     bool refined = false;
@@ -177,7 +180,7 @@ class InstanceLoop {
     constexpr TextValue kOrder[4] = {TextValue::RefinementDw, TextValue::RefinementDh, TextValue::RefinementDx,
                                      TextValue::RefinementDy};
     for (int i = 0; i < 4; ++i) {
-      const auto value = values_.value(kOrder[i]);
+      const auto value = i < 2 ? values_.value(kOrder[i]) : decode_refinement_offset(kOrder[i]);
       if (!value) return std::unexpected(value.error());
       deltas[i] = *value;
     }
