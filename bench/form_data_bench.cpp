@@ -58,9 +58,9 @@ void export_format(benchmark::State& state, int format) {
   }
   std::size_t bytes = 0;
   for (auto _ : state) {
-    const auto out = format == 0   ? xfdf::xfdf_export(*doc, true, true, "form.pdf")
-                     : format == 1 ? xfdf::fdf_export(*doc, true, true, "form.pdf")
-                                   : xfdf::field_values_export(*doc, 3);
+    const auto out = format == 0   ? xfdf::XfdfExport(*doc, true, true, "form.pdf")
+                     : format == 1 ? xfdf::FdfExport(*doc, true, true, "form.pdf")
+                                   : xfdf::FieldValuesExport(*doc, 3);
     bytes = out.size();
     benchmark::DoNotOptimize(out.data());
   }
@@ -76,7 +76,7 @@ void import_format(benchmark::State& state, int format) {
     return;
   }
   const auto file =
-      format == 0 ? xfdf::xfdf_export(*doc, false, true, "form.pdf") : xfdf::fdf_export(*doc, false, true, "form.pdf");
+      format == 0 ? xfdf::XfdfExport(*doc, false, true, "form.pdf") : xfdf::FdfExport(*doc, false, true, "form.pdf");
   for (auto _ : state) {
     cos::CosDocument copy = doc->clone();
     const auto report = xfdf::form_data_import(copy, file);

@@ -16,9 +16,9 @@ constexpr std::uint64_t kDecodeLimit = 1ULL << 30;
 std::vector<std::uint8_t> written(const cos::CosDocument& document, std::uint8_t format, bool comments, bool fields,
                                   const std::string& name) {
   switch (format) {
-    case 0: return xfdf::xfdf_export(document, comments, fields, name);
-    case 1: return xfdf::fdf_export(document, comments, fields, name);
-    default: return xfdf::field_values_export(document, format);
+    case 0: return xfdf::XfdfExport(document, comments, fields, name);
+    case 1: return xfdf::FdfExport(document, comments, fields, name);
+    default: return xfdf::FieldValuesExport(document, format);
   }
 }
 

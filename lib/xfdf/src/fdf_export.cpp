@@ -105,8 +105,8 @@ void edit_comment(const cos::CosDocument& document, FdfAnnotationEntry& entry,
 
 }  // namespace
 
-std::vector<std::uint8_t> fdf_export(const cos::CosDocument& document, bool include_comments, bool include_fields,
-                                     std::string_view document_name) {
+std::vector<std::uint8_t> FdfExport(const cos::CosDocument& document, bool include_comments, bool include_fields,
+                                    std::string_view document_name) {
   Bytes body;
   append(body, "<< /FDF << ");
   if (include_fields) {

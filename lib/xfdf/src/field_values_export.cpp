@@ -68,7 +68,7 @@ std::string field_element_name(std::string_view full_name) {
   return name;
 }
 
-std::vector<std::uint8_t> field_values_export(const cos::CosDocument& document, std::uint8_t format) {
+std::vector<std::uint8_t> FieldValuesExport(const cos::CosDocument& document, std::uint8_t format) {
   const std::vector<FieldPair> pairs = field_pairs(document);
   std::string out;
   if (format == 2) {

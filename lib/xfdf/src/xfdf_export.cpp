@@ -46,8 +46,8 @@ void write_xfdf_field(const FieldNameNode& node, std::string& out) {
 
 }  // namespace
 
-std::vector<std::uint8_t> xfdf_export(const cos::CosDocument& document, bool include_comments, bool include_fields,
-                                      std::string_view document_name) {
+std::vector<std::uint8_t> XfdfExport(const cos::CosDocument& document, bool include_comments, bool include_fields,
+                                     std::string_view document_name) {
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xfdf xmlns=\"";
   out += kXfdfNamespace;
   out += "\" xml:space=\"preserve\">\n";

@@ -28,9 +28,9 @@ TEST(ExchangeCorpus, EveryFormatGivesBackTheValues) {
   for (const cos::CosDocument& form : sample_forms()) {
     const auto expected = test::field_values(form);
     for (const std::uint8_t format : {0, 1, 2, 3, 4}) {
-      const auto file = format == 0   ? xfdf_export(form, false, true, "f.pdf")
-                        : format == 1 ? fdf_export(form, false, true, "f.pdf")
-                                      : field_values_export(form, format);
+      const auto file = format == 0   ? XfdfExport(form, false, true, "f.pdf")
+                        : format == 1 ? FdfExport(form, false, true, "f.pdf")
+                                      : FieldValuesExport(form, format);
       cos::CosDocument copy = form.clone();
       ASSERT_TRUE(forms::reset_form_fields(copy, std::nullopt).has_value());
       const auto report = form_data_import(copy, file);

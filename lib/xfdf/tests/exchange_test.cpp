@@ -22,7 +22,7 @@ cos::CosDocument reset_copy() {
 }
 
 TEST(FieldExport, XfdfFieldsAsNestedElements) {
-  EXPECT_EQ(text_of(xfdf_export(sample_form(), false, true, "a&b.pdf")),
+  EXPECT_EQ(text_of(XfdfExport(sample_form(), false, true, "a&b.pdf")),
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
             "<xfdf xmlns=\"http://ns.adobe.com/xfdf/\" xml:space=\"preserve\">\n"
             "<fields>\n"
@@ -35,26 +35,26 @@ TEST(FieldExport, XfdfFieldsAsNestedElements) {
             "</fields>\n"
             "<f href=\"a&amp;b.pdf\"/>\n"
             "</xfdf>\n");
-  EXPECT_EQ(text_of(xfdf_export(sample_form(), false, false, "d.pdf")),
+  EXPECT_EQ(text_of(XfdfExport(sample_form(), false, false, "d.pdf")),
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
             "<xfdf xmlns=\"http://ns.adobe.com/xfdf/\" xml:space=\"preserve\">\n<f href=\"d.pdf\"/>\n</xfdf>\n");
 }
 
 TEST(FieldExport, FlatFormatsAfterReset) {
   const cos::CosDocument reset = reset_copy();
-  EXPECT_EQ(text_of(field_values_export(reset, 3)), "name,agree,pets,p.q,locked\n,Off,,,\n");
-  EXPECT_EQ(text_of(field_values_export(sample_form(), 3)),
+  EXPECT_EQ(text_of(FieldValuesExport(reset, 3)), "name,agree,pets,p.q,locked\n,Off,,,\n");
+  EXPECT_EQ(text_of(FieldValuesExport(sample_form(), 3)),
             "name,agree,pets,p.q,locked\nAnn,Yes,\"cat, owl\",deep,fixed\n");
-  EXPECT_EQ(text_of(field_values_export(sample_form(), 4)),
+  EXPECT_EQ(text_of(FieldValuesExport(sample_form(), 4)),
             "name\tagree\tpets\tp.q\tlocked\nAnn\tYes\tcat, owl\tdeep\tfixed\n");
-  EXPECT_EQ(text_of(field_values_export(sample_form(), 2)),
+  EXPECT_EQ(text_of(FieldValuesExport(sample_form(), 2)),
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
             "<fields xmlns:xfdf=\"http://ns.adobe.com/xfdf-transition/\">\n"
             "<name>Ann</name>\n<agree>Yes</agree>\n<pets>cat, owl</pets>\n<p.q>deep</p.q>\n<locked>fixed</locked>\n"
             "</fields>\n");
   const cos::CosDocument empty = test::two_page_document("[]", "[]", {});
-  EXPECT_EQ(text_of(field_values_export(empty, 3)), "\n\n");
-  EXPECT_EQ(text_of(field_values_export(empty, 9)), "\n\n");
+  EXPECT_EQ(text_of(FieldValuesExport(empty, 3)), "\n\n");
+  EXPECT_EQ(text_of(FieldValuesExport(empty, 9)), "\n\n");
 }
 
 TEST(FieldExport, ElementNamesForAnyFieldName) {
@@ -73,7 +73,7 @@ TEST(FieldExport, ElementNamesForAnyFieldName) {
 }
 
 TEST(FieldExport, FdfFileWithOffsetsAndTable) {
-  const std::string file = text_of(fdf_export(sample_form(), false, true, "doc.pdf"));
+  const std::string file = text_of(FdfExport(sample_form(), false, true, "doc.pdf"));
   const std::string body =
       "<< /FDF << /Fields [<< /T (name) /V (Ann) >> << /T (agree) /V /Yes >> << /T (pets) /V [(cat) (owl)] >> "
       "<< /T (p.q) /V (deep) >> << /T (locked) /V (fixed) >> ] /F (doc.pdf) >> >>";
@@ -82,7 +82,7 @@ TEST(FieldExport, FdfFileWithOffsetsAndTable) {
                       "xref\n0 2\n0000000000 65535 f \n0000000015 00000 n \ntrailer\n<< /Root 1 0 R >>\n"
                       "startxref\n" +
                       std::to_string(head.size()) + "\n%%EOF\n");
-  EXPECT_EQ(text_of(fdf_export(sample_form(), true, false, "doc.pdf")).substr(15, 49),
+  EXPECT_EQ(text_of(FdfExport(sample_form(), true, false, "doc.pdf")).substr(15, 49),
             "1 0 obj\n<< /FDF << /Annots [] /F (doc.pdf) >> >>\n");
 }
 
@@ -90,11 +90,11 @@ TEST(FieldExport, FdfFileWithOffsetsAndTable) {
 TEST(FieldImport, EveryFormatRoundTripsIntoAResetCopy) {
   const auto expected = field_values(sample_form());
   const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files = {
-      {"xfdf", xfdf_export(sample_form(), true, true, "doc.pdf")},
-      {"fdf", fdf_export(sample_form(), true, true, "doc.pdf")},
-      {"xml", field_values_export(sample_form(), 2)},
-      {"csv", field_values_export(sample_form(), 3)},
-      {"text", field_values_export(sample_form(), 4)},
+      {"xfdf", XfdfExport(sample_form(), true, true, "doc.pdf")},
+      {"fdf", FdfExport(sample_form(), true, true, "doc.pdf")},
+      {"xml", FieldValuesExport(sample_form(), 2)},
+      {"csv", FieldValuesExport(sample_form(), 3)},
+      {"text", FieldValuesExport(sample_form(), 4)},
   };
   for (const auto& [kind, bytes] : files) {
     cos::CosDocument document = reset_copy();
@@ -212,7 +212,7 @@ std::vector<CommentFacts> comment_facts(const cos::CosDocument& document) {
 
 TEST(CommentExport, XfdfElementsAsOtherProgramsReadThem) {
   std::string out;
-  const std::string file = text_of(xfdf_export(commented_document(), true, false, "c.pdf"));
+  const std::string file = text_of(XfdfExport(commented_document(), true, false, "c.pdf"));
   EXPECT_NE(file.find("<annots>\n"
                       "<highlight page=\"0\" rect=\"10,20,110,40\" name=\"c1\" title=\"Ann\" flags=\"print\" "
                       "color=\"#FFFF00\" coords=\"10,40,110,40,10,20,110,20\"><contents>Hi</contents>"
@@ -228,8 +228,8 @@ TEST(CommentImport, XfdfAndFdfCommentsComeBackIntoACleanCopy) {
   const auto expected = comment_facts(commented_document());
   ASSERT_EQ(expected.size(), 2U);
   for (const bool fdf : {false, true}) {
-    const auto bytes = fdf ? fdf_export(commented_document(), true, true, "c.pdf")
-                           : xfdf_export(commented_document(), true, true, "c.pdf");
+    const auto bytes = fdf ? FdfExport(commented_document(), true, true, "c.pdf")
+                           : XfdfExport(commented_document(), true, true, "c.pdf");
     cos::CosDocument clean = test::two_page_document("[]", "[]", {});
     const auto report = form_data_import(clean, bytes);
     ASSERT_TRUE(report.has_value()) << fdf << ": " << report.error().message();
