@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ScriptEvent event = (data[0] & 4) != 0 ? console_event() : new_field_event(kEvents[data[0] & 3], "a.b", "12.5");
   const ScriptDocumentInfo document{"fuzz.pdf", {{"Title", "Fuzz"}}, 3, 0};
   const ScriptLimits limits{10'000, 32, 250, std::uint64_t{16} << 20};
-  const JavaScriptOutcome outcome = start_script_engine(source, event, document, fields, document_scripts, limits);
+  const ScriptOutcome outcome = start_script_engine(source, event, document, fields, document_scripts, limits);
   // Every outcome is either a result or an error text; both are plain texts.
   if (outcome.error && outcome.error->empty()) __builtin_trap();
   return 0;

@@ -44,9 +44,9 @@ std::optional<std::string> xfa_click_target(const cos::CosDocument& document, co
 }
 
 // The click script's effects and notices, as a JavaScript run reports them.
-js::JavaScriptOutcome outcome_of_click(PendingScriptEffects effects) {
-  js::JavaScriptOutcome outcome;
-  outcome.messages = std::move(effects.messages);
+js::ScriptOutcome outcome_of_click(PendingScriptEffects effects) {
+  js::ScriptOutcome outcome;
+  outcome.alerts = std::move(effects.messages);
   outcome.console_lines = std::move(effects.console_lines);
   outcome.requests = std::move(effects.requests);
   if (!effects.notices.empty()) outcome.error = std::move(effects.notices.front());
@@ -55,9 +55,9 @@ js::JavaScriptOutcome outcome_of_click(PendingScriptEffects effects) {
 
 }  // namespace
 
-std::expected<js::JavaScriptOutcome, EngineError> run_document_javascript(Engine& engine, std::uint64_t id,
-                                                                          std::string_view script,
-                                                                          const std::optional<std::string>& field) {
+std::expected<js::ScriptOutcome, EngineError> run_document_javascript(Engine& engine, std::uint64_t id,
+                                                                      std::string_view script,
+                                                                      const std::optional<std::string>& field) {
   if (engine.javascript_off)
     return std::unexpected(EngineError::Script{"JavaScript is turned off (Preferences ▸ JavaScript)"});
   DocumentSession* session = engine.find(id);
@@ -82,15 +82,15 @@ std::expected<js::JavaScriptOutcome, EngineError> run_document_javascript(Engine
     event = js::new_field_event("Mouse Up", *field, "");
     event.will_commit = false;
   }
-  js::JavaScriptOutcome outcome =
+  js::ScriptOutcome outcome =
       js::start_script_engine(script, event, host.document_info(), before, host.document_scripts, js::ScriptLimits{});
 
   // Whatever the script changed before it stopped is applied, even when it failed.
   std::vector<js::ScriptField> after = before;
   for (js::ScriptField& record : after) {
-    const auto changed = std::find_if(outcome.fields.begin(), outcome.fields.end(),
+    const auto changed = std::find_if(outcome.changed_fields.begin(), outcome.changed_fields.end(),
                                       [&](const js::ScriptField& r) { return r.name == record.name; });
-    if (changed != outcome.fields.end()) record = *changed;
+    if (changed != outcome.changed_fields.end()) record = *changed;
   }
   std::vector<EditOperation> operations;
   if (std::vector<forms::FieldChange> changes = collect_script_fields(before, after); !changes.empty())

@@ -40,10 +40,10 @@ forms::FieldScriptOutcome SessionScriptHost::run(forms::FieldEventKind event, st
   records.reserve(fields.size());
   for (const forms::FormField& f : fields) records.push_back(build_script_field(document, f));
   const js::ScriptEvent script_event = js::new_field_event(event_name(event), field.name, std::string(value));
-  js::JavaScriptOutcome outcome =
+  js::ScriptOutcome outcome =
       js::start_script_engine(script, script_event, document_info(), records, document_scripts, js::ScriptLimits{});
   PendingScriptEffects collected;
-  collected.messages = outcome.messages;
+  collected.messages = outcome.alerts;
   collected.console_lines = std::move(outcome.console_lines);
   collected.requests = std::move(outcome.requests);
   effects.append(std::move(collected));
@@ -53,15 +53,15 @@ forms::FieldScriptOutcome SessionScriptHost::run(forms::FieldEventKind event, st
   }
   std::vector<js::ScriptField> after = records;
   for (js::ScriptField& record : after) {
-    const auto changed = std::find_if(outcome.fields.begin(), outcome.fields.end(),
+    const auto changed = std::find_if(outcome.changed_fields.begin(), outcome.changed_fields.end(),
                                       [&](const js::ScriptField& r) { return r.name == record.name; });
-    if (changed != outcome.fields.end()) record = *changed;
+    if (changed != outcome.changed_fields.end()) record = *changed;
   }
   forms::FieldScriptOutcome result;
   result.value = std::move(outcome.value);
   result.changes = collect_script_fields(records, after);
   result.accepted = outcome.rc;
-  if (!outcome.rc && !outcome.messages.empty()) result.message = outcome.messages.back();
+  if (!outcome.rc && !outcome.alerts.empty()) result.message = outcome.alerts.back();
   return result;
 }
 

@@ -192,7 +192,7 @@ TEST(XfaScripts, APressedButtonRunsItsOwnClickScriptAndIgnoresTheJavaScriptGiven
 
   run = run_document_javascript(f.engine, f.id, "app.alert('not me')", full_name(*f.session().document, "greet"));
   ASSERT_TRUE(run) << run.error().describe();
-  EXPECT_EQ(run->messages, std::vector<std::string>{"hi"});
+  EXPECT_EQ(run->alerts, std::vector<std::string>{"hi"});
   EXPECT_TRUE(f.session().script_effects.messages.empty());
 
   // The click script's failure comes back as the run's error, filed under the button.

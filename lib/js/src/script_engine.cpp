@@ -20,14 +20,14 @@ struct ResultSlot {
   std::mutex mutex;
   std::condition_variable ready;
   bool done = false;
-  std::optional<JavaScriptOutcome> outcome;
+  std::optional<ScriptOutcome> outcome;
 };
 
 }  // namespace
 
-JavaScriptOutcome start_script_engine(std::string_view source, const ScriptEvent& event,
-                                      const ScriptDocumentInfo& document, std::span<const ScriptField> fields,
-                                      std::span<const std::string> document_scripts, const ScriptLimits& limits) {
+ScriptOutcome start_script_engine(std::string_view source, const ScriptEvent& event, const ScriptDocumentInfo& document,
+                                  std::span<const ScriptField> fields, std::span<const std::string> document_scripts,
+                                  const ScriptLimits& limits) {
   if (auto refused = check_script_source(source)) return detail::failure_outcome(event, std::move(*refused));
   for (const std::string& script : document_scripts)
     if (auto refused = check_script_source(script)) return detail::failure_outcome(event, std::move(*refused));
@@ -38,7 +38,7 @@ JavaScriptOutcome start_script_engine(std::string_view source, const ScriptEvent
                         std::make_shared<std::atomic<bool>>(false)});
   auto slot = std::make_shared<ResultSlot>();
   auto thread = platform::Thread::spawn("Quirelet-js", kWorkerStack, [job, slot] {
-    std::optional<JavaScriptOutcome> outcome;
+    std::optional<ScriptOutcome> outcome;
     try {
       outcome = detail::run_script_job(*job);
     } catch (...) {
@@ -62,7 +62,7 @@ JavaScriptOutcome start_script_engine(std::string_view source, const ScriptEvent
           event, "the script ran longer than " + std::to_string(limits.milliseconds) + " ms and was abandoned");
     }
   }
-  std::optional<JavaScriptOutcome> outcome = std::move(slot->outcome);
+  std::optional<ScriptOutcome> outcome = std::move(slot->outcome);
   lock.unlock();
   (void)thread->join();
   if (!outcome) return detail::failure_outcome(event, "the script stopped with an internal error");

@@ -89,15 +89,15 @@ std::string error_text(duk_context* ctx, const RunContext& run) {
   return text;
 }
 
-JavaScriptOutcome failure_outcome(const ScriptEvent& event, std::string error) {
-  JavaScriptOutcome outcome;
+ScriptOutcome failure_outcome(const ScriptEvent& event, std::string error) {
+  ScriptOutcome outcome;
   outcome.value = event.value;
   outcome.change = event.change;
   outcome.error = std::move(error);
   return outcome;
 }
 
-JavaScriptOutcome run_script_job(const ScriptJob& job) {
+ScriptOutcome run_script_job(const ScriptJob& job) {
   RunContext run;
   run.limits = job.limits;
   run.cancelled = job.cancelled;
@@ -114,7 +114,7 @@ JavaScriptOutcome run_script_job(const ScriptJob& job) {
   const Heap heap(run);
   duk_context* ctx = heap.context();
 
-  JavaScriptOutcome outcome;
+  ScriptOutcome outcome;
   outcome.value = job.event.value;
   outcome.change = job.event.change;
   std::optional<std::string> result;
@@ -168,8 +168,8 @@ JavaScriptOutcome run_script_job(const ScriptJob& job) {
   if (run.internal_failure) return failure_outcome(job.event, "the script stopped with an internal error");
   if (run.state) {
     ScriptHostState& state = *run.state;
-    for (const std::size_t index : state.changed) outcome.fields.push_back(state.fields.at(index));
-    outcome.messages = std::move(state.alerts);
+    for (const std::size_t index : state.changed) outcome.changed_fields.push_back(state.fields.at(index));
+    outcome.alerts = std::move(state.alerts);
     outcome.console_lines = std::move(state.console_lines);
     outcome.requests = std::move(state.requests);
   }

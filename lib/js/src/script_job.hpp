@@ -28,8 +28,8 @@ bool protected_step(duk_context* ctx, const std::function<void()>& step);
 // The engine's text of the error on top of the stack, in our words when a limit ended the run.
 [[nodiscard]] std::string error_text(duk_context* ctx, const RunContext& run);
 
-[[nodiscard]] JavaScriptOutcome run_script_job(const ScriptJob& job);
+[[nodiscard]] ScriptOutcome run_script_job(const ScriptJob& job);
 // A failure outcome: the event's value and change, empty lists, the error, rc true.
-[[nodiscard]] JavaScriptOutcome failure_outcome(const ScriptEvent& event, std::string error);
+[[nodiscard]] ScriptOutcome failure_outcome(const ScriptEvent& event, std::string error);
 
 }  // namespace quirelet::js::detail

@@ -39,7 +39,7 @@ ScriptDocumentInfo sample_document() {
   return {"form.pdf", {{"Title", "Tax form"}, {"Author", "Clerk"}}, 3, 0};
 }
 
-JavaScriptOutcome run(std::string_view source, const ScriptEvent& event = console_event()) {
+ScriptOutcome run(std::string_view source, const ScriptEvent& event = console_event()) {
   const std::vector<ScriptField> fields = sample_fields();
   return start_script_engine(source, event, sample_document(), fields, {}, {});
 }
@@ -54,7 +54,7 @@ class HostNativeTest : public ::testing::TestWithParam<NativeCase> {};
 
 TEST_P(HostNativeTest, GivesTheExpectedText) {
   const NativeCase& c = GetParam();
-  const JavaScriptOutcome outcome = run(c.source);
+  const ScriptOutcome outcome = run(c.source);
   if (c.fails) {
     ASSERT_TRUE(outcome.error.has_value()) << c.source;
     EXPECT_EQ(*outcome.error, c.expected) << c.source;
@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
         NativeCase{"event.value = 'abc'; event.change = 'X'; event.willCommit = true; AFMergeChange(event)", "abc"}));
 
 TEST(HostObjectTest, EventResultsAreReadFromTheEventObject) {
-  JavaScriptOutcome outcome = run("event.rc = false; event.value = 12; event.changeEx = 'z'; event = {}; 'ok'");
+  ScriptOutcome outcome = run("event.rc = false; event.value = 12; event.changeEx = 'z'; event = {}; 'ok'");
   EXPECT_FALSE(outcome.rc);
   EXPECT_EQ(outcome.value, "12");
   EXPECT_EQ(outcome.change, "");
@@ -201,7 +201,7 @@ TEST(HostObjectTest, EventResultsAreReadFromTheEventObject) {
 }
 
 TEST(HostObjectTest, FieldEventsSeeTheirTarget) {
-  const JavaScriptOutcome outcome =
+  const ScriptOutcome outcome =
       run("event.target.name + ':' + event.targetName + ':' + event.value + ':' + event.willCommit",
           new_field_event("Keystroke", "a.c", "typed"));
   EXPECT_EQ(outcome.result, "a.c:a.c:typed:true");
@@ -209,13 +209,13 @@ TEST(HostObjectTest, FieldEventsSeeTheirTarget) {
 }
 
 TEST(HostObjectTest, ListsAndRequestsComeBackInOrder) {
-  const JavaScriptOutcome outcome =
+  const ScriptOutcome outcome =
       run("app.alert({cMsg: 'first'}); app.alert(['x']); app.alert(); console.println('a'); console.clear();"
           " console.println('b'); resetForm(['a', 'name']); print(); pageNum = 1; app.launchURL({cURL: "
           "'https://a.example'});"
           " submitForm('https://b.example'); var s = getField('zip').setFocus; s(); app.beep();");
   ASSERT_FALSE(outcome.error.has_value()) << *outcome.error;
-  EXPECT_EQ(outcome.messages, (std::vector<std::string>{"first", "x", ""}));
+  EXPECT_EQ(outcome.alerts, (std::vector<std::string>{"first", "x", ""}));
   EXPECT_EQ(outcome.console_lines, std::vector<std::string>{"b"});
   const std::vector<ScriptRequest> expected{ResetFormRequest{{"a", "name"}},
                                             PrintRequest{},
@@ -228,45 +228,45 @@ TEST(HostObjectTest, ListsAndRequestsComeBackInOrder) {
 }
 
 TEST(HostObjectTest, ChangedFieldsComeBackInFieldOrder) {
-  const JavaScriptOutcome outcome =
+  const ScriptOutcome outcome =
       run("getField('combo').value = 'y'; getField('name').value = getField('name').value; "
           "getField('box').checkThisBox(0, false)");
   ASSERT_FALSE(outcome.error.has_value()) << *outcome.error;
-  ASSERT_EQ(outcome.fields.size(), 3u);
-  EXPECT_EQ(outcome.fields[0].name, "name");
-  EXPECT_EQ(outcome.fields[0].values, std::vector<std::string>{"42"});
-  EXPECT_EQ(outcome.fields[1].name, "box");
-  EXPECT_TRUE(outcome.fields[1].values.empty());
-  EXPECT_EQ(outcome.fields[2].name, "combo");
-  EXPECT_EQ(outcome.fields[2].values, std::vector<std::string>{"y"});
+  ASSERT_EQ(outcome.changed_fields.size(), 3u);
+  EXPECT_EQ(outcome.changed_fields[0].name, "name");
+  EXPECT_EQ(outcome.changed_fields[0].values, std::vector<std::string>{"42"});
+  EXPECT_EQ(outcome.changed_fields[1].name, "box");
+  EXPECT_TRUE(outcome.changed_fields[1].values.empty());
+  EXPECT_EQ(outcome.changed_fields[2].name, "combo");
+  EXPECT_EQ(outcome.changed_fields[2].values, std::vector<std::string>{"y"});
 }
 
 TEST(HostObjectTest, AFailingScriptKeepsWhatItRecorded) {
-  const JavaScriptOutcome outcome = run("app.alert('before'); getField('name').value = 'x'; undefinedFunction();",
-                                        new_field_event("Validate", "name", "given"));
+  const ScriptOutcome outcome = run("app.alert('before'); getField('name').value = 'x'; undefinedFunction();",
+                                    new_field_event("Validate", "name", "given"));
   ASSERT_TRUE(outcome.error.has_value());
   EXPECT_EQ(*outcome.error, "ReferenceError: identifier 'undefinedFunction' undefined");
   EXPECT_TRUE(outcome.rc);
   EXPECT_EQ(outcome.value, "given");
-  EXPECT_EQ(outcome.messages, std::vector<std::string>{"before"});
-  EXPECT_EQ(outcome.fields.size(), 1u);
+  EXPECT_EQ(outcome.alerts, std::vector<std::string>{"before"});
+  EXPECT_EQ(outcome.changed_fields.size(), 1u);
 }
 
 TEST(HostObjectTest, DocumentScriptsRunFirstAndShareTheContext) {
   const std::vector<ScriptField> fields = sample_fields();
   const std::vector<std::string> scripts{"function twice(x) { return 2 * x; }", "var base = twice(4);"};
-  JavaScriptOutcome outcome = start_script_engine("twice(base)", console_event(), {}, fields, scripts, {});
+  ScriptOutcome outcome = start_script_engine("twice(base)", console_event(), {}, fields, scripts, {});
   EXPECT_EQ(outcome.result, "16");
   const std::vector<std::string> failing{"app.alert('doc'); throw new Error('stop');", "app.alert('never')"};
   outcome = start_script_engine("app.alert('source')", console_event(), {}, fields, failing, {});
   EXPECT_EQ(outcome.error, "Error: stop");
-  EXPECT_EQ(outcome.messages, std::vector<std::string>{"doc"});
+  EXPECT_EQ(outcome.alerts, std::vector<std::string>{"doc"});
 }
 
 TEST(HostObjectTest, TextsAreUtf8BothWays) {
   const std::vector<ScriptField> fields{field("\xC3\xA9t\xC3\xA9", ScriptFieldKind::Text, {"\xF0\x9F\x98\x80"})};
-  const JavaScriptOutcome outcome = start_script_engine(
-      "var f = getField('\xC3\xA9t\xC3\xA9'); f.value.length + f.value", console_event(), {}, fields, {}, {});
+  const ScriptOutcome outcome = start_script_engine("var f = getField('\xC3\xA9t\xC3\xA9'); f.value.length + f.value",
+                                                    console_event(), {}, fields, {}, {});
   EXPECT_EQ(outcome.result, "2\xF0\x9F\x98\x80");
   EXPECT_EQ(run("'\\ud800x'").result, "\xEF\xBF\xBDx");
 }

@@ -8,7 +8,7 @@
 namespace quirelet::js {
 namespace {
 
-JavaScriptOutcome run(std::string_view source, const ScriptLimits& limits) {
+ScriptOutcome run(std::string_view source, const ScriptLimits& limits) {
   return start_script_engine(source, console_event(), {}, {}, {}, limits);
 }
 
@@ -24,7 +24,7 @@ class ScriptLimitTest : public ::testing::TestWithParam<LimitCase> {};
 TEST_P(ScriptLimitTest, StopsWithItsMessage) {
   const LimitCase& c = GetParam();
   const auto started = std::chrono::steady_clock::now();
-  const JavaScriptOutcome outcome = run(c.source, c.limits);
+  const ScriptOutcome outcome = run(c.source, c.limits);
   const auto took = std::chrono::steady_clock::now() - started;
   ASSERT_TRUE(outcome.error.has_value()) << c.label;
   EXPECT_EQ(*outcome.error, c.error) << c.label;
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, ScriptLimitTest,
                          });
 
 TEST(ScriptLimitTest, ScriptsWithinTheLimitsFinish) {
-  const JavaScriptOutcome outcome =
+  const ScriptOutcome outcome =
       run("var n = 0; for (var i = 0; i < 999; i++) n += i; function f(k) { return k ? f(k - 1) : 0; } f(50); n",
           {1000, 64, 10'000, 64 << 20});
   ASSERT_FALSE(outcome.error.has_value()) << *outcome.error;
@@ -117,26 +117,26 @@ TEST(ScriptLimitTest, ScriptsWithinTheLimitsFinish) {
 }
 
 TEST(ScriptLimitTest, WhatAScriptHandsOutStaysWithinItsMemoryBudget) {
-  const JavaScriptOutcome outcome =
+  const ScriptOutcome outcome =
       run("var s = 'x'; while (s.length < 65536) s += s; for (;;) { console.println(s); app.alert(s); }",
           {kMany, 64, 10'000, 4 << 20});
   ASSERT_TRUE(outcome.error.has_value());
   std::size_t held = 0;
   for (const std::string& line : outcome.console_lines) held += line.size();
-  for (const std::string& alert : outcome.messages) held += alert.size();
+  for (const std::string& alert : outcome.alerts) held += alert.size();
   EXPECT_GT(held, 0u);
   EXPECT_LE(held, std::size_t{4} << 20);
 }
 
 TEST(ScriptLimitTest, OneRunsLimitsDoNotCarryOver) {
   (void)run("while (true) {}", {100, 64, 10'000, 64 << 20});
-  const JavaScriptOutcome outcome = run("for (var i = 0; i < 50; i++) {} 'done'", {100, 64, 10'000, 64 << 20});
+  const ScriptOutcome outcome = run("for (var i = 0; i < 50; i++) {} 'done'", {100, 64, 10'000, 64 << 20});
   EXPECT_EQ(outcome.result, "done");
 }
 
 TEST(ScriptLimitTest, NoFileNetworkOrProcessAccess) {
   // The engine is built without any such binding; the only globals are the host's own.
-  const JavaScriptOutcome outcome =
+  const ScriptOutcome outcome =
       run("[typeof require, typeof process, typeof XMLHttpRequest, typeof fetch, typeof Duktape.modSearch,"
           " typeof File, typeof os].join(',')",
           {});

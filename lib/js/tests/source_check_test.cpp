@@ -54,11 +54,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SourceCheckTest, ARefusedDocumentScriptStopsTheRun) {
   const std::vector<std::string> scripts{std::string(65, '(')};
-  const JavaScriptOutcome outcome =
+  const ScriptOutcome outcome =
       start_script_engine("app.alert('x')", new_field_event("Calculate", "f", "v"), {}, {}, scripts, {});
   EXPECT_EQ(outcome.error, kDeep);
   EXPECT_EQ(outcome.value, "v");
-  EXPECT_TRUE(outcome.messages.empty());
+  EXPECT_TRUE(outcome.alerts.empty());
   EXPECT_TRUE(outcome.rc);
 }
 

@@ -68,7 +68,7 @@ ToolResult handle_js_run(ToolSession& session, const Json& args) {
   if (!outcome) return std::unexpected(ToolError::from_engine_error(outcome.error()));
   Json requests = Json::array();
   for (const js::ScriptRequest& request : outcome->requests) requests.push_back(request_record(request));
-  return ToolOutputs{Json{{"alerts", outcome->messages},
+  return ToolOutputs{Json{{"alerts", outcome->alerts},
                           {"console", outcome->console_lines},
                           {"error", optional_text(outcome->error)},
                           {"requests", std::move(requests)},

@@ -13,14 +13,14 @@ std::optional<std::string> console_echo(std::string_view input) {
   return "> " + std::string(trimmed);
 }
 
-std::optional<std::string> console_result_line(const js::JavaScriptOutcome& outcome) {
+std::optional<std::string> console_result_line(const js::ScriptOutcome& outcome) {
   if (outcome.error) return "Error: " + *outcome.error;
   return outcome.result;
 }
 
-engine::PendingScriptEffects effects_of_run(const js::JavaScriptOutcome& outcome, bool with_error) {
+engine::PendingScriptEffects effects_of_run(const js::ScriptOutcome& outcome, bool with_error) {
   engine::PendingScriptEffects effects;
-  effects.messages = outcome.messages;
+  effects.messages = outcome.alerts;
   effects.console_lines = outcome.console_lines;
   effects.requests = outcome.requests;
   if (with_error && outcome.error) effects.notices.push_back(*outcome.error);

@@ -23,11 +23,11 @@ namespace quirelet::gui {
 
 // What a finished run adds after its effects: the script's error, else the value it evaluated
 // to; nothing when it has neither.
-[[nodiscard]] std::optional<std::string> console_result_line(const js::JavaScriptOutcome& outcome);
+[[nodiscard]] std::optional<std::string> console_result_line(const js::ScriptOutcome& outcome);
 
 // The effects a console run hands on: its alerts, console lines and requests, and no errors (a
 // console run shows its own error after the effects). A button run hands its error on as well.
-[[nodiscard]] engine::PendingScriptEffects effects_of_run(const js::JavaScriptOutcome& outcome, bool with_error);
+[[nodiscard]] engine::PendingScriptEffects effects_of_run(const js::ScriptOutcome& outcome, bool with_error);
 
 namespace script_action {
 struct Print {

@@ -21,7 +21,7 @@ TEST(ScriptsLogic, TheConsoleEchoesTrimmedInputAndSkipsBlankInput) {
 }
 
 TEST(ScriptsLogic, AScriptsErrorWinsOverItsValue) {
-  js::JavaScriptOutcome outcome;
+  js::ScriptOutcome outcome;
   EXPECT_EQ(console_result_line(outcome), std::nullopt) << "no value, no error: no line";
   outcome.result = "2";
   EXPECT_EQ(console_result_line(outcome), "2");

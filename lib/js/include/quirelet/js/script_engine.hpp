@@ -17,10 +17,9 @@ namespace quirelet::js {
 // Runs the document scripts in order and then `source` in one fresh context on the worker
 // thread "Quirelet-js", and returns when the worker has ended. Never fails as a call: every
 // failure is an outcome with an error text.
-[[nodiscard]] JavaScriptOutcome start_script_engine(std::string_view source, const ScriptEvent& event,
-                                                    const ScriptDocumentInfo& document,
-                                                    std::span<const ScriptField> fields,
-                                                    std::span<const std::string> document_scripts,
-                                                    const ScriptLimits& limits);
+[[nodiscard]] ScriptOutcome start_script_engine(std::string_view source, const ScriptEvent& event,
+                                                const ScriptDocumentInfo& document, std::span<const ScriptField> fields,
+                                                std::span<const std::string> document_scripts,
+                                                const ScriptLimits& limits);
 
 }  // namespace quirelet::js

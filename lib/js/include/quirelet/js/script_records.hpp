@@ -91,11 +91,11 @@ struct SaveRequest {
 using ScriptRequest = std::variant<ResetFormRequest, PrintRequest, GoToPageRequest, LaunchUrlRequest, SubmitFormRequest,
                                    SetFocusRequest, BeepRequest, SaveRequest>;
 
-struct JavaScriptOutcome {
+struct ScriptOutcome {
   std::string value;
   std::string change;
-  std::vector<ScriptField> fields;    // the records the script changed, in ascending field index
-  std::vector<std::string> messages;  // what app.alert showed
+  std::vector<ScriptField> changed_fields;  // the records the script changed, in ascending field index
+  std::vector<std::string> alerts;          // what app.alert showed
   std::vector<std::string> console_lines;
   std::vector<ScriptRequest> requests;
   std::optional<std::string> error;
