@@ -46,7 +46,7 @@ std::shared_ptr<const CryptFilter> filter_of_entry(const TolerantObject& value) 
 // parameter dictionary the Crypt entry is ignored.
 std::shared_ptr<const CryptFilter> own_stream_filter(const TolerantCryptContext& context,
                                                      const TolerantStream& stream) {
-  const auto names = stream_filters(stream);
+  const auto names = stream.filters();
   if (!names) return nullptr;
   const bool has_crypt = std::ranges::any_of(*names, [](ByteView name) { return name_equals(name, "Crypt"); });
   if (!has_crypt) return nullptr;

@@ -54,7 +54,7 @@ std::optional<TolerantObject> parse_member(ByteView content, std::uint64_t posit
 
 std::expected<ObjectStreamMembers, TolerantError> parse_object_stream(const TolerantStream& stream,
                                                                       DecodeLimit decode_limit) {
-  auto decoded = decode_limit ? decompressed_content_limited(stream, *decode_limit) : decompressed_content(stream);
+  auto decoded = decode_limit ? stream.decompressed_content_limited(*decode_limit) : stream.decompressed_content();
   if (!decoded) return std::unexpected(decoded.error());
   const ByteView content(*decoded);
   if (content.empty()) return ObjectStreamMembers{};

@@ -77,8 +77,8 @@ bool is_decoded_here(ByteView name) noexcept {
 
 }  // namespace
 
-std::expected<std::vector<ByteView>, TolerantError> stream_filters(const TolerantStream& stream) {
-  const auto filter = stream.dictionary.get("Filter");
+std::expected<std::vector<ByteView>, TolerantError> TolerantStream::filters() const {
+  const auto filter = dictionary.get("Filter");
   if (!filter) return std::unexpected(filter.error());
   const TolerantObject& value = **filter;
   if (const auto name = value.as_name()) return std::vector<ByteView>{*name};
@@ -100,7 +100,7 @@ std::expected<Bytes, TolerantError> decompress_stream(const TolerantStream& stre
   if (const auto entry = stream.dictionary.get("DecodeParms")) {
     if (const auto dictionary = (*entry)->as_dictionary()) params = *dictionary;
   }
-  const auto names = stream_filters(stream);
+  const auto names = stream.filters();
   if (!names || names->empty()) return raw_copy(stream, limit);
   Bytes current;
   ByteView input = stream.content;
@@ -115,16 +115,16 @@ std::expected<Bytes, TolerantError> decompress_stream(const TolerantStream& stre
   return current;
 }
 
-std::expected<Bytes, TolerantError> decompressed_content(const TolerantStream& stream) {
-  const auto names = stream_filters(stream);
-  if (!names || names->empty()) return stream.content;
-  return decompress_stream(stream, std::nullopt);
+std::expected<Bytes, TolerantError> TolerantStream::decompressed_content() const {
+  const auto names = filters();
+  if (!names || names->empty()) return content;
+  return decompress_stream(*this, std::nullopt);
 }
 
-std::expected<Bytes, TolerantError> decompressed_content_limited(const TolerantStream& stream, std::size_t limit) {
-  const auto names = stream_filters(stream);
-  if (!names || names->empty()) return raw_copy(stream, limit);
-  return decompress_stream(stream, limit);
+std::expected<Bytes, TolerantError> TolerantStream::decompressed_content_limited(std::size_t limit) const {
+  const auto names = filters();
+  if (!names || names->empty()) return raw_copy(*this, limit);
+  return decompress_stream(*this, limit);
 }
 
 namespace {
@@ -140,12 +140,12 @@ std::expected<void, TolerantError> decompress_in_place(TolerantStream& stream, D
 
 }  // namespace
 
-std::expected<void, TolerantError> decompress(TolerantStream& stream) {
-  return decompress_in_place(stream, std::nullopt);
+std::expected<void, TolerantError> TolerantStream::decompress() {
+  return decompress_in_place(*this, std::nullopt);
 }
 
-std::expected<void, TolerantError> decompress_limited(TolerantStream& stream, std::size_t limit) {
-  return decompress_in_place(stream, limit);
+std::expected<void, TolerantError> TolerantStream::decompress_limited(std::size_t limit) {
+  return decompress_in_place(*this, limit);
 }
 
 }  // namespace quirelet::pdf_reader

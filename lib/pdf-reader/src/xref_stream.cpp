@@ -64,7 +64,7 @@ std::expected<std::vector<std::int64_t>, TolerantError> integer_array(const Tole
 
 std::expected<XrefSection, TolerantError> decode_xref_stream(TolerantStream stream, DecodeLimit decode_limit) {
   if (stream.dictionary.has("Filter")) {
-    auto decoded = decode_limit ? decompress_limited(stream, *decode_limit) : decompress(stream);
+    auto decoded = decode_limit ? stream.decompress_limited(*decode_limit) : stream.decompress();
     if (!decoded) return std::unexpected(decoded.error());
   }
   const auto size_object = stream.dictionary.get("Size");

@@ -66,7 +66,7 @@ std::string page_texts(const TolerantDocument& document) {
   if (!note_bytes || !contents) return "wrong kinds";
   const auto stream = (*contents)->as_stream();
   if (!stream) return "contents: " + stream.error().debug();
-  const auto decoded = decompressed_content(**stream);
+  const auto decoded = (*stream)->decompressed_content();
   if (!decoded) return "decode: " + decoded.error().debug();
   return text_of(*note_bytes) + " | " + text_of(*decoded);
 }

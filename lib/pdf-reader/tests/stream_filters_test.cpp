@@ -183,7 +183,7 @@ TEST(StreamFilters, ReadsNamesOrNamesTheWrongType) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const TolerantStream stream = stream_of(c.dictionary, "");
-    const auto got = stream_filters(stream);
+    const auto got = stream.filters();
     std::string text;
     if (!got) {
       text = got.error().debug();
@@ -197,32 +197,32 @@ TEST(StreamFilters, ReadsNamesOrNamesTheWrongType) {
 TEST(DecompressInPlace, ReplacesContentOnlyOnSuccess) {
   TolerantStream good =
       stream_of("<< /Filter /ASCIIHexDecode /DecodeParms << /Predictor 1 >> /Length 99 >>", "414243>");
-  ASSERT_TRUE(decompress(good));
+  ASSERT_TRUE(good.decompress());
   EXPECT_EQ(text_of(good.content), "ABC");
   EXPECT_FALSE(good.dictionary.has("Filter"));
   EXPECT_FALSE(good.dictionary.has("DecodeParms"));
   EXPECT_EQ((*good.dictionary.get("Length"))->as_integer().value_or(-1), 3);
 
   TolerantStream bad = stream_of("<< /Filter /ASCIIHexDecode >>", "41Z>");
-  ASSERT_FALSE(decompress_limited(bad, 100));
+  ASSERT_FALSE(bad.decompress_limited(100));
   EXPECT_EQ(text_of(bad.content), "41Z>");
   EXPECT_TRUE(bad.dictionary.has("Filter"));
 
   TolerantStream large = stream_of("<< /Filter /ASCIIHexDecode >>", "414243>");
-  const auto refused = decompress_limited(large, 2);
+  const auto refused = large.decompress_limited(2);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().debug(), "Decompress(MemoryLimitExceeded { limit: 2 })");
 }
 
 TEST(DecompressedContent, FallsBackToTheRawBytes) {
   const TolerantStream unfiltered = stream_of("<< /Filter 7 >>", "abcdef");
-  EXPECT_EQ(text_of(decompressed_content(unfiltered).value_or(Bytes{})), "abcdef");
-  const auto limited = decompressed_content_limited(unfiltered, 5);
+  EXPECT_EQ(text_of(unfiltered.decompressed_content().value_or(Bytes{})), "abcdef");
+  const auto limited = unfiltered.decompressed_content_limited(5);
   ASSERT_FALSE(limited);
   EXPECT_EQ(limited.error().debug(), "Decompress(MemoryLimitExceeded { limit: 5 })");
   // A readable list with a filter that is not decoded here is an error, not a raw copy.
-  EXPECT_FALSE(decompressed_content_limited(stream_of("<< /Filter /AHx >>", "4>"), 8).has_value());
-  EXPECT_FALSE(decompressed_content(stream_of("<< /Filter /AHx >>", "4>")).has_value());
+  EXPECT_FALSE(stream_of("<< /Filter /AHx >>", "4>").decompressed_content_limited(8).has_value());
+  EXPECT_FALSE(stream_of("<< /Filter /AHx >>", "4>").decompressed_content().has_value());
 }
 
 struct PredictorCase {

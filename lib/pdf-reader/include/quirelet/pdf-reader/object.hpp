@@ -126,6 +126,18 @@ struct TolerantStream {
   // Replaces the content and sets Length to its new length.
   void set_content(Bytes new_content);
   [[nodiscard]] TolerantStream clone() const;
+
+  // Decoding through the Filter chain, defined with the filters (stream_filters.hpp).
+  // The filter names in the order they apply, borrowed from the dictionary. A missing Filter is
+  // the DictKey error; anything but a name or an array of names is ObjectType.
+  [[nodiscard]] std::expected<std::vector<ByteView>, TolerantError> filters() const;
+  // A decoded copy; when the filter list cannot be read or is empty, a copy of the raw content.
+  [[nodiscard]] std::expected<Bytes, TolerantError> decompressed_content() const;
+  [[nodiscard]] std::expected<Bytes, TolerantError> decompressed_content_limited(std::size_t limit) const;
+  // Decodes in place: on success DecodeParms and Filter go, the content is replaced and Length
+  // updated; on failure the stream is unchanged.
+  [[nodiscard]] std::expected<void, TolerantError> decompress();
+  [[nodiscard]] std::expected<void, TolerantError> decompress_limited(std::size_t limit);
 };
 
 class TolerantObject {

@@ -1,7 +1,7 @@
 #pragma once
 // Decoding a stream's content through its Filter chain, predictors included, within an
-// optional decode limit. Damaged Flate and LZW data keeps what decoded and is logged rather
-// than refused; image filters are not decoded here and fail the whole chain.
+// optional decode limit (TolerantStream's decoding members are defined with these). Damaged Flate and LZW data keeps
+// what decoded and is logged rather than refused; image filters are not decoded here and fail the whole chain.
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -15,23 +15,9 @@ namespace quirelet::pdf_reader {
 
 using DecodeLimit = std::optional<std::size_t>;
 
-// The filter names in the order they apply, borrowed from the stream's dictionary. A missing
-// Filter is the DictKey error; anything but a name or an array of names is ObjectType.
-[[nodiscard]] std::expected<std::vector<ByteView>, TolerantError> stream_filters(const TolerantStream& stream);
-
 // The decoded content as a new vector. Without a usable Filter the raw content is the result.
 // With a limit, any result longer than it fails with MemoryLimitExceeded carrying the limit.
 [[nodiscard]] std::expected<Bytes, TolerantError> decompress_stream(const TolerantStream& stream, DecodeLimit limit);
-
-// A decoded copy; when the filter list cannot be read or is empty, a copy of the raw content.
-[[nodiscard]] std::expected<Bytes, TolerantError> decompressed_content(const TolerantStream& stream);
-[[nodiscard]] std::expected<Bytes, TolerantError> decompressed_content_limited(const TolerantStream& stream,
-                                                                               std::size_t limit);
-
-// Decodes in place: on success DecodeParms and Filter go, the content is replaced and Length
-// updated; on failure the stream is unchanged.
-[[nodiscard]] std::expected<void, TolerantError> decompress(TolerantStream& stream);
-[[nodiscard]] std::expected<void, TolerantError> decompress_limited(TolerantStream& stream, std::size_t limit);
 
 // Undoes the TIFF (2) or PNG (10-15) predictor that `params` names; other values, missing
 // parameters or a missing Predictor leave the data as it is.
