@@ -3,6 +3,7 @@
 #include <random>
 
 #include "quirelet/pdf-interpret/icc_profile.hpp"
+#include "quirelet/pdf-interpret/resource_cache.hpp"
 #include "quirelet/pdf-syntax/filter_chain.hpp"
 
 namespace quirelet::pdf_interpret {
@@ -58,7 +59,7 @@ std::size_t SharedValueCache::size() const {
 
 std::optional<ColorSpace> load_icc_color_space(const std::shared_ptr<SharedValueCache>& cache, const Fingerprint& key,
                                                const pdf_syntax::SyntaxStream& stream, std::size_t n) {
-  return cache->get_or_insert<ColorSpace>(key, [&] { return compute_icc_space(cache, stream, n); });
+  return InterpreterCache::get_or_load<ColorSpace>(*cache, key, [&] { return compute_icc_space(cache, stream, n); });
 }
 
 }  // namespace quirelet::pdf_interpret

@@ -89,7 +89,7 @@ void set_device_color(GraphicsState& state, ColorSide side, SharedColorSpace spa
 void set_color_space(InterpreterContext& context, const SyntaxResources& resources, const SyntaxName& name,
                      ColorSide side) {
   std::optional<SharedColorSpace> space = ColorSpace::from_name(name.bytes());
-  if (!space) space = context.cache.get_color_space(resources, name.bytes());
+  if (!space) space = InterpreterCache::get_color_space(context, resources, name.bytes());
   SharedColorSpace chosen = (space && *space) ? std::move(*space) : ColorSpace::device_gray();
   GraphicsState& state = context.top();
   // A Pattern space keeps the pattern an earlier scn selected.
@@ -222,7 +222,7 @@ std::optional<XObject> load_xobject(const pdf_syntax::SyntaxStream& stream, cons
 std::optional<ImageXObject> load_inline_image(const InterpreterContext& context, const SyntaxResources& resources,
                                               const pdf_syntax::SyntaxStream& image) {
   const ColorSpaceResolver by_resource = [&](std::span<const std::uint8_t> name) {
-    return context.cache.get_color_space(resources, name);
+    return InterpreterCache::get_color_space(context, resources, name);
   };
   return load_image_header(image, context.settings.warning_sink, context.cache.objects, context.top().transfer,
                            &by_resource);

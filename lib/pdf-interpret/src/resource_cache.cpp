@@ -7,6 +7,7 @@
 #include <span>
 
 #include "quirelet/pdf-interpret/font.hpp"
+#include "quirelet/pdf-interpret/interpreter_context.hpp"
 
 namespace quirelet::pdf_interpret {
 namespace {
@@ -44,13 +45,15 @@ Fingerprint InterpreterCache::object_key(const pdf_syntax::SyntaxObject& object)
   return hash.finish();
 }
 
-std::optional<SharedColorSpace> InterpreterCache::get_color_space(const pdf_syntax::SyntaxResources& resources,
-                                                                  std::span<const std::uint8_t> name) const {
+std::optional<SharedColorSpace> InterpreterCache::get_color_space(const InterpreterContext& context,
+                                                                  const pdf_syntax::SyntaxResources& resources,
+                                                                  std::span<const std::uint8_t> name) {
   std::optional<pdf_syntax::SyntaxObject> object = resources.get_color_space(name);
   if (!object) return std::nullopt;
+  const std::shared_ptr<SharedValueCache>& objects = context.cache.objects;
   if (!objects) return ColorSpace::load(*object, objects);
-  return objects->get_or_insert<SharedColorSpace>(object_key(*object),
-                                                  [&] { return ColorSpace::load(*object, objects); });
+  return get_or_load<SharedColorSpace>(*objects, object_key(*object),
+                                       [&] { return ColorSpace::load(*object, objects); });
 }
 
 }  // namespace quirelet::pdf_interpret

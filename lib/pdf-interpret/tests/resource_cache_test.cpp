@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "quirelet/pdf-interpret/interpreter_context.hpp"
 #include "quirelet/testing/hex.hpp"
 #include "resource_fixtures.hpp"
 
@@ -41,9 +42,12 @@ class ResourceCacheTest : public ::testing::Test {
   pdf_syntax::SyntaxResources resources_{document_.document().context().resolve_dict({1, 0}), std::nullopt,
                                          document_.document().context()};
   InterpreterCache cache_ = InterpreterCache::create();
+  // Copies of a cache share its maps: the context's objects map is cache_'s.
+  InterpreterContext context_{kIdentityMatrix, Rect{0, 0, 100, 100}, cache_, nullptr,
+                              InterpreterSettings::make_default()};
 
   std::optional<SharedColorSpace> get(std::string_view name) const {
-    return cache_.get_color_space(resources_, bytes(name));
+    return InterpreterCache::get_color_space(context_, resources_, bytes(name));
   }
 };
 
@@ -73,8 +77,8 @@ TEST_F(ResourceCacheTest, MissingNamesAreNotStoredFailuresAre) {
   EXPECT_EQ(cache_.objects->size(), 1U);
   // The stored failure is what answers: a loader run now would succeed, but it is not asked.
   const Fingerprint bad_key = InterpreterCache::object_key(object_of("[/Bogus]"));
-  const auto answer = cache_.objects->get_or_insert<SharedColorSpace>(
-      bad_key, [] { return std::optional<SharedColorSpace>(ColorSpace::device_rgb()); });
+  const auto answer = InterpreterCache::get_or_load<SharedColorSpace>(
+      *cache_.objects, bad_key, [] { return std::optional<SharedColorSpace>(ColorSpace::device_rgb()); });
   EXPECT_FALSE(answer.has_value());
 }
 
@@ -83,8 +87,8 @@ TEST_F(ResourceCacheTest, FamilyNamesAreKeyedByTheirBytes) {
   ASSERT_TRUE(rgb.has_value());
   EXPECT_EQ((*rgb)->kind(), ColorSpaceKind::DeviceRgb);
   bool loaded = false;
-  const auto again =
-      cache_.objects->get_or_insert<SharedColorSpace>(InterpreterCache::object_key(object_of("/DeviceRGB")), [&loaded] {
+  const auto again = InterpreterCache::get_or_load<SharedColorSpace>(
+      *cache_.objects, InterpreterCache::object_key(object_of("/DeviceRGB")), [&loaded] {
         loaded = true;
         return std::optional<SharedColorSpace>();
       });
@@ -109,8 +113,8 @@ TEST_F(ResourceCacheTest, AValueOfAnotherTypeReadsAsNothing) {
   const auto spaces = resources->get_dict("ColorSpace");
   const auto object = spaces->get_object(pdf_syntax::SyntaxName::copy_of(std::string_view("C")));
   ASSERT_TRUE(object.has_value());
-  const auto stored =
-      cache_.objects->get_or_insert<int>(InterpreterCache::object_key(*object), [] { return std::optional<int>(7); });
+  const auto stored = InterpreterCache::get_or_load<int>(*cache_.objects, InterpreterCache::object_key(*object),
+                                                         [] { return std::optional<int>(7); });
   EXPECT_EQ(stored, 7);
   EXPECT_FALSE(get("C").has_value());
 }

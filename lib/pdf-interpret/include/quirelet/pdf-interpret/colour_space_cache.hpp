@@ -1,10 +1,10 @@
 #pragma once
 // The per-job map, safe to share between threads, from a 128-bit fingerprint to a value of any
-// copyable type, remembering failures as well as results; and the ICCBased colour-space load
+// copyable type, remembering failures as well as results (filled through
+// InterpreterCache::get_or_load); and the ICCBased colour-space load
 // that goes through it, so a profile used many times is decoded and parsed once per job.
 #include <any>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -24,26 +24,23 @@ class SharedValueCache {
   SharedValueCache(const SharedValueCache&) = delete;
   SharedValueCache& operator=(const SharedValueCache&) = delete;
 
-  // A remembered answer for `key` when there is one: a copy of the value when it has type T, a
-  // failure when it was a failure or holds another type. Otherwise `compute` runs with no lock
-  // held (it may use this cache again, and may take long), and its result, value or failure, is
-  // stored under `key`, replacing whatever another user stored meanwhile, and returned.
-  template <typename T, typename Compute>
-  [[nodiscard]] std::optional<T> get_or_insert(const Fingerprint& key, Compute&& compute) {
-    {
-      std::lock_guard lock(mutex_);
-      const auto found = map_.find(key);
-      if (found != map_.end()) {
-        if (!found->second.has_value()) return std::nullopt;
-        const T* value = std::any_cast<T>(&*found->second);
-        if (value == nullptr) return std::nullopt;
-        return *value;
-      }
-    }
-    std::optional<T> result = std::invoke(std::forward<Compute>(compute));
+  // The entry under `key`: none when there is no entry; otherwise a copy of its value when that
+  // has type T, and nothing when it is a failure or holds another type.
+  template <typename T>
+  [[nodiscard]] std::optional<std::optional<T>> lookup(const Fingerprint& key) const {
     std::lock_guard lock(mutex_);
-    map_.insert_or_assign(key, result ? std::optional<std::any>(std::in_place, *result) : std::nullopt);
-    return result;
+    const auto found = map_.find(key);
+    if (found == map_.end()) return std::nullopt;
+    if (!found->second.has_value()) return std::optional<T>();
+    const T* value = std::any_cast<T>(&*found->second);
+    if (value == nullptr) return std::optional<T>();
+    return std::optional<T>(*value);
+  }
+  // Stores `value` (nothing meaning a failure) under `key`, replacing whatever was there.
+  template <typename T>
+  void insert(const Fingerprint& key, const std::optional<T>& value) {
+    std::lock_guard lock(mutex_);
+    map_.insert_or_assign(key, value ? std::optional<std::any>(std::in_place, *value) : std::nullopt);
   }
 
   [[nodiscard]] std::size_t size() const;

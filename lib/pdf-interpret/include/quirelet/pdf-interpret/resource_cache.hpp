@@ -7,9 +7,11 @@
 // load is remembered as an entry meaning nothing.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "quirelet/pdf-interpret/cache_fingerprint.hpp"
 #include "quirelet/pdf-interpret/colour_space.hpp"
@@ -21,6 +23,7 @@ namespace quirelet::pdf_interpret {
 
 // The font map, defined with the font model; it belongs to the interpreting thread.
 class FontCache;
+class InterpreterContext;
 
 // The cache one page job (or text job) hands to its interpreter context; copies share both maps
 // and may outlive the job that made them.
@@ -38,11 +41,27 @@ struct InterpreterCache {
   // dictionary. Byte-identical source texts share a key.
   [[nodiscard]] static Fingerprint object_key(const pdf_syntax::SyntaxObject& object);
 
+  // The remembered answer of `objects` for `key` when there is one: a copy of the value when it
+  // has type T, nothing when it was a failure or holds another type. Otherwise `loader` runs
+  // with no lock held (it may use the map again, and may take long), and its result, value or
+  // failure, is stored under `key`, replacing whatever another user stored meanwhile, and
+  // returned.
+  template <typename T, typename Loader>
+  [[nodiscard]] static std::optional<T> get_or_load(SharedValueCache& objects, const Fingerprint& key,
+                                                    Loader&& loader) {
+    if (std::optional<std::optional<T>> found = objects.lookup<T>(key)) return std::move(*found);
+    std::optional<T> result = std::invoke(std::forward<Loader>(loader));
+    objects.insert<T>(key, result);
+    return result;
+  }
+
   // The colour space the resource name `name` stands for in `resources` (the innermost level
-  // first, then the parents), loaded once per object key; none when the name is not there
-  // (nothing is stored then) or its object is no colour space (that failure is stored).
-  [[nodiscard]] std::optional<SharedColorSpace> get_color_space(const pdf_syntax::SyntaxResources& resources,
-                                                                std::span<const std::uint8_t> name) const;
+  // first, then the parents), loaded once per object key into the objects map of the context's
+  // cache; none when the name is not there (nothing is stored then) or its object is no colour
+  // space (that failure is stored).
+  [[nodiscard]] static std::optional<SharedColorSpace> get_color_space(const InterpreterContext& context,
+                                                                       const pdf_syntax::SyntaxResources& resources,
+                                                                       std::span<const std::uint8_t> name);
 };
 
 }  // namespace quirelet::pdf_interpret
