@@ -39,7 +39,7 @@ bool rgb_to_rgb8(std::span<const float> samples, std::span<std::uint8_t> out) no
   return true;
 }
 
-bool icc_floats_to_rgb8(const IccBasedSpace& space, std::span<const float> samples, std::span<std::uint8_t> out) {
+bool icc_to_rgb8(const IccBasedSpace& space, std::span<const float> samples, std::span<std::uint8_t> out) {
   return space.profile && space.profile->convert_floats_to_rgb8(samples, out);
 }
 
@@ -61,9 +61,9 @@ bool calgray_to_rgb8(const CalGraySpace& space, std::span<const float> samples, 
   return true;
 }
 
-bool lab_to_rgb8(const LabSpace& space, std::span<const float> samples, std::span<std::uint8_t> out, bool prescaled) {
+bool lab_to_rgb8(const LabSpace& space, std::span<const float> samples, std::span<std::uint8_t> out, bool normalised) {
   if (!space.profile) return false;
-  if (prescaled) return space.profile->convert_floats_to_rgb8(samples, out);
+  if (normalised) return space.profile->convert_floats_to_rgb8(samples, out);
   std::vector<float> scaled;
   scaled.reserve(samples.size());
   for (std::size_t i = 0; i + 3 <= samples.size(); i += 3) {
@@ -103,7 +103,7 @@ bool devicen_to_rgb8(const DeviceNSpace& space, std::span<const float> samples, 
   return space.alternate->convert_to_rgb8(map_devicen_tints(space, samples), out, false);
 }
 
-bool ColorSpace::convert_to_rgb8(std::span<const float> samples, std::span<std::uint8_t> out, bool prescaled) const {
+bool ColorSpace::convert_to_rgb8(std::span<const float> samples, std::span<std::uint8_t> out, bool normalised) const {
   const ColorSpace& space = without_pattern();
   switch (space.kind()) {
     case ColorSpaceKind::DeviceGray: return gray_to_rgb8(samples, out);
@@ -111,8 +111,8 @@ bool ColorSpace::convert_to_rgb8(std::span<const float> samples, std::span<std::
     case ColorSpaceKind::DeviceCmyk: return cmyk_to_rgb8(samples, out);
     case ColorSpaceKind::CalGray: return calgray_to_rgb8(*space.as<CalGraySpace>(), samples, out);
     case ColorSpaceKind::CalRgb: return calrgb_to_rgb8(*space.as<CalRgbSpace>(), samples, out);
-    case ColorSpaceKind::Lab: return lab_to_rgb8(*space.as<LabSpace>(), samples, out, prescaled);
-    case ColorSpaceKind::IccBased: return icc_floats_to_rgb8(*space.as<IccBasedSpace>(), samples, out);
+    case ColorSpaceKind::Lab: return lab_to_rgb8(*space.as<LabSpace>(), samples, out, normalised);
+    case ColorSpaceKind::IccBased: return icc_to_rgb8(*space.as<IccBasedSpace>(), samples, out);
     case ColorSpaceKind::Indexed: return indexed_to_rgb8(*space.as<IndexedSpace>(), samples, out);
     case ColorSpaceKind::Separation: return separation_to_rgb8(*space.as<SeparationSpace>(), samples, out);
     case ColorSpaceKind::DeviceN: return devicen_to_rgb8(*space.as<DeviceNSpace>(), samples, out);

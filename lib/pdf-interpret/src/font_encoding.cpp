@@ -54,7 +54,7 @@ SimpleFontWidths read_simple_widths(const SyntaxDict& dict, const std::optional<
   return result;
 }
 
-BaseEncoding encoding_from_name(const SyntaxDict& dict, std::string_view key) {
+BaseEncoding read_base_encoding(const SyntaxDict& dict, std::string_view key) {
   const auto name = dict.get_name(key);
   if (!name) return BaseEncoding::BuiltIn;
   if (*name == std::string_view("StandardEncoding")) return BaseEncoding::Standard;
@@ -68,9 +68,9 @@ SimpleEncoding read_simple_encoding(const SyntaxDict& dict) {
   SimpleEncoding encoding;
   if (const auto entry = dict.get_dict("Encoding")) {
     encoding.differences = read_differences(*entry);
-    encoding.base = encoding_from_name(*entry, "BaseEncoding");
+    encoding.base = read_base_encoding(*entry, "BaseEncoding");
   } else {
-    encoding.base = encoding_from_name(dict, "Encoding");
+    encoding.base = read_base_encoding(dict, "Encoding");
   }
   return encoding;
 }

@@ -36,9 +36,9 @@ SharedFunction calculator(std::string_view program, std::size_t inputs) {
 
 // The conversion of `samples` into an output of `out_size` bytes that start as 7.
 std::optional<Bytes> convert(const ColorSpace& space, std::vector<float> samples, std::size_t out_size,
-                             bool prescaled = false) {
+                             bool normalised = false) {
   Bytes out(out_size, 7);
-  if (!space.convert_to_rgb8(samples, out, prescaled)) return std::nullopt;
+  if (!space.convert_to_rgb8(samples, out, normalised)) return std::nullopt;
   return out;
 }
 
@@ -294,7 +294,7 @@ TEST(ColourConversion, BuiltInCmykProfileHasItsShape) {
   cmsCloseProfile(profile);
 }
 
-TEST(ColourConversion, LabScalesUnlessPrescaled) {
+TEST(ColourConversion, LabScalesUnlessNormalised) {
   const std::shared_ptr<const IccProfile> identity = lab_identity_profile({0.9642, 1.0, 0.8249});
   ASSERT_NE(identity, nullptr);
   EXPECT_FALSE(identity->is_lab);
@@ -308,9 +308,9 @@ TEST(ColourConversion, LabScalesUnlessPrescaled) {
   EXPECT_GT((*red)[0], 230);
   EXPECT_LT((*red)[1], 30);
   EXPECT_LT((*red)[2], 30);
-  const std::optional<Bytes> prescaled = convert(lab, {1.0F, 128.0F / 255, 128.0F / 255}, 3, true);
-  ASSERT_TRUE(prescaled.has_value());
-  expect_near(*prescaled, rgb({255, 255, 255}), 1);
+  const std::optional<Bytes> normalised = convert(lab, {1.0F, 128.0F / 255, 128.0F / 255}, 3, true);
+  ASSERT_TRUE(normalised.has_value());
+  expect_near(*normalised, rgb({255, 255, 255}), 1);
 }
 
 TEST(ColourConversion, IccProfilesConvertBothWays) {

@@ -46,7 +46,7 @@ struct SimpleEncoding {
 // The Encoding entry of `dict`: a name, or a dictionary with BaseEncoding and Differences.
 [[nodiscard]] SimpleEncoding read_simple_encoding(const SyntaxDict& dict);
 // The value of `key` as a base-encoding name (exact): anything else, or no entry, is BuiltIn.
-[[nodiscard]] BaseEncoding encoding_from_name(const SyntaxDict& dict, std::string_view key);
+[[nodiscard]] BaseEncoding read_base_encoding(const SyntaxDict& dict, std::string_view key);
 
 // The glyph name of `code` in a built-in encoding. Code 0 is ".notdef" for every base encoding;
 // MacRoman fills its gaps from the Mac OS Roman additions, WinAnsi names its unused codes above
