@@ -41,8 +41,8 @@ std::expected<void, ToolError> check_keys(const ToolSpec& spec, const Json& args
   }
   for (const auto& [key, value] : args.items()) {
     if (properties == nullptr || !properties->contains(key)) {
-      return std::unexpected(ToolError::invalid(std::string(spec.name) + ": unknown argument " + key +
-                                                " (expected: " + property_names(properties) + ")"));
+      return std::unexpected(ToolError::invalid_argument(std::string(spec.name) + ": unknown argument " + key +
+                                                         " (expected: " + property_names(properties) + ")"));
     }
   }
   if (!schema.is_object()) return {};
@@ -53,7 +53,7 @@ std::expected<void, ToolError> check_keys(const ToolSpec& spec, const Json& args
     const auto present = args.find(name.get_ref<const std::string&>());
     if (present == args.end() || present->is_null()) {
       return std::unexpected(
-          ToolError::invalid(std::string(spec.name) + ": missing argument " + name.get<std::string>()));
+          ToolError::invalid_argument(std::string(spec.name) + ": missing argument " + name.get<std::string>()));
     }
   }
   return {};
@@ -67,7 +67,7 @@ bool tool_is_available(std::string_view name) {
 
 ToolResult dispatch_tool(ToolSession& session, std::string_view name, Json arguments) {
   if (arguments.is_null()) arguments = Json::object();
-  if (!arguments.is_object()) return std::unexpected(ToolError::invalid("arguments must be a JSON object"));
+  if (!arguments.is_object()) return std::unexpected(ToolError::invalid_argument("arguments must be a JSON object"));
   const ToolSpec* spec = find_tool_spec(name);
   if (spec == nullptr) return std::unexpected(ToolError::UnknownTool{std::string(name)});
   if (auto checked = check_keys(*spec, arguments); !checked) return std::unexpected(std::move(checked.error()));

@@ -65,7 +65,7 @@ ArgResult<Colour> parse_colour(std::string_view text) {
     if (valid) colour[i] = (high * 16 + low) / 255.0;
   }
   if (!valid)
-    return std::unexpected(ToolError::invalid(std::string(text) + " is not a colour (use #RRGGBB or a name)"));
+    return std::unexpected(ToolError::invalid_argument(std::string(text) + " is not a colour (use #RRGGBB or a name)"));
   return colour;
 }
 
@@ -146,7 +146,8 @@ ArgResult<std::vector<Point>> decode_points(const Json& items, const render::Pag
                                             std::string_view what) {
   std::vector<Point> points;
   const auto refuse = [&] {
-    return std::unexpected(ToolError::invalid(std::string(what) + " needs `points`: an array of [x, y] points"));
+    return std::unexpected(
+        ToolError::invalid_argument(std::string(what) + " needs `points`: an array of [x, y] points"));
   };
   if (!items.is_array()) return refuse();
   for (const Json& item : items) {
@@ -159,7 +160,7 @@ ArgResult<std::vector<Point>> decode_points(const Json& items, const render::Pag
 
 ArgResult<std::vector<Quad>> decode_quads(const Json& items, const render::PageGeometry& geometry) {
   std::vector<Quad> quads;
-  const auto refuse = [] { return std::unexpected(ToolError::invalid("quads must be arrays of 8 numbers")); };
+  const auto refuse = [] { return std::unexpected(ToolError::invalid_argument("quads must be arrays of 8 numbers")); };
   if (!items.is_array()) return refuse();
   for (const Json& item : items) {
     if (!item.is_array() || item.size() != 8) return refuse();
@@ -180,7 +181,7 @@ ArgResult<std::vector<Quad>> decode_quads(const Json& items, const render::PageG
 ArgResult<std::vector<std::vector<Point>>> decode_strokes(const Json& items, const render::PageGeometry& geometry) {
   std::vector<std::vector<Point>> strokes;
   const auto refuse = [] {
-    return std::unexpected(ToolError::invalid("strokes must be an array of arrays of [x, y] points"));
+    return std::unexpected(ToolError::invalid_argument("strokes must be an array of arrays of [x, y] points"));
   };
   if (!items.is_array()) return refuse();
   for (const Json& stroke : items) {
@@ -197,14 +198,16 @@ ArgResult<std::vector<std::vector<Point>>> decode_strokes(const Json& items, con
 
 ArgResult<std::vector<annot::LineEnding>> decode_line_endings(const Json& items) {
   std::vector<annot::LineEnding> endings;
-  const auto not_names = [] { return std::unexpected(ToolError::invalid("endings must be line-ending names")); };
+  const auto not_names = [] {
+    return std::unexpected(ToolError::invalid_argument("endings must be line-ending names"));
+  };
   if (!items.is_array()) return not_names();
   for (const Json& item : items) {
     if (!item.is_string()) return not_names();
     const std::string& name = item.get_ref<const std::string&>();
     const auto ending = annot::line_ending_from_name(name);
     if (!ending) {
-      return std::unexpected(ToolError::invalid(
+      return std::unexpected(ToolError::invalid_argument(
           "unknown line ending " + quote_text(name) +
           " (None, Square, Circle, Diamond, OpenArrow, ClosedArrow, Butt, ROpenArrow, RClosedArrow, Slash)"));
     }
@@ -217,7 +220,8 @@ ArgResult<std::pair<annot::LineEnding, annot::LineEnding>> line_endings_for_kind
     std::string_view kind, const std::optional<std::vector<annot::LineEnding>>& endings) {
   if (endings) {
     if (endings->size() != 2) {
-      return std::unexpected(ToolError::invalid("a line or polyline needs two endings, the start and the end"));
+      return std::unexpected(
+          ToolError::invalid_argument("a line or polyline needs two endings, the start and the end"));
     }
     return std::pair{(*endings)[0], (*endings)[1]};
   }
@@ -255,7 +259,7 @@ ArgResult<std::vector<ActionStep>> decode_action_steps(const Json& items) {
   for (const Json& item : items) {
     const std::string name = text_member(item, "step");
     const auto kind = action_step_from_name(name);
-    if (!kind) return std::unexpected(ToolError::invalid("unknown step " + name));
+    if (!kind) return std::unexpected(ToolError::invalid_argument("unknown step " + name));
     steps.push_back({*kind, action_step_takes_argument(*kind) ? text_member(item, "arg") : std::string()});
   }
   return steps;
@@ -270,7 +274,8 @@ ArgResult<std::vector<std::optional<std::string>>> decode_range_list(const Json&
     } else if (items[i].is_string()) {
       ranges.emplace_back(items[i].get<std::string>());
     } else {
-      return std::unexpected(ToolError::invalid("pages[" + std::to_string(i) + "] must be a range string or null"));
+      return std::unexpected(
+          ToolError::invalid_argument("pages[" + std::to_string(i) + "] must be a range string or null"));
     }
   }
   return ranges;
@@ -282,7 +287,7 @@ ArgResult<std::vector<std::pair<std::string, std::string>>> decode_printer_optio
   for (const auto& [name, value] : members.items()) {
     if (!value.is_string()) {
       return std::unexpected(
-          ToolError::invalid("options." + name + " must be a string (a choice from printer_options)"));
+          ToolError::invalid_argument("options." + name + " must be a string (a choice from printer_options)"));
     }
     options.emplace_back(name, value.get<std::string>());
   }
@@ -293,7 +298,7 @@ ArgResult<std::vector<std::string>> decode_paths(const Json& items) {
   std::vector<std::string> paths;
   if (!items.is_array()) return paths;
   for (const Json& item : items) {
-    if (!item.is_string()) return std::unexpected(ToolError::invalid("paths must be strings"));
+    if (!item.is_string()) return std::unexpected(ToolError::invalid_argument("paths must be strings"));
     paths.push_back(item.get<std::string>());
   }
   return paths;
@@ -304,7 +309,7 @@ ArgResult<std::vector<std::string>> decode_list_values(const Json& items, std::s
   if (!items.is_array()) return values;
   for (const Json& item : items) {
     if (!item.is_string()) {
-      return std::unexpected(ToolError::invalid(std::string(field) + ": list values must be strings"));
+      return std::unexpected(ToolError::invalid_argument(std::string(field) + ": list values must be strings"));
     }
     values.push_back(item.get<std::string>());
   }

@@ -8,11 +8,11 @@ namespace quirelet::automation {
 namespace {
 
 ToolError missing(std::string_view key) {
-  return ToolError::invalid("missing argument " + std::string(key));
+  return ToolError::invalid_argument("missing argument " + std::string(key));
 }
 
 ToolError must_be(std::string_view key, std::string_view kind) {
-  return ToolError::invalid(std::string(key) + " must be " + std::string(kind));
+  return ToolError::invalid_argument(std::string(key) + " must be " + std::string(kind));
 }
 
 template <class Item, class Read>
@@ -145,7 +145,7 @@ ArgResult<std::vector<std::size_t>> require_bookmark_path_arg(const Json& args) 
   auto path = get_position_list_arg(args, "path");
   if (!path) return std::unexpected(path.error());
   if (!*path) return std::unexpected(missing("path"));
-  if ((*path)->empty()) return std::unexpected(ToolError::invalid("path must not be empty"));
+  if ((*path)->empty()) return std::unexpected(ToolError::invalid_argument("path must not be empty"));
   return std::move(**path);
 }
 
@@ -159,7 +159,8 @@ ArgResult<std::optional<Point>> get_point_arg(const Json& args, std::string_view
 ArgResult<Point> require_point_arg(const Json& args, std::string_view key, std::string_view what) {
   auto point = get_point_arg(args, key);
   if (!point) return std::unexpected(point.error());
-  if (!*point) return std::unexpected(ToolError::invalid(std::string(what) + " needs `" + std::string(key) + "`"));
+  if (!*point)
+    return std::unexpected(ToolError::invalid_argument(std::string(what) + " needs `" + std::string(key) + "`"));
   return **point;
 }
 
@@ -173,7 +174,7 @@ ArgResult<std::optional<Rect>> get_rect_arg(const Json& args) {
 ArgResult<Rect> require_rect_arg(const Json& args, std::string_view what) {
   auto rect = get_rect_arg(args);
   if (!rect) return std::unexpected(rect.error());
-  if (!*rect) return std::unexpected(ToolError::invalid(std::string(what) + " needs `rect`"));
+  if (!*rect) return std::unexpected(ToolError::invalid_argument(std::string(what) + " needs `rect`"));
   return **rect;
 }
 
@@ -191,7 +192,7 @@ ArgResult<std::optional<Rect>> get_four_numbers_arg(const Json& args, std::strin
   if (value == nullptr) return std::nullopt;
   const std::vector<double> numbers = collect_json_numbers(*value);
   if (!value->is_array() || numbers.size() != 4) {
-    return std::unexpected(ToolError::invalid(std::string(key) + " must be 4 numbers"));
+    return std::unexpected(ToolError::invalid_argument(std::string(key) + " must be 4 numbers"));
   }
   return Rect{numbers[0], numbers[1], numbers[2], numbers[3]};
 }
@@ -204,7 +205,7 @@ ArgResult<const engine::DocumentSession*> resolve_document(const std::vector<eng
                                                            const Json& args) {
   const auto id = require_int_arg(args, "doc");
   if (!id) return std::unexpected(id.error());
-  if (*id < 0) return std::unexpected(ToolError::invalid("doc must be positive"));
+  if (*id < 0) return std::unexpected(ToolError::invalid_argument("doc must be positive"));
   for (const engine::DocumentSession& document : documents) {
     if (document.id == static_cast<std::uint64_t>(*id)) return &document;
   }
@@ -225,8 +226,8 @@ ArgResult<std::size_t> resolve_page(const std::vector<engine::DocumentSession>& 
   const auto page = require_int_arg(args, "page");
   if (!page) return std::unexpected(page.error());
   if (*page < 1 || static_cast<std::uint64_t>(*page) > count) {
-    return std::unexpected(ToolError::invalid("page " + std::to_string(*page) + " is out of range: the document has " +
-                                              std::to_string(count) + " pages"));
+    return std::unexpected(ToolError::invalid_argument(
+        "page " + std::to_string(*page) + " is out of range: the document has " + std::to_string(count) + " pages"));
   }
   return static_cast<std::size_t>(*page - 1);
 }
@@ -251,8 +252,9 @@ ArgResult<std::size_t> read_insert_position(const std::vector<engine::DocumentSe
   const auto position = require_int_arg(args, key);
   if (!position) return std::unexpected(position.error());
   if (*position < 1 || static_cast<std::uint64_t>(*position) > count + 1) {
-    return std::unexpected(ToolError::invalid(std::string(key) + " must be between 1 and " + std::to_string(count + 1) +
-                                              " (the document has " + std::to_string(count) + " pages)"));
+    return std::unexpected(ToolError::invalid_argument(std::string(key) + " must be between 1 and " +
+                                                       std::to_string(count + 1) + " (the document has " +
+                                                       std::to_string(count) + " pages)"));
   }
   return static_cast<std::size_t>(*position - 1);
 }
@@ -262,7 +264,8 @@ ArgResult<std::vector<std::size_t>> convert_page_numbers_to_indices(std::span<co
   indices.reserve(numbers.size());
   for (const std::int64_t number : numbers) {
     if (number < 1) {
-      return std::unexpected(ToolError::invalid("page numbers start at 1 (got " + std::to_string(number) + ")"));
+      return std::unexpected(
+          ToolError::invalid_argument("page numbers start at 1 (got " + std::to_string(number) + ")"));
     }
     indices.push_back(static_cast<std::size_t>(number - 1));
   }
@@ -279,12 +282,12 @@ ArgResult<std::vector<std::size_t>> resolve_page_list(const std::vector<engine::
   if (!*numbers) return std::unexpected(missing("pages"));
   auto indices = convert_page_numbers_to_indices(**numbers);
   if (!indices) return std::unexpected(indices.error());
-  if (indices->empty()) return std::unexpected(ToolError::invalid("pages must list at least one page"));
+  if (indices->empty()) return std::unexpected(ToolError::invalid_argument("pages must list at least one page"));
   for (const std::size_t index : *indices) {
     if (index >= count) {
-      return std::unexpected(ToolError::invalid("page " + std::to_string(index + 1) +
-                                                " is out of range: the document has " + std::to_string(count) +
-                                                " pages"));
+      return std::unexpected(ToolError::invalid_argument("page " + std::to_string(index + 1) +
+                                                         " is out of range: the document has " + std::to_string(count) +
+                                                         " pages"));
     }
   }
   return indices;

@@ -100,7 +100,7 @@ ArgResult<std::optional<std::optional<Colour>>> get_colour_or_none_arg(const Jso
   const Json* value = member(object, key);
   if (value == nullptr) return std::nullopt;
   if (!value->is_string()) {
-    return std::unexpected(ToolError::invalid(std::string(key) + " must be a colour or \"none\""));
+    return std::unexpected(ToolError::invalid_argument(std::string(key) + " must be a colour or \"none\""));
   }
   const auto& text = value->get_ref<const std::string&>();
   if (text == "none") return std::optional<std::optional<Colour>>(std::optional<Colour>());
@@ -129,8 +129,8 @@ std::optional<forms::CheckStyle> find_check_style(std::span<const forms::CheckSt
 ArgResult<forms::FieldFormat> parse_format_property(const Json& value) {
   if (value.is_string() && value.get_ref<const std::string&>() == "none") return forms::NoFormat{};
   if (!value.is_object()) {
-    return std::unexpected(
-        ToolError::invalid(R"(format must be an object such as {"type": "number", "decimals": 2}, or "none")"));
+    return std::unexpected(ToolError::invalid_argument(
+        R"(format must be an object such as {"type": "number", "decimals": 2}, or "none")"));
   }
   const std::string type = get_text_or_none(value, "type").value_or("");
   if (type == "none") return forms::NoFormat{};
@@ -152,24 +152,25 @@ ArgResult<forms::FieldFormat> parse_format_property(const Json& value) {
   if (type == "percent") {
     return forms::PercentFormat{small_count(value, "decimals", 255, 2), small_count(value, "separator", 4, 0)};
   }
-  return std::unexpected(ToolError::invalid("unknown format type " + quote_text(type) +
-                                            " (none, number, percent, date, time, zip, zip4, phone, ssn, mask)"));
+  return std::unexpected(ToolError::invalid_argument(
+      "unknown format type " + quote_text(type) + " (none, number, percent, date, time, zip, zip4, phone, ssn, mask)"));
 }
 
 ArgResult<ValueRangeChange> parse_validate_property(const Json& value) {
   if (value.is_string() && value.get_ref<const std::string&>() == "none") return forms::RemoveProperty{};
   if (!value.is_object()) {
-    return std::unexpected(ToolError::invalid("validate must be {\"min\": \u2026, \"max\": \u2026} or \"none\""));
+    return std::unexpected(
+        ToolError::invalid_argument("validate must be {\"min\": \u2026, \"max\": \u2026} or \"none\""));
   }
   forms::ValueRange range{any_number(value, "min"), any_number(value, "max")};
-  if (!range.min && !range.max) return std::unexpected(ToolError::invalid("validate needs min, max or both"));
+  if (!range.min && !range.max) return std::unexpected(ToolError::invalid_argument("validate needs min, max or both"));
   return range;
 }
 
 ArgResult<CalculationChange> parse_calculate_property(const Json& value) {
   if (value.is_string() && value.get_ref<const std::string&>() == "none") return forms::RemoveProperty{};
   if (!value.is_object()) {
-    return std::unexpected(ToolError::invalid(
+    return std::unexpected(ToolError::invalid_argument(
         "calculate must be {\"op\": \u2026, \"fields\": [\u2026]}, {\"notation\": \u2026} or \"none\""));
   }
   if (auto notation = get_text_or_none(value, "notation")) {
@@ -178,7 +179,8 @@ ArgResult<CalculationChange> parse_calculate_property(const Json& value) {
   const std::string op = get_text_or_none(value, "op").value_or("");
   const auto operation = calc_operation(op);
   if (!operation) {
-    return std::unexpected(ToolError::invalid("unknown op " + quote_text(op) + " (sum, product, average, min, max)"));
+    return std::unexpected(
+        ToolError::invalid_argument("unknown op " + quote_text(op) + " (sum, product, average, min, max)"));
   }
   std::vector<std::string> names;
   if (const Json* fields = member(value, "fields"); fields != nullptr && fields->is_array()) {
@@ -186,12 +188,12 @@ ArgResult<CalculationChange> parse_calculate_property(const Json& value) {
       if (item.is_string()) names.push_back(item.get<std::string>());
     }
   }
-  if (names.empty()) return std::unexpected(ToolError::invalid("calculate needs fields"));
+  if (names.empty()) return std::unexpected(ToolError::invalid_argument("calculate needs fields"));
   return forms::FieldCalculation{forms::FieldsCalculation{std::move(names), *operation}};
 }
 
 ArgResult<forms::FieldAppearance> parse_appearance_property(const Json& value, const forms::FieldAppearance& current) {
-  if (!value.is_object()) return std::unexpected(ToolError::invalid("appearance must be an object"));
+  if (!value.is_object()) return std::unexpected(ToolError::invalid_argument("appearance must be an object"));
   forms::FieldAppearance appearance = current;
   const auto border = get_colour_or_none_arg(value, "border");
   if (!border) return std::unexpected(border.error());
@@ -207,13 +209,14 @@ ArgResult<forms::FieldAppearance> parse_appearance_property(const Json& value, c
   }
   if (const auto style = get_text_or_none(value, "style")) {
     const auto parsed = border_style(*style);
-    if (!parsed) return std::unexpected(ToolError::invalid("unknown style " + quote_text(*style)));
+    if (!parsed) return std::unexpected(ToolError::invalid_argument("unknown style " + quote_text(*style)));
     appearance.style = *parsed;
   }
   if (const auto font = get_text_or_none(value, "font")) {
     const auto parsed = field_font(*font);
     if (!parsed) {
-      return std::unexpected(ToolError::invalid("unknown font " + quote_text(*font) + " (helvetica, times, courier)"));
+      return std::unexpected(
+          ToolError::invalid_argument("unknown font " + quote_text(*font) + " (helvetica, times, courier)"));
     }
     appearance.font = *parsed;
   }

@@ -87,7 +87,7 @@ ArgResult<CommentRef> resolve_comment_ref(const std::vector<engine::DocumentSess
   const auto comments = list_document_comments(documents, args);
   if (!comments) return std::unexpected(comments.error());
   if (const Json* id = find_arg(args, "id")) {
-    if (!id->is_string()) return std::unexpected(ToolError::invalid("id must be a string"));
+    if (!id->is_string()) return std::unexpected(ToolError::invalid_argument("id must be a string"));
     const std::string& wanted = id->get_ref<const std::string&>();
     for (const render::CommentSummary& comment : *comments) {
       if (comment.name == wanted) return CommentRef{comment.page_index, comment.annot_index};
@@ -97,11 +97,11 @@ ArgResult<CommentRef> resolve_comment_ref(const std::vector<engine::DocumentSess
   std::optional<std::int64_t> page;
   if (const Json* value = find_arg(args, "page")) {
     page = json_int(*value);
-    if (!page) return std::unexpected(ToolError::invalid("page must be an integer"));
+    if (!page) return std::unexpected(ToolError::invalid_argument("page must be an integer"));
   }
   const auto index = get_int_arg(args, "index");
   if (!index) return std::unexpected(index.error());
-  if (!page || !*index) return std::unexpected(ToolError::invalid("pass the comment's id, or page and index"));
+  if (!page || !*index) return std::unexpected(ToolError::invalid_argument("pass the comment's id, or page and index"));
   const std::int64_t page_number = std::max<std::int64_t>(*page, 1);
   const std::int64_t index_number = std::max<std::int64_t>(**index, 1);
   for (const render::CommentSummary& comment : *comments) {
@@ -194,7 +194,7 @@ CommentStyle default_comment_style(std::size_t kind, std::uint8_t sub_kind) {
 ArgResult<std::optional<Colour>> get_colour_arg(const Json& args, std::string_view key) {
   const Json* value = find_arg(args, key);
   if (value == nullptr) return std::nullopt;
-  if (!value->is_string()) return std::unexpected(ToolError::invalid(std::string(key) + " must be a string"));
+  if (!value->is_string()) return std::unexpected(ToolError::invalid_argument(std::string(key) + " must be a string"));
   const auto colour = parse_colour(value->get_ref<const std::string&>());
   if (!colour) return std::unexpected(colour.error());
   return *colour;

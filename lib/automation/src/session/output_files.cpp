@@ -15,7 +15,7 @@ ToolError failed(const fs::path& path, const std::string& error) {
 }
 
 ToolError already_exists(const fs::path& target) {
-  return ToolError::invalid(convert_path_to_text(target) + " already exists");
+  return ToolError::invalid_argument(convert_path_to_text(target) + " already exists");
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ ArgResult<std::set<std::uint8_t>> read_rule_ids(const Json& args) {
   std::set<std::uint8_t> rules;
   for (const std::string_view id : *ids) {
     const auto rule = a11y::rule_from_id(id);
-    if (!rule) return std::unexpected(ToolError::invalid("unknown rule " + std::string(id)));
+    if (!rule) return std::unexpected(ToolError::invalid_argument("unknown rule " + std::string(id)));
     rules.insert(static_cast<std::uint8_t>(*rule));
   }
   return rules;
@@ -65,7 +65,7 @@ ArgResult<std::set<RuleCategory>> read_categories(const Json& args) {
   for (const std::string_view name : *names) {
     const auto* found = std::ranges::find(kCategoryIds, name);
     if (found == kCategoryIds.end())
-      return std::unexpected(ToolError::invalid("unknown category " + std::string(name)));
+      return std::unexpected(ToolError::invalid_argument("unknown category " + std::string(name)));
     categories.insert(static_cast<RuleCategory>(found - kCategoryIds.begin()));
   }
   return categories;
@@ -172,7 +172,7 @@ std::expected<Json, ToolError> report(ToolSession& session, const Json& args) {
 ArgResult<std::optional<std::string_view>> optional_string(const Json& args, std::string_view key) {
   const Json* value = find_arg(args, key);
   if (value == nullptr) return std::nullopt;
-  if (!value->is_string()) return std::unexpected(ToolError::invalid(std::string(key) + " must be a string"));
+  if (!value->is_string()) return std::unexpected(ToolError::invalid_argument(std::string(key) + " must be a string"));
   return std::string_view(value->get_ref<const std::string&>());
 }
 
@@ -180,7 +180,7 @@ std::expected<Json, ToolError> fix(ToolSession& session, const Json& args) {
   const auto id = require_str_arg(args, "rule");
   if (!id) return std::unexpected(id.error());
   const auto rule = a11y::rule_from_id(*id);
-  if (!rule) return std::unexpected(ToolError::invalid("unknown rule " + std::string(*id)));
+  if (!rule) return std::unexpected(ToolError::invalid_argument("unknown rule " + std::string(*id)));
   const auto document = resolve_document(std::as_const(session.engine.sessions), args);
   if (!document) return std::unexpected(document.error());
   const auto value = optional_string(args, "value");
@@ -229,16 +229,16 @@ std::expected<Json, ToolError> set_alt(ToolSession& session, const Json& args) {
   const auto figure = require_int_arg(args, "figure");
   if (!figure) return std::unexpected(figure.error());
   if (*figure < 0 || *figure > 4294967295LL)
-    return std::unexpected(ToolError::invalid("figure must be a figure number from accessibility_figures"));
+    return std::unexpected(ToolError::invalid_argument("figure must be a figure number from accessibility_figures"));
   const auto number = static_cast<std::uint32_t>(*figure);
   const auto decorative = get_bool_arg(args, "decorative");
-  if (!decorative) return std::unexpected(ToolError::invalid("decorative must be true or false"));
+  if (!decorative) return std::unexpected(ToolError::invalid_argument("decorative must be true or false"));
   std::optional<Op> operation;
   if (decorative->value_or(false)) {
     operation = Op::MarkFigureDecorative{number};
   } else {
     const auto alt = optional_string(args, "alt");
-    if (!alt) return std::unexpected(ToolError::invalid("alt must be a string"));
+    if (!alt) return std::unexpected(ToolError::invalid_argument("alt must be a string"));
     std::optional<std::string> text;
     if (*alt) text = std::string(**alt);
     operation = Op::SetAlternateText{std::move(text), number};

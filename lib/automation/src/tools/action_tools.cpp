@@ -49,15 +49,16 @@ ToolResult handle_action_list(ToolSession&, const Json&) {
 
 ArgResult<engine::ActionPreset> chosen_action(const Json& args) {
   if (const Json* action = find_arg(args, "action"); action != nullptr && !action->is_null()) {
-    if (!action->is_string()) return std::unexpected(ToolError::invalid("action must be a string"));
+    if (!action->is_string()) return std::unexpected(ToolError::invalid_argument("action must be a string"));
     const std::string name = action->get<std::string>();
     for (engine::ActionPreset& preset : engine::builtin_action_presets()) {
       if (equal_ignoring_ascii_case(preset.name, name)) return std::move(preset);
     }
-    return std::unexpected(ToolError::invalid("no built-in action " + name));
+    return std::unexpected(ToolError::invalid_argument("no built-in action " + name));
   }
   const Json* steps = find_arg(args, "steps");
-  if (steps == nullptr || !steps->is_array()) return std::unexpected(ToolError::invalid("give action or steps"));
+  if (steps == nullptr || !steps->is_array())
+    return std::unexpected(ToolError::invalid_argument("give action or steps"));
   engine::ActionPreset custom{"Custom", "", {}, false};
   for (const Json& element : *steps) {
     std::string id;
@@ -69,7 +70,7 @@ ArgResult<engine::ActionPreset> chosen_action(const Json& args) {
         text = found->get<std::string>();
     }
     auto step = engine::action_step_from_id(id, std::move(text));
-    if (!step) return std::unexpected(ToolError::invalid("unknown step " + id));
+    if (!step) return std::unexpected(ToolError::invalid_argument("unknown step " + id));
     custom.steps.push_back(std::move(*step));
   }
   return custom;

@@ -77,7 +77,7 @@ ArgResult<void> parse_text_style(const Json& args, TextItem& style) {
   if (auto size = get_number_arg(args, "size"); !size) {
     return std::unexpected(size.error());
   } else if (*size) {
-    if (!std::isfinite(**size)) return std::unexpected(ToolError::invalid("size must be a number"));
+    if (!std::isfinite(**size)) return std::unexpected(ToolError::invalid_argument("size must be a number"));
     style.size = **size;
   }
   if (auto font = get_str_arg(args, "font"); !font) {
@@ -91,7 +91,8 @@ ArgResult<void> parse_text_style(const Json& args, TextItem& style) {
     } else if (name == "courier" || name == "mono" || name == "monospace") {
       style.family = edit::StandardFamily::Courier;
     } else {
-      return std::unexpected(ToolError::invalid("unknown font " + quote_text(name) + " (helvetica, times, courier)"));
+      return std::unexpected(
+          ToolError::invalid_argument("unknown font " + quote_text(name) + " (helvetica, times, courier)"));
     }
   }
   for (const auto& [key, field] : {std::pair{"bold", &TextItem::bold}, std::pair{"italic", &TextItem::italic}}) {
@@ -119,7 +120,7 @@ ArgResult<void> parse_text_style(const Json& args, TextItem& style) {
     } else if (a == "justify") {
       style.align = edit::TextAlign::Justify;
     } else {
-      return std::unexpected(ToolError::invalid("unknown align " + quote_text(a)));
+      return std::unexpected(ToolError::invalid_argument("unknown align " + quote_text(a)));
     }
   }
   return {};
@@ -201,7 +202,8 @@ ToolResult handle_page_add_text(ToolSession& session, const Json& args) {
   if (*rect) {
     item.rect = from_display(**rect, height);
   } else {
-    if (!given(args, "at")) return std::unexpected(ToolError::invalid("pass at [x, y] (the text's top-left) or rect"));
+    if (!given(args, "at"))
+      return std::unexpected(ToolError::invalid_argument("pass at [x, y] (the text's top-left) or rect"));
     const Json& at = args.at("at");
     const std::vector<double> xy = at.is_array() ? collect_json_numbers(at) : std::vector<double>{};
     if (xy.size() != 2) return std::unexpected(ToolError::at_shape());
@@ -254,12 +256,12 @@ ToolResult handle_content_delete(ToolSession& session, const Json& args) {
 
 ArgResult<EditOperation> updated_image(ToolSession& session, const Json& args, ImageItem image,
                                        std::optional<std::pair<std::string, base::SharedBytes>>& picture) {
-  if (given(args, "text")) return std::unexpected(ToolError::invalid("images have no text"));
+  if (given(args, "text")) return std::unexpected(ToolError::invalid_argument("images have no text"));
   if (given(args, "rotate")) {
     const Json& rotate = args.at("rotate");
-    if (!rotate.is_number_integer()) return std::unexpected(ToolError::invalid("rotate must be an integer"));
+    if (!rotate.is_number_integer()) return std::unexpected(ToolError::invalid_argument("rotate must be an integer"));
     const std::int64_t degrees = rotate.get<std::int64_t>();
-    if (degrees % 90 != 0) return std::unexpected(ToolError::invalid("rotate must be a multiple of 90"));
+    if (degrees % 90 != 0) return std::unexpected(ToolError::invalid_argument("rotate must be a multiple of 90"));
     const std::int64_t total = ((degrees % 360 + 90 * image.quarter_turns) % 360 + 360) % 360;
     image.quarter_turns = static_cast<std::uint8_t>(total / 90);
   }
@@ -274,7 +276,7 @@ ArgResult<EditOperation> updated_image(ToolSession& session, const Json& args, I
     for (double v : **crop) {
       if (!(v >= 0 && v < 0.5)) {
         return std::unexpected(
-            ToolError::invalid("crop takes fractions from 0 to under 0.5 (left, bottom, right, top)"));
+            ToolError::invalid_argument("crop takes fractions from 0 to under 0.5 (left, bottom, right, top)"));
       }
     }
     image.crop = {(**crop)[0], (**crop)[1], (**crop)[2], (**crop)[3]};
@@ -316,7 +318,8 @@ ToolResult handle_content_update(ToolSession& session, const Json& args) {
   if (*new_text) text.text = std::string(**new_text);
   if (auto style = parse_text_style(args, text); !style) return std::unexpected(style.error());
   for (const char* key : {"rotate", "flip_h", "flip_v", "crop", "image"}) {
-    if (given(args, key)) return std::unexpected(ToolError::invalid("rotate, flip, crop and image apply to images"));
+    if (given(args, key))
+      return std::unexpected(ToolError::invalid_argument("rotate, flip, crop and image apply to images"));
   }
   return json_output(apply_document_edit(session, args, EditOperation::EditAddedItem{item, identity(*found)}));
 }

@@ -27,17 +27,17 @@ std::expected<Json, ToolError> set_box(ToolSession& session, const Json& args) {
 
   organize::PageBoxKind kind = organize::PageBoxKind::CropBox;
   if (const Json* box = find_arg(args, "box")) {
-    if (!box->is_string()) return std::unexpected(ToolError::invalid("box must be a string"));
+    if (!box->is_string()) return std::unexpected(ToolError::invalid_argument("box must be a string"));
     const std::string& word = box->get_ref<const std::string&>();
     const auto parsed = organize::parse_page_box_name(word);
-    if (!parsed) return std::unexpected(ToolError::invalid("unknown box " + word));
+    if (!parsed) return std::unexpected(ToolError::invalid_argument("unknown box " + word));
     kind = *parsed;
   }
   const auto margins = get_four_numbers_arg(args, "margins");
   if (!margins) return std::unexpected(margins.error());
   const auto rect = get_four_numbers_arg(args, "rect");
   if (!rect) return std::unexpected(rect.error());
-  if (*margins && *rect) return std::unexpected(ToolError::invalid("pass margins or rect, not both"));
+  if (*margins && *rect) return std::unexpected(ToolError::invalid_argument("pass margins or rect, not both"));
 
   organize::BoxChange change = organize::BoxRemove{};
   if (*margins) {
@@ -45,7 +45,7 @@ std::expected<Json, ToolError> set_box(ToolSession& session, const Json& args) {
     change = organize::BoxMargins{m[0], m[1], m[2], m[3]};
   } else if (*rect) {
     if (indices.size() != 1) {
-      return std::unexpected(ToolError::invalid("rect applies to a single page; use margins for several"));
+      return std::unexpected(ToolError::invalid_argument("rect applies to a single page; use margins for several"));
     }
     const render::PageGeometry geometry = render::page_geometry((*document)->inspection.pages[indices.front()]);
     const Rect& r = **rect;

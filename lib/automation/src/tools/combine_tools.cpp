@@ -30,12 +30,13 @@ ArgResult<OptionalTexts> read_combine_ranges(const Json& args, std::size_t count
   const Json* value = find_arg(args, "pages");
   if (value == nullptr) return OptionalTexts(count);
   if (!value->is_array() || value->size() != count) {
-    return std::unexpected(ToolError::invalid("pages must list a range (or null) for each path"));
+    return std::unexpected(ToolError::invalid_argument("pages must list a range (or null) for each path"));
   }
   for (std::size_t i = 0; i < count; ++i) {
     const Json& item = (*value)[i];
     if (!item.is_string() && !item.is_null()) {
-      return std::unexpected(ToolError::invalid("pages[" + std::to_string(i) + "] must be a range string or null"));
+      return std::unexpected(
+          ToolError::invalid_argument("pages[" + std::to_string(i) + "] must be a range string or null"));
     }
   }
   return read_opt_strings(*value);
@@ -47,7 +48,8 @@ ArgResult<OptionalTexts> read_combine_passwords(const Json& args, std::size_t co
   if (value == nullptr) return OptionalTexts(count);
   const bool fits = value->is_array() && value->size() == count &&
                     std::ranges::all_of(*value, [](const Json& item) { return item.is_string() || item.is_null(); });
-  if (!fits) return std::unexpected(ToolError::invalid("passwords must list a password (or null) for each path"));
+  if (!fits)
+    return std::unexpected(ToolError::invalid_argument("passwords must list a password (or null) for each path"));
   return read_opt_strings(*value);
 }
 
@@ -88,7 +90,7 @@ std::filesystem::path free_target(const std::filesystem::path& folder, const std
 
 ToolResult create_separate_files(ToolSession& session, const Json& args, const std::vector<std::string_view>& paths) {
   const auto out_dir_text = require_str_arg(args, "out_dir");
-  if (!out_dir_text) return std::unexpected(ToolError::invalid("mode \"separate\" needs out_dir"));
+  if (!out_dir_text) return std::unexpected(ToolError::invalid_argument("mode \"separate\" needs out_dir"));
   const auto out_dir = prepare_output_folder(session, *out_dir_text);
   if (!out_dir) return std::unexpected(out_dir.error());
   Json files = Json::array();
@@ -122,20 +124,21 @@ ToolResult handle_doc_create_multiple(ToolSession& session, const Json& args) {
   const auto paths = require_str_list_arg(args, "paths");
   if (!paths) return std::unexpected(paths.error());
   if (paths->empty() || paths->size() > kMaxCreateInputs) {
-    return std::unexpected(ToolError::invalid("paths must list 1 to " + std::to_string(kMaxCreateInputs) + " files"));
+    return std::unexpected(
+        ToolError::invalid_argument("paths must list 1 to " + std::to_string(kMaxCreateInputs) + " files"));
   }
   if (const Json* mode = find_arg(args, "mode")) {
-    if (!mode->is_string()) return std::unexpected(ToolError::invalid("mode must be a string"));
+    if (!mode->is_string()) return std::unexpected(ToolError::invalid_argument("mode must be a string"));
     const std::string value = mode->get<std::string>();
     if (value == "separate") return create_separate_files(session, args, *paths);
     if (value != "combine") {
-      return std::unexpected(ToolError::invalid("mode must be \"combine\" or \"separate\", not " + value));
+      return std::unexpected(ToolError::invalid_argument("mode must be \"combine\" or \"separate\", not " + value));
     }
   }
   OptionalTexts ranges(paths->size());
   if (const Json* pages = find_arg(args, "pages")) {
     if (!pages->is_array() || pages->size() != paths->size()) {
-      return std::unexpected(ToolError::invalid("pages must list a range (or null) for each path"));
+      return std::unexpected(ToolError::invalid_argument("pages must list a range (or null) for each path"));
     }
     ranges = read_opt_strings(*pages);
   }
@@ -156,7 +159,7 @@ ToolResult handle_doc_create_multiple(ToolSession& session, const Json& args) {
 ToolResult handle_doc_combine(ToolSession& session, const Json& args) {
   const auto paths = require_str_list_arg(args, "paths");
   if (!paths) return std::unexpected(paths.error());
-  if (paths->size() < 2) return std::unexpected(ToolError::invalid("combine needs at least two files"));
+  if (paths->size() < 2) return std::unexpected(ToolError::invalid_argument("combine needs at least two files"));
   auto ranges = read_combine_ranges(args, paths->size());
   if (!ranges) return std::unexpected(ranges.error());
   const auto passwords = read_combine_passwords(args, paths->size());

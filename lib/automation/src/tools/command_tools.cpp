@@ -29,7 +29,7 @@ const ToolSpec* tool_for_command(std::string_view id) {
 std::expected<std::optional<std::uint64_t>, ToolError> optional_document(ToolSession& session, const Json& args) {
   const Json* doc = find_arg(args, "doc");
   if (doc == nullptr || doc->is_null()) return std::nullopt;
-  if (!json_int(*doc)) return std::unexpected(ToolError::invalid("doc must be an integer"));
+  if (!json_int(*doc)) return std::unexpected(ToolError::invalid_argument("doc must be an integer"));
   const auto document = resolve_document(session.engine.sessions, args);
   if (!document) return std::unexpected(document.error());
   return (*document)->id;
@@ -64,7 +64,7 @@ std::expected<Json, ToolError> list_commands(ToolSession& session, const Json& a
   if (!active) return std::unexpected(active.error());
   std::string filter;
   if (const Json* given = find_arg(args, "filter"); given != nullptr && !given->is_null()) {
-    if (!given->is_string()) return std::unexpected(ToolError::invalid("filter must be a string"));
+    if (!given->is_string()) return std::unexpected(ToolError::invalid_argument("filter must be a string"));
     filter = unicode_lower(given->get_ref<const std::string&>());
   }
   const auto enabled_only = get_bool_arg(args, "enabled_only");
@@ -119,7 +119,7 @@ ToolResult run_registry_command(ToolSession& session, const Json& args) {
 
   Json params = Json::object();
   if (const Json* given = find_arg(args, "params"); given != nullptr && !given->is_null()) {
-    if (!given->is_object()) return std::unexpected(ToolError::invalid("params must be an object"));
+    if (!given->is_object()) return std::unexpected(ToolError::invalid_argument("params must be an object"));
     params = *given;
   }
   const auto properties =
@@ -150,15 +150,15 @@ ToolResult run_registry_command(ToolSession& session, const Json& args) {
 // Every step is checked before the first one runs, so a malformed batch changes nothing.
 std::expected<void, ToolError> check_steps(const Json& steps) {
   if (steps.size() > kMaxBatchSteps) {
-    return std::unexpected(
-        ToolError::invalid("a batch has at most 1000 steps (" + std::to_string(steps.size()) + " given); split it"));
+    return std::unexpected(ToolError::invalid_argument("a batch has at most 1000 steps (" +
+                                                       std::to_string(steps.size()) + " given); split it"));
   }
   for (const Json& step : steps) {
-    if (!step.is_object()) return std::unexpected(ToolError::invalid("missing argument id"));
+    if (!step.is_object()) return std::unexpected(ToolError::invalid_argument("missing argument id"));
     if (const auto id = require_str_arg(step, "id"); !id) return std::unexpected(id.error());
     const auto params = step.find("params");
     if (params != step.end() && !params->is_null() && !params->is_object()) {
-      return std::unexpected(ToolError::invalid("step params must be an object"));
+      return std::unexpected(ToolError::invalid_argument("step params must be an object"));
     }
   }
   return {};
@@ -166,11 +166,12 @@ std::expected<void, ToolError> check_steps(const Json& steps) {
 
 std::expected<Json, ToolError> run_batch(ToolSession& session, const Json& args) {
   const Json* steps = find_arg(args, "steps");
-  if (steps == nullptr || !steps->is_array()) return std::unexpected(ToolError::invalid("steps must be an array"));
+  if (steps == nullptr || !steps->is_array())
+    return std::unexpected(ToolError::invalid_argument("steps must be an array"));
   if (auto checked = check_steps(*steps); !checked) return std::unexpected(checked.error());
   const Json* stop = find_arg(args, "stop_on_error");
   if (stop != nullptr && !stop->is_null() && !stop->is_boolean()) {
-    return std::unexpected(ToolError::invalid("stop_on_error must be true or false"));
+    return std::unexpected(ToolError::invalid_argument("stop_on_error must be true or false"));
   }
   const bool stop_on_error = stop == nullptr || stop->is_null() || stop->get<bool>();
 

@@ -70,14 +70,16 @@ struct AddContext {
 ArgResult<Endings> read_endings(const Json& args, std::string_view type) {
   const Json* value = find_arg(args, "endings");
   if (value == nullptr) return Endings{};
-  if (!value->is_array()) return std::unexpected(ToolError::invalid("endings must be an array of line-ending names"));
+  if (!value->is_array())
+    return std::unexpected(ToolError::invalid_argument("endings must be an array of line-ending names"));
   if (value->empty() || value->size() > 2) {
-    return std::unexpected(ToolError::invalid("endings takes one name for a callout, or two for a line or polyline"));
+    return std::unexpected(
+        ToolError::invalid_argument("endings takes one name for a callout, or two for a line or polyline"));
   }
   auto endings = decode_line_endings(*value);
   if (!endings) return std::unexpected(endings.error());
   if (type != "line" && type != "arrow" && type != "callout" && type != "polyline") {
-    return std::unexpected(ToolError::invalid("endings apply to a line, arrow, polyline or callout"));
+    return std::unexpected(ToolError::invalid_argument("endings apply to a line, arrow, polyline or callout"));
   }
   return Endings{std::move(*endings)};
 }
@@ -108,7 +110,8 @@ ArgResult<std::vector<annot::Quad>> marked_text_quads(const AddContext& add) {
   }
   const Json* quads = find_arg(add.args, "quads");
   if (quads == nullptr) {
-    return std::unexpected(ToolError::invalid(std::string(add.type) + " needs `find` (text to mark) or `quads`"));
+    return std::unexpected(
+        ToolError::invalid_argument(std::string(add.type) + " needs `find` (text to mark) or `quads`"));
   }
   return decode_quads(*quads, add.geometry);
 }
@@ -136,7 +139,8 @@ std::vector<annot::Point> annot_points(const std::vector<Point>& points) {
 ArgResult<std::vector<annot::Point>> points_arg(const AddContext& add) {
   const Json* items = find_arg(add.args, "points");
   if (items == nullptr) {
-    return std::unexpected(ToolError::invalid(std::string(add.type) + " needs `points`: an array of [x, y] points"));
+    return std::unexpected(
+        ToolError::invalid_argument(std::string(add.type) + " needs `points`: an array of [x, y] points"));
   }
   const auto points = decode_points(*items, add.geometry, add.type);
   if (!points) return std::unexpected(points.error());
@@ -157,7 +161,7 @@ ArgResult<Built> build_note(const AddContext& add) {
   annot::NoteIcon icon = annot::NoteIcon::Comment;
   if (*icon_name) {
     const auto named = annot::note_icon_from_name(**icon_name);
-    if (!named) return std::unexpected(ToolError::invalid("unknown icon " + quote_text(**icon_name)));
+    if (!named) return std::unexpected(ToolError::invalid_argument("unknown icon " + quote_text(**icon_name)));
     icon = *named;
   }
   return Built{annot::StickyNote{icon, point_of(icon_corner_to_pdf(add.geometry, *at))}};
@@ -198,8 +202,8 @@ ArgResult<Built> build_stamp(const AddContext& add) {
   const std::string_view given = name->value_or("approved");
   const auto code = find_comment_stamp(given, dynamic->value_or(false));
   if (!code) {
-    return std::unexpected(
-        ToolError::invalid("unknown stamp " + quote_text(normalize_stamp_name(given)) + " (see the tool description)"));
+    return std::unexpected(ToolError::invalid_argument("unknown stamp " + quote_text(normalize_stamp_name(given)) +
+                                                       " (see the tool description)"));
   }
   const auto at = require_point_arg(add.args, "at", "a stamp (its centre)");
   if (!at) return std::unexpected(at.error());
@@ -234,7 +238,7 @@ ArgResult<Built> build_callout(const AddContext& add) {
   }
   annot::LineEnding ending = annot::LineEnding::OpenArrow;
   if (add.endings) {
-    if (add.endings->size() != 1) return std::unexpected(ToolError::invalid("a callout needs one ending"));
+    if (add.endings->size() != 1) return std::unexpected(ToolError::invalid_argument("a callout needs one ending"));
     ending = add.endings->front();
   }
   return Built{annot::Callout{ending, low, high, knee, *tip, *size}};
@@ -256,7 +260,7 @@ ArgResult<Built> build_attachment(const AddContext& add) {
     const auto named = attachment_icon_from_name(**icon_name);
     if (!named) {
       return std::unexpected(
-          ToolError::invalid("unknown icon " + quote_text(**icon_name) + " (PushPin, Paperclip, Graph, Tag)"));
+          ToolError::invalid_argument("unknown icon " + quote_text(**icon_name) + " (PushPin, Paperclip, Graph, Tag)"));
     }
     icon = *named;
   }
@@ -309,7 +313,7 @@ ArgResult<Built> build_kind(const AddContext& add) {
     return Built{annot::InsertedText{{pdf[0], pdf[1]}, {pdf[2], pdf[3]}}};
   }
   if (type == "attachment") return build_attachment(add);
-  return std::unexpected(ToolError::invalid("unknown comment type " + quote_text(type)));
+  return std::unexpected(ToolError::invalid_argument("unknown comment type " + quote_text(type)));
 }
 
 // The common tail: colour, fill, opacity, width, contents and author over the kind's defaults.
@@ -349,7 +353,7 @@ bool blank(std::string_view text) {
 
 ToolResult add_replace(ToolSession& session, const Json& args, std::size_t page, Built built, Tail tail) {
   if (blank(tail.contents)) {
-    return std::unexpected(ToolError::invalid("replace needs `contents`: the replacement text"));
+    return std::unexpected(ToolError::invalid_argument("replace needs `contents`: the replacement text"));
   }
   const auto look = [](const CommentStyle& style) {
     const auto fill = style.fill ? std::optional<annot::RgbColor>(rgb(*style.fill)) : std::nullopt;

@@ -20,7 +20,7 @@ constexpr std::string_view kDefaultAuthor = "Vellumor";
 ArgResult<std::string> author_arg(const Json& args) {
   const Json* value = find_arg(args, "author");
   if (value == nullptr) return std::string(kDefaultAuthor);
-  if (!value->is_string()) return std::unexpected(ToolError::invalid("author must be a string"));
+  if (!value->is_string()) return std::unexpected(ToolError::invalid_argument("author must be a string"));
   return value->get<std::string>();
 }
 
@@ -28,7 +28,8 @@ ArgResult<std::string> author_arg(const Json& args) {
 ArgResult<bool> flag_arg(const Json& args, std::string_view key) {
   const Json* value = find_arg(args, key);
   if (value == nullptr) return true;
-  if (!value->is_boolean()) return std::unexpected(ToolError::invalid(std::string(key) + " must be true or false"));
+  if (!value->is_boolean())
+    return std::unexpected(ToolError::invalid_argument(std::string(key) + " must be true or false"));
   return value->get<bool>();
 }
 
@@ -61,7 +62,7 @@ ToolResult handle_comment_edit(ToolSession& session, const Json& args) {
 
   std::vector<Op> operations;
   if (const Json* contents = find_arg(args, "contents")) {
-    if (!contents->is_string()) return std::unexpected(ToolError::invalid("contents must be a string"));
+    if (!contents->is_string()) return std::unexpected(ToolError::invalid_argument("contents must be a string"));
     operations.emplace_back(Op::EditComment{contents->get<std::string>(), ref->page, ref->index});
   }
   const auto colour = get_colour_arg(args, "color");
@@ -69,7 +70,7 @@ ToolResult handle_comment_edit(ToolSession& session, const Json& args) {
   std::optional<double> opacity;
   if (const Json* value = find_arg(args, "opacity")) {
     opacity = json_finite_number(*value);
-    if (!opacity) return std::unexpected(ToolError::invalid("opacity must be a number"));
+    if (!opacity) return std::unexpected(ToolError::invalid_argument("opacity must be a number"));
   }
   const auto width = get_number_arg(args, "width");
   if (!width) return std::unexpected(width.error());
@@ -95,7 +96,8 @@ ToolResult handle_comment_edit(ToolSession& session, const Json& args) {
   }
 
   if (operations.empty()) {
-    return std::unexpected(ToolError::invalid("nothing to change: pass contents, color, opacity, width, rect or move"));
+    return std::unexpected(
+        ToolError::invalid_argument("nothing to change: pass contents, color, opacity, width, rect or move"));
   }
   if (operations.size() == 1) return edited(session, args, operations.front());
   return edited(session, args, Op::Batch{"Edit comment", std::move(operations)});
@@ -117,7 +119,7 @@ ToolResult handle_comment_set_status(ToolSession& session, const Json& args) {
   const auto name = require_str_arg(args, "status");
   if (!name) return std::unexpected(name.error());
   const auto status = review_status_from_name(*name);
-  if (!status) return std::unexpected(ToolError::invalid("unknown status " + quote_text(*name)));
+  if (!status) return std::unexpected(ToolError::invalid_argument("unknown status " + quote_text(*name)));
   const auto author = author_arg(args);
   if (!author) return std::unexpected(author.error());
   return edited(session, args, Op::SetReviewStatus{*author, ref->page, ref->index, static_cast<std::uint8_t>(*status)});

@@ -23,10 +23,10 @@ ToolResult handle_comments_summarize(ToolSession& session, const Json& args) {
   const std::string name = summary_document_name((*document)->display_name);
   engine::SummaryOrder order = engine::SummaryOrder::Page;
   if (const Json* sort = find_arg(args, "sort")) {
-    if (!sort->is_string()) return std::unexpected(ToolError::invalid("sort must be a string"));
+    if (!sort->is_string()) return std::unexpected(ToolError::invalid_argument("sort must be a string"));
     const std::string& text = sort->get_ref<const std::string&>();
     const auto named = engine::comment_sort_order_from_name(text);
-    if (!named) return std::unexpected(ToolError::invalid("unknown sort " + quote_text(text)));
+    if (!named) return std::unexpected(ToolError::invalid_argument("unknown sort " + quote_text(text)));
     order = *named;
   }
   auto bytes = session.engine.create_comments_summary_document(id, order);

@@ -10,7 +10,7 @@ ToolResult handle_comment_list(ToolSession& session, const Json& args) {
   std::optional<std::uint64_t> page_filter;
   if (const Json* page = find_arg(args, "page")) {
     const auto number = json_int(*page);
-    if (!number) return std::unexpected(ToolError::invalid("page must be an integer"));
+    if (!number) return std::unexpected(ToolError::invalid_argument("page must be an integer"));
     page_filter = static_cast<std::uint64_t>(std::max<std::int64_t>(*number, 1) - 1);
   }
   const auto comments = list_document_comments(session.engine.sessions, args);

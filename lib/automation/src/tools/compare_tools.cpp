@@ -28,7 +28,7 @@ ArgResult<ComparedPair> compared_pair(ToolSession& session, const Json& args) {
   const auto other = require_int_arg(args, "other");
   if (!other) return std::unexpected(other.error());
   if (*other < 0 || session.engine.find(static_cast<std::uint64_t>(*other)) == nullptr) {
-    return std::unexpected(ToolError::invalid("no open document " + std::to_string(*other)));
+    return std::unexpected(ToolError::invalid_argument("no open document " + std::to_string(*other)));
   }
   return ComparedPair{(*doc)->id, static_cast<std::uint64_t>(*other)};
 }
@@ -59,9 +59,9 @@ std::string kind_name(compare::ChangeKind kind) {
 ArgResult<std::int64_t> read_limit(const Json& args) {
   const Json* value = find_arg(args, "limit");
   if (value == nullptr || value->is_null()) return kDefaultLimit;
-  if (!value->is_number_integer()) return std::unexpected(ToolError::invalid("limit must be an integer"));
+  if (!value->is_number_integer()) return std::unexpected(ToolError::invalid_argument("limit must be an integer"));
   if (value->is_number_unsigned() && value->get<std::uint64_t>() > std::uint64_t{INT64_MAX}) {
-    return std::unexpected(ToolError::invalid("limit must be an integer"));
+    return std::unexpected(ToolError::invalid_argument("limit must be an integer"));
   }
   return std::max<std::int64_t>(value->get<std::int64_t>(), 1);
 }
@@ -69,7 +69,7 @@ ArgResult<std::int64_t> read_limit(const Json& args) {
 ArgResult<bool> read_visual(const Json& args) {
   const Json* value = find_arg(args, "visual");
   if (value == nullptr || value->is_null()) return false;
-  if (!value->is_boolean()) return std::unexpected(ToolError::invalid("visual must be true or false"));
+  if (!value->is_boolean()) return std::unexpected(ToolError::invalid_argument("visual must be true or false"));
   return value->get<bool>();
 }
 

@@ -30,7 +30,8 @@ std::string image_stem(const std::string& name) {
 
 std::expected<CreatedBytes, ToolError> create_from_text(ToolSession& session, const Json& args) {
   const Json* text = find_arg(args, "text");
-  if (text != nullptr && !text->is_string()) return std::unexpected(ToolError::invalid("text must be a string"));
+  if (text != nullptr && !text->is_string())
+    return std::unexpected(ToolError::invalid_argument("text must be a string"));
   const auto path = get_str_arg(args, "path");
   if (!path) return std::unexpected(path.error());
   std::string stem = "Text";
@@ -38,7 +39,7 @@ std::expected<CreatedBytes, ToolError> create_from_text(ToolSession& session, co
   if (text != nullptr) {
     content = text->get<std::string>();
   } else {
-    if (!*path) return std::unexpected(ToolError::invalid("text needs `text` or `path`"));
+    if (!*path) return std::unexpected(ToolError::invalid_argument("text needs `text` or `path`"));
     const auto resolved = resolve_tool_path(session, **path, false);
     if (!resolved) return std::unexpected(resolved.error());
     auto read = read_whole_file(*resolved);
@@ -55,7 +56,7 @@ std::expected<CreatedBytes, ToolError> create_from_images(ToolSession& session, 
   std::optional<double> dpi;
   if (const Json* given = find_arg(args, "dpi")) {
     dpi = json_finite_number(*given);
-    if (!dpi) return std::unexpected(ToolError::invalid("dpi must be a number"));
+    if (!dpi) return std::unexpected(ToolError::invalid_argument("dpi must be a number"));
   }
   const auto paths = require_str_list_arg(args, "paths");
   if (!paths) return std::unexpected(paths.error());
@@ -77,7 +78,7 @@ std::expected<CreatedBytes, ToolError> create_blank(ToolSession& session, const 
   std::int64_t count = 1;
   if (const Json* pages = find_arg(args, "pages")) {
     const auto number = json_int(*pages);
-    if (!number) return std::unexpected(ToolError::invalid("pages must be an integer"));
+    if (!number) return std::unexpected(ToolError::invalid_argument("pages must be an integer"));
     count = std::clamp<std::int64_t>(*number, 1, kMaxBlankPages);
   }
   const auto width = get_number_arg(args, "width");
@@ -103,7 +104,7 @@ ToolResult handle_doc_create(ToolSession& session, const Json& args) {
   } else if (*from == "text") {
     created = create_from_text(session, args);
   } else {
-    return std::unexpected(ToolError::invalid("unknown source " + std::string(*from)));
+    return std::unexpected(ToolError::invalid_argument("unknown source " + std::string(*from)));
   }
   if (!created) return std::unexpected(created.error());
   // Read after the build: a wrongly typed name drops the built document.

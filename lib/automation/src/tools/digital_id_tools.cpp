@@ -45,7 +45,8 @@ std::expected<const KeyKind*, ToolError> find_key_kind(std::string_view word) {
   for (const KeyKind& kind : kKeyKinds) {
     if (kind.word == word) return &kind;
   }
-  return std::unexpected(ToolError::invalid("unknown key " + quote_text(word) + " (rsa2048, rsa3072, rsa4096, p256)"));
+  return std::unexpected(
+      ToolError::invalid_argument("unknown key " + quote_text(word) + " (rsa2048, rsa3072, rsa4096, p256)"));
 }
 
 sign::Result<sign::SigningKey> generate_key(const KeyKind& kind) {
@@ -71,12 +72,12 @@ std::expected<Json, ToolError> create_digital_id(ToolSession& session, const Jso
   const auto name_arg = require_str_arg(args, "name");
   if (!name_arg) return std::unexpected(name_arg.error());
   const std::string name(base::trim_unicode_white_space(*name_arg));
-  if (name.empty()) return std::unexpected(ToolError::invalid("name must not be empty"));
+  if (name.empty()) return std::unexpected(ToolError::invalid_argument("name must not be empty"));
 
   const auto password = require_str_arg(args, "password");
   if (!password) return std::unexpected(password.error());
   if (character_count(*password) < kMinPasswordCharacters) {
-    return std::unexpected(ToolError::invalid("the password must have at least 6 characters"));
+    return std::unexpected(ToolError::invalid_argument("the password must have at least 6 characters"));
   }
 
   const auto path_arg = require_str_arg(args, "path");
@@ -129,9 +130,9 @@ std::expected<std::vector<std::string_view>, ToolError> read_trust_paths(const J
   std::vector<std::string_view> paths;
   const Json* value = find_arg(args, "paths");
   if (value == nullptr) return paths;
-  if (!value->is_array()) return std::unexpected(ToolError::invalid("paths must be an array"));
+  if (!value->is_array()) return std::unexpected(ToolError::invalid_argument("paths must be an array"));
   for (const Json& item : *value) {
-    if (!item.is_string()) return std::unexpected(ToolError::invalid("paths must be strings"));
+    if (!item.is_string()) return std::unexpected(ToolError::invalid_argument("paths must be strings"));
     paths.emplace_back(item.get_ref<const std::string&>());
   }
   return paths;

@@ -39,7 +39,7 @@ ToolResult handle_doc_info(ToolSession& session, const Json& args) {
 
 ToolResult handle_doc_inspect(ToolSession& session, const Json& args) {
   if (const Json* doc = find_arg(args, "doc")) {
-    if (!json_int(*doc)) return std::unexpected(ToolError::invalid("doc must be an integer"));
+    if (!json_int(*doc)) return std::unexpected(ToolError::invalid_argument("doc must be an integer"));
     return handle_doc_info(session, args);
   }
   Json reports = Json::array();

@@ -68,7 +68,7 @@ ToolResult handle_doc_export_office(ToolSession& session, const Json& args) {
   const std::string extension = extension_of(*path);
   const auto format = engine::export_format_from_extension(extension);
   if (!format)
-    return std::unexpected(ToolError::invalid("unsupported extension " + extension + " (docx, html or rtf)"));
+    return std::unexpected(ToolError::invalid_argument("unsupported extension " + extension + " (docx, html or rtf)"));
   const auto document = resolve_document(session.engine.sessions, args);
   if (!document) return std::unexpected(document.error());
   const std::vector<std::uint8_t> bytes = engine::export_document(**document, *format);
@@ -159,7 +159,7 @@ ToolResult handle_doc_export_images(ToolSession& session, const Json& args) {
     kind = PageImageKind::Tiff;
     suffix = "tif";
   } else if (format != "png") {
-    return std::unexpected(ToolError::invalid("unknown format " + std::string(format) + " (png, jpeg, tiff)"));
+    return std::unexpected(ToolError::invalid_argument("unknown format " + std::string(format) + " (png, jpeg, tiff)"));
   }
 
   const std::string base = export_base_name((*document)->display_name);

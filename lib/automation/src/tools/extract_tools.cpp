@@ -50,7 +50,7 @@ ToolResult handle_page_extract(ToolSession& session, const Json& args) {
   if (!pages) return std::unexpected(pages.error());
   bool separate = false;
   if (const Json* value = find_arg(args, "separate")) {
-    if (!value->is_boolean()) return std::unexpected(ToolError::invalid("separate must be true or false"));
+    if (!value->is_boolean()) return std::unexpected(ToolError::invalid_argument("separate must be true or false"));
     separate = value->get<bool>();
   }
   std::expected<Json, ToolError> result;

@@ -75,7 +75,7 @@ ArgResult<forms::FieldAction> parse_action_item(const Json& item) {
   if (item.is_object())
     if (const Json* trigger = string_member(item, "trigger")) trigger_text = trigger->get<std::string>();
   const auto trigger = parse_field_trigger(trigger_text);
-  if (!trigger) return std::unexpected(ToolError::invalid("unknown trigger " + quote_text(trigger_text)));
+  if (!trigger) return std::unexpected(ToolError::invalid_argument("unknown trigger " + quote_text(trigger_text)));
   auto action = [&](forms::ActionKind kind) { return forms::FieldAction{*trigger, std::move(kind)}; };
   if (item.is_object()) {
     if (const Json* js = string_member(item, "javascript"))
@@ -93,9 +93,9 @@ ArgResult<forms::FieldAction> parse_action_item(const Json& item) {
     if (const Json* submit = string_member(item, "submit"))
       return action(forms::SubmitFormAction{submit->get<std::string>()});
   }
-  return std::unexpected(ToolError::invalid(trigger_text +
-                                            ": give one action (javascript, url, reset, menu, page, show, hide or "
-                                            "submit)"));
+  return std::unexpected(
+      ToolError::invalid_argument(trigger_text + ": give one action (javascript, url, reset, menu, page, show, hide or "
+                                                 "submit)"));
 }
 
 ToolResult handle_form_actions(ToolSession& session, const Json& args) {
@@ -118,7 +118,8 @@ ToolResult handle_form_actions(ToolSession& session, const Json& args) {
 
 ToolResult handle_form_set_actions(ToolSession& session, const Json& args) {
   const Json* items = find_arg(args, "actions");
-  if (items == nullptr || !items->is_array()) return std::unexpected(ToolError::invalid("actions must be an array"));
+  if (items == nullptr || !items->is_array())
+    return std::unexpected(ToolError::invalid_argument("actions must be an array"));
   std::vector<forms::FieldAction> actions;
   for (const Json& item : *items) {
     auto action = parse_action_item(item);

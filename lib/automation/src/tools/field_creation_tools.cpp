@@ -70,7 +70,7 @@ ArgResult<forms::NewFieldKind> read_field_kind(const Json& args) {
   }
   if (*type == "checkbox") return forms::NewFieldKind::CheckBox{};
   if (*type == "signature") return forms::NewFieldKind::Signature{};
-  return std::unexpected(ToolError::invalid("unknown field type " + quote_text(*type)));
+  return std::unexpected(ToolError::invalid_argument("unknown field type " + quote_text(*type)));
 }
 
 // Taken before a field is added, so that the new one can be told apart afterwards.
@@ -93,7 +93,7 @@ ToolResult handle_form_add_field(ToolSession& session, const Json& args) {
   if (!shown || !*shown) return std::unexpected(ToolError::rect_shape());
   const Rect rect = to_pdf_rect(render::page_geometry((*document)->inspection.pages[*page]), **shown);
   if (!(rect[2] - rect[0] >= 1) || !(rect[3] - rect[1] >= 1))
-    return std::unexpected(ToolError::invalid("rect is empty"));
+    return std::unexpected(ToolError::invalid_argument("rect is empty"));
 
   const std::set<std::string> before = collect_field_names(**document);
   auto name = text_arg(args, "name");

@@ -75,9 +75,11 @@ ArgResult<std::vector<FieldFlagChange>> read_flags(const Json& args) {
   if (flags == nullptr) return changes;
   if (!flags->is_object()) return std::unexpected(ToolError::flags_not_object());
   for (const auto& [name, value] : flags->items()) {
-    if (!value.is_boolean()) return std::unexpected(ToolError::invalid("flags." + name + " must be true or false"));
+    if (!value.is_boolean())
+      return std::unexpected(ToolError::invalid_argument("flags." + name + " must be true or false"));
     const auto* known = std::ranges::find(kFlagNames, std::string_view(name), &FlagName::name);
-    if (known == std::end(kFlagNames)) return std::unexpected(ToolError::invalid("unknown flag " + quote_text(name)));
+    if (known == std::end(kFlagNames))
+      return std::unexpected(ToolError::invalid_argument("unknown flag " + quote_text(name)));
     changes.push_back({known->mask, value.get<bool>() != known->inverted});
   }
   return changes;
@@ -90,14 +92,16 @@ ArgResult<std::optional<forms::FieldAlignment>> read_alignment(const Json& args)
   if (**align == "left") return forms::FieldAlignment::Left;
   if (**align == "center" || **align == "centre") return forms::FieldAlignment::Center;
   if (**align == "right") return forms::FieldAlignment::Right;
-  return std::unexpected(ToolError::invalid("unknown alignment " + quote_text(**align) + " (left, center, right)"));
+  return std::unexpected(
+      ToolError::invalid_argument("unknown alignment " + quote_text(**align) + " (left, center, right)"));
 }
 
 ArgResult<std::optional<std::int64_t>> read_rotation(const Json& args) {
   const auto rotation = get_int_arg(args, "rotation");
   if (!rotation || !*rotation) return rotation;
   if (**rotation != 0 && **rotation != 90 && **rotation != 180 && **rotation != 270) {
-    return std::unexpected(ToolError::invalid("rotation must be 0, 90, 180 or 270, not " + std::to_string(**rotation)));
+    return std::unexpected(
+        ToolError::invalid_argument("rotation must be 0, 90, 180 or 270, not " + std::to_string(**rotation)));
   }
   return rotation;
 }
@@ -107,15 +111,15 @@ ArgResult<std::optional<forms::CheckStyle>> read_check_style(const Json& args) {
   if (!name) return std::unexpected(name.error());
   if (!*name) return std::nullopt;
   if (const auto style = find_check_style(kAllCheckStyles, **name)) return style;
-  return std::unexpected(ToolError::invalid("unknown check style " + quote_text(**name) +
-                                            " (check, circle, cross, diamond, square, star)"));
+  return std::unexpected(ToolError::invalid_argument("unknown check style " + quote_text(**name) +
+                                                     " (check, circle, cross, diamond, square, star)"));
 }
 
 ArgResult<std::optional<std::uint64_t>> read_max_length(const Json& args) {
   const auto length = get_int_arg(args, "max_length");
   if (!length) return std::unexpected(length.error());
   if (!*length) return std::nullopt;
-  if (**length < 0) return std::unexpected(ToolError::invalid("max_length must be 0 (no limit) or more"));
+  if (**length < 0) return std::unexpected(ToolError::invalid_argument("max_length must be 0 (no limit) or more"));
   return static_cast<std::uint64_t>(**length);
 }
 
@@ -205,7 +209,7 @@ ToolResult handle_form_set_props(ToolSession& session, const Json& args) {
   if (!rect) return std::unexpected(rect.error());
   props.rect = *rect;
   if (auto failed = read_properties(**document, *field, args, props)) return std::unexpected(std::move(*failed));
-  if (props.empty()) return std::unexpected(ToolError::invalid("nothing to change"));
+  if (props.empty()) return std::unexpected(ToolError::invalid_argument("nothing to change"));
   // The field editor trims the new partial name and keeps the parents' part of the full name.
   std::string result_name(*field_name);
   if (props.name) {

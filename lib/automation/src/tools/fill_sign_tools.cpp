@@ -68,8 +68,8 @@ ArgResult<Placed> dated_text(const FillContext& fill) {
   const auto language = get_str_arg(fill.args, "language");
   if (!language) return std::unexpected(language.error());
   if (*language && engine::find_date_locale(**language) == nullptr) {
-    return std::unexpected(
-        ToolError::invalid("unknown date language " + quote_text(**language) + " (see fill_sign_date_format)"));
+    return std::unexpected(ToolError::invalid_argument("unknown date language " + quote_text(**language) +
+                                                       " (see fill_sign_date_format)"));
   }
   const auto format = get_str_arg(fill.args, "format");
   if (!format) return std::unexpected(format.error());
@@ -78,7 +78,7 @@ ArgResult<Placed> dated_text(const FillContext& fill) {
     return std::string(*value);
   };
   auto today = engine::fill_sign_today_text(fill.session.engine, optional_text(*format), optional_text(*language));
-  if (!today) return std::unexpected(ToolError::invalid(std::move(today.error())));
+  if (!today) return std::unexpected(ToolError::invalid_argument(std::move(today.error())));
   return typed_text(fill, std::move(*today));
 }
 
@@ -103,7 +103,7 @@ ArgResult<Placed> build_item(const FillContext& fill) {
   }
   if (type == "date") return dated_text(fill);
   if (type == "signature" || type == "initials") return typed_signature(fill, type == "initials");
-  return std::unexpected(ToolError::invalid("unknown type " + quote_text(type)));
+  return std::unexpected(ToolError::invalid_argument("unknown type " + quote_text(type)));
 }
 
 ToolResult place_image(const FillContext& fill, std::string_view path_text) {
@@ -111,7 +111,7 @@ ToolResult place_image(const FillContext& fill, std::string_view path_text) {
   if (!text) return std::unexpected(text.error());
   if ((fill.type != "initials" && fill.type != "signature") || *text) {
     return std::unexpected(
-        ToolError::invalid("path is only for an image signature or initials; pass either path or text"));
+        ToolError::invalid_argument("path is only for an image signature or initials; pass either path or text"));
   }
   const auto path = resolve_tool_path(fill.session, path_text, false);
   if (!path) return std::unexpected(path.error());
@@ -141,7 +141,7 @@ ToolResult handle_fill_sign_add(ToolSession& session, const Json& args) {
   const render::PageGeometry geometry = render::page_geometry(info);
   const auto at = get_point_arg(args, "at");
   if (!at) return std::unexpected(at.error());
-  if (!*at) return std::unexpected(ToolError::invalid("Fill & Sign needs `at`"));
+  if (!*at) return std::unexpected(ToolError::invalid_argument("Fill & Sign needs `at`"));
   const Point pdf = to_pdf_point(geometry, **at);
   const auto author = get_str_arg(args, "author");
   if (!author) return std::unexpected(author.error());
@@ -216,17 +216,17 @@ ToolResult handle_fill_sign_date_format(ToolSession& session, const Json& args) 
   const bool automatic = *language && is_auto(**language);
   if (*format) {
     if (auto parsed = engine::parse_date_format(**format); !parsed) {
-      return std::unexpected(ToolError::invalid(std::move(parsed.error())));
+      return std::unexpected(ToolError::invalid_argument(std::move(parsed.error())));
     }
   }
   if (*language) {
     const auto checked =
         engine::check_date_locale(session.engine, automatic ? std::nullopt : std::optional<std::string>(**language));
-    if (!checked) return std::unexpected(ToolError::invalid(checked.error()));
+    if (!checked) return std::unexpected(ToolError::invalid_argument(checked.error()));
   }
   if (*format) {
     if (auto stored = engine::set_date_format(session.engine, **format); !stored) {
-      return std::unexpected(ToolError::invalid(std::move(stored.error())));
+      return std::unexpected(ToolError::invalid_argument(std::move(stored.error())));
     }
   }
   return ToolOutputs{date_report(session.engine)};
@@ -234,9 +234,10 @@ ToolResult handle_fill_sign_date_format(ToolSession& session, const Json& args) 
 
 ArgResult<double> preview_dpi(const Json& args) {
   const auto dpi = get_number_arg(args, "dpi");
-  if (!dpi) return std::unexpected(ToolError::invalid("dpi must be a number"));
+  if (!dpi) return std::unexpected(ToolError::invalid_argument("dpi must be a number"));
   const double value = dpi->value_or(96);
-  if (!(value >= 1 && value <= 600)) return std::unexpected(ToolError::invalid("dpi must be between 1 and 600"));
+  if (!(value >= 1 && value <= 600))
+    return std::unexpected(ToolError::invalid_argument("dpi must be between 1 and 600"));
   return value;
 }
 
@@ -263,7 +264,7 @@ ToolResult handle_comment_image_preview(ToolSession& session, const Json& args) 
   if (!layer) return std::unexpected(layer.error());
   const std::string_view chosen = layer->value_or("background");
   if (chosen != "background" && chosen != "image") {
-    return std::unexpected(ToolError::invalid("layer must be background or image"));
+    return std::unexpected(ToolError::invalid_argument("layer must be background or image"));
   }
 
   ToolImage image;

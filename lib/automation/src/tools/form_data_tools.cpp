@@ -38,18 +38,20 @@ ToolResult handle_doc_export_data(ToolSession& session, const Json& args) {
   const auto path = resolve_tool_path(session, *path_text, true);
   if (!path) return std::unexpected(path.error());
   const auto format = xfdf::format_from_extension(extension_of(*path));
-  if (!format) return std::unexpected(ToolError::invalid("the path must end in .xfdf, .fdf, .xml, .csv or .txt"));
+  if (!format)
+    return std::unexpected(ToolError::invalid_argument("the path must end in .xfdf, .fdf, .xml, .csv or .txt"));
   const auto what = get_str_arg(args, "what");
   if (!what) return std::unexpected(what.error());
   const std::string_view choice = what->value_or("all");
   const bool comments = choice == "all" || choice == "comments";
   const bool fields = choice == "all" || choice == "fields";
   if (!comments && !fields) {
-    return std::unexpected(ToolError::invalid("unknown what " + quote_text(choice) + " (all, comments, fields)"));
+    return std::unexpected(
+        ToolError::invalid_argument("unknown what " + quote_text(choice) + " (all, comments, fields)"));
   }
   if (comments && *format != xfdf::FormDataFormat::Xfdf && *format != xfdf::FormDataFormat::Fdf) {
-    return std::unexpected(
-        ToolError::invalid("comments travel as .xfdf or .fdf; .xml, .csv and .txt hold form data (use what: fields)"));
+    return std::unexpected(ToolError::invalid_argument(
+        "comments travel as .xfdf or .fdf; .xml, .csv and .txt hold form data (use what: fields)"));
   }
   const auto bytes =
       session.engine.export_form_data((*document)->id, static_cast<std::uint8_t>(*format), comments, fields);

@@ -21,7 +21,7 @@ constexpr std::string_view kWrongValueType =
     "use a string (text, radio option, choice), true/false (check box) or an array (multi-select list)";
 
 ToolError wrong_value(const std::string& field) {
-  return ToolError::invalid(field + ": " + std::string(kWrongValueType));
+  return ToolError::invalid_argument(field + ": " + std::string(kWrongValueType));
 }
 
 // Booleans and numbers reach a field that does not take them as the text a JSON writer prints.
@@ -89,7 +89,7 @@ Json list_tab_order_names(const std::vector<forms::FormField>& fields) {
 ArgResult<std::optional<std::string>> optional_text_arg(const Json& args, std::string_view key) {
   const Json* value = find_arg(args, key);
   if (value == nullptr) return std::optional<std::string>{};
-  if (!value->is_string()) return std::unexpected(ToolError::invalid(std::string(key) + " must be a string"));
+  if (!value->is_string()) return std::unexpected(ToolError::invalid_argument(std::string(key) + " must be a string"));
   return std::optional<std::string>(value->get<std::string>());
 }
 
@@ -101,7 +101,8 @@ ArgResult<EditOperation> tab_order_operation(const std::vector<engine::DocumentS
     if (!move) return std::unexpected(move.error());
     const std::string direction = move->value_or("earlier");
     if (direction != "earlier" && direction != "later") {
-      return std::unexpected(ToolError::invalid("move must be earlier or later, not " + quote_text(direction)));
+      return std::unexpected(
+          ToolError::invalid_argument("move must be earlier or later, not " + quote_text(direction)));
     }
     return EditOperation::SetPageTabOrder{std::move(**field), static_cast<std::uint8_t>(direction == "earlier")};
   }
@@ -114,7 +115,7 @@ ArgResult<EditOperation> tab_order_operation(const std::vector<engine::DocumentS
   const auto known = std::ranges::find(kOrders, *order, &std::pair<std::string_view, std::uint8_t>::first);
   if (known == std::end(kOrders)) {
     return std::unexpected(
-        ToolError::invalid("unknown order " + quote_text(*order) + " (row, column, structure, annotations)"));
+        ToolError::invalid_argument("unknown order " + quote_text(*order) + " (row, column, structure, annotations)"));
   }
   return EditOperation::SetTabOrder{{pages->begin(), pages->end()}, known->second};
 }
@@ -136,9 +137,9 @@ ToolResult handle_form_fill(ToolSession& session, const Json& args) {
   if (!document) return std::unexpected(document.error());
   const Json* values = find_arg(args, "values");
   if (values == nullptr || !values->is_object()) {
-    return std::unexpected(ToolError::invalid("values must be an object of field name \u2192 value"));
+    return std::unexpected(ToolError::invalid_argument("values must be an object of field name \u2192 value"));
   }
-  if (values->empty()) return std::unexpected(ToolError::invalid("values is empty"));
+  if (values->empty()) return std::unexpected(ToolError::invalid_argument("values is empty"));
   const std::vector<forms::FormField> fields = current_form_fields(**document);
   // Every value is converted before anything changes, so one bad member leaves the form alone.
   std::vector<EditOperation> fills;

@@ -36,12 +36,13 @@ ArgResult<std::optional<std::vector<redact::HiddenInfoCategory>>> requested_cate
   if (value == nullptr || value->is_null()) return std::nullopt;
   const auto words = require_str_list_arg(args, "categories");
   if (!words) return std::unexpected(words.error());
-  if (words->empty()) return std::unexpected(ToolError::invalid("categories is empty"));
+  if (words->empty()) return std::unexpected(ToolError::invalid_argument("categories is empty"));
   std::vector<redact::HiddenInfoCategory> categories;
   for (const std::string_view word : *words) {
     const auto category = parse_hidden_info_category(word);
     if (!category)
-      return std::unexpected(ToolError::invalid("unknown category " + quote_text(word) + " (see doc_hidden_info)"));
+      return std::unexpected(
+          ToolError::invalid_argument("unknown category " + quote_text(word) + " (see doc_hidden_info)"));
     categories.push_back(*category);
   }
   return categories;

@@ -39,7 +39,7 @@ std::expected<Json, ToolError> open_revision(ToolSession& session, const Json& a
   const std::uint64_t id = (*document)->id;
   const auto revision = get_int_arg(args, "revision");
   if (!revision) return std::unexpected(revision.error());
-  if (!*revision) return std::unexpected(ToolError::invalid("revision is required"));
+  if (!*revision) return std::unexpected(ToolError::invalid_argument("revision is required"));
   const auto number = static_cast<std::uint64_t>(std::max<std::int64_t>(**revision, 0));
   const auto opened = session.engine.open_revision(id, number);
   if (!opened) return std::unexpected(ToolError::from_string(opened.error()));
@@ -55,7 +55,7 @@ std::expected<Json, ToolError> flatten(ToolSession& session, const Json& args) {
   if (!fields) return std::unexpected(fields.error());
   const bool flatten_comments = comments->value_or(true);
   const bool flatten_fields = fields->value_or(true);
-  if (!flatten_comments && !flatten_fields) return std::unexpected(ToolError::invalid("nothing to flatten"));
+  if (!flatten_comments && !flatten_fields) return std::unexpected(ToolError::invalid_argument("nothing to flatten"));
   return apply_document_edit(session, args, engine::EditOperation::Flatten{flatten_comments, flatten_fields});
 }
 

@@ -28,8 +28,9 @@ ToolResult handle_image_save(ToolSession& session, const Json& args) {
   const auto image = require_int_arg(args, "image");
   if (!image) return std::unexpected(image.error());
   if (*image < 1 || static_cast<std::uint64_t>(*image) > count) {
-    return std::unexpected(ToolError::invalid("image " + std::to_string(*image) + " is out of range: page " +
-                                              std::to_string(*page + 1) + " has " + std::to_string(count) + " images"));
+    return std::unexpected(ToolError::invalid_argument("image " + std::to_string(*image) + " is out of range: page " +
+                                                       std::to_string(*page + 1) + " has " + std::to_string(count) +
+                                                       " images"));
   }
   auto exported = engine::export_page_image(**document, *page, static_cast<std::uint64_t>(*image - 1));
   if (!exported) return std::unexpected(ToolError::from_string(std::move(exported.error())));

@@ -55,8 +55,9 @@ ArgResult<ChosenImage> resolve_image(ToolSession& session, const Json& args) {
   const auto image = require_int_arg(args, "image");
   if (!image) return std::unexpected(image.error());
   if (*image < 1 || static_cast<std::uint64_t>(*image) > count) {
-    return std::unexpected(ToolError::invalid("image " + std::to_string(*image) + " is out of range: page " +
-                                              std::to_string(*page + 1) + " has " + std::to_string(count) + " images"));
+    return std::unexpected(ToolError::invalid_argument("image " + std::to_string(*image) + " is out of range: page " +
+                                                       std::to_string(*page + 1) + " has " + std::to_string(count) +
+                                                       " images"));
   }
   return ChosenImage{*page, static_cast<std::uint64_t>(*image - 1), *document};
 }
@@ -66,7 +67,7 @@ ArgResult<ImageAction> read_image_action(ToolSession& session, const Json& args,
   if (!action) return std::unexpected(action.error());
   if (*action == "move") {
     const auto rect = get_four_numbers_arg(args, "rect");
-    if (!rect || !*rect) return std::unexpected(ToolError::invalid("move needs rect: 4 numbers"));
+    if (!rect || !*rect) return std::unexpected(ToolError::invalid_argument("move needs rect: 4 numbers"));
     const render::PageGeometry geometry = render::page_geometry(chosen.document->inspection.pages[chosen.page]);
     const auto a = to_pdf_point32(geometry, {static_cast<float>((**rect)[0]), static_cast<float>((**rect)[1])});
     const auto b = to_pdf_point32(geometry, {static_cast<float>((**rect)[2]), static_cast<float>((**rect)[3])});
@@ -90,7 +91,7 @@ ArgResult<ImageAction> read_image_action(ToolSession& session, const Json& args,
     return ImageAction{ImageAction::Replace{path->filename().string(), std::move(*bytes)}};
   }
   if (*action == "delete") return ImageAction{ImageAction::Delete{}};
-  return std::unexpected(ToolError::invalid("unknown action " + std::string(*action)));
+  return std::unexpected(ToolError::invalid_argument("unknown action " + std::string(*action)));
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ ArgResult<double> side_arg(const Json& args, std::string_view key, double fallba
   const Json* value = find_arg(args, key);
   if (value == nullptr) return fallback;
   if (const auto number = json_finite_number(*value)) return *number;
-  return std::unexpected(ToolError::invalid(std::string(key) + " must be a number"));
+  return std::unexpected(ToolError::invalid_argument(std::string(key) + " must be a number"));
 }
 
 }  // namespace
@@ -75,7 +75,7 @@ ToolResult handle_page_insert_blank(ToolSession& session, const Json& args) {
   if (!height) return std::unexpected(height.error());
   for (const double side : {*width, *height}) {
     if (side < kMinPageSide || side > kMaxPageSide) {
-      return std::unexpected(ToolError::invalid("width and height must be between 1 and 14400 points"));
+      return std::unexpected(ToolError::invalid_argument("width and height must be between 1 and 14400 points"));
     }
   }
   return json_output(apply_document_edit(

@@ -53,7 +53,7 @@ ArgResult<std::optional<engine::PdfRect>> read_link_rect(const engine::DocumentS
   const Json* value = find_arg(args, "rect");
   if (value == nullptr) return std::optional<engine::PdfRect>{};
   const std::vector<double> numbers = value->is_array() ? collect_json_numbers(*value) : std::vector<double>{};
-  if (numbers.size() != 4) return std::unexpected(ToolError::invalid("rect must be 4 numbers"));
+  if (numbers.size() != 4) return std::unexpected(ToolError::invalid_argument("rect must be 4 numbers"));
   const auto geometry = comment_page_geometry(document, page);
   if (!geometry) return std::unexpected(ToolError::failure("no such page"));
   const Rect pdf = to_pdf_rect(*geometry, {numbers[0], numbers[1], numbers[2], numbers[3]});
@@ -64,41 +64,41 @@ ArgResult<std::optional<annot::LinkTarget>> read_link_target(const engine::Docum
                                                              const Json& args) {
   std::optional<std::string> url;
   if (const Json* value = find_arg(args, "url")) {
-    if (!value->is_string()) return std::unexpected(ToolError::invalid("url must be a string"));
+    if (!value->is_string()) return std::unexpected(ToolError::invalid_argument("url must be a string"));
     url = value->get<std::string>();
   }
   std::optional<std::int64_t> to_page;
   if (const Json* value = find_arg(args, "to_page")) {
     to_page = json_int(*value);
-    if (!to_page) return std::unexpected(ToolError::invalid("to_page must be an integer"));
+    if (!to_page) return std::unexpected(ToolError::invalid_argument("to_page must be an integer"));
   }
-  if (url && to_page) return std::unexpected(ToolError::invalid("pass url or to_page, not both"));
+  if (url && to_page) return std::unexpected(ToolError::invalid_argument("pass url or to_page, not both"));
   if (url) return std::optional<annot::LinkTarget>{annot::LinkToUri{std::move(*url)}};
   if (!to_page) return std::optional<annot::LinkTarget>{};
   const auto count = static_cast<std::int64_t>(document.inspection.pages.size());
   if (*to_page < 1 || *to_page > count) {
-    return std::unexpected(ToolError::invalid("to_page must be 1\u2013" + std::to_string(count)));
+    return std::unexpected(ToolError::invalid_argument("to_page must be 1\u2013" + std::to_string(count)));
   }
   return std::optional<annot::LinkTarget>{annot::LinkToPage{static_cast<std::uint64_t>(*to_page - 1)}};
 }
 
 ArgResult<annot::LinkStyle> read_link_style(const Json& args, annot::LinkStyle style) {
   if (const Json* value = find_arg(args, "visible")) {
-    if (!value->is_boolean()) return std::unexpected(ToolError::invalid("visible must be true or false"));
+    if (!value->is_boolean()) return std::unexpected(ToolError::invalid_argument("visible must be true or false"));
     style.border = value->get<bool>();
   }
   if (const Json* value = find_arg(args, "color")) {
-    if (!value->is_string()) return std::unexpected(ToolError::invalid("color must be a string"));
+    if (!value->is_string()) return std::unexpected(ToolError::invalid_argument("color must be a string"));
     const auto colour = parse_colour(value->get<std::string>());
     if (!colour) return std::unexpected(colour.error());
     style.color = *colour;
   }
   if (const Json* value = find_arg(args, "width")) {
-    if (!value->is_number()) return std::unexpected(ToolError::invalid("width must be a number"));
+    if (!value->is_number()) return std::unexpected(ToolError::invalid_argument("width must be a number"));
     style.width = std::clamp(value->get<double>(), 1.0, 3.0);
   }
   if (const Json* value = find_arg(args, "highlight")) {
-    if (!value->is_string()) return std::unexpected(ToolError::invalid("highlight must be a string"));
+    if (!value->is_string()) return std::unexpected(ToolError::invalid_argument("highlight must be a string"));
     static constexpr std::pair<std::string_view, annot::LinkHighlight> kWords[] = {
         {"none", annot::LinkHighlight::None},
         {"invert", annot::LinkHighlight::Invert},
@@ -108,7 +108,7 @@ ArgResult<annot::LinkStyle> read_link_style(const Json& args, annot::LinkStyle s
     const std::string word = value->get<std::string>();
     const auto* known =
         std::ranges::find(kWords, std::string_view(word), &std::pair<std::string_view, annot::LinkHighlight>::first);
-    if (known == std::end(kWords)) return std::unexpected(ToolError::invalid("unknown highlight " + word));
+    if (known == std::end(kWords)) return std::unexpected(ToolError::invalid_argument("unknown highlight " + word));
     style.highlight = known->second;
   }
   return style;
@@ -164,10 +164,10 @@ ToolResult handle_link_add(ToolSession& session, const Json& args) {
   if (!page) return std::unexpected(page.error());
   const auto rect = read_link_rect(**document, args, *page);
   if (!rect) return std::unexpected(rect.error());
-  if (!*rect) return std::unexpected(ToolError::invalid("link_add needs rect"));
+  if (!*rect) return std::unexpected(ToolError::invalid_argument("link_add needs rect"));
   auto target = read_link_target(**document, args);
   if (!target) return std::unexpected(target.error());
-  if (!*target) return std::unexpected(ToolError::invalid("pass url or to_page"));
+  if (!*target) return std::unexpected(ToolError::invalid_argument("pass url or to_page"));
   const auto style = read_link_style(args, annot::LinkStyle{});
   if (!style) return std::unexpected(style.error());
   return summary_of(apply_document_edit(session, args, Op::AddLink{std::move(**target), *style, *page, **rect}));

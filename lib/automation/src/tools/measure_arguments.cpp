@@ -32,10 +32,10 @@ ArgResult<MeasurementPoints> read_measurement_points(ToolSession& session, const
   if (!page) return std::unexpected(page.error());
   const Json* points = find_arg(args, "points");
   if (points == nullptr || !points->is_array()) {
-    return std::unexpected(ToolError::invalid("points must be arrays of [x,y]"));
+    return std::unexpected(ToolError::invalid_argument("points must be arrays of [x,y]"));
   }
   if (points->size() > kMaxVertices) {
-    return std::unexpected(ToolError::invalid("at most 2048 measurement vertices are allowed"));
+    return std::unexpected(ToolError::invalid_argument("at most 2048 measurement vertices are allowed"));
   }
   MeasurementPoints result{*page, {}};
   result.vertices.reserve(points->size());

@@ -20,7 +20,7 @@ ArgResult<std::uint8_t> read_precision(const Json& args) {
   const Json* value = find_arg(args, "precision");
   if (value == nullptr) return 2;
   const std::optional<std::int64_t> number = json_int(*value);
-  if (!number) return std::unexpected(ToolError::invalid("precision must be an integer"));
+  if (!number) return std::unexpected(ToolError::invalid_argument("precision must be an integer"));
   // Up to 255 goes on to the scale check, which names the real range.
   if (*number < 0 || *number > 255) return std::unexpected(ToolError::precision_range());
   return static_cast<std::uint8_t>(*number);

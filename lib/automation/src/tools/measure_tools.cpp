@@ -70,7 +70,7 @@ ToolResult handle_measure_info(ToolSession& session, const Json& args) {
   if (!points) return std::unexpected(points.error());
   measure::MeasureKind kind = measure::MeasureKind::Distance;
   if (const Json* type = find_arg(args, "type")) {
-    if (!type->is_string()) return std::unexpected(ToolError::invalid("type must be a string"));
+    if (!type->is_string()) return std::unexpected(ToolError::invalid_argument("type must be a string"));
     const auto known = measure::measure_kind_from_word(type->get<std::string>());
     if (!known) return std::unexpected(ToolError::failure("type must be distance, perimeter or area"));
     kind = *known;
@@ -117,7 +117,7 @@ ToolResult handle_measure_list(ToolSession& session, const Json& args) {
   std::optional<std::uint64_t> filter;
   if (const Json* page = find_arg(args, "page")) {
     const std::optional<std::int64_t> number = json_int(*page);
-    if (!number) return std::unexpected(ToolError::invalid("page must be an integer"));
+    if (!number) return std::unexpected(ToolError::invalid_argument("page must be an integer"));
     filter = *number <= 1 ? 0 : static_cast<std::uint64_t>(*number - 1);
   }
   Json measurements = Json::array();

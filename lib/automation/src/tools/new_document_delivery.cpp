@@ -13,7 +13,7 @@ std::expected<Json, ToolError> deliver_new_document(ToolSession& session, const 
   Json result{{"bytes", bytes.size()}};
   bool open = true;
   if (const Json* out = find_arg(args, "out")) {
-    if (!out->is_string()) return std::unexpected(ToolError::invalid("out must be a string"));
+    if (!out->is_string()) return std::unexpected(ToolError::invalid_argument("out must be a string"));
     const auto target = resolve_tool_path(session, out->get_ref<const std::string&>(), true);
     if (!target) return std::unexpected(target.error());
     if (auto written = atomic_write(*target, bytes.span()); !written) return std::unexpected(written.error());
@@ -22,7 +22,7 @@ std::expected<Json, ToolError> deliver_new_document(ToolSession& session, const 
   }
   // Read only now: a wrongly typed `open` leaves the file written above on disk.
   if (const Json* wanted = find_arg(args, "open")) {
-    if (!wanted->is_boolean()) return std::unexpected(ToolError::invalid("open must be true or false"));
+    if (!wanted->is_boolean()) return std::unexpected(ToolError::invalid_argument("open must be true or false"));
     open = wanted->get<bool>();
   }
   if (!open) return result;

@@ -19,18 +19,19 @@ constexpr float kMaxDpi = 600;
 ArgResult<engine::OcrOptions> read_ocr_options(const Json& args) {
   engine::OcrOptions options;
   if (const Json* dpi = find_arg(args, "dpi"); dpi != nullptr && !dpi->is_null()) {
-    if (!dpi->is_number()) return std::unexpected(ToolError::invalid("dpi must be a number"));
+    if (!dpi->is_number()) return std::unexpected(ToolError::invalid_argument("dpi must be a number"));
     const double value = dpi->get<double>();
     options.dpi =
         static_cast<float>(std::isnan(value) ? kMinDpi : std::min<double>(kMaxDpi, std::max<double>(kMinDpi, value)));
   }
   if (const Json* language = find_arg(args, "language"); language != nullptr && !language->is_null()) {
-    if (!language->is_string()) return std::unexpected(ToolError::invalid("language must be a string"));
+    if (!language->is_string()) return std::unexpected(ToolError::invalid_argument("language must be a string"));
     const std::string code = language->get<std::string>();
-    if (code != "en") return std::unexpected(ToolError::invalid("unsupported language " + code));
+    if (code != "en") return std::unexpected(ToolError::invalid_argument("unsupported language " + code));
   }
   if (const Json* skip = find_arg(args, "skip_text_pages"); skip != nullptr && !skip->is_null()) {
-    if (!skip->is_boolean()) return std::unexpected(ToolError::invalid("skip_text_pages must be true or false"));
+    if (!skip->is_boolean())
+      return std::unexpected(ToolError::invalid_argument("skip_text_pages must be true or false"));
     options.skip_text_pages = skip->get<bool>();
   }
   return options;

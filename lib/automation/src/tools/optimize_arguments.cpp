@@ -43,7 +43,7 @@ ArgResult<ImageSettings> read_image_settings(const Json& args, std::string_view 
   } else if (word == "retain") {
     settings.compression = ImageCompression::Retain;
   } else {
-    return std::unexpected(ToolError::invalid("unknown compression " + word + " (jpeg, zip, retain)"));
+    return std::unexpected(ToolError::invalid_argument("unknown compression " + word + " (jpeg, zip, retain)"));
   }
   // Kept with every compression, although only JPEG reads it, so the record always holds a
   // quality inside 1..100.

@@ -32,12 +32,12 @@ constexpr std::string_view kSpaceCategoryNames[optimize::kSpaceCategoryCount] = 
 ArgResult<std::vector<HiddenInfoCategory>> parse_discard_categories(const Json& args) {
   const Json* given = find_arg(args, "discard");
   if (given == nullptr) return std::vector<HiddenInfoCategory>{};
-  if (!given->is_array()) return std::unexpected(ToolError::invalid("discard must be an array"));
+  if (!given->is_array()) return std::unexpected(ToolError::invalid_argument("discard must be an array"));
   std::vector<HiddenInfoCategory> categories;
   for (const Json& item : *given) {
     const auto category =
         item.is_string() ? parse_hidden_info_category(item.get_ref<const std::string&>()) : std::nullopt;
-    if (!category) return std::unexpected(ToolError::invalid("unknown discard category " + item.dump()));
+    if (!category) return std::unexpected(ToolError::invalid_argument("unknown discard category " + item.dump()));
     categories.push_back(*category);
   }
   return categories;

@@ -39,7 +39,7 @@ bool page_passes(const render::PageInfo& page, std::size_t index, std::string_vi
 std::expected<Json, ToolError> rotate(ToolSession& session, const Json& args) {
   const auto degrees = require_int_arg(args, "degrees");
   if (!degrees) return std::unexpected(degrees.error());
-  if (*degrees % 90 != 0) return std::unexpected(ToolError::invalid("degrees must be a multiple of 90"));
+  if (*degrees % 90 != 0) return std::unexpected(ToolError::invalid_argument("degrees must be a multiple of 90"));
   const auto document = resolve_document(session.engine.sessions, args);
   if (!document) return std::unexpected(document.error());
   auto listed = resolve_listed_or_all_pages(session.engine.sessions, args);
@@ -49,14 +49,15 @@ std::expected<Json, ToolError> rotate(ToolSession& session, const Json& args) {
   if (!subset) return std::unexpected(subset.error());
   const std::string_view subset_word = subset->value_or("all");
   if (subset_word != "all" && subset_word != "even" && subset_word != "odd") {
-    return std::unexpected(ToolError::invalid("unknown subset " + std::string(subset_word) + " (all, even, odd)"));
+    return std::unexpected(
+        ToolError::invalid_argument("unknown subset " + std::string(subset_word) + " (all, even, odd)"));
   }
   const auto orientation = get_str_arg(args, "orientation");
   if (!orientation) return std::unexpected(orientation.error());
   const std::string_view orientation_word = orientation->value_or("all");
   if (orientation_word != "all" && orientation_word != "landscape" && orientation_word != "portrait") {
-    return std::unexpected(
-        ToolError::invalid("unknown orientation " + std::string(orientation_word) + " (all, landscape, portrait)"));
+    return std::unexpected(ToolError::invalid_argument("unknown orientation " + std::string(orientation_word) +
+                                                       " (all, landscape, portrait)"));
   }
   const auto current = resolve_document(session.engine.sessions, args);
   if (!current) return std::unexpected(current.error());
@@ -122,14 +123,15 @@ std::expected<Json, ToolError> number(ToolSession& session, const Json& args) {
   const auto to = require_int_arg(args, "to");
   if (!to) return std::unexpected(to.error());
   if (!(1 <= *from && *from <= *to && *to <= count)) {
-    return std::unexpected(ToolError::invalid("from and to must satisfy 1 ≤ from ≤ to ≤ " + std::to_string(count)));
+    return std::unexpected(
+        ToolError::invalid_argument("from and to must satisfy 1 ≤ from ≤ to ≤ " + std::to_string(count)));
   }
   const auto style = get_str_arg(args, "style");
   if (!style) return std::unexpected(style.error());
   const std::string_view style_word = style->value_or("decimal");
   const auto found = std::ranges::find(kLabelStyles, style_word);
   if (found == kLabelStyles.end())
-    return std::unexpected(ToolError::invalid("unknown style " + std::string(style_word)));
+    return std::unexpected(ToolError::invalid_argument("unknown style " + std::string(style_word)));
   const auto prefix = get_str_arg(args, "prefix");
   if (!prefix) return std::unexpected(prefix.error());
   const auto start = get_int_arg(args, "start");

@@ -24,7 +24,7 @@ ArgResult<T> number_or(const Json& args, std::string_view key, T fallback) {
 ArgResult<annot::RgbColor> get_colour_arg_or(const Json& args, annot::RgbColor fallback) {
   const Json* value = find_arg(args, "color");
   if (value == nullptr || value->is_null()) return fallback;
-  if (!value->is_string()) return std::unexpected(ToolError::invalid("color must be a string"));
+  if (!value->is_string()) return std::unexpected(ToolError::invalid_argument("color must be a string"));
   const auto colour = parse_colour(value->get_ref<const std::string&>());
   if (!colour) return std::unexpected(colour.error());
   return annot::RgbColor{(*colour)[0], (*colour)[1], (*colour)[2]};
@@ -33,7 +33,7 @@ ArgResult<annot::RgbColor> get_colour_arg_or(const Json& args, annot::RgbColor f
 ArgResult<std::optional<engine::StampSource>> get_picture_file_arg(const ToolSession& session, const Json& args) {
   const Json* file = find_arg(args, "file");
   if (file == nullptr || file->is_null()) return std::nullopt;
-  if (!file->is_string()) return std::unexpected(ToolError::invalid("file must be a string"));
+  if (!file->is_string()) return std::unexpected(ToolError::invalid_argument("file must be a string"));
   const auto path = resolve_tool_path(session, file->get_ref<const std::string&>(), false);
   if (!path) return std::unexpected(path.error());
   auto bytes = read_whole_file(*path);
@@ -42,7 +42,7 @@ ArgResult<std::optional<engine::StampSource>> get_picture_file_arg(const ToolSes
   std::int64_t number = 1;
   if (page != nullptr && !page->is_null()) {
     const auto value = json_int(*page);
-    if (!value) return std::unexpected(ToolError::invalid("file_page must be an integer"));
+    if (!value) return std::unexpected(ToolError::invalid_argument("file_page must be an integer"));
     number = *value;
   }
   const std::string name = path->has_filename() ? convert_path_to_text(path->filename()) : std::string();
@@ -111,7 +111,8 @@ ArgResult<Op> header_footer(const Json& args, engine::PageList pages, bool repla
   for (const auto& [key, box] : boxes) {
     const Json* value = find_arg(args, key);
     if (value == nullptr || value->is_null()) continue;
-    if (!value->is_string()) return std::unexpected(ToolError::invalid(std::string(key) + " must be a string"));
+    if (!value->is_string())
+      return std::unexpected(ToolError::invalid_argument(std::string(key) + " must be a string"));
     *box = value->get<std::string>();
   }
   const auto size = number_or(args, "font_size", 8.0);
@@ -122,7 +123,7 @@ ArgResult<Op> header_footer(const Json& args, engine::PageList pages, bool repla
   o.color = *colour;
   if (const Json* margins = find_arg(args, "margins"); margins != nullptr && margins->is_array()) {
     const std::vector<double> numbers = collect_json_numbers(*margins);
-    if (numbers.size() != 4) return std::unexpected(ToolError::invalid("margins must be 4 numbers"));
+    if (numbers.size() != 4) return std::unexpected(ToolError::invalid_argument("margins must be 4 numbers"));
     o.margin_top = numbers[0];
     o.margin_bottom = numbers[1];
     o.margin_left = numbers[2];
@@ -140,7 +141,7 @@ ArgResult<Op> remove_marks(const Json& args) {
   if (*kind == "header_footer") return Op(Op::RemovePageStamps{engine::StampKind::HeaderFooter});
   if (*kind == "watermark") return Op(Op::RemovePageStamps{engine::StampKind::Watermark});
   if (*kind == "background") return Op(Op::RemovePageStamps{engine::StampKind::Background});
-  return std::unexpected(ToolError::invalid("unknown kind " + std::string(*kind)));
+  return std::unexpected(ToolError::invalid_argument("unknown kind " + std::string(*kind)));
 }
 
 std::expected<Json, ToolError> page_stamp_edit(ToolSession& session, std::string_view tool, const Json& args) {
@@ -151,7 +152,7 @@ std::expected<Json, ToolError> page_stamp_edit(ToolSession& session, std::string
   engine::PageList pages(indices->begin(), indices->end());
   const Json* replace_arg = find_arg(args, "replace");
   if (replace_arg != nullptr && !replace_arg->is_null() && !replace_arg->is_boolean())
-    return std::unexpected(ToolError::invalid("replace must be true or false"));
+    return std::unexpected(ToolError::invalid_argument("replace must be true or false"));
   const bool replace = replace_arg != nullptr && replace_arg->is_boolean() && replace_arg->get<bool>();
   ArgResult<Op> operation = tool == "doc_watermark"       ? watermark(session, args, std::move(pages), replace)
                             : tool == "doc_background"    ? background(session, args, std::move(pages), replace)

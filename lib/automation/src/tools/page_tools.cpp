@@ -38,7 +38,7 @@ std::expected<std::optional<std::int64_t>, ToolError> optional_integer(const Jso
   const Json* value = find_arg(args, key);
   if (value == nullptr) return std::nullopt;
   if (const auto number = json_int(*value)) return number;
-  return std::unexpected(ToolError::invalid(std::string(key) + " must be an integer"));
+  return std::unexpected(ToolError::invalid_argument(std::string(key) + " must be an integer"));
 }
 
 }  // namespace
@@ -51,7 +51,8 @@ ToolResult handle_page_render(ToolSession& session, const Json& args) {
   const auto dpi = get_number_arg(args, "dpi");
   if (!dpi) return std::unexpected(dpi.error());
   const double resolution = dpi->value_or(96.0);
-  if (resolution < 1 || resolution > 600) return std::unexpected(ToolError::invalid("dpi must be between 1 and 600"));
+  if (resolution < 1 || resolution > 600)
+    return std::unexpected(ToolError::invalid_argument("dpi must be between 1 and 600"));
   return draw_page(session, (*document)->id, *page, static_cast<float>(resolution / 72.0), true);
 }
 
@@ -75,7 +76,7 @@ ToolResult handle_render_preview(ToolSession& session, const Json& args) {
   if (!max_side) return std::unexpected(max_side.error());
   const std::int64_t side_limit = max_side->value_or(1024);
   if (side_limit < 1 || side_limit > 4096) {
-    return std::unexpected(ToolError::invalid("max_side must be between 1 and 4096"));
+    return std::unexpected(ToolError::invalid_argument("max_side must be between 1 and 4096"));
   }
   const std::int64_t page_number = page->value_or(1);
   if (page_number < 1) return std::unexpected(ToolError::failure("page must be at least 1"));

@@ -15,10 +15,10 @@ using preflight::PdfaLevel;
 ArgResult<PdfaLevel> read_pdfa_level(const Json& args) {
   const Json* value = find_arg(args, "level");
   if (value == nullptr || value->is_null()) return PdfaLevel::A2b;
-  if (!value->is_string()) return std::unexpected(ToolError::invalid("level must be a string"));
+  if (!value->is_string()) return std::unexpected(ToolError::invalid_argument("level must be a string"));
   const std::string& text = value->get_ref<const std::string&>();
   const auto level = preflight::parse_pdfa_level(text);
-  if (!level) return std::unexpected(ToolError::invalid("unknown PDF/A level " + text + " (2b or 3b)"));
+  if (!level) return std::unexpected(ToolError::invalid_argument("unknown PDF/A level " + text + " (2b or 3b)"));
   return *level;
 }
 

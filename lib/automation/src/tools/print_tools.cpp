@@ -29,7 +29,7 @@ ArgResult<T> word_arg(const Json& args, std::string_view key, const Word<T> (&wo
   const std::string_view given = text->value_or(default_text);
   for (const Word<T>& word : words)
     if (word.text == given) return word.value;
-  return std::unexpected(ToolError::invalid("unknown " + std::string(key) + " " + quote_text(given)));
+  return std::unexpected(ToolError::invalid_argument("unknown " + std::string(key) + " " + quote_text(given)));
 }
 
 constexpr Word<print::PageSubset> kSubsets[] = {
@@ -83,10 +83,11 @@ ArgResult<print::PageIndices> read_pages(const Json& args, const engine::Documen
   const auto subset = word_arg(args, "subset", kSubsets, "all");
   if (!subset) return std::unexpected(subset.error());
   const Json* pages = find_arg(args, "pages");
-  if (pages != nullptr && !pages->is_string()) return std::unexpected(ToolError::invalid("pages must be a string"));
+  if (pages != nullptr && !pages->is_string())
+    return std::unexpected(ToolError::invalid_argument("pages must be a string"));
   const Json* reverse = find_arg(args, "reverse");
   if (reverse != nullptr && !reverse->is_boolean())
-    return std::unexpected(ToolError::invalid("reverse must be true or false"));
+    return std::unexpected(ToolError::invalid_argument("reverse must be true or false"));
   std::vector<std::string> labels;
   for (const auto& page : document.inspection.pages) labels.push_back(page.label);
   const std::optional<std::string_view> text =
@@ -116,7 +117,8 @@ ArgResult<print::PrintLayout> read_multiple(const Json& args) {
     const auto duplex = get_str_arg(args, "duplex");
     if (!duplex) return std::unexpected(duplex.error());
     if (*duplex && **duplex != "off")
-      return std::unexpected(ToolError::invalid("cut-and-stack printing needs duplex off (single-sided sheets)"));
+      return std::unexpected(
+          ToolError::invalid_argument("cut-and-stack printing needs duplex off (single-sided sheets)"));
   }
   return layout;
 }
@@ -171,7 +173,7 @@ ArgResult<print::PrintOptions> read_print_options(const Json& args, const engine
   const auto order = get_str_arg(args, "order");
   if (!order) return std::unexpected(order.error());
   if (*order && **order == "cut-stack" && !std::holds_alternative<print::PrintLayout::Multiple>(options.layout.kind))
-    return std::unexpected(ToolError::invalid("cut-stack order needs layout multiple"));
+    return std::unexpected(ToolError::invalid_argument("cut-stack order needs layout multiple"));
   const auto orientation = word_arg(args, "orientation", kOrientations, "auto");
   if (!orientation) return std::unexpected(orientation.error());
   options.orientation = *orientation;
@@ -183,8 +185,8 @@ ArgResult<print::PrintOptions> read_print_options(const Json& args, const engine
   if (*paper) {
     const auto size = find_paper_size(**paper);
     if (!size)
-      return std::unexpected(
-          ToolError::invalid("unknown paper " + quote_text(**paper) + " (Letter, Legal, Tabloid, A3, A4, A5)"));
+      return std::unexpected(ToolError::invalid_argument("unknown paper " + quote_text(**paper) +
+                                                         " (Letter, Legal, Tabloid, A3, A4, A5)"));
     options.paper = *size;
   }
   return options;
@@ -203,11 +205,11 @@ ArgResult<std::vector<std::pair<std::string, std::string>>> collect_printer_opti
   if (given == nullptr) return options;
   if (!given->is_object())
     return std::unexpected(
-        ToolError::invalid("options must be an object of option keys and choices from printer_options"));
+        ToolError::invalid_argument("options must be an object of option keys and choices from printer_options"));
   for (const auto& [key, value] : given->items()) {
     if (!value.is_string())
       return std::unexpected(
-          ToolError::invalid("options." + key + " must be a string (a choice from printer_options)"));
+          ToolError::invalid_argument("options." + key + " must be a string (a choice from printer_options)"));
     options.emplace_back(key, value.get<std::string>());
   }
   return options;
@@ -260,7 +262,7 @@ std::expected<Json, ToolError> doc_print(ToolSession& session, const Json& args)
   const auto printer = get_str_arg(args, "printer");
   if (!printer) return std::unexpected(printer.error());
   if (path->has_value() == printer->has_value())
-    return std::unexpected(ToolError::invalid(
+    return std::unexpected(ToolError::invalid_argument(
         "pass either path (save the print-ready PDF) or printer (a name from printers, or \"default\")"));
   if (*printer) return submit_to_printer(session, args, **printer, *pdf);
   auto target = resolve_tool_path(session, **path, true);

@@ -30,7 +30,7 @@ ArgResult<std::uint8_t> read_word(const Json& args, std::string_view key, const 
   if (!*word) return fallback;
   const auto found = std::ranges::find(words, **word);
   if (found == words.end())
-    return std::unexpected(ToolError::invalid("unknown " + std::string(key) + " " + std::string(**word)));
+    return std::unexpected(ToolError::invalid_argument("unknown " + std::string(key) + " " + std::string(**word)));
   return static_cast<std::uint8_t>(found - words.begin());
 }
 
@@ -45,12 +45,12 @@ ArgResult<engine::ProtectionSettings> read_settings(const Json& args) {
   const Json* guard =
       args.is_object() && args.contains("permissions_password") ? &args["permissions_password"] : nullptr;
   if (guard != nullptr && !guard->is_null() && !guard->is_string()) {
-    return std::unexpected(ToolError::invalid("permissions_password must be a string"));
+    return std::unexpected(ToolError::invalid_argument("permissions_password must be a string"));
   }
   if (guard == nullptr || guard->is_null()) {
     for (const std::string_view key : kRestrictions) {
       if (find_arg(args, key) == nullptr) continue;
-      return std::unexpected(ToolError::invalid(
+      return std::unexpected(ToolError::invalid_argument(
           "`" + std::string(key) +
           "` needs `permissions_password`: with open_password alone the document is encrypted but nothing is "
           "restricted"));

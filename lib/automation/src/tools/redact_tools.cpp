@@ -40,7 +40,7 @@ ArgResult<std::size_t> redaction_mark_count(ToolSession& session, const Json& ar
 ArgResult<std::string> optional_text(const Json& args, std::string_view key, std::string_view fallback) {
   const Json* value = find_arg(args, key);
   if (value == nullptr || value->is_null()) return std::string(fallback);
-  if (!value->is_string()) return std::unexpected(ToolError::invalid(std::string(key) + " must be a string"));
+  if (!value->is_string()) return std::unexpected(ToolError::invalid_argument(std::string(key) + " must be a string"));
   return value->get<std::string>();
 }
 
@@ -59,7 +59,8 @@ ArgResult<std::vector<RedactionMarkTarget>> text_targets(ToolSession& session, c
   engine::RedactionQuery query{std::string(find->value_or("")), std::nullopt};
   if (*pattern_text) {
     query.pattern = redact::parse_redaction_pattern(**pattern_text);
-    if (!query.pattern) return std::unexpected(ToolError::invalid("unknown pattern " + quote_text(**pattern_text)));
+    if (!query.pattern)
+      return std::unexpected(ToolError::invalid_argument("unknown pattern " + quote_text(**pattern_text)));
   }
   const auto texts = extract_page_texts_parallel(session, document, pages);
   if (!texts) return std::unexpected(texts.error());
@@ -144,12 +145,12 @@ ToolResult redact_mark_tool(ToolSession& session, const Json& args) {
     fill = {(*colour)[0], (*colour)[1], (*colour)[2]};
   }
   const auto whole_pages = get_bool_arg(args, "whole_pages");
-  if (!whole_pages) return std::unexpected(ToolError::invalid("whole_pages must be true or false"));
+  if (!whole_pages) return std::unexpected(ToolError::invalid_argument("whole_pages must be true or false"));
   const int modes = (given(args, "rect") ? 1 : 0) + (given(args, "find") ? 1 : 0) + (given(args, "pattern") ? 1 : 0) +
                     (whole_pages->value_or(false) ? 1 : 0);
   if (modes != 1) {
     return std::unexpected(
-        ToolError::invalid("pass exactly one of rect (with page), find, pattern or whole_pages: true"));
+        ToolError::invalid_argument("pass exactly one of rect (with page), find, pattern or whole_pages: true"));
   }
   const engine::DocumentSession& open = **document;
   const std::uint64_t id = open.id;
@@ -159,7 +160,7 @@ ToolResult redact_mark_tool(ToolSession& session, const Json& args) {
     if (!page) return std::unexpected(page.error());
     const Json& rect = *find_arg(args, "rect");
     const std::vector<double> numbers = rect.is_array() ? collect_json_numbers(rect) : std::vector<double>{};
-    if (numbers.size() != 4) return std::unexpected(ToolError::invalid("rect must be 4 numbers"));
+    if (numbers.size() != 4) return std::unexpected(ToolError::invalid_argument("rect must be 4 numbers"));
     const auto geometry = comment_page_geometry(open, *page);
     if (!geometry) return std::unexpected(ToolError::failure("page " + std::to_string(*page + 1) + " has no geometry"));
     const render::TextRect display{static_cast<float>(numbers[0]), static_cast<float>(numbers[1]),

@@ -47,7 +47,7 @@ std::expected<Json, ToolError> save_document(ToolSession& session, const Json& a
     if (!own_path) return std::unexpected(ToolError::failure("the document has never been saved: pass a path"));
     target = *own_path;
   } else if (!path->is_string()) {
-    return std::unexpected(ToolError::invalid("path must be a string"));
+    return std::unexpected(ToolError::invalid_argument("path must be a string"));
   } else {
     auto resolved = resolve_tool_path(session, path->get_ref<const std::string&>(), true);
     if (!resolved) return std::unexpected(resolved.error());
@@ -57,7 +57,7 @@ std::expected<Json, ToolError> save_document(ToolSession& session, const Json& a
 
   bool full = differs;
   if (const Json* given = find_arg(args, "full")) {
-    if (!given->is_boolean()) return std::unexpected(ToolError::invalid("full must be true or false"));
+    if (!given->is_boolean()) return std::unexpected(ToolError::invalid_argument("full must be true or false"));
     full = given->get<bool>();
   }
   const auto flatten = get_bool_arg(args, "flatten_fill_sign");

@@ -154,14 +154,14 @@ std::expected<std::uint8_t, ToolError> read_certify(const Json& args) {
     if (text == "no_changes") return 1;
     if (text == "form_fill") return 2;
     if (text == "comments") return 3;
-    return std::unexpected(
-        ToolError::invalid("unknown certify level " + quote_text(text) + " (no_changes, form_fill, comments)"));
+    return std::unexpected(ToolError::invalid_argument("unknown certify level " + quote_text(text) +
+                                                       " (no_changes, form_fill, comments)"));
   }
   if (value->is_number_unsigned()) {
     const auto level = value->get<std::uint64_t>();
     if (level >= 1 && level <= 3) return static_cast<std::uint8_t>(level);
   }
-  return std::unexpected(ToolError::invalid("certify must be 1, 2 or 3"));
+  return std::unexpected(ToolError::invalid_argument("certify must be 1, 2 or 3"));
 }
 
 // The signed report of the highest revision, the last of them on a tie; none without one.
@@ -185,17 +185,17 @@ std::expected<Json, ToolError> sign_document(ToolSession& session, const Json& a
   sign::SignOptions options;
   const Json* field = find_arg(args, "field");
   if (field != nullptr && !field->is_null()) {
-    if (!field->is_string()) return std::unexpected(ToolError::invalid("field must be a string"));
+    if (!field->is_string()) return std::unexpected(ToolError::invalid_argument("field must be a string"));
     options.field_name = field->get<std::string>();
   }
   const std::size_t page_count = (*document)->inspection.pages.size();
   const Json* page = find_arg(args, "page");
   if (page != nullptr && !page->is_null()) {
-    if (!page->is_number_integer()) return std::unexpected(ToolError::invalid("page must be an integer"));
+    if (!page->is_number_integer()) return std::unexpected(ToolError::invalid_argument("page must be an integer"));
     const std::int64_t number =
         page->is_number_unsigned() && page->get<std::uint64_t>() >= (1ULL << 63) ? -1 : page->get<std::int64_t>();
     if (number < 1 || static_cast<std::uint64_t>(number) > page_count) {
-      return std::unexpected(ToolError::invalid("page " + page->dump() + " does not exist"));
+      return std::unexpected(ToolError::invalid_argument("page " + page->dump() + " does not exist"));
     }
     options.page_index = static_cast<std::uint64_t>(number - 1);
   }
@@ -203,7 +203,8 @@ std::expected<Json, ToolError> sign_document(ToolSession& session, const Json& a
   if (!rect) return std::unexpected(rect.error());
   if (*rect) {
     if (options.page_index >= page_count) {
-      return std::unexpected(ToolError::invalid("page " + std::to_string(options.page_index + 1) + " does not exist"));
+      return std::unexpected(
+          ToolError::invalid_argument("page " + std::to_string(options.page_index + 1) + " does not exist"));
     }
     const render::PageGeometry geometry = render::page_geometry((*document)->inspection.pages[options.page_index]);
     const auto& shown = **rect;

@@ -42,7 +42,7 @@ std::expected<std::vector<engine::SplitPart>, ToolError> split_by_pages(ToolSess
   if (!before) return std::unexpected(before.error());
   engine::SplitPlan plan;
   if (*every) {
-    if (**every <= 0) return std::unexpected(ToolError::invalid("every must be a positive page count"));
+    if (**every <= 0) return std::unexpected(ToolError::invalid_argument("every must be a positive page count"));
     plan = engine::EveryPages{static_cast<std::uint64_t>(**every)};
   } else if (*before) {
     const auto indices = convert_page_numbers_to_indices(**before);
@@ -59,7 +59,8 @@ std::expected<std::vector<engine::SplitPart>, ToolError> split_by_pages(ToolSess
 
 std::expected<std::vector<engine::SplitPart>, ToolError> split_by_size(ToolSession& session, std::uint64_t id,
                                                                        double max_mb) {
-  if (!std::isfinite(max_mb) || max_mb <= 0) return std::unexpected(ToolError::invalid("max_mb must be positive"));
+  if (!std::isfinite(max_mb) || max_mb <= 0)
+    return std::unexpected(ToolError::invalid_argument("max_mb must be positive"));
   const double limit = max_mb * kBytesPerMegabyte;
   constexpr auto kLargest = std::numeric_limits<std::uint64_t>::max();
   const std::uint64_t max_bytes = limit >= static_cast<double>(kLargest) ? kLargest : static_cast<std::uint64_t>(limit);
@@ -104,7 +105,7 @@ ToolResult handle_doc_split(ToolSession& session, const Json& args) {
   const int requests = (find_arg(args, "every") != nullptr) + (find_arg(args, "before") != nullptr) +
                        static_cast<int>(by_bookmarks) + max_mb->has_value();
   if (requests != 1) {
-    return std::unexpected(ToolError::invalid(
+    return std::unexpected(ToolError::invalid_argument(
         "pass exactly one of every (pages per file), before (page numbers), bookmarks: true, or max_mb"));
   }
   const Bookmarks bookmarks =

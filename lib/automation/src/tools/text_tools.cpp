@@ -94,9 +94,9 @@ ArgResult<std::size_t> numbered_item(const Json& args, std::string_view key, std
   const auto number = require_int_arg(args, key);
   if (!number) return std::unexpected(number.error());
   if (*number < 1 || static_cast<std::uint64_t>(*number) > count)
-    return std::unexpected(ToolError::invalid(std::string(key) + " " + std::to_string(*number) +
-                                              " is out of range: page " + std::to_string(page + 1) + " has " +
-                                              std::to_string(count) + " " + std::string(plural)));
+    return std::unexpected(ToolError::invalid_argument(std::string(key) + " " + std::to_string(*number) +
+                                                       " is out of range: page " + std::to_string(page + 1) + " has " +
+                                                       std::to_string(count) + " " + std::string(plural)));
   return static_cast<std::size_t>(*number - 1);
 }
 
@@ -133,7 +133,8 @@ ArgResult<std::optional<edit::FontChoice>> font_choice(const Json& args) {
       {"courier", fonts::FontFamilyClass::Monospace}};
   const auto family = std::ranges::find(kFamilies, **name, &std::pair<std::string_view, fonts::FontFamilyClass>::first);
   if (family == std::end(kFamilies))
-    return std::unexpected(ToolError::invalid("unknown font " + std::string(**name) + " (helvetica, times, courier)"));
+    return std::unexpected(
+        ToolError::invalid_argument("unknown font " + std::string(**name) + " (helvetica, times, courier)"));
   const auto bold = get_bool_arg(args, "bold");
   if (!bold) return std::unexpected(bold.error());
   const auto italic = get_bool_arg(args, "italic");
@@ -151,7 +152,8 @@ ArgResult<edit::ParagraphAlign> paragraph_align(const Json& args) {
       {"right", edit::ParagraphAlign::Right},
       {"justify", edit::ParagraphAlign::Justify}};
   const auto found = std::ranges::find(kAligns, **align, &std::pair<std::string_view, edit::ParagraphAlign>::first);
-  if (found == std::end(kAligns)) return std::unexpected(ToolError::invalid("unknown align " + std::string(**align)));
+  if (found == std::end(kAligns))
+    return std::unexpected(ToolError::invalid_argument("unknown align " + std::string(**align)));
   return found->second;
 }
 

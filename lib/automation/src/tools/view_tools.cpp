@@ -31,10 +31,11 @@ ArgResult<std::optional<std::size_t>> read_choice(const Json& args, std::string_
                                                   const std::array<std::string_view, N>& words) {
   const Json* value = find_arg(args, key);
   if (value == nullptr) return std::nullopt;
-  if (!value->is_string()) return std::unexpected(ToolError::invalid(std::string(key) + " must be a string"));
+  if (!value->is_string()) return std::unexpected(ToolError::invalid_argument(std::string(key) + " must be a string"));
   const std::string& word = value->get_ref<const std::string&>();
   const auto found = std::ranges::find(words, word);
-  if (found == words.end()) return std::unexpected(ToolError::invalid("unknown " + std::string(key) + " " + word));
+  if (found == words.end())
+    return std::unexpected(ToolError::invalid_argument("unknown " + std::string(key) + " " + word));
   return static_cast<std::size_t>(found - words.begin());
 }
 
@@ -45,10 +46,12 @@ std::expected<void, ToolError> read_magnification(const Json& args, InitialMagni
     magnification = {InitialMagnification::Kind::Percent, std::clamp(value->get<double>(), 1.0, 6400.0)};
     return {};
   }
-  if (!value->is_string()) return std::unexpected(ToolError::invalid("magnification is a name or a percentage"));
+  if (!value->is_string())
+    return std::unexpected(ToolError::invalid_argument("magnification is a name or a percentage"));
   const std::string& word = value->get_ref<const std::string&>();
   const auto found = std::ranges::find(kMagnificationWords, word);
-  if (found == kMagnificationWords.end()) return std::unexpected(ToolError::invalid("unknown magnification " + word));
+  if (found == kMagnificationWords.end())
+    return std::unexpected(ToolError::invalid_argument("unknown magnification " + word));
   magnification = {static_cast<InitialMagnification::Kind>(found - kMagnificationWords.begin()), 0};
   return {};
 }
@@ -90,7 +93,7 @@ std::expected<void, ToolError> read_changes(const Json& args, InitialView& view)
     } else if (**binding == "left") {
       view.right_to_left = false;
     } else {
-      return std::unexpected(ToolError::invalid("binding is left or right, not " + std::string(**binding)));
+      return std::unexpected(ToolError::invalid_argument("binding is left or right, not " + std::string(**binding)));
     }
   }
   return {};

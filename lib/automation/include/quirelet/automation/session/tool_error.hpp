@@ -51,7 +51,7 @@ class ToolError {
   [[nodiscard]] static ToolError from_argument_io_error(std::string_view text, std::error_code error);
   [[nodiscard]] static ToolError from_string(std::string text) { return Failed{std::move(text)}; }
   [[nodiscard]] static ToolError failure(std::string_view text) { return Failed{std::string(text)}; }
-  [[nodiscard]] static ToolError invalid(std::string text) { return InvalidArgument{std::move(text)}; }
+  [[nodiscard]] static ToolError invalid_argument(std::string text) { return InvalidArgument{std::move(text)}; }
   // A handler that collected coordinates itself and found a count other than four.
   [[nodiscard]] static ToolError rect_shape() { return InvalidArgument{"rect must be 4 numbers"}; }
   // page_extract with `separate` but no usable `out_dir`, whatever the reader found.
