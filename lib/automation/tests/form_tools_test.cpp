@@ -194,6 +194,31 @@ TEST_F(FormTools, ResetPutsAllOrListedFieldsBack) {
   EXPECT_TRUE(unknown.is_string() && unknown.get<std::string>().starts_with("error: ")) << unknown;
 }
 
+// doc_info's field values after a fill come from the form as filled: a check box without a value
+// reads "Off", a list its values joined, a text field without a value none.
+TEST_F(FormTools, TheDocumentReportShowsTheFilledValues) {
+  quirelet::testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R 5 0 R 6 0 R 7 0 R] >> >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [4 0 R 5 0 R 6 0 R 7 0 R] >>");
+  pdf.add("<< /FT /Tx /T (t) /Type /Annot /Subtype /Widget /Rect [72 700 272 720] /P 3 0 R >>");
+  pdf.add("<< /FT /Btn /T (c) /Type /Annot /Subtype /Widget /Rect [72 660 90 678] /P 3 0 R >>");
+  pdf.add(
+      "<< /FT /Ch /Ff 2097152 /T (l) /Opt [(a) (b)] /V [(a) (b)] /Type /Annot /Subtype /Widget "
+      "/Rect [72 560 272 640] /P 3 0 R >>");
+  pdf.add("<< /FT /Tx /T (e) /V (was) /Type /Annot /Subtype /Widget /Rect [72 520 272 540] /P 3 0 R >>");
+  const std::uint64_t doc = fixtures::open_in(session, pdf.build("/Root 1 0 R"), "small.pdf");
+  const std::string id = std::to_string(doc);
+  ASSERT_TRUE(call(session, "form_fill", R"({"doc": )" + id + R"(, "values": {"t": "hello", "e": ""}})").is_object());
+  const Json report = call(session, "doc_info", R"({"doc": )" + id + "}");
+  std::map<std::string, Json> values;
+  for (const Json& field : report.at("fields")) values[field.at("name").get<std::string>()] = field.at("value");
+  EXPECT_EQ(values["t"], "hello");
+  EXPECT_EQ(values["c"], "Off");
+  EXPECT_EQ(values["l"], "a, b");
+  EXPECT_EQ(values["e"], nullptr);
+}
+
 TEST_F(FormTools, FilledValuesAreWhatQpdfReadsFromTheSavedFile) {
   if (!std::filesystem::exists("/usr/bin/qpdf")) GTEST_SKIP() << "qpdf missing";
   ASSERT_TRUE(call(session, "form_fill", R"({"doc": 1, "values": {"Name": "Zoë", "Colour": "Blue", "Agree": true}})")
