@@ -3,6 +3,8 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -21,6 +23,18 @@ constexpr std::size_t kMaxOcgStateElements = 1024;
 constexpr std::string_view kAnnotationKeys[] = {"Subtype",    "Rect", "Dest", "A",  "FS",    "Contents", "C", "DA",
                                                 "QuadPoints", "IRT",  "T",    "NM", "State", "M",        "F", "IT"};
 constexpr std::int64_t kLockedFlag = 128;
+
+// The flags as an integer; a Real counts when finite and integral, saturating past the 64-bit
+// range, as the object layer's comment reader takes it.
+std::optional<std::int64_t> flag_bits(const TolerantObject& object) {
+  if (const auto* integer = std::get_if<std::int64_t>(&object.value())) return *integer;
+  const auto* real = std::get_if<float>(&object.value());
+  if (real == nullptr || !std::isfinite(*real) || std::trunc(*real) != *real) return std::nullopt;
+  constexpr float kTwoTo63 = 9223372036854775808.0F;
+  if (*real >= kTwoTo63) return std::numeric_limits<std::int64_t>::max();
+  if (*real <= -kTwoTo63) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(*real);
+}
 
 bool skipped_subtype(std::string_view subtype) {
   constexpr std::string_view kSkipped[] = {"3D",      "Popup",     "Movie",     "Widget",     "Screen",
@@ -147,8 +161,8 @@ void read_comment(const InspectionContext& context, const TolerantDictionary& an
   comment.state = read_text_entry(source, annotation, "State");
   if (const auto modified = read_text_entry(source, annotation, "M")) comment.modified = display_pdf_date(*modified);
   if (const TolerantObject* flags = lookup(annotation, "F")) {
-    const auto* value = std::get_if<std::int64_t>(&resolve_or_raw(source, *flags).value());
-    comment.locked = value != nullptr && (*value & 0xFF & kLockedFlag) != 0;
+    const auto value = flag_bits(resolve_or_raw(source, *flags));
+    comment.locked = value && (*value & kLockedFlag) != 0;
   }
   comment.intent = read_name_entry(source, annotation, "IT");
   comment.subtype = std::move(subtype);

@@ -46,6 +46,28 @@ TEST(Annotations, SortsCommentsAndSkipsKindsThatAreNotComments) {
   EXPECT_EQ(inspection.annotations[2].rect, (Rect4{0, 0, 0, 0}));
 }
 
+// The Locked bit of /F, read as the comment panel's own reader reads it: an integral Real is
+// its integer.
+TEST(Annotations, TheLockedFlagTakesIntegralReals) {
+  struct Case {
+    const char* flags;
+    bool locked;
+  };
+  const Case cases[] = {{"128", true},
+                        {"128.0", true},
+                        {"132.0", true},
+                        {"128.5", false},
+                        {"4.0", false},
+                        {"(128)", false},
+                        {"99999999999999999999.0", true}};
+  for (const Case& c : cases) {
+    const DocumentInspection inspection =
+        inspect_annots(std::string("<< /Subtype /Square /Rect [0 0 10 10] /F ") + c.flags + " >>");
+    ASSERT_EQ(inspection.annotations.size(), 1u) << c.flags;
+    EXPECT_EQ(inspection.annotations[0].locked, c.locked) << c.flags;
+  }
+}
+
 TEST(Annotations, ReadsLinkTargets) {
   const DocumentInspection inspection = inspect_annots(
       "<< /Subtype /Link /Rect [0 0 1 1] /Dest (missing) /A << /S /GoTo /D [3 0 R /Fit] >> >> "
