@@ -106,10 +106,19 @@ TEST(InterpreterText, RenderModes) {
 }
 
 TEST(InterpreterText, DefaultFontRules) {
-  // Every operator that shows text installs the default font when no Tf came before.
-  for (const char* content : {"BT (A) Tj ET", "BT [(A)] TJ ET", "BT (A) ' ET", "BT 0 0 (A) \" ET"}) {
-    EXPECT_EQ(glyphs_of(content).size(), 1u) << content;
-  }
+  // Tj and TJ install the default font when no Tf came before; ' and " show nothing without a
+  // font, and show in the font an earlier Tj or TJ installed.
+  const std::pair<const char*, std::size_t> cases[] = {
+      {"BT (A) Tj ET", 1},
+      {"BT [(A)] TJ ET", 1},
+      {"BT (A) ' ET", 0},
+      {"BT 0 0 (A) \" ET", 0},
+      {"BT () Tj (A) ' ET", 1},
+      {"BT [] TJ 0 0 (A) \" ET", 1},
+      {"BT (A) ' (B) ' (C) Tj ET", 1},
+      {"BT /Nope 10 Tf (A) ' ET", 1},
+  };
+  for (const auto& [content, glyphs] : cases) EXPECT_EQ(glyphs_of(content).size(), glyphs) << content;
   // The default font standing in for another font draws no string with high bytes, but still
   // advances over it.
   const std::vector<Matrix> after = glyphs_of("BT /Nope 10 Tf (\351A) Tj (A) Tj ET");

@@ -213,20 +213,25 @@ TEST(PageJob, TextOfAPageWithoutGlyphsIsEmptyNotAFailure) {
   EXPECT_EQ(page_text_of(run(job_pdf({.content = "0 g 0 0 10 10 re f"}), text_request())), "");
 }
 
-// Text shown before any Tf comes out in the fallback font whichever operator shows it.
-TEST(PageJob, TextShownBeforeAnyFontIsReadByEveryShowingOperator) {
+// Before any Tf, Tj and TJ show their text in the fallback font; ' and " show nothing until a
+// font has been set, by Tf or by a Tj or TJ before them.
+TEST(PageJob, TextShownBeforeAnyFontDependsOnTheShowingOperator) {
   const struct {
     std::string_view name;
     std::string content;
+    std::string_view text;
   } cases[] = {
-      {"Tj", "BT 20 130 Td (Hello World) Tj ET"},
-      {"TJ", "BT 20 130 Td [(Hello) -250 (World)] TJ ET"},
-      {"apostrophe", "BT 20 130 Td 30 TL (Hello World) ' ET"},
-      {"quotation mark", "BT 20 130 Td 30 TL 0 0 (Hello World) \" ET"},
+      {"Tj", "BT 20 130 Td (Hello World) Tj ET", "Hello World"},
+      {"TJ", "BT 20 130 Td [(Hello) -250 (World)] TJ ET", "Hello World"},
+      {"apostrophe", "BT 20 130 Td 30 TL (Hello World) ' ET", ""},
+      {"quotation mark", "BT 20 130 Td 30 TL 0 0 (Hello World) \" ET", ""},
+      {"apostrophe after Tj", "BT 20 130 Td 30 TL () Tj (Hello World) ' ET", "Hello World"},
+      {"quotation mark after TJ", "BT 20 130 Td 30 TL [()] TJ 0 0 (Hello World) \" ET", "Hello World"},
+      {"apostrophe after Tf", "BT /F1 12 Tf 20 130 Td 30 TL (Hello World) ' ET", "Hello World"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(page_text_of(run(job_pdf({.content = c.content}), text_request())), "Hello World");
+    EXPECT_EQ(page_text_of(run(job_pdf({.content = c.content}), text_request())), c.text);
   }
 }
 

@@ -54,7 +54,7 @@ struct OperatorDispatch {
   void show(const pdf_syntax::SyntaxString* text) {
     if (text != nullptr) ctx.show_text(device, resources, text->bytes());
   }
-  // Text shown before any Tf still shows, in the fallback font, whichever operator shows it.
+  // Tj and TJ show text before any Tf in the fallback font; ' and " show nothing without a font.
   void ensure_font() {
     if (!state().font) install_default_font(ctx);
   }
@@ -238,14 +238,12 @@ struct OperatorDispatch {
   }
   void operator()(const ops::NextLineShowText& op) {
     next_text_line(state());
-    ensure_font();
     show(op.text);
   }
   void operator()(const ops::NextLineShowTextSpaced& op) {
     state().word_spacing = f32(op.word_spacing);
     state().char_spacing = f32(op.char_spacing);
     next_text_line(state());
-    ensure_font();
     show(op.text);
   }
   void operator()(const ops::ShowTextArray& op) {
