@@ -78,7 +78,7 @@ std::optional<RenderFont> RenderFont::load(FontCache& cache, const FontResolver&
     if (record) {
       cache.insert(key, LoadedFont{std::move(*record), key});
     } else {
-      cache.insert(key, FontCacheFailed{});
+      cache.insert(key, FontCacheEntry::Failed{});
     }
     entry = cache.find(key);
   }

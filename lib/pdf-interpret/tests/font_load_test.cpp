@@ -430,9 +430,9 @@ TEST(RenderFontAdvance, EmbeddedCffUsesTheStandardMatchOnly) {
 TEST(FontCache, KeepsEntriesUnderTheirKeys) {
   FontCache cache({1, 2});
   EXPECT_EQ(cache.find(5), nullptr);
-  cache.insert(5, FontCacheFailed{});
+  cache.insert(5, FontCacheEntry::Failed{});
   ASSERT_NE(cache.find(5), nullptr);
-  EXPECT_TRUE(std::holds_alternative<FontCacheFailed>(*cache.find(5)));
+  EXPECT_TRUE(std::holds_alternative<FontCacheEntry::Failed>(*cache.find(5)));
   cache.insert(5, LoadedFont{std::make_shared<Type3Font>(), 5});
   EXPECT_TRUE(std::holds_alternative<LoadedFont>(*cache.find(5))) << "an insertion replaces";
   const FontKey high = static_cast<FontKey>(1) << 100;

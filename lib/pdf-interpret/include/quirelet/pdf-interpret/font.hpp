@@ -197,8 +197,16 @@ struct LoadedFont {
   Record record;
   FontKey cache_key = 0;
 };
-struct FontCacheFailed {};
-using FontCacheEntry = std::variant<FontCacheFailed, LoadedFont>;
+// The alternatives of a cache entry, named through it as FontCacheEntry::Failed.
+struct FontCacheEntryAlternatives {
+  struct Failed {};
+  using Variant = std::variant<Failed, LoadedFont>;
+};
+// The variant itself, so std::visit, std::get_if and std::holds_alternative work on it directly.
+struct FontCacheEntry : FontCacheEntryAlternatives, FontCacheEntryAlternatives::Variant {
+  using Variant::Variant;
+  using Variant::operator=;
+};
 
 // The font map of an interpreter cache: used by the one thread that runs the interpreter. Its
 // keys are hashed with SipHash-1-3 under the map's own key pair, so a document cannot force
