@@ -209,21 +209,6 @@ void report_unnamed_timestamp(const ValidationInput& input, cos::DocumentSnapsho
   reports.push_back(std::move(report));
 }
 
-// A time-stamp of the file as written stands in its bytes uncompressed, subfilter name included:
-// its byte range must leave out its own /Contents. A file whose bytes never name the subfilter
-// can hold one only among the objects changed since it was read, so the walk over every object,
-// seconds on a large file, is kept for the files that can have one.
-std::vector<cos::ObjectId> unnamed_timestamp_candidates(const cos::CosDocument& document,
-                                                        std::span<const std::uint8_t> file, ValidationCache& cache) {
-  const std::string_view text = base::text_view(file);
-  if (text.find("RFC3161") != std::string_view::npos) return search_document_timestamps(document, cache);
-  std::vector<cos::ObjectId> found;
-  bool complete = true;
-  TimestampWalk walk{document.snapshot(), document.changed_numbers(), complete};
-  while (const auto id = next_document_timestamp(walk)) found.push_back(*id);
-  return found;
-}
-
 }  // namespace
 
 std::vector<SignatureReport> validate_signatures(const cos::CosDocument& document, std::span<const std::uint8_t> file,
@@ -263,9 +248,11 @@ std::vector<SignatureReport> validate_signatures(const cos::CosDocument& documen
     reports.push_back(std::move(report));
   }
 
-  // Time-stamps that no field names still count.
+  // Time-stamps that no field names still count. They are found among the parsed objects, not
+  // in the file's bytes: a name written with # escapes or an object inside an object stream
+  // does not show there. The search's cache keeps a second look at the same file cheap.
   cos::DocumentSnapshot snapshot = document.snapshot();
-  for (const cos::ObjectId candidate : unnamed_timestamp_candidates(document, file, cache)) {
+  for (const cos::ObjectId candidate : search_document_timestamps(document, cache)) {
     const cos::ObjectId id{candidate.number, document.generation_of(candidate.number)};
     if (!seen.contains(id)) report_unnamed_timestamp(input, snapshot, id, reports);
   }

@@ -10,6 +10,7 @@
 #include "quirelet/sign/pdf_signing.hpp"
 #include "quirelet/sign/pkcs12.hpp"
 #include "quirelet/sign/signature_validation.hpp"
+#include "quirelet/testing/qpdf.hpp"
 
 namespace quirelet::sign::test {
 namespace {
@@ -126,6 +127,41 @@ TEST(DocumentTimestamp, ClaimedTimeComesFromTheStampedDictionary) {
   ASSERT_EQ(reports.size(), 1U);
   EXPECT_EQ(reports.front().field_name, "DocumentTimestamp");
   EXPECT_EQ(reports.front().modification_text, kStampedTime);
+}
+
+// A one-page file holding a time-stamp dictionary that no field names (the catalog points to it
+// under a key of its own, so that rewriting tools keep it).
+std::string unnamed_timestamp_file(const std::string& subfilter) {
+  quirelet::testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /QuireletStamp 4 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
+  pdf.add("<< /Type /DocTimeStamp /Filter /Adobe.PPKLite /SubFilter " + subfilter +
+          " /ByteRange [0 10 20 10] /Contents <00> >>");
+  return pdf.build("/Root 1 0 R");
+}
+
+void expect_one_unnamed_timestamp(const std::string& file, const std::string& label) {
+  const std::vector<SignatureReport> reports = validate_uncached(load(file), quirelet::testing::byte_vector(file), {});
+  ASSERT_EQ(reports.size(), 1U) << label;
+  EXPECT_EQ(reports.front().field_name, "DocumentTimestamp") << label;
+  EXPECT_TRUE(reports.front().document_timestamp) << label;
+  EXPECT_EQ(reports.front().subfilter, "ETSI.RFC3161") << label;
+}
+
+// Found however its names are written, and wherever the object is stored: the bytes of the
+// file need not spell out the subfilter.
+TEST(DocumentTimestamp, AnUnnamedTimeStampIsFoundAmongTheParsedObjects) {
+  for (const std::string subfilter : {"/ETSI.RFC3161", "/ETSI.RFC#33161", "/#45TSI#2eRFC3#3161"}) {
+    expect_one_unnamed_timestamp(unnamed_timestamp_file(subfilter), subfilter);
+  }
+  QUIRELET_REQUIRE_QPDF();
+  const std::string plain = unnamed_timestamp_file("/ETSI.RFC3161");
+  const auto packed = quirelet::testing::run_qpdf("--object-streams=generate", quirelet::testing::bytes(plain));
+  ASSERT_EQ(packed.exit_code, 0) << packed.messages;
+  const std::string file(packed.output.begin(), packed.output.end());
+  ASSERT_EQ(file.find("RFC3161"), std::string::npos) << "the dictionary is not compressed in an object stream";
+  expect_one_unnamed_timestamp(file, "inside an object stream");
 }
 
 }  // namespace

@@ -351,8 +351,11 @@ TEST(ValidationCache, RevalidatingASignedDocumentUsesWhatTheFirstRunStored) {
   // Two signed revisions, each with the digest of its own byte range.
   EXPECT_EQ(digest_count(cache), 2U);
   EXPECT_EQ(revision_count(cache), 2U);
-  // The file never names the time-stamp subfilter: no object of it can be one, nothing is walked.
-  EXPECT_FALSE(scan_state(cache));
+  // Every object was looked at once for a time-stamp no field names; none was found, and that
+  // is kept for the next run.
+  const auto scanned = scan_state(cache);
+  ASSERT_TRUE(scanned);
+  EXPECT_TRUE(scanned->timestamps.empty());
 
   const std::vector<Certificate> trusted{id.certificate};
   const auto trusting = validate_signatures(document, *twice, trusted, cache);
@@ -360,6 +363,8 @@ TEST(ValidationCache, RevalidatingASignedDocumentUsesWhatTheFirstRunStored) {
   EXPECT_EQ(trusting.back().status, SignatureStatus::Valid);
   EXPECT_EQ(digest_count(cache), 2U);
   EXPECT_EQ(revision_count(cache), 2U);
+  ASSERT_TRUE(scan_state(cache));
+  EXPECT_TRUE(scan_state(cache)->timestamps.empty());
 }
 
 }  // namespace
