@@ -12,6 +12,7 @@
 #include <optional>
 #include <sstream>
 
+#include "glyph_ink.hpp"
 #include "quirelet/testing/qpdf.hpp"
 #include "quirelet/testing/testing.hpp"
 #include "window_session.hpp"
@@ -296,6 +297,33 @@ TEST_F(CommentsPanelWindow, CardMenuSetsStatusChecksEditsAndDeletes) {
   EXPECT_EQ(saved[1]["contents"], "Changed");
   EXPECT_EQ(saved[1]["status"], "Accepted");
   EXPECT_EQ(saved[1]["marked"], true);
+
+  // Empty contents show the kind's name in its place, leaning like italics: the same word typed
+  // as the contents stands upright.
+  const auto body_lean = [&](const std::string& contents) {
+    start_edit();
+    ok({"key", "key=A", "modifiers=[\"ctrl\"]"});
+    if (contents.empty()) {
+      ok({"key", "key=Backspace"});
+    } else {
+      ok({"type", "text=" + contents});
+    }
+    click("Save");
+    const json kept = square()["contents"];
+    EXPECT_TRUE(kept == contents || (contents.empty() && kept.is_null())) << kept.dump();
+    const json body = rect_of_role("Rectangle", "Label");
+    EXPECT_TRUE(body.is_array());
+    if (!body.is_array()) return 0.0;
+    const ui::testing::Picture shot = take_screenshot("lean.png");
+    const auto at = [&](std::size_t i) { return static_cast<int>(body[i].get<double>()); };
+    // The slant carries the tops a little past the word's upright end.
+    const ui::testing::GlyphInk word = ui::testing::text_ink(shot, at(0) - 1, at(1), at(2) + 5, at(3));
+    EXPECT_GT(word.ink, 0);
+    return word.lean;
+  };
+  const double upright = body_lean("Rectangle");
+  const double slanted = body_lean("");
+  EXPECT_GT(slanted - upright, 0.8) << "the kind's name leans " << slanted << " px, the typed word " << upright;
 
   click("More");
   click("Make Current Properties Default");

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "glyph_ink.hpp"
 #include "page_dialogs/optimize_job.hpp"
 #include "quirelet/filters/filters.hpp"
 #include "quirelet/testing/testing.hpp"
@@ -359,6 +360,29 @@ TEST_F(OptimizeDialogs, TheOptimizerHandsItsOptionsToTheJobAndLeadsToTheAuditAnd
     int differ = 0;
     for (int c = 0; c < 3; ++c) differ = std::max(differ, std::abs(int(a[c]) - int(b[c])));
     EXPECT_GE(differ, 6) << "the rows are not striped";
+    // The total is drawn in the bold face: its "%" carries more ink than the same sign ending a
+    // plain row's percentage.
+    json plain_percent;
+    const json listed = ok({"inspect", "query=%"})["widgets"];
+    for (const json& w : listed) {
+      const std::string label = w.value("label", "");
+      if (w.value("role", "") == "Label" && label.ends_with('%') && label.find('.') != std::string::npos &&
+          label != "100.00%")
+        plain_percent = w["rect"];
+    }
+    ASSERT_FALSE(plain_percent.is_null());
+    const auto percent_sign = [&](const json& r) {
+      const auto glyphs =
+          ui::testing::glyph_inks(picture, static_cast<int>(r[0].get<double>()), static_cast<int>(r[1].get<double>()),
+                                  static_cast<int>(r[2].get<double>()) + 1, static_cast<int>(r[3].get<double>()));
+      EXPECT_FALSE(glyphs.empty());
+      return glyphs.empty() ? ui::testing::GlyphInk{} : glyphs.back();
+    };
+    const auto strong = percent_sign(last_rect("100.00%"));
+    const auto plain = percent_sign(plain_percent);
+    EXPECT_GT(plain.ink, 0);
+    EXPECT_GT(static_cast<double>(strong.ink), 1.15 * static_cast<double>(plain.ink))
+        << "the total's % holds " << strong.ink << ", a plain row's " << plain.ink;
   }
   click("OK");
   dialog_is("Optimize");
