@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "quirelet/testing/testing.hpp"
+#include "real_input.hpp"
 #include "window_harness.hpp"
 
 namespace quirelet::gui {
@@ -325,6 +326,26 @@ TEST_F(CombineWindow, TheListsKeysMoveAndSelectRows) {
     EXPECT_EQ(names(), c.names);
     EXPECT_EQ(selected(), c.selected);
   }
+  // Every row is selected. Delete pressed while a click on a row lets go, in one frame: the
+  // click is carried out (that row alone selected) and nothing is removed. Delete alone then
+  // removes the row.
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  const json row = ui({"inspect", "query=file10.pdf", "role=ListBoxOption"})["widgets"];
+  ASSERT_EQ(row.size(), 1u) << row.dump();
+  const json& r = row[0]["rect"];
+  const double row_y = (r[1].get<double>() + r[3].get<double>()) / 2;
+  // The X server hands the window its events on its own time: wait for them to show.
+  const auto settled = [&](auto done) {
+    for (int i = 0; i < 100 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  };
+  ASSERT_TRUE(person->click_pressing(r[0].get<double>() + 60, row_y, "Delete").has_value());
+  settled([&] { return selected() != std::vector<bool>{true, true, true}; });
+  EXPECT_EQ(names(), (std::vector<std::string>{"b2.pdf", "file10.pdf", "a.pdf"}));
+  EXPECT_EQ(selected(), (std::vector<bool>{false, true, false}));
+  ASSERT_TRUE(person->tap("Delete").has_value());
+  settled([&] { return names().size() < 3; });
+  EXPECT_EQ(names(), (std::vector<std::string>{"b2.pdf", "a.pdf"}));
 }
 
 // On the combine screen the menu's entries of the undo and redo kinds follow the list's own
@@ -456,6 +477,28 @@ TEST_F(CombineWindow, RowsMoveByTheirGrip) {
   };
   EXPECT_TRUE(blue(below[3].get<double>() - 1));
   EXPECT_FALSE(blue(below[1].get<double>() + 1));
+  // The dragged row's grip follows the pointer, just below and right of it: moved on, still
+  // held, into the empty table below the rows, the grip goes with it and leaves where it was.
+  const double first_y = centre_y(below);
+  const double next_y = below[3].get<double>() + 90;
+  ui({"move", "x=" + std::to_string(grip_x), "y=" + std::to_string(next_y)});
+  ui({"screenshot", "--out", path("moved.png").string()});
+  const auto moved = ui::testing::read_png(path("moved.png"));
+  ASSERT_TRUE(moved.has_value());
+  const auto grip_ink = [&](const ui::testing::Picture& picture, double pointer_y) {
+    int inked = 0;
+    for (int y = static_cast<int>(pointer_y) + 12 - 10; y < static_cast<int>(pointer_y) + 12 + 10; ++y) {
+      for (int x = static_cast<int>(grip_x) + 16 - 7; x < static_cast<int>(grip_x) + 16 + 7; ++x) {
+        const auto p = picture.at(x, y);
+        inked += p[0] + p[1] + p[2] < 480 ? 1 : 0;
+      }
+    }
+    return inked;
+  };
+  EXPECT_GT(grip_ink(*moved, next_y), 8);
+  EXPECT_EQ(grip_ink(*shot, next_y), 0);
+  EXPECT_GT(grip_ink(*shot, first_y), grip_ink(*moved, first_y) + 8);
+  ui({"move", "x=" + std::to_string(grip_x), "y=" + to_y});
   ui({"click", "x=" + std::to_string(grip_x), "y=" + to_y});
   EXPECT_EQ(names(), (std::vector<std::string>{"file9.pdf", "plain.pdf", "file10.pdf"}));
   drag(grip_x, "file10.pdf", "file9.pdf");

@@ -77,7 +77,7 @@ std::expected<RealInput, std::string> RealInput::open(const std::string& display
   return RealInput(std::move(connection));
 }
 
-std::expected<void, std::string> RealInput::click(double x, double y, double pixels_per_point, int count) {
+std::expected<void, std::string> RealInput::move(double x, double y, double pixels_per_point) {
   Display* display = connection_->display;
   int left = 0;
   int top = 0;
@@ -88,6 +88,27 @@ std::expected<void, std::string> RealInput::click(double x, double y, double pix
   const int screen_x = left + static_cast<int>(x * pixels_per_point);
   const int screen_y = top + static_cast<int>(y * pixels_per_point);
   XTestFakeMotionEvent(display, DefaultScreen(display), screen_x, screen_y, CurrentTime);
+  return {};
+}
+
+std::expected<void, std::string> RealInput::click_pressing(double x, double y, const std::string& key_name,
+                                                           double pixels_per_point) {
+  Display* display = connection_->display;
+  const KeySym symbol = XStringToKeysym(key_name.c_str());
+  const KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(display, symbol);
+  if (code == 0) return std::unexpected("no key " + key_name);
+  if (auto moved = move(x, y, pixels_per_point); !moved) return moved;
+  XTestFakeButtonEvent(display, 1, True, CurrentTime);
+  XTestFakeKeyEvent(display, code, True, CurrentTime);
+  XTestFakeButtonEvent(display, 1, False, CurrentTime);
+  XTestFakeKeyEvent(display, code, False, CurrentTime);
+  XSync(display, False);
+  return {};
+}
+
+std::expected<void, std::string> RealInput::click(double x, double y, double pixels_per_point, int count) {
+  Display* display = connection_->display;
+  if (auto moved = move(x, y, pixels_per_point); !moved) return moved;
   for (int i = 0; i < count; ++i) {
     // Each press a millisecond after the release before it, as a quick finger makes them.
     XTestFakeButtonEvent(display, 1, True, i == 0 ? CurrentTime : 1);

@@ -21,6 +21,10 @@ class RealInput {
   // A primary click at (`x`, `y`) in the window's points, at `pixels_per_point`; `count` clicks
   // in quick succession make a double or triple click.
   [[nodiscard]] std::expected<void, std::string> click(double x, double y, double pixels_per_point = 1, int count = 1);
+  // A primary click at (`x`, `y`) with the key of that X key name pressed while the button is
+  // down and let go after it: the window takes the key and the click's release together.
+  [[nodiscard]] std::expected<void, std::string> click_pressing(double x, double y, const std::string& key_name,
+                                                                double pixels_per_point = 1);
   // Presses and lets go of one key after the other for each character of `keys` (printable
   // ASCII, with Shift where the character needs it; '\t' is Tab, '\n' is Return), all sent at
   // once and delivered a millisecond apart.
@@ -29,6 +33,8 @@ class RealInput {
   [[nodiscard]] std::expected<void, std::string> tap(const std::string& key_name);
 
  private:
+  // Puts the pointer at (`x`, `y`) in the window's points; sent with what follows.
+  std::expected<void, std::string> move(double x, double y, double pixels_per_point);
   struct Connection;
   explicit RealInput(std::unique_ptr<Connection> connection);
   std::unique_ptr<Connection> connection_;
