@@ -552,6 +552,27 @@ TEST_F(HomeWindow, PreferencesApplyAtOnceAndSurviveARestart) {
   for (int i = 0; i < 10; ++i) ok({"key", "key=Backspace"});
   ok({"type", "text=dd.mm.yyyy"});
   EXPECT_TRUE(combo_value("Fill & Sign dates").ends_with("   dd.mm.yyyy")) << combo_value("Fill & Sign dates");
+  // The dialog's other settings, each set with the pointer and keys where the tree puts them:
+  // the name on new comments, the mode documents open in, reopening the last files, flattening
+  // Fill & Sign and the scripts' switch.
+  const auto press_at = [&](const std::string& label) {
+    json rect;
+    // The last of that label: the dialog is drawn after the screen behind it.
+    const json listed = ok({"inspect", "query=" + label, "limit=5000"})["widgets"];
+    for (const json& w : listed) {
+      if (w.value("label", "") == label && w.contains("rect")) rect = w["rect"];
+    }
+    ASSERT_TRUE(rect.is_array()) << "no " << label;
+    ok({"click", "x=" + std::to_string((rect[0].get<double>() + rect[2].get<double>()) / 2),
+        "y=" + std::to_string((rect[1].get<double>() + rect[3].get<double>()) / 2)});
+  };
+  press_at("Name on new comments");
+  ok({"key", "key=A", "modifiers=[\"ctrl\"]"});
+  ok({"type", "text=Ada Tester"});
+  for (const char* label : {"Edit", "Reopen the files that were open when Vellumor last closed",
+                            "Flatten Fill & Sign when saving", "Enable Acrobat JavaScript"}) {
+    press_at(label);
+  }
   // Russian month names cannot be written as Western European text: the dialog says which letters.
   ok({"click", "id=" + widget_id("Language", "ComboBox")});
   click("Русский");
@@ -584,6 +605,11 @@ TEST_F(HomeWindow, PreferencesApplyAtOnceAndSurviveARestart) {
   EXPECT_EQ(saved["date_format"], "d mmmm yyyy");
   EXPECT_EQ(saved["date_language"], "ru");
   EXPECT_EQ(saved["language"], "de");
+  EXPECT_EQ(saved["author"], "Ada Tester");
+  EXPECT_EQ(saved["default_mode"], "edit");
+  EXPECT_EQ(saved["reopen_last_session"], true);
+  EXPECT_EQ(saved["flatten_fill_sign"], true);
+  EXPECT_EQ(saved["javascript"], false);
 
   start();
   EXPECT_TRUE(labels().contains("Ordner anheften…"));
@@ -602,6 +628,19 @@ TEST_F(HomeWindow, PreferencesApplyAtOnceAndSurviveARestart) {
   EXPECT_FALSE(selected("Auf Seitenebene zoomen"));
   EXPECT_FALSE(selected("Fortlaufendes Scrollen"));
   EXPECT_EQ(state()["chrome"]["theme"], "Dark");
+  // The switches come back as they were left, the scripts' one read from the engine.
+  const auto toggled = [&](const std::string& label) {
+    std::string value;
+    const json listed = ok({"inspect", "query=" + label})["widgets"];
+    for (const json& w : listed) {
+      if (w.value("label", "") == label) value = w.value("toggled", "");
+    }
+    return value;
+  };
+  EXPECT_EQ(toggled("Dateien erneut \u00f6ffnen, die beim letzten Beenden von Vellumor ge\u00f6ffnet waren"), "true");
+  EXPECT_EQ(toggled("Ausf\u00fcllen und signieren beim Speichern reduzieren"), "true");
+  EXPECT_EQ(toggled("Acrobat JavaScript aktivieren"), "false");
+  EXPECT_EQ(state()["default_mode"], "edit");
   // A document opened now takes the stored page display and zoom.
   ok({"set", "key=dialog", "value=none"});
   const fs::path document = scratch_.path() / "defaults.pdf";
@@ -610,6 +649,24 @@ TEST_F(HomeWindow, PreferencesApplyAtOnceAndSurviveARestart) {
   const json opened = state()["active"];
   EXPECT_EQ(opened["layout"], "Single");
   EXPECT_EQ(opened["zoom_percent"], 6400);
+  // A note begun on the page is signed with the stored name.
+  ok({"set", "key=quick", "value=note"});
+  ok({"set", "key=zoom", "value=100"});
+  const json page = wait_for([](const json& st) {
+    return st["active"].is_object() && !st["active"]["pages_visible"].empty();
+  })["active"]["pages_visible"][0]["rect"];
+  ok({"click", "x=" + std::to_string((page[0].get<double>() + page[2].get<double>()) / 2),
+      "y=" + std::to_string((page[1].get<double>() + page[3].get<double>()) / 2)});
+  wait_for([](const json& st) { return st["comment_tools"]["composer"].is_object(); });
+  EXPECT_TRUE(labels().contains("Ada Tester"));
+  ok({"key", "key=Escape"});
+  close_window();
+
+  // The file open at the close comes back at the next start.
+  start();
+  const json reopened = wait_for([](const json& st) { return st["documents"].size() == 1; });
+  EXPECT_EQ(fs::path(reopened["documents"][0].value("path", "")).filename(), "defaults.pdf")
+      << reopened["documents"].dump();
   close_window();
 
   // A settings folder that cannot be written: the window still runs and closes normally.
