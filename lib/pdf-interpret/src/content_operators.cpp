@@ -20,7 +20,7 @@ SharedColorSpace& space_of(GraphicsState& state, ColorSide side) noexcept {
   return side == ColorSide::Fill ? state.fill_color_space : state.stroke_color_space;
 }
 ColorComponents& components_of(GraphicsState& state, ColorSide side) noexcept {
-  return side == ColorSide::Fill ? state.fill_color : state.stroke_color;
+  return side == ColorSide::Fill ? state.fill_components : state.stroke_components;
 }
 std::shared_ptr<const Pattern>& pattern_of(GraphicsState& state, ColorSide side) noexcept {
   return side == ColorSide::Fill ? state.fill_pattern : state.stroke_pattern;

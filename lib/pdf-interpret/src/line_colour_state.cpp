@@ -7,8 +7,8 @@ LineAndColorState LineAndColorState::make_default() {
   // Two separate spaces, each held only by the new state.
   state.stroke_color_space = ColorSpace::device_gray();
   state.fill_color_space = ColorSpace::device_gray();
-  state.stroke_color.push_back(0.0F);
-  state.fill_color.push_back(0.0F);
+  state.stroke_components.push_back(0.0F);
+  state.fill_components.push_back(0.0F);
   return state;
 }
 

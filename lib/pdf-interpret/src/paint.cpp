@@ -51,7 +51,7 @@ Paint current_paint(const InterpreterContext& context, bool stroke) {
     zero.push_back(0.0F);
     return ColorPaint{ColorSpace::device_gray(), zero, 0.0F};
   }
-  const ColorComponents& components = stroke ? state.stroke_color : state.fill_color;
+  const ColorComponents& components = stroke ? state.stroke_components : state.fill_components;
   const std::span<const SharedFunction> functions = functions_of(state.transfer);
   if (functions.empty()) return ColorPaint{std::move(space), components, alpha};
   const RgbaColor rgba = apply_transfer_functions(color_to_rgba8(*space, components.items(), alpha), functions);

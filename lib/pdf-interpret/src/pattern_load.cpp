@@ -71,8 +71,8 @@ std::optional<Pattern> tiling_pattern(const pdf_syntax::SyntaxStream& stream, co
   tiling->matrix = matrix_of(dict);
   tiling->settings = context.settings;
   tiling->stream = stream;
-  tiling->stroke_color = captured(state.stroke_color_space, state.stroke_color, state.stroke_alpha);
-  tiling->fill_color = captured(state.fill_color_space, state.fill_color, state.fill_alpha);
+  tiling->stroke_color = captured(state.stroke_color_space, state.stroke_components, state.stroke_alpha);
+  tiling->fill_color = captured(state.fill_color_space, state.fill_components, state.fill_alpha);
   tiling->document = context.xref;
   tiling->x_step = *x_step;
   tiling->y_step = *y_step;

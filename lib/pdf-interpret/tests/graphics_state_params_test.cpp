@@ -210,9 +210,9 @@ TEST(LineAndColorState, DefaultsAreSolidOpaqueBlack) {
   EXPECT_EQ(a.stroke_color_space->kind(), ColorSpaceKind::DeviceGray);
   EXPECT_NE(a.fill_color_space, a.stroke_color_space) << "two separate spaces";
   EXPECT_EQ(a.fill_color_space.use_count(), 1);
-  EXPECT_EQ(a.fill_color.size(), 1U);
-  EXPECT_EQ(a.fill_color[0], 0.0F);
-  EXPECT_EQ(a.stroke_color.size(), 1U);
+  EXPECT_EQ(a.fill_components.size(), 1U);
+  EXPECT_EQ(a.fill_components[0], 0.0F);
+  EXPECT_EQ(a.stroke_components.size(), 1U);
   EXPECT_EQ(a.fill_alpha, 1.0F);
   EXPECT_EQ(a.stroke_alpha, 1.0F);
   EXPECT_EQ(a.blend_mode, BlendMode::Normal);

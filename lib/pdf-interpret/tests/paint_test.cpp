@@ -34,10 +34,10 @@ TEST(CurrentPaint, ColoursWithAndWithoutTransfer) {
   InterpreterContext context = testing::bare_context();
   GraphicsState& state = context.top();
   state.fill_color_space = ColorSpace::device_rgb();
-  state.fill_color = components({1, 0, 0});
+  state.fill_components = components({1, 0, 0});
   state.fill_alpha = 0.5F;
   state.stroke_color_space = ColorSpace::device_gray();
-  state.stroke_color = components({0.25F});
+  state.stroke_components = components({0.25F});
   state.stroke_alpha = 0.75F;
 
   const Paint fill = current_paint(context, false);

@@ -27,8 +27,8 @@ struct LineAndColorState {
   float dash_phase = 0.0F;
   SharedColorSpace stroke_color_space;
   SharedColorSpace fill_color_space;
-  ColorComponents stroke_color;
-  ColorComponents fill_color;
+  ColorComponents stroke_components;
+  ColorComponents fill_components;
   std::shared_ptr<const Pattern> stroke_pattern;  // null: none
   std::shared_ptr<const Pattern> fill_pattern;
   float stroke_alpha = 1.0F;

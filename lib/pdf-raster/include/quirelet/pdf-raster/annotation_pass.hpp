@@ -48,7 +48,7 @@ void fill_highlight(HighlightFill fill, pdf_interpret::InterpreterContext& conte
   context.save_state();
   auto& state = context.top();
   state.fill_color_space = std::move(fill.space);
-  state.fill_color = std::move(fill.components);
+  state.fill_components = std::move(fill.components);
   state.fill_pattern.reset();
   state.fill_alpha = fill.alpha;
   state.soft_mask.reset();
