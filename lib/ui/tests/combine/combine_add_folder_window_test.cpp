@@ -3,6 +3,7 @@
 // more PDFs than are taken, and a cancelled dialog. The folder dialog is answered by the scripted dialog answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <utility>
 
 #include "blank_pages.hpp"
+#include "quirelet/testing/testing.hpp"
 #include "window_session.hpp"
 
 namespace quirelet::gui {
@@ -128,9 +130,15 @@ TEST_F(CombineAddFolder, AFolderOverTheLimitAddsTheFirstThousandAndSaysSoForTheN
   EXPECT_EQ(state["combine"]["rows"].size(), 1000u);
 }
 
-// The C locale of a bare environment: the order of names is still Unicode's, letters of every
-// script compared without case.
-class CombineAddFolderInTheCLocale : public CombineAddFolder {
+// The window under a process locale of its own: the bare C locale, and German, whose decimal
+// comma and day-first dates a format that followed the process locale would take up. Built for
+// the test from the system's locale sources when it is not installed.
+struct ProcessLocale {
+  const char* name;
+  bool german;
+};
+
+class CombineAddFolderInAProcessLocale : public CombineAddFolder, public ::testing::WithParamInterface<ProcessLocale> {
  protected:
   void SetUp() override {
     for (const char* name :
@@ -140,18 +148,60 @@ class CombineAddFolderInTheCLocale : public CombineAddFolder {
       fs::create_directories(path.parent_path());
       std::ofstream(path, std::ios::binary) << testing_pages::blank_pages_pdf(1, 200, 300);
     }
-    start_window({{"QUIRELET_DIALOG_ANSWERS", answers().string()}, {"LANG", "C"}, {"LC_ALL", "C"}});
+    // 3,174 bytes: 3.1 KB, written after the file's end so the PDF still reads; changed on
+    // 2024-03-05 at 14:07:30 UTC.
+    const fs::path banana = scratch_.path() / "Fruit" / "Banane.pdf";
+    const auto size = fs::file_size(banana);
+    ASSERT_LT(size, 3174u);
+    std::ofstream(banana, std::ios::binary | std::ios::app) << "\n%" << std::string(3174 - size - 2, ' ');
+    fs::last_write_time(banana,
+                        std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(1709647650))));
+    std::map<std::string, std::string> environment = {{"QUIRELET_DIALOG_ANSWERS", answers().string()}};
+    if (GetParam().german) {
+      const fs::path locales = scratch_.path() / "locales";
+      fs::create_directories(locales);
+      const auto built = testing::run_program(
+          {"/usr/bin/localedef", "-i", "de_DE", "-f", "UTF-8", (locales / "de_DE.UTF-8").string()});
+      if (built.exit_code != 0 || !fs::exists(locales / "de_DE.UTF-8")) {
+        GTEST_SKIP() << "no German locale can be built here: " << built.output;
+      }
+      environment.insert({{"LOCPATH", locales.string()}, {"LANG", "de_DE.UTF-8"}, {"LC_ALL", "de_DE.UTF-8"}});
+    } else {
+      environment.insert({{"LANG", "C"}, {"LC_ALL", "C"}});
+    }
+    start_window(environment);
   }
 };
 
-TEST_F(CombineAddFolderInTheCLocale, AFolderOfNamesInSeveralScriptsComesInTheirNaturalOrder) {
+// The order of names is still Unicode's, letters of every script compared without case; the
+// sizes, dates and counts read the same in every process locale.
+TEST_P(CombineAddFolderInAProcessLocale, NamesComeInTheirNaturalOrderAndFiguresReadTheSame) {
+  // The interface language follows the environment's; the figures must not.
+  ok({"set", "key=language", "value=en"});
   command("page.combine");
   answer((scratch_.path() / "Fruit").string());
   press("Add folder\u2026");
   EXPECT_EQ(rows_when(5), (std::vector<std::string>{"Banane.pdf", "\u00c4pfel 9.pdf", "\u00e4pfel 10.pdf",
                                                     "\u0430\u0431\u0440\u0438\u043a\u043e\u0441.pdf",
                                                     "\u042f\u0431\u043b\u043e\u043a\u043e.pdf"}));
+  const auto shown = [this](const std::string& text) {
+    const json found = ok({"inspect", "query=" + text})["widgets"];
+    return std::ranges::any_of(found, [&](const json& w) { return w.value("label", "") == text; });
+  };
+  for (const char* text : {"3.1 KB", "2024-03-05", "1 of 1"}) EXPECT_TRUE(shown(text)) << text;
+  EXPECT_FALSE(shown("3,1 KB"));
+  const auto date = widget_rect("2024-03-05");
+  ASSERT_TRUE(date.has_value());
+  ok({"move", "x=" + std::to_string(((*date)[0].get<double>() + (*date)[2].get<double>()) / 2),
+      "y=" + std::to_string(((*date)[1].get<double>() + (*date)[3].get<double>()) / 2)});
+  (void)state_when([&](const json&) { return shown("2024-03-05 14:07 UTC"); }, "no exact time on hover");
 }
+
+INSTANTIATE_TEST_SUITE_P(Locales, CombineAddFolderInAProcessLocale,
+                         ::testing::Values(ProcessLocale{"C", false}, ProcessLocale{"German", true}),
+                         [](const ::testing::TestParamInfo<ProcessLocale>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace quirelet::gui

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "blank_pages.hpp"
+#include "glyph_ink.hpp"
 #include "quirelet/testing/testing.hpp"
 #include "window_session.hpp"
 
@@ -94,6 +95,30 @@ TEST_F(CombineRows, EachCellHoldsItsOwnPartsWithinItsColumn) {
   const json count = label("1 of 1");
   EXPECT_GT(x0(count), x1(field));
   EXPECT_LE(x1(count), x1(pages));
+  // The count is small text: its first digit stands shorter than the digit starting the body
+  // text "2 h ago" in the same row's Modified cell.
+  const json age = label("2 h ago");
+  json row_count;
+  {
+    const json listed = ok({"inspect", "query=1 of 1"})["widgets"];
+    for (const json& w : listed) {
+      if (w.value("role", "") == "Label" && w["rect"][1] == age[1]) row_count = w["rect"];
+    }
+  }
+  ASSERT_FALSE(row_count.is_null());
+  const auto glyphs_in = [&](const json& r) {
+    return ui::testing::glyph_inks(shot, static_cast<int>(x0(r)), static_cast<int>(r[1].get<double>()),
+                                   static_cast<int>(x1(r)), static_cast<int>(r[3].get<double>()));
+  };
+  const auto small_glyphs = glyphs_in(row_count);
+  const auto body_glyphs = glyphs_in(age);
+  ASSERT_FALSE(small_glyphs.empty());
+  ASSERT_FALSE(body_glyphs.empty());
+  const int small_digit = small_glyphs.front().height();
+  const int body_digit = body_glyphs.front().height();
+  EXPECT_GT(small_digit, 2);
+  EXPECT_LT(small_digit, body_digit * 0.94)
+      << "the count's digit is " << small_digit << " px high, the age's " << body_digit;
 
   // The locked row's "Unlock…" link stands in its Warnings cell, before the problem it tells.
   const json warnings = *widget_rect("Warnings");

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "page_view_window.hpp"
 #include "quirelet/testing/qpdf.hpp"
@@ -377,6 +379,97 @@ TEST_F(PageContextMenu, TheComposerOpenedNearTheWindowsFootStaysInsideIt) {
     for (const json& c : r["comments"]) saved = saved || c["contents"] == "Near the edge";
   }
   EXPECT_TRUE(saved) << "the note was not posted";
+}
+
+// One page whose box runs from x = 10 to `right`, 200 high.
+std::string page_with_box_to(const std::string& right) {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [10 0 " + right + " 200] >>");
+  return pdf.build("/Root 1 0 R");
+}
+
+// A page narrower than a point, and one whose box has no width at all (drawn as A4): a sticky
+// note added from the page menu opens its composer 12 points right of where the page puts the
+// click, and the note is posted.
+TEST_F(PageContextMenu, OnAPageNarrowerThanAPointOrWithoutWidthTheComposerStandsAtTheClick) {
+  struct Case {
+    const char* right;
+    // The share of the page's width across which each click is made, and where the page puts
+    // it: the same share, or for a box without width its only edge.
+    std::vector<double> across;
+    bool at_left_edge;
+    int zoom;
+  };
+  const Case cases[] = {{"10.5", {0.8}, false, 6400}, {"10", {0.5}, true, 100}};
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(std::string("box to ") + c.right);
+    const std::string bytes = page_with_box_to(c.right);
+    const std::filesystem::path doc = i == 0 ? file() : scratch_.path() / ("box-to-" + std::string(c.right) + ".pdf");
+    if (i == 0) {
+      start(bytes, {{"USER", "Reviewer"}});
+      if (IsSkipped() || HasFatalFailure()) return;
+    } else {
+      std::ofstream(doc, std::ios::binary) << bytes;
+      ok({"open", "path=" + doc.string()});
+    }
+    ok({"set", "key=zoom", "value=" + std::to_string(c.zoom)});
+    const json state = settled([&](const json& s) { return s["zoom_percent"] == c.zoom; });
+    const json page = rect_of(state, 1);
+    const json viewport = state["viewport"];
+    ASSERT_TRUE(page.is_array() && viewport.is_array());
+    const double left = std::max(page[0].get<double>(), viewport[0].get<double>());
+    const double right = std::min(page[2].get<double>(), viewport[2].get<double>());
+    const double top = std::max(page[1].get<double>(), viewport[1].get<double>());
+    for (std::size_t k = 0; k < c.across.size(); ++k) {
+      const double share = c.across[k];
+      SCOPED_TRACE(share);
+      // Each click below the notes posted before, so it lands on the page, not on a note.
+      const double y = top + 60 + 120 * static_cast<double>(k);
+      const double x = left + share * (right - left);
+      ok({"click", "x=" + std::to_string(x), "y=" + std::to_string(y), "button=secondary"});
+      const auto find = [&](const std::string& label, bool prefix) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+          if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+          const json listed = ok({"inspect", "limit=100000"})["widgets"];
+          for (const json& w : listed) {
+            const std::string name = w.value("label", "");
+            if ((prefix ? name.starts_with(label) : name == label) && w.contains("rect")) return w;
+          }
+        }
+        ADD_FAILURE() << "no " << label;
+        return json();
+      };
+      const json entry = find("Add a sticky note here", false);
+      ASSERT_TRUE(entry.is_object());
+      const json& er = entry["rect"];
+      ok({"click", "x=" + std::to_string((er[0].get<double>() + er[2].get<double>()) / 2),
+          "y=" + std::to_string((er[1].get<double>() + er[3].get<double>()) / 2)});
+      ok({"type", "text=Edge note"});
+      const json composer = find("comment-composer", true);
+      ASSERT_TRUE(composer.is_object());
+      const double anchor = c.at_left_edge ? page[0].get<double>() : x;
+      EXPECT_NEAR(composer["rect"][0].get<double>() - 12, anchor, 2.5);
+      const json post = find("Post", false);
+      ASSERT_TRUE(post.is_object());
+      const json& pr = post["rect"];
+      ok({"click", "x=" + std::to_string((pr[0].get<double>() + pr[2].get<double>()) / 2),
+          "y=" + std::to_string((pr[1].get<double>() + pr[3].get<double>()) / 2)});
+      (void)state_when([](const json& s) { return s["comment_tools"]["composer"].is_null(); }, "Post took no click");
+    }
+    ok({"command", "id=file.save"});
+    const auto out = run_script(json::array({{{"tool", "doc_open"}, {"args", {{"path", doc.string()}}}},
+                                             {{"tool", "comment_list"}, {"args", {{"doc", 1}}}}}));
+    std::size_t posted = 0;
+    for (const json& o : out) {
+      const json& r = o.contains("result") ? o["result"] : o;
+      if (!r.contains("comments")) continue;
+      for (const json& note : r["comments"]) posted += note["contents"] == "Edge note" ? 1 : 0;
+    }
+    EXPECT_EQ(posted, c.across.size());
+  }
 }
 
 }  // namespace
