@@ -2,11 +2,13 @@
 // places them: each tells on hover what it does, or why it is off, and an off one takes no click.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <thread>
 
 #include "blank_pages.hpp"
+#include "glyph_ink.hpp"
 #include "window_session.hpp"
 
 namespace quirelet::gui {
@@ -74,6 +76,41 @@ TEST_F(CombineToolbarWindow, EachActionTellsWhatItDoesOrWhyItIsOff) {
 TEST_F(CombineToolbarWindow, OffPillsSayWhyTheyAreOffAndTheAddMenuTellsWhatItTakes) {
   start_window();
   command("page.combine");
+  // "Add folder…", on the empty screen's pill and in the add menu, leads with the folder icon:
+  // an outline wider than a capital is high, hollow inside. The open folder beside "Add folder
+  // and subfolders…" has its flap across the middle.
+  struct Icon {
+    int inside_ink = 0;
+    bool folder_like = false;
+    std::string shape;
+  };
+  const auto leading_icon = [this](const std::string& label, int inset) {
+    const auto r = widget_rect(label);
+    EXPECT_TRUE(r.has_value()) << label;
+    if (!r) return Icon{};
+    const ui::testing::Picture shot = take_screenshot("icon.png");
+    const auto at = [&](std::size_t i) { return static_cast<int>((*r)[i].get<double>()); };
+    const auto glyphs = ui::testing::glyph_inks(shot, at(0) + inset, at(1) + inset, at(2) - inset, at(3) - inset);
+    EXPECT_FALSE(glyphs.empty()) << label;
+    if (glyphs.empty()) return Icon{};
+    // The first mark bigger than a speck of the frame's rounded end.
+    const auto first = std::ranges::find_if(glyphs, [](const auto& g) { return g.width() > 2 && g.height() > 2; });
+    EXPECT_NE(first, glyphs.end()) << label;
+    if (first == glyphs.end()) return Icon{};
+    const ui::testing::GlyphInk& icon = *first;
+    Icon found{.folder_like = icon.width() >= 12 && icon.height() >= 10 && icon.width() >= icon.height(),
+               .shape = std::to_string(icon.x0) + "," + std::to_string(icon.y0) + " " + std::to_string(icon.width()) +
+                        "x" + std::to_string(icon.height())};
+    for (const auto& part : ui::testing::glyph_inks(
+             shot, icon.x0 + 3, icon.y0 + 5, icon.x1 - 3, icon.y1 - 3, 120,
+             ui::testing::most_common_colour(shot, at(0) + inset, at(1) + inset, at(2) - inset, at(3) - inset))) {
+      found.inside_ink += static_cast<int>(part.ink);
+    }
+    return found;
+  };
+  const Icon pill = leading_icon("Add folder\u2026", 6);
+  EXPECT_TRUE(pill.folder_like) << pill.shape;
+  EXPECT_EQ(pill.inside_ink, 0);
   EXPECT_EQ(hover_text_of("Combine"), "Add at least two files");
   EXPECT_EQ(hover_text_of("Add open documents"), "No documents are open");
   press("Add open documents");
@@ -86,6 +123,13 @@ TEST_F(CombineToolbarWindow, OffPillsSayWhyTheyAreOffAndTheAddMenuTellsWhatItTak
   press("More ways to add files");
   EXPECT_EQ(hover_text_of("Add folder\u2026"), "Every PDF in the folder");
   EXPECT_EQ(hover_text_of("Add folder and subfolders\u2026"), "Every PDF in the folder and the folders inside it");
+  ok({"move", "x=5", "y=900"});
+  const Icon entry = leading_icon("Add folder\u2026", 2);
+  EXPECT_TRUE(entry.folder_like);
+  EXPECT_EQ(entry.inside_ink, 0);
+  const Icon open_folder = leading_icon("Add folder and subfolders\u2026", 2);
+  EXPECT_TRUE(open_folder.folder_like);
+  EXPECT_GT(open_folder.inside_ink, 0);
 }
 
 // "Add files…" and its menu are the two halves of one pill: the label's half and a 28-point
