@@ -72,6 +72,21 @@ class PageContextMenu : public view_testing::PageViewWindow {
     ok({"click", "x=" + std::to_string(sx), "y=" + std::to_string(sy), "button=secondary"});
   }
 
+  // The first widget of that label (or, with `prefix`, whose label starts so) with a place on
+  // screen, looked for over five seconds: a popup shows a frame or two after its click.
+  json widget_when(const std::string& label, bool prefix) {
+    for (int i = 0; i < 100; ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      const json all = ok({"inspect", "limit=100000"})["widgets"];
+      for (const json& w : all) {
+        const std::string name = w.value("label", "");
+        if ((prefix ? name.starts_with(label) : name == label) && w.contains("rect")) return w;
+      }
+    }
+    ADD_FAILURE() << "no " << label;
+    return json();
+  }
+
   // The menu's entries in order, each with whether it can be clicked.
   std::vector<std::pair<std::string, bool>> entries() {
     const json all = ok({"inspect", "limit=100000"})["widgets"];
@@ -335,18 +350,7 @@ TEST_F(PageContextMenu, TheComposerOpenedNearTheWindowsFootStaysInsideIt) {
   const double x = std::max(page[0].get<double>(), viewport[0].get<double>()) + 30;
   const double y = std::min(page[3].get<double>(), viewport[3].get<double>()) - 6;
   ok({"click", "x=" + std::to_string(x), "y=" + std::to_string(y), "button=secondary"});
-  const auto find = [&](const std::string& label, bool prefix) {
-    for (int i = 0; i < 100; ++i) {
-      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      const json all = ok({"inspect", "limit=100000"})["widgets"];
-      for (const json& w : all) {
-        const std::string name = w.value("label", "");
-        if ((prefix ? name.starts_with(label) : name == label) && w.contains("rect")) return w;
-      }
-    }
-    ADD_FAILURE() << "no " << label;
-    return json();
-  };
+  const auto find = [this](const std::string& label, bool prefix) { return widget_when(label, prefix); };
   const auto centre = [](const json& w, int axis) {
     return std::to_string((w["rect"][axis].get<double>() + w["rect"][axis + 2].get<double>()) / 2);
   };
@@ -430,18 +434,7 @@ TEST_F(PageContextMenu, OnAPageNarrowerThanAPointOrWithoutWidthTheComposerStands
       const double y = top + 60 + 120 * static_cast<double>(k);
       const double x = left + share * (right - left);
       ok({"click", "x=" + std::to_string(x), "y=" + std::to_string(y), "button=secondary"});
-      const auto find = [&](const std::string& label, bool prefix) {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-          if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-          const json listed = ok({"inspect", "limit=100000"})["widgets"];
-          for (const json& w : listed) {
-            const std::string name = w.value("label", "");
-            if ((prefix ? name.starts_with(label) : name == label) && w.contains("rect")) return w;
-          }
-        }
-        ADD_FAILURE() << "no " << label;
-        return json();
-      };
+      const auto find = [this](const std::string& label, bool prefix) { return widget_when(label, prefix); };
       const json entry = find("Add a sticky note here", false);
       ASSERT_TRUE(entry.is_object());
       const json& er = entry["rect"];
