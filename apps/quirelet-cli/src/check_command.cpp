@@ -30,22 +30,14 @@ struct Batch {
   std::string dpi;
 };
 
-std::uint64_t milliseconds_since(std::chrono::steady_clock::time_point start) {
-  const auto elapsed = std::chrono::steady_clock::now() - start;
-  return static_cast<std::uint64_t>(
-      std::max<std::int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 0));
-}
-
 // The child's answer once it has ended: its record when its output reads as one JSON value,
 // otherwise a crash named by how it ended.
-json answer_of(platform::ChildProcess& child, const platform::ChildEnding& ending, const std::string& file,
-               std::chrono::steady_clock::time_point start) {
+json answer_of(platform::ChildProcess& child, const platform::ChildEnding& ending, const std::string& file) {
   const std::string output = child.take_output();
   const bool valid = base::is_valid_utf8(base::byte_view(output));
   json record = json::parse(valid ? base::trim_unicode_white_space(output) : std::string_view(), nullptr, false);
   if (!record.is_discarded()) return record;
-  return parent_record(file, "crash", "child exited with " + platform::describe_ending(ending),
-                       milliseconds_since(start));
+  return parent_record(file, "crash", "child exited with " + platform::describe_ending(ending));
 }
 
 // `file` is the path's own bytes, not text with replacement characters: the child must open
@@ -54,20 +46,19 @@ json answer_of(platform::ChildProcess& child, const platform::ChildEnding& endin
 json check_file(const Batch& batch, const std::string& file) {
   const auto start = std::chrono::steady_clock::now();
   auto child = platform::ChildProcess::start(batch.program, {"check-one", file, "--dpi", batch.dpi});
-  if (!child) return parent_record(file, "harness-error", child.error().message(), 0);
+  if (!child) return parent_record(file, "harness-error", child.error().message());
   // Any limit past a century is as good as none; clamping keeps the clock arithmetic from
   // overflowing into a negative limit that would kill every child at once.
   constexpr std::uint64_t kLongestLimit = 100ULL * 366 * 24 * 3600;
   const auto limit = std::chrono::seconds(static_cast<std::int64_t>(std::min(batch.timeout_seconds, kLongestLimit)));
   while (true) {
     const auto state = child->poll();
-    if (!state) return parent_record(file, "harness-error", state.error().message(), milliseconds_since(start));
-    if (*state) return answer_of(*child, **state, file, start);
+    if (!state) return parent_record(file, "harness-error", state.error().message());
+    if (*state) return answer_of(*child, **state, file);
     if (std::chrono::steady_clock::now() - start > limit) {
       static_cast<void>(child->terminate());
       static_cast<void>(child->wait());
-      return parent_record(file, "timeout", "exceeded " + std::to_string(batch.timeout_seconds) + "s",
-                           milliseconds_since(start));
+      return parent_record(file, "timeout", "exceeded " + std::to_string(batch.timeout_seconds) + "s");
     }
     std::this_thread::sleep_for(kPollInterval);
   }

@@ -46,8 +46,8 @@ nlohmann::json check_record(std::string_view file, const CheckFindings& findings
   };
 }
 
-nlohmann::json parent_record(std::string_view file, std::string status, std::string detail, std::uint64_t ms) {
-  return check_record(file, CheckFindings{.status = std::move(status), .detail = std::move(detail), .ms = ms});
+nlohmann::json parent_record(std::string_view file, std::string status, std::string detail) {
+  return nlohmann::json{{"detail", std::move(detail)}, {"file", path_text(file)}, {"status", std::move(status)}};
 }
 
 std::string record_status(const nlohmann::json& record) {

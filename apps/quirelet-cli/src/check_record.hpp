@@ -22,12 +22,11 @@ struct CheckFindings {
   std::uint64_t ms = 0;
 };
 
-// The record of one file; every record has the same keys, whoever wrote it, so that a report
-// reads the same for files that crashed or timed out. `file` is the path as bytes.
+// The record of one checked file. `file` is the path as bytes.
 [[nodiscard]] nlohmann::json check_record(std::string_view file, const CheckFindings& findings);
-// The record a parent writes itself when the child gave none: nothing was counted.
-[[nodiscard]] nlohmann::json parent_record(std::string_view file, std::string status, std::string detail,
-                                           std::uint64_t ms);
+// The record a parent writes itself when the child gave none. It holds only the file, status
+// and detail: a page count or a time of 0 would read as measured when nothing was.
+[[nodiscard]] nlohmann::json parent_record(std::string_view file, std::string status, std::string detail);
 
 // The record's status text; "?" when it is missing or not a string.
 [[nodiscard]] std::string record_status(const nlohmann::json& record);

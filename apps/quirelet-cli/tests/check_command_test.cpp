@@ -243,7 +243,8 @@ TEST_F(CheckCommand, ReportsEveryFileThatIsNotOk) {
   for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(records[i]["file"], order[i]) << i;
   const std::string bogus_status = records[3]["status"];
   EXPECT_EQ(bogus_status.rfind("open-error:", 0), 0u) << bogus_status;
-  EXPECT_EQ(records[4]["status"], "crash");
+  // The parent's own record holds only what it knows: no page count, no time.
+  EXPECT_EQ(records[4], (json{{"detail", "child exited with exit code: 1"}, {"file", missing}, {"status", "crash"}}));
 
   std::string status_column = bogus_status;
   status_column.resize(std::max<std::size_t>(28, bogus_status.size()), ' ');
@@ -348,14 +349,10 @@ TEST_F(CheckCommand, ChildPastTheTimeLimitIsKilledAndTheBatchGoesOn) {
                          "  exceeded 20s\n"
                          "\nchecked 2 files: {\"ok\": 1, \"timeout\": 1}\n");
   const json records = json::parse(std::ifstream(report));
-  // A time-out record has every key an answered one has.
-  EXPECT_EQ(records[0]["detail"], "exceeded 20s");
-  EXPECT_EQ(records[0]["file"], hang);
-  EXPECT_EQ(records[0]["status"], "timeout");
-  ASSERT_EQ(records[0].size(), records[1].size()) << records.dump(2);
-  for (const auto& [key, value] : records[1].items()) EXPECT_TRUE(records[0].contains(key)) << key;
-  EXPECT_GE(records[0]["ms"].get<std::uint64_t>(), 20000u);
+  // The parent wrote the time-out record itself, with nothing the child would have measured.
+  EXPECT_EQ(records[0], (json{{"detail", "exceeded 20s"}, {"file", hang}, {"status", "timeout"}}));
   EXPECT_EQ(records[1]["status"], "ok");
+  EXPECT_TRUE(records[1].contains("ms")) << records.dump(2);
   EXPECT_FALSE(find_child_checking(hang).has_value());
 }
 
