@@ -161,7 +161,7 @@ void App::update(ui::shell::Context& context) {
   // Calls wait for a drawn frame, so that what they inspect is the window as it shows.
   if (control_ && frames_ <= 2) context.request_repaint_after(0.01);
   if (control_ && frames_ > 2) {
-    control_->run(context, [this](const ui::control::ControlCall& call, ui::shell::Context& frame) {
+    control_->run_control_calls(context, [this](const ui::control::ControlCall& call, ui::shell::Context& frame) {
       return automation_.handle(call, frame);
     });
   }
@@ -363,6 +363,9 @@ void App::layout(ui::shell::Context& context) {
     }
     comment_tools_.draw_windows();
     content_edit_.draw();
+    // The palette stands over the pages but under the dialogs and questions. It is drawn in full
+    // screen too: once opened there, an unseen palette would keep the pages from taking input.
+    chrome_area_.draw_command_palette();
     home_.keep_recovery_copies(context.time());
     // The questions first, in this order; an address to open waits until no close question is.
     draw_password_prompt();
@@ -376,8 +379,7 @@ void App::layout(ui::shell::Context& context) {
     scripts_.after_page_view();
     comments_.apply_dialogs();
 
-    // The palette and the status notice float over everything.
-    chrome_area_.draw_command_palette();
+    // The progress and status notices float over everything.
     draw_job_progress(context);
     draw_status_notice(context);
   }
@@ -408,7 +410,7 @@ void App::draw_frame_chrome(ui::kit::Panels& panels, ui::shell::Context& context
     const ui::kit::StyleColorGuard fill(ImGuiCol_WindowBg, ui::kit::color(palette.surface));
     const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(10, 0));
     const auto bar = panels.top("workspace_bar", 48);
-    chrome_area_.draw_workspace_bar();
+    chrome_area_.workspace_bar();
   }
   // Side panels.
   const DocumentTab* active = workspace_.active_tab();

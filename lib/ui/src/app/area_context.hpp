@@ -60,7 +60,6 @@ class AreaContext {
   // when `binding` still holds. One dialog at a time: false when none could be shown (said why).
   virtual bool request_file_dialog(platform::FileDialogKind kind, platform::FileDialogRequest request,
                                    DocumentBinding binding, PickerCallback callback) = 0;
-  [[nodiscard]] virtual DocumentBinding binding_of_active_tab() const = 0;
   // The path automation set in place of the picture pickers' dialog, if any.
   [[nodiscard]] virtual const std::optional<std::string>& preset_path() const = 0;
 

@@ -145,15 +145,6 @@ bool Workspace::request_file_dialog(platform::FileDialogKind kind, platform::Fil
   return true;
 }
 
-DocumentBinding Workspace::binding_of_active_tab() const {
-  const auto id = active_document();
-  if (!id) return {};
-  if (const engine::DocumentSession* session = state_.engine.find(*id)) {
-    return {DocumentBinding::Kind::AtRevision, *id, session->revision};
-  }
-  return {DocumentBinding::Kind::NotHeld, *id, 0};
-}
-
 bool Workspace::apply_edit(const engine::EditOperation& operation) {
   const auto id = active_document();
   if (!id) return false;

@@ -130,7 +130,6 @@ class Workspace final : public AreaContext {
   [[nodiscard]] const std::string& status() const override { return state_.status; }
   bool request_file_dialog(platform::FileDialogKind kind, platform::FileDialogRequest request, DocumentBinding binding,
                            PickerCallback callback) override;
-  [[nodiscard]] DocumentBinding binding_of_active_tab() const override;
   [[nodiscard]] const std::optional<std::string>& preset_path() const override { return state_.files.preset_path; }
   bool apply_edit(const engine::EditOperation& operation) override;
   [[nodiscard]] bool enablement_allowed(engine::EnablementClass kind,

@@ -42,7 +42,7 @@ std::pair<std::string, bool> fit_text(std::string_view text, float room) {
 
 }  // namespace
 
-void ChromeArea::draw_workspace_bar() {
+void ChromeArea::workspace_bar() {
   const ui::Palette palette = this->palette();
   const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(2, 0));
   const float top = ImGui::GetCursorPosY();
@@ -80,7 +80,7 @@ void ChromeArea::draw_workspace_bar() {
                                                          {true, std::string("mode_") + std::string(mode.key)});
     if (tab.clicked) choose_workspace_mode(mode);
   }
-  draw_workspace_bar_right(palette, top);
+  workspace_bar_right(palette, top);
 }
 
 void ChromeArea::choose_workspace_mode(const WorkspaceModeInfo& mode) {
@@ -93,7 +93,7 @@ void ChromeArea::choose_workspace_mode(const WorkspaceModeInfo& mode) {
   }
 }
 
-void ChromeArea::draw_workspace_bar_right(const ui::Palette& palette, float top) {
+void ChromeArea::workspace_bar_right(const ui::Palette& palette, float top) {
   // The print, save and properties quick actions end 8 points before the launcher.
   const float right = ImGui::GetWindowContentRegionMax().x;
   const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(4, 0));

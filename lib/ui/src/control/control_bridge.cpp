@@ -69,15 +69,15 @@ ControlReply complete_screenshot(const shell::Image& image, const std::optional<
 
 ControlInbox::~ControlInbox() {
   if (calls_) calls_->close();
-  for (Pending& entry : pending_) entry.reply.set_value(std::unexpected(std::string(kAppClosed)));
+  for (PendingReply& entry : pending_) entry.reply.set_value(std::unexpected(std::string(kAppClosed)));
 }
 
-void ControlInbox::run(shell::Context& context, const ControlHandler& handler) {
+void ControlInbox::run_control_calls(shell::Context& context, const ControlHandler& handler) {
   const double ppp = context.pixels_per_point();
   const double now = context.time();
   const std::uint64_t fed = context.synthetic_input()->fed();
-  std::vector<Pending> kept;
-  for (Pending& entry : pending_) {
+  std::vector<PendingReply> kept;
+  for (PendingReply& entry : pending_) {
     bool answered = false;
     if (auto* shot = std::get_if<PendingScreenshot>(&entry.kind)) {
       for (const auto& [number, image] : context.screenshots()) {

@@ -131,7 +131,7 @@ void ContentEditArea::choose_image_to_add() {
   if (tab == nullptr) return;
   const std::uint64_t page = tab->current_page;
   app_.request_file_dialog(
-      platform::FileDialogKind::OpenFile, picture_request("Choose an image"), app_.binding_of_active_tab(),
+      platform::FileDialogKind::OpenFile, picture_request("Choose an image"), DocumentBinding::of_active_tab(app_),
       [this, page](App&, std::vector<std::string> paths) {
         if (paths.empty()) return;
         auto file = read_image_file(paths.front());
@@ -330,7 +330,7 @@ void ContentEditArea::pick_replacement_picture(ImageSelection target) {
   if (answered_by_preset(app_.preset_path(), [&](const std::string& path) { replace_page_image_from(target, path); }))
     return;
   app_.request_file_dialog(platform::FileDialogKind::OpenFile, picture_request("Replace image"),
-                           app_.binding_of_active_tab(), [this, target](App&, std::vector<std::string> paths) {
+                           DocumentBinding::of_active_tab(app_), [this, target](App&, std::vector<std::string> paths) {
                              if (!paths.empty()) replace_page_image_from(target, paths.front());
                            });
 }
