@@ -129,7 +129,7 @@ void App::update(ui::shell::Context& context) {
     choose_tool_by_key();
     // The document view's own keys; a dialog or menu that is up keeps them.
     if (tab != nullptr && !pending_close_ && !menu_open) {
-      // The organizer has its own use for the arrows while it covers the page view.
+      // While the organizer covers the page view, the zoom keys size its cells instead.
       OrganizerTab* organized = organizer_.find(tab->document_id);
       OrganizerTab* grid = organized != nullptr && organized->open ? organized : nullptr;
       const engine::DocumentSession* session = engine_.find(tab->document_id);

@@ -94,12 +94,15 @@ void ChromeArea::choose_workspace_mode(const WorkspaceModeInfo& mode) {
 }
 
 void ChromeArea::workspace_bar_right(const ui::Palette& palette, float top) {
-  // The print, save and properties quick actions end 8 points before the launcher.
+  // Laid out from the right edge: the print, save and properties quick actions end there, and
+  // the launcher ends 8 points before them.
   const float right = ImGui::GetWindowContentRegionMax().x;
-  const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(4, 0));
+  constexpr float kItemSpacing = 4;
+  const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(kItemSpacing, 0));
   ImGui::SameLine();
-  const float launcher_x = std::max(ImGui::GetCursorPosX() + 3 * (kQuickButton + 8) + 8, right - kLauncherWidth);
-  ImGui::SetCursorPos(ImVec2(launcher_x - 8, top + (kBarHeight - kQuickButton) / 2));
+  constexpr float kQuickGroup = 3 * kQuickButton + 2 * kItemSpacing;
+  const float launcher_x = std::max(ImGui::GetCursorPosX(), right - kQuickGroup - 8 - kLauncherWidth);
+  ImGui::SetCursorPos(ImVec2(launcher_x + kLauncherWidth + 8 + kQuickGroup, top + (kBarHeight - kQuickButton) / 2));
   quick_action_buttons(app_, app_.active_tab() != nullptr);
   ImGui::SameLine(launcher_x);
   ImGui::SetCursorPosY(top + (kBarHeight - kLauncherHeight) / 2);
