@@ -112,6 +112,9 @@ void ControlInbox::run_control_calls(shell::Context& context, const ControlHandl
     } else if (auto* failure = std::get_if<Failed>(&outcome)) {
       call.reply.set_value(std::unexpected(std::move(failure->error)));
     } else if (auto* after = std::get_if<AfterInput>(&outcome)) {
+      // n batches are answered n + 1 frames on, once the last was handled; the count of batches
+      // fed is waited for as well, so batches queued ahead of these by an earlier call cannot
+      // make the answer come before this call's input has reached the window.
       pending_.push_back(
           {std::move(call.reply), now,
            PendingInput{std::move(after->value), fed + after->batches, context.frame_number() + after->batches + 1}});
