@@ -76,6 +76,8 @@ class AreaContext {
   virtual void set_page_tool(PageTool tool, std::string command_id) = 0;
   // Opens the tools panel on the page of tool `tool_id` ("measure", "edit", "stamp" …).
   virtual void show_tools_page(std::string_view tool_id) = 0;
+  // Whether the tools panel is open on the page of tool `tool_id`.
+  [[nodiscard]] virtual bool tools_page_shown(std::string_view tool_id) const = 0;
 
   // The dialog host shows one modal dialog at a time; opening one replaces the one shown.
   virtual void open_dialog(ModalDialog dialog) = 0;

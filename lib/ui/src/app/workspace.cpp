@@ -182,6 +182,11 @@ void Workspace::show_tools_page(std::string_view tool_id) {
   areas().chrome.show_tools_page(tool_id);
 }
 
+bool Workspace::tools_page_shown(std::string_view tool_id) const {
+  const auto& chrome = areas().chrome.state();
+  return chrome.tools_panel_open && chrome.tools_panel_tool == tool_id;
+}
+
 void Workspace::make_comment_style_default(std::uint64_t page, std::uint64_t index) {
   areas().comment_tools.make_style_default(page, index);
 }

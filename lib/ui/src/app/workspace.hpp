@@ -138,6 +138,7 @@ class Workspace final : public AreaContext {
   [[nodiscard]] PageTool page_tool() const override;
   void set_page_tool(PageTool tool, std::string command_id) override;
   void show_tools_page(std::string_view tool_id) override;
+  [[nodiscard]] bool tools_page_shown(std::string_view tool_id) const override;
   void open_dialog(ModalDialog dialog) override { state_.dialogs.open = dialog; }
   [[nodiscard]] bool dialog_is_open(ModalDialog::Kind kind) const override {
     return state_.dialogs.open && state_.dialogs.open->kind == kind;

@@ -115,9 +115,12 @@ bool ContentEditArea::run_tool(const PageToolFrame& frame) {
   const ToolFamily family = app_.page_tool().family;
   // The tool is the window's, not the tab's: on a document that forbids content changes it
   // offers nothing rather than edits the document would refuse.
-  if (family != ToolFamily::EditContent && family != ToolFamily::AddedItems) return false;
   if (!content_changes_allowed(frame.tab)) return false;
-  return family == ToolFamily::EditContent ? run_edit_tool(frame) : run_added_items_tool(frame);
+  if (family == ToolFamily::AddedItems) return run_added_items_tool(frame, true);
+  // An added item under the pointer is the program's own box, picked and moved as one, not
+  // edited as the page's text.
+  if (added_items_editable() && run_added_items_tool(frame, false)) return true;
+  return family == ToolFamily::EditContent && run_edit_tool(frame);
 }
 
 void ContentEditArea::paint_overlays(const PageToolFrame& frame) {
