@@ -363,9 +363,6 @@ void App::layout(ui::shell::Context& context) {
     }
     comment_tools_.draw_windows();
     content_edit_.draw();
-    // The palette stands over the pages but under the dialogs and questions. It is drawn in full
-    // screen too: once opened there, an unseen palette would keep the pages from taking input.
-    chrome_area_.draw_command_palette();
     home_.keep_recovery_copies(context.time());
     // The questions first, in this order; an address to open waits until no close question is.
     draw_password_prompt();
@@ -379,6 +376,10 @@ void App::layout(ui::shell::Context& context) {
     scripts_.after_page_view();
     comments_.apply_dialogs();
 
+    // The palette comes after the dialogs: opened over one it stays in front of it, and one Escape
+    // closes the palette without closing the dialog behind it too. It is drawn in full screen as
+    // well, where an unseen open palette would keep the pages from taking input.
+    chrome_area_.draw_command_palette();
     // The progress and status notices float over everything.
     draw_job_progress(context);
     draw_status_notice(context);
