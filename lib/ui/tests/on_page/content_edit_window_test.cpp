@@ -102,6 +102,14 @@ class ContentEditWindow : public PageViewWindow {
     ok({"click", "label=" + label});
   }
 
+  // The window on the content page with the Add Text tool chosen; its state once it is.
+  json start_with_add_text() {
+    start(content_pdf());
+    (void)settled();
+    ok({"command", "id=edit.text"});
+    return until([](const json& s) { return s["active"]["tool"] == "edit.text"; });
+  }
+
   void save_copy_of_original() { std::ofstream(scratch_.path() / "original.pdf", std::ios::binary) << content_pdf(); }
 
   // The file the file dialogs take their answers from.
@@ -605,16 +613,10 @@ TEST_F(ContentEditWindow, TextBoxesTypedAndMovedOnThePageMatchTheEngineAddedItem
   EXPECT_FALSE(state["documents"][0]["dirty"].get<bool>());
 }
 
-// The box's Done button writes the box and hands the pointer back to the Select tool; while the
-// text holds a character the standard fonts cannot draw, the red warning under the box says
-// which, and Done leaves the box open.
 // While the tools panel shows the editing tools, an added text box is the program's own item
 // whatever the tool: with the Select tool it is picked and dragged to a new place.
 TEST_F(ContentEditWindow, WithTheEditingToolsShownTheSelectToolMovesAnAddedTextBox) {
-  start(content_pdf());
-  json state = settled();
-  ok({"command", "id=edit.text"});
-  state = until([](const json& s) { return s["active"]["tool"] == "edit.text"; });
+  json state = start_with_add_text();
   const json page = rect_of(state["active"], 1);
   const double scale = (page[2].get<double>() - page[0].get<double>()) / kPageWidth;
   const auto screen_x = [&](double x) { return std::to_string(page[0].get<double>() + x * scale); };
@@ -650,11 +652,11 @@ TEST_F(ContentEditWindow, WithTheEditingToolsShownTheSelectToolMovesAnAddedTextB
   EXPECT_EQ(state["active"]["tool"], "select");
 }
 
+// The box's Done button writes the box and hands the pointer back to the Select tool; while the
+// text holds a character the standard fonts cannot draw, the red warning under the box says
+// which, and Done leaves the box open.
 TEST_F(ContentEditWindow, DoneWritesTheBoxAndEndsTheToolUnlessTheWarningUnderTheBoxHoldsItOpen) {
-  start(content_pdf());
-  json state = settled();
-  ok({"command", "id=edit.text"});
-  state = until([](const json& s) { return s["active"]["tool"] == "edit.text"; });
+  json state = start_with_add_text();
   const json page = rect_of(state["active"], 1);
   const double scale = (page[2].get<double>() - page[0].get<double>()) / kPageWidth;
   ok({"click", "x=" + std::to_string(page[0].get<double>() + 100 * scale),
