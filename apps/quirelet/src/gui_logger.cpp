@@ -195,6 +195,9 @@ std::weak_ptr<GuiLogger>& panic_logger() {
   return logger;
 }
 
+// Only the message can be given: what reaches the terminate handler is an uncaught exception
+// (mostly the standard library's own), and a C++ exception carries no file, line or column of
+// the place that threw it.
 [[noreturn]] void panic_hook() {
   std::string description = "an exception ended a thread";
   if (const std::exception_ptr current = std::current_exception()) {

@@ -192,16 +192,32 @@ std::string SignatureImageError::describe() const {
   return std::visit(Visitor{}, kind);
 }
 
-Loaded load_signature_image(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() > kMaxSignatureFileBytes) return std::unexpected(Error{Error::TooLarge{}});
-  const Format format = recognise(bytes);
-  if (format == Format::Other) return std::unexpected(Error{Error::UnsupportedFormat{}});
-  auto decoded = format == Format::Png ? decode_png(bytes) : decode_jpeg(bytes);
+namespace {
+
+// Anything that does not start like a JPEG goes to the PNG reader, which names what it found.
+Loaded decode_signature_bytes(std::span<const std::uint8_t> bytes, Format format) {
+  auto decoded = format == Format::Jpeg ? decode_jpeg(bytes) : decode_png(bytes);
   if (!decoded) return std::unexpected(decoded.error());
   auto png = encode_png(*decoded);
   if (!png) return std::unexpected(png.error());
   return SignatureImage{base::SharedBytes(std::move(*png)), base::SharedBytes(std::move(decoded->rgba)), decoded->width,
                         decoded->height};
+}
+
+}  // namespace
+
+Loaded load_signature_image(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() > kMaxSignatureFileBytes) return std::unexpected(Error{Error::TooLarge{}});
+  const Format format = recognise(bytes);
+  if (format == Format::Other) return std::unexpected(Error{Error::UnsupportedFormat{}});
+  return decode_signature_bytes(bytes, format);
+}
+
+Loaded decode_saved_signature_image(std::span<const std::uint8_t> bytes) {
+  // The size limit still holds: a settings file edited by hand must not make the window decode
+  // an arbitrarily large picture at start-up.
+  if (bytes.size() > kMaxSignatureFileBytes) return std::unexpected(Error{Error::TooLarge{}});
+  return decode_signature_bytes(bytes, recognise(bytes));
 }
 
 }  // namespace quirelet::engine

@@ -154,10 +154,10 @@ TEST(LanguageTable, FindIgnoresAsciiCaseButWantsTheWholeCode) {
 }
 
 TEST(LanguageTable, SettingValues) {
-  EXPECT_EQ(parse_language_setting("AUTO"), "auto");
-  EXPECT_EQ(parse_language_setting("Zh-Hant"), "zh-hant");
-  EXPECT_EQ(parse_language_setting(" de"), std::nullopt);
-  EXPECT_EQ(parse_language_setting("klingon"), std::nullopt);
+  EXPECT_EQ(normalize_language_word("AUTO"), "auto");
+  EXPECT_EQ(normalize_language_word("Zh-Hant"), "zh-hant");
+  EXPECT_EQ(normalize_language_word(" de"), std::nullopt);
+  EXPECT_EQ(normalize_language_word("klingon"), std::nullopt);
 }
 
 TEST(LanguageTable, CatalogIsBuiltOnceForAllThreads) {

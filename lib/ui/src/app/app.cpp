@@ -129,7 +129,7 @@ void App::update(ui::shell::Context& context) {
     choose_tool_by_key();
     // The document view's own keys; a dialog or menu that is up keeps them.
     if (tab != nullptr && !pending_close_ && !menu_open) {
-      // The organizer has its own use for the arrows while it covers the page view.
+      // While the organizer covers the page view, the zoom keys size its cells instead.
       OrganizerTab* organized = organizer_.find(tab->document_id);
       OrganizerTab* grid = organized != nullptr && organized->open ? organized : nullptr;
       const engine::DocumentSession* session = engine_.find(tab->document_id);
@@ -161,7 +161,7 @@ void App::update(ui::shell::Context& context) {
   // Calls wait for a drawn frame, so that what they inspect is the window as it shows.
   if (control_ && frames_ <= 2) context.request_repaint_after(0.01);
   if (control_ && frames_ > 2) {
-    control_->run(context, [this](const ui::control::ControlCall& call, ui::shell::Context& frame) {
+    control_->run_control_calls(context, [this](const ui::control::ControlCall& call, ui::shell::Context& frame) {
       return automation_.handle(call, frame);
     });
   }
@@ -376,8 +376,11 @@ void App::layout(ui::shell::Context& context) {
     scripts_.after_page_view();
     comments_.apply_dialogs();
 
-    // The palette and the status notice float over everything.
+    // The palette comes after the dialogs: opened over one it stays in front of it, and one Escape
+    // closes the palette without closing the dialog behind it too. It is drawn in full screen as
+    // well, where an unseen open palette would keep the pages from taking input.
     chrome_area_.draw_command_palette();
+    // The progress and status notices float over everything.
     draw_job_progress(context);
     draw_status_notice(context);
   }
@@ -408,7 +411,7 @@ void App::draw_frame_chrome(ui::kit::Panels& panels, ui::shell::Context& context
     const ui::kit::StyleColorGuard fill(ImGuiCol_WindowBg, ui::kit::color(palette.surface));
     const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(10, 0));
     const auto bar = panels.top("workspace_bar", 48);
-    chrome_area_.draw_workspace_bar();
+    chrome_area_.workspace_bar();
   }
   // Side panels.
   const DocumentTab* active = workspace_.active_tab();

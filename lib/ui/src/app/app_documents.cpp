@@ -140,9 +140,9 @@ DocumentTab App::new_tab(std::uint64_t document_id) const {
   // The settings and the view number the three layouts alike.
   tab.view.page_layout = static_cast<PageLayout>(settings.default_layout);
   switch (settings.default_zoom.kind) {
-    case ui::ZoomSetting::Kind::FitWidth: tab.view.fit_mode = FitMode::Width; break;
-    case ui::ZoomSetting::Kind::FitPage: tab.view.fit_mode = FitMode::Page; break;
-    case ui::ZoomSetting::Kind::Custom:
+    case ui::DefaultZoom::Kind::FitWidth: tab.view.fit_mode = FitMode::Width; break;
+    case ui::DefaultZoom::Kind::FitPage: tab.view.fit_mode = FitMode::Page; break;
+    case ui::DefaultZoom::Kind::Custom:
       tab.view.fit_mode = FitMode::Custom;
       tab.view.zoom = std::clamp(settings.default_zoom.factor, kMinZoom, kMaxZoom);
       break;

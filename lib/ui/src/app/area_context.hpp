@@ -60,7 +60,6 @@ class AreaContext {
   // when `binding` still holds. One dialog at a time: false when none could be shown (said why).
   virtual bool request_file_dialog(platform::FileDialogKind kind, platform::FileDialogRequest request,
                                    DocumentBinding binding, PickerCallback callback) = 0;
-  [[nodiscard]] virtual DocumentBinding binding_of_active_tab() const = 0;
   // The path automation set in place of the picture pickers' dialog, if any.
   [[nodiscard]] virtual const std::optional<std::string>& preset_path() const = 0;
 
@@ -77,6 +76,8 @@ class AreaContext {
   virtual void set_page_tool(PageTool tool, std::string command_id) = 0;
   // Opens the tools panel on the page of tool `tool_id` ("measure", "edit", "stamp" …).
   virtual void show_tools_page(std::string_view tool_id) = 0;
+  // Whether the tools panel is open on the page of tool `tool_id`.
+  [[nodiscard]] virtual bool tools_page_shown(std::string_view tool_id) const = 0;
 
   // The dialog host shows one modal dialog at a time; opening one replaces the one shown.
   virtual void open_dialog(ModalDialog dialog) = 0;

@@ -3,6 +3,8 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <limits>
 
 #include "app/app.hpp"
 #include "app/document_options.hpp"
@@ -16,6 +18,13 @@ constexpr std::size_t kMaxDroppedInsertions = 1000;
 // How long a drop on the organizer waits for the organizer to say where it landed.
 constexpr double kDropPlaceWait = 1.0;
 
+// A dropped item whose path ends in no file name (a folder written with its trailing slash) is
+// still named, so its pages and any message about it say what they are.
+std::string dropped_file_name(const std::string& path) {
+  const std::string name = std::filesystem::path(path).filename().string();
+  return name.empty() ? std::string("dropped.pdf") : name;
+}
+
 }  // namespace
 
 // The active tab shows its page organizer, no dialog is open, and its document may take pages.
@@ -28,7 +37,7 @@ bool App::accepts_inserted_files() {
 }
 
 // A drop parked on the organizer goes in at the gap the organizer drew under the pointer, or,
-// when none shows within a second, after the target pages.
+// when none shows within a second, at the end of the document.
 void App::finish_pending_drop(ui::shell::Context& context) {
   if (!pending_drop_) return;
   const DocumentTab* tab = workspace_.active_tab();
@@ -43,7 +52,7 @@ void App::finish_pending_drop(ui::shell::Context& context) {
     context.request_repaint();
     return;
   }
-  organizer.insert_position = organizer.file_drop_index;
+  organizer.insert_position = organizer.file_drop_index.value_or(std::numeric_limits<std::uint64_t>::max());
   organizer_.insert_files(std::exchange(pending_drop_, std::nullopt)->files);
 }
 
@@ -60,10 +69,10 @@ void App::take_dropped_files(ui::shell::Context& context) {
       auto read = read_whole_file(paths[i]);
       if (!read) {
         workspace_.set_status(ui::fill_placeholders(ui::tr("Couldn't read {name}: {e}"),
-                                                    {{"name", display_file_name(paths[i])}, {"e", read.error()}}));
+                                                    {{"name", dropped_file_name(paths[i])}, {"e", read.error()}}));
         continue;
       }
-      files.emplace_back(display_file_name(paths[i]), std::move(*read));
+      files.emplace_back(dropped_file_name(paths[i]), std::move(*read));
     }
     if (files.empty()) return;
     context.request_repaint();

@@ -3,9 +3,20 @@
 #include <filesystem>
 #include <utility>
 
+#include "app/area_context.hpp"
+#include "app/document_tab.hpp"
 #include "app/picked_files.hpp"
 
 namespace quirelet::gui {
+
+DocumentBinding DocumentBinding::of_active_tab(const AreaContext& app) {
+  const DocumentTab* tab = app.active_tab();
+  if (tab == nullptr) return {};
+  if (const engine::DocumentSession* session = app.engine().find(tab->document_id)) {
+    return {Kind::AtRevision, tab->document_id, session->revision};
+  }
+  return {Kind::NotHeld, tab->document_id, 0};
+}
 
 bool binding_holds(const DocumentBinding& binding, std::optional<std::uint64_t> active_document,
                    std::optional<std::uint64_t> current_revision) {

@@ -20,6 +20,7 @@
 namespace quirelet::gui {
 
 class App;
+class AreaContext;
 
 // Which document a dialog's answer is meant for, noted when the dialog was asked for.
 struct DocumentBinding {
@@ -27,6 +28,10 @@ struct DocumentBinding {
   Kind kind = Kind::Unbound;
   std::uint64_t document_id = 0;
   std::uint64_t revision = 0;
+
+  // The active tab's document at its present revision (NotHeld when the engine holds no such
+  // document); unbound with no tab on show.
+  [[nodiscard]] static DocumentBinding of_active_tab(const AreaContext& app);
 };
 
 // Whether an answer still applies: always when unbound; else the active tab must show the bound

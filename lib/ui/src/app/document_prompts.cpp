@@ -12,6 +12,7 @@
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
+#include "quirelet/ui/theme/interface_fonts.hpp"
 
 namespace quirelet::gui {
 
@@ -31,7 +32,7 @@ void App::draw_password_prompt() {
     ui::kit::paint_icon(ui_, icon_at, ImVec2(icon_at.x + 22, icon_at.y + 22), "lock", 22, palette.icon);
     ImGui::SameLine();
     // The toolkit's font stays while the semibold one is not ready yet (it is on the next frame).
-    ImFont* heading = ui_.context().font(ui::kSemiboldFamily, 17);
+    ImFont* heading = ui::theme::semibold_font(ui_.context(), 17);
     if (heading != nullptr) ImGui::PushFont(heading);
     ui::kit::label(ui_, ui::tr("Password required"));
     if (heading != nullptr) ImGui::PopFont();

@@ -120,7 +120,8 @@ void handle_document_shortcuts(DocumentTab& tab, std::uint64_t page_count, Organ
       zoom_keys(tab, turned);
     }
   }
-  if (grid != nullptr) return;
+  // The organizer takes only the zoom keys for its cells; history, Escape, Home/End and the page
+  // keys move through the document as they do on the page view.
   if (ctrl && pressed(GLFW_KEY_LEFT_BRACKET)) (void)tab.navigate_history(false, page_count);
   if (ctrl && pressed(GLFW_KEY_RIGHT_BRACKET)) (void)tab.navigate_history(true, page_count);
   // Escape lets go of the selection first; only a press with nothing selected closes the find bar.

@@ -23,6 +23,20 @@ struct AreaDrag {
   std::array<float, 2> start{};
 };
 
+// What a zoom-area or snapshot drag gave: the band on screen, its page, and the band in the page's
+// display units (the view's rotation undone).
+struct AreaResult {
+  std::array<float, 4> screen{};
+  std::uint64_t page = 0;
+  std::array<float, 4> on_page{};
+};
+
+// The box the signature-box tool drew: its page and the box in PDF user space, y upwards.
+struct SignatureBox {
+  std::uint64_t page = 0;
+  std::array<double, 4> rect{};
+};
+
 struct DocumentTab {
   std::uint64_t document_id = 0;
   std::uint64_t current_page = 0;
@@ -35,6 +49,9 @@ struct DocumentTab {
   // they are dragged.
   std::optional<AreaDrag> area_drag;
   std::optional<AreaDrag> signature_box_drag;
+  // What those drags left for the page canvas, until it zooms, copies or starts signing with it.
+  std::optional<AreaResult> area_result;
+  std::optional<SignatureBox> signature_box;
 
   // Makes `page` (held to the last page) current, asks the next frame to bring its top into view
   // and shows its number in the page field. Leaving another page notes that page for going back

@@ -16,6 +16,7 @@
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
+#include "quirelet/ui/theme/interface_fonts.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -30,7 +31,7 @@ constexpr float kLeastWidth = 420;
 void prompt_heading(ui::kit::Ui& ui, std::string_view shown, std::string_view full, const ui::Palette& palette) {
   (void)ui::kit::icon(ui, ui::kit::icon_image("save", 22, palette.icon));
   ImGui::SameLine();
-  ImFont* font = ui.context().font(ui::kSemiboldFamily, 16);
+  ImFont* font = ui::theme::semibold_font(ui.context(), 16);
   if (font != nullptr) ImGui::PushFont(font);
   const ui::kit::Response question = ui::kit::label(
       ui, ui::fill_placeholders(ui::tr("Save changes to \u201c{name}\u201d before closing?"), {{"name", shown}}));

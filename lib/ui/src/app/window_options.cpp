@@ -139,7 +139,7 @@ std::optional<std::expected<void, std::string>> App::set_window_option(const std
     return done();
   }
   if (key == "language") {
-    const auto word = ui::parse_language_setting(value);
+    const auto word = ui::normalize_language_word(value);
     if (!word) return fail(language_word_error());
     settings.language = std::string(*word);
     ui::set_current_language(ui::language_for_setting(settings.language));
@@ -160,7 +160,7 @@ std::optional<std::expected<void, std::string>> App::set_window_option(const std
     return done();
   }
   if (key == "default-zoom") {
-    const auto zoom = ui::parse_zoom_setting(value, settings.default_zoom);
+    const auto zoom = ui::parse_default_zoom(value, settings.default_zoom);
     if (!zoom) return fail("default-zoom must be fit-width, fit-page or a percentage from 8 to 6400");
     settings.default_zoom = *zoom;
     return done();

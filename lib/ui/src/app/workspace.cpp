@@ -145,15 +145,6 @@ bool Workspace::request_file_dialog(platform::FileDialogKind kind, platform::Fil
   return true;
 }
 
-DocumentBinding Workspace::binding_of_active_tab() const {
-  const auto id = active_document();
-  if (!id) return {};
-  if (const engine::DocumentSession* session = state_.engine.find(*id)) {
-    return {DocumentBinding::Kind::AtRevision, *id, session->revision};
-  }
-  return {DocumentBinding::Kind::NotHeld, *id, 0};
-}
-
 bool Workspace::apply_edit(const engine::EditOperation& operation) {
   const auto id = active_document();
   if (!id) return false;
@@ -189,6 +180,11 @@ void Workspace::toggle_page_tool(PageTool tool, std::string command_id) {
 
 void Workspace::show_tools_page(std::string_view tool_id) {
   areas().chrome.show_tools_page(tool_id);
+}
+
+bool Workspace::tools_page_shown(std::string_view tool_id) const {
+  const auto& chrome = areas().chrome.state();
+  return chrome.tools_panel_open && chrome.tools_panel_tool == tool_id;
 }
 
 void Workspace::make_comment_style_default(std::uint64_t page, std::uint64_t index) {

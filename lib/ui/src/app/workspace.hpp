@@ -130,7 +130,6 @@ class Workspace final : public AreaContext {
   [[nodiscard]] const std::string& status() const override { return state_.status; }
   bool request_file_dialog(platform::FileDialogKind kind, platform::FileDialogRequest request, DocumentBinding binding,
                            PickerCallback callback) override;
-  [[nodiscard]] DocumentBinding binding_of_active_tab() const override;
   [[nodiscard]] const std::optional<std::string>& preset_path() const override { return state_.files.preset_path; }
   bool apply_edit(const engine::EditOperation& operation) override;
   [[nodiscard]] bool enablement_allowed(engine::EnablementClass kind,
@@ -139,6 +138,7 @@ class Workspace final : public AreaContext {
   [[nodiscard]] PageTool page_tool() const override;
   void set_page_tool(PageTool tool, std::string command_id) override;
   void show_tools_page(std::string_view tool_id) override;
+  [[nodiscard]] bool tools_page_shown(std::string_view tool_id) const override;
   void open_dialog(ModalDialog dialog) override { state_.dialogs.open = dialog; }
   [[nodiscard]] bool dialog_is_open(ModalDialog::Kind kind) const override {
     return state_.dialogs.open && state_.dialogs.open->kind == kind;

@@ -79,12 +79,13 @@ bool signature_banner_row(ui::kit::Ui& ui, const ui::Palette& palette, const Sig
     ui::kit::label(ui, ui::fill_placeholders(ui::tr(banner.message), {{"by", banner.by}}));
   }
   ImGui::SameLine();
-  // The button ends at the banner's right margin, where the banner's clipping ends too.
+  // A menu entry like the View menu's, without shortcut text, ending at the banner's right
+  // margin, where the banner's clipping ends too.
   const std::string panel(ui::tr("Signature panel"));
-  const float button_width = ui::kit::text_pill_button_width(ui, panel);
+  const float entry_width = ImGui::CalcTextSize(panel.c_str()).x + 2 * ImGui::GetStyle().ItemSpacing.x;
   ImGui::SetCursorScreenPos(
-      {std::max(ImGui::GetCursorScreenPos().x, right - button_width), ImGui::GetCursorScreenPos().y});
-  return ui::kit::text_pill_button(ui, panel, false, palette).clicked;
+      {std::max(ImGui::GetCursorScreenPos().x, right - entry_width), ImGui::GetCursorScreenPos().y});
+  return ui::kit::menu_entry(ui, panel).clicked;
 }
 
 void notice_banner_row(ui::kit::Ui& ui, const ui::Palette& palette, std::string_view message, std::string_view icon,

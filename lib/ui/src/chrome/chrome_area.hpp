@@ -39,7 +39,7 @@ class ChromeArea {
   // Home, the tabs, Open and the theme, shortcuts and Support buttons (title_bar.cpp).
   void draw_title_bar();
   // The Menu button, the workspace modes, the quick actions and the launcher (workspace_bar.cpp).
-  void draw_workspace_bar();
+  void workspace_bar();
   // The tools panel at the left, unless closed or in read mode (tools_panel.cpp).
   void tools_panel(ui::kit::Panels& panels);
   // The command palette while it is open (command_palette.cpp).
@@ -51,9 +51,9 @@ class ChromeArea {
   // click; laid under the row so every button and tab takes the pointer where it lies.
   void window_drag_area();
   void title_bar_actions(const ui::Palette& palette, float row_top);
-  void draw_workspace_bar_right(const ui::Palette& palette, float top);
+  void workspace_bar_right(const ui::Palette& palette, float top);
   // The groups File, Edit, Pages, View and Help (main_menu.cpp, view_menu.cpp).
-  void draw_main_menu(const ui::Palette& palette);
+  void main_menu(const ui::Palette& palette);
   // The group's commands from the command table, less those the menu has drawn itself.
   void command_group_menu(std::string_view group, std::span<const std::string_view> drawn_already = {});
   // The File group's body: opening, creating, saving, printing, exporting and protecting.
@@ -62,7 +62,7 @@ class ChromeArea {
   void theme_menu_contents();
   // The tools panel's list of catalogue tools, and an open tool's sections of commands; a chosen
   // command comes back to be run after the panel is drawn (tools_panel.cpp).
-  void draw_all_tools_list(const ui::Palette& palette);
+  void all_tools_list(const ui::Palette& palette);
   [[nodiscard]] std::optional<std::string> tool_command_list(const engine::ToolInfo& tool, const ui::Palette& palette);
   // The side panels in their order; the one shown is marked, a click shows the one chosen.
   void side_panel_menu();

@@ -3,7 +3,7 @@
 #include <imgui.h>
 
 #include "chrome/chrome_area.hpp"
-#include "quirelet/ui/control/ui_automation.hpp"
+#include "quirelet/ui/control/debug_text.hpp"
 #include "quirelet/ui/theme/theme_style.hpp"
 
 namespace quirelet::gui {
@@ -96,8 +96,7 @@ nlohmann::json ChromeArea::report() const {
       {"tools_panel_open", state_.tools_panel_open && state_.workspace_mode != WorkspaceMode::Read},
       {"tools_panel_tool", state_.tools_panel_tool ? nlohmann::json(*state_.tools_panel_tool) : nullptr},
       // What the panel shows, in the words a diagnosis prints it: AllTools, or Tool("id").
-      {"tools_panel_content",
-       state_.tools_panel_tool ? "Tool(" + ui::control::debug_quoted(*state_.tools_panel_tool) + ")" : "AllTools"},
+      {"tools_panel_content", ui::control::tools_panel_debug_text(state_.tools_panel_tool)},
       {"palette_query", state_.palette_query},
       {"theme", theme_choice(state_.theme).key},
       {"theme_preference", theme_choice(state_.theme).key},

@@ -69,10 +69,7 @@ bool rail_menu_row(ui::kit::Ui& ui, const ui::Palette& palette, std::string_view
   ImDrawList& list = *ImGui::GetWindowDrawList();
   const ImVec2 min(static_cast<float>(r.rect.x0), static_cast<float>(r.rect.y0));
   const ImVec2 max(static_cast<float>(r.rect.x1), static_cast<float>(r.rect.y1));
-  if (r.hovered) {
-    list.AddRectFilled(min, max, color(palette.hover), 4);
-    ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-  }
+  if (r.hovered) list.AddRectFilled(min, max, color(palette.hover), 4);
   // The icon's 16-point square, clear of the label.
   const float top = (min.y + max.y) / 2 - 8;
   ui::kit::paint_icon(ui, ImVec2(min.x + 8, top), ImVec2(min.x + 24, top + 16), icon, 16, palette.text);

@@ -21,6 +21,7 @@
 #include "quirelet/ui/shell/font_set.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
+#include "quirelet/ui/theme/interface_fonts.hpp"
 #include "review/redaction_panel.hpp"
 
 namespace quirelet::gui {
@@ -152,7 +153,7 @@ HeaderClicks panel_header_contents(ui::kit::Ui& ui, const ui::Palette& palette, 
   }
   {
     // The heading face arrives a frame after it is first asked for.
-    ImFont* heading = ui.context().font(ui::kSemiboldFamily, kHeadingSize);
+    ImFont* heading = ui::theme::semibold_font(ui.context(), kHeadingSize);
     if (heading != nullptr) ImGui::PushFont(heading);
     ImGui::SetCursorPosY(header_top + (26 - ImGui::GetFontSize()) / 2);
     const ui::kit::StyleColorGuard ink(ImGuiCol_Text, color(palette.text));
@@ -203,7 +204,7 @@ void ChromeArea::tools_panel(ui::kit::Panels& panels) {
 
   if (tool == nullptr) {
     const ui::kit::ChildGuard scroll("tools_scroll", ImVec2(0, 0), false, 0);
-    draw_all_tools_list(palette);
+    all_tools_list(palette);
     return;
   }
 
@@ -235,7 +236,7 @@ void ChromeArea::tools_panel(ui::kit::Panels& panels) {
   if (pending) invoke_command(*pending);
 }
 
-void ChromeArea::draw_all_tools_list(const ui::Palette& palette) {
+void ChromeArea::all_tools_list(const ui::Palette& palette) {
   ImDrawList* list = ImGui::GetWindowDrawList();
   const auto tools = engine::tool_infos();
   const std::size_t shown = state_.catalogue_expanded ? tools.size() : std::min(tools.size(), kCollapsedTools);

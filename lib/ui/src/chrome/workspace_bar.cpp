@@ -42,7 +42,7 @@ std::pair<std::string, bool> fit_text(std::string_view text, float room) {
 
 }  // namespace
 
-void ChromeArea::draw_workspace_bar() {
+void ChromeArea::workspace_bar() {
   const ui::Palette palette = this->palette();
   const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(2, 0));
   const float top = ImGui::GetCursorPosY();
@@ -60,7 +60,7 @@ void ChromeArea::draw_workspace_bar() {
     const ui::kit::PopupScope menu(
         app_.ui(), "main_menu", 230,
         ImVec2(static_cast<float>(menu_button.rect.x0), static_cast<float>(menu_button.rect.y1) + 10));
-    if (menu.open()) draw_main_menu(palette);
+    if (menu.open()) main_menu(palette);
   }
 
   // The divider is an item of its own 1 point wide, so that the tabs start 10 points after it.
@@ -80,7 +80,7 @@ void ChromeArea::draw_workspace_bar() {
                                                          {true, std::string("mode_") + std::string(mode.key)});
     if (tab.clicked) choose_workspace_mode(mode);
   }
-  draw_workspace_bar_right(palette, top);
+  workspace_bar_right(palette, top);
 }
 
 void ChromeArea::choose_workspace_mode(const WorkspaceModeInfo& mode) {
@@ -93,13 +93,16 @@ void ChromeArea::choose_workspace_mode(const WorkspaceModeInfo& mode) {
   }
 }
 
-void ChromeArea::draw_workspace_bar_right(const ui::Palette& palette, float top) {
-  // The print, save and properties quick actions end 8 points before the launcher.
+void ChromeArea::workspace_bar_right(const ui::Palette& palette, float top) {
+  // Laid out from the right edge: the print, save and properties quick actions end there, and
+  // the launcher ends 8 points before them.
   const float right = ImGui::GetWindowContentRegionMax().x;
-  const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(4, 0));
+  constexpr float kItemSpacing = 4;
+  const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(kItemSpacing, 0));
   ImGui::SameLine();
-  const float launcher_x = std::max(ImGui::GetCursorPosX() + 3 * (kQuickButton + 8) + 8, right - kLauncherWidth);
-  ImGui::SetCursorPos(ImVec2(launcher_x - 8, top + (kBarHeight - kQuickButton) / 2));
+  constexpr float kQuickGroup = 3 * kQuickButton + 2 * kItemSpacing;
+  const float launcher_x = std::max(ImGui::GetCursorPosX(), right - kQuickGroup - 8 - kLauncherWidth);
+  ImGui::SetCursorPos(ImVec2(launcher_x + kLauncherWidth + 8 + kQuickGroup, top + (kBarHeight - kQuickButton) / 2));
   quick_action_buttons(app_, app_.active_tab() != nullptr);
   ImGui::SameLine(launcher_x);
   ImGui::SetCursorPosY(top + (kBarHeight - kLauncherHeight) / 2);

@@ -100,16 +100,6 @@ void combine_header_cell(ui::kit::Ui& ui, const ui::kit::Bounds& cell, const ui:
                         sort->ascending ? "chevron-up" : "chevron-down", kArrow, palette.text);
   }
 
-  // The dragged column's title follows the pointer, above everything else.
-  if (dragged == column && known) {
-    ImDrawList& top = *ImGui::GetForegroundDrawList();
-    const ImVec2 at(pointer.x + 10, pointer.y + 8);
-    const ImVec2 end(at.x + text_size.x + 16, at.y + text_size.y + 8);
-    top.AddRectFilled(at, end, color(palette.surface), 4);
-    top.AddRect(at, end, color(palette.accent), 4, 0, 1);
-    top.AddText(face, kTitleSize, ImVec2(at.x + 8, at.y + 4), color(palette.text), title.c_str());
-  }
-
   std::optional<CombineHeaderAction> action;
   const bool right_half = known && pointer.x > (min.x + max.x) / 2;
   if (inside && dragged && *dragged != column) {

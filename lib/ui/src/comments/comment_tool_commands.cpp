@@ -78,7 +78,7 @@ void CommentToolsArea::select_tool(CommentTool tool) {
 void CommentToolsArea::ask_attachment_file(std::uint64_t page, annot::Point at) {
   platform::FileDialogRequest request;
   request.title = std::string(ui::tr("Attach a file"));
-  app_.request_file_dialog(platform::FileDialogKind::OpenFile, std::move(request), app_.binding_of_active_tab(),
+  app_.request_file_dialog(platform::FileDialogKind::OpenFile, std::move(request), DocumentBinding::of_active_tab(app_),
                            [this, page, at](App&, std::vector<std::string> paths) {
                              if (!paths.empty()) add_attachment(page, at, paths.front());
                            });

@@ -221,6 +221,8 @@ bool CommentToolsArea::run_redact_tool(const PageToolFrame& frame) {
   if (escape(frame)) return true;
   // Where the contents may not change, text is still selected but nothing is marked.
   const bool may_mark = app_.enablement_allowed(engine::EnablementClass::ContentEditing, frame.tab.document_id);
+  // A drag off the text marks an area too: the tool is "Redact text and images", and a picture
+  // has no text to select.
   if (may_mark && run_area_mark(frame, true)) return true;
   PageViewState& view = frame.tab.view;
   const bool was_selecting = view.selecting;

@@ -69,15 +69,15 @@ ControlReply complete_screenshot(const shell::Image& image, const std::optional<
 
 ControlInbox::~ControlInbox() {
   if (calls_) calls_->close();
-  for (Pending& entry : pending_) entry.reply.set_value(std::unexpected(std::string(kAppClosed)));
+  for (PendingReply& entry : pending_) entry.reply.set_value(std::unexpected(std::string(kAppClosed)));
 }
 
-void ControlInbox::run(shell::Context& context, const ControlHandler& handler) {
+void ControlInbox::run_control_calls(shell::Context& context, const ControlHandler& handler) {
   const double ppp = context.pixels_per_point();
   const double now = context.time();
   const std::uint64_t fed = context.synthetic_input()->fed();
-  std::vector<Pending> kept;
-  for (Pending& entry : pending_) {
+  std::vector<PendingReply> kept;
+  for (PendingReply& entry : pending_) {
     bool answered = false;
     if (auto* shot = std::get_if<PendingScreenshot>(&entry.kind)) {
       for (const auto& [number, image] : context.screenshots()) {
@@ -112,6 +112,9 @@ void ControlInbox::run(shell::Context& context, const ControlHandler& handler) {
     } else if (auto* failure = std::get_if<Failed>(&outcome)) {
       call.reply.set_value(std::unexpected(std::move(failure->error)));
     } else if (auto* after = std::get_if<AfterInput>(&outcome)) {
+      // n batches are answered n + 1 frames on, once the last was handled; the count of batches
+      // fed is waited for as well, so batches queued ahead of these by an earlier call cannot
+      // make the answer come before this call's input has reached the window.
       pending_.push_back(
           {std::move(call.reply), now,
            PendingInput{std::move(after->value), fed + after->batches, context.frame_number() + after->batches + 1}});

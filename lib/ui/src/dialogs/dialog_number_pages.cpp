@@ -9,13 +9,14 @@
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
+#include "quirelet/ui/theme/interface_fonts.hpp"
 
 namespace quirelet::gui {
 
 void DocumentDialogsArea::draw_number_pages_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
   {
     // The title heads the body in the semibold face at 18 points.
-    ImFont* heading = app_.ui().context().font(ui::kSemiboldFamily, 18);
+    ImFont* heading = ui::theme::semibold_font(app_.ui().context(), 18);
     if (heading != nullptr) ImGui::PushFont(heading);
     ui::kit::label(app_.ui(), ui::tr("Number pages"));
     if (heading != nullptr) ImGui::PopFont();

@@ -265,7 +265,8 @@ void PageFilesArea::insert_pages_command() {
 void PageFilesArea::ask_for_pages_to_insert() {
   platform::FileDialogRequest request;
   request.filters = pdf_images_and_text_filters();
-  app_.request_file_dialog(platform::FileDialogKind::OpenFiles, std::move(request), app_.binding_of_active_tab(),
+  app_.request_file_dialog(platform::FileDialogKind::OpenFiles, std::move(request),
+                           DocumentBinding::of_active_tab(app_),
                            [this](App&, std::vector<std::string> paths) { app_.insert_pages_from_files(paths); });
 }
 
@@ -278,7 +279,7 @@ void PageFilesArea::replace_pages_command() {
   request.filters = {{"PDF", {"pdf"}}};
   // The pages are replaced in the document shown when the dialog was asked for, as it was then.
   app_.request_file_dialog(
-      platform::FileDialogKind::OpenFile, std::move(request), app_.binding_of_active_tab(),
+      platform::FileDialogKind::OpenFile, std::move(request), DocumentBinding::of_active_tab(app_),
       [this](App&, std::vector<std::string> paths) {
         const std::string& path = paths.front();
         std::string name = picked_file_name(path);

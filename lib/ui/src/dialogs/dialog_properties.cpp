@@ -15,6 +15,7 @@
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
+#include "quirelet/ui/theme/interface_fonts.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -51,7 +52,7 @@ struct Grid {
   void heading(std::string_view text) const {
     ImGui::TableNextRow();
     ImGui::TableNextColumn();
-    ImFont* face = ui.context().font(ui::kSemiboldFamily, 12.5F);
+    ImFont* face = ui::theme::semibold_font(ui.context(), 12.5F);
     if (face != nullptr) ImGui::PushFont(face);
     ui::kit::label(ui, tr(text));
     if (face != nullptr) ImGui::PopFont();

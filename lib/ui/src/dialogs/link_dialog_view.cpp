@@ -13,6 +13,7 @@
 #include "quirelet/ui/kit/option_fields.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
+#include "quirelet/ui/theme/interface_fonts.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -60,7 +61,7 @@ void DocumentDialogsArea::draw_link_dialog(DialogOutcome& outcome, const ui::Pal
   const std::uint64_t page_count = session != nullptr ? std::max<std::size_t>(session->inspection.pages.size(), 1) : 1;
   const field_dialog::TabContext context{app_.ui(), palette, true};
   {
-    ImFont* heading = app_.ui().context().font(ui::kSemiboldFamily, 18);
+    ImFont* heading = ui::theme::semibold_font(app_.ui().context(), 18);
     if (heading != nullptr) ImGui::PushFont(heading);
     ui::kit::label(app_.ui(), tr(state.mode == LinkDialogMode::Edit ? "Link Properties" : "Create Link"));
     if (heading != nullptr) ImGui::PopFont();

@@ -13,6 +13,7 @@
 #include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
+#include "quirelet/ui/theme/interface_fonts.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -31,7 +32,7 @@ struct FieldPropertiesDialog {
   static Answer show(ui::kit::Ui& ui, FieldDialogState& state, std::string& message, const ui::Palette& palette,
                      float width) {
     {
-      ImFont* heading = ui.context().font(ui::kSemiboldFamily, 18);
+      ImFont* heading = ui::theme::semibold_font(ui.context(), 18);
       if (heading != nullptr) ImGui::PushFont(heading);
       ui::kit::label(ui, tr(field_dialog_title(state.kind)));
       if (heading != nullptr) ImGui::PopFont();

@@ -15,6 +15,7 @@
 #include "quirelet/ui/shell/font_set.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
+#include "quirelet/ui/theme/interface_fonts.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -91,7 +92,7 @@ void form_fields_panel(PanelFrame& frame) {
       ImGui::Dummy(ImVec2(0, 4));
       const ui::kit::StyleColorGuard heading(ImGuiCol_Text, colour(frame.palette.text_secondary));
       // The heading face arrives a frame after it is first asked for.
-      ImFont* face = frame.ui.context().font(ui::kSemiboldFamily, 12.5F);
+      ImFont* face = ui::theme::semibold_font(frame.ui.context(), 12.5F);
       if (face != nullptr) ImGui::PushFont(face);
       ui::kit::label(frame.ui, group_heading(frame, field.page_index));
       if (face != nullptr) ImGui::PopFont();

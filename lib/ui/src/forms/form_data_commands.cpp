@@ -104,7 +104,7 @@ void FormDataArea::import_form_data() {
   platform::FileDialogRequest dialog;
   dialog.title = std::string(tr("Import data"));
   dialog.filters = {{std::string(tr("Comment and form data")), {"xfdf", "fdf", "xml", "csv", "txt"}}};
-  app_.request_file_dialog(platform::FileDialogKind::OpenFile, std::move(dialog), app_.binding_of_active_tab(),
+  app_.request_file_dialog(platform::FileDialogKind::OpenFile, std::move(dialog), DocumentBinding::of_active_tab(app_),
                            [this](App&, std::vector<std::string> paths) { import_form_data_from_file(paths.front()); });
 }
 
@@ -133,7 +133,7 @@ void FormDataArea::pick_button_icon(const std::string& field) {
   dialog.filters = {
       {std::string(tr("Images")), {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};
   app_.request_file_dialog(
-      platform::FileDialogKind::OpenFile, std::move(dialog), app_.binding_of_active_tab(),
+      platform::FileDialogKind::OpenFile, std::move(dialog), DocumentBinding::of_active_tab(app_),
       [this, field](App&, std::vector<std::string> paths) { set_button_image_from_file(field, paths.front()); });
 }
 

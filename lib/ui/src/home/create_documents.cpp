@@ -37,6 +37,8 @@ bool CreateDocumentsArea::run_command(std::string_view id) {
   return true;
 }
 
+// The home screen stays while the dialog is up and after a cancel: with no tab it is the only
+// screen with anything to offer, so leaving it first would show an empty window.
 void CreateDocumentsArea::pick_files_to_convert() {
   platform::FileDialogRequest request;
   request.filters = {{"PDF", {"pdf"}},

@@ -38,10 +38,9 @@ std::string signature_image_setting_error(engine::SignatureImageError error) {
   return error.describe();
 }
 
-// A saved signature picture goes through the same checks as a newly chosen one; a refusal
-// carries the engine's own English message.
+// A saved signature picture is decoded again; a failure carries the engine's own English message.
 std::expected<ui::SignatureImage, std::string> signature_image_setting(std::span<const std::uint8_t> bytes) {
-  auto image = engine::load_signature_image(bytes);
+  auto image = engine::decode_saved_signature_image(bytes);
   if (!image) return std::unexpected(signature_image_setting_error(std::move(image.error())));
   return ui::SignatureImage{image->png, image->rgba, image->width, image->height};
 }

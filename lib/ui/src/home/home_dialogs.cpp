@@ -17,6 +17,7 @@
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
+#include "quirelet/ui/theme/interface_fonts.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -51,7 +52,7 @@ void HomeArea::draw_about_dialog(DialogOutcome& outcome, const ui::Palette& pale
   ImGui::Dummy(ImVec2(0, 8));
   const ImU32 tint = ImGui::GetColorU32(ImGuiCol_Text);
   constexpr std::string_view kName = "Vellumor";
-  const ImFont* heading = ui.context().font(ui::kSemiboldFamily, 24);
+  const ImFont* heading = ui::theme::semibold_font(ui.context(), 24);
   centre_next(left, width,
               heading != nullptr ? heading->CalcTextSizeA(24, FLT_MAX, 0, kName.data(), kName.data() + kName.size()).x
                                  : text_width(kName, 24));

@@ -305,6 +305,12 @@ void folder_footer(ui::kit::Ui& ui, const HomeColours& c, const FolderScan& scan
   }
 }
 
+// A line under a folder's header in place of its files: why there are none to show.
+void folder_note(ui::kit::Ui& ui, ImU32 colour, std::string_view text) {
+  ImGui::Dummy(ImVec2(0, 2));
+  sized_label(ui, text, kBodySize, colour);
+}
+
 void folders_section(AreaContext& context, HomeState& home, const HomeColours& c, double now) {
   ui::kit::Ui& ui = context.ui();
   home.folders.refresh(now, home.settings.pinned_folders, context.ui_handle());
@@ -317,21 +323,19 @@ void folders_section(AreaContext& context, HomeState& home, const HomeColours& c
                    "saves them."),
                 kBodySize, c.muted);
   }
-  const auto note = [&](std::string_view english) {
-    ImGui::Dummy(ImVec2(0, 2));
-    sized_label(ui, tr(english), kBodySize, c.muted);
-  };
   for (const std::string& folder : home.settings.pinned_folders) {
     const ui::kit::IdGuard scope(folder.c_str());
     ImGui::Dummy(ImVec2(0, 6));
     folder_header(context, c, folder, requests);
     const FolderScan* scan = home.folders.find(folder);
     if (scan == nullptr) {
-      note("Looking for PDFs…");
+      folder_note(ui, c.muted, tr("Looking for PDFs…"));
     } else if (scan->unavailable) {
-      note("This folder isn't available right now. It may have moved, or its drive or cloud sync is offline.");
+      folder_note(
+          ui, c.muted,
+          tr("This folder isn't available right now. It may have moved, or its drive or cloud sync is offline."));
     } else if (scan->files.empty()) {
-      note("No PDFs in this folder yet");
+      folder_note(ui, c.muted, tr("No PDFs in this folder yet"));
     } else {
       const bool expanded = std::ranges::find(home.expanded_folders, folder) != home.expanded_folders.end();
       const std::size_t count = scan->files.size();

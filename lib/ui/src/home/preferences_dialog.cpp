@@ -179,7 +179,7 @@ void PreferencesArea::draw(DialogOutcome& outcome, const ui::Palette& palette, f
                          {{"Continuous scrolling", Layout::Continuous},
                           {"Single page", Layout::Single},
                           {"Two-page view", Layout::TwoUp}});
-  using Kind = ui::ZoomSetting::Kind;
+  using Kind = ui::DefaultZoom::Kind;
   choice_row<Kind>(ui, "Default zoom", s.default_zoom.kind,
                    {{"Fit to width", Kind::FitWidth}, {"Zoom to page level", Kind::FitPage}, {"Custom", Kind::Custom}},
                    kZoomGap);
@@ -216,7 +216,7 @@ void PreferencesArea::draw(DialogOutcome& outcome, const ui::Palette& palette, f
 
 void PreferencesArea::draw_zoom_field(float right) {
   ui::kit::Ui& ui = app_.ui();
-  ui::ZoomSetting& zoom = settings_.default_zoom;
+  ui::DefaultZoom& zoom = settings_.default_zoom;
   // Dragged one percent per point or typed; a fit choice keeps the number for later.
   double percent = std::round(static_cast<double>(zoom.factor) * 100);
   ui::kit::NumberFieldOptions options;
@@ -225,7 +225,7 @@ void PreferencesArea::draw_zoom_field(float right) {
   options.suffix = "%";
   options.width = std::max(right - ImGui::GetCursorPosX(), kLeastZoomWidth);
   if (ui::kit::number_field(ui, tr("Custom zoom"), percent, options).changed) {
-    zoom.kind = ui::ZoomSetting::Kind::Custom;
+    zoom.kind = ui::DefaultZoom::Kind::Custom;
     zoom.factor = static_cast<float>(std::round(percent)) / 100.0F;
   }
 }

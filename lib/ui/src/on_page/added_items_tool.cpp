@@ -109,7 +109,7 @@ void ContentEditArea::paint_added_items_overlays(const PageToolFrame& frame) {
   state.follow_revision(frame.session.revision);
   state.text_box_screen.reset();
   state.shown_items.clear();
-  if (app_.page_tool().family != ToolFamily::AddedItems) return;
+  if (!added_items_editable()) return;
   if (!content_changes_allowed(frame.tab)) {
     state.selected_item.reset();
     state.item_gesture.reset();
@@ -157,21 +157,30 @@ void ContentEditArea::paint_added_items_overlays(const PageToolFrame& frame) {
   }
 }
 
-void ContentEditArea::set_added_items_cursor(const DrawnPage& page, const std::vector<const edit::AddedItem*>& items,
-                                             std::array<float, 2> pointer) const {
+bool ContentEditArea::set_added_items_cursor(const DrawnPage& page, const std::vector<const edit::AddedItem*>& items,
+                                             std::array<float, 2> pointer, bool add_text) const {
   const std::vector<ViewRect> rects = item_rects(items, page.second);
   const auto& selected = state_.selected_item;
   if (selected && selected->first == page.first && selected->second < rects.size()) {
     if (const auto handle = item_handle_at(rects[selected->second], pointer[0], pointer[1])) {
       ImGui::SetMouseCursor(handle->left == handle->top ? ImGuiMouseCursor_ResizeNWSE : ImGuiMouseCursor_ResizeNESW);
-      return;
+      return true;
     }
   }
-  ImGui::SetMouseCursor(item_at(rects, pointer[0], pointer[1]) ? ImGuiMouseCursor_ResizeAll
-                                                               : ImGuiMouseCursor_TextInput);
+  const bool over = item_at(rects, pointer[0], pointer[1]).has_value();
+  if (over) {
+    ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
+  } else if (add_text) {
+    ImGui::SetMouseCursor(ImGuiMouseCursor_TextInput);
+  }
+  return over;
 }
 
-bool ContentEditArea::run_added_items_tool(const PageToolFrame& frame) {
+bool ContentEditArea::added_items_editable() const {
+  return app_.page_tool().family == ToolFamily::AddedItems || app_.tools_page_shown("edit");
+}
+
+bool ContentEditArea::run_added_items_tool(const PageToolFrame& frame, bool add_text) {
   ContentEditing& state = state_;
   const ImGuiIO& io = ImGui::GetIO();
   const std::array<float, 2> pointer{io.MousePos.x, io.MousePos.y};
@@ -179,7 +188,7 @@ bool ContentEditArea::run_added_items_tool(const PageToolFrame& frame) {
   if (io.MouseClicked[0] && frame.hovered) {
     state.item_gesture.reset();
     const DrawnPage* page = frame.page_at(pointer[0], pointer[1]);
-    if (page == nullptr) return true;
+    if (page == nullptr) return add_text;
     const auto items = page_added_items(all, page->first);
     const std::vector<ViewRect> rects = item_rects(items, page->second);
     const auto hit = item_at(rects, pointer[0], pointer[1]);
@@ -206,6 +215,10 @@ bool ContentEditArea::run_added_items_tool(const PageToolFrame& frame) {
       state.item_gesture = ContentEditing::ItemGesture{page->first, *hit, std::nullopt, pointer};
       return true;
     }
+    if (!add_text) {
+      state.selected_item.reset();
+      return false;
+    }
     // An empty spot: the open box is done and a new one opens here.
     if (text_box_blocks()) return true;
     commit_text_box();
@@ -221,8 +234,9 @@ bool ContentEditArea::run_added_items_tool(const PageToolFrame& frame) {
   }
   if (!state.item_gesture) {
     const DrawnPage* page = frame.page_at(pointer[0], pointer[1]);
-    if (page != nullptr && frame.hovered) set_added_items_cursor(*page, page_added_items(all, page->first), pointer);
-    return true;
+    const bool over = page != nullptr && frame.hovered &&
+                      set_added_items_cursor(*page, page_added_items(all, page->first), pointer, add_text);
+    return add_text || over;
   }
   ContentEditing::ItemGesture& g = *state.item_gesture;
   if (io.MouseDown[0]) {

@@ -54,10 +54,16 @@ class ContentEditArea {
   [[nodiscard]] bool content_changes_allowed(const DocumentTab& tab) const;
   bool run_edit_tool(const PageToolFrame& frame);
   void paint_edit_overlays(const PageToolFrame& frame);
-  bool run_added_items_tool(const PageToolFrame& frame);
-  // Diagonal arrows over a corner of the selected item, the move arrows over an item, else the text cursor.
-  void set_added_items_cursor(const DrawnPage& page, const std::vector<const edit::AddedItem*>& items,
-                              std::array<float, 2> pointer) const;
+  // Added items can be picked, moved and resized while the Add Text tool is active or the tools
+  // panel shows the page-editing tools.
+  [[nodiscard]] bool added_items_editable() const;
+  // `add_text`: the Add Text tool is active, so a click on an empty spot opens a new text box;
+  // without it such a click, and the pointer away from any item, are left to the other tools.
+  bool run_added_items_tool(const PageToolFrame& frame, bool add_text);
+  // Diagonal arrows over a corner of the selected item, the move arrows over an item, else (with
+  // `add_text`) the text cursor; true when the pointer is over an item or a corner.
+  bool set_added_items_cursor(const DrawnPage& page, const std::vector<const edit::AddedItem*>& items,
+                              std::array<float, 2> pointer, bool add_text) const;
   void paint_added_items_overlays(const PageToolFrame& frame);
   void draw_paragraph_editor();
   void commit_paragraph_edit();

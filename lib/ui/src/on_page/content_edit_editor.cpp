@@ -115,9 +115,12 @@ bool ContentEditArea::run_tool(const PageToolFrame& frame) {
   const ToolFamily family = app_.page_tool().family;
   // The tool is the window's, not the tab's: on a document that forbids content changes it
   // offers nothing rather than edits the document would refuse.
-  if (family != ToolFamily::EditContent && family != ToolFamily::AddedItems) return false;
   if (!content_changes_allowed(frame.tab)) return false;
-  return family == ToolFamily::EditContent ? run_edit_tool(frame) : run_added_items_tool(frame);
+  if (family == ToolFamily::AddedItems) return run_added_items_tool(frame, true);
+  // An added item under the pointer is the program's own box, picked and moved as one, not
+  // edited as the page's text.
+  if (added_items_editable() && run_added_items_tool(frame, false)) return true;
+  return family == ToolFamily::EditContent && run_edit_tool(frame);
 }
 
 void ContentEditArea::paint_overlays(const PageToolFrame& frame) {
@@ -131,7 +134,7 @@ void ContentEditArea::choose_image_to_add() {
   if (tab == nullptr) return;
   const std::uint64_t page = tab->current_page;
   app_.request_file_dialog(
-      platform::FileDialogKind::OpenFile, picture_request("Choose an image"), app_.binding_of_active_tab(),
+      platform::FileDialogKind::OpenFile, picture_request("Choose an image"), DocumentBinding::of_active_tab(app_),
       [this, page](App&, std::vector<std::string> paths) {
         if (paths.empty()) return;
         auto file = read_image_file(paths.front());
@@ -330,7 +333,7 @@ void ContentEditArea::pick_replacement_picture(ImageSelection target) {
   if (answered_by_preset(app_.preset_path(), [&](const std::string& path) { replace_page_image_from(target, path); }))
     return;
   app_.request_file_dialog(platform::FileDialogKind::OpenFile, picture_request("Replace image"),
-                           app_.binding_of_active_tab(), [this, target](App&, std::vector<std::string> paths) {
+                           DocumentBinding::of_active_tab(app_), [this, target](App&, std::vector<std::string> paths) {
                              if (!paths.empty()) replace_page_image_from(target, paths.front());
                            });
 }

@@ -114,7 +114,7 @@ void ContentEditArea::replace_added_image(engine::AddedItemRef ref) {
   request.filters = {
       {std::string(ui::tr("Images")), {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};
   app_.request_file_dialog(
-      platform::FileDialogKind::OpenFile, std::move(request), app_.binding_of_active_tab(),
+      platform::FileDialogKind::OpenFile, std::move(request), DocumentBinding::of_active_tab(app_),
       [this, ref](App&, std::vector<std::string> paths) { replace_added_image_from_file(ref, paths.front()); });
 }
 

@@ -153,15 +153,15 @@ void PageMenu::draw(DocumentTab& tab, const engine::DocumentSession& session) {
       if (item(ui::tr(marked ? "Remove checkmark" : "Mark with checkmark"), editable)) {
         pending = engine::EditOperation::SetCheckmark{author, page, index, !marked};
       }
-      if (item(ui::tr("Copy text"), editable)) ImGui::SetClipboardText(c.contents.value_or("").c_str());
+      // Copying and taking over the style change nothing in the document: the permissions leave them.
+      if (item(ui::tr("Copy text"), true)) ImGui::SetClipboardText(c.contents.value_or("").c_str());
       ImGui::Separator();
       if (item(ui::tr("Delete"), editable && !c.locked)) {
         view.selected_comment.reset();
         pending = engine::EditOperation::DeleteComment{page, index};
       }
       if (item(ui::tr("Properties\u2026"), editable)) comments_.open_comment_properties({page, index});
-      // The comment's entries are one section: where comments cannot be changed, all are greyed.
-      if (item(ui::tr("Make Current Properties Default"), editable && comment_tool_for_style(c).has_value())) {
+      if (item(ui::tr("Make Current Properties Default"), comment_tool_for_style(c).has_value())) {
         app_.make_comment_style_default(page, index);
       }
     } else {

@@ -68,6 +68,7 @@ bool PageViewArea::run_page_tool(const PageToolFrame& frame) {
     return true;
   if (page_tool_.family == ToolFamily::ViewArea) {
     handle_area_drag(frame.tab, frame.pages, frame.list);
+    take_area_result(frame.tab);
     return true;
   }
   if (page_tool_.family == ToolFamily::Measure) return areas_.measure.run_tool(frame);
@@ -120,13 +121,22 @@ void PageViewArea::handle_area_drag(DocumentTab& tab, std::span<const std::pair<
   tab.area_drag.reset();
   const auto a = screen_to_display(page->second, band.x0, band.y0);
   const auto b = screen_to_display(page->second, band.x1, band.y1);
-  const std::array<float, 4> on_page{std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[0], b[0]),
-                                     std::max(a[1], b[1])};
+  tab.area_result =
+      AreaResult{{band.x0, band.y0, band.x1, band.y1},
+                 page->first,
+                 {std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[0], b[0]), std::max(a[1], b[1])}};
+}
+
+void PageViewArea::take_area_result(DocumentTab& tab) {
+  const std::optional<AreaResult> result = std::exchange(tab.area_result, std::nullopt);
+  if (!result) return;
+  const ViewRect band{result->screen[0], result->screen[1], result->screen[2], result->screen[3]};
+  const std::array<float, 4>& on_page = result->on_page;
   if (page_tool_.kind == kSnapshotKind) {
     // Measured on the page, not the screen: the copy is drawn at the page's own scale, so a band
     // two screen points wide at a high zoom would make a picture under a pixel wide.
     if (on_page[2] - on_page[0] < 2 || on_page[3] - on_page[1] < 2) return;
-    auto copied = copy_page_area(tab, page->first, on_page);
+    auto copied = copy_page_area(tab, result->page, on_page);
     app_.set_status(
         copied ? ui::fill_placeholders(ui::tr("The selected area has been copied ({w} \u00d7 {h} pixels)"),
                                        {{"w", std::to_string(copied->first)}, {"h", std::to_string(copied->second)}})

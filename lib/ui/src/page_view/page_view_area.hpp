@@ -106,6 +106,9 @@ class PageViewArea {
   void pump_render_requests(ui::shell::Context& context);
   void handle_area_drag(DocumentTab& tab, std::span<const std::pair<std::uint64_t, PagePlacement>> pages,
                         ImDrawList& list);
+  // The page canvas acts on what the zoom-area or snapshot drag left in the tab: zooms, or copies
+  // the band to the clipboard.
+  void take_area_result(DocumentTab& tab);
   // Renders a rectangle of a page (display points from its top-left) as the last snapshot.
   std::expected<std::pair<std::uint32_t, std::uint32_t>, std::string> copy_page_area(const DocumentTab& tab,
                                                                                      std::uint64_t page,

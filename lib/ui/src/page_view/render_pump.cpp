@@ -8,6 +8,7 @@
 #include "page_view/schedule_plan.hpp"
 #include "panels/search_hits.hpp"
 #include "quirelet/base/log.hpp"
+#include "quirelet/ui/control/debug_text.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -137,6 +138,12 @@ std::vector<render::RenderRequest> preview_requests(PageViewState& view) {
 
 void drain_inactive(DocumentTab& tab, engine::DocumentSession& session) {
   PageViewState& view = tab.view;
+  // Once per switch: from the next frame on there is nothing left to let go.
+  if (!view.page_images.empty() || !view.tiles.empty() || !view.scheduled_requests.empty()) {
+    base::log(base::LogLevel::Debug, kLogTarget,
+              ui::control::debug_text(ui::control::DocId{tab.document_id}) +
+                  " is no longer shown: its page images and render requests are let go");
+  }
   view.release_textures();
   if (!session.render) return;
   if (!view.scheduled_requests.empty()) {

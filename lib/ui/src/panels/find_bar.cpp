@@ -104,7 +104,7 @@ ui::kit::Response draw_snippet(PanelFrame& frame, const SearchSnippet& snippet, 
 
 }  // namespace
 
-void draw_find_bar(PanelFrame& frame) {
+void find_bar(PanelFrame& frame) {
   FindState& find = *frame.doc.find;
   step_keys(frame);
   // Over the top right corner of the page view, once it has been laid out.

@@ -73,10 +73,13 @@ void follow_drag(PanelFrame& frame, const RowLayout& layout, float list_top, flo
   for (std::size_t i = 0; i < centres.size(); ++i) centres[i] = list_top + layout.tops[i] + layout.heights[i] / 2;
   const std::uint64_t insertion = drop_insertion_index(centres, pointer.y);
   const std::size_t count = centres.size();
-  const float line_y = insertion < count ? list_top + layout.tops[insertion] - 3
-                                         : list_top + layout.tops[count - 1] + layout.heights[count - 1] + 16;
+  // The line is measured from the page images, which sit inside their tiles' padding.
+  const float line_y = insertion < count
+                           ? list_top + layout.tops[insertion] + kTilePad - 3
+                           : list_top + layout.tops[count - 1] + layout.heights[count - 1] - kTilePad + 20;
+  const float image_left = left + kTilePad;
   ImDrawList* list = ImGui::GetWindowDrawList();
-  list->AddLine(ImVec2(left, line_y), ImVec2(left + thumb_width, line_y), colour(frame.palette.accent), 3);
+  list->AddLine(ImVec2(image_left, line_y), ImVec2(image_left + thumb_width, line_y), colour(frame.palette.accent), 3);
   const std::string label = ui::plural(ui::current_language(), doc.dragged->size(), "{n} page", "{n} pages");
   {
     const ui::kit::FontScope face(frame.ui, ui::kMediumFamily, 12);

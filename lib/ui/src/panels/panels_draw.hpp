@@ -59,8 +59,9 @@ bool pump_panel_jobs(PanelFrame& frame, std::vector<render::RenderRequest> thumb
 // panel with content while it is not open.
 void side_panel_rail_button(PanelFrame& frame, const RailEntry& entry);
 // The open panel's header and body; returns the thumbnail jobs wanted for the rows on screen.
-[[nodiscard]] std::vector<render::RenderRequest> draw_panel_host(PanelFrame& frame);
-void draw_panel_body(PanelFrame& frame, SidePanel panel);
+[[nodiscard]] std::vector<render::RenderRequest> side_panel_host(PanelFrame& frame);
+// The body of the open panel under its header, in the host's scroll area.
+[[nodiscard]] std::vector<render::RenderRequest> side_panel_contents(PanelFrame& frame, SidePanel panel);
 // The page thumbnails; returns the thumbnail jobs wanted for the rows on screen.
 [[nodiscard]] std::vector<render::RenderRequest> draw_thumbnails(PanelFrame& frame);
 void draw_bookmarks(PanelFrame& frame);
@@ -71,7 +72,7 @@ void draw_search_results(PanelFrame& frame);
 // The Signatures panel; a request leaves its action in the area.
 void draw_signatures(PanelFrame& frame);
 // The floating find bar over the page view's right-top corner.
-void draw_find_bar(PanelFrame& frame);
+void find_bar(PanelFrame& frame);
 
 // Opens the document's find state when it is closed (everything empty) and asks for the focus.
 void open_find(PanelDocument& doc);

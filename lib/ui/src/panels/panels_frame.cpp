@@ -155,9 +155,9 @@ void PanelsFrameArea::draw_frame(ui::kit::Panels& panels, ui::shell::Context& co
     const ui::kit::StyleVarGuard padding(ImGuiStyleVar_WindowPadding, ImVec2(14, 12));
     const auto host = styled_side(panels, "right_panel", {330, 260, 520, true}, colour(frame.palette.panel));
     ui::kit::set_far_margins(12, 8);
-    thumbnails = draw_panel_host(frame);
+    thumbnails = side_panel_host(frame);
   }
-  if (doc.find && !doc.find->in_side_panel) draw_find_bar(frame);
+  if (doc.find && !doc.find->in_side_panel) find_bar(frame);
 
   // What the panels asked for this frame.
   if (panels_.find_close) {

@@ -203,7 +203,7 @@ void side_panel_rail_button(PanelFrame& frame, const RailEntry& entry) {
   }
 }
 
-std::vector<render::RenderRequest> draw_panel_host(PanelFrame& frame) {
+std::vector<render::RenderRequest> side_panel_host(PanelFrame& frame) {
   const SidePanel panel = *frame.area.side_panel;
   draw_header(frame, panel);
   const bool bookmark_search = panel == SidePanel::Bookmarks && !frame.session.inspection.outline.empty();
@@ -220,20 +220,15 @@ std::vector<render::RenderRequest> draw_panel_host(PanelFrame& frame) {
     }
     ImGui::Dummy(ImVec2(0, 6));
   }
-  std::vector<render::RenderRequest> wanted;
   const ui::kit::ChildGuard scroll("panel_scroll", ImVec2(0, 0), false, 0);
-  switch (panel) {
-    case SidePanel::Pages: wanted = draw_thumbnails(frame); break;
-    default: draw_panel_body(frame, panel); break;
-  }
-  return wanted;
+  return side_panel_contents(frame, panel);
 }
 
-void draw_panel_body(PanelFrame& frame, SidePanel panel) {
+std::vector<render::RenderRequest> side_panel_contents(PanelFrame& frame, SidePanel panel) {
   switch (panel) {
     case SidePanel::Comments: draw_comments(frame); break;
     case SidePanel::Bookmarks: draw_bookmarks(frame); break;
-    case SidePanel::Pages: break;
+    case SidePanel::Pages: return draw_thumbnails(frame);
     case SidePanel::Fields: form_fields_panel(frame); break;
     case SidePanel::Layers: draw_layers(frame); break;
     case SidePanel::Attachments: draw_attachment_list(frame); break;
@@ -252,6 +247,7 @@ void draw_panel_body(PanelFrame& frame, SidePanel panel) {
       }
       break;
   }
+  return {};
 }
 
 }  // namespace quirelet::gui

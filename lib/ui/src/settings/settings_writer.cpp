@@ -96,7 +96,7 @@ std::string SettingsWriter::text() const {
   record["theme"] = theme_name(s.theme);
   record["default_mode"] = workspace_mode_name(s.default_mode);
   record["default_layout"] = page_layout_name(s.default_layout);
-  record["default_zoom"] = zoom_setting_text(s.default_zoom);
+  record["default_zoom"] = format_default_zoom(s.default_zoom);
   record["highlight_fields"] = s.highlight_fields;
   record["language"] = s.language;
   record["flatten_fill_sign"] = s.flatten_fill_sign;

@@ -118,6 +118,26 @@ void signature_row_body(PanelFrame& frame, const sign::SignatureReport& report) 
   signature_row_menu(frame, report, menu_id);
 }
 
+// The row's chevron, its status icon in the status colour and its title; true when the chevron
+// or the title was clicked.
+bool signature_row_header(PanelFrame& frame, const std::string& key, bool expanded, SignatureLook look,
+                          const std::string& title) {
+  const auto chevron =
+      ui::kit::icon_button(frame.ui, tr(expanded ? "Collapse" : "Expand"), expanded ? "chevron-down" : "chevron-right",
+                           kChevron, false, frame.palette, {.id = key});
+  ImGui::SameLine();
+  // The status in its colour before the title, on the chevron's middle.
+  const float row_top = ImGui::GetCursorPosY();
+  ImGui::SetCursorPosY(row_top + (kChevron - 16) / 2);
+  (void)ui::kit::icon(frame.ui, ui::kit::icon_image(look_icon(look), 16, look_colour(look)));
+  ImGui::SameLine();
+  const ui::kit::FontScope face(frame.ui, ui::kSemiboldFamily, 12.5F);
+  ImGui::SetCursorPosY(row_top + (kChevron - ImGui::GetTextLineHeight()) / 2);
+  const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::color(frame.palette.text));
+  const bool title_clicked = ui::kit::selectable_label(frame.ui, false, title, {.id = "sig_" + key}).clicked;
+  return chevron.clicked || title_clicked;
+}
+
 void signature_panel_empty(PanelFrame& frame) {
   (void)ui::kit::icon(frame.ui, ui::kit::icon_image("signature", 32, frame.palette.icon));
   ImGui::Dummy(ImVec2(0, 6));
@@ -139,25 +159,8 @@ void draw_signatures(PanelFrame& frame) {
     const std::string& key = report->field_name;
     const bool open = std::ranges::find(expanded, key) != expanded.end();
     const ui::kit::IdGuard id(key.c_str());
-    const auto chevron =
-        ui::kit::icon_button(frame.ui, tr(open ? "Collapse" : "Expand"), open ? "chevron-down" : "chevron-right",
-                             kChevron, false, frame.palette, {.id = key});
-    ImGui::SameLine();
-    // The status in its colour before the title, on the chevron's middle.
     const SignatureLook look = signature_look(*report);
-    const float row_top = ImGui::GetCursorPosY();
-    ImGui::SetCursorPosY(row_top + (kChevron - 16) / 2);
-    (void)ui::kit::icon(frame.ui, ui::kit::icon_image(look_icon(look), 16, look_colour(look)));
-    ImGui::SameLine();
-    const std::string title = signature_title(*report);
-    bool clicked = false;
-    {
-      const ui::kit::FontScope face(frame.ui, ui::kSemiboldFamily, 12.5F);
-      ImGui::SetCursorPosY(row_top + (kChevron - ImGui::GetTextLineHeight()) / 2);
-      const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::color(frame.palette.text));
-      clicked = ui::kit::selectable_label(frame.ui, false, title, {.id = "sig_" + key}).clicked;
-    }
-    if (chevron.clicked || clicked) {
+    if (signature_row_header(frame, key, open, look, signature_title(*report))) {
       if (open) {
         std::erase(expanded, key);
       } else {

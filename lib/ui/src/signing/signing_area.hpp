@@ -23,6 +23,8 @@ class SigningArea {
   bool run_command(const engine::CommandSpec& command);
   // The pointer on the pages while the signature-area tool is chosen, and the rectangle it draws.
   bool run_box_tool(const PageToolFrame& frame);
+  // Starts signing into the box the tool left in the tab, if any, and puts the tool down.
+  void sign_in_drawn_box(DocumentTab& tab);
   void paint_box(const PageToolFrame& frame);
   // Forgets the rectangle being drawn.
   // Lists the system store's identities after the remembered files and opens the signing dialog.

@@ -64,13 +64,19 @@ bool SigningArea::run_box_tool(const PageToolFrame& frame) {
   const DrawnPage* page = frame.drawn(drag.page);
   if (page == nullptr) return true;
   const ViewRect band = clamped_drag_rect(page->second.rect, drag.start, *at);
-  const auto box = drag_to_page_rect(page->second, frame.info(page->first), band, kMinSignatureSize);
-  if (!box) return true;
+  if (const auto box = drag_to_page_rect(page->second, frame.info(page->first), band, kMinSignatureSize)) {
+    frame.tab.signature_box = SignatureBox{drag.page, {box->x0, box->y0, box->x1, box->y1}};
+  }
+  sign_in_drawn_box(frame.tab);
+  return true;
+}
+
+void SigningArea::sign_in_drawn_box(DocumentTab& tab) {
+  const std::optional<SignatureBox> box = std::exchange(tab.signature_box, std::nullopt);
+  if (!box) return;
   // One rectangle, one signature: the tool is put down as the dialog opens.
   app_.set_page_tool({}, {});
-  open_sign_dialog(
-      {drag.page, std::array<double, 4>{box->x0, box->y0, box->x1, box->y1}, std::nullopt, state_.box_certifies, 2});
-  return true;
+  open_sign_dialog({box->page, box->rect, std::nullopt, state_.box_certifies, 2});
 }
 
 void SigningArea::paint_box(const PageToolFrame& frame) {

@@ -304,15 +304,15 @@ bool SigningArea::start_signing(SignDialogState& state) {
   // The key lives only until the file is written or the attempt ends.
   auto pending =
       std::make_shared<PendingSignature>(PendingSignature{sign_options_from(state), std::move(*id), document});
-  const bool shown =
-      app_.request_file_dialog(platform::FileDialogKind::SaveFile, std::move(request), app_.binding_of_active_tab(),
-                               [this, pending](App&, std::vector<std::string> paths) {
-                                 if (paths.empty()) return;
-                                 auto signed_file = sign_and_save(*pending, paths.front());
-                                 if (!signed_file && !signed_file.error().empty()) {
-                                   app_.set_status(signed_file.error());
-                                 }
-                               });
+  const bool shown = app_.request_file_dialog(platform::FileDialogKind::SaveFile, std::move(request),
+                                              DocumentBinding::of_active_tab(app_),
+                                              [this, pending](App&, std::vector<std::string> paths) {
+                                                if (paths.empty()) return;
+                                                auto signed_file = sign_and_save(*pending, paths.front());
+                                                if (!signed_file && !signed_file.error().empty()) {
+                                                  app_.set_status(signed_file.error());
+                                                }
+                                              });
   if (!shown) state.error = std::string();
   return shown;
 }

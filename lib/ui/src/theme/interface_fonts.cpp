@@ -97,4 +97,8 @@ shell::FontSet interface_fonts(bool prefer_simplified_chinese) {
   return set;
 }
 
+ImFont* semibold_font(shell::Context& context, float size) {
+  return context.font(kSemiboldFamily, size);
+}
+
 }  // namespace quirelet::ui::theme

@@ -885,5 +885,38 @@ TEST_F(WindowStartUp, CreateImagesOffersTheNamedFilesAndOptionsActOnTheOpenedTab
   EXPECT_EQ(ok({"state"})["selected_pages"], json({1}));
 }
 
+// With the page canvas's log at debug level, bringing another tab forward logs that the
+// document left behind no longer asks for renders, naming it by its id as DocId(n).
+TEST_F(WindowStartUp, TheLogNamesADocumentLeftBehindByATabSwitchAsDocId) {
+  start_window({{"QUIRELET_LOG", "warn,page_canvas=debug"}});
+  const fs::path first = scratch_.path() / "first.pdf";
+  const fs::path second = scratch_.path() / "second.pdf";
+  std::ofstream(first, std::ios::binary) << testing_pages::blank_pages_pdf(2, 300, 200);
+  std::ofstream(second, std::ios::binary) << testing_pages::blank_pages_pdf(3, 300, 200);
+  ok({"open", "path=" + first.string()});
+  state_with_page();
+  ok({"open", "path=" + second.string()});
+  const json documents = documents_when(2);
+  state_with_page();
+  const std::string left_behind = "DocId(" + documents[1]["doc"].dump() + ") is no longer shown";
+  const json inspected = ok({"inspect", "query=first.pdf"});
+  std::string tab;
+  for (const json& widget : inspected["widgets"]) {
+    if (widget.value("clickable", false) && widget.value("label", std::string()).starts_with("first.pdf")) {
+      tab = widget["id"].get<std::string>();
+    }
+  }
+  ASSERT_FALSE(tab.empty()) << inspected.dump();
+  EXPECT_EQ(read_file(scratch_.path() / "window.err").find(left_behind), std::string::npos);
+  ok({"click", "id=" + tab});
+  state_when([](const json& s) { return s["documents"][0]["active"] == true; }, "the first tab never came forward");
+  std::string logged;
+  for (int i = 0; i < 100 && logged.find(left_behind) == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    logged = read_file(scratch_.path() / "window.err");
+  }
+  EXPECT_NE(logged.find(left_behind), std::string::npos) << logged.substr(0, 4000);
+}
+
 }  // namespace
 }  // namespace quirelet::gui

@@ -154,6 +154,21 @@ TEST_F(WindowKeysWindow, CtrlASelectsThePagesTextOrEveryPageOfTheOrganizer) {
   EXPECT_EQ(ok({"state"})["selected_pages"], json({1, 2, 3}));
 }
 
+// With the organizer covering the page view, the document's page keys still move through it:
+// End and Home, the arrows, and Ctrl+[ back through the pages visited.
+TEST_F(WindowKeysWindow, ThePageKeysMoveThroughTheDocumentWhileTheOrganizerIsOpen) {
+  ok({"command", "id=page.organize"});
+  ASSERT_EQ(view()["organize"], true);
+  const auto page = [this] { return ok({"state"})["active"]["page"].get<int>(); };
+  ASSERT_EQ(page(), 1);
+  for (const auto& [name, modifiers, expected] :
+       {std::tuple{"End", "[]", 3}, std::tuple{"Home", "[]", 1}, std::tuple{"ArrowRight", "[]", 2},
+        std::tuple{"ArrowLeft", "[]", 1}, std::tuple{"End", "[]", 3}, std::tuple{"OpenBracket", R"(["ctrl"])", 1}}) {
+    key(name, "tap", modifiers);
+    EXPECT_EQ(page(), expected) << name << " " << modifiers;
+  }
+}
+
 TEST_F(WindowKeysWindow, EscapeLetsGoOfTheSelectedTextBeforeItClosesTheFindBar) {
   const auto find_bar = [this] { return ok({"state"})["panels"]["find"]; };
   key("F", "tap", R"(["ctrl"])");

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <fstream>
 #include <vector>
 
+#include "blank_pages.hpp"
 #include "quirelet/ui/theme/palette.hpp"
 #include "window_session.hpp"
 
@@ -152,6 +154,27 @@ TEST_F(CommandPaletteWindow, TheSearchFieldKeepsItsWidthWhileTheQueryIsTyped) {
   }
   // The palette's content is 560 points wide inside its 12-point margins.
   EXPECT_NEAR(first_area[2].get<double>() - first_area[0].get<double>(), 584, 2);
+}
+
+// In full screen the palette still opens over the page, and a row chosen there runs its command.
+TEST_F(CommandPaletteWindow, InFullScreenThePaletteShowsOverThePageAndRunsTheChosenRow) {
+  start_quiet();
+  if (IsSkipped()) return;
+  const std::filesystem::path file = scratch_.path() / "pages.pdf";
+  std::ofstream(file, std::ios::binary) << testing_pages::blank_pages_pdf(2, 300, 200);
+  ok({"open", "path=" + file.string()});
+  state_with_page();
+  ok({"key", "key=L", R"(modifiers=["command"])"});
+  ASSERT_EQ(ok({"state"})["chrome"]["full_screen"], true);
+  ok({"key", "key=K", R"(modifiers=["command"])"});
+  ASSERT_TRUE(ok({"state"})["palette_open"].get<bool>());
+  EXPECT_TRUE(widget_rect("Find tools and commands", "palette").has_value()) << "the palette is not drawn";
+  ok({"type", "text=clockwise"});
+  press("Rotate pages clockwise", "palette");
+  const json state =
+      state_when([](const json& s) { return !s["palette_open"].get<bool>(); }, "the palette stayed open");
+  EXPECT_EQ(state["chrome"]["full_screen"], true);
+  EXPECT_EQ(state["documents"][0]["dirty"], true) << "the chosen row's command did not run";
 }
 
 }  // namespace

@@ -432,6 +432,12 @@ TEST_F(WindowChrome, TitleBarModesThemePaletteAndNotice) {
     for (const char* flat : {"Menu", "Open", "Support"}) EXPECT_NEAR(height(flat), 30, 0.01) << flat;
     EXPECT_NEAR(rect_of("All tools")[0].get<double>() - rect_of("Menu")[2].get<double>(), 17, 0.01);
     EXPECT_NEAR(rect_of("Print (\u2318P)")[0].get<double>() - rect_of("Save (M4)")[2].get<double>(), 4, 0.01);
+    // From the bar's right end: Print, Save, Properties, then 8 points, then the launcher.
+    const json launcher = rect_of("Find tools and commands");
+    const json properties = rect_of("Document properties (\u2318D)");
+    EXPECT_NEAR(properties[0].get<double>() - launcher[2].get<double>(), 8, 0.01);
+    EXPECT_NEAR(rect_of("Save (M4)")[0].get<double>() - properties[2].get<double>(), 4, 0.01);
+    EXPECT_NEAR(launcher[2].get<double>() - launcher[0].get<double>(), 260, 0.01);
   }
   ok({"open", "path=" + file().string()});
   EXPECT_FALSE(selected("Home"));

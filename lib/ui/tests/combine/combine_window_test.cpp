@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -416,6 +417,35 @@ TEST_F(CombineWindow, HeadersMoveByDraggingAndResetFromTheirMenu) {
   const Columns start = {"File name", "Pages", "Size", "Modified", "Warnings"};
   EXPECT_EQ(combine()["columns"], json(start));
 
+  // Held over the right half of "Pages": the blue line at its right edge shows where Size
+  // lands, and nothing else follows the pointer.
+  {
+    const json size = rect("Size");
+    const json pages = rect("Pages");
+    const double px = pages[0].get<double>() + 0.8 * (pages[2].get<double>() - pages[0].get<double>());
+    const double py = (pages[1].get<double>() + pages[3].get<double>()) / 2;
+    ui({"drag", "from=" + at((size[0].get<double>() + size[2].get<double>()) / 2, py), "to=" + at(px, py), "steps=12",
+        "release=false"});
+    ui({"screenshot", "--out", path("header-held.png").string()});
+    const auto shot = ui::testing::read_png(path("header-held.png"));
+    ASSERT_TRUE(shot.has_value());
+    const auto blue = [&](double x, double y) {
+      const auto p = shot->at(static_cast<int>(x), static_cast<int>(y));
+      return p[2] > 170 && p[0] < 90;
+    };
+    EXPECT_TRUE(blue(pages[2].get<double>(), py));
+    // Where a box with the title would start, just below and right of the pointer, clear of the
+    // line at the edge of "Pages".
+    int beside = 0;
+    for (double y = py + 7; y <= py + 10; ++y) {
+      for (double x = px + 9; x <= px + 40; ++x) {
+        if (std::abs(x - pages[2].get<double>()) > 4) beside += blue(x, y) ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(beside, 0) << "a box follows the pointer";
+    ui({"click", "x=" + std::to_string(px), "y=" + std::to_string(py)});
+    EXPECT_EQ(combine()["columns"], json(start));
+  }
   drag("Size", "Pages", 0.8);
   EXPECT_EQ(combine()["columns"], json(Columns{"File name", "Pages", "Size", "Modified", "Warnings"}));
   drag("Warnings", "Pages", 0.2);

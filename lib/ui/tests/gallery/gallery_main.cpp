@@ -57,11 +57,12 @@ class Gallery : public shell::Application, public control::AutomationTarget {
 
   void update(shell::Context& context) override {
     if (script_) script_->advance(context, *registry_.latest());
-    bridge_.run(context, [](const control::ControlCall& call, shell::Context& frame) -> control::ControlOutcome {
-      return handle(call, frame);
-    });
+    bridge_.run_control_calls(context,
+                              [](const control::ControlCall& call, shell::Context& frame) -> control::ControlOutcome {
+                                return handle(call, frame);
+                              });
     if (server_) {
-      server_->run(context, [this](const control::ControlCall& call, shell::Context& frame) {
+      server_->run_control_calls(context, [this](const control::ControlCall& call, shell::Context& frame) {
         return automation_.handle(call, frame);
       });
     }

@@ -55,16 +55,21 @@ TEST(SignatureImageSetting, ASavedPictureReadsBackOrSaysWhyItDoesNot) {
   EXPECT_EQ(image.width, 2U);
   EXPECT_EQ(image.height, 1U);
 
-  // The PNG signature and a cut-off header.
-  const std::vector<std::uint8_t> broken = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H'};
-  const std::string bad = R"({"initials": {"Image": ")" + base::base64_encode(broken) + "\"}}";
+  // The PNG signature and a cut-off header, and bytes that are no picture at all: both say
+  // what the decoder found.
   ui::GuiSettings other;
-  const ui::SettingsRestore restored = ui::restore_settings(other, bad, services);
-  EXPECT_FALSE(other.initials.has_value());
-  ASSERT_EQ(restored.problems.size(), 1U);
-  const std::string start = "initials: Couldn't decode the signature image: ";
-  EXPECT_TRUE(restored.problems[0].starts_with(start)) << restored.problems[0];
-  EXPECT_GT(restored.problems[0].size(), start.size());
+  const std::string plain = "hello world not an image";
+  for (const std::vector<std::uint8_t>& broken :
+       {std::vector<std::uint8_t>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H'},
+        std::vector<std::uint8_t>(plain.begin(), plain.end())}) {
+    const std::string bad = R"({"initials": {"Image": ")" + base::base64_encode(broken) + "\"}}";
+    const ui::SettingsRestore restored = ui::restore_settings(other, bad, services);
+    EXPECT_FALSE(other.initials.has_value());
+    ASSERT_EQ(restored.problems.size(), 1U);
+    const std::string start = "initials: Couldn't decode the signature image: ";
+    EXPECT_TRUE(restored.problems[0].starts_with(start)) << restored.problems[0];
+    EXPECT_GT(restored.problems[0].size(), start.size());
+  }
 
   // Longer than the Base64 text of 4 MiB: refused before it is decoded.
   const std::string huge = R"({"initials": {"Image": ")" + std::string(5'592'412, 'A') + "\"}}";

@@ -102,6 +102,14 @@ class ContentEditWindow : public PageViewWindow {
     ok({"click", "label=" + label});
   }
 
+  // The window on the content page with the Add Text tool chosen; its state once it is.
+  json start_with_add_text() {
+    start(content_pdf());
+    (void)settled();
+    ok({"command", "id=edit.text"});
+    return until([](const json& s) { return s["active"]["tool"] == "edit.text"; });
+  }
+
   void save_copy_of_original() { std::ofstream(scratch_.path() / "original.pdf", std::ios::binary) << content_pdf(); }
 
   // The file the file dialogs take their answers from.
@@ -605,14 +613,50 @@ TEST_F(ContentEditWindow, TextBoxesTypedAndMovedOnThePageMatchTheEngineAddedItem
   EXPECT_FALSE(state["documents"][0]["dirty"].get<bool>());
 }
 
+// While the tools panel shows the editing tools, an added text box is the program's own item
+// whatever the tool: with the Select tool it is picked and dragged to a new place.
+TEST_F(ContentEditWindow, WithTheEditingToolsShownTheSelectToolMovesAnAddedTextBox) {
+  json state = start_with_add_text();
+  const json page = rect_of(state["active"], 1);
+  const double scale = (page[2].get<double>() - page[0].get<double>()) / kPageWidth;
+  const auto screen_x = [&](double x) { return std::to_string(page[0].get<double>() + x * scale); };
+  const auto screen_y = [&](double y) { return std::to_string(page[1].get<double>() + y * scale); };
+  ok({"click", "x=" + screen_x(100), "y=" + screen_y(200)});
+  until([](const json& s) { return !s["content_edit"]["text_box"].is_null(); });
+  ok({"type", "text=Hello box"});
+  until([](const json& s) {
+    const json& b = s["content_edit"]["text_box"];
+    return !b.is_null() && b["text"] == "Hello box";
+  });
+  ok({"click", "x=" + screen_x(60), "y=" + screen_y(150)});
+  until([](const json& s) { return s["documents"][0]["dirty"].get<bool>(); });
+  ok({"key", "key=Escape"});
+  until([](const json& s) { return s["content_edit"]["text_box"].is_null(); });
+  ok({"click", "label=Select (V)"});
+  state = until(
+      [](const json& s) { return s["active"]["tool"] == "select" && s["content_edit"]["added_items"].size() == 1; });
+  ASSERT_EQ(state["active"]["tool"], "select");
+  ASSERT_EQ(state["content_edit"]["added_items"].size(), 1u) << "the editing tools left the panel";
+  const json item = state["content_edit"]["added_items"][0]["rect"];
+  const double ix = (item[0].get<double>() + item[2].get<double>()) / 2;
+  const double iy = (item[1].get<double>() + item[3].get<double>()) / 2;
+  drag(ix, iy, ix + 30 * scale, iy + 20 * scale);
+  state = until([&](const json& s) {
+    const json& items = s["content_edit"]["added_items"];
+    return items.size() == 1 && items[0]["rect"][0].get<double>() > item[0].get<double>() + 20;
+  });
+  EXPECT_EQ(state["content_edit"]["selected_item"], json({{"page", 1}, {"index", 0}}));
+  const json moved = state["content_edit"]["added_items"][0]["rect"];
+  EXPECT_NEAR(moved[0].get<double>() - item[0].get<double>(), 30 * scale, 1.5);
+  EXPECT_NEAR(moved[1].get<double>() - item[1].get<double>(), 20 * scale, 1.5);
+  EXPECT_EQ(state["active"]["tool"], "select");
+}
+
 // The box's Done button writes the box and hands the pointer back to the Select tool; while the
 // text holds a character the standard fonts cannot draw, the red warning under the box says
 // which, and Done leaves the box open.
 TEST_F(ContentEditWindow, DoneWritesTheBoxAndEndsTheToolUnlessTheWarningUnderTheBoxHoldsItOpen) {
-  start(content_pdf());
-  json state = settled();
-  ok({"command", "id=edit.text"});
-  state = until([](const json& s) { return s["active"]["tool"] == "edit.text"; });
+  json state = start_with_add_text();
   const json page = rect_of(state["active"], 1);
   const double scale = (page[2].get<double>() - page[0].get<double>()) / kPageWidth;
   ok({"click", "x=" + std::to_string(page[0].get<double>() + 100 * scale),

@@ -685,11 +685,21 @@ TEST_F(OrganizerWindow, FilesDraggedOverTheGridShowWhereTheyWouldGoIn) {
   for (int i = 0; i < 100 && state()["documents"][0]["pages"] != 7; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
+  // Dropped over the bar above the grid, where no gap is under the pointer: once the organizer
+  // has named no place for a second, the files go in at the end, not beside the selected page.
+  auto above = FileDrag::enter(server_->display(), {path("extra.pdf").string()}, px, 20);
+  ASSERT_TRUE(above.has_value()) << above.error();
+  EXPECT_TRUE(state()["active"]["file_drop_at"].is_null());
+  ASSERT_TRUE(above->drop().has_value());
+  for (int i = 0; i < 100 && state()["documents"][0]["pages"] != 8; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
   save_and_close();
   const std::vector<std::string> pages = pages_of(path("files.pdf"));
-  ASSERT_EQ(pages.size(), 7u);
+  ASSERT_EQ(pages.size(), 8u);
   EXPECT_TRUE(pages[2].starts_with("Dropped")) << pages[2];
   EXPECT_TRUE(pages[3].starts_with("Sheet3")) << pages[3];
+  EXPECT_TRUE(pages[7].starts_with("Dropped")) << pages[7];
 }
 
 // After an edit the cells keep the pictures they had until the new ones are drawn: a screenshot

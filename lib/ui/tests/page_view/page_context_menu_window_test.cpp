@@ -258,32 +258,46 @@ TEST_F(PageContextMenu, ALockedStampCanNeitherBeDeletedNorLendItsStyle) {
   EXPECT_TRUE(entries().empty());
 }
 
-// Where the document's permissions forbid commenting, the whole comment section is greyed, the
-// entries that only read the comment or change the tool included.
-TEST_F(PageContextMenu, WithoutCommentingEveryCommentEntryIsGreyed) {
+// Where the document's permissions forbid commenting, the entries that change the comment are
+// greyed and do not react; copying its text and taking over its style, which change nothing in
+// the document, stay open.
+TEST_F(PageContextMenu, WithoutCommentingOnlyCopyingAndTheStyleStayOpen) {
   if (!testing::qpdf_available()) GTEST_SKIP() << "qpdf is not installed";
   const testing::QpdfRun restricted =
-      testing::run_qpdf("--encrypt '' owner 256 --modify=none --", testing::byte_vector(commented_page()));
+      testing::run_qpdf("--encrypt '' owner 256 --annotate=n --modify=none --", testing::byte_vector(commented_page()));
   ASSERT_EQ(restricted.exit_code, 0) << restricted.messages;
   open_page(testing::text_of(restricted.output));
   if (IsSkipped()) return;
   right_click(200, 40);
-  const Entries offered = entries();
-  ASSERT_FALSE(offered.empty());
-  for (const auto& [label, enabled] : offered) EXPECT_FALSE(enabled) << label;
-  EXPECT_NE(std::ranges::find(offered, Entries::value_type{"Copy text", false}), offered.end());
-  EXPECT_NE(std::ranges::find(offered, Entries::value_type{"Make Current Properties Default", false}), offered.end());
+  EXPECT_EQ(entries(), (Entries{{"Edit text\u2026", false},
+                                {"Reply", false},
+                                {"Set status", false},
+                                {"Colour", false},
+                                {"Mark with checkmark", false},
+                                {"Copy text", true},
+                                {"Delete", false},
+                                {"Properties\u2026", false},
+                                {"Make Current Properties Default", true}}));
   // A greyed entry does not react: a click on it leaves the menu open.
-  json copy;
-  const json shown = ok({"inspect", "query=Copy text"});
+  json del;
+  const json shown = ok({"inspect", "query=Delete"});
   for (const json& w : shown["widgets"]) {
-    if (w.value("label", "") == "Copy text" && w.contains("rect")) copy = w;
+    if (w.value("label", "") == "Delete" && w.contains("rect")) del = w;
   }
-  ASSERT_TRUE(copy.is_object());
-  const json& r = copy["rect"];
+  ASSERT_TRUE(del.is_object());
+  const json& r = del["rect"];
   ok({"click", "x=" + std::to_string((r[0].get<double>() + r[2].get<double>()) / 2),
       "y=" + std::to_string((r[1].get<double>() + r[3].get<double>()) / 2)});
   EXPECT_FALSE(entries().empty());
+  ok({"click", "label=Copy text"});
+  EXPECT_TRUE(entries().empty()) << "copying closes the menu";
+  const auto pasted = ui::testing::run_program("/usr/bin/xclip", {"-selection", "clipboard", "-o"},
+                                               {{"DISPLAY", server_->display()}}, {}, std::chrono::seconds(10));
+  ASSERT_TRUE(pasted.has_value()) << pasted.error();
+  EXPECT_EQ(pasted->standard_output, "Check this");
+  right_click(200, 40);
+  ok({"click", "label=Make Current Properties Default"});
+  EXPECT_EQ(ok({"state"})["notice"], "New rectangle comments will look like this one");
 }
 
 TEST_F(PageContextMenu, ElsewhereItAddsAStickyNoteWhereTheClickWas) {

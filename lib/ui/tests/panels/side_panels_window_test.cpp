@@ -879,6 +879,64 @@ TEST_F(SidePanelsWindow, ThumbnailsAreDrawnForTheRowsOnScreenAndADragMovesAPage)
   EXPECT_EQ(ok({"state"})["active"]["auto_scrolling"], false);
 }
 
+// While a page is held over the list, the drop line spans the page images' width 3 points above
+// the image it would go before, or 20 points below the last image.
+TEST_F(SidePanelsWindow, TheDropLineOfAHeldPageStandsOffThePageImages) {
+  start(3);
+  ok({"set", "key=theme", "value=light"});
+  click("Page thumbnails");
+  (void)panels_when([](const json& p) { return p["thumbnails"].is_object(); });
+  const auto tile_of = [&](const std::string& label) {
+    for (const json& w : widgets(label)) {
+      if (w.value("label", "") == label && w.contains("rect")) return w["rect"];
+    }
+    ADD_FAILURE() << "no thumbnail " << label;
+    return json::array({0, 0, 0, 0});
+  };
+  const json first = tile_of("Page 1");
+  const json last = tile_of("Page 3");
+  const double image_left = last[0].get<double>() + 8;
+  const double image_right = last[2].get<double>() - 8;
+  // The pointer rests near the tiles' right edge, so the page count beside it stays clear of the line.
+  const double x = last[2].get<double>() - 4;
+  // Held over the upper half of page 3, then below it.
+  ok({"drag", "from=" + json({x, (first[1].get<double>() + first[3].get<double>()) / 2}).dump(),
+      "to=" + json({x, last[1].get<double>() + 30}).dump(), "steps=8", "release=false"});
+  const auto blue = [](const std::array<std::uint8_t, 4>& p) { return p[2] > 150 && p[2] > p[0] + 100; };
+  // The middle of the accent run in column `column` between two heights, or -1.
+  const auto line_at = [&](const ui::testing::Picture& shot, double column, double from, double to) {
+    double sum = 0;
+    int rows = 0;
+    for (int y = static_cast<int>(from); y <= static_cast<int>(to); ++y) {
+      if (blue(shot.at(static_cast<int>(column), y))) {
+        sum += y + 0.5;
+        ++rows;
+      }
+    }
+    return rows == 0 ? -1.0 : sum / rows;
+  };
+  struct Case {
+    const char* where;
+    double pointer;   // height of the held pointer
+    double expected;  // height of the line
+  };
+  const Case cases[] = {{"before page 3", last[1].get<double>() + 30, last[1].get<double>() + 8 - 3},
+                        {"after page 3", last[3].get<double>() + 6, last[3].get<double>() - 8 + 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    ok({"move", "x=" + std::to_string(x), "y=" + std::to_string(c.pointer)});
+    const fs::path out = scratch_.path() / "drop-line.png";
+    ok({"screenshot", "--out", out.string()});
+    const auto shot = ui::testing::read_png(out);
+    ASSERT_TRUE(shot.has_value()) << shot.error();
+    for (const double column : {image_left + 2, (image_left + image_right) / 2, image_right - 2}) {
+      EXPECT_NEAR(line_at(*shot, column, c.expected - 10, c.expected + 10), c.expected, 1.0) << "column " << column;
+    }
+    EXPECT_EQ(line_at(*shot, image_left - 4, c.expected - 10, c.expected + 10), -1.0)
+        << "the line reaches past the image";
+  }
+}
+
 // A tile is its page's image with 8 points around it. A plain click on it leaves no page
 // selected and shows the page; Ctrl takes the current page along when nothing was selected.
 TEST_F(SidePanelsWindow, ThumbnailTilesFrameTheirPagesAndAPlainClickClearsTheSelection) {

@@ -41,6 +41,10 @@ struct SignatureImageError {
 
 [[nodiscard]] std::expected<SignatureImage, SignatureImageError> load_signature_image(
     std::span<const std::uint8_t> bytes);
+// A picture read back from the settings was checked when it was chosen: it is decoded as it
+// stands, so bytes that are no picture at all report what the decoder found in them.
+[[nodiscard]] std::expected<SignatureImage, SignatureImageError> decode_saved_signature_image(
+    std::span<const std::uint8_t> bytes);
 
 struct PlacementRect {
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;

@@ -91,7 +91,7 @@ class ControlInbox {
   // after the connection's own limit.
   ~ControlInbox();
   // One frame's step: finishes pending replies, then carries out every waiting call.
-  void run(shell::Context& context, const ControlHandler& handler);
+  void run_control_calls(shell::Context& context, const ControlHandler& handler);
   [[nodiscard]] std::size_t pending() const noexcept { return pending_.size(); }
 
  private:
@@ -104,13 +104,13 @@ class ControlInbox {
     std::uint64_t target;
     std::uint64_t frame;
   };
-  struct Pending {
+  struct PendingReply {
     std::promise<ControlReply> reply;
     double requested;
     std::variant<PendingScreenshot, PendingInput> kind;
   };
   std::shared_ptr<ControlCalls> calls_;
-  std::vector<Pending> pending_;
+  std::vector<PendingReply> pending_;
   std::uint64_t next_screenshot_ = 0;
 };
 

@@ -45,6 +45,6 @@ inline constexpr std::size_t kUiLanguageCount = 14;
 
 // The language setting as stored: "auto" in any ASCII case gives "auto", a language code in
 // any ASCII case gives the code as the table spells it, anything else (untrimmed) none.
-[[nodiscard]] std::optional<std::string_view> parse_language_setting(std::string_view text) noexcept;
+[[nodiscard]] std::optional<std::string_view> normalize_language_word(std::string_view text) noexcept;
 
 }  // namespace quirelet::ui

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "quirelet/ui/shell/font_set.hpp"
+#include "quirelet/ui/shell/shell.hpp"
 
 namespace quirelet::ui::theme {
 
@@ -21,6 +22,10 @@ namespace quirelet::ui::theme {
 // the system has a usable font, and before it the system's Simplified Chinese font when it has
 // one.
 [[nodiscard]] shell::FontSet interface_fonts(bool prefer_simplified_chinese);
+
+// The "semibold" family at `size` points, as the set above defines it; none until the toolkit
+// has built that size (it has on the next frame).
+[[nodiscard]] ImFont* semibold_font(shell::Context& context, float size);
 
 struct SystemFont {
   std::filesystem::path path;
