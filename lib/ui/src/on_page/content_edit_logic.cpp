@@ -132,7 +132,7 @@ ParagraphEdit open_paragraph_edit(const edit::TextParagraph& paragraph, std::uin
   const auto& b = paragraph.bbox;
   edit.bounds = {static_cast<float>(b[0]), static_cast<float>(b[1]), static_cast<float>(b[2]),
                  static_cast<float>(b[3])};
-  edit.multi_line = paragraph.line_indices.size() >= 2;
+  edit.fixed_width = paragraph.line_indices.size() >= 2;
   return edit;
 }
 
@@ -165,9 +165,14 @@ std::optional<engine::EditOperation> paragraph_edit_operation(const ParagraphEdi
     changes.horizontal_scale = now.horizontal_scale;
     changed = true;
   }
-  changes.align = now.align;
-  changes.underline = now.underline;
-  changed = changed || now.align != was.align || now.underline != was.underline;
+  if (now.align != was.align) {
+    changes.align = now.align;
+    changed = true;
+  }
+  if (now.underline != was.underline) {
+    changes.underline = now.underline;
+    changed = true;
+  }
   if (!changed && edit.text == edit.initial_text) return std::nullopt;
   engine::EditOperation::EditParagraph op;
   op.edit = std::move(changes);
@@ -177,9 +182,14 @@ std::optional<engine::EditOperation> paragraph_edit_operation(const ParagraphEdi
   return engine::EditOperation(std::move(op));
 }
 
-float paragraph_editor_font_pixels(double font_size, float box_view_width, double paragraph_width) {
-  const double pixels = font_size * (static_cast<double>(box_view_width) - 4) / std::max(paragraph_width, 1.0);
-  return static_cast<float>(std::clamp(pixels, 8.0, 72.0));
+float paragraph_editor_font_pixels(double font_size, float editor_width, double paragraph_width) {
+  const double zoom = std::max(static_cast<double>(editor_width) / std::max(paragraph_width, 1.0), 0.01);
+  return static_cast<float>(std::clamp(font_size * zoom, 8.0, 72.0));
+}
+
+float paragraph_editor_max_width(const ViewRect& editor, bool fixed_width, float right_edge) {
+  if (fixed_width) return editor.width();
+  return std::max(editor.width(), right_edge - 6 - editor.x0);
 }
 
 }  // namespace quirelet::gui
