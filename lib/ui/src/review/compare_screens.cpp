@@ -72,7 +72,8 @@ void CompareArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palette
     ui::kit::label(app_.ui(), tr("Text is compared word by word; the differences are shown on the new file."));
   }
   ImGui::Dummy(ImVec2(0, 10));
-  const ConfirmAnswer answer = confirm_row(app_.ui(), tr("Compare"), state_.old_document.has_value(), width, palette);
+  const ConfirmAnswer answer =
+      dialog_action_row(app_.ui(), tr("Compare"), state_.old_document.has_value(), width, palette);
   if (answer.confirmed) outcome.compare = true;
   if (answer.confirmed || answer.cancelled) outcome.close = true;
 }

@@ -102,8 +102,8 @@ void ocr_settings_rows(ui::kit::Ui& ui, std::string& language, std::uint32_t& re
   }
   settings_row_label(ui, "Output");
   const std::vector<std::string> outputs = {std::string(tr("Searchable Image (Exact)"))};
-  const auto output = ui::kit::choice_box(ui, tr("Output"), outputs.front(), outputs, 0, picked, 220);
-  ui::kit::hover_text(ui, output, tr("Adds invisible text over each word; the page image is not changed"));
+  const std::string_view output_hovers[] = {tr("Adds invisible text over each word; the page image is not changed")};
+  (void)ui::kit::choice_box(ui, tr("Output"), outputs.front(), outputs, 0, picked, 220, {}, output_hovers);
   settings_row_label(ui, "Downsample to");
   std::vector<std::string> resolutions;
   std::optional<std::size_t> current;
@@ -159,7 +159,7 @@ void OcrArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palette, fl
     ImGui::Dummy(ImVec2(0, 6));
   }
   ImGui::Dummy(ImVec2(0, 6));
-  const ConfirmAnswer answer = confirm_row(app_.ui(), tr("Recognize text"), state_.models_found, width, palette);
+  const ConfirmAnswer answer = dialog_action_row(app_.ui(), tr("Recognize text"), state_.models_found, width, palette);
   if (answer.confirmed) {
     outcome.recognize = true;
     outcome.close = true;
