@@ -230,6 +230,7 @@ TEST_F(ToolRailWindow, FillAndSignStartsWithTextAndItsMenuMarksTheActiveTool) {
   EXPECT_EQ(labels(rows), (std::vector<std::string>{"Add text", "Cross", "Checkmark", "Dot", "Line", "Date"}));
   for (const auto& [label, on] : rows) EXPECT_EQ(on, label == "Add text") << label;
   EXPECT_TRUE(shown("Add signature"));
+  EXPECT_FALSE(shown("Sign yourself")) << "the tool panel's heading stands in the toolbar's menu";
   click_id(widget("Cross"));
   EXPECT_EQ(tool(), "sign.fill.cross");
   EXPECT_TRUE(selected("Fill & Sign"));
