@@ -141,38 +141,21 @@ std::optional<engine::EditOperation> paragraph_edit_operation(const ParagraphEdi
   bool changed = false;
   const TextFormat& now = edit.format;
   const TextFormat& was = edit.initial_format;
-  if (now.size != was.size) {
-    changes.size = now.size;
+  // Each attribute goes into the record only when it differs from the paragraph's own.
+  const auto take = [&changed](auto& slot, const auto& value, bool differs) {
+    if (!differs) return;
+    slot = value;
     changed = true;
-  }
-  if (now.color != was.color) {
-    changes.color = now.color;
-    changed = true;
-  }
-  if (now.bold != was.bold || now.italic != was.italic || now.family != was.family) {
-    changes.font = edit::FontChoice{family_class(now.family), now.bold, now.italic};
-    changed = true;
-  }
-  if (now.line_spacing != was.line_spacing && now.line_spacing > 0) {
-    changes.line_spacing = now.line_spacing;
-    changed = true;
-  }
-  if (now.char_spacing != was.char_spacing) {
-    changes.char_spacing = now.char_spacing;
-    changed = true;
-  }
-  if (now.horizontal_scale != was.horizontal_scale) {
-    changes.horizontal_scale = now.horizontal_scale;
-    changed = true;
-  }
-  if (now.align != was.align) {
-    changes.align = now.align;
-    changed = true;
-  }
-  if (now.underline != was.underline) {
-    changes.underline = now.underline;
-    changed = true;
-  }
+  };
+  take(changes.size, now.size, now.size != was.size);
+  take(changes.color, now.color, now.color != was.color);
+  take(changes.font, edit::FontChoice{family_class(now.family), now.bold, now.italic},
+       now.bold != was.bold || now.italic != was.italic || now.family != was.family);
+  take(changes.line_spacing, now.line_spacing, now.line_spacing != was.line_spacing && now.line_spacing > 0);
+  take(changes.char_spacing, now.char_spacing, now.char_spacing != was.char_spacing);
+  take(changes.horizontal_scale, now.horizontal_scale, now.horizontal_scale != was.horizontal_scale);
+  take(changes.align, now.align, now.align != was.align);
+  take(changes.underline, now.underline, now.underline != was.underline);
   if (!changed && edit.text == edit.initial_text) return std::nullopt;
   engine::EditOperation::EditParagraph op;
   op.edit = std::move(changes);

@@ -62,6 +62,19 @@ class ContentEditWindow : public PageViewWindow {
     return state;
   }
 
+  // The paragraph editor's text field once the window shows it, or null.
+  json editor_rect() {
+    json editor;
+    for (int tries = 0; tries < 40 && editor.is_null(); ++tries) {
+      if (tries > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      const json listed = ok({"inspect", "query=Paragraph text"});
+      for (const json& w : listed["widgets"]) {
+        if (w.value("label", "") == "Paragraph text") editor = w["rect"];
+      }
+    }
+    return editor;
+  }
+
   static std::string point(double x, double y) { return "[" + std::to_string(x) + "," + std::to_string(y) + "]"; }
 
   void drag(double x0, double y0, double x1, double y1) {
@@ -357,17 +370,6 @@ TEST_F(ContentEditWindow, AClickBesideThePagesKeepsTheParagraphEditorOpenAndACli
   const json shown = ok({"state"})["active"];
   const double right_edge =
       std::min(shown["pages_on_screen"][0]["rect"][2].get<double>(), shown["viewport"][2].get<double>()) - 6;
-  const auto editor_rect = [this] {
-    json editor;
-    for (int tries = 0; tries < 40 && editor.is_null(); ++tries) {
-      if (tries > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      const json listed = ok({"inspect", "query=Paragraph text"});
-      for (const json& w : listed["widgets"]) {
-        if (w.value("label", "") == "Paragraph text") editor = w["rect"];
-      }
-    }
-    return editor;
-  };
   const json opened = editor_rect();
   ASSERT_FALSE(opened.is_null());
   const double box_width = box[2].get<double>() - box[0].get<double>();
@@ -481,14 +483,7 @@ TEST_F(ContentEditWindow, TheParagraphEditorShowsCourierFixedPitchAndBoldHeavier
       const json& e = s["content_edit"]["paragraph_editor"];
       return !e.is_null() && e["paragraph"] == i;
     });
-    json editor;
-    for (int tries = 0; tries < 40 && editor.is_null(); ++tries) {
-      if (tries > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      const json shown = ok({"inspect", "query=Paragraph text"});
-      for (const json& w : shown["widgets"]) {
-        if (w.value("label", "") == "Paragraph text") editor = w["rect"];
-      }
-    }
+    const json editor = editor_rect();
     ASSERT_FALSE(editor.is_null());
     // A frame for a font the editor asked for the first time.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
