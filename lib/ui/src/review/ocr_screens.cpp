@@ -90,7 +90,7 @@ void settings_row_label(ui::kit::Ui& ui, std::string_view text) {
   ImGui::TableNextColumn();
 }
 
-void ocr_settings_rows(ui::kit::Ui& ui, std::string& language, std::uint32_t& resolution) {
+void ocr_settings_ui(ui::kit::Ui& ui, std::string& language, std::uint32_t& resolution) {
   if (!ImGui::BeginTable("ocr-settings", 2)) return;
   std::size_t picked = 0;
   settings_row_label(ui, "Document language");
@@ -147,7 +147,7 @@ void OcrArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palette, fl
   }
   {
     const Section settings(app_.ui(), "ocr-settings-group", "Settings", width, 100);
-    ocr_settings_rows(app_.ui(), options.language, options.resolution);
+    ocr_settings_ui(app_.ui(), options.language, options.resolution);
   }
   if (!state_.models_found) {
     {
