@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "comments/comments_logic.hpp"
 #include "dialogs/dialog_buttons.hpp"
@@ -66,6 +67,22 @@ void redaction_properties_grid(ui::kit::Ui& ui, const ui::Palette& palette, Reda
   // label whole in any language.
   ui::kit::LabelGridStyle style;
   style.least_label_width = 150;
+  // The dialog is as wide as its widest row in the language shown: the longest label beside the
+  // automatic-size box with its size field.
+  {
+    const ImGuiStyle& look = ImGui::GetStyle();
+    float labels = style.least_label_width;
+    for (const std::string_view text :
+         {"Redacted area fill colour:", "Custom text:", "Font:", "Font size:", "Font colour:", "Text alignment:"}) {
+      labels = std::max(labels, ImGui::CalcTextSize(std::string(tr(text)).c_str()).x + 1);
+    }
+    const std::string automatic(tr("Auto-size text to fit redaction region"));
+    const float size_row = ImGui::GetFrameHeight() + look.ItemInnerSpacing.x +
+                           ImGui::CalcTextSize(automatic.c_str()).x + look.ItemSpacing.x + 90;
+    const float top = ImGui::GetCursorPosY();
+    ImGui::Dummy(ImVec2(labels + style.column_gap + std::max(220.0F, size_row), 0));
+    ImGui::SetCursorPosY(top);
+  }
   ui::kit::LabelGrid grid(ui, "redaction-properties", style);
   if (!grid.open()) return;
   const auto grid_row = [&](std::string_view text) { grid.label(text.empty() ? text : tr(text)); };
@@ -101,6 +118,7 @@ void redaction_properties_grid(ui::kit::Ui& ui, const ui::Palette& palette, Reda
       set_auto_font_size(copy, automatic);
     }
     if (copy.overlay_font_size > 0) {
+      ImGui::SameLine();
       ImGui::SetNextItemWidth(90);
       (void)ui::kit::decimal_field(ui, tr("Font size"), copy.overlay_font_size, kOverlayFontSizeLow,
                                    kOverlayFontSizeHigh, "%.0f pt", enabled);
