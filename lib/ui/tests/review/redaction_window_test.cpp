@@ -139,10 +139,11 @@ TEST_F(ReviewWindow, FindAndMarkPagesMarkWhatTheToolsMarkAndApplyingRemovesTheTe
   EXPECT_EQ(redaction()["search"]["pattern"], "email");
   click("Cancel");
   EXPECT_EQ(dialog(), "");
-  // Reopened, the dialog starts afresh: no query, one word or phrase, phone numbers, no count.
+  // Reopened, the dialog keeps the text, mode and pattern of the last use; only the count is gone.
   command("redact.search");
   EXPECT_EQ(redaction()["search"],
-            (json{{"query", ""}, {"use_patterns", false}, {"pattern", "phone"}, {"match_count", nullptr}}));
+            (json{{"query", "  anna "}, {"use_patterns", true}, {"pattern", "email"}, {"match_count", nullptr}}));
+  EXPECT_FALSE(shows("1 match(es) marked for redaction."));
   click("Patterns");
   click("Single word or phrase");
   click("Text to find");
@@ -418,6 +419,14 @@ TEST_F(ReviewWindow, MarkRowCountsTheMarksAndClearsThemInOneStep) {
   }
   EXPECT_TRUE(enabled("Redact all"));
   EXPECT_TRUE(enabled("Clear all"));
+  // "Redact all" comes first, "Clear all" right of it on the same row.
+  const auto rect = [this](const std::string& label) {
+    return ok({"inspect", "query=" + label})["widgets"][0]["rect"];
+  };
+  const json redact = rect("Redact all");
+  const json clear = rect("Clear all");
+  EXPECT_LE(redact[2].get<double>(), clear[0].get<double>()) << redact.dump() << clear.dump();
+  EXPECT_NEAR(redact[1].get<double>(), clear[1].get<double>(), 0.5);
   WindowSession::press("Clear all");
   EXPECT_FALSE(shows("2 marks"));
   EXPECT_FALSE(enabled("Clear all"));
