@@ -11,9 +11,9 @@ std::optional<std::string> App::draw_tool_page_sections(std::string_view tool_id
   std::optional<std::string> chosen;
   if (part == ToolPagePart::BeforeCommands) {
     if (tool_id == "measure") measure_.measure_section();
-    if (tool_id == "form") chosen = form_page_.draw_tools_toggle(palette);
+    if (tool_id == "form") form_page_.draw_tools_toggle(palette);
     content_edit_.draw_format_section(tool_id, palette);
-    return chosen;
+    return std::nullopt;
   }
   if (tool_id == "stamp") {
     place_.draw_stamp_list(palette);
