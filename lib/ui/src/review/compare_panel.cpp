@@ -21,10 +21,17 @@ ui::kit::Response compare_change_row(PanelFrame& frame, const compare::TextChang
     const ui::kit::StyleColorGuard ink(ImGuiCol_Text, colour(frame.palette.text_secondary));
     ui::kit::label(frame.ui, change_heading(change));
   }
-  const ui::kit::Response text = ui::kit::selectable_label(frame.ui, selected, change_row_text(change),
-                                                           {true, "compare-change-" + std::to_string(index)});
+  ui::kit::Response column = ui::kit::selectable_label(frame.ui, selected, change_row_text(change),
+                                                       {true, "compare-change-" + std::to_string(index)});
   ImGui::EndGroup();
-  return text;
+  // The whole column answers, its heading line as much as the text below it.
+  const ImVec2 low = ImGui::GetItemRectMin();
+  const ImVec2 high = ImGui::GetItemRectMax();
+  const bool over = ImGui::IsWindowHovered() && ImGui::IsMouseHoveringRect(low, high);
+  column.rect = {low.x, low.y, high.x, high.y};
+  column.hovered = column.hovered || over;
+  column.clicked = column.clicked || (over && ImGui::IsMouseClicked(ImGuiMouseButton_Left));
+  return column;
 }
 
 namespace {
