@@ -307,7 +307,7 @@ void folder_footer(ui::kit::Ui& ui, const HomeColours& c, const FolderScan& scan
 
 void folders_section(AreaContext& context, HomeState& home, const HomeColours& c, double now) {
   ui::kit::Ui& ui = context.ui();
-  home.folders.refresh(now, home.settings.pinned_folders, context.ui_handle());
+  home.folders.refresh_folder_scans(now, home.settings.pinned_folders, context.ui_handle());
   FolderRequests requests;
   folders_header(context, c, requests.pin);
   ImGui::Dummy(ImVec2(0, 4));
