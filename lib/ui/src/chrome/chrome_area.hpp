@@ -53,7 +53,7 @@ class ChromeArea {
   void title_bar_actions(const ui::Palette& palette, float row_top);
   void draw_workspace_bar_right(const ui::Palette& palette, float top);
   // The groups File, Edit, Pages, View and Help (main_menu.cpp, view_menu.cpp).
-  void draw_main_menu(const ui::Palette& palette);
+  void main_menu(const ui::Palette& palette);
   // The group's commands from the command table, less those the menu has drawn itself.
   void command_group_menu(std::string_view group, std::span<const std::string_view> drawn_already = {});
   // The File group's body: opening, creating, saving, printing, exporting and protecting.

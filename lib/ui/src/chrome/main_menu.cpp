@@ -37,7 +37,7 @@ RecentChoice recent_files_menu(ui::kit::Ui& ui, const std::vector<ui::RecentFile
 
 }  // namespace
 
-void ChromeArea::draw_main_menu(const ui::Palette& palette) {
+void ChromeArea::main_menu(const ui::Palette& palette) {
   for (const std::string_view group : {"File", "Edit", "Pages", "View", "Help"}) {
     // The submenu is titled in the interface language and lists the rows of the English group.
     const ui::kit::SubmenuScope submenu(app_.ui(), ui::tr(group));

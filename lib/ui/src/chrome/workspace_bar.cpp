@@ -60,7 +60,7 @@ void ChromeArea::draw_workspace_bar() {
     const ui::kit::PopupScope menu(
         app_.ui(), "main_menu", 230,
         ImVec2(static_cast<float>(menu_button.rect.x0), static_cast<float>(menu_button.rect.y1) + 10));
-    if (menu.open()) draw_main_menu(palette);
+    if (menu.open()) main_menu(palette);
   }
 
   // The divider is an item of its own 1 point wide, so that the tabs start 10 points after it.
