@@ -334,8 +334,7 @@ void ContentEditArea::save_picture(ImageSelection target) {
   }
   const std::string name = "Image page " + std::to_string(target.page + 1) + " #" + std::to_string(target.index + 1) +
                            "." + std::string(exported->extension);
-  save_files_to_folder(app_, {FileToSave{name, base::SharedBytes(std::move(exported->data))}},
-                       std::string(ui::tr("Save image")));
+  save_file_as(app_, FileToSave{name, base::SharedBytes(std::move(exported->data))}, std::string(ui::tr("Save image")));
 }
 
 void ContentEditArea::pick_replacement_picture(ImageSelection target) {

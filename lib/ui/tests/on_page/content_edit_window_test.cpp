@@ -983,19 +983,17 @@ TEST_F(ContentEditWindow, DraggingACropFieldMovesHalfAPercentPerPointAndAppliesW
 
 TEST_F(ContentEditWindow, SaveImageAsWritesThePictureTheEngineSaves) {
   const fs::path answers = scratch_.path() / "answers.txt";
-  // The picture goes into a folder, under its page, number and kind (PNG for this uncompressed one).
-  const fs::path folder = scratch_.path() / "pictures";
-  fs::create_directories(folder);
-  std::ofstream(answers) << folder.string() << "\n";
+  // The picture goes where the save dialog says; the dialog suggests a name made of its page,
+  // number and kind (PNG for this uncompressed one).
+  const fs::path saved = scratch_.path() / "chosen picture.png";
+  std::ofstream(answers) << saved.string() << "\n";
   start(content_pdf(), {{"QUIRELET_DIALOG_ANSWERS", answers.string()}});
   settled();
   choose_from_image_menu("Save Image As\u2026");
-  const fs::path saved = folder / "Image page 1 #1.png";
   ASSERT_TRUE(ui::testing::wait_for_file(saved));
-  until([&](const json& s) { return s["notice"] == "Wrote 1 file to " + folder.string(); });
-  // The dialog asked for a folder, not a file name.
+  until([&](const json& s) { return s["notice"] == "Saved " + saved.string(); });
   std::ifstream asked(answers.string() + ".asked");
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(asked), {}), "choose_folder\tSave image\t\t\n");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(asked), {}), "save_file\tSave image\t\tImage page 1 #1.png\n");
   const fs::path engine_saved = scratch_.path() / "engine.png";
   tool_on(file(), "image_save", {{"page", 1}, {"image", 1}, {"path", engine_saved.string()}});
   const auto read = [](const fs::path& path) {
