@@ -228,7 +228,8 @@ std::expected<std::optional<std::string>, EditError> rewrite_paragraph(
   const double second_baseline = own_lines.size() > 1 ? own_lines[1]->baseline_y : first.baseline_y;
   const double leading = paragraph_leading(changes.line_spacing, state.font_size, own_lines.size(), first.span.leading,
                                            first.span.font_size, first.baseline_y, second_baseline, y_scale);
-  const bool justify = changes.align == ParagraphAlign::Justify && !(chosen->reused && page_font->composite);
+  const ParagraphAlign align = changes.align.value_or(ParagraphAlign::Left);
+  const bool justify = align == ParagraphAlign::Justify && !(chosen->reused && page_font->composite);
   // The new lines stand in the paragraph's box: later lines start at its left edge, not under
   // the first line's start, and the first keeps its indent.
   const double indent = first_line_indent(own_lines) * y_scale;
@@ -248,8 +249,7 @@ std::expected<std::optional<std::string>, EditError> rewrite_paragraph(
     return std::unexpected(EditError::message("the new text needs " + std::to_string(wrapped.size()) +
                                               " lines and runs off the page: shorten the text, make it smaller or "
                                               "give the paragraph a width"));
-  const std::vector<LaidOutLine> laid =
-      place_paragraph_lines(wrapped, wrap, changes.align, justify, leading, measure, indent);
+  const std::vector<LaidOutLine> laid = place_paragraph_lines(wrapped, wrap, align, justify, leading, measure, indent);
 
   Operations block{ContentOperation::make("q", {})};
   if (dx != 0 || dy != 0) {
@@ -285,7 +285,7 @@ std::expected<std::optional<std::string>, EditError> rewrite_paragraph(
         "Tj", {string_operand(chosen->encode(line.text).value_or(std::vector<std::uint8_t>{}))}));
   }
   block.push_back(ContentOperation::make("ET", {}));
-  if (changes.underline) {
+  if (changes.underline.value_or(false)) {
     block.push_back(ContentOperation::make("q", {}));
     block.push_back(matrix_op("cm", first.text_matrix));
     const Operations strokes = stroking_color_operations(state.fill_ops);

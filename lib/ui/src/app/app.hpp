@@ -241,6 +241,8 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void insert_blank_page();
   [[nodiscard]] std::optional<std::size_t> first_unsaved_tab() const;
   void continue_close(PendingClose request, ui::shell::Context* context);
+  // The request's document was saved: its tab closes and the close goes on.
+  void close_after_save(PendingClose request, ui::shell::Context* context);
 
   // Each area of the window draws itself from its own files; the central area shows one screen.
   void draw_central(ui::kit::Panels& panels, ui::shell::Context& context);
@@ -328,7 +330,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   CreateDocumentsArea create_documents_{workspace_, organizer_};
   // The documents open when quitting was first answered, so that those the close prompt is
   // about to close are still reopened next time; none until then, and again after Cancel.
-  std::optional<ui::LastSession> quit_session_;
+  std::optional<ui::LastSession> last_session_;
 
   // Dialogs (dialog_*.cpp).
   void draw_close_prompt(ui::shell::Context& context);

@@ -327,9 +327,9 @@ void App::resolve_pending_close(ui::shell::Context* context, CloseChoice choice)
   }
   if (request->kind == CloseKind::Window) {
     if (choice == CloseChoice::Cancel) {
-      quit_session_.reset();
-    } else if (!quit_session_) {
-      quit_session_ = session_snapshot();
+      last_session_.reset();
+    } else if (!last_session_) {
+      last_session_ = session_snapshot();
     }
   }
   if (!target || choice == CloseChoice::Cancel) return;
@@ -350,8 +350,12 @@ void App::resolve_pending_close(ui::shell::Context* context, CloseChoice choice)
     return;
   }
   if (!save_document_to(document_id, session->path->string())) return;
-  if (const auto index = workspace_.tab_of(document_id)) close_tab(*index);
-  continue_close(PendingClose{request->kind, document_id}, context);
+  close_after_save(PendingClose{request->kind, document_id}, context);
+}
+
+void App::close_after_save(PendingClose request, ui::shell::Context* context) {
+  if (const auto index = workspace_.tab_of(request.document_id)) close_tab(*index);
+  continue_close(request, context);
 }
 
 // After one document of a close was dealt with: ask about the next changed one, or let the
@@ -429,8 +433,7 @@ void App::ask_save_path(std::uint64_t document_id, std::optional<PendingClose> t
   workspace_.request_file_dialog(platform::FileDialogKind::SaveFile, std::move(request), {},
                                  [document_id, then_close](App& app, std::vector<std::string> paths) {
                                    if (!app.save_document_to(document_id, paths.front(), true) || !then_close) return;
-                                   if (const auto index = app.workspace_.tab_of(document_id)) app.close_tab(*index);
-                                   app.continue_close(*then_close, nullptr);
+                                   app.close_after_save(*then_close, nullptr);
                                    if (app.close_confirmed_) app.files_.close_window = true;
                                  });
 }

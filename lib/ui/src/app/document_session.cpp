@@ -28,7 +28,7 @@ void App::save(ui::shell::Storage& storage) {
   // Following the system keeps the flag of the last fixed choice.
   if (chrome_.theme != ThemePreference::System) settings.dark_colours = chrome_.dark_theme;
   // Once quitting is decided, the tabs may already be closing: the capture made then counts.
-  settings.last_session = close_confirmed_ && quit_session_ ? *quit_session_ : session_snapshot();
+  settings.last_session = close_confirmed_ && last_session_ ? *last_session_ : session_snapshot();
   home_.save(storage);
 }
 

@@ -2,6 +2,7 @@
 // them: measuring, the form switch and the Format text panel before the tool's commands, the
 // stamps and the Fill & Sign entries after them.
 #include "app/app.hpp"
+#include "quirelet/ui/kit/shared_widgets.hpp"
 
 namespace quirelet::gui {
 
@@ -10,15 +11,19 @@ std::optional<std::string> App::draw_tool_page_sections(std::string_view tool_id
   std::optional<std::string> chosen;
   if (part == ToolPagePart::BeforeCommands) {
     if (tool_id == "measure") measure_.measure_section();
-    if (tool_id == "form") chosen = form_page_.draw_tools_toggle(palette);
+    if (tool_id == "form") form_page_.draw_tools_toggle(palette);
     content_edit_.draw_format_section(tool_id, palette);
-    return chosen;
+    return std::nullopt;
   }
   if (tool_id == "stamp") {
     place_.draw_stamp_list(palette);
     scripts_.draw_custom_stamp_section(palette);
   }
-  if (tool_id == "fill_sign") chosen = fill_sign_.tools_menu(palette);
+  if (tool_id == "fill_sign") {
+    // Only the tool panel heads the entries; the toolbar's menu shows them under its tool rows.
+    ui::kit::section_heading(ui_, "Sign yourself", palette);
+    chosen = fill_sign_.tools_menu(palette);
+  }
   return chosen;
 }
 

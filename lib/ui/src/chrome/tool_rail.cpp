@@ -96,12 +96,13 @@ void ToolRail::draw(const DocumentTab& tab) {
   const ui::kit::AreaScope area(ui, "tool_rail",
                                 {tab.view.canvas_rect.x0 + kRailInset, tab.view.canvas_rect.y0 + kRailInset},
                                 ui::kit::Layer::Foreground);
-  const ui::kit::FrameScope frame(ui, {.fill = color(palette.window),
+  // A see-through dark pane: the page under the rail still shows, only dimmed.
+  const ui::kit::FrameScope frame(ui, {.fill = dark ? IM_COL32(0, 0, 0, 0x50) : IM_COL32(0, 0, 0, 0x16),
                                        .stroke = color(palette.border),
                                        .stroke_width = 1,
                                        .radius = 10,
                                        .inner_margin = 4,
-                                       .shadow = {2, 10, dark ? IM_COL32(0, 0, 0, 0x50) : IM_COL32(0, 0, 0, 0x16)}});
+                                       .shadow = {}});
   ImDrawList& list = *ImGui::GetWindowDrawList();
   const auto rail_button = [&](std::string_view id, std::string_view icon, std::string_view hover, bool selected) {
     return glyph_button(ui, palette,

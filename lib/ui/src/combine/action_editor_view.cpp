@@ -31,7 +31,9 @@ void draw_fields(ui::kit::Ui& ui, engine::ActionPreset& action) {
   const Row rows[] = {{"Action name:", "Action name", &action.name},
                       {"Description:", "Description", &action.description}};
   // The label column is as wide as its longer label in the language shown.
-  ui::kit::LabelGrid grid(ui, "action-edit");
+  ui::kit::LabelGridStyle style;
+  style.row_gap = 8;
+  ui::kit::LabelGrid grid(ui, "action-edit", style);
   if (!grid.open()) return;
   for (const Row& row : rows) {
     grid.label(ui::tr(row.label));
@@ -43,7 +45,10 @@ void draw_fields(ui::kit::Ui& ui, engine::ActionPreset& action) {
 // drawn.
 void draw_steps(ui::kit::Ui& ui, std::vector<engine::ActionStep>& steps, const ui::Palette& palette,
                 float inner_width) {
-  if (steps.empty()) muted_text(ui, ui::tr("Add the steps this action runs, in order."), palette);
+  if (steps.empty()) {
+    const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::to_color(palette.text_weak));
+    ui::kit::label(ui, ui::tr("Add the steps this action runs, in order."));
+  }
   std::optional<std::size_t> removal;
   // Measured from the row's start, not the window: the modal grows to fit what it holds.
   const float right = ImGui::GetCursorPosX() + inner_width;
@@ -60,8 +65,10 @@ void draw_steps(ui::kit::Ui& ui, std::vector<engine::ActionStep>& steps, const u
     }
     const std::string_view remove = ui::tr("Remove");
     const ImGuiStyle& style = ImGui::GetStyle();
-    ImGui::SameLine(right - ImGui::CalcTextSize(remove.data(), remove.data() + remove.size()).x -
-                    2 * style.FramePadding.x);
+    // Placed by the cursor's own measure: a line offset would count the frame's indent twice.
+    ImGui::SameLine();
+    ImGui::SetCursorPosX(right - ImGui::CalcTextSize(remove.data(), remove.data() + remove.size()).x -
+                         2 * style.FramePadding.x);
     if (ui::kit::button(ui, remove, ui::kit::WidgetOptions{true, "remove_step"}).clicked) removal = i;
   }
   if (removal) steps.erase(steps.begin() + static_cast<std::ptrdiff_t>(*removal));

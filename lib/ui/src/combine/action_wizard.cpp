@@ -35,7 +35,7 @@ std::optional<engine::ActionPreset> find_action(const std::vector<engine::Action
 
 std::string action_step_line(std::size_t index, const engine::ActionStep& step) {
   std::string line = std::to_string(index + 1) + ". " + std::string(ui::tr(engine::action_step_label(step.kind)));
-  if (engine::action_step_takes_text(step.kind)) line += ": " + step.text;
+  if (engine::action_step_takes_text(step.kind) && !step.text.empty()) line += ": " + step.text;
   return line;
 }
 

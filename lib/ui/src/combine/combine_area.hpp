@@ -70,7 +70,7 @@ class CombineArea {
   void pick_combine_folder(bool subfolders);
   void add_combine_folder(const std::filesystem::path& folder, bool subfolders);
   // Adds the documents of the tabs at `tabs` as they stand now, unsaved changes included.
-  void add_open_documents(const std::vector<std::size_t>& tabs);
+  void add_open_documents_to_combine(const std::vector<std::size_t>& tabs);
   // Sorts, moves a column or puts the columns back, as a header cell asked.
   void apply_header_action(const CombineHeaderAction& action);
   void draw_open_documents_menu();

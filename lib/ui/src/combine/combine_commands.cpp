@@ -146,7 +146,7 @@ void CombineArea::store_column_order(ui::CombineColumnLayout& layout) const {
   layout.widths = screen_.widths;
 }
 
-void CombineArea::add_open_documents(const std::vector<std::size_t>& tabs) {
+void CombineArea::add_open_documents_to_combine(const std::vector<std::size_t>& tabs) {
   std::vector<AddedFile> files;
   const std::vector<std::uint64_t> documents = app_.tab_documents();
   for (const std::size_t tab : tabs) {

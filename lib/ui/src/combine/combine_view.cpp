@@ -728,12 +728,12 @@ void CombineArea::draw_open_documents_menu() {
   if (pill.clicked && !tabs.empty()) ui::kit::open_popup_menu("open_documents_menu");
   const ui::kit::PopupMenuScope menu(app_.ui(), "open_documents_menu", add);
   if (!menu.open()) return;
-  if (ui::kit::menu_entry(app_.ui(), ui::tr("All open documents"))) add_open_documents(tabs);
+  if (ui::kit::menu_entry(app_.ui(), ui::tr("All open documents"))) add_open_documents_to_combine(tabs);
   for (const std::size_t tab : tabs) {
     const engine::DocumentSession* session = app_.engine().find(documents[tab]);
     const ui::kit::IdGuard id(static_cast<int>(tab));
     // A title in a right-to-left script is listed the way it reads.
-    if (ui::kit::menu_entry(app_.ui(), display_order(session->display_name))) add_open_documents({tab});
+    if (ui::kit::menu_entry(app_.ui(), display_order(session->display_name))) add_open_documents_to_combine({tab});
   }
 }
 

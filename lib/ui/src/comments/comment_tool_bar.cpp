@@ -35,11 +35,23 @@ ImVec2 centre_of(const ui::kit::Response& r) {
   return {static_cast<float>(r.rect.x0 + r.rect.x1) / 2, static_cast<float>(r.rect.y0 + r.rect.y1) / 2};
 }
 
-// Opens the pop-up right of the button, level with its top.
-void open_beside(const ui::kit::Response& r, const char* popup) {
-  ImGui::OpenPopup(popup);
-  ImGui::SetNextWindowPos({static_cast<float>(r.rect.x1), static_cast<float>(r.rect.y0)});
-}
+// The pop-up opened in this frame and the place right of its button, level with its top. The place is
+// set just before that pop-up's own BeginPopup: a BeginPopup of a closed pop-up in between would
+// drop it, and the pop-up would open at the pointer.
+struct Opening {
+  const char* popup = nullptr;
+  ImVec2 at;
+
+  void beside(const ui::kit::Response& r, const char* id) {
+    ImGui::OpenPopup(id);
+    popup = id;
+    at = {static_cast<float>(r.rect.x1), static_cast<float>(r.rect.y0)};
+  }
+  bool begin(const char* id) const {
+    if (popup == id) ImGui::SetNextWindowPos(at);
+    return ImGui::BeginPopup(id);
+  }
+};
 
 // A square button of the bar with its icon, tinted with the accent colour while it is on.
 ui::kit::Response tool_button(ui::kit::Ui& ui, const ui::Palette& palette, std::string_view id, std::string_view label,
@@ -70,6 +82,7 @@ void CommentToolsArea::draw_tool_properties(CommentTool tool) {
   using ui::kit::color;
   {
     ImDrawList* list = ImGui::GetWindowDrawList();
+    Opening opening;
 
     const char* keep_text = settings.keep_tool_selected ? "Keep tool selected: on" : "Keep tool selected";
     const ui::kit::Response keep =
@@ -82,17 +95,17 @@ void CommentToolsArea::draw_tool_properties(CommentTool tool) {
     list->AddCircleFilled(centre_of(swatch), 9, opaque(style.colour));
     list->AddCircle(centre_of(swatch), 9, IM_COL32(0, 0, 0, 50), 0, 1);
     ui::kit::hover_text(ui, swatch, ui::tr("Colour"));
-    if (swatch.clicked) open_beside(swatch, kColourPopup);
+    if (swatch.clicked) opening.beside(swatch, kColourPopup);
 
     const ui::kit::Response opacity = tool_button(ui, palette, "tool_opacity", ui::tr("Opacity"), "blend", false);
     ui::kit::hover_text(ui, opacity, ui::tr("Opacity"));
-    if (opacity.clicked) open_beside(opacity, kOpacityPopup);
+    if (opacity.clicked) opening.beside(opacity, kOpacityPopup);
 
     if (tool_has_line_thickness(tool)) {
       const ui::kit::Response thickness =
           tool_button(ui, palette, "tool_thickness", ui::tr("Line thickness"), "sliders-horizontal", false);
       ui::kit::hover_text(ui, thickness, ui::tr("Line thickness"));
-      if (thickness.clicked) open_beside(thickness, kThicknessPopup);
+      if (thickness.clicked) opening.beside(thickness, kThicknessPopup);
     }
 
     const auto popup_scope = [&](const char* label) {
@@ -102,7 +115,7 @@ void CommentToolsArea::draw_tool_properties(CommentTool tool) {
       node.label = std::string(label);
       return node;
     };
-    if (ImGui::BeginPopup(kColourPopup)) {
+    if (opening.begin(kColourPopup)) {
       {
         const ui::kit::ContainerScope scope(ui, popup_scope("Colours"));
         const std::array<double, 3> now{style.colour.r, style.colour.g, style.colour.b};
@@ -115,7 +128,7 @@ void CommentToolsArea::draw_tool_properties(CommentTool tool) {
       if (ImGui::IsMouseReleased(ImGuiMouseButton_Left) && ImGui::IsWindowHovered()) ImGui::CloseCurrentPopup();
       ImGui::EndPopup();
     }
-    if (ImGui::BeginPopup(kOpacityPopup)) {
+    if (opening.begin(kOpacityPopup)) {
       {
         const ui::kit::ContainerScope scope(ui, popup_scope("Opacity"));
         popup_heading(ui, ui::tr("Opacity"));
@@ -127,7 +140,7 @@ void CommentToolsArea::draw_tool_properties(CommentTool tool) {
       }
       ImGui::EndPopup();
     }
-    if (ImGui::BeginPopup(kThicknessPopup)) {
+    if (opening.begin(kThicknessPopup)) {
       {
         const ui::kit::ContainerScope scope(ui, popup_scope("Line thickness"));
         popup_heading(ui, ui::tr("Line thickness"));

@@ -207,8 +207,6 @@ void draw_card(CardContext& cx, const render::CommentSummary& c) {
     const ImVec2 max(origin.x + width, bottom);
     if (selected) {
       list->AddRectFilled(origin, max, ui::kit::color(ui::kit::scaled(frame.palette.hover, 0.7F)), 6);
-      list->AddRectFilled(origin, ImVec2(origin.x + 4, bottom), IM_COL32(1, 101, 221, 255), 6,
-                          ImDrawFlags_RoundCornersLeft);
     }
     list->AddLine(ImVec2(origin.x + 10, bottom + 2), ImVec2(max.x - 10, bottom + 2),
                   ui::kit::color(frame.palette.separator), 1);

@@ -9,6 +9,7 @@
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/dialog_footer.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
@@ -27,6 +28,20 @@ ConfirmAnswer confirm_row(ui::kit::Ui& ui, std::string_view confirm, bool enable
   const RowButton buttons[] = {{confirm, true, enabled}, {ui::tr("Cancel"), false, true}};
   const int clicked = dialog_button_row(ui, buttons, width, palette);
   return {clicked == 0, clicked == 1};
+}
+
+ConfirmAnswer dialog_action_row(ui::kit::Ui& ui, std::string_view primary, bool can_run, float width,
+                                const ui::Palette& palette) {
+  ConfirmAnswer answer;
+  const auto left_to_right = [&] {
+    ui::kit::WidgetOptions run;
+    run.enabled = can_run;
+    answer.confirmed = ui::kit::text_pill_button(ui, primary, true, palette, run).clicked && can_run;
+    ImGui::SameLine(0, ui::kit::RowButton{}.gap);
+    answer.cancelled = ui::kit::text_pill_button(ui, ui::tr("Cancel"), false, palette).clicked;
+  };
+  (void)ui::kit::dialog_end_row(ui, {}, width, palette, left_to_right);
+  return answer;
 }
 
 ConfirmAnswer removal_button_row(ui::kit::Ui& ui, bool allowed, float width, const ui::Palette& palette) {

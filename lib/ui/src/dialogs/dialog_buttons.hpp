@@ -31,6 +31,11 @@ struct ConfirmAnswer {
 ConfirmAnswer confirm_row(ui::kit::Ui& ui, std::string_view confirm, bool enabled, float width,
                           const ui::Palette& palette);
 
+// The review dialogs' row, from the left edge: the primary button (enabled while it can run),
+// then "Cancel".
+ConfirmAnswer dialog_action_row(ui::kit::Ui& ui, std::string_view primary, bool can_run, float width,
+                                const ui::Palette& palette);
+
 // "Remove" (primary, enabled while something selected can be removed) and "Cancel".
 ConfirmAnswer removal_button_row(ui::kit::Ui& ui, bool allowed, float width, const ui::Palette& palette);
 // "OK" (primary, enabled while confirming is allowed) and "Cancel": OK sets `confirmed` and

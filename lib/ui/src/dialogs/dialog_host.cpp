@@ -197,7 +197,7 @@ void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, f
     case Kind::PdfA: pdfa_.draw_dialog(outcome, palette, width); return;
     case Kind::Marks: page_marks_.draw_dialog(outcome, palette, width); return;
     case Kind::Export: export_.draw_dialog(outcome, palette, width); return;
-    case Kind::Print: print_.draw_dialog(outcome, palette, width); return;
+    case Kind::Print: print_.print_dialog(outcome, palette, width); return;
     case Kind::AccessibilityOptions: a11y_.draw_options_dialog(outcome, palette, width); return;
     case Kind::AltText: a11y_.draw_alt_text_dialog(outcome, palette, width); return;
     case Kind::RecognizeText: ocr_.draw_dialog(outcome, palette, width); return;

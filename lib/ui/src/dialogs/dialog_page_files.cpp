@@ -142,6 +142,23 @@ void save_files_to_folder(AreaContext& app, std::vector<FileToSave> files, std::
                           });
 }
 
+void save_file_as(AreaContext& app, FileToSave file, std::string title) {
+  platform::FileDialogRequest request;
+  request.title = std::move(title);
+  request.file_name = file.name;
+  app.request_file_dialog(platform::FileDialogKind::SaveFile, std::move(request), {},
+                          [&app, file = std::move(file)](App&, std::vector<std::string> paths) {
+                            if (paths.empty()) return;
+                            const auto bytes = file.bytes.span();
+                            if (auto written = ui::shell::write_file_atomically(paths.front(), base::text_view(bytes));
+                                !written) {
+                              app.set_status(fill_placeholders(tr("Couldn't save: {e}"), {{"e", written.error()}}));
+                              return;
+                            }
+                            app.set_status(fill_placeholders(tr("Saved {name}"), {{"name", paths.front()}}));
+                          });
+}
+
 void PageFilesArea::write_extracted_files(const PendingExtraction& pending, const std::string& folder) {
   if (!write_files_to_folder(app_, pending.files, folder) || !pending.delete_after) return;
   const std::optional<std::uint64_t> now = revision_of_document(app_.engine(), pending.document);
@@ -203,7 +220,7 @@ void PageFilesArea::draw_split_dialog(DialogOutcome& outcome, const ui::Palette&
   ImGui::Dummy(ImVec2(0, 8));
   SplitPreview preview = split_preview(form, pages, selected, bookmarks);
   {
-    const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
+    const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::to_color(palette.text_weak));
     ui::kit::label(app_.ui(), preview.text);
   }
   ImGui::Dummy(ImVec2(0, 12));

@@ -57,14 +57,18 @@ std::vector<std::pair<std::string, std::string>> shortcut_rows() {
 void DocumentDialogsArea::draw_shortcuts_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
   const auto rows = shortcut_rows();
   const float height = std::min(460.0F, static_cast<float>(rows.size()) * (ImGui::GetTextLineHeight() + 6) + 8);
-  // The keys column is as wide as its widest text, so no key text breaks.
-  float key_width = 0;
-  for (const auto& row : rows) key_width = std::max(key_width, ImGui::CalcTextSize(row.second.c_str()).x);
+  // The actions column is as wide as its widest text in the actions' face, so the keys line up
+  // 24 points after the longest action rather than against the far edge.
+  float action_width = 0;
+  {
+    const ui::kit::FontScope text(app_.ui(), ui::kInterFont, kActionSize);
+    for (const auto& row : rows) action_width = std::max(action_width, ImGui::CalcTextSize(row.first.c_str()).x);
+  }
   // 24 points between the columns, 6 between the rows.
   const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_CellPadding, ImVec2(12, 3));
   if (ImGui::BeginTable("shortcuts", 2, ImGuiTableFlags_ScrollY, ImVec2(width, height))) {
-    ImGui::TableSetupColumn("action", ImGuiTableColumnFlags_WidthStretch);
-    ImGui::TableSetupColumn("key", ImGuiTableColumnFlags_WidthFixed, std::ceil(key_width));
+    ImGui::TableSetupColumn("action", ImGuiTableColumnFlags_WidthFixed, std::ceil(action_width));
+    ImGui::TableSetupColumn("key", ImGuiTableColumnFlags_WidthStretch);
     // What a shortcut does comes first and its key beside it as a plain label: this dialog is read
     // by looking for an action, so the action leads, rather than the keys-first monospace grid.
     for (const auto& [action, key] : rows) {

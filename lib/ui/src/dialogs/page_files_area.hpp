@@ -55,5 +55,7 @@ class PageFilesArea {
 bool write_files_to_folder(AreaContext& app, const std::vector<FileToSave>& files, const std::string& folder);
 // Asks for a folder under `title`, even for one file, and writes the files into it there.
 void save_files_to_folder(AreaContext& app, std::vector<FileToSave> files, std::string title);
+// Asks for one file's path with a save dialog that suggests its name, and writes it there.
+void save_file_as(AreaContext& app, FileToSave file, std::string title);
 
 }  // namespace quirelet::gui

@@ -117,7 +117,7 @@ void FormDataArea::apply_field_properties() {
   if (!state_.field) return;
   const FieldDialogState state = std::move(*state_.field);
   state_.field.reset();
-  forms::FieldProperties change = state.changes();
+  forms::FieldProperties change = state.diff_field_properties();
   if (change.empty()) return;
   const bool renamed = change.name.has_value();
   if (!app_.apply_edit({engine::EditOperation::SetFieldProperties{state.full_name, std::move(change)}})) return;

@@ -4,6 +4,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "forms/field_dialog_view.hpp"
 #include "quirelet/forms/af_format.hpp"
@@ -196,7 +197,12 @@ void validate_tab(const TabContext& tab, FieldDialogState& state) {
     options.enabled = tab.enabled && present;
     ImGui::SetNextItemWidth(110);
     const std::string name = std::string(tr(label)) + " value";
-    if (ui::kit::decimal_field(tab.ui, name, shown, -1e15, 1e15, "%g", options).changed && present) value = shown;
+    // No bound of its own beyond the finite numbers: an overflowing entry would write Infinity
+    // into the validation script.
+    constexpr double kLargest = std::numeric_limits<double>::max();
+    if (ui::kit::decimal_field(tab.ui, name, shown, -kLargest, kLargest, "%g", options).changed && present) {
+      value = shown;
+    }
   };
   bound("From:", range.min, 0);
   ImGui::SameLine(0, 18);

@@ -112,7 +112,7 @@ FieldDialogState FieldDialogState::from_field(const cos::CosDocument& document,
   return state;
 }
 
-forms::FieldProperties FieldDialogState::changes() const {
+forms::FieldProperties FieldDialogState::diff_field_properties() const {
   forms::FieldProperties change;
   if (!snapshot) return change;
   const FieldDialogState& was = *snapshot;

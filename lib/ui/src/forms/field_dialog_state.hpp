@@ -88,7 +88,7 @@ struct FieldDialogState {
                                                    std::span<const forms::FormField> fields,
                                                    const forms::FormField& field, std::size_t widget);
   // What differs from the snapshot as one field change; empty when nothing does.
-  [[nodiscard]] forms::FieldProperties changes() const;
+  [[nodiscard]] forms::FieldProperties diff_field_properties() const;
   // The full name the field has once a change of the partial name is applied.
   [[nodiscard]] std::string name_after_change() const;
 };

@@ -200,7 +200,7 @@ nlohmann::json FormDataArea::report() const {
           {"title", field_dialog_title(state.kind)},
           {"tab", field_tab_label(state.tab)},
           {"locked_notice", field_body_locked(state)},
-          {"changes", !state.changes().empty()}};
+          {"changes", !state.diff_field_properties().empty()}};
 }
 
 }  // namespace quirelet::gui

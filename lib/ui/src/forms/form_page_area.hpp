@@ -44,7 +44,7 @@ class FormPageArea {
   void set_preparing(std::uint64_t document, bool on) { state_.documents[document].set_preparing(on); }
   // The form tool's page in the tools panel: "Preview" tries the active document's form as people
   // filling it in see it, "Edit fields" lays its fields out again; the command that asks for it.
-  std::optional<std::string> draw_tools_toggle(const ui::Palette& palette);
+  void draw_tools_toggle(const ui::Palette& palette);
   // The state kept for `document`; null when it has none yet.
   [[nodiscard]] FormPageDocument* find(std::uint64_t document);
   void forget(std::uint64_t document) { state_.documents.erase(document); }

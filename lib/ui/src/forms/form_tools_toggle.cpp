@@ -10,25 +10,21 @@
 
 namespace quirelet::gui {
 
-std::optional<std::string> FormPageArea::draw_tools_toggle(const ui::Palette& palette) {
+void FormPageArea::draw_tools_toggle(const ui::Palette& palette) {
   const DocumentTab* tab = app_.active_tab();
-  if (tab == nullptr) return std::nullopt;
+  if (tab == nullptr) return;
   const std::uint64_t document = tab->document_id;
-  std::optional<std::string> chosen;
   const bool previewing = !preparing(document);
   ui::kit::Ui& ui = app_.ui();
   const ui::kit::Response toggle =
       ui::kit::text_pill_button(ui, ui::tr(previewing ? "Edit fields" : "Preview"), previewing, palette);
   ui::kit::hover_text(ui, toggle, ui::tr("Try the form as people filling it in will see it"));
-  if (toggle.clicked && previewing) {
-    chosen = "form.prepare";
-  } else if (toggle.clicked) {
-    set_preparing(document, false);
+  if (toggle.clicked) {
+    set_preparing(document, previewing);
     // No field tool, nor any other, stays in the hand while the form is tried out.
-    app_.set_page_tool({}, {});
+    if (!previewing) app_.set_page_tool({}, {});
   }
   ImGui::Dummy(ImVec2(0, 6));
-  return chosen;
 }
 
 }  // namespace quirelet::gui

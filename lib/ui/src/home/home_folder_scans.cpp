@@ -6,17 +6,19 @@
 
 namespace quirelet::gui {
 
-void FolderScans::refresh(double now, const std::vector<std::string>& pinned,
-                          const std::shared_ptr<ui::shell::UiHandle>& wake) {
-  collect(pinned);
-  if (slot_) return;
+void FolderScans::refresh_folder_scans(double now, const std::vector<std::string>& pinned,
+                                       const std::shared_ptr<ui::shell::UiHandle>& wake) {
+  collect_folder_scan(pinned);
+  if (folder_scan_slot_) return;
   if (pinned.empty()) {
-    scans_.clear();
+    folder_scans_.clear();
     return;
   }
-  if (!due_ && last_start_ && *last_start_ <= now && now - *last_start_ < kFolderScanInterval) return;
-  due_ = false;
-  last_start_ = now;
+  if (!folder_scan_due_ && last_folder_scan_ && *last_folder_scan_ <= now &&
+      now - *last_folder_scan_ < kFolderScanInterval)
+    return;
+  folder_scan_due_ = false;
+  last_folder_scan_ = now;
   auto slot = std::make_shared<FolderScanSlot>();
   auto started =
       platform::Thread::spawn("Quirelet-folders", platform::Thread::kDefaultStackSize, [folders = pinned, slot, wake] {
@@ -32,34 +34,34 @@ void FolderScans::refresh(double now, const std::vector<std::string>& pinned,
   // A thread that cannot start is tried again after the interval.
   if (!started) return;
   started->detach();
-  slot_ = std::move(slot);
-  collect(pinned);
+  folder_scan_slot_ = std::move(slot);
+  collect_folder_scan(pinned);
 }
 
-void FolderScans::collect(const std::vector<std::string>& pinned) {
-  if (!slot_) return;
+void FolderScans::collect_folder_scan(const std::vector<std::string>& pinned) {
+  if (!folder_scan_slot_) return;
   std::optional<std::vector<FolderScan>> taken;
   {
-    const std::lock_guard lock(slot_->mutex);
-    taken = std::exchange(slot_->result, std::nullopt);
+    const std::lock_guard lock(folder_scan_slot_->mutex);
+    taken = std::exchange(folder_scan_slot_->result, std::nullopt);
   }
   if (!taken) {
     // The thread ended without a result: free the slot so a later refresh can scan again.
-    if (slot_.use_count() == 1) slot_.reset();
+    if (folder_scan_slot_.use_count() == 1) folder_scan_slot_.reset();
     return;
   }
-  slot_.reset();
+  folder_scan_slot_.reset();
   std::erase_if(*taken, [&](const FolderScan& scan) { return std::ranges::find(pinned, scan.path) == pinned.end(); });
-  scans_ = std::move(*taken);
+  folder_scans_ = std::move(*taken);
 }
 
 void FolderScans::forget(const std::string& folder) {
-  std::erase_if(scans_, [&](const FolderScan& scan) { return scan.path == folder; });
+  std::erase_if(folder_scans_, [&](const FolderScan& scan) { return scan.path == folder; });
 }
 
 const FolderScan* FolderScans::find(const std::string& folder) const {
-  const auto found = std::ranges::find(scans_, folder, &FolderScan::path);
-  return found == scans_.end() ? nullptr : &*found;
+  const auto found = std::ranges::find(folder_scans_, folder, &FolderScan::path);
+  return found == folder_scans_.end() ? nullptr : &*found;
 }
 
 }  // namespace quirelet::gui

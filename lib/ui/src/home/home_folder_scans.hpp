@@ -23,22 +23,23 @@ struct FolderScanSlot {
 class FolderScans {
  public:
   // Takes a finished scan in and starts one when it is due; called once per drawn frame.
-  void refresh(double now, const std::vector<std::string>& pinned, const std::shared_ptr<ui::shell::UiHandle>& wake);
+  void refresh_folder_scans(double now, const std::vector<std::string>& pinned,
+                            const std::shared_ptr<ui::shell::UiHandle>& wake);
   // Takes a finished result in, keeping only folders still pinned.
-  void collect(const std::vector<std::string>& pinned);
+  void collect_folder_scan(const std::vector<std::string>& pinned);
   // A scan must start at the next refresh (a folder was pinned, the settings were restored).
-  void mark_due() noexcept { due_ = true; }
+  void mark_due() noexcept { folder_scan_due_ = true; }
   void forget(const std::string& folder);
 
-  [[nodiscard]] const std::vector<FolderScan>& results() const noexcept { return scans_; }
+  [[nodiscard]] const std::vector<FolderScan>& results() const noexcept { return folder_scans_; }
   [[nodiscard]] const FolderScan* find(const std::string& folder) const;
-  [[nodiscard]] bool in_flight() const noexcept { return slot_ != nullptr; }
+  [[nodiscard]] bool in_flight() const noexcept { return folder_scan_slot_ != nullptr; }
 
  private:
-  std::vector<FolderScan> scans_;
-  std::shared_ptr<FolderScanSlot> slot_;
-  bool due_ = false;
-  std::optional<double> last_start_;
+  std::vector<FolderScan> folder_scans_;
+  std::shared_ptr<FolderScanSlot> folder_scan_slot_;
+  bool folder_scan_due_ = false;
+  std::optional<double> last_folder_scan_;
 };
 
 }  // namespace quirelet::gui

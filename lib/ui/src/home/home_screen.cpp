@@ -313,7 +313,7 @@ void folder_note(ui::kit::Ui& ui, ImU32 colour, std::string_view text) {
 
 void folders_section(AreaContext& context, HomeState& home, const HomeColours& c, double now) {
   ui::kit::Ui& ui = context.ui();
-  home.folders.refresh(now, home.settings.pinned_folders, context.ui_handle());
+  home.folders.refresh_folder_scans(now, home.settings.pinned_folders, context.ui_handle());
   FolderRequests requests;
   folders_header(context, c, requests.pin);
   ImGui::Dummy(ImVec2(0, 4));

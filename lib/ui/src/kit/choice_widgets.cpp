@@ -8,6 +8,8 @@
 #include <string>
 
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+#include "widget_items.hpp"
 
 namespace quirelet::ui::kit {
 namespace {
@@ -98,7 +100,8 @@ Response inline_radio_option(Ui& ui, std::string_view label, bool selected, cons
 }
 
 Response choice_box(Ui& ui, std::string_view label, std::string_view preview, std::span<const std::string> items,
-                    std::optional<std::size_t> marked, std::size_t& picked, float width, const WidgetOptions& options) {
+                    std::optional<std::size_t> marked, std::size_t& picked, float width, const WidgetOptions& options,
+                    std::span<const std::string_view> item_hovers) {
   const std::string toolkit = "##" + std::string(label) + options.id;
   const std::uint64_t id = ImGui::GetID(toolkit.c_str());
   const auto toolkit_id = static_cast<ImGuiID>(id);
@@ -131,6 +134,7 @@ Response choice_box(Ui& ui, std::string_view label, std::string_view preview, st
         r.changed = true;
         if (chosen_by_access) ImGui::CloseCurrentPopup();
       }
+      if (i < item_hovers.size() && !item_hovers[i].empty()) hover_text(ui, item_response(option_id), item_hovers[i]);
       AccessNode entry = clickable_node(option_id, Role::ListBoxOption, items[i], true);
       entry.selected = is_marked;
       ui.registry().add(std::move(entry));

@@ -63,6 +63,8 @@ int row_with_leading(Ui& ui, std::span<const RowButton> buttons, float width, co
   if (leading) {
     const ImVec2 start = ImGui::GetCursorScreenPos();
     leading();
+    // With no buttons laid from the right, what `leading` drew is the whole row.
+    if (buttons.empty()) return -1;
     ImGui::SetCursorScreenPos(start);
   }
   return button_row(ui, buttons, width, palette);

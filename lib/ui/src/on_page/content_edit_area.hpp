@@ -67,6 +67,8 @@ class ContentEditArea {
   void paint_added_items_overlays(const PageToolFrame& frame);
   void draw_paragraph_editor();
   void commit_paragraph_edit();
+  // The pointer is known and lies beside the active tab's page canvas.
+  [[nodiscard]] bool pointer_outside_canvas() const;
   // Applies the paragraph editor's new look at once and goes on editing from the result.
   void apply_paragraph_format();
   void draw_text_box_editor();

@@ -168,6 +168,13 @@ void ContentEditArea::commit_paragraph_edit() {
   if (auto op = paragraph_edit_operation(edit)) state.pending = std::move(*op);
 }
 
+bool ContentEditArea::pointer_outside_canvas() const {
+  const DocumentTab* tab = app_.active_tab();
+  if (tab == nullptr || !ImGui::IsMousePosValid()) return false;
+  const ImVec2 pointer = ImGui::GetIO().MousePos;
+  return !tab->view.canvas_rect.contains(pointer.x, pointer.y);
+}
+
 void ContentEditArea::draw_paragraph_editor() {
   ContentEditing& state = state_;
   if (!state.paragraph_edit) return;
@@ -186,11 +193,7 @@ void ContentEditArea::draw_paragraph_editor() {
   const ui::kit::FontScope face(app_.ui(), editor_face(edit.format), kEditorFaceSize);
   const float scale = state.editor_font_pixels / std::max(ImGui::GetFontSize(), 1.0F);
   float width = std::max(box.width(), 120.0F);
-  if (!edit.multi_line) {
-    // A line has room to run on to the right: its editor opens reaching the page's (or the
-    // view's) right edge, so typing never wraps it.
-    width = std::max(width, state.editor_max_width);
-  } else if (width < state.editor_max_width) {
+  if (width < state.editor_max_width) {
     width = std::clamp(widest_line(edit.text, scale) + 8, width, state.editor_max_width);
   }
   const ui::kit::StyleColorGuard fill(ImGuiCol_WindowBg, IM_COL32_WHITE);
@@ -208,11 +211,20 @@ void ContentEditArea::draw_paragraph_editor() {
   const ui::kit::IdGuard opening(state.paragraph_opening);
   const ui::kit::Response response = ui::kit::text_area(app_.ui(), "Paragraph text", edit.text, options);
   ImGui::SetWindowFontScale(1);
-  // Ctrl+Enter, or a click anywhere else, takes the keys from the field: the edit is done.
+  // Ctrl+Enter, or a click elsewhere on the pages, takes the keys from the field: the edit is
+  // done. A press beside the pages (a side panel such as Format text) leaves it open.
+  const bool ctrl_enter =
+      ImGui::GetIO().KeyCtrl && (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
+                                 ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false));
   if (state.editor_had_focus && !response.has_focus) {
     state.editor_had_focus = false;
-    // A press on the Format text panel formats this paragraph: the edit stays open.
-    if (!format_panel_.pressed_on_panel) commit_paragraph_edit();
+    if (ctrl_enter) {
+      commit_paragraph_edit();
+      return;
+    }
+    // The Format text panel's open lists may reach over the pages: a press on them formats
+    // this paragraph, so it keeps the edit open too.
+    if (!pointer_outside_canvas() && !format_panel_.pressed_on_panel) commit_paragraph_edit();
     return;
   }
   state.editor_had_focus = response.has_focus;
@@ -325,8 +337,7 @@ void ContentEditArea::save_picture(ImageSelection target) {
   }
   const std::string name = "Image page " + std::to_string(target.page + 1) + " #" + std::to_string(target.index + 1) +
                            "." + std::string(exported->extension);
-  save_files_to_folder(app_, {FileToSave{name, base::SharedBytes(std::move(exported->data))}},
-                       std::string(ui::tr("Save image")));
+  save_file_as(app_, FileToSave{name, base::SharedBytes(std::move(exported->data))}, std::string(ui::tr("Save image")));
 }
 
 void ContentEditArea::pick_replacement_picture(ImageSelection target) {

@@ -132,7 +132,7 @@ ParagraphEdit open_paragraph_edit(const edit::TextParagraph& paragraph, std::uin
   const auto& b = paragraph.bbox;
   edit.bounds = {static_cast<float>(b[0]), static_cast<float>(b[1]), static_cast<float>(b[2]),
                  static_cast<float>(b[3])};
-  edit.multi_line = paragraph.line_indices.size() >= 2;
+  edit.fixed_width = paragraph.line_indices.size() >= 2;
   return edit;
 }
 
@@ -141,33 +141,21 @@ std::optional<engine::EditOperation> paragraph_edit_operation(const ParagraphEdi
   bool changed = false;
   const TextFormat& now = edit.format;
   const TextFormat& was = edit.initial_format;
-  if (now.size != was.size) {
-    changes.size = now.size;
+  // Each attribute goes into the record only when it differs from the paragraph's own.
+  const auto take = [&changed](auto& slot, const auto& value, bool differs) {
+    if (!differs) return;
+    slot = value;
     changed = true;
-  }
-  if (now.color != was.color) {
-    changes.color = now.color;
-    changed = true;
-  }
-  if (now.bold != was.bold || now.italic != was.italic || now.family != was.family) {
-    changes.font = edit::FontChoice{family_class(now.family), now.bold, now.italic};
-    changed = true;
-  }
-  if (now.line_spacing != was.line_spacing && now.line_spacing > 0) {
-    changes.line_spacing = now.line_spacing;
-    changed = true;
-  }
-  if (now.char_spacing != was.char_spacing) {
-    changes.char_spacing = now.char_spacing;
-    changed = true;
-  }
-  if (now.horizontal_scale != was.horizontal_scale) {
-    changes.horizontal_scale = now.horizontal_scale;
-    changed = true;
-  }
-  changes.align = now.align;
-  changes.underline = now.underline;
-  changed = changed || now.align != was.align || now.underline != was.underline;
+  };
+  take(changes.size, now.size, now.size != was.size);
+  take(changes.color, now.color, now.color != was.color);
+  take(changes.font, edit::FontChoice{family_class(now.family), now.bold, now.italic},
+       now.bold != was.bold || now.italic != was.italic || now.family != was.family);
+  take(changes.line_spacing, now.line_spacing, now.line_spacing != was.line_spacing && now.line_spacing > 0);
+  take(changes.char_spacing, now.char_spacing, now.char_spacing != was.char_spacing);
+  take(changes.horizontal_scale, now.horizontal_scale, now.horizontal_scale != was.horizontal_scale);
+  take(changes.align, now.align, now.align != was.align);
+  take(changes.underline, now.underline, now.underline != was.underline);
   if (!changed && edit.text == edit.initial_text) return std::nullopt;
   engine::EditOperation::EditParagraph op;
   op.edit = std::move(changes);
@@ -177,9 +165,14 @@ std::optional<engine::EditOperation> paragraph_edit_operation(const ParagraphEdi
   return engine::EditOperation(std::move(op));
 }
 
-float paragraph_editor_font_pixels(double font_size, float box_view_width, double paragraph_width) {
-  const double pixels = font_size * (static_cast<double>(box_view_width) - 4) / std::max(paragraph_width, 1.0);
-  return static_cast<float>(std::clamp(pixels, 8.0, 72.0));
+float paragraph_editor_font_pixels(double font_size, float editor_width, double paragraph_width) {
+  const double zoom = std::max(static_cast<double>(editor_width) / std::max(paragraph_width, 1.0), 0.01);
+  return static_cast<float>(std::clamp(font_size * zoom, 8.0, 72.0));
+}
+
+float paragraph_editor_max_width(const ViewRect& editor, bool fixed_width, float right_edge) {
+  if (fixed_width) return editor.width();
+  return std::max(editor.width(), right_edge - 6 - editor.x0);
 }
 
 }  // namespace quirelet::gui

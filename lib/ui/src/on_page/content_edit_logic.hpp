@@ -85,7 +85,8 @@ struct ParagraphEdit {
   TextFormat initial_format;
   TextFormat format;
   render::Rect4 bounds{};  // page space
-  bool multi_line = false;
+  // A paragraph of several lines keeps its width; a single line grows to the right as it is typed.
+  bool fixed_width = false;
   bool focus_request = true;
 };
 
@@ -96,7 +97,12 @@ struct ParagraphEdit {
 // changed.
 [[nodiscard]] std::optional<engine::EditOperation> paragraph_edit_operation(const ParagraphEdit& edit);
 
-// The editor's font in pixels: the paragraph's size at the box's zoom, 8 to 72.
-[[nodiscard]] float paragraph_editor_font_pixels(double font_size, float box_view_width, double paragraph_width);
+// The editor's font in pixels: the paragraph's size at the zoom of the editor's rectangle over
+// the paragraph's width (at least 0.01), 8 to 72.
+[[nodiscard]] float paragraph_editor_font_pixels(double font_size, float editor_width, double paragraph_width);
+
+// How wide the editor may grow: its own width when it keeps the paragraph's width, otherwise up
+// to `right_edge` (the nearer of the page's and the view's right edges) less 6 points.
+[[nodiscard]] float paragraph_editor_max_width(const ViewRect& editor, bool fixed_width, float right_edge);
 
 }  // namespace quirelet::gui

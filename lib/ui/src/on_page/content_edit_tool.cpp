@@ -142,9 +142,9 @@ void ContentEditArea::paint_edit_overlays(const PageToolFrame& frame) {
         state.editor_box = editor;
         const edit::TextParagraph& p = lists.paragraphs[i];
         state.editor_font_pixels =
-            paragraph_editor_font_pixels(state.paragraph_edit->format.size, boxes[i].width(), p.bbox[2] - p.bbox[0]);
-        state.editor_max_width =
-            std::max(editor.width(), std::min(page.second.rect.x1, frame.tab.view.canvas_rect.x1) - 6 - editor.x0);
+            paragraph_editor_font_pixels(state.paragraph_edit->format.size, editor.width(), p.bbox[2] - p.bbox[0]);
+        state.editor_max_width = paragraph_editor_max_width(
+            editor, state.paragraph_edit->fixed_width, std::min(page.second.rect.x1, frame.tab.view.canvas_rect.x1));
         continue;
       }
       outline_outside(frame.list, boxes[i], kBlueFaint, 0.75F, 2);
@@ -213,8 +213,10 @@ bool ContentEditArea::run_edit_tool(const PageToolFrame& frame) {
   if (io.MouseClicked[0] && frame.hovered) {
     state.gesture.reset();
     const DrawnPage* page = frame.page_at(pointer[0], pointer[1]);
-    // A press on the pages while a paragraph is open only ends that edit (the editor commits
-    // when it loses the keys).
+    // A press on the pages while a paragraph is open only ends that edit. The editor commits
+    // when it loses the keys; after a press beside the pages (a side panel) it no longer has
+    // them, so the press here ends it.
+    if (state.paragraph_edit && !state.editor_had_focus) commit_paragraph_edit();
     if (page == nullptr || state.paragraph_edit) return true;
     const PageContentLists& lists = lists_of(state, frame.session, page->first);
     const std::vector<ViewRect> images = image_rects(frame, *page, lists);

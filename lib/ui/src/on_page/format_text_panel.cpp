@@ -277,6 +277,7 @@ void ContentEditArea::apply_paragraph_format() {
     const auto& b = (*paragraphs)[edit.paragraph].bbox;
     edit.bounds = {static_cast<float>(b[0]), static_cast<float>(b[1]), static_cast<float>(b[2]),
                    static_cast<float>(b[3])};
+    edit.fixed_width = (*paragraphs)[edit.paragraph].line_indices.size() >= 2;
   }
 }
 

@@ -35,7 +35,7 @@ void grid_label(ui::kit::Ui& ui, std::string_view text) {
 }
 
 void muted_note(ui::kit::Ui& ui, std::string_view text, const ui::Palette& palette) {
-  const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
+  const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(palette.text_weak));
   (void)ui::kit::label(ui, text);
 }
 

@@ -34,9 +34,10 @@ std::string_view compression_label(optimize::ImageCompression compression) noexc
 }
 
 void choose_compression(optimize::ImageSettings& settings, optimize::ImageCompression chosen) noexcept {
-  // Back to JPEG, the quality it had comes back with it; a quality never set (0) would make the
-  // images unreadable blotches, so JPEG then starts at the middle level.
-  if (chosen == optimize::ImageCompression::Jpeg && settings.quality == 0) settings.quality = 60;
+  // JPEG chosen again keeps its quality; coming from another compression it starts at the middle level.
+  if (chosen == optimize::ImageCompression::Jpeg && settings.compression != optimize::ImageCompression::Jpeg) {
+    settings.quality = 60;
+  }
   settings.compression = chosen;
 }
 

@@ -170,7 +170,7 @@ void OrganizerArea::copy_or_cut_pages(bool cut) {
     app_.set_status(ui::fill_placeholders(ui::tr("Couldn't copy the pages: {e}"), {{"e", bytes.error().describe()}}));
     return;
   }
-  state_.clipboard = PageClipboard{session->display_name, pages, std::move(*bytes)};
+  state_.page_clipboard = PageClipboard{session->display_name, pages, std::move(*bytes)};
   if (cut) {
     const auto before = revision_of(app_.engine(), *id);
     app_.apply_edit(EditOperation::DeletePages{pages});
@@ -183,7 +183,7 @@ void OrganizerArea::copy_or_cut_pages(bool cut) {
 
 void OrganizerArea::paste_pages() {
   // An empty clipboard is worth saying even with no document open.
-  if (!state_.clipboard) {
+  if (!state_.page_clipboard) {
     app_.set_status(std::string(ui::tr("Copy or cut pages first")));
     return;
   }
@@ -191,7 +191,7 @@ void OrganizerArea::paste_pages() {
   if (!id) return;
   const std::vector<std::uint64_t> targets = target_pages();
   if (targets.empty()) return;
-  const PageClipboard& clip = *state_.clipboard;
+  const PageClipboard& clip = *state_.page_clipboard;
   const std::uint64_t position = targets.back() + 1;
   if (!apply_page_edit(
           *id, EditOperation::InsertPagesFromFile{clip.source_name, clip.source_pages, clip.source_bytes, position})) {

@@ -51,7 +51,7 @@ struct PageClipboard {
 
 struct OrganizerScreens {
   std::map<std::uint64_t, OrganizerTab> tabs;  // by document id
-  std::optional<PageClipboard> clipboard;
+  std::optional<PageClipboard> page_clipboard;
 
   [[nodiscard]] OrganizerTab& tab(std::uint64_t document_id) { return tabs[document_id]; }
   [[nodiscard]] const OrganizerTab* find(std::uint64_t document_id) const {

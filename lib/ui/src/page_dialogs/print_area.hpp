@@ -17,8 +17,8 @@ class PrintArea {
 
   // "print.dialog"; false for other ids.
   bool run_command(const engine::CommandSpec& command);
-  void open_dialog();
-  void draw_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void open_print_dialog();
+  void print_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   // True when the print-ready PDF was written or its save dialog started; false keeps the
   // dialog open.
   bool print_from_dialog();

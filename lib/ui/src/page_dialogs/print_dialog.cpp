@@ -316,11 +316,11 @@ std::vector<std::string> page_labels(const engine::DocumentSession& session) {
 
 bool PrintArea::run_command(const engine::CommandSpec& command) {
   if (command.id != "print.dialog") return false;
-  open_dialog();
+  open_print_dialog();
   return true;
 }
 
-void PrintArea::open_dialog() {
+void PrintArea::open_print_dialog() {
   const DocumentTab* tab = app_.active_tab();
   if (tab == nullptr) return;
   state_ = reopen_print_state(std::move(state_), app_.selected_pages(), tab->current_page);
@@ -328,7 +328,7 @@ void PrintArea::open_dialog() {
   app_.open_dialog(ModalDialog::of(ModalDialog::Kind::Print));
 }
 
-void PrintArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+void PrintArea::print_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
   DocumentTab* tab = app_.active_tab();
   if (tab == nullptr) {
     outcome.close = true;

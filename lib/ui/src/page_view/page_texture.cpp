@@ -10,9 +10,10 @@ PageTexture::PageTexture(std::span<const std::uint32_t> pixels, std::uint32_t wi
   glGenTextures(1, &name);
   name_ = name;
   glBindTexture(GL_TEXTURE_2D, name);
-  // Page images are shown at their own pixel size: no filtering blurs or shifts them.
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  // Linear: an image shown at another scale than it was drawn for (while a new one is made for
+  // a new zoom) reads smoothly; at its own pixel size it is shown unchanged.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);

@@ -95,8 +95,13 @@ bool take_render_results(PageViewState& view, ui::shell::Context& context, rende
     std::optional<render::RenderResult> result = service.next_result();
     if (!result) break;
     const render::RenderRequest& request = result->request;
-    if (std::ranges::find(view.scheduled_requests, request) == view.scheduled_requests.end()) continue;
     ++taken;
+    if (std::ranges::find(view.scheduled_requests, request) == view.scheduled_requests.end()) {
+      // A result no longer wanted is dropped, but it still counts towards the frame's share and
+      // time, so a stream of them cannot hold the frame up.
+      if (std::chrono::steady_clock::now() - start >= kIntakeTime) break;
+      continue;
+    }
     context.request_repaint();
     const std::string number = std::to_string(request.page + 1);
     if (request.text) {
@@ -183,6 +188,8 @@ void PageViewArea::pump_render_requests(ui::shell::Context& context) {
   for (const TileKey& key : plan.release_tiles) view.tiles.erase(key);
   const std::vector<std::pair<std::uint64_t, bool>> demand(view.thumbnail_demand.begin(), view.thumbnail_demand.end());
   view.thumbnail_demand_taken = demand.size();
+  // Emptied when taken, not when the frame starts: the print dialog asks for its thumbnails
+  // after this step, and a frame-start clearing would throw its asks away unread.
   view.thumbnail_demand.clear();
   std::vector<CachedImage> thumbs;
   for (const auto& [page, image] : view.thumbnails)

@@ -10,8 +10,8 @@
 
 namespace quirelet::gui {
 
-ui::kit::Response difference_card(PanelFrame& frame, const compare::TextChange& change, std::size_t index,
-                                  bool selected) {
+ui::kit::Response compare_change_row(PanelFrame& frame, const compare::TextChange& change, std::size_t index,
+                                     bool selected) {
   const ImVec2 at = ImGui::GetCursorScreenPos();
   ImGui::Dummy(ImVec2(4, 34));
   ImGui::GetWindowDrawList()->AddRectFilled(at, ImVec2(at.x + 4, at.y + 34), colour(change_colour(change.kind)), 2);
@@ -21,10 +21,17 @@ ui::kit::Response difference_card(PanelFrame& frame, const compare::TextChange& 
     const ui::kit::StyleColorGuard ink(ImGuiCol_Text, colour(frame.palette.text_secondary));
     ui::kit::label(frame.ui, change_heading(change));
   }
-  const ui::kit::Response text = ui::kit::selectable_label(frame.ui, selected, change_row_text(change),
-                                                           {true, "compare-change-" + std::to_string(index)});
+  ui::kit::Response column = ui::kit::selectable_label(frame.ui, selected, change_row_text(change),
+                                                       {true, "compare-change-" + std::to_string(index)});
   ImGui::EndGroup();
-  return text;
+  // The whole column answers, its heading line as much as the text below it.
+  const ImVec2 low = ImGui::GetItemRectMin();
+  const ImVec2 high = ImGui::GetItemRectMax();
+  const bool over = ImGui::IsWindowHovered() && ImGui::IsMouseHoveringRect(low, high);
+  column.rect = {low.x, low.y, high.x, high.y};
+  column.hovered = column.hovered || over;
+  column.clicked = column.clicked || (over && ImGui::IsMouseClicked(ImGuiMouseButton_Left));
+  return column;
 }
 
 namespace {
@@ -78,7 +85,7 @@ void draw_compare_panel(PanelFrame& frame, CompareState& area) {
   }
   const std::size_t rows = std::min(results.report.changes.size(), kCompareRowLimit);
   for (std::size_t i = 0; i < rows; ++i) {
-    if (difference_card(frame, results.report.changes[i], i, results.selected == i).clicked) {
+    if (compare_change_row(frame, results.report.changes[i], i, results.selected == i).clicked) {
       area.action = CompareAction{CompareAction::Kind::Select, i};
     }
   }

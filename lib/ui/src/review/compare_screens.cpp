@@ -25,6 +25,27 @@ using ui::tr;
 
 constexpr float kVisualDpi = 72;
 
+// The dialog's grid: the old file chosen among the candidates (a pick changes the choice) and
+// the active document as the new file.
+void compare_files_ui(ui::kit::Ui& ui, const std::string& active_name, const std::vector<CompareCandidate>& candidates,
+                      std::optional<std::uint64_t>& old_document) {
+  std::optional<std::size_t> chosen;
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    names.push_back(candidates[i].name);
+    if (candidates[i].document == old_document) chosen = i;
+  }
+  ui::kit::LabelGrid grid(ui, "compare-files");
+  grid.label(tr("Old file:"));
+  const std::string shown = chosen ? names[*chosen] : std::string(tr("Open the older version first"));
+  std::size_t picked = 0;
+  if (ui::kit::choice_box(ui, tr("Old file:"), shown, names, chosen, picked, 320).changed) {
+    old_document = candidates[picked].document;
+  }
+  grid.label(tr("New file:"));
+  ui::kit::label(ui, active_name);
+}
+
 }  // namespace
 
 bool CompareArea::run_command(const engine::CommandSpec& command) {
@@ -48,23 +69,7 @@ void CompareArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palette
   }
   const std::vector<CompareCandidate> candidates = compare_candidates(open, tab->document_id);
   correct_old_choice(state_.old_document, candidates);
-  std::optional<std::size_t> chosen;
-  std::vector<std::string> names;
-  for (std::size_t i = 0; i < candidates.size(); ++i) {
-    names.push_back(candidates[i].name);
-    if (candidates[i].document == state_.old_document) chosen = i;
-  }
-  {
-    ui::kit::LabelGrid grid(app_.ui(), "compare-files");
-    grid.label(tr("Old file:"));
-    const std::string shown = chosen ? names[*chosen] : std::string(tr("Open the older version first"));
-    std::size_t picked = 0;
-    if (ui::kit::choice_box(app_.ui(), tr("Old file:"), shown, names, chosen, picked, 320).changed) {
-      state_.old_document = candidates[picked].document;
-    }
-    grid.label(tr("New file:"));
-    ui::kit::label(app_.ui(), active->display_name);
-  }
+  compare_files_ui(app_.ui(), active->display_name, candidates, state_.old_document);
   ImGui::Dummy(ImVec2(0, 4));
   {
     const FontScope small(app_.ui(), ui::kInterFont, 11);
@@ -72,7 +77,8 @@ void CompareArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palette
     ui::kit::label(app_.ui(), tr("Text is compared word by word; the differences are shown on the new file."));
   }
   ImGui::Dummy(ImVec2(0, 10));
-  const ConfirmAnswer answer = confirm_row(app_.ui(), tr("Compare"), state_.old_document.has_value(), width, palette);
+  const ConfirmAnswer answer =
+      dialog_action_row(app_.ui(), tr("Compare"), state_.old_document.has_value(), width, palette);
   if (answer.confirmed) outcome.compare = true;
   if (answer.confirmed || answer.cancelled) outcome.close = true;
 }

@@ -90,7 +90,7 @@ void settings_row_label(ui::kit::Ui& ui, std::string_view text) {
   ImGui::TableNextColumn();
 }
 
-void ocr_settings_rows(ui::kit::Ui& ui, std::string& language, std::uint32_t& resolution) {
+void ocr_settings_ui(ui::kit::Ui& ui, std::string& language, std::uint32_t& resolution) {
   if (!ImGui::BeginTable("ocr-settings", 2)) return;
   std::size_t picked = 0;
   settings_row_label(ui, "Document language");
@@ -102,8 +102,8 @@ void ocr_settings_rows(ui::kit::Ui& ui, std::string& language, std::uint32_t& re
   }
   settings_row_label(ui, "Output");
   const std::vector<std::string> outputs = {std::string(tr("Searchable Image (Exact)"))};
-  const auto output = ui::kit::choice_box(ui, tr("Output"), outputs.front(), outputs, 0, picked, 220);
-  ui::kit::hover_text(ui, output, tr("Adds invisible text over each word; the page image is not changed"));
+  const std::string_view output_hovers[] = {tr("Adds invisible text over each word; the page image is not changed")};
+  (void)ui::kit::choice_box(ui, tr("Output"), outputs.front(), outputs, 0, picked, 220, {}, output_hovers);
   settings_row_label(ui, "Downsample to");
   std::vector<std::string> resolutions;
   std::optional<std::size_t> current;
@@ -147,7 +147,7 @@ void OcrArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palette, fl
   }
   {
     const Section settings(app_.ui(), "ocr-settings-group", "Settings", width, 100);
-    ocr_settings_rows(app_.ui(), options.language, options.resolution);
+    ocr_settings_ui(app_.ui(), options.language, options.resolution);
   }
   if (!state_.models_found) {
     {
@@ -159,7 +159,7 @@ void OcrArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palette, fl
     ImGui::Dummy(ImVec2(0, 6));
   }
   ImGui::Dummy(ImVec2(0, 6));
-  const ConfirmAnswer answer = confirm_row(app_.ui(), tr("Recognize text"), state_.models_found, width, palette);
+  const ConfirmAnswer answer = dialog_action_row(app_.ui(), tr("Recognize text"), state_.models_found, width, palette);
   if (answer.confirmed) {
     outcome.recognize = true;
     outcome.close = true;

@@ -17,7 +17,7 @@ class PdfAArea {
   // Opens the dialog; every opening starts from the prompt to verify.
   void open();
   // The dialog's findings for the active document at the chosen level.
-  void verify();
+  void verify_pdfa();
   // Converts the active document to the chosen level as one undoable edit, then verifies it.
   void save_as_pdfa();
   void draw_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);

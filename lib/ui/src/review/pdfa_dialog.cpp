@@ -39,7 +39,7 @@ void PdfAArea::open() {
   app_.open_dialog(ModalDialog::of(ModalDialog::Kind::PdfA));
 }
 
-void PdfAArea::verify() {
+void PdfAArea::verify_pdfa() {
   const DocumentTab* tab = app_.active_tab();
   if (tab == nullptr) return;
   const engine::DocumentSession* session = app_.engine().find(tab->document_id);
@@ -58,7 +58,7 @@ void PdfAArea::verify() {
 
 void PdfAArea::save_as_pdfa() {
   if (!app_.apply_edit({engine::EditOperation::ConvertToPdfA{static_cast<std::uint8_t>(state_.level)}})) return;
-  verify();
+  verify_pdfa();
   app_.set_status(pdfa_conversion_notice(state_));
 }
 
@@ -101,7 +101,7 @@ void PdfAArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palette, f
       {tr("Save as PDF/A"), true, true}, {tr("Verify"), false, true}, {tr("Close"), false, true}};
   switch (dialog_button_row(ui, buttons, width, palette)) {
     case 0: save_as_pdfa(); break;
-    case 1: verify(); break;
+    case 1: verify_pdfa(); break;
     case 2: outcome.close = true; break;
     default: break;
   }

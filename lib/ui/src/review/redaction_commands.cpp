@@ -22,7 +22,8 @@ bool RedactionArea::run_command(const engine::CommandSpec& command) {
     if (tab != nullptr) forms_.pages = redact_pages_opening(tab->current_page, pages);
     app_.open_dialog(ModalDialog::of(ModalDialog::Kind::RedactPages));
   } else if (id == "redact.search") {
-    forms_.search = RedactSearchForm{};
+    // Text, mode and pattern stay from the last use; only the count of the last "Mark all" goes.
+    forms_.search.match_count.reset();
     app_.open_dialog(ModalDialog::of(ModalDialog::Kind::RedactSearch));
   } else if (id == "redact.properties") {
     app_.open_dialog(ModalDialog::of(ModalDialog::Kind::RedactProps));

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "comments/comments_logic.hpp"
 #include "dialogs/dialog_buttons.hpp"
@@ -16,6 +17,7 @@
 #include "quirelet/ui/kit/colour_swatches.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/label_grid.hpp"
 #include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -36,13 +38,6 @@ std::vector<std::string> translated(std::span<const std::string_view> labels) {
   std::vector<std::string> items;
   for (const std::string_view text : labels) items.emplace_back(tr(text));
   return items;
-}
-
-void grid_row(ui::kit::Ui& ui, std::string_view text) {
-  ImGui::TableNextRow();
-  ImGui::TableNextColumn();
-  if (!text.empty()) ui::kit::label(ui, tr(text));
-  ImGui::TableNextColumn();
 }
 
 // The preset swatches of one row, named "{row} {colour}"; gives the colour clicked.
@@ -68,28 +63,47 @@ void redact_page_range_row(ui::kit::Ui& ui, const ui::Palette& palette, MarkPage
 // The look of new marks: fill, overlay text and its font, size, colour, repetition and alignment;
 // the overlay rows take input only with "Use overlay text" ticked.
 void redaction_properties_grid(ui::kit::Ui& ui, const ui::Palette& palette, RedactionToolSettings& copy) {
-  // 12 points between the columns and 10 between the rows.
-  const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_CellPadding, ImVec2(6, 5));
-  if (ImGui::BeginTable("redaction-properties", 2)) {
-    ImGui::TableSetupColumn("labels", ImGuiTableColumnFlags_WidthFixed, 150);
-    ImGui::TableSetupColumn("controls", ImGuiTableColumnFlags_WidthStretch);
-    grid_row(ui, "Redacted area fill colour:");
+  // 12 points between the columns and 10 between the rows; the labels' column takes the longest
+  // label whole in any language.
+  ui::kit::LabelGridStyle style;
+  style.least_label_width = 150;
+  // The dialog is as wide as its widest row in the language shown: the longest label beside the
+  // automatic-size box with its size field.
+  {
+    const ImGuiStyle& look = ImGui::GetStyle();
+    float labels = style.least_label_width;
+    for (const std::string_view text :
+         {"Redacted area fill colour:", "Custom text:", "Font:", "Font size:", "Font colour:", "Text alignment:"}) {
+      labels = std::max(labels, ImGui::CalcTextSize(std::string(tr(text)).c_str()).x + 1);
+    }
+    const std::string automatic(tr("Auto-size text to fit redaction region"));
+    const float size_row = ImGui::GetFrameHeight() + look.ItemInnerSpacing.x +
+                           ImGui::CalcTextSize(automatic.c_str()).x + look.ItemSpacing.x + 90;
+    const float top = ImGui::GetCursorPosY();
+    ImGui::Dummy(ImVec2(labels + style.column_gap + std::max(220.0F, size_row), 0));
+    ImGui::SetCursorPosY(top);
+  }
+  ui::kit::LabelGrid grid(ui, "redaction-properties", style);
+  if (!grid.open()) return;
+  const auto grid_row = [&](std::string_view text) { grid.label(text.empty() ? text : tr(text)); };
+  {
+    grid_row("Redacted area fill colour:");
     bool no_fill = !copy.fill.has_value();
     if (ui::kit::check_box(ui, tr("No colour"), no_fill).changed) set_no_fill(copy, no_fill);
-    grid_row(ui, "");
+    grid_row("");
     if (const auto picked = swatch_row(ui, "Fill", copy.fill, true)) copy.fill = *picked;
-    grid_row(ui, "");
+    grid_row("");
     (void)ui::kit::check_box(ui, tr("Use overlay text"), copy.use_overlay_text);
     const bool overlay = copy.use_overlay_text;
     ui::kit::WidgetOptions enabled;
     enabled.enabled = overlay;
     ImGui::BeginDisabled(!overlay);
-    grid_row(ui, "Custom text:");
+    grid_row("Custom text:");
     ui::kit::TextFieldOptions text;
     text.width = 220;
     text.enabled = overlay;
     (void)ui::kit::text_field(ui, tr("Custom text:"), copy.overlay_text, text);
-    grid_row(ui, "Font:");
+    grid_row("Font:");
     {
       std::vector<std::string> fonts(kOverlayFontNames.begin(), kOverlayFontNames.end());
       const auto current = std::min<std::size_t>(copy.overlay_font, fonts.size() - 1);
@@ -98,33 +112,34 @@ void redaction_properties_grid(ui::kit::Ui& ui, const ui::Palette& palette, Reda
         copy.overlay_font = static_cast<std::uint8_t>(picked);
       }
     }
-    grid_row(ui, "Font size:");
+    grid_row("Font size:");
     bool automatic = copy.overlay_font_size <= 0;
     if (ui::kit::check_box(ui, tr("Auto-size text to fit redaction region"), automatic, enabled).changed) {
       set_auto_font_size(copy, automatic);
     }
     if (copy.overlay_font_size > 0) {
+      ImGui::SameLine();
       ImGui::SetNextItemWidth(90);
       (void)ui::kit::decimal_field(ui, tr("Font size"), copy.overlay_font_size, kOverlayFontSizeLow,
                                    kOverlayFontSizeHigh, "%.0f pt", enabled);
     }
-    grid_row(ui, "Font colour:");
+    grid_row("Font colour:");
     if (const auto picked = swatch_row(ui, "Font", copy.overlay_colour, overlay)) {
       copy.overlay_colour = *picked;
     }
-    grid_row(ui, "");
+    grid_row("");
     (void)ui::kit::check_box(ui, tr("Repeat overlay text"), copy.repeat_overlay_text, enabled);
-    grid_row(ui, "Text alignment:");
-    // The kit's radio rows are too wide to stand side by side in this dialog: one a line.
+    grid_row("Text alignment:");
     for (std::size_t i = 0; i < kOverlayAlignmentLabels.size(); ++i) {
-      if (ui::kit::radio_option(ui, tr(kOverlayAlignmentLabels[i]), copy.overlay_alignment == i, palette, enabled)
+      if (i > 0) ImGui::SameLine();
+      if (ui::kit::inline_radio_option(ui, tr(kOverlayAlignmentLabels[i]), copy.overlay_alignment == i, palette,
+                                       enabled)
               .clicked &&
           overlay) {
         copy.overlay_alignment = static_cast<std::uint8_t>(i);
       }
     }
     ImGui::EndDisabled();
-    ImGui::EndTable();
   }
 }
 
@@ -185,10 +200,10 @@ void RedactionArea::draw_props_dialog(DialogOutcome& outcome, const ui::Palette&
   RedactionToolSettings copy = forms_.redaction_tool;
   redaction_properties_grid(ui, palette, copy);
   ImGui::Dummy(ImVec2(0, 12));
-  const ConfirmAnswer answer = confirm_row(ui, tr("OK"), true, width, palette);
-  // Every change counts at once; Cancel undoes nothing.
+  // Every change counts at once, so there is nothing to cancel: OK only ends the dialog.
   forms_.redaction_tool = copy;
-  if (answer.confirmed || answer.cancelled) outcome.close = true;
+  // The row ends at the dialog's right edge, which the grid may have pushed past `width`.
+  audit_ok_row(ui, outcome.close, std::max(width, ImGui::GetContentRegionAvail().x), palette);
 }
 
 void RedactionArea::draw_apply_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {

@@ -38,9 +38,9 @@ std::optional<std::string_view> redaction_mark_row(ui::kit::Ui& ui, const ui::Pa
   ui::kit::WidgetOptions options;
   options.enabled = marks > 0;
   std::optional<std::string_view> chosen;
-  if (ui::kit::text_pill_button(ui, clear, false, palette, options).clicked && options.enabled) chosen = "redact.clear";
-  ImGui::SameLine();
   if (ui::kit::text_pill_button(ui, redact, true, palette, options).clicked && options.enabled) chosen = "redact.apply";
+  ImGui::SameLine();
+  if (ui::kit::text_pill_button(ui, clear, false, palette, options).clicked && options.enabled) chosen = "redact.clear";
   return chosen;
 }
 

@@ -58,7 +58,6 @@ void paint_fitted(ImDrawList& list, void* texture, float width, float height, Im
 std::optional<std::string> FillSignArea::tools_menu(const ui::Palette& palette) {
   // The entries keep one width whether the menu or the tool panel holds them.
   ImGui::Dummy(ImVec2(std::clamp(ImGui::GetContentRegionAvail().x, 240.0F, 248.0F), 0));
-  ui::kit::section_heading(app_.ui(), "Sign yourself", palette);
   std::optional<std::string> chosen;
   for (const bool initials : {false, true}) {
     const auto& saved = initials ? app_.settings().initials : app_.settings().signature;

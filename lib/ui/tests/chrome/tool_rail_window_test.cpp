@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <thread>
 
 #include "page_view_window.hpp"
@@ -178,6 +179,30 @@ TEST_F(ToolRailWindow, GroupButtonsRunTheirToolThenOpenTheirMenu) {
   EXPECT_EQ(labels(menu_rows()).size(), 0u);
 }
 
+TEST_F(ToolRailWindow, TheSliderPopUpsOpenRightOfTheirButtonsLevelWithTheirTops) {
+  click_id(group_button(2));
+  ASSERT_EQ(tool(), "comment.ink");
+  // The pointer rests in the middle of the button, so a pop-up placed at the pointer covers its right half.
+  for (const std::string name : {"Opacity", "Line thickness"}) {
+    SCOPED_TRACE(name);
+    const json button = widget(name);
+    ASSERT_TRUE(button.is_object());
+    click_id(button);
+    json slider = nullptr;
+    const json inputs = ok({"inspect", "query=" + name, "role=TextInput"})["widgets"];
+    for (const json& w : inputs) {
+      if (w.value("label", "") == name) slider = w;
+    }
+    ASSERT_TRUE(slider.is_object()) << "the pop-up did not open";
+    EXPECT_GE(slider["rect"][0].get<double>(), button["rect"][2].get<double>()) << slider.dump();
+    // Below the heading, within the pop-up's first rows.
+    const double below = slider["rect"][1].get<double>() - button["rect"][1].get<double>();
+    EXPECT_GT(below, 0);
+    EXPECT_LT(below, 40);
+    ok({"key", "key=Escape"});
+  }
+}
+
 // The state report's short words follow what the user chose: the tool in the words the quick
 // option takes, the panels shown on either side, and the modes.
 TEST_F(ToolRailWindow, TheStateReportNamesTheChosenToolPanelsAndModes) {
@@ -230,6 +255,7 @@ TEST_F(ToolRailWindow, FillAndSignStartsWithTextAndItsMenuMarksTheActiveTool) {
   EXPECT_EQ(labels(rows), (std::vector<std::string>{"Add text", "Cross", "Checkmark", "Dot", "Line", "Date"}));
   for (const auto& [label, on] : rows) EXPECT_EQ(on, label == "Add text") << label;
   EXPECT_TRUE(shown("Add signature"));
+  EXPECT_FALSE(shown("Sign yourself")) << "the tool panel's heading stands in the toolbar's menu";
   click_id(widget("Cross"));
   EXPECT_EQ(tool(), "sign.fill.cross");
   EXPECT_TRUE(selected("Fill & Sign"));

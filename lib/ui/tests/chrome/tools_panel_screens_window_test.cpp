@@ -128,6 +128,27 @@ TEST_F(ToolsPanelScreens, CommandRowsShowTheirCommandIdAsHoverText) {
   }
 }
 
+// The Fill & Sign page heads the signature and initials entries with "Sign yourself".
+TEST_F(ToolsPanelScreens, TheFillAndSignPageHeadsItsSignatureEntries) {
+  open();
+  click("All tools");
+  // The tile of the tools panel, not the tool rail's button of the same name.
+  std::string tile;
+  double left = 1e9;
+  const json found = ok({"inspect", "query=Fill & Sign"});
+  for (const json& w : found["widgets"]) {
+    if (w.value("label", "") == "Fill & Sign" && w.value("clickable", false) && w["rect"][0].get<double>() < left) {
+      left = w["rect"][0].get<double>();
+      tile = w["id"].get<std::string>();
+    }
+  }
+  ASSERT_FALSE(tile.empty());
+  ok({"click", "id=" + tile});
+  EXPECT_EQ(ok({"state"})["chrome"]["tools_panel_tool"], "fill_sign");
+  EXPECT_TRUE(shown("Sign yourself"));
+  EXPECT_TRUE(shown("Add signature"));
+}
+
 TEST_F(ToolsPanelScreens, BuiltTilesNeedADocumentAndTheAuditAgreesWithTheTool) {
   const engine::ToolInfo* compress = engine::find_tool("compress");
   const engine::ToolInfo* javascript = engine::find_tool("javascript");

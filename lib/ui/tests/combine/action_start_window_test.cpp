@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "quirelet/testing/testing.hpp"
 #include "window_session.hpp"
@@ -133,8 +135,11 @@ TEST_F(ActionStartWindow, OwnActionsAreKeptAcrossARestart) {
   command("actions.wizard");
   click("Stamp drafts");
   EXPECT_TRUE(shows("1. Add watermark: DRAFT"));
-  // A step that carries a text says so even while its text is empty.
-  EXPECT_TRUE(shows("2. Add header:"));
+  // A step whose text is empty shows its number and label only, without a colon.
+  std::vector<std::string> header_lines;
+  const json headers = ok({"inspect", "query=2. Add header"})["widgets"];
+  for (const json& w : headers) header_lines.push_back(w.value("label", ""));
+  EXPECT_EQ(header_lines, std::vector<std::string>{"2. Add header"});
   EXPECT_TRUE(shows("Edit\u2026"));
   EXPECT_EQ(ok({"state"})["action_wizard"]["own_actions"][0]["name"], "Stamp drafts");
 }

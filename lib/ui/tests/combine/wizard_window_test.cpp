@@ -62,15 +62,19 @@ TEST(WizardWindow, TheChosenActionRunsOverFilesIntoTheFolder) {
   EXPECT_FALSE(ui({"inspect", "query=An action with this name already exists."})["widgets"].empty());
   ui({"key", "key=A", "modifiers=[\"ctrl\"]"});
   ui({"type", "text=  Draft copies  "});
+  const auto rect_of = [&](const std::string& label, const std::string& role = "") {
+    const json shown = ui({"inspect", "query=" + label, "limit=5000"});
+    for (const json& w : shown["widgets"]) {
+      if (w.value("label", "") == label && (role.empty() || w.value("role", "") == role)) return w["rect"];
+    }
+    return json::array({0, 0, 0, 0});
+  };
+  // The two fields stand 8 points apart.
+  EXPECT_NEAR(
+      rect_of("Description", "TextInput")[1].get<double>() - rect_of("Action name", "TextInput")[3].get<double>(), 8,
+      1);
   // The step box is followed straight by its button: no text of its own stands between them.
   {
-    const auto rect_of = [&](const std::string& label) {
-      const json shown = ui({"inspect", "query=" + label});
-      for (const json& w : shown["widgets"]) {
-        if (w.value("label", "") == label) return w["rect"];
-      }
-      return json::array({0, 0, 0, 0});
-    };
     const json box = rect_of("Step to add");
     const json add = rect_of("Add Step");
     EXPECT_NEAR(box[2].get<double>() - box[0].get<double>(), 240, 1) << box;
@@ -79,7 +83,24 @@ TEST(WizardWindow, TheChosenActionRunsOverFilesIntoTheFolder) {
   }
   ui({"click", "label=Step to add"});
   ui({"click", "label=Add watermark"});
+  const auto dialog_width = [&] {
+    const json shown = ui({"inspect", "limit=5000"});
+    for (const json& w : shown["widgets"]) {
+      if (w.value("role", "") == "Dialog") return w["rect"][2].get<double>() - w["rect"][0].get<double>();
+    }
+    return 0.0;
+  };
+  const double width_before = dialog_width();
   ui({"click", "label=Add Step"});
+  // A step row keeps to its framed list: its Remove button ends at the frame's 8-point inner
+  // margin, short of where Save ends, and the dialog keeps its width.
+  {
+    const json remove = rect_of("Remove", "Button");
+    const json save = rect_of("Save", "Button");
+    EXPECT_NEAR(remove[2].get<double>(), save[2].get<double>() - 8, 1.5) << remove << save;
+    EXPECT_GT(width_before, 600);
+    EXPECT_NEAR(dialog_width(), width_before, 0.5);
+  }
   ui({"click", "label=Text of step 1"});
   ui({"type", "text=DRAFT"});
   ui({"screenshot", "--out", "/tmp/action_editor.png"});

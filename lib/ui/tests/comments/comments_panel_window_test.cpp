@@ -573,8 +573,20 @@ TEST_F(CommentsPanelWindow, CardClicksShowTheCommentAndADoubleClickEditsIt) {
   open(path("doc.pdf"));
   const std::string highlight = "Highlight by Alice: Check this";
   const auto page = [&] { return ok({"state"})["active"]["page"].get<int>(); };
+  const auto card = widget_rect(highlight);
+  ASSERT_TRUE(card.has_value());
   press(highlight);
   EXPECT_EQ(panel()["selected"], json({{"page", 2}, {"index", 0}}));
+  // The selected card is tinted as a whole, with no coloured bar down its left edge.
+  {
+    const ui::testing::Picture shot = take_screenshot("selected-card.png");
+    const int y = static_cast<int>(((*card)[1].get<double>() + (*card)[3].get<double>()) / 2);
+    for (int dx = 1; dx <= 3; ++dx) {
+      const auto p = shot.at(static_cast<int>((*card)[0].get<double>()) + dx, y);
+      EXPECT_LT(int(p[2]) - int(p[0]), 20) << "a blue bar at the card's left edge, " << dx;
+      EXPECT_LT(int(p[0]), 251) << "the selected card is not tinted";
+    }
+  }
   EXPECT_EQ(page(), 2);
   ok({"key", "key=Home"});
   ASSERT_EQ(page(), 1);

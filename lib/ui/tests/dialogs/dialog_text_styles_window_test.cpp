@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -60,12 +61,19 @@ TEST_F(DialogTextStyles, WhatEachShortcutDoesComesFirstAndItsKeysBesideIt) {
     std::string keys;
     std::string action;
   };
-  const Row rows[] = {{"Ctrl+Z", "Undo"}, {"Ctrl+,", "Preferences"}, {"Ctrl+B", "New bookmark"}, {"V", "Select (V)"}};
+  // The last row has the widest action of all: every key starts 24 points after its right end.
+  const Row rows[] = {{"Ctrl+Z", "Undo"},
+                      {"Ctrl+,", "Preferences"},
+                      {"Ctrl+B", "New bookmark"},
+                      {"V", "Select (V)"},
+                      {"\u2318+ / \u2318\u2212", "Zoom in / out (also pinch or \u2318-scroll)"}};
+  const double widest_end = rect(rows[std::size(rows) - 1].action)[2].get<double>();
   for (const Row& row : rows) {
     SCOPED_TRACE(row.keys);
     const json keys = rect(row.keys);
     const json action = rect(row.action);
-    EXPECT_LT(action[2].get<double>(), keys[0].get<double>());
+    EXPECT_LE(action[2].get<double>(), widest_end);
+    EXPECT_NEAR(keys[0].get<double>(), widest_end + 24, 1.5);
     EXPECT_NEAR((keys[1].get<double>() + keys[3].get<double>()) / 2,
                 (action[1].get<double>() + action[3].get<double>()) / 2, 3);
     // One line each: the action's face is half a point smaller than the keys' body text.

@@ -7,6 +7,7 @@
 
 #include "field_drag.hpp"
 #include "quirelet/testing/testing.hpp"
+#include "quirelet/ui/theme/palette.hpp"
 #include "window_session.hpp"
 
 namespace quirelet::gui {
@@ -148,6 +149,41 @@ TEST_F(PageFileDialogs, TheRowUnderAnUnchosenSplitChoiceFadesWithItsLabel) {
   ASSERT_TRUE(label.is_array() && field.is_array());
   EXPECT_NEAR((label[1].get<double>() + label[3].get<double>()) / 2,
               (field[1].get<double>() + field[3].get<double>()) / 2, 1.5);
+}
+
+// The split preview and the export notes are explanation lines: drawn in the muted text colour,
+// lighter than the secondary colour of labels and hints.
+TEST_F(PageFileDialogs, TheSplitPreviewAndTheExportNotesAreInTheMutedColour) {
+  open(write("Report.pdf", lettered_pdf("P", 4)));
+  const auto ink_sum = [](ui::Rgba c) { return int(c.r) + int(c.g) + int(c.b); };
+  const int muted = ink_sum(ui::light_palette().text_weak);
+  ASSERT_GT(muted, ink_sum(ui::light_palette().text_secondary) + 20);
+  struct Case {
+    const char* command;
+    const char* dialog;
+    std::string note;  // empty: the line that starts "Creates "
+  };
+  const Case cases[] = {
+      {"page.split", "Split", ""},
+      {"export.text", "Export(Text)", "Plain text in reading order; pages are separated by form feeds."},
+      {"export.image", "Export(Image)", "One PNG file per page, named after the document."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    command(c.command);
+    ASSERT_EQ(ok({"state"})["dialog"], c.dialog);
+    std::string note = c.note;
+    if (note.empty()) {
+      const json shown = ok({"inspect", "query=Creates", "limit=5000"});
+      for (const json& w : shown["widgets"]) {
+        if (w.value("label", "").starts_with("Creates ")) note = w["label"];
+      }
+    }
+    ASSERT_FALSE(note.empty());
+    EXPECT_NEAR(darkest_ink(note, "Label"), muted, 6) << note;
+    ok({"key", "key=Escape"});
+    state_when([](const json& s) { return s["dialog"].is_null(); }, "the dialog never closed");
+  }
 }
 
 // The file-size limit of a split drags a tenth of a megabyte per point of pointer movement.

@@ -86,10 +86,10 @@ TEST_F(FieldDialogRecord, OpensWithTheFieldsPropertiesAndASnapshotOfThem) {
 
 TEST_F(FieldDialogRecord, ConfirmingSendsOnlyWhatDiffersFromTheSnapshot) {
   const FieldDialogState opened = open("person.name");
-  EXPECT_TRUE(opened.changes().empty());
+  EXPECT_TRUE(opened.diff_field_properties().empty());
   FieldDialogState spaced = opened;
   spaced.name = "  name \t";
-  EXPECT_TRUE(spaced.changes().empty()) << "surrounding spaces are no new name";
+  EXPECT_TRUE(spaced.diff_field_properties().empty()) << "surrounding spaces are no new name";
 
   struct Case {
     const char* what;
@@ -157,18 +157,18 @@ TEST_F(FieldDialogRecord, ConfirmingSendsOnlyWhatDiffersFromTheSnapshot) {
   for (const Case& c : cases) {
     FieldDialogState edited = opened;
     c.edit(edited);
-    EXPECT_EQ(edited.changes(), c.expected) << c.what;
+    EXPECT_EQ(edited.diff_field_properties(), c.expected) << c.what;
   }
   // The whole look goes when any part of it changed, and never when it was not read.
   FieldDialogState looked = opened;
   looked.appearance->fill_color = forms::RgbColour{0, 1, 0};
-  const FieldProperties look = looked.changes();
+  const FieldProperties look = looked.diff_field_properties();
   ASSERT_TRUE(look.appearance.has_value());
   EXPECT_EQ(look.appearance->fill, (forms::RgbColour{0, 1, 0}));
   EXPECT_EQ(look.appearance->border, (forms::RgbColour{1, 0, 0}));
   FieldDialogState unread = opened;
   unread.appearance.reset();
-  EXPECT_TRUE(unread.changes().empty());
+  EXPECT_TRUE(unread.diff_field_properties().empty());
 }
 
 TEST_F(FieldDialogRecord, TheSelectionFollowsAChangedPartialName) {

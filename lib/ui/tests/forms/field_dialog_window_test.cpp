@@ -298,6 +298,9 @@ TEST_F(FieldDialogWindow, EveryTabsSettingsEqualTheAutomationToolsAndWriteTheirS
   screenshot("format.png");
   click("Validate");
   click("Field value is in range:");
+  // The bounds have no limit of their own: a maximum past a thousand million million stays.
+  type_into("To: value", "\"25000000000000000\"");
+  ok({"key", "key=Enter"});
   click("Calculate");
   click("Value is the");
   click("price");
@@ -343,7 +346,7 @@ TEST_F(FieldDialogWindow, EveryTabsSettingsEqualTheAutomationToolsAndWriteTheirS
                       {"align", "right"},
                       {"flags", {{"password", true}, {"spell_check", false}}},
                       {"format", {{"type", "number"}, {"decimals", 2}, {"separator", 0}, {"negative", 0}}},
-                      {"validate", {{"min", 0}, {"max", 100}}},
+                      {"validate", {{"min", 0}, {"max", 2.5e16}}},
                       {"calculate", {{"op", "sum"}, {"fields", {"price", "qty"}}}}}}},
                    {{"tool", "form_set_actions"},
                     {"args",
@@ -365,7 +368,7 @@ TEST_F(FieldDialogWindow, EveryTabsSettingsEqualTheAutomationToolsAndWriteTheirS
   const std::map<std::string, std::string> scripts = field_scripts(ours);
   EXPECT_EQ(scripts.at("/F"), "AFNumber_Format(2, 0, 0, 0, \"\", true);");
   EXPECT_EQ(scripts.at("/K"), "AFNumber_Keystroke(2, 0, 0, 0, \"\", true);");
-  EXPECT_EQ(scripts.at("/V"), "AFRange_Validate(true, 0, true, 100);");
+  EXPECT_EQ(scripts.at("/V"), "AFRange_Validate(true, 0, true, 25000000000000000);");
   EXPECT_EQ(scripts.at("/C"), "AFSimple_Calculate(\"SUM\", new Array(\"price\", \"qty\"));");
 }
 

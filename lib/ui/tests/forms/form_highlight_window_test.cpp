@@ -145,8 +145,12 @@ TEST_F(FormHighlightWindow, TheFormToolsPreviewToggleSwitchesBetweenLayoutAndFil
   ok({"click", "label=Prepare a form"});
   ASSERT_EQ(ok({"state"})["chrome"]["tools_panel_tool"], "form");
   EXPECT_EQ(view()["form"]["preparing"], false);
+  // The switch only switches: the side panel stays what it was.
+  const json panel = ok({"state"})["panels"]["side_panel"];
+  ASSERT_NE(panel, "Fields");
   ok({"click", "label=Edit fields"});
   EXPECT_EQ(view()["form"]["preparing"], true);
+  EXPECT_EQ(ok({"state"})["panels"]["side_panel"], panel);
   ok({"command", "id=form.add.text"});
   EXPECT_EQ(view()["tool"], "form.add.text");
   ok({"click", "label=Preview"});

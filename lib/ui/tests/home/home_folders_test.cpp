@@ -160,10 +160,10 @@ TEST(FolderScans, ScansInTheBackgroundAndDropsFoldersUnpinnedMeanwhile) {
   const auto wait_for_result = [&](double now) {
     for (int i = 0; i < 500 && scans.in_flight(); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      scans.refresh(now, pinned, nullptr);
+      scans.refresh_folder_scans(now, pinned, nullptr);
     }
   };
-  scans.refresh(100, pinned, nullptr);
+  scans.refresh_folder_scans(100, pinned, nullptr);
   ASSERT_TRUE(scans.in_flight());
   pinned = {a};  // b is unpinned while the scan runs
   wait_for_result(100);
@@ -174,22 +174,22 @@ TEST(FolderScans, ScansInTheBackgroundAndDropsFoldersUnpinnedMeanwhile) {
   const auto listed = [&] { return scans.find(a) != nullptr ? scans.find(a)->files.size() : 0u; };
   // Within 5 seconds of the last start nothing new is scanned, unless a scan is due.
   touch(fs::path(a) / "two.pdf", 4);
-  scans.refresh(104.9, pinned, nullptr);
+  scans.refresh_folder_scans(104.9, pinned, nullptr);
   wait_for_result(104.9);
   EXPECT_EQ(listed(), 1u);
   scans.mark_due();
-  scans.refresh(104.9, pinned, nullptr);
+  scans.refresh_folder_scans(104.9, pinned, nullptr);
   wait_for_result(104.9);
   EXPECT_EQ(listed(), 2u);
   touch(fs::path(a) / "three.pdf", 3);
-  scans.refresh(109.8, pinned, nullptr);
+  scans.refresh_folder_scans(109.8, pinned, nullptr);
   wait_for_result(109.8);
   EXPECT_EQ(listed(), 2u);
-  scans.refresh(110, pinned, nullptr);
+  scans.refresh_folder_scans(110, pinned, nullptr);
   wait_for_result(110);
   EXPECT_EQ(listed(), 3u);
   // With nothing pinned no scan starts and the results are emptied.
-  scans.refresh(200, {}, nullptr);
+  scans.refresh_folder_scans(200, {}, nullptr);
   EXPECT_FALSE(scans.in_flight());
   EXPECT_TRUE(scans.results().empty());
 }

@@ -162,7 +162,7 @@ TEST(ContentEditLogic, AClosedParagraphEditorEditsOnlyWhatChanged) {
   p.bbox = {72, 700, 300, 714};
   p.line_indices = {0};
   const ParagraphEdit opened = open_paragraph_edit(p, 2, 5);
-  EXPECT_FALSE(opened.multi_line);
+  EXPECT_FALSE(opened.fixed_width);
   EXPECT_EQ(opened.bounds, (render::Rect4{72, 700, 300, 714}));
   // Nothing typed, nothing changed: no edit.
   EXPECT_EQ(paragraph_edit_operation(opened), std::nullopt);
@@ -184,7 +184,24 @@ TEST(ContentEditLogic, AClosedParagraphEditorEditsOnlyWhatChanged) {
   ASSERT_TRUE(colour.has_value());
   const auto& changes = colour->get_if<engine::EditOperation::EditParagraph>()->edit;
   EXPECT_EQ(changes.color, (std::array{0.2, 0.25, 0.2}));
-  EXPECT_FALSE(changes.size || changes.font);
+  EXPECT_FALSE(changes.size || changes.font || changes.align || changes.underline || changes.line_spacing ||
+               changes.char_spacing || changes.horizontal_scale);
+
+  // Alignment and underline come only when they change, each on its own.
+  ParagraphEdit centred = opened;
+  centred.format.align = edit::ParagraphAlign::Center;
+  const auto aligned = paragraph_edit_operation(centred);
+  ASSERT_TRUE(aligned.has_value());
+  const auto& centring = aligned->get_if<engine::EditOperation::EditParagraph>()->edit;
+  EXPECT_EQ(centring.align, edit::ParagraphAlign::Center);
+  EXPECT_FALSE(centring.underline || centring.color || centring.font);
+  ParagraphEdit underlined = opened;
+  underlined.format.underline = true;
+  const auto lined = paragraph_edit_operation(underlined);
+  ASSERT_TRUE(lined.has_value());
+  const auto& lining = lined->get_if<engine::EditOperation::EditParagraph>()->edit;
+  EXPECT_EQ(lining.underline, true);
+  EXPECT_FALSE(lining.align);
 
   ParagraphEdit slanted = opened;
   slanted.format.italic = true;
@@ -198,11 +215,20 @@ TEST(ContentEditLogic, AClosedParagraphEditorEditsOnlyWhatChanged) {
 }
 
 TEST(ContentEditLogic, TheEditorFontFollowsTheZoomWithinEightToSeventyTwoPixels) {
-  // 12-point text in a box 104 pixels wide for a 100-point paragraph: 12 pixels.
-  EXPECT_FLOAT_EQ(paragraph_editor_font_pixels(12, 104, 100), 12);
-  EXPECT_FLOAT_EQ(paragraph_editor_font_pixels(12, 54, 100), 8);     // 6 pixels: shown at 8
-  EXPECT_FLOAT_EQ(paragraph_editor_font_pixels(12, 1004, 100), 72);  // 120 pixels: shown at 72
-  EXPECT_FLOAT_EQ(paragraph_editor_font_pixels(12, 24, 0), 72);      // a zero width counts as 1
+  // 12-point text in an editor 125 pixels wide over a 100-point paragraph: 15 pixels.
+  EXPECT_FLOAT_EQ(paragraph_editor_font_pixels(12, 125, 100), 15);
+  EXPECT_FLOAT_EQ(paragraph_editor_font_pixels(12, 50, 100), 8);      // 6 pixels: shown at 8
+  EXPECT_FLOAT_EQ(paragraph_editor_font_pixels(12, 1000, 100), 72);   // 120 pixels: shown at 72
+  EXPECT_FLOAT_EQ(paragraph_editor_font_pixels(12, 24, 0), 72);       // a zero width counts as 1
+  EXPECT_FLOAT_EQ(paragraph_editor_font_pixels(1000, 0.5, 100), 10);  // the zoom is at least 0.01
+}
+
+TEST(ContentEditLogic, OnlyASingleLineEditorGrowsToTheRight) {
+  const ViewRect editor{100, 50, 300, 70};
+  // Room up to 6 points short of the right edge, never less than the editor itself.
+  EXPECT_FLOAT_EQ(paragraph_editor_max_width(editor, false, 606), 500);
+  EXPECT_FLOAT_EQ(paragraph_editor_max_width(editor, false, 250), 200);
+  EXPECT_FLOAT_EQ(paragraph_editor_max_width(editor, true, 606), 200);
 }
 
 }  // namespace

@@ -62,6 +62,19 @@ class ContentEditWindow : public PageViewWindow {
     return state;
   }
 
+  // The paragraph editor's text field once the window shows it, or null.
+  json editor_rect() {
+    json editor;
+    for (int tries = 0; tries < 40 && editor.is_null(); ++tries) {
+      if (tries > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      const json listed = ok({"inspect", "query=Paragraph text"});
+      for (const json& w : listed["widgets"]) {
+        if (w.value("label", "") == "Paragraph text") editor = w["rect"];
+      }
+    }
+    return editor;
+  }
+
   static std::string point(double x, double y) { return "[" + std::to_string(x) + "," + std::to_string(y) + "]"; }
 
   void drag(double x0, double y0, double x1, double y1) {
@@ -304,21 +317,6 @@ TEST_F(ContentEditWindow, AParagraphTypedOverInPlaceReadsAsTheEngineTextEditMake
   state = until([](const json& s) { return !s["content_edit"]["paragraph_editor"].is_null(); });
   EXPECT_EQ(state["content_edit"]["paragraph_editor"]["text"], "First paragraph words");
   EXPECT_EQ(state["content_edit"]["paragraph_editor"]["paragraph"], 0);
-  // The paragraph is one line: its editor opens reaching 6 points short of the page's right edge
-  // (or the view's, when that comes first), however short the line.
-  {
-    const json shown = ok({"state"})["active"];
-    const double page_right = shown["pages_on_screen"][0]["rect"][2].get<double>();
-    const double view_right = shown["viewport"][2].get<double>();
-    json editor;
-    const json listed = ok({"inspect", "query=Paragraph text"});
-    for (const json& w : listed["widgets"]) {
-      if (w.value("label", "") == "Paragraph text") editor = w["rect"];
-    }
-    ASSERT_FALSE(editor.is_null());
-    EXPECT_NEAR(editor[2].get<double>(), std::min(page_right, view_right) - 6, 4);
-    EXPECT_GT(editor[2].get<double>() - editor[0].get<double>(), box[2].get<double>() - box[0].get<double>() + 20);
-  }
   ok({"key", "key=Escape"});
   state = until([](const json& s) { return s["content_edit"]["paragraph_editor"].is_null(); });
   EXPECT_FALSE(state["documents"][0]["dirty"].get<bool>());
@@ -365,6 +363,68 @@ TEST_F(ContentEditWindow, AParagraphTypedOverInPlaceReadsAsTheEngineTextEditMake
   EXPECT_NEAR(after[1]["rect"][1].get<double>() - before[1]["rect"][1].get<double>(), -45 / scale, 1.0);
 }
 
+// A one-line paragraph's editor is as wide as its line and grows to the right as it is typed,
+// up to 6 points short of the page's (or the view's) right edge. A click beside the pages (the
+// side rail) leaves the edit open; a click on the page then commits it.
+TEST_F(ContentEditWindow, AClickBesideThePagesKeepsTheParagraphEditorOpenAndAClickOnThePageCommitsIt) {
+  start(content_pdf());
+  settled();
+  ok({"command", "id=edit.edit_text"});
+  json state = until([](const json& s) { return s["content_edit"]["paragraphs"].size() == 2; });
+  const json box = state["content_edit"]["paragraphs"][0]["rect"];
+  ok({"click", "x=" + std::to_string((box[0].get<double>() + box[2].get<double>()) / 2),
+      "y=" + std::to_string((box[1].get<double>() + box[3].get<double>()) / 2)});
+  until([](const json& s) { return !s["content_edit"]["paragraph_editor"].is_null(); });
+  const json shown = ok({"state"})["active"];
+  const double right_edge =
+      std::min(shown["pages_on_screen"][0]["rect"][2].get<double>(), shown["viewport"][2].get<double>()) - 6;
+  const json opened = editor_rect();
+  ASSERT_FALSE(opened.is_null());
+  const double box_width = box[2].get<double>() - box[0].get<double>();
+  EXPECT_GE(opened[2].get<double>() - opened[0].get<double>(), box_width - 1);
+  EXPECT_LT(opened[2].get<double>() - opened[0].get<double>(), box_width + 40) << "the editor ran to the edge";
+  EXPECT_LT(opened[2].get<double>(), right_edge - 40);
+
+  ok({"key", "key=End"});
+  ok({"type", "text= and a good many more words that run on past the page"});
+  until([](const json& s) {
+    const json& e = s["content_edit"]["paragraph_editor"];
+    return !e.is_null() && e["text"].get<std::string>().ends_with("past the page");
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const json grown = editor_rect();
+  ASSERT_FALSE(grown.is_null());
+  EXPECT_NEAR(grown[2].get<double>(), right_edge, 4);
+
+  // The pointer goes to the rail's button and presses there.
+  json rail;
+  const json listed = ok({"inspect", "query=Bookmarks"});
+  for (const json& w : listed["widgets"]) {
+    if (w.value("label", "") == "Bookmarks" && w.value("clickable", false)) rail = w["rect"];
+  }
+  ASSERT_FALSE(rail.is_null());
+  ASSERT_GT(rail[0].get<double>(), shown["viewport"][2].get<double>()) << "the rail is not beside the pages";
+  ok({"click", "x=" + std::to_string((rail[0].get<double>() + rail[2].get<double>()) / 2),
+      "y=" + std::to_string((rail[1].get<double>() + rail[3].get<double>()) / 2)});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  state = ok({"state"});
+  ASSERT_FALSE(state["content_edit"]["paragraph_editor"].is_null()) << "a click on the side rail ended the edit";
+  EXPECT_TRUE(state["content_edit"]["paragraph_editor"]["text"].get<std::string>().ends_with("past the page"));
+  EXPECT_FALSE(state["documents"][0]["dirty"].get<bool>());
+
+  // A blank spot of the page, between the two paragraphs and left of the picture.
+  const json page = rect_of(state["active"], 1);
+  const double scale = (page[2].get<double>() - page[0].get<double>()) / kPageWidth;
+  ok({"click", "x=" + std::to_string(page[0].get<double>() + 100 * scale),
+      "y=" + std::to_string(page[1].get<double>() + (kPageHeight - 150) * scale)});
+  until([](const json& s) {
+    return s["content_edit"]["paragraph_editor"].is_null() && s["documents"][0]["dirty"].get<bool>();
+  });
+  save_window();
+  const auto text = testing::run_program({"/usr/bin/pdftotext", file().string(), "-"});
+  EXPECT_NE(text.output.find("past the page"), std::string::npos) << text.output;
+}
+
 // One 400 x 300 page with the same words in Helvetica, Courier and Helvetica-Bold.
 std::string three_faces_pdf() {
   testing::PdfBuilder pdf;
@@ -386,10 +446,12 @@ std::string three_faces_pdf() {
 struct Ink {
   int left = 0;
   int right = -1;
-  int stem = 0;  // the first stem's width on the ink's middle row
+  double mass = 0;  // the ink's darkness summed over its pixels: heavier for a bolder face
 };
 
-// The dark pixels inside `rect` of the shot: their horizontal extent and the first stem's width.
+// The dark pixels inside `rect` of the shot: their horizontal extent and the ink's weight. The
+// editor's face is scaled to the zoom, so its stems are soft and their width in whole pixels is
+// no measure of weight; the summed darkness is.
 Ink ink_in(const ui::testing::Picture& shot, const json& rect) {
   const int x0 = static_cast<int>(rect[0].get<double>()) + 3;
   const int x1 = static_cast<int>(rect[2].get<double>()) - 3;
@@ -400,23 +462,14 @@ Ink ink_in(const ui::testing::Picture& shot, const json& rect) {
     return std::max({p[0], p[1], p[2]}) < 110;
   };
   Ink ink{x1, x0 - 1, 0};
-  int top = y1;
-  int bottom = y0 - 1;
   for (int y = y0; y < y1; ++y) {
     for (int x = x0; x < x1; ++x) {
+      const auto p = shot.at(x, y);
+      ink.mass += (255.0 - std::min({p[0], p[1], p[2]})) / 255.0;
       if (!dark(x, y)) continue;
       ink.left = std::min(ink.left, x);
       ink.right = std::max(ink.right, x);
-      top = std::min(top, y);
-      bottom = std::max(bottom, y);
     }
-  }
-  const int middle = (top + bottom) / 2;
-  int x = ink.left;
-  while (x < x1 && !dark(x, middle)) ++x;
-  while (x < x1 && dark(x, middle)) {
-    ++ink.stem;
-    ++x;
   }
   return ink;
 }
@@ -438,14 +491,7 @@ TEST_F(ContentEditWindow, TheParagraphEditorShowsCourierFixedPitchAndBoldHeavier
       const json& e = s["content_edit"]["paragraph_editor"];
       return !e.is_null() && e["paragraph"] == i;
     });
-    json editor;
-    for (int tries = 0; tries < 40 && editor.is_null(); ++tries) {
-      if (tries > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      const json shown = ok({"inspect", "query=Paragraph text"});
-      for (const json& w : shown["widgets"]) {
-        if (w.value("label", "") == "Paragraph text") editor = w["rect"];
-      }
-    }
+    const json editor = editor_rect();
     ASSERT_FALSE(editor.is_null());
     // A frame for a font the editor asked for the first time.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -456,7 +502,7 @@ TEST_F(ContentEditWindow, TheParagraphEditorShowsCourierFixedPitchAndBoldHeavier
   const auto extent = [](const Ink& ink) { return ink.right - ink.left; };
   ASSERT_GT(extent(inks[0]), 10);
   EXPECT_GT(extent(inks[1]), extent(inks[0]) * 1.6) << "Courier is not drawn fixed-pitch";
-  EXPECT_GE(inks[2].stem, inks[0].stem + 1) << "bold is not drawn heavier";
+  EXPECT_GT(inks[2].mass, inks[0].mass * 1.2) << "bold is not drawn heavier";
   EXPECT_FALSE(ok({"state"})["documents"][0]["dirty"].get<bool>());
 }
 
@@ -981,19 +1027,17 @@ TEST_F(ContentEditWindow, DraggingACropFieldMovesHalfAPercentPerPointAndAppliesW
 
 TEST_F(ContentEditWindow, SaveImageAsWritesThePictureTheEngineSaves) {
   const fs::path answers = scratch_.path() / "answers.txt";
-  // The picture goes into a folder, under its page, number and kind (PNG for this uncompressed one).
-  const fs::path folder = scratch_.path() / "pictures";
-  fs::create_directories(folder);
-  std::ofstream(answers) << folder.string() << "\n";
+  // The picture goes where the save dialog says; the dialog suggests a name made of its page,
+  // number and kind (PNG for this uncompressed one).
+  const fs::path saved = scratch_.path() / "chosen picture.png";
+  std::ofstream(answers) << saved.string() << "\n";
   start(content_pdf(), {{"QUIRELET_DIALOG_ANSWERS", answers.string()}});
   settled();
   choose_from_image_menu("Save Image As\u2026");
-  const fs::path saved = folder / "Image page 1 #1.png";
   ASSERT_TRUE(ui::testing::wait_for_file(saved));
-  until([&](const json& s) { return s["notice"] == "Wrote 1 file to " + folder.string(); });
-  // The dialog asked for a folder, not a file name.
+  until([&](const json& s) { return s["notice"] == "Saved " + saved.string(); });
   std::ifstream asked(answers.string() + ".asked");
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(asked), {}), "choose_folder\tSave image\t\t\n");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(asked), {}), "save_file\tSave image\t\tImage page 1 #1.png\n");
   const fs::path engine_saved = scratch_.path() / "engine.png";
   tool_on(file(), "image_save", {{"page", 1}, {"image", 1}, {"path", engine_saved.string()}});
   const auto read = [](const fs::path& path) {

@@ -54,7 +54,7 @@ TEST(OptimizerRules, QualityShowsTheNearestLevelAndTheLowerOnATie) {
   }
 }
 
-TEST(OptimizerRules, ChoosingJpegAgainKeepsItsQualityAndAnUnsetQualityStartsAtSixty) {
+TEST(OptimizerRules, ChoosingJpegAgainKeepsItsQualityAndComingFromElsewhereStartsAtSixty) {
   optimize::ImageSettings settings;
   settings.compression = ImageCompression::Zip;
   settings.quality = 0;
@@ -64,10 +64,13 @@ TEST(OptimizerRules, ChoosingJpegAgainKeepsItsQualityAndAnUnsetQualityStartsAtSi
   settings.quality = 80;
   choose_compression(settings, ImageCompression::Jpeg);
   EXPECT_EQ(settings.quality, 80);
-  choose_compression(settings, ImageCompression::Retain);
-  EXPECT_EQ(settings.compression, ImageCompression::Retain);
-  choose_compression(settings, ImageCompression::Jpeg);
-  EXPECT_EQ(settings.quality, 80);
+  for (const ImageCompression other : {ImageCompression::Zip, ImageCompression::Retain}) {
+    settings.quality = 80;
+    choose_compression(settings, other);
+    EXPECT_EQ(settings.compression, other);
+    choose_compression(settings, ImageCompression::Jpeg);
+    EXPECT_EQ(settings.quality, 60);
+  }
   EXPECT_EQ(compression_label(ImageCompression::Retain), "Retain existing");
 }
 

@@ -150,6 +150,17 @@ TEST_F(PageWidthWindow, FitToWidthFillsTheViewBesideBothSidePanelsAndTheToolRail
   const json tool_rail = area("tool_rail");
   ASSERT_TRUE(tool_rail.is_array());
   EXPECT_LT(tool_rail[2].get<double>(), page[0].get<double>()) << tool_rail.dump() << page.dump();
+  // The rail's pane is see-through black: in its margin, inside the border, the canvas under it
+  // shows dimmed by the pane's alpha (0x50 in the dark theme, 0x16 in the light one).
+  {
+    const double alpha = ok({"state"})["chrome"]["dark"].get<bool>() ? 0x50 : 0x16;
+    const double middle = (tool_rail[1].get<double>() + tool_rail[3].get<double>()) / 2;
+    const auto under = shot.at(static_cast<int>(tool_rail[0].get<double>() - 5), static_cast<int>(middle));
+    const auto pane = shot.at(static_cast<int>(tool_rail[0].get<double>() + 2.5), static_cast<int>(middle));
+    for (int c = 0; c < 3; ++c) {
+      EXPECT_NEAR(pane[c], under[c] * (1 - alpha / 255), 3) << "channel " << c;
+    }
+  }
   const double bar = 8 * width_zoom / 100 * kScreenPerPdfPoint;
   const double left_bar = page[0].get<double>() + bar / 2;
   const double right_bar = page[2].get<double>() - bar / 2;

@@ -127,6 +127,15 @@ TEST_F(CompareScreens, TheDifferencesAreTheToolsAndShowOnTheNewFile) {
   state_when([&](const json& s) { return s["documents"][2]["active"] == true; }, "the tab never came back");
   EXPECT_FALSE(labelled("Mark as comments").empty());
   EXPECT_EQ(compare_state()["results"]["selected"], 1);
+  // A card's heading line selects it as its text does.
+  const std::vector<json> heading = labelled("Replaced \u00b7 page 1");
+  ASSERT_EQ(heading.size(), 1u);
+  const json& at = heading[0]["rect"];
+  ok({"click", "x=" + std::to_string((at[0].get<double>() + at[2].get<double>()) / 2),
+      "y=" + std::to_string((at[1].get<double>() + at[3].get<double>()) / 2)});
+  const json first = state_when([](const json& s) { return s["compare"]["results"]["selected"] == 0; },
+                                "the heading line never selected its change");
+  EXPECT_EQ(first["active"]["page"], 1);
 
   click("Mark as comments");
   EXPECT_EQ(notice_starting("Added"), "Added 2 comments");

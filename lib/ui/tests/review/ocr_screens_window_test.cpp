@@ -3,6 +3,9 @@
 // the same files, and pdftotext reads them back from what the window saves.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "quirelet/ocr/recognizer.hpp"
 #include "review_window.hpp"
 
@@ -19,6 +22,56 @@ class OcrScreens : public ReviewWindow {
   }
   json ocr_state() { return ok({"state"})["ocr"]; }
 };
+
+// The review dialogs end in one row from the left edge: the primary button, then Cancel. The
+// Output list's only entry carries the hover text that says what the output is. (No models are
+// needed: the dialog is drawn without them.)
+class ReviewDialogRows : public ReviewWindow {};
+
+TEST_F(ReviewDialogRows, ThePrimaryButtonComesBeforeCancelAndTheOutputEntryExplainsItself) {
+  open(write("one.pdf", fixtures::text_pdf({{"One"}})));
+  const std::pair<const char*, const char*> dialogs[] = {{"ocr.recognize", "Recognize text"},
+                                                         {"doc.compare", "Compare"}};
+  for (const auto& [id, primary] : dialogs) {
+    SCOPED_TRACE(id);
+    command(id);
+    // The buttons of that name inside the dialog (the tools panel may list a row of the same name).
+    // Once the dialog has taken its size (its first frame is laid out small).
+    json all;
+    json frame;
+    for (int i = 0; i < 40 && (frame.is_null() || frame[2].get<double>() - frame[0].get<double>() < 300); ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      all = ok({"inspect", "limit=5000"})["widgets"];
+      for (const json& w : all) {
+        if (w.value("role", "") == "Dialog") frame = w["rect"];
+      }
+    }
+    ASSERT_FALSE(frame.is_null());
+    const auto in_dialog = [&](const std::string& label) {
+      for (const json& w : all) {
+        if (w.value("label", "") != label || !w.contains("rect")) continue;
+        const json& r = w["rect"];
+        if (r[1].get<double>() >= frame[1].get<double>() && r[3].get<double>() <= frame[3].get<double>()) return r;
+      }
+      return json();
+    };
+    const json r = in_dialog(primary);
+    const json c = in_dialog("Cancel");
+    ASSERT_FALSE(r.is_null()) << frame;
+    ASSERT_FALSE(c.is_null());
+    EXPECT_NEAR(r[0].get<double>(), frame[0].get<double>() + 8, 1) << "the row does not start at the left edge";
+    EXPECT_NEAR(r[1].get<double>(), c[1].get<double>(), 0.5) << "not one row";
+    EXPECT_GT(c[0].get<double>(), r[2].get<double>()) << "Cancel is not after " << primary;
+    EXPECT_LT(c[0].get<double>() - r[2].get<double>(), 12);
+    click("Cancel");
+    dialog_is(nullptr);
+  }
+  command("ocr.recognize");
+  EXPECT_EQ(hover_text_of("Output"), "") << "the closed box is not the entry";
+  click("Output");
+  EXPECT_EQ(hover_text_of("Searchable Image (Exact)"),
+            "Adds invisible text over each word; the page image is not changed");
+}
 
 TEST_F(OcrScreens, RecognisesTheScannedPagesAsTheToolDoes) {
   const fs::path scan =

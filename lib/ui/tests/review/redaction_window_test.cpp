@@ -9,6 +9,8 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <thread>
+#include <tuple>
 
 #include "quirelet/testing/testing.hpp"
 #include "window_session.hpp"
@@ -137,10 +139,11 @@ TEST_F(ReviewWindow, FindAndMarkPagesMarkWhatTheToolsMarkAndApplyingRemovesTheTe
   EXPECT_EQ(redaction()["search"]["pattern"], "email");
   click("Cancel");
   EXPECT_EQ(dialog(), "");
-  // Reopened, the dialog starts afresh: no query, one word or phrase, phone numbers, no count.
+  // Reopened, the dialog keeps the text, mode and pattern of the last use; only the count is gone.
   command("redact.search");
   EXPECT_EQ(redaction()["search"],
-            (json{{"query", ""}, {"use_patterns", false}, {"pattern", "phone"}, {"match_count", nullptr}}));
+            (json{{"query", "  anna "}, {"use_patterns", true}, {"pattern", "email"}, {"match_count", nullptr}}));
+  EXPECT_FALSE(shows("1 match(es) marked for redaction."));
   click("Patterns");
   click("Single word or phrase");
   click("Text to find");
@@ -275,9 +278,45 @@ TEST_F(ReviewWindow, PropertiesGiveNewMarksTheirLookAndClearTakesTheMarksAway) {
   click("Auto-size text to fit redaction region");
   EXPECT_EQ(redaction()["tool"]["font_size"], 10);
   click("Right");
-  // Cancel keeps every change.
-  click("Cancel");
-  EXPECT_EQ(dialog(), "");
+  // Every change counts at once: the dialog ends with OK alone, and its three alignments stand
+  // in one row inside it, in English and in German.
+  for (const auto& [language, title, aligns] :
+       {std::tuple<std::string, std::string, std::vector<std::string>>{
+            "en", "Redaction Tool Properties", {"Left", "Center", "Right"}},
+        {"de", "Eigenschaften des Schwärzungswerkzeugs", {"Links", "Zentriert", "Rechts"}}}) {
+    SCOPED_TRACE(language);
+    ok({"set", "key=language", "value=" + language});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Once the dialog has taken its size again (a language change lays it out anew).
+    json frame;
+    for (int i = 0; i < 40 && (frame.is_null() || frame[2].get<double>() - frame[0].get<double>() < 300); ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      const json shown = ok({"inspect", "limit=5000"});
+      for (const json& w : shown["widgets"]) {
+        if (w.value("role", "") == "Dialog") frame = w["rect"];
+      }
+    }
+    ASSERT_TRUE(frame.is_array());
+    EXPECT_FALSE(rect_of_role(title, "Label").is_null()) << "not the " << language << " dialog";
+    EXPECT_TRUE(rect_of_role(language == "en" ? "Cancel" : "Abbrechen", "Button").is_null()) << "a Cancel button";
+    double left = frame[0].get<double>();
+    json first;
+    for (const std::string& align : aligns) {
+      const json r = rect_of_role(align, "Button");
+      ASSERT_TRUE(r.is_array()) << align;
+      if (first.is_null()) first = r;
+      EXPECT_NEAR(r[1].get<double>(), first[1].get<double>(), 0.5) << align << " is not on the first one's row";
+      EXPECT_GE(r[0].get<double>(), left) << align;
+      EXPECT_LE(r[2].get<double>(), frame[2].get<double>()) << align << " is outside the dialog";
+      left = r[2].get<double>();
+    }
+  }
+  ok({"set", "key=language", "value=en"});
+  const json ok_button = rect_of_role("OK", "Button");
+  ASSERT_TRUE(ok_button.is_array());
+  ok({"click", "x=" + std::to_string((ok_button[0].get<double>() + ok_button[2].get<double>()) / 2),
+      "y=" + std::to_string((ok_button[1].get<double>() + ok_button[3].get<double>()) / 2)});
+  state_when([](const json& s) { return s["dialog"].is_null(); }, "OK did not end the dialog");
   const json tool = redaction()["tool"];
   EXPECT_EQ(tool["overlay_text"], "WITHHELD");
   EXPECT_EQ(tool["use_overlay_text"], true);
@@ -380,6 +419,14 @@ TEST_F(ReviewWindow, MarkRowCountsTheMarksAndClearsThemInOneStep) {
   }
   EXPECT_TRUE(enabled("Redact all"));
   EXPECT_TRUE(enabled("Clear all"));
+  // "Redact all" comes first, "Clear all" right of it on the same row.
+  const auto rect = [this](const std::string& label) {
+    return ok({"inspect", "query=" + label})["widgets"][0]["rect"];
+  };
+  const json redact = rect("Redact all");
+  const json clear = rect("Clear all");
+  EXPECT_LE(redact[2].get<double>(), clear[0].get<double>()) << redact.dump() << clear.dump();
+  EXPECT_NEAR(redact[1].get<double>(), clear[1].get<double>(), 0.5);
   WindowSession::press("Clear all");
   EXPECT_FALSE(shows("2 marks"));
   EXPECT_FALSE(enabled("Clear all"));

@@ -38,8 +38,9 @@ struct ParagraphChanges {
   std::optional<double> width;
   std::optional<FontChoice> font;
   std::optional<bool> bold;
-  bool underline = false;
-  ParagraphAlign align = ParagraphAlign::Left;
+  // Absent: the lines are laid out flush left and drawn without an underline.
+  std::optional<bool> underline;
+  std::optional<ParagraphAlign> align;
 };
 
 // On success, the font substituted on the user's behalf (a standard base font name, or the

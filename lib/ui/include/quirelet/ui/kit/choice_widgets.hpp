@@ -28,10 +28,10 @@ Response inline_radio_option(Ui& ui, std::string_view label, bool selected, cons
 // A drop-down list whose closed box shows `preview` (which need not be one of the items) and
 // whose label is only its accessible name (the dialog's grid shows it beside the box). `marked`
 // is the item drawn as current, if any; the result's `changed` is set with `picked` when an
-// item was chosen.
+// item was chosen. `item_hovers`, when given, holds each item's hover text in the open list.
 Response choice_box(Ui& ui, std::string_view label, std::string_view preview, std::span<const std::string> items,
                     std::optional<std::size_t> marked, std::size_t& picked, float width,
-                    const WidgetOptions& options = {});
+                    const WidgetOptions& options = {}, std::span<const std::string_view> item_hovers = {});
 
 // A whole number dragged or typed (a click from the accessibility layer opens the typing), kept
 // in `low` … `high`; `changed` is set when the value changed. `name` is its accessible name.
