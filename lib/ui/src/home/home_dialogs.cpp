@@ -59,7 +59,6 @@ void HomeArea::draw_about_dialog(DialogOutcome& outcome, const ui::Palette& pale
   sized_label(ui, kName, 24, tint, ui::kSemiboldFamily);
   // The name, the version line, the addresses and the licence read the same in every language.
   centred_label(ui, "Version " + std::string(kVersionLine.substr(kVersionLine.find(' ') + 1)), left, width);
-  centred_label(ui, tr("Made by the Vellumor developers"), left, width);
   const ImU32 link = colour(palette.link);
   // A link opens its page through the command the hub runs; the dialog stays open meanwhile.
   for (const std::string_view id : {"help.website", "help.app_page"}) {

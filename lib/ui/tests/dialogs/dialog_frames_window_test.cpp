@@ -301,7 +301,7 @@ TEST_F(DialogFramesWindow, EveryDialogDimsTheWindowBehindIt) {
 }
 
 // The About dialog stands its lines under the logo, each in the middle of the dialog: the name,
-// the version, the credit, the two web addresses and the licence.
+// the version, the two web addresses and the licence, and nothing between them.
 TEST_F(DialogFramesWindow, TheAboutDialogCentresEveryLine) {
   command("help.about");
   ASSERT_TRUE(wait_for("Dialog", "About Vellumor").is_object());
@@ -309,11 +309,12 @@ TEST_F(DialogFramesWindow, TheAboutDialogCentresEveryLine) {
   (void)settled_shot("about");
   const json dialog = find("Dialog", "About Vellumor");
   const double middle = centre_x(dialog);
-  std::vector<std::string> lines = {"Vellumor", "Version 0.1.0", "Made by the Vellumor developers", "MIT License"};
+  std::vector<std::string> lines = {"Vellumor", "Version 0.1.0", "MIT License"};
   for (const json& w : widgets("Button")) {
     if (w.value("label", "").starts_with("https://")) lines.push_back(w["label"].get<std::string>());
   }
-  ASSERT_EQ(lines.size(), 6u) << "the two web addresses are missing";
+  ASSERT_EQ(lines.size(), 5u) << "the two web addresses are missing";
+  EXPECT_EQ(ok({"inspect", "query=Made by"})["count"], 0u) << "the dialog carries no credit line";
   for (const std::string& text : lines) {
     json found = nullptr;
     const json named = ok({"inspect", "query=" + text})["widgets"];
