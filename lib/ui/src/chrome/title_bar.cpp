@@ -4,6 +4,8 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include "chrome/chrome_area.hpp"
@@ -22,6 +24,7 @@ namespace {
 
 constexpr float kGap = 4;
 constexpr float kScrollButton = 24;
+constexpr float kStripScrollBar = 4;
 // The Support button opens what "help.discord" opens, and names that same address.
 constexpr std::string_view kSupportCommand = "help.discord";
 constexpr std::string_view kSupportLabel = "Support";
@@ -29,6 +32,16 @@ constexpr std::string_view kSupportLabel = "Support";
 // The theme, shortcuts and Support buttons with their gaps; the Support label is never translated.
 float title_actions_width(ui::kit::Ui& ui) {
   return 28 + kGap + 28 + kGap + ui::kit::icon_label_button_width(ui, kSupportLabel);
+}
+
+// The strip scrolls only sideways, so a plain turn of the wheel over it moves the tabs along, by
+// the step a vertical area scrolls; the toolkit itself would only pass that turn on to the bar.
+void scroll_sideways_with_wheel() {
+  const ImGuiIO& io = ImGui::GetIO();
+  if (io.MouseWheel == 0 || io.KeyShift || io.KeyCtrl || !ImGui::IsWindowHovered()) return;
+  const ImGuiWindow* window = ImGui::GetCurrentWindow();
+  const float step = std::floor(std::min(5 * ImGui::GetFontSize(), window->InnerRect.GetWidth() * 0.67F));
+  ImGui::SetScrollX(std::clamp(window->Scroll.x - io.MouseWheel * step, 0.0F, window->ScrollMax.x));
 }
 
 }  // namespace
@@ -122,8 +135,15 @@ void ChromeArea::draw_title_bar() {
   if (!widths.empty()) {
     ImGui::SameLine();
     centre(30);
-    const ui::kit::ChildGuard strip("tab_strip", ImVec2(std::min(plan.tab_space, content), 30), false,
-                                    ImGuiWindowFlags_HorizontalScrollbar | ImGuiWindowFlags_NoScrollbar);
+    // The scroll bar shows only while the tabs are wider than the strip. This toolkit's bar takes
+    // its height from the area rather than floating over it, so a thin one is added below the
+    // tabs, within the bar's lower margin, instead of covering them.
+    const bool scrolls = content > plan.tab_space + 0.5F;
+    const ui::kit::StyleVarGuard bar(ImGuiStyleVar_ScrollbarSize, kStripScrollBar);
+    const ui::kit::ChildGuard strip("tab_strip",
+                                    ImVec2(std::min(plan.tab_space, content), 30 + (scrolls ? kStripScrollBar : 0)),
+                                    false, ImGuiWindowFlags_HorizontalScrollbar);
+    scroll_sideways_with_wheel();
     // A scroll set now shows from the next frame on, which must then be drawn without waiting for
     // another event.
     if (state_.pending_tab_scroll) {

@@ -854,7 +854,22 @@ TEST_F(WindowChrome, ManyTabsScrollInTheStrip) {
   EXPECT_TRUE(last["selected"].get<bool>());
   EXPECT_LE(last["rect"][2].get<double>(), right["rect"][0].get<double>());
   EXPECT_TRUE(left["enabled"].get<bool>());
-  const double before = shown[0]["rect"][0].get<double>();
+  const double end = shown[0]["rect"][0].get<double>();
+  // A plain wheel turn over the tabs moves them sideways: turned up, towards the first tab; turned
+  // down at the right end, nowhere further.
+  const json middle = shown[5]["rect"];
+  const std::string wx = "x=" + std::to_string((middle[0].get<double>() + middle[2].get<double>()) / 2);
+  const std::string wy = "y=" + std::to_string((middle[1].get<double>() + middle[3].get<double>()) / 2);
+  ok({"wheel", wx, wy, "dy=-1"});
+  EXPECT_NEAR(tabs()[0]["rect"][0].get<double>(), end, 0.5) << "already at the right end";
+  ok({"wheel", wx, wy, "dy=1"});
+  const double wheeled = tabs()[0]["rect"][0].get<double>();
+  EXPECT_GT(wheeled, end + 30);
+  ok({"wheel", wx, wy, "dy=1"});
+  EXPECT_GT(tabs()[0]["rect"][0].get<double>(), wheeled + 30);
+  ok({"wheel", wx, wy, "dy=-1", "count=2"});
+  EXPECT_NEAR(tabs()[0]["rect"][0].get<double>(), end, 0.5);
+  const double before = end;
   click("Scroll tabs left");
   shown = tabs();
   EXPECT_NEAR(shown[0]["rect"][0].get<double>() - before, 184, 0.5);
