@@ -8,6 +8,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -268,6 +269,48 @@ TEST_F(BakedFonts, TheFamiliesDrawLatinJapaneseAndAskedForCharacters) {
   // An unknown family is drawn as the proportional one.
   EXPECT_FLOAT_EQ(fonts[3]->FindGlyph('W')->AdvanceX, fonts[4]->FindGlyph('W')->AdvanceX);
   EXPECT_NE(fonts[3]->FindGlyph('W')->AdvanceX, fonts[1]->FindGlyph('W')->AdvanceX * 11 / 13);
+}
+
+// The light theme's text gamma lifts the partly covered edge pixels of every glyph and leaves
+// fully covered and empty ones, and everything that is not a glyph (the toolkit's line
+// textures and white pixel), as the rasteriser made them.
+TEST_F(BakedFonts, CoverageGammaLiftsGlyphEdgesOnly) {
+  const shell::FontSet set = interface_fonts(false);
+  const std::vector<shell::FontRequest> requests{{"proportional", 13}, {"semibold", 17}};
+  const auto fonts = shell::bake_fonts(atlas, set, requests, shell::glyph_ranges({}), 1.0f);
+  ASSERT_NE(atlas.TexPixelsAlpha8, nullptr);
+  const std::size_t size = static_cast<std::size_t>(atlas.TexWidth) * static_cast<std::size_t>(atlas.TexHeight);
+  const std::vector<std::uint8_t> before(atlas.TexPixelsAlpha8, atlas.TexPixelsAlpha8 + size);
+  std::vector<bool> in_glyph(size, false);
+  for (const ImFont* font : fonts) {
+    for (const ImFontGlyph& g : font->Glyphs) {
+      for (int y = static_cast<int>(std::lround(g.V0 * atlas.TexHeight)); y < std::lround(g.V1 * atlas.TexHeight);
+           ++y) {
+        for (int x = static_cast<int>(std::lround(g.U0 * atlas.TexWidth)); x < std::lround(g.U1 * atlas.TexWidth);
+             ++x) {
+          in_glyph[static_cast<std::size_t>(y) * static_cast<std::size_t>(atlas.TexWidth) +
+                   static_cast<std::size_t>(x)] = true;
+        }
+      }
+    }
+  }
+  shell::apply_coverage_gamma(atlas, 0.75F);
+  std::size_t lifted = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    const std::uint8_t was = before[i];
+    const std::uint8_t now = atlas.TexPixelsAlpha8[i];
+    if (!in_glyph[i] || was == 0 || was == 255) {
+      ASSERT_EQ(now, was) << "pixel " << i;
+      continue;
+    }
+    ASSERT_NEAR(now, 255.0 * std::pow(was / 255.0, 0.75), 0.5) << "pixel " << i;
+    lifted += now > was ? 1 : 0;
+  }
+  EXPECT_GT(lifted, 100U);
+  // Gamma 1 is the rasteriser's own mapping.
+  const std::vector<std::uint8_t> lifted_pixels(atlas.TexPixelsAlpha8, atlas.TexPixelsAlpha8 + size);
+  shell::apply_coverage_gamma(atlas, 1.0F);
+  EXPECT_TRUE(std::equal(lifted_pixels.begin(), lifted_pixels.end(), atlas.TexPixelsAlpha8));
 }
 
 // The language list names every language in its own script: each name's characters are drawn

@@ -1,10 +1,12 @@
 // The theme palettes and the visuals derived from them.
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include <array>
 
 #include "colour_contrast.hpp"
 #include "quirelet/ui/theme/palette.hpp"
+#include "quirelet/ui/theme/theme_style.hpp"
 
 namespace quirelet::ui {
 namespace {
@@ -102,6 +104,29 @@ TEST(ThemeVisuals, WidgetStatesFromThePalette) {
   EXPECT_EQ(light.item_spacing.y, 6);
   EXPECT_EQ(light.heading_text_size, 17);
   EXPECT_EQ(light.heading_family, "semibold");
+}
+
+// The palette kept with the toolkit's context: light until a theme is installed, then the last
+// one installed, at once; a toolkit's hovered and pressed fields take the theme's hovered and
+// pressed fills.
+TEST(ThemePalette, FollowsTheLastInstalledTheme) {
+  ImGuiContext* context = ImGui::CreateContext();
+  EXPECT_EQ(theme_palette(), light_palette());
+  const struct {
+    bool dark;
+    Palette palette;
+  } steps[] = {{true, dark_palette()}, {false, light_palette()}, {true, dark_palette()}};
+  for (const auto& step : steps) {
+    apply_theme(step.dark);
+    EXPECT_EQ(theme_palette(), step.palette) << step.dark;
+    const ImVec4 hovered = ImGui::GetStyle().Colors[ImGuiCol_FrameBgHovered];
+    EXPECT_EQ(ImGui::ColorConvertFloat4ToU32(hovered),
+              IM_COL32(step.palette.border.r, step.palette.border.g, step.palette.border.b, 255));
+    const ImVec4 pressed = ImGui::GetStyle().Colors[ImGuiCol_FrameBgActive];
+    EXPECT_EQ(ImGui::ColorConvertFloat4ToU32(pressed),
+              IM_COL32(step.palette.pressed.r, step.palette.pressed.g, step.palette.pressed.b, 255));
+  }
+  ImGui::DestroyContext(context);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ class ChromeArea {
   // The colours of the theme on show.
   [[nodiscard]] ui::Palette palette() const;
   // Follows the desktop's theme when the preference does, and installs a changed one in the toolkit.
-  void install_theme(const ui::shell::Context& context);
+  void install_theme(ui::shell::Context& context);
   // Enters `mode` with the tools panel open on the mode's tool, or on the list of all tools.
   void choose_workspace_mode(const WorkspaceModeInfo& mode);
   // Opens the tools panel on the page of tool `tool_id`.

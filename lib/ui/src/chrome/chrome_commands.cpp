@@ -47,10 +47,10 @@ void ChromeArea::show_tools_page(std::string_view tool_id) {
 }
 
 ui::Palette ChromeArea::palette() const {
-  return ui::palette_for(state_.dark_theme);
+  return ui::theme_palette();
 }
 
-void ChromeArea::install_theme(const ui::shell::Context& context) {
+void ChromeArea::install_theme(ui::shell::Context& context) {
   switch (context.system_theme()) {
     case ui::shell::SystemTheme::Dark: state_.system_dark = true; break;
     case ui::shell::SystemTheme::Light: state_.system_dark = false; break;
@@ -58,7 +58,8 @@ void ChromeArea::install_theme(const ui::shell::Context& context) {
   }
   state_.dark_theme = theme_is_dark(state_.theme, state_.system_dark, state_.dark_theme);
   if (state_.installed_dark == state_.dark_theme) return;
-  ui::apply_theme_style(state_.dark_theme);
+  ui::apply_theme(state_.dark_theme);
+  context.set_text_gamma(ui::theme_visuals(state_.dark_theme).text_gamma);
   state_.installed_dark = state_.dark_theme;
 }
 

@@ -26,4 +26,11 @@ void Context::request_glyphs(const std::set<char32_t>& characters) {
   request_repaint();
 }
 
+void Context::set_text_gamma(float gamma) {
+  if (gamma == text_gamma_) return;
+  text_gamma_ = gamma;
+  fonts_changed_ = true;
+  request_repaint();
+}
+
 }  // namespace quirelet::ui::shell

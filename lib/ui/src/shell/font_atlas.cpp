@@ -4,7 +4,10 @@
 #include FT_FREETYPE_H
 #include <imgui_freetype.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <map>
 #include <optional>
 
@@ -143,6 +146,30 @@ std::vector<ImFont*> bake_fonts(ImFontAtlas& atlas, const FontSet& set, std::spa
   ImFont* fallback = atlas.AddFontDefault(&config);
   atlas.Build();
   return std::vector<ImFont*>(fonts.size(), fallback);
+}
+
+void apply_coverage_gamma(ImFontAtlas& atlas, float gamma) {
+  if (gamma == 1 || atlas.TexPixelsAlpha8 == nullptr || atlas.TexWidth <= 0 || atlas.TexHeight <= 0) return;
+  std::array<std::uint8_t, 256> table{};
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    table[i] = static_cast<std::uint8_t>(std::lround(255.0 * std::pow(static_cast<double>(i) / 255.0, gamma)));
+  }
+  const auto column = [&](float u) {
+    return std::clamp(static_cast<int>(std::lround(u * atlas.TexWidth)), 0, atlas.TexWidth);
+  };
+  const auto row = [&](float v) {
+    return std::clamp(static_cast<int>(std::lround(v * atlas.TexHeight)), 0, atlas.TexHeight);
+  };
+  for (const ImFont* font : atlas.Fonts) {
+    for (const ImFontGlyph& glyph : font->Glyphs) {
+      const int x0 = column(glyph.U0);
+      const int y0 = row(glyph.V0);
+      for (int y = y0; y < row(glyph.V1); ++y) {
+        std::uint8_t* line = atlas.TexPixelsAlpha8 + static_cast<std::ptrdiff_t>(y) * atlas.TexWidth;
+        for (int x = x0; x < column(glyph.U1); ++x) line[x] = table[line[x]];
+      }
+    }
+  }
 }
 
 }  // namespace quirelet::ui::shell

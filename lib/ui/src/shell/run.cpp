@@ -308,6 +308,8 @@ class Window {
       io.Fonts->AddFontDefault(&config);
       for (auto& [key, font] : context_.fonts_) font = nullptr;
     }
+    if (!io.Fonts->IsBuilt()) io.Fonts->Build();
+    apply_coverage_gamma(*io.Fonts, context_.text_gamma_);
     io.FontGlobalScale = 1.0f / ppp_;
     fonts_stale_ = false;
     context_.fonts_changed_ = false;

@@ -2,10 +2,18 @@
 
 #include <imgui.h>
 
+#include <map>
+
 #include "quirelet/ui/theme/palette.hpp"
 
 namespace quirelet::ui {
 namespace {
+
+// One palette per toolkit context; the window has one context, tests may make several.
+std::map<const ImGuiContext*, Palette>& stored_palettes() {
+  static std::map<const ImGuiContext*, Palette> palettes;
+  return palettes;
+}
 
 ImVec4 vec(Rgba c) {
   return ImGui::ColorConvertU32ToFloat4(IM_COL32(c.r, c.g, c.b, c.a));
@@ -13,8 +21,15 @@ ImVec4 vec(Rgba c) {
 
 }  // namespace
 
-void apply_theme_style(bool dark) {
+Palette theme_palette() {
+  const auto& palettes = stored_palettes();
+  const auto found = palettes.find(ImGui::GetCurrentContext());
+  return found == palettes.end() ? light_palette() : found->second;
+}
+
+void apply_theme(bool dark) {
   const Palette p = palette_for(dark);
+  stored_palettes()[ImGui::GetCurrentContext()] = p;
   const ThemeVisuals v = theme_visuals(dark);
   ImGuiStyle& style = ImGui::GetStyle();
   style.WindowRounding = 0;
@@ -41,8 +56,8 @@ void apply_theme_style(bool dark) {
   c[ImGuiCol_Border] = vec(v.window_outline);
   c[ImGuiCol_BorderShadow] = vec(transparent);
   c[ImGuiCol_FrameBg] = vec(v.input_background);
-  c[ImGuiCol_FrameBgHovered] = vec(p.hover);
-  c[ImGuiCol_FrameBgActive] = vec(p.pressed);
+  c[ImGuiCol_FrameBgHovered] = vec(*v.hovered.fill);
+  c[ImGuiCol_FrameBgActive] = vec(*v.active.fill);
   c[ImGuiCol_TitleBg] = vec(p.toolbar);
   c[ImGuiCol_TitleBgActive] = vec(p.toolbar);
   c[ImGuiCol_TitleBgCollapsed] = vec(p.toolbar);
@@ -55,8 +70,8 @@ void apply_theme_style(bool dark) {
   c[ImGuiCol_SliderGrab] = vec(p.accent);
   c[ImGuiCol_SliderGrabActive] = vec(p.link);
   c[ImGuiCol_Button] = vec(p.hover);
-  c[ImGuiCol_ButtonHovered] = vec(p.border);
-  c[ImGuiCol_ButtonActive] = vec(p.pressed);
+  c[ImGuiCol_ButtonHovered] = vec(*v.hovered.fill);
+  c[ImGuiCol_ButtonActive] = vec(*v.active.fill);
   c[ImGuiCol_Header] = vec(p.selection);
   c[ImGuiCol_HeaderHovered] = vec(p.hover);
   c[ImGuiCol_HeaderActive] = vec(p.pressed);

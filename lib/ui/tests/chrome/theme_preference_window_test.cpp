@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "quirelet/ui/theme/palette.hpp"
 #include "window_session.hpp"
@@ -125,6 +126,42 @@ TEST_F(ThemePreferenceWindow, SystemFollowsTheSettingsFileAndKeepsItsThemeWhenIt
       state_when([](const json& s) { return s["chrome"]["system_theme"].is_null(); }, "the desktop never went quiet");
   EXPECT_TRUE(st["chrome"]["dark"].get<bool>());
   expect_title_bar(true);
+}
+
+// A text field or choice box under the pointer takes the theme's hovered fill, the border
+// colour, and goes back to the field colour when the pointer leaves it.
+TEST_F(ThemePreferenceWindow, AHoveredChoiceBoxTakesTheBorderColour) {
+  start_desktop("");
+  if (IsSkipped()) return;
+  ok({"key", "key=Comma", R"(modifiers=["command"])"});
+  json box;
+  for (int attempt = 0; attempt < 50 && !box.is_object(); ++attempt) {
+    const json found = ok({"inspect", "query=Same as interface"});
+    for (const json& w : found["widgets"]) {
+      if (w.value("role", "") == "ComboBox") box = w;
+    }
+  }
+  ASSERT_TRUE(box.is_object()) << "no date language choice in the preferences";
+  const auto& r = box["rect"];
+  // Left of the text inside the box, clear of its rounded corners.
+  const int x = static_cast<int>(r[0].get<double>() + 4);
+  const int y = static_cast<int>((r[1].get<double>() + r[3].get<double>()) / 2);
+  const auto fill_is = [&](ui::Rgba want, const char* name) {
+    ui::testing::Picture shot = take_screenshot(std::string(name) + ".png");
+    for (int attempt = 0; attempt < 20 && std::abs(shot.at(x, y)[0] - want.r) > 2; ++attempt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      shot = take_screenshot(std::string(name) + ".png");
+    }
+    const auto seen = shot.at(x, y);
+    EXPECT_NEAR(seen[0], want.r, 2) << name;
+    EXPECT_NEAR(seen[1], want.g, 2) << name;
+    EXPECT_NEAR(seen[2], want.b, 2) << name;
+  };
+  fill_is(ui::light_palette().field, "resting");
+  ok({"move", "x=" + std::to_string((r[0].get<double>() + r[2].get<double>()) / 2), "y=" + std::to_string(y)});
+  fill_is(ui::light_palette().border, "hovered");
+  ok({"move", "x=" + std::to_string(r[0].get<double>() - 40), "y=" + std::to_string(y)});
+  fill_is(ui::light_palette().field, "left");
 }
 
 }  // namespace

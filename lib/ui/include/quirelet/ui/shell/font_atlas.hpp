@@ -33,4 +33,8 @@ struct FontRequest {
                                               std::span<const FontRequest> requests, const std::vector<ImWchar>& ranges,
                                               float pixels_per_point);
 
+// Maps the coverage of every glyph baked in `atlas` (built, one byte per pixel) to alpha as
+// coverage^gamma; the atlas's lines, cursors and white pixel keep theirs. Gamma 1 changes nothing.
+void apply_coverage_gamma(ImFontAtlas& atlas, float gamma);
+
 }  // namespace quirelet::ui::shell

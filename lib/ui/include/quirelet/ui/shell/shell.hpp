@@ -140,6 +140,9 @@ class Context {
   // Characters some text needed that the fonts lack; from the next frame on the fonts hold
   // those any font of the set covers. Each character is asked for once.
   void request_glyphs(const std::set<char32_t>& characters);
+  // How glyph coverage turns into alpha when text is drawn: alpha = coverage^gamma, 1 keeps the
+  // rasteriser's own mapping. A change rebakes the fonts before the next frame.
+  void set_text_gamma(float gamma);
   // What the last frame drawn drew with no glyph in any font.
   [[nodiscard]] const MissingGlyphs& missing_glyphs() const noexcept { return missing_glyphs_; }
 
@@ -180,6 +183,7 @@ class Context {
   std::map<std::pair<std::string, float>, ImFont*> fonts_;
   std::set<char32_t> glyphs_;
   bool fonts_changed_ = false;
+  float text_gamma_ = 1;
   MissingGlyphs missing_glyphs_;
   bool close_requested_ = false;
   bool close_ = false;
