@@ -138,6 +138,33 @@ TEST(ClickTarget, ByIdOrByTheOneEnabledLabel) {
   }
 }
 
+// Case is ignored in every script that has it, not only Latin, Greek and Cyrillic.
+TEST(ClickTarget, LabelsAndQueriesIgnoreCaseInEveryScript) {
+  const struct {
+    std::string label;
+    std::string asked;
+  } cases[] = {
+      {"ǄEMAL", "ǆemal"},              // Latin Extended-B
+      {"ԲԱՐԵՎ", "բարեվ"},              // Armenian
+      {"ႠႡ", "ⴀⴁ"},                    // Georgian
+      {"ＳＡＶＥ", "ｓａｖｅ"},        // fullwidth Latin
+      {"İstanbul", "i\u0307stanbul"},  // dotted capital I lowers to i and a combining dot
+      {"ꙀꙂ", "ꙁꙃ"},                    // Cyrillic Extended-B
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    kit::AccessTree tree;
+    tree.root = 1;
+    tree.nodes[1] = node(1, Role::Window, "Vellumor");
+    tree.nodes[1].children = {2};
+    tree.nodes[2] = node(2, Role::Button, c.label, true);
+    const auto target = resolve_click_target(tree, {{"label", c.asked}});
+    ASSERT_TRUE(target.has_value()) << target.error();
+    EXPECT_EQ(target->id, 2U);
+    EXPECT_EQ(inspect_widgets(tree, c.asked, std::nullopt, 500)["count"], 1);
+  }
+}
+
 // While a dialog is up, a label shared with the window behind it names the dialog's widget.
 TEST(ClickTarget, ALabelSharedWithADialogNamesTheDialogsWidget) {
   kit::AccessTree tree;

@@ -14,7 +14,7 @@
 #include "quirelet/ui/kit/ui.hpp"
 #include "quirelet/ui/shell/key_names.hpp"
 #include "quirelet/ui/shell/synthetic_input.hpp"
-#include "text_case.hpp"
+#include "quirelet/ui/text/case_fold.hpp"
 
 namespace quirelet::ui::control {
 namespace {
@@ -85,11 +85,12 @@ std::expected<std::array<float, 2>, std::string> read_point(const nlohmann::json
   return std::array<float, 2>{static_cast<float>(numbers[0]), static_cast<float>(numbers[1])};
 }
 
-std::expected<float, std::string> read_coordinate(const nlohmann::json& params, const char* name) {
+std::expected<float, std::string> read_coordinate(const nlohmann::json& params, const char* name,
+                                                  std::string_view method = "ui.move") {
   const nlohmann::json* value = find(params, name);
   const float f = value != nullptr && value->is_number() ? static_cast<float>(value->get<double>()) : NAN;
   if (!std::isfinite(f))
-    return std::unexpected(std::string("ui.move: ") + name + " must be a finite coordinate in points");
+    return std::unexpected(std::string(method) + ": " + name + " must be a finite coordinate in points");
   return f;
 }
 
@@ -354,7 +355,10 @@ ControlOutcome UiAutomation::handle(const ControlCall& call, shell::Context& con
     nlohmann::json answer =
         inspect_widgets(*registry_.latest(), optional_string(params, "query"), optional_string(params, "role"),
                         read_count(params, "limit").value_or(kDefaultLimit));
-    answer["glyphs"] = glyph_report(*registry_.latest(), context.missing_glyphs());
+    // Only on request ("glyphs": true), for the window's own tests of text in every language.
+    if (const nlohmann::json* glyphs = find(params, "glyphs"); glyphs != nullptr && *glyphs == true) {
+      answer["glyphs"] = glyph_report(*registry_.latest(), context.missing_glyphs());
+    }
     return Reply{std::move(answer)};
   }
   if (method == "ui.click") return click(call, context, *registry_.latest());
@@ -367,10 +371,12 @@ ControlOutcome UiAutomation::handle(const ControlCall& call, shell::Context& con
                        {{"moved", {static_cast<double>(*x), static_cast<double>(*y)}}});
   }
   if (method == "ui.drag") return drag(call, context);
+  // A testing aid beside the twelve methods, for the window's own tests of scrolled areas: not
+  // named in the unknown-method list.
   if (method == "ui.wheel") {
-    auto x = read_coordinate(params, "x");
+    auto x = read_coordinate(params, "x", method);
     if (!x) return Failed{x.error()};
-    auto y = read_coordinate(params, "y");
+    auto y = read_coordinate(params, "y", method);
     if (!y) return Failed{y.error()};
     const nlohmann::json* dx = find(params, "dx");
     const nlohmann::json* dy = find(params, "dy");
@@ -414,7 +420,7 @@ ControlOutcome UiAutomation::handle(const ControlCall& call, shell::Context& con
   if (method == "ui.screenshot") return screenshot(call, context);
   return Failed{"unknown method " + debug_quoted(method) +
                 " (ui.state, ui.inspect, ui.click, ui.move, ui.drag, ui.type, ui.key, ui.command, ui.commands, "
-                "ui.set, ui.open, ui.screenshot, ui.wheel)"};
+                "ui.set, ui.open, ui.screenshot)"};
 }
 
 }  // namespace quirelet::ui::control

@@ -158,6 +158,10 @@ TEST_F(ControlChannel, TheTwelveMethodsDriveRealWidgets) {
   const json limited = ok({"inspect", "limit=0", "query=COUNT"});
   EXPECT_EQ(limited["widgets"], json::array());
   EXPECT_TRUE(limited["truncated"].get<bool>());
+  // The answer holds these three members and no other unless the glyph report is asked for.
+  std::vector<std::string> members;
+  for (const auto& [name, value] : limited.items()) members.push_back(name);
+  EXPECT_EQ(members, (std::vector<std::string>{"count", "truncated", "widgets"}));
 
   EXPECT_EQ(ok({"click", "label=count"})["label"], "Count");
   const json count = widget("Count");
@@ -214,7 +218,8 @@ TEST_F(ControlChannel, TheTwelveMethodsDriveRealWidgets) {
       {{"screenshot", "region=[5000,0,5010,20]"}, "the region is outside the window"},
       {{"UI.STATE"},
        "unknown method \"ui.UI.STATE\" (ui.state, ui.inspect, ui.click, ui.move, ui.drag, ui.type, "
-       "ui.key, ui.command, ui.commands, ui.set, ui.open, ui.screenshot, ui.wheel)"},
+       "ui.key, ui.command, ui.commands, ui.set, ui.open, ui.screenshot)"},
+      {{"wheel", "y=1"}, "ui.wheel: x must be a finite coordinate in points"},
       {{"click", "foo"}, "ui: expected key=value, got foo"},
   };
   for (const auto& failure : failures) {

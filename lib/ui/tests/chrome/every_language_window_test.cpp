@@ -78,7 +78,7 @@ class EveryLanguage : public LabelledWidgets {
     std::string faults;
     for (int i = 0; i < 60; ++i) {
       if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      answer = ok({"inspect", "limit=5000"});
+      answer = ok({"inspect", "limit=5000", "glyphs=true"});
       faults = glyph_faults(answer["glyphs"], telugu);
       if (faults.empty()) break;
     }

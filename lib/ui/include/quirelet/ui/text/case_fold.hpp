@@ -5,8 +5,8 @@
 
 namespace quirelet::ui {
 
-// Lower case for the scripts of the interface's languages that have case; other characters
-// stay as they are.
+// The full Unicode lower-case mapping of every character (İ gives two), by the root locale's
+// rules, never the process locale's; characters without case stay as they are.
 [[nodiscard]] std::string lower_case(std::string_view text);
 
 }  // namespace quirelet::ui
