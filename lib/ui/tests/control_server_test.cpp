@@ -1,6 +1,6 @@
-// The control channel's server on real loopback sockets: connections that never authenticate
-// are closed after the limit, so they cannot keep the token holder out, while authenticated
-// ones stay and keep their own cap.
+// The control channel's server on real loopback sockets: connections that have not
+// authenticated stay open and may try again at any time, idle ones do not keep the token holder
+// out, and authenticated ones keep their own cap.
 #include "quirelet/ui/control/control_server.hpp"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <array>
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "quirelet/platform/loopback_socket.hpp"
@@ -18,7 +19,7 @@ namespace {
 
 using platform::LoopbackSocket;
 
-// Every wait on the server is bounded, far past the one-second limit the tests use.
+// Every wait on the server is bounded.
 constexpr std::chrono::seconds kWaitBound{20};
 
 struct Server {
@@ -26,7 +27,7 @@ struct Server {
 };
 
 Server start(std::shared_ptr<ControlCalls> calls = std::make_shared<ControlCalls>(nullptr)) {
-  auto started = start_control_server(std::move(calls), std::chrono::seconds(1));
+  auto started = start_control_server(std::move(calls));
   EXPECT_TRUE(started.has_value());
   return {started.value_or(ControlServerInfo{})};
 }
@@ -63,26 +64,31 @@ bool closed_by_server(const LoopbackSocket& stream) {
   return got.has_value() && *got == 0;
 }
 
-TEST(ControlServerTest, IdleConnectionsAreClosedSoTheTokenHolderGetsIn) {
+TEST(ControlServerTest, WaitingConnectionsStayOpenAndMayTryAgainLater) {
   const Server server = start();
+  // More idle connections than the authenticated cap: none of them keeps the token holder out.
   std::vector<LoopbackSocket> idle;
-  for (int i = 0; i < kMaxConnections; ++i) idle.push_back(connect(server));
-  for (const LoopbackSocket& stream : idle) EXPECT_TRUE(closed_by_server(stream));
-
+  for (int i = 0; i < kMaxConnections + 4; ++i) idle.push_back(connect(server));
   const LoopbackSocket holder = connect(server);
   ASSERT_TRUE(holder.send_all(auth_line(server)).has_value());
   EXPECT_NE(read_line(holder).find(R"("result":{"ok":true})"), std::string::npos);
+
+  // A line begun at once and finished seconds later, and a wrong token after a long pause, are
+  // still answered; a correct token after that gets in.
+  ASSERT_TRUE(idle[0].send_all(R"({"id":1,"met)").has_value());
+  std::this_thread::sleep_for(std::chrono::milliseconds(6500));
+  ASSERT_TRUE(idle[0]
+                  .send_all(R"(hod":"auth","params":{"token":"0"}})"
+                            "\n")
+                  .has_value());
+  EXPECT_NE(read_line(idle[0]).find("authenticate first: auth {token}"), std::string::npos);
+  ASSERT_TRUE(idle[0].send_all(auth_line(server)).has_value());
+  EXPECT_NE(read_line(idle[0]).find(R"("result":{"ok":true})"), std::string::npos);
+  ASSERT_TRUE(idle.back().send_all(auth_line(server)).has_value());
+  EXPECT_NE(read_line(idle.back()).find(R"("result":{"ok":true})"), std::string::npos);
 }
 
-TEST(ControlServerTest, AConnectionDribblingBytesIsClosedByTheSameLimit) {
-  const Server server = start();
-  const LoopbackSocket stream = connect(server);
-  // Part of a line, never finished: the limit counts from the connection, not the last byte.
-  ASSERT_TRUE(stream.send_all(R"({"id":1,"met)").has_value());
-  EXPECT_TRUE(closed_by_server(stream));
-}
-
-TEST(ControlServerTest, AuthenticatedConnectionsStayAndKeepTheirCap) {
+TEST(ControlServerTest, AuthenticatedConnectionsKeepTheirCap) {
   const Server server = start();
   std::vector<LoopbackSocket> served;
   const auto authenticate = [&] {
@@ -90,20 +96,19 @@ TEST(ControlServerTest, AuthenticatedConnectionsStayAndKeepTheirCap) {
     ASSERT_TRUE(served.back().send_all(auth_line(server)).has_value());
     ASSERT_NE(read_line(served.back()).find(R"("ok":true)"), std::string::npos) << served.size();
   };
-  for (int i = 1; i < kMaxConnections; ++i) authenticate();
-  // A connection opened after them is closed once the limit has passed, so by then every
-  // authenticated one is older than the limit, and each is still answered (a line that is no
-  // request needs no window).
-  const LoopbackSocket clock = connect(server);
-  ASSERT_TRUE(closed_by_server(clock));
+  for (int i = 0; i < kMaxConnections; ++i) authenticate();
+  // Each is still answered (a line that is no request needs no window).
   for (const LoopbackSocket& stream : served) {
     ASSERT_TRUE(stream.send_all("x\n").has_value());
     EXPECT_NE(read_line(stream).find("parse error"), std::string::npos);
   }
-  authenticate();
   const LoopbackSocket refused = connect(server);
-  ASSERT_TRUE(refused.send_all(auth_line(server)).has_value());
   EXPECT_NE(read_line(refused).find("too many control connections (16)"), std::string::npos);
+  EXPECT_TRUE(closed_by_server(refused));
+  // A slot given back lets the next one in.
+  served.pop_back();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  authenticate();
 }
 
 // Once the window's end of the channel is gone, a call waiting for it and every call after it

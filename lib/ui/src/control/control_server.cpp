@@ -39,9 +39,9 @@ bool serve_line(const platform::LoopbackSocket& stream, ControlSession& session,
   return !response || stream.send_all(*response).has_value();
 }
 
-// The connections of one server: those waiting to authenticate and those that have.
+// Connections that have authenticated, served at the same time; those still waiting to
+// authenticate are not counted and never timed out: they may try again as often as they like.
 struct ConnectionCounts {
-  std::atomic<int> waiting{0};
   std::atomic<int> authenticated{0};
 };
 
@@ -50,25 +50,11 @@ std::string too_many_connections() {
       nullptr, kInvalidRequest, "too many control connections (" + std::to_string(kMaxConnections) + ")"));
 }
 
-// A connection that has not authenticated by `deadline` is closed: each wait for its next bytes
-// is bounded by the time left, and false means none is.
-bool wait_for_bytes(const platform::LoopbackSocket& stream, std::chrono::steady_clock::time_point deadline) {
-  const auto left = std::chrono::ceil<std::chrono::seconds>(deadline - std::chrono::steady_clock::now());
-  return left.count() > 0 && stream.set_receive_timeout(left).has_value();
-}
-
 void serve_connection(platform::LoopbackSocket stream, const std::string& token,
-                      const std::shared_ptr<ControlCalls>& calls, ConnectionCounts& counts,
-                      std::chrono::seconds authentication_limit) {
+                      const std::shared_ptr<ControlCalls>& calls, ConnectionCounts& counts) {
   ControlSession session(token, [&calls](std::string method, nlohmann::json params) {
     return forward(*calls, std::move(method), std::move(params));
   });
-  const auto deadline = std::chrono::steady_clock::now() + authentication_limit;
-  bool waiting = true;
-  const auto stop_waiting = [&] {
-    if (waiting) counts.waiting.fetch_sub(1);
-    waiting = false;
-  };
   // An authenticated slot is taken before a waiting connection's line is answered, so the cap
   // holds even when many authenticate at once; the slot goes back when the line did not
   // authenticate.
@@ -80,48 +66,38 @@ void serve_connection(platform::LoopbackSocket stream, const std::string& token,
       return false;
     }
     const bool go_on = serve_line(stream, session, line);
-    if (!session.authenticated()) {
-      counts.authenticated.fetch_sub(1);
-    } else {
-      stop_waiting();
-      (void)stream.set_receive_timeout(std::chrono::seconds(0));
-    }
+    if (!session.authenticated()) counts.authenticated.fetch_sub(1);
     return go_on;
   };
   LineReader reader;
   std::array<char, kReadBuffer> buffer{};
   bool ended = false;
   while (!ended) {
-    if (!session.authenticated() && !wait_for_bytes(stream, deadline)) break;
     const auto got = stream.receive(buffer);
     if (!got || *got == 0) {
-      // A waiting connection whose time ran out is closed without its unfinished line.
-      ended = got.has_value() || session.authenticated();
+      ended = got.has_value();
       break;
     }
     reader.feed(std::string_view(buffer.data(), *got));
     while (auto line = reader.next_line()) {
       if (!serve(*line)) {
-        stop_waiting();
         if (session.authenticated()) counts.authenticated.fetch_sub(1);
         return;
       }
     }
     if (reader.overflowed()) {
       (void)stream.send_all(oversized_line_response());
-      ended = false;
       break;
     }
   }
   if (ended) {
     if (auto last = reader.last_line()) (void)serve(*last);
   }
-  stop_waiting();
   if (session.authenticated()) counts.authenticated.fetch_sub(1);
 }
 
 void accept_control_connections(const platform::LoopbackSocket& listener, const std::string& token,
-                                const std::shared_ptr<ControlCalls>& calls, std::chrono::seconds authentication_limit) {
+                                const std::shared_ptr<ControlCalls>& calls) {
   auto counts = std::make_shared<ConnectionCounts>();
   for (;;) {
     auto stream = listener.accept();
@@ -130,29 +106,22 @@ void accept_control_connections(const platform::LoopbackSocket& listener, const 
       ::usleep(10'000);
       continue;
     }
-    if (counts->waiting.load() >= kMaxConnections || counts->authenticated.load() >= kMaxConnections) {
+    if (counts->authenticated.load() >= kMaxConnections) {
       (void)stream->send_all(too_many_connections());
       continue;
     }
-    counts->waiting.fetch_add(1);
     auto shared_stream = std::make_shared<platform::LoopbackSocket>(std::move(*stream));
-    auto thread = platform::Thread::spawn("Quirelet-control-conn", platform::Thread::kDefaultStackSize,
-                                          [shared_stream, token, calls, counts, authentication_limit] {
-                                            serve_connection(std::move(*shared_stream), token, calls, *counts,
-                                                             authentication_limit);
-                                          });
-    if (thread) {
-      thread->detach();
-    } else {
-      counts->waiting.fetch_sub(1);
-    }
+    auto thread = platform::Thread::spawn(
+        "Quirelet-control-conn", platform::Thread::kDefaultStackSize,
+        [shared_stream, token, calls, counts] { serve_connection(std::move(*shared_stream), token, calls, *counts); });
+    // A thread that cannot start leaves the stream to close, which the client sees as the end.
+    if (thread) thread->detach();
   }
 }
 
 }  // namespace
 
-std::expected<ControlServerInfo, std::string> start_control_server(std::shared_ptr<ControlCalls> calls,
-                                                                   std::chrono::seconds authentication_limit) {
+std::expected<ControlServerInfo, std::string> start_control_server(std::shared_ptr<ControlCalls> calls) {
   auto listener = platform::LoopbackSocket::listen();
   if (!listener) return std::unexpected(listener.error().message());
   auto port = listener->local_port();
@@ -161,11 +130,10 @@ std::expected<ControlServerInfo, std::string> start_control_server(std::shared_p
   if (!platform::fill_secure_random(bytes)) return std::unexpected(std::string("unexpected situation"));
   ControlServerInfo info{format_token(bytes), *port};
   auto shared_listener = std::make_shared<platform::LoopbackSocket>(std::move(*listener));
-  auto thread =
-      platform::Thread::spawn("Quirelet-control", platform::Thread::kDefaultStackSize,
-                              [shared_listener, token = info.token, calls = std::move(calls), authentication_limit] {
-                                accept_control_connections(*shared_listener, token, calls, authentication_limit);
-                              });
+  auto thread = platform::Thread::spawn("Quirelet-control", platform::Thread::kDefaultStackSize,
+                                        [shared_listener, token = info.token, calls = std::move(calls)] {
+                                          accept_control_connections(*shared_listener, token, calls);
+                                        });
   if (!thread) return std::unexpected(thread.error().message());
   thread->detach();
   return info;

@@ -2,7 +2,6 @@
 // The control channel's server: a listener on 127.0.0.1 whose thread "Quirelet-control" accepts
 // connections, each served by its own thread "Quirelet-control-conn" that authenticates it with
 // the run's token and hands its calls to the UI thread.
-#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -18,17 +17,12 @@ struct ControlServerInfo {
   std::uint16_t port = 0;
 };
 
-// Authenticated connections served at the same time; a further one is refused and closed. As
-// many more may be waiting to authenticate.
+// Authenticated connections served at the same time; a further one is refused and closed.
+// Connections still waiting to authenticate are not limited.
 inline constexpr int kMaxConnections = 16;
-// How long a connection may take to authenticate before it is closed: the connections waiting to
-// authenticate are capped as well, so without this a few idle strangers would lock the token
-// holder out for good.
-inline constexpr std::chrono::seconds kAuthenticationLimit{5};
 
 // Starts the listener and its thread, which run until the process ends.
-[[nodiscard]] std::expected<ControlServerInfo, std::string> start_control_server(
-    std::shared_ptr<ControlCalls> calls, std::chrono::seconds authentication_limit = kAuthenticationLimit);
+[[nodiscard]] std::expected<ControlServerInfo, std::string> start_control_server(std::shared_ptr<ControlCalls> calls);
 
 // {"pid", "port", "token"} written atomically, readable by the owner only.
 [[nodiscard]] std::expected<void, std::string> write_control_file(const std::filesystem::path& file,
