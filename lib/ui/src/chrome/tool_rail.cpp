@@ -63,13 +63,14 @@ void paint_corner_mark(ImDrawList& list, const ui::kit::Response& r, bool select
 
 // One row of the group and Fill & Sign menus; true when it is chosen.
 bool rail_menu_row(ui::kit::Ui& ui, const ui::Palette& palette, std::string_view id, std::string_view label,
-                   std::string_view icon, bool selected) {
+                   std::string_view icon, bool selected, bool pointing_hand = false) {
   const ui::kit::Response r =
       ui::kit::custom_widget(ui, {.id = id, .size = {kRowWidth, kRowHeight}, .label = label, .selected = selected});
   ImDrawList& list = *ImGui::GetWindowDrawList();
   const ImVec2 min(static_cast<float>(r.rect.x0), static_cast<float>(r.rect.y0));
   const ImVec2 max(static_cast<float>(r.rect.x1), static_cast<float>(r.rect.y1));
   if (r.hovered) list.AddRectFilled(min, max, color(palette.hover), 4);
+  if (r.hovered && pointing_hand) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
   // The icon's 16-point square, clear of the label.
   const float top = (min.y + max.y) / 2 - 8;
   ui::kit::paint_icon(ui, ImVec2(min.x + 8, top), ImVec2(min.x + 24, top + 16), icon, 16, palette.text);
@@ -162,7 +163,8 @@ void ToolRail::comment_tool_menu(std::size_t group, const ui::Palette& palette) 
   for (const CommentTool tool : comment_group_members(group)) {
     const bool active = app_.page_tool() == PageTool{ToolFamily::Comment, static_cast<std::uint8_t>(tool)};
     const std::string id = "rail_tool_" + std::string(comment_tool_command_id(tool));
-    if (rail_menu_row(app_.ui(), palette, id, ui::tr(comment_tool_label(tool)), comment_tool_icon(tool), active)) {
+    if (rail_menu_row(app_.ui(), palette, id, ui::tr(comment_tool_label(tool)), comment_tool_icon(tool), active,
+                      true)) {
       (void)app_.dispatch_command(comment_tool_command_id(tool));
       ui::kit::close_menus();
     }

@@ -3,6 +3,9 @@
 // prepared, each placed field also has two arrows that move it one step in its page's tab order.
 #include <imgui.h>
 
+#include <array>
+#include <optional>
+
 #include "comments/comments_text.hpp"
 #include "panels/panel_rows.hpp"
 #include "panels/panels_draw.hpp"
@@ -24,45 +27,53 @@ constexpr float kRowHeight = 30;
 constexpr float kArrowSize = 22;
 constexpr float kNameSize = 13;
 constexpr float kValueSize = 11.5F;
-// Room the two arrows take at the row's right end: their centres sit 44 and 20 points in. The
-// row stops short of them, so that the value drawn at the row's end is not covered by them.
-constexpr float kArrowsWidth = 55;
-
 std::string_view kind_icon(std::optional<render::FieldKind> kind) {
   static constexpr std::string_view kIcons[] = {"text-cursor-input", "check-circle-2", "circle",   "square",
                                                 "chevron-down",      "list",           "signature"};
   return kIcons[static_cast<std::size_t>(kind.value_or(render::FieldKind::Text))];
 }
 
-// The two tab-order arrows after a placed field's row; a click asks for the move, towards the
-// start for the first arrow.
-void tab_order_arrows(PanelFrame& frame, const render::FieldSummary& field) {
-  struct Arrow {
-    std::string_view icon;
-    std::string_view hover;
-    bool earlier;
-  };
-  static constexpr Arrow kArrows[] = {{"chevron-up", "Earlier in tab order", true},
-                                      {"chevron-down", "Later in tab order", false}};
-  // On the row's line, centred on its middle, at 44 and 20 points in from the row's right end.
-  ImGui::SameLine(0, 0);
-  ImGui::SetCursorPosY(ImGui::GetCursorPosY() + (kRowHeight - kArrowSize) / 2);
-  for (const Arrow& arrow : kArrows) {
-    if (!arrow.earlier) ImGui::SameLine(0, 2);
+struct Arrow {
+  std::string_view icon;
+  std::string_view hover;
+  bool earlier;
+};
+constexpr Arrow kArrows[] = {{"chevron-up", "Earlier in tab order", true},
+                             {"chevron-down", "Later in tab order", false}};
+// Centres of the two arrows, in from the row's right end.
+constexpr float kArrowInsets[] = {44, 20};
+
+// The two tab-order arrows of a placed field's row, sensed before the row itself so that the
+// pointer over an arrow belongs to the arrow; a click asks for the move, towards the start for the first.
+std::array<ui::kit::Response, 2> sense_tab_order_arrows(PanelFrame& frame, const render::FieldSummary& field,
+                                                        ImVec2 row_min, float row_width) {
+  std::array<ui::kit::Response, 2> sensed;
+  for (std::size_t i = 0; i < sensed.size(); ++i) {
+    const Arrow& arrow = kArrows[i];
+    ImGui::SetCursorScreenPos(
+        ImVec2(row_min.x + row_width - kArrowInsets[i] - kArrowSize / 2, row_min.y + (kRowHeight - kArrowSize) / 2));
     const std::string hover(ui::tr(arrow.hover));
     // Named with the field, so that the arrows of different rows can be told apart.
-    const auto button = ui::kit::row_button(frame.ui, hover + ": " + field.name, ImVec2(kArrowSize, kArrowSize), false,
-                                            {.id = std::string(arrow.icon)});
-    const ImVec2 min(static_cast<float>(button.rect.x0), static_cast<float>(button.rect.y0));
-    const ImVec2 max(static_cast<float>(button.rect.x1), static_cast<float>(button.rect.y1));
-    if (button.hovered) ImGui::GetWindowDrawList()->AddRectFilled(min, max, colour(frame.palette.pressed), 4);
-    ui::kit::paint_icon(frame.ui, ImVec2(min.x + 3, min.y + 3), ImVec2(max.x - 3, max.y - 3), arrow.icon, 15,
-                        frame.palette.icon);
-    ui::kit::hover_text(frame.ui, button, hover);
-    if (button.clicked) {
+    sensed[i] = ui::kit::row_button(frame.ui, hover + ": " + field.name, ImVec2(kArrowSize, kArrowSize), false,
+                                    {.id = std::string(arrow.icon)});
+    ui::kit::hover_text(frame.ui, sensed[i], hover);
+    if (sensed[i].clicked) {
       frame.area.pending_edit =
           engine::EditOperation::SetPageTabOrder{field.name, arrow.earlier ? std::uint8_t{1} : std::uint8_t{0}};
     }
+  }
+  ImGui::SetCursorScreenPos(row_min);
+  return sensed;
+}
+
+// Drawn over the row's hover fill.
+void paint_tab_order_arrows(PanelFrame& frame, const std::array<ui::kit::Response, 2>& sensed) {
+  for (std::size_t i = 0; i < sensed.size(); ++i) {
+    const ImVec2 min(static_cast<float>(sensed[i].rect.x0), static_cast<float>(sensed[i].rect.y0));
+    const ImVec2 max(static_cast<float>(sensed[i].rect.x1), static_cast<float>(sensed[i].rect.y1));
+    if (sensed[i].hovered) ImGui::GetWindowDrawList()->AddRectFilled(min, max, colour(frame.palette.pressed), 4);
+    ui::kit::paint_icon(frame.ui, ImVec2(min.x + 3, min.y + 3), ImVec2(max.x - 3, max.y - 3), kArrows[i].icon, 15,
+                        frame.palette.icon);
   }
 }
 
@@ -99,7 +110,9 @@ void form_fields_panel(PanelFrame& frame) {
     }
     const ui::kit::IdGuard id(static_cast<int>(i));
     const bool arrows = frame.tab_order && field.page_index.has_value();
-    const float width = ImGui::GetContentRegionAvail().x - (arrows ? kArrowsWidth : 0);
+    const float width = ImGui::GetContentRegionAvail().x;
+    std::optional<std::array<ui::kit::Response, 2>> arrow_buttons;
+    if (arrows) arrow_buttons = sense_tab_order_arrows(frame, field, ImGui::GetCursorScreenPos(), width);
     const auto row = ui::kit::row_button(frame.ui, field.name, ImVec2(width, kRowHeight), false, {.id = "field"});
     const ImVec2 min(static_cast<float>(row.rect.x0), static_cast<float>(row.rect.y0));
     const ImVec2 max(static_cast<float>(row.rect.x1), static_cast<float>(row.rect.y1));
@@ -119,7 +132,7 @@ void form_fields_panel(PanelFrame& frame) {
                     colour(frame.palette.text_weak), value.c_str());
     }
     ui::kit::hover_text(frame.ui, row, field_hover_text(field));
-    if (arrows) tab_order_arrows(frame, field);
+    if (arrow_buttons) paint_tab_order_arrows(frame, *arrow_buttons);
     if (row.clicked && field.page_index && field.rect) {
       frame.area.show_page = PageRequest{*field.page_index, {}};
       frame.tab.view.target_flash = TargetFlash{*field.page_index, *field.rect};

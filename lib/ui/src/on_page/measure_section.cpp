@@ -59,8 +59,6 @@ void MeasureArea::measure_section() {
   DocumentTab& tab = *active;
   MeasureState& state = states_.of(tab.document_id);
   Choices choices;
-  const engine::DocumentSession* session = app_.engine().find(tab.document_id);
-  if (session == nullptr) return;
   const PageTool tool = app_.page_tool();
   const bool measuring = tool.family == ToolFamily::Measure;
   const std::pair<MeasureToolKind, const char*> kinds[] = {{MeasureToolKind::Distance, "Distance"},
@@ -73,6 +71,11 @@ void MeasureArea::measure_section() {
             .clicked) {
       choices.kind = kinds[i].first;
     }
+  }
+  const engine::DocumentSession* session = app_.engine().find(tab.document_id);
+  if (session == nullptr) {
+    if (choices.kind) choose_tool(*choices.kind);
+    return;
   }
   const std::uint64_t page = tab.current_page;
   const bool page_known = page < session->inspection.pages.size();
@@ -208,7 +211,6 @@ void MeasureArea::measure_section() {
     const measure::MeasurementRecord record = *choices.saved;
     state.selected = record;
     tab.go_to_page(record.page, session->inspection.pages.size());
-    tab.view.selected_comment = std::pair{record.page, record.index};
     state.live = record.reading;
     state.scale = record.scale;
     app_.set_page_tool({}, {});

@@ -137,12 +137,12 @@ TEST_F(ToolRailWindow, GroupButtonsRunTheirToolThenOpenTheirMenu) {
   EXPECT_EQ(labels(rows), (std::vector<std::string>{"Draw", "Line", "Arrow", "Rectangle", "Oval", "Connected lines",
                                                     "Polygon", "Cloud", "Eraser"}));
   for (const auto& [label, on] : rows) EXPECT_EQ(on, label == "Draw") << label;
-  // A row under the pointer keeps the ordinary arrow, as the window's other menu rows do.
+  // A row under the pointer shows the pointing hand.
   const json line = widget("Line");
   ASSERT_TRUE(line.is_object());
   ok({"move", "x=" + std::to_string((line["rect"][0].get<double>() + line["rect"][2].get<double>()) / 2),
       "y=" + std::to_string((line["rect"][1].get<double>() + line["rect"][3].get<double>()) / 2)});
-  EXPECT_EQ(view()["cursor"], "default");
+  EXPECT_EQ(view()["cursor"], "pointing_hand");
   click_id(widget("Cloud"));
   EXPECT_EQ(tool(), "comment.cloud");
   EXPECT_TRUE(menu_rows().empty()) << "choosing an entry closes the menu";

@@ -915,6 +915,7 @@ TEST_F(FormLayoutWindow, TheFieldListsArrowsMoveAFieldInTheTabOrderWhileAFormIsP
   EXPECT_EQ(listed(), (std::vector<std::string>{"First", "Second"}));
   EXPECT_TRUE(widgets(hint).empty());
   EXPECT_TRUE(widgets("Earlier in tab order: Second").empty());
+  const json row_without_arrows = widgets("Second", "button").at(0)["rect"];
 
   from_palette("form.prepare");
   EXPECT_EQ(widgets(hint).size(), 1u);
@@ -928,11 +929,13 @@ TEST_F(FormLayoutWindow, TheFieldListsArrowsMoveAFieldInTheTabOrderWhileAFormIsP
       {"Later in tab order: First", {"Second", "First"}},
       {"Earlier in tab order: First", {"First", "Second"}},
   };
-  // The arrows stand 44 and 20 points in from the right end of the row's space, 22 points square,
-  // on the row's middle; the row's own button stops 55 points short of that end.
+  // The arrows stand 44 and 20 points in from the right end of the row, 22 points square, on the
+  // row's middle; the row keeps the full width it has without them.
   const auto middle = [](const json& r, int axis) { return (r[axis].get<double>() + r[axis + 2].get<double>()) / 2; };
   const json row = widgets("Second", "button").at(0)["rect"];
-  const double end = row[2].get<double>() + 55;
+  EXPECT_EQ(row[0], row_without_arrows[0]);
+  EXPECT_EQ(row[2], row_without_arrows[2]);
+  const double end = row[2].get<double>();
   for (const auto& [label, inset] :
        {std::pair{"Earlier in tab order: Second", 44.0}, {"Later in tab order: Second", 20.0}}) {
     const json arrow = widgets(label).at(0)["rect"];

@@ -296,9 +296,13 @@ TEST_F(MeasureWindow, SnappedMeasurementsAreSavedWithTheFiguresTheToolsComputeFo
   json chosen_second;
   for (const std::string& label : {second, second, third}) {
     ok({"click", "label=" + label});
-    const json chosen = measuring()["selected"];
+    json whole = ok({"state"});
+    const json chosen = whole["measure"]["selected"];
     ASSERT_TRUE(chosen.is_object()) << label;
     EXPECT_EQ(chosen["page"], 1) << label;
+    // Choosing shows the measurement and hands the page back to the plain tool; it selects no comment.
+    EXPECT_EQ(whole["quick_tool"], "select") << label;
+    EXPECT_TRUE(whole["comments"]["panel"]["selected"].is_null()) << label;
     if (label == second) {
       if (!chosen_second.is_null()) {
         EXPECT_EQ(chosen, chosen_second) << "a second click keeps the choice";
