@@ -93,7 +93,7 @@ bool paint_tiles(ImDrawList& list, PageViewState& view, std::uint64_t page, cons
                  PageExtent display, const ViewRect& visible, const FrameInput& in,
                  std::vector<render::RenderRequest>& wishes) {
   std::vector<std::pair<double, const std::pair<const TileKey, PageTexture>*>> stale;
-  for (const auto& entry : view.tiles) {
+  for (const auto& entry : view.page_tiles) {
     if (entry.first.page != page || entry.first.zoom_key == in.key) continue;
     stale.emplace_back(std::abs(std::log(key_scale(entry.first.zoom_key) / in.render_scale)), &entry);
   }
@@ -126,8 +126,8 @@ bool paint_tiles(ImDrawList& list, PageViewState& view, std::uint64_t page, cons
     request.mode = render::RenderMode::Tile;
     request.tile = t.tile;
     wishes.push_back(request);
-    const auto found = view.tiles.find(TileKey{page, in.key, t.column, t.row});
-    if (found == view.tiles.end()) {
+    const auto found = view.page_tiles.find(TileKey{page, in.key, t.column, t.row});
+    if (found == view.page_tiles.end()) {
       all = false;
       continue;
     }
@@ -321,7 +321,7 @@ void PageViewArea::draw(ui::shell::Context& context, std::uint64_t frame, bool c
   std::vector<std::uint64_t> shown;
   std::vector<std::pair<std::uint64_t, PagePlacement>> placements;
   view.laid_out.clear();
-  view.visible_rects.clear();
+  view.visible_page_rects.clear();
   std::uint64_t candidate = tab.current_page;
   float best_visible = -1;
   float current_height = INFINITY;
@@ -338,7 +338,7 @@ void PageViewArea::draw(ui::shell::Context& context, std::uint64_t frame, bool c
     const bool visible = r.intersects(viewport);
     if (visible) {
       shown.push_back(page);
-      view.visible_rects.push_back({page, r, false});
+      view.visible_page_rects.push_back({page, r, false});
     }
     const float visible_height = std::min(r.y1, viewport.y1) - std::max(r.y0, viewport.y0);
     if (page == tab.current_page) {
@@ -367,18 +367,18 @@ void PageViewArea::draw(ui::shell::Context& context, std::uint64_t frame, bool c
       }
       if (image != view.page_images.end()) {
         const bool exact = !cover.tiled && image->second.zoom_key == cover.base_key;
-        if (visible) view.visible_rects.back().complete = exact;
+        if (visible) view.visible_page_rects.back().complete = exact;
         paint_page_texture(list, exact ? native_placement(placement, image->second.texture, in.ppp) : placement,
                            image->second.texture.handle(), {0, 0, 1, 1});
       } else {
-        const double since = view.render_wait_since.try_emplace(page, in.now).first->second;
+        const double since = view.render_waits.try_emplace(page, in.now).first->second;
         paint_placeholder(list, r, in.now - since, in.placeholder);
       }
       if (cover.tiled && visible) {
         const ViewRect seen{std::max(r.x0, viewport.x0), std::max(r.y0, viewport.y0), std::min(r.x1, viewport.x1),
                             std::min(r.y1, viewport.y1)};
         const bool all_tiles = paint_tiles(list, view, page, placement, display, seen, in, wishes);
-        view.visible_rects.back().complete = all_tiles && image != view.page_images.end();
+        view.visible_page_rects.back().complete = all_tiles && image != view.page_images.end();
       }
     }
     list.AddRect({r.x0 - 0.5F, r.y0 - 0.5F}, {r.x1 + 0.5F, r.y1 + 0.5F}, in.outline, 0, 0, 0.5F);
@@ -424,10 +424,10 @@ void PageViewArea::draw(ui::shell::Context& context, std::uint64_t frame, bool c
 
   order_wishes(wishes, shown, tab.current_page);
   std::vector<TileKey> cached;
-  cached.reserve(view.tiles.size());
-  for (const auto& [key, texture] : view.tiles) cached.push_back(key);
+  cached.reserve(view.page_tiles.size());
+  for (const auto& [key, texture] : view.page_tiles) cached.push_back(key);
   for (const TileKey& key : tiles_to_release(cached, wishes, tab.current_page, in.key, in.render_scale)) {
-    view.tiles.erase(key);
+    view.page_tiles.erase(key);
   }
   append_text_requests(wishes, {shown, extents.size(), tab.current_page, page_tool_.family == ToolFamily::Hand,
                                 view.search.open ? std::string_view(view.search.query) : std::string_view(),

@@ -75,17 +75,22 @@ std::vector<TileWish> tiles_for_span(PageExtent display, double render_scale, fl
   return out;
 }
 
+bool compare_wanted_images(const render::RenderRequest& a, const render::RenderRequest& b,
+                           const std::unordered_set<std::uint64_t>& shown, std::uint64_t current_page) {
+  const bool a_shown = shown.contains(a.page);
+  const bool b_shown = shown.contains(b.page);
+  if (a_shown != b_shown) return a_shown;
+  const std::uint64_t da = distance(a.page, current_page);
+  const std::uint64_t db = distance(b.page, current_page);
+  if (da != db) return da < db;
+  return a.mode == render::RenderMode::Scale && b.mode == render::RenderMode::Tile;
+}
+
 void order_wishes(std::vector<render::RenderRequest>& wishes, std::span<const std::uint64_t> shown,
                   std::uint64_t current_page) {
   const std::unordered_set<std::uint64_t> on_screen(shown.begin(), shown.end());
   std::ranges::stable_sort(wishes, [&](const render::RenderRequest& a, const render::RenderRequest& b) {
-    const bool a_shown = on_screen.contains(a.page);
-    const bool b_shown = on_screen.contains(b.page);
-    if (a_shown != b_shown) return a_shown;
-    const std::uint64_t da = distance(a.page, current_page);
-    const std::uint64_t db = distance(b.page, current_page);
-    if (da != db) return da < db;
-    return a.mode == render::RenderMode::Scale && b.mode == render::RenderMode::Tile;
+    return compare_wanted_images(a, b, on_screen, current_page);
   });
 }
 

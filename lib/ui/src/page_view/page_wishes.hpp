@@ -54,6 +54,11 @@ struct TileWish {
 [[nodiscard]] std::vector<TileWish> tiles_for_span(PageExtent display, double render_scale, float u0, float v0,
                                                    float u1, float v1);
 
+// Whether image `a` is rendered before `b`: pages on screen first, then nearer the current
+// page, then a whole page before its tiles.
+[[nodiscard]] bool compare_wanted_images(const render::RenderRequest& a, const render::RenderRequest& b,
+                                         const std::unordered_set<std::uint64_t>& shown, std::uint64_t current_page);
+
 // Sorts the frame's wishes stably: pages on screen first, then nearest to the current page,
 // whole pages before tiles.
 void order_wishes(std::vector<render::RenderRequest>& wishes, std::span<const std::uint64_t> shown,

@@ -74,9 +74,7 @@ json raster_memory_json(const RasterMemoryStats& m) {
           {"tile_count", m.tile_count},
           {"tile_bytes", m.tile_bytes},
           {"thumbnail_demand", m.thumbnail_demand},
-          {"pending_requests", m.pending_requests},
-          {"preview_count", m.preview_count},
-          {"preview_bytes", m.preview_bytes}};
+          {"pending_requests", m.pending_requests}};
 }
 
 json rect_json(const ViewRect& r) {
@@ -96,7 +94,7 @@ json PageViewArea::document_caches_report() const {
   for (const DocumentTab& tab : tabs_) {
     const PageViewState& v = tab.view;
     view["page_images"] = view["page_images"].get<std::size_t>() + v.page_images.size();
-    view["tiles"] = view["tiles"].get<std::size_t>() + v.tiles.size();
+    view["tiles"] = view["tiles"].get<std::size_t>() + v.page_tiles.size();
     view["texts"] = view["texts"].get<std::size_t>() + v.page_texts.size();
     view["thumbnails"] = view["thumbnails"].get<std::size_t>() + v.thumbnails.size();
     view["previews"] = view["previews"].get<std::size_t>() + v.previews.size();
@@ -239,7 +237,7 @@ nlohmann::json PageViewArea::page_view_report(const DocumentTab& tab) const {
   // Pages on screen are those drawn from an image of the document as it is now.
   json on_screen = json::array();
   json visible = json::array();
-  for (const auto& shown : view.visible_rects) {
+  for (const auto& shown : view.visible_page_rects) {
     const auto image = view.page_images.find(shown.page);
     const bool drawn = image != view.page_images.end() && image->second.zoom_key != kStaleKey;
     visible.push_back(
@@ -293,7 +291,7 @@ nlohmann::json PageViewArea::page_view_report(const DocumentTab& tab) const {
       {"scheduled", std::move(scheduled)},
       {"cache",
        {{"page_images", view.page_images.size()},
-        {"tiles", view.tiles.size()},
+        {"tiles", view.page_tiles.size()},
         {"texts", view.page_texts.size()},
         {"thumbnails", view.thumbnails.size()},
         {"page_image_bytes", memory.page_bytes},

@@ -117,7 +117,7 @@ struct PageViewState {
     ViewRect rect;
     bool complete = false;
   };
-  std::vector<VisiblePage> visible_rects;
+  std::vector<VisiblePage> visible_page_rects;
   float scroll_y = 0;
   float scroll_max_y = 0;
   // A vertical scroll the keys asked for (points), taken by the next frame.
@@ -129,7 +129,7 @@ struct PageViewState {
   std::optional<PageEdges> page_edges;
 
   std::map<std::uint64_t, PageImage> page_images;
-  std::unordered_map<TileKey, PageTexture, TileKeyHash> tiles;
+  std::unordered_map<TileKey, PageTexture, TileKeyHash> page_tiles;
   // Thumbnails other views asked for this frame (page, on screen), at most 256, and those held.
   std::unordered_map<std::uint64_t, bool> thumbnail_demand;
   // How many pages that demand named when the requests were last planned: the map itself is
@@ -142,7 +142,7 @@ struct PageViewState {
   std::map<std::uint64_t, PageImage> previews;
   std::vector<render::RenderRequest> preview_demand;
   std::map<std::uint64_t, std::string> render_errors;
-  std::map<std::uint64_t, double> render_wait_since;
+  std::map<std::uint64_t, double> render_waits;
   std::unordered_map<std::uint64_t, render::SharedPageText> page_texts;
   std::unordered_set<std::uint64_t> failed_texts;
   std::vector<render::RenderRequest> wanted_requests;

@@ -223,7 +223,7 @@ void draw_search_results(PanelFrame& frame) {
   }
   if (clicked && *clicked < find.matches.size()) {
     find.current = *clicked;
-    show_current_match(frame);
+    scroll_to_current_match(frame);
   }
 }
 

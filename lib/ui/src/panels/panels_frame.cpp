@@ -167,7 +167,7 @@ void PanelsFrameArea::draw_frame(ui::kit::Panels& panels, ui::shell::Context& co
   // A step on a query not yet searched shows that query's first match instead of skipping it.
   const bool restarted = refresh_find(frame);
   if (!restarted && panels_.find_step && doc.find && step_find(*doc.find, *panels_.find_step))
-    show_current_match(frame);
+    scroll_to_current_match(frame);
   if (panels_.layer_change) {
     (void)engine.set_layer_visible(tab.document_id, panels_.layer_change->first, panels_.layer_change->second);
   }

@@ -27,7 +27,7 @@ void take_result(PanelFrame& frame, render::RenderResult result) {
     }
     doc.texts.texts[page] = result.text;
     if (doc.find) {
-      if (search_page_text(*doc.find, page, *result.text, frame.tab.current_page)) show_current_match(frame);
+      if (search_page_text(*doc.find, page, *result.text, frame.tab.current_page)) scroll_to_current_match(frame);
     }
     return;
   }
@@ -98,11 +98,11 @@ void open_find(PanelDocument& doc) {
 bool refresh_find(PanelFrame& frame) {
   FindState* find = frame.doc.find ? &*frame.doc.find : nullptr;
   if (find == nullptr || find->query == find->searched_query) return false;
-  if (restart_find(*find, frame.doc.texts, frame.tab.current_page)) show_current_match(frame);
+  if (restart_find(*find, frame.doc.texts, frame.tab.current_page)) scroll_to_current_match(frame);
   return true;
 }
 
-void show_current_match(PanelFrame& frame) {
+void scroll_to_current_match(PanelFrame& frame) {
   const FindState* find = frame.doc.find ? &*frame.doc.find : nullptr;
   if (find == nullptr || !find->current || *find->current >= find->matches.size()) return;
   // The page view brings the match's page into view; the matches stay highlighted there while
