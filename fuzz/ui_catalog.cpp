@@ -11,9 +11,9 @@
 namespace {
 
 constexpr std::size_t kMaxInput = 64 * 1024;
-constexpr std::array<quirelet::ui::PluralRule, 5> kRules = {quirelet::ui::plural_one_other, quirelet::ui::plural_single,
-                                                            quirelet::ui::plural_cs, quirelet::ui::plural_fr,
-                                                            quirelet::ui::plural_russian};
+constexpr std::array<quirelet::ui::PluralRule, 5> kRules = {
+    quirelet::ui::plural_index_one_other, quirelet::ui::plural_index_single_form, quirelet::ui::plural_index_czech,
+    quirelet::ui::plural_index_one_below_two, quirelet::ui::plural_index_east_slavic};
 
 }  // namespace
 

@@ -25,14 +25,14 @@ std::string patterns(const FileFilter& filter) {
   return out;
 }
 
-std::string proposed_path(const FileDialogRequest& request) {
+std::string proposed_path(const FileDialogSpec& request) {
   if (request.starting_folder.empty()) return request.file_name;
   if (request.file_name.empty()) return request.starting_folder + "/";
   return (std::filesystem::path(request.starting_folder) / request.file_name).string();
 }
 
 // zenity and yad share their words; yad only lacks the selection word.
-std::vector<std::string> gtk_words(bool zenity, FileDialogKind kind, const FileDialogRequest& request) {
+std::vector<std::string> gtk_words(bool zenity, FileDialogKind kind, const FileDialogSpec& request) {
   std::vector<std::string> words = {zenity ? "--file-selection" : "--file"};
   if (!request.title.empty()) words.push_back("--title=" + request.title);
   switch (kind) {
@@ -49,7 +49,7 @@ std::vector<std::string> gtk_words(bool zenity, FileDialogKind kind, const FileD
   return words;
 }
 
-std::vector<std::string> kdialog_words(FileDialogKind kind, const FileDialogRequest& request) {
+std::vector<std::string> kdialog_words(FileDialogKind kind, const FileDialogSpec& request) {
   std::vector<std::string> words;
   if (!request.title.empty()) words.insert(words.end(), {"--title", request.title});
   std::string filters;
@@ -72,7 +72,7 @@ std::vector<std::string> kdialog_words(FileDialogKind kind, const FileDialogRequ
 }  // namespace
 
 std::vector<std::string> dialog_program_words(DialogProgram program, FileDialogKind kind,
-                                              const FileDialogRequest& request) {
+                                              const FileDialogSpec& request) {
   switch (program) {
     case DialogProgram::Zenity: return gtk_words(true, kind, request);
     case DialogProgram::Yad: return gtk_words(false, kind, request);
@@ -118,7 +118,7 @@ std::optional<std::string> find_on_path(const std::string& name, const std::opti
 }
 
 std::expected<std::vector<std::string>, FileDialogFailure> show_file_dialog(FileDialogKind kind,
-                                                                            const FileDialogRequest& request) {
+                                                                            const FileDialogSpec& request) {
   if (const char* answers = std::getenv(kDialogAnswersVariable); answers != nullptr && *answers != '\0') {
     return take_scripted_answer(answers, kind, request);
   }

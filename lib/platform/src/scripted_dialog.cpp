@@ -20,7 +20,7 @@ const char* kind_word(FileDialogKind kind) {
 }
 
 // Kind, title, filters ("Name: ext ext; Name: ext") and proposed file name, tab-separated.
-std::string describe_request(FileDialogKind kind, const FileDialogRequest& request) {
+std::string describe_request(FileDialogKind kind, const FileDialogSpec& request) {
   std::string filters;
   for (const FileFilter& filter : request.filters) {
     if (!filters.empty()) filters += "; ";
@@ -34,7 +34,7 @@ std::string describe_request(FileDialogKind kind, const FileDialogRequest& reque
 
 std::expected<std::vector<std::string>, FileDialogFailure> take_scripted_answer(const std::string& answers_file,
                                                                                 FileDialogKind kind,
-                                                                                const FileDialogRequest& request) {
+                                                                                const FileDialogSpec& request) {
   {
     std::ofstream asked(answers_file + ".asked", std::ios::app | std::ios::binary);
     asked << describe_request(kind, request);

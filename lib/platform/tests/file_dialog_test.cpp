@@ -15,13 +15,13 @@ namespace {
 namespace fs = std::filesystem;
 using Words = std::vector<std::string>;
 
-const FileDialogRequest kPdfSpec{"Open", {{"PDF files", {"pdf"}}, {"Images", {"png", "JPG"}}}, "", ""};
-const FileDialogRequest kSaveSpec{"Save as", {{"PDF files", {"pdf"}}}, "report.pdf", "/tmp/out"};
+const FileDialogSpec kPdfSpec{"Open", {{"PDF files", {"pdf"}}, {"Images", {"png", "JPG"}}}, "", ""};
+const FileDialogSpec kSaveSpec{"Save as", {{"PDF files", {"pdf"}}}, "report.pdf", "/tmp/out"};
 
 struct WordsCase {
   DialogProgram program;
   FileDialogKind kind;
-  const FileDialogRequest* request;
+  const FileDialogSpec* request;
   Words words;
 };
 
@@ -96,7 +96,7 @@ class ScriptedDialog : public ::testing::Test {
 
 TEST_F(ScriptedDialog, EachDialogTakesTheNextLineAndRecordsWhatItAskedFor) {
   std::ofstream(answers()) << "/x/a.png\t/x/b.png\t/x/c.png\n\n/x/one.pdf\t/x/ignored.pdf\n";
-  const FileDialogRequest images{"Choose images", {{"Images", {"png", "jpg"}}}, "", ""};
+  const FileDialogSpec images{"Choose images", {{"Images", {"png", "jpg"}}}, "", ""};
   auto first = take_scripted_answer(answers(), FileDialogKind::OpenFiles, images);
   ASSERT_TRUE(first.has_value()) << first.error().detail;
   EXPECT_EQ(*first, (Words{"/x/a.png", "/x/b.png", "/x/c.png"}));

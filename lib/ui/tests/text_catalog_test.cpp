@@ -31,102 +31,117 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         LineCase{"four columns",
                  "\tOpen\tÖffnen\t\n",
-                 plural_one_other,
+                 plural_index_one_other,
                  {"line 1: expected `context<TAB>source<TAB>translation`"}},
-        LineCase{
-            "two columns", "\tOpen\n", plural_one_other, {"line 1: expected `context<TAB>source<TAB>translation`"}},
+        LineCase{"two columns",
+                 "\tOpen\n",
+                 plural_index_one_other,
+                 {"line 1: expected `context<TAB>source<TAB>translation`"}},
         LineCase{"indented hash is an entry",
                  "  # not a comment\n",
-                 plural_one_other,
+                 plural_index_one_other,
                  {"line 1: expected `context<TAB>source<TAB>translation`"}},
         LineCase{"comment and blank lines count",
                  "# c\n \t \n\u3000\n\tOpen\n",
-                 plural_one_other,
+                 plural_index_one_other,
                  {"line 4: expected `context<TAB>source<TAB>translation`"}},
         LineCase{"ellipsis dropped",
                  "\tOpen…\tÖffnen\n",
-                 plural_one_other,
+                 plural_index_one_other,
                  {"line 1: trailing ellipsis differs from the English source"}},
-        LineCase{"ellipsis kept", "\tOpen…\tÖffnen…\n", plural_one_other, {}},
+        LineCase{"ellipsis kept", "\tOpen…\tÖffnen…\n", plural_index_one_other, {}},
         LineCase{"three full stops are not the ellipsis",
                  "\tOpen…\tÖffnen...\n",
-                 plural_one_other,
+                 plural_index_one_other,
                  {"line 1: trailing ellipsis differs from the English source"}},
         LineCase{"placeholder misspelt",
                  "\tRemove {name} from Recent\t{nmae} entfernen\n",
-                 plural_one_other,
+                 plural_index_one_other,
                  {"line 1: placeholders differ from the English source"}},
-        LineCase{
-            "placeholders in another order", "\tThe newest {n} of {total} PDFs\t{total} / {n}\n", plural_one_other, {}},
+        LineCase{"placeholders in another order",
+                 "\tThe newest {n} of {total} PDFs\t{total} / {n}\n",
+                 plural_index_one_other,
+                 {}},
         LineCase{"placeholder count matters",
                  "\t{n} of {n}\t{n}\n",
-                 plural_one_other,
+                 plural_index_one_other,
                  {"line 1: placeholders differ from the English source"}},
-        LineCase{"command titles are not checked", "@id\tfile.open\tÖffnen {x}…\n", plural_one_other, {}},
+        LineCase{"command titles are not checked", "@id\tfile.open\tÖffnen {x}…\n", plural_index_one_other, {}},
         LineCase{"unknown reserved context",
                  "@menu\tOpen\tÖffnen\n",
-                 plural_one_other,
+                 plural_index_one_other,
                  {"line 1: unknown reserved context @menu"}},
+        LineCase{"empty translation",
+                 "\tOpen\t\n",
+                 plural_index_one_other,
+                 {"line 1: source and translation must be nonempty"}},
+        LineCase{"empty source",
+                 "\t\tÖffnen\n",
+                 plural_index_one_other,
+                 {"line 1: source and translation must be nonempty"}},
         LineCase{
-            "empty translation", "\tOpen\t\n", plural_one_other, {"line 1: source and translation must be nonempty"}},
-        LineCase{"empty source", "\t\tÖffnen\n", plural_one_other, {"line 1: source and translation must be nonempty"}},
-        LineCase{"one form where one is due", "@plural\t{n} page|{n} pages\t{n} ページ\n", plural_single, {}},
+            "one form where one is due", "@plural\t{n} page|{n} pages\t{n} ページ\n", plural_index_single_form, {}},
         LineCase{"two forms where one is due",
                  "@plural\t{n} page|{n} pages\t{n} a|{n} b\n",
-                 plural_single,
+                 plural_index_single_form,
                  {"line 1: expected 1 nonempty plural forms"}},
         LineCase{"two forms where three are due",
                  "@plural\t{n} page|{n} pages\t{n} a|{n} b\n",
-                 plural_russian,
+                 plural_index_east_slavic,
                  {"line 1: expected 3 nonempty plural forms"}},
         LineCase{"an empty form",
                  "@plural\t{n} page|{n} pages\t{n} a||{n} c\n",
-                 plural_cs,
+                 plural_index_czech,
                  {"line 1: expected 3 nonempty plural forms"}},
         LineCase{"a form without its count",
                  "@plural\t{n} page|{n} pages\t{n} a|b|{n} c\n",
-                 plural_russian,
+                 plural_index_east_slavic,
                  {"line 1: plural placeholders differ from the English source"}},
         LineCase{"plural source of three pieces",
                  "@plural\ta|b|c\tx|y\n",
-                 plural_one_other,
+                 plural_index_one_other,
                  {"line 1: plural source must be one|other"}},
         LineCase{"English forms disagree",
                  "@plural\t{n} page|pages\tx|y\n",
-                 plural_one_other,
+                 plural_index_one_other,
                  {"line 1: English plural forms must be nonempty and have matching placeholders"}},
         LineCase{"English form empty",
                  "@plural\t|{n} pages\tx|y\n",
-                 plural_one_other,
+                 plural_index_one_other,
                  {"line 1: English plural forms must be nonempty and have matching placeholders"}},
         LineCase{"trailing backslash",
                  "\tOpen\tÖffnen\\\n",
-                 plural_one_other,
+                 plural_index_one_other,
                  {"line 1: trailing backslash; use \\\\ for a literal backslash"}},
         LineCase{"unknown escape",
                  "\tOpen\tÖff\\rnen\n",
-                 plural_one_other,
+                 plural_index_one_other,
                  {"line 1: unknown escape \\r; use \\n, \\t or \\\\"}},
         LineCase{"unknown escape of a wide character",
                  "\tOpen\t\\ö\n",
-                 plural_one_other,
+                 plural_index_one_other,
                  {"line 1: unknown escape \\ö; use \\n, \\t or \\\\"}},
         LineCase{"context is unescaped first",
                  "x\\\tOpen\tÖffnen\n",
-                 plural_one_other,
+                 plural_index_one_other,
                  {"line 1: trailing backslash; use \\\\ for a literal backslash"}},
-        LineCase{"same source, two contexts", "\tEdit\tBearbeiten\ncomment menu\tEdit\tÄndern\n", plural_one_other, {}},
-        LineCase{"duplicate key", "\tEdit\tA\n# x\n\tEdit\tB\n", plural_one_other, {"line 3: duplicate key  / Edit"}},
+        LineCase{"same source, two contexts",
+                 "\tEdit\tBearbeiten\ncomment menu\tEdit\tÄndern\n",
+                 plural_index_one_other,
+                 {}},
+        LineCase{
+            "duplicate key", "\tEdit\tA\n# x\n\tEdit\tB\n", plural_index_one_other, {"line 3: duplicate key  / Edit"}},
         LineCase{"duplicate contextual key",
                  "comment menu\tEdit\tA\ncomment menu\tEdit\tB\n",
-                 plural_one_other,
+                 plural_index_one_other,
                  {"line 2: duplicate key comment menu / Edit"}},
         LineCase{"a rejected line is no duplicate",
                  "\tOpen\tÖffnen…\n\tOpen\tÖffnen\n",
-                 plural_one_other,
+                 plural_index_one_other,
                  {"line 1: trailing ellipsis differs from the English source"}},
-        LineCase{"CRLF lines", "\tOpen\tÖffnen\r\n\tOpen\tB\r\n", plural_one_other, {"line 2: duplicate key  / Open"}},
-        LineCase{"empty text", "", plural_one_other, {}}));
+        LineCase{
+            "CRLF lines", "\tOpen\tÖffnen\r\n\tOpen\tB\r\n", plural_index_one_other, {"line 2: duplicate key  / Open"}},
+        LineCase{"empty text", "", plural_index_one_other, {}}));
 
 TEST(CatalogReader, SortsEntriesIntoTheirMaps) {
   const auto load =
@@ -134,7 +149,7 @@ TEST(CatalogReader, SortsEntriesIntoTheirMaps) {
           "",
           "# header\r\n\tEdit\tBearbeiten\r\ncomment menu\tEdit\tÄndern\r\n@id\tfile.save_as\tSpeichern unter…\r\n"
           "@plural\t{n} page|{n} pages\t{n} Seite|{n} Seiten\r\n\tTwo\\nlines\\tand \\\\\tZwei\\nZeilen\\tund \\\\\r\n",
-          plural_one_other}
+          plural_index_one_other}
           .read();
   ASSERT_TRUE(load.messages.empty());
   const Catalog& c = load.catalog;
@@ -147,12 +162,12 @@ TEST(CatalogReader, SortsEntriesIntoTheirMaps) {
 }
 
 TEST(CatalogReader, FirstOfTwoEqualKeysWins) {
-  const auto load = CatalogLoader{"", "\tEdit\tA\n\tEdit\tB\n", plural_one_other}.read();
+  const auto load = CatalogLoader{"", "\tEdit\tA\n\tEdit\tB\n", plural_index_one_other}.read();
   EXPECT_EQ(*Catalog::lookup(load.catalog.plain, "Edit"), "A");
 }
 
 TEST(CatalogReader, EmptyTextGivesFourEmptyMaps) {
-  const auto load = CatalogLoader{"", "", plural_one_other}.read();
+  const auto load = CatalogLoader{"", "", plural_index_one_other}.read();
   EXPECT_TRUE(load.catalog.plain.empty());
   EXPECT_TRUE(load.catalog.contexts.empty());
   EXPECT_TRUE(load.catalog.command_titles.empty());
@@ -160,7 +175,7 @@ TEST(CatalogReader, EmptyTextGivesFourEmptyMaps) {
 }
 
 TEST(CatalogReader, SpacesBelongToTheText) {
-  const auto load = CatalogLoader{"", "\t Open \t Öffnen \n", plural_one_other}.read();
+  const auto load = CatalogLoader{"", "\t Open \t Öffnen \n", plural_index_one_other}.read();
   EXPECT_EQ(*Catalog::lookup(load.catalog.plain, " Open "), " Öffnen ");
   EXPECT_EQ(Catalog::lookup(load.catalog.plain, "Open"), nullptr);
 }
@@ -168,7 +183,7 @@ TEST(CatalogReader, SpacesBelongToTheText) {
 TEST(CatalogLoader, LogsEachProblemAsAWarning) {
   std::vector<base::LogRecord> records;
   const auto previous = base::set_log_sink([&](const base::LogRecord& record) { records.push_back(record); });
-  const Catalog catalog = CatalogLoader{"ja", "\tOpen…\tA\n\tx\n", plural_single}.load();
+  const Catalog catalog = CatalogLoader{"ja", "\tOpen…\tA\n\tx\n", plural_index_single_form}.load();
   base::set_log_sink(previous);
   ASSERT_EQ(records.size(), 2U);
   EXPECT_EQ(records[0].level, base::LogLevel::Warn);

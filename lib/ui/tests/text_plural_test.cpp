@@ -58,10 +58,10 @@ TEST(PluralRule, EastSlavicAtTheEdgesOfItsRanges) {
                                  : n % 10 == 1                  ? 0
                                  : n % 10 <= 4 && n % 10 >= 2   ? 1
                                                                 : 2;
-    EXPECT_EQ(plural_russian(n), expected) << n;
+    EXPECT_EQ(plural_index_east_slavic(n), expected) << n;
   }
-  EXPECT_EQ(plural_russian(UINT64_MAX), 2U);  // ...615: ends in 15
-  EXPECT_EQ(plural_cs(UINT64_MAX), 2U);
+  EXPECT_EQ(plural_index_east_slavic(UINT64_MAX), 2U);  // ...615: ends in 15
+  EXPECT_EQ(plural_index_czech(UINT64_MAX), 2U);
 }
 
 }  // namespace

@@ -45,6 +45,7 @@ App::App(ui::shell::CreationContext& context) : workspace_(context.handle) {
 }
 
 void App::raw_input_hook(ui::shell::Context& context, ui::shell::InputBatch& input) {
+  // Files only hovering over the window are not reported by the window system here, only a drop.
   if (!context.dropped_files().empty()) context.request_repaint();
   auto taken = take_window_keys(input, pending_close_.has_value(), ImGui::GetIO().WantTextInput);
   key_actions_.insert(key_actions_.end(), taken.begin(), taken.end());
@@ -56,25 +57,40 @@ void App::update(ui::shell::Context& context) {
   // Simplified Chinese orders the CJK faces its own way, so the fonts are installed again when the
   // language turns to it or away from it.
   const bool simplified_chinese = ui::current_language().code() == "zh-hans";
-  if (++frames_ == 1 || fonts_for_simplified_chinese_ != simplified_chinese) {
+  if (++frames_ == 1 || cjk_simplified_fonts_ != simplified_chinese) {
     context.install_fonts(std::make_shared<const ui::shell::FontSet>(ui::theme::interface_fonts(simplified_chinese)));
-    fonts_for_simplified_chinese_ = simplified_chinese;
+    cjk_simplified_fonts_ = simplified_chinese;
   }
   if (frames_ >= 2) drawn_once_ = true;
   page_view_.note_cursor(context.shown_cursor());
   chrome_.window = {context.window_position(), context.window_size(), context.maximised()};
   finish_pending_drop(context);
   take_dropped_files(context);
-  deliver_picker_answers();
+  // Calls wait for a drawn frame, so that what they inspect is the window as it shows.
+  if (control_ && frames_ <= 2) context.request_repaint_after(0.01);
+  if (control_ && frames_ > 2) {
+    control_->run_control_calls(context, [this](const ui::control::ControlCall& call, ui::shell::Context& frame) {
+      return automation_.handle(call, frame);
+    });
+  }
   if (std::exchange(files_.close_window, false)) context.close();
   // Closing the window with unsaved documents asks about them first.
-  if (context.close_requested() && !close_confirmed_ && first_unsaved_tab()) {
-    context.cancel_close();
-    pending_close_ = PendingClose{CloseKind::Window, 0};
+  if (context.close_requested()) {
+    if (!close_confirmed_ && first_unsaved_tab()) {
+      context.cancel_close();
+      pending_close_ = PendingClose{CloseKind::Window, 0};
+    } else {
+      remove_recovery_copies_if_clean();
+    }
   }
-  // The window's own keys: the close question's answers, Escape on a gesture, the shortcuts,
-  // full screen, select all, the tool keys and the document view's keys; then the commands
-  // that waited for a value typed on the page.
+  handle_window_keys(context);
+  deliver_picker_answers();
+}
+
+// The window's own keys: the close question's answers, Escape on a gesture, the shortcuts,
+// full screen, select all, the tool keys and the document view's keys; then the commands that
+// waited for a value typed on the page.
+void App::handle_window_keys(ui::shell::Context& context) {
   const std::vector<DeferredCommand> deferred = window_keys_.take_deferred();
   DocumentTab* tab = active_tab_ && *active_tab_ < tabs_.size() ? &tabs_[*active_tab_] : nullptr;
   const ImGuiIO& io = ImGui::GetIO();
@@ -138,7 +154,7 @@ void App::update(ui::shell::Context& context) {
           ImGui::IsKeyPressed(GLFW_KEY_A, false)) {
         (void)select_all_on_tab(*tab, pages, grid);
       }
-      if (session != nullptr) handle_document_shortcuts(*tab, pages, grid);
+      if (session != nullptr) tab->handle_shortcuts(pages, grid);
     }
   }
   // While a dialog, the close question or the palette has the window, no gesture goes on; and
@@ -157,13 +173,6 @@ void App::update(ui::shell::Context& context) {
     if (!pending_close_) {
       for (const std::string& id : deferred_to_run(deferred, committed, shown)) (void)dispatch_command(id);
     }
-  }
-  // Calls wait for a drawn frame, so that what they inspect is the window as it shows.
-  if (control_ && frames_ <= 2) context.request_repaint_after(0.01);
-  if (control_ && frames_ > 2) {
-    control_->run_control_calls(context, [this](const ui::control::ControlCall& call, ui::shell::Context& frame) {
-      return automation_.handle(call, frame);
-    });
   }
 }
 

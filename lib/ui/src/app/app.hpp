@@ -168,8 +168,8 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // Commits what is typed on the pages of the document's tab before it is saved or closed, making
   // that tab the active one when something is; false when the user has to act first.
   bool prepare_document_for_save(std::uint64_t document_id);
-  // A full rewrite writes the document whole; otherwise changes are appended as an update.
-  bool save_document_to(std::uint64_t document_id, const std::string& path, bool full_rewrite = false);
+  // Writes the document's current bytes, reloads it from them and drops its recovery copy.
+  bool save_document_to(std::uint64_t document_id, const std::string& path);
   // True only when a file was written now: Save as, and a document without a file, ask for a
   // path first and save from the dialog's answer.
   bool save_tab(std::size_t index, bool save_as);
@@ -209,6 +209,9 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void finish_pending_drop(ui::shell::Context& context);
   void take_dropped_files(ui::shell::Context& context);
   void ask_save_path(std::uint64_t document_id, std::optional<PendingClose> then_close);
+  // The Save dialog's answers: save there; or save there and go on with the close that waited.
+  static PickerCallback save_as_answer(std::uint64_t document_id);
+  static PickerCallback save_then_close_answer(PendingClose then_close, std::uint64_t document_id);
   void draw_password_prompt();
   // Commands that open, create or save files; false when the id is not one of them.
   bool run_file_command(std::string_view id);
@@ -229,7 +232,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
  public:
   // Commands (command_dispatch.cpp).
   [[nodiscard]] bool command_enabled(const engine::CommandSpec& command) const override;
-  // Runs a command as a menu choice does; false when no row has the id or the gate refused it.
+  // Runs a command as a menu choice does; false only when no row of the table has the id.
   bool dispatch_command(std::string_view id) override;
 
  private:
@@ -240,6 +243,8 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void refuse(const engine::CommandSpec& command);
   void insert_blank_page();
   [[nodiscard]] std::optional<std::size_t> first_unsaved_tab() const;
+  // Drops this run's recovery copies when no tab has unsaved changes.
+  void remove_recovery_copies_if_clean();
   void continue_close(PendingClose request, ui::shell::Context* context);
   // The request's document was saved: its tab closes and the close goes on.
   void close_after_save(PendingClose request, ui::shell::Context* context);
@@ -284,6 +289,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
  public:
  private:
   // V chooses Select and H the hand while no text field, dialog or menu takes the keys.
+  void handle_window_keys(ui::shell::Context& context);
   void choose_tool_by_key();
   CommentToolsArea comment_tools_{workspace_, panels_, redaction_};
   ToolRail tool_rail_{workspace_, comment_tools_, fill_sign_};
@@ -397,7 +403,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
 
   std::uint64_t frames_ = 0;
   // The language preference the installed interface fonts were built for.
-  bool fonts_for_simplified_chinese_ = false;
+  bool cjk_simplified_fonts_ = false;
   bool drawn_once_ = false;
   // Files dropped on the page organizer, read and waiting for the place they were dropped at.
   struct PendingDrop {

@@ -4,6 +4,8 @@
 #include <malloc.h>
 #endif
 
+#include <filesystem>
+
 #include "app/app.hpp"
 #include "app/tab_for_file.hpp"
 #include "commands/history_labels.hpp"
@@ -140,9 +142,9 @@ DocumentTab App::new_tab(std::uint64_t document_id) const {
   // The settings and the view number the three layouts alike.
   tab.view.page_layout = static_cast<PageLayout>(settings.default_layout);
   switch (settings.default_zoom.kind) {
-    case ui::DefaultZoom::Kind::FitWidth: tab.view.fit_mode = FitMode::Width; break;
-    case ui::DefaultZoom::Kind::FitPage: tab.view.fit_mode = FitMode::Page; break;
-    case ui::DefaultZoom::Kind::Custom:
+    case ui::ZoomSetting::Kind::FitWidth: tab.view.fit_mode = FitMode::Width; break;
+    case ui::ZoomSetting::Kind::FitPage: tab.view.fit_mode = FitMode::Page; break;
+    case ui::ZoomSetting::Kind::Custom:
       tab.view.fit_mode = FitMode::Custom;
       tab.view.zoom = std::clamp(settings.default_zoom.factor, kMinZoom, kMaxZoom);
       break;
@@ -370,7 +372,7 @@ void App::continue_close(PendingClose request, ui::shell::Context* context) {
   }
 }
 
-bool App::save_document_to(std::uint64_t document_id, const std::string& path, bool full_rewrite) {
+bool App::save_document_to(std::uint64_t document_id, const std::string& path) {
   if (!prepare_document_for_save(document_id)) return false;
   // With the preference on, what Fill & Sign placed becomes part of the pages first, as a step
   // of its own that undo can take back.
@@ -387,9 +389,13 @@ bool App::save_document_to(std::uint64_t document_id, const std::string& path, b
     return false;
   }
   const std::string name = session->display_name;
-  // A new file is written whole; a signed document keeps its signatures valid as an update.
-  auto bytes = full_rewrite ? engine_.save_full_rewrite(document_id) : engine_.document_bytes(document_id);
-  if (!bytes && full_rewrite) bytes = engine_.document_bytes(document_id);
+  // The engine decides between a rewrite and an update appended to the loaded bytes; a copy
+  // elsewhere of a document whose edits took content away is written whole, so that what was
+  // removed does not travel to the new file in an earlier revision.
+  std::error_code error;
+  const bool elsewhere = !session->path || !std::filesystem::equivalent(*session->path, path, error) || error;
+  auto bytes = elsewhere && engine_.rewrite_for_other_file(document_id) ? engine_.save_full_rewrite(document_id)
+                                                                        : engine_.document_bytes(document_id);
   if (!bytes) {
     workspace_.set_status(
         ui::fill_placeholders(ui::tr("Couldn't save {name}: {e}"), {{"name", name}, {"e", bytes.error().describe()}}));
@@ -407,9 +413,8 @@ bool App::save_document_to(std::uint64_t document_id, const std::string& path, b
         ui::fill_placeholders(ui::tr("Saved, but reopening failed: {e}"), {{"e", reloaded.error().describe()}}));
     return false;
   }
+  home_.forget_recovery_copy(document_id);
   workspace_.set_status(ui::fill_placeholders(ui::tr("Saved {name}"), {{"name", display_file_name(path)}}));
-  // A file saved under a new name is one the user will look for among the recent files.
-  home_.note_recent_file(document_id);
   return true;
 }
 
@@ -427,15 +432,26 @@ bool App::save_tab(std::size_t index, bool save_as) {
 void App::ask_save_path(std::uint64_t document_id, std::optional<PendingClose> then_close) {
   const engine::DocumentSession* session = engine_.find(document_id);
   if (session == nullptr) return;
-  platform::FileDialogRequest request;
+  platform::FileDialogSpec request;
   request.filters = {{"PDF", {"pdf"}}};
   request.file_name = proposed_save_name(session->display_name);
-  workspace_.request_file_dialog(platform::FileDialogKind::SaveFile, std::move(request), {},
-                                 [document_id, then_close](App& app, std::vector<std::string> paths) {
-                                   if (!app.save_document_to(document_id, paths.front(), true) || !then_close) return;
-                                   app.close_after_save(*then_close, nullptr);
-                                   if (app.close_confirmed_) app.files_.close_window = true;
-                                 });
+  workspace_.request_file_dialog(
+      platform::FileDialogKind::SaveFile, std::move(request), {},
+      then_close ? save_then_close_answer(*then_close, document_id) : save_as_answer(document_id));
+}
+
+PickerCallback App::save_as_answer(std::uint64_t document_id) {
+  return [document_id](App& app, std::vector<std::string> paths) {
+    (void)app.save_document_to(document_id, paths.front());
+  };
+}
+
+PickerCallback App::save_then_close_answer(PendingClose then_close, std::uint64_t document_id) {
+  return [then_close, document_id](App& app, std::vector<std::string> paths) {
+    if (!app.save_document_to(document_id, paths.front())) return;
+    app.close_after_save(then_close, nullptr);
+    if (app.close_confirmed_) app.files_.close_window = true;
+  };
 }
 
 // A step back or forth may take the selected comment away or give its place to another: the

@@ -58,7 +58,7 @@ class AreaContext {
   virtual void show_error(std::string text) = 0;
   // Shows a file dialog on a thread of its own; its answer reaches `callback` on a later frame
   // when `binding` still holds. One dialog at a time: false when none could be shown (said why).
-  virtual bool request_file_dialog(platform::FileDialogKind kind, platform::FileDialogRequest request,
+  virtual bool request_file_dialog(platform::FileDialogKind kind, platform::FileDialogSpec request,
                                    DocumentBinding binding, PickerCallback callback) = 0;
   // The path automation set in place of the picture pickers' dialog, if any.
   [[nodiscard]] virtual const std::optional<std::string>& preset_path() const = 0;
@@ -68,7 +68,7 @@ class AreaContext {
   // Whether the command gate lets commands of class `kind` act on `document`.
   [[nodiscard]] virtual bool enablement_allowed(engine::EnablementClass kind,
                                                 std::optional<std::uint64_t> document) const = 0;
-  // Runs a command as a menu choice does; false when no row has the id or the gate refused it.
+  // Runs a command as a menu choice does; false only when no row of the table has the id.
   virtual bool dispatch_command(std::string_view id) = 0;
 
   // The tool the pointer works with on the pages and the command that chose it.

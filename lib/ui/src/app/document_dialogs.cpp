@@ -32,7 +32,7 @@ std::string picker_failure_reason(const platform::FileDialogFailure& failure) {
 }  // namespace
 
 void App::deliver_picker_answers() {
-  for (PickerAnswer& answer : files_.inbox->take_all()) {
+  for (PickerAnswer& answer : files_.picker_inbox->take_all()) {
     files_.picker_busy->store(false);
     if (answer.failure) {
       // A dialog that could not be shown at all (no dialog program on this desktop) says so, with

@@ -50,15 +50,15 @@ std::string pdf_name_for(std::string_view file_name) {
   return std::string(dot == std::string_view::npos ? file_name : file_name.substr(0, dot)) + ".pdf";
 }
 
-std::string image_document_name(const std::vector<engine::ImageInput>& files) {
+std::string image_document_name(const std::vector<ImageFile>& files) {
   if (files.size() == 1) return pdf_name_for(files.front().name);
   return "Images.pdf";
 }
 
-std::expected<engine::ImageInput, std::string> read_image_file(const std::string& path) {
+std::expected<ImageFile, std::string> read_image_file(const std::string& path) {
   auto bytes = read_file_bytes(path);
   if (!bytes) return std::unexpected(std::move(bytes.error()));
-  engine::ImageInput file;
+  ImageFile file;
   file.bytes = std::move(*bytes);
   file.name = picked_file_name(path);
   return file;

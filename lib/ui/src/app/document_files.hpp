@@ -77,14 +77,17 @@ struct PasswordPrompt {
 
 // Images chosen for a new PDF and the create-from-images dialog's choices.
 enum class ImageResolution : int { OwnResolution = 0, SeventyTwo = 1, Custom = 2 };
+// One image handed to the builder of image documents: the file's name and its whole content.
+using ImageFile = engine::ImageInput;
+
 struct PendingImages {
-  std::vector<engine::ImageInput> files;
+  std::vector<ImageFile> files;
   int resolution = static_cast<int>(ImageResolution::OwnResolution);
   double custom_dpi = 300;
 };
 
 struct DocumentFiles {
-  std::shared_ptr<PickerInbox> inbox = std::make_shared<PickerInbox>();
+  std::shared_ptr<PickerInbox> picker_inbox = std::make_shared<PickerInbox>();
   // Claimed from a dialog's request until its answer leaves the inbox: one dialog at a time.
   std::shared_ptr<std::atomic<bool>> picker_busy = std::make_shared<std::atomic<bool>>(false);
   std::optional<PasswordPrompt> password_prompt;
@@ -101,7 +104,7 @@ struct DocumentFiles {
 // "{stem}.pdf": the name up to its last full stop (all of it without one), then ".pdf".
 [[nodiscard]] std::string pdf_name_for(std::string_view file_name);
 // One image gives its own name as a PDF; several give "Images.pdf".
-[[nodiscard]] std::string image_document_name(const std::vector<engine::ImageInput>& files);
+[[nodiscard]] std::string image_document_name(const std::vector<ImageFile>& files);
 // The file's bytes, at most `at_most` of them (one past a limit tells a file is larger); the
 // error is the reason, a folder's too.
 [[nodiscard]] std::expected<std::vector<std::uint8_t>, std::string> read_file_bytes(
@@ -111,7 +114,7 @@ struct DocumentFiles {
 // The name shown for a file: its last path component, or the whole path when it has none.
 [[nodiscard]] std::string display_file_name(const std::string& path);
 // A picture file's bytes and the name messages give it; the error is the reason.
-[[nodiscard]] std::expected<engine::ImageInput, std::string> read_image_file(const std::string& path);
+[[nodiscard]] std::expected<ImageFile, std::string> read_image_file(const std::string& path);
 // The name the save dialog proposes: the display name when it ends in ".pdf" in any case, else
 // the display name with ".pdf" added.
 [[nodiscard]] std::string proposed_save_name(std::string_view display_name);

@@ -102,7 +102,8 @@ bool select_all_on_tab(DocumentTab& tab, std::uint64_t page_count, OrganizerTab*
   return true;
 }
 
-void handle_document_shortcuts(DocumentTab& tab, std::uint64_t page_count, OrganizerTab* grid) {
+void DocumentTab::handle_shortcuts(std::uint64_t page_count, OrganizerTab* grid) {
+  DocumentTab& tab = *this;
   const ImGuiIO& io = ImGui::GetIO();
   if (io.WantTextInput || page_count == 0) return;
   PageViewState& view = tab.view;

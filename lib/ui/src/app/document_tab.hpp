@@ -16,6 +16,8 @@
 
 namespace quirelet::gui {
 
+struct OrganizerTab;
+
 // A rectangle an area tool is dragging over a page: the page and where the press was (screen
 // points).
 struct AreaDrag {
@@ -65,6 +67,9 @@ struct DocumentTab {
   void go_to_destination(const render::Destination& destination, std::span<const render::PageInfo> pages);
   // One step back (or forward) through the pages shown; false when there is nowhere to go.
   bool navigate_history(bool forward, std::uint64_t page_count);
+  // The document view's keys of this frame (document_shortcuts.cpp); `grid` is the organizer of
+  // the tab's document while it covers the view, else null.
+  void handle_shortcuts(std::uint64_t page_count, OrganizerTab* grid);
   // The next or previous page, or spread in the two-page view.
   void step_page(bool forward, std::uint64_t page_count);
   // A custom zoom that keeps the page point under `anchor` (screen points) where it is.

@@ -5,11 +5,11 @@
 namespace quirelet::gui {
 
 void WindowKeyState::defer(std::string_view id, std::optional<std::uint64_t> document) {
-  deferred_.push_back({std::string(id), document});
+  deferred_commands_.push_back({std::string(id), document});
 }
 
 std::vector<DeferredCommand> WindowKeyState::take_deferred() {
-  return std::exchange(deferred_, {});
+  return std::exchange(deferred_commands_, {});
 }
 
 std::optional<ToolChoice> WindowKeyState::tool_keys(const ToolKeys& keys, const ToolChoice& current) {

@@ -54,7 +54,7 @@ class WindowKeyState {
   [[nodiscard]] bool holding_hand() const noexcept { return saved_tool_.has_value(); }
 
  private:
-  std::vector<DeferredCommand> deferred_;
+  std::vector<DeferredCommand> deferred_commands_;
   std::optional<ToolChoice> saved_tool_;
 };
 

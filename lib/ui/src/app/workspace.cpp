@@ -111,7 +111,7 @@ void Workspace::show_error(std::string text) {
   if (areas_) areas().chrome.state().status_time = 0;
 }
 
-bool Workspace::request_file_dialog(platform::FileDialogKind kind, platform::FileDialogRequest dialog,
+bool Workspace::request_file_dialog(platform::FileDialogKind kind, platform::FileDialogSpec dialog,
                                     DocumentBinding binding, PickerCallback callback) {
   DocumentFiles& files = state_.files;
   if (files.picker_busy->exchange(true)) {
@@ -121,7 +121,7 @@ bool Workspace::request_file_dialog(platform::FileDialogKind kind, platform::Fil
   // The callback moves into the thread only through this holder, so a thread that cannot be
   // started leaves nothing behind but the holder.
   auto request = std::make_shared<PickerAnswer>(PickerAnswer{binding, {}, std::move(callback), std::nullopt});
-  auto body = [kind, dialog = std::move(dialog), request, inbox = files.inbox, busy = files.picker_busy,
+  auto body = [kind, dialog = std::move(dialog), request, inbox = files.picker_inbox, busy = files.picker_busy,
                handle = state_.handle]() {
     SlotRelease release(busy);
     auto chosen = platform::show_file_dialog(kind, dialog);

@@ -128,7 +128,7 @@ class Workspace final : public AreaContext {
   void set_status(std::string text) override;
   void show_error(std::string text) override;
   [[nodiscard]] const std::string& status() const override { return state_.status; }
-  bool request_file_dialog(platform::FileDialogKind kind, platform::FileDialogRequest request, DocumentBinding binding,
+  bool request_file_dialog(platform::FileDialogKind kind, platform::FileDialogSpec request, DocumentBinding binding,
                            PickerCallback callback) override;
   [[nodiscard]] const std::optional<std::string>& preset_path() const override { return state_.files.preset_path; }
   bool apply_edit(const engine::EditOperation& operation) override;

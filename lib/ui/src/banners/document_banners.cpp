@@ -33,6 +33,54 @@ void banner_icon(ui::kit::Ui& ui, std::string_view icon, ui::Rgba colour) {
   ImGui::SameLine();
 }
 
+// A menu entry like the View menu's, without shortcut text, ending at the banner's right
+// margin, where the banner's clipping ends too; whether it was clicked.
+bool signature_panel_button(ui::kit::Ui& ui, float right) {
+  const std::string panel(ui::tr("Signature panel"));
+  const float entry_width = ImGui::CalcTextSize(panel.c_str()).x + 2 * ImGui::GetStyle().ItemSpacing.x;
+  ImGui::SetCursorScreenPos(
+      {std::max(ImGui::GetCursorScreenPos().x, right - entry_width), ImGui::GetCursorScreenPos().y});
+  return ui::kit::menu_entry(ui, panel).clicked;
+}
+
+// The notice banner's buttons, ending at `right`.
+void notice_banner_actions(ui::kit::Ui& ui, const ui::Palette& palette, NoticeBannerState state, BannerActions& actions,
+                           bool has_fields, float right) {
+  // The buttons stand at the right edge: their width is known before they are drawn.
+  const std::string highlight(ui::tr(state.highlight_fields ? "Hide field highlights" : "Highlight fields"));
+  const std::string security(ui::tr("Security settings"));
+  const std::string details(ui::tr("Details"));
+  const bool with_details = !actions.show_security_settings && actions.show_details && !has_fields;
+  const auto button_width = [&](const std::string& text) {
+    return ui::kit::text_pill_button_width(ui, text) + ImGui::GetStyle().ItemSpacing.x;
+  };
+  float buttons = 22;
+  if (actions.show_highlight_toggle) buttons += button_width(highlight);
+  if (actions.show_security_settings) buttons += button_width(security);
+  if (with_details) buttons += button_width(details);
+  ImGui::SameLine();
+  ImGui::SetCursorScreenPos({std::max(ImGui::GetCursorScreenPos().x, right - buttons), ImGui::GetCursorScreenPos().y});
+  // From the right edge inwards: Dismiss, the highlight toggle, then Security settings or Details.
+  if (actions.show_security_settings) {
+    actions.security_settings_clicked = ui::kit::text_pill_button(ui, security, false, palette).clicked;
+    ImGui::SameLine();
+  } else if (with_details) {
+    actions.details_clicked = ui::kit::text_pill_button(ui, details, false, palette).clicked;
+    ImGui::SameLine();
+  }
+  if (actions.show_highlight_toggle) {
+    if (ui::kit::text_pill_button(ui, highlight, state.highlight_fields, palette).clicked) {
+      state.highlight_fields = !state.highlight_fields;
+      actions.highlight_changed = state.highlight_fields;
+    }
+    ImGui::SameLine();
+  }
+  if (glyph_button(ui, palette, {.id = "banner_dismiss", .icon = "x", .hover = ui::tr("Dismiss"), .size = 22})
+          .clicked) {
+    state.dismissed = true;
+  }
+}
+
 }  // namespace
 
 std::string certified_by(const sign::Certificate& signer) {
@@ -79,13 +127,7 @@ bool signature_banner_row(ui::kit::Ui& ui, const ui::Palette& palette, const Sig
     ui::kit::label(ui, ui::fill_placeholders(ui::tr(banner.message), {{"by", banner.by}}));
   }
   ImGui::SameLine();
-  // A menu entry like the View menu's, without shortcut text, ending at the banner's right
-  // margin, where the banner's clipping ends too.
-  const std::string panel(ui::tr("Signature panel"));
-  const float entry_width = ImGui::CalcTextSize(panel.c_str()).x + 2 * ImGui::GetStyle().ItemSpacing.x;
-  ImGui::SetCursorScreenPos(
-      {std::max(ImGui::GetCursorScreenPos().x, right - entry_width), ImGui::GetCursorScreenPos().y});
-  return ui::kit::menu_entry(ui, panel).clicked;
+  return signature_panel_button(ui, right);
 }
 
 void notice_banner_row(ui::kit::Ui& ui, const ui::Palette& palette, std::string_view message, std::string_view icon,
@@ -97,39 +139,7 @@ void notice_banner_row(ui::kit::Ui& ui, const ui::Palette& palette, std::string_
     const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::color(palette.text));
     ui::kit::label(ui, message);
   }
-  // The buttons stand at the right edge: their width is known before they are drawn.
-  const std::string highlight(ui::tr(state.highlight_fields ? "Hide field highlights" : "Highlight fields"));
-  const std::string security(ui::tr("Security settings"));
-  const std::string details(ui::tr("Details"));
-  const bool with_details = !actions.show_security_settings && actions.show_details && !has_fields;
-  const auto button_width = [&](const std::string& text) {
-    return ui::kit::text_pill_button_width(ui, text) + ImGui::GetStyle().ItemSpacing.x;
-  };
-  float buttons = 22;
-  if (actions.show_highlight_toggle) buttons += button_width(highlight);
-  if (actions.show_security_settings) buttons += button_width(security);
-  if (with_details) buttons += button_width(details);
-  ImGui::SameLine();
-  ImGui::SetCursorScreenPos({std::max(ImGui::GetCursorScreenPos().x, right - buttons), ImGui::GetCursorScreenPos().y});
-  // From the right edge inwards: Dismiss, the highlight toggle, then Security settings or Details.
-  if (actions.show_security_settings) {
-    actions.security_settings_clicked = ui::kit::text_pill_button(ui, security, false, palette).clicked;
-    ImGui::SameLine();
-  } else if (with_details) {
-    actions.details_clicked = ui::kit::text_pill_button(ui, details, false, palette).clicked;
-    ImGui::SameLine();
-  }
-  if (actions.show_highlight_toggle) {
-    if (ui::kit::text_pill_button(ui, highlight, state.highlight_fields, palette).clicked) {
-      state.highlight_fields = !state.highlight_fields;
-      actions.highlight_changed = state.highlight_fields;
-    }
-    ImGui::SameLine();
-  }
-  if (glyph_button(ui, palette, {.id = "banner_dismiss", .icon = "x", .hover = ui::tr("Dismiss"), .size = 22})
-          .clicked) {
-    state.dismissed = true;
-  }
+  notice_banner_actions(ui, palette, state, actions, has_fields, right);
 }
 
 }  // namespace quirelet::gui

@@ -88,16 +88,19 @@ struct ChromeState {
   // The tab strip: its scroll offset and maximum of the last frame, an offset a scroll button
   // asked for (applied on the next frame), and what was active then, to bring a newly active tab
   // into view once.
-  float tab_scroll = 0;
-  float tab_scroll_max = 0;
+  struct TabStripScroll {
+    float offset = 0;
+    float max_offset = 0;
+  };
+  TabStripScroll tab_strip_scroll;
   std::optional<float> pending_tab_scroll;
-  struct TabFocus {
+  struct TabStripFocus {
     std::optional<std::size_t> active;
     std::size_t tabs = 0;
     bool combine_shown = false;
-    friend bool operator==(const TabFocus&, const TabFocus&) = default;
+    friend bool operator==(const TabStripFocus&, const TabStripFocus&) = default;
   };
-  std::optional<TabFocus> tab_focus;
+  std::optional<TabStripFocus> tab_strip_focus;
 
   // The running background job's report; its owner sets and clears it, and reads and clears
   // the cancel request that the card's Cancel button makes.

@@ -25,6 +25,12 @@ void paint_text(ImDrawList* list, ImVec2 at, ImU32 colour, std::string_view text
   list->AddText(at, colour, text.data(), text.data() + text.size());
 }
 
+// Whether `candidate`, in visual order, is no wider than `room` in the tab face: joined Arabic and
+// reordered right-to-left runs differ in width from the stored text.
+bool title_fits(std::string_view candidate, float room) {
+  return text_width(display_order(candidate)) <= room;
+}
+
 }  // namespace
 
 ui::kit::Response glyph_button(ui::kit::Ui& ui, const ui::Palette& palette, const GlyphButton& button) {
@@ -40,9 +46,7 @@ TabClicks document_tab(ui::kit::Ui& ui, const ui::Palette& palette, std::string_
   std::string kept = abbreviate_tab_title(view.title);
   if (view.width_cap) {
     const float room = std::max(0.0F, *view.width_cap - kTabPadding);
-    // Measured as drawn: joined Arabic and reordered right-to-left runs differ in width.
-    kept = elide_tab_title(kept,
-                           [room](std::string_view candidate) { return text_width(display_order(candidate)) <= room; });
+    kept = elide_tab_title(kept, [room](std::string_view candidate) { return title_fits(candidate, room); });
   }
   const std::string shown = display_order(kept);
   float width = text_width(shown) + kTabPadding;

@@ -98,8 +98,8 @@ void ChromeArea::side_panel_menu() {
     }
     panels_.side_panel = panel;
     if (panel == SidePanel::Comments) panels_.comments_panel_closed = false;
-    // The results panel holds the search field only while a search is open: without one it
-    // would be empty, so a document's search is opened with it.
+    // The panel host closes the results panel while no search is open, so without a search
+    // the choice would do nothing: a document's search is opened with it.
     if (panel == SidePanel::Search && app_.active_tab() != nullptr) (void)app_.dispatch_command("edit.advanced_search");
   }
 }

@@ -44,6 +44,13 @@ void scroll_sideways_with_wheel() {
   ImGui::SetScrollX(std::clamp(window->Scroll.x - io.MouseWheel * step, 0.0F, window->ScrollMax.x));
 }
 
+// One of the two 24-point buttons either side of an overflowing strip; whether it was clicked.
+bool strip_scroll_button(ui::kit::Ui& ui, const ui::Palette& palette, std::string_view id, std::string_view icon,
+                         bool enabled, std::string_view hover) {
+  return glyph_button(ui, palette, {.id = id, .icon = icon, .hover = hover, .size = kScrollButton, .enabled = enabled})
+      .clicked;
+}
+
 }  // namespace
 
 void ChromeArea::window_drag_area() {
@@ -108,25 +115,22 @@ void ChromeArea::draw_title_bar() {
   const TabStripPlan plan =
       plan_tab_strip(widths, std::max(0.0F, available - right_group - open_button), kGap, kScrollButton + kGap);
 
-  const float offset = state_.tab_scroll;
+  // The scroll buttons act on where the strip stood at the end of the last frame.
+  const ChromeState::TabStripScroll previous = state_.tab_strip_scroll;
+  const float offset = previous.offset;
   std::optional<float> asked;
   if (plan.overflows) {
     ImGui::SameLine();
     centre(24);
-    if (glyph_button(app_.ui(), palette,
-                     {.id = "tabs_left",
-                      .icon = "chevron-left",
-                      .hover = ui::tr("Scroll tabs left"),
-                      .size = 24,
-                      .enabled = offset > 0.5F})
-            .clicked) {
+    if (strip_scroll_button(app_.ui(), palette, "tabs_left", "chevron-left", offset > 0.5F,
+                            ui::tr("Scroll tabs left"))) {
       asked = std::max(0.0F, offset - (kTabMinimum + kGap));
     }
   }
 
-  const ChromeState::TabFocus focus{active, documents.size(), app_.combine_screen_shown()};
-  const bool focus_changed = !state_.tab_focus || *state_.tab_focus != focus;
-  state_.tab_focus = focus;
+  const ChromeState::TabStripFocus focus{active, documents.size(), app_.combine_screen_shown()};
+  const bool focus_changed = !state_.tab_strip_focus || *state_.tab_strip_focus != focus;
+  state_.tab_strip_focus = focus;
 
   float content = widths.empty() ? 0 : kGap * static_cast<float>(widths.size() - 1);
   for (const float w : widths) content += plan.width_cap ? std::min(w, *plan.width_cap) : w;
@@ -179,11 +183,11 @@ void ChromeArea::draw_title_bar() {
       if (clicks.tab.clicked) app_.show_combine_screen();
       close_combine = clicks.close;
     }
-    state_.tab_scroll = ImGui::GetScrollX();
-    state_.tab_scroll_max = std::max(0.0F, ImGui::GetScrollMaxX());
+    state_.tab_strip_scroll.offset = ImGui::GetScrollX();
+    state_.tab_strip_scroll.max_offset = std::max(0.0F, ImGui::GetScrollMaxX());
   } else {
-    state_.tab_scroll = 0;
-    state_.tab_scroll_max = 0;
+    state_.tab_strip_scroll.offset = 0;
+    state_.tab_strip_scroll.max_offset = 0;
   }
   // The same rule as the close command: unsaved changes are asked about first.
   if (close_request) app_.request_close_tab(*close_request);
@@ -193,14 +197,9 @@ void ChromeArea::draw_title_bar() {
   if (plan.overflows) {
     ImGui::SameLine();
     centre(24);
-    if (glyph_button(app_.ui(), palette,
-                     {.id = "tabs_right",
-                      .icon = "chevron-right",
-                      .hover = ui::tr("Scroll tabs right"),
-                      .size = 24,
-                      .enabled = offset < state_.tab_scroll_max - 0.5F})
-            .clicked) {
-      asked = std::min(offset + kTabMinimum + kGap, state_.tab_scroll_max);
+    if (strip_scroll_button(app_.ui(), palette, "tabs_right", "chevron-right", offset < previous.max_offset - 0.5F,
+                            ui::tr("Scroll tabs right"))) {
+      asked = std::min(offset + kTabMinimum + kGap, previous.max_offset);
     }
   }
   if (asked) {

@@ -11,7 +11,7 @@ void CombineArea::start_selected_action() {
   // The run keeps this copy: later changes to the own actions do not reach it.
   auto action = find_action(action_list(wizard_.own_actions), wizard_.selected);
   if (!action) return;
-  platform::FileDialogRequest request;
+  platform::FileDialogSpec request;
   // The file dialog names the action as it is stored, also a built-in one.
   request.title = ui::fill_placeholders(ui::tr("Files for {name}"), {{"name", action->name}});
   request.filters = {{"PDF", {"pdf"}}};
@@ -46,7 +46,7 @@ void CombineArea::run_action_on_files(const engine::ActionPreset& action, std::v
     app_.set_status(std::string(ui::tr("An action is already running")));
     return;
   }
-  platform::FileDialogRequest request;
+  platform::FileDialogSpec request;
   request.title = std::string(ui::tr("Choose a folder for the results"));
   (void)app_.request_file_dialog(
       platform::FileDialogKind::ChooseFolder, std::move(request), {},

@@ -89,7 +89,7 @@ void CombineArea::add_paths(const std::vector<std::string>& paths) {
 }
 
 void CombineArea::pick_files_to_add() {
-  platform::FileDialogRequest request;
+  platform::FileDialogSpec request;
   request.title = ui::tr("Add files to combine");
   request.filters = {{"PDF", {"pdf"}}};
   (void)app_.request_file_dialog(platform::FileDialogKind::OpenFiles, std::move(request), {},
@@ -97,7 +97,7 @@ void CombineArea::pick_files_to_add() {
 }
 
 void CombineArea::pick_combine_folder(bool subfolders) {
-  platform::FileDialogRequest request;
+  platform::FileDialogSpec request;
   request.title = ui::tr(subfolders ? "Add folder and subfolders" : "Add folder");
   (void)app_.request_file_dialog(platform::FileDialogKind::ChooseFolder, std::move(request), {},
                                  [this, subfolders](App&, std::vector<std::string> paths) {

@@ -76,9 +76,10 @@ void App::refuse(const engine::CommandSpec& command) {
 bool App::dispatch_command(std::string_view id) {
   const engine::CommandSpec* command = engine::find_command(id);
   if (command == nullptr) return false;
+  // A refused command is still one of the table's: callers try no other reading of the id.
   if (!command_enabled(*command)) {
     refuse(*command);
-    return false;
+    return true;
   }
   // A fault inside a command must not take the window down: it becomes a notice, and whatever
   // the command changed before it stays changed.

@@ -76,7 +76,7 @@ void CommentToolsArea::select_tool(CommentTool tool) {
 }
 
 void CommentToolsArea::ask_attachment_file(std::uint64_t page, annot::Point at) {
-  platform::FileDialogRequest request;
+  platform::FileDialogSpec request;
   request.title = std::string(ui::tr("Attach a file"));
   app_.request_file_dialog(platform::FileDialogKind::OpenFile, std::move(request), DocumentBinding::of_active_tab(app_),
                            [this, page, at](App&, std::vector<std::string> paths) {
@@ -114,7 +114,7 @@ void CommentToolsArea::make_style_default(std::uint64_t page, std::uint64_t inde
   if (properties->color)
     colour = annot::RgbColor{(*properties->color)[0], (*properties->color)[1], (*properties->color)[2]};
   take_comment_style(state_.settings, *tool, colour, properties->border_width, properties->opacity);
-  const std::string name = ui::tool_noun_for_sentence(comment_tool_style_name(*tool));
+  const std::string name = ui::noun_in_sentence(ui::tr(comment_tool_style_name(*tool)));
   app_.set_status(ui::fill_placeholders(ui::tr("New {tool} comments will look like this one"), {{"tool", name}}));
 }
 

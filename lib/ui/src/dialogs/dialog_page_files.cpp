@@ -108,7 +108,7 @@ void PageFilesArea::extract_pages() {
     }
     pending.files.push_back({stem + " (page " + std::to_string(page + 1) + ").pdf", std::move(*bytes)});
   }
-  platform::FileDialogRequest request;
+  platform::FileDialogSpec request;
   request.title = std::string(tr("Choose a folder for the extracted pages"));
   app_.request_file_dialog(platform::FileDialogKind::ChooseFolder, std::move(request), {},
                            [this, pending = std::move(pending)](App&, std::vector<std::string> folders) {
@@ -134,7 +134,7 @@ bool write_files_to_folder(AreaContext& app, const std::vector<FileToSave>& file
 }
 
 void save_files_to_folder(AreaContext& app, std::vector<FileToSave> files, std::string title) {
-  platform::FileDialogRequest request;
+  platform::FileDialogSpec request;
   request.title = std::move(title);
   app.request_file_dialog(platform::FileDialogKind::ChooseFolder, std::move(request), {},
                           [&app, files = std::move(files)](App&, std::vector<std::string> folders) {
@@ -143,7 +143,7 @@ void save_files_to_folder(AreaContext& app, std::vector<FileToSave> files, std::
 }
 
 void save_file_as(AreaContext& app, FileToSave file, std::string title) {
-  platform::FileDialogRequest request;
+  platform::FileDialogSpec request;
   request.title = std::move(title);
   request.file_name = file.name;
   app.request_file_dialog(platform::FileDialogKind::SaveFile, std::move(request), {},
@@ -280,7 +280,7 @@ void PageFilesArea::insert_pages_command() {
 }
 
 void PageFilesArea::ask_for_pages_to_insert() {
-  platform::FileDialogRequest request;
+  platform::FileDialogSpec request;
   request.filters = pdf_images_and_text_filters();
   app_.request_file_dialog(platform::FileDialogKind::OpenFiles, std::move(request),
                            DocumentBinding::of_active_tab(app_),
@@ -292,7 +292,7 @@ void PageFilesArea::replace_pages_command() {
     app_.set_status(std::string(tr("Open a document first")));
     return;
   }
-  platform::FileDialogRequest request;
+  platform::FileDialogSpec request;
   request.filters = {{"PDF", {"pdf"}}};
   // The pages are replaced in the document shown when the dialog was asked for, as it was then.
   app_.request_file_dialog(

@@ -67,7 +67,7 @@ void FormDataArea::export_form_data(bool include_comments, bool include_fields) 
   const engine::DocumentSession* session = tab != nullptr ? app_.engine().find(tab->document_id) : nullptr;
   if (session == nullptr) return;
   const FormDataExportRequest request{tab->document_id, include_comments, include_fields};
-  platform::FileDialogRequest dialog;
+  platform::FileDialogSpec dialog;
   dialog.title = std::string(tr(include_fields ? "Export form data" : "Export comments"));
   dialog.file_name = form_data_file_name(session->display_name);
   dialog.filters = {{"XFDF", {"xfdf"}}, {"FDF", {"fdf"}}};
@@ -101,7 +101,7 @@ void FormDataArea::export_form_data_to_file(const FormDataExportRequest& request
 }
 
 void FormDataArea::import_form_data() {
-  platform::FileDialogRequest dialog;
+  platform::FileDialogSpec dialog;
   dialog.title = std::string(tr("Import data"));
   dialog.filters = {{std::string(tr("Comment and form data")), {"xfdf", "fdf", "xml", "csv", "txt"}}};
   app_.request_file_dialog(platform::FileDialogKind::OpenFile, std::move(dialog), DocumentBinding::of_active_tab(app_),
@@ -128,7 +128,7 @@ void FormDataArea::set_button_image_from_file(const std::string& field, const st
 }
 
 void FormDataArea::pick_button_icon(const std::string& field) {
-  platform::FileDialogRequest dialog;
+  platform::FileDialogSpec dialog;
   dialog.title = std::string(tr("Select Icon"));
   dialog.filters = {
       {std::string(tr("Images")), {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};
@@ -138,7 +138,7 @@ void FormDataArea::pick_button_icon(const std::string& field) {
 }
 
 void FormDataArea::merge_data_files() {
-  platform::FileDialogRequest dialog;
+  platform::FileDialogSpec dialog;
   dialog.title = std::string(tr("Select data files to merge"));
   dialog.filters = {{std::string(tr("Form data and PDF forms")), {"fdf", "xfdf", "pdf"}}};
   app_.request_file_dialog(
@@ -169,7 +169,7 @@ void FormDataArea::save_merged_spreadsheet(std::vector<MergeSource> sources) {
       })) {
     return;
   }
-  platform::FileDialogRequest dialog;
+  platform::FileDialogSpec dialog;
   dialog.title = std::string(tr("Save the spreadsheet"));
   dialog.filters = {{"CSV", {"csv"}}};
   dialog.file_name = "report.csv";

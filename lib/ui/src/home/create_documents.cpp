@@ -40,7 +40,7 @@ bool CreateDocumentsArea::run_command(std::string_view id) {
 // The home screen stays while the dialog is up and after a cancel: with no tab it is the only
 // screen with anything to offer, so leaving it first would show an empty window.
 void CreateDocumentsArea::pick_files_to_convert() {
-  platform::FileDialogRequest request;
+  platform::FileDialogSpec request;
   request.filters = {{"PDF", {"pdf"}},
                      {std::string(ui::tr("Images and text (converted to PDF)")),
                       {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx", "txt", "text"}}};
@@ -87,7 +87,7 @@ std::expected<void, std::string> CreateDocumentsArea::clipboard_content_to_pdf(c
 }
 
 void CreateDocumentsArea::choose_images_for_pdf() {
-  platform::FileDialogRequest request;
+  platform::FileDialogSpec request;
   request.title = std::string(ui::tr("Choose images"));
   request.filters = {
       {std::string(ui::tr("Images")), {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};

@@ -47,8 +47,8 @@ class CreateDocumentsArea {
   std::expected<void, std::string> clipboard_content_to_pdf(const ClipboardContent& content);
   void choose_images_for_pdf();
   void read_chosen_images(const std::vector<std::string>& paths);
-  void offer_images_for_pdf(std::vector<engine::ImageInput> files);
-  void create_pdf_from_images(std::vector<engine::ImageInput> files, std::optional<double> dpi);
+  void offer_images_for_pdf(std::vector<ImageFile> files);
+  void create_pdf_from_images(std::vector<ImageFile> files, std::optional<double> dpi);
   // One new PDF of every chosen PDF, image and text file, in order, opened in the organizer.
   void pick_files_for_one_pdf();
   void create_pdf_from_files(std::vector<PickedFile> files);

@@ -32,7 +32,7 @@ std::string joined(const std::vector<std::string>& names) {
 }  // namespace
 
 void CreateDocumentsArea::pick_files_for_one_pdf() {
-  platform::FileDialogRequest request;
+  platform::FileDialogSpec request;
   request.filters = pdf_images_and_text_filters();
   app_.request_file_dialog(platform::FileDialogKind::OpenFiles, std::move(request), {},
                            [this](App&, std::vector<std::string> paths) {

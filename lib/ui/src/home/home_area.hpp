@@ -30,6 +30,8 @@ class HomeArea {
   void save(ui::shell::Storage& storage);
   // Every document was saved or dropped: this run's recovery copies have done their job.
   void remove_recovery_copies();
+  // The document was saved: its copy has done its job.
+  void forget_recovery_copy(std::uint64_t document_id);
 
   [[nodiscard]] ui::GuiSettings& settings() noexcept { return state_.settings; }
   [[nodiscard]] const ui::GuiSettings& settings() const noexcept { return state_.settings; }

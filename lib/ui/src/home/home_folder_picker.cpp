@@ -8,7 +8,7 @@
 namespace quirelet::gui {
 
 void pick_folder_to_pin(AreaContext& context, HomeState& home) {
-  platform::FileDialogRequest request;
+  platform::FileDialogSpec request;
   request.title = std::string(ui::tr("Pin a folder to Home"));
   // The dialog says itself why it could not be shown; only the first folder chosen counts.
   (void)context.request_file_dialog(platform::FileDialogKind::ChooseFolder, std::move(request), {},

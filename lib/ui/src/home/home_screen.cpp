@@ -93,18 +93,17 @@ void at_right_end(float width) {
   ImGui::SameLine(std::max(0.0f, ImGui::GetWindowContentRegionMax().x - width));
 }
 
-void support_card(AreaContext& context, const HomeColours& c) {
-  ui::kit::Ui& ui = context.ui();
-  const ui::Palette palette = context.palette();
+// The logo beside the card's title and its line about the website.
+void support_heading(ui::kit::Ui& ui, const HomeColours& c) {
   (void)ui::kit::app_logo(ui, 28);
   ImGui::SameLine(0, 10);
-  {
-    const ui::kit::GroupGuard title_block;
-    sized_label(ui, tr("Vellumor support"), 15, c.text, kSemiboldFamily);
-    sized_label(ui, tr("Help, news and new releases of Vellumor are on its website."), kBodySize, c.muted);
-  }
-  ImGui::Dummy(ImVec2(0, 8));
-  std::optional<std::string_view> chosen;
+  const ui::kit::GroupGuard support_title_block;
+  sized_label(ui, tr("Vellumor support"), 15, c.text, kSemiboldFamily);
+  sized_label(ui, tr("Help, news and new releases of Vellumor are on its website."), kBodySize, c.muted);
+}
+
+// The help links as pill buttons in a row that wraps; a click leaves its command in `chosen`.
+void help_links_row(ui::kit::Ui& ui, const ui::Palette& palette, std::optional<std::string_view>& chosen) {
   const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(8, 8));
   bool first = true;
   for (const HelpLink& link : help_links()) {
@@ -115,10 +114,18 @@ void support_card(AreaContext& context, const HomeColours& c) {
     if (clicked.clicked) chosen = link.id;
     first = false;
   }
+}
+
+void support_card(AreaContext& context, const HomeColours& c) {
+  ui::kit::Ui& ui = context.ui();
+  support_heading(ui, c);
+  ImGui::Dummy(ImVec2(0, 8));
+  std::optional<std::string_view> chosen;
+  help_links_row(ui, context.palette(), chosen);
   if (chosen) (void)context.dispatch_command(*chosen);
 }
 
-void recommended_tools_card(AreaContext& context, const HomeColours& c) {
+void recommended_tool_tiles(AreaContext& context, const HomeColours& c) {
   ui::kit::Ui& ui = context.ui();
   const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(14, 14));
   ImDrawList* list = ImGui::GetWindowDrawList();
@@ -180,6 +187,12 @@ void recommended_tools_card(AreaContext& context, const HomeColours& c) {
   ui::kit::paint_icon(ui, ImVec2(min.x + 71, min.y + 22), ImVec2(min.x + 99, min.y + 50), "folder-open", 26,
                       context.palette().icon);
   if (open.clicked) (void)context.dispatch_command("file.open");
+}
+
+void recommended_tools_card(AreaContext& context, const HomeColours& c) {
+  sized_label(context.ui(), tr("Recommended tools"), 15, c.text, kSemiboldFamily);
+  ImGui::Dummy(ImVec2(0, 10));
+  recommended_tool_tiles(context, c);
 }
 
 // The requests of one pass of the Folders section, carried out after every folder is drawn.
@@ -359,6 +372,21 @@ void folders_section(AreaContext& context, HomeState& home, const HomeColours& c
   if (requests.open) (void)context.open_path(*requests.open);
 }
 
+void clear_recent_button(ui::kit::Ui& ui, const ui::Palette& palette, bool& clear) {
+  const std::string label = text("Clear");
+  at_right_end(ui::kit::icon_label_button_width(ui, label));
+  const ui::kit::Response button = ui::kit::icon_label_button(ui, "trash-2", label, palette, tr("Clear Recent Files"));
+  ui::kit::hover_text(ui, button, tr("Clear Recent Files"));
+  clear = button.clicked;
+}
+
+// "Recent", with the button that clears the list at the row's end while there is one.
+void recent_header(ui::kit::Ui& ui, const HomeColours& c, const ui::Palette& palette,
+                   const std::vector<ui::RecentFile>& recent, bool& clear) {
+  sized_label(ui, tr("Recent"), 17, c.text, kSemiboldFamily);
+  if (!recent.empty()) clear_recent_button(ui, palette, clear);
+}
+
 void recent_section(AreaContext& context, HomeState& home, const HomeColours& c) {
   ui::kit::Ui& ui = context.ui();
   const ui::Palette palette = context.palette();
@@ -366,15 +394,7 @@ void recent_section(AreaContext& context, HomeState& home, const HomeColours& c)
   std::optional<std::string> open;
   std::optional<std::string> remove;
   bool clear = false;
-  sized_label(ui, tr("Recent"), 17, c.text, kSemiboldFamily);
-  if (!recent.empty()) {
-    const std::string label = text("Clear");
-    at_right_end(ui::kit::icon_label_button_width(ui, label));
-    const ui::kit::Response button =
-        ui::kit::icon_label_button(ui, "trash-2", label, palette, tr("Clear Recent Files"));
-    ui::kit::hover_text(ui, button, tr("Clear Recent Files"));
-    clear = button.clicked;
-  }
+  recent_header(ui, c, palette, recent, clear);
   ImGui::Dummy(ImVec2(0, 8));
   if (recent.empty()) {
     sized_label(ui, tr("Files you open in Vellumor appear here. Drop a PDF anywhere to open it."), kBodySize, c.muted);
@@ -449,8 +469,6 @@ void home_screen(AreaContext& context, HomeState& home, double now) {
   ImGui::Dummy(ImVec2(0, 22));
   {
     const Card card(ui, c, 18);
-    sized_label(ui, tr("Recommended tools"), 15, c.text, kSemiboldFamily);
-    ImGui::Dummy(ImVec2(0, 10));
     recommended_tools_card(context, c);
   }
   ImGui::Dummy(ImVec2(0, 26));

@@ -46,10 +46,10 @@ struct HomeState {
   // The record of a password-protected copy being recovered, until its password prompt is
   // answered: only then does the opened document take the record's path and key.
   std::optional<RecoveryMeta> pending_restored;
-  std::map<std::uint64_t, std::string> recovery_keys;
+  std::map<std::uint64_t, std::string> recovery_entries;
   // The document revision each document's last copy was taken at.
   std::map<std::uint64_t, std::uint64_t> copied_revision;
-  double last_autosave = 0;
+  double last_recovery_snapshot = 0;
   double autosave_interval = kAutosaveSeconds;
 };
 

@@ -18,7 +18,7 @@ namespace quirelet::gui {
 [[nodiscard]] std::optional<std::string> sample_date_language(const engine::Engine& engine);
 // One date-format choice: today written with `pattern` in that language (nothing when the pattern
 // does not read), three spaces and the pattern.
-[[nodiscard]] std::string date_pattern_example(const engine::Engine& engine, std::string_view pattern);
+[[nodiscard]] std::string date_format_choice_label(const engine::Engine& engine, std::string_view pattern);
 // The "Language" choice of the dates: the interface's, or one of the engine's date languages.
 void date_language_combo(ui::kit::Ui& ui, engine::Engine& engine, float width);
 
@@ -31,9 +31,10 @@ class PreferencesArea {
   void draw(DialogOutcome& outcome, const ui::Palette& palette, float width);
 
  private:
-  // The custom zoom number, filling the row up to the body's right edge `right` (window x).
-  void draw_zoom_field(float right);
-  void draw_date_pattern_row(std::uint32_t muted);
+  // The three zoom choices and the custom zoom number, which fills the row up to the body's
+  // right edge `right` (window x).
+  void default_zoom_row(float right);
+  void date_pattern_row(std::uint32_t muted);
   void draw_date_presets();
 
   AreaContext& app_;

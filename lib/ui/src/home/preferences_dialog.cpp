@@ -74,7 +74,7 @@ void certificate_store_row(AreaContext& app, ui::GuiSettings& settings, std::str
   (void)ui::kit::text_field(ui, tr("Certificate store folder"), settings.certificate_store, field_options(0, 180));
   ImGui::SameLine();
   if (ui::kit::button(ui, tr("Choose folder…")).clicked) {
-    platform::FileDialogRequest request;
+    platform::FileDialogSpec request;
     request.title = std::string(tr("Certificate store folder"));
     (void)app.request_file_dialog(platform::FileDialogKind::ChooseFolder, std::move(request), {},
                                   [&settings](App&, std::vector<std::string> paths) {
@@ -132,6 +132,44 @@ void selectable_row(ui::kit::Ui& ui, std::string_view english, Value& value,
   }
 }
 
+// "Auto", then the languages by their own names; a new choice is the window's language at once.
+void interface_language_row(ui::kit::Ui& ui, std::string& language) {
+  std::vector<std::string> names{text("Auto")};
+  std::size_t selected = 0;
+  const auto languages = ui::ui_languages();
+  for (std::size_t i = 0; i < languages.size(); ++i) {
+    names.emplace_back(languages[i].native_name());
+    const std::string_view code = languages[i].code();
+    if (code == language) selected = i + 1;
+  }
+  row_label(ui, "Interface language");
+  std::size_t picked = selected;
+  if (ui::kit::choice_box(ui, tr("Interface language"), names[selected], names, selected, picked, kChoiceWidth)
+          .changed) {
+    language = picked == 0 ? std::string("auto") : std::string(languages[picked - 1].code());
+    ui::set_current_language(ui::language_for_setting(language));
+  }
+}
+
+void workspace_mode_row(ui::kit::Ui& ui, ui::WorkspaceMode& mode) {
+  using Mode = ui::WorkspaceMode;
+  selectable_row<Mode>(ui, "Default workspace mode", mode,
+                       {{"All tools", Mode::All},
+                        {"Read", Mode::Read},
+                        {"Edit", Mode::Edit},
+                        {"Convert", Mode::Convert},
+                        {"E-Sign", Mode::Sign}});
+}
+
+// "Single page" stands before "Two-page view", whose stored value is the smaller.
+void page_display_row(ui::kit::Ui& ui, ui::PageLayout& layout) {
+  using Layout = ui::PageLayout;
+  selectable_row<Layout>(ui, "Default page display", layout,
+                         {{"Continuous scrolling", Layout::Continuous},
+                          {"Single page", Layout::Single},
+                          {"Two-page view", Layout::TwoUp}});
+}
+
 constexpr std::string_view kDatePresets[] = {
     "m/d/yyyy",    "mm/dd/yyyy", "d/m/yyyy",    "dd/mm/yyyy",  "dd.mm.yyyy",   "yyyy-mm-dd",
     "yyyy.mm.dd.", "d mmm yyyy", "d mmmm yyyy", "mmm d, yyyy", "mmmm d, yyyy", "dddd, mmmm d, yyyy",
@@ -148,44 +186,14 @@ void PreferencesArea::draw(DialogOutcome& outcome, const ui::Palette& palette, f
   ui::GuiSettings& s = settings_;
   // Nothing scrolls: the dialog grows to hold every choice, its OK button right below them.
 
-  // Interface language: "Auto", then the languages by their own names.
-  std::vector<std::string> names{text("Auto")};
-  std::size_t selected = 0;
-  const auto languages = ui::ui_languages();
-  for (std::size_t i = 0; i < languages.size(); ++i) {
-    names.emplace_back(languages[i].native_name());
-    const std::string_view code = languages[i].code();
-    if (code == s.language) selected = i + 1;
-  }
-  row_label(ui, "Interface language");
-  std::size_t picked = selected;
-  if (ui::kit::choice_box(ui, tr("Interface language"), names[selected], names, selected, picked, kChoiceWidth)
-          .changed) {
-    s.language = picked == 0 ? std::string("auto") : std::string(languages[picked - 1].code());
-    ui::set_current_language(ui::language_for_setting(s.language));
-  }
+  interface_language_row(ui, s.language);
   heading(ui, "Documents and view", title);
-  using Mode = ui::WorkspaceMode;
-  selectable_row<Mode>(ui, "Default workspace mode", s.default_mode,
-                       {{"All tools", Mode::All},
-                        {"Read", Mode::Read},
-                        {"Edit", Mode::Edit},
-                        {"Convert", Mode::Convert},
-                        {"E-Sign", Mode::Sign}});
+  workspace_mode_row(ui, s.default_mode);
   sized_label(ui, tr("Used when opening PDFs. An explicit launch or control mode takes precedence for the session."),
               kBodySize, muted);
-  using Layout = ui::PageLayout;
-  selectable_row<Layout>(ui, "Default page display", s.default_layout,
-                         {{"Continuous scrolling", Layout::Continuous},
-                          {"Single page", Layout::Single},
-                          {"Two-page view", Layout::TwoUp}});
-  using Kind = ui::DefaultZoom::Kind;
-  choice_row<Kind>(ui, "Default zoom", s.default_zoom.kind,
-                   {{"Fit to width", Kind::FitWidth}, {"Zoom to page level", Kind::FitPage}, {"Custom", Kind::Custom}},
-                   kZoomGap);
-  ImGui::SameLine(0, kZoomGap);
+  page_display_row(ui, s.default_layout);
   // The dialog grows to what it holds, so the row ends at the body's edge rather than past it.
-  draw_zoom_field(ImGui::GetWindowContentRegionMin().x + width);
+  default_zoom_row(ImGui::GetWindowContentRegionMin().x + width);
   sized_label(ui,
               tr("Used when a PDF doesn't ask for a layout or zoom. Continuous scrolling never snaps between pages."),
               kBodySize, muted);
@@ -197,7 +205,7 @@ void PreferencesArea::draw(DialogOutcome& outcome, const ui::Palette& palette, f
   sized_label(ui, tr("Text, marks and signatures become part of the page. Other comments stay editable."), kBodySize,
               muted);
   heading(ui, "Date format", title);
-  draw_date_pattern_row(muted);
+  date_pattern_row(muted);
   heading(ui, "Digital IDs", title);
   certificate_store_row(app_, s, signing_.store_password(), muted);
   heading(ui, "JavaScript", title);
@@ -214,9 +222,14 @@ void PreferencesArea::draw(DialogOutcome& outcome, const ui::Palette& palette, f
   if (ui::kit::dialog_end_row(ui, buttons, width, palette) == 0) outcome.close = true;
 }
 
-void PreferencesArea::draw_zoom_field(float right) {
+void PreferencesArea::default_zoom_row(float right) {
   ui::kit::Ui& ui = app_.ui();
-  ui::DefaultZoom& zoom = settings_.default_zoom;
+  ui::ZoomSetting& zoom = settings_.default_zoom;
+  using Kind = ui::ZoomSetting::Kind;
+  choice_row<Kind>(ui, "Default zoom", zoom.kind,
+                   {{"Fit to width", Kind::FitWidth}, {"Zoom to page level", Kind::FitPage}, {"Custom", Kind::Custom}},
+                   kZoomGap);
+  ImGui::SameLine(0, kZoomGap);
   // Dragged one percent per point or typed; a fit choice keeps the number for later.
   double percent = std::round(static_cast<double>(zoom.factor) * 100);
   ui::kit::NumberFieldOptions options;
@@ -225,7 +238,7 @@ void PreferencesArea::draw_zoom_field(float right) {
   options.suffix = "%";
   options.width = std::max(right - ImGui::GetCursorPosX(), kLeastZoomWidth);
   if (ui::kit::number_field(ui, tr("Custom zoom"), percent, options).changed) {
-    zoom.kind = ui::DefaultZoom::Kind::Custom;
+    zoom.kind = ui::ZoomSetting::Kind::Custom;
     zoom.factor = static_cast<float>(std::round(percent)) / 100.0F;
   }
 }
@@ -243,7 +256,7 @@ void PreferencesArea::draw_date_presets() {
   // A pattern of one's own is no line of the list; the closed box then says so.
   std::optional<std::size_t> selected;
   for (std::size_t i = 0; i < std::size(kDatePresets); ++i) {
-    rows.push_back(date_pattern_example(engine, kDatePresets[i]));
+    rows.push_back(date_format_choice_label(engine, kDatePresets[i]));
     if (kDatePresets[i] == stored) selected = i;
   }
   row_label(ui, "Fill & Sign dates");
@@ -255,7 +268,7 @@ void PreferencesArea::draw_date_presets() {
   }
 }
 
-std::string date_pattern_example(const engine::Engine& engine, std::string_view pattern) {
+std::string date_format_choice_label(const engine::Engine& engine, std::string_view pattern) {
   const auto sample = engine::format_today(engine, std::string(pattern), sample_date_language(engine));
   return (sample ? *sample : std::string()) + "   " + std::string(pattern);
 }
@@ -280,7 +293,7 @@ void date_language_combo(ui::kit::Ui& ui, engine::Engine& engine, float width) {
   }
 }
 
-void PreferencesArea::draw_date_pattern_row(std::uint32_t muted) {
+void PreferencesArea::date_pattern_row(std::uint32_t muted) {
   ui::kit::Ui& ui = app_.ui();
   engine::Engine& engine = app_.engine();
   draw_date_presets();

@@ -60,8 +60,8 @@ ImU32 text_colour(const std::array<double, 3>& rgb) {
 }
 
 // The open dialog for a picture file, with `title` (translated here).
-platform::FileDialogRequest picture_request(std::string_view title) {
-  platform::FileDialogRequest request;
+platform::FileDialogSpec picture_request(std::string_view title) {
+  platform::FileDialogSpec request;
   request.title = std::string(ui::tr(title));
   request.filters = {
       {std::string(ui::tr("Images")), {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};
@@ -130,9 +130,9 @@ void ContentEditArea::paint_overlays(const PageToolFrame& frame) {
 }
 
 void ContentEditArea::choose_image_to_add() {
-  const DocumentTab* tab = app_.active_tab();
-  if (tab == nullptr) return;
-  const std::uint64_t page = tab->current_page;
+  const DocumentTab* shown = app_.active_tab();
+  // Without a tab the dialog is not bound to a document, and its answer finds no page to go on.
+  const std::uint64_t page = shown != nullptr ? shown->current_page : 0;
   app_.request_file_dialog(
       platform::FileDialogKind::OpenFile, picture_request("Choose an image"), DocumentBinding::of_active_tab(app_),
       [this, page](App&, std::vector<std::string> paths) {

@@ -109,7 +109,7 @@ void ContentEditArea::replace_added_image(engine::AddedItemRef ref) {
   if (answered_by_preset(app_.preset_path(),
                          [&](const std::string& path) { replace_added_image_from_file(ref, path); }))
     return;
-  platform::FileDialogRequest request;
+  platform::FileDialogSpec request;
   request.title = std::string(ui::tr("Replace image"));
   request.filters = {
       {std::string(ui::tr("Images")), {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};

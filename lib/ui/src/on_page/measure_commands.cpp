@@ -50,7 +50,7 @@ void MeasureArea::export_measurements() {
     app_.set_status(
         ui::fill_placeholders(ui::tr("{n} measurements use an unsupported format and are left out."), {{"n", n}}));
   }
-  platform::FileDialogRequest request;
+  platform::FileDialogSpec request;
   request.title = std::string(ui::tr("Export measurements as CSV"));
   request.filters = {{"CSV", {"csv"}}};
   request.file_name = "measurements.csv";

@@ -65,9 +65,9 @@ std::string stamp_tool_id(std::uint8_t index) {
   return "stamp-" + lowered(name);
 }
 
-std::optional<std::uint8_t> find_stamp_kind(std::string_view id) {
+std::optional<StampNameIndex> find_stamp_kind(std::string_view id) {
   const std::string wanted = lowered(id);
-  for (std::uint8_t i = 0; i < kStandardStampCount; ++i) {
+  for (StampNameIndex i = 0; i < kStandardStampCount; ++i) {
     if (stamp_tool_id(i) == wanted) return i;
   }
   return std::nullopt;

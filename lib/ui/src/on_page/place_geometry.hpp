@@ -25,7 +25,9 @@ struct StandardStamp {
   annot::RgbColor color;
 };
 
-inline constexpr std::uint8_t kStandardStampCount = 22;
+// The index of a standard stamp in the program's table of 22.
+using StampNameIndex = std::uint8_t;
+inline constexpr StampNameIndex kStandardStampCount = 22;
 inline constexpr std::uint8_t kFirstDynamicStamp = 17;
 
 // The stamp of index 0 to 21 (later indexes give the last).
@@ -33,7 +35,7 @@ inline constexpr std::uint8_t kFirstDynamicStamp = 17;
 // "stamp-" and the stamp's PDF name without the program's prefix, in lower case.
 [[nodiscard]] std::string stamp_tool_id(std::uint8_t index);
 // The stamp an identifier names, letter case ignored; none for any other text.
-[[nodiscard]] std::optional<std::uint8_t> find_stamp_kind(std::string_view id);
+[[nodiscard]] std::optional<StampNameIndex> find_stamp_kind(std::string_view id);
 
 // The rectangle of standard stamp `index` clicked at screen point (x, y) of the page drawn at
 // `placement`: its default size centred on the point, upright as the page is shown, in the

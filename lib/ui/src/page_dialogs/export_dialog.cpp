@@ -161,7 +161,7 @@ void ExportArea::start_folder_export(ExportKind kind) {
   job.format = settings.export_image_format;
   job.min_image_size = settings.export_min_image_size;
   job.progress = std::make_shared<ExportProgress>(job.pages.size());
-  platform::FileDialogRequest request;
+  platform::FileDialogSpec request;
   request.title = std::string(tr("Choose a folder for the exported files"));
   app_.request_file_dialog(platform::FileDialogKind::ChooseFolder, std::move(request), {},
                            [this, job = std::move(job)](App&, std::vector<std::string> folders) mutable {
@@ -206,7 +206,7 @@ void ExportArea::export_to_format(engine::ExportFormat format) {
   std::ranges::transform(upper, upper.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   // The bytes are made before the question, so a cancelled dialog only discards them.
   base::SharedBytes bytes(engine::export_document(*session, format));
-  platform::FileDialogRequest request;
+  platform::FileDialogSpec request;
   request.title = std::string(tr("Export"));
   request.filters = {{upper, {extension}}};
   request.file_name = export_stem(session->display_name) + "." + extension;

@@ -119,7 +119,7 @@ void OptimizeArea::finish(std::uint64_t document, bool named_optimized, Optimize
       })) {
     return;
   }
-  platform::FileDialogRequest request;
+  platform::FileDialogSpec request;
   request.filters = {{"PDF", {"pdf"}}};
   request.file_name = optimized_copy_name(session->display_name, named_optimized ? "optimized" : "reduced");
   app_.request_file_dialog(platform::FileDialogKind::SaveFile, std::move(request), {},

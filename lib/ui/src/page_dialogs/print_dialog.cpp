@@ -412,7 +412,7 @@ bool PrintArea::save_print_ready_pdf(const std::string& name, base::SharedBytes 
     app_.set_status(std::string(tr("Another file dialog is still open. Finish with it first.")));
     return false;
   }
-  platform::FileDialogRequest request;
+  platform::FileDialogSpec request;
   request.filters = {{"PDF", {"pdf"}}};
   request.file_name = print_file_name(name);
   app_.request_file_dialog(platform::FileDialogKind::SaveFile, std::move(request), {},

@@ -105,7 +105,8 @@ std::optional<std::string_view> PageViewArea::zoom_menu(DocumentTab& tab) {
 void PageViewArea::view_toolbar(DocumentTab& tab, const engine::DocumentSession& session) {
   PageViewState& view = tab.view;
   const std::uint64_t count = session.inspection.pages.size();
-  std::optional<std::string_view> command;
+  // The command the zoom menu chose this frame, run once the toolbar is drawn.
+  std::optional<std::string_view> out_command;
   const ui::Palette palette = app_.palette();
   const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(2, kToolbarSpacing));
   UpwardColumn column;
@@ -139,7 +140,7 @@ void PageViewArea::view_toolbar(DocumentTab& tab, const engine::DocumentSession&
   if (display.clicked) ImGui::OpenPopup(kZoomMenu);
   {
     const ui::kit::PopupScope menu(app_.ui(), kZoomMenu, kZoomMenuMinWidth);
-    if (menu.open()) command = zoom_menu(tab);
+    if (menu.open()) out_command = zoom_menu(tab);
   }
   if (button("rotate-cw", 32, "Rotate view clockwise (\u21e7\u2318+)")) {
     tab.rotate_view(true);
@@ -179,16 +180,16 @@ void PageViewArea::view_toolbar(DocumentTab& tab, const engine::DocumentSession&
     // Enter ends the field's editing in the frame it is pressed: losing the keyboard then counts.
     const bool left_field = page_field_focused_ && !typed.has_focus;
     if ((left_field || typed.has_focus) && ImGui::IsKeyPressed(GLFW_KEY_ENTER, false)) {
-      std::vector<std::string> labels;
-      labels.reserve(count);
-      for (const auto& page : session.inspection.pages) labels.push_back(page.label);
-      (void)tab.go_to_typed_page(view.page_number_text, labels);
+      std::vector<std::string> page_label_texts;
+      page_label_texts.reserve(count);
+      for (const auto& page : session.inspection.pages) page_label_texts.push_back(page.label);
+      (void)tab.go_to_typed_page(view.page_number_text, page_label_texts);
       view.page_number_text = std::to_string(tab.current_page + 1);
       ImGui::SetWindowFocus(nullptr);
     }
     page_field_focused_ = typed.has_focus;
   }
-  if (command) (void)app_.dispatch_command(*command);
+  if (out_command) (void)app_.dispatch_command(*out_command);
 }
 
 }  // namespace quirelet::gui

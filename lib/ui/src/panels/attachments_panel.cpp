@@ -85,7 +85,7 @@ void PanelsFrameArea::act_on_attachment(const AttachmentAction& action) {
     }
     return;
   }
-  platform::FileDialogRequest request;
+  platform::FileDialogSpec request;
   request.title = std::string(ui::tr("Save attachment…"));
   request.file_name = attachment.name;
   // The answer is bound to no document: the copy is written whatever is shown by then.

@@ -113,7 +113,7 @@ void A11yArea::save_report() {
   if (session == nullptr) return;
   auto page = std::make_shared<const std::string>(a11y::build_accessibility_report(
       state_.check->results, session->display_name, date_text(engine::current_local_date(app_.engine()))));
-  platform::FileDialogRequest request;
+  platform::FileDialogSpec request;
   request.title = std::string(ui::tr("Save the accessibility report"));
   request.filters = {{"HTML", {"html"}}};
   request.file_name = report_file_name(session->display_name);

@@ -204,7 +204,7 @@ void OcrArea::cancel_page_run() {
 }
 
 void OcrArea::pick_files() {
-  platform::FileDialogRequest request;
+  platform::FileDialogSpec request;
   request.filters = {{"PDF", {"pdf"}}};
   app_.request_file_dialog(
       platform::FileDialogKind::OpenFiles, std::move(request), {}, [this](App&, std::vector<std::string> paths) {
@@ -231,7 +231,7 @@ void OcrArea::choose_folder(std::vector<PickedFile> files) {
     return;
   }
   engine::OcrOptions options = recognition_options(state_.options);
-  platform::FileDialogRequest request;
+  platform::FileDialogSpec request;
   request.title = std::string(tr("Choose a folder for the searchable files"));
   app_.request_file_dialog(platform::FileDialogKind::ChooseFolder, std::move(request), {},
                            [this, files = std::move(files), options](App&, std::vector<std::string> paths) mutable {

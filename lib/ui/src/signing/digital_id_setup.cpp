@@ -168,7 +168,7 @@ void SigningArea::save_new_digital_id(SignDialogState& state) {
 }
 
 void SigningArea::browse_digital_id_file() {
-  platform::FileDialogRequest request;
+  platform::FileDialogSpec request;
   request.filters = {{"Digital ID", {"p12", "pfx"}}};
   const std::uint64_t opening = state_.openings;
   (void)app_.request_file_dialog(platform::FileDialogKind::OpenFile, std::move(request), {},

@@ -216,7 +216,7 @@ void FillSignArea::import_pad_image(SignatureEditor& pad, const std::string& pat
 
 void FillSignArea::choose_signature_image(bool initials) {
   // The chooser keeps the system's own title, as every open dialog does.
-  platform::FileDialogRequest request;
+  platform::FileDialogSpec request;
   request.filters = {{std::string(ui::tr("Image")), {"png", "jpg", "jpeg"}}};
   const std::uint64_t generation = app_.dialog_generation();
   // An answer for a pad that has since closed, or been opened again, is dropped.

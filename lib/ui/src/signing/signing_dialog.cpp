@@ -298,7 +298,7 @@ bool SigningArea::start_signing(SignDialogState& state) {
   }
   const std::uint64_t document = tab->document_id;
   const engine::DocumentSession* session = app_.engine().find(document);
-  platform::FileDialogRequest request;
+  platform::FileDialogSpec request;
   request.filters = {{"PDF", {"pdf"}}};
   request.file_name = signed_file_name(session != nullptr ? session->display_name : std::string());
   // The key lives only until the file is written or the attempt ends.

@@ -24,20 +24,20 @@ struct LanguageRow {
 };
 
 constexpr std::array<LanguageRow, kUiLanguageCount> kRows = {{
-    {"en", "English", plural_one_other},
-    {"ja", "日本語", plural_single},
-    {"zh-hans", "简体中文", plural_single},
-    {"zh-hant", "繁體中文", plural_single},
-    {"cs", "Čeština", plural_cs},
-    {"pt-br", "Português (Brasil)", plural_pt},
-    {"de", "Deutsch", plural_one_other},
-    {"es", "Español", plural_one_other},
-    {"fr", "Français", plural_fr},
-    {"ru", "Русский", plural_russian},
-    {"bg", "Български", plural_one_other},
-    {"te", "తెలుగు", plural_one_other},
-    {"hu", "Magyar", plural_one_other},
-    {"uk", "Українська", plural_russian},
+    {"en", "English", plural_index_one_other},
+    {"ja", "日本語", plural_index_single_form},
+    {"zh-hans", "简体中文", plural_index_single_form},
+    {"zh-hant", "繁體中文", plural_index_single_form},
+    {"cs", "Čeština", plural_index_czech},
+    {"pt-br", "Português (Brasil)", plural_index_one_below_two},
+    {"de", "Deutsch", plural_index_one_other},
+    {"es", "Español", plural_index_one_other},
+    {"fr", "Français", plural_index_one_below_two},
+    {"ru", "Русский", plural_index_east_slavic},
+    {"bg", "Български", plural_index_one_other},
+    {"te", "తెలుగు", plural_index_one_other},
+    {"hu", "Magyar", plural_index_one_other},
+    {"uk", "Українська", plural_index_east_slavic},
 }};
 
 template <std::size_t... I>

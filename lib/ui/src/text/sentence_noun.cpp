@@ -6,10 +6,9 @@
 
 namespace quirelet::ui {
 
-std::string tool_noun_for_sentence(std::string_view noun) {
-  const std::string_view translated = tr(noun);
-  if (current_language().code() == "de") return std::string(translated);
-  return lower_case(translated);
+std::string noun_in_sentence(std::string_view text) {
+  if (current_language().code() == "de") return std::string(text);
+  return lower_case(text);
 }
 
 }  // namespace quirelet::ui

@@ -168,9 +168,9 @@ TEST_F(WindowFiles, OpenConvertsAJpegToAnUnsavedTabAndSaveAsWritesItWhole) {
   EXPECT_EQ(documents_when(2)[1]["name"], "scan.pdf");
 }
 
-// The recent files hold each file once under its absolute path, with "." and ".." resolved,
-// and a file saved under a new name joins them at the front.
-TEST_F(WindowFiles, RecentFilesKeepWholePathsAndTheFilesSavedAs) {
+// The recent files hold each file once under its absolute path, with "." and ".." resolved;
+// they are the files opened, so a copy saved under a new name does not join them.
+TEST_F(WindowFiles, RecentFilesKeepWholePathsOfTheFilesOpened) {
   const fs::path folder = scratch_.path() / "docs";
   fs::create_directories(folder / "inner");
   std::ofstream(folder / "report.pdf", std::ios::binary) << testing_pages::blank_pages_pdf(2, 200, 200);
@@ -183,6 +183,13 @@ TEST_F(WindowFiles, RecentFilesKeepWholePathsAndTheFilesSavedAs) {
   const fs::path target = scratch_.path() / "saved" / "report copy.pdf";
   fs::create_directories(target.parent_path());
   save_as(target);
+  const json after = ok({"state"});
+  EXPECT_EQ(after["documents"][0]["path"], target.string());
+  EXPECT_EQ(after["recent"], json({opened}));
+  // Opened again from its new file, the copy is one of them.
+  command("file.close");
+  ok({"open", "path=" + target.string()});
+  documents_when(1);
   EXPECT_EQ(ok({"state"})["recent"], json({fs::canonical(target).string(), opened}));
 }
 

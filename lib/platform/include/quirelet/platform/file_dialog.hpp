@@ -22,7 +22,7 @@ struct FileFilter {
   std::vector<std::string> extensions;  // without the dot
 };
 
-struct FileDialogRequest {
+struct FileDialogSpec {
   std::string title;
   std::vector<FileFilter> filters;
   std::string file_name;
@@ -47,7 +47,7 @@ enum class DialogProgram : std::uint8_t { Zenity, Kdialog, Yad };
 
 // The words after the program name that ask `program` for this dialog; paths come back one a line.
 [[nodiscard]] std::vector<std::string> dialog_program_words(DialogProgram program, FileDialogKind kind,
-                                                            const FileDialogRequest& request);
+                                                            const FileDialogSpec& request);
 // The chosen paths in a program's output: one a line, empty lines skipped, at most one unless
 // the dialog chose several files.
 [[nodiscard]] std::vector<std::string> parse_dialog_output(FileDialogKind kind, const std::string& output);
@@ -59,10 +59,10 @@ enum class DialogProgram : std::uint8_t { Zenity, Kdialog, Yad };
 // Shows the dialog and waits: the chosen paths, empty when cancelled. Fails only when no dialog
 // can be shown at all.
 [[nodiscard]] std::expected<std::vector<std::string>, FileDialogFailure> show_file_dialog(
-    FileDialogKind kind, const FileDialogRequest& request);
+    FileDialogKind kind, const FileDialogSpec& request);
 
 // The scripted answer for one request, read from and removed from `answers_file`.
 [[nodiscard]] std::expected<std::vector<std::string>, FileDialogFailure> take_scripted_answer(
-    const std::string& answers_file, FileDialogKind kind, const FileDialogRequest& request);
+    const std::string& answers_file, FileDialogKind kind, const FileDialogSpec& request);
 
 }  // namespace quirelet::platform
