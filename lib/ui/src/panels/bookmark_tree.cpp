@@ -94,7 +94,7 @@ std::optional<EditOperation> bookmark_edit(const BookmarkAction& action, std::ui
           return std::nullopt;
         } else if constexpr (std::is_same_v<A, Rename>) {
           return EditOperation::RenameBookmark{a.path, a.title};
-        } else if constexpr (std::is_same_v<A, SetDestination>) {
+        } else if constexpr (std::is_same_v<A, SetToCurrentPage>) {
           return EditOperation::SetBookmarkDestination{a.path, current_page};
         } else if constexpr (std::is_same_v<A, Delete>) {
           return EditOperation::DeleteBookmark{a.path};

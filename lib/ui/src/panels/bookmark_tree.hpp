@@ -46,7 +46,7 @@ struct Rename {
   BookmarkPath path;
   std::string title;
 };
-struct SetDestination {
+struct SetToCurrentPage {
   BookmarkPath path;
 };
 struct Delete {
@@ -67,11 +67,11 @@ struct Outdent {
 }  // namespace bookmark_action
 
 using BookmarkAction = std::variant<bookmark_action::Add, bookmark_action::StartRename, bookmark_action::Rename,
-                                    bookmark_action::SetDestination, bookmark_action::Delete, bookmark_action::MoveUp,
+                                    bookmark_action::SetToCurrentPage, bookmark_action::Delete, bookmark_action::MoveUp,
                                     bookmark_action::MoveDown, bookmark_action::Indent, bookmark_action::Outdent>;
 
 // The title being edited in place.
-struct BookmarkRename {
+struct BookmarkRenameState {
   BookmarkPath path;
   std::string text;
   // Set once the editor's field has held the keyboard focus; losing it then commits.

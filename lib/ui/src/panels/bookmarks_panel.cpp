@@ -28,7 +28,7 @@ constexpr float kChevronRoom = 20;
 constexpr float kRowInset = 6;
 constexpr float kPageLabelSize = 11;
 
-struct TreeContext {
+struct BookmarkTreeContext {
   PanelFrame& frame;
   const BookmarkMatchSet& visible;
   bool filtering = false;
@@ -41,7 +41,7 @@ std::string path_id(const BookmarkPath& path) {
   return id;
 }
 
-void row_menu(TreeContext& tree, const BookmarkPath& path, std::uint64_t siblings) {
+void bookmark_row_menu(BookmarkTreeContext& tree, const BookmarkPath& path, std::uint64_t siblings) {
   ui::kit::Ui& ui = tree.frame.ui;
   const BookmarkMenuRules rules = bookmark_menu_rules(path.back(), siblings, path.size());
   const std::string current = std::to_string(tree.frame.tab.current_page + 1);
@@ -53,7 +53,7 @@ void row_menu(TreeContext& tree, const BookmarkPath& path, std::uint64_t sibling
   const Entry entries[] = {
       {std::string(ui::tr("Rename")), true, bookmark_action::StartRename{path}},
       {ui::fill_placeholders(ui::tr("Set to current page ({n})"), {{"n", current}}), true,
-       bookmark_action::SetDestination{path}},
+       bookmark_action::SetToCurrentPage{path}},
       {std::string(ui::tr("Move up")), rules.move_up, bookmark_action::MoveUp{path}},
       {std::string(ui::tr("Move down")), rules.move_down, bookmark_action::MoveDown{path}},
       {std::string(ui::tr("Indent")), rules.indent, bookmark_action::Indent{path}},
@@ -69,8 +69,8 @@ void row_menu(TreeContext& tree, const BookmarkPath& path, std::uint64_t sibling
   }
 }
 
-void rename_row(TreeContext& tree, const render::OutlineItem& item, const BookmarkPath& path, float indent) {
-  BookmarkRename& rename = *tree.frame.area.rename;
+void bookmark_rename_editor(BookmarkTreeContext& tree, const render::OutlineItem& item, const BookmarkPath& path, float indent) {
+  BookmarkRenameState& rename = *tree.frame.area.rename;
   ImGui::SetCursorPosX(ImGui::GetCursorPosX() + indent + kChevronRoom);
   const bool escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
   const auto field = ui::kit::text_field(
@@ -88,7 +88,7 @@ void rename_row(TreeContext& tree, const render::OutlineItem& item, const Bookma
   }
 }
 
-void draw_row(TreeContext& tree, const render::OutlineItem& item, BookmarkPath& path, std::uint64_t siblings) {
+void bookmark_row(BookmarkTreeContext& tree, const render::OutlineItem& item, BookmarkPath& path, std::uint64_t siblings) {
   if (tree.filtering && !tree.visible.contains(path)) return;
   PanelFrame& frame = tree.frame;
   const std::string id = path_id(path);
@@ -102,7 +102,7 @@ void draw_row(TreeContext& tree, const render::OutlineItem& item, BookmarkPath& 
   const float indent = static_cast<float>(path.size() - 1) * 16;
   const bool renaming = frame.area.rename && frame.area.rename->path == path;
   if (renaming) {
-    rename_row(tree, item, path, indent);
+    bookmark_rename_editor(tree, item, path, indent);
   } else {
     // The row spans the tree from its left edge at every depth; the chevron and the title stand
     // at the indent inside it.
@@ -164,9 +164,9 @@ void draw_row(TreeContext& tree, const render::OutlineItem& item, BookmarkPath& 
     }
     if (tree.editable) {
       if (row.double_clicked) frame.area.bookmark_action = bookmark_action::StartRename{path};
-      if (row.secondary_clicked) ImGui::OpenPopup("row_menu");
-      if (ImGui::BeginPopup("row_menu")) {
-        row_menu(tree, path, siblings);
+      if (row.secondary_clicked) ImGui::OpenPopup("bookmark_row_menu");
+      if (ImGui::BeginPopup("bookmark_row_menu")) {
+        bookmark_row_menu(tree, path, siblings);
         ImGui::EndPopup();
       }
     }
@@ -174,7 +174,7 @@ void draw_row(TreeContext& tree, const render::OutlineItem& item, BookmarkPath& 
   if (!open || path.size() >= kDeepest) return;
   for (std::size_t c = 0; c < item.children.size(); ++c) {
     path.push_back(c);
-    draw_row(tree, item.children[c], path, item.children.size());
+    bookmark_row(tree, item.children[c], path, item.children.size());
     path.pop_back();
   }
 }
@@ -197,11 +197,11 @@ void draw_bookmarks(PanelFrame& frame) {
       visible.insert(BookmarkPath(renamed.begin(), renamed.begin() + static_cast<std::ptrdiff_t>(n)));
     }
   }
-  TreeContext tree{frame, visible, !query.empty(), outline_editable(frame)};
+  BookmarkTreeContext tree{frame, visible, !query.empty(), outline_editable(frame)};
   BookmarkPath path;
   for (std::size_t i = 0; i < outline.size(); ++i) {
     path.assign(1, i);
-    draw_row(tree, outline[i], path, outline.size());
+    bookmark_row(tree, outline[i], path, outline.size());
   }
 }
 

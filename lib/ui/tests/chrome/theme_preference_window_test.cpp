@@ -9,6 +9,7 @@
 #include <fstream>
 #include <thread>
 
+#include "blank_pages.hpp"
 #include "quirelet/ui/theme/palette.hpp"
 #include "window_session.hpp"
 
@@ -128,22 +129,25 @@ TEST_F(ThemePreferenceWindow, SystemFollowsTheSettingsFileAndKeepsItsThemeWhenIt
   expect_title_bar(true);
 }
 
-// A text field or choice box under the pointer takes the theme's hovered fill, the border
-// colour, and goes back to the field colour when the pointer leaves it.
-TEST_F(ThemePreferenceWindow, AHoveredChoiceBoxTakesTheBorderColour) {
-  start_desktop("");
+// An unticked check box under the pointer takes the theme's hovered fill, the border colour, and goes back
+// to the field colour when the pointer leaves it.
+TEST_F(ThemePreferenceWindow, AHoveredCheckBoxTakesTheBorderColour) {
+  const fs::path pdf = scratch_.path() / "pages.pdf";
+  std::ofstream(pdf, std::ios::binary) << testing_pages::blank_pages_pdf(1, 300, 300);
+  start_window({{"GTK_THEME", ""}}, {pdf.string()});
   if (IsSkipped()) return;
-  ok({"key", "key=Comma", R"(modifiers=["command"])"});
+  (void)state_when([](const json& s) { return s["documents"].size() == 1; }, "the document never opened");
+  command("measure.distance");
   json box;
   for (int attempt = 0; attempt < 50 && !box.is_object(); ++attempt) {
-    const json found = ok({"inspect", "query=Same as interface"});
+    const json found = ok({"inspect", "query=Entire page"});
     for (const json& w : found["widgets"]) {
-      if (w.value("role", "") == "ComboBox") box = w;
+      if (w.value("role", "") == "CheckBox") box = w;
     }
   }
-  ASSERT_TRUE(box.is_object()) << "no date language choice in the preferences";
+  ASSERT_TRUE(box.is_object()) << "no Entire page box in the measuring tools";
   const auto& r = box["rect"];
-  // Left of the text inside the box, clear of its rounded corners.
+  // Inside the square, left of its check mark and clear of its rounded corners.
   const int x = static_cast<int>(r[0].get<double>() + 4);
   const int y = static_cast<int>((r[1].get<double>() + r[3].get<double>()) / 2);
   const auto fill_is = [&](ui::Rgba want, const char* name) {
@@ -157,10 +161,13 @@ TEST_F(ThemePreferenceWindow, AHoveredChoiceBoxTakesTheBorderColour) {
     EXPECT_NEAR(seen[1], want.g, 2) << name;
     EXPECT_NEAR(seen[2], want.b, 2) << name;
   };
+  // Off, the square shows its own fill rather than the accent of a ticked box.
+  ok({"click", "x=" + std::to_string(x + 2), "y=" + std::to_string(y)});
+  ok({"move", "x=" + std::to_string(r[0].get<double>() - 60), "y=" + std::to_string(r[3].get<double>() + 60)});
   fill_is(ui::light_palette().field, "resting");
-  ok({"move", "x=" + std::to_string((r[0].get<double>() + r[2].get<double>()) / 2), "y=" + std::to_string(y)});
+  ok({"move", "x=" + std::to_string(x + 2), "y=" + std::to_string(y)});
   fill_is(ui::light_palette().border, "hovered");
-  ok({"move", "x=" + std::to_string(r[0].get<double>() - 40), "y=" + std::to_string(y)});
+  ok({"move", "x=" + std::to_string(r[0].get<double>() - 60), "y=" + std::to_string(r[3].get<double>() + 60)});
   fill_is(ui::light_palette().field, "left");
 }
 

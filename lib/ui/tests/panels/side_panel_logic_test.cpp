@@ -148,7 +148,7 @@ TEST(BookmarkMenu, EachActionBecomesTheEngineEditItNames) {
   }
   EXPECT_FALSE(bookmark_edit(StartRename{{0}}, 3, 0).has_value());
   EXPECT_EQ(bookmark_edit(Rename{{1, 2}, "New"}, 3, 0)->get_if<EditOperation::RenameBookmark>()->title, "New");
-  EXPECT_EQ(bookmark_edit(SetDestination{{1}}, 3, 9)->get_if<EditOperation::SetBookmarkDestination>()->page, 9u);
+  EXPECT_EQ(bookmark_edit(SetToCurrentPage{{1}}, 3, 9)->get_if<EditOperation::SetBookmarkDestination>()->page, 9u);
   EXPECT_EQ(bookmark_edit(Delete{{2}}, 3, 0)->get_if<EditOperation::DeleteBookmark>()->path, BookmarkPath{2});
   struct Move {
     BookmarkAction action;
