@@ -149,6 +149,24 @@ std::vector<std::uint64_t> inside_dialogs(const kit::AccessTree& tree, std::vect
   return inside.empty() ? found : inside;
 }
 
+// The one enabled clickable widget whose label equals `label`, case ignored.
+std::expected<std::uint64_t, std::string> find_clickable_by_label(const kit::AccessTree& tree,
+                                                                  const std::string& label) {
+  const std::string wanted = lower_case(label);
+  std::vector<std::uint64_t> found;
+  for (const auto& [key, node] : tree.nodes) {
+    if (node.clickable && !node.disabled && node.label && lower_case(*node.label) == wanted) found.push_back(key);
+  }
+  if (found.empty())
+    return std::unexpected("ui.click: no enabled clickable widget labelled " + debug_quoted(label) +
+                           " (try ui.inspect with query)");
+  if (found.size() > 1) found = inside_dialogs(tree, std::move(found));
+  if (found.size() > 1)
+    return std::unexpected("ui.click: " + std::to_string(found.size()) + " widgets are labelled " +
+                           debug_quoted(label) + "; click one by id");
+  return found.front();
+}
+
 }  // namespace
 
 std::expected<ClickTarget, std::string> resolve_click_target(const kit::AccessTree& tree,
@@ -159,19 +177,9 @@ std::expected<ClickTarget, std::string> resolve_click_target(const kit::AccessTr
     if (!read) return std::unexpected(read.error());
     id = *read;
   } else if (auto label = optional_string(params, "label")) {
-    const std::string wanted = lower_case(*label);
-    std::vector<std::uint64_t> found;
-    for (const auto& [key, node] : tree.nodes) {
-      if (node.clickable && !node.disabled && node.label && lower_case(*node.label) == wanted) found.push_back(key);
-    }
-    if (found.empty())
-      return std::unexpected("ui.click: no enabled clickable widget labelled " + debug_quoted(*label) +
-                             " (try ui.inspect with query)");
-    if (found.size() > 1) found = inside_dialogs(tree, std::move(found));
-    if (found.size() > 1)
-      return std::unexpected("ui.click: " + std::to_string(found.size()) + " widgets are labelled " +
-                             debug_quoted(*label) + "; click one by id");
-    id = found.front();
+    auto found = find_clickable_by_label(tree, *label);
+    if (!found) return std::unexpected(found.error());
+    id = *found;
   } else {
     return std::unexpected(std::string("ui.click: pass id, label, or x and y"));
   }
