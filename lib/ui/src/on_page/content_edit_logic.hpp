@@ -88,6 +88,12 @@ struct ParagraphEdit {
   // A paragraph of several lines keeps its width; a single line grows to the right as it is typed.
   bool fixed_width = false;
   bool focus_request = true;
+
+  // After a successful apply: what the document holds is now what the editor shows.
+  void mark_applied() {
+    initial_text = text;
+    initial_format = format;
+  }
 };
 
 [[nodiscard]] ParagraphEdit open_paragraph_edit(const edit::TextParagraph& paragraph, std::uint64_t page,

@@ -269,8 +269,7 @@ void ContentEditArea::apply_paragraph_format() {
   // The edit goes on from what the document now holds: the new text and look, and the box the
   // paragraph takes after being laid out again.
   state.seen_revision = session->revision;
-  edit.initial_text = edit.text;
-  edit.initial_format = edit.format;
+  edit.mark_applied();
   edit.focus_request = true;
   if (auto paragraphs = edit::list_page_paragraphs(*session->document, edit.page);
       paragraphs && edit.paragraph < paragraphs->size()) {
