@@ -69,7 +69,8 @@ void bookmark_row_menu(BookmarkTreeContext& tree, const BookmarkPath& path, std:
   }
 }
 
-void bookmark_rename_editor(BookmarkTreeContext& tree, const render::OutlineItem& item, const BookmarkPath& path, float indent) {
+void bookmark_rename_editor(BookmarkTreeContext& tree, const render::OutlineItem& item, const BookmarkPath& path,
+                            float indent) {
   BookmarkRenameState& rename = *tree.frame.area.rename;
   ImGui::SetCursorPosX(ImGui::GetCursorPosX() + indent + kChevronRoom);
   const bool escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
@@ -88,7 +89,8 @@ void bookmark_rename_editor(BookmarkTreeContext& tree, const render::OutlineItem
   }
 }
 
-void bookmark_row(BookmarkTreeContext& tree, const render::OutlineItem& item, BookmarkPath& path, std::uint64_t siblings) {
+void bookmark_row(BookmarkTreeContext& tree, const render::OutlineItem& item, BookmarkPath& path,
+                  std::uint64_t siblings) {
   if (tree.filtering && !tree.visible.contains(path)) return;
   PanelFrame& frame = tree.frame;
   const std::string id = path_id(path);
