@@ -167,7 +167,7 @@ void App::apply_initial_view(DocumentTab& tab, const organize::InitialView& init
       break;
   }
   using Kind = organize::InitialMagnification::Kind;
-  const ViewRect& c = tab.view.canvas_rect;
+  const ViewRect& c = tab.view.viewport_rect;
   const std::array<float, 2> centre{(c.x0 + c.x1) / 2, (c.y0 + c.y1) / 2};
   switch (initial.magnification.kind) {
     case Kind::Default: break;

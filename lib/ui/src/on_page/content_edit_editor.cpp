@@ -172,7 +172,7 @@ bool ContentEditArea::pointer_outside_canvas() const {
   const DocumentTab* tab = app_.active_tab();
   if (tab == nullptr || !ImGui::IsMousePosValid()) return false;
   const ImVec2 pointer = ImGui::GetIO().MousePos;
-  return !tab->view.canvas_rect.contains(pointer.x, pointer.y);
+  return !tab->view.viewport_rect.contains(pointer.x, pointer.y);
 }
 
 void ContentEditArea::draw_paragraph_editor() {
