@@ -90,7 +90,6 @@ void CombineArea::add_paths(const std::vector<std::string>& paths) {
 
 void CombineArea::pick_files_to_add() {
   platform::FileDialogRequest request;
-  request.title = ui::tr("Add files to combine");
   request.filters = {{"PDF", {"pdf"}}};
   (void)app_.request_file_dialog(platform::FileDialogKind::OpenFiles, std::move(request), {},
                                  [this](App&, std::vector<std::string> paths) { add_paths(paths); });

@@ -18,6 +18,7 @@
 #include "combine/combine_status.hpp"
 #include "comments/font_scope.hpp"
 #include "home/home_labels.hpp"
+#include "quirelet/engine/display_title.hpp"
 #include "quirelet/ui/kit/access.hpp"
 #include "quirelet/ui/kit/area_button.hpp"
 #include "quirelet/ui/kit/button_row.hpp"
@@ -191,6 +192,7 @@ void draw_add_pill(ui::kit::Ui& ui, const ui::Palette& palette, Request& request
   ui::kit::hover_text(ui, right, more);
   if (left.clicked) request = Simple::AddFiles;
   if (right.clicked) ui::kit::open_popup_menu("combine_add_menu");
+  ImGui::SetNextWindowPos(ImVec2(split, max.y + 4), ImGuiCond_Appearing);
   const ui::kit::PopupMenuScope menu(ui, "combine_add_menu", more);
   if (!menu.open()) return;
   ImGui::Dummy(ImVec2(220, 0));
@@ -687,9 +689,9 @@ bool CombineArea::draw_screen(ui::kit::Panels& panels) {
             case Simple::MoveUp: list.move_selected_up(); break;
             case Simple::MoveDown: list.move_selected_down(); break;
             case Simple::Remove: list.remove_selected(); break;
-            // The history stands still while the unlock popup is open.
-            case Simple::Undo: (void)(!screen_.unlock && list.undo_redo(false)); break;
-            case Simple::Redo: (void)(!screen_.unlock && list.undo_redo(true)); break;
+            // The command path, which leaves the history alone while the unlock popup is open.
+            case Simple::Undo: (void)app_.dispatch_command("edit.undo"); break;
+            case Simple::Redo: (void)app_.dispatch_command("edit.redo"); break;
             case Simple::Combine: start_combining(); break;
             case Simple::SelectAll: list.select_all(); break;
           }
@@ -726,14 +728,20 @@ void CombineArea::draw_open_documents_menu() {
                                          enabled_if(!tabs.empty(), "combine_open_documents"));
   if (tabs.empty()) ui::kit::hover_text(app_.ui(), pill, ui::tr("No documents are open"));
   if (pill.clicked && !tabs.empty()) ui::kit::open_popup_menu("open_documents_menu");
+  // The menu hangs from the pill, wherever the pointer was when it opened.
+  ImGui::SetNextWindowPos(ImVec2(static_cast<float>(pill.rect.x0), static_cast<float>(pill.rect.y1) + 4),
+                          ImGuiCond_Appearing);
   const ui::kit::PopupMenuScope menu(app_.ui(), "open_documents_menu", add);
   if (!menu.open()) return;
-  if (ui::kit::menu_entry(app_.ui(), ui::tr("All open documents"))) add_open_documents_to_combine(tabs);
+  if (tabs.size() >= 2 && ui::kit::menu_entry(app_.ui(), ui::tr("All open documents"))) {
+    add_open_documents_to_combine(tabs);
+  }
   for (const std::size_t tab : tabs) {
     const engine::DocumentSession* session = app_.engine().find(documents[tab]);
     const ui::kit::IdGuard id(static_cast<int>(tab));
     // A title in a right-to-left script is listed the way it reads.
-    if (ui::kit::menu_entry(app_.ui(), display_order(session->display_name))) add_open_documents_to_combine({tab});
+    const std::string title = display_order(engine::display_title(*session));
+    if (ui::kit::menu_entry(app_.ui(), title)) add_open_documents_to_combine({tab});
   }
 }
 
