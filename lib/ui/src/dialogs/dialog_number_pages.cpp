@@ -6,6 +6,7 @@
 #include "dialogs/document_dialogs_area.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/label_grid.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
@@ -39,15 +40,9 @@ void DocumentDialogsArea::draw_number_pages_dialog(DialogOutcome& outcome, const
   if (ImGui::BeginTable("number-pages", 2)) {
     ImGui::TableSetupColumn("labels", ImGuiTableColumnFlags_WidthFixed, 110);
     ImGui::TableSetupColumn("controls", ImGuiTableColumnFlags_WidthStretch);
-    const auto row = [this](std::string_view text) {
-      ImGui::TableNextRow();
-      ImGui::TableNextColumn();
-      if (!text.empty()) ui::kit::label(app_.ui(), ui::tr(text));
-      ImGui::TableNextColumn();
-    };
-    row("Pages");
+    ui::kit::control_row_label(app_.ui(), ui::tr("Pages"));
     page_range_fields(app_.ui(), form.first_page, form.last_page, pages, true, palette.text_weak);
-    row("Style");
+    ui::kit::control_row_label(app_.ui(), ui::tr("Style"));
     std::vector<std::string> styles;
     std::optional<std::size_t> current;
     for (std::size_t i = 0; i < kLabelStyleChoices.size(); ++i) {
@@ -61,7 +56,7 @@ void DocumentDialogsArea::draw_number_pages_dialog(DialogOutcome& outcome, const
             .changed) {
       form.style = kLabelStyleChoices[picked].style;
     }
-    row("Prefix");
+    ui::kit::control_row_label(app_.ui(), ui::tr("Prefix"));
     ui::kit::TextFieldOptions entry;
     entry.width = 160;
     {
@@ -70,7 +65,7 @@ void DocumentDialogsArea::draw_number_pages_dialog(DialogOutcome& outcome, const
       const ui::kit::StyleVarGuard corners(ImGuiStyleVar_FrameRounding, 5.0F);
       (void)ui::kit::text_field(app_.ui(), "Prefix", form.prefix, entry);
     }
-    row("Start");
+    ui::kit::control_row_label(app_.ui(), ui::tr("Start"));
     std::uint64_t start = form.start;
     (void)ui::kit::number_field(app_.ui(), "Start", start, 1, kLargestLabelStart);
     form.start = static_cast<std::uint32_t>(start);

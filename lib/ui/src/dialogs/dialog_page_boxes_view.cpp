@@ -9,6 +9,7 @@
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/font_scope.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/label_grid.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
@@ -23,13 +24,6 @@ constexpr std::array<const char*, 3> kUnits = {"pt", "in", "mm"};
 constexpr std::array<std::uint8_t, 3> kUnitOrder = {1, 2, 0};
 // How far a margin moves per point dragged, in the shown unit.
 constexpr std::array<float, 3> kUnitDragStep = {0.5F, 0.01F, 0.5F};
-
-void row_label(ui::kit::Ui& ui, std::string_view text) {
-  ImGui::TableNextRow();
-  ImGui::TableNextColumn();
-  ui::kit::label(ui, tr(text));
-  ImGui::TableNextColumn();
-}
 
 void draw_preview(ui::kit::Ui& ui, const organize::PageBoxRects& page, const PageBoxForm& form, std::uint64_t number,
                   const ui::Palette& palette) {
@@ -84,7 +78,7 @@ void DocumentDialogsArea::draw_page_boxes_dialog(DialogOutcome& outcome, const u
     if (ImGui::BeginTable("page-boxes-form", 2)) {
       ImGui::TableSetupColumn("labels", ImGuiTableColumnFlags_WidthFixed, 110);
       ImGui::TableSetupColumn("controls", ImGuiTableColumnFlags_WidthStretch);
-      row_label(app_.ui(), "Box");
+      ui::kit::control_row_label(app_.ui(), tr("Box"));
       std::vector<std::string> boxes;
       std::optional<std::size_t> current;
       for (std::size_t i = 0; i < kBoxChoices.size(); ++i) {
@@ -97,7 +91,7 @@ void DocumentDialogsArea::draw_page_boxes_dialog(DialogOutcome& outcome, const u
               .changed) {
         form.kind = kBoxChoices[picked].second;
       }
-      row_label(app_.ui(), "Units");
+      ui::kit::control_row_label(app_.ui(), tr("Units"));
       const std::uint8_t shown_unit = std::min<std::uint8_t>(form.units, 2);
       std::vector<std::string> units;
       std::optional<std::size_t> unit_marked;
@@ -115,7 +109,7 @@ void DocumentDialogsArea::draw_page_boxes_dialog(DialogOutcome& outcome, const u
       // Each margin reads with its unit, as in "0.50 in".
       const std::string format = std::string("%.2f ") + kUnits[std::min<std::size_t>(form.units, 2)];
       for (const auto& [name, index] : kMargins) {
-        row_label(app_.ui(), name);
+        ui::kit::control_row_label(app_.ui(), tr(name));
         double shown = form.margins[index] / unit;
         if (ui::kit::decimal_field(app_.ui(), tr(name), shown, 0, 10000, format.c_str(),
                                    ui::kit::DragSpeed{kUnitDragStep[shown_unit]})
@@ -123,9 +117,9 @@ void DocumentDialogsArea::draw_page_boxes_dialog(DialogOutcome& outcome, const u
           form.margins[index] = std::max(0.0, shown * unit);
         }
       }
-      row_label(app_.ui(), "");
+      ui::kit::control_row_label(app_.ui(), "");
       if (ui::kit::button(app_.ui(), tr("Set to zero")).clicked) form.margins = {};
-      row_label(app_.ui(), "Pages");
+      ui::kit::control_row_label(app_.ui(), tr("Pages"), ui::kit::kRadioOptionHeight);
       if (ui::kit::radio_option(app_.ui(), tr("All"), form.pages == PageChoice::All, palette).clicked) {
         form.pages = PageChoice::All;
       }
