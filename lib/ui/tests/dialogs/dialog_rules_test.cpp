@@ -324,18 +324,18 @@ TEST(CleanupRules, RemovalNamesChosenCategoriesThatHoldSomethingAndCountsThem) {
 
 TEST(ShortcutRows, CommandShortcutsWithoutEllipsisThenTheFixedRows) {
   const auto rows = shortcut_rows();
-  const auto has = [&](std::string_view action, std::string_view key) {
-    return std::ranges::find(rows, std::pair<std::string, std::string>(action, key)) != rows.end();
+  const auto has = [&](std::string_view keys, std::string_view description) {
+    return std::ranges::find(rows, ShortcutRow{std::string(keys), std::string(description)}) != rows.end();
   };
-  EXPECT_TRUE(has("Document properties", "Ctrl+D"));
-  EXPECT_TRUE(has("Open", "Ctrl+O"));
-  for (const auto& [action, key] : rows) EXPECT_FALSE(action.ends_with("\u2026")) << action;
-  EXPECT_TRUE(std::ranges::none_of(rows, [](const auto& row) { return row.first == "Keyboard shortcuts"; }))
-      << "a command without a shortcut has no row";
+  EXPECT_TRUE(has("Ctrl+D", "Document properties"));
+  EXPECT_TRUE(has("Ctrl+O", "Open"));
+  for (const ShortcutRow& row : rows) EXPECT_FALSE(row.description.ends_with("\u2026")) << row.description;
+  EXPECT_TRUE(std::ranges::none_of(rows, [](const ShortcutRow& row) {
+    return row.description == "Keyboard shortcuts";
+  })) << "a command without a shortcut has no row";
   ASSERT_GE(rows.size(), 16u);
-  EXPECT_EQ(rows[rows.size() - 16],
-            (std::pair<std::string, std::string>("Next / previous match", "\u2318G / \u21e7\u2318G")));
-  EXPECT_EQ(rows.back(), (std::pair<std::string, std::string>("Select all pages (Organize)", "\u2318A")));
+  EXPECT_EQ(rows[rows.size() - 16], (ShortcutRow{"\u2318G / \u21e7\u2318G", "Next / previous match"}));
+  EXPECT_EQ(rows.back(), (ShortcutRow{"\u2318A", "Select all pages (Organize)"}));
 }
 
 }  // namespace
