@@ -54,24 +54,24 @@ void DocumentDialogsArea::draw_rotate_dialog(DialogOutcome& outcome, const ui::P
       form.angle = kDirections[picked].second;
     }
     ui::kit::control_row_label(app_.ui(), tr("Pages:"), ui::kit::kRadioOptionHeight);
-    if (ui::kit::radio_option(app_.ui(), tr("All"), form.choice == RotateChoice::All, palette).clicked) {
-      form.choice = RotateChoice::All;
+    if (ui::kit::radio_option(app_.ui(), tr("All"), form.scope == RotateScope::All, palette).clicked) {
+      form.scope = RotateScope::All;
     }
-    if (ui::kit::radio_option(app_.ui(), tr("Selection"), form.choice == RotateChoice::Selection, palette).clicked) {
-      form.choice = RotateChoice::Selection;
+    if (ui::kit::radio_option(app_.ui(), tr("Selection"), form.scope == RotateScope::Selection, palette).clicked) {
+      form.scope = RotateScope::Selection;
     }
-    if (ui::kit::inline_radio_option(app_.ui(), tr("From"), form.choice == RotateChoice::Range, palette).clicked) {
-      form.choice = RotateChoice::Range;
+    if (ui::kit::inline_radio_option(app_.ui(), tr("From"), form.scope == RotateScope::Range, palette).clicked) {
+      form.scope = RotateScope::Range;
     }
     ImGui::SameLine();
-    page_range_fields(app_.ui(), form.from_page, form.to_page, count, form.choice == RotateChoice::Range, palette.text);
+    page_range_fields(app_.ui(), form.from, form.to, count, form.scope == RotateScope::Range, palette.text);
     ui::kit::control_row_label(app_.ui(), tr("Rotate:"));
     byte_choice(app_.ui(), "Rotate:", form.parity_filter, kParities);
     ui::kit::control_row_label(app_.ui(), "");
     byte_choice(app_.ui(), "Orientation", form.orientation_filter, kOrientations);
     ImGui::EndTable();
   }
-  form.to_page = std::max(form.to_page, form.from_page);
+  form.to = std::max(form.to, form.from);
   ImGui::Dummy(ImVec2(0, 12));
   const ConfirmAnswer answer = confirm_row(app_.ui(), tr("OK"), true, width, palette);
   if (answer.confirmed) outcome.rotate = true;
