@@ -57,7 +57,7 @@ class FillSignArea {
                                                                               annot::Point at) const;
   // The texture of a saved value (a picture, or a typed text drawn at `typed_size`), made again
   // only when the value changed.
-  void* signature_texture(SignaturePreview& slot, const SignatureSource& source, TypedSize typed_size = {});
+  void* signature_image_texture(SignaturePreview& slot, const SignatureSource& source, TypedSize typed_size = {});
 
   AreaContext& app_;
   FillSignState state_;

@@ -309,8 +309,10 @@ bool SigningArea::start_signing(SignDialogState& state) {
                                               [this, pending](App&, std::vector<std::string> paths) {
                                                 if (paths.empty()) return;
                                                 auto signed_file = sign_and_save(*pending, paths.front());
+                                                // The engine's and the writer's own words: shown as
+                                                // they are, not looked up in the catalog.
                                                 if (!signed_file && !signed_file.error().empty()) {
-                                                  app_.set_status(signed_file.error());
+                                                  app_.show_error(signed_file.error());
                                                 }
                                               });
   if (!shown) state.error = std::string();
