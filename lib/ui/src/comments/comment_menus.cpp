@@ -144,10 +144,8 @@ void comments_panel_header(PanelFrame& frame, float right) {
   }
 }
 
-void comment_status_menu(ui::kit::Ui& ui, const render::CommentSummary& comment, const std::string& author_name,
-                         bool enabled, std::optional<engine::EditOperation>& pending_edit) {
-  const ui::kit::SubmenuScope status(ui, ui::tr("Set status"), enabled);
-  if (!status.open()) return;
+void review_status_list(ui::kit::Ui& ui, const render::CommentSummary& comment, const std::string& author_name,
+                        bool enabled, std::optional<engine::EditOperation>& pending_edit) {
   for (const auto& [label, value] : kStatusMenu) {
     if (ui::kit::menu_entry(ui, ui::tr(label), entry_options(enabled, "status-" + std::string(label))).clicked) {
       pending_edit = Op{Op::SetReviewStatus{author_name, comment.page_index, comment.annot_index, value}};
@@ -155,10 +153,8 @@ void comment_status_menu(ui::kit::Ui& ui, const render::CommentSummary& comment,
   }
 }
 
-void comment_colour_menu(ui::kit::Ui& ui, const render::CommentSummary& comment, bool enabled,
+void comment_colour_list(ui::kit::Ui& ui, const render::CommentSummary& comment, bool enabled,
                          std::optional<engine::EditOperation>& pending_edit) {
-  const ui::kit::SubmenuScope colours(ui, ui::tr("Colour"), enabled);
-  if (!colours.open()) return;
   // The swatches the tool bar and the properties dialog offer, the comment's own colour ringed.
   std::optional<std::array<double, 3>> current;
   if (comment.color) current = std::array<double, 3>{(*comment.color)[0], (*comment.color)[1], (*comment.color)[2]};
@@ -170,6 +166,16 @@ void comment_colour_menu(ui::kit::Ui& ui, const render::CommentSummary& comment,
   ui::kit::close_menus();
 }
 
+void comment_context_submenus(ui::kit::Ui& ui, std::optional<engine::EditOperation>& pending_edit,
+                              const std::string& author_name, const render::CommentSummary& comment, bool enabled) {
+  if (const ui::kit::SubmenuScope status(ui, ui::tr("Set status"), enabled); status.open()) {
+    review_status_list(ui, comment, author_name, enabled, pending_edit);
+  }
+  if (const ui::kit::SubmenuScope colours(ui, ui::tr("Colour"), enabled); colours.open()) {
+    comment_colour_list(ui, comment, enabled, pending_edit);
+  }
+}
+
 void comment_card_menu(ui::kit::Ui& ui, const render::CommentSummary& comment, bool marked,
                        const std::string& author_name, CommentsPanelState& state,
                        std::optional<engine::EditOperation>& pending_edit,
@@ -178,7 +184,9 @@ void comment_card_menu(ui::kit::Ui& ui, const render::CommentSummary& comment, b
   if (ui::kit::menu_entry(ui, ui::tr_ctx(ui::current_language(), "comment menu", "Edit")).clicked) {
     state.comment_edit = CommentEdit{key.page, key.index, comment.contents.value_or("")};
   }
-  comment_status_menu(ui, comment, author_name, true, pending_edit);
+  if (const ui::kit::SubmenuScope status(ui, ui::tr("Set status")); status.open()) {
+    review_status_list(ui, comment, author_name, true, pending_edit);
+  }
   if (ui::kit::menu_entry(ui, ui::tr(marked ? "Remove checkmark" : "Mark with checkmark")).clicked) {
     pending_edit = Op{Op::SetCheckmark{author_name, key.page, key.index, !marked}};
   }
@@ -186,7 +194,7 @@ void comment_card_menu(ui::kit::Ui& ui, const render::CommentSummary& comment, b
     ImGui::SetClipboardText(comment.contents.value_or("").c_str());
   if (ui::kit::menu_entry(ui, ui::tr("Properties…")).clicked) state.properties_request = key;
   // Offered whatever the permissions: it changes the tool, not the document.
-  const bool has_tool = comment_tool_for_style(comment).has_value();
+  const bool has_tool = comment_tool_for(comment).has_value();
   if (ui::kit::menu_entry(ui, ui::tr("Make Current Properties Default"), entry_options(has_tool)).clicked) {
     state.make_default_request = key;
   }
