@@ -39,7 +39,7 @@ class FillSignArea {
   void open_pad(bool initials, bool change);
   void draw_pad_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   // The saved signature and initials entries of the Fill & Sign tools; the command chosen.
-  std::optional<std::string> tools_menu(const ui::Palette& palette);
+  std::optional<std::string> fill_sign_tools_menu(const ui::Palette& palette);
   [[nodiscard]] nlohmann::json report() const;
 
  private:

@@ -55,7 +55,7 @@ void paint_fitted(ImDrawList& list, void* texture, float width, float height, Im
 
 }  // namespace
 
-std::optional<std::string> FillSignArea::tools_menu(const ui::Palette& palette) {
+std::optional<std::string> FillSignArea::fill_sign_tools_menu(const ui::Palette& palette) {
   // The entries keep one width whether the menu or the tool panel holds them.
   ImGui::Dummy(ImVec2(std::clamp(ImGui::GetContentRegionAvail().x, 240.0F, 248.0F), 0));
   std::optional<std::string> chosen;
