@@ -76,7 +76,7 @@ void comments_more_options_menu(ui::kit::Ui& ui, const ui::Palette& palette, Com
 }
 
 void comments_filter_menu(ui::kit::Ui& ui, const std::vector<render::CommentSummary>& comments, CommentFilters& filters,
-                          bool any_active) {
+                          bool any_filter_active) {
   const FilterChoices choices = filter_choices(comments);
   section_heading(ui, "Type");
   for (const std::string& type : choices.types) filter_checkbox(ui, filters.hidden_types, type, ui::tr(type), "type");
@@ -97,7 +97,7 @@ void comments_filter_menu(ui::kit::Ui& ui, const std::vector<render::CommentSumm
   for (const std::string_view key : kCheckmarkKeys) {
     filter_checkbox(ui, filters.hidden_checkmarks, key, ui::tr(key), "checkmark");
   }
-  if (any_active && ui::kit::button(ui, ui::tr("Show all")).clicked) filters.clear();
+  if (any_filter_active && ui::kit::button(ui, ui::tr("Show all")).clicked) filters.clear();
 }
 
 // Where a button's drop-down opens: under the button, its left edge on the button's.
@@ -112,7 +112,7 @@ void comments_panel_header(PanelFrame& frame, float right) {
   CommentsArea& area = *frame.comments;
   CommentsPanelState& state = area.tabs[frame.tab.document_id];
   const auto& comments = frame.session.inspection.annotations;
-  const bool any_active = state.filters.any_active();
+  const bool any_filter_active = state.filters.any_filter_active();
 
   ImGui::SameLine(right - 90);
   const auto more = ui::kit::icon_button(frame.ui, ui::tr("More options"), "ellipsis", 26, false, frame.palette,
@@ -123,12 +123,12 @@ void comments_panel_header(PanelFrame& frame, float right) {
     if (menu.open()) comments_more_options_menu(frame.ui, frame.palette, state, area.comments_hidden, area.command);
   }
   ImGui::SameLine(right - 60);
-  const auto filter = ui::kit::icon_button(frame.ui, ui::tr("Filter comments"), "filter", 26, any_active, frame.palette,
-                                           widget_options(true, "comments_filter"));
+  const auto filter = ui::kit::icon_button(frame.ui, ui::tr("Filter comments"), "filter", 26, any_filter_active,
+                                           frame.palette, widget_options(true, "comments_filter"));
   if (filter.clicked) ui::kit::toggle_popup(kFilterMenu);
   {
     const ui::kit::PopupScope menu(frame.ui, kFilterMenu, 200, under(filter));
-    if (menu.open()) comments_filter_menu(frame.ui, comments, state.filters, any_active);
+    if (menu.open()) comments_filter_menu(frame.ui, comments, state.filters, any_filter_active);
   }
   ImGui::SameLine(right - 30);
   const bool searching = state.search_text.has_value();

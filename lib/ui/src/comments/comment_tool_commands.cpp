@@ -75,7 +75,7 @@ void CommentToolsArea::select_tool(CommentTool tool) {
                      std::string(comment_tool_command_id(tool)));
 }
 
-void CommentToolsArea::ask_attachment_file(std::uint64_t page, annot::Point at) {
+void CommentToolsArea::attach_file_at(std::uint64_t page, annot::Point at) {
   platform::FileDialogRequest request;
   request.title = std::string(ui::tr("Attach a file"));
   app_.request_file_dialog(platform::FileDialogKind::OpenFile, std::move(request), DocumentBinding::of_active_tab(app_),
