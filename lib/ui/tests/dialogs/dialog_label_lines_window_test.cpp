@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "blank_pages.hpp"
 #include "glyph_ink.hpp"
-#include "quirelet/testing/testing.hpp"
 #include "window_session.hpp"
 
 namespace quirelet::gui {
@@ -25,13 +25,8 @@ class DialogLabelLines : public WindowSession {
   void SetUp() override {
     start_window({}, {}, Screen{.dpi = 144});
     if (IsSkipped()) return;
-    testing::PdfBuilder pdf;
-    pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
-    pdf.add("<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>");
-    pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] >>");
-    pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] >>");
     const std::filesystem::path file = scratch_.path() / "two.pdf";
-    std::ofstream(file, std::ios::binary) << pdf.build("/Root 1 0 R");
+    std::ofstream(file, std::ios::binary) << testing_pages::blank_pages_pdf(2, 300, 200);
     ok({"open", "path=" + file.string()});
     (void)state_with_page();
   }
