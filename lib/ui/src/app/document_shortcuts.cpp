@@ -91,9 +91,9 @@ void scroll_keys(DocumentTab& tab, std::uint64_t page_count) {
 
 bool select_all_on_tab(DocumentTab& tab, std::uint64_t page_count, OrganizerTab* grid) {
   if (grid != nullptr) {
-    grid->selection.pages.clear();
-    for (std::uint64_t page = 0; page < page_count; ++page) grid->selection.pages.insert(page);
-    grid->selection.anchor = page_count > 0 ? std::optional<std::uint64_t>(tab.current_page) : std::nullopt;
+    grid->selection.selected_pages.clear();
+    for (std::uint64_t page = 0; page < page_count; ++page) grid->selection.selected_pages.insert(page);
+    grid->selection.selection_anchor = page_count > 0 ? std::optional<std::uint64_t>(tab.current_page) : std::nullopt;
     return page_count > 0;
   }
   const auto text = tab.view.page_texts.find(tab.current_page);

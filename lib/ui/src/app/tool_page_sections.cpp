@@ -22,7 +22,7 @@ std::optional<std::string> App::draw_tool_page_sections(std::string_view tool_id
   if (tool_id == "fill_sign") {
     // Only the tool panel heads the entries; the toolbar's menu shows them under its tool rows.
     ui::kit::section_heading(ui_, "Sign yourself", palette);
-    chosen = fill_sign_.tools_menu(palette);
+    chosen = fill_sign_.fill_sign_tools_menu(palette);
   }
   return chosen;
 }

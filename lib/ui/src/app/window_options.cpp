@@ -230,7 +230,7 @@ std::expected<void, std::string> App::open_dialog_word(const std::string& word) 
     SignRequest request;
     request.page = tab != nullptr ? tab->current_page : 0;
     request.certify = word == "certify";
-    signing_.open_sign_dialog(request);
+    signing_.refresh_digital_ids(request);
     return done();
   }
   if (word == "signature") {

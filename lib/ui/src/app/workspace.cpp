@@ -250,7 +250,7 @@ void Workspace::pick_button_icon(const std::string& field) {
 }
 
 void Workspace::sign_form_field(std::uint64_t page, std::string field) {
-  areas().signing.open_sign_dialog({page, std::nullopt, std::move(field), false, 2});
+  areas().signing.refresh_digital_ids({page, std::nullopt, std::move(field), false, 2});
 }
 
 std::vector<ui::DigitalIdEntry>& Workspace::digital_ids() {

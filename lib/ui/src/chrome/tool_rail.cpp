@@ -180,7 +180,7 @@ void ToolRail::fill_sign_menu(std::optional<FillSignTool> active, const ui::Pale
     }
   }
   ui::kit::menu_separator();
-  if (const auto chosen = fill_sign_.tools_menu(palette)) {
+  if (const auto chosen = fill_sign_.fill_sign_tools_menu(palette)) {
     (void)app_.dispatch_command(*chosen);
     ui::kit::close_menus();
   }

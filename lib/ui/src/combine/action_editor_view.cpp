@@ -111,7 +111,7 @@ void CombineArea::draw_wizard_editor(const ui::Palette& palette, float width) {
     ImGui::Dummy(ImVec2(width - 2 * frame.inner_margin, 0));
     draw_steps(ui, editor.action.steps, palette, width - 2 * frame.inner_margin);
   }
-  draw_add_step(ui, editor.action.steps, wizard_.add_step_choice);
+  draw_add_step(ui, editor.action.steps, wizard_.new_step_kind);
   ImGui::Dummy(ImVec2(0, 10));
   if (action_name_taken(wizard_.own_actions, editor)) {
     const ui::kit::StyleColorGuard red(ImGuiCol_Text, IM_COL32(215, 55, 63, 255));
@@ -121,7 +121,7 @@ void CombineArea::draw_wizard_editor(const ui::Palette& palette, float width) {
   const ui::kit::RowButton buttons[] = {{ui::tr("Save"), true, can_save}, {ui::tr("Cancel")}};
   const int clicked = ui::kit::button_row(ui, buttons, width, palette);
   if (clicked == 0 && can_save) {
-    wizard_.selected = save_edited_action(wizard_.own_actions, editor);
+    wizard_.selected_action = save_edited_action(wizard_.own_actions, editor);
     wizard_.editor.reset();
   } else if (clicked == 1) {
     wizard_.editor.reset();

@@ -7,9 +7,9 @@
 namespace quirelet::gui {
 
 void CombineArea::start_selected_action() {
-  if (wizard_.selected.empty()) return;
+  if (wizard_.selected_action.empty()) return;
   // The run keeps this copy: later changes to the own actions do not reach it.
-  auto action = find_action(action_list(wizard_.own_actions), wizard_.selected);
+  auto action = find_action(action_list(wizard_.own_actions), wizard_.selected_action);
   if (!action) return;
   platform::FileDialogSpec request;
   // The file dialog names the action as it is stored, also a built-in one.
@@ -56,7 +56,7 @@ void CombineArea::run_action_on_files(const engine::ActionPreset& action, std::v
 }
 
 void CombineArea::start_action_run(const std::vector<std::string>& paths, const std::string& folder) {
-  const auto action = find_action(action_list(wizard_.own_actions), wizard_.selected);
+  const auto action = find_action(action_list(wizard_.own_actions), wizard_.selected_action);
   if (!action || paths.empty()) return;
   auto files = read_action_files(paths);
   if (files) launch_run(*action, std::move(*files), folder);

@@ -42,9 +42,9 @@ std::string action_step_line(std::size_t index, const engine::ActionStep& step) 
 bool CombineArea::run_wizard_command(const engine::CommandSpec& command) {
   const std::string_view id = command.id;
   if (id == "actions.distribution") {
-    wizard_.selected = "Prepare for Distribution";
+    wizard_.selected_action = "Prepare for Distribution";
   } else if (id == "actions.optimize_scans") {
-    wizard_.selected = "Optimize Scanned Documents";
+    wizard_.selected_action = "Optimize Scanned Documents";
   } else if (id != "actions.wizard") {
     return false;
   }
@@ -92,7 +92,8 @@ void CombineArea::draw_wizard_dialog(DialogOutcome& outcome, const ui::Palette& 
   }
   ImGui::Dummy(ImVec2(0, 8));
   const std::vector<engine::ActionPreset> list = action_list(wizard_.own_actions);
-  if (!find_action(list, wizard_.selected)) wizard_.selected = list.empty() ? std::string() : list.front().name;
+  if (!find_action(list, wizard_.selected_action))
+    wizard_.selected_action = list.empty() ? std::string() : list.front().name;
   {
     const ui::kit::GroupGuard column;
     ui::kit::FrameStyle frame;
@@ -104,15 +105,16 @@ void CombineArea::draw_wizard_dialog(DialogOutcome& outcome, const ui::Palette& 
     for (std::size_t i = 0; i < list.size(); ++i) {
       const ui::kit::IdGuard id(static_cast<int>(i));
       const engine::ActionPreset& action = list[i];
-      if (ui::kit::selectable_label(ui, wizard_.selected == action.name, shown_text(action, action.name)).clicked) {
-        wizard_.selected = action.name;
+      if (ui::kit::selectable_label(ui, wizard_.selected_action == action.name, shown_text(action, action.name))
+              .clicked) {
+        wizard_.selected_action = action.name;
       }
     }
   }
   ImGui::SameLine(0, 12);
   {
     const ui::kit::GroupGuard details;
-    if (const auto chosen = find_action(list, wizard_.selected)) draw_details(ui, *chosen, palette);
+    if (const auto chosen = find_action(list, wizard_.selected_action)) draw_details(ui, *chosen, palette);
   }
   ImGui::Dummy(ImVec2(0, 10));
   draw_wizard_buttons(outcome, palette, width);
@@ -125,14 +127,14 @@ void CombineArea::draw_wizard_buttons(DialogOutcome& outcome, const ui::Palette&
   if (ui::kit::button(ui, ui::tr("New Action\u2026")).clicked) wizard_.editor = ActionEditor{};
   // The first own action of that name; one shadowed by a built-in action of the same name is
   // still the one Edit and Delete act on.
-  const auto own = std::ranges::find(wizard_.own_actions, wizard_.selected, &engine::ActionPreset::name);
+  const auto own = std::ranges::find(wizard_.own_actions, wizard_.selected_action, &engine::ActionPreset::name);
   if (own != wizard_.own_actions.end()) {
     ImGui::SameLine();
     if (ui::kit::button(ui, ui::tr("Edit\u2026")).clicked) wizard_.editor = ActionEditor{own->name, *own};
     ImGui::SameLine();
     if (ui::kit::button(ui, ui::tr("Delete")).clicked) {
       wizard_.own_actions.erase(own);
-      wizard_.selected.clear();
+      wizard_.selected_action.clear();
     }
   }
   ImGui::SetCursorPos(ImVec2(left, y));
@@ -157,7 +159,7 @@ void CombineArea::add_wizard_state(nlohmann::json& report) const {
     own.push_back({{"name", action.name}, {"description", action.description}, {"steps", std::move(steps)}});
   }
   report["action_wizard"] = {{"open", app_.dialog_is_open(ModalDialog::Kind::ActionWizard)},
-                             {"selected", wizard_.selected},
+                             {"selected", wizard_.selected_action},
                              {"running", wizard_.job != nullptr},
                              {"editor_open", wizard_.editor.has_value()},
                              {"own_actions", std::move(own)}};

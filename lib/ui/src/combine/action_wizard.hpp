@@ -12,12 +12,12 @@
 namespace quirelet::gui {
 
 struct ActionWizard {
-  std::string selected = "Prepare for Distribution";
+  std::string selected_action = "Prepare for Distribution";  // empty: none
   std::shared_ptr<BatchProgress> job;
   // The user's own actions, in the order they were made; the settings keep them.
   std::vector<engine::ActionPreset> own_actions;
   std::optional<ActionEditor> editor;
-  std::size_t add_step_choice = 0;
+  std::size_t new_step_kind = 0;
 };
 
 // The built-in actions followed by the user's own.

@@ -72,7 +72,7 @@ void CombineArea::add_paths(const std::vector<std::string>& paths) {
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
       // A dropped folder brings its subfolders along.
-      if (!files.empty()) add_files(std::exchange(files, {}));
+      if (!files.empty()) add_combine_files(std::exchange(files, {}));
       add_combine_folder(path, true);
       continue;
     }
@@ -85,12 +85,11 @@ void CombineArea::add_paths(const std::vector<std::string>& paths) {
     }
     files.push_back({picked_file_name(given), std::nullopt, std::move(*bytes), modified_seconds(path)});
   }
-  add_files(std::move(files));
+  add_combine_files(std::move(files));
 }
 
 void CombineArea::pick_files_to_add() {
   platform::FileDialogSpec request;
-  request.title = ui::tr("Add files to combine");
   request.filters = {{"PDF", {"pdf"}}};
   (void)app_.request_file_dialog(platform::FileDialogKind::OpenFiles, std::move(request), {},
                                  [this](App&, std::vector<std::string> paths) { add_paths(paths); });
@@ -172,10 +171,10 @@ void CombineArea::add_open_documents_to_combine(const std::vector<std::size_t>& 
     if (!session->modified && session->path) written = modified_seconds(*session->path);
     files.push_back({std::move(name), std::move(note), std::move(*bytes), written});
   }
-  add_files(std::move(files));
+  add_combine_files(std::move(files));
 }
 
-void CombineArea::add_files(std::vector<AddedFile> files) {
+void CombineArea::add_combine_files(std::vector<AddedFile> files) {
   std::vector<CombineEntry> rows;
   for (AddedFile& file : files) {
     auto status = combine_file_status(file.document, std::nullopt);

@@ -10,6 +10,7 @@
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/cos/document.hpp"
 #include "quirelet/render/inspection.hpp"
+#include "quirelet/render/render_document.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
@@ -50,7 +51,15 @@ std::expected<CombineFileStatus, std::optional<std::string>> combine_file_status
   auto inspection = render::inspect_document(document, base::optional_byte_view(password ? password : empty));
   if (answer == LoadAnswer::Failed && !inspection) return std::unexpected(message);
   CombineFileStatus status;
-  if (inspection) status.page_count = inspection->pages.size();
+  if (inspection) {
+    status.page_count = inspection->pages.size();
+  } else {
+    // Without an inspection the page tree is still counted, with the same password: a file that
+    // can be read but not inspected keeps its page count.
+    render::RenderOpenOptions options;
+    if (password) options.password = std::make_shared<const std::string>(*password);
+    status.page_count = render::RenderDocument::open(document, std::move(options)).page_count();
+  }
   switch (answer) {
     case LoadAnswer::NeedsPassword:
       status.problem = std::string(ui::tr("Password-protected"));

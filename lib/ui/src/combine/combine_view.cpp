@@ -18,6 +18,7 @@
 #include "combine/combine_status.hpp"
 #include "comments/font_scope.hpp"
 #include "home/home_labels.hpp"
+#include "quirelet/engine/display_title.hpp"
 #include "quirelet/ui/kit/access.hpp"
 #include "quirelet/ui/kit/area_button.hpp"
 #include "quirelet/ui/kit/button_row.hpp"
@@ -92,7 +93,7 @@ enum class Simple : std::uint8_t {
   Combine,
   SelectAll
 };
-using Request = std::variant<std::monostate, Click, Step, MoveRow, UnlockRow, Simple, CombineHeaderAction>;
+using CombineTableAction = std::variant<std::monostate, Click, Step, MoveRow, UnlockRow, Simple, CombineHeaderAction>;
 
 // `points` of space before the next item, on top of the gap the layout leaves between items.
 void space(float points) {
@@ -146,7 +147,7 @@ void toolbar_divider() {
 }
 
 // The split pill: "Add files…" itself, and beside it the menu of the other ways to add files.
-void draw_add_pill(ui::kit::Ui& ui, const ui::Palette& palette, Request& request) {
+void draw_add_pill(ui::kit::Ui& ui, const ui::Palette& palette, CombineTableAction& request) {
   const std::string add(ui::tr("Add files\u2026"));
   const std::string more(ui::tr("More ways to add files"));
   float label_width = 0;
@@ -191,6 +192,7 @@ void draw_add_pill(ui::kit::Ui& ui, const ui::Palette& palette, Request& request
   ui::kit::hover_text(ui, right, more);
   if (left.clicked) request = Simple::AddFiles;
   if (right.clicked) ui::kit::open_popup_menu("combine_add_menu");
+  ImGui::SetNextWindowPos(ImVec2(split, max.y + 4), ImGuiCond_Appearing);
   const ui::kit::PopupMenuScope menu(ui, "combine_add_menu", more);
   if (!menu.open()) return;
   ImGui::Dummy(ImVec2(220, 0));
@@ -224,7 +226,7 @@ struct ListButton {
 };
 
 void draw_list_buttons(ui::kit::Ui& ui, const ui::Palette& palette, std::span<const ListButton> buttons,
-                       Request& request) {
+                       CombineTableAction& request) {
   for (const ListButton& b : buttons) {
     // An off button still says, under the pointer, why it is off.
     const auto response =
@@ -242,7 +244,7 @@ void draw_list_buttons(ui::kit::Ui& ui, const ui::Palette& palette, std::span<co
   }
 }
 
-void draw_toolbar(ui::kit::Ui& ui, const ui::Palette& palette, const CombineList& list, Request& request) {
+void draw_toolbar(ui::kit::Ui& ui, const ui::Palette& palette, const CombineList& list, CombineTableAction& request) {
   const char* pick_first = "Select a file first";
   const ListButton edits[] = {
       {"chevron-up", std::string(ui::tr("Move up")), pick_first, can_move(list, true), Simple::MoveUp},
@@ -266,7 +268,7 @@ void draw_toolbar(ui::kit::Ui& ui, const ui::Palette& palette, const CombineList
 }
 
 // Shown in place of the table while the list is empty: what to do, and the two ways to start.
-void draw_empty_state(ui::kit::Ui& ui, const ui::Palette& palette, bool files_hovering, Request& request) {
+void draw_empty_state(ui::kit::Ui& ui, const ui::Palette& palette, bool files_hovering, CombineTableAction& request) {
   const float height = ImGui::GetContentRegionAvail().y;
   ImGui::Dummy(ImVec2(0, std::round(std::max(height * 0.5F - 70, 16.0F) * 32) / 32));
   const float width = ImGui::GetContentRegionAvail().x;
@@ -340,7 +342,7 @@ bool drag_handle(ui::kit::Ui& ui, const ui::Palette& palette, const CombineEntry
   return held;
 }
 
-void draw_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineScreen& screen, Request& request) {
+void draw_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineScreen& screen, CombineTableAction& request) {
   CombineList& list = screen.list;
   std::optional<std::size_t>& dragged = screen.dragged_row;
   const ImVec2 origin = ImGui::GetCursorScreenPos();
@@ -539,7 +541,7 @@ void draw_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineScreen& scre
 
 // The frame the table, or its empty state, stands in.
 void draw_table_frame(ui::kit::Ui& ui, const ui::Palette& palette, CombineScreen& screen, bool files_hovering,
-                      Request& request) {
+                      CombineTableAction& request) {
   // Room below for the summary row; the table never gets less than 120 points.
   const float height = std::max(ImGui::GetContentRegionAvail().y - 34, 120.0F);
   {
@@ -573,7 +575,7 @@ void draw_table_frame(ui::kit::Ui& ui, const ui::Palette& palette, CombineScreen
 
 // The Combine control, disabled with the blocker as its hover text while there is one.
 void combine_button(ui::kit::Ui& ui, const ui::Palette& palette, const std::optional<std::string>& blocker,
-                    Request& request) {
+                    CombineTableAction& request) {
   const std::string combine_text(ui::tr("Combine"));
   const float pill_width = ui::kit::pill_button_width(ui, combine_text);
   ImGui::SameLine(std::max(ImGui::GetWindowContentRegionMax().x - pill_width, 0.0F));
@@ -610,7 +612,7 @@ bool CombineArea::draw_screen(ui::kit::Panels& panels) {
   if (!shown()) return false;
   CombineList& list = screen_.list;
   list.prune_selection();
-  Request request;
+  CombineTableAction request;
   const std::optional<std::string> blocker = combine_blocker(list);
   {
     // The screen keeps 28 points clear at its sides and 20 above and below; the windows it opens
@@ -687,9 +689,9 @@ bool CombineArea::draw_screen(ui::kit::Panels& panels) {
             case Simple::MoveUp: list.move_selected_up(); break;
             case Simple::MoveDown: list.move_selected_down(); break;
             case Simple::Remove: list.remove_selected(); break;
-            // The history stands still while the unlock popup is open.
-            case Simple::Undo: (void)(!screen_.unlock && list.undo_redo(false)); break;
-            case Simple::Redo: (void)(!screen_.unlock && list.undo_redo(true)); break;
+            // The command path, which leaves the history alone while the unlock popup is open.
+            case Simple::Undo: (void)app_.dispatch_command("edit.undo"); break;
+            case Simple::Redo: (void)app_.dispatch_command("edit.redo"); break;
             case Simple::Combine: start_combining(); break;
             case Simple::SelectAll: list.select_all(); break;
           }
@@ -726,14 +728,20 @@ void CombineArea::draw_open_documents_menu() {
                                          enabled_if(!tabs.empty(), "combine_open_documents"));
   if (tabs.empty()) ui::kit::hover_text(app_.ui(), pill, ui::tr("No documents are open"));
   if (pill.clicked && !tabs.empty()) ui::kit::open_popup_menu("open_documents_menu");
+  // The menu hangs from the pill, wherever the pointer was when it opened.
+  ImGui::SetNextWindowPos(ImVec2(static_cast<float>(pill.rect.x0), static_cast<float>(pill.rect.y1) + 4),
+                          ImGuiCond_Appearing);
   const ui::kit::PopupMenuScope menu(app_.ui(), "open_documents_menu", add);
   if (!menu.open()) return;
-  if (ui::kit::menu_entry(app_.ui(), ui::tr("All open documents"))) add_open_documents_to_combine(tabs);
+  if (tabs.size() >= 2 && ui::kit::menu_entry(app_.ui(), ui::tr("All open documents"))) {
+    add_open_documents_to_combine(tabs);
+  }
   for (const std::size_t tab : tabs) {
     const engine::DocumentSession* session = app_.engine().find(documents[tab]);
     const ui::kit::IdGuard id(static_cast<int>(tab));
     // A title in a right-to-left script is listed the way it reads.
-    if (ui::kit::menu_entry(app_.ui(), display_order(session->display_name))) add_open_documents_to_combine({tab});
+    const std::string title = display_order(engine::display_title(*session));
+    if (ui::kit::menu_entry(app_.ui(), title)) add_open_documents_to_combine({tab});
   }
 }
 

@@ -76,7 +76,7 @@ void comments_more_options_menu(ui::kit::Ui& ui, const ui::Palette& palette, Com
 }
 
 void comments_filter_menu(ui::kit::Ui& ui, const std::vector<render::CommentSummary>& comments, CommentFilters& filters,
-                          bool any_active) {
+                          bool any_filter_active) {
   const FilterChoices choices = filter_choices(comments);
   section_heading(ui, "Type");
   for (const std::string& type : choices.types) filter_checkbox(ui, filters.hidden_types, type, ui::tr(type), "type");
@@ -97,7 +97,7 @@ void comments_filter_menu(ui::kit::Ui& ui, const std::vector<render::CommentSumm
   for (const std::string_view key : kCheckmarkKeys) {
     filter_checkbox(ui, filters.hidden_checkmarks, key, ui::tr(key), "checkmark");
   }
-  if (any_active && ui::kit::button(ui, ui::tr("Show all")).clicked) filters.clear();
+  if (any_filter_active && ui::kit::button(ui, ui::tr("Show all")).clicked) filters.clear();
 }
 
 // Where a button's drop-down opens: under the button, its left edge on the button's.
@@ -112,7 +112,7 @@ void comments_panel_header(PanelFrame& frame, float right) {
   CommentsArea& area = *frame.comments;
   CommentsPanelState& state = area.tabs[frame.tab.document_id];
   const auto& comments = frame.session.inspection.annotations;
-  const bool any_active = state.filters.any_active();
+  const bool any_filter_active = state.filters.any_filter_active();
 
   ImGui::SameLine(right - 90);
   const auto more = ui::kit::icon_button(frame.ui, ui::tr("More options"), "ellipsis", 26, false, frame.palette,
@@ -123,12 +123,12 @@ void comments_panel_header(PanelFrame& frame, float right) {
     if (menu.open()) comments_more_options_menu(frame.ui, frame.palette, state, area.comments_hidden, area.command);
   }
   ImGui::SameLine(right - 60);
-  const auto filter = ui::kit::icon_button(frame.ui, ui::tr("Filter comments"), "filter", 26, any_active, frame.palette,
-                                           widget_options(true, "comments_filter"));
+  const auto filter = ui::kit::icon_button(frame.ui, ui::tr("Filter comments"), "filter", 26, any_filter_active,
+                                           frame.palette, widget_options(true, "comments_filter"));
   if (filter.clicked) ui::kit::toggle_popup(kFilterMenu);
   {
     const ui::kit::PopupScope menu(frame.ui, kFilterMenu, 200, under(filter));
-    if (menu.open()) comments_filter_menu(frame.ui, comments, state.filters, any_active);
+    if (menu.open()) comments_filter_menu(frame.ui, comments, state.filters, any_filter_active);
   }
   ImGui::SameLine(right - 30);
   const bool searching = state.search_text.has_value();
@@ -144,10 +144,8 @@ void comments_panel_header(PanelFrame& frame, float right) {
   }
 }
 
-void comment_status_menu(ui::kit::Ui& ui, const render::CommentSummary& comment, const std::string& author_name,
-                         bool enabled, std::optional<engine::EditOperation>& pending_edit) {
-  const ui::kit::SubmenuScope status(ui, ui::tr("Set status"), enabled);
-  if (!status.open()) return;
+void review_status_list(ui::kit::Ui& ui, const render::CommentSummary& comment, const std::string& author_name,
+                        bool enabled, std::optional<engine::EditOperation>& pending_edit) {
   for (const auto& [label, value] : kStatusMenu) {
     if (ui::kit::menu_entry(ui, ui::tr(label), entry_options(enabled, "status-" + std::string(label))).clicked) {
       pending_edit = Op{Op::SetReviewStatus{author_name, comment.page_index, comment.annot_index, value}};
@@ -155,10 +153,8 @@ void comment_status_menu(ui::kit::Ui& ui, const render::CommentSummary& comment,
   }
 }
 
-void comment_colour_menu(ui::kit::Ui& ui, const render::CommentSummary& comment, bool enabled,
+void comment_colour_list(ui::kit::Ui& ui, const render::CommentSummary& comment, bool enabled,
                          std::optional<engine::EditOperation>& pending_edit) {
-  const ui::kit::SubmenuScope colours(ui, ui::tr("Colour"), enabled);
-  if (!colours.open()) return;
   // The swatches the tool bar and the properties dialog offer, the comment's own colour ringed.
   std::optional<std::array<double, 3>> current;
   if (comment.color) current = std::array<double, 3>{(*comment.color)[0], (*comment.color)[1], (*comment.color)[2]};
@@ -170,6 +166,16 @@ void comment_colour_menu(ui::kit::Ui& ui, const render::CommentSummary& comment,
   ui::kit::close_menus();
 }
 
+void comment_context_submenus(ui::kit::Ui& ui, std::optional<engine::EditOperation>& pending_edit,
+                              const std::string& author_name, const render::CommentSummary& comment, bool enabled) {
+  if (const ui::kit::SubmenuScope status(ui, ui::tr("Set status"), enabled); status.open()) {
+    review_status_list(ui, comment, author_name, enabled, pending_edit);
+  }
+  if (const ui::kit::SubmenuScope colours(ui, ui::tr("Colour"), enabled); colours.open()) {
+    comment_colour_list(ui, comment, enabled, pending_edit);
+  }
+}
+
 void comment_card_menu(ui::kit::Ui& ui, const render::CommentSummary& comment, bool marked,
                        const std::string& author_name, CommentsPanelState& state,
                        std::optional<engine::EditOperation>& pending_edit,
@@ -178,7 +184,9 @@ void comment_card_menu(ui::kit::Ui& ui, const render::CommentSummary& comment, b
   if (ui::kit::menu_entry(ui, ui::tr_ctx(ui::current_language(), "comment menu", "Edit")).clicked) {
     state.comment_edit = CommentEdit{key.page, key.index, comment.contents.value_or("")};
   }
-  comment_status_menu(ui, comment, author_name, true, pending_edit);
+  if (const ui::kit::SubmenuScope status(ui, ui::tr("Set status")); status.open()) {
+    review_status_list(ui, comment, author_name, true, pending_edit);
+  }
   if (ui::kit::menu_entry(ui, ui::tr(marked ? "Remove checkmark" : "Mark with checkmark")).clicked) {
     pending_edit = Op{Op::SetCheckmark{author_name, key.page, key.index, !marked}};
   }
@@ -186,7 +194,7 @@ void comment_card_menu(ui::kit::Ui& ui, const render::CommentSummary& comment, b
     ImGui::SetClipboardText(comment.contents.value_or("").c_str());
   if (ui::kit::menu_entry(ui, ui::tr("Properties…")).clicked) state.properties_request = key;
   // Offered whatever the permissions: it changes the tool, not the document.
-  const bool has_tool = comment_tool_for_style(comment).has_value();
+  const bool has_tool = comment_tool_for(comment).has_value();
   if (ui::kit::menu_entry(ui, ui::tr("Make Current Properties Default"), entry_options(has_tool)).clicked) {
     state.make_default_request = key;
   }

@@ -75,16 +75,16 @@ void CommentToolsArea::select_tool(CommentTool tool) {
                      std::string(comment_tool_command_id(tool)));
 }
 
-void CommentToolsArea::ask_attachment_file(std::uint64_t page, annot::Point at) {
+void CommentToolsArea::attach_file_at(std::uint64_t page, annot::Point at) {
   platform::FileDialogSpec request;
   request.title = std::string(ui::tr("Attach a file"));
   app_.request_file_dialog(platform::FileDialogKind::OpenFile, std::move(request), DocumentBinding::of_active_tab(app_),
                            [this, page, at](App&, std::vector<std::string> paths) {
-                             if (!paths.empty()) add_attachment(page, at, paths.front());
+                             if (!paths.empty()) add_attachment_comment(page, at, paths.front());
                            });
 }
 
-void CommentToolsArea::add_attachment(std::uint64_t page, annot::Point at, const std::string& path) {
+void CommentToolsArea::add_attachment_comment(std::uint64_t page, annot::Point at, const std::string& path) {
   const auto unreadable = [&](const std::string& why) {
     app_.set_status(ui::fill_placeholders(ui::tr("Couldn't read {name}: {e}"), {{"name", path}, {"e", why}}));
   };
@@ -106,7 +106,7 @@ void CommentToolsArea::make_style_default(std::uint64_t page, std::uint64_t inde
   if (session == nullptr || !session->document) return;
   const render::CommentSummary* comment = find_comment(session->inspection.annotations, page, index);
   if (comment == nullptr) return;
-  const auto tool = comment_tool_for_style(*comment);
+  const auto tool = comment_tool_for(*comment);
   if (!tool) return;
   const auto properties = annot::read_comment_properties(*session->document, page, index);
   if (!properties) return;

@@ -236,7 +236,7 @@ std::optional<engine::EditOperation> eraser_operation(std::uint64_t page,
   return engine::EditOperation(std::move(batch));
 }
 
-std::optional<CommentTool> comment_tool_for_style(const render::CommentSummary& comment) {
+std::optional<CommentTool> comment_tool_for(const render::CommentSummary& comment) {
   const std::string_view s = comment.subtype;
   const std::string_view intent = comment.intent ? std::string_view(*comment.intent) : std::string_view();
   if (s == "Text") return CommentTool::StickyNote;

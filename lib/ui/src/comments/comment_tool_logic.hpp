@@ -113,7 +113,7 @@ struct CommentToolSettings {
                                                                     std::span<const annot::Point> stroke, double zoom);
 
 // The tool whose default style the comment can become, or none.
-[[nodiscard]] std::optional<CommentTool> comment_tool_for_style(const render::CommentSummary& comment);
+[[nodiscard]] std::optional<CommentTool> comment_tool_for(const render::CommentSummary& comment);
 
 // True for the comments resized by dragging their box: stamps, squares, circles and text boxes
 // other than callouts.

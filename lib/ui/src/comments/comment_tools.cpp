@@ -94,7 +94,7 @@ bool CommentToolsArea::run_tool(const PageToolFrame& frame) {
       const annot::Point at = page_point(frame, *hovered, mouse);
       view.selected_comment.reset();
       if (tool == CommentTool::AttachFile) {
-        ask_attachment_file(hovered->first, at);
+        attach_file_at(hovered->first, at);
         return true;
       }
       CommentComposer composer;

@@ -67,8 +67,8 @@ class CommentToolsArea {
   [[nodiscard]] bool over_link();
   void paint_preview(const PageToolFrame& frame, const DrawnPage& page);
   // Asks for the file a new attachment comment at `at` of `page` carries, then adds it.
-  void ask_attachment_file(std::uint64_t page, annot::Point at);
-  void add_attachment(std::uint64_t page, annot::Point at, const std::string& path);
+  void attach_file_at(std::uint64_t page, annot::Point at);
+  void add_attachment_comment(std::uint64_t page, annot::Point at, const std::string& path);
   void draw_composer(const DocumentTab& tab);
   void delete_selected_on_key();
 

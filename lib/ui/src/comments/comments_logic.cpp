@@ -24,7 +24,7 @@ bool is_check_state(std::string_view state) {
 
 }  // namespace
 
-bool CommentFilters::any_active() const noexcept {
+bool CommentFilters::any_filter_active() const noexcept {
   return !hidden_types.empty() || !hidden_authors.empty() || !hidden_statuses.empty() || !hidden_colours.empty() ||
          !hidden_checkmarks.empty();
 }

@@ -36,7 +36,7 @@ struct CommentFilters {
   std::vector<std::string> hidden_statuses;
   std::vector<std::string> hidden_colours;
   std::vector<std::string> hidden_checkmarks;
-  [[nodiscard]] bool any_active() const noexcept;
+  [[nodiscard]] bool any_filter_active() const noexcept;
   void clear() noexcept;
 };
 

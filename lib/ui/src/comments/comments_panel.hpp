@@ -43,13 +43,16 @@ ui::kit::Bounds comment_card(ui::kit::Ui& ui, CommentCardInput& input);
 void comment_badge(ui::kit::Ui& ui, const ui::Palette& palette, std::optional<std::string_view> icon,
                    std::optional<std::string_view> text, std::array<std::uint8_t, 3> tint);
 
-// The "Set status" and "Colour" submenus of a comment, shared by its card's menu and the page's
-// right-click menu; a choice leaves its edit in `pending_edit`. Disabled, they are shown greyed
-// and do not open.
-void comment_status_menu(ui::kit::Ui& ui, const render::CommentSummary& comment, const std::string& author_name,
-                         bool enabled, std::optional<engine::EditOperation>& pending_edit);
-void comment_colour_menu(ui::kit::Ui& ui, const render::CommentSummary& comment, bool enabled,
+// The pickers inside a comment's "Set status" and "Colour" submenus, shared by its card's menu
+// and the page's right-click menu; a choice leaves its edit in `pending_edit`.
+void review_status_list(ui::kit::Ui& ui, const render::CommentSummary& comment, const std::string& author_name,
+                        bool enabled, std::optional<engine::EditOperation>& pending_edit);
+void comment_colour_list(ui::kit::Ui& ui, const render::CommentSummary& comment, bool enabled,
                          std::optional<engine::EditOperation>& pending_edit);
+// The page's right-click menu's two submenus for the comment under the pointer. Disabled, they
+// are shown greyed and do not open.
+void comment_context_submenus(ui::kit::Ui& ui, std::optional<engine::EditOperation>& pending_edit,
+                              const std::string& author_name, const render::CommentSummary& comment, bool enabled);
 
 // The card's menu entries; the panel draws them into the popup it opens at the card.
 void comment_card_menu(ui::kit::Ui& ui, const render::CommentSummary& comment, bool marked,

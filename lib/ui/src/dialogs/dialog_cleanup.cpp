@@ -42,6 +42,8 @@ void DocumentDialogsArea::draw_remove_hidden_dialog(DialogOutcome& outcome, cons
       ImGui::TableNextColumn();
       const std::string count = row.count == 0 ? std::string(tr("None found")) : std::to_string(row.count);
       ImGui::SetCursorPosX(ImGui::GetCursorPosX() + 90 - ImGui::CalcTextSize(count.c_str()).x);
+      // On the text line of the check box's label beside it.
+      ImGui::AlignTextToFramePadding();
       tinted(app_.ui(), count, palette.text_secondary);
     }
     ImGui::EndTable();

@@ -12,7 +12,7 @@ const engine::DocumentSession* DocumentDialogsArea::active_session() const {
 }
 
 void DocumentDialogsArea::open_page_boxes_for_current_page() {
-  forms_.boxes.pages = PageChoice::CurrentPage;
+  forms_.boxes.page_box_pages = PageChoice::CurrentPage;
   (void)app_.dispatch_command("page.boxes");
 }
 
@@ -34,13 +34,13 @@ bool DocumentDialogsArea::run_command(std::string_view id) {
     const std::vector<std::uint64_t> pages = app_.target_pages();
     if (pages.empty()) return true;
     const auto [low, high] = std::ranges::minmax(pages);
-    forms_.labels.first_page = low + 1;
-    forms_.labels.last_page = high + 1;
+    forms_.labels.from_page = low + 1;
+    forms_.labels.to_page = high + 1;
     app_.open_dialog(ModalDialog::of(Kind::NumberPages));
   } else if (id == "page.rotate_dialog") {
     const engine::DocumentSession* session = active_session();
-    forms_.rotation.to_page = session != nullptr ? std::max<std::size_t>(session->inspection.pages.size(), 1) : 1;
-    forms_.rotation.choice = app_.selected_pages().empty() ? RotateChoice::All : RotateChoice::Selection;
+    forms_.rotation.to = session != nullptr ? std::max<std::size_t>(session->inspection.pages.size(), 1) : 1;
+    forms_.rotation.scope = app_.selected_pages().empty() ? RotateScope::All : RotateScope::Selection;
     app_.open_dialog(ModalDialog::of(Kind::RotatePages));
   } else if (id == "protect.remove_hidden") {
     open_remove_hidden_dialog();
@@ -49,7 +49,7 @@ bool DocumentDialogsArea::run_command(std::string_view id) {
   } else if (id == "help.shortcuts") {
     app_.open_dialog(ModalDialog::of(Kind::Shortcuts));
   } else if (id == "page.boxes") {
-    forms_.boxes.loaded_kind.reset();
+    forms_.boxes.page_box_loaded_kind.reset();
     app_.open_dialog(ModalDialog::of(Kind::PageBoxes));
   } else if (id == "file.properties") {
     app_.open_dialog(ModalDialog{Kind::Properties, std::uint8_t(PropertiesTab::Description)});

@@ -20,15 +20,16 @@ namespace {
 // "From" with the first and last page of `count`, editable only while "From" is chosen.
 void duplicate_page_range_row(ui::kit::Ui& ui, const ui::Palette& palette, DuplicateFieldForm& form,
                               std::uint64_t count) {
-  if (ui::kit::radio_option(ui, tr("From"), !form.all_pages, palette).clicked) form.all_pages = false;
+  if (ui::kit::radio_option(ui, tr("From"), !form.duplicate_all_pages, palette).clicked)
+    form.duplicate_all_pages = false;
   ImGui::SameLine();
   ui::kit::WidgetOptions range;
-  range.enabled = !form.all_pages;
-  (void)ui::kit::number_field(ui, "From page", form.from_page, 1, count, range);
+  range.enabled = !form.duplicate_all_pages;
+  (void)ui::kit::number_field(ui, "From page", form.duplicate_from_page, 1, count, range);
   ImGui::SameLine();
   ui::kit::label(ui, tr("to"));
   ImGui::SameLine();
-  (void)ui::kit::number_field(ui, "To page", form.to_page, 1, count, range);
+  (void)ui::kit::number_field(ui, "To page", form.duplicate_to_page, 1, count, range);
   ImGui::SameLine();
   const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
   ui::kit::label(ui, fill_placeholders(tr("of {name}"), {{"name", std::to_string(count)}}));
@@ -46,15 +47,17 @@ void PageFilesArea::open_duplicate_field_dialog(std::string field_name) {
 void PageFilesArea::draw_duplicate_field_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
   DuplicateFieldForm& form = duplicate_field_;
   const engine::DocumentSession* session = active_document() ? app_.engine().find(*active_document()) : nullptr;
-  if (!form.field_name || session == nullptr) {
+  if (!form.duplicate_field_name || session == nullptr) {
     outcome.close = true;
     return;
   }
   const std::uint64_t count = std::max<std::uint64_t>(session->inspection.pages.size(), 1);
-  ui::kit::label(app_.ui(), fill_placeholders(tr("Duplicate \"{name}\" onto:"), {{"name", *form.field_name}}));
-  if (ui::kit::radio_option(app_.ui(), tr("All pages"), form.all_pages, palette).clicked) form.all_pages = true;
+  ui::kit::label(app_.ui(),
+                 fill_placeholders(tr("Duplicate \"{name}\" onto:"), {{"name", *form.duplicate_field_name}}));
+  if (ui::kit::radio_option(app_.ui(), tr("All pages"), form.duplicate_all_pages, palette).clicked)
+    form.duplicate_all_pages = true;
   duplicate_page_range_row(app_.ui(), palette, form, count);
-  form.to_page = std::max(form.to_page, form.from_page);
+  form.duplicate_to_page = std::max(form.duplicate_to_page, form.duplicate_from_page);
   ImGui::Dummy(ImVec2(0, 12));
   duplicate_field_row(app_.ui(), outcome.duplicate_field, outcome.close, width, palette);
 }
@@ -62,9 +65,9 @@ void PageFilesArea::draw_duplicate_field_dialog(DialogOutcome& outcome, const ui
 void PageFilesArea::duplicate_field_from_dialog() {
   const DuplicateFieldForm& form = duplicate_field_;
   const engine::DocumentSession* session = active_document() ? app_.engine().find(*active_document()) : nullptr;
-  if (!form.field_name || session == nullptr) return;
-  (void)app_.apply_edit(
-      {engine::EditOperation::DuplicateField{*form.field_name, form.pages(session->inspection.pages.size())}});
+  if (!form.duplicate_field_name || session == nullptr) return;
+  (void)app_.apply_edit({engine::EditOperation::DuplicateField{*form.duplicate_field_name,
+                                                               form.pages(session->inspection.pages.size())}});
 }
 
 }  // namespace quirelet::gui

@@ -112,6 +112,7 @@ float dialog_width(Kind kind) noexcept {
     case Kind::About:
     case Kind::RedactProps: return 380;
     case Kind::FieldProps: return 600;
+    case Kind::LinkProps: return 460;
     case Kind::Print: return 820;
     case Kind::Marks: return 720;
     case Kind::RedactSearch:

@@ -6,6 +6,7 @@
 #include "dialogs/document_dialogs_area.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/label_grid.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
@@ -31,7 +32,7 @@ void DocumentDialogsArea::draw_number_pages_dialog(DialogOutcome& outcome, const
   }
   const engine::DocumentSession* session = app_.engine().find(tab->document_id);
   const std::uint64_t pages = session != nullptr ? std::max<std::size_t>(session->inspection.pages.size(), 1) : 1;
-  PageLabelForm& form = forms_.labels;
+  PageLabelsDialogState& form = forms_.labels;
   form.clamp(pages);
   const auto secondary = ui::kit::to_color(palette.text_weak);
   // Cells 12 points apart across and 8 down.
@@ -39,41 +40,35 @@ void DocumentDialogsArea::draw_number_pages_dialog(DialogOutcome& outcome, const
   if (ImGui::BeginTable("number-pages", 2)) {
     ImGui::TableSetupColumn("labels", ImGuiTableColumnFlags_WidthFixed, 110);
     ImGui::TableSetupColumn("controls", ImGuiTableColumnFlags_WidthStretch);
-    const auto row = [this](std::string_view text) {
-      ImGui::TableNextRow();
-      ImGui::TableNextColumn();
-      if (!text.empty()) ui::kit::label(app_.ui(), ui::tr(text));
-      ImGui::TableNextColumn();
-    };
-    row("Pages");
-    page_range_fields(app_.ui(), form.first_page, form.last_page, pages, true, palette.text_weak);
-    row("Style");
+    ui::kit::control_row_label(app_.ui(), ui::tr("Pages"));
+    page_range_fields(app_.ui(), form.from_page, form.to_page, pages, true, palette.text_weak);
+    ui::kit::control_row_label(app_.ui(), ui::tr("Style"));
     std::vector<std::string> styles;
     std::optional<std::size_t> current;
     for (std::size_t i = 0; i < kLabelStyleChoices.size(); ++i) {
       const LabelStyleChoice& choice = kLabelStyleChoices[i];
       styles.emplace_back(choice.translated ? ui::tr(choice.text) : std::string_view(choice.text));
-      if (choice.style == form.style) current = i;
+      if (choice.style == form.label_style) current = i;
     }
     std::size_t picked = 0;
     if (ui::kit::choice_box(app_.ui(), ui::tr("Style"), current ? styles[*current] : std::string(), styles, current,
                             picked, 200)
             .changed) {
-      form.style = kLabelStyleChoices[picked].style;
+      form.label_style = kLabelStyleChoices[picked].style;
     }
-    row("Prefix");
+    ui::kit::control_row_label(app_.ui(), ui::tr("Prefix"));
     ui::kit::TextFieldOptions entry;
     entry.width = 160;
     {
       // The prefix field keeps its own frame: a 1-point edge with corners rounded at 5.
       const ui::kit::StyleVarGuard edge(ImGuiStyleVar_FrameBorderSize, 1.0F);
       const ui::kit::StyleVarGuard corners(ImGuiStyleVar_FrameRounding, 5.0F);
-      (void)ui::kit::text_field(app_.ui(), "Prefix", form.prefix, entry);
+      (void)ui::kit::text_field(app_.ui(), "Prefix", form.label_prefix, entry);
     }
-    row("Start");
-    std::uint64_t start = form.start;
+    ui::kit::control_row_label(app_.ui(), ui::tr("Start"));
+    std::uint64_t start = form.start_number;
     (void)ui::kit::number_field(app_.ui(), "Start", start, 1, kLargestLabelStart);
-    form.start = static_cast<std::uint32_t>(start);
+    form.start_number = static_cast<std::uint32_t>(start);
     ImGui::EndTable();
   }
   form.keep_order();

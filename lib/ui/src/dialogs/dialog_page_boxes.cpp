@@ -42,15 +42,15 @@ double points_per_unit(std::uint8_t units) noexcept {
 
 void PageBoxForm::load(std::uint64_t page, const std::vector<organize::PageBoxRects>& boxes) {
   if (page >= boxes.size()) return;
-  if (loaded_kind == kind && loaded_page == page) return;
-  margins = box_margins(boxes[page], kind);
-  loaded_page = page;
-  loaded_kind = kind;
+  if (page_box_loaded_kind == page_box_kind && page_box_loaded_page == page) return;
+  page_box_margins = box_margins(boxes[page], page_box_kind);
+  page_box_loaded_page = page;
+  page_box_loaded_kind = page_box_kind;
 }
 
 std::vector<std::uint64_t> PageBoxForm::target_pages(std::uint64_t count, std::uint64_t current) const {
   std::vector<std::uint64_t> out;
-  switch (pages) {
+  switch (page_box_pages) {
     case PageChoice::All:
       for (std::uint64_t i = 0; i < count; ++i) out.push_back(i);
       break;
@@ -68,13 +68,14 @@ engine::EditOperation::SetPageBoxes PageBoxForm::to_operation(std::uint64_t coun
   engine::EditOperation::SetPageBoxes operation;
   const auto pages_chosen = target_pages(count, current);
   operation.pages = {pages_chosen.begin(), pages_chosen.end()};
-  operation.box_kind = static_cast<std::uint8_t>(kind);
-  const bool all_zero = std::ranges::all_of(margins, [](double m) { return m == 0; });
-  if (all_zero && kind != PageBoxKind::MediaBox) {
+  operation.box_kind = static_cast<std::uint8_t>(page_box_kind);
+  const bool all_zero = std::ranges::all_of(page_box_margins, [](double m) { return m == 0; });
+  if (all_zero && page_box_kind != PageBoxKind::MediaBox) {
     // Zero margins take the box away, so the page falls back to its media box.
     operation.geometry = organize::BoxRemove{};
   } else {
-    operation.geometry = organize::BoxMargins{margins[0], margins[1], margins[2], margins[3]};
+    operation.geometry =
+        organize::BoxMargins{page_box_margins[0], page_box_margins[1], page_box_margins[2], page_box_margins[3]};
   }
   return operation;
 }

@@ -14,16 +14,16 @@ namespace quirelet::gui {
 enum class PageChoice : std::uint8_t { All, CurrentPage, Range };
 
 struct PageBoxForm {
-  PageChoice pages = PageChoice::All;
+  PageChoice page_box_pages = PageChoice::All;
   std::uint64_t first_page = 1;  // one-based, for Range
   std::uint64_t last_page = 1;
   // The page and box whose margins are loaded; no kind forces a reload.
-  std::uint64_t loaded_page = 0;
-  std::optional<organize::PageBoxKind> loaded_kind;
+  std::uint64_t page_box_loaded_page = 0;
+  std::optional<organize::PageBoxKind> page_box_loaded_kind;
   // Left, bottom, right, top, in points.
-  std::array<double, 4> margins{};
-  std::uint8_t units = 1;  // 0 pt, 1 in, 2 mm
-  organize::PageBoxKind kind = organize::PageBoxKind::CropBox;
+  std::array<double, 4> page_box_margins{};
+  std::uint8_t page_box_units = 1;  // 0 pt, 1 in, 2 mm
+  organize::PageBoxKind page_box_kind = organize::PageBoxKind::CropBox;
 
   // Reads the margins of `kind` on page `page` when they are not loaded yet.
   void load(std::uint64_t page, const std::vector<organize::PageBoxRects>& boxes);

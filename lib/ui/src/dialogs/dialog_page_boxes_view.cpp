@@ -9,6 +9,7 @@
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/font_scope.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/label_grid.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
@@ -24,16 +25,9 @@ constexpr std::array<std::uint8_t, 3> kUnitOrder = {1, 2, 0};
 // How far a margin moves per point dragged, in the shown unit.
 constexpr std::array<float, 3> kUnitDragStep = {0.5F, 0.01F, 0.5F};
 
-void row_label(ui::kit::Ui& ui, std::string_view text) {
-  ImGui::TableNextRow();
-  ImGui::TableNextColumn();
-  ui::kit::label(ui, tr(text));
-  ImGui::TableNextColumn();
-}
-
 void draw_preview(ui::kit::Ui& ui, const organize::PageBoxRects& page, const PageBoxForm& form, std::uint64_t number,
                   const ui::Palette& palette) {
-  const BoxPreview preview = box_preview(page, form.margins);
+  const BoxPreview preview = box_preview(page, form.page_box_margins);
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   ImGui::Dummy(ImVec2(200, 200));
   ImDrawList* list = ImGui::GetWindowDrawList();
@@ -84,21 +78,21 @@ void DocumentDialogsArea::draw_page_boxes_dialog(DialogOutcome& outcome, const u
     if (ImGui::BeginTable("page-boxes-form", 2)) {
       ImGui::TableSetupColumn("labels", ImGuiTableColumnFlags_WidthFixed, 110);
       ImGui::TableSetupColumn("controls", ImGuiTableColumnFlags_WidthStretch);
-      row_label(app_.ui(), "Box");
+      ui::kit::control_row_label(app_.ui(), tr("Box"));
       std::vector<std::string> boxes;
       std::optional<std::size_t> current;
       for (std::size_t i = 0; i < kBoxChoices.size(); ++i) {
         boxes.emplace_back(kBoxChoices[i].first);
-        if (kBoxChoices[i].second == form.kind) current = i;
+        if (kBoxChoices[i].second == form.page_box_kind) current = i;
       }
       std::size_t picked = 0;
       if (ui::kit::choice_box(app_.ui(), tr("Box"), current ? boxes[*current] : std::string(), boxes, current, picked,
                               160)
               .changed) {
-        form.kind = kBoxChoices[picked].second;
+        form.page_box_kind = kBoxChoices[picked].second;
       }
-      row_label(app_.ui(), "Units");
-      const std::uint8_t shown_unit = std::min<std::uint8_t>(form.units, 2);
+      ui::kit::control_row_label(app_.ui(), tr("Units"));
+      const std::uint8_t shown_unit = std::min<std::uint8_t>(form.page_box_units, 2);
       std::vector<std::string> units;
       std::optional<std::size_t> unit_marked;
       for (std::size_t i = 0; i < kUnitOrder.size(); ++i) {
@@ -106,38 +100,39 @@ void DocumentDialogsArea::draw_page_boxes_dialog(DialogOutcome& outcome, const u
         if (kUnitOrder[i] == shown_unit) unit_marked = i;
       }
       if (ui::kit::choice_box(app_.ui(), tr("Units"), kUnits[shown_unit], units, unit_marked, picked, 80).changed) {
-        form.units = kUnitOrder[picked];
+        form.page_box_units = kUnitOrder[picked];
       }
-      const double unit = points_per_unit(form.units);
+      const double unit = points_per_unit(form.page_box_units);
       // Shown top, bottom, left, right; kept left, bottom, right, top.
       constexpr std::array<std::pair<const char*, std::size_t>, 4> kMargins = {
           {{"Top", 3}, {"Bottom", 1}, {"Left", 0}, {"Right", 2}}};
       // Each margin reads with its unit, as in "0.50 in".
-      const std::string format = std::string("%.2f ") + kUnits[std::min<std::size_t>(form.units, 2)];
+      const std::string format = std::string("%.2f ") + kUnits[std::min<std::size_t>(form.page_box_units, 2)];
       for (const auto& [name, index] : kMargins) {
-        row_label(app_.ui(), name);
-        double shown = form.margins[index] / unit;
+        ui::kit::control_row_label(app_.ui(), tr(name));
+        double shown = form.page_box_margins[index] / unit;
         if (ui::kit::decimal_field(app_.ui(), tr(name), shown, 0, 10000, format.c_str(),
                                    ui::kit::DragSpeed{kUnitDragStep[shown_unit]})
                 .changed) {
-          form.margins[index] = std::max(0.0, shown * unit);
+          form.page_box_margins[index] = std::max(0.0, shown * unit);
         }
       }
-      row_label(app_.ui(), "");
-      if (ui::kit::button(app_.ui(), tr("Set to zero")).clicked) form.margins = {};
-      row_label(app_.ui(), "Pages");
-      if (ui::kit::radio_option(app_.ui(), tr("All"), form.pages == PageChoice::All, palette).clicked) {
-        form.pages = PageChoice::All;
+      ui::kit::control_row_label(app_.ui(), "");
+      if (ui::kit::button(app_.ui(), tr("Set to zero")).clicked) form.page_box_margins = {};
+      ui::kit::control_row_label(app_.ui(), tr("Pages"), ui::kit::kRadioOptionHeight);
+      if (ui::kit::radio_option(app_.ui(), tr("All"), form.page_box_pages == PageChoice::All, palette).clicked) {
+        form.page_box_pages = PageChoice::All;
       }
       const std::string current_label =
           ui::fill_placeholders(tr("Current page ({n})"), {{"n", std::to_string(page + 1)}});
-      if (ui::kit::radio_option(app_.ui(), current_label, form.pages == PageChoice::CurrentPage, palette).clicked) {
-        form.pages = PageChoice::CurrentPage;
+      if (ui::kit::radio_option(app_.ui(), current_label, form.page_box_pages == PageChoice::CurrentPage, palette)
+              .clicked) {
+        form.page_box_pages = PageChoice::CurrentPage;
       }
       // Outside a range the fields show the whole document; taking either field up, or
       // "From", chooses the range they show.
       const std::uint64_t top = std::max<std::uint64_t>(count, 1);
-      const bool ranged = form.pages == PageChoice::Range;
+      const bool ranged = form.page_box_pages == PageChoice::Range;
       std::uint64_t from = ranged ? std::clamp<std::uint64_t>(form.first_page, 1, top) : 1;
       std::uint64_t to = ranged ? std::clamp<std::uint64_t>(form.last_page, 1, top) : top;
       bool chosen = ui::kit::radio_option(app_.ui(), tr("From"), ranged, palette).clicked;
@@ -148,7 +143,7 @@ void DocumentDialogsArea::draw_page_boxes_dialog(DialogOutcome& outcome, const u
       ImGui::SameLine();
       chosen = ui::kit::number_field(app_.ui(), "To page", to, 1, top).changed || chosen;
       if (chosen) {
-        form.pages = PageChoice::Range;
+        form.page_box_pages = PageChoice::Range;
         form.first_page = std::min(from, to);
         form.last_page = std::max(from, to);
       }
@@ -171,7 +166,7 @@ void DocumentDialogsArea::apply_page_boxes() {
   const engine::DocumentSession* session = app_.engine().find(tab->document_id);
   const std::uint64_t count = session != nullptr ? session->inspection.pages.size() : 0;
   (void)app_.apply_edit({forms_.boxes.to_operation(count, tab->current_page)});
-  forms_.boxes.loaded_kind.reset();
+  forms_.boxes.page_box_loaded_kind.reset();
 }
 
 }  // namespace quirelet::gui

@@ -185,11 +185,12 @@ void PageFilesArea::draw_split_dialog(DialogOutcome& outcome, const ui::Palette&
   const std::vector<TopBookmark> bookmarks =
       engine::DocumentSession::top_level_bookmarks(app_.engine(), tab->document_id);
   SplitForm& form = forms_.split;
-  if (selected.empty() && form.mode == SplitMode::SelectedPages) form.mode = SplitMode::PageCount;
+  if (selected.empty() && form.split_mode == SplitMode::SelectedPages) form.split_mode = SplitMode::PageCount;
   const auto radio = [&](std::string_view text, SplitMode mode, bool enabled) {
     ui::kit::WidgetOptions options;
     options.enabled = enabled;
-    if (ui::kit::radio_option(app_.ui(), text, form.mode == mode, palette, options).clicked) form.mode = mode;
+    if (ui::kit::radio_option(app_.ui(), text, form.split_mode == mode, palette, options).clicked)
+      form.split_mode = mode;
   };
   // The row under a choice is off as a whole, its label greyed with its field, while another
   // choice is made; the label stands on the field's text line.
@@ -205,13 +206,13 @@ void PageFilesArea::draw_split_dialog(DialogOutcome& outcome, const ui::Palette&
     ImGui::Unindent(24);
   };
   radio(tr("Number of pages"), SplitMode::PageCount, true);
-  indented(form.mode == SplitMode::PageCount, tr("Pages per file"), [&](const ui::kit::WidgetOptions& options) {
-    (void)ui::kit::number_field(app_.ui(), tr("Pages per file"), form.pages_per_file, 1,
+  indented(form.split_mode == SplitMode::PageCount, tr("Pages per file"), [&](const ui::kit::WidgetOptions& options) {
+    (void)ui::kit::number_field(app_.ui(), tr("Pages per file"), form.split_pages_per_file, 1,
                                 std::max<std::uint64_t>(pages, 1), options);
   });
   radio(tr("File size"), SplitMode::FileSize, true);
-  indented(form.mode == SplitMode::FileSize, tr("At most"), [&](const ui::kit::WidgetOptions& options) {
-    (void)ui::kit::decimal_field(app_.ui(), tr("At most"), form.max_megabytes, 0.05, 2000, "%.2f MB",
+  indented(form.split_mode == SplitMode::FileSize, tr("At most"), [&](const ui::kit::WidgetOptions& options) {
+    (void)ui::kit::decimal_field(app_.ui(), tr("At most"), form.split_max_megabytes, 0.05, 2000, "%.2f MB",
                                  ui::kit::DragSpeed{0.1F}, options);
   });
   radio(fill_placeholders(tr("Top-level bookmarks ({n})"), {{"n", std::to_string(bookmarks.size())}}),

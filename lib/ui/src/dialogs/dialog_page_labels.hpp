@@ -9,12 +9,12 @@
 
 namespace quirelet::gui {
 
-struct PageLabelForm {
-  std::string prefix;
-  std::uint64_t first_page = 1;  // one-based
-  std::uint64_t last_page = 1;   // one-based
-  std::uint32_t start = 1;
-  std::uint8_t style = 0;  // the page-label edit's style code, Decimal first
+struct PageLabelsDialogState {
+  std::string label_prefix;
+  std::uint64_t from_page = 1;  // one-based
+  std::uint64_t to_page = 1;    // one-based
+  std::uint32_t start_number = 1;
+  std::uint8_t label_style = 0;  // the page-label edit's style code, Decimal first
 
   // Keeps the range inside 1 … page_count (at least one page) with first ≤ last.
   void clamp(std::uint64_t page_count) noexcept;

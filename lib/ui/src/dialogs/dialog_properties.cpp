@@ -11,6 +11,7 @@
 #include "quirelet/base/utf.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/label_grid.hpp"
 #include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -29,18 +30,21 @@ struct Grid {
   ui::kit::Ui& ui;
   const ui::Palette& palette;
 
-  void label_cell(std::string_view key) const {
+  // A label in the weaker colour beside a control, on the control's text line.
+  void label_cell(std::string_view key, float beside_height = 0) const {
+    const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
+    ui::kit::control_row_label(ui, key.empty() ? std::string_view() : tr(key), beside_height);
+  }
+  // A label and a value, both plain text from the row's top; an empty value is a dash in the
+  // weaker colour.
+  void properties_row(std::string_view key, std::string_view value, bool translate_value = false) const {
     ImGui::TableNextRow();
     ImGui::TableNextColumn();
-    if (!key.empty()) {
+    {
       const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
       ui::kit::label(ui, tr(key));
     }
     ImGui::TableNextColumn();
-  }
-  // A label and a value; an empty value is a dash in the weaker colour.
-  void properties_row(std::string_view key, std::string_view value, bool translate_value = false) const {
-    label_cell(key);
     if (value.empty()) {
       const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(palette.text_weak));
       ui::kit::label(ui, "\u2014");
@@ -81,8 +85,7 @@ std::optional<PropertiesTab> properties_tab_bar(ui::kit::Ui& ui, PropertiesTab c
 void revision_buttons(ui::kit::Ui& ui, const Grid& grid, std::size_t revisions, DialogOutcome& outcome) {
   if (revisions < 2) return;
   constexpr std::size_t kMostOffered = 12;
-  grid.label_cell("Revisions");
-  ui::kit::label(ui, std::to_string(revisions));
+  grid.properties_row("Revisions", std::to_string(revisions));
   const std::size_t last = revisions > kMostOffered ? revisions - kMostOffered : 1;
   for (std::size_t k = revisions - 1; k >= last; --k) {
     const auto pressed =
@@ -173,7 +176,7 @@ void draw_initial_view_controls(ui::kit::Ui& ui, const Grid& grid, engine::Initi
   (void)ui::kit::check_box(ui, tr("Resize window to initial page"), view.fit_window);
   (void)ui::kit::check_box(ui, tr("Center window on screen"), view.center_window);
   (void)ui::kit::check_box(ui, tr("Open in Full Screen mode"), view.full_screen);
-  ImGui::AlignTextToFramePadding();
+  ui::kit::align_text_within(ui::kit::kRadioOptionHeight);
   ui::kit::label(ui, tr("Show:"));
   ImGui::SameLine();
   if (ui::kit::radio_option(ui, tr("File Name"), !view.display_doc_title, palette).clicked) {
@@ -315,7 +318,7 @@ void DocumentDialogsArea::draw_properties_dialog(DialogOutcome& outcome, const u
           if (forms_.view_draft) {
             const ui::kit::DisabledGuard disabled(!may_edit);
             engine::InitialViewSettings& view = forms_.view_draft->settings;
-            grid.label_cell("Binding");
+            grid.label_cell("Binding", ui::kit::kRadioOptionHeight);
             if (ui::kit::radio_option(app_.ui(), tr("Left Edge"), !view.right_to_left, palette).clicked) {
               view.right_to_left = false;
             }

@@ -61,13 +61,25 @@ bool initial_views_differ(const engine::InitialViewSettings& a, const engine::In
   return a.magnification.kind == Kind::Percent && !(a.magnification.percent == b.magnification.percent);
 }
 
+std::optional<engine::EditOperation> next_info_entry_edit(std::size_t& next_key,
+                                                          const std::array<std::string, 4>& current_info,
+                                                          const std::array<std::string, 4>& draft) {
+  for (; next_key < kInfoKeys.size(); ++next_key) {
+    if (base::trim_unicode_white_space(current_info[next_key]) == base::trim_unicode_white_space(draft[next_key])) {
+      continue;
+    }
+    const std::size_t key = next_key++;
+    return engine::EditOperation{engine::EditOperation::SetInfoEntry{std::string(kInfoKeys[key]), draft[key]}};
+  }
+  return std::nullopt;
+}
+
 std::vector<engine::EditOperation> properties_edits(const std::array<std::string, 4>& current_info,
                                                     const engine::InitialViewSettings& current_view,
                                                     const InfoDraft& info, const InitialViewDraft* view) {
   std::vector<engine::EditOperation> edits;
-  for (std::size_t i = 0; i < kInfoKeys.size(); ++i) {
-    if (base::trim_unicode_white_space(current_info[i]) == base::trim_unicode_white_space(info.texts[i])) continue;
-    edits.push_back({engine::EditOperation::SetInfoEntry{std::string(kInfoKeys[i]), info.texts[i]}});
+  for (std::size_t key = 0; auto edit = next_info_entry_edit(key, current_info, info.texts);) {
+    edits.push_back(std::move(*edit));
   }
   if (view != nullptr && view->document == info.document && initial_views_differ(current_view, view->settings)) {
     edits.push_back({engine::EditOperation::SetInitialView{view->settings}});

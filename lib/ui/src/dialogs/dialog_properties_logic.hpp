@@ -33,6 +33,12 @@ struct InitialViewDraft {
 [[nodiscard]] std::array<std::string, 4> current_info_texts(const engine::DocumentSession& session);
 [[nodiscard]] engine::InitialViewSettings current_initial_view(const engine::DocumentSession& session);
 
+// One step of the Info comparison: from the key at `next_key` on, the first whose draft text,
+// trimmed of surrounding white space, differs from the document's, as an Info entry set to the
+// draft as typed; `next_key` moves past it. None once no key is left that differs.
+[[nodiscard]] std::optional<engine::EditOperation> next_info_entry_edit(std::size_t& next_key,
+                                                                        const std::array<std::string, 4>& current_info,
+                                                                        const std::array<std::string, 4>& draft);
 // One SetInfoEntry per changed text (compared trimmed, written as typed), then one
 // SetInitialView when any setting differs; empty when nothing differs.
 [[nodiscard]] std::vector<engine::EditOperation> properties_edits(const std::array<std::string, 4>& current_info,

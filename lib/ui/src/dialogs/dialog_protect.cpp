@@ -9,6 +9,7 @@
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/font_scope.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/label_grid.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/shell/font_set.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -69,13 +70,6 @@ ui::kit::WidgetOptions enabled_if(bool enabled) {
   return options;
 }
 
-void grid_row(ui::kit::Ui& ui, std::string_view text) {
-  ImGui::TableNextRow();
-  ImGui::TableNextColumn();
-  if (!text.empty()) ui::kit::label(ui, tr(text));
-  ImGui::TableNextColumn();
-}
-
 }  // namespace
 
 void DocumentDialogsArea::draw_protect_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
@@ -108,10 +102,10 @@ void DocumentDialogsArea::draw_protect_dialog(DialogOutcome& outcome, const ui::
     if (ImGui::BeginTable("protect-advanced", 2)) {
       ImGui::TableSetupColumn("labels", ImGuiTableColumnFlags_WidthFixed, 110);
       ImGui::TableSetupColumn("controls", ImGuiTableColumnFlags_WidthStretch);
-      grid_row(app_.ui(), "Compatibility");
+      ui::kit::control_row_label(app_.ui(), tr("Compatibility"));
       const auto levels = translated(kLevelLabels);
       code_combo(app_.ui(), tr("Compatibility"), form.compatibility, kLevelOrder, levels);
-      grid_row(app_.ui(), "Encrypt");
+      ui::kit::control_row_label(app_.ui(), tr("Encrypt"), ui::kit::kRadioOptionHeight);
       if (ui::kit::radio_option(app_.ui(), tr("All document contents"), form.encrypt_metadata, palette).clicked) {
         form.encrypt_metadata = true;
       }
@@ -123,9 +117,9 @@ void DocumentDialogsArea::draw_protect_dialog(DialogOutcome& outcome, const ui::
       if (!form.require_for_viewing) {
         constexpr std::array<std::uint8_t, 3> printing_order = {0, 1, 2};
         constexpr std::array<std::uint8_t, 5> changes_order = {0, 1, 2, 3, 4};
-        grid_row(app_.ui(), "Printing allowed");
+        ui::kit::control_row_label(app_.ui(), tr("Printing allowed"));
         code_combo(app_.ui(), tr("Printing allowed"), form.printing, printing_order, translated(kPrinting));
-        grid_row(app_.ui(), "Changes allowed");
+        ui::kit::control_row_label(app_.ui(), tr("Changes allowed"));
         code_combo(app_.ui(), tr("Changes allowed"), form.changes, changes_order, translated(kChanges));
         ImGui::TableNextRow();
         ImGui::TableNextColumn();

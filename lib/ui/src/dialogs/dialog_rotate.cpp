@@ -10,16 +10,16 @@ std::vector<std::uint64_t> RotateDialogState::pages(const std::vector<render::Pa
                                                     const std::vector<std::uint64_t>& selection) const {
   const std::uint64_t count = document_pages.size();
   std::vector<std::uint64_t> candidates;
-  switch (choice) {
-    case RotateChoice::All:
+  switch (scope) {
+    case RotateScope::All:
       for (std::uint64_t i = 0; i < count; ++i) candidates.push_back(i);
       break;
-    case RotateChoice::Selection:
+    case RotateScope::Selection:
       candidates = selection;
       std::ranges::sort(candidates);
       break;
-    case RotateChoice::Range:
-      for (std::uint64_t p = std::max<std::uint64_t>(from_page, 1); p <= std::min(to_page, count); ++p) {
+    case RotateScope::Range:
+      for (std::uint64_t p = std::max<std::uint64_t>(from, 1); p <= std::min(to, count); ++p) {
         candidates.push_back(p - 1);
       }
       break;

@@ -9,13 +9,13 @@
 
 namespace quirelet::gui {
 
-enum class RotateChoice : std::uint8_t { All, Selection, Range };
+enum class RotateScope : std::uint8_t { All, Selection, Range };
 
 struct RotateDialogState {
   std::uint32_t angle = 90;  // 90 clockwise, 180, 270 counterclockwise
-  std::uint64_t from_page = 1;
-  std::uint64_t to_page = 1;
-  RotateChoice choice = RotateChoice::All;
+  std::uint64_t from = 1;
+  std::uint64_t to = 1;
+  RotateScope scope = RotateScope::All;
   std::uint8_t parity_filter = 0;       // 0 even and odd, 1 even only, 2 odd only
   std::uint8_t orientation_filter = 0;  // 0 both, 1 landscape only, 2 portrait only
 

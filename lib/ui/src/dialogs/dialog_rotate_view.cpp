@@ -8,6 +8,7 @@
 #include "dialogs/document_dialogs_area.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/label_grid.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
@@ -15,14 +16,6 @@ namespace quirelet::gui {
 namespace {
 
 using ui::tr;
-
-void row_label(ui::kit::Ui& ui, std::string_view text) {
-  ImGui::TableNextRow();
-  ImGui::TableNextColumn();
-  ImGui::AlignTextToFramePadding();
-  if (!text.empty()) ui::kit::label(ui, tr(text));
-  ImGui::TableNextColumn();
-}
 
 void byte_choice(ui::kit::Ui& ui, std::string_view name, std::uint8_t& value, std::span<const char* const> labels) {
   std::vector<std::string> items;
@@ -47,7 +40,7 @@ void DocumentDialogsArea::draw_rotate_dialog(DialogOutcome& outcome, const ui::P
   if (ImGui::BeginTable("rotate-grid", 2)) {
     ImGui::TableSetupColumn("labels", ImGuiTableColumnFlags_WidthFixed, 110);
     ImGui::TableSetupColumn("controls", ImGuiTableColumnFlags_WidthStretch);
-    row_label(app_.ui(), "Direction:");
+    ui::kit::control_row_label(app_.ui(), tr("Direction:"));
     std::vector<std::string> directions;
     std::optional<std::size_t> current;
     for (std::size_t i = 0; i < kDirections.size(); ++i) {
@@ -60,25 +53,25 @@ void DocumentDialogsArea::draw_rotate_dialog(DialogOutcome& outcome, const ui::P
             .changed) {
       form.angle = kDirections[picked].second;
     }
-    row_label(app_.ui(), "Pages:");
-    if (ui::kit::radio_option(app_.ui(), tr("All"), form.choice == RotateChoice::All, palette).clicked) {
-      form.choice = RotateChoice::All;
+    ui::kit::control_row_label(app_.ui(), tr("Pages:"), ui::kit::kRadioOptionHeight);
+    if (ui::kit::radio_option(app_.ui(), tr("All"), form.scope == RotateScope::All, palette).clicked) {
+      form.scope = RotateScope::All;
     }
-    if (ui::kit::radio_option(app_.ui(), tr("Selection"), form.choice == RotateChoice::Selection, palette).clicked) {
-      form.choice = RotateChoice::Selection;
+    if (ui::kit::radio_option(app_.ui(), tr("Selection"), form.scope == RotateScope::Selection, palette).clicked) {
+      form.scope = RotateScope::Selection;
     }
-    if (ui::kit::inline_radio_option(app_.ui(), tr("From"), form.choice == RotateChoice::Range, palette).clicked) {
-      form.choice = RotateChoice::Range;
+    if (ui::kit::inline_radio_option(app_.ui(), tr("From"), form.scope == RotateScope::Range, palette).clicked) {
+      form.scope = RotateScope::Range;
     }
     ImGui::SameLine();
-    page_range_fields(app_.ui(), form.from_page, form.to_page, count, form.choice == RotateChoice::Range, palette.text);
-    row_label(app_.ui(), "Rotate:");
+    page_range_fields(app_.ui(), form.from, form.to, count, form.scope == RotateScope::Range, palette.text);
+    ui::kit::control_row_label(app_.ui(), tr("Rotate:"));
     byte_choice(app_.ui(), "Rotate:", form.parity_filter, kParities);
-    row_label(app_.ui(), "");
+    ui::kit::control_row_label(app_.ui(), "");
     byte_choice(app_.ui(), "Orientation", form.orientation_filter, kOrientations);
     ImGui::EndTable();
   }
-  form.to_page = std::max(form.to_page, form.from_page);
+  form.to = std::max(form.to, form.from);
   ImGui::Dummy(ImVec2(0, 12));
   const ConfirmAnswer answer = confirm_row(app_.ui(), tr("OK"), true, width, palette);
   if (answer.confirmed) outcome.rotate = true;

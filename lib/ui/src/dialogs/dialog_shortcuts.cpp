@@ -12,14 +12,14 @@
 #include "quirelet/ui/kit/font_scope.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/shell/font_set.hpp"
 #include "quirelet/ui/text/lookup.hpp"
-#include "quirelet/ui/theme/font_names.hpp"
 
 namespace quirelet::gui {
 namespace {
 
 constexpr std::string_view kEllipsis = "\u2026";
-constexpr float kActionSize = 12.5F;
+constexpr float kKeysSize = 12.5F;
 
 constexpr std::array<std::pair<const char*, const char*>, 16> kFixedRows = {{
     {"Next / previous match", "\u2318G / \u21e7\u2318G"},
@@ -42,47 +42,50 @@ constexpr std::array<std::pair<const char*, const char*>, 16> kFixedRows = {{
 
 }  // namespace
 
-std::vector<std::pair<std::string, std::string>> shortcut_rows() {
-  std::vector<std::pair<std::string, std::string>> rows;
+std::vector<ShortcutRow> shortcut_rows() {
+  std::vector<ShortcutRow> rows;
   for (const engine::CommandSpec& command : engine::command_table()) {
     if (!command.shortcut) continue;
-    std::string action(ui::tr(command.label));
-    while (action.ends_with(kEllipsis)) action.resize(action.size() - kEllipsis.size());
-    rows.emplace_back(std::move(action), engine::format_shortcut_label(*command.shortcut));
+    std::string description(ui::tr(command.label));
+    while (description.ends_with(kEllipsis)) description.resize(description.size() - kEllipsis.size());
+    rows.push_back({engine::format_shortcut_label(*command.shortcut), std::move(description)});
   }
-  for (const auto& [action, key] : kFixedRows) rows.emplace_back(ui::tr(action), ui::tr(key));
+  for (const auto& [description, keys] : kFixedRows)
+    rows.push_back({std::string(ui::tr(keys)), std::string(ui::tr(description))});
   return rows;
 }
 
-void DocumentDialogsArea::draw_shortcuts_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
-  const auto rows = shortcut_rows();
-  const float height = std::min(460.0F, static_cast<float>(rows.size()) * (ImGui::GetTextLineHeight() + 6) + 8);
-  // The actions column is as wide as its widest text in the actions' face, so the keys line up
-  // 24 points after the longest action rather than against the far edge.
-  float action_width = 0;
+void shortcut_grid(ui::kit::Ui& ui, std::span<const ShortcutRow> rows) {
+  // The keys' column is as wide as its widest text, so every description starts 24 points after
+  // the longest keys.
+  float keys_width = 0;
   {
-    const ui::kit::FontScope text(app_.ui(), ui::kInterFont, kActionSize);
-    for (const auto& row : rows) action_width = std::max(action_width, ImGui::CalcTextSize(row.first.c_str()).x);
+    const ui::kit::FontScope mono(ui, ui::shell::kMonospaceFamily, kKeysSize);
+    for (const ShortcutRow& row : rows) keys_width = std::max(keys_width, ImGui::CalcTextSize(row.keys.c_str()).x);
   }
   // 24 points between the columns, 6 between the rows.
   const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_CellPadding, ImVec2(12, 3));
-  if (ImGui::BeginTable("shortcuts", 2, ImGuiTableFlags_ScrollY, ImVec2(width, height))) {
-    ImGui::TableSetupColumn("action", ImGuiTableColumnFlags_WidthFixed, std::ceil(action_width));
-    ImGui::TableSetupColumn("key", ImGuiTableColumnFlags_WidthStretch);
-    // What a shortcut does comes first and its key beside it as a plain label: this dialog is read
-    // by looking for an action, so the action leads, rather than the keys-first monospace grid.
-    for (const auto& [action, key] : rows) {
-      ImGui::TableNextRow();
-      ImGui::TableNextColumn();
-      {
-        const ui::kit::FontScope text(app_.ui(), ui::kInterFont, kActionSize);
-        ui::kit::label(app_.ui(), action);
-      }
-      ImGui::TableNextColumn();
-      ui::kit::label(app_.ui(), key);
+  if (!ImGui::BeginTable("shortcuts", 2, ImGuiTableFlags_None)) return;
+  ImGui::TableSetupColumn("keys", ImGuiTableColumnFlags_WidthFixed, std::ceil(keys_width));
+  ImGui::TableSetupColumn("description", ImGuiTableColumnFlags_WidthStretch);
+  for (const ShortcutRow& row : rows) {
+    ImGui::TableNextRow();
+    ImGui::TableNextColumn();
+    {
+      const ui::kit::FontScope mono(ui, ui::shell::kMonospaceFamily, kKeysSize);
+      ui::kit::label(ui, row.keys);
     }
-    ImGui::EndTable();
+    ImGui::TableNextColumn();
+    ui::kit::label(ui, row.description);
   }
+  ImGui::EndTable();
+}
+
+void DocumentDialogsArea::draw_shortcuts_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  const std::vector<ShortcutRow> rows = shortcut_rows();
+  const float height = std::min(460.0F, static_cast<float>(rows.size()) * (ImGui::GetTextLineHeight() + 6) + 8);
+  if (ImGui::BeginChild("shortcuts_scroll", ImVec2(width, height))) shortcut_grid(app_.ui(), rows);
+  ImGui::EndChild();
   ImGui::Dummy(ImVec2(0, 12));
   const RowButton close[] = {{ui::tr("Close"), true, true}};
   if (dialog_button_row(app_.ui(), close, width, palette) == 0) outcome.close = true;

@@ -1,13 +1,25 @@
 #pragma once
 // The rows of the keyboard shortcuts dialog: the command table's shortcuts, then the shortcuts
 // of the page view, find bar and page organizer that no command row carries.
+#include <span>
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "quirelet/ui/kit/ui.hpp"
 
 namespace quirelet::gui {
 
-// (action, key) pairs, translated, in the order the dialog lists them.
-[[nodiscard]] std::vector<std::pair<std::string, std::string>> shortcut_rows();
+struct ShortcutRow {
+  // How the action is triggered, then what it does; both translated.
+  std::string keys;
+  std::string description;
+  friend bool operator==(const ShortcutRow&, const ShortcutRow&) = default;
+};
+
+// The rows in the order the dialog lists them.
+[[nodiscard]] std::vector<ShortcutRow> shortcut_rows();
+
+// The rows as a grid of two columns: the keys in the monospace face, then the description.
+void shortcut_grid(ui::kit::Ui& ui, std::span<const ShortcutRow> rows);
 
 }  // namespace quirelet::gui

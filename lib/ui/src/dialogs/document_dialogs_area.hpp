@@ -77,7 +77,7 @@ class DocumentDialogsArea {
   // The forms whose choices outlive a frame.
   struct Forms {
     PasswordProtectionForm protection;
-    PageLabelForm labels;
+    PageLabelsDialogState labels;
     PageBoxForm boxes;
     RotateDialogState rotation;
     // The rows of the Remove hidden information dialog, counted when it opened.

@@ -67,16 +67,16 @@ std::vector<std::uint64_t> selection_split_points(std::span<const std::uint64_t>
 SplitPreview split_preview(const SplitForm& form, std::uint64_t page_count, std::span<const std::uint64_t> selected,
                            std::span<const TopBookmark> bookmarks) {
   SplitPreview preview;
-  if (form.mode == SplitMode::FileSize) {
+  if (form.split_mode == SplitMode::FileSize) {
     preview.text = ui::fill_placeholders(ui::tr("Each file holds as many of the {n} pages as fit."),
                                          {{"n", std::to_string(page_count)}});
-    preview.pending = SplitRequest{SplitRequest::MaxBytes{split_byte_limit(form.max_megabytes)}};
+    preview.pending = SplitRequest{SplitRequest::MaxBytes{split_byte_limit(form.split_max_megabytes)}};
     return preview;
   }
   // Each request made whole where it is chosen: GCC 12 took a default request assigned over in
   // the cases for one read before it was written.
   const auto [request, plan] = [&]() -> std::pair<SplitRequest, engine::SplitPlan> {
-    switch (form.mode) {
+    switch (form.split_mode) {
       case SplitMode::SelectedPages:
         return {SplitRequest{SplitRequest::Before{{selected.begin(), selected.end()}}},
                 engine::AtPages{{selected.begin(), selected.end()}}};
@@ -88,7 +88,8 @@ SplitPreview split_preview(const SplitForm& form, std::uint64_t page_count, std:
       case SplitMode::FileSize:
       case SplitMode::PageCount: break;
     }
-    return {SplitRequest{SplitRequest::Every{form.pages_per_file}}, engine::EveryPages{form.pages_per_file}};
+    return {SplitRequest{SplitRequest::Every{form.split_pages_per_file}},
+            engine::EveryPages{form.split_pages_per_file}};
   }();
   const std::size_t parts = engine::plan_split_ranges(page_count, plan).size();
   preview.text = parts_text(parts, page_count);

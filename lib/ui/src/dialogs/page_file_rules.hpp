@@ -42,9 +42,9 @@ struct SplitRequest {
 
 // The choices of the Split document dialog, kept for the run.
 struct SplitForm {
-  SplitMode mode = SplitMode::PageCount;
-  std::uint64_t pages_per_file = 1;
-  double max_megabytes = 2.0;
+  SplitMode split_mode = SplitMode::PageCount;
+  std::uint64_t split_pages_per_file = 1;
+  double split_max_megabytes = 2.0;
 };
 
 // A first-level bookmark: its target page (0-based) and title.

@@ -22,15 +22,15 @@ std::optional<engine::EditOperation> take_field_selection(std::optional<FieldWid
 }
 
 void DuplicateFieldForm::open_for(std::string name, std::uint64_t page_count) {
-  field_name = std::move(name);
-  from_page = 1;
-  to_page = std::max<std::uint64_t>(page_count, 1);
-  all_pages = true;
+  duplicate_field_name = std::move(name);
+  duplicate_from_page = 1;
+  duplicate_to_page = std::max<std::uint64_t>(page_count, 1);
+  duplicate_all_pages = true;
 }
 
 std::vector<std::uint64_t> DuplicateFieldForm::pages(std::uint64_t page_count) const {
-  const std::uint64_t first = all_pages ? 1 : std::max<std::uint64_t>(from_page, 1);
-  const std::uint64_t last = all_pages ? page_count : std::min(to_page, page_count);
+  const std::uint64_t first = duplicate_all_pages ? 1 : std::max<std::uint64_t>(duplicate_from_page, 1);
+  const std::uint64_t last = duplicate_all_pages ? page_count : std::min(duplicate_to_page, page_count);
   std::vector<std::uint64_t> chosen;
   for (std::uint64_t page = first; page <= last; ++page) chosen.push_back(page - 1);
   return chosen;

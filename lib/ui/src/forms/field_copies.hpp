@@ -19,10 +19,10 @@ namespace quirelet::gui {
 
 // The Duplicate Field dialog's choices, kept for the run.
 struct DuplicateFieldForm {
-  std::optional<std::string> field_name;  // the field being copied; none closes the dialog
-  std::uint64_t from_page = 1;            // 1-based
-  std::uint64_t to_page = 1;              // 1-based, inclusive
-  bool all_pages = true;
+  std::optional<std::string> duplicate_field_name;  // the field being copied; none closes the dialog
+  std::uint64_t duplicate_from_page = 1;            // 1-based
+  std::uint64_t duplicate_to_page = 1;              // 1-based, inclusive
+  bool duplicate_all_pages = true;
 
   // Ready for `name` on a document of `page_count` pages: every page chosen.
   void open_for(std::string name, std::uint64_t page_count);

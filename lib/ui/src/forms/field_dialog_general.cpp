@@ -26,7 +26,7 @@ constexpr const char* kLineStyles[] = {"Solid", "Dashed", "Beveled", "Inset", "U
 constexpr const char* kRotations[] = {"0\u00B0", "90\u00B0", "180\u00B0", "270\u00B0"};
 
 // "No color" and the swatches for a colour that may be absent.
-void optional_colour_row(const TabContext& tab, std::string_view row, std::optional<forms::RgbColour>& colour) {
+void colour_choice_menu(const TabContext& tab, std::string_view row, std::optional<forms::RgbColour>& colour) {
   bool none = !colour.has_value();
   if (ui::kit::check_box(tab.ui, tr("No color"), none, tab.options(std::string(row))).changed) {
     if (none) {
@@ -118,43 +118,49 @@ void general_tab(const TabContext& tab, FieldDialogState& state, bool& submit) {
   (void)ui::kit::check_box(tab.ui, tr("Required"), state.required, tab.options());
 }
 
-void appearance_tab(const TabContext& tab, FieldDialogState& state) {
-  {
-    const Grid grid("field-text-style", 110, 10);
-    grid.row(tab, "Font Size:");
-    bool automatic = state.font_size == 0;
-    if (ui::kit::check_box(tab.ui, tr("Auto"), automatic, tab.options()).changed) state.font_size = automatic ? 0 : 12;
-    ImGui::SameLine(0, 10);
-    ImGui::SetNextItemWidth(120);
-    double size = state.font_size;
-    ui::kit::WidgetOptions size_options = tab.options();
-    size_options.enabled = tab.enabled && !automatic;
-    constexpr ui::kit::DragSpeed kSizeStep{0.25F};
-    if (!automatic &&
-        ui::kit::decimal_field(tab.ui, tr("Font Size:"), size, 2, 100, "%.2f pt", kSizeStep, size_options).changed) {
-      state.font_size = size;
-    } else if (automatic) {
-      double shown = 0;
-      (void)ui::kit::decimal_field(tab.ui, tr("Font Size:"), shown, 0, 100, "%.2f pt", kSizeStep, size_options);
-    }
-    if (!state.appearance) return;
-    WidgetAppearance& look = *state.appearance;
-    grid.row(tab, "Font:");
-    const std::size_t font = std::min<std::size_t>(look.font, 2);
-    if (const auto chosen = pick(tab, "Font:", kFonts[font], kFonts, font, 200, false)) {
-      look.font = static_cast<std::uint8_t>(*chosen);
-    }
-    grid.row(tab, "Text Color:");
-    if (const auto picked = colour_swatches(tab, "Text Color:", look.text_color)) look.text_color = *picked;
+namespace {
+
+// "Auto" and the size box beside it; the box stays disabled, showing 0, while Auto is ticked.
+void font_size_row(const TabContext& tab, double& font_size) {
+  bool automatic = font_size == 0;
+  if (ui::kit::check_box(tab.ui, tr("Auto"), automatic, tab.options()).changed) font_size = automatic ? 0 : 12;
+  ImGui::SameLine(0, 10);
+  ImGui::SetNextItemWidth(120);
+  double size = font_size;
+  ui::kit::WidgetOptions size_options = tab.options();
+  size_options.enabled = tab.enabled && !automatic;
+  constexpr ui::kit::DragSpeed kSizeStep{0.25F};
+  if (!automatic &&
+      ui::kit::decimal_field(tab.ui, tr("Font Size:"), size, 2, 100, "%.2f pt", kSizeStep, size_options).changed) {
+    font_size = size;
+  } else if (automatic) {
+    double shown = 0;
+    (void)ui::kit::decimal_field(tab.ui, tr("Font Size:"), shown, 0, 100, "%.2f pt", kSizeStep, size_options);
   }
+}
+
+// Font size, and for a field with a look of its own its font and text colour.
+void text_style_grid(const TabContext& tab, FieldDialogState& state) {
+  const Grid grid("field-text-style", 110, 10);
+  grid.row(tab, "Font Size:");
+  font_size_row(tab, state.font_size);
   if (!state.appearance) return;
   WidgetAppearance& look = *state.appearance;
-  section_heading(tab, "Borders and Colors");
+  grid.row(tab, "Font:");
+  const std::size_t font = std::min<std::size_t>(look.font, 2);
+  if (const auto chosen = pick(tab, "Font:", kFonts[font], kFonts, font, 200, false)) {
+    look.font = static_cast<std::uint8_t>(*chosen);
+  }
+  grid.row(tab, "Text Color:");
+  if (const auto picked = colour_swatches(tab, "Text Color:", look.text_color)) look.text_color = *picked;
+}
+
+void borders_grid(const TabContext& tab, WidgetAppearance& look) {
   const Grid grid("field-borders", 110, 8);
   grid.row(tab, "Border Color:");
-  optional_colour_row(tab, "Border Color:", look.border_color);
+  colour_choice_menu(tab, "Border Color:", look.border_color);
   grid.row(tab, "Fill Color:");
-  optional_colour_row(tab, "Fill Color:", look.fill_color);
+  colour_choice_menu(tab, "Fill Color:", look.fill_color);
   grid.row(tab, "Line Thickness:");
   const std::size_t thickness = line_thickness_choice(look.border_width);
   if (const auto chosen = pick(tab, "Line Thickness:", tr(kThickness[thickness]), kThickness, thickness, 200)) {
@@ -165,6 +171,15 @@ void appearance_tab(const TabContext& tab, FieldDialogState& state) {
   if (const auto chosen = pick(tab, "Line Style:", tr(kLineStyles[style]), kLineStyles, style, 200)) {
     look.border_style = static_cast<std::uint8_t>(*chosen);
   }
+}
+
+}  // namespace
+
+void appearance_tab(const TabContext& tab, FieldDialogState& state) {
+  text_style_grid(tab, state);
+  if (!state.appearance) return;
+  section_heading(tab, "Borders and Colors");
+  borders_grid(tab, *state.appearance);
 }
 
 void position_tab(const TabContext& tab, FieldDialogState& state) {

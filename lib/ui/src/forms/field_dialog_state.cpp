@@ -121,12 +121,14 @@ forms::FieldProperties FieldDialogState::diff_field_properties() const {
   if (read_only != was.read_only) change.read_only = read_only;
   if (required != was.required) change.required = required;
   if (multiline != was.multiline) change.multiline = multiline;
-  // The length counts only while its box is ticked (the comb ticks it).
-  const std::uint64_t limit = limit_length ? max_length : 0;
-  if (limit != (was.limit_length ? was.max_length : 0)) change.max_length = limit;
+  // A ticked box or a new count is sent even when the limit stays off: the count alone is kept
+  // while the box is ticked (the comb ticks it), and 0 means no limit.
+  if (limit_length != was.limit_length || max_length != was.max_length) {
+    change.max_length = limit_length ? max_length : 0;
+  }
   if (options != was.options) change.options = options;
   if (std::abs(font_size - was.font_size) > 0.000001) change.font_size = font_size;
-  if (appearance && was.appearance && *appearance != *was.appearance) {
+  if (appearance && (!was.appearance || *appearance != *was.appearance)) {
     change.appearance = field_appearance(*appearance);
   }
   if (format != was.format) change.format = format;
@@ -154,9 +156,11 @@ forms::FieldProperties FieldDialogState::diff_field_properties() const {
     }
   }
   if (locked != was.locked) change.locked = locked;
-  for (std::uint32_t differing = flags ^ was.flags; differing != 0; differing &= differing - 1) {
-    const std::uint32_t bit = differing & (~differing + 1);
-    change.flags.push_back({bit, (flags & bit) != 0});
+  // The bits the dialog's boxes stand for, in the order they are sent; no other bit is.
+  constexpr std::array<std::uint32_t, 10> kSentFlags = {0x800000,  0x2000000, 0x2000,  0x100000, 0x400000,
+                                                        0x1000000, 0x80000,   0x40000, 0x200000, 0x4000000};
+  for (const std::uint32_t bit : kSentFlags) {
+    if (((flags ^ was.flags) & bit) != 0) change.flags.push_back({bit, (flags & bit) != 0});
   }
   if (rect != was.rect) {
     change.rect = std::array<double, 4>{rect[0], rect[1], rect[0] + std::max(rect[2], kSmallestSide),

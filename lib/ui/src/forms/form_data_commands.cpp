@@ -3,6 +3,7 @@
 // spreadsheet).
 #include <filesystem>
 
+#include "app/app.hpp"
 #include "app/document_files.hpp"
 #include "app/picked_files.hpp"
 #include "app/save_preset.hpp"
@@ -76,16 +77,16 @@ void FormDataArea::export_form_data(bool include_comments, bool include_fields) 
     dialog.filters.push_back({"CSV", {"csv"}});
     dialog.filters.push_back({std::string(tr("Text")), {"txt"}});
   }
-  app_.request_file_dialog(
-      platform::FileDialogKind::SaveFile, std::move(dialog), {},
-      [this, request](App&, std::vector<std::string> paths) { export_form_data_to_file(request, paths.front()); });
+  app_.request_file_dialog(platform::FileDialogKind::SaveFile, std::move(dialog), {},
+                           [this, request](App& app, std::vector<std::string> paths) {
+                             // Only a tab with something still typed on it comes to the front to have it committed;
+                             // a refusal there ends the export before anything is written.
+                             if (app.prepare_document_for_save(request.document_id))
+                               export_form_data_to_file(request, paths.front());
+                           });
 }
 
 void FormDataArea::export_form_data_to_file(const FormDataExportRequest& request, const std::string& path) {
-  // The export is of the document the command ran on, shown in front while it is written, with
-  // what is still being typed on it committed.
-  (void)app_.activate_tab_of(request.document_id);
-  if (!app_.flush_pending_edits()) return;
   const auto format = static_cast<std::uint8_t>(form_data_format_for(path));
   auto bytes =
       app_.engine().export_form_data(request.document_id, format, request.include_comments, request.include_fields);
@@ -121,7 +122,7 @@ void FormDataArea::import_form_data_from_file(const std::string& path) {
   }
 }
 
-void FormDataArea::set_button_image_from_file(const std::string& field, const std::string& path) {
+void FormDataArea::apply_button_image(const std::string& field, const std::string& path) {
   if (auto bytes = read_chosen_file(path)) {
     (void)app_.apply_edit({engine::EditOperation::SetButtonImage{field, std::move(*bytes)}});
   }
@@ -134,7 +135,7 @@ void FormDataArea::pick_button_icon(const std::string& field) {
       {std::string(tr("Images")), {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};
   app_.request_file_dialog(
       platform::FileDialogKind::OpenFile, std::move(dialog), DocumentBinding::of_active_tab(app_),
-      [this, field](App&, std::vector<std::string> paths) { set_button_image_from_file(field, paths.front()); });
+      [this, field](App&, std::vector<std::string> paths) { apply_button_image(field, paths.front()); });
 }
 
 void FormDataArea::merge_data_files() {

@@ -110,6 +110,7 @@ void ScriptsArea::draw_console_dialog(DialogOutcome& outcome, const ui::Palette&
 void ScriptsArea::draw_document_scripts_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
   dialog_heading(app_.ui(), "Document JavaScripts");
   ImGui::Dummy(ImVec2(0, 6));
+  ImGui::AlignTextToFramePadding();
   ui::kit::label(app_.ui(), tr("Script Name:"));
   ImGui::SameLine();
   ui::kit::TextFieldOptions name_field;

@@ -53,7 +53,7 @@ Response radio_of_width(Ui& ui, std::string_view label, bool selected, const Pal
   bool clicked = false;
   {
     DisabledGuard disabled(!options.enabled);
-    clicked = ImGui::InvisibleButton(text.c_str(), ImVec2(width, 26));
+    clicked = ImGui::InvisibleButton(text.c_str(), ImVec2(width, kRadioOptionHeight));
   }
   Response r;
   r.id = id;
@@ -62,7 +62,7 @@ Response radio_of_width(Ui& ui, std::string_view label, bool selected, const Pal
   r.clicked = (clicked || semantic) && options.enabled;
   ImDrawList* list = ImGui::GetWindowDrawList();
   const ImVec2 min = ImGui::GetItemRectMin();
-  const ImVec2 centre(min.x + 9, min.y + 13);
+  const ImVec2 centre(min.x + 9, min.y + kRadioOptionHeight / 2);
   const float alpha = options.enabled ? 1.0F : 0.45F;
   Rgba accent = palette.accent;
   accent.a = static_cast<std::uint8_t>(accent.a * alpha);
@@ -78,7 +78,7 @@ Response radio_of_width(Ui& ui, std::string_view label, bool selected, const Pal
   ink.a = static_cast<std::uint8_t>(ink.a * alpha);
   const std::string shown(label);
   const float line = ImGui::GetFontSize();
-  list->AddText(ImVec2(min.x + 26, min.y + (26 - line) / 2), to_color(ink), shown.c_str());
+  list->AddText(ImVec2(min.x + 26, min.y + (kRadioOptionHeight - line) / 2), to_color(ink), shown.c_str());
   AccessNode node = clickable_node(id, Role::Button, label, options.enabled);
   node.selected = selected;
   ui.registry().add(std::move(node));

@@ -1,5 +1,7 @@
 #include "quirelet/ui/kit/label_grid.hpp"
 
+#include <imgui_internal.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -53,6 +55,26 @@ void LabelGrid::label(std::string_view text) {
     }
     ImGui::AlignTextToFramePadding();
     (void)kit::label(ui_, text);
+  }
+  ImGui::TableNextColumn();
+}
+
+void align_text_within(float height) {
+  ImGuiWindow* window = ImGui::GetCurrentWindow();
+  window->DC.CurrLineSize.y = std::max(window->DC.CurrLineSize.y, height);
+  window->DC.CurrLineTextBaseOffset = std::max(window->DC.CurrLineTextBaseOffset, (height - ImGui::GetFontSize()) / 2);
+}
+
+void control_row_label(Ui& ui, std::string_view text, float beside_height) {
+  ImGui::TableNextRow();
+  ImGui::TableNextColumn();
+  if (!text.empty()) {
+    if (beside_height > 0) {
+      align_text_within(beside_height);
+    } else {
+      ImGui::AlignTextToFramePadding();
+    }
+    (void)kit::label(ui, text);
   }
   ImGui::TableNextColumn();
 }

@@ -25,10 +25,21 @@ std::string without_trailing_space(std::string_view text) {
   return std::string(text.substr(0, end));
 }
 
-std::optional<char32_t> first_unencodable_char(const TextBoxEdit& box) {
-  edit::AddedItemKind::Text item = box.format;
-  item.text = without_trailing_space(box.text);
-  return edit::first_undrawable_char(item);
+std::optional<char32_t> TextBoxEdit::first_unencodable_char(UnencodableCache& cache) const {
+  UnencodableCache::Key key{without_trailing_space(text),
+                            format.rect,
+                            format.size,
+                            format.color,
+                            format.bold,
+                            format.italic,
+                            format.family,
+                            format.align};
+  if (cache.entry && cache.entry->key == key) return cache.entry->answer;
+  edit::AddedItemKind::Text item = format;
+  item.text = key.text;
+  const std::optional<char32_t> answer = edit::first_undrawable_char(item);
+  cache.entry = UnencodableCache::Entry{std::move(key), answer};
+  return answer;
 }
 
 std::string unencodable_char_message(char32_t c) {
@@ -50,28 +61,32 @@ std::vector<const edit::AddedItem*> page_added_items(std::span<const edit::Added
   return out;
 }
 
-std::optional<engine::EditOperation> text_box_operation(const TextBoxEdit& box,
-                                                        std::span<const edit::AddedItem> items) {
-  std::string text = without_trailing_space(box.text);
+std::optional<engine::EditOperation> TextBoxEdit::into_operation(std::optional<AddedItemPlace>& new_item_to_select,
+                                                                 std::span<const edit::AddedItem> items) && {
+  std::string kept = without_trailing_space(text);
+  text.clear();
   // Text of white space alone is gone entirely once its trailing white space is.
-  const bool empty = text.empty();
-  const auto on_page = page_added_items(items, box.page);
-  if (box.existing) {
-    if (box.index >= on_page.size()) return std::nullopt;
-    const edit::AddedItem& item = *on_page[box.index];
+  const bool empty = kept.empty();
+  const auto on_page = page_added_items(items, page);
+  if (existing) {
+    // The item is looked up before an emptied box deletes it: a delete names the item by its
+    // own stream, and whatever now has the index of an item that has gone is another item.
+    if (index >= on_page.size()) return std::nullopt;
+    const edit::AddedItem& item = *on_page[index];
     const auto* own = std::get_if<edit::AddedItemKind::Text>(&item.kind);
     if (own == nullptr) return std::nullopt;
-    const engine::AddedItemRef ref{box.page, item.stream_id.number};
+    const engine::AddedItemRef ref{page, item.stream_id.number};
     if (empty) return engine::EditOperation(engine::EditOperation::DeleteAddedItem{ref});
-    if (own->text == text) return std::nullopt;
+    if (own->text == kept) return std::nullopt;
     edit::AddedItemKind::Text changed = *own;
-    changed.text = std::move(text);
+    changed.text = std::move(kept);
     return engine::EditOperation(engine::EditOperation::EditAddedItem{changed, ref});
   }
   if (empty) return std::nullopt;
-  edit::AddedItemKind::Text added = box.format;
-  added.text = std::move(text);
-  return engine::EditOperation(engine::EditOperation::AddTextBox{std::move(added), box.page});
+  new_item_to_select = AddedItemPlace{page, on_page.size()};
+  edit::AddedItemKind::Text added = std::move(format);
+  added.text = std::move(kept);
+  return engine::EditOperation(engine::EditOperation::AddTextBox{std::move(added), page});
 }
 
 std::optional<ItemHandle> item_handle_at(const ViewRect& rect, float x, float y) {

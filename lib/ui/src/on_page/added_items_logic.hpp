@@ -2,17 +2,44 @@
 // The decisions of the text boxes and pictures the program adds to pages, without drawing: the
 // box a click opens, the rectangle a drag leaves, the edit a closed text box makes and the
 // notice for a character the standard fonts cannot draw.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "page_view/page_layout.hpp"
 #include "quirelet/edit/added_items.hpp"
 #include "quirelet/engine/edit_operation.hpp"
 
 namespace quirelet::gui {
+
+// The last encodability check of a tab's text box: what it was asked for (the text without its
+// trailing white space, the box, size, colour and style) and its answer. Asked several times a
+// frame, the check runs again only once one of these changed; a NaN never matches.
+struct UnencodableCache {
+  struct Key {
+    std::string text;
+    content::Rect rect;
+    double size = 0;
+    std::array<double, 3> colour{};
+    bool bold = false;
+    bool italic = false;
+    edit::StandardFamily family = edit::StandardFamily::Helvetica;
+    edit::TextAlign alignment = edit::TextAlign::Left;
+    friend bool operator==(const Key&, const Key&) = default;
+  };
+  struct Entry {
+    Key key;
+    std::optional<char32_t> answer;
+  };
+  std::optional<Entry> entry;
+};
+
+// A page and an item's index among its added items.
+using AddedItemPlace = std::pair<std::uint64_t, std::size_t>;
 
 // The text box being typed: a new one, or one open on the added text item `index` of its page.
 struct TextBoxEdit {
@@ -24,6 +51,16 @@ struct TextBoxEdit {
   bool focus_request = true;
   // Asks the editor to show itself and its notice again.
   bool show_again = false;
+
+  // The first character of the box the standard fonts cannot draw, or none; answered from
+  // `cache` while the box is as it was last asked.
+  [[nodiscard]] std::optional<char32_t> first_unencodable_char(UnencodableCache& cache) const;
+  // What the closed box writes: a new text box (with `new_item_to_select` set to the place it
+  // will take), the item's new text, the item deleted when its text was emptied, or nothing
+  // (empty new box, unchanged text, an item that is gone or a picture). `items` are the
+  // document's added items, all pages, in document order.
+  [[nodiscard]] std::optional<engine::EditOperation> into_operation(std::optional<AddedItemPlace>& new_item_to_select,
+                                                                    std::span<const edit::AddedItem> items) &&;
 };
 
 // A new box at a click (display space, y up): 200 wide, one line of 1.2 x size high, its
@@ -33,18 +70,11 @@ struct TextBoxEdit {
 // The text without trailing white space.
 [[nodiscard]] std::string without_trailing_space(std::string_view text);
 
-// The first character of the box the standard fonts cannot draw, or none.
-[[nodiscard]] std::optional<char32_t> first_unencodable_char(const TextBoxEdit& box);
 [[nodiscard]] std::string unencodable_char_message(char32_t c);
 
 // The items of `page` in their order on the page.
 [[nodiscard]] std::vector<const edit::AddedItem*> page_added_items(std::span<const edit::AddedItem> items,
                                                                    std::uint64_t page);
-
-// What a closed box writes: a new text box, the item's new text, the item deleted when its text
-// was emptied, or nothing (empty new box, unchanged text, an item that is gone or a picture).
-[[nodiscard]] std::optional<engine::EditOperation> text_box_operation(const TextBoxEdit& box,
-                                                                      std::span<const edit::AddedItem> items);
 
 // A corner handle of a selected item: which corner, as left and top flags.
 struct ItemHandle {

@@ -59,7 +59,7 @@ bool is_picture(const edit::AddedItem& item) {
 bool ContentEditArea::text_box_blocks() {
   ContentEditing& state = state_;
   if (!state.text_box) return false;
-  const auto refused = first_unencodable_char(*state.text_box);
+  const auto refused = state.text_box->first_unencodable_char(state.unencodable_cache);
   if (!refused) return false;
   state.text_box->focus_request = true;
   state.text_box->show_again = true;
@@ -72,8 +72,10 @@ bool ContentEditArea::holds_input(std::uint64_t document) const {
   if (state.document_id != document) return false;
   if (state.pending) return true;
   if (state.paragraph_edit && paragraph_edit_operation(*state.paragraph_edit)) return true;
-  return state.text_box &&
-         (first_unencodable_char(*state.text_box) || text_box_operation(*state.text_box, state.items));
+  if (!state.text_box) return false;
+  if (state.text_box->first_unencodable_char(state.unencodable_cache)) return true;
+  std::optional<AddedItemPlace> unused;
+  return TextBoxEdit(*state.text_box).into_operation(unused, state.items).has_value();
 }
 
 bool ContentEditArea::commit_input() {
@@ -89,11 +91,12 @@ bool ContentEditArea::commit_input() {
 void ContentEditArea::commit_text_box() {
   ContentEditing& state = state_;
   if (!state.text_box) return;
-  const TextBoxEdit box = *std::exchange(state.text_box, std::nullopt);
+  TextBoxEdit box = *std::exchange(state.text_box, std::nullopt);
   state.text_box_had_focus = false;
-  if (auto op = text_box_operation(box, state.items)) {
+  std::optional<AddedItemPlace> added;
+  if (auto op = std::move(box).into_operation(added, state.items)) {
     state.pending = std::move(*op);
-    if (!box.existing) state.select_once_added = std::pair{box.page, page_added_items(state.items, box.page).size()};
+    if (added) state.select_once_added = added;
   }
 }
 

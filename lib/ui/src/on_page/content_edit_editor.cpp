@@ -265,7 +265,7 @@ void ContentEditArea::draw_text_box_editor() {
   ImGui::SameLine(0, 2);
   const ui::kit::Response done =
       ui::kit::icon_button(app_.ui(), ui::tr("Done adding text"), "check", 24, false, app_.palette());
-  if (const auto refused = first_unencodable_char(box)) {
+  if (const auto refused = box.first_unencodable_char(state.unencodable_cache)) {
     const ui::kit::StyleColorGuard red(ImGuiCol_Text, IM_COL32(215, 55, 63, 255));
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::max(options.width + 26, 240.0F));
     ui::kit::label(app_.ui(), unencodable_char_message(*refused));

@@ -82,6 +82,8 @@ struct ContentEditing {
   };
   std::optional<ItemGesture> item_gesture;
   std::optional<TextBoxEdit> text_box;
+  // Filled by asking, also while the state is only read.
+  mutable UnencodableCache unencodable_cache;
   std::optional<ViewRect> text_box_screen;
   float text_box_font_pixels = 12;
   bool text_box_had_focus = false;

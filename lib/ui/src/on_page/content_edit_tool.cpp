@@ -103,8 +103,7 @@ void set_content_cursor(const PageToolFrame& frame, std::array<float, 2> pointer
     return;
   }
   const bool editing_here = state.paragraph_edit && state.paragraph_edit->page == page->first;
-  const auto hit =
-      paragraph_hit_test(paragraph_boxes(frame, *page, lists), pointer[0], pointer[1], upright(frame, *page));
+  const auto hit = hit_test_boxes(paragraph_boxes(frame, *page, lists), pointer[0], pointer[1], upright(frame, *page));
   if (!hit) return;
   ImGui::SetMouseCursor(hit->part != BoxHit::Body && !editing_here ? ImGuiMouseCursor_ResizeEW
                                                                    : ImGuiMouseCursor_TextInput);
@@ -179,7 +178,7 @@ void ContentEditArea::paint_edit_overlays(const PageToolFrame& frame) {
       }
     } else if (!editing_here && frame.hovered && page.second.rect.contains(io.MousePos.x, io.MousePos.y) &&
                !image_hit_test(images, io.MousePos.x, io.MousePos.y)) {
-      if (const auto hit = paragraph_hit_test(boxes, io.MousePos.x, io.MousePos.y, upright(frame, page))) {
+      if (const auto hit = hit_test_boxes(boxes, io.MousePos.x, io.MousePos.y, upright(frame, page))) {
         outline_outside(frame.list, boxes[hit->index], kBlue, 1.5F, 2);
         if (upright(frame, page)) paint_grips(frame.list, boxes[hit->index]);
       }
@@ -245,7 +244,7 @@ bool ContentEditArea::run_edit_tool(const PageToolFrame& frame) {
       return true;
     }
     const std::vector<ViewRect> boxes = paragraph_boxes(frame, *page, lists);
-    if (const auto hit = paragraph_hit_test(boxes, pointer[0], pointer[1], upright(frame, *page))) {
+    if (const auto hit = hit_test_boxes(boxes, pointer[0], pointer[1], upright(frame, *page))) {
       gesture.grab = ContentGrab::Paragraph;
       gesture.index = hit->index;
       gesture.part = hit->part;

@@ -65,6 +65,8 @@ bool crop_edges_row(ui::kit::Ui& ui, std::array<double, 4>& percents, bool& comm
   constexpr std::array<const char*, 4> kEdgeNames = {"Crop left", "Crop bottom", "Crop right", "Crop top"};
   for (std::size_t i = 0; i < kEdges.size(); ++i) {
     if (i > 0) ImGui::SameLine(0, 8);
+    // The letter on its field's text line.
+    if (i == 0) ImGui::AlignTextToFramePadding();
     ui::kit::label(ui, kEdges[i]);
     ImGui::SameLine(0, 4);
     ImGui::SetNextItemWidth(52);

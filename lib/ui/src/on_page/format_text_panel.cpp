@@ -138,6 +138,7 @@ struct NumberRow {
 };
 
 bool number_row(const TabContext& tab, const NumberRow& row, double& value) {
+  ImGui::AlignTextToFramePadding();
   ui::kit::label(tab.ui, ui::tr(row.name));
   ImGui::SameLine(130);
   ImGui::SetNextItemWidth(110);

@@ -87,7 +87,7 @@ std::vector<std::uint64_t> OrganizerArea::target_pages() const {
   const DocumentTab* view = app_.active_tab();
   if (view == nullptr) return {};
   const OrganizerTab* tab = state_.find(view->document_id);
-  return pages_to_act_on(tab != nullptr ? tab->selection.pages : PageSet{}, view->current_page);
+  return pages_to_act_on(tab != nullptr ? tab->selection.selected_pages : PageSet{}, view->current_page);
 }
 
 void OrganizerArea::select_pages(std::vector<std::uint64_t> pages) {
@@ -103,21 +103,21 @@ void OrganizerArea::select_pages(std::vector<std::uint64_t> pages) {
     view.view.scroll_request = ScrollRequest{view.current_page, 0};
   }
   PageSelection& selection = state_.tab(view.document_id).selection;
-  selection.pages = PageSet(pages.begin(), pages.end());
-  selection.anchor = pages.empty() ? std::nullopt : std::optional<std::uint64_t>(view.current_page);
+  selection.selected_pages = PageSet(pages.begin(), pages.end());
+  selection.selection_anchor = pages.empty() ? std::nullopt : std::optional<std::uint64_t>(view.current_page);
 }
 
 void OrganizerArea::set_selection(std::uint64_t document, PageSet pages) {
   PageSelection& selection = state_.tab(document).selection;
-  selection.anchor = pages.empty() ? std::nullopt : std::optional<std::uint64_t>(*pages.begin());
-  selection.pages = std::move(pages);
+  selection.selection_anchor = pages.empty() ? std::nullopt : std::optional<std::uint64_t>(*pages.begin());
+  selection.selected_pages = std::move(pages);
 }
 
 std::vector<std::uint64_t> OrganizerArea::selected_pages() const {
   const DocumentTab* view = app_.active_tab();
   const OrganizerTab* tab = view != nullptr ? state_.find(view->document_id) : nullptr;
   if (tab == nullptr) return {};
-  return {tab->selection.pages.begin(), tab->selection.pages.end()};
+  return {tab->selection.selected_pages.begin(), tab->selection.selected_pages.end()};
 }
 
 void OrganizerArea::apply_requests() {
@@ -175,7 +175,7 @@ void OrganizerArea::copy_or_cut_pages(bool cut) {
     const auto before = revision_of(app_.engine(), *id);
     app_.apply_edit(EditOperation::DeletePages{pages});
     if (revision_of(app_.engine(), *id) == before) return;
-    state_.tab(*id).selection.pages.clear();
+    state_.tab(*id).selection.selected_pages.clear();
   }
   app_.set_status(
       ui::fill_placeholders(ui::tr(cut ? "Cut {what}" : "Copied {what}"), {{"what", page_count_text(pages.size())}}));
@@ -258,7 +258,7 @@ void OrganizerArea::insert_files(std::vector<std::pair<std::string, base::Shared
   if (position == start || document_of(app_) != id) return;
   PageSet inserted;
   for (std::uint64_t p = start; p < position; ++p) inserted.insert(p);
-  state_.tab(*id).selection.pages = std::move(inserted);
+  state_.tab(*id).selection.selected_pages = std::move(inserted);
 }
 
 void OrganizerArea::add_state(nlohmann::json& active) const {
@@ -267,7 +267,7 @@ void OrganizerArea::add_state(nlohmann::json& active) const {
   const OrganizerTab* tab = state_.find(view->document_id);
   nlohmann::json selected = nlohmann::json::array();
   if (tab != nullptr) {
-    for (const std::uint64_t page : tab->selection.pages) selected.push_back(page + 1);
+    for (const std::uint64_t page : tab->selection.selected_pages) selected.push_back(page + 1);
   }
   active["organize"] = tab != nullptr && tab->open;
   active["grid_zoom"] = tab != nullptr ? static_cast<double>(tab->thumbnail_scale) : 1.0;

@@ -15,18 +15,18 @@ void select_page_with_modifiers(PageSelection& selection, std::uint64_t page, st
                                 std::uint64_t current_page, SelectModifiers modifiers, bool seed) {
   if (page >= page_count) return;
   if (modifiers.shift) {
-    const std::uint64_t anchor = selection.anchor.value_or(current_page);
-    selection.pages.clear();
-    for (std::uint64_t p = std::min(anchor, page); p <= std::max(anchor, page); ++p) selection.pages.insert(p);
+    const std::uint64_t anchor = selection.selection_anchor.value_or(current_page);
+    selection.selected_pages.clear();
+    for (std::uint64_t p = std::min(anchor, page); p <= std::max(anchor, page); ++p) selection.selected_pages.insert(p);
     return;
   }
   if (modifiers.command) {
-    if (seed && selection.pages.empty() && page != current_page) selection.pages.insert(current_page);
-    if (!selection.pages.erase(page)) selection.pages.insert(page);
+    if (seed && selection.selected_pages.empty() && page != current_page) selection.selected_pages.insert(current_page);
+    if (!selection.selected_pages.erase(page)) selection.selected_pages.insert(page);
   } else {
-    selection.pages = {page};
+    selection.selected_pages = {page};
   }
-  selection.anchor = page;
+  selection.selection_anchor = page;
 }
 
 std::vector<std::uint64_t> pages_to_act_on(const PageSet& selected, std::uint64_t current_page) {

@@ -19,8 +19,8 @@ using PageSet = std::set<std::uint64_t>;
 
 // The pages a tab has selected and where a Shift range starts.
 struct PageSelection {
-  PageSet pages;
-  std::optional<std::uint64_t> anchor;
+  PageSet selected_pages;
+  std::optional<std::uint64_t> selection_anchor;
 };
 
 struct SelectModifiers {

@@ -93,7 +93,7 @@ void draw_select_menu(ui::kit::Ui& ui, BarInputs& in) {
       {"Portrait pages", PageFilter::Portrait}, {"None", PageFilter::None},
   };
   for (const auto& [label, filter] : kEntries) {
-    if (ui::kit::menu_entry(ui, ui::tr(label))) in.tab.selection.pages = pages_matching(in.pages, filter);
+    if (ui::kit::menu_entry(ui, ui::tr(label))) in.tab.selection.selected_pages = pages_matching(in.pages, filter);
   }
 }
 
@@ -180,7 +180,7 @@ void draw_header(ui::kit::Ui& ui, BarInputs& in) {
 
 void draw_bar(ui::kit::Ui& ui, BarInputs& in) {
   ui::kit::boxed_label(
-      ui, organizer_status(in.tab.selection.pages.size(), in.current_page, in.pages.size()), kStatusBox,
+      ui, organizer_status(in.tab.selection.selected_pages.size(), in.current_page, in.pages.size()), kStatusBox,
       {.family = ui::kMediumFamily, .font_size = 13, .colour = in.palette.text_secondary, .id = "organizer_status"});
   draw_toolbar(ui, in);
   draw_header(ui, in);
@@ -201,7 +201,7 @@ void take_keys(BarInputs& in) {
       in.targets.size() < in.pages.size()) {
     store(in.tab, EditOperation::DeletePages{in.targets});
   }
-  if (plain && ImGui::IsKeyPressed(GLFW_KEY_ESCAPE, false)) in.tab.selection.pages.clear();
+  if (plain && ImGui::IsKeyPressed(GLFW_KEY_ESCAPE, false)) in.tab.selection.selected_pages.clear();
 }
 
 struct GridOutcome {
@@ -355,7 +355,7 @@ GridOutcome draw_grid(ui::kit::Ui& ui, BarInputs& in, DocumentTab& view, float p
   const ImVec2 clip1 = draw.GetClipRectMax();
   for (const GridCell& cell : tab.cells) {
     const render::PageInfo& info = in.pages[cell.page];
-    const bool selected = tab.selection.pages.contains(cell.page);
+    const bool selected = tab.selection.selected_pages.contains(cell.page);
     const auto response = ui::kit::tile(
         ui, "cell" + std::to_string(cell.page), ui::fill_placeholders(ui::tr("Page {label}"), {{"label", info.label}}),
         {cell.x0, cell.y0, cell.x1, cell.y1}, tile_options(!pan_busy, in.edits_allowed && !pan_busy, selected));
@@ -371,20 +371,21 @@ GridOutcome draw_grid(ui::kit::Ui& ui, BarInputs& in, DocumentTab& view, float p
     }
     if (response.dragged && in.edits_allowed && !tab.dragged_pages) {
       if (!selected) tab.selection = {{cell.page}, cell.page};
-      tab.dragged_pages = std::vector<std::uint64_t>(tab.selection.pages.begin(), tab.selection.pages.end());
+      tab.dragged_pages =
+          std::vector<std::uint64_t>(tab.selection.selected_pages.begin(), tab.selection.selected_pages.end());
     }
     if (response.secondary_clicked) {
       if (!selected) {
-        tab.selection.pages = {cell.page};
+        tab.selection.selected_pages = {cell.page};
         current_page = cell.page;
       }
       ui::kit::open_popup_menu("organizer_page_menu");
     }
-    const bool filled =
-        tab.selection.pages.contains(cell.page) || (tab.selection.pages.empty() && cell.page == current_page);
+    const bool filled = tab.selection.selected_pages.contains(cell.page) ||
+                        (tab.selection.selected_pages.empty() && cell.page == current_page);
     const ui::kit::FontScope label_face(ui, ui::kMediumFamily, 12);
-    paint_cell(draw, in.palette, cell, paper, picture, info.label, filled, tab.selection.pages.contains(cell.page),
-               response.hovered);
+    paint_cell(draw, in.palette, cell, paper, picture, info.label, filled,
+               tab.selection.selected_pages.contains(cell.page), response.hovered);
   }
   page_menu(ui, tab, in.edits_allowed);
   if (tab.dragged_pages && !tab.cells.empty()) {
@@ -401,8 +402,9 @@ GridOutcome draw_grid(ui::kit::Ui& ui, BarInputs& in, DocumentTab& view, float p
       const std::vector<std::uint64_t> dragged = *std::exchange(tab.dragged_pages, std::nullopt);
       const auto index = organizer_drop_index(tab.cells, pointer.x, pointer.y);
       if (const auto move = index ? drop_move(dragged, *index) : std::nullopt) {
-        tab.selection.pages.clear();
-        for (std::uint64_t p = move->target; p < move->target + dragged.size(); ++p) tab.selection.pages.insert(p);
+        tab.selection.selected_pages.clear();
+        for (std::uint64_t p = move->target; p < move->target + dragged.size(); ++p)
+          tab.selection.selected_pages.insert(p);
         store(tab, EditOperation{*move});
       }
     }
@@ -431,7 +433,7 @@ bool OrganizerArea::draw_screen(ui::kit::Panels& panels, ui::shell::Context& con
   if (session == nullptr || session->inspection.pages.empty()) return false;
   const std::uint64_t count = session->inspection.pages.size();
   // Pages that an edit took away leave the selection.
-  std::erase_if(tab.selection.pages, [&](std::uint64_t page) { return page >= count; });
+  std::erase_if(tab.selection.selected_pages, [&](std::uint64_t page) { return page >= count; });
   view.current_page = std::min(view.current_page, count - 1);
   const bool edits_allowed = this->edits_allowed();
   BarInputs in{tab,
@@ -440,7 +442,7 @@ bool OrganizerArea::draw_screen(ui::kit::Panels& panels, ui::shell::Context& con
                session->inspection.pages,
                edits_allowed,
                session->modified,
-               pages_to_act_on(tab.selection.pages, view.current_page)};
+               pages_to_act_on(tab.selection.selected_pages, view.current_page)};
   GridOutcome outcome;
   {
     const auto central = panels.central("organizer");

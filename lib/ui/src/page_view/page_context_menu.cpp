@@ -147,8 +147,7 @@ void PageMenu::draw(DocumentTab& tab, const engine::DocumentSession& session) {
         comments_.scroll_to_selected(tab.document_id);
         (void)app_.dispatch_command("comment.list");
       }
-      comment_status_menu(app_.ui(), c, author, editable, pending);
-      comment_colour_menu(app_.ui(), c, editable, pending);
+      comment_context_submenus(app_.ui(), pending, author, c, editable);
       const bool marked = review_of(session.inspection.annotations, c).marked;
       if (item(ui::tr(marked ? "Remove checkmark" : "Mark with checkmark"), editable)) {
         pending = engine::EditOperation::SetCheckmark{author, page, index, !marked};
@@ -161,7 +160,7 @@ void PageMenu::draw(DocumentTab& tab, const engine::DocumentSession& session) {
         pending = engine::EditOperation::DeleteComment{page, index};
       }
       if (item(ui::tr("Properties\u2026"), editable)) comments_.open_comment_properties({page, index});
-      if (item(ui::tr("Make Current Properties Default"), comment_tool_for_style(c).has_value())) {
+      if (item(ui::tr("Make Current Properties Default"), comment_tool_for(c).has_value())) {
         app_.make_comment_style_default(page, index);
       }
     } else {

@@ -62,8 +62,8 @@ class PageLinksArea {
   [[nodiscard]] std::optional<std::string>& hover_tip() noexcept { return hover_tip_; }
   [[nodiscard]] const std::optional<std::string>& hover_tip() const noexcept { return hover_tip_; }
   // The address waiting for the user's answer, if any.
-  [[nodiscard]] const std::string* pending_address() const noexcept {
-    return pending_address_ ? &pending_address_->address : nullptr;
+  [[nodiscard]] const std::string* pending_link() const noexcept {
+    return pending_link_ ? &pending_link_->address : nullptr;
   }
   // Every address handed to the system's opener, in order.
   [[nodiscard]] const std::vector<std::string>& opened_addresses() const noexcept { return opened_addresses_; }
@@ -78,7 +78,7 @@ class PageLinksArea {
 
   AreaContext& app_;
   std::optional<std::string> hover_tip_;
-  std::optional<PendingAddress> pending_address_;
+  std::optional<PendingAddress> pending_link_;
   std::list<platform::ChildProcess> openers_;
   std::vector<std::string> opened_addresses_;
 };

@@ -1,10 +1,13 @@
 #include "page_view/page_texture.hpp"
 
+#define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 namespace quirelet::gui {
 
-PageTexture::PageTexture(std::span<const std::uint32_t> pixels, std::uint32_t width, std::uint32_t height)
+PageTexture::PageTexture(std::span<const std::uint32_t> pixels, std::uint32_t width, std::uint32_t height,
+                         std::string_view debug_name)
     : width_(width), height_(height) {
   GLuint name = 0;
   glGenTextures(1, &name);
@@ -21,6 +24,10 @@ PageTexture::PageTexture(std::span<const std::uint32_t> pixels, std::uint32_t wi
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, GL_RGBA,
                GL_UNSIGNED_BYTE, pixels.data());
   glBindTexture(GL_TEXTURE_2D, 0);
+  // A context without debug labels only notes an error no one reads; the texture is unchanged.
+  if (!debug_name.empty()) {
+    glObjectLabel(GL_TEXTURE, name, static_cast<GLsizei>(debug_name.size()), debug_name.data());
+  }
 }
 
 PageTexture& PageTexture::operator=(PageTexture&& other) noexcept {

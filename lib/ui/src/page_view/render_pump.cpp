@@ -31,7 +31,7 @@ bool is_visible(const PageViewState& view, std::uint64_t page) {
   return std::ranges::binary_search(view.visible_pages, page);
 }
 
-bool store_tile(PageViewState& view, const render::RenderResult& result) {
+bool store_tile(PageViewState& view, const render::RenderResult& result, std::uint64_t document) {
   const render::RenderRequest& request = result.request;
   const TileKey key{request.page, request.zoom_key, request.tile.x / kTileSide, request.tile.y / kTileSide};
   view.page_tiles.erase(key);
@@ -40,15 +40,18 @@ bool store_tile(PageViewState& view, const render::RenderResult& result) {
   const std::uint64_t room = held >= kTileBudget ? 0 : kTileBudget - held;
   const std::uint64_t bytes = 4ULL * result.width * result.height;
   if (!is_visible(view, request.page) && room < bytes) return false;
-  view.page_tiles.emplace(key, PageTexture(result.pixels, result.width, result.height));
+  view.page_tiles.emplace(key,
+                     PageTexture(result.pixels, result.width, result.height, texture_debug_name(request, document)));
   return true;
 }
 
-bool store_page_image(PageViewState& view, const render::RenderResult& result, std::uint64_t current_page) {
+bool store_page_image(PageViewState& view, const render::RenderResult& result, std::uint64_t current_page,
+                      std::uint64_t document) {
   const std::uint64_t page = result.request.page;
+  const std::string name = texture_debug_name(result.request, document);
   if ((result.request.zoom_key & kPreviewKeyBit) != 0) {
     view.previews.insert_or_assign(
-        page, PageImage{PageTexture(result.pixels, result.width, result.height), result.request.zoom_key});
+        page, PageImage{PageTexture(result.pixels, result.width, result.height, name), result.request.zoom_key});
     return true;
   }
   const bool thumbnail = (result.request.zoom_key & kThumbnailKeyBit) != 0;
@@ -74,7 +77,8 @@ bool store_page_image(PageViewState& view, const render::RenderResult& result, s
   }
   const std::uint64_t room = held >= budget ? 0 : budget - held;
   if (!visible && room < bytes) return false;
-  cache.emplace(page, PageImage{PageTexture(result.pixels, result.width, result.height), result.request.zoom_key});
+  cache.emplace(page,
+                PageImage{PageTexture(result.pixels, result.width, result.height, name), result.request.zoom_key});
   if (thumbnail) {
     view.stale_thumbnails.erase(page);
   } else {
@@ -86,7 +90,7 @@ bool store_page_image(PageViewState& view, const render::RenderResult& result, s
 // Takes this frame's results: at most 8, 16 MiB of uploads and 4 ms, one for an inline service.
 // Returns whether a page text brought a first find hit that the view is to show.
 bool take_render_results(PageViewState& view, ui::shell::Context& context, render::RenderService& service,
-                         std::uint64_t current_page) {
+                         std::uint64_t current_page, std::uint64_t document) {
   bool show_hit = false;
   const auto start = std::chrono::steady_clock::now();
   const std::size_t allowed = service.is_inline() ? 1 : kResultsPerFrame;
@@ -117,8 +121,9 @@ bool take_render_results(PageViewState& view, ui::shell::Context& context, rende
       view.render_errors[request.page] = *result->error;
     } else if (static_cast<std::uint64_t>(result->width) * result->height == result->pixels.size()) {
       // Only textures really made count towards the frame's upload limit.
-      const bool stored = request.mode == render::RenderMode::Tile ? store_tile(view, *result)
-                                                                   : store_page_image(view, *result, current_page);
+      const bool stored = request.mode == render::RenderMode::Tile
+                              ? store_tile(view, *result, document)
+                              : store_page_image(view, *result, current_page, document);
       if (stored) uploaded += 4ULL * result->width * result->height;
     }
     if (uploaded >= kUploadPerFrame || std::chrono::steady_clock::now() - start >= kIntakeTime) break;
@@ -213,7 +218,7 @@ void PageViewArea::pump_render_requests(ui::shell::Context& context) {
     view.scheduled_requests = std::move(plan.outgoing);
     view_stats_.record_schedule(view.scheduled_requests);
   }
-  if (take_render_results(view, context, *session->render, tab.current_page)) show_search_hit(tab);
+  if (take_render_results(view, context, *session->render, tab.current_page, tab.document_id)) show_search_hit(tab);
   if (!view.scheduled_requests.empty()) context.request_repaint_after(kPollSeconds);
 }
 

@@ -138,4 +138,20 @@ bool same_requests(std::span<const render::RenderRequest> a, std::span<const ren
   return true;
 }
 
+std::string texture_debug_name(const render::RenderRequest& request, std::uint64_t document) {
+  const char* kind = "page-";
+  if (request.mode == render::RenderMode::Tile) {
+    kind = "tile-";
+  } else if ((request.zoom_key & kThumbnailKeyBit) != 0) {
+    kind = "thumb-";
+  } else if ((request.zoom_key & kPreviewKeyBit) != 0) {
+    kind = "grid-";
+  }
+  std::string name = kind + std::to_string(document) + "-" + std::to_string(request.page);
+  if (request.mode == render::RenderMode::Tile) {
+    name += "-" + std::to_string(request.tile.x) + "-" + std::to_string(request.tile.y);
+  }
+  return name;
+}
+
 }  // namespace quirelet::gui

@@ -4,6 +4,7 @@
 // 24 pages, tiles of pages off screen another 128 MiB. Pages on screen are always served.
 #include <cstdint>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -42,7 +43,9 @@ struct SchedulePlan {
 
 inline constexpr std::uint64_t kThumbnailBudget = 24ULL << 20;
 inline constexpr std::uint64_t kThumbnailKeyBit = std::uint64_t{1} << 63;
-// Pages drawn for a preview at its own size carry this bit in their zoom key.
+// Pages drawn for a preview at its own size carry this bit in their zoom key, with the scale's
+// bits below it: the organizer grid and the print dialog's sheet both ask for previews, each at
+// its own scale, so one key for all previews could not tell their pictures apart.
 inline constexpr std::uint64_t kPreviewKeyBit = std::uint64_t{1} << 62;
 
 struct ThumbnailInput {
@@ -67,5 +70,10 @@ struct ThumbnailPlan {
 // Two request lists ask the same when they agree position by position (scales compared as
 // numbers, so a NaN scale never matches).
 [[nodiscard]] bool same_requests(std::span<const render::RenderRequest> a, std::span<const render::RenderRequest> b);
+
+// The name a texture made for `request` of `document` carries for graphics debuggers:
+// "page-", "thumb-", "grid-" or "tile-", the document id, "-" and the page index; a tile's
+// continues with "-", its pixel origin x, "-" and y.
+[[nodiscard]] std::string texture_debug_name(const render::RenderRequest& request, std::uint64_t document);
 
 }  // namespace quirelet::gui

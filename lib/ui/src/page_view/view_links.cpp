@@ -101,7 +101,7 @@ void PageLinksArea::request_open_address(std::string_view address, AddressReques
         ui::fill_placeholders(notice, {{"who", ui::tr(requester_text(who))}, {"e", checked.error().describe()}}));
     return;
   }
-  if (!pending_address_) pending_address_ = PendingAddress{std::move(*checked), who};
+  if (!pending_link_) pending_link_ = PendingAddress{std::move(*checked), who};
 }
 
 void PageLinksArea::draw_address_prompt() {
@@ -109,8 +109,8 @@ void PageLinksArea::draw_address_prompt() {
     const auto ended = it->poll();
     it = !ended || ended->has_value() ? openers_.erase(it) : std::next(it);
   }
-  if (!pending_address_) return;
-  const PendingAddress& pending = *pending_address_;
+  if (!pending_link_) return;
+  const PendingAddress& pending = *pending_link_;
   const bool email = starts_with_mailto(pending.address);
   const ui::Palette palette = app_.palette();
   constexpr float kWidth = 460;
@@ -176,7 +176,7 @@ void PageLinksArea::draw_address_prompt() {
     if (decision == Decision::None && modal.closed_by() != ui::kit::ModalClose::None) decision = Decision::Cancel;
   }
   if (decision == Decision::None) return;
-  const PendingAddress taken = *std::exchange(pending_address_, std::nullopt);
+  const PendingAddress taken = *std::exchange(pending_link_, std::nullopt);
   if (decision == Decision::Open) open_web_page(taken.address);
 }
 

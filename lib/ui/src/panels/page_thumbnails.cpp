@@ -45,12 +45,12 @@ RowLayout lay_out_rows(const std::vector<render::PageInfo>& pages, float thumb_w
 
 void handle_escape(PanelFrame& frame) {
   PageSelection& selection = frame.pages;
-  if (selection.pages.empty() || ImGui::IsAnyItemActive() || ImGui::GetIO().WantTextInput) return;
+  if (selection.selected_pages.empty() || ImGui::IsAnyItemActive() || ImGui::GetIO().WantTextInput) return;
   if (!ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows)) return;
   if (!ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) return;
-  selection.pages.clear();
+  selection.selected_pages.clear();
   const std::uint64_t pages = frame.session.inspection.pages.size();
-  selection.anchor = frame.tab.current_page < pages ? std::optional(frame.tab.current_page) : std::nullopt;
+  selection.selection_anchor = frame.tab.current_page < pages ? std::optional(frame.tab.current_page) : std::nullopt;
 }
 
 // The drop line, the count beside the pointer and the auto-scroll of a drag in progress, and the
@@ -101,8 +101,8 @@ void follow_drag(PanelFrame& frame, const RowLayout& layout, float list_top, flo
   }
   const auto drop = plan_page_drop(*std::exchange(doc.dragged, std::nullopt), insertion, frame.tab.current_page);
   if (!drop) return;
-  frame.pages.pages = PageSet(drop->selection.begin(), drop->selection.end());
-  frame.pages.anchor = drop->selection.front();
+  frame.pages.selected_pages = PageSet(drop->selection.begin(), drop->selection.end());
+  frame.pages.selection_anchor = drop->selection.front();
   frame.area.pending_edit = engine::EditOperation::MovePages{drop->pages, drop->destination};
   frame.area.show_page = PageRequest{drop->current_page, {}};
 }
@@ -132,10 +132,11 @@ constexpr const char* kPageMenu = "thumbnail_page_menu";
 // (the selection, or the current page when nothing is selected); true when it already was.
 bool target_page(PanelFrame& frame, std::uint64_t page) {
   PageSelection& selection = frame.pages;
-  const bool targeted = selection.pages.empty() ? page == frame.tab.current_page : selection.pages.contains(page);
+  const bool targeted =
+      selection.selected_pages.empty() ? page == frame.tab.current_page : selection.selected_pages.contains(page);
   if (!targeted && page < frame.session.inspection.pages.size()) {
-    selection.pages = PageSet{page};
-    selection.anchor = page;
+    selection.selected_pages = PageSet{page};
+    selection.selection_anchor = page;
     frame.area.show_page = PageRequest{page, {}};
   }
   return targeted;
@@ -204,8 +205,8 @@ void click_tile(PanelFrame& frame, std::uint64_t page) {
   const bool command = io.KeyCtrl || io.KeySuper;
   const std::uint64_t count = frame.session.inspection.pages.size();
   if (!io.KeyShift && !command) {
-    frame.pages.pages.clear();
-    frame.pages.anchor = page;
+    frame.pages.selected_pages.clear();
+    frame.pages.selection_anchor = page;
     if (page < count) frame.area.show_page = PageRequest{page, {}};
     return;
   }
@@ -216,7 +217,7 @@ void click_tile(PanelFrame& frame, std::uint64_t page) {
 // pages acted on.
 void start_drag(PanelFrame& frame, std::uint64_t page) {
   const bool targeted = target_page(frame, page);
-  frame.doc.dragged = pages_to_act_on(frame.pages.pages, targeted ? frame.tab.current_page : page);
+  frame.doc.dragged = pages_to_act_on(frame.pages.selected_pages, targeted ? frame.tab.current_page : page);
 }
 
 }  // namespace
@@ -247,7 +248,7 @@ std::vector<render::RenderRequest> draw_thumbnails(PanelFrame& frame) {
     const std::uint64_t page = row;
     ImGui::SetCursorPosY(list_origin + layout.tops[row]);
     ImGui::SetCursorScreenPos(ImVec2(left, ImGui::GetCursorScreenPos().y));
-    const bool selected = frame.pages.pages.contains(page);
+    const bool selected = frame.pages.selected_pages.contains(page);
     const std::string name = ui::fill_placeholders(ui::tr("Page {label}"), {{"label", pages[row].label}});
     const auto cell = ui::kit::row_button(frame.ui, name, ImVec2(thumb_width + 2 * kTilePad, layout.heights[row]),
                                           selected, {.id = "thumb" + std::to_string(page)});

@@ -123,8 +123,8 @@ void PanelsFrameArea::draw_frame(ui::kit::Panels& panels, ui::shell::Context& co
   PageSelection& pages = organizer.tab(tab.document_id).selection;
   // Pages a new document state no longer has leave the selection.
   const std::uint64_t page_count = session->inspection.pages.size();
-  pages.pages.erase(pages.pages.lower_bound(page_count), pages.pages.end());
-  if (pages.anchor && *pages.anchor >= page_count) pages.anchor.reset();
+  pages.selected_pages.erase(pages.selected_pages.lower_bound(page_count), pages.selected_pages.end());
+  if (pages.selection_anchor && *pages.selection_anchor >= page_count) pages.selection_anchor.reset();
   PanelFrame frame{
       app_.ui(), panels_, doc, tab, *session, pages, ui::palette_for(style_is_dark()), context.pixels_per_point()};
   frame.page_edits_allowed = organizer.edits_allowed();

@@ -86,10 +86,11 @@ void draw_header(PanelFrame& frame, SidePanel panel) {
     ImGui::SameLine();
     header_text(frame, row_top, ui::kMediumFamily, 13, frame.palette.text_weak, std::to_string(*count));
   }
-  if (panel == SidePanel::Pages && frame.pages.pages.size() >= 2) {
+  if (panel == SidePanel::Pages && frame.pages.selected_pages.size() >= 2) {
     ImGui::SameLine();
     header_text(frame, row_top, ui::kMediumFamily, 12, frame.palette.link,
-                ui::fill_placeholders(ui::tr("{n} pages selected"), {{"n", std::to_string(frame.pages.pages.size())}}));
+                ui::fill_placeholders(ui::tr("{n} pages selected"),
+                                      {{"n", std::to_string(frame.pages.selected_pages.size())}}));
   }
   // The buttons that follow stand on the row's top again.
   ImGui::SameLine();

@@ -20,6 +20,7 @@
 #include "quirelet/ui/kit/label_grid.hpp"
 #include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/text/line_breaks.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "review/redaction_area.hpp"
 #include "review/redaction_search.hpp"
@@ -60,47 +61,50 @@ void redact_page_range_row(ui::kit::Ui& ui, const ui::Palette& palette, MarkPage
   keep_redact_range(form, count);
 }
 
+// A check box's text broken into lines that end within `room` of the dialog: a long translation
+// takes a second line rather than widening the dialog.
+std::string fitted_check_text(std::string_view text, float room) {
+  const float box = ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x;
+  std::string lines;
+  const auto measure = [](std::string_view piece) {
+    return ImGui::CalcTextSize(piece.data(), piece.data() + piece.size()).x;
+  };
+  for (const std::string_view line : ui::wrap_lines(text, std::max(room - box, 40.0F), measure)) {
+    if (!lines.empty()) lines += '\n';
+    lines += line;
+  }
+  return lines;
+}
+
 // The look of new marks: fill, overlay text and its font, size, colour, repetition and alignment;
-// the overlay rows take input only with "Use overlay text" ticked.
-void redaction_properties_grid(ui::kit::Ui& ui, const ui::Palette& palette, RedactionToolSettings& copy) {
+// the overlay rows take input only with "Use overlay text" ticked. Every row keeps within the
+// dialog's `width`: fields narrow, check box texts and alignment choices wrap.
+void redaction_properties_editor(ui::kit::Ui& ui, const ui::Palette& palette, RedactionProperties& copy, float width) {
   // 12 points between the columns and 10 between the rows; the labels' column takes the longest
   // label whole in any language.
-  ui::kit::LabelGridStyle style;
-  style.least_label_width = 150;
-  // The dialog is as wide as its widest row in the language shown: the longest label beside the
-  // automatic-size box with its size field.
-  {
-    const ImGuiStyle& look = ImGui::GetStyle();
-    float labels = style.least_label_width;
-    for (const std::string_view text :
-         {"Redacted area fill colour:", "Custom text:", "Font:", "Font size:", "Font colour:", "Text alignment:"}) {
-      labels = std::max(labels, ImGui::CalcTextSize(std::string(tr(text)).c_str()).x + 1);
-    }
-    const std::string automatic(tr("Auto-size text to fit redaction region"));
-    const float size_row = ImGui::GetFrameHeight() + look.ItemInnerSpacing.x +
-                           ImGui::CalcTextSize(automatic.c_str()).x + look.ItemSpacing.x + 90;
-    const float top = ImGui::GetCursorPosY();
-    ImGui::Dummy(ImVec2(labels + style.column_gap + std::max(220.0F, size_row), 0));
-    ImGui::SetCursorPosY(top);
-  }
-  ui::kit::LabelGrid grid(ui, "redaction-properties", style);
+  const float right = ImGui::GetCursorScreenPos().x + width;
+  const auto room = [right] { return right - ImGui::GetCursorScreenPos().x; };
+  const auto check = [&](std::string_view text, bool& value, const ui::kit::WidgetOptions& options) {
+    return ui::kit::check_box(ui, fitted_check_text(tr(text), room()), value, options);
+  };
+  ui::kit::LabelGrid grid(ui, "redaction-properties");
   if (!grid.open()) return;
   const auto grid_row = [&](std::string_view text) { grid.label(text.empty() ? text : tr(text)); };
   {
     grid_row("Redacted area fill colour:");
     bool no_fill = !copy.fill.has_value();
-    if (ui::kit::check_box(ui, tr("No colour"), no_fill).changed) set_no_fill(copy, no_fill);
+    if (check("No colour", no_fill, {}).changed) set_no_fill(copy, no_fill);
     grid_row("");
     if (const auto picked = swatch_row(ui, "Fill", copy.fill, true)) copy.fill = *picked;
     grid_row("");
-    (void)ui::kit::check_box(ui, tr("Use overlay text"), copy.use_overlay_text);
+    (void)check("Use overlay text", copy.use_overlay_text, {});
     const bool overlay = copy.use_overlay_text;
     ui::kit::WidgetOptions enabled;
     enabled.enabled = overlay;
     ImGui::BeginDisabled(!overlay);
     grid_row("Custom text:");
     ui::kit::TextFieldOptions text;
-    text.width = 220;
+    text.width = std::min(220.0F, room());
     text.enabled = overlay;
     (void)ui::kit::text_field(ui, tr("Custom text:"), copy.overlay_text, text);
     grid_row("Font:");
@@ -108,18 +112,23 @@ void redaction_properties_grid(ui::kit::Ui& ui, const ui::Palette& palette, Reda
       std::vector<std::string> fonts(kOverlayFontNames.begin(), kOverlayFontNames.end());
       const auto current = std::min<std::size_t>(copy.overlay_font, fonts.size() - 1);
       std::size_t picked = current;
-      if (ui::kit::choice_box(ui, tr("Font:"), fonts[current], fonts, current, picked, 180, enabled).changed) {
+      if (ui::kit::choice_box(ui, tr("Font:"), fonts[current], fonts, current, picked, std::min(180.0F, room()),
+                              enabled)
+              .changed) {
         copy.overlay_font = static_cast<std::uint8_t>(picked);
       }
     }
     grid_row("Font size:");
     bool automatic = copy.overlay_font_size <= 0;
-    if (ui::kit::check_box(ui, tr("Auto-size text to fit redaction region"), automatic, enabled).changed) {
+    if (check("Auto-size text to fit redaction region", automatic, enabled).changed) {
       set_auto_font_size(copy, automatic);
     }
     if (copy.overlay_font_size > 0) {
+      // Beside the box when it fits there, else on the line below it.
+      constexpr float kSizeFieldWidth = 90;
       ImGui::SameLine();
-      ImGui::SetNextItemWidth(90);
+      if (room() < kSizeFieldWidth) ImGui::NewLine();
+      ImGui::SetNextItemWidth(kSizeFieldWidth);
       (void)ui::kit::decimal_field(ui, tr("Font size"), copy.overlay_font_size, kOverlayFontSizeLow,
                                    kOverlayFontSizeHigh, "%.0f pt", enabled);
     }
@@ -128,14 +137,16 @@ void redaction_properties_grid(ui::kit::Ui& ui, const ui::Palette& palette, Reda
       copy.overlay_colour = *picked;
     }
     grid_row("");
-    (void)ui::kit::check_box(ui, tr("Repeat overlay text"), copy.repeat_overlay_text, enabled);
+    (void)check("Repeat overlay text", copy.repeat_overlay_text, enabled);
     grid_row("Text alignment:");
     for (std::size_t i = 0; i < kOverlayAlignmentLabels.size(); ++i) {
-      if (i > 0) ImGui::SameLine();
-      if (ui::kit::inline_radio_option(ui, tr(kOverlayAlignmentLabels[i]), copy.overlay_alignment == i, palette,
-                                       enabled)
-              .clicked &&
-          overlay) {
+      const std::string choice(tr(kOverlayAlignmentLabels[i]));
+      if (i > 0) {
+        ImGui::SameLine();
+        // An inline option is its 26-point circle, the label and 4 points after it.
+        if (room() < 30 + ImGui::CalcTextSize(choice.c_str()).x) ImGui::NewLine();
+      }
+      if (ui::kit::inline_radio_option(ui, choice, copy.overlay_alignment == i, palette, enabled).clicked && overlay) {
         copy.overlay_alignment = static_cast<std::uint8_t>(i);
       }
     }
@@ -197,13 +208,12 @@ void RedactionArea::draw_search_dialog(DialogOutcome& outcome, const ui::Palette
 
 void RedactionArea::draw_props_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
   ui::kit::Ui& ui = app_.ui();
-  RedactionToolSettings copy = forms_.redaction_tool;
-  redaction_properties_grid(ui, palette, copy);
+  RedactionProperties copy = forms_.redaction_tool;
+  redaction_properties_editor(ui, palette, copy, width);
   ImGui::Dummy(ImVec2(0, 12));
   // Every change counts at once, so there is nothing to cancel: OK only ends the dialog.
   forms_.redaction_tool = copy;
-  // The row ends at the dialog's right edge, which the grid may have pushed past `width`.
-  audit_ok_row(ui, outcome.close, std::max(width, ImGui::GetContentRegionAvail().x), palette);
+  audit_ok_row(ui, outcome.close, width, palette);
 }
 
 void RedactionArea::draw_apply_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {

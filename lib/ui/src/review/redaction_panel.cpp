@@ -13,6 +13,16 @@
 #include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
+namespace {
+
+// "Redact all", the primary pill of the row; drawn off while there is no mark to apply.
+ui::kit::Response redact_all_button(ui::kit::Ui& ui, const ui::Palette& palette, bool enabled) {
+  ui::kit::WidgetOptions options;
+  options.enabled = enabled;
+  return ui::kit::text_pill_button(ui, ui::tr("Redact all"), true, palette, options);
+}
+
+}  // namespace
 
 std::optional<std::string_view> redaction_mark_row(ui::kit::Ui& ui, const ui::Palette& palette, std::uint64_t marks) {
   ImGui::Dummy(ImVec2(0, 8));
@@ -38,7 +48,7 @@ std::optional<std::string_view> redaction_mark_row(ui::kit::Ui& ui, const ui::Pa
   ui::kit::WidgetOptions options;
   options.enabled = marks > 0;
   std::optional<std::string_view> chosen;
-  if (ui::kit::text_pill_button(ui, redact, true, palette, options).clicked && options.enabled) chosen = "redact.apply";
+  if (redact_all_button(ui, palette, options.enabled).clicked && options.enabled) chosen = "redact.apply";
   ImGui::SameLine();
   if (ui::kit::text_pill_button(ui, clear, false, palette, options).clicked && options.enabled) chosen = "redact.clear";
   return chosen;

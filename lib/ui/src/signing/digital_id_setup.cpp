@@ -68,7 +68,7 @@ void finish_setup(SignDialogState& state, std::size_t index) {
 
 }  // namespace
 
-bool SigningArea::draw_configure_step(SignDialogState& state, const ui::Palette& palette, float width) {
+bool SigningArea::configure_step(SignDialogState& state, const ui::Palette& palette, float width) {
   DigitalIdSetup& setup = state.setup;
   dialog_heading(app_.ui(), "Configure a Digital ID for Signing");
   if (ui::kit::radio_option(app_.ui(), tr("Use a Digital ID from a file"), !setup.create_new, palette).clicked) {

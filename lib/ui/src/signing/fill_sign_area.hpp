@@ -39,7 +39,7 @@ class FillSignArea {
   void open_pad(bool initials, bool change);
   void draw_pad_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   // The saved signature and initials entries of the Fill & Sign tools; the command chosen.
-  std::optional<std::string> tools_menu(const ui::Palette& palette);
+  std::optional<std::string> fill_sign_tools_menu(const ui::Palette& palette);
   [[nodiscard]] nlohmann::json report() const;
 
  private:
@@ -57,7 +57,7 @@ class FillSignArea {
                                                                               annot::Point at) const;
   // The texture of a saved value (a picture, or a typed text drawn at `typed_size`), made again
   // only when the value changed.
-  void* signature_texture(SignaturePreview& slot, const SignatureSource& source, TypedSize typed_size = {});
+  void* signature_image_texture(SignaturePreview& slot, const SignatureSource& source, TypedSize typed_size = {});
 
   AreaContext& app_;
   FillSignState state_;

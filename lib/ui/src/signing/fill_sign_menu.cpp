@@ -55,7 +55,7 @@ void paint_fitted(ImDrawList& list, void* texture, float width, float height, Im
 
 }  // namespace
 
-std::optional<std::string> FillSignArea::tools_menu(const ui::Palette& palette) {
+std::optional<std::string> FillSignArea::fill_sign_tools_menu(const ui::Palette& palette) {
   // The entries keep one width whether the menu or the tool panel holds them.
   ImGui::Dummy(ImVec2(std::clamp(ImGui::GetContentRegionAvail().x, 240.0F, 248.0F), 0));
   std::optional<std::string> chosen;
@@ -98,10 +98,10 @@ void FillSignArea::saved_signature_row(bool initials, std::optional<std::string>
   if (const auto* drawn = std::get_if<ui::DrawnMark>(&*saved)) {
     paint_drawn_preview(list, drawn->strokes, inner_min, inner_max);
   } else if (const auto* image = std::get_if<ui::ImageMark>(&*saved)) {
-    paint_fitted(list, signature_texture(slot, *saved), static_cast<float>(image->image.width),
+    paint_fitted(list, signature_image_texture(slot, *saved), static_cast<float>(image->image.width),
                  static_cast<float>(image->image.height), inner_min, inner_max);
   } else {
-    paint_fitted(list, signature_texture(slot, *saved), 480, 104, inner_min, inner_max);
+    paint_fitted(list, signature_image_texture(slot, *saved), 480, 104, inner_min, inner_max);
   }
   const auto side_button = [&](std::string_view icon, std::string_view hover, std::string_view suffix,
                                std::string_view command) {

@@ -57,7 +57,8 @@ ui::kit::TextFieldOptions fill_text_options(bool focus, float width) {
 
 }  // namespace
 
-void* FillSignArea::signature_texture(SignaturePreview& slot, const SignatureSource& source, TypedSize typed_size) {
+void* FillSignArea::signature_image_texture(SignaturePreview& slot, const SignatureSource& source,
+                                            TypedSize typed_size) {
   if (!slot.made_from || !same_source(*slot.made_from, source) || !slot.texture) {
     slot.texture.reset();
     if (const auto* image = std::get_if<ui::ImageMark>(&source)) {
@@ -140,7 +141,7 @@ bool FillSignArea::run_tool(const PageToolFrame& frame) {
     const auto& saved = initials ? app_.settings().initials : app_.settings().signature;
     std::array<ImVec2, 4> on_screen;
     for (std::size_t i = 0; i < 4; ++i) on_screen[i] = frame.to_view(*page, (*corners)[i].x, (*corners)[i].y);
-    if (void* texture = signature_texture(state_.cursor_image, *saved)) {
+    if (void* texture = signature_image_texture(state_.cursor_image, *saved)) {
       frame.list.AddImageQuad(texture, on_screen[0], on_screen[1], on_screen[2], on_screen[3], {0, 0}, {1, 0}, {1, 1},
                               {0, 1});
     }
@@ -242,9 +243,10 @@ void FillSignArea::draw_text_entry() {
     // The finish and discard buttons sit close beside the field, 2 points apart.
     const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(2, 2));
     const ui::Palette palette = app_.palette();
+    // The two buttons name themselves in English whatever the interface language.
     const auto row_button = [&](std::string_view name, std::string_view icon) {
       ImGui::SameLine();
-      const ui::kit::Response pressed = ui::kit::icon_button(app_.ui(), ui::tr(name), icon, 24, false, palette);
+      const ui::kit::Response pressed = ui::kit::icon_button(app_.ui(), name, icon, 24, false, palette);
       over_buttons = over_buttons || pressed.hovered;
       return pressed.clicked;
     };

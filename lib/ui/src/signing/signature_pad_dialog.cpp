@@ -165,7 +165,7 @@ void FillSignArea::draw_pad_typed(SignatureEditor& pad, std::string_view what, c
   const auto [min, max] = preview_pad(palette);
   // Twice the pad's size, so the script stays sharp on the pad.
   const TypedSize size{static_cast<std::uint32_t>(2 * kPadWidth), static_cast<std::uint32_t>(2 * kPadHeight)};
-  if (void* texture = signature_texture(state_.pad_preview, ui::TypedMark{pad.record.text}, size)) {
+  if (void* texture = signature_image_texture(state_.pad_preview, ui::TypedMark{pad.record.text}, size)) {
     ImGui::GetWindowDrawList()->AddImage(texture, {min.x + 4, min.y + 4}, {max.x - 4, max.y - 4});
   }
 }
@@ -241,7 +241,7 @@ void FillSignArea::draw_pad_image(SignatureEditor& pad, const ui::Palette& palet
   const auto [min, max] = preview_pad(palette);
   if (!pad.record.image) return;
   const ui::SignatureImage& image = *pad.record.image;
-  void* texture = signature_texture(state_.pad_preview, ui::ImageMark{image});
+  void* texture = signature_image_texture(state_.pad_preview, ui::ImageMark{image});
   if (texture == nullptr || image.width == 0 || image.height == 0) return;
   // Filled in one direction, small pictures enlarged.
   const float room_w = max.x - min.x - 16, room_h = max.y - min.y - 16;

@@ -28,8 +28,8 @@ class SigningArea {
   void paint_box(const PageToolFrame& frame);
   // Forgets the rectangle being drawn.
   // Lists the system store's identities after the remembered files and opens the signing dialog.
-  void open_sign_dialog(const SignRequest& request);
-  void draw_sign_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void refresh_digital_ids(const SignRequest& request);
+  void show_sign_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   // Nothing typed into the signing dialog, its passwords least of all, outlives it.
   void forget_dialog() { state_.dialog.reset(); }
   void draw_certificate_viewer(DialogOutcome& outcome, const ui::Palette& palette, float width);
@@ -55,7 +55,7 @@ class SigningArea {
   void export_certificate(const sign::Certificate& certificate);
   bool draw_choose_id_step(SignDialogState& state, const ui::Palette& palette, float width);
   bool draw_sign_as_step(SignDialogState& state, const ui::Palette& palette, float width);
-  bool draw_configure_step(SignDialogState& state, const ui::Palette& palette, float width);
+  bool configure_step(SignDialogState& state, const ui::Palette& palette, float width);
   // The Sign button's work: opens the ID and asks where to save; true once the save dialog shows.
   bool start_signing(SignDialogState& state);
   void continue_with_id_file(SignDialogState& state);

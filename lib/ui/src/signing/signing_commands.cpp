@@ -40,7 +40,7 @@ bool SigningArea::run_command(const engine::CommandSpec& command) {
     app_.set_status("Drag to draw the area where the signature should appear.");
   } else if (id == "sign.certify_invisible") {
     const DocumentTab* tab = app_.active_tab();
-    open_sign_dialog({tab ? tab->current_page : 0, std::nullopt, std::nullopt, true, 2});
+    refresh_digital_ids({tab ? tab->current_page : 0, std::nullopt, std::nullopt, true, 2});
   } else if (id == "sign.validate") {
     app_.engine().set_trusted_certificates(app_.engine().trusted_certificates());
     app_.show_signatures_panel();
@@ -76,7 +76,7 @@ void SigningArea::sign_in_drawn_box(DocumentTab& tab) {
   if (!box) return;
   // One rectangle, one signature: the tool is put down as the dialog opens.
   app_.set_page_tool({}, {});
-  open_sign_dialog({box->page, box->rect, std::nullopt, state_.box_certifies, 2});
+  refresh_digital_ids({box->page, box->rect, std::nullopt, state_.box_certifies, 2});
 }
 
 void SigningArea::paint_box(const PageToolFrame& frame) {

@@ -189,7 +189,7 @@ std::expected<sign::DigitalId, std::string> open_digital_id(const DigitalIdEntry
 
 }  // namespace
 
-void SigningArea::draw_sign_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+void SigningArea::show_sign_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
   if (!state_.dialog) {
     outcome.close = true;
     return;
@@ -198,7 +198,7 @@ void SigningArea::draw_sign_dialog(DialogOutcome& outcome, const ui::Palette& pa
   bool close = true;
   switch (state.step) {
     case SignDialogStep::ChooseId: close = draw_choose_id_step(state, palette, width); break;
-    case SignDialogStep::Configure: close = draw_configure_step(state, palette, width); break;
+    case SignDialogStep::Configure: close = configure_step(state, palette, width); break;
     case SignDialogStep::SignAs: close = draw_sign_as_step(state, palette, width); break;
   }
   if (close) outcome.close = true;
@@ -309,8 +309,10 @@ bool SigningArea::start_signing(SignDialogState& state) {
                                               [this, pending](App&, std::vector<std::string> paths) {
                                                 if (paths.empty()) return;
                                                 auto signed_file = sign_and_save(*pending, paths.front());
+                                                // The engine's and the writer's own words: shown as
+                                                // they are, not looked up in the catalog.
                                                 if (!signed_file && !signed_file.error().empty()) {
-                                                  app_.set_status(signed_file.error());
+                                                  app_.show_error(signed_file.error());
                                                 }
                                               });
   if (!shown) state.error = std::string();

@@ -19,7 +19,7 @@ const platform::CertificateStoreSettings& SigningArea::certificate_store() {
   return state_.store;
 }
 
-void SigningArea::open_sign_dialog(const SignRequest& request) {
+void SigningArea::refresh_digital_ids(const SignRequest& request) {
   std::vector<DigitalIdEntry>& ids = app_.digital_ids();
   drop_store_entries(ids);
   // Without a store folder this system has no personal store to list.
@@ -128,7 +128,7 @@ void SigningArea::act_on_panel(SignaturePanelAction action) {
           open_signed_version(request.length);
         } else if constexpr (std::is_same_v<Request, signature_action::SignField>) {
           const DocumentTab* tab = app_.active_tab();
-          open_sign_dialog({tab ? tab->current_page : 0, std::nullopt, request.field, false, 2});
+          refresh_digital_ids({tab ? tab->current_page : 0, std::nullopt, request.field, false, 2});
         } else if constexpr (std::is_same_v<Request, signature_action::ExportCertificate>) {
           export_certificate(request.certificate);
         } else if constexpr (std::is_same_v<Request, signature_action::ShowCertificates>) {

@@ -864,6 +864,39 @@ TEST_F(WindowNativeDialog, ReplacePagesWithAFileChosenAfterAnEditChangesNothing)
   EXPECT_TRUE(state["dialog"].is_null()) << state["dialog"].dump();
 }
 
+// An export is written for the document it was asked for; a tab chosen while its dialog was
+// open stays in front, since nothing was left typed on the exported one.
+TEST_F(WindowNativeDialog, AnExportAnsweredAfterSwitchingTabsLeavesTheChosenTabInFront) {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Annots [4 0 R] >>");
+  pdf.add("<< /Type /Annot /Subtype /Text /Rect [20 20 40 40] /Contents (Check the total) >>");
+  const fs::path noted = scratch_.path() / "noted.pdf";
+  std::ofstream(noted, std::ios::binary) << pdf.build("/Root 1 0 R");
+  const fs::path plain = scratch_.path() / "plain.pdf";
+  std::ofstream(plain, std::ios::binary) << testing_pages::blank_pages_pdf(1, 200, 200);
+  ok({"open", "path=" + plain.string()});
+  ok({"open", "path=" + noted.string()});
+  command("comment.export");
+  EXPECT_EQ(ok({"state"})["file_dialog_open"], true);
+  press("plain.pdf");
+  const auto active_name = [](const json& s) {
+    for (const json& d : s["documents"]) {
+      if (d["active"] == true) return d["name"].get<std::string>();
+    }
+    return std::string();
+  };
+  state_when([&](const json& s) { return active_name(s) == "plain.pdf"; }, "the tab was never chosen");
+  const fs::path target = scratch_.path() / "notes.xfdf";
+  std::ofstream(scratch_.path() / "answer") << target.string() << "\n";
+  std::ofstream(release()) << "";
+  const json state = state_when([](const json& s) { return s["file_dialog_open"] == false; }, "the answer never came");
+  EXPECT_EQ(state["notice"], "Exported to " + target.string());
+  EXPECT_NE(read_file(target).find("Check the total"), std::string::npos);
+  EXPECT_EQ(active_name(state), "plain.pdf");
+}
+
 class WindowStartUp : public WindowSession {};
 
 TEST_F(WindowStartUp, CreateImagesOffersTheNamedFilesAndOptionsActOnTheOpenedTab) {

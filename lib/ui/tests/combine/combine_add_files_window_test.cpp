@@ -52,7 +52,8 @@ TEST_F(CombineAddFiles, TheChosenFilesJoinTheListAndABadOneIsLeftOut) {
   std::ifstream asked(answers().string() + ".asked");
   std::string question;
   std::getline(asked, question);
-  EXPECT_TRUE(question.starts_with("open_files\tAdd files to combine\t")) << question;
+  // The dialog carries no title of its own.
+  EXPECT_TRUE(question.starts_with("open_files\t\t")) << question;
   EXPECT_NE(question.find("\tPDF: pdf\t"), std::string::npos) << question;
   // The whole choice was one step: one Undo empties the list again.
   ok({"click", "label=Undo"});

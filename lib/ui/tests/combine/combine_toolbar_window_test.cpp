@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "blank_pages.hpp"
 #include "glyph_ink.hpp"
+#include "quirelet/testing/testing.hpp"
 #include "window_session.hpp"
 
 namespace quirelet::gui {
@@ -130,6 +132,53 @@ TEST_F(CombineToolbarWindow, OffPillsSayWhyTheyAreOffAndTheAddMenuTellsWhatItTak
   const Icon open_folder = leading_icon("Add folder and subfolders\u2026", 2);
   EXPECT_TRUE(open_folder.folder_like);
   EXPECT_GT(open_folder.inside_ink, 0);
+}
+
+// The open documents' menu hangs from its pill, lists each document by the title its window
+// shows, and offers all of them at once only when there is more than one.
+TEST_F(CombineToolbarWindow, TheOpenDocumentsMenuListsTitlesAndOffersAllOnlyForTwoOrMore) {
+  start_window();
+  const std::filesystem::path plain = scratch_.path() / "plain.pdf";
+  std::ofstream(plain, std::ios::binary) << testing_pages::blank_pages_pdf(1, 200, 300);
+  testing::PdfBuilder titled;
+  titled.add("<< /Type /Catalog /Pages 2 0 R /ViewerPreferences << /DisplayDocTitle true >> >>");
+  titled.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  titled.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] >>");
+  titled.add("<< /Title (Quarterly figures) >>");
+  const std::filesystem::path figures = scratch_.path() / "figures.pdf";
+  std::ofstream(figures, std::ios::binary) << titled.build("/Root 1 0 R /Info 4 0 R");
+  const auto menu_labels = [this] {
+    std::vector<std::string> labels;
+    std::optional<int> inside;
+    const json shown = ok({"inspect"});
+    for (const json& w : shown["widgets"]) {
+      const int depth = w.value("depth", 0);
+      if (inside && depth <= *inside) inside.reset();
+      if (inside) labels.push_back(w.value("label", ""));
+      if (w.value("label", "") == "Add open documents" && w.value("role", "") == "GenericContainer") inside = depth;
+    }
+    return labels;
+  };
+  ok({"open", "path=" + figures.string()});
+  command("page.combine");
+  const auto pill = widget_rect("Add open documents");
+  ASSERT_TRUE(pill.has_value());
+  // Opened with the pointer at the pill's middle, the menu still stands just under its left end.
+  press("Add open documents");
+  EXPECT_EQ(menu_labels(), (std::vector<std::string>{"Quarterly figures"}));
+  const json menu = rect_of_role("Add open documents", "GenericContainer");
+  ASSERT_TRUE(menu.is_array());
+  EXPECT_NEAR(menu[0].get<double>(), (*pill)[0].get<double>(), 1);
+  EXPECT_NEAR(menu[1].get<double>(), (*pill)[3].get<double>(), 6);
+  ok({"key", "key=Escape"});
+
+  ok({"open", "path=" + plain.string()});
+  command("page.combine");
+  press("Add open documents");
+  EXPECT_EQ(menu_labels(), (std::vector<std::string>{"All open documents", "Quarterly figures", "plain.pdf"}));
+  press("All open documents");
+  // Each comes in under its own name, in tab order.
+  EXPECT_EQ(names(), (std::vector<std::string>{"figures.pdf", "plain.pdf"}));
 }
 
 // "Add files…" and its menu are the two halves of one pill: the label's half and a 28-point

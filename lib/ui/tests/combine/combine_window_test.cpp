@@ -257,8 +257,8 @@ TEST_F(CombineWindow, AFolderAddsItsPdfsInNaturalPathOrderAndRowsMoveAndGo) {
   ui({"command", "id=page.delete"});
   ui({"command", "id=page.combine"});
   click("Add open documents");
-  // The list starts with its entry for every open document, one of them too.
-  EXPECT_EQ(ui({"inspect", "query=All open documents"})["widgets"].size(), 1u);
+  // With one document open there is no entry for all of them.
+  EXPECT_TRUE(ui({"inspect", "query=All open documents"})["widgets"].empty());
   click("file10.pdf");
   ASSERT_EQ(names(), std::vector<std::string>{"file10.pdf"});
   EXPECT_EQ(combine()["rows"][0]["pages"], 2);

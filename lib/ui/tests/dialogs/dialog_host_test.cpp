@@ -407,10 +407,10 @@ TEST_F(DialogHost, NumberPagesPreviewsTheLabelsAndWritesWhatTheToolWrites) {
   ok({"command", "id=help.shortcuts"});
   EXPECT_EQ(ok({"state"})["dialog"], "Shortcuts");
   EXPECT_FALSE(ok({"inspect", "query=Ctrl+D"})["widgets"].empty());
-  // Each row reads the action first and its key to the right of it, on the same line.
+  // Each row reads the keys first and what they do to the right of them, on the same line.
   const json action = widget("Copy selected text");
   const json key = widget("\u2318C");
-  EXPECT_LT(action["rect"][2].get<double>(), key["rect"][0].get<double>());
+  EXPECT_LT(key["rect"][2].get<double>(), action["rect"][0].get<double>());
   EXPECT_NEAR(action["rect"][1].get<double>(), key["rect"][1].get<double>(), 3.0);
   ok({"click", "label=Close"});
   EXPECT_EQ(ok({"state"})["dialog"], nullptr);

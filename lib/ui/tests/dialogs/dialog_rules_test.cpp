@@ -111,7 +111,7 @@ TEST(PasswordRules, TheFormBecomesOneProtectionEditAndResetsToItsOpeningValues) 
   EXPECT_FALSE(form.allow_copying);
 }
 
-TEST(PageLabelForm, RangeIsClampedOrderedAndPreviewedFromTheStyle) {
+TEST(PageLabelsDialogState, RangeIsClampedOrderedAndPreviewedFromTheStyle) {
   struct Case {
     std::uint64_t first, last, pages;
     std::uint8_t style;
@@ -129,11 +129,11 @@ TEST(PageLabelForm, RangeIsClampedOrderedAndPreviewedFromTheStyle) {
       {0, 0, 4, 0, "", 1, 1, 1, "1"},
   };
   for (const Case& c : cases) {
-    PageLabelForm form{c.prefix, c.first, c.last, c.start, c.style};
+    PageLabelsDialogState form{c.prefix, c.first, c.last, c.start, c.style};
     form.clamp(c.pages);
     form.keep_order();
-    EXPECT_EQ(form.first_page, c.want_first) << c.preview;
-    EXPECT_EQ(form.last_page, c.want_last) << c.preview;
+    EXPECT_EQ(form.from_page, c.want_first) << c.preview;
+    EXPECT_EQ(form.to_page, c.want_last) << c.preview;
     EXPECT_EQ(form.preview(), c.preview);
     const auto op = form.to_operation();
     EXPECT_EQ(op.first, c.want_first - 1);
@@ -143,11 +143,11 @@ TEST(PageLabelForm, RangeIsClampedOrderedAndPreviewedFromTheStyle) {
     EXPECT_EQ(op.start, c.start);
   }
   // Moving "from" past "to" leaves a one-page range at "from".
-  PageLabelForm form;
-  form.first_page = 6;
-  form.last_page = 2;
+  PageLabelsDialogState form;
+  form.from_page = 6;
+  form.to_page = 2;
   form.keep_order();
-  EXPECT_EQ(form.last_page, 6u);
+  EXPECT_EQ(form.to_page, 6u);
 }
 
 TEST(DialogKinds, NamesCarryThePayloadAndReadBack) {
@@ -213,29 +213,29 @@ TEST(PageBoxForm, MarginsLoadAsNonNegativeInsetsAndBecomeTheEdit) {
   PageBoxForm form;
   const std::vector<organize::PageBoxRects> boxes = {page, page};
   form.load(0, boxes);
-  form.margins[0] = 99;
+  form.page_box_margins[0] = 99;
   form.load(0, boxes);
-  EXPECT_EQ(form.margins[0], 99);
-  form.kind = PageBoxKind::TrimBox;
+  EXPECT_EQ(form.page_box_margins[0], 99);
+  form.page_box_kind = PageBoxKind::TrimBox;
   form.load(0, boxes);
-  EXPECT_EQ(form.margins, (std::array<double, 4>{10, 10, 10, 10}));
+  EXPECT_EQ(form.page_box_margins, (std::array<double, 4>{10, 10, 10, 10}));
   form.load(5, boxes);
-  EXPECT_EQ(form.loaded_page, 0u) << "no record for the page: nothing reloads";
+  EXPECT_EQ(form.page_box_loaded_page, 0u) << "no record for the page: nothing reloads";
 
   // Pages of each choice, and zero margins: no margins, except for the media box.
-  form.pages = PageChoice::Range;
+  form.page_box_pages = PageChoice::Range;
   form.first_page = 0;
   form.last_page = 9;
   EXPECT_EQ(form.target_pages(4, 0), (std::vector<std::uint64_t>{0, 1, 2, 3}));
-  form.pages = PageChoice::CurrentPage;
+  form.page_box_pages = PageChoice::CurrentPage;
   EXPECT_EQ(form.target_pages(4, 7), (std::vector<std::uint64_t>{3}));
-  form.pages = PageChoice::All;
-  form.margins = {};
-  form.kind = PageBoxKind::CropBox;
+  form.page_box_pages = PageChoice::All;
+  form.page_box_margins = {};
+  form.page_box_kind = PageBoxKind::CropBox;
   const auto removed = form.to_operation(2, 0);
   EXPECT_TRUE(std::holds_alternative<organize::BoxRemove>(removed.geometry));
   EXPECT_EQ(removed.pages, (engine::PageList{0, 1}));
-  form.kind = PageBoxKind::MediaBox;
+  form.page_box_kind = PageBoxKind::MediaBox;
   const auto media = form.to_operation(2, 0);
   ASSERT_TRUE(std::holds_alternative<organize::BoxMargins>(media.geometry));
   EXPECT_EQ(media.box_kind, 0);
@@ -261,29 +261,29 @@ TEST(RotateDialogState, PagesAreChosenThenFilteredByParityAndOrientation) {
     pages[i].height = landscape ? 600 : 800;
   }
   struct Case {
-    RotateChoice choice;
+    RotateScope scope;
     std::uint64_t from, to;
     std::uint8_t parity, orientation;
     std::vector<std::uint64_t> selection;
     std::vector<std::uint64_t> chosen;
   };
   const Case cases[] = {
-      {RotateChoice::All, 1, 1, 0, 0, {}, {0, 1, 2, 3, 4, 5}},
-      {RotateChoice::All, 1, 1, 1, 0, {}, {1, 3, 5}},
-      {RotateChoice::All, 1, 1, 2, 1, {}, {0, 4}},
-      {RotateChoice::Range, 2, 5, 0, 2, {}, {1, 2}},
-      {RotateChoice::Range, 0, 99, 1, 1, {}, {3}},
-      {RotateChoice::Selection, 1, 1, 0, 0, {4, 1, 9}, {1, 4}},
-      {RotateChoice::Range, 4, 4, 0, 2, {}, {}},
+      {RotateScope::All, 1, 1, 0, 0, {}, {0, 1, 2, 3, 4, 5}},
+      {RotateScope::All, 1, 1, 1, 0, {}, {1, 3, 5}},
+      {RotateScope::All, 1, 1, 2, 1, {}, {0, 4}},
+      {RotateScope::Range, 2, 5, 0, 2, {}, {1, 2}},
+      {RotateScope::Range, 0, 99, 1, 1, {}, {3}},
+      {RotateScope::Selection, 1, 1, 0, 0, {4, 1, 9}, {1, 4}},
+      {RotateScope::Range, 4, 4, 0, 2, {}, {}},
   };
   for (const Case& c : cases) {
     RotateDialogState form;
-    form.choice = c.choice;
-    form.from_page = c.from;
-    form.to_page = c.to;
+    form.scope = c.scope;
+    form.from = c.from;
+    form.to = c.to;
     form.parity_filter = c.parity;
     form.orientation_filter = c.orientation;
-    EXPECT_EQ(form.pages(pages, c.selection), c.chosen) << int(c.choice) << " " << c.from << "-" << c.to;
+    EXPECT_EQ(form.pages(pages, c.selection), c.chosen) << int(c.scope) << " " << c.from << "-" << c.to;
   }
 }
 
@@ -324,18 +324,18 @@ TEST(CleanupRules, RemovalNamesChosenCategoriesThatHoldSomethingAndCountsThem) {
 
 TEST(ShortcutRows, CommandShortcutsWithoutEllipsisThenTheFixedRows) {
   const auto rows = shortcut_rows();
-  const auto has = [&](std::string_view action, std::string_view key) {
-    return std::ranges::find(rows, std::pair<std::string, std::string>(action, key)) != rows.end();
+  const auto has = [&](std::string_view keys, std::string_view description) {
+    return std::ranges::find(rows, ShortcutRow{std::string(keys), std::string(description)}) != rows.end();
   };
-  EXPECT_TRUE(has("Document properties", "Ctrl+D"));
-  EXPECT_TRUE(has("Open", "Ctrl+O"));
-  for (const auto& [action, key] : rows) EXPECT_FALSE(action.ends_with("\u2026")) << action;
-  EXPECT_TRUE(std::ranges::none_of(rows, [](const auto& row) { return row.first == "Keyboard shortcuts"; }))
-      << "a command without a shortcut has no row";
+  EXPECT_TRUE(has("Ctrl+D", "Document properties"));
+  EXPECT_TRUE(has("Ctrl+O", "Open"));
+  for (const ShortcutRow& row : rows) EXPECT_FALSE(row.description.ends_with("\u2026")) << row.description;
+  EXPECT_TRUE(std::ranges::none_of(rows, [](const ShortcutRow& row) {
+    return row.description == "Keyboard shortcuts";
+  })) << "a command without a shortcut has no row";
   ASSERT_GE(rows.size(), 16u);
-  EXPECT_EQ(rows[rows.size() - 16],
-            (std::pair<std::string, std::string>("Next / previous match", "\u2318G / \u21e7\u2318G")));
-  EXPECT_EQ(rows.back(), (std::pair<std::string, std::string>("Select all pages (Organize)", "\u2318A")));
+  EXPECT_EQ(rows[rows.size() - 16], (ShortcutRow{"\u2318G / \u21e7\u2318G", "Next / previous match"}));
+  EXPECT_EQ(rows.back(), (ShortcutRow{"\u2318A", "Select all pages (Organize)"}));
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // The faces and sizes of dialog texts as they are drawn: the keyboard-shortcuts dialog opened
-// from the title bar's button with the pointer shows what each row does first, at 12.5 points,
-// and its keys beside it in the body text; the sanitize dialog's note is in the small text style, and
-// so are the apply-redactions note and the password dialog's strength, message and explanation lines.
+// from the title bar's button with the pointer shows each row's keys first, in the monospace face
+// at 12.5 points, and what they do beside them in the body text; the sanitize dialog's note is in the small text style,
+// and so are the apply-redactions note and the password dialog's strength, message and explanation lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -46,7 +47,7 @@ class DialogTextStyles : public WindowSession {
   }
 };
 
-TEST_F(DialogTextStyles, WhatEachShortcutDoesComesFirstAndItsKeysBesideIt) {
+TEST_F(DialogTextStyles, EachShortcutsKeysComeFirstInTheMonospaceFaceAndWhatTheyDoBeside) {
   start_window();
   if (IsSkipped()) return;
   press("Keyboard shortcuts");
@@ -56,30 +57,48 @@ TEST_F(DialogTextStyles, WhatEachShortcutDoesComesFirstAndItsKeysBesideIt) {
     EXPECT_TRUE(found.has_value()) << "no " << label << " in the dialog";
     return found.value_or(json::array({0, 0, 0, 0}));
   };
+  const auto width = [](const json& r) { return r[2].get<double>() - r[0].get<double>(); };
   const auto height = [](const json& r) { return r[3].get<double>() - r[1].get<double>(); };
   struct Row {
     std::string keys;
-    std::string action;
+    std::string description;
   };
-  // The last row has the widest action of all: every key starts 24 points after its right end.
+  // Every description starts 24 points after the right end of the widest keys.
   const Row rows[] = {{"Ctrl+Z", "Undo"},
                       {"Ctrl+,", "Preferences"},
                       {"Ctrl+B", "New bookmark"},
                       {"V", "Select (V)"},
-                      {"\u2318+ / \u2318\u2212", "Zoom in / out (also pinch or \u2318-scroll)"}};
-  const double widest_end = rect(rows[std::size(rows) - 1].action)[2].get<double>();
+                      {"\u2190 / \u2192, \u2318\u2190 / \u2318\u2192", "Previous / next page"}};
+  const json first_keys = rect(rows[0].keys);
+  // Ctrl+O, the first row's keys.
+  const double grid_top = rect("Ctrl+O")[1].get<double>();
+  double widest_end = 0;
+  {
+    const json shown = ok({"inspect", "limit=5000"});
+    for (const json& w : shown["widgets"]) {
+      // The grid's first column, from the first row down (the title above starts there too).
+      if (w.value("role", "") == "Label" && w.contains("rect") &&
+          std::abs(w["rect"][0].get<double>() - first_keys[0].get<double>()) < 0.5 &&
+          w["rect"][1].get<double>() >= grid_top - 0.5) {
+        widest_end = std::max(widest_end, w["rect"][2].get<double>());
+      }
+    }
+  }
   for (const Row& row : rows) {
     SCOPED_TRACE(row.keys);
     const json keys = rect(row.keys);
-    const json action = rect(row.action);
-    EXPECT_LE(action[2].get<double>(), widest_end);
-    EXPECT_NEAR(keys[0].get<double>(), widest_end + 24, 1.5);
+    const json description = rect(row.description);
+    EXPECT_NEAR(keys[0].get<double>(), first_keys[0].get<double>(), 0.5) << "the keys lead every row";
+    EXPECT_LE(keys[2].get<double>(), widest_end);
+    EXPECT_NEAR(description[0].get<double>(), widest_end + 24, 1.5);
     EXPECT_NEAR((keys[1].get<double>() + keys[3].get<double>()) / 2,
-                (action[1].get<double>() + action[3].get<double>()) / 2, 3);
-    // One line each: the action's face is half a point smaller than the keys' body text.
-    EXPECT_NEAR(height(action), 12.5, 0.3);
-    EXPECT_NEAR(height(keys), 13, 0.3);
+                (description[1].get<double>() + description[3].get<double>()) / 2, 3);
+    EXPECT_NEAR(height(description), 13, 0.3);
   }
+  // Monospace: "Ctrl+Z" and "Ctrl+," take the same width although "Z" and "," differ much in the
+  // body face; both are six letters of the same advance.
+  EXPECT_NEAR(width(rect("Ctrl+Z")), width(rect("Ctrl+,")), 0.5);
+  EXPECT_NEAR(width(rect("Ctrl+Z")) / 6, width(rect("V")), 0.5);
 }
 
 // The notes that ask for a save after a removal are small text under a body-sized sentence.

@@ -37,17 +37,17 @@ TEST(FieldCopies, DeletingTheSelectionNamesEachFieldOnceLeadingFieldFirstAndTake
 TEST(FieldCopies, TheDuplicateDialogChoosesEveryPageOrItsRange) {
   DuplicateFieldForm form;
   form.open_for("Name", 5);
-  EXPECT_EQ(form.to_page, 5u);
+  EXPECT_EQ(form.duplicate_to_page, 5u);
   EXPECT_EQ(form.pages(5), (std::vector<std::uint64_t>{0, 1, 2, 3, 4}));
-  form.all_pages = false;
-  form.from_page = 2;
-  form.to_page = 9;
+  form.duplicate_all_pages = false;
+  form.duplicate_from_page = 2;
+  form.duplicate_to_page = 9;
   EXPECT_EQ(form.pages(5), (std::vector<std::uint64_t>{1, 2, 3, 4}));
-  form.from_page = 0;
-  form.to_page = 1;
+  form.duplicate_from_page = 0;
+  form.duplicate_to_page = 1;
   EXPECT_EQ(form.pages(5), (std::vector<std::uint64_t>{0}));
   form.open_for("Other", 0);
-  EXPECT_EQ(form.to_page, 1u);
+  EXPECT_EQ(form.duplicate_to_page, 1u);
   EXPECT_TRUE(form.pages(0).empty());
 }
 

@@ -138,8 +138,21 @@ TEST_F(FieldDialogRecord, ConfirmingSendsOnlyWhatDiffersFromTheSnapshot) {
          s.name = "other";
        },
        with([](FieldProperties& p) { p.name = "other"; })},
-      {"a flag set and one cleared", [](FieldDialogState& s) { s.flags = (s.flags | 0x2000) & ~0x2u; },
-       with([](FieldProperties& p) { p.flags = {{0x2, false}, {0x2000, true}}; })},
+      {"a flag set; a bit no box stands for is never sent",
+       [](FieldDialogState& s) { s.flags = (s.flags | 0x2000) & ~0x2u; },
+       with([](FieldProperties& p) { p.flags = {{0x2000, true}}; })},
+      {"two boxes in the fixed order, not the bits' order",
+       [](FieldDialogState& s) { s.flags |= 0x400000 | 0x800000 | 0x40000 | 0x2000000; }, with([](FieldProperties& p) {
+         p.flags = {{0x800000, true}, {0x2000000, true}, {0x400000, true}, {0x40000, true}};
+       })},
+      {"a ticked limit's new count", [](FieldDialogState& s) { s.max_length = 12; },
+       with([](FieldProperties& p) { p.max_length = 12u; })},
+      {"a new count of an unticked limit is sent off",
+       [](FieldDialogState& s) {
+         s.limit_length = false;
+         s.max_length = 12;
+       },
+       with([](FieldProperties& p) { p.max_length = 0u; })},
       {"alignment clamped", [](FieldDialogState& s) { s.align = 7; },
        with([](FieldProperties& p) { p.align = forms::FieldAlignment::Right; })},
       {"default emptied is removed", [](FieldDialogState& s) { s.default_value = ""; }, {}},
@@ -166,6 +179,12 @@ TEST_F(FieldDialogRecord, ConfirmingSendsOnlyWhatDiffersFromTheSnapshot) {
   ASSERT_TRUE(look.appearance.has_value());
   EXPECT_EQ(look.appearance->fill, (forms::RgbColour{0, 1, 0}));
   EXPECT_EQ(look.appearance->border, (forms::RgbColour{1, 0, 0}));
+  // Ticking the limit of a field without one while its count is 0 sends the limit as off.
+  FieldDialogState unlimited = open("qty");
+  ASSERT_FALSE(unlimited.limit_length);
+  unlimited.limit_length = true;
+  unlimited.max_length = 0;
+  EXPECT_EQ(unlimited.diff_field_properties(), with([](FieldProperties& p) { p.max_length = 0u; }));
   FieldDialogState unread = opened;
   unread.appearance.reset();
   EXPECT_TRUE(unread.diff_field_properties().empty());

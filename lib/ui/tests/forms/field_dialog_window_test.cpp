@@ -653,6 +653,18 @@ TEST_F(FieldDialogWindow, LinksDrawnAndEditedThroughTheDialogEqualTheLinkTools) 
   EXPECT_EQ(ok({"state"})["dialog"], "LinkProps");
   EXPECT_FALSE(ok({"inspect", "query=Create Link"})["widgets"].empty());
   EXPECT_FALSE(ok({"inspect", "query=Type the web address."})["widgets"].empty());
+  // 460 points of content and the frame's margin of 8 on each side, every control inside.
+  {
+    const json shown = ok({"inspect", "limit=5000"});
+    json frame;
+    for (const json& w : shown["widgets"]) {
+      if (w.value("role", "") == "Dialog") frame = w["rect"];
+      if (frame.is_null() || !w.contains("rect") || w.value("role", "") == "Dialog") continue;
+      EXPECT_LE(w["rect"][2].get<double>(), frame[2].get<double>()) << w.value("label", "") << " sticks out";
+    }
+    ASSERT_TRUE(frame.is_array());
+    EXPECT_NEAR(frame[2].get<double>() - frame[0].get<double>(), 476, 1);
+  }
   EXPECT_NE(ui({"click", "label=OK"}).exit_code, 0) << "OK waits for an address";
   type_into("Web address", "https://example.org/a");
   choose("Link Type:", "Visible Rectangle");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace quirelet::gui {
@@ -57,8 +58,11 @@ TEST(AddedItemsLogic, AClosedBoxAddsEditsDeletesOrLeavesItems) {
     box.existing = c.existing;
     box.index = c.index;
     box.text = c.text;
-    const auto op = text_box_operation(box, items);
+    std::optional<AddedItemPlace> to_select;
+    const auto op = std::move(box).into_operation(to_select, items);
     ASSERT_EQ(op.has_value(), c.kind != 0);
+    // Only an addition names the place its item will take: after the page's two items.
+    EXPECT_EQ(to_select, c.kind == 1 ? std::optional<AddedItemPlace>(AddedItemPlace{1, 2}) : std::nullopt);
     if (!op) continue;
     if (c.kind == 1) {
       const auto* add = op->get_if<engine::EditOperation::AddTextBox>();
@@ -87,15 +91,63 @@ TEST(AddedItemsLogic, AClosedBoxAddsEditsDeletesOrLeavesItems) {
 
 TEST(AddedItemsLogic, CharactersTheStandardFontsLackBlockTheBoxAndAreNamed) {
   TextBoxEdit box;
+  UnencodableCache cache;
   box.format.rect = {0, 0, 200, 20};
   box.text = "Caf\u00e9 \u20ac";  // Windows-1252 has both
-  EXPECT_EQ(first_unencodable_char(box), std::nullopt);
+  EXPECT_EQ(box.first_unencodable_char(cache), std::nullopt);
   box.text = "\u0141\u00f3d\u017a";
-  EXPECT_EQ(first_unencodable_char(box), U'\u0141');
+  EXPECT_EQ(box.first_unencodable_char(cache), U'\u0141');
+  box.text = "ab\rc";
+  EXPECT_EQ(box.first_unencodable_char(cache), U'\r');
+  box.text = "abc \r";
+  EXPECT_EQ(box.first_unencodable_char(cache), std::nullopt) << "trailing white space is not checked";
   EXPECT_EQ(unencodable_char_message(U'\u0141'),
             "The standard fonts can't draw \u201c\u0141\u201d (U+0141). Only Western European characters can be "
             "added as text for now.");
   EXPECT_NE(unencodable_char_message(U'\U0001F600').find("(U+1F600)"), std::string::npos);
+}
+
+// The answer is kept for the box as it was asked: a planted answer shows the check did not run
+// again, until the text, box, size, colour or style changed.
+TEST(AddedItemsLogic, TheCheckRunsAgainOnlyForABoxThatChanged) {
+  TextBoxEdit box;
+  box.format.rect = {0, 0, 200, 20};
+  box.text = "plain";
+  UnencodableCache cache;
+  const auto planted = [&] {
+    EXPECT_EQ(box.first_unencodable_char(cache), std::nullopt);
+    ASSERT_TRUE(cache.entry.has_value());
+    cache.entry->answer = U'\u0141';
+  };
+  struct Case {
+    const char* change;
+    void (*edit)(TextBoxEdit&);
+    bool asked_again;
+  };
+  const Case cases[] = {
+      {"nothing", [](TextBoxEdit&) {}, false},
+      {"trailing spaces", [](TextBoxEdit& b) { b.text += "  "; }, false},
+      {"leading spaces", [](TextBoxEdit& b) { b.text = " " + b.text; }, true},
+      {"the colour", [](TextBoxEdit& b) { b.format.color[1] = 0.5; }, true},
+      {"the size", [](TextBoxEdit& b) { b.format.size = 13; }, true},
+      {"the box", [](TextBoxEdit& b) { b.format.rect.x1 = 201; }, true},
+      {"bold", [](TextBoxEdit& b) { b.format.bold = true; }, true},
+      {"the family", [](TextBoxEdit& b) { b.format.family = edit::StandardFamily::Courier; }, true},
+      {"the alignment", [](TextBoxEdit& b) { b.format.align = edit::TextAlign::Right; }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    const TextBoxEdit before = box;
+    planted();
+    c.edit(box);
+    EXPECT_EQ(box.first_unencodable_char(cache), c.asked_again ? std::nullopt : std::optional<char32_t>(U'\u0141'));
+    box = before;
+    cache.entry.reset();
+  }
+  // A size that is not a number never matches itself.
+  box.format.size = std::numeric_limits<double>::quiet_NaN();
+  planted();
+  EXPECT_EQ(box.first_unencodable_char(cache), std::nullopt);
 }
 
 TEST(AddedItemsLogic, ItemsAreHitWithSlackTheLaterFirstAndCornersWithinSixPoints) {

@@ -66,8 +66,8 @@ TEST(OrganizerSelection, ClicksWithModifiersFollowTheFileListRule) {
     for (const Click& click : c.clicks) {
       select_page_with_modifiers(selection, click.page, 10, c.current, click.modifiers, c.seed);
     }
-    EXPECT_EQ(selection.pages, c.after) << c.name;
-    EXPECT_EQ(selection.anchor, c.anchor_after) << c.name;
+    EXPECT_EQ(selection.selected_pages, c.after) << c.name;
+    EXPECT_EQ(selection.selection_anchor, c.anchor_after) << c.name;
   }
   EXPECT_EQ(pages_to_act_on({}, 3), std::vector<std::uint64_t>{3});
   EXPECT_EQ(pages_to_act_on({5, 1}, 3), (std::vector<std::uint64_t>{1, 5}));

@@ -266,5 +266,30 @@ TEST(PageRequests, PreviewsAreAskedForOncePerPageAndScaleUnderTheirOwnKey) {
   EXPECT_TRUE(view.preview_demand.empty());
 }
 
+// Each texture a result becomes is named for a graphics debugger after its kind, document, page
+// and, for a tile, where it starts on the page's pixels.
+TEST(PageRequests, TexturesAreNamedAfterTheirKindDocumentPageAndTileOrigin) {
+  struct Case {
+    std::uint64_t zoom_key;
+    render::RenderMode mode;
+    const char* name;
+  };
+  const Case cases[] = {
+      {98304, render::RenderMode::Scale, "page-7-3"},
+      {kThumbnailKeyBit | 5, render::RenderMode::Scale, "thumb-7-3"},
+      {kPreviewKeyBit | 5, render::RenderMode::Scale, "grid-7-3"},
+      {98304, render::RenderMode::Tile, "tile-7-3-2048-1024"},
+  };
+  for (const Case& c : cases) {
+    render::RenderRequest request;
+    request.page = 3;
+    request.zoom_key = c.zoom_key;
+    request.mode = c.mode;
+    request.tile.x = 2048;
+    request.tile.y = 1024;
+    EXPECT_EQ(texture_debug_name(request, 7), c.name);
+  }
+}
+
 }  // namespace
 }  // namespace quirelet::gui

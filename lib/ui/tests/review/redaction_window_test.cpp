@@ -4,6 +4,7 @@
 // bytes qpdf finds in the file.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -278,8 +279,9 @@ TEST_F(ReviewWindow, PropertiesGiveNewMarksTheirLookAndClearTakesTheMarksAway) {
   click("Auto-size text to fit redaction region");
   EXPECT_EQ(redaction()["tool"]["font_size"], 10);
   click("Right");
-  // Every change counts at once: the dialog ends with OK alone, and its three alignments stand
-  // in one row inside it, in English and in German.
+  // Every change counts at once: the dialog ends with OK alone. It keeps its 380 points in
+  // English and in German, whose longer texts wrap inside it: every control stays within the
+  // frame, and the alignments follow one another, beside or below the one before.
   for (const auto& [language, title, aligns] :
        {std::tuple<std::string, std::string, std::vector<std::string>>{
             "en", "Redaction Tool Properties", {"Left", "Center", "Right"}},
@@ -287,28 +289,42 @@ TEST_F(ReviewWindow, PropertiesGiveNewMarksTheirLookAndClearTakesTheMarksAway) {
     SCOPED_TRACE(language);
     ok({"set", "key=language", "value=" + language});
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    // Once the dialog has taken its size again (a language change lays it out anew).
+    // Once the dialog has taken its size again (a language change lays it out anew): the same
+    // frame twice running.
     json frame;
-    for (int i = 0; i < 40 && (frame.is_null() || frame[2].get<double>() - frame[0].get<double>() < 300); ++i) {
-      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      const json shown = ok({"inspect", "limit=5000"});
+    json shown;
+    for (int i = 0; i < 40; ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      shown = ok({"inspect", "limit=5000"});
+      json now;
       for (const json& w : shown["widgets"]) {
-        if (w.value("role", "") == "Dialog") frame = w["rect"];
+        if (w.value("role", "") == "Dialog") now = w["rect"];
       }
+      if (!now.is_null() && now == frame) break;
+      frame = now;
     }
     ASSERT_TRUE(frame.is_array());
+    // The content's 380 points and the frame's margin of 8 on each side.
+    EXPECT_NEAR(frame[2].get<double>() - frame[0].get<double>(), 396, 1);
+    bool inside = false;
+    for (const json& w : shown["widgets"]) {
+      if (w.value("role", "") == "Dialog") inside = true;
+      if (!inside || !w.contains("rect") || w.value("role", "") == "Dialog") continue;
+      EXPECT_LE(w["rect"][2].get<double>(), frame[2].get<double>() + 0.5) << w.value("label", "") << " sticks out";
+    }
     EXPECT_FALSE(rect_of_role(title, "Label").is_null()) << "not the " << language << " dialog";
     EXPECT_TRUE(rect_of_role(language == "en" ? "Cancel" : "Abbrechen", "Button").is_null()) << "a Cancel button";
-    double left = frame[0].get<double>();
-    json first;
+    json before;
     for (const std::string& align : aligns) {
       const json r = rect_of_role(align, "Button");
       ASSERT_TRUE(r.is_array()) << align;
-      if (first.is_null()) first = r;
-      EXPECT_NEAR(r[1].get<double>(), first[1].get<double>(), 0.5) << align << " is not on the first one's row";
-      EXPECT_GE(r[0].get<double>(), left) << align;
-      EXPECT_LE(r[2].get<double>(), frame[2].get<double>()) << align << " is outside the dialog";
-      left = r[2].get<double>();
+      EXPECT_GE(r[0].get<double>(), frame[0].get<double>()) << align;
+      if (!before.is_null()) {
+        const bool beside = std::abs(r[1].get<double>() - before[1].get<double>()) < 0.5 &&
+                            r[0].get<double>() >= before[2].get<double>();
+        EXPECT_TRUE(beside || r[1].get<double>() >= before[3].get<double>()) << align << " overlaps the one before";
+      }
+      before = r;
     }
   }
   ok({"set", "key=language", "value=en"});

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include "page_view_window.hpp"
@@ -356,6 +357,31 @@ TEST_F(FillSignWindow, TheTextFieldsButtonsPlaceOrDiscardWhatWasTyped) {
   EXPECT_EQ(fill_sign()["text_entry"]["text"], "dropped");
   press("Discard this text (Esc)");
   EXPECT_EQ(fill_sign()["text_entry"], nullptr);
+  // The two buttons tell what they do in English whatever the interface language.
+  ok({"set", "key=language", "value=de"});
+  click_page(200, 100);
+  ok({"type", "text=again"});
+  // The hover text under the pointer resting on each.
+  for (const std::string label : {"Done adding text", "Discard this text (Esc)"}) {
+    const json widgets = ok({"inspect", "query=" + label})["widgets"];
+    const auto button = std::ranges::find_if(widgets, [&](const json& w) { return w.value("label", "") == label; });
+    ASSERT_NE(button, widgets.end()) << label;
+    const json& r = (*button)["rect"];
+    ok({"move", "x=" + std::to_string((r[0].get<double>() + r[2].get<double>()) / 2),
+        "y=" + std::to_string((r[1].get<double>() + r[3].get<double>()) / 2)});
+    std::string shown;
+    for (int i = 0; i < 40 && shown.empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      const json tree = ok({"inspect"});
+      for (const json& w : tree["widgets"]) {
+        if (w.value("role", "") == "Tooltip") shown = w.value("label", "");
+      }
+    }
+    EXPECT_EQ(shown, label);
+  }
+  press("Discard this text (Esc)");
+  EXPECT_EQ(fill_sign()["text_entry"], nullptr);
+  ok({"set", "key=language", "value=en"});
 
   ok({"command", "id=file.save"});
   const json comments = saved_comments();

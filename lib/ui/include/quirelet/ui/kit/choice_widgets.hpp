@@ -16,6 +16,9 @@
 
 namespace quirelet::ui::kit {
 
+// The height of a round option's row; its label is centred in it.
+inline constexpr float kRadioOptionHeight = 26;
+
 // One option of a group: a 220 x 26 point row with a circle (filled with the accent and a white
 // dot when selected, a ring otherwise) and the label. Clicked when chosen.
 Response radio_option(Ui& ui, std::string_view label, bool selected, const Palette& palette,

@@ -44,4 +44,13 @@ class LabelGrid {
   bool open_ = false;
 };
 
+// Starts a row of a two-column table: `text` (already translated; empty for none) in the first
+// cell, set on the text line of the control beside it, and the cursor left in the second cell.
+// A label drawn from the cell's top would sit a frame's padding above the words in its field.
+// The control is a framed one (field, box, button) unless `beside_height` gives the height of
+// a row whose words are centred in it, such as a round option's.
+void control_row_label(Ui& ui, std::string_view text, float beside_height = 0);
+// Sets the text that follows on the current line centred in a row `height` points high.
+void align_text_within(float height);
+
 }  // namespace quirelet::ui::kit
