@@ -34,8 +34,9 @@ ScriptOutcome start_script_engine(std::string_view source, const ScriptEvent& ev
 
   auto job = std::make_shared<detail::ScriptJob>(
       detail::ScriptJob{std::string(source), event, document, std::vector<ScriptField>(fields.begin(), fields.end()),
-                        std::vector<std::string>(document_scripts.begin(), document_scripts.end()), limits,
-                        std::make_shared<std::atomic<bool>>(false)});
+                        std::vector<std::string>(document_scripts.begin(), document_scripts.end()),
+                        limits.loop_iteration_limit, static_cast<std::size_t>(limits.recursion_limit),
+                        limits.milliseconds, limits.memory_bytes, std::make_shared<std::atomic<bool>>(false)});
   auto slot = std::make_shared<ResultSlot>();
   auto thread = platform::Thread::spawn("Quirelet-js", kWorkerStack, [job, slot] {
     std::optional<ScriptOutcome> outcome;
@@ -51,7 +52,7 @@ ScriptOutcome start_script_engine(std::string_view source, const ScriptEvent& ev
   });
   if (!thread) return detail::failure_outcome(event, "the script engine could not start: " + thread.error().message());
 
-  const auto limit = std::chrono::milliseconds(limits.milliseconds);
+  const auto limit = std::chrono::milliseconds(job->time_limit_ms);
   std::unique_lock lock(slot->mutex);
   if (!slot->ready.wait_for(lock, limit + kGrace, [&] { return slot->done; })) {
     job->cancelled->store(true);
@@ -59,7 +60,7 @@ ScriptOutcome start_script_engine(std::string_view source, const ScriptEvent& ev
       lock.unlock();
       thread->detach();
       return detail::failure_outcome(
-          event, "the script ran longer than " + std::to_string(limits.milliseconds) + " ms and was abandoned");
+          event, "the script ran longer than " + std::to_string(job->time_limit_ms) + " ms and was abandoned");
     }
   }
   std::optional<ScriptOutcome> outcome = std::move(slot->outcome);

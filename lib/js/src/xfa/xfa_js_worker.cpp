@@ -285,8 +285,8 @@ XfaScriptResult xfa_script_host(std::string_view source, const XfaEventTexts& ev
                                 xfa::ScriptNode tree, std::uint64_t loop_limit, std::uint64_t recursion_limit,
                                 std::shared_ptr<std::atomic<bool>> abandoned) {
   detail::RunContext run;
-  run.limits.loop_iterations = loop_limit;
-  run.limits.recursion = recursion_limit;
+  run.limits.loop_iteration_limit = loop_limit;
+  run.limits.recursion_limit = recursion_limit;
   run.deadline = std::chrono::steady_clock::time_point::max();
   run.cancelled = std::move(abandoned);
   const detail::Heap heap(run);
