@@ -32,7 +32,7 @@ void push_event(duk_context* ctx, const ScriptEvent& event) {
   duk_push_true(ctx);
   put_value(ctx, "rc");
   if (event.target)
-    push_field_object(ctx, *event.target);
+    make_field_object(ctx, *event.target);
   else
     duk_push_null(ctx);
   put_value(ctx, "target");
