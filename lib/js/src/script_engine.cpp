@@ -23,6 +23,16 @@ struct ResultSlot {
   std::optional<ScriptOutcome> outcome;
 };
 
+// What the worker thread runs: the job, nothing more. A crash of the run gives no outcome, which
+// the caller reports as an internal error.
+std::optional<ScriptOutcome> script_thread_body(const detail::ScriptJob& job) {
+  try {
+    return detail::run_script_job(job);
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
 }  // namespace
 
 ScriptOutcome start_script_engine(std::string_view source, const ScriptEvent& event, const ScriptDocumentInfo& document,
@@ -39,12 +49,7 @@ ScriptOutcome start_script_engine(std::string_view source, const ScriptEvent& ev
                         limits.milliseconds, limits.memory_bytes, std::make_shared<std::atomic<bool>>(false)});
   auto slot = std::make_shared<ResultSlot>();
   auto thread = platform::Thread::spawn("Quirelet-js", kWorkerStack, [job, slot] {
-    std::optional<ScriptOutcome> outcome;
-    try {
-      outcome = detail::run_script_job(*job);
-    } catch (...) {
-      // A crash of the run; the caller reports it as an internal error.
-    }
+    std::optional<ScriptOutcome> outcome = script_thread_body(*job);
     const std::lock_guard lock(slot->mutex);
     slot->outcome = std::move(outcome);
     slot->done = true;

@@ -388,7 +388,7 @@ bool App::save_document_to(std::uint64_t document_id, const std::string& path, b
   }
   const std::string name = session->display_name;
   // A new file is written whole; a signed document keeps its signatures valid as an update.
-  auto bytes = full_rewrite ? engine_.save_full_rewrite(document_id) : engine_.document_bytes(document_id);
+  auto bytes = full_rewrite ? engine_.save_rewritten(document_id) : engine_.document_bytes(document_id);
   if (!bytes && full_rewrite) bytes = engine_.document_bytes(document_id);
   if (!bytes) {
     workspace_.set_status(
