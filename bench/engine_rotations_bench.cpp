@@ -111,7 +111,7 @@ void rotations_then_save(benchmark::State& state, SaveKind kind) {
       }
     }
     edits_total += std::chrono::duration<double>(std::chrono::steady_clock::now() - edits_start).count();
-    const auto saved = kind == SaveKind::Incremental ? engine.document_bytes(*id) : engine.save_full_rewrite(*id);
+    const auto saved = kind == SaveKind::Incremental ? engine.document_bytes(*id) : engine.save_rewritten(*id);
     if (!saved) {
       state.SkipWithError(("saving failed: " + saved.error().describe()).c_str());
       return;

@@ -55,7 +55,7 @@ void BM_LayOutLargestCorpusForm(benchmark::State& state) {
   std::size_t pages = 0;
   std::size_t items = 0;
   for (auto _ : state) {
-    auto form = xfa::lay_out_template(parsed->xfa_template, data ? &*data : nullptr);
+    auto form = xfa::layout_template_pages(parsed->xfa_template, data ? &*data : nullptr);
     if (!form) {
       state.SkipWithError(form.error().fmt().c_str());
       return;

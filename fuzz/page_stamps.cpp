@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   watermark.text = "DRAFT";
   (void)edit::apply_watermark(doc, {0}, watermark, true);
   (void)edit::apply_background(doc, {0}, {}, false);
-  (void)edit::flatten_page_annotations(doc, {0}, edit::FlattenKinds{});
+  (void)edit::flatten_page_annotations(doc, {0}, edit::FlattenMode::Kinds{});
   for (const auto kind : {edit::StampKind::HeaderFooter, edit::StampKind::Watermark, edit::StampKind::Background})
     (void)edit::remove_page_stamps(doc, {0}, kind);
   (void)edit::find_existing_stamps(doc);

@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const XfaPageArea& area : *xfa_template.root.page_set) budget += expanded_nodes(area.nodes, 1);
   if (budget > kMaxExpandedNodes) return 0;
   const std::optional<XfaDataTree> datasets = parse_xfa_datasets(text);
-  const auto form = lay_out_template(xfa_template, datasets ? &*datasets : nullptr);
+  const auto form = layout_template_pages(xfa_template, datasets ? &*datasets : nullptr);
   if (!form) return 0;
   if (form->pages.empty() || form->pages.size() > kMaxLayoutPages || form->notes.size() > kMaxLayoutNotes)
     __builtin_trap();

@@ -42,7 +42,7 @@ void write_template(std::string_view text) {
   using namespace quirelet;
   auto parsed = xfa::parse_xfa_template(text);
   if (!parsed) return;
-  auto form = xfa::lay_out_template(parsed->xfa_template, nullptr);
+  auto form = xfa::layout_template_pages(parsed->xfa_template, nullptr);
   if (!form) return;
   cos::CosDocument document = cos::CosDocument::create();
   cos::CosDictionary catalog;

@@ -67,6 +67,7 @@ std::expected<CommandWords, CliError> read_command_words(Words words, const Comm
     const std::string name = word.substr(0, equals);
     const OptionRule* rule = find_rule(rules, name);
     if (rule == nullptr) return std::unexpected(refusal(rules, "unknown option " + name + known_options(rules)));
+    if (rule->kind == OptionKind::ValueUnlessLast && equals == std::string::npos && i + 1 == words.size()) break;
     if (rule->kind != OptionKind::Flag && rule->kind != OptionKind::Repeated && read.has(name)) {
       return std::unexpected(refusal(rules, name + " given twice"));
     }

@@ -16,8 +16,9 @@
 namespace quirelet::cli {
 
 // What an option takes: the next word as its one value, nothing (a flag), a value each time it
-// is given (an operation that may be asked for more than once), or the name of a file to write.
-enum class OptionKind : std::uint8_t { Value, Flag, Repeated, OutputFile };
+// is given (an operation that may be asked for more than once), the name of a file to write, or
+// a value that may be left off as the very last word, where the option counts as not given.
+enum class OptionKind : std::uint8_t { Value, Flag, Repeated, OutputFile, ValueUnlessLast };
 
 // One option a command knows. A value option or an output file given twice is refused: of two
 // values one would be dropped, and a typo would turn into a wrong result reported as success.

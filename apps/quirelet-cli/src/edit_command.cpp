@@ -136,8 +136,8 @@ CommandResult run_edit(Words words) {
   // document's signatures; the input overwritten in place keeps its update.
   const bool full =
       request->full || (!names_same_file(*request->input, *request->out) && engine.rewrite_for_other_file(opened->id));
-  const auto written = write_engine_output(
-      *request->out, full ? engine.save_full_rewrite(opened->id) : engine.document_bytes(opened->id));
+  const auto written =
+      write_engine_output(*request->out, full ? engine.save_rewritten(opened->id) : engine.document_bytes(opened->id));
   if (!written) return written;
   if (!full) {
     if (const auto note = engine.earlier_revision_note(opened->id)) return print_line(*request->out + ": " + *note);

@@ -22,7 +22,7 @@ CommandResult run_extract(Words words) {
   auto opened = open_engine_document(positional.front(), read->first("--password"));
   if (!opened) return std::unexpected(opened.error());
   const engine::PageList list(indices->begin(), indices->end());
-  return write_engine_output(*out, engine::extract_pages(opened->engine, opened->id, list));
+  return write_engine_output(*out, opened->engine.extract_pages(opened->id, list));
 }
 
 }  // namespace quirelet::cli

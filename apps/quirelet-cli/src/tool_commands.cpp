@@ -33,7 +33,7 @@ std::expected<std::string, automation::ToolError> write_tool_output_file(automat
 }
 
 // Prints every output of a result; a write failure of an image comes back as its ToolError.
-std::expected<void, std::variant<CliError, automation::ToolError>> print_outputs(
+std::expected<void, std::variant<CliError, automation::ToolError>> image_result_shape(
     automation::ToolSession& session, const automation::ToolOutputs& outputs, const std::optional<std::string>& out) {
   for (const automation::ToolOutput& output : outputs) {
     Json shown;
@@ -73,7 +73,7 @@ CommandResult run_single_call(automation::ToolSession& session, const CommandWor
   }
   auto result = automation::dispatch_tool(session, positional.front(), std::move(arguments));
   if (!result) return std::unexpected(CliError::message(result.error().text()));
-  auto printed = print_outputs(session, *result, words.first("--out"));
+  auto printed = image_result_shape(session, *result, words.first("--out"));
   if (printed) return {};
   if (auto* cli = std::get_if<CliError>(&printed.error())) return std::unexpected(*cli);
   return std::unexpected(CliError::message(std::get<automation::ToolError>(printed.error()).text()));
@@ -101,7 +101,7 @@ CommandResult run_script(automation::ToolSession& session, const std::string& pa
     if (!result) return std::unexpected(CliError::message(prefix + result.error().text()));
     std::optional<std::string> out;
     if (step.contains("out") && step["out"].is_string()) out = step["out"].get<std::string>();
-    auto printed = print_outputs(session, *result, out);
+    auto printed = image_result_shape(session, *result, out);
     if (printed) continue;
     if (auto* cli = std::get_if<CliError>(&printed.error())) return std::unexpected(*cli);
     return std::unexpected(CliError::message(prefix + std::get<automation::ToolError>(printed.error()).text()));
@@ -111,8 +111,8 @@ CommandResult run_script(automation::ToolSession& session, const std::string& pa
 
 }  // namespace
 
-CommandResult run_tools(Words words) {
-  if (const auto read = read_command_words(words, {"tools", {}, 0}); !read) return std::unexpected(read.error());
+// The listing is the same whatever follows the command word, so the words are not read at all.
+CommandResult run_tools(Words /*words*/) {
   Json listing = Json::array();
   for (const automation::ToolSpec& spec : automation::build_tool_catalog()) {
     listing.push_back(Json{{"command", spec.command ? Json(std::string(*spec.command)) : Json(nullptr)},
@@ -125,20 +125,16 @@ CommandResult run_tools(Words words) {
 }
 
 CommandResult run_run(Words words) {
-  static constexpr OptionRule kOptions[] = {{"--root"}, {"--out", OptionKind::OutputFile}, {"--script"}};
+  static constexpr OptionRule kOptions[] = {
+      {"--root"}, {"--out", OptionKind::OutputFile}, {"--script", OptionKind::ValueUnlessLast}};
   const auto read = read_command_words(words, {"run", kOptions});
   if (!read) return std::unexpected(read.error());
   auto session = build_session_with_root(read->first("--root"));
   if (!session) return std::unexpected(session.error());
   // Standard output carries the results; how far a long tool is goes beside them.
   session->progress = [](std::string_view line) { print_error_line(line); };
-  if (const auto script = read->first("--script")) {
-    if (!read->positional.empty()) {
-      return std::unexpected(CliError::message("run: unexpected argument " + read->positional.front() +
-                                               " (--script takes its steps from the file)"));
-    }
-    return run_script(*session, *script);
-  }
+  // A script names its own tools and arguments: words beside it have no part in the run.
+  if (const auto script = read->first("--script")) return run_script(*session, *script);
   return run_single_call(*session, *read);
 }
 

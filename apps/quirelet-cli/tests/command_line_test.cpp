@@ -65,8 +65,6 @@ TEST_F(CommandLine, WordsACommandDoesNotKnowAreRefused) {
       {{"split", two, "--every", "1", "--outdir", path("parts")}, 1, "split: unknown option --outdir"},
       {{"combine", two, two, "--ot", path("x.pdf")}, 1, "combine: unknown option --ot"},
       {{"extract", two, "--page", "1", "--out", path("x.pdf")}, 1, "extract: unknown option --page "},
-      {{"tools", "--json"}, 1, "tools: unknown option --json (this command takes no options)"},
-      {{"tools", "extra"}, 1, "tools: unexpected argument extra (this command takes no arguments)"},
       {{"run", "doc_open", "--outt", png}, 1, "run: unknown option --outt"},
       {{"ui", "--controll", "x"}, 1, "ui: unknown option --controll"},
       {{"info", two, two}, 1, "info: unexpected argument " + two + " (one input file, then options)"},

@@ -97,7 +97,7 @@ TEST_F(EditScript, FiftyStepsMatchTheEngineApplyingTheSameEdits) {
       ASSERT_TRUE(step.undo ? direct.undo(*id) : direct.redo(*id)) << step.call.dump();
     }
   }
-  const auto bytes = direct.save_full_rewrite(*id);
+  const auto bytes = direct.save_rewritten(*id);
   ASSERT_TRUE(bytes);
   write("direct.pdf", std::string_view(reinterpret_cast<const char*>(bytes->span().data()), bytes->size()));
 

@@ -62,6 +62,37 @@ TEST_F(ToolCommands, SingleCallsPrintResultsAndImages) {
   EXPECT_EQ(quirelet::testing::read_file(path("shot.png")).at(1), 'P');
 }
 
+// Words that have no part in a run are passed over rather than refused: anything after `tools`,
+// a tool name and arguments beside a script, and a `--script` left without its file.
+TEST_F(ToolCommands, WordsWithoutAPartInTheRunArePassedOver) {
+  write("a.pdf", two_pages());
+  const std::string root = folder_.string();
+  const std::string script = write("open.json", R"([{"tool": "doc_open", "args": {"path": "a.pdf"}}])");
+  const auto listing = run({"tools"});
+  ASSERT_EQ(listing.exit_code, 0) << listing.err;
+  const auto scripted = run({"run", "--script", script, "--root", root});
+  ASSERT_EQ(scripted.exit_code, 0) << scripted.err;
+  const auto listed = run({"run", "doc_list"});
+  ASSERT_EQ(listed.exit_code, 0) << listed.err;
+  struct Same {
+    std::vector<std::string> words;
+    std::string out;
+  };
+  const Same cases[] = {
+      {{"tools", "extra", "--json"}, listing.out},
+      {{"tools", "--out"}, listing.out},
+      {{"run", "doc_info", "--script", script, "doc=9", "--root", root}, scripted.out},
+      {{"run", "--script", script, "no_such_tool", "oops", "--root", root}, scripted.out},
+      {{"run", "doc_list", "--script"}, listed.out},
+  };
+  for (const Same& c : cases) {
+    const auto got = run(c.words);
+    EXPECT_EQ(got.exit_code, 0) << c.words.back() << ": " << got.err;
+    EXPECT_EQ(got.out, c.out) << c.words.back();
+  }
+  EXPECT_EQ(run({"run", "no_such_tool", "--script"}).err, "Vellumor-cli: unknown tool no_such_tool\n");
+}
+
 struct Failure {
   std::vector<std::string> words;
   const char* message;

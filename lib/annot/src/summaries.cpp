@@ -23,6 +23,15 @@ std::string trim_nul(std::string text) {
   return text.substr(first, last - first + 1);
 }
 
+// A String or Name entry decoded, NULs padding either end removed; none for other kinds.
+std::optional<std::string> decoded_text_entry(const cos::CosDocument& doc, const cos::CosDictionary& dict,
+                                              std::string_view key) {
+  const auto value = detail::resolve_entry(doc, dict, key);
+  if (const cos::CosString* string = value->as_string()) return trim_nul(cos::decode_text_string(*string));
+  if (value->name()) return trim_nul(detail::name_text(value.get()));
+  return std::nullopt;
+}
+
 bool flag_locked(const cos::CosDocument& doc, const cos::CosDictionary& dict) {
   const auto flags = detail::resolve_entry(doc, dict, "F");
   const auto value = flags->integer_value();
@@ -80,7 +89,7 @@ CommentSummary summarize(const cos::CosDocument& doc, const cos::CosDictionary& 
   if (const cos::CosDictionary* parent_dict = parent->dictionary_of())
     s.reply_to = read_text_entry(doc, *parent_dict, "NM");
   s.author = read_text_entry(doc, dict, "T");
-  s.contents = read_text_entry(doc, dict, "Contents");
+  s.contents = read_contents_entry(doc, dict);
   s.modified = read_text_entry(doc, dict, "M");
   s.name = read_text_entry(doc, dict, "NM");
   s.state = read_text_entry(doc, dict, "State");
@@ -115,16 +124,16 @@ std::vector<float> read_float_array(const cos::CosDocument& doc, const cos::CosD
 
 std::optional<std::string> read_text_entry(const cos::CosDocument& doc, const cos::CosDictionary& dict,
                                            std::string_view key) {
-  const auto value = detail::resolve_entry(doc, dict, key);
-  std::string text;
-  if (const cos::CosString* string = value->as_string())
-    text = cos::decode_text_string(*string);
-  else if (value->name())
-    text = detail::name_text(value.get());
-  else
-    return std::nullopt;
-  text = detail::trim_white_space(trim_nul(std::move(text)));
-  if (text.empty()) return std::nullopt;
+  auto text = decoded_text_entry(doc, dict, key);
+  if (text) text = std::string(base::trim_unicode_white_space(*text));
+  if (!text || text->empty()) return std::nullopt;
+  return text;
+}
+
+std::optional<std::string> read_contents_entry(const cos::CosDocument& doc, const cos::CosDictionary& dict) {
+  auto text = decoded_text_entry(doc, dict, "Contents");
+  if (text) text = std::string(base::trim_unicode_white_space_end(*text));
+  if (!text || text->empty()) return std::nullopt;
   return text;
 }
 

@@ -28,12 +28,14 @@ std::vector<std::filesystem::path> themed_files() {
   return files;
 }
 
-// A text as read_text_entry gives it: NUL and white space trimmed, empty as absent.
-std::optional<std::string> normalised(std::string text) {
-  const auto is_trimmed = [](unsigned char c) { return c == 0 || c == ' ' || (c >= 9 && c <= 13); };
+// A text as the summary reader gives it: NUL and white space trimmed, empty as absent; the
+// contents keep the white space they begin with (only NULs go there).
+std::optional<std::string> normalised(std::string text, bool keep_leading_white_space) {
+  const auto is_blank = [](unsigned char c) { return c == ' ' || (c >= 9 && c <= 13); };
+  const auto is_trimmed = [&](unsigned char c) { return c == 0 || is_blank(c); };
   while (!text.empty() && is_trimmed(static_cast<unsigned char>(text.back()))) text.pop_back();
   std::size_t start = 0;
-  while (start < text.size() && is_trimmed(static_cast<unsigned char>(text[start]))) ++start;
+  while (start < text.size() && (text[start] == '\0' || (!keep_leading_white_space && is_blank(text[start])))) ++start;
   text.erase(0, start);
   if (text.empty()) return std::nullopt;
   return text;
@@ -73,10 +75,11 @@ void read_text(const QpdfObjects& objects, const json& dict, const char* key, st
   const json* v = objects.resolve(dict.at(key));
   if (v == nullptr || !v->is_string()) return;
   const std::string s = v->get<std::string>();
+  const bool contents = std::string_view(key) == "/Contents";
   if (s.starts_with("u:")) {
-    out = normalised(s.substr(2));
+    out = normalised(s.substr(2), contents);
   } else if (s.starts_with("/")) {
-    out = normalised(s.substr(1));
+    out = normalised(s.substr(1), contents);
   } else if (s.starts_with("b:")) {
     comparable = false;
   }

@@ -73,6 +73,18 @@ TEST(CreateComment, StickyNoteGetsItsPopUp) {
   EXPECT_EQ(note.get("Subj")->as_string()->view(), "Sticky Note");
 }
 
+// What a user types in front of a comment is written to the file and listed back after a reload.
+TEST(CreateComment, LeadingSpacesOfTheContentsStay) {
+  auto doc = new_document();
+  const auto index = create_comment(doc, test::styled(StickyNote{NoteIcon::Note, {100, 700}}, "  three"), kContext);
+  ASSERT_TRUE(index);
+  EXPECT_EQ(annotation(doc, 0, *index).get("Contents")->as_string()->view(), "  three");
+  const auto reloaded = test::reload(test::save_bytes(doc));
+  const auto listed = collect_comment_summaries(reloaded);
+  ASSERT_EQ(listed.size(), 1U);
+  EXPECT_EQ(listed[0].contents, std::optional<std::string>("  three"));
+}
+
 struct GeometryCase {
   std::string name;
   NewComment comment;

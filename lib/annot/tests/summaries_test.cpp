@@ -63,6 +63,31 @@ TEST(Summaries, ColoursFlagsAndReplies) {
   EXPECT_EQ(list[5].state, std::optional<std::string>("Accepted"));
 }
 
+// The contents keep the white space they begin with; every other text entry is trimmed at both ends.
+TEST(Summaries, ContentsKeepTheirLeadingWhiteSpace) {
+  struct Case {
+    const char* contents;
+    std::optional<std::string> listed;
+  };
+  const Case cases[] = {{"(  three)", "  three"},
+                        {"(\t\tindented  \n)", "\t\tindented"},
+                        {"<FEFF0000002000410000>", " A"},  // NUL padding goes first
+                        {"<FEFF3000004200A0>", "\u3000B"},
+                        {"( \n )", std::nullopt},
+                        {"/Named", "Named"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.contents);
+    const auto doc = document_with(
+        "[4 0 R]",
+        {std::string("<< /Subtype /Text /Rect [0 0 1 1] /T (  Ann  ) /NM ( n1 ) /Contents ") + c.contents + " >>"});
+    const auto list = collect_comment_summaries(doc);
+    ASSERT_EQ(list.size(), 1U);
+    EXPECT_EQ(list[0].contents, c.listed);
+    EXPECT_EQ(list[0].author, std::optional<std::string>("Ann"));
+    EXPECT_EQ(list[0].name, std::optional<std::string>("n1"));
+  }
+}
+
 TEST(Properties, EditableValuesOfOneComment) {
   const auto doc = document_with(
       "[4 0 R 5 0 R 6 0 R 7 0 R]",

@@ -115,10 +115,10 @@ TEST(AppearanceProperty, OverwritesOnlyWhatIsGiven) {
   EXPECT_EQ(*apply(R"({"style": 2, "width": "2"})"), current);
   EXPECT_EQ(apply(R"({"width": 40})")->border_width, 12);
   EXPECT_EQ(apply(R"({"width": -1})")->border_width, 0);
-  EXPECT_EQ(apply(R"({"border": "none"})")->border, std::nullopt);
-  EXPECT_EQ(apply(R"({"fill": "#00ff00"})")->fill, (forms::RgbColour{0, 1, 0}));
-  EXPECT_EQ(apply(R"({"text_color": "none"})")->text, (forms::RgbColour{0, 0, 0}));
-  EXPECT_EQ(apply(R"({"style": "underline", "font": "courier"})")->style, forms::BorderStyle::Underline);
+  EXPECT_EQ(apply(R"({"border": "none"})")->border_color, std::nullopt);
+  EXPECT_EQ(apply(R"({"fill": "#00ff00"})")->fill_color, (forms::RgbColour{0, 1, 0}));
+  EXPECT_EQ(apply(R"({"text_color": "none"})")->text_color, (forms::RgbColour{0, 0, 0}));
+  EXPECT_EQ(apply(R"({"style": "underline", "font": "courier"})")->border_style, forms::BorderStyle::Underline);
   EXPECT_EQ(apply(R"({"font": "courier"})")->font, forms::FieldFont::Courier);
 
   const std::pair<const char*, std::string> cases[] = {

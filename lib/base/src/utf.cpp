@@ -105,4 +105,10 @@ std::string_view trim_unicode_white_space(std::string_view text) noexcept {
   return text.substr(first, last - first);
 }
 
+std::string_view trim_unicode_white_space_end(std::string_view text) noexcept {
+  const std::string_view inner = trim_unicode_white_space(text);
+  if (inner.empty()) return {};
+  return text.substr(0, static_cast<std::size_t>(inner.data() - text.data()) + inner.size());
+}
+
 }  // namespace quirelet::base

@@ -63,7 +63,7 @@ std::optional<EditError> check_item(const AddedItemContent& item) {
   // not an Arabic letter needs a WinAnsi code.
   const auto refused =
       holds_arabic_letter(text->text) ? first_non_winansi_char(text->text) : first_undrawable_char(*text);
-  if (refused) return undrawable_character(*refused);
+  if (refused) return undrawable_char_error(*refused);
   return std::nullopt;
 }
 
@@ -284,10 +284,7 @@ std::expected<void, EditError> delete_added_item(cos::CosDocument& document, std
     resources = *own_resources->as_dictionary();
     remove_font_resources(document, *resources, names);
   }
-  return detail::rewrite_page(document, page->id, [&](CosDictionary& dict) {
-    dict.set("Contents", CosObject(std::move(*refs)));
-    if (resources) dict.set("Resources", CosObject(std::move(*resources)));
-  });
+  return detail::set_page_content_list(document, page->id, std::move(*refs), std::move(resources));
 }
 
 }  // namespace quirelet::edit

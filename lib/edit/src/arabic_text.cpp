@@ -228,12 +228,12 @@ std::expected<ShapedLine, EditError> shape_bidi_text(const AddedItemKind::Text& 
   return line;
 }
 
-double text_box_text_width(const AddedItemKind::Text& item, bool arabic_paragraph, bool right_to_left,
-                           std::string_view text) {
+double estimate_text_box_line_width(bool arabic_paragraph, const AddedItemKind::Text& item,
+                                    std::uint8_t direction_level, std::string_view line) {
   if (arabic_paragraph) {
-    if (auto shaped = shape_bidi_text(item, text, right_to_left ? 1 : 0)) return shaped->width;
+    if (auto shaped = shape_bidi_text(item, line, direction_level)) return shaped->width;
   }
-  return standard_family_width(item, text);
+  return standard_family_width(item, line);
 }
 
 std::vector<WrappedLine> wrap_text_box(const AddedItemKind::Text& item) {
@@ -244,7 +244,9 @@ std::vector<WrappedLine> wrap_text_box(const AddedItemKind::Text& item) {
     const std::vector<char32_t> chars = code_points(paragraph);
     const bool arabic = std::ranges::any_of(chars, in_arabic_ranges);
     const bool rtl = arabic && paragraph_right_to_left(chars);
-    const auto width = [&](std::string_view text) { return text_box_text_width(item, arabic, rtl, text); };
+    const auto width = [&](std::string_view text) {
+      return estimate_text_box_line_width(arabic, item, rtl ? 1 : 0, text);
+    };
     const double space = width(" ");
     std::string line;
     double line_width = 0;

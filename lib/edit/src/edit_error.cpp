@@ -13,7 +13,7 @@ std::string EditError::describe() const {
   return std::get<Message>(kind).text;
 }
 
-EditError undrawable_character(char32_t c) {
+EditError undrawable_char_error(char32_t c) {
   std::string text = "the standard fonts can't draw \"";
   base::append_utf8(text, c);
   char code[16];

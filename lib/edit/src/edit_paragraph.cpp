@@ -19,9 +19,7 @@ using Operations = std::vector<ContentOperation>;
 using TextEncoder = std::function<std::optional<std::vector<std::uint8_t>>(std::string_view)>;
 
 ContentOperation op_with_numbers(std::string name, std::initializer_list<double> values) {
-  std::vector<cos::CosObject> operands;
-  for (const double v : values) operands.push_back(number_operand(v));
-  return ContentOperation::make(std::move(name), std::move(operands));
+  return ContentOperation::make(std::move(name), number_operands(values));
 }
 
 ContentOperation matrix_op(std::string name, const Matrix& m) {
@@ -29,7 +27,7 @@ ContentOperation matrix_op(std::string name, const Matrix& m) {
 }
 
 // The stroking twin of each fill colour operation, so the underline has the text's colour.
-Operations stroking_color_operations(const Operations& fill) {
+Operations stroke_color_operations(const Operations& fill) {
   Operations out;
   for (const ContentOperation& op : fill) {
     static constexpr std::pair<std::string_view, std::string_view> kTwins[] = {
@@ -288,7 +286,7 @@ std::expected<std::optional<std::string>, EditError> rewrite_paragraph(
   if (changes.underline.value_or(false)) {
     block.push_back(ContentOperation::make("q", {}));
     block.push_back(matrix_op("cm", first.text_matrix));
-    const Operations strokes = stroking_color_operations(state.fill_ops);
+    const Operations strokes = stroke_color_operations(state.fill_ops);
     block.insert(block.end(), strokes.begin(), strokes.end());
     block.push_back(op_with_numbers("w", {0.06 * state.font_size}));
     for (const LaidOutLine& line : laid) {
@@ -321,12 +319,8 @@ std::expected<std::optional<std::string>, EditError> rewrite_paragraph(
   const auto buffers = paragraph_line_edits(read->joined, read->operations, insertion, block, removed);
   cos::CosObject contents = store_page_content_streams(document, read->entries, buffers);
   if (!chosen->reused) read->resources.set("Font", cos::CosObject(read->fonts.clone()));
-  const cos::CosDictionary& resources = read->resources;
-  const bool fonts_changed = !chosen->reused;
-  auto rewritten = detail::rewrite_page(document, read->page.id, [&](cos::CosDictionary& page) {
-    page.set("Contents", std::move(contents));
-    if (fonts_changed) page.set("Resources", cos::CosObject(resources.clone()));
-  });
+  auto rewritten =
+      detail::set_page_content(document, read->page.id, read->resources, std::move(contents), !chosen->reused);
   if (!rewritten) return std::unexpected(rewritten.error());
   return chosen->result;
 }

@@ -57,8 +57,8 @@ std::vector<ShownText> cells_of(const ShownText& shown) {
   return pieces;
 }
 
-void collect_form_lines(ExportTextContext& context, const cos::CosDictionary& resources,
-                        const cos::CosDictionary& xobjects, const XObjectCall& call) {
+void collect_form_text_lines(ExportTextContext& context, const cos::CosDictionary& resources,
+                             const cos::CosDictionary& xobjects, const XObjectCall& call) {
   auto form = detail::load_form_xobject(context.document, resources, xobjects, call.name, call.state.ctm,
                                         context.form_path, context.forms_loaded);
   if (!form) return;
@@ -68,14 +68,14 @@ void collect_form_lines(ExportTextContext& context, const cos::CosDictionary& re
   const std::size_t source = context.next_source;
   if (context.next_source != std::numeric_limits<std::size_t>::max()) ++context.next_source;
   if (form->id) context.form_path.push_back(*form->id);
-  collect_export_lines(context, operations, form->resources, state, source);
+  collect_export_text_lines(context, operations, form->resources, state, source);
   if (form->id) context.form_path.pop_back();
 }
 
 }  // namespace
 
-void collect_export_lines(ExportTextContext& context, const std::vector<content::ContentOperation>& operations,
-                          const cos::CosDictionary& resources, TextStateStack& state, std::size_t source) {
+void collect_export_text_lines(ExportTextContext& context, const std::vector<content::ContentOperation>& operations,
+                               const cos::CosDictionary& resources, TextStateStack& state, std::size_t source) {
   const cos::CosDictionary fonts = detail::dictionary_copy(context.document, resources.get("Font"));
   const cos::CosDictionary xobjects = detail::dictionary_copy(context.document, resources.get("XObject"));
   fonts::FontCache cache;
@@ -87,7 +87,7 @@ void collect_export_lines(ExportTextContext& context, const std::vector<content:
   const auto walk_forms_before = [&](std::size_t op_index) {
     bool walked = false;
     for (; next_call < calls.size() && calls[next_call].op_index < op_index; ++next_call) {
-      collect_form_lines(context, resources, xobjects, calls[next_call]);
+      collect_form_text_lines(context, resources, xobjects, calls[next_call]);
       walked = true;
     }
     return walked;
@@ -122,7 +122,7 @@ std::expected<std::vector<TextParagraph>, EditError> list_paragraphs_for_export(
   ExportTextContext context(document, streams.size());
   TextStateStack state;
   for (std::size_t k = 0; k < streams.size(); ++k) {
-    collect_export_lines(context, content::parse_content(streams[k].bytes), resources, state, k);
+    collect_export_text_lines(context, content::parse_content(streams[k].bytes), resources, state, k);
   }
   std::erase_if(context.lines, [](const TextLine& line) { return base::trim_unicode_white_space(line.text).empty(); });
   return group_lines_into_paragraphs(context.lines);

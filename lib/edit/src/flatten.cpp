@@ -47,7 +47,7 @@ std::optional<std::int64_t> integral(const cos::CosObject* value) {
 
 bool taken_by_mode(const cos::CosDocument& document, const cos::CosDictionary& dict, std::string_view subtype,
                    const FlattenMode& mode) {
-  if (const auto* kinds = std::get_if<FlattenKinds>(&mode)) {
+  if (const auto* kinds = std::get_if<FlattenMode::Kinds>(&mode.value)) {
     if (subtype == "Widget") return kinds->form_fields;
     if (subtype == "Popup" || subtype == "Link") return false;
     return kinds->comments;
@@ -127,7 +127,8 @@ bool draw_appearance(const cos::CosDocument& document, const cos::CosDictionary&
   return true;
 }
 
-bool keep_field(cos::CosDocument& document, cos::ObjectId node, const std::set<cos::ObjectId>& widgets, int depth) {
+bool prune_field_tree(cos::CosDocument& document, cos::ObjectId node, const std::set<cos::ObjectId>& widgets,
+                      int depth) {
   if (depth > kMaxFieldDepth) return true;
   if (widgets.contains(node)) return false;
   const cos::ObjectRef object = document.get_object(node.number);
@@ -139,7 +140,7 @@ bool keep_field(cos::CosDocument& document, cos::ObjectId node, const std::set<c
   cos::CosArray kept;
   for (const cos::CosObject& kid : all) {
     const cos::ObjectId* ref = kid.as_reference();
-    if (ref == nullptr || keep_field(document, *ref, widgets, depth + 1)) kept.push_back(kid);
+    if (ref == nullptr || prune_field_tree(document, *ref, widgets, depth + 1)) kept.push_back(kid);
   }
   if (kept.size() < all.size()) {
     cos::CosObject copy = object->clone();
@@ -165,7 +166,7 @@ std::expected<void, EditError> prune_form(cos::CosDocument& document, const std:
   cos::CosArray kept;
   for (const cos::CosObject& field : fields) {
     const cos::ObjectId* ref = field.as_reference();
-    if (ref == nullptr || keep_field(document, *ref, widgets, 0)) kept.push_back(field);
+    if (ref == nullptr || prune_field_tree(document, *ref, widgets, 0)) kept.push_back(field);
   }
   form.set("Fields", cos::CosObject(std::move(kept)));
   if (const cos::ObjectId* ref = acroform_entry.as_reference()) {

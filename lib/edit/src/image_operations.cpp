@@ -1,6 +1,7 @@
 // Editing one picture in place. Only the Do changes: it is wrapped in a new transform, pointed
 // at another image or removed; the stream holding it is written anew and every other stream,
 // object and resource entry of the page stays as it was.
+#include <array>
 #include <cmath>
 
 #include "object_store.hpp"
@@ -32,9 +33,8 @@ std::expected<std::vector<ContentOperation>, EditError> wrapped_do(const ImagePl
   if (!finite(t)) return std::unexpected(EditError::message("the image transform is too large"));
   return std::vector<ContentOperation>{
       ContentOperation::make("q", {}),
-      ContentOperation::make("cm", {number_operand(t.a), number_operand(t.b), number_operand(t.c), number_operand(t.d),
-                                    number_operand(t.e), number_operand(t.f)}),
-      operation, ContentOperation::make("Q", {})};
+      ContentOperation::make("cm", number_operands(std::array{t.a, t.b, t.c, t.d, t.e, t.f})), operation,
+      ContentOperation::make("Q", {})};
 }
 
 }  // namespace

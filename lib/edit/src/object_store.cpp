@@ -37,4 +37,22 @@ std::expected<void, EditError> rewrite_page(cos::CosDocument& document, cos::Obj
   return {};
 }
 
+std::expected<void, EditError> set_page_content(cos::CosDocument& document, cos::ObjectId page,
+                                                const cos::CosDictionary& resources, cos::CosObject contents,
+                                                bool write_resources) {
+  return rewrite_page(document, page, [&](cos::CosDictionary& dict) {
+    dict.set("Contents", std::move(contents));
+    if (write_resources) dict.set("Resources", cos::CosObject(resources.clone()));
+  });
+}
+
+std::expected<void, EditError> set_page_content_list(cos::CosDocument& document, cos::ObjectId page,
+                                                     std::vector<cos::CosObject> contents,
+                                                     std::optional<cos::CosDictionary> resources) {
+  return rewrite_page(document, page, [&](cos::CosDictionary& dict) {
+    dict.set("Contents", cos::CosObject(std::move(contents)));
+    if (resources) dict.set("Resources", cos::CosObject(std::move(*resources)));
+  });
+}
+
 }  // namespace quirelet::edit::detail

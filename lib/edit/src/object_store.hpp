@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "quirelet/cos/document.hpp"
 #include "quirelet/cos/object.hpp"
@@ -24,5 +26,14 @@ void set_object(cos::CosDocument& document, cos::ObjectId id, cos::CosObject obj
 // stream) and stores it back. A page object of any other kind is refused as not a dictionary.
 [[nodiscard]] std::expected<void, EditError> rewrite_page(cos::CosDocument& document, cos::ObjectId page,
                                                           const std::function<void(cos::CosDictionary&)>& change);
+// The page's /Contents set to `contents` and, when `write_resources`, its /Resources to a direct
+// copy of `resources`; otherwise the page keeps the /Resources it has.
+[[nodiscard]] std::expected<void, EditError> set_page_content(cos::CosDocument& document, cos::ObjectId page,
+                                                              const cos::CosDictionary& resources,
+                                                              cos::CosObject contents, bool write_resources);
+// The page's /Contents set to an array of `contents`, and /Resources when `resources` is given.
+[[nodiscard]] std::expected<void, EditError> set_page_content_list(cos::CosDocument& document, cos::ObjectId page,
+                                                                   std::vector<cos::CosObject> contents,
+                                                                   std::optional<cos::CosDictionary> resources);
 
 }  // namespace quirelet::edit::detail

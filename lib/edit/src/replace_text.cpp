@@ -82,6 +82,13 @@ cos::CosObject number_operand(double value) {
   return cos::CosObject(std::round(value * 10000.0) / 10000.0);
 }
 
+std::vector<cos::CosObject> number_operands(std::span<const double> values) {
+  std::vector<cos::CosObject> operands;
+  operands.reserve(values.size());
+  for (const double v : values) operands.push_back(number_operand(v));
+  return operands;
+}
+
 fonts::FontFamilyClass classify_font_family(std::string_view font_name) {
   std::string lowered(font_name);
   for (char& c : lowered) {
@@ -225,11 +232,8 @@ std::expected<std::optional<std::string>, EditError> replace_text_run(cos::CosDo
   const auto buffers = apply_line_edits(read->joined, std::move(edits));
   cos::CosObject contents = store_page_content_streams(document, read->entries, buffers);
   if (fonts_changed) read->resources.set("Font", cos::CosObject(read->fonts.clone()));
-  const cos::CosDictionary& resources = read->resources;
-  auto rewritten = detail::rewrite_page(document, read->page.id, [&](cos::CosDictionary& page) {
-    page.set("Contents", std::move(contents));
-    if (fonts_changed) page.set("Resources", cos::CosObject(resources.clone()));
-  });
+  auto rewritten =
+      detail::set_page_content(document, read->page.id, read->resources, std::move(contents), fonts_changed);
   if (!rewritten) return std::unexpected(rewritten.error());
   return result;
 }

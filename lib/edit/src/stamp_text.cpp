@@ -25,7 +25,7 @@ std::optional<EditError> check_drawable(std::string_view text) {
       if (refused || c == U'\t' || fonts::winansi_code_for_char(c)) return;
       refused = c;
     });
-    if (refused) return undrawable_character(*refused);
+    if (refused) return undrawable_char_error(*refused);
   }
   return std::nullopt;
 }

@@ -47,7 +47,7 @@ std::vector<std::uint32_t> annot_numbers(const cos::CosDocument& doc) {
 
 TEST(Flatten, AppearancesBecomeContentAndTheirAnnotationsGo) {
   auto doc = load(annotated());
-  const auto drawn = flatten_page_annotations(doc, {0}, FlattenKinds{});
+  const auto drawn = flatten_page_annotations(doc, {0}, FlattenMode::Kinds{});
   ASSERT_TRUE(drawn);
   EXPECT_EQ(*drawn, 2u);
   EXPECT_EQ(test::marked_text(doc, 0, "Flattened"),
@@ -69,10 +69,10 @@ TEST(Flatten, ModesChooseWhatIsTaken) {
     std::uint64_t drawn;
   };
   const Case cases[] = {
-      {FlattenKinds{false, false}, {4, 5, 6, 7, 8, 10}, 0},
-      {FlattenKinds{true, false}, {7, 8, 10}, 1},
-      {FlattenKinds{false, true}, {4, 5, 6, 7, 10}, 1},
-      {FlattenFillAndSign{}, {4, 5, 6, 7, 8, 10}, 0},
+      {FlattenMode::Kinds{false, false}, {4, 5, 6, 7, 8, 10}, 0},
+      {FlattenMode::Kinds{true, false}, {7, 8, 10}, 1},
+      {FlattenMode::Kinds{false, true}, {4, 5, 6, 7, 10}, 1},
+      {FlattenMode::FillAndSign{}, {4, 5, 6, 7, 8, 10}, 0},
   };
   for (const Case& c : cases) {
     auto doc = load(annotated());
@@ -82,7 +82,7 @@ TEST(Flatten, ModesChooseWhatIsTaken) {
     EXPECT_EQ(annot_numbers(doc), c.left);
   }
   auto doc = load(annotated());
-  EXPECT_EQ(flatten_page_annotations(doc, {1}, FlattenKinds{}).error().describe(), "page 1 does not exist");
+  EXPECT_EQ(flatten_page_annotations(doc, {1}, FlattenMode::Kinds{}).error().describe(), "page 1 does not exist");
 }
 
 TEST(Flatten, NumberArraysNeedNumbersOnly) {

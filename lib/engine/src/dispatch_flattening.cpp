@@ -9,9 +9,9 @@ namespace quirelet::engine::dispatch {
 Result flattening(cos::CosDocument& document, const EditOperation& operation, EditContext&) {
   std::vector<std::uint64_t> every_page(pagetree::flatten_page_tree(document).size());
   for (std::size_t i = 0; i < every_page.size(); ++i) every_page[i] = i;
-  edit::FlattenMode mode = edit::FlattenFillAndSign{};
+  edit::FlattenMode mode = edit::FlattenMode::FillAndSign{};
   if (const auto* flatten = std::get_if<EditOperation::Flatten>(&operation.kind))
-    mode = edit::FlattenKinds{flatten->comments, flatten->form_fields};
+    mode = edit::FlattenMode::Kinds{flatten->comments, flatten->form_fields};
   const auto flattened = edit::flatten_page_annotations(document, every_page, mode);
   if (!flattened) return std::unexpected(EngineError::Edit{{flattened.error().describe()}});
   return {};

@@ -76,7 +76,7 @@ std::optional<std::string> Engine::earlier_revision_note(std::uint64_t id) const
          "full rewrite leaves it out)";
 }
 
-std::expected<base::SharedBytes, EngineError> Engine::save_full_rewrite(std::uint64_t id) const {
+std::expected<base::SharedBytes, EngineError> Engine::save_rewritten(std::uint64_t id) const {
   const DocumentSession* session = find(id);
   if (session == nullptr) return std::unexpected(EngineError::NoSuchDocument{});
   if (!session->document) return std::unexpected(EngineError::CannotEdit{session->read_only_reason.value_or("")});

@@ -68,7 +68,7 @@ std::expected<js::ScriptOutcome, EngineError> run_document_javascript(Engine& en
     if (std::optional<std::string> som = xfa_click_target(*session->document, *session->xfa_script_state, *field)) {
       if (auto ran = apply_session_edit(engine, id, EditOperation::RunFormScript{std::move(*som), "click"}); !ran)
         return std::unexpected(std::move(ran.error()));
-      return outcome_of_click(std::exchange(engine.find(id)->script_effects, {}));
+      return outcome_of_click(std::exchange(engine.find(id)->script_outcome, {}));
     }
   }
 
@@ -114,7 +114,7 @@ std::expected<js::ScriptOutcome, EngineError> run_document_javascript(Engine& en
 PendingScriptEffects take_script_effects(Engine& engine, std::uint64_t id) {
   DocumentSession* session = engine.find(id);
   if (session == nullptr) return {};
-  return std::exchange(session->script_effects, {});
+  return std::exchange(session->script_outcome, {});
 }
 
 }  // namespace quirelet::engine

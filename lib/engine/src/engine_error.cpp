@@ -10,7 +10,7 @@ std::string SourceFailure::describe() const {
           [](const PasswordProtected&) -> std::string { return "it is password-protected"; },
           [](const WrongPassword&) -> std::string { return "the password is wrong"; },
           [](const CopyingNotAllowed&) -> std::string { return "its security settings don't allow copying pages"; },
-          [](const Other& other) { return other.text; },
+          [](const Message& message) { return message.text; },
       },
       kind_);
 }

@@ -6,7 +6,6 @@
 #include <span>
 
 #include "form_processing_steps.hpp"
-#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/exception_text.hpp"
 #include "quirelet/cos/writer.hpp"
 #include "quirelet/engine/engine.hpp"
@@ -17,24 +16,17 @@
 #include "xfa_script_glue.hpp"
 
 namespace quirelet::engine {
-namespace {
 
-constexpr std::uint64_t kDecodeLimit = 1ULL << 30;
+cos::SaveOptions FormProcessing::save_options() const {
+  return cos::SaveOptions{.modification_date = modification_date};
+}
 
-}  // namespace
-
-std::expected<OpenState, std::string> reopen_with_notices(const cos::CosDocument& copy, const FormProcessing& forms) {
-  auto saved = cos::save(copy, cos::SaveOptions{.modification_date = forms.modification_date});
-  if (!saved) return std::unexpected(saved.error().describe());
-  base::SharedBytes bytes(std::move(*saved));
-  auto inspection = render::inspect_document(bytes, base::optional_byte_view(forms.view_password));
-  if (!inspection) return std::unexpected(inspection.error().describe());
-  auto loaded = cos::load_document(bytes, base::optional_byte_view(forms.given_password), kDecodeLimit);
-  if (!loaded) return std::unexpected(loaded.error().describe());
-  std::vector<std::string> warnings = forms.state.inspection.warnings;
-  add_unique_messages(warnings, inspection->warnings);
-  inspection->warnings = std::move(warnings);
-  return OpenState{std::move(*inspection), std::move(*loaded), std::move(bytes)};
+void take_reopened_copy(FormProcessing& forms, ReopenedCopy reopened) {
+  // The warnings shown so far were about this same document; the new inspection adds its own.
+  std::vector<std::string> warnings = std::move(forms.state.inspection.warnings);
+  add_unique_messages(warnings, reopened.inspection.warnings);
+  reopened.inspection.warnings = std::move(warnings);
+  forms.state = OpenState{std::move(reopened.inspection), std::move(reopened.document), std::move(reopened.bytes)};
 }
 
 namespace {
@@ -49,19 +41,15 @@ std::expected<void, std::string> build_field_appearances(cos::CosDocument& copy)
   return {};
 }
 
-struct LaidOut {
-  OpenState state;
-  xfa::XfaLayoutRecord record;
-};
+using LaidOut = ReopenedWithNotices<xfa::XfaLayoutRecord>;
 
 std::expected<LaidOut, std::string> lay_out_copy(const cos::CosDocument& document, const FormProcessing& forms) {
   cos::CosDocument copy = clone_cos_document(document);
   auto record = xfa::XfaLayoutForm(copy);
   if (!record) return std::unexpected(record.error().fmt());
   if (auto built = build_field_appearances(copy); !built) return std::unexpected(std::move(built.error()));
-  auto reopened = reopen_with_notices(copy, forms);
-  if (!reopened) return std::unexpected(std::move(reopened.error()));
-  return LaidOut{std::move(*reopened), std::move(*record)};
+  return reopen_with_notices(copy, forms.save_options(), forms.view_password, forms.given_password,
+                             forms.state.inspection.warnings, std::move(*record));
 }
 
 void lay_out_dynamic_form(FormProcessing& forms, const cos::CosDocument& document) {
@@ -75,7 +63,8 @@ void lay_out_dynamic_form(FormProcessing& forms, const cos::CosDocument& documen
     forms.state.inspection.warnings.push_back("This dynamic XFA form could not be laid out: " + laid_out.error());
     return;
   }
-  forms.state = std::move(laid_out->state);
+  forms.state.inspection.warnings = std::move(laid_out->notices);
+  take_reopened_copy(forms, std::move(laid_out->copy));
   forms.xfa_layout = std::move(laid_out->record);
 }
 
@@ -112,12 +101,12 @@ void run_opening_form_scripts(FormProcessing& forms) {
     return;
   }
   if (copy.changes().size() == document->changes().size()) return;
-  auto reopened = reopen_with_notices(copy, forms);
+  auto reopened = reopen_from_saved_copy(copy, forms.save_options(), forms.view_password, forms.given_password);
   if (!reopened) {
     forms.script_messages.push_back("The form's scripts could not be applied: " + reopened.error());
     return;
   }
-  forms.state = std::move(*reopened);
+  take_reopened_copy(forms, std::move(*reopened));
   if (counts->values != 0 || counts->rows != 0 || counts->objects != 0) {
     forms.state.inspection.warnings.push_back("This form's scripts changed it on opening (" +
                                               xfa::xfa_change_summary(counts->values, counts->rows, counts->objects) +

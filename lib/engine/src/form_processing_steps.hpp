@@ -7,13 +7,12 @@
 
 #include "quirelet/engine/opening_stages.hpp"
 #include "quirelet/forms/field_model.hpp"
+#include "saved_copy_reopen.hpp"
 
 namespace quirelet::engine {
 
-// The copy saved, inspected with the view password and loaded with the password as given; the
-// warnings shown so far stay with the new inspection.
-[[nodiscard]] std::expected<OpenState, std::string> reopen_with_notices(const cos::CosDocument& copy,
-                                                                        const FormProcessing& forms);
+// A reopened copy becomes the open's state; the warnings shown so far stay with it.
+void take_reopened_copy(FormProcessing& forms, ReopenedCopy reopened);
 
 // The export value of the option a combo box or list value names by its export value or its
 // display text (the first option that matches either), else the value itself.

@@ -22,9 +22,9 @@ void hide_group_mates(std::vector<render::LayerState>& layers, const std::vector
 
 }  // namespace
 
-bool apply_layer_states(Engine& engine, std::uint64_t document_id, std::span<const LayerStateChange> changes,
-                        bool preserve_radio_groups) {
-  DocumentSession* session = engine.find(document_id);
+bool Engine::apply_layer_states(std::uint64_t document_id, std::span<const LayerStateChange> changes,
+                                bool preserve_radio_groups) {
+  DocumentSession* session = find(document_id);
   if (session == nullptr) return false;
   std::vector<render::LayerState>& layers = session->inspection.layers;
   std::vector<bool> before;

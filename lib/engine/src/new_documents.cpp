@@ -48,7 +48,7 @@ std::string open_failure_text(const SourceFailure& error) {
                         [&](const SourceFailure::PasswordProtected&) { return inspect_text(Kind::PasswordRequired); },
                         [&](const SourceFailure::WrongPassword&) { return inspect_text(Kind::WrongPassword); },
                         [&](const SourceFailure::CopyingNotAllowed&) { return error.describe(); },
-                        [&](const SourceFailure::Other& other) { return inspect_text(Kind::Unreadable, other.text); },
+                        [&](const SourceFailure::Message& other) { return inspect_text(Kind::Unreadable, other.text); },
                     },
                     error.kind());
 }
@@ -107,11 +107,11 @@ std::vector<std::pair<std::uint64_t, std::uint64_t>> plan_split_ranges(std::uint
   return ranges;
 }
 
-std::expected<base::SharedBytes, EngineError> extract_pages(const Engine& engine, std::uint64_t id,
-                                                            const std::vector<std::uint64_t>& pages) {
-  auto session = copyable_session(engine, id, "extracting pages");
+std::expected<base::SharedBytes, EngineError> Engine::extract_pages(std::uint64_t id,
+                                                                    const std::vector<std::uint64_t>& pages) const {
+  auto session = copyable_session(*this, id, "extracting pages");
   if (!session) return std::unexpected(session.error());
-  return save_page_subset(engine, *(*session)->document, pages);
+  return save_page_subset(*this, *(*session)->document, pages);
 }
 
 std::expected<SplitCursor, EngineError> split_cursor(const Engine& engine, std::uint64_t id, const SplitPlan& plan) {
@@ -122,9 +122,9 @@ std::expected<SplitCursor, EngineError> split_cursor(const Engine& engine, std::
   return SplitCursor(engine, *(*session)->document, plan_split_ranges(*count, plan));
 }
 
-std::expected<std::vector<SplitPart>, EngineError> split_document(const Engine& engine, std::uint64_t id,
-                                                                  const SplitPlan& plan) {
-  auto cursor = split_cursor(engine, id, plan);
+std::expected<std::vector<SplitPart>, EngineError> Engine::split_document(std::uint64_t id,
+                                                                          const SplitPlan& plan) const {
+  auto cursor = split_cursor(*this, id, plan);
   if (!cursor) return std::unexpected(cursor.error());
   std::vector<SplitPart> parts;
   while (auto part = cursor->next_split_part()) parts.push_back(std::move(*part));
@@ -158,16 +158,16 @@ std::optional<SplitPart> SplitCursor::next_split_part() {
   return SplitPart{start + 1, end, std::move(*bytes)};
 }
 
-std::expected<std::vector<SplitPart>, EngineError> split_by_size(const Engine& engine, std::uint64_t id,
-                                                                 std::uint64_t max_bytes) {
-  auto session = copyable_session(engine, id, "splitting the document");
+std::expected<std::vector<SplitPart>, EngineError> Engine::split_by_size(std::uint64_t id,
+                                                                         std::uint64_t max_bytes) const {
+  auto session = copyable_session(*this, id, "splitting the document");
   if (!session) return std::unexpected(session.error());
   auto count = organize::page_count(*(*session)->document);
   if (!count) return std::unexpected(EngineError::Organize{{count.error().describe()}});
   std::vector<std::uint64_t> starts;
   std::uint64_t running = 0;
   for (std::uint64_t page = 0; page < *count; ++page) {
-    auto alone = save_page_subset(engine, *(*session)->document, {page});
+    auto alone = save_page_subset(*this, *(*session)->document, {page});
     if (!alone) return std::unexpected(alone.error());
     const std::uint64_t size = alone->size();
     if (page > 0 && (running + size > max_bytes || running + size < running)) {
@@ -177,7 +177,7 @@ std::expected<std::vector<SplitPart>, EngineError> split_by_size(const Engine& e
       running += size;
     }
   }
-  return split_document(engine, id, AtPages{std::move(starts)});
+  return split_document(id, AtPages{std::move(starts)});
 }
 
 }  // namespace quirelet::engine

@@ -4,9 +4,9 @@
 
 namespace quirelet::engine {
 
-std::vector<RecoverySnapshot> take_recovery_snapshots(Engine& engine) {
+std::vector<RecoverySnapshot> Engine::take_recovery_snapshots() {
   std::vector<RecoverySnapshot> snapshots;
-  for (DocumentSession& session : engine.sessions) {
+  for (DocumentSession& session : sessions) {
     if (!session.modified || session.revision == session.snapshot_revision) continue;
     session.snapshot_revision = session.revision;
     const bool encrypted =

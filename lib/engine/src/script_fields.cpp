@@ -49,14 +49,14 @@ std::int32_t display_code(std::int64_t flags) {
 
 }  // namespace
 
-void PendingScriptEffects::append(PendingScriptEffects other) {
-  auto move_into = [](auto& to, auto& from) {
-    to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+void merge_script_outcome(PendingScriptEffects& into, PendingScriptEffects from) {
+  auto move_into = [](auto& to, auto& items) {
+    to.insert(to.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
   };
-  move_into(messages, other.messages);
-  move_into(console_lines, other.console_lines);
-  move_into(requests, other.requests);
-  move_into(notices, other.notices);
+  move_into(into.messages, from.messages);
+  move_into(into.console_lines, from.console_lines);
+  move_into(into.requests, from.requests);
+  move_into(into.notices, from.notices);
 }
 
 js::ScriptField build_script_field(const cos::CosDocument& document, const forms::FormField& field) {

@@ -46,7 +46,7 @@ forms::FieldScriptOutcome SessionScriptHost::run(forms::FieldEventKind event, st
   collected.messages = outcome.alerts;
   collected.console_lines = std::move(outcome.console_lines);
   collected.requests = std::move(outcome.requests);
-  effects.append(std::move(collected));
+  merge_script_outcome(effects, std::move(collected));
   if (outcome.error) {
     effects.notices.push_back(*outcome.error);
     return forms::run_no_script(value);

@@ -121,8 +121,8 @@ std::expected<void, EngineError> apply_session_edit(Engine& engine, std::uint64_
   }
   session->modified = true;
   ++session->revision;
-  if (script_host) session->script_effects.append(script_host->take_effects());
-  session->script_effects.append(std::move(xfa_effects));
+  if (script_host) merge_script_outcome(session->script_outcome, script_host->take_effects());
+  merge_script_outcome(session->script_outcome, std::move(xfa_effects));
   // A script that had to be abandoned turns the form's scripts off for this document.
   if (context.timed_out) session->xfa_script_state.reset();
   add_unique_messages(session->inspection.warnings, std::vector<std::string>(session->notices));

@@ -23,8 +23,8 @@ void validate_session_signatures(DocumentSession& session) {
       sign::validate_signatures(*session.document, session.file_bytes.span(), trusted, *session.revision_cache));
 }
 
-std::expected<base::SharedBytes, EngineError> Engine::sign_document(std::uint64_t id, const sign::DigitalId& digital_id,
-                                                                    sign::SignOptions options) const {
+std::expected<base::SharedBytes, EngineError> Engine::sign_field(std::uint64_t id, const sign::DigitalId& digital_id,
+                                                                 sign::SignOptions options) const {
   const DocumentSession* session = find(id);
   if (session == nullptr) return std::unexpected(EngineError::NoSuchDocument{});
   if (!session->document) return std::unexpected(EngineError::CannotEdit{session->read_only_reason.value_or("")});

@@ -49,7 +49,7 @@ std::expected<cos::CosDocument, SourceFailure> load_source_document(const base::
     switch (loaded.error().kind) {
       case cos::CosErrorKind::PasswordRequired: return std::unexpected(SourceFailure::PasswordProtected{});
       case cos::CosErrorKind::WrongPassword: return std::unexpected(SourceFailure::WrongPassword{});
-      default: return std::unexpected(SourceFailure::Other{loaded.error().describe()});
+      default: return std::unexpected(SourceFailure::Message{loaded.error().describe()});
     }
   }
   if (attachments_locked(*loaded)) return std::unexpected(SourceFailure::PasswordProtected{});
@@ -58,9 +58,9 @@ std::expected<cos::CosDocument, SourceFailure> load_source_document(const base::
   // the renderer would give other pages than the file shows, or none at all.
   const std::uint64_t shown = rendered_pages(bytes, password);
   if (auto taken = take_shown_pages(*loaded, shown, SignedTree::Repaired); !taken)
-    return std::unexpected(SourceFailure::Other{taken.error()});
+    return std::unexpected(SourceFailure::Message{taken.error()});
   if (pagetree::flatten_page_tree(*loaded).empty()) {
-    return std::unexpected(SourceFailure::Other{"none of its pages can be found"});
+    return std::unexpected(SourceFailure::Message{"none of its pages can be found"});
   }
   return std::move(*loaded);
 }
@@ -75,18 +75,18 @@ std::expected<cos::CosDocument, EngineError> open_source_document(const std::str
 
 // The chosen picture stored in the document: a page of a PDF file becomes a form XObject, an
 // image file an image XObject.
-std::expected<edit::StampPicture, EngineError> place_stamp_source(cos::CosDocument& document,
-                                                                  const StampSource& source) {
+std::expected<edit::PlacedPicture, EngineError> place_stamp_source(cos::CosDocument& document,
+                                                                   const StampSource& source) {
   if (!looks_like_pdf(source.bytes.span())) {
     auto image = create::add_image_file_xobject(document, source.file_name, source.bytes.span());
     if (!image) return std::unexpected(EngineError::CouldNotUse{image.error().describe()});
-    return edit::StampPicture{image->id, image->width, image->height, true};
+    return edit::PlacedPicture{image->id, image->width, image->height, true};
   }
   auto loaded = cos::load_document(source.bytes, std::nullopt, 0x40000000);
   if (!loaded) return std::unexpected(EngineError::CouldNotUse{source.file_name + ": " + loaded.error().describe()});
   auto form = organize::import_page_as_form(document, *loaded, source.page);
   if (!form) return std::unexpected(EngineError::Organize{{form.error().describe()}});
-  return edit::StampPicture{form->id, form->width, form->height, false};
+  return edit::PlacedPicture{form->id, form->width, form->height, false};
 }
 
 }  // namespace quirelet::engine

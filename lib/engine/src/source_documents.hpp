@@ -36,7 +36,7 @@ inline constexpr std::string_view kAttachmentsLocked =
 
 // The chosen picture stored in the document: a page of a PDF file (one whose "%PDF-" starts in
 // its first 1024 bytes) becomes a form XObject, anything else an image XObject.
-[[nodiscard]] std::expected<edit::StampPicture, EngineError> place_stamp_source(cos::CosDocument& document,
-                                                                                const StampSource& source);
+[[nodiscard]] std::expected<edit::PlacedPicture, EngineError> place_stamp_source(cos::CosDocument& document,
+                                                                                 const StampSource& source);
 
 }  // namespace quirelet::engine

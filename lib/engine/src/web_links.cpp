@@ -73,8 +73,8 @@ std::vector<LinkCandidate> page_link_candidates(const render::PageText& text, co
   return candidates;
 }
 
-std::vector<LinkCandidate> find_web_links(const Engine& engine, std::uint64_t document_id) {
-  const DocumentSession* session = engine.find(document_id);
+std::vector<LinkCandidate> Engine::find_web_links(std::uint64_t document_id) const {
+  const DocumentSession* session = find(document_id);
   if (session == nullptr) return {};
   render::RenderOpenOptions options;
   if (session->reload_password) options.password = std::make_shared<const std::string>(*session->reload_password);

@@ -93,12 +93,12 @@ void apply_data_values(FormProcessing& forms, const cos::CosDocument& document) 
     if (forms::set_field_value_by_name(copy, field->name, *wanted, no_script)) names.push_back(field->name);
   }
   if (names.empty()) return;
-  auto reopened = reopen_with_notices(copy, forms);
+  auto reopened = reopen_from_saved_copy(copy, forms.save_options(), forms.view_password, forms.given_password);
   if (!reopened) {
     forms.state.inspection.warnings.push_back(std::string(kNotApplied) + reopened.error());
     return;
   }
-  forms.state = std::move(*reopened);
+  take_reopened_copy(forms, std::move(*reopened));
   forms.state.inspection.warnings.push_back(taken_over_warning(names));
 }
 

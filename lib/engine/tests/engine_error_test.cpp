@@ -21,7 +21,7 @@ TEST(EngineError, TextsWordForWord) {
        "couldn't use a.pdf: it is password-protected"},
       {EngineError::could_not_use("b.pdf", SourceFailure::CopyingNotAllowed{}),
        "couldn't use b.pdf: its security settings don't allow copying pages"},
-      {EngineError::could_not_use("c.pdf", SourceFailure::Other{"no pages"}), "couldn't use c.pdf: no pages"},
+      {EngineError::could_not_use("c.pdf", SourceFailure::Message{"no pages"}), "couldn't use c.pdf: no pages"},
       {EngineError::NothingToUndo{}, "nothing to undo"},
       {EngineError::NothingToRedo{}, "nothing to redo"},
       {EngineError::Cancelled{}, "cancelled"},

@@ -51,10 +51,10 @@ TEST(LayerStates, TogglesFollowRadioGroupsWhenAsked) {
     ASSERT_TRUE(id);
     ASSERT_EQ(visibility(engine, *id), (std::vector<bool>{true, false, true}));
     const std::uint64_t revision = engine.find(*id)->revision;
-    EXPECT_EQ(apply_layer_states(engine, *id, c.changes, c.preserve), c.changed);
+    EXPECT_EQ(engine.apply_layer_states(*id, c.changes, c.preserve), c.changed);
     EXPECT_EQ(visibility(engine, *id), c.after);
     EXPECT_EQ(engine.find(*id)->revision, revision);
-    EXPECT_FALSE(apply_layer_states(engine, *id + 1, c.changes, c.preserve));
+    EXPECT_FALSE(engine.apply_layer_states(*id + 1, c.changes, c.preserve));
   }
 }
 

@@ -84,10 +84,10 @@ TEST(NewDocumentsRenderCorpus, NewFilesDrawLikeTheirSourcePages) {
     ++checked_files;
 
     std::vector<Made> made;
-    const auto extracted = extract_pages(engine, *id, {pages - 1, 0});
+    const auto extracted = engine.extract_pages(*id, {pages - 1, 0});
     ASSERT_TRUE(extracted) << extracted.error().describe();
     made.push_back({"extracted", *extracted, {pages - 1, 0}});
-    const auto parts = split_document(engine, *id, AtPages{{pages / 2}});
+    const auto parts = engine.split_document(*id, AtPages{{pages / 2}});
     ASSERT_TRUE(parts) << parts.error().describe();
     ASSERT_EQ(parts->size(), 2U);
     for (const SplitPart& part : *parts) {

@@ -26,18 +26,18 @@ TEST(RecoverySnapshots, OnlyChangedDocumentsOncePerRevision) {
   const auto first = engine.open_bytes("a.pdf", bytes, std::nullopt);
   const auto second = engine.open_bytes("b.pdf", bytes, std::nullopt);
   ASSERT_TRUE(first && second);
-  EXPECT_TRUE(take_recovery_snapshots(engine).empty());
+  EXPECT_TRUE(engine.take_recovery_snapshots().empty());
 
   for (int i = 0; i < 2; ++i) {
     ASSERT_TRUE(apply_session_edit(engine, *second,
                                    EditOperation::AddLink{annot::LinkToPage{1}, {}, 0, {10, 10, 90, 40.0 + i}}));
   }
-  auto taken = take_recovery_snapshots(engine);
+  auto taken = engine.take_recovery_snapshots();
   ASSERT_EQ(taken.size(), 1U);
   EXPECT_EQ(taken[0].document_id, *second);
   EXPECT_EQ(taken[0].display_name, "b.pdf");
   EXPECT_FALSE(taken[0].encrypted);
-  EXPECT_TRUE(take_recovery_snapshots(engine).empty());
+  EXPECT_TRUE(engine.take_recovery_snapshots().empty());
 
   // The snapshot reloads to the same links the session holds.
   auto reloaded = cos::load_document(taken[0].bytes, std::nullopt, cos::kMaxDocumentDecodeLimit);
@@ -54,7 +54,7 @@ TEST(RecoverySnapshots, OnlyChangedDocumentsOncePerRevision) {
 
   // An undo that leaves the document changed is a new state to keep.
   ASSERT_TRUE(engine.undo(*second));
-  taken = take_recovery_snapshots(engine);
+  taken = engine.take_recovery_snapshots();
   ASSERT_EQ(taken.size(), 1U);
   EXPECT_EQ(annot::list_links(*cos::load_document(taken[0].bytes, std::nullopt, cos::kMaxDocumentDecodeLimit)).size(),
             1U);

@@ -78,7 +78,7 @@ TEST(SessionLinks, EachLinkEditIsOneUndoStep) {
 
 TEST(SessionLinks, AddressesInTheTextBecomeCandidatesOverTheirCharacters) {
   Fixture f(text_document({"Visit https://example.org/docs, or", "see www.example.net."}));
-  const std::vector<LinkCandidate> found = find_web_links(f.engine, f.id);
+  const std::vector<LinkCandidate> found = f.engine.find_web_links(f.id);
   ASSERT_EQ(found.size(), 2U);
   EXPECT_EQ(found[0].url, "https://example.org/docs");
   EXPECT_EQ(found[1].url, "http://www.example.net");
@@ -100,14 +100,14 @@ TEST(SessionLinks, AddressesInTheTextBecomeCandidatesOverTheirCharacters) {
   for (const LinkCandidate& c : found) placements.push_back({c.page, c.rects, c.url});
   ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::CreateLinksFromText{{0}, {}, placements}));
   EXPECT_EQ(f.links().size(), 2U);
-  EXPECT_TRUE(find_web_links(f.engine, f.id).empty());
-  EXPECT_TRUE(find_web_links(f.engine, f.id + 100).empty());
+  EXPECT_TRUE(f.engine.find_web_links(f.id).empty());
+  EXPECT_TRUE(f.engine.find_web_links(f.id + 100).empty());
 }
 
 // A line change reads as a blank in the search text, so an address ends with its line.
 TEST(SessionLinks, AnAddressEndsWithItsLine) {
   Fixture f(text_document({"go to https://example.org/a/very/", "long/path now"}));
-  const std::vector<LinkCandidate> found = find_web_links(f.engine, f.id);
+  const std::vector<LinkCandidate> found = f.engine.find_web_links(f.id);
   ASSERT_EQ(found.size(), 1U);
   EXPECT_EQ(found[0].url, "https://example.org/a/very/");
   EXPECT_EQ(found[0].rects.size(), 1U);

@@ -84,8 +84,8 @@ TEST(SessionOrganizeCorpus, PageOperationsSaveCleanlyAndUndoAndRedoRestoreTheSta
     fresh.clock = engine.clock;
     const auto fresh_id = fresh.open_bytes(file.filename().string(), bytes, std::nullopt);
     ASSERT_TRUE(fresh_id);
-    const auto undone_rewrite = engine.save_full_rewrite(*id);
-    const auto fresh_rewrite = fresh.save_full_rewrite(*fresh_id);
+    const auto undone_rewrite = engine.save_rewritten(*id);
+    const auto fresh_rewrite = fresh.save_rewritten(*fresh_id);
     ASSERT_TRUE(undone_rewrite && fresh_rewrite);
     EXPECT_TRUE(std::ranges::equal(undone_rewrite->span(), fresh_rewrite->span()));
     for (std::size_t i = 0; i < edits.size(); ++i) ASSERT_TRUE(engine.redo(*id));

@@ -150,14 +150,14 @@ TEST(SessionOrganize, ExtractedPagesAndSplitPartsAreNewFiles) {
   QUIRELET_REQUIRE_QPDF();
   Fixture f(document_of_widths(5));
   ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::RotatePages{{4}, 90}));
-  const auto extracted = extract_pages(f.engine, f.id, {4, 0, 4});
+  const auto extracted = f.engine.extract_pages(f.id, {4, 0, 4});
   ASSERT_TRUE(extracted) << extracted.error().describe();
   expect_qpdf_accepts(*extracted, 3);
   Fixture copy(*extracted);
   EXPECT_EQ(copy.widths(), (std::vector<int>{500, 100, 500}));
   EXPECT_EQ(copy.session().inspection.pages[0].rotation, 90);
 
-  const auto parts = split_document(f.engine, f.id, AtPages{{2, 3}});
+  const auto parts = f.engine.split_document(f.id, AtPages{{2, 3}});
   ASSERT_TRUE(parts) << parts.error().describe();
   ASSERT_EQ(parts->size(), 3u);
   const std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges{{1, 2}, {3, 3}, {4, 5}};
@@ -168,7 +168,7 @@ TEST(SessionOrganize, ExtractedPagesAndSplitPartsAreNewFiles) {
     EXPECT_EQ(Fixture(part.bytes).widths().front(), static_cast<int>(100 * part.first_page));
   }
 
-  const auto out_of_range = extract_pages(f.engine, f.id, {5});
+  const auto out_of_range = f.engine.extract_pages(f.id, {5});
   ASSERT_FALSE(out_of_range);
   EXPECT_EQ(out_of_range.error().describe(), "page 6 does not exist");
 }
@@ -182,7 +182,7 @@ TEST(SessionOrganize, LockedAttachmentsStayInTheirFile) {
   EXPECT_EQ(f.session().inspection.pages.size(), 1u);
   const std::string refusal =
       "the attachments of this document are protected by a password: open it with the password to make this change";
-  const auto extracted = extract_pages(f.engine, f.id, {0});
+  const auto extracted = f.engine.extract_pages(f.id, {0});
   ASSERT_FALSE(extracted);
   EXPECT_EQ(extracted.error().describe(), refusal);
   annot::NewComment attachment;
@@ -197,7 +197,7 @@ TEST(SessionOrganize, LockedAttachmentsStayInTheirFile) {
   Engine engine;
   const auto opened = engine.open_bytes("locked.pdf", locked, std::string(quirelet::testing::kAttachmentPassword));
   ASSERT_TRUE(opened) << opened.error().describe();
-  EXPECT_TRUE(extract_pages(engine, *opened, {0}));
+  EXPECT_TRUE(engine.extract_pages(*opened, {0}));
 }
 
 TEST(SessionOrganize, ASplitCursorHandsOutPartsUntilOneFails) {
@@ -251,7 +251,7 @@ TEST(SessionOrganize, SavesAppendAnUpdateOrRewriteTheFile) {
 
   ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::DeletePages{{1}}));
   const auto update = f.engine.document_bytes(f.id);
-  const auto full = f.engine.save_full_rewrite(f.id);
+  const auto full = f.engine.save_rewritten(f.id);
   ASSERT_TRUE(update && full);
   EXPECT_TRUE(std::ranges::equal(update->span().first(opened.size()), opened.span()));
   EXPECT_FALSE(std::ranges::equal(full->span().first(std::min(full->size(), opened.size())), opened.span()));
@@ -259,7 +259,7 @@ TEST(SessionOrganize, SavesAppendAnUpdateOrRewriteTheFile) {
     expect_qpdf_accepts(saved, 2);
     EXPECT_EQ(Fixture(saved).widths(), (std::vector<int>{100, 300}));
   }
-  EXPECT_FALSE(f.engine.save_full_rewrite(f.id + 1));
+  EXPECT_FALSE(f.engine.save_rewritten(f.id + 1));
 }
 
 TEST(SessionOrganize, RemovingEditsAskForARewriteOfACopyElsewhere) {

@@ -58,7 +58,7 @@ TEST(WebLinksCorpus, AddressesInTheTextAreProposedOverTheirCharacters) {
     const auto id = engine.open_bytes(name, base::SharedBytes(quirelet::testing::read_file(file)), std::nullopt);
     ASSERT_TRUE(id) << id.error().describe();
     const DocumentSession& session = *engine.find(*id);
-    const std::vector<LinkCandidate> found = find_web_links(engine, *id);
+    const std::vector<LinkCandidate> found = engine.find_web_links(*id);
     const std::vector<std::string> pages = pdftotext_pages(file);
     for (std::uint64_t page = 0; page < pages.size() && page < session.inspection.pages.size(); ++page) {
       const bool linked =

@@ -37,7 +37,7 @@ TEST(XfaScriptsCorpus, FormsOpenWithTheirScriptsRunAndSave) {
     if (!session.document || !session.xfa_script_state) continue;
     ++scripted;
     for (const std::string& message : session.script_messages) EXPECT_FALSE(is_write_back_failure(message)) << message;
-    const auto saved = engine.save_full_rewrite(*id);
+    const auto saved = engine.save_rewritten(*id);
     ASSERT_TRUE(saved) << saved.error().describe();
     if (quirelet::testing::qpdf_available()) {
       const auto checked = quirelet::testing::run_qpdf("--check", saved->span(), quirelet::testing::QpdfOutput::None);
@@ -80,7 +80,7 @@ TEST(XfaScriptsCorpus, PressedButtonsRunTheirClickScripts) {
       if (engine.find(*id)->undo.size() > steps) ++clicked;
     }
     if (!buttons.empty()) {
-      const auto saved = engine.save_full_rewrite(*id);
+      const auto saved = engine.save_rewritten(*id);
       ASSERT_TRUE(saved) << saved.error().describe();
       if (quirelet::testing::qpdf_available()) {
         const auto checked = quirelet::testing::run_qpdf("--check", saved->span(), quirelet::testing::QpdfOutput::None);

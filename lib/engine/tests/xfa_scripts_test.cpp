@@ -105,7 +105,7 @@ struct Opened {
   DocumentSession& session() { return *engine.find(id); }
   std::string notices() {
     std::string all;
-    for (const auto& text : session().script_effects.notices) all += text + "\n";
+    for (const auto& text : session().script_outcome.notices) all += text + "\n";
     for (const auto& text : session().script_messages) all += text + "\n";
     return all;
   }
@@ -193,7 +193,7 @@ TEST(XfaScripts, APressedButtonRunsItsOwnClickScriptAndIgnoresTheJavaScriptGiven
   run = run_document_javascript(f.engine, f.id, "app.alert('not me')", full_name(*f.session().document, "greet"));
   ASSERT_TRUE(run) << run.error().describe();
   EXPECT_EQ(run->alerts, std::vector<std::string>{"hi"});
-  EXPECT_TRUE(f.session().script_effects.messages.empty());
+  EXPECT_TRUE(f.session().script_outcome.messages.empty());
 
   // The click script's failure comes back as the run's error, filed under the button.
   run = run_document_javascript(f.engine, f.id, "1", full_name(*f.session().document, "boom"));
@@ -227,8 +227,8 @@ TEST(XfaScripts, RejectedNonBlankValuesGiveTheValidationMessage) {
   const std::pair<const char*, std::size_t> cases[] = {{"abc", 1}, {"  ", 1}, {"ok", 1}, {"no", 2}};
   for (const auto& [value, messages] : cases) {
     ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::FillField{name, forms::FieldValue::Text{value}}));
-    ASSERT_EQ(f.session().script_effects.messages.size(), messages) << value << "\n" << f.notices();
-    EXPECT_EQ(f.session().script_effects.messages.back(), name + ": the value is not valid");
+    ASSERT_EQ(f.session().script_outcome.messages.size(), messages) << value << "\n" << f.notices();
+    EXPECT_EQ(f.session().script_outcome.messages.back(), name + ": the value is not valid");
   }
 }
 

@@ -83,19 +83,20 @@ std::vector<ExportBlock> layout_export_blocks(std::span<const ExportPage> pages)
   std::vector<ExportBlock> blocks;
   for (std::size_t p = 0; p < pages.size(); ++p) {
     const ExportPage& page = pages[p];
-    if (p > 0) blocks.emplace_back(PageBreakBlock{});
+    if (p > 0) blocks.emplace_back(ExportBlockKind::PageBreak{});
     PageTables found = detect_page_tables(page.texts);
     std::vector<PlacedBlock> placed;
     for (std::size_t i = 0; i < page.texts.size(); ++i) {
       if (found.used[i]) continue;
       const ExportText& text = page.texts[i];
-      placed.push_back({static_cast<double>(i), TextBlock{&text, heading_level(text, body_size)}});
+      placed.push_back({static_cast<double>(i), ExportBlockKind::Text{&text, heading_level(text, body_size)}});
     }
     for (ExportTable& table : found.tables) {
       const double rank = table_rank(page.texts, found.used, table);
-      placed.push_back({rank, TableBlock{std::move(table)}});
+      placed.push_back({rank, ExportBlockKind::Table{std::move(table)}});
     }
-    for (const ExportImage& image : page.images) placed.push_back({image_rank(page.texts, image), ImageBlock{&image}});
+    for (const ExportImage& image : page.images)
+      placed.push_back({image_rank(page.texts, image), ExportBlockKind::Image{&image}});
     // Stable: of a table and the text it sits before, and of pictures of one place, the order of
     // kinds and of the model stays.
     std::ranges::stable_sort(placed, [](const PlacedBlock& a, const PlacedBlock& b) { return a.rank < b.rank; });

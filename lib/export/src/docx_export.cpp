@@ -95,17 +95,17 @@ std::string body_xml(std::span<const ExportPage> pages, double text_width, std::
   std::string body;
   bool after_table = false;
   for (const ExportBlock& block : layout_export_blocks(pages)) {
-    const bool is_table = std::holds_alternative<TableBlock>(block);
-    if (const auto* text = std::get_if<TextBlock>(&block)) {
+    const bool is_table = std::holds_alternative<ExportBlockKind::Table>(block);
+    if (const auto* text = std::get_if<ExportBlockKind::Text>(&block)) {
       const ExportText& t = *text->item;
       body += "<w:p>";
       if (text->heading_level == 1) body += "<w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr>";
       if (text->heading_level == 2) body += "<w:pPr><w:pStyle w:val=\"Heading2\"/></w:pPr>";
       body += docx_run_xml(t.text, t.font_size, t.bold, t.italic, t.color) + "</w:p>";
-    } else if (const auto* table = std::get_if<TableBlock>(&block)) {
+    } else if (const auto* table = std::get_if<ExportBlockKind::Table>(&block)) {
       if (after_table) body += "<w:p/>";
       body += docx_table_xml(table->table);
-    } else if (const auto* image = std::get_if<ImageBlock>(&block)) {
+    } else if (const auto* image = std::get_if<ExportBlockKind::Image>(&block)) {
       const std::size_t n = media.size() + 1;
       std::string file_name = "image" + std::to_string(n) + "." + image->image->format;
       body += picture_xml(*image->image, n, file_name, text_width);

@@ -45,15 +45,15 @@ std::string export_html(std::span<const ExportPage> pages, std::string_view titl
   std::string out = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + escape_xml(title) +
                     "</title>\n<style>" + std::string(kStyleSheet) + "</style>\n</head>\n<body>\n";
   for (const ExportBlock& block : layout_export_blocks(pages)) {
-    if (const auto* text = std::get_if<TextBlock>(&block)) {
+    if (const auto* text = std::get_if<ExportBlockKind::Text>(&block)) {
       const ExportText& t = *text->item;
       const std::uint8_t level = text->heading_level;
       const std::string content = emphasised(t.text, level == 0 && t.bold, t.italic);
       const std::string tag = level == 0 ? "p" : "h" + std::to_string(level);
       out += "<" + tag + colour_attribute(t.color) + ">" + content + "</" + tag + ">\n";
-    } else if (const auto* table = std::get_if<TableBlock>(&block)) {
+    } else if (const auto* table = std::get_if<ExportBlockKind::Table>(&block)) {
       out += table_html(table->table);
-    } else if (const auto* image = std::get_if<ImageBlock>(&block)) {
+    } else if (const auto* image = std::get_if<ExportBlockKind::Image>(&block)) {
       const ExportImage& i = *image->image;
       out += std::string("<p><img alt=\"\" src=\"data:") + (i.format == "jpg" ? "image/jpeg" : "image/png") +
              ";base64," + base64(i.data) + "\"></p>\n";

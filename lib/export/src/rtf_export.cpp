@@ -73,8 +73,8 @@ std::string export_rtf(std::span<const ExportPage> pages) {
   const std::vector<ExportBlock> blocks = layout_export_blocks(pages);
   ColourTable colours;
   for (const ExportBlock& block : blocks) {
-    if (const auto* text = std::get_if<TextBlock>(&block)) colours.add(text->item->color);
-    if (const auto* table = std::get_if<TableBlock>(&block)) {
+    if (const auto* text = std::get_if<ExportBlockKind::Text>(&block)) colours.add(text->item->color);
+    if (const auto* table = std::get_if<ExportBlockKind::Table>(&block)) {
       for (const auto& row : table->table.rows) {
         for (const ExportCell& cell : row) colours.add(cell.color);
       }
@@ -82,13 +82,13 @@ std::string export_rtf(std::span<const ExportPage> pages) {
   }
   std::string out = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Helvetica;}}\n" + colours.text();
   for (const ExportBlock& block : blocks) {
-    if (const auto* text = std::get_if<TextBlock>(&block)) {
+    if (const auto* text = std::get_if<ExportBlockKind::Text>(&block)) {
       const ExportText& t = *text->item;
       out += "{\\pard" + style_words(colours, t.font_size, t.bold, t.italic, t.color) + " " + escape_rtf(t.text) +
              "\\par}\n";
-    } else if (const auto* table = std::get_if<TableBlock>(&block)) {
+    } else if (const auto* table = std::get_if<ExportBlockKind::Table>(&block)) {
       out += table_rtf(table->table, colours);
-    } else if (std::holds_alternative<PageBreakBlock>(block)) {
+    } else if (std::holds_alternative<ExportBlockKind::PageBreak>(block)) {
       out += "\\page\n";
     }
   }

@@ -84,11 +84,11 @@ TEST(Layout, ReadingOrderIsTheTextOrder) {
   ASSERT_EQ(kinds(blocks), "TITTT");
   std::vector<std::string> texts;
   for (const ExportBlock& block : blocks) {
-    if (const auto* t = std::get_if<TextBlock>(&block)) texts.push_back(t->item->text);
+    if (const auto* t = std::get_if<ExportBlockKind::Text>(&block)) texts.push_back(t->item->text);
   }
   EXPECT_EQ(texts, (std::vector<std::string>{"left top", "left low", "right top", "right low"}));
-  EXPECT_EQ(std::get<TextBlock>(blocks[2]).item, &pages[0].texts[1]);
-  EXPECT_EQ(std::get<ImageBlock>(blocks[1]).image, &pages[0].images[0]);
+  EXPECT_EQ(std::get<ExportBlockKind::Text>(blocks[2]).item, &pages[0].texts[1]);
+  EXPECT_EQ(std::get<ExportBlockKind::Image>(blocks[1]).image, &pages[0].images[0]);
 }
 
 TEST(Layout, TablesReplaceTheirItems) {
@@ -98,8 +98,8 @@ TEST(Layout, TablesReplaceTheirItems) {
   const std::vector<ExportPage> pages{page_of(texts)};
   const std::vector<ExportBlock> blocks = layout_export_blocks(pages);
   ASSERT_EQ(kinds(blocks), "TBT");
-  EXPECT_EQ(std::get<TextBlock>(blocks[0]).heading_level, 1);
-  EXPECT_EQ(std::get<TableBlock>(blocks[1]).table.rows.size(), 2U);
+  EXPECT_EQ(std::get<ExportBlockKind::Text>(blocks[0]).heading_level, 1);
+  EXPECT_EQ(std::get<ExportBlockKind::Table>(blocks[1]).table.rows.size(), 2U);
 }
 
 }  // namespace

@@ -105,9 +105,7 @@ std::expected<std::string, FormError> rename(cos::CosDocument& doc, const FormFi
     return std::unexpected(FormError::from_message("a field named " + quoted_text(trimmed) + " already exists"));
   const std::size_t dot = field.name.rfind('.');
   std::string full = dot == std::string::npos ? trimmed : field.name.substr(0, dot + 1) + trimmed;
-  auto written = detail::change_dictionary(doc, field.id, [&](cos::CosDictionary& dict) {
-    dict.set("T", cos::CosObject(cos::CosString::from_text(trimmed)));
-  });
+  auto written = detail::set_field_partial_name(doc, field.id, trimmed);
   if (!written) return std::unexpected(std::move(written.error()));
   return full;
 }
@@ -143,9 +141,9 @@ std::expected<std::string, FormError> new_default_appearance(cos::CosDocument& d
                                                              const FieldProperties& props) {
   const FieldAppearance current = detail::field_look(doc, field);
   const double size = props.font_size.value_or(detail::parse_da_text(field.default_appearance).font_size);
-  if (!props.appearance) return default_appearance_text(current.font, size, current.text);
+  if (!props.appearance) return default_appearance_text(current.font, size, current.text_color);
   if (auto resources = ensure_default_resources(doc); !resources) return std::unexpected(std::move(resources.error()));
-  return default_appearance_text(props.appearance->font, size, props.appearance->text);
+  return default_appearance_text(props.appearance->font, size, props.appearance->text_color);
 }
 
 }  // namespace

@@ -38,10 +38,10 @@ std::optional<RgbColour> colour_from_components(const std::vector<double>& c) {
   }
 }
 
-std::optional<RgbColour> colour_entry(const cos::CosDocument& doc, const cos::CosDictionary* dict,
-                                      std::string_view key) {
-  if (dict == nullptr || dict->get(key) == nullptr) return std::nullopt;
-  const cos::ObjectRef value = doc.resolve(*dict->get(key));
+// The colour of an /MK colour entry (`entry` null when the entry is missing).
+std::optional<RgbColour> colour_from_mk_array(const cos::CosDocument& doc, const cos::CosObject* entry) {
+  if (entry == nullptr) return std::nullopt;
+  const cos::ObjectRef value = doc.resolve(*entry);
   const cos::CosArray* items = value->as_array();
   if (items == nullptr) return std::nullopt;
   std::vector<double> components;
@@ -95,15 +95,15 @@ FieldAppearance field_look(const cos::CosDocument& doc, const FormField& field) 
     if (const cos::CosDictionary* widget = widget_object->dictionary_of()) {
       cos::ObjectRef mk_keep;
       const cos::CosDictionary* mk = resolved_dictionary(doc, *widget, "MK", mk_keep);
-      appearance.border = colour_entry(doc, mk, "BC");
-      appearance.fill = colour_entry(doc, mk, "BG");
+      appearance.border_color = colour_from_mk_array(doc, mk != nullptr ? mk->get("BC") : nullptr);
+      appearance.fill_color = colour_from_mk_array(doc, mk != nullptr ? mk->get("BG") : nullptr);
       cos::ObjectRef bs_keep;
       if (const cos::CosDictionary* bs = resolved_dictionary(doc, *widget, "BS", bs_keep)) {
         if (const cos::CosObject* width = bs->get("W")) {
           if (const auto number = doc.resolve(*width)->as_number(); number && std::isfinite(*number))
             appearance.border_width = std::clamp(*number, 0.0, 12.0);
         }
-        appearance.style = border_style_of(bs->get_name("S"));
+        appearance.border_style = border_style_of(bs->get_name("S"));
       }
       // A kid widget's own text wins over the one it would inherit.
       if (const cos::CosObject* own = widget->get("DA")) {
@@ -114,7 +114,7 @@ FieldAppearance field_look(const cos::CosDocument& doc, const FormField& field) 
   }
   const DefaultAppearance parsed = parse_da_text(da);
   appearance.font = font_of(parsed.font_name);
-  appearance.text = text_colour_of(parsed.color_op);
+  appearance.text_color = text_colour_of(parsed.color_op);
   return appearance;
 }
 

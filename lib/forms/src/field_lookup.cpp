@@ -49,6 +49,13 @@ cos::CosArray replace_reference_in_list(cos::CosArray items, cos::ObjectId from,
   return items;
 }
 
+void set_calculation_order(cos::CosDictionary& acroform, cos::CosArray order) {
+  if (order.empty())
+    acroform.remove("CO");
+  else
+    acroform.set("CO", cos::CosObject(std::move(order)));
+}
+
 std::expected<void, FormError> keep_calculation_order(cos::CosDocument& doc, cos::ObjectId field, bool calculated) {
   auto acroform_id = ensure_default_resources(doc);
   if (!acroform_id) return std::unexpected(std::move(acroform_id.error()));
@@ -62,10 +69,7 @@ std::expected<void, FormError> keep_calculation_order(cos::CosDocument& doc, cos
   }
   remove_reference_from_list(order, field);
   if (calculated) order.emplace_back(field);
-  if (order.empty())
-    dict->remove("CO");
-  else
-    dict->set("CO", cos::CosObject(std::move(order)));
+  set_calculation_order(*dict, std::move(order));
   set_object(doc, *acroform_id, std::move(acroform));
   return {};
 }

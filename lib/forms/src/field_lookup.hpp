@@ -29,6 +29,8 @@ void remove_reference_from_list(cos::CosArray& items, cos::ObjectId id);
 // `items` with every reference to exactly `from` pointing at `to` instead.
 [[nodiscard]] cos::CosArray replace_reference_in_list(cos::CosArray items, cos::ObjectId from, cos::ObjectId to);
 
+// /CO of the interactive form dictionary; an empty order removes it.
+void set_calculation_order(cos::CosDictionary& acroform, cos::CosArray order);
 // Takes the field out of the form's calculation order (/CO) and, when `calculated`, appends it
 // at the end; an order left empty is removed. Adds the interactive form when there is none.
 [[nodiscard]] std::expected<void, FormError> keep_calculation_order(cos::CosDocument& doc, cos::ObjectId field,

@@ -34,7 +34,7 @@ cos::CosObject sorted_options(std::vector<FieldOption> items) {
 
 // The /MK of a widget (a reference followed), or an empty one when it has none or it is no
 // dictionary.
-cos::CosDictionary mk_copy(const cos::CosDocument& doc, const cos::CosDictionary& widget) {
+cos::CosDictionary mk_dictionary_copy(const cos::CosDocument& doc, const cos::CosDictionary& widget) {
   return resolved_dictionary_copy(doc, widget.get("MK"));
 }
 
@@ -64,7 +64,7 @@ std::expected<void, FormError> change_every_widget(cos::CosDocument& doc, const 
   return {};
 }
 
-void set_or_remove_mk(cos::CosDictionary& widget, cos::CosDictionary mk) {
+void set_widget_mk(cos::CosDictionary& widget, cos::CosDictionary mk) {
   if (mk.empty())
     widget.remove("MK");
   else
@@ -120,28 +120,28 @@ std::expected<void, FormError> write_field_dictionary(cos::CosDocument& doc, con
 std::expected<void, FormError> write_widget_look(cos::CosDocument& doc, const FormField& field,
                                                  const FieldAppearance& look) {
   return change_every_widget(doc, field, [&](cos::CosDictionary& widget) {
-    cos::CosDictionary mk = mk_copy(doc, widget);
-    if (look.border)
-      mk.set("BC", clamped_colour(*look.border));
+    cos::CosDictionary mk = mk_dictionary_copy(doc, widget);
+    if (look.border_color)
+      mk.set("BC", clamped_colour(*look.border_color));
     else
       mk.remove("BC");
-    if (look.fill)
-      mk.set("BG", clamped_colour(*look.fill));
+    if (look.fill_color)
+      mk.set("BG", clamped_colour(*look.fill_color));
     else
       mk.remove("BG");
     widget.set("MK", cos::CosObject(std::move(mk)));
     cos::CosDictionary bs;
     const double width = std::isnan(look.border_width) ? 1.0 : look.border_width;
     bs.set("W", cos::CosObject(std::clamp(width, 0.0, 12.0)));
-    bs.set("S", cos::CosObject::new_name(border_style_name(look.style)));
-    if (look.style == BorderStyle::Dashed) bs.set("D", cos::CosObject(cos::CosArray{cos::CosObject(3)}));
+    bs.set("S", cos::CosObject::new_name(border_style_name(look.border_style)));
+    if (look.border_style == BorderStyle::Dashed) bs.set("D", cos::CosObject(cos::CosArray{cos::CosObject(3)}));
     widget.set("BS", cos::CosObject(std::move(bs)));
   });
 }
 
 std::expected<void, FormError> write_check_style(cos::CosDocument& doc, const FormField& field, CheckStyle style) {
   return change_every_widget(doc, field, [&](cos::CosDictionary& widget) {
-    cos::CosDictionary mk = mk_copy(doc, widget);
+    cos::CosDictionary mk = mk_dictionary_copy(doc, widget);
     mk.set("CA", text(check_character(style)));
     widget.set("MK", cos::CosObject(std::move(mk)));
   });
@@ -168,12 +168,12 @@ std::expected<void, FormError> set_widget_rect(cos::CosDocument& doc, cos::Objec
 
 std::expected<void, FormError> set_widget_rotation(cos::CosDocument& doc, cos::ObjectId widget, std::int64_t angle) {
   return change_dictionary(doc, widget, [&](cos::CosDictionary& dict) {
-    cos::CosDictionary mk = mk_copy(doc, dict);
+    cos::CosDictionary mk = mk_dictionary_copy(doc, dict);
     if (angle == 0)
       mk.remove("R");
     else
       mk.set("R", cos::CosObject(angle));
-    set_or_remove_mk(dict, std::move(mk));
+    set_widget_mk(dict, std::move(mk));
   });
 }
 
@@ -210,12 +210,23 @@ std::expected<void, FormError> write_value_scripts(cos::CosDocument& doc, const 
     const bool calculated = !std::holds_alternative<NoCalculation>(calculation);
     if (auto order = keep_calculation_order(doc, field.id, calculated); !order) return order;
   }
-  return change_dictionary(doc, field.id, [&](cos::CosDictionary& dict) {
-    if (aa.empty())
+  return set_field_actions_dictionary(doc, field.id, std::move(aa));
+}
+
+std::expected<void, FormError> set_field_actions_dictionary(cos::CosDocument& doc, cos::ObjectId field,
+                                                            cos::CosDictionary actions) {
+  return change_dictionary(doc, field, [&](cos::CosDictionary& dict) {
+    if (actions.empty())
       dict.remove("AA");
     else
-      dict.set("AA", cos::CosObject(std::move(aa)));
+      dict.set("AA", cos::CosObject(std::move(actions)));
   });
+}
+
+std::expected<void, FormError> set_field_partial_name(cos::CosDocument& doc, cos::ObjectId field,
+                                                      std::string_view name) {
+  return change_dictionary(
+      doc, field, [&](cos::CosDictionary& dict) { dict.set("T", cos::CosObject(cos::CosString::from_text(name))); });
 }
 
 }  // namespace quirelet::forms::detail

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <expected>
 #include <string>
+#include <string_view>
 
 #include "quirelet/cos/document.hpp"
 #include "quirelet/forms/field_model.hpp"
@@ -39,6 +40,12 @@ inline constexpr std::uint32_t kFlagComb = 0x1000000;
 // /MK /R; 0 removes it and an /MK left empty.
 [[nodiscard]] std::expected<void, FormError> set_widget_rotation(cos::CosDocument& doc, cos::ObjectId widget,
                                                                  std::int64_t angle);
+// /AA of the field's own dictionary; an empty one removes it.
+[[nodiscard]] std::expected<void, FormError> set_field_actions_dictionary(cos::CosDocument& doc, cos::ObjectId field,
+                                                                          cos::CosDictionary actions);
+// /T of the field's own dictionary, as a text string.
+[[nodiscard]] std::expected<void, FormError> set_field_partial_name(cos::CosDocument& doc, cos::ObjectId field,
+                                                                    std::string_view name);
 // The format, keystroke, validate and calculate scripts given, and the calculation order.
 [[nodiscard]] std::expected<void, FormError> write_value_scripts(cos::CosDocument& doc, const FormField& field,
                                                                  const FieldProperties& props);

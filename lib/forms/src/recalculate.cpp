@@ -54,7 +54,7 @@ std::expected<std::uint64_t, FormError> recalculate_fields(cos::CosDocument& doc
     if (field->calculate_script) {
       FieldScriptOutcome outcome =
           runner.run(FieldEventKind::Calculate, *field->calculate_script, field->clone(), old_value, fields);
-      if (auto applied = apply_script_field_changes(doc, outcome.changes, field->name); !applied)
+      if (auto applied = apply_script_changes(doc, outcome.changes, field->name); !applied)
         return std::unexpected(std::move(applied.error()));
       if (!outcome.accepted) continue;
       new_value = std::move(outcome.value);

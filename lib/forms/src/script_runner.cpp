@@ -25,7 +25,7 @@ std::expected<std::string, FormError> run_one(cos::CosDocument& doc, const FormF
                                               std::string_view default_message, FormScriptRunner& runner) {
   const std::vector<FormField> fields = collect_fields(doc);
   FieldScriptOutcome outcome = runner.run(event, script, field, value, fields);
-  if (auto applied = apply_script_field_changes(doc, outcome.changes, field.name); !applied)
+  if (auto applied = apply_script_changes(doc, outcome.changes, field.name); !applied)
     return std::unexpected(std::move(applied.error()));
   if (!outcome.accepted)
     return std::unexpected(FormError::from_message(
@@ -46,8 +46,8 @@ FieldValue value_for_kind(FieldKind kind, const std::vector<std::string>& values
 
 }  // namespace
 
-std::expected<std::string, FormError> run_commit_scripts(cos::CosDocument& doc, const FormField& field,
-                                                         std::string value, FormScriptRunner& runner) {
+std::expected<std::string, FormError> run_value_events(cos::CosDocument& doc, const FormField& field, std::string value,
+                                                       FormScriptRunner& runner) {
   if (field.keystroke_script) {
     auto kept = run_one(doc, field, FieldEventKind::Keystroke, *field.keystroke_script, std::move(value),
                         "The value entered does not match the format of the field", runner);
@@ -115,8 +115,8 @@ std::expected<void, FormError> apply_display(cos::CosDocument& doc, const FormFi
 
 }  // namespace
 
-std::expected<void, FormError> apply_script_field_changes(cos::CosDocument& doc, std::span<const FieldChange> changes,
-                                                          std::string_view excluded_name) {
+std::expected<void, FormError> apply_script_changes(cos::CosDocument& doc, std::span<const FieldChange> changes,
+                                                    std::string_view excluded_name) {
   for (const FieldChange& change : changes) {
     const std::vector<FormField> fields = collect_fields(doc);
     const auto it =
@@ -147,7 +147,7 @@ std::expected<void, FormError> apply_script_field_changes(cos::CosDocument& doc,
 
 std::expected<void, FormError> run_script_changes(cos::CosDocument& doc, std::span<const FieldChange> changes,
                                                   FormScriptRunner& runner) {
-  if (auto applied = apply_script_field_changes(doc, changes, {}); !applied) return applied;
+  if (auto applied = apply_script_changes(doc, changes, {}); !applied) return applied;
   if (auto recalculated = recalculate_fields(doc, runner); !recalculated)
     return std::unexpected(std::move(recalculated.error()));
   return {};

@@ -43,7 +43,7 @@ std::expected<void, FormError> set_text(cos::CosDocument& doc, const FormField& 
   if (!keystroke.kept) return std::unexpected(FormError::from_message(keystroke.message));
   if (auto message = check_field_range(field.range, *keystroke.kept))
     return std::unexpected(FormError::from_message(std::move(*message)));
-  auto final_text = run_commit_scripts(doc, field, *keystroke.kept, runner);
+  auto final_text = run_value_events(doc, field, *keystroke.kept, runner);
   if (!final_text) return std::unexpected(std::move(final_text.error()));
   if (auto written = write_text_value(doc, field.id, *final_text); !written) return written;
   const std::array<std::string, 1> values{*final_text};

@@ -21,22 +21,22 @@ TEST(FieldAppearanceReader, ReadsColoursBorderAndFontOfTheFirstWidget) {
 
   const auto styled = read_field_appearance(doc, fields[0]);
   ASSERT_TRUE(styled);
-  EXPECT_EQ(styled->border, (RgbColour{1, 0, 0}));
-  EXPECT_EQ(styled->fill, (RgbColour{0.5, 0.5, 0.5}));
+  EXPECT_EQ(styled->border_color, (RgbColour{1, 0, 0}));
+  EXPECT_EQ(styled->fill_color, (RgbColour{0.5, 0.5, 0.5}));
   EXPECT_EQ(styled->border_width, 12);
-  EXPECT_EQ(styled->style, BorderStyle::Underline);
+  EXPECT_EQ(styled->border_style, BorderStyle::Underline);
   EXPECT_EQ(styled->font, FieldFont::Times);
-  EXPECT_EQ(styled->text, (RgbColour{0, 0, 1}));
+  EXPECT_EQ(styled->text_color, (RgbColour{0, 0, 1}));
 
   // Empty or malformed colour arrays are no colour; CMYK black text is black.
   const auto plain = read_field_appearance(doc, fields[1]);
   ASSERT_TRUE(plain);
-  EXPECT_EQ(plain->border, std::nullopt);
-  EXPECT_EQ(plain->fill, std::nullopt);
+  EXPECT_EQ(plain->border_color, std::nullopt);
+  EXPECT_EQ(plain->fill_color, std::nullopt);
   EXPECT_EQ(plain->border_width, 1);
-  EXPECT_EQ(plain->style, BorderStyle::Solid);
+  EXPECT_EQ(plain->border_style, BorderStyle::Solid);
   EXPECT_EQ(plain->font, FieldFont::Courier);
-  EXPECT_EQ(plain->text, (RgbColour{0, 0, 0}));
+  EXPECT_EQ(plain->text_color, (RgbColour{0, 0, 0}));
 
   EXPECT_EQ(read_field_appearance(doc, fields[2]), std::nullopt);
 }

@@ -32,7 +32,7 @@ TEST(ScriptChangesTest, DisplayCodesRewriteTheWidgetFlags) {
                         Case{"/F 6", 7, 4}, Case{"/F 4.5", 1, 6}, Case{"/F 160", 1, 134}, Case{"", 3, 36}}) {
     cos::CosDocument doc = changes_form(c.flags);
     FieldChange change{"A", std::nullopt, c.display, std::nullopt, std::nullopt};
-    ASSERT_TRUE(apply_script_field_changes(doc, std::span(&change, 1), {}));
+    ASSERT_TRUE(apply_script_changes(doc, std::span(&change, 1), {}));
     EXPECT_EQ(widget_flags(doc, 5), c.expected) << c.flags << " " << c.display;
   }
 }
@@ -44,7 +44,7 @@ TEST(ScriptChangesTest, FlagsValuesAndWhatIsLeftAlone) {
       {"B", std::vector<std::string>{"new"}, std::nullopt, std::nullopt, false},
       {"Go", std::vector<std::string>{"x"}, 1, true, std::nullopt},  // push buttons take nothing
       {"Nobody", std::vector<std::string>{"x"}, std::nullopt, std::nullopt, std::nullopt}};
-  ASSERT_TRUE(apply_script_field_changes(doc, changes, "A"));
+  ASSERT_TRUE(apply_script_changes(doc, changes, "A"));
   const auto fields = collect_fields(doc);
   EXPECT_EQ(value_of(doc, "A"), "a");
   EXPECT_EQ(find_field(fields, "A")->flags, 1u);
@@ -58,7 +58,7 @@ TEST(ScriptChangesTest, AnUnchangedRequiredFlagWritesNothing) {
   cos::CosDocument doc = changes_form("/F 4");
   const std::size_t before = doc.changes().size();
   FieldChange change{"B", std::vector<std::string>{"b"}, std::nullopt, std::nullopt, true};
-  ASSERT_TRUE(apply_script_field_changes(doc, std::span(&change, 1), {}));
+  ASSERT_TRUE(apply_script_changes(doc, std::span(&change, 1), {}));
   EXPECT_EQ(doc.changes().size(), before);
 }
 

@@ -32,7 +32,7 @@ duk_ret_t get_field(duk_context* ctx) {
     duk_push_null(ctx);
     return 1;
   }
-  push_field_object(ctx, *found);
+  make_field_object(ctx, *found);
   return 1;
 }
 

@@ -346,7 +346,7 @@ void push_bound_function(duk_context* ctx, duk_c_function function, duk_int_t le
   duk_put_prop_string(ctx, -2, kBoundName);
 }
 
-void push_field_object(duk_context* ctx, std::string_view name) {
+void make_field_object(duk_context* ctx, std::string_view name) {
   duk_push_object(ctx);
   const duk_idx_t object = duk_get_top_index(ctx);
   for (const Accessor& accessor : kAccessors) {

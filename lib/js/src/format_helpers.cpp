@@ -15,7 +15,7 @@ void push_date_number(std::string& out, std::int64_t value, std::size_t run_leng
   out += digits;
 }
 
-void push_char_with_case(std::string& out, char32_t character, std::int32_t mode) {
+void push_char_in_case(std::string& out, char32_t character, std::int32_t mode) {
   if (mode != 1 && mode != -1) {
     base::append_utf8(out, character);
     return;

@@ -7,7 +7,7 @@
 namespace quirelet::js::detail {
 
 // Pushes a new field object bound to the full name.
-void push_field_object(duk_context* ctx, std::string_view name);
+void make_field_object(duk_context* ctx, std::string_view name);
 // Pushes the colour object with its twelve colour arrays.
 void make_color_object(duk_context* ctx);
 // Installs the document functions and properties, `app`, `util`, `console`, `display`, `color`

@@ -96,8 +96,9 @@ std::optional<std::string> limit_error_text(const RunContext& run) {
   switch (run.hit) {
     case LimitHit::None: return std::nullopt;
     case LimitHit::Loops:
-      return "the script ran more than " + std::to_string(run.limits.loop_iterations) + " loop iterations";
-    case LimitHit::Calls: return "the script nested calls more than " + std::to_string(run.limits.recursion) + " deep";
+      return "the script ran more than " + std::to_string(run.limits.loop_iteration_limit) + " loop iterations";
+    case LimitHit::Calls:
+      return "the script nested calls more than " + std::to_string(run.limits.recursion_limit) + " deep";
     case LimitHit::Time:
       return "the script ran longer than " + std::to_string(run.limits.milliseconds) + " ms and was stopped";
     case LimitHit::Memory:
@@ -187,7 +188,7 @@ extern "C" int quirelet_js_count_loop(void* udata) {
   using quirelet::js::detail::LimitHit;
   // A script that catches the error its output over the budget gave it ends at its next loop.
   if (run.output_over_budget) return 1;
-  if (++run.loops <= run.limits.loop_iterations) return 0;
+  if (++run.loops <= run.limits.loop_iteration_limit) return 0;
   // A call-depth error the script caught does not end the run; the loop limit then must.
   if (run.hit == LimitHit::None || run.hit == LimitHit::Calls) run.hit = LimitHit::Loops;
   return 1;
@@ -195,7 +196,7 @@ extern "C" int quirelet_js_count_loop(void* udata) {
 
 extern "C" int quirelet_js_call_allowed(void* udata, unsigned long depth) {
   auto& run = *static_cast<quirelet::js::detail::RunContext*>(udata);
-  if (depth < run.limits.recursion) return 1;
+  if (depth < run.limits.recursion_limit) return 1;
   if (run.hit == quirelet::js::detail::LimitHit::None) run.hit = quirelet::js::detail::LimitHit::Calls;
   return 0;
 }

@@ -23,6 +23,16 @@ struct ResultSlot {
   std::optional<ScriptOutcome> outcome;
 };
 
+// What the worker thread runs: the job, nothing more. A crash of the run gives no outcome, which
+// the caller reports as an internal error.
+std::optional<ScriptOutcome> script_thread_body(const detail::ScriptJob& job) {
+  try {
+    return detail::run_script_job(job);
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
 }  // namespace
 
 ScriptOutcome start_script_engine(std::string_view source, const ScriptEvent& event, const ScriptDocumentInfo& document,
@@ -34,16 +44,12 @@ ScriptOutcome start_script_engine(std::string_view source, const ScriptEvent& ev
 
   auto job = std::make_shared<detail::ScriptJob>(
       detail::ScriptJob{std::string(source), event, document, std::vector<ScriptField>(fields.begin(), fields.end()),
-                        std::vector<std::string>(document_scripts.begin(), document_scripts.end()), limits,
-                        std::make_shared<std::atomic<bool>>(false)});
+                        std::vector<std::string>(document_scripts.begin(), document_scripts.end()),
+                        limits.loop_iteration_limit, static_cast<std::size_t>(limits.recursion_limit),
+                        limits.milliseconds, limits.memory_bytes, std::make_shared<std::atomic<bool>>(false)});
   auto slot = std::make_shared<ResultSlot>();
   auto thread = platform::Thread::spawn("Quirelet-js", kWorkerStack, [job, slot] {
-    std::optional<ScriptOutcome> outcome;
-    try {
-      outcome = detail::run_script_job(*job);
-    } catch (...) {
-      // A crash of the run; the caller reports it as an internal error.
-    }
+    std::optional<ScriptOutcome> outcome = script_thread_body(*job);
     const std::lock_guard lock(slot->mutex);
     slot->outcome = std::move(outcome);
     slot->done = true;
@@ -51,7 +57,7 @@ ScriptOutcome start_script_engine(std::string_view source, const ScriptEvent& ev
   });
   if (!thread) return detail::failure_outcome(event, "the script engine could not start: " + thread.error().message());
 
-  const auto limit = std::chrono::milliseconds(limits.milliseconds);
+  const auto limit = std::chrono::milliseconds(job->time_limit_ms);
   std::unique_lock lock(slot->mutex);
   if (!slot->ready.wait_for(lock, limit + kGrace, [&] { return slot->done; })) {
     job->cancelled->store(true);
@@ -59,7 +65,7 @@ ScriptOutcome start_script_engine(std::string_view source, const ScriptEvent& ev
       lock.unlock();
       thread->detach();
       return detail::failure_outcome(
-          event, "the script ran longer than " + std::to_string(limits.milliseconds) + " ms and was abandoned");
+          event, "the script ran longer than " + std::to_string(job->time_limit_ms) + " ms and was abandoned");
     }
   }
   std::optional<ScriptOutcome> outcome = std::move(slot->outcome);

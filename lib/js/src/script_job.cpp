@@ -32,7 +32,7 @@ void push_event(duk_context* ctx, const ScriptEvent& event) {
   duk_push_true(ctx);
   put_value(ctx, "rc");
   if (event.target)
-    push_field_object(ctx, *event.target);
+    make_field_object(ctx, *event.target);
   else
     duk_push_null(ctx);
   put_value(ctx, "target");
@@ -99,9 +99,9 @@ ScriptOutcome failure_outcome(const ScriptEvent& event, std::string error) {
 
 ScriptOutcome run_script_job(const ScriptJob& job) {
   RunContext run;
-  run.limits = job.limits;
+  run.limits = ScriptLimits{job.loop_iteration_limit, job.recursion_limit, job.time_limit_ms, job.memory_limit_bytes};
   run.cancelled = job.cancelled;
-  run.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(job.limits.milliseconds);
+  run.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(job.time_limit_ms);
   run.state = ScriptHostState{job.fields,
                               {},
                               {},

@@ -1,6 +1,8 @@
 #pragma once
 // The body of the worker thread: one run in a fresh engine context.
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
@@ -18,7 +20,12 @@ struct ScriptJob {
   ScriptDocumentInfo document;
   std::vector<ScriptField> fields;
   std::vector<std::string> document_scripts;
-  ScriptLimits limits;
+  std::uint64_t loop_iteration_limit = 0;
+  std::size_t recursion_limit = 0;
+  // Our guards beyond the two counts, so that no script can hold the caller or its memory
+  // without end: the run's wall time and the heap its engine context may take.
+  std::uint64_t time_limit_ms = 0;
+  std::uint64_t memory_limit_bytes = 0;
   // Set by the caller when it stops waiting; the run then ends at its next check.
   std::shared_ptr<std::atomic<bool>> cancelled;
 };

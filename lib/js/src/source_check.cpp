@@ -13,7 +13,7 @@ constexpr std::size_t kMaxQuestionMarks = 4096;
 
 }  // namespace
 
-std::string nesting_error_text() {
+std::string nested_too_deeply_message() {
   return "the script is nested too deeply to run safely";
 }
 
@@ -37,13 +37,13 @@ std::optional<std::string> check_script_source(std::string_view source) {
       case '+':
       case '-':
       case '~':
-        if (++prefix_run > kMaxPrefixRun) return nesting_error_text();
+        if (++prefix_run > kMaxPrefixRun) return nested_too_deeply_message();
         ++pos;
         continue;
       case '(':
       case '[':
       case '{':
-        if (++depth > kMaxDepth) return nesting_error_text();
+        if (++depth > kMaxDepth) return nested_too_deeply_message();
         prefix_run = 0;
         ++pos;
         continue;
@@ -55,7 +55,7 @@ std::optional<std::string> check_script_source(std::string_view source) {
         ++pos;
         continue;
       case '?':
-        if (++questions > kMaxQuestionMarks) return nesting_error_text();
+        if (++questions > kMaxQuestionMarks) return nested_too_deeply_message();
         prefix_run = 0;
         ++pos;
         continue;

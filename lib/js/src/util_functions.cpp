@@ -179,7 +179,7 @@ constexpr const char* kMonths[] = {"January", "February", "March",     "April", 
 constexpr const char* kWeekdays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
 // One date part: the named method called on the date; NaN is "invalid date".
-std::int64_t call_date_method(duk_context* ctx, duk_idx_t date, const char* method) {
+std::int64_t call_date_getter(duk_context* ctx, duk_idx_t date, const char* method) {
   duk_get_prop_string(ctx, date, method);
   if (!duk_is_callable(ctx, -1)) throw_type_error(ctx, "util.printd needs a Date");
   duk_dup(ctx, date);
@@ -214,13 +214,13 @@ duk_ret_t printd(duk_context* ctx) {
     format_text = js_value_to_text(ctx, 0);
   }
   if (duk_get_top(ctx) < 2 || !duk_is_object(ctx, 1)) throw_type_error(ctx, "util.printd needs a Date");
-  const std::int64_t year = call_date_method(ctx, 1, "getFullYear");
-  const std::int64_t month = call_date_method(ctx, 1, "getMonth");
-  const std::int64_t day = call_date_method(ctx, 1, "getDate");
-  const std::int64_t weekday = call_date_method(ctx, 1, "getDay");
-  const std::int64_t hours = call_date_method(ctx, 1, "getHours");
-  const std::int64_t minutes = call_date_method(ctx, 1, "getMinutes");
-  const std::int64_t seconds = call_date_method(ctx, 1, "getSeconds");
+  const std::int64_t year = call_date_getter(ctx, 1, "getFullYear");
+  const std::int64_t month = call_date_getter(ctx, 1, "getMonth");
+  const std::int64_t day = call_date_getter(ctx, 1, "getDate");
+  const std::int64_t weekday = call_date_getter(ctx, 1, "getDay");
+  const std::int64_t hours = call_date_getter(ctx, 1, "getHours");
+  const std::int64_t minutes = call_date_getter(ctx, 1, "getMinutes");
+  const std::int64_t seconds = call_date_getter(ctx, 1, "getSeconds");
   const std::string month_name = kMonths[positive_modulo(month, 12)];
   const std::string weekday_name = kWeekdays[positive_modulo(weekday, 7)];
   const std::int64_t hours12 = hours % 12 == 0 ? 12 : hours % 12;
@@ -300,19 +300,19 @@ duk_ret_t printx(duk_context* ctx) {
   std::string out;
   auto take_matching = [&](bool (*matches)(char32_t)) {
     while (next < source.size() && !matches(source[next])) ++next;
-    if (next < source.size()) push_char_with_case(out, source[next++], mode);
+    if (next < source.size()) push_char_in_case(out, source[next++], mode);
   };
   for (std::size_t pos = 0; pos < format.size(); ++pos) {
     const char32_t c = format[pos];
     switch (c) {
       case U'?':
-        if (next < source.size()) push_char_with_case(out, source[next++], mode);
+        if (next < source.size()) push_char_in_case(out, source[next++], mode);
         break;
       case U'X': take_matching(is_letter_or_digit); break;
       case U'A': take_matching(is_letter); break;
       case U'9': take_matching(is_ascii_digit); break;
       case U'*':
-        while (next < source.size()) push_char_with_case(out, source[next++], mode);
+        while (next < source.size()) push_char_in_case(out, source[next++], mode);
         break;
       case U'>': mode = 1; break;
       case U'<': mode = -1; break;

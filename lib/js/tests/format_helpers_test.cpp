@@ -28,7 +28,7 @@ TEST(FormatHelpersTest, CharactersInCase) {
   for (const Case& c : {Case{U'a', 1, "A"}, Case{U'\u00DF', 1, "SS"}, Case{U'\u0130', -1, "i\xCC\x87"},
                         Case{U'Q', 0, "Q"}, Case{U'Q', 7, "Q"}, Case{U'Z', -1, "z"}, Case{U'\u00E9', 1, "\xC3\x89"}}) {
     std::string out;
-    push_char_with_case(out, c.c, c.mode);
+    push_char_in_case(out, c.c, c.mode);
     EXPECT_EQ(out, c.text) << static_cast<std::uint32_t>(c.c) << " " << c.mode;
   }
 }

@@ -2,6 +2,8 @@
 // user functions, the run's limits, node access and method calls.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "formcalc_fixture.hpp"
 
 namespace quirelet::js {
@@ -57,6 +59,32 @@ TEST(FormCalcEval, OperatorsAndNullRules) {
       {"", ""},
   };
   expect_results(cases);
+}
+
+// Numerals beyond a double's range: too large gives infinity and too small gives 0, decided by the
+// value the digits spell out, not by the sign written after the exponent.
+TEST(FormCalcEval, NumeralsOutOfRangeFollowTheirMagnitude) {
+  const std::string zeros(400, '0');
+  struct OwnedCase {
+    std::string source;
+    std::string_view result;
+  };
+  const OwnedCase cases[] = {
+      {"0." + zeros + "1", "0"},
+      {"." + zeros + "1e0", "0"},
+      {"0." + zeros + "1e+20", "0"},
+      {"0." + zeros + "1 * 0", "0"},
+      {"1e-400", "0"},
+      {"1e-99999999999999999999999", "0"},
+      {"1e400", "Infinity"},
+      {"1" + zeros, "Infinity"},
+      {"1" + zeros + "e-50", "Infinity"},
+      {"0." + zeros + "1e800", "Infinity"},
+      {"1e99999999999999999999999", "Infinity"},
+      {"-1e400", "-Infinity"},
+      {"0." + zeros + "1e420 / 1e19", "1"},
+  };
+  for (const OwnedCase& c : cases) EXPECT_EQ(result_text(c.source), c.result) << c.source.substr(0, 40);
 }
 
 TEST(FormCalcEval, StatementsAndScopes) {

@@ -16,11 +16,11 @@ bool named_chain(const XfaScriptHost& host, XfaNodeIndex index) {
     const XfaHostNode& node = host.nodes[index];
     if (node.name.empty() || node.name.front() == '#' || !node.parent) return false;
     const std::string& parent_som = host.nodes[*node.parent].som;
-    if (node.som != xfa::child_som_path(parent_som, &node.name, node.instance_index) || parent_som.empty())
+    if (node.som != xfa::som_child_path(parent_som, &node.name, node.instance_index) || parent_som.empty())
       return false;
     index = *node.parent;
   }
-  return index == 1 && host.nodes[1].som == xfa::child_som_path("", &host.nodes[1].name, host.nodes[1].instance_index);
+  return index == 1 && host.nodes[1].som == xfa::som_child_path("", &host.nodes[1].name, host.nodes[1].instance_index);
 }
 
 TEST(XfaSomCorpus, NodesResolveByTheirSomAndScriptsRun) {

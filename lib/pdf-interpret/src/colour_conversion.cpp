@@ -1,4 +1,4 @@
-// ColorSpace::convert_to_rgb8 and convert_bytes_to_rgb8: the dispatch on the space's kind and
+// ColorSpace::convert_to_rgb8 and convert_color_to_rgb: the dispatch on the space's kind and
 // the conversions that are plain arithmetic or a transform of the built-in CMYK profile.
 #include "quirelet/pdf-interpret/colour_conversion.hpp"
 
@@ -131,7 +131,7 @@ bool ColorSpace::supports_byte_conversion() const noexcept {
   }
 }
 
-bool ColorSpace::convert_bytes_to_rgb8(std::span<const std::uint8_t> samples, std::span<std::uint8_t> out) const {
+bool ColorSpace::convert_color_to_rgb(std::span<const std::uint8_t> samples, std::span<std::uint8_t> out) const {
   const ColorSpace& space = without_pattern();
   switch (space.kind()) {
     case ColorSpaceKind::DeviceGray: {

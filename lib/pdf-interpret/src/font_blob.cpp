@@ -60,9 +60,9 @@ const CffFontBlob::CharsetIndex& CffFontBlob::charset_index() const {
   std::call_once(charset_once_, [this] {
     if (!cid_keyed_) {
       // Later glyphs of the same name never replace the first.
-      for (std::uint32_t glyph = 0; glyph < glyph_count_; ++glyph) {
-        if (auto name = glyph_name(glyph)) charset_.name_glyphs.try_emplace(std::move(*name), glyph);
-      }
+      std::uint32_t next_glyph = 0;
+      while (auto entry = next_cff_glyph_name(next_glyph, *this))
+        charset_.name_glyphs.try_emplace(std::move(entry->second), entry->first);
       return;
     }
     const std::lock_guard lock(face_->mutex());
@@ -110,6 +110,15 @@ Path CffFontBlob::glyph_outline(std::uint32_t glyph) const {
     if (FT_Get_CID_From_Glyph_Index(face_->get(), glyph, &cid) != 0) return {};
   }
   return draw_charstring_glyph(*face_, cid);
+}
+
+std::optional<std::pair<std::uint32_t, std::string>> next_cff_glyph_name(std::uint32_t& next_glyph,
+                                                                         const CffFontBlob& font) {
+  while (next_glyph < font.glyph_count()) {
+    const std::uint32_t glyph = next_glyph++;
+    if (auto name = font.glyph_name(glyph)) return std::pair{glyph, std::move(*name)};
+  }
+  return std::nullopt;
 }
 
 OpenTypeFontBlob::OpenTypeFontBlob(base::SharedBytes bytes, std::uint32_t face_index,

@@ -7,8 +7,8 @@
 
 namespace quirelet::pdf_interpret {
 
-std::vector<std::optional<std::string>> read_pascal_strings(std::span<const std::uint8_t> data) {
-  std::vector<std::optional<std::string>> strings;
+PostGlyphNames read_pascal_strings(std::span<const std::uint8_t> data) {
+  PostGlyphNames strings;
   std::size_t at = 0;
   while (at < data.size()) {
     const std::size_t length = data[at];

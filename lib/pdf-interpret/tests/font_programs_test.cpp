@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "font_fixture.hpp"
@@ -232,6 +233,30 @@ TEST(CffFontBlob, StandardProgramsDrawInAThousandUnitEm) {
     for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(box[i], c.box[i], 25.0) << i;
     EXPECT_TRUE(blob->glyph_outline(blob->glyph_count()).empty());
   }
+}
+
+// Walking the charset step by step visits every named glyph once, in glyph order, and the name
+// lookup answers with the first glyph of each name.
+TEST(CffFontBlob, CharsetWalkGivesEveryNamedGlyphInOrder) {
+  const auto blob = CffFontBlob::create(standard_font_program(StandardFont::TimesRoman));
+  ASSERT_NE(blob, nullptr);
+  std::uint32_t next_glyph = 0;
+  std::vector<std::uint32_t> walked;
+  std::map<std::string, std::uint32_t> first_of_name;
+  while (auto entry = next_cff_glyph_name(next_glyph, *blob)) {
+    EXPECT_EQ(next_glyph, entry->first + 1);
+    EXPECT_EQ(blob->glyph_name(entry->first), entry->second);
+    walked.push_back(entry->first);
+    first_of_name.try_emplace(entry->second, entry->first);
+  }
+  EXPECT_EQ(next_glyph, blob->glyph_count());
+  EXPECT_FALSE(next_cff_glyph_name(next_glyph, *blob));
+  std::size_t named = 0;
+  for (std::uint32_t glyph = 0; glyph < blob->glyph_count(); ++glyph) named += blob->glyph_name(glyph) ? 1 : 0;
+  EXPECT_EQ(walked.size(), named);
+  EXPECT_GT(named, 200U);
+  EXPECT_TRUE(std::ranges::is_sorted(walked));
+  for (const auto& [name, glyph] : first_of_name) EXPECT_EQ(blob->glyph_for_name(name), glyph) << name;
 }
 
 TEST(StandardFontRecord, StretchesSubstituteGlyphsToTheDocumentsWidths) {

@@ -24,7 +24,7 @@ struct ImagePixels {
 };
 
 // Coverage: 255 shows the image (or paints the stencil), 0 hides it.
-struct AlphaPixels {
+struct AlphaMask {
   std::vector<std::uint8_t> samples;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
@@ -33,9 +33,9 @@ struct AlphaPixels {
   float scale_y = 1;
 };
 
-struct DecodedImage {
+struct RasterImage {
   ImagePixels color;
-  std::optional<AlphaPixels> alpha;
+  std::optional<AlphaMask> alpha;
 };
 
 // Largest sample grid decoded at all.
@@ -55,10 +55,10 @@ struct DecodeHint {
 // resampler only does the last part of the shrinking and no full-size copy is made. A JPEG or
 // JPEG 2000 image (not a mask, nor one with a Matte) is first decoded at the codec's smallest
 // reduced scale that still covers the shown size.
-[[nodiscard]] std::optional<DecodedImage> load_image_xobject(const pdf_interpret::ImageXObject& image,
-                                                             DecodeHint hint = {});
+[[nodiscard]] std::optional<RasterImage> load_image_xobject(const pdf_interpret::ImageXObject& image,
+                                                            DecodeHint hint = {});
 // The stencil of an image mask (ImageMask true): coverage of the paint.
-[[nodiscard]] std::optional<AlphaPixels> load_image_mask(const pdf_interpret::ImageXObject& image,
+[[nodiscard]] std::optional<AlphaMask> decode_mask_image(const pdf_interpret::ImageXObject& image,
                                                          DecodeHint hint = {});
 
 }  // namespace quirelet::pdf_raster

@@ -175,7 +175,7 @@ StreamBytes stream_raw_data(const SyntaxStream& stream) {
     return StreamBytes::view(stream.data);
   }
   const SyntaxObjectId id = context.current_id().value_or(SyntaxObjectId{});
-  std::optional<std::vector<std::uint8_t>> plain = xref_decrypt(xref, id, stream.data, CryptTarget::StreamData);
+  std::optional<std::vector<std::uint8_t>> plain = decrypt_bytes(xref, id, stream.data, CryptTarget::StreamData);
   return StreamBytes::owned(plain ? std::move(*plain) : std::vector<std::uint8_t>{});
 }
 

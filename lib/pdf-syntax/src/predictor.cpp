@@ -28,7 +28,7 @@ std::vector<std::uint8_t> undo_png(const std::vector<std::uint8_t>& data, std::s
     if (in[0] == 1) {
       PackedSampleReader input{std::span(in + 1, row_bytes), 0, bpp, 8};
       SampleWriter output{std::span(row, row_bytes)};
-      add_left_pixels(input, output);
+      predict_row_left(input, output);
     } else {
       filters::unfilter_png_row(in[0], in + 1, up, row, row_bytes, bpp);
     }
@@ -46,7 +46,7 @@ std::vector<std::uint8_t> undo_tiff(const std::vector<std::uint8_t>& data, std::
     PackedSampleReader input{std::span(data.data() + r * row_bytes, row_bytes), 0, params.colors,
                              params.bits_per_component};
     SampleWriter output{std::span(out.data() + r * row_bytes, row_bytes)};
-    add_left_pixels(input, output);
+    predict_row_left(input, output);
   }
   return out;
 }

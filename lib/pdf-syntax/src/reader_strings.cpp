@@ -138,7 +138,7 @@ std::optional<SyntaxString> SyntaxReader::read_string(const SyntaxContext& conte
   if (decrypts_strings(context)) {
     // A failed decryption keeps the bytes as read rather than losing the string.
     if (std::optional<std::vector<std::uint8_t>> plain =
-            xref_decrypt(context.xref(), *context.current_id(), bytes.bytes(), CryptTarget::String)) {
+            decrypt_bytes(context.xref(), *context.current_id(), bytes.bytes(), CryptTarget::String)) {
       bytes = SmallBytes::copy_of(*plain);
     }
   }

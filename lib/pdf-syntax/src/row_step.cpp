@@ -33,7 +33,7 @@ std::optional<SampleList> read_pixel_components(std::span<const std::uint8_t> da
   return pixel;
 }
 
-void add_left_pixels(PackedSampleReader& input, SampleWriter& output) {
+void predict_row_left(PackedSampleReader& input, SampleWriter& output) {
   const std::size_t count = input.count;
   const unsigned width = input.width;
   if (count == 0 || width == 0 || width > 16) return;

@@ -55,8 +55,8 @@ bool xref_decrypts(const SyntaxXref& xref) noexcept {
   return xref.decryptor && xref.decryptor->kind != HandlerKind::None;
 }
 
-std::optional<std::vector<std::uint8_t>> xref_decrypt(const SyntaxXref* xref, SyntaxObjectId id,
-                                                      std::span<const std::uint8_t> bytes, CryptTarget target) {
+std::optional<std::vector<std::uint8_t>> decrypt_bytes(const SyntaxXref* xref, SyntaxObjectId id,
+                                                       std::span<const std::uint8_t> bytes, CryptTarget target) {
   return SyntaxXref::decrypt(xref, id, bytes, target);
 }
 

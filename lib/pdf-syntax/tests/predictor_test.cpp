@@ -105,7 +105,7 @@ TEST(AddLeftPixels, SumsWholePixelsOnly) {
   Bytes out(4, 0);
   PackedSampleReader input{in, 0, 3, 4};
   SampleWriter output{out};
-  add_left_pixels(input, output);
+  predict_row_left(input, output);
   EXPECT_EQ(out, (Bytes{0x12, 0x32, 0x34, 0x00}));
   EXPECT_EQ(output.bit_position, 24u);
 }

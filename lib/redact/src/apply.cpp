@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <span>
 
 #include "field_removal.hpp"
 #include "object_access.hpp"
@@ -20,6 +21,15 @@ struct WidgetOwner {
   cos::ObjectId widget;
   std::string field;
 };
+
+// One (widget, field name) pair per widget of every field, in field and widget order.
+std::vector<WidgetOwner> list_widget_fields(std::span<const forms::FormField> fields) {
+  std::vector<WidgetOwner> owners;
+  for (const forms::FormField& field : fields) {
+    for (const forms::FieldWidget& widget : field.widgets) owners.push_back({widget.id, field.name});
+  }
+  return owners;
+}
 
 cos::CosDictionary page_resources(const cos::CosDocument& document, const cos::CosDictionary& page) {
   const cos::CosObject* value = page.get("Resources");
@@ -157,16 +167,22 @@ bool is_overlay_stream(const cos::CosDocument& document, const cos::CosObject& e
   return dict != nullptr && dict->get_name("QZMark") == "Redaction";
 }
 
+// The decoded parts of the page's content streams, the overlays the redaction drew left out.
+std::vector<std::vector<std::uint8_t>> skip_overlay_streams(const cos::CosDocument& document, PageContents contents) {
+  std::vector<std::vector<std::uint8_t>> parts;
+  for (std::size_t k = 0; k < contents.entries.size(); ++k) {
+    if (!is_overlay_stream(document, contents.entries[k])) parts.push_back(std::move(contents.parts[k]));
+  }
+  return parts;
+}
+
 std::expected<std::uint64_t, RedactError> count_remaining(cos::CosDocument& document, std::uint64_t index,
                                                           std::span<const Rect> rects) {
   auto entry = page_entry(document, index);
   if (!entry) return std::unexpected(entry.error());
   auto contents = read_page_contents(document, entry->dict, index);
   if (!contents) return std::unexpected(contents.error());
-  std::vector<std::vector<std::uint8_t>> parts;
-  for (std::size_t k = 0; k < contents->entries.size(); ++k) {
-    if (!is_overlay_stream(document, contents->entries[k])) parts.push_back(std::move(contents->parts[k]));
-  }
+  const std::vector<std::vector<std::uint8_t>> parts = skip_overlay_streams(document, std::move(*contents));
   ContentRewriteContext context;
   context.areas.assign(rects.begin(), rects.end());
   context.count_only = true;
@@ -212,10 +228,7 @@ std::expected<void, RedactError> apply_redactions(cos::CosDocument& document,
   if (marks.empty()) return std::unexpected(RedactError::no_marks());
   std::set<std::uint64_t> page_set;
   for (const RedactionArea& mark : marks) page_set.insert(mark.page_index);
-  std::vector<WidgetOwner> owners;
-  for (const forms::FormField& field : forms::collect_fields(document)) {
-    for (const forms::FieldWidget& widget : field.widgets) owners.push_back({widget.id, field.name});
-  }
+  const std::vector<WidgetOwner> owners = list_widget_fields(forms::collect_fields(document));
   const auto marks_of = [&](std::uint64_t page) {
     std::vector<RedactionArea> selected;
     for (const RedactionArea& mark : marks) {

@@ -22,7 +22,13 @@ constexpr std::uint64_t kDecodeLimit = 1ULL << 30;
 constexpr std::uint64_t kMaxFormDepth = 12;
 const Rect kUnitSquare{0, 0, 1, 1};
 
-struct GraphicsState {
+// The text matrix and the text line matrix: reset at every BT, not saved by q.
+struct TextMatrices {
+  Matrix tm;
+  Matrix tlm;
+};
+
+struct RewriteGraphicsState {
   std::shared_ptr<const TextFont> font;
   Matrix ctm;
   double font_size = 0;
@@ -251,7 +257,7 @@ class Level {
     } else if (op.op == "cm") {
       if (const auto m = content::matrix_from_operands(op.operands)) state_.ctm = Matrix::concat(*m, state_.ctm);
     } else if (is_text_operator(op.op)) {
-      if (auto replacement = text(op)) {
+      if (auto replacement = rewrite_text_operation(op)) {
         for (Op& r : *replacement) out.push_back(std::move(r));
         changed = true;
         return;
@@ -371,7 +377,7 @@ class Level {
     return stream != nullptr && stream->dict.get_name("Subtype") == "Form" && !stream->dict.contains("Resources");
   }
 
-  std::optional<std::vector<Op>> text(const Op& op);
+  std::optional<std::vector<Op>> rewrite_text_operation(const Op& op);
   void shading(Op op, std::vector<Op>& out, bool& changed);
   void draw_xobject(Op op, std::vector<Op>& out, bool& changed);
   std::shared_ptr<const TextFont> font_named(std::string_view name);
@@ -390,10 +396,9 @@ class Level {
   cos::CosDictionary xobjects_;
   std::shared_ptr<const TextFont> default_font_;
   FontCache font_cache_;
-  GraphicsState state_;
-  std::vector<GraphicsState> stack_;
-  Matrix tm_;
-  Matrix tlm_;
+  RewriteGraphicsState state_;
+  std::vector<RewriteGraphicsState> stack_;
+  TextMatrices text_;
   PendingPath path_;
   std::vector<std::pair<std::string, cos::ObjectId>> added_;
   std::vector<std::string> retired_;
@@ -435,15 +440,15 @@ bool Level::mark_glyph(const Matrix& trm, const Rect& glyph_space) const {
   });
 }
 
-std::optional<std::vector<Op>> Level::text(const Op& op) {
+std::optional<std::vector<Op>> Level::rewrite_text_operation(const Op& op) {
   const std::string_view name = op.op;
   const auto first_or_zero = [&] { return number_at(op, 0).value_or(0.0); };
   const auto next_line = [&] {
-    tlm_ = Matrix::concat(translation(0, -state_.leading), tlm_);
-    tm_ = tlm_;
+    text_.tlm = Matrix::concat(translation(0, -state_.leading), text_.tlm);
+    text_.tm = text_.tlm;
   };
   if (name == "BT") {
-    tm_ = tlm_ = Matrix{};
+    text_.tm = text_.tlm = Matrix{};
     return std::nullopt;
   }
   if (name == "Tc") state_.char_spacing = first_or_zero();
@@ -463,13 +468,13 @@ std::optional<std::vector<Op>> Level::text(const Op& op) {
   }
   if (name == "Td" || name == "TD") {
     if (const auto pair = last_pair(op)) {
-      tlm_ = Matrix::concat(translation(pair->first, pair->second), tlm_);
-      tm_ = tlm_;
+      text_.tlm = Matrix::concat(translation(pair->first, pair->second), text_.tlm);
+      text_.tm = text_.tlm;
       if (name == "TD") state_.leading = -pair->second;
     }
   }
   if (name == "Tm") {
-    if (const auto m = content::matrix_from_operands(op.operands)) tm_ = tlm_ = *m;
+    if (const auto m = content::matrix_from_operands(op.operands)) text_.tm = text_.tlm = *m;
   }
   if (name == "T*") next_line();
   if (name != "Tj" && name != "TJ" && name != "'" && name != "\"") return std::nullopt;
@@ -490,13 +495,13 @@ std::optional<std::vector<Op>> Level::text(const Op& op) {
   const double th = state_.horizontal_scaling;
   std::vector<std::vector<GlyphPiece>> glyphs(elements.size());
   std::uint64_t marked = 0;
-  const Matrix start_tm = tm_;
+  const Matrix start_tm = text_.tm;
   std::size_t shown_bytes = 0;
   // Vertical writing moves down the page by the glyphs' vertical advances, and the numbers
   // of a shown array move along y without horizontal scaling.
   const bool vertical = state_.font->vertical();
   const auto move = [&](double distance) {
-    tm_ = Matrix::concat(vertical ? translation(0, distance) : translation(distance * th, 0), tm_);
+    text_.tm = Matrix::concat(vertical ? translation(0, distance) : translation(distance * th, 0), text_.tm);
   };
   for (std::size_t e = 0; e < elements.size(); ++e) {
     if (const auto n = elements[e].as_number(); n && elements[e].as_string() == nullptr) {
@@ -508,7 +513,8 @@ std::optional<std::vector<Op>> Level::text(const Op& op) {
     std::size_t offset = 0;
     for (const auto& [code, length] : state_.font->split_char_codes(string->bytes)) {
       const double w = state_.font->glyph_width(code);
-      const Matrix trm = Matrix::concat(Matrix::concat(Matrix{tfs * th, 0, 0, tfs, 0, state_.rise}, tm_), state_.ctm);
+      const Matrix trm =
+          Matrix::concat(Matrix::concat(Matrix{tfs * th, 0, 0, tfs, 0, state_.rise}, text_.tm), state_.ctm);
       Rect glyph_space{0, state_.font->descent(), w, state_.font->ascent()};
       double step = w;
       if (vertical) {
@@ -533,9 +539,9 @@ std::optional<std::vector<Op>> Level::text(const Op& op) {
         static_cast<double>(shown_bytes) * (1.0 + std::fabs(state_.char_spacing) / std::max(std::fabs(tfs), 1e-9));
     const Matrix trm =
         Matrix::concat(Matrix::concat(Matrix{tfs * th, 0, 0, tfs, 0, state_.rise}, start_tm), state_.ctm);
-    const double travelled = vertical
-                                 ? std::hypot(tm_.e - start_tm.e, tm_.f - start_tm.f) / std::max(std::fabs(tfs), 1e-9)
-                                 : std::fabs(tm_.e - start_tm.e) / std::max(std::fabs(tfs * th), 1e-9);
+    const double travelled =
+        vertical ? std::hypot(text_.tm.e - start_tm.e, text_.tm.f - start_tm.f) / std::max(std::fabs(tfs), 1e-9)
+                 : std::fabs(text_.tm.e - start_tm.e) / std::max(std::fabs(tfs * th), 1e-9);
     const double end = std::max(reach, travelled);
     const Rect stretch =
         vertical ? Rect{-0.5, -end, 0.5, 0} : Rect{0, state_.font->descent(), end, state_.font->ascent()};

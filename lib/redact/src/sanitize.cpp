@@ -60,7 +60,8 @@ std::expected<void, RedactError> flatten_form(cos::CosDocument& document, cos::O
   }
   std::vector<std::uint64_t> pages(pagetree::flatten_page_tree(document).size());
   for (std::uint64_t k = 0; k < pages.size(); ++k) pages[k] = k;
-  if (auto flattened = edit::flatten_page_annotations(document, pages, edit::FlattenKinds{false, true}); !flattened)
+  if (auto flattened = edit::flatten_page_annotations(document, pages, edit::FlattenMode::Kinds{false, true});
+      !flattened)
     return std::unexpected(RedactError::edit(flattened.error().describe()));
   auto catalog = load_dictionary_object(document, catalog_id);
   if (!catalog) return std::unexpected(catalog.error());

@@ -156,7 +156,7 @@ void read_comment(const InspectionContext& context, const TolerantDictionary& an
       comment.in_reply_to = read_text_entry(source, *parent, "NM");
   }
   comment.author = read_text_entry(source, annotation, "T");
-  comment.contents = read_text_entry(source, annotation, "Contents");
+  comment.contents = read_contents_entry(source, annotation);
   comment.name = read_text_entry(source, annotation, "NM");
   comment.state = read_text_entry(source, annotation, "State");
   if (const auto modified = read_text_entry(source, annotation, "M")) comment.modified = display_pdf_date(*modified);

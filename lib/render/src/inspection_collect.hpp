@@ -86,6 +86,10 @@ void collect_structure(const InspectionContext& context, DocumentInspection& ins
 [[nodiscard]] const TolerantObject* lookup(const TolerantDictionary& dictionary, std::string_view key);
 [[nodiscard]] std::optional<std::string> read_text_entry(const StructureSource& source,
                                                          const TolerantDictionary& dictionary, std::string_view key);
+// /Contents keeps the white space it begins with (a comment may be indented on purpose); NULs and
+// the white space at the end go as for any text entry.
+[[nodiscard]] std::optional<std::string> read_contents_entry(const StructureSource& source,
+                                                             const TolerantDictionary& dictionary);
 [[nodiscard]] std::optional<std::string> read_name_entry(const StructureSource& source,
                                                          const TolerantDictionary& dictionary, std::string_view key);
 using ValueLookup = std::function<std::expected<const TolerantObject*, TolerantError>()>;

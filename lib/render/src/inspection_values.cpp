@@ -52,6 +52,24 @@ bool fit_is(std::span<const std::uint8_t> fit, std::string_view name) {
   return base::text_view(fit) == name;
 }
 
+// A Name or String entry decoded, with NULs padding either end removed; none for other kinds.
+// NULs go first, so that a NUL between spaces survives: only padding at the very ends goes.
+std::optional<std::string> decoded_text_entry(const StructureSource& source, const TolerantDictionary& dictionary,
+                                              std::string_view key) {
+  const TolerantObject* entry = lookup(dictionary, key);
+  if (entry == nullptr) return std::nullopt;
+  const TolerantObject& value = resolve_or_raw(source, *entry);
+  std::string text;
+  if (const auto* name = std::get_if<pdf_reader::TolerantName>(&value.value())) {
+    text = name_text(name->bytes);
+  } else if (const auto* string = std::get_if<pdf_reader::TolerantString>(&value.value())) {
+    text = decode_text_bytes(string->bytes);
+  } else {
+    return std::nullopt;
+  }
+  return trim_code_points(text, [](char32_t c) { return c == 0; });
+}
+
 }  // namespace
 
 bool insert_object_id(ObjectIdSet& set, ObjectId id) {
@@ -96,21 +114,16 @@ std::optional<float> number_value(const TolerantObject& value) {
 
 std::optional<std::string> read_text_entry(const StructureSource& source, const TolerantDictionary& dictionary,
                                            std::string_view key) {
-  const TolerantObject* entry = lookup(dictionary, key);
-  if (entry == nullptr) return std::nullopt;
-  const TolerantObject& value = resolve_or_raw(source, *entry);
-  std::string text;
-  if (const auto* name = std::get_if<pdf_reader::TolerantName>(&value.value())) {
-    text = name_text(name->bytes);
-  } else if (const auto* string = std::get_if<pdf_reader::TolerantString>(&value.value())) {
-    text = decode_text_bytes(string->bytes);
-  } else {
-    return std::nullopt;
-  }
-  // NULs first, so that a NUL between spaces survives: only padding at the very ends goes.
-  text = trim_code_points(text, [](char32_t c) { return c == 0; });
-  text = trim_code_points(text, is_white_space);
-  if (text.empty()) return std::nullopt;
+  auto text = decoded_text_entry(source, dictionary, key);
+  if (text) text = trim_code_points(*text, is_white_space);
+  if (!text || text->empty()) return std::nullopt;
+  return text;
+}
+
+std::optional<std::string> read_contents_entry(const StructureSource& source, const TolerantDictionary& dictionary) {
+  auto text = decoded_text_entry(source, dictionary, "Contents");
+  if (text) text = std::string(base::trim_unicode_white_space_end(*text));
+  if (!text || text->empty()) return std::nullopt;
   return text;
 }
 

@@ -46,6 +46,20 @@ TEST(Annotations, SortsCommentsAndSkipsKindsThatAreNotComments) {
   EXPECT_EQ(inspection.annotations[2].rect, (Rect4{0, 0, 0, 0}));
 }
 
+// Contents keep the white space they begin with, as the comment panel's own reader keeps it; the
+// other texts of a comment are trimmed at both ends.
+TEST(Annotations, ContentsKeepTheirLeadingWhiteSpace) {
+  const DocumentInspection inspection = inspect_annots(
+      "<< /Subtype /Text /Rect [0 600 10 700] /T (  Ann ) /Contents (  three  ) >> "
+      "<< /Subtype /Text /Rect [0 400 10 500] /Contents <FEFF000000200041> >> "
+      "<< /Subtype /Text /Rect [0 200 10 300] /Contents ( \n ) >>");
+  ASSERT_EQ(inspection.annotations.size(), 3u);
+  EXPECT_EQ(inspection.annotations[0].contents, "  three");
+  EXPECT_EQ(inspection.annotations[0].author, "Ann");
+  EXPECT_EQ(inspection.annotations[1].contents, " A");
+  EXPECT_EQ(inspection.annotations[2].contents, std::nullopt);
+}
+
 // The Locked bit of /F, read as the comment panel's own reader reads it: an integral Real is
 // its integer.
 TEST(Annotations, TheLockedFlagTakesIntegralReals) {

@@ -37,7 +37,7 @@ void visit_group_members(XfaExclGroup& group, const std::string& path, const Xfa
   for (XfaField& member : group.fields) {
     const std::string name = member.common.name.value_or("field");
     const std::uint64_t index = member.common.name ? seen[name]++ : 0;
-    override_presence(member.common, child_som_path(path, &name, index), overrides);
+    override_presence(member.common, som_child_path(path, &name, index), overrides);
   }
 }
 
@@ -67,7 +67,7 @@ void collect(const cos::CosDocument& document, std::uint32_t number, std::string
 
 }  // namespace
 
-std::string child_som_path(std::string_view parent, const std::string* name, std::uint64_t index) {
+std::string som_child_path(std::string_view parent, const std::string* name, std::uint64_t index) {
   if (name == nullptr) return std::string(parent);
   std::string path(parent);
   if (!path.empty()) path += '.';
@@ -82,7 +82,7 @@ void apply_xfa_overrides(std::vector<XfaNode>& nodes, std::string_view parent_pa
     const auto name = step_name(node);
     // Only named nodes count towards the index: an unnamed field or group stays at index 0.
     const std::uint64_t index = (name && node.common().name) ? seen[*name]++ : 0;
-    const std::string path = child_som_path(parent_path, name ? &*name : nullptr, index);
+    const std::string path = som_child_path(parent_path, name ? &*name : nullptr, index);
     override_presence(node.common(), path, overrides);
     switch (node.kind()) {
       case XfaNodeKind::Subform: apply_xfa_overrides(node.subform()->children, path, overrides, depth + 1); break;

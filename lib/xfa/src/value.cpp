@@ -17,7 +17,7 @@ constexpr std::size_t kMaxImageText = 44'739'245;
 constexpr std::size_t kMaxRichTextDepth = 64;
 constexpr const char* kImageTooLarge = "an image is larger than 32 MB; it is left out";
 
-struct RunStyle {
+struct XfaRunStyle {
   std::optional<double> size;
   XfaTriState bold = XfaTriState::Unset;
   XfaTriState italic = XfaTriState::Unset;
@@ -48,8 +48,8 @@ bool is_bold_weight(std::string_view value) {
   return number && *number <= 4'294'967'295ULL && *number >= 600;
 }
 
-RunStyle derive_style(const RunStyle& in_force, pugi::xml_node element) {
-  RunStyle style = in_force;
+XfaRunStyle derive_style(const XfaRunStyle& in_force, pugi::xml_node element) {
+  XfaRunStyle style = in_force;
   const auto attribute = detail::xfa_attribute(element, "style");
   if (!attribute) return style;
   for (const Declaration& d : style_declarations(*attribute)) {
@@ -78,7 +78,7 @@ std::optional<XfaHAlign> paragraph_alignment(pugi::xml_node p) {
 
 class RichTextWalk {
  public:
-  void walk(pugi::xml_node element, const RunStyle& style, std::size_t depth) {
+  void walk(pugi::xml_node element, const XfaRunStyle& style, std::size_t depth) {
     if (depth > kMaxRichTextDepth) return;
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
       if (detail::is_text(child)) {
@@ -111,8 +111,8 @@ class RichTextWalk {
   }
 
  private:
-  void walk_inline(pugi::xml_node element, const RunStyle& style, std::size_t depth) {
-    RunStyle derived = derive_style(style, element);
+  void walk_inline(pugi::xml_node element, const XfaRunStyle& style, std::size_t depth) {
+    XfaRunStyle derived = derive_style(style, element);
     const std::string_view name = detail::local_name(element);
     if (name == "b") derived.bold = XfaTriState::Yes;
     if (name == "i") derived.italic = XfaTriState::Yes;
@@ -141,7 +141,7 @@ class RichTextWalk {
     breaks_.push_back(line_break);
   }
 
-  void add_run(std::string_view text, const RunStyle& style, std::optional<std::string> embed) {
+  void add_run(std::string_view text, const XfaRunStyle& style, std::optional<std::string> embed) {
     if (paragraphs_.empty()) start_paragraph(std::nullopt, false);
     paragraphs_.back().runs.push_back(
         XfaRichRun{style.size, std::string(text), std::move(embed), style.bold, style.italic, style.underline});
@@ -200,7 +200,7 @@ namespace detail {
 
 std::vector<XfaRichParagraph> parse_rich_text(pugi::xml_node element) {
   RichTextWalk walk;
-  walk.walk(element, RunStyle{}, 0);
+  walk.walk(element, XfaRunStyle{}, 0);
   return std::move(walk).finish();
 }
 
@@ -235,14 +235,14 @@ std::string rich_text_to_plain(const std::vector<XfaRichParagraph>& paragraphs) 
   return out;
 }
 
-std::string image_error_note(std::string reason) {
+std::string image_failure_note(std::string reason) {
   return "an image could not be decoded and is left out: " + std::move(reason);
 }
 std::string short_image_data_note() {
-  return image_error_note("short image data");
+  return image_failure_note("short image data");
 }
 std::string image_too_large_note() {
-  return image_error_note("image too large");
+  return image_failure_note("image too large");
 }
 
 std::vector<std::uint8_t> alpha_channel(const std::vector<std::uint8_t>& rgba, std::size_t pixel_count) {

@@ -14,7 +14,7 @@ XfaDataNode data_node(std::string name, std::string value = {}, std::vector<XfaD
 std::vector<PlacedWidget> widgets_of(const std::string& body, const XfaDataNode* data = nullptr,
                                      std::vector<std::string>* notes = nullptr) {
   const XfaTemplate t = testing::parse_template_body(body);
-  auto form = lay_out_template(t, data);
+  auto form = layout_template_pages(t, data);
   EXPECT_TRUE(form.has_value()) << (form ? "" : form.error().fmt());
   if (!form) return {};
   if (notes) *notes = form->notes;
@@ -154,7 +154,7 @@ TEST(PlaceField, ShowsNonInteractiveValuesAsText) {
       "w=\"200pt\"><value><text>template</text></value>"
       "</field></subform>");
   const XfaDataNode data = data_node("data", "", {data_node("f", "", {data_node("ro", "data")})});
-  const auto form = lay_out_template(t, &data);
+  const auto form = layout_template_pages(t, &data);
   ASSERT_TRUE(form.has_value());
   EXPECT_EQ(form->widget_count, 0u);
   EXPECT_EQ(testing::texts_of(form->pages[0]), std::vector<std::string>{"template"});
@@ -190,7 +190,7 @@ TEST(PlaceField, TakesImageFieldPicturesFromTheData) {
   const XfaTemplate t = testing::parse_template_body(body);
   const XfaDataNode data =
       data_node("data", "", {data_node("f", "", {data_node("pic", " " + png + "\n"), data_node("pic", "%%%")})});
-  const auto form = lay_out_template(t, &data);
+  const auto form = layout_template_pages(t, &data);
   ASSERT_TRUE(form.has_value());
   const auto images = testing::items_of<PlacedItem::Image>(form->pages[0]);
   ASSERT_EQ(images.size(), 1u);

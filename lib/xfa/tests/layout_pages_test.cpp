@@ -25,7 +25,7 @@ const std::string kShortPage =
 
 LaidOutForm lay_out(const std::string& body, const XfaDataNode* data = nullptr) {
   const XfaTemplate t = testing::parse_template_body(body);
-  auto form = lay_out_template(t, data);
+  auto form = layout_template_pages(t, data);
   EXPECT_TRUE(form.has_value()) << (form ? "" : form.error().fmt());
   return form ? std::move(*form) : LaidOutForm{};
 }
@@ -226,7 +226,7 @@ TEST(PageLayout, FailsPastFiveHundredPages) {
   for (int i = 0; i < 11; ++i)
     many += "<subform name=\"s\" layout=\"tb\"><occur min=\"50\" max=\"50\"/><draw h=\"100pt\"/></subform>";
   const XfaTemplate t = testing::parse_template_body(many + "</subform>");
-  const auto form = lay_out_template(t, nullptr);
+  const auto form = layout_template_pages(t, nullptr);
   ASSERT_FALSE(form.has_value());
   EXPECT_EQ(form.error().fmt(), "the form lays out to more than 500 pages");
 }
@@ -266,7 +266,7 @@ TEST(PageLayout, BoundsTheWorkOfHostileTemplates) {
   for (const auto& [name, body] : cases) {
     const XfaTemplate t = testing::parse_template_body("<subform name=\"form\" layout=\"tb\">" + body + "</subform>");
     const auto start = std::chrono::steady_clock::now();
-    const auto form = lay_out_template(t, nullptr);
+    const auto form = layout_template_pages(t, nullptr);
     const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (form) {
       EXPECT_GE(form->pages.size(), 1u) << name;

@@ -70,7 +70,7 @@ TEST(LayoutRichText, BreaksLinesAndAlignsThem) {
     ParaStyle para;
     para.h_align = c.align;
     para.text_indent = c.indent;
-    const TextLayout layout = layout_rich_text(text_to_rich_paragraphs(c.text), {0, 0, c.width, 0}, para, mono(), {});
+    const TextLayout layout = layout_rich_text(plain_text_paragraphs(c.text), {0, 0, c.width, 0}, para, mono(), {});
     EXPECT_EQ(lines_of(layout), c.runs) << c.name;
   }
 }
@@ -94,14 +94,14 @@ TEST(LayoutRichText, StacksLinesByHeightAndSpacing) {
     ParaStyle para;
     para.space_above = c.space_above;
     para.space_below = c.space_below;
-    const TextLayout layout = layout_rich_text(text_to_rich_paragraphs(c.text), {0, 0, 100, 0}, para, mono(), {});
+    const TextLayout layout = layout_rich_text(plain_text_paragraphs(c.text), {0, 0, 100, 0}, para, mono(), {});
     EXPECT_NEAR(layout.height, c.height, 1e-9) << c.name;
     EXPECT_EQ(layout.runs.size(), c.runs) << c.name;
   }
   EXPECT_EQ(layout_rich_text({}, {0, 0, 100, 0}, {}, mono(), {}).height, 0);
 
   // Line 1's baseline: bottom 11.5, less half the leading (11.5 - 8) / 2 and 0.08 of the size.
-  const TextLayout two = layout_rich_text(text_to_rich_paragraphs("a\nb"), {5, 100, 100, 0}, {}, mono(), {});
+  const TextLayout two = layout_rich_text(plain_text_paragraphs("a\nb"), {5, 100, 100, 0}, {}, mono(), {});
   ASSERT_EQ(two.runs.size(), 2u);
   EXPECT_NEAR(two.runs[0].y, 100 + 11.5 - 1.75 - 0.8, 1e-9);
   EXPECT_NEAR(two.runs[1].y, 100 + 23 - 1.75 - 0.8, 1e-9);
@@ -109,7 +109,7 @@ TEST(LayoutRichText, StacksLinesByHeightAndSpacing) {
 
   ParaStyle fixed;
   fixed.line_height = 20;
-  EXPECT_EQ(measure_rich_text_height(text_to_rich_paragraphs("a\nb"), 100, fixed, mono(), {}), 40);
+  EXPECT_EQ(measure_rich_text_height(plain_text_paragraphs("a\nb"), 100, fixed, mono(), {}), 40);
 }
 
 TEST(LayoutRichText, PlacesTextVerticallyInTheBox) {
@@ -118,14 +118,14 @@ TEST(LayoutRichText, PlacesTextVerticallyInTheBox) {
   for (const auto& [align, offset] : cases) {
     ParaStyle para;
     para.v_align = align;
-    const TextLayout layout = layout_rich_text(text_to_rich_paragraphs("a"), {0, 0, 100, 50}, para, mono(), {});
+    const TextLayout layout = layout_rich_text(plain_text_paragraphs("a"), {0, 0, 100, 50}, para, mono(), {});
     ASSERT_EQ(layout.runs.size(), 1u);
     EXPECT_NEAR(layout.runs[0].y, offset + 11.5 - 1.75 - 0.8, 1e-9) << static_cast<int>(align);
   }
   // Too tall for the box: the text starts at the top and runs past the bottom.
   ParaStyle bottom;
   bottom.v_align = XfaVAlign::Bottom;
-  const TextLayout tall = layout_rich_text(text_to_rich_paragraphs("a\nb\nc"), {0, 0, 100, 10}, bottom, mono(), {});
+  const TextLayout tall = layout_rich_text(plain_text_paragraphs("a\nb\nc"), {0, 0, 100, 10}, bottom, mono(), {});
   EXPECT_NEAR(tall.runs[0].y, 11.5 - 2.55, 1e-9);
 }
 
@@ -154,7 +154,7 @@ TEST(LayoutRichText, KeepsRunStylesAndJoinsEqualWords) {
 
 TEST(LayoutRichText, LimitsSizesAndKeepsTheStyleSizeAsTheLeastLineSize) {
   const auto run_size = [](double style_size) {
-    const TextLayout layout = layout_rich_text(text_to_rich_paragraphs("a"), {0, 0, 1000, 0}, {}, mono(style_size), {});
+    const TextLayout layout = layout_rich_text(plain_text_paragraphs("a"), {0, 0, 1000, 0}, {}, mono(style_size), {});
     return layout.runs.at(0).font.size;
   };
   EXPECT_EQ(run_size(0), 1);

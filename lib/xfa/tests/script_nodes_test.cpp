@@ -36,10 +36,10 @@ std::string listing(const ScriptNodeTree& tree) {
 }
 
 TEST(ScriptNodeTree, SomPathsFollowNamesAndSiblingIndexes) {
-  EXPECT_EQ(child_som_path("form1[0]", nullptr, 0), "form1[0]");
+  EXPECT_EQ(som_child_path("form1[0]", nullptr, 0), "form1[0]");
   const std::string addr = "addr";
-  EXPECT_EQ(child_som_path("form1[0]", &addr, 2), "form1[0].addr[2]");
-  EXPECT_EQ(child_som_path("", &addr, 2), "addr[2]");
+  EXPECT_EQ(som_child_path("form1[0]", &addr, 2), "form1[0].addr[2]");
+  EXPECT_EQ(som_child_path("", &addr, 2), "addr[2]");
 
   const XfaTemplate t = parse(
       "<subform name=\"f\"><field name=\"a\"/><field name=\"a\"/><field/><field/>"

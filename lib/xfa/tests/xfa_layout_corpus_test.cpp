@@ -33,7 +33,7 @@ TEST(XfaLayoutCorpus, EveryDynamicFormLaysOut) {
     const auto parsed = parse_xfa_template((*packets)->xml);
     if (!parsed) continue;  // unreadable templates are the parser's tests' business
     const std::optional<XfaDataTree> data = parse_xfa_datasets((*packets)->xml);
-    const auto form = lay_out_template(parsed->xfa_template, data ? &*data : nullptr);
+    const auto form = layout_template_pages(parsed->xfa_template, data ? &*data : nullptr);
     ASSERT_TRUE(form.has_value()) << form.error().fmt();
     EXPECT_GE(form->pages.size(), 1u);
     EXPECT_LE(form->pages.size(), 50u);

@@ -76,7 +76,7 @@ std::string FormDataError::message() const {
   return {};
 }
 
-std::optional<FormDataFormat> format_from_extension(std::string_view extension) {
+std::optional<FormDataFormat> form_data_format_from_extension(std::string_view extension) {
   std::string lower(extension);
   std::ranges::transform(lower, lower.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
   if (lower == "xfdf") return FormDataFormat::Xfdf;

@@ -41,15 +41,15 @@ TEST(CsvQuote, QuotesOnlyForItsTriggers) {
 }
 
 TEST(FormatFromExtension, KnowsTheFiveKindsInAnyCase) {
-  EXPECT_EQ(format_from_extension("XFDF"), FormDataFormat::Xfdf);
-  EXPECT_EQ(format_from_extension("fdf"), FormDataFormat::Fdf);
-  EXPECT_EQ(format_from_extension("Xml"), FormDataFormat::Xml);
-  EXPECT_EQ(format_from_extension("csv"), FormDataFormat::Csv);
-  EXPECT_EQ(format_from_extension("TSV"), FormDataFormat::Text);
-  EXPECT_EQ(format_from_extension("tab"), FormDataFormat::Text);
-  EXPECT_EQ(format_from_extension("txt"), FormDataFormat::Text);
-  EXPECT_EQ(format_from_extension("pdf"), std::nullopt);
-  EXPECT_EQ(format_from_extension(""), std::nullopt);
+  EXPECT_EQ(form_data_format_from_extension("XFDF"), FormDataFormat::Xfdf);
+  EXPECT_EQ(form_data_format_from_extension("fdf"), FormDataFormat::Fdf);
+  EXPECT_EQ(form_data_format_from_extension("Xml"), FormDataFormat::Xml);
+  EXPECT_EQ(form_data_format_from_extension("csv"), FormDataFormat::Csv);
+  EXPECT_EQ(form_data_format_from_extension("TSV"), FormDataFormat::Text);
+  EXPECT_EQ(form_data_format_from_extension("tab"), FormDataFormat::Text);
+  EXPECT_EQ(form_data_format_from_extension("txt"), FormDataFormat::Text);
+  EXPECT_EQ(form_data_format_from_extension("pdf"), std::nullopt);
+  EXPECT_EQ(form_data_format_from_extension(""), std::nullopt);
 }
 
 TEST(FormDataError, MessagesAsUsersSeeThem) {

@@ -160,7 +160,7 @@ ArgResult<std::vector<Point>> decode_points(const Json& items, const render::Pag
 
 ArgResult<std::vector<Quad>> decode_quads(const Json& items, const render::PageGeometry& geometry) {
   std::vector<Quad> quads;
-  const auto refuse = [] { return std::unexpected(ToolError::invalid_argument("quads must be arrays of 8 numbers")); };
+  const auto refuse = [] { return std::unexpected(ToolError::quads_shape()); };
   if (!items.is_array()) return refuse();
   for (const Json& item : items) {
     if (!item.is_array() || item.size() != 8) return refuse();
@@ -180,9 +180,7 @@ ArgResult<std::vector<Quad>> decode_quads(const Json& items, const render::PageG
 
 ArgResult<std::vector<std::vector<Point>>> decode_strokes(const Json& items, const render::PageGeometry& geometry) {
   std::vector<std::vector<Point>> strokes;
-  const auto refuse = [] {
-    return std::unexpected(ToolError::invalid_argument("strokes must be an array of arrays of [x, y] points"));
-  };
+  const auto refuse = [] { return std::unexpected(ToolError::strokes_shape()); };
   if (!items.is_array()) return refuse();
   for (const Json& stroke : items) {
     if (!stroke.is_array()) return refuse();

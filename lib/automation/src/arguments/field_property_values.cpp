@@ -197,20 +197,20 @@ ArgResult<forms::FieldAppearance> parse_appearance_property(const Json& value, c
   forms::FieldAppearance appearance = current;
   const auto border = get_colour_or_none_arg(value, "border");
   if (!border) return std::unexpected(border.error());
-  if (*border) appearance.border = **border;
+  if (*border) appearance.border_color = **border;
   const auto fill = get_colour_or_none_arg(value, "fill");
   if (!fill) return std::unexpected(fill.error());
-  if (*fill) appearance.fill = **fill;
+  if (*fill) appearance.fill_color = **fill;
   const auto text = get_colour_or_none_arg(value, "text_color");
   if (!text) return std::unexpected(text.error());
-  if (*text) appearance.text = (*text)->value_or(Colour{0, 0, 0});
+  if (*text) appearance.text_color = (*text)->value_or(Colour{0, 0, 0});
   if (const Json* width = member(value, "width"); width != nullptr && width->is_number()) {
     appearance.border_width = std::clamp(width->get<double>(), 0.0, 12.0);
   }
   if (const auto style = get_text_or_none(value, "style")) {
     const auto parsed = border_style(*style);
     if (!parsed) return std::unexpected(ToolError::invalid_argument("unknown style " + quote_text(*style)));
-    appearance.style = *parsed;
+    appearance.border_style = *parsed;
   }
   if (const auto font = get_text_or_none(value, "font")) {
     const auto parsed = field_font(*font);

@@ -106,7 +106,7 @@ std::expected<FileOutcome, std::string> run_on_file(ToolSession& session, std::s
   // update keeps the signed revisions.
   const bool signed_fields = !document->features.signatures->empty() ||
                              (document->document && engine::document_is_signed(*document->document));
-  auto written = signed_fields ? engine.document_bytes(current) : engine.save_full_rewrite(current);
+  auto written = signed_fields ? engine.document_bytes(current) : engine.save_rewritten(current);
   if (!written) return std::unexpected(written.error().describe());
   outcome.bytes = std::move(*written);
   return outcome;

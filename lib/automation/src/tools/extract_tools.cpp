@@ -28,7 +28,7 @@ std::expected<Json, ToolError> write_separate_pages(ToolSession& session, const 
   if (!folder) return std::unexpected(folder.error());
   Json files = Json::array();
   for (const std::size_t page : pages) {
-    const auto bytes = engine::extract_pages(session.engine, id, {page});
+    const auto bytes = session.engine.extract_pages(id, {page});
     if (!bytes) return std::unexpected(ToolError::from_engine_error(bytes.error()));
     const std::filesystem::path target =
         join_sanitized_file_name(*folder, stem + "-page" + std::to_string(page + 1) + ".pdf");
@@ -57,7 +57,7 @@ ToolResult handle_page_extract(ToolSession& session, const Json& args) {
   if (separate) {
     result = write_separate_pages(session, args, id, separate_file_stem(name), *pages);
   } else {
-    auto bytes = engine::extract_pages(session.engine, id, {pages->begin(), pages->end()});
+    auto bytes = session.engine.extract_pages(id, {pages->begin(), pages->end()});
     if (!bytes) return std::unexpected(ToolError::from_engine_error(bytes.error()));
     result = deliver_new_document(session, args, name + " (extract)", std::move(*bytes));
   }

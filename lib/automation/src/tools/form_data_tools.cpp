@@ -37,7 +37,7 @@ ToolResult handle_doc_export_data(ToolSession& session, const Json& args) {
   if (!path_text) return std::unexpected(path_text.error());
   const auto path = resolve_tool_path(session, *path_text, true);
   if (!path) return std::unexpected(path.error());
-  const auto format = xfdf::format_from_extension(extension_of(*path));
+  const auto format = xfdf::form_data_format_from_extension(extension_of(*path));
   if (!format)
     return std::unexpected(ToolError::invalid_argument("the path must end in .xfdf, .fdf, .xml, .csv or .txt"));
   const auto what = get_str_arg(args, "what");

@@ -209,7 +209,7 @@ ToolResult handle_links_remove(ToolSession& session, const Json& args) {
 ToolResult handle_links_from_urls(ToolSession& session, const Json& args) {
   const auto document = resolve_document(session.engine.sessions, args);
   if (!document) return std::unexpected(document.error());
-  const std::vector<engine::LinkCandidate> found = engine::find_web_links(session.engine, (*document)->id);
+  const std::vector<engine::LinkCandidate> found = session.engine.find_web_links((*document)->id);
   if (found.empty()) return std::unexpected(ToolError::failure("no unlinked web addresses were found in the text"));
   Json created = Json::array();
   for (const engine::LinkCandidate& candidate : found) created.push_back(candidate.url);

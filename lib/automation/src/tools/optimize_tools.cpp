@@ -29,12 +29,9 @@ constexpr std::string_view kSpaceCategoryNames[optimize::kSpaceCategoryCount] = 
     "Embedded Files", "Document Overhead",
 };
 
-ArgResult<std::vector<HiddenInfoCategory>> parse_discard_categories(const Json& args) {
-  const Json* given = find_arg(args, "discard");
-  if (given == nullptr) return std::vector<HiddenInfoCategory>{};
-  if (!given->is_array()) return std::unexpected(ToolError::invalid_argument("discard must be an array"));
+ArgResult<std::vector<HiddenInfoCategory>> parse_discard_categories(const Json::array_t& items) {
   std::vector<HiddenInfoCategory> categories;
-  for (const Json& item : *given) {
+  for (const Json& item : items) {
     const auto category =
         item.is_string() ? parse_hidden_info_category(item.get_ref<const std::string&>()) : std::nullopt;
     if (!category) return std::unexpected(ToolError::invalid_argument("unknown discard category " + item.dump()));
@@ -96,7 +93,12 @@ std::expected<Json, ToolError> optimize_copy(ToolSession& session, const Json& a
   if (!target) return std::unexpected(target.error());
   const auto options = read_optimize_options(args);
   if (!options) return std::unexpected(options.error());
-  const auto hidden = parse_discard_categories(args);
+  const Json* discard = find_arg(args, "discard");
+  if (discard != nullptr && !discard->is_array()) {
+    return std::unexpected(ToolError::invalid_argument("discard must be an array"));
+  }
+  const auto hidden = discard == nullptr ? std::vector<HiddenInfoCategory>{}
+                                         : parse_discard_categories(discard->get_ref<const Json::array_t&>());
   if (!hidden) return std::unexpected(hidden.error());
   auto copy = write_optimized_copy(session, target->id, target->bytes_before, target->path, *options, *hidden);
   if (!copy) return std::unexpected(copy.error());

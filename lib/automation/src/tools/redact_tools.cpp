@@ -96,8 +96,8 @@ std::optional<std::string> text_elsewhere_warning(std::string_view text,
 }
 
 // One redaction-mark comment per target, filled with `fill` and showing `overlay`.
-std::vector<Op> redaction_mark_operations(std::vector<RedactionMarkTarget> targets, const annot::RgbColor& fill,
-                                          const std::string& author, const std::string& overlay) {
+std::vector<Op> build_redaction_marks(std::vector<RedactionMarkTarget> targets, const annot::RgbColor& fill,
+                                      const std::string& author, const std::string& overlay) {
   std::vector<Op> operations;
   for (RedactionMarkTarget& target : targets) {
     annot::NewComment comment;
@@ -190,7 +190,7 @@ ToolResult redact_mark_tool(ToolSession& session, const Json& args) {
   const auto over_annotations =
       static_cast<std::size_t>(std::ranges::count_if(targets, &RedactionMarkTarget::over_annotation));
   Json marked_pages = marked_page_numbers(targets);
-  std::vector<Op> operations = redaction_mark_operations(std::move(targets), fill, *author, *overlay);
+  std::vector<Op> operations = build_redaction_marks(std::move(targets), fill, *author, *overlay);
   const std::size_t marked = operations.size();
   auto summary = operations.size() == 1
                      ? apply_document_edit(session, args, operations.front())

@@ -69,7 +69,7 @@ std::expected<Json, ToolError> save_document(ToolSession& session, const Json& a
 
   // Some damaged files can only be written anew, whichever way was asked for.
   const bool incremental = !full && !session.engine.document_bytes_rewritten(id);
-  auto bytes = full ? session.engine.save_full_rewrite(id) : session.engine.document_bytes(id);
+  auto bytes = full ? session.engine.save_rewritten(id) : session.engine.document_bytes(id);
   if (!bytes) return std::unexpected(ToolError::from_engine_error(bytes.error()));
   // Read before the reload below, which starts the document afresh from the written bytes.
   const std::optional<std::string> note = full ? std::nullopt : session.engine.earlier_revision_note(id);

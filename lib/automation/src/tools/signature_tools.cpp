@@ -232,7 +232,7 @@ std::expected<Json, ToolError> sign_document(ToolSession& session, const Json& a
     if (*text) *target = std::string(**text);
   }
 
-  auto bytes = session.engine.sign_document(doc_id, *digital_id, std::move(options));
+  auto bytes = session.engine.sign_field(doc_id, *digital_id, std::move(options));
   if (!bytes) return std::unexpected(ToolError::from_engine_error(bytes.error()));
   if (auto written = atomic_write(*out, bytes->span()); !written) return std::unexpected(written.error());
   const std::size_t length = bytes->size();

@@ -52,7 +52,7 @@ std::expected<std::vector<engine::SplitPart>, ToolError> split_by_pages(ToolSess
     if (bookmarks.empty()) return std::unexpected(ToolError::failure("the document has no top-level bookmarks"));
     plan = bookmark_split_pages(bookmarks);
   }
-  auto parts = engine::split_document(session.engine, id, plan);
+  auto parts = session.engine.split_document(id, plan);
   if (!parts) return std::unexpected(ToolError::from_engine_error(parts.error()));
   return std::move(*parts);
 }
@@ -64,7 +64,7 @@ std::expected<std::vector<engine::SplitPart>, ToolError> split_by_size(ToolSessi
   const double limit = max_mb * kBytesPerMegabyte;
   constexpr auto kLargest = std::numeric_limits<std::uint64_t>::max();
   const std::uint64_t max_bytes = limit >= static_cast<double>(kLargest) ? kLargest : static_cast<std::uint64_t>(limit);
-  auto parts = engine::split_by_size(session.engine, id, max_bytes);
+  auto parts = session.engine.split_by_size(id, max_bytes);
   if (!parts) return std::unexpected(ToolError::from_engine_error(parts.error()));
   return std::move(*parts);
 }

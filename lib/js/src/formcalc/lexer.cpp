@@ -1,10 +1,13 @@
 // FormCalc text to tokens, each on the line it stands on.
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <string_view>
 
 #include "quirelet/base/utf.hpp"
 #include "quirelet/js/formcalc_syntax.hpp"
@@ -33,6 +36,29 @@ bool is_identifier_part(char32_t c) {
 
 bool is_unprintable(char32_t c) {
   return c < 0x20 || c == 0x7f || (c >= 0x80 && (u_iscntrl(static_cast<UChar32>(c)) || c == 0xFEFF));
+}
+
+// The power of ten of a numeral's leading nonzero digit ("0.001" gives -3, "12e5" gives 6), saturating
+// far beyond any double's range. A numeral the conversion calls out of range is too large when this is
+// positive and too small otherwise, whatever the signs written in it.
+std::int64_t decimal_order(std::string_view numeral) {
+  constexpr std::int64_t kFar = std::int64_t{1} << 40;
+  const std::size_t e = numeral.find_first_of("eE");
+  const std::string_view mantissa = numeral.substr(0, e);
+  std::int64_t exponent = 0;
+  if (e != std::string_view::npos) {
+    std::size_t i = e + 1;
+    const bool negative = numeral[i] == '-';
+    if (numeral[i] == '+' || negative) ++i;
+    for (; i < numeral.size(); ++i) exponent = std::min(kFar, exponent * 10 + (numeral[i] - '0'));
+    if (negative) exponent = -exponent;
+  }
+  const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+  const std::size_t lead = mantissa.find_first_not_of("0.");
+  if (lead == std::string_view::npos) return -kFar;
+  const auto lead_order =
+      lead < point ? static_cast<std::int64_t>(point - lead) - 1 : -static_cast<std::int64_t>(lead - point);
+  return lead_order + exponent;
 }
 
 // An unprintable character as \u{hex}, any other as itself.
@@ -152,9 +178,7 @@ class Lexer {
     double value = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (error == std::errc::result_out_of_range && end == digits.data() + digits.size()) {
-      const std::size_t e = digits.find_first_of("eE");
-      const bool tiny = e != std::string::npos && digits[e + 1] == '-';
-      value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+      value = decimal_order(digits) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
     } else if (error != std::errc() || end != digits.data() + digits.size()) {
       return std::unexpected(line_prefix(line_) + "bad number " + digits);
     }

@@ -50,6 +50,15 @@ XfaScriptResult run_job(FormCalcJob& job) {
   return result;
 }
 
+// The worker thread's whole work: one run, its result sent back (dropped when the caller is gone).
+void formcalc_worker_main(FormCalcJob job) {
+  try {
+    job.sender.send(run_job(job));
+  } catch (...) {
+    // A crash of the run: dropping the job closes the channel without a result.
+  }
+}
+
 }  // namespace
 
 void cut_result_text(XfaScriptResult& result) {
@@ -70,11 +79,7 @@ XfaScriptResult run_formcalc_worker(std::string_view source, const XfaEventTexts
   auto thread = platform::Thread::spawn("Quirelet-formcalc", detail::kXfaWorkerStack, [job]() mutable {
     FormCalcJob owned = std::move(*job);
     job.reset();
-    try {
-      owned.sender.send(run_job(owned));
-    } catch (...) {
-      // A crash of the run: dropping the job closes the channel without a result.
-    }
+    formcalc_worker_main(std::move(owned));
   });
   if (!thread) return failure("the script engine could not start: " + thread.error().message());
   job.reset();

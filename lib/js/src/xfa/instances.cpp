@@ -54,7 +54,7 @@ void rebuild_som(XfaScriptHost& host, XfaNodeIndex node, std::size_t depth) {
   if (x.name.empty() || x.name.front() == '#')
     x.som = parent_som;
   else
-    x.som = xfa::child_som_path(parent_som, &x.name, x.instance_index);
+    x.som = xfa::som_child_path(parent_som, &x.name, x.instance_index);
   const std::vector<XfaNodeIndex> children = host.nodes[node].children;
   for (const XfaNodeIndex child : children) rebuild_som(host, child, depth + 1);
 }

@@ -285,8 +285,8 @@ XfaScriptResult xfa_script_host(std::string_view source, const XfaEventTexts& ev
                                 xfa::ScriptNode tree, std::uint64_t loop_limit, std::uint64_t recursion_limit,
                                 std::shared_ptr<std::atomic<bool>> abandoned) {
   detail::RunContext run;
-  run.limits.loop_iterations = loop_limit;
-  run.limits.recursion = recursion_limit;
+  run.limits.loop_iteration_limit = loop_limit;
+  run.limits.recursion_limit = recursion_limit;
   run.deadline = std::chrono::steady_clock::time_point::max();
   run.cancelled = std::move(abandoned);
   const detail::Heap heap(run);
@@ -319,6 +319,20 @@ XfaScriptResult xfa_script_host(std::string_view source, const XfaEventTexts& ev
   return result;
 }
 
+namespace {
+
+// The worker thread's whole work: one run, its result sent back (dropped when the caller is gone).
+void xfa_javascript_worker_main(XfaJavaScriptJob job) {
+  try {
+    job.sender.send(xfa_script_host(job.source, job.event, job.page, std::move(job.tree), job.loop_limit,
+                                    job.recursion_limit, job.abandoned));
+  } catch (...) {
+    // A crash of the run: dropping the job closes the channel without a result.
+  }
+}
+
+}  // namespace
+
 XfaScriptResult run_xfa_javascript_worker(std::string_view source, const XfaEventTexts& event, const XfaPageInfo& page,
                                           xfa::ScriptNode tree, std::uint64_t loop_limit, std::uint64_t recursion_limit,
                                           std::chrono::nanoseconds time_limit) {
@@ -331,12 +345,7 @@ XfaScriptResult run_xfa_javascript_worker(std::string_view source, const XfaEven
   auto thread = platform::Thread::spawn("Quirelet-xfa-js", detail::kXfaWorkerStack, [job]() mutable {
     XfaJavaScriptJob owned = std::move(*job);
     job.reset();
-    try {
-      owned.sender.send(xfa_script_host(owned.source, owned.event, owned.page, std::move(owned.tree), owned.loop_limit,
-                                        owned.recursion_limit, owned.abandoned));
-    } catch (...) {
-      // A crash of the run: dropping the job closes the channel without a result.
-    }
+    xfa_javascript_worker_main(std::move(owned));
   });
   if (!thread) return detail::failure_result("the script engine could not start: " + thread.error().message());
   job.reset();

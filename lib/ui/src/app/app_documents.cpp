@@ -394,7 +394,7 @@ bool App::save_document_to(std::uint64_t document_id, const std::string& path) {
   // removed does not travel to the new file in an earlier revision.
   std::error_code error;
   const bool elsewhere = !session->path || !std::filesystem::equivalent(*session->path, path, error) || error;
-  auto bytes = elsewhere && engine_.rewrite_for_other_file(document_id) ? engine_.save_full_rewrite(document_id)
+  auto bytes = elsewhere && engine_.rewrite_for_other_file(document_id) ? engine_.save_rewritten(document_id)
                                                                         : engine_.document_bytes(document_id);
   if (!bytes) {
     workspace_.set_status(

@@ -48,7 +48,7 @@ std::expected<base::SharedBytes, std::string> run_on_file(const engine::ActionPr
   // A signed document keeps its signatures only as an update appended to its bytes; any other
   // is written out in full.
   const bool is_signed = session->document && engine::document_is_signed(*session->document);
-  auto bytes = is_signed ? engine.document_bytes(id) : engine.save_full_rewrite(id);
+  auto bytes = is_signed ? engine.document_bytes(id) : engine.save_rewritten(id);
   if (!bytes) return std::unexpected(bytes.error().describe());
   return std::move(*bytes);
 }

@@ -83,7 +83,7 @@ void PageFilesArea::extract_pages() {
   const std::string stem = session != nullptr ? document_stem(session->display_name) : std::string();
   const PageFileForms& forms = forms_;
   if (!forms.extract_separate_files) {
-    auto bytes = engine::extract_pages(app_.engine(), document, pages);
+    auto bytes = app_.engine().extract_pages(document, pages);
     if (!bytes) {
       app_.set_status(fill_placeholders(tr("Couldn't extract pages: {e}"), {{"e", bytes.error().describe()}}));
       return;
@@ -101,7 +101,7 @@ void PageFilesArea::extract_pages() {
   PendingExtraction pending{
       revision_of_document(app_.engine(), document), pages, document, forms.extract_delete_after, {}};
   for (const std::uint64_t page : pages) {
-    auto bytes = engine::extract_pages(app_.engine(), document, {page});
+    auto bytes = app_.engine().extract_pages(document, {page});
     if (!bytes) {
       app_.set_status(fill_placeholders(tr("Couldn't extract pages: {e}"), {{"e", bytes.error().describe()}}));
       return;
@@ -243,16 +243,16 @@ void PageFilesArea::split_document(const SplitRequest& request) {
       [&](const auto& how) -> std::expected<std::vector<engine::SplitPart>, engine::EngineError> {
         using How = std::decay_t<decltype(how)>;
         if constexpr (std::is_same_v<How, SplitRequest::Every>) {
-          return engine::split_document(app_.engine(), document, engine::EveryPages{how.count});
+          return app_.engine().split_document(document, engine::EveryPages{how.count});
         } else if constexpr (std::is_same_v<How, SplitRequest::Before>) {
-          return engine::split_document(app_.engine(), document, engine::AtPages{how.starts});
+          return app_.engine().split_document(document, engine::AtPages{how.starts});
         } else if constexpr (std::is_same_v<How, SplitRequest::MaxBytes>) {
-          return engine::split_by_size(app_.engine(), document, how.bytes);
+          return app_.engine().split_by_size(document, how.bytes);
         } else {
           bookmarks = engine::DocumentSession::top_level_bookmarks(app_.engine(), document);
           engine::AtPages starts;
           for (const auto& [page, title] : bookmarks) starts.starts.push_back(page);
-          return engine::split_document(app_.engine(), document, starts);
+          return app_.engine().split_document(document, starts);
         }
       },
       request.how);

@@ -51,12 +51,12 @@ std::optional<std::uint64_t> page_number(std::string_view text) {
 }
 
 WidgetAppearance dialog_appearance(const forms::FieldAppearance& look) {
-  return {look.border,
-          look.fill,
+  return {look.border_color,
+          look.fill_color,
           look.border_width,
-          look.text,
+          look.text_color,
           static_cast<std::uint8_t>(look.font),
-          static_cast<std::uint8_t>(look.style)};
+          static_cast<std::uint8_t>(look.border_style)};
 }
 
 forms::FieldAppearance field_appearance(const WidgetAppearance& look) {

@@ -18,7 +18,8 @@ std::string form_data_file_name(std::string_view document_name) {
 xfdf::FormDataFormat form_data_format_for(std::string_view path) {
   const std::string extension = std::filesystem::path(path).extension().string();
   if (extension.size() < 2) return xfdf::FormDataFormat::Xfdf;
-  return xfdf::format_from_extension(std::string_view(extension).substr(1)).value_or(xfdf::FormDataFormat::Xfdf);
+  return xfdf::form_data_format_from_extension(std::string_view(extension).substr(1))
+      .value_or(xfdf::FormDataFormat::Xfdf);
 }
 
 std::string merged_notice(std::size_t file_count, std::string_view path) {

@@ -49,7 +49,7 @@ bool LinksFormsArea::run_command(const engine::CommandSpec& command) {
 void LinksFormsArea::create_links_from_urls() {
   const DocumentTab* tab = app_.active_tab();
   if (tab == nullptr) return;
-  const std::vector<engine::LinkCandidate> found = engine::find_web_links(app_.engine(), tab->document_id);
+  const std::vector<engine::LinkCandidate> found = app_.engine().find_web_links(tab->document_id);
   if (found.empty()) {
     app_.set_status(std::string(ui::tr("No unlinked web addresses were found in the text")));
     return;

@@ -40,8 +40,7 @@ std::vector<engine::LayerStateChange> layer_changes(const forms::SetOcgStateActi
 
 void switch_layers(engine::Engine& engine, DocumentTab& tab, std::span<const engine::LayerStateChange> changes,
                    bool preserve_radio_groups) {
-  if (engine::apply_layer_states(engine, tab.document_id, changes, preserve_radio_groups))
-    tab.view.invalidate_page_images();
+  if (engine.apply_layer_states(tab.document_id, changes, preserve_radio_groups)) tab.view.invalidate_page_images();
 }
 
 }  // namespace quirelet::gui

@@ -40,7 +40,7 @@ void SigningArea::refresh_digital_ids(const SignRequest& request) {
 
 std::expected<void, std::string> SigningArea::sign_and_save(const PendingSignature& pending, const std::string& path) {
   if (app_.activate_tab_of(pending.document) && !app_.flush_pending_edits()) return std::unexpected(std::string());
-  auto bytes = app_.engine().sign_document(pending.document, pending.id, pending.options);
+  auto bytes = app_.engine().sign_field(pending.document, pending.id, pending.options);
   if (!bytes) return std::unexpected(bytes.error().describe());
   const auto span = bytes->span();
   if (auto written = ui::shell::write_file_atomically(path, base::text_view(span)); !written) {

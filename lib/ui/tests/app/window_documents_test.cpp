@@ -381,13 +381,20 @@ TEST_F(WindowDocuments, WindowShortcutsRunTheirCommandsAndAnswerTheCloseQuestion
   const auto check = testing::run_program({"/usr/bin/qpdf", "--check", file().string()}, true);
   EXPECT_EQ(check.exit_code, 0) << check.output;
 
-  open_file();
-  command("page.rotate");
-  ok({"key", "key=W", R"(modifiers=["command"])"});
-  ok({"key", "key=N", R"(modifiers=["alt"])"});
-  const json state = ok({"state"});
-  EXPECT_EQ(state["documents"].size(), 0u);
-  EXPECT_EQ(saved_json().find("\"/Rotate\": 90"), std::string::npos);
+  // Each don't-save key of the question closes the tab and leaves the file as it was.
+  const std::pair<const char*, const char*> dont_save_keys[] = {{"N", R"(["alt"])"}, {"D", R"(["command"])"}};
+  for (const auto& [key, modifiers] : dont_save_keys) {
+    SCOPED_TRACE(key);
+    open_file();
+    command("page.rotate");
+    ok({"key", "key=W", R"(modifiers=["command"])"});
+    EXPECT_EQ(ok({"state"})["close_prompt"], true);
+    ok({"key", std::string("key=") + key, std::string("modifiers=") + modifiers});
+    const json state = ok({"state"});
+    EXPECT_EQ(state["documents"].size(), 0u);
+    EXPECT_EQ(state["close_prompt"], false);
+    EXPECT_EQ(saved_json().find("\"/Rotate\": 90"), std::string::npos);
+  }
 }
 
 TEST_F(WindowDocuments, ClosingTheWindowAsksAboutAChangedDocumentAndSavingLetsItEnd) {

@@ -322,6 +322,21 @@ TEST_F(CombineRows, TheUnlockPopupStandsWhereItWasOpenedAndClosesOnEscapeOrAPres
   at = popup();
   EXPECT_NEAR(x0(at), x0(button), 1);
   EXPECT_NEAR(y0(at), button[3].get<double>() + 6, 1);
+
+  // Enter in the empty password field does nothing; with the password typed it unlocks the row.
+  press("Password", "Unlock locked.pdf");
+  ui({"key", "key=Enter"});
+  EXPECT_EQ(ok({"state"})["combine"]["unlock_open"], true);
+  ui({"type", "text=pw"});
+  ui({"key", "key=Enter"});
+  closed("Enter with the password left the popup open");
+  json unlocked;
+  const json rows = ok({"state"})["combine"]["rows"];
+  for (const json& r : rows) {
+    if (r["name"] == "locked.pdf") unlocked = r;
+  }
+  EXPECT_EQ(unlocked["problem"], nullptr) << unlocked.dump();
+  EXPECT_EQ(unlocked["warnings"], json({"Unlocked: the combined file won't be password-protected"}));
 }
 
 TEST_F(CombineRows, TheWarningsCellTellsEveryProblemOnHoverAndABadPageTextIsOutlinedInRed) {

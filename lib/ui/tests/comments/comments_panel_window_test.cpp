@@ -297,6 +297,14 @@ TEST_F(CommentsPanelWindow, CardMenuSetsStatusChecksEditsAndDeletes) {
   EXPECT_EQ(saved[1]["contents"], "Changed");
   EXPECT_EQ(saved[1]["status"], "Accepted");
   EXPECT_EQ(saved[1]["marked"], true);
+  // Spaces typed in front of the text are kept by the file and shown by the card.
+  start_edit();
+  ok({"key", "key=A", "modifiers=[\"ctrl\"]"});
+  ok({"type", "text=  Indented"});
+  click("Save");
+  EXPECT_EQ(square()["contents"], "  Indented");
+  command("file.save");
+  EXPECT_EQ(comment_list("doc.pdf")[1]["contents"], "  Indented");
 
   // Empty contents show the kind's name in its place, leaning like italics: the same word typed
   // as the contents stands upright.

@@ -286,6 +286,19 @@ TEST_F(ContentEditWindow, PageImagesMovedResizedAndDeletedMatchTheEngineImageEdi
   EXPECT_NEAR(turned[0]["rect"][2].get<double>() - turned[0]["rect"][0].get<double>(),
               r[3].get<double>() - r[1].get<double>(), 0.05);
 
+  // A double click on the picture keeps it selected and opens no editor over it.
+  {
+    const json shown = until([](const json& s) { return !s["content_edit"]["images"].empty(); });
+    const json at = shown["content_edit"]["images"][0]["rect"];
+    ok({"click", "x=" + std::to_string((at[0].get<double>() + at[2].get<double>()) / 2),
+        "y=" + std::to_string((at[1].get<double>() + at[3].get<double>()) / 2), "count=2"});
+    const json after = ok({"state"});
+    EXPECT_EQ(after["content_edit"]["selected_image"], json({{"page", 1}, {"index", 0}}));
+    EXPECT_TRUE(after["content_edit"]["paragraph_editor"].is_null()) << after["content_edit"].dump();
+    EXPECT_TRUE(after["content_edit"]["text_box"].is_null()) << after["content_edit"].dump();
+    EXPECT_TRUE(after["dialog"].is_null());
+    EXPECT_FALSE(after["documents"][0]["dirty"].get<bool>());
+  }
   // Delete removes the selected picture, as the engine's delete does.
   ok({"key", "key=Delete"});
   state = until([](const json& s) { return s["documents"][0]["dirty"].get<bool>(); });

@@ -399,6 +399,13 @@ TEST_F(SidePanelsWindow, EveryEntryOfTheBookmarkRowMenuChangesTheSavedOutline) {
   ok({"click", "x=" + std::to_string(x), "y=" + std::to_string(y), "count=2"});
   EXPECT_EQ(panels()["renaming"], json({1}));
   rename("Closing");
+  // Escape while typing a title gives the rename up: the saved title stays as it was.
+  ok({"click", "x=" + std::to_string(x), "y=" + std::to_string(y), "count=2"});
+  EXPECT_EQ(panels()["renaming"], json({1}));
+  ok({"key", "key=A", R"(modifiers=["command"])"});
+  ok({"type", "text=Thrown away"});
+  ok({"key", "key=Escape"});
+  EXPECT_EQ(panels()["renaming"], nullptr);
   ok({"command", "id=file.save"});
   EXPECT_EQ(outline_titles(), (std::vector<std::string>{"Chapter One", "  Overview", "  Section Beta", "Closing"}));
 }

@@ -97,16 +97,16 @@ struct PngReader {
 std::expected<DecodedImage, std::string> decode_png(std::span<const std::uint8_t> bytes) {
   PngReader png;
   if (png_image_begin_read_from_memory(&png.image, bytes.data(), bytes.size()) == 0) {
-    return std::unexpected(image_error_note(png.image.message));
+    return std::unexpected(image_failure_note(png.image.message));
   }
   if (too_large(png.image.width, png.image.height)) return std::unexpected(pixel_limit_note());
   // Palettes, low bit depths and transparency chunks come out expanded, 16-bit samples as 8.
   png.image.format &= ~static_cast<png_uint_32>(PNG_FORMAT_FLAG_LINEAR | PNG_FORMAT_FLAG_COLORMAP);
   const std::size_t buffer = PNG_IMAGE_SIZE(png.image);
-  if (buffer == 0) return std::unexpected(image_error_note("image too large"));
+  if (buffer == 0) return std::unexpected(image_failure_note("image too large"));
   std::vector<std::uint8_t> frame(buffer);
   if (png_image_finish_read(&png.image, nullptr, frame.data(), 0, nullptr) == 0) {
-    return std::unexpected(image_error_note(png.image.message));
+    return std::unexpected(image_failure_note(png.image.message));
   }
   const std::size_t channels = PNG_IMAGE_PIXEL_CHANNELS(png.image.format);
   const std::size_t line = PNG_IMAGE_ROW_STRIDE(png.image);
@@ -127,14 +127,14 @@ std::expected<DecodedImage, std::string> decode_gif(std::span<const std::uint8_t
   int height = 0;
   int channels = 0;
   if (stbi_info_from_memory(bytes.data(), length, &width, &height, &channels) == 0) {
-    return std::unexpected(image_error_note(stbi_failure_reason()));
+    return std::unexpected(image_failure_note(stbi_failure_reason()));
   }
   if (width <= 0 || height <= 0 || std::uint64_t(width) * std::uint64_t(height) * 4 > kMaxGifDecodedBytes) {
     return std::unexpected(pixel_limit_note());
   }
   if (base::gif_picture_exceeds_data(bytes)) return std::unexpected(short_image_data_note());
   std::unique_ptr<stbi_uc, StbFree> pixels(stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 4));
-  if (!pixels) return std::unexpected(image_error_note(stbi_failure_reason()));
+  if (!pixels) return std::unexpected(image_failure_note(stbi_failure_reason()));
   if (width <= 0 || height <= 0 || too_large(std::uint64_t(width), std::uint64_t(height))) {
     return std::unexpected(pixel_limit_note());
   }
@@ -159,11 +159,11 @@ std::expected<DecodedImage, std::string> decode_gif(std::span<const std::uint8_t
 
 std::expected<DecodedImage, std::string> decode_image_samples(std::span<const std::uint8_t> bytes) {
   const auto size = image_pixel_size(bytes);
-  if (!size) return std::unexpected(image_error_note("unreadable header"));
+  if (!size) return std::unexpected(image_failure_note("unreadable header"));
   if (too_large(size->first, size->second)) return std::unexpected(pixel_limit_note());
   if (is_png(bytes)) return decode_png(bytes);
   if (is_gif(bytes)) return decode_gif(bytes);
-  return std::unexpected(image_error_note("not a PNG or GIF"));
+  return std::unexpected(image_failure_note("not a PNG or GIF"));
 }
 
 }  // namespace quirelet::xfa

@@ -85,7 +85,7 @@ std::expected<XfaLayoutRecord, XfaError> XfaLayoutForm(cos::CosDocument& documen
   if (!parsed) return std::unexpected(std::move(parsed.error()));
   const std::optional<XfaDataTree> data = parse_xfa_datasets(text);
   const XfaTemplate overridden = template_with_overrides(parsed->xfa_template, read_xfa_overrides(document));
-  auto laid_out = lay_out_template(overridden, data ? &*data : nullptr);
+  auto laid_out = layout_template_pages(overridden, data ? &*data : nullptr);
   if (!laid_out) return std::unexpected(std::move(laid_out.error()));
   std::vector<std::string> notes = std::move(parsed->notes);
   notes.insert(notes.end(), laid_out->notes.begin(), laid_out->notes.end());

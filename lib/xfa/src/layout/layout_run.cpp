@@ -43,7 +43,7 @@ std::shared_ptr<const std::vector<XfaPageArea>> page_areas_of(const XfaSubform& 
 
 }  // namespace
 
-std::expected<LaidOutForm, XfaError> lay_out_template(const XfaTemplate& xfa_template, const XfaDataNode* data) {
+std::expected<LaidOutForm, XfaError> layout_template_pages(const XfaTemplate& xfa_template, const XfaDataNode* data) {
   XfaLayoutState state;
   state.xfa_template = &xfa_template;
   state.page_set = page_areas_of(xfa_template.root);

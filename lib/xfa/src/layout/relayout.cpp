@@ -51,7 +51,7 @@ std::expected<XfaLayoutOutcome, XfaError> relayout_xfa_form(cos::CosDocument& do
   const std::string& text = (*packets)->xml;
   const std::optional<XfaDataTree> data = parse_xfa_datasets(text);
   const XfaTemplate overridden = template_with_overrides(xfa_template, read_xfa_overrides(document));
-  auto laid_out = lay_out_template(overridden, data ? &*data : nullptr);
+  auto laid_out = layout_template_pages(overridden, data ? &*data : nullptr);
   if (!laid_out) return std::unexpected(std::move(laid_out.error()));
   if (laid_out->pages.empty()) return std::unexpected(XfaError::template_error("the template laid out to no pages"));
   const auto root = document.trailer().get_reference("Root");

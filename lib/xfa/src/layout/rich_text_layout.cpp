@@ -295,7 +295,7 @@ double measure_rich_text_height(const std::vector<XfaRichParagraph>& paragraphs,
   return layout_rich_text(paragraphs, PlacementRect{0, 0, width > 1 ? width : 1.0, 0}, top, style, resolver).height;
 }
 
-std::vector<XfaRichParagraph> text_to_rich_paragraphs(std::string_view text) {
+std::vector<XfaRichParagraph> plain_text_paragraphs(std::string_view text) {
   return text_to_paragraphs(text);
 }
 

@@ -66,8 +66,8 @@ InheritedStyle caption_style(const InheritedStyle& style, const XfaCaption& capt
 
 std::vector<XfaRichParagraph> value_paragraphs(const XfaValue& value) {
   if (const auto* rich = std::get_if<XfaValueRichText>(&value.value)) return clone_xfa_paragraphs(rich->paragraphs);
-  if (const auto* text = std::get_if<XfaValueText>(&value.value)) return text_to_rich_paragraphs(text->text);
-  return text_to_rich_paragraphs("");
+  if (const auto* text = std::get_if<XfaValueText>(&value.value)) return plain_text_paragraphs(text->text);
+  return plain_text_paragraphs("");
 }
 
 std::optional<CaptionExtent> caption_extent(const XfaLayoutState& state, const XfaField& field, double width,

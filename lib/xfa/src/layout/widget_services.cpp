@@ -17,7 +17,7 @@ std::uint32_t be32(std::span<const std::uint8_t> b, std::size_t at) {
   return be16(b, at) << 16 | be16(b, at + 2);
 }
 
-std::optional<std::pair<std::uint32_t, std::uint32_t>> jpeg_size(std::span<const std::uint8_t> b) {
+std::optional<std::pair<std::uint32_t, std::uint32_t>> jpeg_pixel_size(std::span<const std::uint8_t> b) {
   std::size_t pos = 2;
   while (pos + 4 <= b.size()) {
     if (b[pos] != 0xFF) return std::nullopt;
@@ -67,7 +67,7 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> image_pixel_size(std::spa
   std::optional<std::pair<std::uint32_t, std::uint32_t>> size;
   static constexpr std::uint8_t kPng[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
   if (b.size() >= 2 && b[0] == 0xFF && b[1] == 0xD8) {
-    size = jpeg_size(b);
+    size = jpeg_pixel_size(b);
   } else if (b.size() >= 24 && std::equal(kPng, kPng + 8, b.begin()) && b[12] == 'I' && b[13] == 'H' && b[14] == 'D' &&
              b[15] == 'R') {
     size = std::pair{be32(b, 16), be32(b, 20)};

@@ -88,7 +88,7 @@ std::string template_text(const XfaValue& value) {
 ScriptNode build_field_script_node(ScriptWalkState& state, const XfaField& field, const std::string& parent_path,
                                    std::uint64_t index, const std::optional<std::string>& group_value) {
   std::string name = field.common.name.value_or("field");
-  std::string path = child_som_path(parent_path, &name, index);
+  std::string path = som_child_path(parent_path, &name, index);
   std::string value;
   if (group_value) {
     const std::string on = field.display_items.empty() ? std::string() : field.display_items.front();
@@ -130,7 +130,7 @@ bool walk_subform(ScriptWalkState& state, const XfaSubform& subform, const std::
   for (std::uint64_t i = 0; i < count; ++i) {
     if (i > 0 && !take_node(state)) return false;
     const std::string path =
-        child_som_path(parent_path, subform.common.name ? &*subform.common.name : nullptr, index + i);
+        som_child_path(parent_path, subform.common.name ? &*subform.common.name : nullptr, index + i);
     collect_node_scripts(state, path, subform.events, std::nullopt, std::nullopt, std::nullopt);
     ScriptNode node = plain_node(subform.common.name.value_or("#subform"), path, ScriptNodeClass::Subform, index + i);
     node.children = build_child_script_nodes(state, subform.children, path, depth + 1);
@@ -147,7 +147,7 @@ bool walk_subform(ScriptWalkState& state, const XfaSubform& subform, const std::
 ScriptNode walk_group(ScriptWalkState& state, const XfaExclGroup& group, const std::string& parent_path,
                       std::uint64_t index) {
   std::string name = group.common.name.value_or("group");
-  std::string path = child_som_path(parent_path, &name, index);
+  std::string path = som_child_path(parent_path, &name, index);
   std::optional<std::string> group_value;
   if (state.data != nullptr)
     if (const XfaDataNode* found = resolve_data_path(*state.data, parse_som_path(path)))
@@ -195,7 +195,7 @@ std::vector<ScriptNode> build_child_script_nodes(ScriptWalkState& state, const s
         if (!walk_subform(state, *child.subform(), parent, index, depth, out)) return out;
         break;
       case XfaNodeKind::Area: {
-        const std::string path = child_som_path(parent, name ? &*name : nullptr, index);
+        const std::string path = som_child_path(parent, name ? &*name : nullptr, index);
         ScriptNode node = plain_node(name.value_or("#area"), path, ScriptNodeClass::Area, index);
         node.children = build_child_script_nodes(state, child.area()->children, path, depth + 1);
         node.presence = node_presence_text(state.overrides, path, child.common().presence);
@@ -206,7 +206,7 @@ std::vector<ScriptNode> build_child_script_nodes(ScriptWalkState& state, const s
         out.push_back(build_field_script_node(state, *child.field(), parent, index, std::nullopt));
         break;
       case XfaNodeKind::Draw: {
-        const std::string path = child_som_path(parent, name ? &*name : nullptr, index);
+        const std::string path = som_child_path(parent, name ? &*name : nullptr, index);
         ScriptNode node = plain_node(name.value_or("draw"), path, ScriptNodeClass::Draw, index);
         node.value = template_text(child.draw()->value);
         node.presence = node_presence_text(state.overrides, path, child.common().presence);

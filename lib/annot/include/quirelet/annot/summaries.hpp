@@ -58,6 +58,11 @@ struct CommentProperties {
 // A String or Name entry as text, NUL and white space trimmed; none when empty.
 [[nodiscard]] std::optional<std::string> read_text_entry(const cos::CosDocument& doc, const cos::CosDictionary& dict,
                                                          std::string_view key);
+// /Contents as text, NULs trimmed and white space trimmed at the end only: a comment may begin with
+// spaces on purpose (an indented line), and a comment edited from its listed text must keep them.
+// None when empty.
+[[nodiscard]] std::optional<std::string> read_contents_entry(const cos::CosDocument& doc,
+                                                             const cos::CosDictionary& dict);
 // The sticky-note icon of /Name; Note when missing or unknown.
 [[nodiscard]] NoteIcon note_icon_of(const cos::CosDictionary& dict);
 

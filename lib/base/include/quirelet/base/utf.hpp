@@ -31,6 +31,8 @@ char32_t next_code_point(std::span<const std::uint8_t> bytes, std::size_t& pos) 
 // `text` without the White_Space characters at either end (invalid bytes count as U+FFFD, which
 // is kept).
 [[nodiscard]] std::string_view trim_unicode_white_space(std::string_view text) noexcept;
+// `text` without the White_Space characters at its end; what it begins with stays.
+[[nodiscard]] std::string_view trim_unicode_white_space_end(std::string_view text) noexcept;
 
 template <typename Visit>
 void for_each_code_point(std::string_view text, Visit&& visit) {

@@ -53,8 +53,9 @@ struct ShapedLine {
 
 // The width of a line: the standard-family width, or for a paragraph holding Arabic the width of
 // its shaped line, falling back to the standard-family width when it cannot be shaped.
-[[nodiscard]] double text_box_text_width(const AddedItemKind::Text& item, bool arabic_paragraph, bool right_to_left,
-                                         std::string_view text);
+// `direction_level` is the paragraph's base level: 0 left-to-right, 1 right-to-left.
+[[nodiscard]] double estimate_text_box_line_width(bool arabic_paragraph, const AddedItemKind::Text& item,
+                                                  std::uint8_t direction_level, std::string_view line);
 
 // The first character of any line that is not an Arabic letter, not a tab and has no WinAnsi code.
 [[nodiscard]] std::optional<char32_t> first_non_winansi_char(std::string_view text);

@@ -30,6 +30,6 @@ struct EditError {
 };
 
 // The refusal of a character the standard fonts cannot draw, naming it and its code point.
-[[nodiscard]] EditError undrawable_character(char32_t c);
+[[nodiscard]] EditError undrawable_char_error(char32_t c);
 
 }  // namespace quirelet::edit

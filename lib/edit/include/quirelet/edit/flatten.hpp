@@ -13,13 +13,20 @@
 
 namespace quirelet::edit {
 
-struct FlattenKinds {
-  bool comments = true;
-  bool form_fields = true;
+// Which annotations a flattening takes.
+struct FlattenMode {
+  struct Kinds {
+    bool comments = true;
+    bool form_fields = true;
+  };
+  // Only what the Fill & Sign tools placed: text, marks and signatures.
+  struct FillAndSign {};
+
+  FlattenMode(Kinds kinds) : value(kinds) {}                // NOLINT(google-explicit-constructor)
+  FlattenMode(FillAndSign fill_sign) : value(fill_sign) {}  // NOLINT(google-explicit-constructor)
+
+  std::variant<Kinds, FillAndSign> value;
 };
-// Only what the Fill & Sign tools placed: text, marks and signatures.
-struct FlattenFillAndSign {};
-using FlattenMode = std::variant<FlattenKinds, FlattenFillAndSign>;
 
 // Returns how many appearances were drawn.
 [[nodiscard]] std::expected<std::uint64_t, EditError> flatten_page_annotations(cos::CosDocument& document,

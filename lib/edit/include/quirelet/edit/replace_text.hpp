@@ -51,6 +51,8 @@ namespace quirelet::edit {
 // An Integer for whole values below 10^15, else a Real rounded half away from zero to four
 // decimals: how the text edits write their numbers.
 [[nodiscard]] cos::CosObject number_operand(double value);
+// One number_operand per value, in order.
+[[nodiscard]] std::vector<cos::CosObject> number_operands(std::span<const double> values);
 
 // The font read from a font dictionary the caller hands over.
 [[nodiscard]] fonts::PdfFont load_font_from_dictionary(const cos::CosDocument& document, cos::CosDictionary font);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "quirelet/engine/engine_error.hpp"
 #include "quirelet/engine/opening_stages.hpp"
 #include "quirelet/engine/script_effects.hpp"
+#include "quirelet/engine/split_plan.hpp"
 #include "quirelet/print/print_options.hpp"
 #include "quirelet/render/inspection.hpp"
 #include "quirelet/render/render_document.hpp"
@@ -55,6 +57,9 @@ struct HistoryEntry {
 };
 
 class Engine;
+struct LayerStateChange;
+struct LinkCandidate;
+struct RecoverySnapshot;
 struct ImageInput;
 enum class SummaryOrder : std::uint8_t;
 
@@ -90,7 +95,7 @@ struct DocumentSession {
   // Messages for the user from the form's scripts.
   std::vector<std::string> script_messages;
   // What field scripts of edits asked of the window program, until it takes them.
-  PendingScriptEffects script_effects;
+  PendingScriptEffects script_outcome;
   // Warnings that outlive every rebuild of `inspection` (at most 50).
   std::vector<std::string> notices;
   // What the layout of the form's dynamic XFA produced; none for other documents.
@@ -171,6 +176,17 @@ class Engine {
   // False when the id is unknown or the flag already has the value; otherwise the render
   // service is recreated and `revision` grows.
   bool set_comments_hidden(std::uint64_t id, bool hidden);
+  // Switches layers as a set-layer-states action asks (layer_states.hpp). True when a layer's
+  // visibility changed (the render service is then rebuilt); false also for an unknown document.
+  // The document itself and its history are not touched.
+  bool apply_layer_states(std::uint64_t document_id, std::span<const LayerStateChange> changes,
+                          bool preserve_radio_groups);
+  // Link areas for the web addresses in every page's text, in page order (web_links.hpp); empty
+  // for an unknown document.
+  [[nodiscard]] std::vector<LinkCandidate> find_web_links(std::uint64_t document_id) const;
+  // One snapshot per modified session whose revision was not handed out yet, in session order
+  // (recovery_snapshots.hpp).
+  [[nodiscard]] std::vector<RecoverySnapshot> take_recovery_snapshots();
 
   // Undoes the newest step of the history and returns its label.
   [[nodiscard]] std::expected<std::string, EngineError> undo(std::uint64_t id);
@@ -196,7 +212,19 @@ class Engine {
   [[nodiscard]] std::optional<std::string> earlier_revision_note(std::uint64_t id) const;
   // The document written out in full, dated now. A signed document is refused, since rewriting
   // it would invalidate its signatures.
-  [[nodiscard]] std::expected<base::SharedBytes, EngineError> save_full_rewrite(std::uint64_t id) const;
+  [[nodiscard]] std::expected<base::SharedBytes, EngineError> save_rewritten(std::uint64_t id) const;
+  // The pages, in the order given, as a new file (new_documents.hpp). Needs the page
+  // organisation library.
+  [[nodiscard]] std::expected<base::SharedBytes, EngineError> extract_pages(
+      std::uint64_t id, const std::vector<std::uint64_t>& pages) const;
+  // The parts of a split of an open document, every one held at once.
+  [[nodiscard]] std::expected<std::vector<SplitPart>, EngineError> split_document(std::uint64_t id,
+                                                                                  const SplitPlan& plan) const;
+  // Parts that each stay within `max_bytes` as far as the pages allow: every page is written
+  // alone to learn its size, and a part ends before the page that would take it over the limit.
+  // A page larger than the limit is a part of its own.
+  [[nodiscard]] std::expected<std::vector<SplitPart>, EngineError> split_by_size(std::uint64_t id,
+                                                                                 std::uint64_t max_bytes) const;
   // The print-ready PDF of the document laid out with `options`; the session does not change.
   // An encrypted document opened without the owner password needs the print permission.
   [[nodiscard]] std::expected<base::SharedBytes, EngineError> build_print_file(
@@ -235,9 +263,9 @@ class Engine {
 
   // The bytes of the document signed into a signature field as an incremental update; the
   // session does not change. An empty date is filled with the local time now.
-  [[nodiscard]] std::expected<base::SharedBytes, EngineError> sign_document(std::uint64_t id,
-                                                                            const sign::DigitalId& digital_id,
-                                                                            sign::SignOptions options) const;
+  [[nodiscard]] std::expected<base::SharedBytes, EngineError> sign_field(std::uint64_t id,
+                                                                         const sign::DigitalId& digital_id,
+                                                                         sign::SignOptions options) const;
   // One new PDF with a page per picture of `images`, each at the picture's own resolution.
   [[nodiscard]] std::expected<base::SharedBytes, EngineError> create_document_from_images(
       const std::vector<ImageInput>& images) const;

@@ -16,10 +16,10 @@ class SourceFailure {
   struct PasswordProtected {};
   struct WrongPassword {};
   struct CopyingNotAllowed {};
-  struct Other {
+  struct Message {
     std::string text;
   };
-  using Kind = std::variant<PasswordProtected, WrongPassword, CopyingNotAllowed, Other>;
+  using Kind = std::variant<PasswordProtected, WrongPassword, CopyingNotAllowed, Message>;
 
   template <class Alternative>
     requires std::is_constructible_v<Kind, Alternative>

@@ -25,21 +25,6 @@ namespace quirelet::engine {
 [[nodiscard]] std::expected<base::SharedBytes, EngineError> save_new_document(
     const std::function<std::uint64_t()>& clock, const cos::CosDocument& document);
 
-// A new part every `count` pages (0 counts as 1), or at each listed 0-based page index.
-struct EveryPages {
-  std::uint64_t count = 1;
-};
-struct AtPages {
-  std::vector<std::uint64_t> starts;
-};
-using SplitPlan = std::variant<EveryPages, AtPages>;
-
-struct SplitPart {
-  std::uint64_t first_page = 0;  // 1-based
-  std::uint64_t last_page = 0;   // 1-based, inclusive
-  base::SharedBytes bytes;
-};
-
 // Consecutive [start, end) ranges covering pages 0 to `page_count` in order.
 [[nodiscard]] std::vector<std::pair<std::uint64_t, std::uint64_t>> plan_split_ranges(std::uint64_t page_count,
                                                                                      const SplitPlan& plan);
@@ -66,10 +51,7 @@ class SplitCursor {
   std::optional<EngineError> error_;
 };
 
-// The parts of a split of an open document, every one held at once.
-[[nodiscard]] std::expected<std::vector<SplitPart>, EngineError> split_document(const Engine& engine, std::uint64_t id,
-                                                                                const SplitPlan& plan);
-// The same parts one at a time, after the checks `split_document` makes (the document can be
+// The parts of `Engine::split_document` one at a time, after the checks it makes (the document can be
 // edited and its security allows page copying, its page count is known), for a caller that
 // stores each part before the next is made. The engine must outlive the cursor and keep the
 // document open.
@@ -88,15 +70,6 @@ struct CombineInput {
 // the whole call with "{display name}: {why it could not be opened}".
 [[nodiscard]] std::expected<base::SharedBytes, EngineError> combine_files(const Engine& engine,
                                                                           const std::vector<CombineInput>& inputs);
-
-// The pages, in the order given, as a new file. Needs the page organisation library.
-[[nodiscard]] std::expected<base::SharedBytes, EngineError> extract_pages(const Engine& engine, std::uint64_t id,
-                                                                          const std::vector<std::uint64_t>& pages);
-// Parts that each stay within `max_bytes` as far as the pages allow: every page is written alone
-// to learn its size, and a part ends before the page that would take it over the limit. A page
-// larger than the limit is a part of its own.
-[[nodiscard]] std::expected<std::vector<SplitPart>, EngineError> split_by_size(const Engine& engine, std::uint64_t id,
-                                                                               std::uint64_t max_bytes);
 
 // `count` empty pages of `width` by `height` points as a new file. Sizes must be finite and
 // within 3 to 14400 points and the count 1 to 10000, else "invalid page size or count".

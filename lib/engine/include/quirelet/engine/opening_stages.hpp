@@ -14,6 +14,7 @@
 #include "quirelet/base/shared_bytes.hpp"
 #include "quirelet/cos/document.hpp"
 #include "quirelet/cos/error.hpp"
+#include "quirelet/cos/writer.hpp"
 #include "quirelet/render/inspection.hpp"
 #include "quirelet/sign/signature_report.hpp"
 #include "quirelet/xfa/layout_driver.hpp"
@@ -50,6 +51,9 @@ struct FormProcessing {
   std::optional<xfa::XfaLayoutRecord> xfa_layout;
   // The laid-out form's template when it holds scripts.
   std::shared_ptr<const xfa::XfaTemplate> script_state;
+
+  // How a changed copy is saved before it is read back.
+  [[nodiscard]] cos::SaveOptions save_options() const;
 };
 
 // The stage every engine starts with: lays out a dynamic XFA form that was never laid out, on a

@@ -11,8 +11,6 @@
 
 namespace quirelet::engine {
 
-class Engine;
-
 struct RecoverySnapshot {
   std::string display_name;
   std::optional<std::filesystem::path> path;
@@ -20,8 +18,5 @@ struct RecoverySnapshot {
   std::uint64_t document_id = 0;
   bool encrypted = false;
 };
-
-// One snapshot per modified session whose revision was not handed out yet, in session order.
-[[nodiscard]] std::vector<RecoverySnapshot> take_recovery_snapshots(Engine& engine);
 
 }  // namespace quirelet::engine

@@ -12,9 +12,9 @@ struct PendingScriptEffects {
   std::vector<std::string> console_lines;
   std::vector<js::ScriptRequest> requests;
   std::vector<std::string> notices;
-
-  // Appends the other's four lists to these.
-  void append(PendingScriptEffects other);
 };
+
+// Appends each of `from`'s four lists to the end of the same list of `into`, in order.
+void merge_script_outcome(PendingScriptEffects& into, PendingScriptEffects from);
 
 }  // namespace quirelet::engine

@@ -12,8 +12,6 @@
 
 namespace quirelet::engine {
 
-class Engine;
-
 struct LinkCandidate {
   std::vector<annot::LinkRect> rects;  // PDF user space, one per line the address covers
   std::uint64_t page = 0;
@@ -27,9 +25,6 @@ struct LinkCandidate {
 [[nodiscard]] std::vector<LinkCandidate> page_link_candidates(const render::PageText& text,
                                                               const render::PageGeometry& geometry, std::uint64_t page,
                                                               std::span<const annot::LinkRect> existing);
-
-// Every page's candidates in page order; empty for an unknown document.
-[[nodiscard]] std::vector<LinkCandidate> find_web_links(const Engine& engine, std::uint64_t document_id);
 
 // The edit that makes one link of the default look per candidate, naming each page once.
 [[nodiscard]] EditOperation::CreateLinksFromText links_from_candidates(std::span<const LinkCandidate> candidates);

@@ -54,19 +54,22 @@ struct ExportTable {
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
-// The blocks refer into the model, which must outlive them unchanged.
-struct TextBlock {
-  const ExportText* item = nullptr;
-  std::uint8_t heading_level = 0;  // 0 body, 1 or 2 a heading
+// The kinds of output block. They refer into the model, which must outlive them unchanged.
+struct ExportBlockKind {
+  struct Text {
+    const ExportText* item = nullptr;
+    std::uint8_t heading_level = 0;  // 0 body, 1 or 2 a heading
+  };
+  struct Table {
+    ExportTable table;
+  };
+  struct Image {
+    const ExportImage* image = nullptr;
+  };
+  struct PageBreak {};
 };
-struct TableBlock {
-  ExportTable table;
-};
-struct ImageBlock {
-  const ExportImage* image = nullptr;
-};
-struct PageBreakBlock {};
 
-using ExportBlock = std::variant<TextBlock, TableBlock, ImageBlock, PageBreakBlock>;
+using ExportBlock =
+    std::variant<ExportBlockKind::Text, ExportBlockKind::Table, ExportBlockKind::Image, ExportBlockKind::PageBreak>;
 
 }  // namespace quirelet::export_

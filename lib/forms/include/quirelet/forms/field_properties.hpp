@@ -27,12 +27,12 @@ enum class CheckStyle : std::uint8_t { Check, Circle, Cross, Diamond, Square, St
 
 // How a field's widgets look.
 struct FieldAppearance {
-  std::optional<RgbColour> border;  // none: no border colour
-  std::optional<RgbColour> fill;    // none: no background
-  double border_width = 1;          // 0 to 12
-  RgbColour text{0, 0, 0};
+  std::optional<RgbColour> border_color;  // none: no border colour
+  std::optional<RgbColour> fill_color;    // none: no background
+  double border_width = 1;                // 0 to 12
+  RgbColour text_color{0, 0, 0};
   FieldFont font = FieldFont::Helvetica;
-  BorderStyle style = BorderStyle::Solid;
+  BorderStyle border_style = BorderStyle::Solid;
   friend bool operator==(const FieldAppearance&, const FieldAppearance&) = default;
 };
 

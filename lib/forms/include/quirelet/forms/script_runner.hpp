@@ -55,13 +55,13 @@ class NoScriptRunner final : public FormScriptRunner {
 
 // The field's kept keystroke and then validate script, each through the runner; the value they
 // leave, or the rejection as a Message.
-[[nodiscard]] std::expected<std::string, FormError> run_commit_scripts(cos::CosDocument& doc, const FormField& field,
-                                                                       std::string value, FormScriptRunner& runner);
+[[nodiscard]] std::expected<std::string, FormError> run_value_events(cos::CosDocument& doc, const FormField& field,
+                                                                     std::string value, FormScriptRunner& runner);
 // Applies what a script changed in fields (values, visibility, read-only and required), without
 // running their scripts; the value of `excluded_name`, the field whose own event ran, is left.
-[[nodiscard]] std::expected<void, FormError> apply_script_field_changes(cos::CosDocument& doc,
-                                                                        std::span<const FieldChange> changes,
-                                                                        std::string_view excluded_name);
+[[nodiscard]] std::expected<void, FormError> apply_script_changes(cos::CosDocument& doc,
+                                                                  std::span<const FieldChange> changes,
+                                                                  std::string_view excluded_name);
 // The changes of a script the user ran, then every field recalculated through the runner.
 [[nodiscard]] std::expected<void, FormError> run_script_changes(cos::CosDocument& doc,
                                                                 std::span<const FieldChange> changes,

@@ -11,6 +11,6 @@ namespace quirelet::js {
 void push_date_number(std::string& out, std::int64_t value, std::size_t run_length);
 // Appends the character: mode -1 its full lower-case mapping, 1 its full upper-case mapping,
 // any other mode unchanged.
-void push_char_with_case(std::string& out, char32_t character, std::int32_t mode);
+void push_char_in_case(std::string& out, char32_t character, std::int32_t mode);
 
 }  // namespace quirelet::js

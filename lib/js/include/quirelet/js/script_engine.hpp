@@ -12,7 +12,7 @@ namespace quirelet::js {
 // The pre-check every script text passes before any engine exists: its size and how deeply it
 // nests; the refusal text, or nothing.
 [[nodiscard]] std::optional<std::string> check_script_source(std::string_view source);
-[[nodiscard]] std::string nesting_error_text();
+[[nodiscard]] std::string nested_too_deeply_message();
 
 // Runs the document scripts in order and then `source` in one fresh context on the worker
 // thread "Quirelet-js", and returns when the worker has ended. Never fails as a call: every

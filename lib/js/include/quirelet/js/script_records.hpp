@@ -107,8 +107,8 @@ struct ScriptOutcome {
 // limits end runs that would otherwise hang or exhaust the process (a loop-free script can still
 // compute for a long time inside one built-in, or build one huge string).
 struct ScriptLimits {
-  std::uint64_t loop_iterations = 1'000'000;
-  std::uint64_t recursion = 256;
+  std::uint64_t loop_iteration_limit = 1'000'000;
+  std::uint64_t recursion_limit = 256;
   std::uint64_t milliseconds = 10'000;
   std::uint64_t memory_bytes = std::uint64_t{256} << 20;
 };

@@ -135,7 +135,7 @@ class ColorSpace {
   // The same from 8-bit samples, for DeviceGray, DeviceRGB, DeviceCMYK and ICCBased (through
   // Pattern); callers check the kind first (see supports_byte_conversion). Another kind gives
   // false.
-  [[nodiscard]] bool convert_bytes_to_rgb8(std::span<const std::uint8_t> samples, std::span<std::uint8_t> out) const;
+  [[nodiscard]] bool convert_color_to_rgb(std::span<const std::uint8_t> samples, std::span<std::uint8_t> out) const;
   [[nodiscard]] bool supports_byte_conversion() const noexcept;
 
   // Fits a buffer of decoded image samples (one byte per component sample) to whole rows of a

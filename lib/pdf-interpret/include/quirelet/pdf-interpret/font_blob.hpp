@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "quirelet/base/shared_bytes.hpp"
@@ -106,11 +107,21 @@ class OpenTypeFontBlob {
   std::uint32_t glyph_count_ = 0;
 };
 
+// One step through a non-CID program's charset in glyph order: the first glyph at or after
+// `next_glyph` whose charset string resolves to UTF-8 text, with that text; `next_glyph` is left
+// just past it. Nothing once the charset is walked (always for a CID-keyed program).
+[[nodiscard]] std::optional<std::pair<std::uint32_t, std::string>> next_cff_glyph_name(std::uint32_t& next_glyph,
+                                                                                       const CffFontBlob& font);
+
+// The strings of a version 2.0 'post' table's string area, in order; a string that is not ASCII
+// keeps its place with no name, so that later strings keep their numbers.
+using PostGlyphNames = std::vector<std::optional<std::string>>;
+
 // The glyph names of the 'post' table (versions 1.0 and 2.0); empty when there is none usable.
 [[nodiscard]] GlyphNameMap read_post_glyph_names(const OpenTypeFontBlob& blob);
 // The Pascal strings after a version 2.0 glyph-name index; a string with a byte of 128 or more
 // stays as an empty slot.
-[[nodiscard]] std::vector<std::optional<std::string>> read_pascal_strings(std::span<const std::uint8_t> data);
+[[nodiscard]] PostGlyphNames read_pascal_strings(std::span<const std::uint8_t> data);
 // The 258 standard Macintosh glyph names of 'post' formats 1.0 and 2.0, in order.
 [[nodiscard]] std::span<const std::string_view, 258> mac_glyph_names() noexcept;
 

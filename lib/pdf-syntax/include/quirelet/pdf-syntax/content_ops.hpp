@@ -34,7 +34,7 @@ bool push_operand(OperandStack& stack, SyntaxObject&& object) noexcept;
 [[nodiscard]] std::optional<NumberList> collect_numbers(std::span<const SyntaxObject> operands) noexcept;
 // The operands of SCN and scn: numbers in order, names anywhere (the last one is the pattern
 // name); none when any operand is of another kind.
-[[nodiscard]] std::optional<ColorOperands> collect_scn_operands(std::span<const SyntaxObject> operands) noexcept;
+[[nodiscard]] std::optional<ColorOperands> collect_color_operands(std::span<const SyntaxObject> operands) noexcept;
 
 // An inline image dictionary at the reader's position, read up to and including "ID"; the
 // position is unchanged on failure.
@@ -53,7 +53,7 @@ class ContentOpIter {
   ContentOpIter& operator=(const ContentOpIter&) = delete;
 
   // The next operation, typed; none when the walk is over (and on every later call).
-  [[nodiscard]] std::optional<TypedOp> next_op();
+  [[nodiscard]] std::optional<TypedOperation> next_op();
   // The next operation as operator and operands; none when the walk is over.
   [[nodiscard]] std::optional<UntypedOp> next_untyped();
 
@@ -81,7 +81,7 @@ class ContentOpIter {
   bool image_end_plausible(std::size_t ei) const;
   static bool nested_walk_reads_as_content(std::span<const std::uint8_t> rest);
   std::optional<std::size_t> next_bi_at_or_after(std::size_t from) const;
-  std::optional<TypedOp> convert(const UntypedOp& op, std::size_t index) const noexcept;
+  std::optional<TypedOperation> convert(const UntypedOp& op, std::size_t index) const noexcept;
 
   std::span<const std::uint8_t> content_;
   std::optional<SyntaxName> operator_;

@@ -130,8 +130,8 @@ enum class CryptTarget : std::uint8_t { StreamData, String };
 // whether the document has a security handler whose kind is not none;
 [[nodiscard]] bool xref_decrypts(const SyntaxXref& xref) noexcept;
 // the bytes decrypted with the key of object `id` (SyntaxXref::decrypt); none when that fails.
-[[nodiscard]] std::optional<std::vector<std::uint8_t>> xref_decrypt(const SyntaxXref* xref, SyntaxObjectId id,
-                                                                    std::span<const std::uint8_t> bytes,
-                                                                    CryptTarget target);
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> decrypt_bytes(const SyntaxXref* xref, SyntaxObjectId id,
+                                                                     std::span<const std::uint8_t> bytes,
+                                                                     CryptTarget target);
 
 }  // namespace quirelet::pdf_syntax

@@ -57,7 +57,7 @@ void write_sample(SampleWriter& writer, std::uint32_t value) noexcept;
 // (`input.count` components of `input.width` bits) has the pixel written just before it added,
 // component by component modulo 2^width, and is written at `output`; the first pixel has
 // zeros to its left. Stops at the first pixel the input does not hold whole.
-void add_left_pixels(PackedSampleReader& input, SampleWriter& output);
+void predict_row_left(PackedSampleReader& input, SampleWriter& output);
 
 enum class PackSamplesError : std::uint8_t {
   BadParameters,  // BitsPerComponent outside 1..32, or no components, width or height

@@ -11,7 +11,7 @@ namespace quirelet::xfa {
 
 // Lays the template (overrides already applied) out over the data node of its datasets, if
 // any. On an error the pages made so far are discarded.
-[[nodiscard]] std::expected<LaidOutForm, XfaError> lay_out_template(const XfaTemplate& xfa_template,
-                                                                    const XfaDataNode* data);
+[[nodiscard]] std::expected<LaidOutForm, XfaError> layout_template_pages(const XfaTemplate& xfa_template,
+                                                                         const XfaDataNode* data);
 
 }  // namespace quirelet::xfa

@@ -51,7 +51,7 @@ inline constexpr std::size_t kMaxStoredOverrides = 10'000;
 [[nodiscard]] std::optional<XfaDataTree> read_xfa_data(const cos::CosDocument& document);
 
 // The SOM path of a template child: "parent.name[index]", or the parent path without a name.
-[[nodiscard]] std::string child_som_path(std::string_view parent, const std::string* name, std::uint64_t index);
+[[nodiscard]] std::string som_child_path(std::string_view parent, const std::string* name, std::uint64_t index);
 void apply_xfa_overrides(std::vector<XfaNode>& nodes, std::string_view parent_path, const XfaOverrides& overrides,
                          std::size_t depth);
 void collect_field_som_names(const cos::CosDocument& document, std::uint32_t object_number,

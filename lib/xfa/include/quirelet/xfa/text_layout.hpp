@@ -58,7 +58,7 @@ using EmbedResolver = std::function<std::string(std::string_view reference)>;
 [[nodiscard]] double measure_rich_text_height(const std::vector<XfaRichParagraph>& paragraphs, double width,
                                               const ParaStyle& para, const TextStyle& style,
                                               const EmbedResolver& resolver);
-[[nodiscard]] std::vector<XfaRichParagraph> text_to_rich_paragraphs(std::string_view text);
+[[nodiscard]] std::vector<XfaRichParagraph> plain_text_paragraphs(std::string_view text);
 
 // The paragraph and font settings of a style, the size limited to 1..300.
 [[nodiscard]] ParaStyle para_style_of(const InheritedStyle& style);

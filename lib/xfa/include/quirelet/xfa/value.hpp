@@ -66,7 +66,7 @@ struct XfaValue {
 
 // The runs' texts of each paragraph, paragraphs joined with a line feed.
 [[nodiscard]] std::string rich_text_to_plain(const std::vector<XfaRichParagraph>& paragraphs);
-[[nodiscard]] std::string image_error_note(std::string reason);
+[[nodiscard]] std::string image_failure_note(std::string reason);
 [[nodiscard]] std::string short_image_data_note();
 [[nodiscard]] std::string image_too_large_note();
 // The alpha samples of `pixel_count` RGBA pixels.

@@ -55,7 +55,7 @@ using FormDataResult = std::expected<T, FormDataError>;
 enum class FormDataFormat : std::uint8_t { Xfdf = 0, Fdf = 1, Xml = 2, Csv = 3, Text = 4 };
 
 // The format a file extension names, letters compared without regard to ASCII case.
-[[nodiscard]] std::optional<FormDataFormat> format_from_extension(std::string_view extension);
+[[nodiscard]] std::optional<FormDataFormat> form_data_format_from_extension(std::string_view extension);
 
 // Sets the entries' values on the document's fields, in order; names that match no field are
 // passed over and refused values are listed in the report. Never fails as a whole.

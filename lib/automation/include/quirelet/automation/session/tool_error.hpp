@@ -50,6 +50,11 @@ class ToolError {
   // "{text}: {error}" with a path argument as the caller wrote it.
   [[nodiscard]] static ToolError from_argument_io_error(std::string_view text, std::error_code error);
   [[nodiscard]] static ToolError from_string(std::string text) { return Failed{std::move(text)}; }
+  // The argument errors of a malformed `quads` or `strokes` argument of a comment.
+  [[nodiscard]] static ToolError quads_shape() { return invalid_argument("quads must be arrays of 8 numbers"); }
+  [[nodiscard]] static ToolError strokes_shape() {
+    return invalid_argument("strokes must be an array of arrays of [x, y] points");
+  }
   [[nodiscard]] static ToolError failure(std::string_view text) { return Failed{std::string(text)}; }
   [[nodiscard]] static ToolError invalid_argument(std::string text) { return InvalidArgument{std::move(text)}; }
   // A handler that collected coordinates itself and found a count other than four.
