@@ -177,8 +177,8 @@ TEST_F(FieldDialogRecord, ConfirmingSendsOnlyWhatDiffersFromTheSnapshot) {
   looked.appearance->fill_color = forms::RgbColour{0, 1, 0};
   const FieldProperties look = looked.diff_field_properties();
   ASSERT_TRUE(look.appearance.has_value());
-  EXPECT_EQ(look.appearance->fill, (forms::RgbColour{0, 1, 0}));
-  EXPECT_EQ(look.appearance->border, (forms::RgbColour{1, 0, 0}));
+  EXPECT_EQ(look.appearance->fill_color, (forms::RgbColour{0, 1, 0}));
+  EXPECT_EQ(look.appearance->border_color, (forms::RgbColour{1, 0, 0}));
   // Ticking the limit of a field without one while its count is 0 sends the limit as off.
   FieldDialogState unlimited = open("qty");
   ASSERT_FALSE(unlimited.limit_length);
