@@ -119,7 +119,7 @@ StageResult engine_save(const Bytes& file, const std::string& password, bool inc
         engine, *id, quirelet::engine::EditOperation::SetInfoEntry{"Title", "Saved by the sweep"});
     if (!edited) return failed("edit: " + edited.error().describe());
   }
-  const auto saved = incremental ? engine.document_bytes(*id) : engine.save_full_rewrite(*id);
+  const auto saved = incremental ? engine.document_bytes(*id) : engine.save_rewritten(*id);
   if (!saved) return failed("save: " + saved.error().describe());
   std::ofstream stream(out, std::ios::binary | std::ios::trunc);
   stream.write(reinterpret_cast<const char*>(saved->data()), static_cast<std::streamsize>(saved->size()));
