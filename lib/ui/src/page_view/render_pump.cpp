@@ -40,8 +40,8 @@ bool store_tile(PageViewState& view, const render::RenderResult& result, std::ui
   const std::uint64_t room = held >= kTileBudget ? 0 : kTileBudget - held;
   const std::uint64_t bytes = 4ULL * result.width * result.height;
   if (!is_visible(view, request.page) && room < bytes) return false;
-  view.page_tiles.emplace(key,
-                     PageTexture(result.pixels, result.width, result.height, texture_debug_name(request, document)));
+  view.page_tiles.emplace(
+      key, PageTexture(result.pixels, result.width, result.height, texture_debug_name(request, document)));
   return true;
 }
 
