@@ -34,7 +34,7 @@ void BM_BatesNumberEveryPage(benchmark::State& state) {
   std::vector<std::uint64_t> pages(count);
   for (std::size_t i = 0; i < count; ++i) pages[i] = i;
   edit::HeaderFooterOptions options;
-  options.boxes[5] = "<<Bates Number#6#1#DOC-#>>";
+  options.footer_right = "<<Bates Number#6#1#DOC-#>>";
   for (auto _ : state) {
     cos::CosDocument document = *source;
     const auto done = edit::apply_header_footer(document, pages, options, false, {2025, 3, 7});
