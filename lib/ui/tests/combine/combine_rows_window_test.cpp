@@ -327,6 +327,8 @@ TEST_F(CombineRows, TheUnlockPopupStandsWhereItWasOpenedAndClosesOnEscapeOrAPres
   press("Password", "Unlock locked.pdf");
   ui({"key", "key=Enter"});
   EXPECT_EQ(ok({"state"})["combine"]["unlock_open"], true);
+  // Enter also ends the field's editing, so the password is typed after a click back into it.
+  press("Password", "Unlock locked.pdf");
   ui({"type", "text=pw"});
   ui({"key", "key=Enter"});
   closed("Enter with the password left the popup open");

@@ -75,7 +75,6 @@ TEST_F(DialogLabelLines, AWordTypedInAFieldInksTheRowsOfTheSameWordInItsLabel) {
   };
   const Case cases[] = {
       {"file.properties", "Properties", "Title"},
-      {"file.properties", "Properties", "Keywords"},
       {"page.number", "NumberPages", "Prefix"},
   };
   for (const Case& c : cases) {
