@@ -163,7 +163,7 @@ TEST(DialogKinds, NamesCarryThePayloadAndReadBack) {
       {{ModalDialog::Kind::Export, 2}, "Export(AllImages)", 520},
       {ModalDialog::of(ModalDialog::Kind::Protect), "Protect", 520},
       {ModalDialog::of(ModalDialog::Kind::Print), "Print", 820},
-      {ModalDialog::of(ModalDialog::Kind::LinkProps), "LinkProps", 520},
+      {ModalDialog::of(ModalDialog::Kind::LinkProps), "LinkProps", 460},
       {ModalDialog::of(ModalDialog::Kind::RemoveHidden), "RemoveHidden", 440},
       {ModalDialog::of(ModalDialog::Kind::CertificateViewer), "CertificateViewer", 700},
   };

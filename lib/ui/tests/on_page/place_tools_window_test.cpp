@@ -95,7 +95,7 @@ class PlaceToolsWindow : public PageViewWindow {
     for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(rect[i].get<double>(), expected[i], 1.0) << rect.dump();
   }
 
-  // The link dialog's body is 520 points wide, for an existing link as for a new one: the frame
+  // The link dialog's body is 460 points wide, for an existing link as for a new one: the frame
   // less the margin its first text stands in from the frame's left edge, on either side.
   void expect_link_dialog_width() {
     std::optional<double> body;
@@ -117,7 +117,7 @@ class PlaceToolsWindow : public PageViewWindow {
       }
     }
     ASSERT_TRUE(body.has_value()) << "no link dialog shows";
-    EXPECT_NEAR(*body, 520, 1) << frame.dump();
+    EXPECT_NEAR(*body, 460, 1) << frame.dump();
   }
 
   json page_;
