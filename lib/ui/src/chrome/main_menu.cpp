@@ -98,9 +98,6 @@ void ChromeArea::side_panel_menu() {
     }
     panels_.side_panel = panel;
     if (panel == SidePanel::Comments) panels_.comments_panel_closed = false;
-    // The panel host closes the results panel while no search is open, so without a search
-    // the choice would do nothing: a document's search is opened with it.
-    if (panel == SidePanel::Search && app_.active_tab() != nullptr) (void)app_.dispatch_command("edit.advanced_search");
   }
 }
 

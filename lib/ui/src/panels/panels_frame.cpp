@@ -143,8 +143,6 @@ void PanelsFrameArea::draw_frame(ui::kit::Panels& panels, ui::shell::Context& co
   panels_.find_step.reset();
   panels_.expand_levels.reset();
   panels_.find_close = false;
-  // The Search panel shows the find state; without one it has nothing to show.
-  if (panels_.side_panel == SidePanel::Search && !doc.find) panels_.side_panel.reset();
   if (doc.find && panels_.side_panel != SidePanel::Search) doc.find->in_side_panel = false;
 
   std::vector<render::RenderRequest> thumbnails;

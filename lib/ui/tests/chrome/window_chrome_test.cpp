@@ -301,7 +301,7 @@ TEST_F(WindowChrome, EmptyTitleBarMovesMaximisesAndRestoresTheWindow) {
 }
 
 // The View menu's "Side panels" submenu lists the ten panels in their order, marks the one shown
-// and shows the one chosen; it is there without a document too.
+// and shows the one chosen, Search too while no search is open; it is there without a document too.
 TEST_F(WindowChrome, SidePanelsSubmenuShowsThePanelChosen) {
   const auto open_side_panels = [&] {
     const json shown = open_group("View");
@@ -346,6 +346,14 @@ TEST_F(WindowChrome, SidePanelsSubmenuShowsThePanelChosen) {
     ASSERT_NE(chosen, entries.end());
     click_id((*chosen)["id"].get<std::string>());
     EXPECT_EQ(state()["panels"]["side_panel"], c.reported);
+    if (c.title == "Search") {
+      // Choosing the panel only shows it: no search starts, and the empty panel has no search field.
+      EXPECT_TRUE(state()["panels"]["find"].is_null()) << state()["panels"]["find"];
+      const json shown = widgets();
+      EXPECT_EQ(std::ranges::count(shown, std::string("What word or phrase would you like to search for?"),
+                                   [](const json& w) { return w.value("label", ""); }),
+                0);
+    }
     // Showing it again keeps it shown, and only its entry is marked.
     const std::vector<json> again = open_side_panels();
     for (const json& e : again) EXPECT_EQ(e.value("selected", false), e.value("label", "") == c.title) << e.dump();
