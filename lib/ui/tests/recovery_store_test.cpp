@@ -74,6 +74,8 @@ TEST(RecoveryStore, ListingKeepsWholePairsNewestFirstAndDeletesTheRest) {
   write(folder / "other.json", record("b", 50));  // names a copy that does not exist
   write(folder / "CAPS.PDF", "kept");
   write(folder / "notes.txt", "kept");
+  fs::create_directories(folder / "folder.json");  // a folder named like a record is no record
+  write(folder / "folder.json" / "inside", "kept");
   const auto listed = store.list();
   ASSERT_EQ(listed.size(), 2u);
   EXPECT_EQ(listed[0].key, "new");
@@ -82,7 +84,8 @@ TEST(RecoveryStore, ListingKeepsWholePairsNewestFirstAndDeletesTheRest) {
   for (const char* gone : {"orphan.pdf", "lonely.json", "broken.json", "other.json", "other.pdf"}) {
     EXPECT_FALSE(fs::exists(folder / gone)) << gone;
   }
-  for (const char* kept : {"old.pdf", "old.json", "new.pdf", "new.json", "CAPS.PDF", "notes.txt"}) {
+  for (const char* kept :
+       {"old.pdf", "old.json", "new.pdf", "new.json", "CAPS.PDF", "notes.txt", "folder.json/inside"}) {
     EXPECT_TRUE(fs::exists(folder / kept)) << kept;
   }
 }

@@ -41,17 +41,20 @@ std::optional<RecoveryMeta> meta_from(const json& key, const json& name, const j
   return meta;
 }
 
+bool is_regular(const fs::path& file) {
+  std::error_code error;
+  return fs::is_regular_file(file, error) && !error;
+}
+
 std::optional<std::string> read_text(const fs::path& file) {
+  // Reading a folder through a stream throws rather than failing, and a folder named like a
+  // record must not stop the window from starting.
+  if (!is_regular(file)) return std::nullopt;
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) return std::nullopt;
   return text;
-}
-
-bool is_regular(const fs::path& file) {
-  std::error_code error;
-  return fs::is_regular_file(file, error) && !error;
 }
 
 }  // namespace
