@@ -263,7 +263,9 @@ TEST_F(DialogFramesWindow, TextFieldsHaveAVisibleEdgeInTheLightTheme) {
     double edge = 255;
     for (double x = left - 1; x <= left + 1; x += 1) edge = std::min(edge, luminance(*picture, x, y));
     const double outside = luminance(*picture, left - 5, y);
-    const double inside = luminance(*picture, left + 5, y);
+    // Inside, the field's fill is its brightest pixel near the edge: a glyph may start there.
+    double inside = 0;
+    for (double x = left + 3; x <= left + 7; x += 1) inside = std::max(inside, luminance(*picture, x, y));
     EXPECT_GE(outside - edge, 40) << "edge " << edge << ", outside " << outside;
     EXPECT_GE(inside - edge, 40) << "edge " << edge << ", inside " << inside;
     ok({"key", "key=Escape"});

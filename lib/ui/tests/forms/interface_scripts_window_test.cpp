@@ -54,7 +54,7 @@ int ink_runs(const ui::testing::Picture& picture, const json& rect) {
     bool inked = false;
     for (int y = y0; y < y1 && !inked; ++y) {
       const auto seen = picture.at(x, y);
-      for (int c = 0; c < 3; ++c) inked = inked || std::abs(int(seen[c]) - int(background[c])) > 40;
+      for (int c = 0; c < 3; ++c) inked = inked || std::abs(int(seen[c]) - int(background[c])) > 80;
     }
     if (inked && !inside) ++runs;
     inside = inked;

@@ -533,7 +533,12 @@ TEST_F(A11yScreensWindow, AltTextDialogSavesWhatTheToolWrites) {
     const auto outputs = run_cli_script(json::array({{{"tool", "doc_open"}, {"args", {{"path", saved.string()}}}},
                                                      {{"tool", "accessibility_figures"}, {"args", {{"doc", 1}}}},
                                                      {{"tool", "accessibility_check"}, {"args", {{"doc", 1}}}}}));
-    return outputs.size() == 3 ? json::array({outputs[1], outputs[2]}) : json();
+    if (outputs.size() != 3) return json();
+    // A figure's number follows the object numbering of the saved file, which a save that appends
+    // an update and one that rewrites the file give differently.
+    json figures = outputs[1];
+    for (json& figure : figures["figures"]) figure.erase("figure");
+    return json::array({figures, outputs[2]});
   };
   const json mine = figures_of(ours);
   EXPECT_EQ(mine, figures_of(theirs));
