@@ -31,7 +31,7 @@ Result javascript(cos::CosDocument& document, const EditOperation& operation, Ed
               return std::unexpected(EngineError::Forms{{recalculated.error().describe()}});
             return {};
           },
-          [&](const Op::RunJavaScript& op) { return mapped(forms::run_script_changes(document, op.changes, runner)); },
+          [&](const Op::RunJavaScript& op) { return mapped(forms::run_script_changes(document, op.actions, runner)); },
           [](const auto&) -> Result { return std::unexpected(EngineError::Script{{"not a JavaScript operation"}}); },
       },
       operation.kind);

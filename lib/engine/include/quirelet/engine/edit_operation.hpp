@@ -169,7 +169,8 @@ struct EditOperation {
     std::uint64_t page = 0;
     std::uint64_t index = 0;
     std::uint8_t flag = 0;
-    std::optional<std::string> author;  // absent: left as it is
+    // The details operation sets the author together with the subject and icon; absent: left as it is.
+    std::optional<std::string> author;
   };
   struct FillField {
     std::string name;
@@ -227,7 +228,7 @@ struct EditOperation {
   };
   // What a script the user ran changed in fields, applied and then recalculated.
   struct RunJavaScript {
-    std::vector<forms::FieldChange> changes;
+    std::vector<forms::FieldChange> actions;
   };
   struct RunFormScript {
     std::string target;
@@ -311,6 +312,7 @@ struct EditOperation {
   };
   struct SetLinkProperties {
     std::optional<LinkTarget> target;
+    // A link is moved and resized by giving its new rectangle; absent: it stays where it is.
     std::optional<PdfRect> rect;
     std::optional<LinkStyle> style;
     std::uint64_t page = 0;
@@ -323,7 +325,8 @@ struct EditOperation {
   struct RemoveAllLinks {
     std::optional<PageList> pages;  // absent: every page
   };
-  // The web addresses found in the text of `pages`, each with the rectangles of its characters.
+  // The web addresses found in the text of `pages`, each with the rectangles of its characters. The
+  // window sends the placements it showed, so the links made are the ones the user saw listed.
   struct CreateLinksFromText {
     PageList pages;
     LinkStyle style;
