@@ -38,15 +38,15 @@ std::optional<std::string> mk_rgb_triplet(const cos::CosDictionary& mk, std::str
          annot::format_number(numbers[2]);
 }
 
-struct Frame {
+struct FrameAppearance {
   std::string content;
   detail::AppearanceGeometry geometry;
 };
 
 // Background filled over the whole form and the border stroked one point wide, both from the
 // widget's direct /MK; the size is that of the rotated box.
-Frame frame_appearance(const cos::CosDocument& doc, const FieldWidget& widget, cos::CosDictionary& mk) {
-  Frame frame;
+FrameAppearance frame_appearance(const cos::CosDocument& doc, const FieldWidget& widget, cos::CosDictionary& mk) {
+  FrameAppearance frame;
   frame.geometry = detail::appearance_geometry(widget.rect, widget.rotation);
   const cos::ObjectRef object = doc.get_object(widget.id.number);
   const cos::CosDictionary* dict = object->dictionary_of();
@@ -62,7 +62,7 @@ Frame frame_appearance(const cos::CosDocument& doc, const FieldWidget& widget, c
   return frame;
 }
 
-cos::CosObject form_xobject(const Frame& frame, const std::string& content, cos::CosDictionary resources) {
+cos::CosObject form_xobject(const FrameAppearance& frame, const std::string& content, cos::CosDictionary resources) {
   return detail::form_xobject_stream(frame.geometry, content, std::move(resources));
 }
 
@@ -88,7 +88,7 @@ std::optional<cos::ObjectId> usable_icon(const cos::CosDocument& doc, const cos:
 
 cos::CosObject push_button_stream(const cos::CosDocument& doc, const FieldWidget& widget) {
   cos::CosDictionary mk;
-  const Frame frame = frame_appearance(doc, widget, mk);
+  const FrameAppearance frame = frame_appearance(doc, widget, mk);
   std::string content = frame.content;
   const double w = frame.geometry.width;
   const double h = frame.geometry.height;
@@ -141,7 +141,7 @@ cos::CosObject push_button_stream(const cos::CosDocument& doc, const FieldWidget
 
 cos::CosObject signature_stream(const cos::CosDocument& doc, const FieldWidget& widget) {
   cos::CosDictionary mk;
-  const Frame frame = frame_appearance(doc, widget, mk);
+  const FrameAppearance frame = frame_appearance(doc, widget, mk);
   return form_xobject(frame, frame.content, cos::CosDictionary{});
 }
 

@@ -35,11 +35,11 @@ Paint pattern_paint(const Pattern& pattern, const TransferFunctions& transfer, c
 
 }  // namespace
 
-Paint current_paint(const InterpreterContext& context, bool stroke) {
-  const GraphicsState& state = context.top();
+Paint InterpreterContext::current_paint(bool stroke) const {
+  const GraphicsState& state = top();
   const std::shared_ptr<const Pattern>& pattern = stroke ? state.stroke_pattern : state.fill_pattern;
   if (pattern) {
-    const Matrix base = context.base_transforms.empty() ? kIdentityMatrix : context.base_transforms.back();
+    const Matrix base = base_transforms.empty() ? kIdentityMatrix : base_transforms.back();
     return pattern_paint(*pattern, state.transfer, base);
   }
   SharedColorSpace space = stroke ? state.stroke_color_space : state.fill_color_space;

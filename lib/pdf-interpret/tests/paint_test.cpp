@@ -40,16 +40,16 @@ TEST(CurrentPaint, ColoursWithAndWithoutTransfer) {
   state.stroke_components = components({0.25F});
   state.stroke_alpha = 0.75F;
 
-  const Paint fill = current_paint(context, false);
+  const Paint fill = context.current_paint(false);
   EXPECT_EQ(colour(fill).color_space, state.fill_color_space) << "the state's own space, shared";
   EXPECT_EQ(colour(fill).components, components({1, 0, 0}));
   EXPECT_EQ(colour(fill).alpha, 0.5F);
-  const Paint stroke = current_paint(context, true);
+  const Paint stroke = context.current_paint(true);
   EXPECT_EQ(colour(stroke).components, components({0.25F}));
   EXPECT_EQ(colour(stroke).alpha, 0.75F);
 
   state.transfer = invert();
-  const Paint transferred = current_paint(context, false);
+  const Paint transferred = context.current_paint(false);
   EXPECT_EQ(colour(transferred).color_space->kind(), ColorSpaceKind::DeviceRgb);
   EXPECT_NE(colour(transferred).color_space, state.fill_color_space);
   EXPECT_EQ(colour(transferred).components, components({0, 1, 1}));
@@ -59,7 +59,7 @@ TEST(CurrentPaint, ColoursWithAndWithoutTransfer) {
 TEST(CurrentPaint, PatternSpaceWithoutPatternPaintsNothing) {
   InterpreterContext context = testing::bare_context();
   context.top().fill_color_space = ColorSpace::pattern_default();
-  const Paint paint = current_paint(context, false);
+  const Paint paint = context.current_paint(false);
   EXPECT_EQ(colour(paint).color_space->kind(), ColorSpaceKind::DeviceGray);
   EXPECT_EQ(colour(paint).components, components({0}));
   EXPECT_EQ(colour(paint).alpha, 0.0F);
@@ -77,7 +77,7 @@ TEST(CurrentPaint, PatternsMoveIntoTheFormsSpace) {
   state.fill_color_space = ColorSpace::device_rgb();  // a pattern wins whatever the space
   state.transfer = invert();
 
-  const Paint paint = current_paint(context, false);
+  const Paint paint = context.current_paint(false);
   const auto& painted = std::get<std::shared_ptr<Pattern>>(paint);
   const ShadingPattern& result = std::get<ShadingPattern>(painted->kind);
   EXPECT_EQ(result.matrix, (Matrix{2, 0, 0, 2, 110, 10}));
@@ -89,7 +89,7 @@ TEST(CurrentPaint, PatternsMoveIntoTheFormsSpace) {
   EXPECT_EQ(std::get<ShadingPattern>(pattern->kind).matrix, (Matrix{2, 0, 0, 2, 10, 10}));
 
   state.transfer = TransferFunctions{};
-  const Paint kept_paint = current_paint(context, false);
+  const Paint kept_paint = context.current_paint(false);
   const auto& kept = std::get<std::shared_ptr<Pattern>>(kept_paint);
   EXPECT_EQ(std::get<SharedFunction>(std::get<ShadingPattern>(kept->kind).transfer), own);
 
@@ -97,7 +97,7 @@ TEST(CurrentPaint, PatternsMoveIntoTheFormsSpace) {
   tiling->matrix = {1, 0, 0, 1, 5, 5};
   state.stroke_pattern = std::make_shared<Pattern>(Pattern{tiling});
   state.transfer = invert();
-  const Paint stroked_paint = current_paint(context, true);
+  const Paint stroked_paint = context.current_paint(true);
   const auto& stroked = std::get<std::shared_ptr<Pattern>>(stroked_paint);
   const auto& copy = std::get<std::shared_ptr<TilingPattern>>(stroked->kind);
   EXPECT_NE(copy, tiling);

@@ -14,8 +14,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-PageJobOutcome failure(std::string message, bool fresh_parser = false) {
-  return PageJobFailure{std::move(message), fresh_parser};
+PageJobOutcome failure(std::string message, bool reopen = false) {
+  return PageJobFailure{std::move(message), reopen};
 }
 
 RenderResult skipped_page_result(const RenderRequest& request) {
@@ -41,7 +41,7 @@ PageJobOutcome run_guarded(WorkerDocument& document, const pdf_interpret::Interp
 
 bool asks_fresh_parse(const PageJobOutcome& outcome) {
   const auto* failed = std::get_if<PageJobFailure>(&outcome);
-  return failed != nullptr && failed->fresh_parser;
+  return failed != nullptr && failed->reopen;
 }
 
 void mark_busy(RenderPoolShared& pool, std::size_t index, const RenderRequest& request, Clock::time_point start,

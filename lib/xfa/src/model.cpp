@@ -10,15 +10,13 @@ struct XfaNode::Record {
 };
 
 XfaNode::XfaNode(XfaSubform record)
-    : kind_(XfaNodeKind::Subform), record_(std::make_unique<Record>(Record{std::move(record)})) {}
-XfaNode::XfaNode(XfaArea record)
-    : kind_(XfaNodeKind::Area), record_(std::make_unique<Record>(Record{std::move(record)})) {}
+    : kind_(XfaNode::Subform), record_(std::make_unique<Record>(Record{std::move(record)})) {}
+XfaNode::XfaNode(XfaArea record) : kind_(XfaNode::Area), record_(std::make_unique<Record>(Record{std::move(record)})) {}
 XfaNode::XfaNode(XfaField record)
-    : kind_(XfaNodeKind::Field), record_(std::make_unique<Record>(Record{std::move(record)})) {}
-XfaNode::XfaNode(XfaDraw record)
-    : kind_(XfaNodeKind::Draw), record_(std::make_unique<Record>(Record{std::move(record)})) {}
+    : kind_(XfaNode::Field), record_(std::make_unique<Record>(Record{std::move(record)})) {}
+XfaNode::XfaNode(XfaDraw record) : kind_(XfaNode::Draw), record_(std::make_unique<Record>(Record{std::move(record)})) {}
 XfaNode::XfaNode(XfaExclGroup record)
-    : kind_(XfaNodeKind::ExclGroup), record_(std::make_unique<Record>(Record{std::move(record)})) {}
+    : kind_(XfaNode::ExclGroup), record_(std::make_unique<Record>(Record{std::move(record)})) {}
 XfaNode::XfaNode(const XfaNode& other) : kind_(other.kind_), record_(std::make_unique<Record>(*other.record_)) {}
 XfaNode::XfaNode(XfaNode&&) noexcept = default;
 XfaNode& XfaNode::operator=(const XfaNode& other) {

@@ -22,8 +22,8 @@ XfaAccess access_word(std::string_view word) {
 // The step name a node takes in SOM paths: its name, or the default word of its kind.
 std::optional<std::string> step_name(const XfaNode& node) {
   if (node.common().name) return node.common().name;
-  if (node.kind() == XfaNodeKind::Field) return "field";
-  if (node.kind() == XfaNodeKind::ExclGroup) return "group";
+  if (node.kind() == XfaNode::Field) return "field";
+  if (node.kind() == XfaNode::ExclGroup) return "group";
   return std::nullopt;
 }
 
@@ -85,14 +85,14 @@ void apply_xfa_overrides(std::vector<XfaNode>& nodes, std::string_view parent_pa
     const std::string path = som_child_path(parent_path, name ? &*name : nullptr, index);
     override_presence(node.common(), path, overrides);
     switch (node.kind()) {
-      case XfaNodeKind::Subform: apply_xfa_overrides(node.subform()->children, path, overrides, depth + 1); break;
-      case XfaNodeKind::Area: apply_xfa_overrides(node.area()->children, path, overrides, depth + 1); break;
-      case XfaNodeKind::Draw: break;
-      case XfaNodeKind::Field:
+      case XfaNode::Subform: apply_xfa_overrides(node.subform()->children, path, overrides, depth + 1); break;
+      case XfaNode::Area: apply_xfa_overrides(node.area()->children, path, overrides, depth + 1); break;
+      case XfaNode::Draw: break;
+      case XfaNode::Field:
         if (const auto found = overrides.access.find(path); found != overrides.access.end())
           node.field()->access = access_word(found->second);
         break;
-      case XfaNodeKind::ExclGroup: visit_group_members(*node.excl_group(), path, overrides); break;
+      case XfaNode::ExclGroup: visit_group_members(*node.excl_group(), path, overrides); break;
     }
   }
 }

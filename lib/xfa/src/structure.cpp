@@ -305,12 +305,12 @@ std::expected<XfaTemplate, XfaError> read_xfa_template(const cos::CosDocument& d
 
 bool template_node_has_scripts(const XfaNode& node, std::size_t depth) {
   switch (node.kind()) {
-    case XfaNodeKind::Subform:
+    case XfaNode::Subform:
       return any_counts(node.subform()->events) || children_have_scripts(node.subform()->children, depth);
-    case XfaNodeKind::Area: return children_have_scripts(node.area()->children, depth);
-    case XfaNodeKind::Field: return field_has_scripts(*node.field());
-    case XfaNodeKind::Draw: return false;
-    case XfaNodeKind::ExclGroup: {
+    case XfaNode::Area: return children_have_scripts(node.area()->children, depth);
+    case XfaNode::Field: return field_has_scripts(*node.field());
+    case XfaNode::Draw: return false;
+    case XfaNode::ExclGroup: {
       const XfaExclGroup& group = *node.excl_group();
       return any_counts(group.events) || std::any_of(group.fields.begin(), group.fields.end(), field_has_scripts);
     }

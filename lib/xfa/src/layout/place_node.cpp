@@ -155,11 +155,11 @@ std::expected<void, XfaError> place_node(XfaLayoutState& state, const XfaNode& n
                                          const LayoutContext& parent, std::size_t depth, std::uint64_t index) {
   if (depth > kMaxLayoutDepth || node.common().presence == XfaPresence::Invisible) return {};
   switch (node.kind()) {
-    case XfaNodeKind::Subform: return place_subform(state, *node.subform(), rect, parent, depth, index);
-    case XfaNodeKind::Area: return place_area(state, *node.area(), rect, parent, depth, index);
-    case XfaNodeKind::Field: return place_field(state, *node.field(), rect, parent, nullptr, index);
-    case XfaNodeKind::ExclGroup: return place_exclusion_group(state, *node.excl_group(), rect, parent, depth, index);
-    case XfaNodeKind::Draw: return place_draw(state, *node.draw(), rect, parent);
+    case XfaNode::Subform: return place_subform(state, *node.subform(), rect, parent, depth, index);
+    case XfaNode::Area: return place_area(state, *node.area(), rect, parent, depth, index);
+    case XfaNode::Field: return place_field(state, *node.field(), rect, parent, nullptr, index);
+    case XfaNode::ExclGroup: return place_exclusion_group(state, *node.excl_group(), rect, parent, depth, index);
+    case XfaNode::Draw: return place_draw(state, *node.draw(), rect, parent);
   }
   return {};
 }

@@ -191,10 +191,10 @@ std::vector<ScriptNode> build_child_script_nodes(ScriptWalkState& state, const s
     if (name)
       for (std::size_t k = 0; k < p; ++k) index += children[k].common().name == name ? 1 : 0;
     switch (child.kind()) {
-      case XfaNodeKind::Subform:
+      case XfaNode::Subform:
         if (!walk_subform(state, *child.subform(), parent, index, depth, out)) return out;
         break;
-      case XfaNodeKind::Area: {
+      case XfaNode::Area: {
         const std::string path = som_child_path(parent, name ? &*name : nullptr, index);
         ScriptNode node = plain_node(name.value_or("#area"), path, ScriptNodeClass::Area, index);
         node.children = build_child_script_nodes(state, child.area()->children, path, depth + 1);
@@ -202,10 +202,10 @@ std::vector<ScriptNode> build_child_script_nodes(ScriptWalkState& state, const s
         out.push_back(std::move(node));
         break;
       }
-      case XfaNodeKind::Field:
+      case XfaNode::Field:
         out.push_back(build_field_script_node(state, *child.field(), parent, index, std::nullopt));
         break;
-      case XfaNodeKind::Draw: {
+      case XfaNode::Draw: {
         const std::string path = som_child_path(parent, name ? &*name : nullptr, index);
         ScriptNode node = plain_node(name.value_or("draw"), path, ScriptNodeClass::Draw, index);
         node.value = template_text(child.draw()->value);
@@ -213,7 +213,7 @@ std::vector<ScriptNode> build_child_script_nodes(ScriptWalkState& state, const s
         out.push_back(std::move(node));
         break;
       }
-      case XfaNodeKind::ExclGroup: out.push_back(walk_group(state, *child.excl_group(), parent, index)); break;
+      case XfaNode::ExclGroup: out.push_back(walk_group(state, *child.excl_group(), parent, index)); break;
     }
     if (state.truncated && state.node_count > kMaxScriptNodes - 1) return out;
   }

@@ -28,10 +28,27 @@ struct OtherAction {
   friend bool operator==(const OtherAction&, const OtherAction&) = default;
 };
 
+// The kinds of a trigger action, named through it as ActionKind::Uri and so on; each is the
+// push button's record of that action.
+struct ActionKindAlternatives {
+  using JavaScript = JavaScriptAction;
+  using Uri = UriAction;
+  using ResetForm = ResetFormAction;
+  using Named = NamedAction;
+  using GoTo = GoToPageAction;
+  using Hide = HideAction;
+  using SubmitForm = SubmitFormAction;
+  using Other = OtherAction;
+  using Variant = std::variant<JavaScript, Uri, ResetForm, Named, GoTo, Hide, SubmitForm, Other>;
+};
+
 // JavaScript (its source), URI, ResetForm (full names; empty for every field; `exclude` is not
-// used here), Named, GoTo (a page index), Hide, SubmitForm and any other type; in this order.
-using ActionKind = std::variant<JavaScriptAction, UriAction, ResetFormAction, NamedAction, GoToPageAction, HideAction,
-                                SubmitFormAction, OtherAction>;
+// used here), Named, GoTo (a page index), Hide, SubmitForm and any other type; in this order. It is
+// the variant itself, so std::visit, std::get_if and comparison work on it directly.
+struct ActionKind : ActionKindAlternatives, ActionKindAlternatives::Variant {
+  using Variant::Variant;
+  using Variant::operator=;
+};
 
 struct FieldAction {
   ActionTrigger trigger = ActionTrigger::MouseUp;

@@ -20,7 +20,7 @@ namespace quirelet::pdf_interpret {
 template <ContentDevice Device>
 void InterpreterContext::fill_path(Device& device, FillRule rule, const Path* given) {
   if (!visible()) return;
-  const Paint paint = current_paint(*this, false);
+  const Paint paint = current_paint(false);
   const GraphicsState& state = top();
   device.set_soft_mask(state.soft_mask);
   device.set_blend_mode(state.blend_mode);
@@ -32,7 +32,7 @@ void InterpreterContext::stroke_path(Device& device) {
   if (!visible()) return;
   const GraphicsState& state = top();
   const StrokeProps props = stroke_props(state);
-  const Paint paint = current_paint(*this, true);
+  const Paint paint = current_paint(true);
   device.set_soft_mask(state.soft_mask);
   device.set_blend_mode(state.blend_mode);
   device.stroke_path(path, state.ctm, paint, props);

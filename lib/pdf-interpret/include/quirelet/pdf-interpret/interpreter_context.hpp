@@ -44,6 +44,10 @@ class InterpreterContext {
   [[nodiscard]] bool visible() const noexcept { return is_visible(visibility); }
   // A parse context over the document (detached without one).
   [[nodiscard]] pdf_syntax::SyntaxContext document_context() const;
+  // The paint of the current state's stroke (`stroke`) or fill: its pattern when one is
+  // selected; an invisible DeviceGray colour for a Pattern space without one; otherwise its colour
+  // and alpha, converted to DeviceRGB through the transfer functions when some are in force.
+  [[nodiscard]] Paint current_paint(bool stroke) const;
 
   // q: pushes a copy of the top state; there is no depth limit.
   void save_state();

@@ -11,7 +11,6 @@
 
 namespace quirelet::pdf_interpret {
 
-class InterpreterContext;
 struct Pattern;
 
 struct ColorPaint {
@@ -23,11 +22,6 @@ struct ColorPaint {
 // A colour, or a pattern owned by the paint (a copy whose matrix is already in the space of
 // the page or form being drawn).
 using Paint = std::variant<ColorPaint, std::shared_ptr<Pattern>>;
-
-// The paint of the current state's stroke (`stroke`) or fill: its pattern when one is
-// selected; an invisible DeviceGray colour for a Pattern space without one; otherwise its colour
-// and alpha, converted to DeviceRGB through the transfer functions when some are in force.
-[[nodiscard]] Paint current_paint(const InterpreterContext& context, bool stroke);
 
 // Appends a glyph outline, mapped by `transform` to device space, to `text_clip`; an outline
 // without any segment (nothing but moves, and closes that close nothing) adds nothing. Type 3

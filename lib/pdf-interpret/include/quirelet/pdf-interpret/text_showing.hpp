@@ -55,12 +55,12 @@ void InterpreterContext::show_text(Device& device, const pdf_syntax::SyntaxResou
       const std::uint8_t mode = state.render_mode;
       if (mode >= 4) add_glyph_to_text_clip(*this, glyph, g);
       if (mode == 0 || mode == 2 || mode == 4 || mode == 6) {
-        device.fill_glyph(glyph, state.ctm, g, current_paint(*this, false));
+        device.fill_glyph(glyph, state.ctm, g, current_paint(false));
       }
       if (mode == 1 || mode == 2 || mode == 5 || mode == 6) {
-        device.stroke_glyph(glyph, state.ctm, g, props, current_paint(*this, true));
+        device.stroke_glyph(glyph, state.ctm, g, props, current_paint(true));
       }
-      if (mode == 3) device.invisible_glyph(glyph, state.ctm, g, current_paint(*this, false));
+      if (mode == 3) device.invisible_glyph(glyph, state.ctm, g, current_paint(false));
     }
     advance_text_matrix(top(), font, code, length);
     position += length;

@@ -83,7 +83,7 @@ void InterpreterContext::draw_image(const ImageXObject& image, Device& device) {
     device.set_soft_mask(nullptr);
     device.set_blend_mode(BlendMode::Normal);
     std::optional<Paint> stencil;
-    if (image.image_mask) stencil = current_paint(*this, false);
+    if (image.image_mask) stencil = current_paint(false);
     device.draw_image(image, state.ctm, stencil);
     device.pop_group();
     restore_state(device);

@@ -148,11 +148,12 @@ struct XfaArea {
   friend bool operator==(const XfaArea&, const XfaArea&);
 };
 
-enum class XfaNodeKind : std::uint8_t { Subform = 0, Area = 1, Field = 2, Draw = 3, ExclGroup = 4 };
-
 // One template node owning exactly one record on the heap. Copying is deep.
 class XfaNode {
  public:
+  // The kinds, named through the node (XfaNode::Subform, ...), with the values they keep.
+  enum Kind : std::uint8_t { Subform = 0, Area = 1, Field = 2, Draw = 3, ExclGroup = 4 };
+
   explicit XfaNode(XfaSubform record);
   explicit XfaNode(XfaArea record);
   explicit XfaNode(XfaField record);
@@ -164,7 +165,7 @@ class XfaNode {
   XfaNode& operator=(XfaNode&&) noexcept;
   ~XfaNode();
 
-  [[nodiscard]] XfaNodeKind kind() const noexcept { return kind_; }
+  [[nodiscard]] Kind kind() const noexcept { return kind_; }
   // The record of the node's kind, or nullptr for another kind.
   [[nodiscard]] const XfaSubform* subform() const noexcept;
   [[nodiscard]] const XfaArea* area() const noexcept;
@@ -183,7 +184,7 @@ class XfaNode {
 
  private:
   struct Record;
-  XfaNodeKind kind_;
+  Kind kind_;
   std::unique_ptr<Record> record_;
 };
 
