@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <optional>
+#include <regex>
 #include <thread>
 #include <utility>
 
@@ -195,6 +197,107 @@ TEST_P(CombineAddFolderInAProcessLocale, NamesComeInTheirNaturalOrderAndFiguresR
   ok({"move", "x=" + std::to_string(((*date)[0].get<double>() + (*date)[2].get<double>()) / 2),
       "y=" + std::to_string(((*date)[1].get<double>() + (*date)[3].get<double>()) / 2)});
   (void)state_when([&](const json&) { return shown("2024-03-05 14:07 UTC"); }, "no exact time on hover");
+}
+
+// A page of text and a row of small squares, with a note changed on 2024-03-05 at 14:07:30 UTC.
+// The squares make the file's parts add up to more than a thousand bytes.
+std::string noted_page() {
+  std::string squares;
+  for (int i = 0; i < 40; ++i) squares += std::to_string(20 + 6 * i) + " 40 4 4 re f\n";
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R /Annots [5 0 R] "
+      "/Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >> >>");
+  pdf.add_stream("", "BT /F1 14 Tf 20 150 Td (Figures in a locale) Tj ET\n" + squares);
+  pdf.add(
+      "<< /Type /Annot /Subtype /Text /NM (n1) /T (Alice) /Contents (Old note) /M (D:20240305140730Z) "
+      "/Rect [250 170 270 190] >>");
+  return pdf.build("/Root 1 0 R");
+}
+
+// The space audit's percentages and byte counts, the zoom percentage and the dates on comment
+// cards (one read from the file, one the window writes for a new note) keep the decimal point
+// and take no thousands separator in every process locale.
+TEST_P(CombineAddFolderInAProcessLocale, PercentagesZoomAndCommentDatesReadTheSame) {
+  ok({"set", "key=language", "value=en"});
+  const fs::path file = scratch_.path() / "noted.pdf";
+  std::ofstream(file, std::ios::binary) << noted_page();
+  ok({"open", "path=" + file.string()});
+  (void)state_with_page();
+  const auto labels = [this] {
+    std::vector<std::string> out;
+    const json tree = ok({"inspect", "limit=5000"})["widgets"];
+    for (const json& w : tree) out.push_back(w.value("label", ""));
+    return out;
+  };
+  const auto shown = [&](const std::string& text) {
+    const std::vector<std::string> all = labels();
+    return std::ranges::find(all, text) != all.end();
+  };
+
+  command("optimize.advanced");
+  // A dialog's first frame lays it out before placing it: press the button once it stays put.
+  std::optional<json> audit_button;
+  for (int i = 0; i < 100; ++i) {
+    const auto seen = widget_rect("Audit space usage\u2026");
+    if (seen && seen == audit_button) break;
+    audit_button = seen;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  press("Audit space usage\u2026");
+  const json audit = state_when([](const json& s) { return !s["optimize"]["space_audit"].empty(); },
+                                "no audit")["optimize"]["space_audit"];
+  std::uint64_t total = 0;
+  std::vector<std::string> expected;
+  for (const json& row : audit) {
+    total += row["bytes"].get<std::uint64_t>();
+    if (row["bytes"] == 0) continue;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f%%", row["percent"].get<double>());
+    expected.emplace_back(text);
+    EXPECT_TRUE(shown(std::to_string(row["bytes"].get<std::uint64_t>()))) << row.dump();
+  }
+  ASSERT_GT(total, 999u) << "a total of four digits shows a thousands separator";
+  EXPECT_TRUE(shown(std::to_string(total)));
+  expected.emplace_back("100.00%");
+  std::vector<std::string> percentages;
+  for (const std::string& label : labels()) {
+    if (label.ends_with('%') && label.find_first_of(".,") != std::string::npos) percentages.push_back(label);
+  }
+  std::ranges::sort(percentages);
+  std::ranges::sort(expected);
+  EXPECT_EQ(percentages, expected);
+  // OK goes back to the optimizer, whose Cancel closes it.
+  ok({"click", "label=OK"});
+  ok({"click", "label=Cancel"});
+  (void)state_when([](const json& s) { return s["dialog"].is_null(); }, "the dialogs stayed open");
+
+  ok({"set", "key=zoom", "value=1250"});
+  (void)state_when([](const json& s) { return s["active"]["zoom_percent"] == 1250; }, "the zoom never changed");
+  EXPECT_TRUE(shown("1250%"));
+  EXPECT_FALSE(shown("1.250%"));
+  ok({"set", "key=zoom", "value=100"});
+  const json at100 = state_when([](const json& s) { return s["active"]["zoom_percent"] == 100; }, "no 100 %");
+
+  // A new note, written by the window now, and the old one, each dated on its card.
+  const json drawn = at100["active"]["pages_on_screen"][0]["rect"];
+  ok({"set", "key=quick", "value=note"});
+  ok({"click", "x=" + std::to_string((drawn[0].get<double>() + drawn[2].get<double>()) / 2),
+      "y=" + std::to_string((drawn[1].get<double>() + drawn[3].get<double>()) / 2)});
+  (void)state_when([](const json& s) { return s["comment_tools"]["composer"].is_object(); }, "no composer");
+  ok({"type", "text=New note"});
+  press("Post");
+  command("comment.list");
+  (void)state_when([](const json& s) { return s["comments"]["panel"]["cards"].size() == 2; }, "no second card");
+  EXPECT_TRUE(shown("2024-03-05 14:07"));
+  const std::regex dated(R"(\d{4}-\d\d-\d\d \d\d:\d\d)");
+  std::vector<std::string> dates;
+  for (const std::string& label : labels()) {
+    if (std::regex_match(label, dated)) dates.push_back(label);
+  }
+  EXPECT_EQ(dates.size(), 2u) << ::testing::PrintToString(dates);
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, CombineAddFolderInAProcessLocale,
