@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "blank_pages.hpp"
+#include "first_clickable.hpp"
 #include "quirelet/testing/qpdf.hpp"
 #include "quirelet/testing/testing.hpp"
 #include "window_harness.hpp"
@@ -675,6 +676,233 @@ TEST_F(HomeWindow, PreferencesApplyAtOnceAndSurviveARestart) {
   std::ofstream(blocked / "Vellumor") << "a file where the folder should be";
   start({{"XDG_DATA_HOME", blocked.string()}});
   EXPECT_EQ(state()["home"], true);
+  close_window();
+}
+
+// A form with one text field, for the fields banner and its highlight toggle.
+std::string form_pdf() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R] >> >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R /Annots [5 0 R] >>");
+  pdf.add_stream("", "0.9 g 0 0 300 200 re f\n");
+  pdf.add("<< /FT /Tx /T (Name) /Type /Annot /Subtype /Widget /Rect [40 120 200 142] /P 3 0 R >>");
+  return pdf.build("/Root 1 0 R");
+}
+
+// The settings made on the signing, form, stamp and home screens rather than in Preferences:
+// each is made with the pointer and keys where the tree puts them, and after a restart each is
+// read back from the screen it drives, not only from the record.
+TEST_F(HomeWindow, SigningFormStampAndFolderSettingsMadeOnTheirScreensComeBackAfterARestart) {
+  const fs::path answers = scratch_.path() / "answers.txt";
+  const std::map<std::string, std::string> env = {{"QUIRELET_DIALOG_ANSWERS", answers.string()},
+                                                  {"USER", "Ann Example"}};
+  const auto answer = [&](const fs::path& path) { std::ofstream(answers, std::ios::app) << path.string() << "\n"; };
+  const fs::path scans = home() / "Scans";
+  fs::create_directories(scans);
+  std::ofstream(scans / "scan.pdf", std::ios::binary) << one_page_pdf(1);
+  const fs::path form = scratch_.path() / "form.pdf";
+  std::ofstream(form, std::ios::binary) << form_pdf();
+  const fs::path mark = scratch_.path() / "mark.pdf";
+  std::ofstream(mark, std::ios::binary) << one_page_pdf(2);
+  // A store folder holding one identity, made by the command-line tool.
+  const fs::path store = scratch_.path() / "Company IDs";
+  fs::create_directories(store);
+  const std::string store_password = "St0re-Secret!";
+  {
+    const fs::path script = scratch_.path() / "make-id.json";
+    std::ofstream(script) << json::array({{{"tool", "sign_id_create"},
+                                           {"args",
+                                            {{"name", "Store Clerk"},
+                                             {"password", store_password},
+                                             {"key", "p256"},
+                                             {"path", (store / "clerk.p12").string()}}}}})
+                                 .dump();
+    const auto made = ui::testing::run_program(QUIRELET_CLI_PATH, {"run", "--script", script.string(), "--root", "/"},
+                                               {{"ASAN_OPTIONS", "detect_leaks=0"}}, {}, std::chrono::seconds(120));
+    ASSERT_TRUE(made.has_value());
+    ASSERT_EQ(made->exit_code, 0) << made->standard_error;
+  }
+  // The last widget of that label (a dialog is drawn after the screen behind it), of that role
+  // when one is given.
+  const auto last_of = [&](const std::string& label, const std::string& role = {}) {
+    json found;
+    const json listed = ok({"inspect", "query=" + label, "limit=5000"})["widgets"];
+    for (const json& w : listed) {
+      if (w.value("label", "") == label && (role.empty() || w.value("role", "") == role) && w.contains("rect")) {
+        found = w;
+      }
+    }
+    return found;
+  };
+  const auto press = [&](const json& w, const std::string& button = "primary") {
+    ASSERT_TRUE(w.is_object()) << "nothing to press";
+    const json& r = w["rect"];
+    ok({"click", "x=" + std::to_string((r[0].get<double>() + r[2].get<double>()) / 2),
+        "y=" + std::to_string((r[1].get<double>() + r[3].get<double>()) / 2), "button=" + button});
+  };
+  // That widget once it stands still: a dialog lays itself out over its first frames and moves
+  // as it grows, so a place read at once may be left before the pointer gets there.
+  const auto shown_when = [&](const std::string& label, const std::string& role = {}) {
+    json before;
+    for (int i = 0; i < 50; ++i) {
+      const json w = last_of(label, role);
+      if (w.is_object() && before.is_object() && w["rect"] == before["rect"]) return w;
+      before = w;
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    ADD_FAILURE() << "never shown: " << label;
+    return json();
+  };
+  const auto type_into = [&](const std::string& field, const std::string& text) {
+    press(shown_when(field, last_of(field, "TextInput").is_object() ? "TextInput" : "PasswordInput"));
+    ok({"key", "key=A", "modifiers=[\"ctrl\"]"});
+    ok({"type", "text=" + json(text).dump()});
+  };
+  const auto open_document = [&](const fs::path& path) {
+    ok({"open", "path=" + path.string()});
+    wait_for([&](const json& st) {
+      return std::ranges::any_of(st["documents"],
+                                 [&](const json& d) { return d.value("path", "") == path.string(); }) &&
+             st["active"].is_object() && !st["active"]["pages_visible"].empty();
+    });
+  };
+  // The stamps panel, scrolled down to its custom stamps and the button that makes one.
+  const auto stamps_panel = [&] {
+    command("comment.stamp");
+    const json hint = shown_when("Choose a stamp, then click on the page to place it.");
+    ASSERT_TRUE(hint.is_object());
+    ok({"wheel", "x=" + std::to_string(hint["rect"][0].get<double>() + 20),
+        "y=" + std::to_string(hint["rect"][3].get<double>() + 40), "dy=-24", "count=20"});
+  };
+  const auto fill_sign_tools = [&] {
+    // From another tool's panel, back to the tools panel's tiles first.
+    if (const json back = last_of("Back to all tools"); back.is_object()) press(back);
+    (void)shown_when("Fill & Sign");
+    // The tools panel's tile, drawn before the tool rail's button of the same name.
+    const std::string tile = first_clickable_id(ok({"inspect", "query=Fill & Sign"})["widgets"], "Fill & Sign");
+    ASSERT_FALSE(tile.empty());
+    ok({"click", "id=" + tile});
+  };
+
+  start(env);
+  // A pinned folder, chosen through the folder picker from the home screen's button.
+  answer(scans);
+  press(last_of("Pin a folder…"));
+  wait_for([&](const json& st) { return st["pinned_folders"] == json({scans.string()}); });
+
+  // The fields banner's toggle.
+  open_document(form);
+  press(shown_when("Highlight fields"));
+  shown_when("Hide field highlights");
+
+  // A custom stamp from a file, named in its dialog.
+  stamps_panel();
+  answer(mark);
+  press(shown_when("Create custom stamp…"));
+  wait_for([](const json& st) { return st["dialog"] == "CreateStamp"; });
+  type_into("Name:", "Checked");
+  press(shown_when("OK"));
+  wait_for([](const json& st) { return st["dialog"].is_null() && st["scripts"]["custom_stamps"].size() == 1; });
+
+  // A drawn signature and typed initials, from the pad.
+  fill_sign_tools();
+  press(shown_when("Add signature"));
+  wait_for([](const json& st) { return st["dialog"] == "Signature"; });
+  press(shown_when("Draw", "Button"));
+  {
+    const json pad = shown_when("Signature pad");
+    ASSERT_TRUE(pad.is_object());
+    const double x = pad["rect"][0].get<double>() + 40, y = pad["rect"][3].get<double>() - 40;
+    ok({"drag", "from=" + json({x, y}).dump(), "to=" + json({x + 120, y - 60}).dump()});
+  }
+  press(shown_when("Apply"));
+  wait_for([](const json& st) { return st["fill_sign"]["signature"] == "drawn"; });
+  ok({"key", "key=Escape"});
+  press(shown_when("Add initials"));
+  wait_for([](const json& st) { return st["dialog"] == "Signature"; });
+  press(shown_when("Apply"));
+  wait_for([](const json& st) { return st["fill_sign"]["initials"] == "typed"; });
+  ok({"key", "key=Escape"});
+
+  // A digital ID made in the signing dialog's Configure step.
+  command("sign.certify_invisible");
+  wait_for([](const json& st) { return st["signing"]["dialog"]["step"] == "Configure"; });
+  type_into("Name", "Jane Tester");
+  type_into("Password", "sesame!");
+  type_into("Confirm Password", "sesame!");
+  press(shown_when("Save"));
+  wait_for([](const json& st) { return st["signing"]["dialog"]["step"] == "ChooseId"; });
+  ok({"key", "key=Escape"});
+  wait_for([](const json& st) { return st["dialog"].is_null(); });
+
+  // The certificate store folder, chosen in Preferences.
+  command("app.preferences");
+  answer(store);
+  press(shown_when("Choose folder…"));
+  wait_for([&](const json& st) { return st["signing"]["store"]["folder"] == store.string(); });
+  press(shown_when("OK"));
+  EXPECT_EQ(state()["home_dialog"], nullptr);
+  close_window();
+
+  const json saved = stored_settings();
+  EXPECT_EQ(saved["pinned_folders"], json({scans.string()}));
+  EXPECT_EQ(saved["highlight_fields"], true);
+  EXPECT_EQ(saved["certificate_store"], store.string());
+  ASSERT_EQ(saved["custom_stamps"].size(), 1u) << saved["custom_stamps"].dump();
+  EXPECT_EQ(saved["custom_stamps"][0]["name"], "Checked");
+  EXPECT_TRUE(saved["signature"].is_array()) << saved["signature"].dump();
+  EXPECT_TRUE(saved["initials"].is_object()) << saved["initials"].dump();
+  ASSERT_EQ(saved["digital_ids"].size(), 1u) << saved["digital_ids"].dump();
+  EXPECT_EQ(saved["digital_ids"][0]["name"], "Jane Tester");
+
+  start(env);
+  // The home screen lists the pinned folder's files.
+  json s = wait_for([](const json& st) { return !st["folder_scans"].empty(); });
+  EXPECT_EQ(s["folder_scans"][0]["path"], scans.string());
+  shown_when("scan.pdf");
+  EXPECT_TRUE(last_of("Unpin Scans").is_object());
+
+  // A form opened now shows its fields highlighted: the toggle offers to hide them.
+  open_document(form);
+  shown_when("Hide field highlights");
+  EXPECT_FALSE(last_of("Highlight fields").is_object());
+
+  // The stamp is listed in the stamps panel, and its row arms it.
+  stamps_panel();
+  press(shown_when("Checked", "Button"));
+  EXPECT_EQ(state()["active"]["tool"], "custom-stamp-0");
+
+  // The saved signature and initials stand in the Fill & Sign tools, and using one arms its
+  // tool without the pad.
+  fill_sign_tools();
+  press(shown_when("Use signature"));
+  s = state();
+  EXPECT_EQ(s["dialog"], nullptr);
+  EXPECT_EQ(s["active"]["tool"], "sign.fill.signature");
+  EXPECT_EQ(s["fill_sign"]["signature"], "drawn");
+  press(shown_when("Use initials"));
+  s = state();
+  EXPECT_EQ(s["dialog"], nullptr);
+  EXPECT_EQ(s["active"]["tool"], "sign.fill.initials");
+  EXPECT_EQ(s["fill_sign"]["initials"], "typed");
+  ok({"key", "key=Escape"});
+
+  // The preferences show the store folder; with its password typed, the signing dialog lists
+  // the ID made before the restart first, then the store's.
+  command("app.preferences");
+  EXPECT_EQ(shown_when("Certificate store folder", "TextInput").value("value", ""), store.string());
+  type_into("Store password", store_password);
+  press(shown_when("OK"));
+  command("sign.certify_invisible");
+  s = wait_for([](const json& st) { return st["signing"]["dialog"].is_object(); });
+  EXPECT_EQ(s["signing"]["dialog"]["step"], "ChooseId");
+  ASSERT_EQ(s["signing"]["digital_ids"].size(), 2u) << s["signing"].dump();
+  EXPECT_EQ(s["signing"]["digital_ids"][0]["name"], "Jane Tester");
+  EXPECT_EQ(s["signing"]["digital_ids"][1]["name"], "Store Clerk");
+  press(shown_when("Jane Tester"));
+  EXPECT_EQ(state()["signing"]["dialog"]["selected_id"], 0);
+  ok({"key", "key=Escape"});
   close_window();
 }
 

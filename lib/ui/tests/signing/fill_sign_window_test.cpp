@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "first_clickable.hpp"
 #include "page_view_window.hpp"
 #include "quirelet/engine/page_image_encoding.hpp"
 #include "quirelet/testing/testing.hpp"
@@ -84,12 +85,7 @@ class FillSignWindow : public PageViewWindow {
   // The picture chosen in the pad's Image mode becomes the saved signature.
   void save_picture_signature() {
     // The tools panel's tile, drawn before the tool rail's button of the same name.
-    std::string tile;
-    const json named = ok({"inspect", "query=Fill & Sign"})["widgets"];
-    for (const json& w : named) {
-      if (tile.empty() && w.value("label", "") == "Fill & Sign" && w.value("clickable", false))
-        tile = w["id"].get<std::string>();
-    }
+    const std::string tile = first_clickable_id(ok({"inspect", "query=Fill & Sign"})["widgets"], "Fill & Sign");
     ASSERT_FALSE(tile.empty());
     ok({"click", "id=" + tile});
     EXPECT_TRUE(ok({"inspect", "query=Use signature"})["widgets"].empty());
