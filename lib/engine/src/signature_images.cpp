@@ -180,7 +180,7 @@ std::expected<std::vector<std::uint8_t>, Error> encode_png(const Decoded& decode
 
 std::string SignatureImageError::describe() const {
   struct Visitor {
-    std::string operator()(const UnsupportedFormat&) const { return "Choose a PNG or JPEG image."; }
+    std::string operator()(const NotPngOrJpeg&) const { return "Choose a PNG or JPEG image."; }
     std::string operator()(const TooLarge&) const {
       return "Choose an image smaller than 4 MiB and 4 megapixels (at most 4096 pixels per side).";
     }
@@ -209,7 +209,7 @@ Loaded decode_signature_bytes(std::span<const std::uint8_t> bytes, Format format
 Loaded load_signature_image(std::span<const std::uint8_t> bytes) {
   if (bytes.size() > kMaxSignatureFileBytes) return std::unexpected(Error{Error::TooLarge{}});
   const Format format = recognise(bytes);
-  if (format == Format::Other) return std::unexpected(Error{Error::UnsupportedFormat{}});
+  if (format == Format::Other) return std::unexpected(Error{Error::NotPngOrJpeg{}});
   return decode_signature_bytes(bytes, format);
 }
 

@@ -85,10 +85,10 @@ TEST(SignatureImages, TheFileLimitIsFourMebibytesInclusive) {
 TEST(SignatureImages, OtherFormatsAndBrokenFilesAreRefusedWithTheirTexts) {
   const auto text = [](const char* bytes, std::size_t size) { return Bytes(bytes, bytes + size); };
   const auto gif = load_signature_image(text("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14));
-  ASSERT_TRUE(fails_with<SignatureImageError::UnsupportedFormat>(gif));
+  ASSERT_TRUE(fails_with<SignatureImageError::NotPngOrJpeg>(gif));
   EXPECT_EQ(gif.error().describe(), "Choose a PNG or JPEG image.");
-  EXPECT_TRUE(fails_with<SignatureImageError::UnsupportedFormat>(load_signature_image(text("BM\x3a\0\0\0\0\0", 8))));
-  EXPECT_TRUE(fails_with<SignatureImageError::UnsupportedFormat>(load_signature_image(Bytes{})));
+  EXPECT_TRUE(fails_with<SignatureImageError::NotPngOrJpeg>(load_signature_image(text("BM\x3a\0\0\0\0\0", 8))));
+  EXPECT_TRUE(fails_with<SignatureImageError::NotPngOrJpeg>(load_signature_image(Bytes{})));
 
   const auto jpeg = load_signature_image(text("\xff\xd8\xff\xe0 not a real jpeg", 21));
   ASSERT_TRUE(fails_with<SignatureImageError::Decode>(jpeg));

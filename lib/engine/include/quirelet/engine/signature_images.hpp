@@ -27,7 +27,7 @@ struct SignatureImage {
 };
 
 struct SignatureImageError {
-  struct UnsupportedFormat {};
+  struct NotPngOrJpeg {};
   struct TooLarge {};
   struct Read {
     std::string error;
@@ -35,7 +35,7 @@ struct SignatureImageError {
   struct Decode {
     std::string error;
   };
-  std::variant<UnsupportedFormat, TooLarge, Read, Decode> kind;
+  std::variant<NotPngOrJpeg, TooLarge, Read, Decode> kind;
   [[nodiscard]] std::string describe() const;
 };
 
