@@ -3,6 +3,7 @@
 // rows of pixels, and a label sits as far from its box's top as from its bottom.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -56,13 +57,21 @@ class DialogLabelLines : public WindowSession {
     state_when([](const json& s) { return s["dialog"].is_null(); }, "the dialog never closed");
   }
 
-  // The first letter's ink within [x0, x1) across the rows of the field `r` less its edges, in
-  // pixels: the typing caret after the last letter stays out of it.
-  static ui::testing::GlyphInk first_letter(const ui::testing::Picture& shot, const json& r, double x0, double x1) {
+  // The rows the whole word inks within [x0, x1) across the rows of the field `r` less its edges,
+  // in pixels. Letters that touch in one place and not in the other (the "y" of "Keywords" under
+  // its "e") would make a single letter's rows differ, a word's rows do not.
+  static ui::testing::GlyphInk word_ink(const ui::testing::Picture& shot, const json& r, double x0, double x1) {
     const auto px = [](double points) { return static_cast<int>(std::lround(points * kScale)); };
     const auto glyphs =
         ui::testing::glyph_inks(shot, px(x0), px(r[1].get<double>() + 3), px(x1), px(r[3].get<double>() - 3));
-    return glyphs.empty() ? ui::testing::GlyphInk{} : glyphs.front();
+    ui::testing::GlyphInk word;
+    for (const auto& g : glyphs) {
+      if (word.ink == 0) word = g;
+      word.y0 = std::min(word.y0, g.y0);
+      word.y1 = std::max(word.y1, g.y1);
+      word.ink += g.ink;
+    }
+    return word;
   }
 };
 
@@ -75,6 +84,7 @@ TEST_F(DialogLabelLines, AWordTypedInAFieldInksTheRowsOfTheSameWordInItsLabel) {
   };
   const Case cases[] = {
       {"file.properties", "Properties", "Title"},
+      {"file.properties", "Properties", "Keywords"},
       {"page.number", "NumberPages", "Prefix"},
   };
   for (const Case& c : cases) {
@@ -84,12 +94,15 @@ TEST_F(DialogLabelLines, AWordTypedInAFieldInksTheRowsOfTheSameWordInItsLabel) {
     ok({"click", "x=" + std::to_string((field[0].get<double>() + field[2].get<double>()) / 2),
         "y=" + std::to_string((field[1].get<double>() + field[3].get<double>()) / 2)});
     ok({"type", std::string("text=") + c.label});
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const json label = wait_rect(c.label, "Label");
+    // A click on the label ends the typing, so no caret stands beside the typed word.
+    ok({"click", "x=" + std::to_string((label[0].get<double>() + label[2].get<double>()) / 2),
+        "y=" + std::to_string((label[1].get<double>() + label[3].get<double>()) / 2)});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const ui::testing::Picture shot = take_screenshot("lines.png");
     // The field's frame edge is left out: only the words inside it.
-    const auto typed = first_letter(shot, field, field[0].get<double>() + 3, field[2].get<double>() - 3);
-    const auto written = first_letter(shot, field, label[0].get<double>(), label[2].get<double>());
+    const auto typed = word_ink(shot, field, field[0].get<double>() + 3, field[2].get<double>() - 3);
+    const auto written = word_ink(shot, field, label[0].get<double>(), label[2].get<double>());
     ASSERT_GT(typed.ink, 0) << "nothing typed shows in the field";
     ASSERT_GT(written.ink, 0) << "the label is not on the field's rows";
     EXPECT_NEAR(written.y0, typed.y0, 1);
