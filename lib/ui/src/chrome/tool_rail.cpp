@@ -155,7 +155,7 @@ void ToolRail::draw(const DocumentTab& tab) {
     const ImVec2 min = ImGui::GetItemRectMin();
     const ImVec2 max = ImGui::GetItemRectMax();
     list.AddLine({min.x + 6, (min.y + max.y) / 2}, {max.x - 6, (min.y + max.y) / 2}, color(palette.separator), 1);
-    comment_tools_.draw_tool_properties(static_cast<CommentTool>(now.kind));
+    comment_tools_.comment_tool_bar(static_cast<CommentTool>(now.kind));
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include "app/area_context.hpp"
 #include "combine/action_wizard.hpp"
+#include "combine/combine_action.hpp"
 #include "combine/combine_screen.hpp"
 #include "combine/combine_status.hpp"
 #include "quirelet/ui/kit/containers.hpp"
@@ -72,6 +73,8 @@ class CombineArea {
   // Adds the documents of the tabs at `tabs` as they stand now, unsaved changes included.
   void add_open_documents_to_combine(const std::vector<std::size_t>& tabs);
   // Sorts, moves a column or puts the columns back, as a header cell asked.
+  // Carries out the frame's one request, after the screen is drawn.
+  void apply_combine_action(const CombineTableAction& action);
   void apply_header_action(const CombineHeaderAction& action);
   void draw_open_documents_menu();
   // Opens the unlock popup with its top-left corner at (`x`, `y`): for `row` alone when it is

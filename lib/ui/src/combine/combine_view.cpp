@@ -12,6 +12,7 @@
 #include <span>
 #include <variant>
 
+#include "combine/combine_action.hpp"
 #include "combine/combine_area.hpp"
 #include "combine/combine_columns.hpp"
 #include "combine/combine_header.hpp"
@@ -62,38 +63,11 @@ constexpr float kGripHeight = 18;
 constexpr float kGripPreviewX = 16;
 constexpr float kGripPreviewY = 12;
 
-struct Click {
-  std::size_t position;
-  bool extend;
-  bool toggle;
-};
-struct Step {
-  CursorStep direction;
-  bool extend;
-};
-// An unlock asked for by a row, or by the toolbar for the selection (no row), with the place
-// the popup is to stand.
-struct UnlockRow {
-  std::optional<std::size_t> position;
-  ImVec2 at;
-};
-struct MoveRow {
-  std::size_t from;
-  std::size_t to;
-};
-enum class Simple : std::uint8_t {
-  AddFiles,
-  AddFolder,
-  AddFolderTree,
-  MoveUp,
-  MoveDown,
-  Remove,
-  Undo,
-  Redo,
-  Combine,
-  SelectAll
-};
-using CombineTableAction = std::variant<std::monostate, Click, Step, MoveRow, UnlockRow, Simple, CombineHeaderAction>;
+using combine_action::Click;
+using combine_action::MoveRow;
+using combine_action::Simple;
+using combine_action::Step;
+using combine_action::UnlockRow;
 
 // `points` of space before the next item, on top of the gap the layout leaves between items.
 void space(float points) {
@@ -668,6 +642,12 @@ bool CombineArea::draw_screen(ui::kit::Panels& panels) {
     }
   }
   draw_unlock_popup();
+  apply_combine_action(request);
+  return true;
+}
+
+void CombineArea::apply_combine_action(const CombineTableAction& action) {
+  CombineList& list = screen_.list;
   std::visit(
       [&](const auto& r) {
         using R = std::decay_t<decltype(r)>;
@@ -697,8 +677,7 @@ bool CombineArea::draw_screen(ui::kit::Panels& panels) {
           }
         }
       },
-      request);
-  return true;
+      action);
 }
 
 void CombineArea::apply_header_action(const CombineHeaderAction& action) {

@@ -41,7 +41,7 @@ class CommentToolsArea {
   // The composer, the Delete key on the selected comment and the edit the tools made this frame.
   void draw_windows();
   // The quick properties of `tool` that the tool rail shows under its buttons.
-  void draw_tool_properties(CommentTool tool);
+  void comment_tool_bar(CommentTool tool);
   // Opens `composer` for a comment of the tab's document (the page menu's Edit text and sticky
   // note); it replaces a composer open on another document.
   void open_composer(const DocumentTab& tab, CommentComposer composer);

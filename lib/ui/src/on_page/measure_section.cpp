@@ -41,7 +41,7 @@ std::string word(std::string_view english) {
 }
 
 struct Choices {
-  std::optional<MeasureToolKind> kind;
+  std::optional<MeasureTool> kind;
   bool apply_scale = false;
   bool export_csv = false;
   const measure::MeasurementRecord* saved = nullptr;
@@ -61,9 +61,8 @@ void MeasureArea::measure_section() {
   Choices choices;
   const PageTool tool = app_.page_tool();
   const bool measuring = tool.family == ToolFamily::Measure;
-  const std::pair<MeasureToolKind, const char*> kinds[] = {{MeasureToolKind::Distance, "Distance"},
-                                                           {MeasureToolKind::Perimeter, "Perimeter"},
-                                                           {MeasureToolKind::Area, "Area"}};
+  const std::pair<MeasureTool, const char*> kinds[] = {
+      {MeasureTool::Distance, "Distance"}, {MeasureTool::Perimeter, "Perimeter"}, {MeasureTool::Area, "Area"}};
   for (std::size_t i = 0; i < std::size(kinds); ++i) {
     if (i > 0) ImGui::SameLine();
     const bool current = measuring && tool.kind == static_cast<std::uint8_t>(kinds[i].first);
@@ -146,7 +145,7 @@ void MeasureArea::measure_section() {
     ImGui::SetNextItemWidth(110);
     (void)ui::kit::decimal_field(kit_ui, tr("Decimals"), state.decimals, 0, 6, decimals.c_str());
   }
-  if (ui::kit::button(kit_ui, tr("Calibrate from two points")).clicked) choices.kind = MeasureToolKind::Calibrate;
+  if (ui::kit::button(kit_ui, tr("Calibrate from two points")).clicked) choices.kind = MeasureTool::Calibrate;
   (void)ui::kit::check_box(kit_ui, tr("Entire page"), state.entire_page);
   if (!state.entire_page) {
     (void)ui::kit::label(kit_ui, tr("Viewport rectangle in page points (x, y, width, height)"));
