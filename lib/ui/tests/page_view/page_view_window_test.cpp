@@ -304,9 +304,17 @@ TEST_F(PageViewWindow, SelectionAndFindHitsAreWhatTheEngineTextToolsGive) {
   EXPECT_EQ(state["current_hit"], 0);
   const json& mine = state["find_hits"][0]["rects"][0];
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(mine[i].get<double>(), on_page_one["rects"][0][i].get<double>(), 0.5);
-  ui::testing::Picture shot = screenshot("find.png");
-  const auto tint = shot.at(static_cast<int>(left + (mine[0].get<double>() + 1) * s),
-                            static_cast<int>(top + (mine[1].get<double>() + 1) * s));
+  // The hit's paint reaches the screen a frame or two after the state names it.
+  const auto hit_tint = [&] {
+    const ui::testing::Picture shot = screenshot("find.png");
+    return shot.at(static_cast<int>(left + (mine[0].get<double>() + 1) * s),
+                   static_cast<int>(top + (mine[1].get<double>() + 1) * s));
+  };
+  auto tint = hit_tint();
+  for (int tries = 0; tries < 20 && int(tint[2]) >= 200; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    tint = hit_tint();
+  }
   EXPECT_GT(int(tint[0]), 200);
   EXPECT_LT(int(tint[2]), 200) << "the hit is painted gold or orange";
 }
