@@ -66,6 +66,10 @@ EngineError not_laid_out_xfa_error() {
   return EngineError::Script{{"this is not a laid-out XFA form, or JavaScript is off"}};
 }
 
+std::string xfa_write_panic_error(const std::string& message) {
+  return "writing the XFA data failed unexpectedly (" + message + ")";
+}
+
 std::string layout_panic_error(const std::string& message) {
   return "laying it out failed unexpectedly (" + message + ")";
 }

@@ -10,6 +10,7 @@
 #include "quirelet/engine/script_host.hpp"
 #include "quirelet/platform/local_time.hpp"
 #include "source_documents.hpp"
+#include "xfa_data_write.hpp"
 #include "xfa_script_glue.hpp"
 
 namespace quirelet::engine {
@@ -91,10 +92,18 @@ std::expected<void, EngineError> apply_session_edit(Engine& engine, std::uint64_
   try {
     if (auto applied = apply_edit_operation(work, operation, context); !applied) return applied;
     // The form's own scripts react to the fields this edit filled, within the same undo step.
-    run_edit_form_events(work, operation, context);
+    if (auto events = run_edit_form_events(work, operation, context); !events) return events;
   } catch (...) {
     return std::unexpected(EngineError::Script{label + " failed unexpectedly (" + base::current_exception_text() +
                                                "); the document was not changed"});
+  }
+  const EditKind kind = edit_kind(operation);
+  // A viewer that reads only the XFA data must see the fields as this edit left them.
+  std::vector<std::string> data_notices;
+  if (session->inspection.xfa && kind != EditKind::Comments) {
+    auto written = write_back_xfa_data(work, context.xfa_state);
+    if (!written) return std::unexpected(std::move(written.error()));
+    data_notices = std::move(*written);
   }
   // A signed document can only grow by incremental updates; a change that makes the object
   // layer rewrite the whole file would invalidate every signature.
@@ -102,7 +111,6 @@ std::expected<void, EngineError> apply_session_edit(Engine& engine, std::uint64_
     return std::unexpected(EngineError::SignedDocumentChange{label});
   }
 
-  const EditKind kind = edit_kind(operation);
   DocumentPasswords new_passwords = passwords_after_edit(operation).value_or(session->passwords);
   cos::CosDocument old_document = std::exchange(*session->document, std::move(work));
   DocumentPasswords old_passwords = std::exchange(session->passwords, std::move(new_passwords));
@@ -125,6 +133,7 @@ std::expected<void, EngineError> apply_session_edit(Engine& engine, std::uint64_
   merge_script_outcome(session->script_outcome, std::move(xfa_effects));
   // A script that had to be abandoned turns the form's scripts off for this document.
   if (context.timed_out) session->xfa_script_state.reset();
+  add_unique_messages(session->notices, data_notices);
   add_unique_messages(session->inspection.warnings, std::vector<std::string>(session->notices));
   return {};
 }

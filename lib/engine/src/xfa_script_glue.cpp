@@ -2,8 +2,13 @@
 // edit that filled fields or cleared the form, and on request for one object and trigger.
 #include "xfa_script_glue.hpp"
 
+#include <algorithm>
+#include <iterator>
+
 #include "quirelet/base/exception_text.hpp"
+#include "quirelet/engine/edit_rules.hpp"
 #include "quirelet/engine/engine.hpp"
+#include "xfa_data_write.hpp"
 
 namespace quirelet::engine {
 namespace {
@@ -131,8 +136,15 @@ std::expected<void, std::string> run_form_script(cos::CosDocument& document, con
   return {};
 }
 
-void run_edit_form_events(cos::CosDocument& document, const EditOperation& operation, EditContext& context) {
-  if (!context.script_state || context.script_effects == nullptr) return;
+std::expected<void, EngineError> run_edit_form_events(cos::CosDocument& document, const EditOperation& operation,
+                                                      EditContext& context) {
+  if (!context.script_state || context.script_effects == nullptr) return {};
+  // The scripts read the XFA data, so it first takes what the edit put into the fields.
+  if (edit_kind(operation) != EditKind::Comments) {
+    auto written = write_back_xfa_data(document, context.xfa_state);
+    if (!written) return std::unexpected(std::move(written.error()));
+    std::ranges::move(*written, std::back_inserter(context.script_effects->notices));
+  }
   FormScriptContext scripts{*context.script_effects, context.page_count, std::nullopt, false};
   if (context.xfa_state)
     scripts.datasets = cos::ObjectId{context.xfa_state->first, static_cast<std::uint16_t>(context.xfa_state->second)};
@@ -144,6 +156,7 @@ void run_edit_form_events(cos::CosDocument& document, const EditOperation& opera
   if (scripts.datasets)
     context.xfa_state = std::pair{scripts.datasets->number, std::uint32_t{scripts.datasets->generation}};
   context.timed_out = context.timed_out || scripts.ran_too_long;
+  return {};
 }
 
 }  // namespace quirelet::engine

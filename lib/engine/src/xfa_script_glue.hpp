@@ -26,7 +26,10 @@ void run_form_events_after_edit(cos::CosDocument& document, const EditOperation&
                                                                FormScriptContext& context);
 
 // Runs the edit's form events with the context's script state, carrying the datasets object
-// and the ran-too-long flag back into the context; a crash becomes a notice.
-void run_edit_form_events(cos::CosDocument& document, const EditOperation& operation, EditContext& context);
+// and the ran-too-long flag back into the context; a crash of the scripts becomes a notice.
+// Only writing the fields' values into the XFA data before the scripts run can fail the edit.
+[[nodiscard]] std::expected<void, EngineError> run_edit_form_events(cos::CosDocument& document,
+                                                                    const EditOperation& operation,
+                                                                    EditContext& context);
 
 }  // namespace quirelet::engine

@@ -8,6 +8,7 @@
 #include "quirelet/forms/collect_fields.hpp"
 #include "quirelet/testing/testing.hpp"
 #include "quirelet/xfa/layout_driver.hpp"
+#include "quirelet/xfa/packets.hpp"
 
 namespace quirelet::engine {
 namespace {
@@ -221,6 +222,76 @@ TEST(XfaOpen, TheWarningListsFiveNamesAndCountsTheRest) {
                                      "viewer): form1[0].f1[0], form1[0].f2[0], form1[0].f3[0], form1[0].f4[0], "
                                      "form1[0].f5[0] and 2 more"});
   EXPECT_EQ(values_of(*engine.find(*id), "form1[0].f7[0]"), std::vector<std::string>{"new f7"});
+}
+
+// The XFA data as the session's document holds it now.
+std::string xfa_text(const DocumentSession& session) {
+  const auto packets = xfa::read_xfa_packets(*session.document);
+  return packets && *packets ? (*packets)->xml : std::string("(no XFA)");
+}
+
+// An edit leaves the XFA data agreeing with the fields: a viewer reading only the data, and this
+// engine opening the saved file (which would take the data's values over), see the edit. A
+// comment does not touch the form, so it leaves the data as it was.
+TEST(XfaOpen, EditsWriteTheFieldValuesIntoTheXfaData) {
+  using Op = EditOperation;
+  annot::NewComment note;
+  note.kind = annot::StickyNote{annot::NoteIcon::Note, {100, 700}};
+  note.page = 0;
+  struct Case {
+    std::string label;
+    EditOperation operation;
+    std::vector<std::string> name, member;
+    std::string data_part;
+  };
+  const std::vector<Case> cases = {
+      {"text",
+       Op::FillField{"form1[0].name[0]", forms::FieldValue::Text{"Carol"}},
+       {"Carol"},
+       {},
+       "<name>Carol</name>"},
+      {"check box",
+       Op::FillField{"form1[0].member[0]", forms::FieldValue::Check{true}},
+       {"Bob"},
+       {"1"},
+       "<member>1</member>"},
+      {"batch",
+       Op::Batch{"Fill",
+                 {Op::FillField{"form1[0].name[0]", forms::FieldValue::Text{"Dan"}},
+                  Op::FillField{"form1[0].member[0]", forms::FieldValue::Check{true}}}},
+       {"Dan"},
+       {"1"},
+       "<name>Dan</name><member>1</member>"},
+      {"comment", Op::AddComment{note}, {"Bob"}, {}, "<name>Bob</name><member>0</member>"},
+  };
+  for (const bool javascript_off : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.label + (javascript_off ? ", JavaScript off" : ""));
+      Engine engine;
+      engine.javascript_off = javascript_off;
+      const auto id = engine.open_bytes("form.pdf",
+                                        shared(static_form({
+                                            {"/FT /Tx /V (Bob)", "name[0]", "<name>Bob</name>"},
+                                            {kCheckBox, "member[0]", "<member>0</member>"},
+                                        })),
+                                        std::nullopt);
+      ASSERT_TRUE(id);
+      const std::string before = xfa_text(*engine.find(*id));
+      const auto edited = apply_session_edit(engine, *id, c.operation);
+      ASSERT_TRUE(edited) << edited.error().describe();
+      const std::string after = xfa_text(*engine.find(*id));
+      EXPECT_NE(after.find(c.data_part), std::string::npos) << after;
+      if (c.label == "comment") {
+        EXPECT_EQ(after, before);
+      }
+
+      const auto again = engine.open_bytes("again.pdf", engine.document_bytes(*id).value(), std::nullopt);
+      ASSERT_TRUE(again);
+      EXPECT_EQ(values_of(*engine.find(*again), "form1[0].name[0]"), c.name);
+      EXPECT_EQ(values_of(*engine.find(*again), "form1[0].member[0]"), c.member);
+      EXPECT_TRUE(warnings_with(*engine.find(*again), "XFA data").empty());
+    }
+  }
 }
 
 TEST(XfaOpen, DataThatAgreesWithTheFieldsOrNamesNoFieldLeavesTheFileAlone) {

@@ -124,8 +124,9 @@ class EngineError {
 [[nodiscard]] EngineError missing_page_image_error(std::uint64_t page, std::uint64_t image);
 // A form script asked of a document that is no laid-out XFA form or has JavaScript off.
 [[nodiscard]] EngineError not_laid_out_xfa_error();
-// What a crash with `message` while laying out a dynamic XFA form, or in the field scripts that
-// follow an edit, is reported as.
+// What a crash with `message` while writing an edited form's XFA data, laying out a dynamic XFA
+// form, or in the field scripts that follow an edit, is reported as.
+[[nodiscard]] std::string xfa_write_panic_error(const std::string& message);
 [[nodiscard]] std::string layout_panic_error(const std::string& message);
 [[nodiscard]] std::string form_scripts_panic_notice(const std::string& message);
 
