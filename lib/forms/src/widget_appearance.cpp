@@ -1,6 +1,7 @@
 #include "widget_appearance.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -8,8 +9,6 @@
 #include "quirelet/annot/appearance.hpp"
 #include "quirelet/annot/values.hpp"
 #include "quirelet/base/byte_views.hpp"
-#include "quirelet/fonts/standard_fonts.hpp"
-#include "quirelet/fonts/standard_widths.hpp"
 #include "quirelet/forms/field_readers.hpp"
 #include "widget_border.hpp"
 
@@ -98,85 +97,69 @@ std::string num(double value) {
   return annot::format_number(value);
 }
 
-constexpr int kMostParentLevels = 32;
-// The part of the em above the baseline that ZapfDingbats marks fill, about evenly around this.
-constexpr double kMarkMiddle = 0.35;
-constexpr double kMarkHeight = 0.72;
-// The larger extent of an automatically sized mark, as a part of the box's smaller side.
-constexpr double kMarkExtent = 0.6;
-
-// The widget's default appearance text, inherited from its field's ancestors and the form.
-std::string inherited_default_appearance(const cos::CosDocument& doc, const cos::CosDictionary& widget) {
-  cos::CosDictionary node = widget;
-  for (int level = 0; level < kMostParentLevels; ++level) {
-    if (const cos::CosObject* da = node.get("DA")) {
-      if (auto text = string_or_name_text(*doc.resolve(*da))) return *text;
+// The mark of the on state as black vector paths sized from the box's smaller side `s` and
+// centred at (cx, cy): the appearance needs no font, and looks the same in every reader.
+std::string mark_content(CheckStyle style, double s, double cx, double cy) {
+  switch (style) {
+    case CheckStyle::Check: {
+      const double lw = std::max(0.1 * s, 1.0);
+      return "0 G\n" + num(lw) + " w 1 J 1 j\n" + num(cx - 0.28 * s) + " " + num(cy) + " m " + num(cx - 0.08 * s) +
+             " " + num(cy - 0.22 * s) + " l " + num(cx + 0.3 * s) + " " + num(cy + 0.25 * s) + " l S\n";
     }
-    const cos::CosObject* parent = node.get("Parent");
-    const cos::ObjectRef resolved = parent != nullptr ? doc.resolve(*parent) : cos::ObjectRef{};
-    const cos::CosDictionary* parent_dict = resolved ? resolved->dictionary_of() : nullptr;
-    if (parent_dict == nullptr) break;
-    node = *parent_dict;
-  }
-  if (const auto form = acroform_dictionary(doc)) {
-    if (const cos::CosObject* da = form->get("DA")) {
-      if (auto text = string_or_name_text(*doc.resolve(*da))) return *text;
+    case CheckStyle::Circle: {
+      const double r = 0.25 * s;
+      const double k = 0.5523 * r;
+      const auto point = [](double x, double y) { return num(x) + " " + num(y) + " "; };
+      return "0 g\n" + point(cx + r, cy) + "m " + point(cx + r, cy + k) + point(cx + k, cy + r) + point(cx, cy + r) +
+             "c " + point(cx - k, cy + r) + point(cx - r, cy + k) + point(cx - r, cy) + "c " + point(cx - r, cy - k) +
+             point(cx - k, cy - r) + point(cx, cy - r) + "c " + point(cx + k, cy - r) + point(cx + r, cy - k) +
+             point(cx + r, cy) + "c f\n";
+    }
+    case CheckStyle::Cross: {
+      const double lw = std::max(0.1 * s, 1.0);
+      const double d = 0.25 * s;
+      return "0 G\n" + num(lw) + " w 1 J\n" + num(cx - d) + " " + num(cy - d) + " m " + num(cx + d) + " " +
+             num(cy + d) + " l S\n" + num(cx - d) + " " + num(cy + d) + " m " + num(cx + d) + " " + num(cy - d) +
+             " l S\n";
+    }
+    case CheckStyle::Diamond: {
+      const double d = 0.3 * s;
+      const std::pair<double, double> corners[] = {{cx, cy + d}, {cx + d, cy}, {cx, cy - d}, {cx - d, cy}};
+      return fill_polygon_content(corners);
+    }
+    case CheckStyle::Square: {
+      const double d = 0.22 * s;
+      return "0 g\n" + num(cx - d) + " " + num(cy - d) + " " + num(2 * d) + " " + num(2 * d) + " re f\n";
+    }
+    case CheckStyle::Star: {
+      constexpr double kPi = 3.14159265358979323846;
+      const double outer = 0.32 * s;
+      std::vector<std::pair<double, double>> points;
+      for (int i = 0; i < 10; ++i) {
+        const double angle = (90.0 + 36.0 * i) * kPi / 180.0;
+        const double distance = i % 2 == 0 ? outer : 0.382 * outer;
+        points.emplace_back(cx + distance * std::cos(angle), cy + distance * std::sin(angle));
+      }
+      return fill_polygon_content(points);
     }
   }
   return {};
 }
 
-// The font the mark is written in: the form's font under the default appearance's name when it
-// is ZapfDingbats (so the mark names the resource the field's /DA does), a ZapfDingbats
-// dictionary of its own under ZaDb else.
-std::pair<std::string, cos::CosObject> mark_font(const cos::CosDocument& doc, std::string_view da_font) {
-  if (std::optional<cos::CosObject> entry = form_font_entry(doc, da_font)) {
-    const cos::ObjectRef font = doc.resolve(*entry);
-    const cos::CosDictionary* font_dict = font ? font->dictionary_of() : nullptr;
-    if (font_dict != nullptr && font_dict->get_name("BaseFont") == "ZapfDingbats")
-      return {std::string(da_font), std::move(*entry)};
-  }
-  cos::CosDictionary dict;
-  dict.set("Type", cos::CosObject::new_name("Font"));
-  dict.set("Subtype", cos::CosObject::new_name("Type1"));
-  dict.set("BaseFont", cos::CosObject::new_name("ZapfDingbats"));
-  return {"ZaDb", cos::CosObject(std::move(dict))};
-}
-
-// The mark as one ZapfDingbats character, as viewers write it from the field's /DA: readers of
-// the page's text then find the mark (a check reads as U+2714), where paths would say nothing.
-// The character is centred in the box; an automatic size makes its larger extent a fixed part
-// of the box's smaller side.
-struct TextMark {
-  std::string content;
-  cos::CosDictionary resources;
-};
-TextMark text_mark(const cos::CosDocument& doc, const cos::CosDictionary& widget, FieldKind kind, double s, double cx,
-                   double cy) {
-  const std::optional<char> caption = caption_character(doc, widget);
-  const auto code = static_cast<unsigned char>(caption && static_cast<unsigned char>(*caption) > ' ' && *caption != 0x7F
-                                                   ? *caption
-                                                   : check_character(read_check_style(doc, widget, kind)).front());
-  const DefaultAppearance da = parse_da_text(inherited_default_appearance(doc, widget));
-  auto [font_name, font] = mark_font(doc, da.font_name);
-  double advance = kMarkHeight;
-  if (const cos::ObjectRef resolved = doc.resolve(font); resolved && resolved->dictionary_of() != nullptr) {
-    if (const auto widths = fonts::standard_code_widths(doc, *resolved->dictionary_of()); widths && (*widths)[code])
-      advance = *(*widths)[code];
-  }
-  const double size = da.font_size > 0 ? da.font_size : kMarkExtent * s / std::max(advance, kMarkHeight);
-  const std::vector<std::uint8_t> literal = fonts::pdf_literal_string(std::span(&code, 1));
-  TextMark mark;
-  mark.content = "q\nBT\n" + da.color_op + "\n/" + font_name + " " + num(size) + " Tf\n" +
-                 num(cx - advance * size / 2) + " " + num(cy - kMarkMiddle * size) + " Td\n" +
-                 std::string(literal.begin(), literal.end()) + " Tj\nET\nQ\n";
-  cos::CosDictionary font_table;
-  font_table.set(name_bytes_from_text(font_name), std::move(font));
-  mark.resources.set("Font", cos::CosObject(std::move(font_table)));
-  return mark;
-}
-
 }  // namespace
+
+std::string fill_polygon_content(std::span<const std::pair<double, double>> points) {
+  std::string content = "0 g\n";
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    content += num(points[i].first) + " " + num(points[i].second) + (i == 0 ? " m " : " l ");
+  }
+  return content + "h f\n";
+}
+
+cos::ObjectId add_form_xobject(cos::CosDocument& doc, const AppearanceGeometry& geometry, std::string content) {
+  // Streams are always indirect objects; the state dictionary refers to them.
+  return {add_object(doc, form_xobject_stream(geometry, content, std::nullopt)), 0};
+}
 
 cos::CosDictionary build_check_appearance(cos::CosDocument& doc, const FieldWidget& widget, FieldKind kind,
                                           std::string_view on_state) {
@@ -187,15 +170,12 @@ cos::CosDictionary build_check_appearance(cos::CosDocument& doc, const FieldWidg
   const double w = geometry.width;
   const double h = geometry.height;
   const BorderDrawing frame = widget_border_and_background(doc, widget_dict, w, h);
-  const double side = std::min(w, h);
-  TextMark mark = text_mark(doc, widget_dict, kind, side, w / 2, h / 2);
-  // Streams are always indirect objects; the state dictionary refers to them.
-  const std::uint32_t on =
-      add_object(doc, form_xobject_stream(geometry, frame.content + mark.content, std::move(mark.resources)));
-  const std::uint32_t off = add_object(doc, form_xobject_stream(geometry, frame.content, std::nullopt));
+  const std::string mark = mark_content(read_check_style(doc, widget_dict, kind), std::min(w, h), w / 2, h / 2);
+  const cos::ObjectId on = add_form_xobject(doc, geometry, frame.content + mark);
+  const cos::ObjectId off = add_form_xobject(doc, geometry, frame.content);
   cos::CosDictionary states;
-  states.set(name_bytes_from_text(on_state), cos::CosObject(cos::ObjectId{on, 0}));
-  states.set("Off", cos::CosObject(cos::ObjectId{off, 0}));
+  states.set(name_bytes_from_text(on_state), cos::CosObject(on));
+  states.set("Off", cos::CosObject(off));
   cos::CosDictionary appearance;
   appearance.set("N", cos::CosObject(std::move(states)));
   return appearance;

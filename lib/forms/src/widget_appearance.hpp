@@ -27,6 +27,9 @@ namespace quirelet::forms::detail {
 [[nodiscard]] cos::CosDictionary build_check_appearance(cos::CosDocument& doc, const FieldWidget& widget,
                                                         FieldKind kind, std::string_view on_state);
 
+// "0 g", the closed polygon through the points and "h f": the polygon filled in black.
+[[nodiscard]] std::string fill_polygon_content(std::span<const std::pair<double, double>> points);
+
 // The mark a check box or radio widget's /MK caption asks for; a check or a circle by default.
 [[nodiscard]] CheckStyle read_check_style(const cos::CosDocument& doc, const cos::CosDictionary& widget,
                                           FieldKind kind);
@@ -58,6 +61,9 @@ struct AppearanceGeometry {
 [[nodiscard]] AppearanceGeometry appearance_geometry(const std::array<double, 4>& rect, std::int64_t rotation);
 // /BBox [0 0 width height] and, for a turned widget, /Matrix.
 void set_bbox_and_matrix(cos::CosDictionary& form, const AppearanceGeometry& geometry);
+// A new Form XObject of that geometry holding `content`, with no /Resources entry.
+[[nodiscard]] cos::ObjectId add_form_xobject(cos::CosDocument& doc, const AppearanceGeometry& geometry,
+                                             std::string content);
 // A Form XObject of that geometry; without `resources` the dictionary has no /Resources entry
 // at all.
 [[nodiscard]] cos::CosObject form_xobject_stream(const AppearanceGeometry& geometry, std::string_view content,

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 
+#include "../src/widget_appearance.hpp"
 #include "form_fixture.hpp"
 #include "page_ink.hpp"
 #include "quirelet/forms/field_authoring.hpp"
@@ -112,11 +113,10 @@ std::vector<LookCase> look_cases() {
        [](FieldProperties& p) { p.rotation = 270; },
        FieldValue::Text{"Downwards"},
        "Downwards"},
-      // Marks are ZapfDingbats characters: readers of the text find them.
       {"check mark", NewFieldKind::CheckBox{}, box, [](FieldProperties& p) { p.check_style = CheckStyle::Check; },
-       FieldValue::Check{true}, "\u2714"},
+       FieldValue::Check{true}, ""},
       {"circle mark", NewFieldKind::CheckBox{}, box, [](FieldProperties& p) { p.check_style = CheckStyle::Circle; },
-       FieldValue::Check{true}, "\u25CF"},
+       FieldValue::Check{true}, ""},
       {"cross mark", NewFieldKind::CheckBox{}, box, [](FieldProperties& p) { p.check_style = CheckStyle::Cross; },
        FieldValue::Check{true}, ""},
       {"diamond mark", NewFieldKind::CheckBox{}, box, [](FieldProperties& p) { p.check_style = CheckStyle::Diamond; },
@@ -209,6 +209,50 @@ TEST(FieldLooksRender, EveryLookAgreesAcrossRenderers) {
     if (extract && !c.text.empty()) {
       const std::string text = extracted_text(saved);
       EXPECT_NE(text.find(c.text), std::string::npos) << text;
+    }
+  }
+}
+
+// Each mark of a check box without border or background shows, in every renderer, in the
+// middle of its 40-point box and nowhere near the corners; the box stays empty when off.
+TEST(FieldLooksRender, EveryCheckMarkShowsOnlyWhenOn) {
+  const std::array<double, 4> rect{100, 600, 140, 640};
+  const double s = 40;
+  const auto centre = [&](const annot::test::RgbImage& image) {
+    return test::has_ink(image, rect[0] + 0.3 * s, rect[1] + 0.3 * s, rect[2] - 0.3 * s, rect[3] - 0.3 * s);
+  };
+  const auto corners = [&](const annot::test::RgbImage& image) {
+    const double c = 0.12 * s;
+    return test::has_ink(image, rect[0], rect[1], rect[0] + c, rect[1] + c) ||
+           test::has_ink(image, rect[2] - c, rect[1], rect[2], rect[1] + c) ||
+           test::has_ink(image, rect[0], rect[3] - c, rect[0] + c, rect[3]) ||
+           test::has_ink(image, rect[2] - c, rect[3] - c, rect[2], rect[3]);
+  };
+  for (const CheckStyle style : {CheckStyle::Check, CheckStyle::Circle, CheckStyle::Cross, CheckStyle::Diamond,
+                                 CheckStyle::Square, CheckStyle::Star}) {
+    for (const bool on : {true, false}) {
+      SCOPED_TRACE(std::string(detail::check_character(style)) + (on ? " on" : " off"));
+      cos::CosDocument doc = blank_page();
+      const auto added = add_field(doc, 0, rect, NewFieldKind::CheckBox{}, "box");
+      ASSERT_TRUE(added) << added.error().describe();
+      FieldProperties props;
+      props.check_style = style;
+      props.appearance = look(std::nullopt, std::nullopt, 0, BorderStyle::Solid);
+      const auto edited = edit_field_properties(doc, *added, props);
+      ASSERT_TRUE(edited) << edited.error().describe();
+      NoScriptRunner runner;
+      ASSERT_TRUE(set_field_value_by_name(doc, *edited, FieldValue::Check{on}, runner));
+      const auto saved = test::save_bytes(doc);
+      std::vector<std::pair<std::string, annot::test::RgbImage>> drawn;
+      if (auto ours = annot::test::render_ours(saved)) drawn.emplace_back("ours", std::move(*ours));
+      ASSERT_FALSE(drawn.empty());
+      for (const std::string tool : {"pdftoppm", "mutool"}) {
+        if (auto theirs = annot::test::render_with(tool, saved)) drawn.emplace_back(tool, std::move(*theirs));
+      }
+      for (const auto& [who, image] : drawn) {
+        EXPECT_EQ(centre(image), on) << who;
+        EXPECT_FALSE(corners(image)) << who;
+      }
     }
   }
 }

@@ -3,6 +3,8 @@
 // texts are placed.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "../src/widget_appearance.hpp"
 #include "../src/widget_border.hpp"
 #include "form_fixture.hpp"
@@ -251,86 +253,89 @@ ButtonStates draw_states(const std::string& field, FieldKind kind, const std::st
   return drawn;
 }
 
-// The BaseFont of the font the on state names `name`, followed through references.
-std::string mark_base_font(const ButtonStates& drawn, std::string_view name) {
-  const cos::CosDictionary* resources =
-      drawn.on_dict.get("Resources") ? drawn.on_dict.get("Resources")->as_dictionary() : nullptr;
-  const cos::CosObject* fonts = resources != nullptr ? resources->get("Font") : nullptr;
-  const cos::CosObject* font = fonts != nullptr && fonts->as_dictionary() ? fonts->as_dictionary()->get(name) : nullptr;
-  if (font == nullptr) return "<none>";
-  const cos::ObjectRef resolved = drawn.doc.resolve(*font);
-  const auto base = resolved->dictionary_of() ? resolved->dictionary_of()->get_name("BaseFont") : std::nullopt;
-  return base ? std::string(*base) : "<none>";
+std::size_t occurrences(std::string_view text, std::string_view part) {
+  std::size_t n = 0;
+  for (auto at = text.find(part); at != std::string_view::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
 }
 
-// The mark is the caption's ZapfDingbats character written as text, so that readers of the
-// page's text find it; a caption of another length falls back to the style's character.
-TEST(CheckAppearance, MarksAreTheCaptionCharacterInZapfDingbats) {
+// Every mark is black paths sized from the 20-point box and centred in it, whatever the
+// default appearance's font and colour: the appearance names no font at all. A caption that
+// is not one of the six style characters (or not one character) falls back to the kind's mark.
+TEST(CheckAppearance, EachStyleIsDrawnAsBlackPathsWithoutAFont) {
   struct Case {
-    std::string mk;
+    std::string entries;
     FieldKind kind;
-    std::string shown;
+    std::string starts;
+    std::string ends;
+    std::size_t segments;  // of " l " or " c ", by style
   };
+  const std::string tick = "0 G\n2 w 1 J 1 j\n4.4 10 m 8.4 5.6 l 16 15 l S\n";
+  const std::string circle = "0 g\n15 10 m ";
   const Case cases[] = {
-      {"", FieldKind::CheckBox, "(4) Tj"},
-      {"/MK << /CA (88) >>", FieldKind::CheckBox, "(4) Tj"},
-      {"", FieldKind::Radio, "(l) Tj"},
-      {"/MK << /CA (l) >>", FieldKind::CheckBox, "(l) Tj"},
-      {"/MK << /CA (8) >>", FieldKind::CheckBox, "(8) Tj"},
-      {"/MK << /CA (u) >>", FieldKind::Radio, "(u) Tj"},
-      {"/MK << /CA (n) >>", FieldKind::CheckBox, "(n) Tj"},
-      {"/MK << /CA (H) >>", FieldKind::CheckBox, "(H) Tj"},
-      {"/MK << /CA (3) >>", FieldKind::CheckBox, "(3) Tj"},
+      {"", FieldKind::CheckBox, tick, tick, 2},
+      {"/MK << /CA (4) >> /DA (/ZaDb 12 Tf 1 0 0 rg)", FieldKind::CheckBox, tick, tick, 2},
+      {"/MK << /CA (88) >>", FieldKind::CheckBox, tick, tick, 2},
+      {"/MK << /CA (3) >>", FieldKind::CheckBox, tick, tick, 2},
+      {"", FieldKind::Radio, circle, " c f\n", 4},
+      {"/MK << /CA (l) >>", FieldKind::Radio, circle, " c f\n", 4},
+      {"/MK << /CA (l) >>", FieldKind::CheckBox, circle, " c f\n", 4},
+      {"/MK << /CA (8) >>", FieldKind::CheckBox, "0 G\n2 w 1 J\n5 5 m 15 15 l S\n5 15 m 15 5 l S\n", "", 2},
+      {"/MK << /CA (u) >>", FieldKind::Radio, "0 g\n10 16 m 16 10 l 10 4 l 4 10 l h f\n", "", 3},
+      {"/MK << /CA (n) >>", FieldKind::CheckBox, "0 g\n5.6 5.6 8.8 8.8 re f\n", "", 0},
+      // Ten points from straight above the centre (R = 6.4), counter-clockwise.
+      {"/MK << /CA (H) >>", FieldKind::CheckBox, "0 g\n10 16.4 m 8.563 11.978 l 3.913 11.978 l ", " l h f\n", 9},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.mk);
-    const ButtonStates drawn = draw_states("<< /FT /Btn /T (a) /Rect [0 0 20 20] " + c.mk + " >>", c.kind);
-    EXPECT_TRUE(drawn.on.starts_with("q\nBT\n0 g\n/ZaDb ")) << drawn.on;
-    EXPECT_NE(drawn.on.find(c.shown), std::string::npos) << drawn.on;
-    EXPECT_EQ(mark_base_font(drawn, "ZaDb"), "ZapfDingbats");
+    SCOPED_TRACE(c.entries);
+    const ButtonStates drawn = draw_states("<< /FT /Btn /T (a) /Rect [0 0 20 20] " + c.entries + " >>", c.kind);
+    EXPECT_TRUE(drawn.on.starts_with(c.starts)) << drawn.on;
+    EXPECT_TRUE(drawn.on.ends_with(c.ends)) << drawn.on;
+    const bool curves = c.starts == circle;
+    EXPECT_EQ(occurrences(drawn.on, curves ? " c " : " l "), c.segments) << drawn.on;
     EXPECT_EQ(drawn.off, "");
+    EXPECT_EQ(drawn.on_dict.get("Resources"), nullptr);
+    EXPECT_EQ(drawn.off_dict.get("Resources"), nullptr);
+    EXPECT_EQ(drawn.on.find("Tf"), std::string::npos) << drawn.on;
   }
 }
 
-// The check (a20, 846 units wide) is centred in the box and sized from its smaller side.
+// The mark is sized from the box's smaller side and centred in the unturned form; a turned
+// widget's form is as wide as the box is high. A small box keeps a one-point line.
 TEST(CheckAppearance, TheMarkIsCentredAndSizedFromTheBox) {
-  const ButtonStates drawn = draw_states("<< /FT /Btn /T (a) /Rect [0 0 40 20] >>", FieldKind::CheckBox);
-  // 0.6 of 20 is the check's width: size 12 / 0.846.
-  EXPECT_NE(drawn.on.find("/ZaDb 14.184 Tf\n14 5.035 Td\n(4) Tj"), std::string::npos) << drawn.on;
-  // A thin box gets a small mark; the frame shows in both states, the mark only when on.
+  struct Case {
+    std::string entries;
+    std::string mark;
+    std::string bbox;
+    std::string matrix;
+  };
+  const Case cases[] = {
+      {"/Rect [0 0 40 20]", "2 w 1 J 1 j\n14.4 10 m 18.4 5.6 l 26 15 l S\n", "[0 0 40 20]", "none"},
+      {"/Rect [0 0 40 20] /MK << /R 90 >>", "2 w 1 J 1 j\n4.4 20 m 8.4 15.6 l 16 25 l S\n", "[0 0 20 40]",
+       "[0 1 -1 0 40 0]"},
+      {"/Rect [0 0 6 6]", "1 w 1 J 1 j\n1.32 3 m 2.52 1.68 l 4.8 4.5 l S\n", "[0 0 6 6]", "none"},
+  };
+  const auto text_of = [](const cos::CosDictionary& dict, std::string_view key) {
+    const cos::CosObject* value = dict.get(key);
+    if (value == nullptr) return std::string("none");
+    std::ostringstream out;
+    out << "[";
+    for (const cos::CosObject& x : *value->as_array()) out << (out.tellp() > 1 ? " " : "") << *x.as_number();
+    return out.str() + "]";
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entries);
+    const ButtonStates drawn = draw_states("<< /FT /Btn /T (a) " + c.entries + " >>", FieldKind::CheckBox);
+    EXPECT_EQ(drawn.on, "0 G\n" + c.mark);
+    EXPECT_EQ(text_of(drawn.on_dict, "BBox"), c.bbox);
+    EXPECT_EQ(text_of(drawn.off_dict, "BBox"), c.bbox);
+    EXPECT_EQ(text_of(drawn.on_dict, "Matrix"), c.matrix);
+  }
+  // The frame shows in both states, the mark only when on, drawn over it.
   const ButtonStates framed =
       draw_states("<< /FT /Btn /T (a) /Rect [0 0 20 20] /MK << /BG [1] >> >>", FieldKind::CheckBox);
   EXPECT_EQ(framed.off, "1 g\n0 0 20 20 re f\n");
-  EXPECT_TRUE(framed.on.starts_with(framed.off + "q\nBT\n")) << framed.on;
-  // The off state draws no text, so it names no resources.
-  EXPECT_EQ(framed.off_dict.get("Resources"), nullptr);
-}
-
-// The field's /DA gives the mark's size and colour, and its font resource when that is
-// ZapfDingbats; a /DA font of another kind still writes the mark in ZapfDingbats.
-TEST(CheckAppearance, TheDefaultAppearanceGivesSizeColourAndFont) {
-  struct Case {
-    std::string field_da;
-    std::string acroform;
-    std::string expected;
-    std::string resource;
-  };
-  const std::string dr = "/Fields [5 0 R] /DR << /Font << /Ding 6 0 R /Helv 7 0 R >> >>";
-  const Case cases[] = {
-      {"/DA (/ZaDb 12 Tf 1 0 0 rg)", "/Fields [5 0 R]", "1 0 0 rg\n/ZaDb 12 Tf\n", "ZaDb"},
-      {"/DA (/Ding 0 Tf 0 0 1 rg)", dr, "0 0 1 rg\n/Ding 14.184 Tf\n", "Ding"},
-      {"/DA (/Helv 9 Tf 0 g)", dr, "0 g\n/ZaDb 9 Tf\n", "ZaDb"},
-      {"", "/Fields [5 0 R] /DA (/ZaDb 10 Tf .5 g)", ".5 g\n/ZaDb 10 Tf\n", "ZaDb"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.field_da + c.acroform);
-    const ButtonStates drawn =
-        draw_states("<< /FT /Btn /T (a) /Rect [0 0 20 20] " + c.field_da + " >>", FieldKind::CheckBox, c.acroform,
-                    {"<< /Type /Font /Subtype /Type1 /BaseFont /ZapfDingbats >>",
-                     "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"});
-    EXPECT_NE(drawn.on.find(c.expected), std::string::npos) << drawn.on;
-    EXPECT_EQ(mark_base_font(drawn, c.resource), "ZapfDingbats");
-  }
+  EXPECT_EQ(framed.on, framed.off + "0 G\n2 w 1 J 1 j\n4.4 10 m 8.4 5.6 l 16 15 l S\n");
 }
 
 }  // namespace
