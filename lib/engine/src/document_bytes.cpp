@@ -1,5 +1,7 @@
 // The bytes to save (as an update or rewritten in full), which of the two a copy elsewhere should be, taking in
 // bytes written elsewhere, and whether a document carries a signature.
+#include <algorithm>
+
 #include "checked_save.hpp"
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/exception_text.hpp"
@@ -79,8 +81,11 @@ std::optional<std::string> Engine::earlier_revision_note(std::uint64_t id) const
 std::expected<base::SharedBytes, EngineError> Engine::save_rewritten(std::uint64_t id) const {
   const DocumentSession* session = find(id);
   if (session == nullptr) return std::unexpected(EngineError::NoSuchDocument{});
+  const bool reported_signed = std::ranges::any_of(
+      *session->features.signatures, [](const sign::SignatureReport& report) { return report.is_signed; });
+  if (reported_signed || (session->document && document_is_signed(*session->document)))
+    return std::unexpected(EngineError::SignedDocumentRewrite{});
   if (!session->document) return std::unexpected(EngineError::CannotEdit{session->read_only_reason.value_or("")});
-  if (document_is_signed(*session->document)) return std::unexpected(EngineError::SignedDocumentRewrite{});
   return dated_save(*this, *session, SaveWay::Full);
 }
 

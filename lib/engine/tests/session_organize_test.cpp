@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "quirelet/engine/engine.hpp"
@@ -260,6 +262,39 @@ TEST(SessionOrganize, SavesAppendAnUpdateOrRewriteTheFile) {
     EXPECT_EQ(Fixture(saved).widths(), (std::vector<int>{100, 300}));
   }
   EXPECT_FALSE(f.engine.save_rewritten(f.id + 1));
+}
+
+// A signature the validation reported refuses the rewrite before a document that could not be
+// loaded for editing does: either way the file stays as it is, and the signature is the reason
+// that does not go away by opening the file again.
+TEST(SessionOrganize, RewriteOfASignedDocumentIsRefusedFirst) {
+  struct Case {
+    const char* name;
+    bool loaded;
+    bool reported_signed;
+    bool refused_as_signed;
+  };
+  for (const Case& c : {Case{"read-only, signed", false, true, true}, Case{"read-only, unsigned", false, false, false},
+                        Case{"loaded, signed", true, true, true}}) {
+    SCOPED_TRACE(c.name);
+    Fixture f(document_of_widths(1));
+    sign::SignatureReport report;
+    report.is_signed = c.reported_signed;
+    f.session().features.signatures = std::make_shared<const std::vector<sign::SignatureReport>>(1, report);
+    if (!c.loaded) {
+      f.session().document.reset();
+      f.session().read_only_reason = "the document structure could not be read for editing";
+    }
+    const auto rewritten = f.engine.save_rewritten(f.id);
+    ASSERT_FALSE(rewritten);
+    if (c.refused_as_signed) {
+      EXPECT_TRUE(std::holds_alternative<EngineError::SignedDocumentRewrite>(rewritten.error().kind()));
+    } else {
+      const auto* cannot = std::get_if<EngineError::CannotEdit>(&rewritten.error().kind());
+      ASSERT_NE(cannot, nullptr) << rewritten.error().describe();
+      EXPECT_EQ(cannot->reason, "the document structure could not be read for editing");
+    }
+  }
 }
 
 TEST(SessionOrganize, RemovingEditsAskForARewriteOfACopyElsewhere) {
