@@ -206,7 +206,7 @@ std::optional<ObjectId> find_outline_root(const CosDocument& doc) {
   const auto root = doc.trailer().get_reference("Root");
   if (!root) return std::nullopt;
   const auto catalog = doc.get_object(root->number);
-  const CosDictionary* dict = catalog->as_dictionary();
+  const CosDictionary* dict = catalog->dictionary_of();
   if (dict == nullptr) return std::nullopt;
   return dict->get_reference("Outlines");
 }

@@ -103,5 +103,23 @@ TEST(Bookmarks, LoopingSiblingsAreListedOnce) {
   EXPECT_EQ(outline_text(doc), "A B2 C");
 }
 
+// A catalog stored as a stream still leads to its outline: items go under the root it names, and
+// the catalog stays a stream with its data.
+TEST(Bookmarks, ACatalogStreamLeadsToItsOutline) {
+  CosDocument doc = new_document(2);
+  ASSERT_TRUE(add_bookmark(doc, {}, "A", 0, 0).has_value());
+  const ObjectId root = *find_outline_root(doc);
+  const ObjectId catalog = *doc.root_id();
+  doc.replace_object(catalog.number, CosObject(cos::CosStream::make(catalog_of(doc), {'d', 'a', 't', 'a'})));
+  ASSERT_EQ(find_outline_root(doc), root);
+  ASSERT_EQ(*add_bookmark(doc, {}, "B", 1, 1), (BookmarkPath{1}));
+  EXPECT_EQ(outline_text(doc), "A B");
+  EXPECT_EQ(dict_of(doc, root).get_integer("Count"), 2);
+  const auto stored = doc.get_object(catalog.number);
+  ASSERT_NE(stored->as_stream(), nullptr);
+  EXPECT_EQ(stored->as_stream()->dict.get_reference("Outlines"), root);
+  EXPECT_EQ(stored->as_stream()->data.size(), 4U);
+}
+
 }  // namespace
 }  // namespace quirelet::organize::test
