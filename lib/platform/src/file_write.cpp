@@ -26,7 +26,22 @@ using Pieces = std::span<const std::span<const std::uint8_t>>;
 constexpr std::size_t kPrefixLimit = 128;
 constexpr int kAttempts = 16;
 
+// What write_pieces returns for a write that took no bytes: no errno says that.
+constexpr int kWroteNothing = -1;
+
+// The text of a write that took no bytes, of the kind "input/output error".
+class WroteNothingCategory final : public std::error_category {
+ public:
+  [[nodiscard]] const char* name() const noexcept override { return "short write"; }
+  [[nodiscard]] std::string message(int) const override { return "failed to write whole buffer"; }
+  [[nodiscard]] std::error_condition default_error_condition(int) const noexcept override {
+    return std::make_error_condition(std::errc::io_error);
+  }
+};
+
 std::unexpected<FileWriteError> failed(const fs::path& path, int code) {
+  static const WroteNothingCategory wrote_nothing;
+  if (code == kWroteNothing) return std::unexpected(FileWriteError{path, std::error_code(1, wrote_nothing)});
   return std::unexpected(FileWriteError{path, system_error(code)});
 }
 
@@ -92,7 +107,7 @@ fs::path temporary_name(const fs::path& folder, const fs::path& target, CopyName
   return folder / copy_file_name(target, form, random_hex16());
 }
 
-// 0 or the errno of the first failed write.
+// 0, the errno of the first failed write, or kWroteNothing.
 int write_pieces(int fd, Pieces pieces) {
   for (const auto piece : pieces) {
     std::size_t done = 0;
@@ -100,7 +115,7 @@ int write_pieces(int fd, Pieces pieces) {
       const ssize_t written = ::write(fd, piece.data() + done, piece.size() - done);
       if (written < 0 && errno == EINTR) continue;
       if (written < 0) return errno;
-      if (written == 0) return EIO;
+      if (written == 0) return kWroteNothing;
       done += static_cast<std::size_t>(written);
     }
   }
@@ -157,7 +172,8 @@ std::expected<void, FileWriteError> replace_with(const fs::path& temporary, cons
 }
 
 // A copy without a name first; no answer when the file system has none (or /proc is missing to
-// give it a name), and the caller writes a named copy from the start instead.
+// give it a name) or when the copy could not be written, and the caller writes a named copy from
+// the start instead.
 std::optional<std::expected<void, FileWriteError>> write_unnamed_first(const fs::path& folder, const fs::path& target,
                                                                        Pieces pieces, unsigned mode,
                                                                        const std::optional<KeptFile>& kept,
@@ -167,7 +183,9 @@ std::optional<std::expected<void, FileWriteError>> write_unnamed_first(const fs:
   // Held from before the copy has a name until after it took the target's: no other write of
   // the target ever takes it for one left behind.
   hold_copy(copy.fd);
-  if (const int error = fill_copy(copy.fd, pieces, kept); error != 0) return failed(target, error);
+  // A failure is reported by the named copy the caller then writes, whose path says which file
+  // could not be written.
+  if (fill_copy(copy.fd, pieces, kept) != 0) return std::nullopt;
   const std::string self = "/proc/self/fd/" + std::to_string(copy.fd);
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     const fs::path temporary = temporary_name(folder, target, naming);
@@ -199,7 +217,7 @@ std::expected<void, FileWriteError> write_named_copy(const fs::path& folder, con
     if (!copy_still_named(copy.fd)) continue;
     if (const int error = fill_copy(copy.fd, pieces, kept); error != 0) {
       ::unlink(temporary.c_str());
-      return failed(target, error);
+      return failed(temporary, error);
     }
     // Renamed while still held; the copy was flushed whole, so closing it has nothing to report.
     return replace_with(temporary, target, existing);

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -89,6 +91,29 @@ TEST_F(WriteFolder, FailuresNameTheFileAndLeaveNothingBehind) {
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().error, std::errc::no_such_file_or_directory);
   EXPECT_EQ(names(), std::vector<std::string>{"taken"});
+}
+
+// A write the file system stops part way (here the process's file size limit) names the copy it
+// was writing, removes it and leaves the target as it was.
+TEST_F(WriteFolder, AFailedWriteNamesTheCopyAndKeepsTheTarget) {
+  const fs::path target = folder_ / "out.pdf";
+  ASSERT_TRUE(write_file_atomically(target, bytes("old")));
+  const std::string big(4096, 'x');
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const rlimit small{16, limit.rlim_max};
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const auto written = write_file_atomically(target, bytes(big));
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  std::signal(SIGXFSZ, previous);
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error().error, std::errc::file_too_large);
+  EXPECT_EQ(written.error().path.parent_path(), folder_);
+  const std::string name = written.error().path.filename();
+  EXPECT_TRUE(name.starts_with(".out.pdf.") && name.ends_with(".quirelet-tmp")) << name;
+  EXPECT_EQ(content(target), "old");
+  EXPECT_EQ(names(), std::vector<std::string>{"out.pdf"});
 }
 
 // The names the copy took in the folder while it was written, as the file system reported them
