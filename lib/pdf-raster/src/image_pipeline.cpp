@@ -1,5 +1,6 @@
 #include "image_pipeline.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -17,8 +18,9 @@ namespace {
 constexpr std::string_view kLogTarget = "Ostrel::renderer";
 constexpr double kShrinkThreshold = 0.9999999701976776;
 constexpr std::uint32_t kMaxResampledSide = 32767;
-// Cairo's image surfaces stop here; a larger grid cannot be handed to it.
-constexpr std::uint32_t kMaxSurfaceSide = 32767;
+// Cairo's image surfaces stop at 32,767 pixels a side, and one of exactly that side draws
+// nothing under any transform but a shift; a larger grid cannot be handed to it.
+constexpr std::uint32_t kMaxSurfaceSide = 32766;
 
 void warn(std::string_view message) {
   base::log(base::LogLevel::Warn, kLogTarget, message);
@@ -57,7 +59,7 @@ bool fits_backend(std::uint64_t w, std::uint64_t h) noexcept {
 std::uint32_t shrunk_side(double scale, std::uint32_t side) {
   const float target = std::ceil(static_cast<float>(scale) * static_cast<float>(side));
   if (!(target >= 1.0F)) return 1;
-  return static_cast<std::uint32_t>(std::min(target, static_cast<float>(kMaxResampledSide)));
+  return std::min(static_cast<std::uint32_t>(std::min(target, static_cast<float>(kMaxResampledSide))), kMaxSurfaceSide);
 }
 
 // RGB samples whose every pixel is grey (scans stored in colour, two-colour palettes of black
@@ -80,11 +82,14 @@ struct GridSize {
   std::uint32_t height = 0;
 };
 
-// The size the grid is drawn at: its device size when the transform shrinks it and the budget
-// allows that for the samples as they come (before any alpha is merged in), else the source
-// size when that still fits; none when neither does.
+// The size the grid is drawn at: its device size when the transform shrinks it (else its own
+// size, within what Cairo takes) and the budget allows that for the samples as they come
+// (before any alpha is merged in), else the source size when that still fits; none when
+// neither does.
 std::optional<GridSize> target_size(const Grid& grid, const AxisScales& scales) {
-  GridSize target{grid.width, grid.height};
+  // A side Cairo cannot take is resampled down to the largest it can, though the image is not
+  // shown smaller: dropping the image would lose the part of it a tile shows.
+  GridSize target{std::min(grid.width, kMaxSurfaceSide), std::min(grid.height, kMaxSurfaceSide)};
   if (scales.x < kShrinkThreshold || scales.y < kShrinkThreshold) {
     target = {shrunk_side(scales.x, grid.width), shrunk_side(scales.y, grid.height)};
   }
