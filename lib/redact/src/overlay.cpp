@@ -2,17 +2,15 @@
 #include <cmath>
 #include <cstdio>
 
-#include "object_access.hpp"
 #include "quirelet/base/utf.hpp"
+#include "quirelet/edit/stamp_marks.hpp"
 #include "quirelet/fonts/standard_fonts.hpp"
-#include "quirelet/pagetree/page_tree.hpp"
 #include "quirelet/redact/apply.hpp"
 
 namespace quirelet::redact {
 namespace {
 
 constexpr std::string_view kFontResources[] = {"QZHelv", "QZTimes", "QZCour"};
-constexpr std::string_view kBaseFonts[] = {"Helvetica", "Times-Roman", "Courier"};
 
 double times_text_width(std::string_view text, double size) {
   return 0.9 * fonts::standard_font_text_width(text, size);
@@ -63,6 +61,8 @@ void lay_out_text(std::string& out, const RedactionArea& mark, const Rect& r) {
     const std::uint64_t count = std::max<std::uint64_t>(1, saturating_count(std::floor(h / (1.2 * size))));
     const std::uint64_t copies =
         std::max<std::uint64_t>(1, saturating_count(std::floor((w - 2) / std::max(unit, 0.01))));
+    // The counts saturate far beyond what memory holds (a rectangle a billion points high): the
+    // text is cut to what any page can show, where a line of that many copies would end the process.
     std::string line;
     for (std::uint64_t c = 0; c < copies && line.size() < 100'000; ++c) {
       if (c > 0) line += ' ';
@@ -96,58 +96,6 @@ void lay_out_text(std::string& out, const RedactionArea& mark, const Rect& r) {
   out += "ET Q\n";
 }
 
-// Puts the overlay on top of the page: the page's own content is wrapped in q ... Q so that a
-// state it leaves behind cannot move or hide the boxes.
-std::expected<void, RedactError> add_overlay_stream(cos::CosDocument& document, std::uint64_t page_index,
-                                                    const std::string& overlay) {
-  const std::vector<pagetree::PageEntry> pages = pagetree::flatten_page_tree(document);
-  if (page_index >= pages.size())
-    return std::unexpected(RedactError::edit("page " + std::to_string(page_index + 1) + " does not exist"));
-  const pagetree::PageEntry& entry = pages[page_index];
-  cos::CosObject page = *document.get_object(entry.id.number);
-  cos::CosDictionary* dict = detail::dictionary_of(page);
-  if (dict == nullptr) return std::unexpected(RedactError::from_cos(cos::CosError::not_dictionary(entry.id)));
-  cos::CosDictionary resources;
-  if (const cos::CosObject* value = entry.dict.get("Resources"))
-    resources = detail::dictionary_from_value(document, *value).value_or(cos::CosDictionary{});
-  cos::CosDictionary font_dict = detail::resource_subdictionary(document, resources, "Font");
-  for (std::size_t k = 0; k < 3; ++k) {
-    cos::CosDictionary font;
-    font.set("Type", cos::CosObject::new_name("Font"));
-    font.set("Subtype", cos::CosObject::new_name("Type1"));
-    font.set("BaseFont", cos::CosObject::new_name(kBaseFonts[k]));
-    font.set("Encoding", cos::CosObject::new_name("WinAnsiEncoding"));
-    font_dict.set(std::string(kFontResources[k]), cos::CosObject(std::move(font)));
-  }
-  resources.set("Font", cos::CosObject(std::move(font_dict)));
-  cos::CosArray contents;
-  const cos::CosObject* old = dict->get("Contents");
-  if (old != nullptr) {
-    const cos::ObjectRef held = document.resolve(*old);
-    if (held != nullptr && held->as_array() != nullptr && old->as_reference() != nullptr) {
-      contents = *held->as_array();
-    } else if (old->as_array() != nullptr) {
-      contents = *old->as_array();
-    } else {
-      contents.push_back(*old);
-    }
-  }
-  const std::string_view open = "q\n";
-  const cos::ObjectId opener = detail::add_object(
-      document, cos::CosObject(cos::CosStream::make({}, std::vector<std::uint8_t>(open.begin(), open.end()))));
-  contents.insert(contents.begin(), cos::CosObject(opener));
-  cos::CosDictionary overlay_dict;
-  overlay_dict.set("QZMark", cos::CosObject::new_name("Redaction"));
-  const std::string body = "Q\n" + overlay;
-  const std::vector<std::uint8_t> bytes(body.begin(), body.end());
-  contents.push_back(cos::CosObject(
-      detail::add_object(document, cos::CosObject(cos::CosStream::new_flate(std::move(overlay_dict), bytes)))));
-  dict->set("Contents", cos::CosObject(std::move(contents)));
-  dict->set("Resources", cos::CosObject(std::move(resources)));
-  detail::set_object(document, entry.id, std::move(page));
-  return {};
-}
-
 }  // namespace
 
 std::string format_overlay_number(double value) {
@@ -177,7 +125,10 @@ std::expected<void, RedactError> draw_redaction_overlay(cos::CosDocument& docume
     for (const Rect& r : mark.rects) lay_out_text(out, mark, r);
   }
   if (out.empty()) return {};
-  return add_overlay_stream(document, page_index, out);
+  auto added = edit::add_marked_stream_to_page(document, page_index, "Redaction",
+                                               std::vector<std::uint8_t>(out.begin(), out.end()));
+  if (!added) return std::unexpected(RedactError::edit(added.error().describe()));
+  return {};
 }
 
 }  // namespace quirelet::redact

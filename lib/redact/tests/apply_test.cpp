@@ -228,5 +228,39 @@ TEST(OverlayTest, NumbersAreWrittenWithThreeDecimalsAtMost) {
   EXPECT_EQ(format_overlay_number(140.328), "140.328");
 }
 
+// The overlay of a black mark with the text "abc" goes on top of the page as one marked stream,
+// after the page's own content wrapped in q ... Q, with the font it names in the resources.
+TEST(OverlayTest, AMarkWithTextIsDrawnOnTopOfTheWrappedPage) {
+  const std::string mark = "<< /Type /Annot /Subtype /Redact /Rect [100 700 200 720] /IC [0 0 0] /OverlayText (abc) >>";
+  cos::CosDocument document = test::load(test::build_pdf({{"0.5 g 0 0 10 10 re f\n", {mark}}}));
+  ASSERT_TRUE(apply_redactions(document, std::nullopt).has_value());
+  const auto pages = pagetree::flatten_page_tree(document);
+  const cos::CosObject* contents = pages.at(0).dict.get("Contents");
+  ASSERT_NE(contents, nullptr);
+  const cos::ObjectRef list = document.resolve(*contents);
+  ASSERT_NE(list->as_array(), nullptr);
+  std::vector<std::string> data;
+  std::vector<std::string> marks;
+  for (const cos::CosObject& entry : *list->as_array()) {
+    const cos::ObjectRef stream = document.resolve(entry);
+    ASSERT_NE(stream->as_stream(), nullptr);
+    const auto bytes = stream->as_stream()->decode(1 << 20);
+    ASSERT_TRUE(bytes.has_value());
+    data.emplace_back(bytes->begin(), bytes->end());
+    marks.emplace_back(stream->as_stream()->dict.get_name("QZMark").value_or(""));
+  }
+  ASSERT_EQ(data.size(), 4u);
+  EXPECT_EQ(marks, (std::vector<std::string>{"Wrap", "", "Wrap", "Redaction"}));
+  EXPECT_EQ(data[0], "q %Vellumor\n");
+  EXPECT_EQ(data[2], "Q %Vellumor\n");
+  EXPECT_EQ(data[3],
+            "q 0 0 0 rg\n100 700 100 20 re f\nQ\n"
+            "q 100 700 100 20 re W n BT 1 0 0 rg /QZHelv 12 Tf 1 0 0 1 140.328 705.8 Tm (abc) Tj ET Q\n");
+  const cos::ObjectRef resources = document.resolve(*pages.at(0).dict.get("Resources"));
+  const cos::ObjectRef fonts = document.resolve(*resources->dictionary_of()->get("Font"));
+  EXPECT_EQ(document.resolve(*fonts->dictionary_of()->get("QZHelv"))->dictionary_of()->get_name("BaseFont"),
+            "Helvetica");
+}
+
 }  // namespace
 }  // namespace quirelet::redact
