@@ -125,7 +125,10 @@ TEST_F(ActionCommands, ArgumentErrors) {
       {R"({"steps": [{"step": "Add_watermark"}], "folder": "o", "paths": []})", "unknown step Add_watermark"},
       {R"({"steps": ["sanitize"], "folder": "o", "paths": []})", "unknown step "},
       {R"({"steps": [], "paths": []})", "action_run: missing argument folder"},
+      // A folder that cannot be made is reported by the file system's own text.
+      {R"({"steps": [], "folder": "plain.txt/o", "paths": []})", "Not a directory"},
   };
+  write("plain.txt", "not a folder");
   for (const auto& [args, message] : failures) {
     const std::string script = write("bad.json", R"([{"tool": "action_run", "args": )" + args + "}]");
     const auto result = run({"run", "--script", script, "--root", folder_.string()});

@@ -64,12 +64,16 @@ fs::path BatchOutputNames::next(const fs::path& folder, std::string_view name) {
   return target;
 }
 
-std::expected<fs::path, ToolError> prepare_output_folder(const ToolSession& session, std::string_view given) {
+std::expected<fs::path, ToolError> prepare_output_folder(const ToolSession& session, std::string_view given,
+                                                         FolderFailure failure) {
   auto folder = resolve_tool_path(session, given, true);
   if (!folder) return std::unexpected(folder.error());
   std::error_code error;
   fs::create_directories(*folder, error);
-  if (error) return std::unexpected(ToolError::from_io_error(*folder, error));
+  if (error) {
+    return std::unexpected(failure == FolderFailure::NamesFolder ? ToolError::from_io_error(*folder, error)
+                                                                 : ToolError::from_io_error_text(error));
+  }
   return folder;
 }
 

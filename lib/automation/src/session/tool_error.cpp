@@ -39,6 +39,10 @@ ToolError ToolError::from_io_error(const std::filesystem::path& path, std::error
   return Failed{convert_path_to_text(path) + ": " + error.message()};
 }
 
+ToolError ToolError::from_io_error_text(std::error_code error) {
+  return Failed{error.message()};
+}
+
 ToolError ToolError::from_argument_io_error(std::string_view text, std::error_code error) {
   return Failed{std::string(text) + ": " + error.message()};
 }

@@ -117,7 +117,7 @@ ArgResult<Json> action_run(ToolSession& session, const Json& args) {
   if (!action) return std::unexpected(action.error());
   const auto folder_text = require_str_arg(args, "folder");
   if (!folder_text) return std::unexpected(folder_text.error());
-  const auto folder = prepare_output_folder(session, *folder_text);
+  const auto folder = prepare_output_folder(session, *folder_text, FolderFailure::ErrorTextOnly);
   if (!folder) return std::unexpected(folder.error());
   const auto paths = require_str_list_arg(args, "paths");
   if (!paths) return std::unexpected(paths.error());

@@ -24,10 +24,12 @@ struct WriteMode {
 // old one. Without `replace`, an existing file is kept and refused with "{path} already exists".
 [[nodiscard]] std::expected<void, ToolError> atomic_write(const std::filesystem::path& target,
                                                           std::span<const std::uint8_t> bytes, WriteMode mode = {});
+// How a folder that cannot be made is reported: "{folder}: {error}", or the error's text alone.
+enum class FolderFailure { NamesFolder, ErrorTextOnly };
 // The folder named by the argument text `given` (confined to the session's root), created with
 // its missing parents, for a tool that writes several files into it.
-[[nodiscard]] std::expected<std::filesystem::path, ToolError> prepare_output_folder(const ToolSession& session,
-                                                                                    std::string_view given);
+[[nodiscard]] std::expected<std::filesystem::path, ToolError> prepare_output_folder(
+    const ToolSession& session, std::string_view given, FolderFailure failure = FolderFailure::NamesFolder);
 // `folder` with `name` appended as one component: "/", ":", "\", control characters become "_",
 // and a name of dots only (or empty) gets a "_" in front.
 [[nodiscard]] std::filesystem::path join_sanitized_file_name(const std::filesystem::path& folder,

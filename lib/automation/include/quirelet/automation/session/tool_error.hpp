@@ -47,6 +47,8 @@ class ToolError {
   [[nodiscard]] static ToolError from_annot_error(const measure::MeasureError& error);
   // "{path}: {error}" with the path shown as text.
   [[nodiscard]] static ToolError from_io_error(const std::filesystem::path& path, std::error_code error);
+  // The error's own text, naming no path.
+  [[nodiscard]] static ToolError from_io_error_text(std::error_code error);
   // "{text}: {error}" with a path argument as the caller wrote it.
   [[nodiscard]] static ToolError from_argument_io_error(std::string_view text, std::error_code error);
   [[nodiscard]] static ToolError from_string(std::string text) { return Failed{std::move(text)}; }
