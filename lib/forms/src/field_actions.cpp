@@ -95,7 +95,10 @@ std::expected<cos::CosObject, FormError> action_dictionary(const Pages& pages, c
   cos::CosDictionary action;
   action.set("Type", cos::CosObject::new_name("Action"));
   auto type = [&](std::string_view s) { action.set("S", cos::CosObject::new_name(s)); };
-  if (const auto* uri = std::get_if<UriAction>(&kind)) {
+  if (const auto* js = std::get_if<JavaScriptAction>(&kind)) {
+    type("JavaScript");
+    action.set("JS", cos::CosObject(cos::CosString::from_text(js->script)));
+  } else if (const auto* uri = std::get_if<UriAction>(&kind)) {
     type("URI");
     action.set("URI", literal_utf8(uri->uri));
   } else if (const auto* reset = std::get_if<ResetFormAction>(&kind)) {
@@ -127,7 +130,6 @@ std::expected<cos::CosObject, FormError> action_dictionary(const Pages& pages, c
 // A reference to the new action object.
 std::expected<cos::CosObject, FormError> stored_action(cos::CosDocument& doc, const Pages& pages,
                                                        const ActionKind& kind) {
-  if (const auto* js = std::get_if<JavaScriptAction>(&kind)) return new_javascript_action(doc, js->script);
   auto built = action_dictionary(pages, kind);
   if (!built) return std::unexpected(std::move(built.error()));
   return cos::CosObject(cos::ObjectId{detail::add_object(doc, std::move(*built)), 0});

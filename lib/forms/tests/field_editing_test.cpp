@@ -317,6 +317,20 @@ TEST(FieldActions, ListedActionsAreTheOnesWritten) {
   const auto listed = list_field_actions(doc, "Total");
   ASSERT_TRUE(listed);
   EXPECT_EQ(*listed, std::vector<FieldAction>(actions.begin(), actions.end() - 1));
+  // Every action written is an object of its own that says it is an action, then its type.
+  const cos::CosDictionary widget = dict_at(doc, 10);
+  std::vector<const cos::CosObject*> written{widget.get("A")};
+  for (const cos::CosDictEntry& trigger : widget.get("AA")->as_dictionary()->entries())
+    written.push_back(&trigger.value);
+  ASSERT_EQ(written.size(), 6u);
+  for (const cos::CosObject* reference : written) {
+    ASSERT_NE(reference->as_reference(), nullptr);
+    const cos::CosDictionary action = dict_at(doc, reference->as_reference()->number);
+    const std::vector<cos::CosDictEntry>& entries = action.entries();
+    ASSERT_GE(entries.size(), 2u);
+    EXPECT_EQ(entries[0].key + " " + pdf_text(&entries[0].value), "Type /Action");
+    EXPECT_EQ(entries[1].key, "S");
+  }
 
   // A submission and an empty list round trip too; the empty list takes every action away.
   const std::vector<FieldAction> submit = {{ActionTrigger::MouseUp, SubmitFormAction{"https://example.org/s"}},
