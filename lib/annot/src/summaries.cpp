@@ -9,6 +9,7 @@
 #include "quirelet/annot/appearance.hpp"
 #include "quirelet/annot/page_annots.hpp"
 #include "quirelet/annot/style.hpp"
+#include "quirelet/base/comment_text.hpp"
 #include "quirelet/base/utf.hpp"
 
 namespace quirelet::annot {
@@ -131,10 +132,7 @@ std::optional<std::string> read_text_entry(const cos::CosDocument& doc, const co
 }
 
 std::optional<std::string> read_contents_entry(const cos::CosDocument& doc, const cos::CosDictionary& dict) {
-  auto text = decoded_text_entry(doc, dict, "Contents");
-  if (text) text = std::string(base::trim_unicode_white_space_end(*text));
-  if (!text || text->empty()) return std::nullopt;
-  return text;
+  return base::comment_contents_text(decoded_text_entry(doc, dict, "Contents"));
 }
 
 NoteIcon note_icon_of(const cos::CosDictionary& dict) {

@@ -6,6 +6,7 @@
 
 #include "inspection_collect.hpp"
 #include "quirelet/base/byte_views.hpp"
+#include "quirelet/base/comment_text.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/cos/object.hpp"
 #include "quirelet/render/inspection.hpp"
@@ -121,10 +122,7 @@ std::optional<std::string> read_text_entry(const StructureSource& source, const 
 }
 
 std::optional<std::string> read_contents_entry(const StructureSource& source, const TolerantDictionary& dictionary) {
-  auto text = decoded_text_entry(source, dictionary, "Contents");
-  if (text) text = std::string(base::trim_unicode_white_space_end(*text));
-  if (!text || text->empty()) return std::nullopt;
-  return text;
+  return base::comment_contents_text(decoded_text_entry(source, dictionary, "Contents"));
 }
 
 std::optional<std::string> read_name_entry(const StructureSource& source, const TolerantDictionary& dictionary,
