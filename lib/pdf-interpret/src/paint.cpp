@@ -20,10 +20,10 @@ Paint pattern_paint(const Pattern& pattern, const TransferFunctions& transfer, c
   if (auto* shading = std::get_if<ShadingPattern>(&paint->kind)) {
     if (!std::holds_alternative<std::monostate>(transfer)) shading->transfer = transfer;
     shading->matrix = multiply(shading->matrix, base);
-    if (shading->shading && shading->shading->bbox_outline) {
+    if (shading->shading && shading->shading->bbox) {
       // The state still holds the shading, so the mapped outline goes into a copy.
       auto copy = std::make_shared<Shading>(*shading->shading);
-      transform_path(*copy->bbox_outline, shading->matrix);
+      transform_path(*copy->bbox, shading->matrix);
       shading->shading = std::move(copy);
     }
   } else if (auto* tiling = std::get_if<std::shared_ptr<TilingPattern>>(&paint->kind); tiling && *tiling) {

@@ -173,7 +173,7 @@ std::optional<Shading> read_shading_dict(const SyntaxDict& dict, const SyntaxStr
   if (const auto rect = dict.get_rect("BBox")) {
     Path outline;
     append_rect_path(outline, Rect{rect->x0, rect->y0, rect->x1, rect->y1});
-    shading.bbox_outline = std::move(outline);
+    shading.bbox = std::move(outline);
   }
   if (const auto numbers = leading_numbers(dict, "Background")) {
     ColorComponents background;

@@ -69,7 +69,7 @@ TEST(CurrentPaint, PatternsMoveIntoTheFormsSpace) {
   InterpreterContext context = testing::bare_context();
   context.base_transforms.push_back({1, 0, 0, 1, 100, 0});
   auto shading = std::make_shared<Shading>();
-  shading->bbox_outline = Path{path_el::MoveTo{{0, 0}}, path_el::LineTo{{1, 1}}, path_el::ClosePath{}};
+  shading->bbox = Path{path_el::MoveTo{{0, 0}}, path_el::LineTo{{1, 1}}, path_el::ClosePath{}};
   const SharedFunction own = invert();
   auto pattern = std::make_shared<Pattern>(Pattern{ShadingPattern{own, shading, {2, 0, 0, 2, 10, 10}, 1.0F}});
   GraphicsState& state = context.top();
@@ -83,9 +83,9 @@ TEST(CurrentPaint, PatternsMoveIntoTheFormsSpace) {
   EXPECT_EQ(result.matrix, (Matrix{2, 0, 0, 2, 110, 10}));
   EXPECT_EQ(std::get<SharedFunction>(result.transfer), std::get<SharedFunction>(state.transfer))
       << "the state's transfer replaces the pattern's";
-  ASSERT_TRUE(result.shading->bbox_outline.has_value());
-  EXPECT_EQ((*result.shading->bbox_outline)[1], PathElement(path_el::LineTo{{112, 12}}));
-  EXPECT_EQ((*shading->bbox_outline)[1], PathElement(path_el::LineTo{{1, 1}})) << "the state's shading is unchanged";
+  ASSERT_TRUE(result.shading->bbox.has_value());
+  EXPECT_EQ((*result.shading->bbox)[1], PathElement(path_el::LineTo{{112, 12}}));
+  EXPECT_EQ((*shading->bbox)[1], PathElement(path_el::LineTo{{1, 1}})) << "the state's shading is unchanged";
   EXPECT_EQ(std::get<ShadingPattern>(pattern->kind).matrix, (Matrix{2, 0, 0, 2, 10, 10}));
 
   state.transfer = TransferFunctions{};

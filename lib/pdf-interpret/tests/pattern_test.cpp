@@ -185,8 +185,8 @@ TEST(ShadingPatternLoad, CombinesItsMatrixWithTheFormItIsSetIn) {
   ASSERT_NE(pattern, nullptr);
   EXPECT_EQ(pattern->matrix, (Matrix{2, 0, 0, 2, 15, 25}));
   // The bounding box reaches the device already mapped by that matrix.
-  ASSERT_TRUE(pattern->shading->bbox_outline.has_value());
-  EXPECT_EQ(path_to_rect(*pattern->shading->bbox_outline), (Rect{5 + 10, 5 + 20, 13 + 10, 13 + 20}));
+  ASSERT_TRUE(pattern->shading->bbox.has_value());
+  EXPECT_EQ(path_to_rect(*pattern->shading->bbox), (Rect{5 + 10, 5 + 20, 13 + 10, 13 + 20}));
 }
 
 TEST(ShadingOperator, FillsTheClipBoundsWithTheShading) {

@@ -129,8 +129,8 @@ TEST(ShadingLoad, ReadsOptionalKeysWithTheirDefaults) {
   ASSERT_TRUE(plain->background.has_value());
   ASSERT_EQ(plain->background->size(), 1U);
   EXPECT_FLOAT_EQ((*plain->background)[0], 0.2F);
-  ASSERT_TRUE(plain->bbox_outline.has_value());
-  EXPECT_EQ(path_to_rect(*plain->bbox_outline), (Rect{0, 0, 10, 20}));
+  ASSERT_TRUE(plain->bbox.has_value());
+  EXPECT_EQ(path_to_rect(*plain->bbox), (Rect{0, 0, 10, 20}));
 
   const auto referenced =
       load_first({"<< /ShadingType 2 /ColorSpace /DeviceGray /Function 2 0 R /Coords [0 0 1 0] "
@@ -141,7 +141,7 @@ TEST(ShadingLoad, ReadsOptionalKeysWithTheirDefaults) {
   EXPECT_EQ(extended.extend, (std::array<bool, 2>{true, false}));
   EXPECT_EQ(extended.domain, (std::array<float, 2>{2, 4}));
   EXPECT_FALSE(referenced->background.has_value());
-  EXPECT_FALSE(referenced->bbox_outline.has_value());
+  EXPECT_FALSE(referenced->bbox.has_value());
 
   const auto function_based =
       load_first({"<< /ShadingType 1 /ColorSpace /DeviceRGB /Function 2 0 R /Domain [0 2 0 3] /Matrix [2 0 0 2 1 1] >>",

@@ -419,8 +419,8 @@ std::optional<Path> shading_paint(RasterDevice& device, const pdf_interpret::Sha
   ShadingSetup setup;
   set_up(setup, device.context(), pattern, path, stroke);
   set_whole_image_paint(device, setup);
-  if (!pattern.shading || !pattern.shading->bbox_outline) return std::nullopt;
-  return pattern.shading->bbox_outline;
+  if (!pattern.shading || !pattern.shading->bbox) return std::nullopt;
+  return pattern.shading->bbox;
 }
 
 void draw_with_shading(RasterDevice& device, const pdf_interpret::ShadingPattern& pattern, const Path& path,
@@ -431,7 +431,7 @@ void draw_with_shading(RasterDevice& device, const pdf_interpret::ShadingPattern
   // Cairo strokes a path under a clip through other steps than the same stroke unclipped, which
   // can move an edge pixel by a unit: a stroke keeps the whole image.
   const int band = setup.rows && !stroke ? band_rows(device.shading_band_rows(), setup.width, setup.height, path) : 0;
-  const Path* clip = pattern.shading && pattern.shading->bbox_outline ? &*pattern.shading->bbox_outline : nullptr;
+  const Path* clip = pattern.shading && pattern.shading->bbox ? &*pattern.shading->bbox : nullptr;
   if (clip != nullptr) context.push_clip(*clip, rule);
   if (band == 0 || !draw_in_bands(device, setup, band, path, flat, draw)) {
     set_whole_image_paint(device, setup);

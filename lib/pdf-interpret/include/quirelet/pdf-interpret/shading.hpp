@@ -79,7 +79,7 @@ struct Shading {
   std::optional<ColorComponents> background;
   ShadingKey cache_key = 0;
   // The BBox rectangle as a closed path in shading space; paints map it to device space.
-  std::optional<Path> bbox_outline;
+  std::optional<Path> bbox;
   std::shared_ptr<const ShadingGeometry> geometry;
   SharedColorSpace color_space;
 };
