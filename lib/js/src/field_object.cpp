@@ -48,7 +48,7 @@ bool is_box(const ScriptField& field) {
 // Changes the record as the single writer and marks it changed.
 template <class Change>
 void change_record(duk_context* ctx, const std::string& name, Change&& change) {
-  const std::size_t index = resolve_field_index(ctx, name);
+  const std::size_t index = find_field_index(ctx, name);
   const StateBorrow borrow(ctx, true);
   change(borrow.state().fields.at(index));
   borrow.state().changed.insert(index);

@@ -88,7 +88,7 @@ std::int64_t saturated_int64(double number) noexcept {
   return static_cast<std::int64_t>(number);
 }
 
-std::size_t resolve_field_index(duk_context* ctx, std::string_view name) {
+std::size_t find_field_index(duk_context* ctx, std::string_view name) {
   {
     const StateBorrow borrow(ctx, false);
     const auto& fields = borrow.state().fields;
@@ -99,7 +99,7 @@ std::size_t resolve_field_index(duk_context* ctx, std::string_view name) {
 }
 
 ScriptField script_field_of(duk_context* ctx, std::string_view name) {
-  const std::size_t index = resolve_field_index(ctx, name);
+  const std::size_t index = find_field_index(ctx, name);
   const StateBorrow borrow(ctx, false);
   return borrow.state().fields.at(index);
 }

@@ -51,7 +51,7 @@ class StateBorrow {
 void charge_output_or_throw(duk_context* ctx, std::size_t text_bytes);
 
 // The position of the record with exactly this full name, or the TypeError "no field named {}".
-[[nodiscard]] std::size_t resolve_field_index(duk_context* ctx, std::string_view name);
+[[nodiscard]] std::size_t find_field_index(duk_context* ctx, std::string_view name);
 // A copy of that record.
 [[nodiscard]] ScriptField script_field_of(duk_context* ctx, std::string_view name);
 
