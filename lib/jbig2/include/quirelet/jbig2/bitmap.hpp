@@ -31,7 +31,8 @@ struct Jbig2Bitmap {
   [[nodiscard]] static bool size_allowed(std::uint64_t width, std::uint64_t height) noexcept;
 
   // An all-white bitmap, or all-black with `black` (every word 0xFFFFFFFF, padding included).
-  // Over the limits: LimitError 0. A zero width or height gives a bitmap without storage.
+  // Over the limits: LimitError 0. A zero width or height gives a bitmap without storage. Named
+  // create: `new` is a C++ keyword.
   [[nodiscard]] static Jbig2Result<Jbig2Bitmap> create(std::uint32_t width, std::uint32_t height, bool black = false);
 
   [[nodiscard]] std::uint32_t* row(std::uint32_t y_index) noexcept {

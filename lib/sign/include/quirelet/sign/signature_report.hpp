@@ -45,7 +45,7 @@ struct SignatureReport {
   std::optional<UtcDateTime> timestamp_time;
   bool certified = false;
   std::uint8_t permission = 2;
-  bool is_signed = false;
+  bool is_signed = false;  // not `signed`, a C++ keyword
   bool visible = false;
   bool document_timestamp = false;
   bool has_timestamp_token = false;
