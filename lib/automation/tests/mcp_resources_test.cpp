@@ -155,7 +155,7 @@ TEST(McpResources, JoinedPageTexts) {
   EXPECT_EQ(join_page_texts(Json::parse(R"({"pages":[{},{"text":3}]})"), false), "\n\n");
   EXPECT_EQ(join_page_texts(Json::parse(R"({"pages":[{"page":"x"}]})"), true), "Page \"x\"\n");
   EXPECT_EQ(join_page_texts(Json::parse(R"({"pages":5})"), true), "");
-  EXPECT_EQ(wrap_resource_contents(Json(1)), Json::parse(R"({"contents":[1]})"));
+  EXPECT_EQ(make_resource_contents(Json(1)), Json::parse(R"({"contents":[1]})"));
   ToolSession session;
   EXPECT_EQ(call_tool_for_resource(session, "nope", Json::object()).error().message, "unknown tool nope");
 }

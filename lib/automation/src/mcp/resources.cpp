@@ -216,7 +216,7 @@ McpOutcome mcp_resources_read(McpServer& server, const Json& params) {
   }
   auto item = mcp_read_resource(server, uri->get_ref<const std::string&>());
   if (!item) return std::unexpected(std::move(item.error()));
-  return wrap_resource_contents(std::move(*item));
+  return make_resource_contents(std::move(*item));
 }
 
 std::string join_page_texts(const Json& result, bool with_headers) {
@@ -242,7 +242,7 @@ std::string join_page_texts(const Json& result, bool with_headers) {
   return joined;
 }
 
-Json wrap_resource_contents(Json item) {
+Json make_resource_contents(Json item) {
   return Json{{"contents", Json::array({std::move(item)})}};
 }
 

@@ -247,7 +247,7 @@ std::expected<Json, ToolError> set_alt(ToolSession& session, const Json& args) {
   return figures(session, args);
 }
 
-ToolResult handle_accessibility_check(ToolSession& session, const Json& args) {
+ToolResult accessibility_check_tool(ToolSession& session, const Json& args) {
   return json_output(check(session, args));
 }
 ToolResult handle_accessibility_report(ToolSession& session, const Json& args) {
@@ -267,7 +267,7 @@ ToolResult handle_accessibility_set_alt(ToolSession& session, const Json& args) 
 
 std::span<const HandlerRow> a11y_handler_rows() {
   static constexpr HandlerRow kRows[] = {
-      {"accessibility_check", handle_accessibility_check},     {"accessibility_report", handle_accessibility_report},
+      {"accessibility_check", accessibility_check_tool},       {"accessibility_report", handle_accessibility_report},
       {"accessibility_fix", handle_accessibility_fix},         {"accessibility_figures", handle_accessibility_figures},
       {"accessibility_set_alt", handle_accessibility_set_alt},
   };

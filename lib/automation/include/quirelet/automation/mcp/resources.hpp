@@ -47,7 +47,7 @@ using McpResourceTarget = std::variant<resource::SessionDocuments, resource::Com
 // The pages of a text-extraction result joined by blank lines, each under "Page {n}" when asked.
 [[nodiscard]] std::string join_page_texts(const Json& result, bool with_headers);
 // {"contents": [item]}
-[[nodiscard]] Json wrap_resource_contents(Json item);
+[[nodiscard]] Json make_resource_contents(Json item);
 // The tool's outputs, or -32602 with the tool's failure text.
 [[nodiscard]] std::expected<ToolOutputs, RpcError> call_tool_for_resource(ToolSession& session, std::string_view tool,
                                                                           Json arguments);
