@@ -461,7 +461,9 @@ TEST(StandardStamps, NamesMatchWithoutCaseSpacesOrHyphensAndByDynamicFlag) {
   for (const Case& c : {Case{"Sign-Here", false, 15}, Case{"received", false, std::nullopt}, Case{"Received", true, 19},
                         Case{"approved", false, 0}, Case{"approved", true, 17}, Case{"draft", true, std::nullopt},
                         Case{"for_public_release", false, 6}, Case{"For-Public release", false, 6}}) {
-    EXPECT_EQ(find_comment_stamp(c.name, c.dynamic), c.code) << c.name << " " << c.dynamic;
+    const auto kind = find_comment_stamp(comment_stamp_search_order(), normalize_stamp_name(c.name), c.dynamic);
+    EXPECT_EQ(kind.transform([](const CommentStamp& k) { return static_cast<std::uint8_t>(k.index()); }), c.code)
+        << c.name << " " << c.dynamic;
   }
 }
 

@@ -231,17 +231,26 @@ std::string normalize_stamp_name(std::string_view name) {
   return normal;
 }
 
-std::optional<std::uint8_t> find_comment_stamp(std::string_view name, bool dynamic) {
-  const std::string wanted = normalize_stamp_name(name);
-  for (const std::uint8_t code : kStampSearchOrder) {
-    if ((code >= kFirstDynamicStamp) != dynamic) continue;
-    const auto kind = annot::TextStampKind::from_index(code);
-    if (!kind) continue;
+std::span<const CommentStamp> comment_stamp_search_order() {
+  static const std::vector<CommentStamp> order = [] {
+    std::vector<CommentStamp> kinds;
+    for (const std::uint8_t code : kStampSearchOrder) {
+      if (const auto kind = CommentStamp::from_index(code)) kinds.push_back(*kind);
+    }
+    return kinds;
+  }();
+  return order;
+}
+
+std::optional<CommentStamp> find_comment_stamp(std::span<const CommentStamp> candidates, std::string_view wanted,
+                                               bool dynamic) {
+  for (const CommentStamp& kind : candidates) {
+    if ((kind.index() >= kFirstDynamicStamp) != dynamic) continue;
     std::string label;
-    for (const char c : kind->text()) {
+    for (const char c : kind.text()) {
       if (c != ' ') label += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
     }
-    if (label == wanted) return code;
+    if (label == wanted) return kind;
   }
   return std::nullopt;
 }

@@ -200,8 +200,9 @@ ArgResult<Built> build_stamp(const AddContext& add) {
   const auto dynamic = get_bool_arg(add.args, "dynamic");
   if (!dynamic) return std::unexpected(dynamic.error());
   const std::string_view given = name->value_or("approved");
-  const auto code = find_comment_stamp(given, dynamic->value_or(false));
-  if (!code) {
+  const auto kind =
+      find_comment_stamp(comment_stamp_search_order(), normalize_stamp_name(given), dynamic->value_or(false));
+  if (!kind) {
     return std::unexpected(ToolError::invalid_argument("unknown stamp " + quote_text(normalize_stamp_name(given)) +
                                                        " (see the tool description)"));
   }
@@ -209,14 +210,15 @@ ArgResult<Built> build_stamp(const AddContext& add) {
   if (!at) return std::unexpected(at.error());
   const auto author = get_str_arg(add.args, "author");
   if (!author) return std::unexpected(author.error());
-  const auto [width, height] = annot::stamp_default_size(*code);
+  const auto code = static_cast<std::uint8_t>(kind->index());
+  const auto [width, height] = annot::stamp_default_size(code);
   const Rect pdf = to_pdf_rect(
       add.geometry, {(*at)[0] - width / 2, (*at)[1] - height / 2, (*at)[0] + width / 2, (*at)[1] + height / 2});
-  annot::Stamp stamp{*code, {pdf[0], pdf[1]}, {pdf[2], pdf[3]}, std::nullopt};
+  annot::Stamp stamp{code, {pdf[0], pdf[1]}, {pdf[2], pdf[3]}, std::nullopt};
   if (dynamic->value_or(false)) {
     stamp.by_line = engine::stamp_time_text(add.session.engine, author->value_or(kDefaultAuthor));
   }
-  return Built{std::move(stamp), *code};
+  return Built{std::move(stamp), code};
 }
 
 ArgResult<Built> build_callout(const AddContext& add) {

@@ -1,6 +1,7 @@
 // printers, printer_options and doc_print. This program has no printer back-end: the lists are
 // empty and a print job is refused by the print layer; the print-ready PDF can be saved.
 #include <algorithm>
+#include <span>
 
 #include "handlers.hpp"
 #include "quirelet/automation/arguments/argument_decoders.hpp"
@@ -57,12 +58,12 @@ constexpr Word<print::CommentsForms> kCommentsForms[] = {
 constexpr Word<print::Duplex> kDuplex[] = {
     {"off", print::Duplex::Off}, {"long-edge", print::Duplex::LongEdge}, {"short-edge", print::Duplex::ShortEdge}};
 
-std::optional<std::pair<double, double>> find_paper_size(std::string_view text) {
+std::optional<print::PaperSize> find_paper_size(std::span<const print::PaperSize> entries, std::string_view text) {
   const std::string wanted = ascii_lower(text);
-  for (const print::PaperSize& paper : print::paper_sizes) {
+  for (const print::PaperSize& paper : entries) {
     const std::string name = ascii_lower(paper.name);
     const std::string shortened = name.starts_with("us ") ? name.substr(3) : name;
-    if (wanted == name || wanted == shortened) return std::pair{paper.width, paper.height};
+    if (wanted == name || wanted == shortened) return paper;
   }
   return std::nullopt;
 }
@@ -183,11 +184,11 @@ ArgResult<print::PrintOptions> read_print_options(const Json& args, const engine
   const auto paper = get_str_arg(args, "paper");
   if (!paper) return std::unexpected(paper.error());
   if (*paper) {
-    const auto size = find_paper_size(**paper);
+    const auto size = find_paper_size(print::paper_sizes, **paper);
     if (!size)
       return std::unexpected(ToolError::invalid_argument("unknown paper " + quote_text(**paper) +
                                                          " (Letter, Legal, Tabloid, A3, A4, A5)"));
-    options.paper = *size;
+    options.paper = std::pair{size->width, size->height};
   }
   return options;
 }

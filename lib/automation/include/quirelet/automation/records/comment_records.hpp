@@ -5,10 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "quirelet/annot/appearance.hpp"
 #include "quirelet/annot/new_comment.hpp"
 #include "quirelet/automation/arguments/argument_decoders.hpp"
 #include "quirelet/automation/json.hpp"
@@ -63,9 +65,16 @@ struct CommentStyle {
     const std::vector<render::CommentSummary>& comments, std::uint64_t page,
     const std::vector<std::optional<std::string>>& earlier);
 
-// The stamp code of a standard stamp name: letters lower-cased, spaces, hyphens and underscores
-// dropped; dynamic names only with `dynamic`. Without `dynamic` only the plain stamps match.
-[[nodiscard]] std::optional<std::uint8_t> find_comment_stamp(std::string_view name, bool dynamic);
+// The kind of a stamp comment, as the comments subsystem draws and writes it.
+using CommentStamp = annot::TextStampKind;
+// The order the comment tool tries stamp names in: dynamic stamps, sign-here stamps, then the
+// plain ones.
+[[nodiscard]] std::span<const CommentStamp> comment_stamp_search_order();
+// The first of `candidates` whose label, lower-cased without spaces, is `wanted` (a name that
+// normalize_stamp_name made); dynamic kinds only with `dynamic`, plain ones only without.
+[[nodiscard]] std::optional<CommentStamp> find_comment_stamp(std::span<const CommentStamp> candidates,
+                                                             std::string_view wanted, bool dynamic);
+// Letters lower-cased, spaces, hyphens and underscores dropped.
 [[nodiscard]] std::string normalize_stamp_name(std::string_view name);
 
 }  // namespace quirelet::automation
