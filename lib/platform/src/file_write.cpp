@@ -29,43 +29,37 @@ constexpr int kAttempts = 16;
 // What write_pieces returns for a write that took no bytes: no errno says that.
 constexpr int kWroteNothing = -1;
 
-// The text of a write that took no bytes, of the kind "input/output error".
-class WroteNothingCategory final : public std::error_category {
+// A failure with a text of its own that compares equal to the system error of the same kind.
+class TextCategory final : public std::error_category {
  public:
-  [[nodiscard]] const char* name() const noexcept override { return "short write"; }
-  [[nodiscard]] std::string message(int) const override { return "failed to write whole buffer"; }
+  constexpr TextCategory(const char* name, const char* text, std::errc kind) noexcept
+      : name_(name), text_(text), kind_(kind) {}
+  [[nodiscard]] const char* name() const noexcept override { return name_; }
+  [[nodiscard]] std::string message(int) const override { return text_; }
   [[nodiscard]] std::error_condition default_error_condition(int) const noexcept override {
-    return std::make_error_condition(std::errc::io_error);
+    return std::make_error_condition(kind_);
   }
+
+ private:
+  const char* name_;
+  const char* text_;
+  std::errc kind_;
 };
 
-std::unexpected<FileWriteError> failed(const fs::path& path, int code) {
-  static const WroteNothingCategory wrote_nothing;
-  if (code == kWroteNothing) return std::unexpected(FileWriteError{path, std::error_code(1, wrote_nothing)});
-  return std::unexpected(FileWriteError{path, system_error(code)});
-}
-
+// A write that took no bytes, of the kind "input/output error".
+constinit const TextCategory kWroteNothingCategory{"short write", "failed to write whole buffer", std::errc::io_error};
 // Says which of the "already exists" failures it was: the target's name is free, only the copy
 // found no name of its own.
-class TemporaryNamesCategory final : public std::error_category {
- public:
-  [[nodiscard]] const char* name() const noexcept override { return "temporary names"; }
-  [[nodiscard]] std::string message(int) const override { return "every temporary file name tried is taken"; }
-  [[nodiscard]] std::error_condition default_error_condition(int) const noexcept override {
-    return std::make_error_condition(std::errc::file_exists);
-  }
-};
-
+constinit const TextCategory kTemporaryNamesCategory{"temporary names", "every temporary file name tried is taken",
+                                                     std::errc::file_exists};
 // A file the user may not write: replacing it through a copy would go around the permission
 // that cp and the user's editors respect. Of the kind "permission denied".
-class ReadOnlyCategory final : public std::error_category {
- public:
-  [[nodiscard]] const char* name() const noexcept override { return "read-only file"; }
-  [[nodiscard]] std::string message(int) const override { return "the file is read-only"; }
-  [[nodiscard]] std::error_condition default_error_condition(int) const noexcept override {
-    return std::make_error_condition(std::errc::permission_denied);
-  }
-};
+constinit const TextCategory kReadOnlyCategory{"read-only file", "the file is read-only", std::errc::permission_denied};
+
+std::unexpected<FileWriteError> failed(const fs::path& path, int code) {
+  if (code == kWroteNothing) return std::unexpected(FileWriteError{path, std::error_code(1, kWroteNothingCategory)});
+  return std::unexpected(FileWriteError{path, system_error(code)});
+}
 
 // What a replaced file passes on to its copy.
 struct KeptFile {
@@ -251,13 +245,11 @@ bool may_write(const fs::path& target) {
 }  // namespace
 
 std::error_code temporary_names_taken() noexcept {
-  static const TemporaryNamesCategory category;
-  return {1, category};
+  return {1, kTemporaryNamesCategory};
 }
 
 std::error_code file_read_only() noexcept {
-  static const ReadOnlyCategory category;
-  return {1, category};
+  return {1, kReadOnlyCategory};
 }
 
 CopyNameParts copy_name_parts(const fs::path& target, CopyName form) {
