@@ -1,6 +1,7 @@
 // The figure edits of the accessibility library. The operations carry the figure's object number;
 // the generation is the one the document holds for it now.
 #include "dispatch_families.hpp"
+#include "feature_errors.hpp"
 #include "quirelet/a11y/alt.hpp"
 #include "quirelet/a11y/decorative.hpp"
 
@@ -10,7 +11,7 @@ namespace {
 using Op = EditOperation;
 
 Result mapped(std::expected<void, a11y::AccessibilityError> result) {
-  if (!result) return std::unexpected(EngineError::Accessibility{result.error().describe()});
+  if (!result) return std::unexpected(accessibility_error_text(result.error()));
   return {};
 }
 

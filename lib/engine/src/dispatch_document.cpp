@@ -4,6 +4,7 @@
 #include <array>
 
 #include "dispatch_families.hpp"
+#include "feature_errors.hpp"
 #include "quirelet/base/chars.hpp"
 #include "quirelet/cos/security.hpp"
 #include "quirelet/engine/password_rules.hpp"
@@ -44,7 +45,7 @@ Result protect(cos::CosDocument& document, const ProtectionSettings& settings, E
   encryption.algorithm = kAlgorithms[std::min<std::size_t>(settings.compatibility, 3)];
   encryption.encrypt_metadata = settings.metadata == 0;
   if (auto set = cos::setup_encryption(document, encryption); !set) {
-    return std::unexpected(EngineError::Security{set.error().describe()});
+    return std::unexpected(security_error_from_cos(set.error()));
   }
   return {};
 }

@@ -2,6 +2,7 @@
 // the open document as it was. The edit keeps only success or failure; the list of changes and
 // the report are for callers who convert directly.
 #include "dispatch_families.hpp"
+#include "feature_errors.hpp"
 #include "quirelet/preflight/convert.hpp"
 
 namespace quirelet::engine::dispatch {
@@ -10,7 +11,7 @@ Result pdfa_conversion(cos::CosDocument& document, const EditOperation& operatio
   const auto* convert = operation.get_if<EditOperation::ConvertToPdfA>();
   if (convert == nullptr) return std::unexpected(not_owned<EngineError::Script>("PDF/A conversion"));
   auto converted = preflight::convert_to_pdfa(document, convert->conformance != 0);
-  if (!converted) return std::unexpected(EngineError::Script{converted.error().describe()});
+  if (!converted) return std::unexpected(script_error_from_cos(converted.error()));
   return {};
 }
 

@@ -1,5 +1,6 @@
 #include "quirelet/engine/engine_error.hpp"
 
+#include "feature_errors.hpp"
 #include "quirelet/base/overloaded.hpp"
 
 namespace quirelet::engine {
@@ -76,6 +77,18 @@ std::string layout_panic_error(const std::string& message) {
 
 std::string form_scripts_panic_notice(const std::string& message) {
   return "the form's scripts failed unexpectedly (" + message + ")";
+}
+
+EngineError script_error_from_cos(const cos::CosError& error) {
+  return EngineError::Script{error.describe()};
+}
+
+EngineError security_error_from_cos(const cos::CosError& error) {
+  return EngineError::Security{error.describe()};
+}
+
+EngineError accessibility_error_text(const a11y::AccessibilityError& error) {
+  return EngineError::Accessibility{error.describe()};
 }
 
 }  // namespace quirelet::engine
