@@ -28,6 +28,14 @@ void collect_changed(const EditOperation& operation, ChangedFields& changed) {
   }
 }
 
+// The fields the operation fills, in order (members of batches included), and whether it clears
+// the form.
+ChangedFields changed_field_names(const EditOperation& operation) {
+  ChangedFields changed;
+  collect_changed(operation, changed);
+  return changed;
+}
+
 bool is_blank(std::string_view text) {
   return text.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos;
 }
@@ -75,7 +83,7 @@ std::expected<void, std::string> run_field_events(FormScriptSession& session, co
     const bool rejected = (*ran)->error.has_value() || (*ran)->value_truth == false;
     if (!rejected || is_blank(value)) continue;
     append_capped(session.context.effects.messages, entry.message.value_or(name + ": the value is not valid"),
-                  kMaxScriptMessages, session.texts_left_out);
+                  kMaxScriptMessages, session.dropped_messages);
   }
   return {};
 }
@@ -113,8 +121,7 @@ std::expected<ScriptChangeCounts, std::string> run_opening_scripts(cos::CosDocum
 
 void run_form_events_after_edit(cos::CosDocument& document, const EditOperation& operation,
                                 const xfa::XfaTemplate& xfa_template, FormScriptContext& context) {
-  ChangedFields changed;
-  collect_changed(operation, changed);
+  const ChangedFields changed = changed_field_names(operation);
   if (changed.names.empty() && !changed.cleared) return;
   FormScriptSession session = make_form_script_session(document, xfa_template, context, kFormScriptBudgetMs);
   if (auto ran = run_after_edit(session, changed); !ran) context.effects.notices.push_back(ran.error());
@@ -128,7 +135,7 @@ std::expected<void, std::string> run_form_script(cos::CosDocument& document, con
   if (entries.empty()) return std::unexpected(std::string(som_path) + " has no " + std::string(trigger) + " script");
   if (auto ran = run_entries(session, entries, ""); !ran) return ran;
   session.budget_ms = kFormScriptBudgetMs;
-  session.start = std::chrono::steady_clock::now();
+  session.started = std::chrono::steady_clock::now();
   if (auto calculated = run_session_scripts(session); !calculated) return calculated;
   if (auto finished = describe_script_outcome(std::move(session)); !finished) {
     return std::unexpected(finished.error());

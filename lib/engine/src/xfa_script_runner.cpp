@@ -32,7 +32,7 @@ RunLimits limits_for(std::string_view activity) {
 
 bool budget_spent(const FormScriptSession& session) {
   const auto elapsed =
-      std::max(std::chrono::steady_clock::now() - session.start, std::chrono::steady_clock::duration::zero());
+      std::max(std::chrono::steady_clock::now() - session.started, std::chrono::steady_clock::duration::zero());
   return elapsed >= std::chrono::milliseconds(session.budget_ms);
 }
 
@@ -93,7 +93,8 @@ std::string filed_under(const xfa::XfaScriptEntry& entry, std::string_view text)
 }
 
 void append_console(FormScriptSession& session, std::string text) {
-  append_capped(session.context.effects.console_lines, std::move(text), kMaxScriptConsoleLines, session.texts_left_out);
+  append_capped(session.context.effects.console_lines, std::move(text), kMaxScriptConsoleLines,
+                session.dropped_messages);
 }
 
 void store_override(FormScriptSession& session, std::map<std::string, std::string>& map,
@@ -141,8 +142,8 @@ std::expected<void, std::string> apply_effects(FormScriptSession& session, const
   for (const js::XfaScriptEffect& effect : outcome.effects) {
     switch (effect.kind) {
       case XfaEffectKind::SetValue: set_value_from_script(session, effect.som, effect.text); break;
-      case XfaEffectKind::SetPresence: store_override(session, session.overrides.presence, effect, relayout); break;
-      case XfaEffectKind::SetAccess: store_override(session, session.overrides.access, effect, relayout); break;
+      case XfaEffectKind::SetPresence: store_override(session, session.xfa_overrides.presence, effect, relayout); break;
+      case XfaEffectKind::SetAccess: store_override(session, session.xfa_overrides.access, effect, relayout); break;
       case XfaEffectKind::AddInstance:
       case XfaEffectKind::RemoveInstance: {
         relayout = true;
@@ -163,7 +164,7 @@ std::expected<void, std::string> apply_effects(FormScriptSession& session, const
         break;
       }
       case XfaEffectKind::Message:
-        append_capped(session.context.effects.messages, effect.som, kMaxScriptMessages, session.texts_left_out);
+        append_capped(session.context.effects.messages, effect.som, kMaxScriptMessages, session.dropped_messages);
         break;
       case XfaEffectKind::ResetData:
         if (auto reset = reset_fields_from_script(session, effect.names); !reset) return reset;
@@ -195,22 +196,22 @@ FormScriptSession make_form_script_session(cos::CosDocument& document, const xfa
                                            FormScriptContext& context, std::uint64_t budget_ms) {
   FormScriptSession session(document, xfa_template, context);
   session.budget_ms = budget_ms;
-  session.data = xfa::read_xfa_data(document);
-  session.overrides = xfa::read_xfa_overrides(document);
-  session.start = std::chrono::steady_clock::now();
+  session.xfa_data = xfa::read_xfa_data(document);
+  session.xfa_overrides = xfa::read_xfa_overrides(document);
+  session.started = std::chrono::steady_clock::now();
   return session;
 }
 
 const xfa::ScriptNodeTree& ensure_script_node_tree(FormScriptSession& session) {
   if (!session.node_tree) {
-    session.node_tree =
-        xfa::build_script_node_tree(session.xfa_template, session.data ? &*session.data : nullptr, session.overrides);
+    session.node_tree = xfa::build_script_node_tree(
+        session.xfa_template, session.xfa_data ? &*session.xfa_data : nullptr, session.xfa_overrides);
     if (session.node_tree->truncated && !session.truncation_noticed) {
       session.truncation_noticed = true;
       append_capped(session.context.effects.notices,
                     "The form has more than " + std::to_string(xfa::kMaxScriptNodes) +
                         " objects or 20000 scripted events; its scripts see only the first ones",
-                    kMaxScriptNotices, session.texts_left_out);
+                    kMaxScriptNotices, session.dropped_messages);
     }
   }
   return *session.node_tree;
@@ -223,11 +224,11 @@ xfa::ScriptNode copy_script_node_tree(FormScriptSession& session) {
 std::expected<std::optional<js::XfaScriptResult>, std::string> execute_form_scripts(FormScriptSession& session,
                                                                                     const xfa::XfaScriptEntry& entry,
                                                                                     std::string_view value) {
-  if (session.scripts_run >= kMaxFormScriptRuns || budget_spent(session) || session.context.ran_too_long) {
-    ++session.scripts_skipped;
+  if (session.runs >= kMaxFormScriptRuns || budget_spent(session) || session.context.ran_too_long) {
+    ++session.skipped;
     return std::nullopt;
   }
-  ++session.scripts_run;
+  ++session.runs;
   const js::XfaEventTexts event{entry.activity, entry.som_path, std::string(value), {}};
   const js::XfaPageInfo page{{}, 0, session.context.page_count};
   xfa::ScriptNode tree = copy_script_node_tree(session);
@@ -242,10 +243,10 @@ std::expected<std::optional<js::XfaScriptResult>, std::string> execute_form_scri
   for (const std::string& line : outcome.console_lines) append_console(session, line);
   auto& notices = session.context.effects.notices;
   for (const std::string& note : outcome.notes) {
-    append_capped(notices, filed_under(entry, note), kMaxScriptNotices, session.texts_left_out);
+    append_capped(notices, filed_under(entry, note), kMaxScriptNotices, session.dropped_messages);
   }
   if (outcome.error) {
-    append_capped(notices, filed_under(entry, *outcome.error), kMaxScriptNotices, session.texts_left_out);
+    append_capped(notices, filed_under(entry, *outcome.error), kMaxScriptNotices, session.dropped_messages);
     return outcome;
   }
   if (auto applied = apply_effects(session, entry, outcome); !applied) return std::unexpected(applied.error());
@@ -287,20 +288,20 @@ std::expected<ScriptChangeCounts, std::string> describe_script_outcome(FormScrip
   }
   if (auto flushed = flush_script_changes(session); !flushed) return std::unexpected(flushed.error());
   auto& notices = session.context.effects.notices;
-  if (session.scripts_skipped != 0) {
+  if (session.skipped != 0) {
     std::string reason;
     if (session.context.ran_too_long) {
       reason = "one ran too long";
-    } else if (session.scripts_run >= kMaxFormScriptRuns) {
+    } else if (session.runs >= kMaxFormScriptRuns) {
       reason = "more than " + std::to_string(kMaxFormScriptRuns) + " scripts ran";
     } else {
       reason = "the scripts took more than " + std::to_string(session.budget_ms / 1000) + " seconds";
     }
-    notices.push_back("The form's scripts were stopped: " + reason + "; " + std::to_string(session.scripts_skipped) +
+    notices.push_back("The form's scripts were stopped: " + reason + "; " + std::to_string(session.skipped) +
                       " more were skipped");
   }
-  if (session.texts_left_out != 0) {
-    notices.push_back("The form's scripts produced too much output; " + std::to_string(session.texts_left_out) +
+  if (session.dropped_messages != 0) {
+    notices.push_back("The form's scripts produced too much output; " + std::to_string(session.dropped_messages) +
                       " more messages were left out");
   }
   return ScriptChangeCounts{session.values_changed, session.rows_changed, session.objects_changed};

@@ -107,7 +107,7 @@ std::expected<void, std::string> write_field_values(FormScriptSession& session) 
   if (auto recalculated = forms::recalculate_fields(session.document, no_script); !recalculated) {
     return std::unexpected(recalculated.error().describe());
   }
-  session.fields.reset();
+  session.field_values.reset();
   return {};
 }
 
@@ -167,7 +167,7 @@ std::optional<std::string> next_som_match(const xfa::FieldSomMap& table, std::sp
 }
 
 const FieldCache& field_cache(FormScriptSession& session) {
-  if (!session.fields) {
+  if (!session.field_values) {
     FieldCache cache;
     for (const forms::FormField& field : forms::collect_fields(session.document)) {
       std::string on_state = "1";
@@ -176,9 +176,9 @@ const FieldCache& field_cache(FormScriptSession& session) {
                              FieldCacheEntry{field.values, std::move(on_state), field.kind,
                                              field.kind == FieldKind::List && (field.flags & kMultiSelectFlag) != 0});
     }
-    session.fields = std::move(cache);
+    session.field_values = std::move(cache);
   }
-  return *session.fields;
+  return *session.field_values;
 }
 
 const xfa::FieldSomMap& som_map(FormScriptSession& session) {
@@ -187,11 +187,11 @@ const xfa::FieldSomMap& som_map(FormScriptSession& session) {
 }
 
 void record_data_change(FormScriptSession& session, xfa::XfaDataChange change) {
-  if (!session.data) {
-    session.data.emplace();
-    session.data->name = "data";
+  if (!session.xfa_data) {
+    session.xfa_data.emplace();
+    session.xfa_data->name = "data";
   }
-  xfa::apply_data_change(*session.data, change);
+  xfa::apply_data_change(*session.xfa_data, change);
   session.pending_data.push_back(std::move(change));
   session.node_tree.reset();
 }
@@ -201,7 +201,7 @@ void set_value_from_script(FormScriptSession& session, std::string_view som_path
   const xfa::FieldSomMap& map = som_map(session);
   const auto named = map.find(std::string(som_path));
   if (named == map.end()) {
-    const xfa::XfaDataNode* node = session.data ? xfa::resolve_data_path(*session.data, steps) : nullptr;
+    const xfa::XfaDataNode* node = session.xfa_data ? xfa::resolve_data_path(*session.xfa_data, steps) : nullptr;
     if (node != nullptr && node->value == value) return;
     record_data_change(session, xfa::XfaDataChangeSetValue{std::move(steps), std::string(value)});
     ++session.values_changed;
@@ -209,8 +209,8 @@ void set_value_from_script(FormScriptSession& session, std::string_view som_path
   }
   const std::string name = named->second;
   field_cache(session);
-  const auto cached = session.fields->find(name);
-  if (cached == session.fields->end()) return;
+  const auto cached = session.field_values->find(name);
+  if (cached == session.field_values->end()) return;
   FieldCacheEntry& entry = cached->second;
   auto values = values_for(entry, value);
   if (!values || unchanged(entry, *values, value)) return;
@@ -230,20 +230,20 @@ std::expected<void, std::string> flush_script_changes(FormScriptSession& session
     if (stored->written_object) session.context.datasets = stored->written_object;
     for (std::string& notice : stored->notices) {
       append_capped(session.context.effects.console_lines, std::move(notice), kMaxScriptConsoleLines,
-                    session.texts_left_out);
+                    session.dropped_messages);
     }
   }
   if (!session.pending_values.empty()) {
     if (auto written = write_field_values(session); !written) return written;
   }
   if (session.overrides_dirty) {
-    if (auto written = xfa::write_xfa_overrides(session.document, session.overrides); !written) {
+    if (auto written = xfa::write_xfa_overrides(session.document, session.xfa_overrides); !written) {
       return std::unexpected(written.error().fmt());
     }
     session.overrides_dirty = false;
   }
   if (data_written) {
-    session.data = xfa::read_xfa_data(session.document);
+    session.xfa_data = xfa::read_xfa_data(session.document);
     session.node_tree.reset();
   }
   return {};
@@ -256,7 +256,7 @@ std::expected<void, std::string> relayout_after_scripts(FormScriptSession& sessi
       append_capped(session.context.effects.notices,
                     "The form's scripts asked to lay it out again more than " + std::to_string(kMaxRelayouts) +
                         " times; the form is laid out once more when they finish",
-                    kMaxScriptNotices, session.texts_left_out);
+                    kMaxScriptNotices, session.dropped_messages);
     }
     return {};
   }
@@ -266,7 +266,7 @@ std::expected<void, std::string> relayout_after_scripts(FormScriptSession& sessi
   if (!laid_out) return std::unexpected(laid_out.error().fmt());
   for (std::string& warning : laid_out->warnings) {
     append_capped(session.context.effects.console_lines, std::move(warning), kMaxScriptConsoleLines,
-                  session.texts_left_out);
+                  session.dropped_messages);
   }
   for (const forms::FormField& field : forms::collect_fields(session.document)) {
     if (auto built = forms::build_widget_appearance(session.document, field.name); !built) {
@@ -274,7 +274,7 @@ std::expected<void, std::string> relayout_after_scripts(FormScriptSession& sessi
     }
   }
   session.som_map.reset();
-  session.fields.reset();
+  session.field_values.reset();
   session.node_tree.reset();
   return {};
 }
@@ -290,7 +290,7 @@ std::uint64_t sync_data_with_fields(FormScriptSession& session, const std::optio
     if (entry.kind == FieldKind::PushButton || entry.kind == FieldKind::Signature) continue;
     std::string text = data_text(entry, entry.values);
     std::vector<xfa::SomPathStep> steps = xfa::parse_som_path(som);
-    const std::string* current = session.data ? xfa::data_value_at(*session.data, steps) : nullptr;
+    const std::string* current = session.xfa_data ? xfa::data_value_at(*session.xfa_data, steps) : nullptr;
     if (text == (current != nullptr ? *current : std::string())) continue;
     record_data_change(session, xfa::XfaDataChangeSetValue{std::move(steps), std::move(text)});
     ++changed;
@@ -315,7 +315,7 @@ std::expected<void, std::string> reset_fields_from_script(FormScriptSession& ses
   if (auto reset = forms::reset_form_fields(session.document, names); !reset) {
     return std::unexpected(reset.error().describe());
   }
-  session.fields.reset();
+  session.field_values.reset();
   session.values_changed += sync_data_with_fields(session, names);
   session.node_tree.reset();
   return {};

@@ -253,7 +253,7 @@ struct Runner {
 TEST(XfaScriptRunner, LimitsSkipScriptsAndTheFinishStepSaysWhy) {
   {
     Runner r;
-    r.session.scripts_run = kMaxFormScriptRuns;
+    r.session.runs = kMaxFormScriptRuns;
     const auto ran = execute_form_scripts(r.session, r.entry("click", "xfa.host.beep();"), "");
     ASSERT_TRUE(ran);
     EXPECT_FALSE(*ran);
@@ -263,7 +263,7 @@ TEST(XfaScriptRunner, LimitsSkipScriptsAndTheFinishStepSaysWhy) {
   }
   {
     Runner r;
-    r.session.start -= std::chrono::seconds(4);
+    r.session.started -= std::chrono::seconds(4);
     ASSERT_FALSE(*execute_form_scripts(r.session, r.entry("click", "xfa.host.beep();"), ""));
     ASSERT_FALSE(*execute_form_scripts(r.session, r.entry("click", "xfa.host.beep();"), ""));
     EXPECT_EQ(r.finish(), std::vector<std::string>{"The form's scripts were stopped: the scripts took more than 3 "
@@ -295,7 +295,7 @@ TEST(XfaScriptRunner, AStoredPresenceIsNotChangedTwice) {
   ASSERT_TRUE(*execute_form_scripts(r.session, hide, ""));
   EXPECT_EQ(r.session.objects_changed, 1u);
   EXPECT_EQ(r.session.layouts_repeated, 1u);
-  EXPECT_EQ(r.session.overrides.presence.size(), 1u);
+  EXPECT_EQ(r.session.xfa_overrides.presence.size(), 1u);
 }
 
 TEST(XfaScriptRunner, ListedSomPathsMatchRunsOfParts) {
