@@ -80,7 +80,7 @@ void App::update(ui::shell::Context& context) {
       context.cancel_close();
       pending_close_ = PendingClose{CloseKind::Window, 0};
     } else {
-      remove_recovery_copies_if_clean();
+      clear_recovery_copies();
     }
   }
   handle_window_keys(context);
@@ -234,7 +234,7 @@ nlohmann::json ControlStateReport::operator()() const {
     active["banner"] = banner.empty() ? json(nullptr) : json(banner);
   }
   json report{{"active", std::move(active)},
-              {"close_prompt", app.pending_close_.has_value()},
+              {"close_prompt", app.pending_close().has_value()},
               {"dialog", app.dialog_report()},
               {"file_dialog_open", app.files_.picker_busy->load()},
               {"password_prompt_details", std::move(prompt)},
@@ -378,9 +378,9 @@ void App::layout(ui::shell::Context& context) {
     draw_close_prompt(context);
     if (!pending_close_) page_links_.draw_address_prompt();
     draw_dialogs();
-    optimize_.poll();
+    poll_optimize();
     export_.poll();
-    ocr_.poll();
+    poll_text_recognition();
     place_.draw();
     scripts_.after_page_view();
     comments_.apply_dialogs();

@@ -137,8 +137,9 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void update(ui::shell::Context& context) override;
   void layout(ui::shell::Context& context) override;
 
-  // The start-up's notices go to the one status line the areas share.
-  void set_status(std::string text) { workspace_.set_status(std::move(text)); }
+  // A notice already built and translated becomes the status line's, shown from the start of its
+  // time; the start-up's notices go there.
+  void set_status_text(std::string text) { workspace_.set_status(std::move(text)); }
   // The notice from an English template, translated, with each {name} filled by its value.
   void set_status_with(std::string_view english, std::initializer_list<ui::Placeholder> values) {
     workspace_.set_status(ui::fill_placeholders(ui::tr(english), values));
@@ -150,7 +151,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   nlohmann::json command_rows() override;
   std::expected<void, std::string> run_command(const std::string& id) override;
   std::expected<void, std::string> set_option(const std::string& key, const std::string& value) override;
-  std::expected<bool, std::string> open_path(const std::string& path) override;
+  std::expected<bool, std::string> open_path(const std::string& path) override { return open_or_activate_path(path); }
 
   // Documents (app_documents.cpp).
   // Opens a PDF, or an image or text file converted to a new unsaved PDF, in a new tab; the
@@ -159,7 +160,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
                                              bool activate) override;
   void close_tab(std::size_t index);
   void request_close_tab(std::size_t index) override;
-  void request_close_all_tabs();
+  void close_all_tabs();
   void resolve_pending_close(ui::shell::Context* context, CloseChoice choice);
   // Changed since it was loaded or saved, or with something typed on its pages not yet committed.
   [[nodiscard]] bool tab_has_unsaved_changes(std::size_t index) const;
@@ -180,14 +181,14 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void undo_command();
   void redo_command();
   // Throws every change of the active document away, back to the bytes it was last saved as.
-  void revert_to_saved();
+  void revert_document();
 
   // Documents, file dialogs and clipboard (app_documents.cpp, document_*.cpp).
   // Opens PDF bytes; a document that needs a password parks a prompt instead and succeeds.
   std::expected<void, std::string> open(std::string name, std::optional<std::string> path, base::SharedBytes bytes,
                                         std::optional<std::string> password, bool activate);
   // The password prompt's answer: none when cancelled.
-  void submit_open_password(std::optional<std::string> password);
+  void retry_open_with_password(std::optional<std::string> password);
   // Opens bytes a flow made as a new, unsaved, active tab; the error is the reason.
   std::expected<void, std::string> open_created_document(std::string name,
                                                          std::expected<base::SharedBytes, std::string> built) override;
@@ -202,6 +203,80 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // The start-up step: reopens the session the settings remembered, leaving out the files of
   // the command line and of the recovery copies waiting to be offered.
   void restore_last_session(const std::vector<std::string>& command_line_paths);
+
+  // The operations the command table, the panels and the dialogs call; each hands its work to
+  // the area that owns the state (app_operations.cpp).
+  // Shows the tab that already holds the file at `path`, else opens it in a new one; the error
+  // is the notice the status line now shows, true while a password prompt waits for it.
+  std::expected<bool, std::string> open_or_activate_path(const std::string& path);
+  // Opens a path of the recent-files list.
+  void open_recent_path(const std::string& path) { (void)open_or_activate_path(path); }
+  // Asks where to save the active document's accessibility report and writes it there.
+  void save_accessibility_report() { a11y_.save_report(); }
+  // Files for the combine list (`combine`), else files that become one new PDF.
+  void create_or_combine_from_paths(bool combine, const std::vector<std::string>& paths);
+  // The open dialog whose images become one new PDF.
+  void pick_image_files() { create_documents_.choose_images_for_pdf(); }
+  // The open dialog whose image is added to the current page of the active document.
+  void pick_image_to_add() { content_edit_.choose_image_to_add(); }
+  // Adds a picture already read (file name and bytes) to the page the active tab shows.
+  void add_image_to_current_page(std::string name, base::SharedBytes bytes) {
+    content_edit_.add_image_to_current_page(std::move(name), std::move(bytes));
+  }
+  // Starts the optimizer's job with the reduce-file-size preset.
+  void start_optimize_preset() { optimize_.reduce_file_size(); }
+  // Offers the open dialog whose files' pages go after the target pages of the active document.
+  void insert_pages_from_file() { page_files_.insert_pages_command(); }
+  // Adds a bookmark to the active document at its current page.
+  void add_bookmark() { panels_frame_.apply_bookmark_action(bookmark_action::Add{}); }
+  // Asks the running background job to stop; it sees the request and its owner takes the
+  // progress card away. Nothing while no job runs.
+  void request_job_cancel() {
+    if (chrome_.job_progress) chrome_.job_cancel_requested = true;
+  }
+  // The modal dialog on show, if any.
+  [[nodiscard]] const std::optional<ModalDialog>& active_dialog() const { return dialogs_.open; }
+  // The close that waits for the answer to the unsaved-changes question, if any.
+  [[nodiscard]] const std::optional<PendingClose>& pending_close() const { return pending_close_; }
+  // The combine screen is the one shown while no document tab is active.
+  [[nodiscard]] bool combine_tab_active() const { return combine_.shown(); }
+  // The dialog hub's answers: Rotate Pages' OK, the optimizer's OK, "Recognize text", the comment
+  // summary's OK and the redaction search's "Mark all" (the number of marks made).
+  void apply_rotate_dialog() { document_dialogs_.rotate_pages_from_dialog(); }
+  void start_optimize_from_dialog() { optimize_.start_from_dialog(); }
+  void start_page_recognition() { ocr_.start_page_run(); }
+  void summarize_comments() { comments_.summarize(); }
+  std::uint64_t mark_search_results_for_redaction() { return redaction_.mark_search(); }
+  // The images read for the create-from-images dialog wait there; nothing without images.
+  void open_create_images_dialog(std::vector<ImageFile> files) {
+    create_documents_.offer_images_for_pdf(std::move(files));
+  }
+  // A file picked to replace pages of the active document with, kept for the Replace Pages dialog.
+  void prepare_replace_pages(std::string name, base::SharedBytes bytes) {
+    page_files_.replace_pages_from_file(std::move(name), std::move(bytes));
+  }
+  // Text recognition over files: the folder for their searchable copies is asked for, then the
+  // run starts over them.
+  void choose_searchable_folder(std::vector<PickedFile> files) { ocr_.choose_folder(std::move(files)); }
+  void start_file_recognition(std::vector<PickedFile> files, engine::OcrOptions options, std::filesystem::path folder) {
+    ocr_.start_file_run(std::move(files), std::move(options), std::move(folder));
+  }
+  // Once a frame: the optimizer's and text recognition's jobs report progress and hand over
+  // their results once they end.
+  void poll_optimize() { optimize_.poll(); }
+  void poll_text_recognition() { ocr_.poll(); }
+  // The recovery offer's "Discard": the copies of every document it listed are removed.
+  void discard_recovered_documents() { home_.discard_recovered(); }
+  // Compares two open documents' texts and shows the differences on the new one.
+  void compare_with(std::uint64_t old_id, std::uint64_t new_id) { compare_.compare_with(old_id, new_id); }
+  // Adds to the active document the form fields its page content suggests, and says how many.
+  void run_field_detection() { links_forms_.detect_form_fields(); }
+  // The engine error's own text becomes the status notice.
+  void show_engine_error(const engine::EngineError& error) { workspace_.show_error(error.describe()); }
+  // The open dialog for a comment or form data file, imported into the active document.
+  void import_data_file() { form_data_.import_form_data(); }
+  // The save dialog for the active document's comments and/or field values.
+  void export_data_file(bool comments, bool fields) { form_data_.export_form_data(comments, fields); }
 
  private:
   void deliver_picker_answers();
@@ -238,13 +313,15 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
  private:
   // Carries out a command that passed the gate; false when this build has no action for it.
   bool run_action(const engine::CommandSpec& command);
+  // The commands the table hands to the application's own operations; false for other ids.
+  bool run_operation_command(std::string_view id);
   // The commands of documents, history and pages; false when the id is not one of them.
   bool run_document_command(const engine::CommandSpec& command);
   void refuse(const engine::CommandSpec& command);
   void insert_blank_page();
   [[nodiscard]] std::optional<std::size_t> first_unsaved_tab() const;
   // Drops this run's recovery copies when no tab has unsaved changes.
-  void remove_recovery_copies_if_clean();
+  void clear_recovery_copies();
   void continue_close(PendingClose request, ui::shell::Context* context);
   // The request's document was saved: its tab closes and the close goes on.
   void close_after_save(PendingClose request, ui::shell::Context* context);
@@ -254,7 +331,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // The pages take pointer gestures of their own only while no dialog, close question or
   // command palette stands over them.
   [[nodiscard]] bool takes_canvas_input() const noexcept {
-    return !dialogs_.open && !pending_close_ && !chrome_.palette_open;
+    return !active_dialog() && !pending_close() && !chrome_.palette_open;
   }
   // The title bar, workspace bar, side and tools panels around the central area, or in full
   // screen the active document's pages alone.

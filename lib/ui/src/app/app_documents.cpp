@@ -39,7 +39,7 @@ std::string display_file_name(const std::string& path) {
   return name.empty() ? path : name;
 }
 
-std::expected<bool, std::string> App::open_path(const std::string& path) {
+std::expected<bool, std::string> App::open_or_activate_path(const std::string& path) {
   // A file already open in a tab is shown there rather than opened a second time: two tabs of
   // one file would each save over the other's edits.
   if (const std::optional<std::size_t> shown = tab_for_file(tabs_, engine_, path)) {
@@ -190,7 +190,7 @@ void App::enter_mode_for_opened_document() {
   }
 }
 
-void App::submit_open_password(std::optional<std::string> password) {
+void App::retry_open_with_password(std::optional<std::string> password) {
   std::optional<PasswordPrompt> prompt = std::exchange(files_.password_prompt, std::nullopt);
   // A recovered copy's record belongs to this prompt only when the prompt is for that copy.
   std::optional<RecoveryMeta> restored = home_.take_restored_copy();
@@ -301,7 +301,7 @@ void App::request_close_tab(std::size_t index) {
   }
 }
 
-void App::request_close_all_tabs() {
+void App::close_all_tabs() {
   for (std::size_t i = tabs_.size(); i-- > 0;) {
     if (!tab_has_unsaved_changes(i)) close_tab(i);
   }
@@ -482,13 +482,14 @@ void App::redo_command() {
   if (command == nullptr || !combine_.run_history(*command)) undo_or_redo(true);
 }
 
-void App::revert_to_saved() {
+void App::revert_document() {
   const auto id = workspace_.active_document();
   if (!id) return;
   if (auto reverted = engine_.revert_to_saved(*id); !reverted) {
-    workspace_.set_status(reverted.error().describe());
+    show_engine_error(reverted.error());
     return;
   }
+  if (const engine::DocumentSession* session = engine_.find(*id)) workspace_.active_tab()->sync_with_document(*session);
   workspace_.set_status(std::string(ui::tr("Reverted to the last saved version")));
 }
 

@@ -67,9 +67,9 @@ void App::draw_password_prompt() {
     settle(ui_);
   }
   if (submit) {
-    submit_open_password(std::string(prompt.password));
+    retry_open_with_password(std::string(prompt.password));
   } else if (cancel || !open) {
-    submit_open_password(std::nullopt);
+    retry_open_with_password(std::nullopt);
   }
 }
 

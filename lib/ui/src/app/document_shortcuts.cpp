@@ -67,7 +67,7 @@ void scroll_keys(DocumentTab& tab, std::uint64_t page_count) {
   for (const auto& [key, amount] : keys) {
     if (!pressed(key)) continue;
     if (!single) {
-      view.scroll_delta += amount;
+      tab.keyboard_scroll += amount;
       continue;
     }
     // The page keys already turned the page.
@@ -82,7 +82,7 @@ void scroll_keys(DocumentTab& tab, std::uint64_t page_count) {
       if (tab.current_page != before) view.scroll_request = ScrollRequest{tab.current_page, 1};
       view.page_edges.reset();
     } else {
-      view.scroll_delta += amount;
+      tab.keyboard_scroll += amount;
     }
   }
 }

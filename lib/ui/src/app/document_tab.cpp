@@ -4,9 +4,12 @@
 #include <cmath>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "page_view/page_navigation.hpp"
+#include "panels/search_hits.hpp"
+#include "quirelet/engine/engine.hpp"
 
 namespace quirelet::gui {
 
@@ -123,6 +126,48 @@ void DocumentTab::go_to_destination(const render::Destination& destination, std:
         }
       },
       destination.view);
+}
+
+// A change of the document (an edit, undo, a reload) makes every cached image stale.
+void DocumentTab::sync_with_document(const engine::DocumentSession& session) {
+  if (view.seen_revision != session.revision || view.seen_service != session.render.get()) {
+    view.invalidate_page_images();
+    view.seen_revision = session.revision;
+    view.seen_service = session.render.get();
+  }
+  const std::size_t count = session.inspection.pages.size();
+  if (count > 0 && current_page >= count) current_page = count - 1;
+}
+
+void DocumentTab::reveal_find_hit(std::uint64_t page, std::span<const render::PageInfo> pages) {
+  current_page = page;
+  float fraction = 0;
+  if (view.current_hit && *view.current_hit < view.search_hits.size()) {
+    const SearchHit& hit = view.search_hits[*view.current_hit];
+    const auto text = view.page_texts.find(hit.page);
+    if (hit.page == page && page < pages.size() && text != view.page_texts.end() && text->second &&
+        hit.start < text->second->size()) {
+      fraction = search_hit_fraction(text->second->chars[hit.start].y0, pages[page].height);
+    }
+  }
+  view.scroll_request = ScrollRequest{page, fraction};
+}
+
+void DocumentTab::start_search(SearchState search, std::span<const render::PageInfo> pages) {
+  view.search = std::move(search);
+  view.search_hits.clear();
+  view.current_hit.reset();
+  // In page order from the current page on, then from the first page: the first page searched
+  // that has a hit makes it current, so an earlier page must not come first.
+  std::vector<std::uint64_t> searched;
+  for (const auto& [page, text] : view.page_texts) searched.push_back(page);
+  std::ranges::sort(searched);
+  std::ranges::rotate(searched, std::ranges::lower_bound(searched, current_page));
+  for (const std::uint64_t page : searched) {
+    if (const auto shown = refresh_page_search_hits(view, view.search, page, current_page)) {
+      reveal_find_hit(*shown, pages);
+    }
+  }
 }
 
 bool DocumentTab::navigate_history(bool forward, std::uint64_t page_count) {

@@ -14,6 +14,10 @@
 #include "page_view/view_state.hpp"
 #include "quirelet/render/inspection.hpp"
 
+namespace quirelet::engine {
+struct DocumentSession;
+}
+
 namespace quirelet::gui {
 
 struct OrganizerTab;
@@ -46,6 +50,8 @@ struct DocumentTab {
   std::vector<std::uint64_t> back_history;
   std::vector<std::uint64_t> forward_history;
   PageViewState view;
+  // A vertical scroll the keys asked for (points) since the last frame, taken by the next one.
+  float keyboard_scroll = 0;
   BannerTabState banner;
   // The band of the zoom-area and snapshot tools, and the box of the signature-box tool, while
   // they are dragged.
@@ -55,6 +61,9 @@ struct DocumentTab {
   std::optional<AreaResult> area_result;
   std::optional<SignatureBox> signature_box;
 
+  // Follows a change of the document shown (an edit, undo, a reload): the page images drawn
+  // before it are stale, and the current page stays within the pages it has now.
+  void sync_with_document(const engine::DocumentSession& session);
   // Makes `page` (held to the last page) current, asks the next frame to bring its top into view
   // and shows its number in the page field. Leaving another page notes that page for going back
   // and forgets where going back had been.
@@ -65,6 +74,9 @@ struct DocumentTab {
   // Goes to the page of a destination and shows it as the destination's view asks: a position
   // (left, top) brought 70 points from the view's left edge at its top, a zoom, or a fit.
   void go_to_destination(const render::Destination& destination, std::span<const render::PageInfo> pages);
+  // Makes `page` current without a history entry and scrolls it so the current find hit, when
+  // it lies on that page, stands 60 points below the view's top (the page's top otherwise).
+  void reveal_find_hit(std::uint64_t page, std::span<const render::PageInfo> pages);
   // One step back (or forward) through the pages shown; false when there is nowhere to go.
   bool navigate_history(bool forward, std::uint64_t page_count);
   // The document view's keys of this frame (document_shortcuts.cpp); `grid` is the organizer of
@@ -80,6 +92,11 @@ struct DocumentTab {
   void step_zoom(bool in);
   // A quarter turn of the view, keeping the current page in view.
   void rotate_view(bool clockwise);
+  // The form field widget selected on the tab's pages, if any (a copy).
+  [[nodiscard]] std::optional<FieldWidgetRef> selected_field() const { return view.primary_field; }
+  // Searches the pages whose text the tab holds for `search` afresh, in page order; the first hit
+  // from the current page on becomes current and is shown.
+  void start_search(SearchState search, std::span<const render::PageInfo> pages);
   // Zooms and scrolls so that a screen rectangle fills the view.
   void zoom_to_rect(ViewRect area);
 };

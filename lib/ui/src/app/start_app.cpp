@@ -23,15 +23,18 @@ std::unique_ptr<ui::shell::Application> start_application(const StartRequest& re
     }
   }
   if (const auto& notice = request.portable_notice) {
-    app->set_status(ui::fill_placeholders(
+    app->set_status_text(ui::fill_placeholders(
         ui::tr("Portable mode is off: {folder} can't be written ({error}). Settings are kept in your user folder "
                "instead."),
         {{"folder", base::utf8_lossy(base::byte_view(notice->folder.native()))}, {"error", notice->error}}));
   }
   if (request.create_images) {
     // The named files become the pages of a new PDF once the create-from-images dialog is confirmed.
-    if (auto offered = app->create_documents().offer_image_files(request.paths); !offered)
-      app->set_status(offered.error());
+    if (auto files = app->create_documents().read_image_files(request.paths); !files) {
+      app->set_status_text(files.error());
+    } else {
+      app->open_create_images_dialog(std::move(*files));
+    }
   } else {
     app->restore_last_session(request.paths);
     for (const std::string& path : request.paths) {

@@ -146,7 +146,7 @@ void App::draw_job_progress(ui::shell::Context& context) {
   }
   chrome_.job_card_height = card_height;
   context.request_repaint_after(0.033);
-  if (cancel) chrome_.job_cancel_requested = true;
+  if (cancel) request_job_cancel();
 }
 
 void App::draw_status_notice(ui::shell::Context& context) {

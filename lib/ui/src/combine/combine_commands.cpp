@@ -4,6 +4,7 @@
 #include <cctype>
 #include <chrono>
 
+#include "app/app.hpp"
 #include "app/picked_files.hpp"
 #include "combine/combine_area.hpp"
 #include "combine/combine_folder.hpp"
@@ -91,8 +92,9 @@ void CombineArea::add_paths(const std::vector<std::string>& paths) {
 void CombineArea::pick_files_to_add() {
   platform::FileDialogSpec request;
   request.filters = {{"PDF", {"pdf"}}};
-  (void)app_.request_file_dialog(platform::FileDialogKind::OpenFiles, std::move(request), {},
-                                 [this](App&, std::vector<std::string> paths) { add_paths(paths); });
+  (void)app_.request_file_dialog(
+      platform::FileDialogKind::OpenFiles, std::move(request), {},
+      [](App& app, std::vector<std::string> paths) { app.create_or_combine_from_paths(true, paths); });
 }
 
 void CombineArea::pick_combine_folder(bool subfolders) {

@@ -98,7 +98,7 @@ bool App::dispatch_command(std::string_view id) {
 
 bool App::run_action(const engine::CommandSpec& command) {
   // Each area carries out its own commands; the first that knows the id acts.
-  if (run_document_command(command)) return true;
+  if (run_operation_command(command.id) || run_document_command(command)) return true;
   if (home_.run_command(command)) return true;
   // View commands.
   if (chrome_area_.run_command(command)) return true;
@@ -140,7 +140,7 @@ bool App::run_document_command(const engine::CommandSpec& command) {
   if (id == "file.close") {
     if (active_tab_) request_close_tab(*active_tab_);
   } else if (id == "file.close_all") {
-    request_close_all_tabs();
+    close_all_tabs();
   } else if (id == "file.save") {
     if (active_tab_) (void)save_tab(*active_tab_, false);
   } else if (run_file_command(id)) {

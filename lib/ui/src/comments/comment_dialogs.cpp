@@ -181,7 +181,7 @@ void CommentsPanelArea::draw_summarize_dialog(DialogOutcome& outcome, const ui::
   }
   ImGui::Dummy(ImVec2(0, 12));
   const ConfirmAnswer answer = confirm_row(kit_ui, tr("Create PDF Comment Summary"), true, width, palette);
-  if (answer.confirmed) state_.summary_confirmed = true;
+  if (answer.confirmed) outcome.summarize = true;
   if (answer.confirmed || answer.cancelled) outcome.close = true;
 }
 

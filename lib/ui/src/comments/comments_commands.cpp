@@ -104,7 +104,6 @@ void CommentsPanelArea::apply_comment_properties() {
 void CommentsPanelArea::apply_dialogs() {
   if (std::exchange(state_.properties_confirmed, false) && state_.properties) apply_comment_properties();
   if (!app_.dialog_is_open(ModalDialog::Kind::CommentProps)) state_.properties.reset();
-  if (std::exchange(state_.summary_confirmed, false)) summarize();
 }
 
 void CommentsPanelArea::summarize() {

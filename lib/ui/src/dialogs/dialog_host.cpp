@@ -215,17 +215,20 @@ void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, f
 void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
   // In this order, so that an answer that changes the document is applied before one that
   // reads it, and every edit before the dialog closes.
-  if (outcome.recovery != RecoveryChoice::Undecided) home_.settle_recovery(outcome.recovery);
+  if (outcome.recovery == RecoveryChoice::Recover) home_.recover_documents();
+  if (outcome.recovery == RecoveryChoice::Discard) discard_recovered_documents();
   if (outcome.replace_pages) page_files_.replace_pages_from_dialog();
   // A print that could not be made keeps the dialog open with its settings.
   if (outcome.print && !print_.print_from_dialog()) outcome.close = false;
-  if (outcome.revert) revert_to_saved();
-  if (outcome.optimize) optimize_.start_from_dialog();
+  if (outcome.revert) revert_document();
+  if (outcome.optimize) start_optimize_from_dialog();
   if (outcome.duplicate_field) page_files_.duplicate_field_from_dialog();
   if (outcome.extract) page_files_.extract_pages();
   if (outcome.link_properties) document_dialogs_.apply_link_properties();
-  if (outcome.rotate) document_dialogs_.rotate_pages_from_dialog();
-  if (outcome.confirmed && !redaction_.apply_confirmed(outcome.confirmed->kind)) {
+  if (outcome.rotate) apply_rotate_dialog();
+  if (outcome.confirmed && outcome.confirmed->kind == Kind::RedactSearch) {
+    redaction_.show_search_match_count(mark_search_results_for_redaction());
+  } else if (outcome.confirmed && !redaction_.apply_confirmed(outcome.confirmed->kind)) {
     document_dialogs_.apply_confirmed_cleanup(*outcome.confirmed);
   }
   if (outcome.field_props) form_data_.apply_field_properties();
@@ -256,8 +259,13 @@ void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
              !(dialogs_.open && dialogs_.open->kind == Kind::CreateImages)) {
     create_documents_.forget_waiting_images();
   }
-  if (outcome.recognize) ocr_.start_page_run();
-  if (outcome.compare) compare_.run_comparison();
+  if (outcome.recognize) start_page_recognition();
+  if (outcome.summarize) summarize_comments();
+  // The chosen older file against the active document.
+  if (const auto old = compare_.chosen_old_document(), active = workspace_.active_document();
+      outcome.compare && old && active) {
+    compare_with(*old, *active);
+  }
   if (outcome.check_accessibility) a11y_.start_check_from_options();
 }
 

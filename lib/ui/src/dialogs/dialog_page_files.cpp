@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/app.hpp"
 #include "app/picked_files.hpp"
 #include "dialogs/dialog_buttons.hpp"
 #include "dialogs/page_files_area.hpp"
@@ -47,8 +48,6 @@ bool PageFilesArea::run_command(std::string_view id) {
     app_.open_dialog(ModalDialog::of(ModalDialog::Kind::Split));
   } else if (id == "file.revert") {
     app_.open_dialog(ModalDialog::of(ModalDialog::Kind::Revert));
-  } else if (id == "page.insert") {
-    insert_pages_command();
   } else if (id == "page.replace") {
     replace_pages_command();
   } else {
@@ -298,7 +297,7 @@ void PageFilesArea::replace_pages_command() {
   // The pages are replaced in the document shown when the dialog was asked for, as it was then.
   app_.request_file_dialog(
       platform::FileDialogKind::OpenFile, std::move(request), DocumentBinding::of_active_tab(app_),
-      [this](App&, std::vector<std::string> paths) {
+      [this](App& app, std::vector<std::string> paths) {
         const std::string& path = paths.front();
         std::string name = picked_file_name(path);
         auto bytes = read_whole_file(path);
@@ -306,7 +305,7 @@ void PageFilesArea::replace_pages_command() {
           app_.set_status(fill_placeholders(tr("Couldn't read {name}: {e}"), {{"name", name}, {"e", bytes.error()}}));
           return;
         }
-        replace_pages_from_file(std::move(name), std::move(*bytes));
+        app.prepare_replace_pages(std::move(name), std::move(*bytes));
       });
 }
 

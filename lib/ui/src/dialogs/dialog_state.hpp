@@ -70,6 +70,8 @@ struct DialogOutcome {
   bool compare = false;
   // "Create" of the create-from-images dialog: the waiting images become one new PDF.
   bool create_images = false;
+  // "OK" of the comment summary's options: the summary is made.
+  bool summarize = false;
   // "Recover" or "Discard" of the offer to recover unsaved documents.
   RecoveryChoice recovery = RecoveryChoice::Undecided;
   // Set by the redaction and clean-up dialogs to their own value when confirmed.

@@ -20,7 +20,7 @@ class PageFilesArea {
  public:
   explicit PageFilesArea(AreaContext& app) : app_(app) {}
 
-  // "page.extract", "page.split", "file.revert", "page.insert" and "page.replace"; false for
+  // "page.extract", "page.split", "file.revert" and "page.replace"; false for
   // other ids.
   bool run_command(std::string_view id);
   void draw_extract_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
@@ -37,12 +37,16 @@ class PageFilesArea {
   void duplicate_field_from_dialog();
   // Asks for the files to insert at the organizer's insertion point as it stands.
   void ask_for_pages_to_insert();
+  // Forgets the organizer's insertion point and asks for the files to insert; without a document,
+  // "Open a document first".
+  void insert_pages_command();
+  // Keeps a file picked to replace pages with, its pages counted, for the Replace Pages dialog it
+  // opens; "Couldn't use {name}: {e}" when its pages can't be counted.
+  void replace_pages_from_file(std::string name, base::SharedBytes bytes);
 
  private:
   void write_extracted_files(const PendingExtraction& pending, const std::string& folder);
-  void insert_pages_command();
   void replace_pages_command();
-  void replace_pages_from_file(std::string name, base::SharedBytes bytes);
   [[nodiscard]] std::optional<std::uint64_t> active_document() const;
 
   AreaContext& app_;

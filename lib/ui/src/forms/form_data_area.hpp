@@ -46,13 +46,13 @@ class FormDataArea {
   // Asks for an image file and makes it the icon of the push button `field` of the active
   // document, as one undoable edit.
   void pick_button_icon(const std::string& field);
-
- private:
   // Writes the active document's comments and/or field values to a file the user picks.
   void export_form_data(bool include_comments, bool include_fields);
-  void export_form_data_to_file(const FormDataExportRequest& request, const std::string& path);
   // Imports a data file the user picks into the active document as one undoable edit.
   void import_form_data();
+
+ private:
+  void export_form_data_to_file(const FormDataExportRequest& request, const std::string& path);
   // The chosen files' handlers: each reads the whole file and says on the status line when it
   // can't; otherwise its edit goes through as one undoable step.
   void import_form_data_from_file(const std::string& path);

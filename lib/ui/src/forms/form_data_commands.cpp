@@ -41,17 +41,9 @@ bool FormDataArea::run_command(const engine::CommandSpec& command) {
   const std::string_view id = command.id;
   if (id == "form.field.properties") {
     const DocumentTab* tab = app_.active_tab();
-    if (tab != nullptr && tab->view.primary_field) {
-      const FieldWidgetRef field = *tab->view.primary_field;
-      (void)open_field_properties(field.full_name, field.widget);
+    if (const auto field = tab != nullptr ? tab->selected_field() : std::nullopt) {
+      (void)open_field_properties(field->full_name, field->widget);
     }
-  } else if (id == "form.export_data") {
-    export_form_data(false, true);
-  } else if (id == "comment.export") {
-    export_form_data(true, false);
-  } else if (id == "form.import_data" || id == "comment.import") {
-    // The file decides whether field values, comments or both come in.
-    import_form_data();
   } else if (id == "form.merge_data") {
     merge_data_files();
   } else {

@@ -11,7 +11,7 @@ class LinksFormsArea {
  public:
   explicit LinksFormsArea(AreaContext& app) : app_(app) {}
 
-  // "edit.links_from_urls", "edit.remove_links", "form.detect", "form.flatten" and
+  // "edit.links_from_urls", "edit.remove_links", "form.flatten" and
   // "form.tab_order.*"; false for other ids.
   bool run_command(const engine::CommandSpec& command);
   // Adds the fields the page content suggests to the active document as one step, and says how

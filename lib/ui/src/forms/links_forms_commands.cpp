@@ -28,8 +28,6 @@ bool LinksFormsArea::run_command(const engine::CommandSpec& command) {
     create_links_from_urls();
   } else if (id == "edit.remove_links") {
     (void)app_.apply_edit(engine::EditOperation::RemoveAllLinks{});
-  } else if (id == "form.detect") {
-    detect_form_fields();
   } else if (id == "form.flatten") {
     flatten_form_fields();
   } else if (const auto order = tab_order_of(id)) {

@@ -1,5 +1,6 @@
 // New documents that exist only in memory until saved: a blank page, the clipboard's picture or
 // text, and one page per chosen image; and the Open dialog, which converts images and text.
+#include "app/app.hpp"
 #include "home/create_documents_area.hpp"
 #include "quirelet/engine/new_documents.hpp"
 #include "quirelet/platform/clipboard_image.hpp"
@@ -27,8 +28,6 @@ bool CreateDocumentsArea::run_command(std::string_view id) {
     create_blank_pdf();
   } else if (id == "create.multiple") {
     pick_files_for_one_pdf();
-  } else if (id == "create.images") {
-    choose_images_for_pdf();
   } else if (id == "create.clipboard") {
     create_pdf_from_clipboard();
   } else {
@@ -92,32 +91,36 @@ void CreateDocumentsArea::choose_images_for_pdf() {
   request.filters = {
       {std::string(ui::tr("Images")), {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};
   app_.request_file_dialog(platform::FileDialogKind::OpenFiles, std::move(request), {},
-                           [this](App&, std::vector<std::string> paths) { read_chosen_images(paths); });
+                           [this](App& app, std::vector<std::string> paths) {
+                             if (auto files = read_chosen_images(paths))
+                               app.open_create_images_dialog(std::move(*files));
+                           });
 }
 
-void CreateDocumentsArea::read_chosen_images(const std::vector<std::string>& paths) {
+std::optional<std::vector<engine::ImageInput>> CreateDocumentsArea::read_chosen_images(
+    const std::vector<std::string>& paths) {
   std::vector<engine::ImageInput> files;
   for (const std::string& path : paths) {
     auto file = read_image_file(path);
     if (!file) {
       app_.set_status(
           ui::fill_placeholders(ui::tr("Couldn't read {name}: {e}"), {{"name", path}, {"e", file.error()}}));
-      return;
+      return std::nullopt;
     }
     files.push_back(std::move(*file));
   }
-  offer_images_for_pdf(std::move(files));
+  return files;
 }
 
-std::expected<void, std::string> CreateDocumentsArea::offer_image_files(const std::vector<std::string>& paths) {
+std::expected<std::vector<engine::ImageInput>, std::string> CreateDocumentsArea::read_image_files(
+    const std::vector<std::string>& paths) {
   std::vector<engine::ImageInput> files;
   for (const std::string& path : paths) {
     auto file = read_image_file(path);
     if (!file) return std::unexpected("Couldn't read " + path + ": " + file.error());
     files.push_back(std::move(*file));
   }
-  offer_images_for_pdf(std::move(files));
-  return {};
+  return files;
 }
 
 void CreateDocumentsArea::offer_images_for_pdf(std::vector<engine::ImageInput> files) {

@@ -24,13 +24,14 @@ class CreateDocumentsArea {
   // The PDF made of several files opens on the organizer of `organizer`.
   CreateDocumentsArea(AreaContext& app, OrganizerArea& organizer) : app_(app), organizer_(organizer) {}
 
-  // "file.open", "create.file", "create.blank", "create.multiple", "create.images" and
-  // "create.clipboard"; false for other ids.
+  // "file.open", "create.file", "create.blank", "create.multiple" and "create.clipboard"; false for other ids.
   bool run_command(std::string_view id);
 
   void create_blank_pdf();
-  // The --create-images start-up path: every file must be readable, else nothing is offered.
-  std::expected<void, std::string> offer_image_files(const std::vector<std::string>& paths);
+  // The images of the --create-images start-up path, read whole: every file must be readable,
+  // else nothing is offered.
+  [[nodiscard]] std::expected<std::vector<ImageFile>, std::string> read_image_files(
+      const std::vector<std::string>& paths);
 
   // The create-from-images dialog's body: how many images wait, and the resolution their pages
   // take; "Create" hands back `create_images`.
@@ -39,15 +40,21 @@ class CreateDocumentsArea {
   void create_from_waiting_images();
   // The dialog closed without creating: the images wait no longer.
   void forget_waiting_images() { pending_images_.reset(); }
+  // The open dialog whose chosen images wait for the create-from-images dialog.
+  void choose_images_for_pdf();
+  // Keeps images read for the create-from-images dialog and opens it; nothing without images.
+  void offer_images_for_pdf(std::vector<ImageFile> files);
+  // The files at `paths`, read whole, become one new PDF opened in the organizer; a file that
+  // cannot be read stops the set.
+  void create_pdf_from_paths(const std::vector<std::string>& paths);
 
  private:
   void pick_files_to_convert();
   void create_pdf_from_clipboard();
   // Makes and opens the document of one clipboard content; the error is the reason alone.
   std::expected<void, std::string> clipboard_content_to_pdf(const ClipboardContent& content);
-  void choose_images_for_pdf();
-  void read_chosen_images(const std::vector<std::string>& paths);
-  void offer_images_for_pdf(std::vector<ImageFile> files);
+  // The chosen images read whole; none when one can't be read (said on the status line).
+  [[nodiscard]] std::optional<std::vector<ImageFile>> read_chosen_images(const std::vector<std::string>& paths);
   void create_pdf_from_images(std::vector<ImageFile> files, std::optional<double> dpi);
   // One new PDF of every chosen PDF, image and text file, in order, opened in the organizer.
   void pick_files_for_one_pdf();

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app.hpp"
 #include "app/picked_files.hpp"
 #include "home/create_documents_area.hpp"
 #include "quirelet/engine/created_documents.hpp"
@@ -34,16 +35,19 @@ std::string joined(const std::vector<std::string>& names) {
 void CreateDocumentsArea::pick_files_for_one_pdf() {
   platform::FileDialogSpec request;
   request.filters = pdf_images_and_text_filters();
-  app_.request_file_dialog(platform::FileDialogKind::OpenFiles, std::move(request), {},
-                           [this](App&, std::vector<std::string> paths) {
-                             if (paths.empty()) return;
-                             auto files = read_picked_files(paths);
-                             if (!files) {
-                               app_.set_status(files.error());
-                               return;
-                             }
-                             create_pdf_from_files(std::move(*files));
-                           });
+  app_.request_file_dialog(
+      platform::FileDialogKind::OpenFiles, std::move(request), {},
+      [](App& app, std::vector<std::string> paths) { app.create_or_combine_from_paths(false, paths); });
+}
+
+void CreateDocumentsArea::create_pdf_from_paths(const std::vector<std::string>& paths) {
+  if (paths.empty()) return;
+  auto files = read_picked_files(paths);
+  if (!files) {
+    app_.set_status(files.error());
+    return;
+  }
+  create_pdf_from_files(std::move(*files));
 }
 
 void CreateDocumentsArea::create_pdf_from_files(std::vector<PickedFile> files) {

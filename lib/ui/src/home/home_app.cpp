@@ -132,12 +132,9 @@ void HomeArea::draw_screen(double now) {
 bool HomeArea::run_command(const engine::CommandSpec& command) {
   const std::string_view id = command.id;
   std::vector<ui::RecentFile>& recent = state_.settings.recent;
-  if (id == "file.open_recent" || id == "file.clear_recent") {
+  if (id == "file.clear_recent") {
     if (recent.empty()) {
       app_.set_status(std::string(ui::tr("No recent files")));
-    } else if (id == "file.open_recent") {
-      // Opening a path brings forward the tab that already shows it.
-      (void)app_.open_path(recent.front().path);
     } else {
       recent.clear();
     }

@@ -68,14 +68,13 @@ class HomeArea {
   void draw_preferences_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
     preferences_.draw(outcome, palette, width);
   }
-  // The recovery offer's answer: its documents are opened again, or their copies removed.
-  void settle_recovery(RecoveryChoice choice);
+  // The recovery offer's answers: its documents are opened again, or their copies removed.
+  void recover_documents();
+  void discard_recovered();
   [[nodiscard]] nlohmann::json report() const;
 
  private:
   void open_web_page(std::string_view address);
-  void recover_documents();
-  void discard_recovered();
   void init_recovery(const std::filesystem::path& folder);
   void autosave_recovery_copies();
 

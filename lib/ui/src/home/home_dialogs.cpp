@@ -110,9 +110,4 @@ void HomeArea::draw_recovery_dialog(DialogOutcome& outcome, const ui::Palette& p
   }
 }
 
-void HomeArea::settle_recovery(RecoveryChoice choice) {
-  if (choice == RecoveryChoice::Recover) recover_documents();
-  if (choice == RecoveryChoice::Discard) discard_recovered();
-}
-
 }  // namespace quirelet::gui

@@ -6,6 +6,7 @@
 #include <array>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "app/area_context.hpp"
@@ -21,7 +22,7 @@ class ContentEditArea {
  public:
   explicit ContentEditArea(AreaContext& app) : app_(app) {}
 
-  // "edit.edit_text", "edit.text" and "edit.image"; false when the id is not one of them.
+  // "edit.edit_text" and "edit.text"; false when the id is not one of them.
   bool run_command(const engine::CommandSpec& command);
   // The pointer on the pages for the edit and Add Text tools; false for other families.
   bool run_tool(const PageToolFrame& frame);
@@ -48,6 +49,11 @@ class ContentEditArea {
   // A paragraph is open in its editor and takes the keys.
   [[nodiscard]] bool paragraph_open() const { return state_.paragraph_edit.has_value(); }
   [[nodiscard]] nlohmann::json report() const;
+  // Asks for a picture that becomes an added image on the active tab's current page.
+  void choose_image_to_add();
+  // Adds a picture already read as a new added item on the active tab's current page, selected
+  // with the Edit image section beside it.
+  void add_image_to_current_page(std::string name, base::SharedBytes bytes);
 
  private:
   // The document's permissions let its page content be changed.
@@ -76,7 +82,6 @@ class ContentEditArea {
   // Applies the edit this area made; false when the document refused it.
   bool apply_pending_edit();
   void open_text_box(TextBoxEdit box);
-  void choose_image_to_add();
   // The Edit image section for the selected added picture; its changes are applied at once.
   void draw_edit_image_section(const ui::Palette& palette, const edit::AddedItem& item);
   // Asks for a picture file that takes the place of the added picture `ref`.

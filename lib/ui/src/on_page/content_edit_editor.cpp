@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app.hpp"
 #include "app/document_files.hpp"
 #include "dialogs/page_files_area.hpp"
 #include "on_page/added_items_logic.hpp"
@@ -100,10 +101,6 @@ bool ContentEditArea::run_command(const engine::CommandSpec& command) {
     app_.show_tools_page("edit");
     return true;
   }
-  if (command.id == "edit.image") {
-    choose_image_to_add();
-    return true;
-  }
   return false;
 }
 
@@ -130,35 +127,36 @@ void ContentEditArea::paint_overlays(const PageToolFrame& frame) {
 }
 
 void ContentEditArea::choose_image_to_add() {
-  const DocumentTab* shown = app_.active_tab();
-  // Without a tab the dialog is not bound to a document, and its answer finds no page to go on.
-  const std::uint64_t page = shown != nullptr ? shown->current_page : 0;
-  app_.request_file_dialog(
-      platform::FileDialogKind::OpenFile, picture_request("Choose an image"), DocumentBinding::of_active_tab(app_),
-      [this, page](App&, std::vector<std::string> paths) {
-        if (paths.empty()) return;
-        auto file = read_image_file(paths.front());
-        if (!file) {
-          app_.set_status(unread_picture_notice(paths.front(), file.error()));
-          return;
-        }
-        const DocumentTab* tab = app_.active_tab();
-        if (tab == nullptr) return;
-        state_.follow_document(tab->document_id);
-        const engine::DocumentSession* session = app_.engine().find(tab->document_id);
-        const std::size_t before = session != nullptr && session->document
-                                       ? page_added_items(edit::read_added_items(*session->document), page).size()
-                                       : 0;
-        if (!app_.apply_edit(engine::EditOperation::AddImage{engine::FitOnPage{}, std::move(file->name),
-                                                             base::SharedBytes(std::move(file->bytes)), page})) {
-          return;
-        }
-        // The new picture comes selected, with the Edit image section beside it.
-        if (app_.page_tool().family != ToolFamily::AddedItems)
-          app_.set_page_tool({ToolFamily::AddedItems, 0}, "edit.text");
-        app_.show_tools_page("edit");
-        state_.selected_item = std::pair{page, before};
-      });
+  // Bound to the active tab: an answer that finds another document shown adds nothing.
+  app_.request_file_dialog(platform::FileDialogKind::OpenFile, picture_request("Choose an image"),
+                           DocumentBinding::of_active_tab(app_), [this](App& app, std::vector<std::string> paths) {
+                             if (paths.empty()) return;
+                             auto file = read_image_file(paths.front());
+                             if (!file) {
+                               app_.set_status(unread_picture_notice(paths.front(), file.error()));
+                               return;
+                             }
+                             app.add_image_to_current_page(std::move(file->name),
+                                                           base::SharedBytes(std::move(file->bytes)));
+                           });
+}
+
+void ContentEditArea::add_image_to_current_page(std::string name, base::SharedBytes bytes) {
+  const DocumentTab* tab = app_.active_tab();
+  if (tab == nullptr) return;
+  const std::uint64_t page = tab->current_page;
+  state_.follow_document(tab->document_id);
+  const engine::DocumentSession* session = app_.engine().find(tab->document_id);
+  const std::size_t before = session != nullptr && session->document
+                                 ? page_added_items(edit::read_added_items(*session->document), page).size()
+                                 : 0;
+  if (!app_.apply_edit(engine::EditOperation::AddImage{engine::FitOnPage{}, std::move(name), std::move(bytes), page})) {
+    return;
+  }
+  // The new picture comes selected, with the Edit image section beside it.
+  if (app_.page_tool().family != ToolFamily::AddedItems) app_.set_page_tool({ToolFamily::AddedItems, 0}, "edit.text");
+  app_.show_tools_page("edit");
+  state_.selected_item = std::pair{page, before};
 }
 
 void ContentEditArea::commit_paragraph_edit() {

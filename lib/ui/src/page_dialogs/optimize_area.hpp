@@ -20,7 +20,7 @@ class OptimizeArea {
   // `pdfa` is the PDF/A dialog the standards command opens and the report shows.
   OptimizeArea(AreaContext& app, PdfAArea& pdfa) : app_(app), pdfa_(pdfa) {}
 
-  // "optimize.reduce", "optimize.advanced" and "standards.pdfa"; false for other ids.
+  // "optimize.advanced" and "standards.pdfa"; false for other ids.
   bool run_command(const engine::CommandSpec& command);
   // Optimizes a copy of the active document on a thread of its own and offers to save it as
   // "{name} (optimized).pdf" (`named_optimized`) or "{name} (reduced).pdf"; one job at a time.

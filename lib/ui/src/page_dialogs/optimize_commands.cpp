@@ -13,9 +13,7 @@ namespace quirelet::gui {
 
 bool OptimizeArea::run_command(const engine::CommandSpec& command) {
   const std::string_view id = command.id;
-  if (id == "optimize.reduce") {
-    reduce_file_size();
-  } else if (id == "optimize.advanced") {
+  if (id == "optimize.advanced") {
     app_.open_dialog(ModalDialog::of(ModalDialog::Kind::Optimize));
   } else if (id == "standards.pdfa") {
     pdfa_.open();

@@ -45,18 +45,6 @@ std::vector<PageExtent> page_extents(const engine::DocumentSession& session) {
   return out;
 }
 
-// A change of the document (an edit, undo, a reload) makes every cached image stale.
-void follow_document(DocumentTab& tab, const engine::DocumentSession& session) {
-  PageViewState& view = tab.view;
-  if (view.seen_revision != session.revision || view.seen_service != session.render.get()) {
-    view.invalidate_page_images();
-    view.seen_revision = session.revision;
-    view.seen_service = session.render.get();
-  }
-  const std::size_t count = session.inspection.pages.size();
-  if (count > 0 && tab.current_page >= count) tab.current_page = count - 1;
-}
-
 render::RenderRequest wish(std::uint64_t page, std::uint64_t key, float scale) {
   render::RenderRequest request;
   request.page = page;
@@ -209,7 +197,7 @@ void PageViewArea::pump_without_pages(ui::shell::Context& context) {
   DocumentTab& tab = tabs_[*active_tab_];
   const engine::DocumentSession* session = engine_.find(tab.document_id);
   if (session == nullptr) return;
-  follow_document(tab, *session);
+  tab.sync_with_document(*session);
   tab.view.wanted_requests.clear();
   tab.view.visible_pages.clear();
   pump_render_requests(context);
@@ -233,7 +221,7 @@ void PageViewArea::draw(ui::shell::Context& context, std::uint64_t frame, bool c
   engine::DocumentSession* session = engine_.find(tab.document_id);
   if (session == nullptr || session->inspection.pages.empty()) return;
   drawn_frame_ = frame;
-  follow_document(tab, *session);
+  tab.sync_with_document(*session);
   draw_banner(tab, *session);
   PageViewState& view = tab.view;
   const std::vector<PageExtent> extents = page_extents(*session);
@@ -271,7 +259,7 @@ void PageViewArea::draw(ui::shell::Context& context, std::uint64_t frame, bool c
       layout, {view.scroll_initialised, view.scroll_target, view.scroll_request, view.destination_target},
       view.viewport_size[0], view.viewport_size[1]);
   // The keys' scrolling moves on from wherever this frame stands.
-  if (const float delta = std::exchange(view.scroll_delta, 0.0F); delta != 0) {
+  if (const float delta = std::exchange(tab.keyboard_scroll, 0.0F); delta != 0) {
     const float content_max = std::max(layout.content_height - view.viewport_size[1], 0.0F);
     offsets.y = std::clamp(offsets.y.value_or(view.scroll_y) + delta, 0.0F, content_max);
   }

@@ -83,8 +83,6 @@ class PageViewArea {
   [[nodiscard]] nlohmann::json page_view_report(const DocumentTab& tab) const;
   // What the tabs and panels hold in images, textures, texts and documents, over all tabs.
   [[nodiscard]] nlohmann::json document_caches_report() const;
-  // Shows the tab's current find hit: its page becomes current and the view scrolls to it.
-  void show_search_hit(DocumentTab& tab);
   // Zooms the tab's view so that the drawn content of its current page fills the width.
   std::expected<void, std::string> fit_visible_content(std::size_t tab);
 

@@ -218,7 +218,10 @@ void PageViewArea::pump_render_requests(ui::shell::Context& context) {
     view.scheduled_requests = std::move(plan.outgoing);
     view_stats_.record_schedule(view.scheduled_requests);
   }
-  if (take_render_results(view, context, *session->render, tab.current_page, tab.document_id)) show_search_hit(tab);
+  if (take_render_results(view, context, *session->render, tab.current_page, tab.document_id) && view.current_hit &&
+      *view.current_hit < view.search_hits.size()) {
+    tab.reveal_find_hit(view.search_hits[*view.current_hit].page, session->inspection.pages);
+  }
   if (!view.scheduled_requests.empty()) context.request_repaint_after(kPollSeconds);
 }
 

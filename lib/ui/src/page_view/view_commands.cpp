@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <span>
 
 #include "app/document_options.hpp"
 #include "home/home_frames.hpp"
@@ -183,16 +184,8 @@ std::optional<std::expected<void, std::string>> PageViewArea::set_view_option(co
     open_find(bar);
     bar.find->query = value;
     (void)restart_find(*bar.find, bar.texts, tab.current_page);
-    tab.view.search = SearchState{!value.empty(), value, false, false};
-    tab.view.search_hits.clear();
-    tab.view.current_hit.reset();
-    // In page order, so that the first hit from the current page on becomes current.
-    std::vector<std::uint64_t> pages;
-    for (const auto& [page, text] : tab.view.page_texts) pages.push_back(page);
-    std::ranges::sort(pages);
-    for (std::uint64_t page : pages) {
-      if (refresh_page_search_hits(tab.view, tab.view.search, page, tab.current_page)) show_search_hit(tab);
-    }
+    tab.start_search(SearchState{!value.empty(), value, false, false},
+                     session != nullptr ? std::span(session->inspection.pages) : std::span<const render::PageInfo>());
     return std::expected<void, std::string>{};
   }
   if (key == "zoom") {
@@ -210,22 +203,6 @@ std::optional<std::expected<void, std::string>> PageViewArea::set_view_option(co
     tab.view.scroll_request = ScrollRequest{tab.current_page, 0};
   }
   return std::expected<void, std::string>{};
-}
-
-void PageViewArea::show_search_hit(DocumentTab& tab) {
-  PageViewState& view = tab.view;
-  if (!view.current_hit || *view.current_hit >= view.search_hits.size()) return;
-  const SearchHit& hit = view.search_hits[*view.current_hit];
-  tab.current_page = hit.page;
-  float fraction = 0;
-  if (const auto text = view.page_texts.find(hit.page);
-      text != view.page_texts.end() && text->second && hit.start < text->second->size()) {
-    const engine::DocumentSession* session = engine_.find(tab.document_id);
-    if (session != nullptr && hit.page < session->inspection.pages.size()) {
-      fraction = search_hit_fraction(text->second->chars[hit.start].y0, session->inspection.pages[hit.page].height);
-    }
-  }
-  view.scroll_request = ScrollRequest{hit.page, fraction};
 }
 
 nlohmann::json PageViewArea::page_view_report(const DocumentTab& tab) const {

@@ -120,8 +120,6 @@ struct PageViewState {
   std::vector<VisiblePage> visible_page_rects;
   float scroll_y = 0;
   float scroll_max_y = 0;
-  // A vertical scroll the keys asked for (points), taken by the next frame.
-  float scroll_delta = 0;
   // A list of the tab's pages scrolls by itself this frame (a page dragged near its edge).
   bool auto_scrolling = false;
   // One page at a time: the edges of the current page in the last frame, so that a line key

@@ -46,8 +46,6 @@ bool PanelsFrameArea::run_command(const engine::CommandSpec& command) {
       doc.find->in_side_panel = true;
       show(SidePanel::Search);
     }
-  } else if (id == "bookmark.add") {
-    apply_bookmark_action(bookmark_action::Add{});
   } else if (id == "form.fields") {
     show(SidePanel::Fields);
   } else if (id == "sign.panel") {

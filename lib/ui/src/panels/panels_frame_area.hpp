@@ -56,12 +56,13 @@ class PanelsFrameArea {
   bool run_command(const engine::CommandSpec& command);
   // What ui.state tells about the panels.
   [[nodiscard]] nlohmann::json state() const;
+  // Carries out a request of the Bookmarks panel on the active document.
+  void apply_bookmark_action(const BookmarkAction& action);
 
  private:
   void draw_frame(ui::kit::Panels& panels, ui::shell::Context& context, const PanelsFrameInput& input);
   // The rail beside the side panels: a button per panel, then the view toolbar from its foot up.
   void side_panel_rail(ui::kit::Panels& panels, PanelFrame& frame, const PanelsFrameInput& input);
-  void apply_bookmark_action(const BookmarkAction& action);
   void run_thumbnail_page_action(const PageActionRequest& request);
   // The Attachments panel's Save and Open in a new tab.
   void act_on_attachment(const AttachmentAction& action);

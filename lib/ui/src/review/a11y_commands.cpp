@@ -65,8 +65,6 @@ bool A11yArea::run_command(const engine::CommandSpec& command) {
     } else {
       run_check();
     }
-  } else if (id == "a11y.report") {
-    save_report();
   } else if (id == "a11y.alt_text") {
     open_alt_text_dialog();
   } else {

@@ -3,7 +3,9 @@
 // areas drawn differently, shown as coloured rectangles on the new document's pages), and what the
 // results panel asks for. It owns the chosen old version and the results, and reaches the window
 // through its context and the side panels' state, where the results panel is shown.
+#include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "app/area_context.hpp"
 #include "dialogs/dialog_state.hpp"
@@ -20,8 +22,11 @@ class CompareArea {
   // "doc.compare"; false for other ids.
   bool run_command(const engine::CommandSpec& command);
   void draw_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  // Compares the chosen older document with the active one and shows the differences on it.
-  void run_comparison();
+  // The older version the Compare Files dialog chose, if any.
+  [[nodiscard]] std::optional<std::uint64_t> chosen_old_document() const { return state_.old_document; }
+  // Compares the texts (and the drawn pages) of two open documents and shows the differences on
+  // the new one; an engine error becomes the notice.
+  void compare_with(std::uint64_t old_id, std::uint64_t new_id);
   // What the results panel draws from, and where it leaves its request of the frame.
   [[nodiscard]] CompareState& panel_state() noexcept { return state_; }
   // Carries out the results panel's request of this frame, if it made one.

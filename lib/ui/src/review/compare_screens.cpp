@@ -83,11 +83,7 @@ void CompareArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palette
   if (answer.confirmed || answer.cancelled) outcome.close = true;
 }
 
-void CompareArea::run_comparison() {
-  const DocumentTab* tab = app_.active_tab();
-  if (tab == nullptr || !state_.old_document) return;
-  const std::uint64_t old_id = *state_.old_document;
-  const std::uint64_t new_id = tab->document_id;
+void CompareArea::compare_with(std::uint64_t old_id, std::uint64_t new_id) {
   auto text = engine::compare_session_texts(app_.engine(), old_id, new_id);
   if (!text) {
     app_.set_status(text.error().describe());

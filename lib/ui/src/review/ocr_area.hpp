@@ -47,14 +47,16 @@ class OcrArea {
   // Once a frame: the runs' progress in the status line, and their results once they end.
   void poll();
   [[nodiscard]] nlohmann::json report() const;
+  // Asks for the folder the searchable copies of `files` go to, then starts the batch run; while
+  // a batch runs, "Text recognition is already running" and nothing else.
+  void choose_folder(std::vector<PickedFile> files);
+  // Recognises `files` on a thread of their own, writing each searchable copy into `folder`.
+  void start_file_run(std::vector<PickedFile> files, engine::OcrOptions options, std::filesystem::path folder);
 
  private:
   // Asks the page run to stop before its next page.
   void cancel_page_run();
   void pick_files();
-  // Asks for the folder the searchable copies of `files` go to, then starts the batch run.
-  void choose_folder(std::vector<PickedFile> files);
-  void start_file_run(std::vector<PickedFile> files, engine::OcrOptions options, std::filesystem::path folder);
   void finish_page_run(const PageRecognitionRun& run, std::vector<engine::PageOcrResult> pages);
 
   AreaContext& app_;

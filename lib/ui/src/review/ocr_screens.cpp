@@ -12,6 +12,7 @@
 #include <iterator>
 #include <utility>
 
+#include "app/app.hpp"
 #include "app/document_files.hpp"
 #include "comments/comments_text.hpp"
 #include "dialogs/dialog_buttons.hpp"
@@ -207,7 +208,7 @@ void OcrArea::pick_files() {
   platform::FileDialogSpec request;
   request.filters = {{"PDF", {"pdf"}}};
   app_.request_file_dialog(
-      platform::FileDialogKind::OpenFiles, std::move(request), {}, [this](App&, std::vector<std::string> paths) {
+      platform::FileDialogKind::OpenFiles, std::move(request), {}, [this](App& app, std::vector<std::string> paths) {
         if (paths.empty()) return;
         std::vector<PickedFile> files;
         for (const std::string& path : paths) {
@@ -221,7 +222,7 @@ void OcrArea::pick_files() {
           std::string name = as_given.has_filename() ? as_given.filename().string() : "file.pdf";
           files.push_back({std::move(name), std::move(*bytes)});
         }
-        choose_folder(std::move(files));
+        app.choose_searchable_folder(std::move(files));
       });
 }
 
@@ -234,9 +235,9 @@ void OcrArea::choose_folder(std::vector<PickedFile> files) {
   platform::FileDialogSpec request;
   request.title = std::string(tr("Choose a folder for the searchable files"));
   app_.request_file_dialog(platform::FileDialogKind::ChooseFolder, std::move(request), {},
-                           [this, files = std::move(files), options](App&, std::vector<std::string> paths) mutable {
+                           [files = std::move(files), options](App& app, std::vector<std::string> paths) mutable {
                              if (paths.empty()) return;
-                             start_file_run(std::move(files), std::move(options), paths.front());
+                             app.start_file_recognition(std::move(files), std::move(options), paths.front());
                            });
 }
 

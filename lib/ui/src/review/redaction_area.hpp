@@ -29,12 +29,14 @@ class RedactionArea {
   // settings' author.
   [[nodiscard]] engine::EditOperation mark(std::uint64_t page, std::vector<annot::Quad> quads) const;
   [[nodiscard]] nlohmann::json report() const;
+  // One mark per match of the search, as one step; the number of matches marked.
+  std::uint64_t mark_search();
+  // The search dialog shows how many matches its "Mark all" marked.
+  void show_search_match_count(std::uint64_t count) { forms_.search.match_count = count; }
 
  private:
   // One mark per page of the Mark Page Range choice, as one step.
   void mark_pages_for_redaction();
-  // One mark per match of the search, as one step; the number of matches marked.
-  std::uint64_t mark_search();
   // The active tab's document; null without one.
   [[nodiscard]] const engine::DocumentSession* active_session() const;
 

@@ -45,7 +45,6 @@ bool RedactionArea::apply_confirmed(ModalDialog::Kind kind) {
   using Kind = ModalDialog::Kind;
   switch (kind) {
     case Kind::RedactPages: mark_pages_for_redaction(); return true;
-    case Kind::RedactSearch: forms_.search.match_count = mark_search(); return true;
     case Kind::RedactApply: {
       // Counted before the marks are applied and gone.
       const engine::DocumentSession* session = active_session();
