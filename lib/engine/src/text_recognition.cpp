@@ -50,10 +50,20 @@ std::expected<std::vector<PageOcrResult>, std::string> recognize_document_text(E
   return results;
 }
 
+namespace {
+
+// The edit that lays one page's recognised words onto it; none for a page without words.
+std::optional<EditOperation> ocr_result_operation(const PageOcrResult& result) {
+  if (result.words.empty()) return std::nullopt;
+  return EditOperation::RecognizeText{result.words, result.page};
+}
+
+}  // namespace
+
 std::vector<EditOperation> recognized_pages_to_edits(std::span<const PageOcrResult> results) {
   std::vector<EditOperation> edits;
   for (const PageOcrResult& result : results) {
-    if (!result.words.empty()) edits.emplace_back(EditOperation::RecognizeText{result.words, result.page});
+    if (auto operation = ocr_result_operation(result)) edits.push_back(std::move(*operation));
   }
   return edits;
 }
