@@ -48,7 +48,8 @@ std::vector<std::string> words_of(const std::string& text) {
 }
 
 // `text` reads what `render` draws: the values the form asks viewers to draw, the stale
-// appearance's value among them, the check mark, and nothing where the form asks for nothing.
+// appearance's value among them (a check box's mark is drawn, not text), and nothing where the
+// form asks for nothing.
 // pdftotext reads the same words, but for the two letters its Helvetica cannot show.
 TEST_F(FormDisplayCommands, TextReadsTheValuesTheFormAsksViewersToDraw) {
   for (const bool need : {true, false}) {
@@ -60,16 +61,15 @@ TEST_F(FormDisplayCommands, TextReadsTheValuesTheFormAsksViewersToDraw) {
       EXPECT_EQ(got.out, "\n");
       continue;
     }
-    // The ticked box reads as the check mark (U+2714) its appearance writes.
-    EXPECT_EQ(got.out, "salad \xCF\x80\xCA\xAC\nRice\nBeans\nCorn\n\xE2\x9C\x94\nSoup\n");
+    // The ticked box's mark is drawn, not written: it adds no character.
+    EXPECT_EQ(got.out, "salad \xCF\x80\xCA\xAC\nRice\nBeans\nCorn\nSoup\n");
     const auto one = run({"text", input, "--page", "1"});
     EXPECT_EQ(one.out, got.out);
     const auto peer = testing::run_program({"/usr/bin/pdftotext", input, "-"});
     if (peer.exit_code != 0) continue;
-    // The appearance poppler makes for the check box itself gives pdftotext no character.
+    // Neither do the appearances poppler makes for the check box.
     std::vector<std::string> ours = words_of(got.out);
     std::erase(ours, "\xCF\x80\xCA\xAC");
-    std::erase(ours, "\xE2\x9C\x94");
     EXPECT_EQ(words_of(peer.output), ours) << peer.output;
   }
 }

@@ -1,7 +1,7 @@
 // The text tools and the redaction search read a form's fields as viewers show them: where the
-// form asks viewers to make its appearances, the values (and the check mark) are page text, as
-// the `text` command reads them; where it asks for nothing, the widgets without appearances
-// show nothing and nothing is found.
+// form asks viewers to make its appearances, the values are page text, as the `text` command
+// reads them (a check box's mark is drawn, not written); where it asks for nothing, the widgets
+// without appearances show nothing and nothing is found.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,8 +24,7 @@ TEST(ShownFormText, TextToolsReadTheValuesTheFormAsksViewersToDraw) {
 
     const Json extracted = call(session, "text_extract", R"({"doc": )" + id + "}");
     ASSERT_TRUE(extracted.is_object()) << extracted.dump();
-    EXPECT_EQ(extracted["pages"][0]["text"],
-              need ? "salad \xCF\x80\xCA\xAC\nRice\nBeans\nCorn\n\xE2\x9C\x94\nSoup" : "");
+    EXPECT_EQ(extracted["pages"][0]["text"], need ? "salad \xCF\x80\xCA\xAC\nRice\nBeans\nCorn\nSoup" : "");
 
     const Json found = call(session, "text_find", R"({"doc": )" + id + R"(, "query": "Beans"})");
     ASSERT_TRUE(found.is_object()) << found.dump();
