@@ -374,7 +374,9 @@ void App::layout(ui::shell::Context& context) {
     content_edit_.draw();
     home_.keep_recovery_copies(context.time());
     // The questions first, in this order; an address to open waits until no close question is.
-    draw_password_prompt();
+    // A password prompt waits while a dialog is open: one modal takes the input at a time, and
+    // the dialog (the recovery offer at start-up) came first.
+    if (!dialogs_.open) draw_password_prompt();
     draw_close_prompt(context);
     if (!pending_close_) page_links_.draw_address_prompt();
     draw_dialogs();

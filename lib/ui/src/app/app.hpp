@@ -213,6 +213,9 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   static PickerCallback save_as_answer(std::uint64_t document_id);
   static PickerCallback save_then_close_answer(PendingClose then_close, std::uint64_t document_id);
   void draw_password_prompt();
+  // The recovery offer's answer. A password prompt start-up left waits behind the offer and comes
+  // back after it, after the prompt of a recovered copy when there is one.
+  void settle_recovery(RecoveryChoice choice);
   // Commands that open, create or save files; false when the id is not one of them.
   bool run_file_command(std::string_view id);
   // The options of the active tab's pages; none when `key` is not one of them.

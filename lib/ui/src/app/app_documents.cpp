@@ -194,17 +194,31 @@ void App::submit_open_password(std::optional<std::string> password) {
   std::optional<PasswordPrompt> prompt = std::exchange(files_.password_prompt, std::nullopt);
   // A recovered copy's record belongs to this prompt only when the prompt is for that copy.
   std::optional<RecoveryMeta> restored = home_.take_restored_copy();
-  if (!prompt || !password) return;
-  if (restored && (restored->name != prompt->name || prompt->path)) restored.reset();
-  const std::string name = prompt->name;
-  if (auto opened = open(prompt->name, prompt->path, prompt->bytes, std::move(password), prompt->activate); !opened) {
-    workspace_.set_status(
-        ui::fill_placeholders(ui::tr("Couldn't open {name}: {e}"), {{"name", name}, {"e", opened.error()}}));
-  } else if (files_.password_prompt) {
-    // A wrong password asks again; the record waits for the next answer.
-    home_.keep_restored_copy(std::move(restored));
-  } else if (restored) {
-    home_.adopt_recovered_document(*restored);
+  if (prompt && password) {
+    if (restored && (restored->name != prompt->name || prompt->path)) restored.reset();
+    const std::string name = prompt->name;
+    if (auto opened = open(prompt->name, prompt->path, prompt->bytes, std::move(password), prompt->activate); !opened) {
+      workspace_.set_status(
+          ui::fill_placeholders(ui::tr("Couldn't open {name}: {e}"), {{"name", name}, {"e", opened.error()}}));
+    } else if (files_.password_prompt) {
+      // A wrong password asks again; the record waits for the next answer.
+      home_.keep_restored_copy(std::move(restored));
+    } else if (restored) {
+      home_.adopt_recovered_document(*restored);
+    }
+  }
+  if (!files_.password_prompt) files_.password_prompt = std::exchange(files_.next_password_prompt, std::nullopt);
+}
+
+void App::settle_recovery(RecoveryChoice choice) {
+  // Opening the copies would take the waiting prompt away, so it is held aside meanwhile.
+  std::optional<PasswordPrompt> waiting = std::exchange(files_.password_prompt, std::nullopt);
+  home_.settle_recovery(choice);
+  if (!waiting) return;
+  if (files_.password_prompt) {
+    files_.next_password_prompt = std::move(waiting);
+  } else {
+    files_.password_prompt = std::move(waiting);
   }
 }
 

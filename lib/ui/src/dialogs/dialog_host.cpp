@@ -215,7 +215,7 @@ void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, f
 void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
   // In this order, so that an answer that changes the document is applied before one that
   // reads it, and every edit before the dialog closes.
-  if (outcome.recovery != RecoveryChoice::Undecided) home_.settle_recovery(outcome.recovery);
+  if (outcome.recovery != RecoveryChoice::Undecided) settle_recovery(outcome.recovery);
   if (outcome.replace_pages) page_files_.replace_pages_from_dialog();
   // A print that could not be made keeps the dialog open with its settings.
   if (outcome.print && !print_.print_from_dialog()) outcome.close = false;
