@@ -195,12 +195,14 @@ void App::choose_tool_by_key() {
   }
 }
 
-std::expected<void, std::string> App::start_control(const std::string& file) {
+std::expected<std::uint16_t, std::string> App::start_control(const std::string& file) {
   auto calls = std::make_shared<ui::control::ControlCalls>(shared_.handle);
   auto server = ui::control::start_control_server(calls);
   if (!server) return std::unexpected(server.error());
   control_.emplace(calls);
-  return ui::control::write_control_file(file, *server);
+  if (auto written = ui::control::write_control_file(file, *server); !written)
+    return std::unexpected(std::move(written.error()));
+  return server->port;
 }
 
 nlohmann::json App::state_report() {

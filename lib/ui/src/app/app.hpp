@@ -143,8 +143,8 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void set_status_with(std::string_view english, std::initializer_list<ui::Placeholder> values) {
     workspace_.set_status(ui::fill_placeholders(ui::tr(english), values));
   }
-  // Starts the control server and publishes its port and token in `file`.
-  [[nodiscard]] std::expected<void, std::string> start_control(const std::string& file);
+  // Starts the control server and publishes its port and token in `file`; the port it listens on.
+  [[nodiscard]] std::expected<std::uint16_t, std::string> start_control(const std::string& file);
 
   nlohmann::json state_report() override;
   nlohmann::json command_rows() override;
@@ -326,8 +326,10 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // Home screen, preferences, recent files, pinned folders and recovery (home/home_area.hpp);
   // the settings record also keeps what the chrome, the combine screen and the tabs hold.
  public:
-  // Restores the settings record and lists the recovery copies of an earlier run; once, at start.
+  // Restores the settings record and keeps the recovery folder; once, at start.
   void start_home(ui::shell::Storage* storage, std::optional<std::filesystem::path> recovery_folder);
+  // Offers back the recovery copies an earlier run left; once, at start, after `start_home`.
+  void offer_recovery() { home_.offer_recovery(); }
   void save(ui::shell::Storage& storage) override;
   void on_exit() override;
   // Runs a command of the table, or says when a catalogue-only command becomes usable
