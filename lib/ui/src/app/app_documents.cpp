@@ -167,7 +167,7 @@ void App::apply_initial_view(DocumentTab& tab, const organize::InitialView& init
       break;
   }
   using Kind = organize::InitialMagnification::Kind;
-  const ViewRect& c = tab.view.viewport_rect;
+  const ViewRect& c = tab.view.view_rect;
   const std::array<float, 2> centre{(c.x0 + c.x1) / 2, (c.y0 + c.y1) / 2};
   switch (initial.magnification.kind) {
     case Kind::Default: break;
@@ -182,8 +182,8 @@ void App::apply_initial_view(DocumentTab& tab, const organize::InitialView& init
 }
 
 void App::enter_mode_for_opened_document() {
-  const auto mode = chrome_.launch_mode.value_or(static_cast<WorkspaceMode>(home_.settings().default_mode));
-  if (chrome_.launch_mode) {
+  const auto mode = chrome_.option_workspace_mode.value_or(static_cast<WorkspaceMode>(home_.settings().default_mode));
+  if (chrome_.option_workspace_mode) {
     chrome_.workspace_mode = mode;
   } else if (mode != chrome_.workspace_mode) {
     chrome_area_.choose_workspace_mode(kWorkspaceModes[static_cast<std::size_t>(mode)]);

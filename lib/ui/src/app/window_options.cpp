@@ -119,7 +119,7 @@ std::optional<std::expected<void, std::string>> App::set_window_option(const std
   if (key == "mode") {
     const ui::WorkspaceMode mode = workspace_mode_from_name(value).value_or(ui::WorkspaceMode::All);
     chrome_area_.choose_workspace_mode(kWorkspaceModes[static_cast<std::size_t>(mode)]);
-    chrome_.launch_mode = static_cast<WorkspaceMode>(mode);
+    chrome_.option_workspace_mode = static_cast<WorkspaceMode>(mode);
     return done();
   }
   if (key == "default-mode") {

@@ -152,14 +152,15 @@ json CommentsPanelArea::report() const {
   if (state_.properties) {
     const CommentPropertiesDialog& d = *state_.properties;
     static constexpr std::string_view kTabs[] = {"Appearance", "General", "ReviewHistory"};
-    out["properties"] = {{"comment", key_json(d.key)},
-                         {"tab", kTabs[static_cast<std::size_t>(d.tab)]},
-                         {"colour", d.edited.color ? json(*d.edited.color) : json(nullptr)},
-                         {"opacity", d.edited.opacity},
-                         {"border_width", d.edited.border_width ? json(*d.edited.border_width) : json(nullptr)},
-                         {"locked", d.edited.locked},
-                         {"author", d.edited.author},
-                         {"subject", d.edited.subject}};
+    out["properties"] = {
+        {"comment", key_json(d.comment_properties_target)},
+        {"tab", kTabs[static_cast<std::size_t>(d.tab)]},
+        {"colour", d.comment_properties.color ? json(*d.comment_properties.color) : json(nullptr)},
+        {"opacity", d.comment_properties.opacity},
+        {"border_width", d.comment_properties.border_width ? json(*d.comment_properties.border_width) : json(nullptr)},
+        {"locked", d.comment_properties.locked},
+        {"author", d.comment_properties.author},
+        {"subject", d.comment_properties.subject}};
   }
   if (tab == nullptr) return out;
   const engine::DocumentSession* session = app_.engine().find(tab->document_id);

@@ -77,6 +77,9 @@ class ContentEditArea {
   bool apply_pending_edit();
   void open_text_box(TextBoxEdit box);
   void choose_image_to_add();
+  // The picture in `path` placed on `page` of the active document, selected; a file that can't be
+  // read leaves its notice.
+  void add_image_from_file(std::uint64_t page, const std::string& path);
   // The Edit image section for the selected added picture; its changes are applied at once.
   void draw_edit_image_section(const ui::Palette& palette, const edit::AddedItem& item);
   // Asks for a picture file that takes the place of the added picture `ref`.
@@ -87,7 +90,7 @@ class ContentEditArea {
   // Saves the picture's own data to a file the user names.
   void save_picture(ImageSelection target);
   void pick_replacement_picture(ImageSelection target);
-  void replace_page_image_from(ImageSelection target, const std::string& path);
+  void replace_page_image_from_file(ImageSelection target, const std::string& path);
 
   AreaContext& app_;
   ContentEditing state_;

@@ -133,32 +133,33 @@ void ContentEditArea::choose_image_to_add() {
   const DocumentTab* shown = app_.active_tab();
   // Without a tab the dialog is not bound to a document, and its answer finds no page to go on.
   const std::uint64_t page = shown != nullptr ? shown->current_page : 0;
-  app_.request_file_dialog(
-      platform::FileDialogKind::OpenFile, picture_request("Choose an image"), DocumentBinding::of_active_tab(app_),
-      [this, page](App&, std::vector<std::string> paths) {
-        if (paths.empty()) return;
-        auto file = read_image_file(paths.front());
-        if (!file) {
-          app_.set_status(unread_picture_notice(paths.front(), file.error()));
-          return;
-        }
-        const DocumentTab* tab = app_.active_tab();
-        if (tab == nullptr) return;
-        state_.follow_document(tab->document_id);
-        const engine::DocumentSession* session = app_.engine().find(tab->document_id);
-        const std::size_t before = session != nullptr && session->document
-                                       ? page_added_items(edit::read_added_items(*session->document), page).size()
-                                       : 0;
-        if (!app_.apply_edit(engine::EditOperation::AddImage{engine::FitOnPage{}, std::move(file->name),
-                                                             base::SharedBytes(std::move(file->bytes)), page})) {
-          return;
-        }
-        // The new picture comes selected, with the Edit image section beside it.
-        if (app_.page_tool().family != ToolFamily::AddedItems)
-          app_.set_page_tool({ToolFamily::AddedItems, 0}, "edit.text");
-        app_.show_tools_page("edit");
-        state_.selected_item = std::pair{page, before};
-      });
+  app_.request_file_dialog(platform::FileDialogKind::OpenFile, picture_request("Choose an image"),
+                           DocumentBinding::of_active_tab(app_), [this, page](App&, std::vector<std::string> paths) {
+                             if (!paths.empty()) add_image_from_file(page, paths.front());
+                           });
+}
+
+void ContentEditArea::add_image_from_file(std::uint64_t page, const std::string& path) {
+  auto file = read_image_file(path);
+  if (!file) {
+    app_.set_status(unread_picture_notice(path, file.error()));
+    return;
+  }
+  const DocumentTab* tab = app_.active_tab();
+  if (tab == nullptr) return;
+  state_.follow_document(tab->document_id);
+  const engine::DocumentSession* session = app_.engine().find(tab->document_id);
+  const std::size_t before = session != nullptr && session->document
+                                 ? page_added_items(edit::read_added_items(*session->document), page).size()
+                                 : 0;
+  if (!app_.apply_edit(engine::EditOperation::AddImage{engine::FitOnPage{}, std::move(file->name),
+                                                       base::SharedBytes(std::move(file->bytes)), page})) {
+    return;
+  }
+  // The new picture comes selected, with the Edit image section beside it.
+  if (app_.page_tool().family != ToolFamily::AddedItems) app_.set_page_tool({ToolFamily::AddedItems, 0}, "edit.text");
+  app_.show_tools_page("edit");
+  state_.selected_item = std::pair{page, before};
 }
 
 void ContentEditArea::commit_paragraph_edit() {
@@ -172,7 +173,7 @@ bool ContentEditArea::pointer_outside_canvas() const {
   const DocumentTab* tab = app_.active_tab();
   if (tab == nullptr || !ImGui::IsMousePosValid()) return false;
   const ImVec2 pointer = ImGui::GetIO().MousePos;
-  return !tab->view.viewport_rect.contains(pointer.x, pointer.y);
+  return !tab->view.view_rect.contains(pointer.x, pointer.y);
 }
 
 void ContentEditArea::draw_paragraph_editor() {
@@ -341,15 +342,16 @@ void ContentEditArea::save_picture(ImageSelection target) {
 }
 
 void ContentEditArea::pick_replacement_picture(ImageSelection target) {
-  if (answered_by_preset(app_.preset_path(), [&](const std::string& path) { replace_page_image_from(target, path); }))
+  if (answered_by_preset(app_.preset_path(),
+                         [&](const std::string& path) { replace_page_image_from_file(target, path); }))
     return;
   app_.request_file_dialog(platform::FileDialogKind::OpenFile, picture_request("Replace image"),
                            DocumentBinding::of_active_tab(app_), [this, target](App&, std::vector<std::string> paths) {
-                             if (!paths.empty()) replace_page_image_from(target, paths.front());
+                             if (!paths.empty()) replace_page_image_from_file(target, paths.front());
                            });
 }
 
-void ContentEditArea::replace_page_image_from(ImageSelection target, const std::string& path) {
+void ContentEditArea::replace_page_image_from_file(ImageSelection target, const std::string& path) {
   auto file = read_image_file(path);
   if (!file) {
     app_.set_status(unread_picture_notice(path, file.error()));

@@ -140,11 +140,11 @@ TEST(FormPageLogic, ARefusedFillReopensItsEditorWithWhatWasTyped) {
   FormPageDocument doc;
   doc.fields = {field("name", FieldKind::Text, {widget({})}, {"Ann"}), field("ok", FieldKind::CheckBox)};
   doc.pending.push_back(EditOperation{EditOperation::FillField{"ok", forms::FieldValue::Check{true}}});
-  doc.entry = FieldEntry::for_field(doc.fields[0], 0);
-  doc.entry->text = "Anne";
-  doc.entry->had_focus = true;
+  doc.field_edit = FieldEntry::for_field(doc.fields[0], 0);
+  doc.field_edit->text = "Anne";
+  doc.field_edit->had_focus = true;
   commit_field_entry(doc);
-  EXPECT_FALSE(doc.entry);
+  EXPECT_FALSE(doc.field_edit);
   ASSERT_EQ(doc.pending.size(), 2u) << "the check box fill stays queued";
 
   std::vector<std::string> applied;
@@ -155,17 +155,17 @@ TEST(FormPageLogic, ARefusedFillReopensItsEditorWithWhatWasTyped) {
   };
   EXPECT_FALSE(apply_pending_form_edits(doc, refuse_text));
   EXPECT_EQ(applied, (std::vector<std::string>{"ok", "name"}));
-  ASSERT_TRUE(doc.entry);
-  EXPECT_EQ(doc.entry->text, "Anne");
-  EXPECT_TRUE(doc.entry->focus_request);
-  EXPECT_FALSE(doc.entry->had_focus);
+  ASSERT_TRUE(doc.field_edit);
+  EXPECT_EQ(doc.field_edit->text, "Anne");
+  EXPECT_TRUE(doc.field_edit->focus_request);
+  EXPECT_FALSE(doc.field_edit->had_focus);
 
   // Accepted, it is gone for good; an unchanged value queues nothing.
   commit_field_entry(doc);
   EXPECT_TRUE(apply_pending_form_edits(doc, [](const EditOperation&) { return true; }));
-  EXPECT_FALSE(doc.entry);
+  EXPECT_FALSE(doc.field_edit);
   EXPECT_FALSE(doc.last_committed);
-  doc.entry = FieldEntry::for_field(doc.fields[0], 0);
+  doc.field_edit = FieldEntry::for_field(doc.fields[0], 0);
   commit_field_entry(doc);
   EXPECT_TRUE(doc.pending.empty());
   EXPECT_FALSE(doc.last_committed);
