@@ -152,7 +152,7 @@ void CommentsPanelArea::draw_properties_dialog(DialogOutcome& outcome, const ui:
   (void)ui::kit::check_box(kit_ui, tr("Locked"), dialog.comment_properties.locked);
   ImGui::Dummy(ImVec2(0, 8));
   const ConfirmAnswer answer = confirm_row(kit_ui, tr("OK"), true, width, palette);
-  if (answer.confirmed) state_.properties_confirmed = true;
+  if (answer.confirmed) outcome.comment_props = true;
   if (answer.confirmed || answer.cancelled) outcome.close = true;
 }
 
@@ -182,7 +182,7 @@ void CommentsPanelArea::draw_summarize_dialog(DialogOutcome& outcome, const ui::
   }
   ImGui::Dummy(ImVec2(0, 12));
   const ConfirmAnswer answer = confirm_row(kit_ui, tr("Create PDF Comment Summary"), true, width, palette);
-  if (answer.confirmed) state_.summary_confirmed = true;
+  if (answer.confirmed) outcome.summarize = true;
   if (answer.confirmed || answer.cancelled) outcome.close = true;
 }
 

@@ -91,20 +91,18 @@ void CommentsPanelArea::open_comment_properties(CommentKey key) {
   const auto read = annot::read_comment_properties(*session->document, key.page, key.index);
   if (!read) return;
   state_.properties = CommentPropertiesDialog{*read, *read, key, CommentPropertiesTab::Appearance};
-  state_.properties_confirmed = false;
   app_.open_dialog(ModalDialog::of(ModalDialog::Kind::CommentProps));
 }
 
 void CommentsPanelArea::apply_comment_properties() {
+  if (!state_.properties) return;
   const CommentPropertiesDialog dialog = std::move(*state_.properties);
   state_.properties.reset();
   if (auto edit = comment_property_edits(dialog)) (void)app_.apply_edit(*edit);
 }
 
 void CommentsPanelArea::apply_dialogs() {
-  if (std::exchange(state_.properties_confirmed, false) && state_.properties) apply_comment_properties();
   if (!app_.dialog_is_open(ModalDialog::Kind::CommentProps)) state_.properties.reset();
-  if (std::exchange(state_.summary_confirmed, false)) summarize();
 }
 
 void CommentsPanelArea::summarize() {
