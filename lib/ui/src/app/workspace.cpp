@@ -149,11 +149,10 @@ bool Workspace::apply_edit(const engine::EditOperation& operation) {
   const auto id = active_document();
   if (!id) return false;
   if (auto applied = engine::apply_session_edit(state_.engine, *id, operation); !applied) {
-    // The engine's refusals are English sentences, translated on purpose so that no English shows
-    // in a translated window; one the catalogue does not know shows as it stands.
-    set_status(ui::fill_placeholders(ui::tr("{label} failed: {e}"),
-                                     {{"label", history_label(engine::edit_operation_label(operation))},
-                                      {"e", ui::tr(applied.error().describe())}}));
+    // Only the frame of the notice is translated; the engine's reason stands as the engine gave it.
+    set_status(ui::fill_placeholders(
+        ui::tr("{label} failed: {e}"),
+        {{"label", history_label(engine::edit_operation_label(operation))}, {"e", applied.error().describe()}}));
     return false;
   }
   follow_applied_edit(operation);
