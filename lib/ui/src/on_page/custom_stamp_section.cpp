@@ -176,7 +176,8 @@ void ScriptsArea::draw_create_stamp_dialog(DialogOutcome& outcome, const ui::Pal
       }
     }
   }
-  ImGui::Dummy(ImVec2(0, 8));
+  // The grid's rows stand 8 points apart: the toolkit's own spacing below the row is part of them.
+  ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 8 - ImGui::GetStyle().ItemSpacing.y);
   ImGui::AlignTextToFramePadding();
   ui::kit::label(app_.ui(), tr("Name:"));
   ImGui::SameLine(kLabelColumn + 10);

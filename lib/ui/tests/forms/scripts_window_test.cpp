@@ -242,6 +242,10 @@ TEST_F(ScriptsWindow, ACustomStampIsMadeFromAFilePlacedWhereClickedAndDeleted) {
   EXPECT_EQ(count("From mark.pdf"), 1u);
   EXPECT_EQ(widget("Category:", "TextInput")["value"], "My stamps");
   EXPECT_EQ(widget("Name:", "TextInput")["value"], "mark");
+  // The two rows of the grid stand 8 points apart.
+  EXPECT_NEAR(
+      widget("Name:", "TextInput")["rect"][1].get<double>() - widget("Category:", "TextInput")["rect"][3].get<double>(),
+      8, 1);
   EXPECT_EQ(count("Categories"), 0u) << "no drop-down without stamps";
   type_into("Name:", "  ");
   EXPECT_EQ(widget("OK")["enabled"], false);
