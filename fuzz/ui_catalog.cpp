@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (translations.size() != forms) __builtin_trap();
   }
   for (const auto& [source, translation] : load.catalog.plain) {
-    if (source.empty() || translation.empty() || placeholder_names(source) != placeholder_names(translation)) {
+    if (source.empty() || translation.empty() || catalog_placeholders(source) != catalog_placeholders(translation)) {
       __builtin_trap();
     }
     (void)fill_placeholders(translation, {{"n", "1"}, {"name", "x"}});

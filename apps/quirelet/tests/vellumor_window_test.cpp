@@ -129,6 +129,22 @@ TEST_F(VellumorWindow, EachRunLogsIntoItsOwnFileAndKeepsTwoOlderOnes) {
   EXPECT_TRUE((*storage)["toolkit.ini"].is_string());
 }
 
+// The log says where the control channel listens and which file holds its details; the file
+// was written through a copy of its own form, and none is left beside it.
+TEST_F(VellumorWindow, TheControlChannelIsLoggedWithItsPortAndItsFile) {
+  const auto result = run(QUIRELET_GUI_PATH, {}, {{"inspect"}});
+  EXPECT_EQ(result.exit_code, 0) << result.standard_error;
+  auto control = ui::testing::read_json(out("control.json"));
+  ASSERT_TRUE(control.has_value());
+  const std::string record =
+      "INFO  [main] Vellumor: UI control channel on 127.0.0.1:" + std::to_string((*control)["port"].get<int>()) +
+      " (connection details in " + out("control.json").string() + ")";
+  EXPECT_NE(result.standard_error.find(record), std::string::npos) << record << "\n" << result.standard_error;
+  for (const auto& entry : fs::directory_iterator(scratch_.path())) {
+    EXPECT_FALSE(entry.path().filename().string().ends_with(".tmp")) << entry.path();
+  }
+}
+
 TEST_F(VellumorWindow, AMarkerBesideTheProgramKeepsEverythingNextToIt) {
   const auto folder = out("portable-install");
   fs::create_directories(folder);

@@ -81,7 +81,8 @@ bool copy_still_named(int fd) {
 }
 
 void remove_abandoned_copies(const std::filesystem::path& folder, const std::filesystem::path& target) {
-  const CopyNameParts forms[] = {copy_name_parts(target, CopyName::Tool), copy_name_parts(target, CopyName::Window)};
+  const CopyNameParts forms[] = {copy_name_parts(target, CopyName::Tool), copy_name_parts(target, CopyName::Window),
+                                 copy_name_parts(target, CopyName::Control)};
   const Folder listing(folder);
   if (listing.get() == nullptr) return;
   const int fd = ::dirfd(listing.get());

@@ -255,6 +255,7 @@ std::error_code file_read_only() noexcept {
 CopyNameParts copy_name_parts(const fs::path& target, CopyName form) {
   std::string name = target.filename().string();
   if (form == CopyName::Tool) return {"." + name_prefix(name) + ".", ".quirelet-tmp"};
+  if (form == CopyName::Control) return {"." + name_prefix(name) + ".", ".tmp"};
   const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(name.data()), name.size());
   if (name.empty() || !base::is_valid_utf8(bytes)) name = "save";
   return {"." + name_prefix(name) + ".quirelet-", ".tmp"};

@@ -169,6 +169,8 @@ TEST_F(WriteFolder, TheCopyIsNamedInTheFormOfItsWriter) {
       // A name that is no UTF-8 text: the window program writes "save" in its place.
       {"\xFF\xFE.pdf", CopyName::Window, ".save.quirelet-", ".tmp"},
       {"\xFF\xFE.pdf", CopyName::Tool, ".\xFF\xFE.pdf.", ".quirelet-tmp"},
+      {"control.json", CopyName::Control, ".control.json.", ".tmp"},
+      {hundred_accents, CopyName::Control, "." + hundred_accents.substr(0, 128) + ".", ".tmp"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.target);

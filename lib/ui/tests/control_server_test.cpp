@@ -4,15 +4,20 @@
 #include "quirelet/ui/control/control_server.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <future>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "quirelet/platform/loopback_socket.hpp"
 #include "quirelet/ui/control/control_bridge.hpp"
+#include "window_harness.hpp"
 
 namespace quirelet::ui::control {
 namespace {
@@ -136,6 +141,44 @@ TEST(ControlServerTest, CallsThatReachNoWindowAreAnsweredThatTheAppHasClosed) {
   const std::string answer = read_line(stream);
   EXPECT_NE(answer.find("the app has closed"), std::string::npos) << answer;
   EXPECT_NE(answer.find("-32000"), std::string::npos) << answer;
+}
+
+// The control file a client reads to connect: one line with the members in byte order, replaced
+// in one step, and a path it cannot be written at named by the reason alone.
+TEST(ControlFile, HoldsTheConnectionDetailsOrSaysWhyItCannotBeWritten) {
+  const testing::ScratchFolder scratch;
+  const ControlServerInfo server{"0123456789abcdef0123456789abcdef", 40123};
+  const auto file = scratch.path() / "control.json";
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "a new file" : "a file already there");
+    ASSERT_TRUE(write_control_file(file, server).has_value());
+    std::ifstream in(file, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(text, "{\"pid\":" + std::to_string(::getpid()) + ",\"port\":40123,\"token\":\"" + server.token + "\"}");
+    // No temporary copy is left beside it.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.path()))
+      names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"control.json"});
+    EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  }
+  struct Case {
+    std::filesystem::path path;
+    std::string error;
+  };
+  const Case cases[] = {
+      {scratch.path() / "", "not a file name"},
+      {scratch.path() / "missing" / "control.json", "No such file or directory"},
+      {scratch.path() / "control.json" / "inner.json", "Not a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    const auto written = write_control_file(c.path, server);
+    ASSERT_FALSE(written.has_value());
+    EXPECT_EQ(written.error(), c.error);
+  }
+  EXPECT_FALSE(std::filesystem::exists(scratch.path() / "missing")) << "no folder is made for it";
 }
 
 }  // namespace

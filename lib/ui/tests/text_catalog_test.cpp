@@ -210,19 +210,19 @@ TEST(CatalogTextEscapes, ResolveThreeEscapesAndNameAnyOther) {
       {"caf\\\u00e9", std::unexpected("unknown escape \\\u00e9; use \\n, \\t or \\\\")},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(unescape_column(c.field), c.wanted) << c.field;
+    EXPECT_EQ(unescape_catalog_text(c.field), c.wanted) << c.field;
   }
   EXPECT_EQ(trailing.size(), 50U);
 }
 
 TEST(PlaceholderNames, CollectsSortedUntilAnUnclosedBrace) {
   using Names = std::vector<std::string_view>;
-  EXPECT_EQ(placeholder_names("{b} and {a} and {b}"), (Names{"a", "b", "b"}));
-  EXPECT_EQ(placeholder_names("{a} {open"), (Names{"a"}));
-  EXPECT_EQ(placeholder_names("{{x}}"), (Names{"{x"}));
-  EXPECT_EQ(placeholder_names("{a{b}"), (Names{"a{b"}));
-  EXPECT_EQ(placeholder_names("{}"), (Names{""}));
-  EXPECT_TRUE(placeholder_names("no braces }{").empty());
+  EXPECT_EQ(catalog_placeholders("{b} and {a} and {b}"), (Names{"a", "b", "b"}));
+  EXPECT_EQ(catalog_placeholders("{a} {open"), (Names{"a"}));
+  EXPECT_EQ(catalog_placeholders("{{x}}"), (Names{"{x"}));
+  EXPECT_EQ(catalog_placeholders("{a{b}"), (Names{"a{b"}));
+  EXPECT_EQ(catalog_placeholders("{}"), (Names{""}));
+  EXPECT_TRUE(catalog_placeholders("no braces }{").empty());
 }
 
 // Every catalog the program carries reads without a rejected line, and holds the texts its

@@ -195,12 +195,14 @@ void App::choose_tool_by_key() {
   }
 }
 
-std::expected<void, std::string> App::start_control(const std::string& file) {
+std::expected<std::uint16_t, std::string> App::start_control(const std::string& file) {
   auto calls = std::make_shared<ui::control::ControlCalls>(shared_.handle);
   auto server = ui::control::start_control_server(calls);
   if (!server) return std::unexpected(server.error());
   control_.emplace(calls);
-  return ui::control::write_control_file(file, *server);
+  if (auto written = ui::control::write_control_file(file, *server); !written)
+    return std::unexpected(std::move(written.error()));
+  return server->port;
 }
 
 nlohmann::json App::state_report() {
@@ -374,7 +376,9 @@ void App::layout(ui::shell::Context& context) {
     content_edit_.draw();
     home_.keep_recovery_copies(context.time());
     // The questions first, in this order; an address to open waits until no close question is.
-    draw_password_prompt();
+    // A password prompt waits while a dialog is open: one modal takes the input at a time, and
+    // the dialog (the recovery offer at start-up) came first.
+    if (!dialogs_.open) draw_password_prompt();
     draw_close_prompt(context);
     if (!pending_close_) page_links_.draw_address_prompt();
     draw_dialogs();

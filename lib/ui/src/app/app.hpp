@@ -144,8 +144,8 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void set_status_with(std::string_view english, std::initializer_list<ui::Placeholder> values) {
     workspace_.set_status(ui::fill_placeholders(ui::tr(english), values));
   }
-  // Starts the control server and publishes its port and token in `file`.
-  [[nodiscard]] std::expected<void, std::string> start_control(const std::string& file);
+  // Starts the control server and publishes its port and token in `file`; the port it listens on.
+  [[nodiscard]] std::expected<std::uint16_t, std::string> start_control(const std::string& file);
 
   nlohmann::json state_report() override;
   nlohmann::json command_rows() override;
@@ -288,6 +288,9 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   static PickerCallback save_as_answer(std::uint64_t document_id);
   static PickerCallback save_then_close_answer(PendingClose then_close, std::uint64_t document_id);
   void draw_password_prompt();
+  // The recovery offer's answer. A password prompt start-up left waits behind the offer and comes
+  // back after it, after the prompt of a recovered copy when there is one.
+  void settle_recovery(RecoveryChoice choice);
   // Commands that open, create or save files; false when the id is not one of them.
   bool run_file_command(std::string_view id);
   // The options of the active tab's pages; none when `key` is not one of them.
@@ -400,8 +403,10 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // Home screen, preferences, recent files, pinned folders and recovery (home/home_area.hpp);
   // the settings record also keeps what the chrome, the combine screen and the tabs hold.
  public:
-  // Restores the settings record and lists the recovery copies of an earlier run; once, at start.
+  // Restores the settings record and keeps the recovery folder; once, at start.
   void start_home(ui::shell::Storage* storage, std::optional<std::filesystem::path> recovery_folder);
+  // Offers back the recovery copies an earlier run left; once, at start, after `start_home`.
+  void offer_recovery() { home_.offer_recovery(); }
   void save(ui::shell::Storage& storage) override;
   void on_exit() override;
   // Runs a command of the table, or says when a catalogue-only command becomes usable

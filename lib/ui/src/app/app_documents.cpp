@@ -167,7 +167,7 @@ void App::apply_initial_view(DocumentTab& tab, const organize::InitialView& init
       break;
   }
   using Kind = organize::InitialMagnification::Kind;
-  const ViewRect& c = tab.view.viewport_rect;
+  const ViewRect& c = tab.view.view_rect;
   const std::array<float, 2> centre{(c.x0 + c.x1) / 2, (c.y0 + c.y1) / 2};
   switch (initial.magnification.kind) {
     case Kind::Default: break;
@@ -182,8 +182,8 @@ void App::apply_initial_view(DocumentTab& tab, const organize::InitialView& init
 }
 
 void App::enter_mode_for_opened_document() {
-  const auto mode = chrome_.launch_mode.value_or(static_cast<WorkspaceMode>(home_.settings().default_mode));
-  if (chrome_.launch_mode) {
+  const auto mode = chrome_.option_workspace_mode.value_or(static_cast<WorkspaceMode>(home_.settings().default_mode));
+  if (chrome_.option_workspace_mode) {
     chrome_.workspace_mode = mode;
   } else if (mode != chrome_.workspace_mode) {
     chrome_area_.choose_workspace_mode(kWorkspaceModes[static_cast<std::size_t>(mode)]);
@@ -194,17 +194,31 @@ void App::retry_open_with_password(std::optional<std::string> password) {
   std::optional<PasswordPrompt> prompt = std::exchange(files_.password_prompt, std::nullopt);
   // A recovered copy's record belongs to this prompt only when the prompt is for that copy.
   std::optional<RecoveryMeta> restored = home_.take_restored_copy();
-  if (!prompt || !password) return;
-  if (restored && (restored->name != prompt->name || prompt->path)) restored.reset();
-  const std::string name = prompt->name;
-  if (auto opened = open(prompt->name, prompt->path, prompt->bytes, std::move(password), prompt->activate); !opened) {
-    workspace_.set_status(
-        ui::fill_placeholders(ui::tr("Couldn't open {name}: {e}"), {{"name", name}, {"e", opened.error()}}));
-  } else if (files_.password_prompt) {
-    // A wrong password asks again; the record waits for the next answer.
-    home_.keep_restored_copy(std::move(restored));
-  } else if (restored) {
-    home_.adopt_recovered_document(*restored);
+  if (prompt && password) {
+    if (restored && (restored->name != prompt->name || prompt->path)) restored.reset();
+    const std::string name = prompt->name;
+    if (auto opened = open(prompt->name, prompt->path, prompt->bytes, std::move(password), prompt->activate); !opened) {
+      workspace_.set_status(
+          ui::fill_placeholders(ui::tr("Couldn't open {name}: {e}"), {{"name", name}, {"e", opened.error()}}));
+    } else if (files_.password_prompt) {
+      // A wrong password asks again; the record waits for the next answer.
+      home_.keep_restored_copy(std::move(restored));
+    } else if (restored) {
+      home_.adopt_recovered_document(*restored);
+    }
+  }
+  if (!files_.password_prompt) files_.password_prompt = std::exchange(files_.next_password_prompt, std::nullopt);
+}
+
+void App::settle_recovery(RecoveryChoice choice) {
+  // Opening the copies would take the waiting prompt away, so it is held aside meanwhile.
+  std::optional<PasswordPrompt> waiting = std::exchange(files_.password_prompt, std::nullopt);
+  home_.settle_recovery(choice);
+  if (!waiting) return;
+  if (files_.password_prompt) {
+    files_.next_password_prompt = std::move(waiting);
+  } else {
+    files_.password_prompt = std::move(waiting);
   }
 }
 

@@ -8,6 +8,8 @@
 
 #include "app/app.hpp"
 #include "app/document_options.hpp"
+#include "quirelet/base/byte_views.hpp"
+#include "quirelet/base/utf.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
@@ -19,10 +21,11 @@ constexpr std::size_t kMaxDroppedInsertions = 1000;
 constexpr double kDropPlaceWait = 1.0;
 
 // A dropped item whose path ends in no file name (a folder written with its trailing slash) is
-// still named, so its pages and any message about it say what they are.
+// still named, so its pages and any message about it say what they are. The name is shown as
+// text, so bytes that are no UTF-8 become U+FFFD; the file is still read by its own path.
 std::string dropped_file_name(const std::string& path) {
   const std::string name = std::filesystem::path(path).filename().string();
-  return name.empty() ? std::string("dropped.pdf") : name;
+  return name.empty() ? std::string("dropped.pdf") : base::utf8_lossy(base::byte_view(name));
 }
 
 }  // namespace
@@ -32,8 +35,11 @@ bool App::accepts_inserted_files() {
   const DocumentTab* tab = workspace_.active_tab();
   if (tab == nullptr || dialogs_.open) return false;
   const OrganizerTab* organizer = organizer_.find(tab->document_id);
-  const engine::CommandSpec* insert = engine::find_command("page.insert");
-  return organizer != nullptr && organizer->open && insert != nullptr && command_enabled(*insert);
+  // The engine's page-editing test: the document is loaded for editing and, when restricted, may
+  // have its pages assembled or its contents modified.
+  engine::CommandSpec page_editing;
+  page_editing.enablement.kind = engine::EnablementClass::PageEditing;
+  return organizer != nullptr && organizer->open && engine_.command_available(page_editing, tab->document_id);
 }
 
 // A drop parked on the organizer goes in at the gap the organizer drew under the pointer, or,

@@ -91,6 +91,8 @@ struct DocumentFiles {
   // Claimed from a dialog's request until its answer leaves the inbox: one dialog at a time.
   std::shared_ptr<std::atomic<bool>> picker_busy = std::make_shared<std::atomic<bool>>(false);
   std::optional<PasswordPrompt> password_prompt;
+  // A prompt that waits for the one shown to be answered: one prompt is on screen at a time.
+  std::optional<PasswordPrompt> next_password_prompt;
   // Set from outside (automation) to stand in for the picture pickers' dialog; kept until unset.
   std::optional<std::string> preset_path;
   // A window close that waited for a save dialog's answer goes on in the next update.

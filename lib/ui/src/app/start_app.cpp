@@ -20,8 +20,13 @@ std::unique_ptr<ui::shell::Application> start_application(const StartRequest& re
     // Without its channel the window still starts; the log says why.
     if (auto started = app->start_control(*request.control_file); !started) {
       base::log(base::LogLevel::Error, kTarget, "--control " + *request.control_file + ": " + started.error());
+    } else {
+      base::log(base::LogLevel::Info, kTarget,
+                "UI control channel on 127.0.0.1:" + std::to_string(*started) + " (connection details in " +
+                    *request.control_file + ")");
     }
   }
+  app->offer_recovery();
   if (const auto& notice = request.portable_notice) {
     app->set_status_text(ui::fill_placeholders(
         ui::tr("Portable mode is off: {folder} can't be written ({error}). Settings are kept in your user folder "

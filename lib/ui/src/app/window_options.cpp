@@ -119,7 +119,7 @@ std::optional<std::expected<void, std::string>> App::set_window_option(const std
   if (key == "mode") {
     const ui::WorkspaceMode mode = workspace_mode_from_name(value).value_or(ui::WorkspaceMode::All);
     chrome_area_.choose_workspace_mode(kWorkspaceModes[static_cast<std::size_t>(mode)]);
-    chrome_.launch_mode = static_cast<WorkspaceMode>(mode);
+    chrome_.option_workspace_mode = static_cast<WorkspaceMode>(mode);
     return done();
   }
   if (key == "default-mode") {
@@ -242,8 +242,10 @@ std::expected<void, std::string> App::open_dialog_word(const std::string& word) 
     dialogs_.open = ModalDialog::of(Kind::About);
     return done();
   }
-  // The dialog opens also where its command is refused (no document, a restricted one): the
-  // option sets the dialog, and the dialog itself shows what it can do then.
+  // The menu command readies the dialog's own state (a fresh password form, the page boxes and
+  // page range of the current document): opened bare, a dialog would show what an earlier use
+  // left in it. The dialog opens also where its command is refused (no document, a restricted
+  // one): the option sets the dialog, and the dialog itself shows what it can do then.
   if (!found->command.empty()) (void)run_command(std::string(found->command));
   dialogs_.open = found->dialog;
   return done();

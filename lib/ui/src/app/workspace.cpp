@@ -149,11 +149,10 @@ bool Workspace::apply_edit(const engine::EditOperation& operation) {
   const auto id = active_document();
   if (!id) return false;
   if (auto applied = engine::apply_session_edit(state_.engine, *id, operation); !applied) {
-    // The engine's refusals are English sentences, translated on purpose so that no English shows
-    // in a translated window; one the catalogue does not know shows as it stands.
-    set_status(ui::fill_placeholders(ui::tr("{label} failed: {e}"),
-                                     {{"label", history_label(engine::edit_operation_label(operation))},
-                                      {"e", ui::tr(applied.error().describe())}}));
+    // Only the frame of the notice is translated; the engine's reason stands as the engine gave it.
+    set_status(ui::fill_placeholders(
+        ui::tr("{label} failed: {e}"),
+        {{"label", history_label(engine::edit_operation_label(operation))}, {"e", applied.error().describe()}}));
     return false;
   }
   follow_applied_edit(operation);
@@ -355,7 +354,7 @@ void Workspace::follow_applied_edit(const engine::EditOperation& operation) {
     const PageTool tool = page_tool();
     const bool drawing = std::holds_alternative<annot::Drawing>(added->comment.kind) &&
                          tool.family == ToolFamily::Comment &&
-                         tool.kind == static_cast<std::uint8_t>(CommentTool::Draw);
+                         tool.kind == static_cast<std::uint8_t>(CommentToolKind::Draw);
     tab->view.selected_comment = drawing ? std::nullopt : newest_top_level_comment(*session, added->comment.page);
     const auto* markup = std::get_if<annot::TextMarkup>(&added->comment.kind);
     // A highlight made without words asks for its note at once.

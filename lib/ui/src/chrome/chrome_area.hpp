@@ -59,7 +59,7 @@ class ChromeArea {
   // The File group's body: opening, creating, saving, printing, exporting and protecting.
   void file_submenu();
   void draw_view_menu(const ui::Palette& palette);
-  void theme_menu_contents();
+  void theme_menu_entries();
   // The tools panel's list of catalogue tools, and an open tool's sections of commands; a chosen
   // command comes back to be run after the panel is drawn (tools_panel.cpp).
   void all_tools_list(const ui::Palette& palette);

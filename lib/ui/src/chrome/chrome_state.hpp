@@ -53,7 +53,7 @@ struct ChromeState {
   WorkspaceMode workspace_mode = WorkspaceMode::All;
   // The mode a start-up or control option chose: documents opened later keep the window in it
   // instead of switching to the default mode.
-  std::optional<WorkspaceMode> launch_mode;
+  std::optional<WorkspaceMode> option_workspace_mode;
   // Set by the `tools` option; nothing draws from it yet.
   bool tools_collapsed = false;
   bool tools_panel_open = true;

@@ -101,7 +101,7 @@ void ChromeArea::side_panel_menu() {
   }
 }
 
-void ChromeArea::theme_menu_contents() {
+void ChromeArea::theme_menu_entries() {
   for (const ThemeChoice& choice : kThemeChoices) {
     if (ui::kit::menu_radio_entry(app_.ui(), ui::tr(choice.label), {.selected = state_.theme == choice.preference})
             .clicked) {

@@ -250,7 +250,7 @@ void ChromeArea::title_bar_actions(const ui::Palette& palette, float row_top) {
   const ui::kit::PopupScope menu(
       app_.ui(), "theme_menu", 0,
       ImVec2(static_cast<float>(theme.rect.x1) - 180, static_cast<float>(theme.rect.y1) + 4));
-  if (menu.open()) theme_menu_contents();
+  if (menu.open()) theme_menu_entries();
 }
 
 }  // namespace quirelet::gui

@@ -107,7 +107,7 @@ void ChromeArea::draw_view_menu(const ui::Palette& palette) {
   command_group_menu("View");
   {
     const ui::kit::SubmenuScope theme(app_.ui(), ui::tr("Display theme"));
-    if (theme.open()) theme_menu_contents();
+    if (theme.open()) theme_menu_entries();
   }
   {
     const ui::kit::SubmenuScope panels(app_.ui(), ui::tr("Side panels"));

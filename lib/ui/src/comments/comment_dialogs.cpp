@@ -124,8 +124,9 @@ void CommentsPanelArea::draw_properties_dialog(DialogOutcome& outcome, const ui:
   CommentPropertiesDialog& dialog = *state_.properties;
   {
     const FontScope heading(kit_ui, ui::kSemiboldFamily, 18);
-    (void)ui::kit::label(kit_ui, ui::fill_placeholders(tr("{kind} Properties"),
-                                                       {{"kind", tr(subtype_display_name(dialog.edited.kind))}}));
+    (void)ui::kit::label(kit_ui,
+                         ui::fill_placeholders(tr("{kind} Properties"),
+                                               {{"kind", tr(subtype_display_name(dialog.comment_properties.kind))}}));
   }
   ImGui::Dummy(ImVec2(0, 6));
   static constexpr std::string_view kTabs[] = {"Appearance", "General", "Review History"};
@@ -141,17 +142,17 @@ void CommentsPanelArea::draw_properties_dialog(DialogOutcome& outcome, const ui:
   ImGui::Separator();
   ImGui::Dummy(ImVec2(0, 6));
   switch (dialog.tab) {
-    case CommentPropertiesTab::Appearance: appearance_tab(kit_ui, palette, dialog.edited); break;
-    case CommentPropertiesTab::General: general_tab(kit_ui, dialog.edited); break;
+    case CommentPropertiesTab::Appearance: appearance_tab(kit_ui, palette, dialog.comment_properties); break;
+    case CommentPropertiesTab::General: general_tab(kit_ui, dialog.comment_properties); break;
     case CommentPropertiesTab::ReviewHistory:
-      history_tab(kit_ui, palette, session->inspection.annotations, dialog.key);
+      history_tab(kit_ui, palette, session->inspection.annotations, dialog.comment_properties_target);
       break;
   }
   ImGui::Dummy(ImVec2(0, 12));
-  (void)ui::kit::check_box(kit_ui, tr("Locked"), dialog.edited.locked);
+  (void)ui::kit::check_box(kit_ui, tr("Locked"), dialog.comment_properties.locked);
   ImGui::Dummy(ImVec2(0, 8));
   const ConfirmAnswer answer = confirm_row(kit_ui, tr("OK"), true, width, palette);
-  if (answer.confirmed) state_.properties_confirmed = true;
+  if (answer.confirmed) outcome.comment_props = true;
   if (answer.confirmed || answer.cancelled) outcome.close = true;
 }
 

@@ -16,9 +16,10 @@ namespace quirelet::gui {
 enum class CommentPropertiesTab : std::uint8_t { Appearance = 0, General = 1, ReviewHistory = 2 };
 
 struct CommentPropertiesDialog {
-  annot::CommentProperties initial;
-  annot::CommentProperties edited;
-  CommentKey key;
+  // The editable copy, the values as read (kept for comparison) and the comment they belong to.
+  annot::CommentProperties comment_properties;
+  annot::CommentProperties comment_properties_unchanged;
+  CommentKey comment_properties_target;
   CommentPropertiesTab tab = CommentPropertiesTab::Appearance;
 };
 

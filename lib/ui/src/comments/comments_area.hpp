@@ -27,7 +27,10 @@ class CommentsPanelArea {
   void open_comment_properties(CommentKey key);
   // Makes a PDF summary of the active document's comments and opens it in a new tab.
   void summarize();
-  // What the two dialogs' buttons asked for, once they are drawn.
+  // OK of the properties dialog: the dialog's record is taken and what changed is applied as one
+  // undo step.
+  void apply_comment_properties();
+  // Forgets the properties dialog's record once the dialog is no longer open.
   void apply_dialogs();
   void draw_properties_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   void draw_summarize_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
@@ -40,10 +43,6 @@ class CommentsPanelArea {
   [[nodiscard]] nlohmann::json report() const;
 
  private:
-  // OK of the properties dialog: the dialog's record is taken and what changed is applied as one
-  // undo step.
-  void apply_comment_properties();
-
   AreaContext& app_;
   CommentsArea state_;
 };

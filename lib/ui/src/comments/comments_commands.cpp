@@ -91,18 +91,17 @@ void CommentsPanelArea::open_comment_properties(CommentKey key) {
   const auto read = annot::read_comment_properties(*session->document, key.page, key.index);
   if (!read) return;
   state_.properties = CommentPropertiesDialog{*read, *read, key, CommentPropertiesTab::Appearance};
-  state_.properties_confirmed = false;
   app_.open_dialog(ModalDialog::of(ModalDialog::Kind::CommentProps));
 }
 
 void CommentsPanelArea::apply_comment_properties() {
+  if (!state_.properties) return;
   const CommentPropertiesDialog dialog = std::move(*state_.properties);
   state_.properties.reset();
   if (auto edit = comment_property_edits(dialog)) (void)app_.apply_edit(*edit);
 }
 
 void CommentsPanelArea::apply_dialogs() {
-  if (std::exchange(state_.properties_confirmed, false) && state_.properties) apply_comment_properties();
   if (!app_.dialog_is_open(ModalDialog::Kind::CommentProps)) state_.properties.reset();
 }
 
@@ -151,14 +150,15 @@ json CommentsPanelArea::report() const {
   if (state_.properties) {
     const CommentPropertiesDialog& d = *state_.properties;
     static constexpr std::string_view kTabs[] = {"Appearance", "General", "ReviewHistory"};
-    out["properties"] = {{"comment", key_json(d.key)},
-                         {"tab", kTabs[static_cast<std::size_t>(d.tab)]},
-                         {"colour", d.edited.color ? json(*d.edited.color) : json(nullptr)},
-                         {"opacity", d.edited.opacity},
-                         {"border_width", d.edited.border_width ? json(*d.edited.border_width) : json(nullptr)},
-                         {"locked", d.edited.locked},
-                         {"author", d.edited.author},
-                         {"subject", d.edited.subject}};
+    out["properties"] = {
+        {"comment", key_json(d.comment_properties_target)},
+        {"tab", kTabs[static_cast<std::size_t>(d.tab)]},
+        {"colour", d.comment_properties.color ? json(*d.comment_properties.color) : json(nullptr)},
+        {"opacity", d.comment_properties.opacity},
+        {"border_width", d.comment_properties.border_width ? json(*d.comment_properties.border_width) : json(nullptr)},
+        {"locked", d.comment_properties.locked},
+        {"author", d.comment_properties.author},
+        {"subject", d.comment_properties.subject}};
   }
   if (tab == nullptr) return out;
   const engine::DocumentSession* session = app_.engine().find(tab->document_id);

@@ -45,8 +45,6 @@ struct CommentsArea {
   // The summary's order, kept for the whole run.
   CommentSortKey summary_sort = CommentSortKey::Page;
   std::optional<CommentPropertiesDialog> properties;
-  // Set by the properties dialog's confirming button; carried out after the dialogs are drawn.
-  bool properties_confirmed = false;
 
   // This frame's inputs, set before the side panel is drawn.
   bool can_edit = false;

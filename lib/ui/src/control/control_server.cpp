@@ -9,11 +9,11 @@
 
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
+#include "quirelet/platform/file_write.hpp"
 #include "quirelet/platform/loopback_socket.hpp"
 #include "quirelet/platform/secure_random.hpp"
 #include "quirelet/platform/thread.hpp"
 #include "quirelet/ui/control/control_protocol.hpp"
-#include "quirelet/ui/shell/atomic_file.hpp"
 
 namespace quirelet::ui::control {
 namespace {
@@ -144,7 +144,15 @@ std::expected<void, std::string> write_control_file(const std::filesystem::path&
   // Written by hand: the members go in the order "pid", "port", "token".
   const std::string text = "{\"pid\":" + std::to_string(::getpid()) + ",\"port\":" + std::to_string(server.port) +
                            ",\"token\":\"" + server.token + "\"}";
-  return shell::write_file_atomically(file, text, shell::kOwnerOnly);
+  if (!file.has_filename()) return std::unexpected(std::string("not a file name"));
+  // The token is a secret: the file stays the owner's.
+  auto written = platform::write_file_atomically(file, base::byte_view(text), platform::kOwnerOnly,
+                                                 platform::ExistingFile::Replace, platform::CopyName::Control);
+  if (written) return {};
+  // The caller names the control file; the text says what went wrong with it.
+  if (written.error().error == platform::temporary_names_taken())
+    return std::unexpected(std::string("no free name for the control file's temporary copy"));
+  return std::unexpected(written.error().error.message());
 }
 
 }  // namespace quirelet::ui::control

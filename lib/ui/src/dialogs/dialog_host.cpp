@@ -108,6 +108,48 @@ bool dialog_closes(const DialogOutcome& outcome, bool frame_closed) noexcept {
          (outcome.command && outcome.command->starts_with("protect."));
 }
 
+std::vector<OutcomeStep> outcome_steps(const DialogOutcome& outcome) {
+  using Step = OutcomeStep;
+  const bool exported = outcome.start_export && outcome.shown.kind == Kind::Export;
+  const std::pair<Step, bool> asked[] = {
+      {Step::Recovery, outcome.recovery != RecoveryChoice::Undecided},
+      {Step::ReplacePages, outcome.replace_pages},
+      {Step::Print, outcome.print},
+      {Step::Revert, outcome.revert},
+      {Step::Summarize, outcome.summarize},
+      {Step::Optimize, outcome.optimize},
+      {Step::DuplicateField, outcome.duplicate_field},
+      {Step::Extract, outcome.extract},
+      {Step::LinkProperties, outcome.link_properties},
+      {Step::Rotate, outcome.rotate},
+      {Step::Confirmed, outcome.confirmed.has_value()},
+      {Step::FieldProps, outcome.field_props},
+      {Step::CommentProps, outcome.comment_props},
+      {Step::Export, exported},
+      {Step::Marks, !exported && outcome.marks},
+      {Step::PageBoxes, outcome.page_boxes},
+      {Step::Protect, outcome.protect},
+      {Step::NumberPages, outcome.number_pages && outcome.number_pages_edit.has_value()},
+      {Step::Split, outcome.split.has_value()},
+      {Step::Properties, outcome.properties},
+      {Step::Close, true},
+      {Step::Command, outcome.command.has_value()},
+      {Step::OpenRevision, outcome.open_revision.has_value()},
+      {Step::AltText, outcome.alt_text},
+      {Step::CreateStamp, outcome.create_stamp},
+      {Step::CreateImages, outcome.create_images},
+      {Step::ForgetImages, !outcome.create_images && outcome.shown.kind == Kind::CreateImages},
+      {Step::Recognize, outcome.recognize},
+      {Step::Compare, outcome.compare},
+      {Step::CheckAccessibility, outcome.check_accessibility},
+  };
+  std::vector<Step> steps;
+  for (const auto& [step, wanted] : asked) {
+    if (wanted) steps.push_back(step);
+  }
+  return steps;
+}
+
 bool App::run_dialog_command(const engine::CommandSpec& command) {
   const std::string_view id = command.id;
   return page_files_.run_command(id) || page_marks_.run_command(id) || document_dialogs_.run_command(id);
@@ -213,60 +255,66 @@ void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, f
 }
 
 void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
-  // In this order, so that an answer that changes the document is applied before one that
-  // reads it, and every edit before the dialog closes.
-  if (outcome.recovery == RecoveryChoice::Recover) home_.recover_documents();
-  if (outcome.recovery == RecoveryChoice::Discard) discard_recovered_documents();
-  if (outcome.replace_pages) page_files_.replace_pages_from_dialog();
-  // A print that could not be made keeps the dialog open with its settings.
-  if (outcome.print && !print_.print_from_dialog()) outcome.close = false;
-  if (outcome.revert) revert_document();
-  if (outcome.optimize) start_optimize_from_dialog();
-  if (outcome.duplicate_field) page_files_.duplicate_field_from_dialog();
-  if (outcome.extract) page_files_.extract_pages();
-  if (outcome.link_properties) document_dialogs_.apply_link_properties();
-  if (outcome.rotate) apply_rotate_dialog();
-  if (outcome.confirmed && outcome.confirmed->kind == Kind::RedactSearch) {
-    redaction_.show_search_match_count(mark_search_results_for_redaction());
-  } else if (outcome.confirmed && !redaction_.apply_confirmed(outcome.confirmed->kind)) {
-    document_dialogs_.apply_confirmed_cleanup(*outcome.confirmed);
+  using Step = OutcomeStep;
+  for (const Step step : outcome_steps(outcome)) {
+    switch (step) {
+      case Step::Recovery: settle_recovery(outcome.recovery); break;
+      case Step::ReplacePages: page_files_.replace_pages_from_dialog(); break;
+      case Step::Print:
+        // A print that could not be made keeps the dialog open with its settings.
+        if (!print_.print_from_dialog()) outcome.close = false;
+        break;
+      case Step::Revert: revert_document(); break;
+      case Step::Summarize: summarize_comments(); break;
+      case Step::Optimize: start_optimize_from_dialog(); break;
+      case Step::DuplicateField: page_files_.duplicate_field_from_dialog(); break;
+      case Step::Extract: page_files_.extract_pages(); break;
+      case Step::LinkProperties: document_dialogs_.apply_link_properties(); break;
+      case Step::Rotate: apply_rotate_dialog(); break;
+      case Step::Confirmed:
+        if (outcome.confirmed->kind == Kind::RedactSearch) {
+          redaction_.show_search_match_count(mark_search_results_for_redaction());
+        } else if (!redaction_.apply_confirmed(outcome.confirmed->kind)) {
+          document_dialogs_.apply_confirmed_cleanup(*outcome.confirmed);
+        }
+        break;
+      case Step::FieldProps: form_data_.apply_field_properties(); break;
+      case Step::CommentProps: comments_.apply_comment_properties(); break;
+      case Step::Export: export_.start_folder_export(static_cast<ExportKind>(outcome.shown.payload)); break;
+      case Step::Marks: page_marks_.apply_dialog(); break;
+      case Step::PageBoxes: document_dialogs_.apply_page_boxes(); break;
+      case Step::Protect: document_dialogs_.apply_protection(); break;
+      case Step::NumberPages: (void)workspace_.apply_edit(*outcome.number_pages_edit); break;
+      case Step::Split: page_files_.split_document(*outcome.split); break;
+      case Step::Properties: document_dialogs_.apply_properties(); break;
+      case Step::Close:
+        if (dialog_closes(outcome, frame_closed)) {
+          if (outcome.shown.kind == Kind::Sign) signing_.forget_dialog();
+          dialogs_.open.reset();
+          document_dialogs_.forget_properties_drafts();
+        } else {
+          dialogs_.open = outcome.next;
+        }
+        break;
+      // After the close decision: a command or a revision may open a dialog of its own.
+      case Step::Command: (void)dispatch_command(*outcome.command); break;
+      case Step::OpenRevision: signing_.open_revision(*outcome.open_revision); break;
+      case Step::AltText: a11y_.save_alt_text(); break;
+      case Step::CreateStamp: scripts_.add_pending_custom_stamp(); break;
+      case Step::CreateImages: create_documents_.create_from_waiting_images(); break;
+      case Step::ForgetImages:
+        if (!(dialogs_.open && dialogs_.open->kind == Kind::CreateImages)) create_documents_.forget_waiting_images();
+        break;
+      case Step::Recognize: start_page_recognition(); break;
+      case Step::Compare:
+        // The chosen older file against the active document.
+        if (const auto old = compare_.chosen_old_document(), active = workspace_.active_document(); old && active) {
+          compare_with(*old, *active);
+        }
+        break;
+      case Step::CheckAccessibility: a11y_.start_check_from_options(); break;
+    }
   }
-  if (outcome.field_props) form_data_.apply_field_properties();
-  if (outcome.start_export && outcome.shown.kind == Kind::Export) {
-    export_.start_folder_export(static_cast<ExportKind>(outcome.shown.payload));
-  } else if (outcome.marks) {
-    page_marks_.apply_dialog();
-  }
-  if (outcome.page_boxes) document_dialogs_.apply_page_boxes();
-  if (outcome.protect) document_dialogs_.apply_protection();
-  if (outcome.number_pages && outcome.number_pages_edit) (void)workspace_.apply_edit(*outcome.number_pages_edit);
-  if (outcome.split) page_files_.split_document(*outcome.split);
-  if (outcome.properties) document_dialogs_.apply_properties();
-  if (dialog_closes(outcome, frame_closed)) {
-    if (outcome.shown.kind == Kind::Sign) signing_.forget_dialog();
-    dialogs_.open.reset();
-    document_dialogs_.forget_properties_drafts();
-  } else {
-    dialogs_.open = outcome.next;
-  }
-  // After the close decision: a command or a revision may open a dialog of its own.
-  if (outcome.command) (void)dispatch_command(*outcome.command);
-  if (outcome.open_revision) signing_.open_revision(*outcome.open_revision);
-  if (outcome.alt_text) a11y_.save_alt_text();
-  if (outcome.create_images) {
-    create_documents_.create_from_waiting_images();
-  } else if (outcome.shown.kind == Kind::CreateImages &&
-             !(dialogs_.open && dialogs_.open->kind == Kind::CreateImages)) {
-    create_documents_.forget_waiting_images();
-  }
-  if (outcome.recognize) start_page_recognition();
-  if (outcome.summarize) summarize_comments();
-  // The chosen older file against the active document.
-  if (const auto old = compare_.chosen_old_document(), active = workspace_.active_document();
-      outcome.compare && old && active) {
-    compare_with(*old, *active);
-  }
-  if (outcome.check_accessibility) a11y_.start_check_from_options();
 }
 
 }  // namespace quirelet::gui

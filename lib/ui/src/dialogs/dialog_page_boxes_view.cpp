@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "dialogs/dialog_buttons.hpp"
 #include "dialogs/document_dialogs_area.hpp"
@@ -137,15 +138,21 @@ void DocumentDialogsArea::draw_page_boxes_dialog(DialogOutcome& outcome, const u
       std::uint64_t to = ranged ? std::clamp<std::uint64_t>(form.last_page, 1, top) : top;
       bool chosen = ui::kit::radio_option(app_.ui(), tr("From"), ranged, palette).clicked;
       ImGui::SameLine();
-      chosen = ui::kit::number_field(app_.ui(), "From page", from, 1, top).changed || chosen;
+      const ui::kit::Response from_field = ui::kit::number_field(app_.ui(), "From page", from, 1, top);
       ImGui::SameLine();
       ui::kit::label(app_.ui(), tr("to"));
       ImGui::SameLine();
-      chosen = ui::kit::number_field(app_.ui(), "To page", to, 1, top).changed || chosen;
-      if (chosen) {
+      const ui::kit::Response to_field = ui::kit::number_field(app_.ui(), "To page", to, 1, top);
+      if (chosen || from_field.changed || to_field.changed) {
         form.page_box_pages = PageChoice::Range;
-        form.first_page = std::min(from, to);
-        form.last_page = std::max(from, to);
+        form.first_page = from;
+        form.last_page = to;
+      }
+      // The smaller value becomes From once neither field is being typed in: swapped under the
+      // caret, the field still in use would write its text back over the swap on the next frame.
+      if (form.page_box_pages == PageChoice::Range && !from_field.has_focus && !to_field.has_focus &&
+          form.first_page > form.last_page) {
+        std::swap(form.first_page, form.last_page);
       }
       ImGui::EndTable();
     }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "dialogs/dialog_kinds.hpp"
 #include "dialogs/page_file_rules.hpp"
@@ -70,8 +71,12 @@ struct DialogOutcome {
   bool compare = false;
   // "Create" of the create-from-images dialog: the waiting images become one new PDF.
   bool create_images = false;
-  // "OK" of the comment summary's options: the summary is made.
+  // "Create PDF Comment Summary": the summary opens as a new document.
   bool summarize = false;
+  // OK of the comment properties dialog: what changed is applied.
+  bool comment_props = false;
+  // OK of Create Custom Stamp: the pending stamp joins the list and is armed.
+  bool create_stamp = false;
   // "Recover" or "Discard" of the offer to recover unsaved documents.
   RecoveryChoice recovery = RecoveryChoice::Undecided;
   // Set by the redaction and clean-up dialogs to their own value when confirmed.
@@ -81,5 +86,46 @@ struct DialogOutcome {
 // Whether the dialog ends with this frame: asked by its body, by the frame (backdrop or Escape),
 // or by a security command that opens a dialog of its own.
 [[nodiscard]] bool dialog_closes(const DialogOutcome& outcome, bool frame_closed) noexcept;
+
+// What the hub does with a frame's outcome, one step per kind of answer, declared in the order
+// the steps run: an answer that changes the document before one that reads it, every edit before
+// the close decision, and after it what may open a dialog of its own or work on a new tab.
+enum class OutcomeStep : std::uint8_t {
+  Recovery,
+  ReplacePages,
+  Print,
+  Revert,
+  Summarize,
+  Optimize,
+  DuplicateField,
+  Extract,
+  LinkProperties,
+  Rotate,
+  Confirmed,
+  FieldProps,
+  CommentProps,
+  Export,
+  Marks,
+  PageBoxes,
+  Protect,
+  NumberPages,
+  Split,
+  Properties,
+  Close,
+  Command,
+  OpenRevision,
+  AltText,
+  CreateStamp,
+  CreateImages,
+  ForgetImages,
+  Recognize,
+  Compare,
+  CheckAccessibility,
+};
+
+// The steps `outcome` asks for, in the order they run; the close decision is always among them.
+// ForgetImages is asked for whenever the create-from-images dialog was shown and not confirmed:
+// it forgets the images only when the dialog is no longer open after the close decision.
+[[nodiscard]] std::vector<OutcomeStep> outcome_steps(const DialogOutcome& outcome);
 
 }  // namespace quirelet::gui

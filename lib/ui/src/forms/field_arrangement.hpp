@@ -12,7 +12,7 @@
 
 namespace quirelet::gui {
 
-enum class FieldArrangement : std::uint8_t {
+enum class FieldArrangeAction : std::uint8_t {
   AlignLeft = 0,
   AlignRight,
   AlignTop,
@@ -27,7 +27,7 @@ enum class FieldArrangement : std::uint8_t {
 };
 
 // "Align fields", "Distribute fields" or "Match field sizes".
-[[nodiscard]] std::string_view arrangement_label(FieldArrangement arrangement);
+[[nodiscard]] std::string_view arrangement_label(FieldArrangeAction arrangement);
 
 // The batch that moves the further widgets (and, when distributing, the reference too); none
 // when the reference is gone, no further widget exists, a distribution has fewer than three
@@ -35,6 +35,6 @@ enum class FieldArrangement : std::uint8_t {
 [[nodiscard]] std::optional<engine::EditOperation> arrange_fields(std::span<const forms::FormField> fields,
                                                                   const FieldWidgetRef& reference,
                                                                   std::span<const FieldWidgetRef> further,
-                                                                  FieldArrangement arrangement);
+                                                                  FieldArrangeAction arrangement);
 
 }  // namespace quirelet::gui

@@ -110,7 +110,7 @@ void general_grid(const TabContext& tab, std::string& name, std::string& tooltip
 
 }  // namespace
 
-void general_tab(const TabContext& tab, FieldDialogState& state, bool& submit) {
+void general_tab(const TabContext& tab, FieldPropertiesState& state, bool& submit) {
   general_grid(tab, state.name, state.tooltip, submit);
   ImGui::Dummy(ImVec2(0, 12));
   section_heading(tab, "Common Properties");
@@ -140,7 +140,7 @@ void font_size_row(const TabContext& tab, double& font_size) {
 }
 
 // Font size, and for a field with a look of its own its font and text colour.
-void text_style_grid(const TabContext& tab, FieldDialogState& state) {
+void text_style_grid(const TabContext& tab, FieldPropertiesState& state) {
   const Grid grid("field-text-style", 110, 10);
   grid.row(tab, "Font Size:");
   font_size_row(tab, state.font_size);
@@ -175,14 +175,14 @@ void borders_grid(const TabContext& tab, WidgetAppearance& look) {
 
 }  // namespace
 
-void appearance_tab(const TabContext& tab, FieldDialogState& state) {
+void appearance_tab(const TabContext& tab, FieldPropertiesState& state) {
   text_style_grid(tab, state);
   if (!state.appearance) return;
   section_heading(tab, "Borders and Colors");
   borders_grid(tab, *state.appearance);
 }
 
-void position_tab(const TabContext& tab, FieldDialogState& state) {
+void position_tab(const TabContext& tab, FieldPropertiesState& state) {
   {
     ui::kit::LabelGrid grid(tab.ui, "field-position", {.pairs = 2, .control_width = 120});
     const auto box = [&](const char* name, double& value, double low) {

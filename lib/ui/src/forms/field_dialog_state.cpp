@@ -70,15 +70,17 @@ forms::FieldAppearance field_appearance(const WidgetAppearance& look) {
 
 }  // namespace
 
-FieldDialogState FieldDialogState::from_field(const cos::CosDocument& document,
-                                              std::span<const forms::FormField> fields, const forms::FormField& field,
-                                              std::size_t widget) {
-  FieldDialogState state;
+FieldPropertiesState FieldPropertiesState::build_field_properties(const cos::CosDocument& document,
+                                                                  std::span<const forms::FormField> fields,
+                                                                  const forms::FormField& field, std::size_t widget) {
+  FieldPropertiesState state;
   state.full_name = field.name;
   const std::size_t dot = field.name.rfind('.');
   state.name = dot == std::string::npos ? field.name : field.name.substr(dot + 1);
   state.tooltip = field.tooltip.value_or("");
   for (const forms::FieldOption& option : field.options) state.options.push_back(option.display_text);
+  // The dialog shows and writes this as the field's default value: the current value, shown
+  // there, would be offered under the wrong name and stored as the default on any change.
   state.default_value = field.default_values.empty() ? std::string() : field.default_values.front();
   for (const forms::FormField& other : fields) {
     if (other.name != field.name) state.calculation_candidates.push_back(other.name);
@@ -108,14 +110,14 @@ FieldDialogState FieldDialogState::from_field(const cos::CosDocument& document,
     state.check_style = static_cast<std::uint8_t>(*style);
   }
   if (const auto look = forms::read_field_appearance(document, field)) state.appearance = dialog_appearance(*look);
-  state.snapshot = std::make_shared<const FieldDialogState>(state);
+  state.snapshot = std::make_shared<const FieldPropertiesState>(state);
   return state;
 }
 
-forms::FieldProperties FieldDialogState::diff_field_properties() const {
+forms::FieldProperties FieldPropertiesState::diff_field_properties() const {
   forms::FieldProperties change;
   if (!snapshot) return change;
-  const FieldDialogState& was = *snapshot;
+  const FieldPropertiesState& was = *snapshot;
   if (const std::string partial = trimmed(name); partial != was.name) change.name = partial;
   if (tooltip != was.tooltip) change.tooltip = tooltip;
   if (read_only != was.read_only) change.read_only = read_only;
@@ -176,7 +178,7 @@ forms::FieldProperties FieldDialogState::diff_field_properties() const {
   return change;
 }
 
-std::string FieldDialogState::name_after_change() const {
+std::string FieldPropertiesState::name_after_change() const {
   const std::size_t dot = full_name.rfind('.');
   const std::string parents = dot == std::string::npos ? std::string() : full_name.substr(0, dot + 1);
   return parents + trimmed(name);
@@ -222,7 +224,7 @@ std::string_view field_dialog_title(FieldKind kind) noexcept {
   return "Text Field Properties";
 }
 
-bool field_body_locked(const FieldDialogState& state) noexcept {
+bool field_body_locked(const FieldPropertiesState& state) noexcept {
   return state.snapshot && state.snapshot->locked && state.locked;
 }
 
@@ -259,7 +261,7 @@ void set_flag_ticked(std::uint32_t& flags, std::uint32_t bit, bool inverted, boo
   }
 }
 
-void apply_comb_rule(FieldDialogState& state) noexcept {
+void apply_comb_rule(FieldPropertiesState& state) noexcept {
   if ((state.flags & kCombFlag) == 0) return;
   state.multiline = false;
   state.limit_length = true;
@@ -267,7 +269,7 @@ void apply_comb_rule(FieldDialogState& state) noexcept {
   if (state.max_length == 0) state.max_length = 10;
 }
 
-bool add_typed_option(FieldDialogState& state) {
+bool add_typed_option(FieldPropertiesState& state) {
   std::string item = trimmed(state.new_option);
   if (item.empty()) return false;
   state.options.push_back(std::move(item));
@@ -281,7 +283,7 @@ std::size_t line_thickness_choice(double width) noexcept {
   return 2;
 }
 
-void choose_rotation(FieldDialogState& state, std::uint64_t rotation) noexcept {
+void choose_rotation(FieldPropertiesState& state, std::uint64_t rotation) noexcept {
   const bool upright_before = state.rotation % 180 == 0;
   const bool upright_after = rotation % 180 == 0;
   if (upright_before != upright_after) {
@@ -345,7 +347,7 @@ std::string_view format_sample(const forms::FieldFormat& format) noexcept {
   }
 }
 
-void choose_validation(FieldDialogState& state, bool in_range) {
+void choose_validation(FieldPropertiesState& state, bool in_range) {
   if (!in_range) {
     state.validate.reset();
   } else if (!state.validate) {
@@ -403,7 +405,7 @@ std::expected<forms::ActionKind, std::string> build_draft_action(const ActionDra
   }
 }
 
-std::optional<std::string> add_draft_action(FieldDialogState& state) {
+std::optional<std::string> add_draft_action(FieldPropertiesState& state) {
   auto action = build_draft_action(state.action_draft);
   if (!action) return action.error();
   const auto trigger = static_cast<forms::ActionTrigger>(std::min<std::uint8_t>(state.action_draft.trigger, 5));

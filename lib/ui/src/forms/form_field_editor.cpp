@@ -152,11 +152,11 @@ DatePickerAnswer date_picker_popup(ui::kit::Ui& ui, const ui::Palette& palette, 
 }  // namespace
 
 void FormPageArea::draw_field_editor(const PageToolFrame& frame, FormPageDocument& doc) {
-  if (!doc.entry || doc.preparing) return;
-  FieldEntry& entry = *doc.entry;
+  if (!doc.field_edit || doc.preparing) return;
+  FieldEntry& entry = *doc.field_edit;
   const forms::FormField* field = field_named(doc.fields, entry.name);
   if (field == nullptr) {
-    doc.entry.reset();
+    doc.field_edit.reset();
     return;
   }
   if (entry.widget >= field->widgets.size() || !field->widgets[entry.widget].page) return;
@@ -291,7 +291,7 @@ void FormPageArea::draw_field_editor(const PageToolFrame& frame, FormPageDocumen
   }
 
   if (close) {
-    doc.entry.reset();
+    doc.field_edit.reset();
     return;
   }
   if (commit || tab) {
@@ -300,7 +300,7 @@ void FormPageArea::draw_field_editor(const PageToolFrame& frame, FormPageDocumen
     if (!tab) return;
     if (const auto next = next_fillable(doc.fields, current, *tab)) {
       const forms::FormField* target = field_named(doc.fields, next->ref.full_name);
-      doc.entry = FieldEntry::for_field(*target, next->ref.widget);
+      doc.field_edit = FieldEntry::for_field(*target, next->ref.widget);
       frame.tab.view.primary_field = next->ref;
       if (frame.drawn(next->page) == nullptr) {
         frame.tab.go_to_page(next->page, frame.session.inspection.pages.size());

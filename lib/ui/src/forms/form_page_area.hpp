@@ -73,7 +73,7 @@ class FormPageArea {
   void draw_field_editor(const PageToolFrame& frame, FormPageDocument& doc);
   bool run_layout_pointer(const PageToolFrame& frame, FormPageDocument& doc, bool adding);
   void finish_layout_drag(const PageToolFrame& frame, FormPageDocument& doc, const DrawnPage& page,
-                          const LayoutDrag& drag, std::array<float, 2> end, bool adding);
+                          const FormLayoutDrag& drag, std::array<float, 2> end, bool adding);
   void add_field(const PageToolFrame& frame, FormPageDocument& doc, std::uint64_t page,
                  const std::array<double, 4>& rect);
   // Puts the value being typed at the end of the waiting edits and closes its editor.

@@ -49,14 +49,14 @@ FormPageDocument* FormPageArea::find(std::uint64_t document) {
 
 bool FormPageArea::typing(std::uint64_t document) const {
   const auto found = state_.documents.find(document);
-  return found != state_.documents.end() && found->second.entry.has_value();
+  return found != state_.documents.end() && found->second.field_edit.has_value();
 }
 
 bool FormPageArea::holds_input(std::uint64_t document) const {
   const auto found = state_.documents.find(document);
   if (found == state_.documents.end()) return false;
   const FormPageDocument& doc = found->second;
-  return !doc.pending.empty() || (doc.entry && field_value_edit(*doc.entry, doc.fields));
+  return !doc.pending.empty() || (doc.field_edit && field_value_edit(*doc.field_edit, doc.fields));
 }
 
 void FormPageArea::cancel_gestures(std::uint64_t document) {
@@ -105,7 +105,7 @@ bool FormPageArea::run_command(const engine::CommandSpec& command) {
   }
   if (id == "form.clear") {
     // What is being typed goes too.
-    doc.entry.reset();
+    doc.field_edit.reset();
     doc.pending.clear();
     app_.apply_edit(engine::EditOperation::ClearForm{});
     return true;
@@ -122,7 +122,7 @@ void FormPageArea::press_button(const PageToolFrame& frame, const PressButton& p
   const std::uint64_t count = frame.session.inspection.pages.size();
   const ButtonOutcome outcome = button_outcome(press, doc.fields, count);
   if (const auto* op = std::get_if<engine::EditOperation>(&outcome)) {
-    if (op->get_if<engine::EditOperation::ClearForm>() != nullptr) doc.entry.reset();
+    if (op->get_if<engine::EditOperation::ClearForm>() != nullptr) doc.field_edit.reset();
     doc.pending.push_back(*op);
   } else if (const auto* go = std::get_if<GoToPage>(&outcome)) {
     frame.tab.go_to_page(go->page, count);
@@ -159,14 +159,14 @@ nlohmann::json FormPageArea::report(const DocumentTab& tab) const {
   report["added"] = doc.added;
   for (const FieldWidgetRef& ref : doc.extra)
     report["extra"].push_back({{"field", ref.full_name}, {"widget", ref.widget}});
-  if (doc.entry) {
+  if (doc.field_edit) {
     // A password being typed is not reported.
-    const forms::FormField* field = field_named(doc.fields, doc.entry->name);
+    const forms::FormField* field = field_named(doc.fields, doc.field_edit->name);
     const bool secret = field != nullptr && (field->flags & 0x2000) != 0;
-    report["editing"] = {{"field", doc.entry->name},
-                         {"widget", doc.entry->widget},
-                         {"focused", doc.entry->had_focus},
-                         {"text", secret ? nlohmann::json(nullptr) : nlohmann::json(doc.entry->text)}};
+    report["editing"] = {{"field", doc.field_edit->name},
+                         {"widget", doc.field_edit->widget},
+                         {"focused", doc.field_edit->had_focus},
+                         {"text", secret ? nlohmann::json(nullptr) : nlohmann::json(doc.field_edit->text)}};
   }
   return report;
 }

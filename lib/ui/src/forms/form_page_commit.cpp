@@ -13,13 +13,13 @@ namespace {
 void reopen(FormPageDocument& doc, FieldEntry entry) {
   entry.focus_request = true;
   entry.had_focus = false;
-  doc.entry = std::move(entry);
+  doc.field_edit = std::move(entry);
 }
 
 }  // namespace
 
 void commit_field_entry(FormPageDocument& doc) {
-  std::optional<FieldEntry> typed = std::exchange(doc.entry, std::nullopt);
+  std::optional<FieldEntry> typed = std::exchange(doc.field_edit, std::nullopt);
   if (!typed) return;
   auto op = field_value_edit(*typed, doc.fields);
   if (!op) return;
@@ -33,14 +33,15 @@ bool apply_pending_form_edits(FormPageDocument& doc, const FormEditRunner& run) 
   for (const engine::EditOperation& op : pending) {
     if (run(op)) continue;
     const auto* fill = op.get_if<engine::EditOperation::FillField>();
-    if (fill != nullptr && committed && committed->name == fill->name && !doc.entry) reopen(doc, std::move(*committed));
+    if (fill != nullptr && committed && committed->name == fill->name && !doc.field_edit)
+      reopen(doc, std::move(*committed));
     return false;
   }
   return true;
 }
 
 bool commit_typed_value(FormPageDocument& doc, const FormEditRunner& run) {
-  std::optional<FieldEntry> typed = std::exchange(doc.entry, std::nullopt);
+  std::optional<FieldEntry> typed = std::exchange(doc.field_edit, std::nullopt);
   const auto op = typed ? field_value_edit(*typed, doc.fields) : std::nullopt;
   if (op) doc.pending.push_back(*op);
   if (apply_pending_form_edits(doc, run)) return true;

@@ -14,10 +14,10 @@
 
 namespace quirelet::gui {
 
-enum class LayoutDragKind : std::uint8_t { NewField = 0, Move = 1, Resize = 2 };
+enum class FormLayoutDragKind : std::uint8_t { NewField = 0, Move = 1, Resize = 2 };
 
-struct LayoutDrag {
-  LayoutDragKind kind = LayoutDragKind::NewField;
+struct FormLayoutDrag {
+  FormLayoutDragKind kind = FormLayoutDragKind::NewField;
   std::uint64_t page = 0;
   ResizeHandle handle;
   std::array<float, 2> start{};
@@ -28,13 +28,14 @@ struct FormPageDocument {
   std::uint64_t revision = 0;
   bool fields_read = false;
   std::vector<forms::FormField> fields;
-  std::optional<FieldEntry> entry;
+  // The value being typed into a field, not yet written to the document.
+  std::optional<FieldEntry> field_edit;
   // Form preparation: widgets outlined, selected, moved, resized and added.
   bool preparing = false;
   std::vector<FieldWidgetRef> extra;
   // A primary press on a page, until it is released or becomes a drag.
   std::optional<std::pair<std::uint64_t, std::array<float, 2>>> press;
-  std::optional<LayoutDrag> drag;
+  std::optional<FormLayoutDrag> drag;
   // Fields added since preparation started.
   std::uint64_t added = 0;
   // Edits in the order they were made, applied at the start of the next frame.
@@ -46,7 +47,7 @@ struct FormPageDocument {
   void set_preparing(bool on) {
     if (preparing == on) return;
     preparing = on;
-    entry.reset();
+    field_edit.reset();
     drag.reset();
     press.reset();
     if (on) {

@@ -58,10 +58,10 @@ std::array<double, 4> page_rect(const PageToolFrame& frame, const DrawnPage& pag
 }
 
 // A drag's current screen rectangle for the widget it moves or resizes.
-ViewRect dragged_rect(const LayoutDrag& drag, const ViewRect& rect, std::array<float, 2> now) {
+ViewRect dragged_rect(const FormLayoutDrag& drag, const ViewRect& rect, std::array<float, 2> now) {
   const float dx = now[0] - drag.start[0];
   const float dy = now[1] - drag.start[1];
-  return drag.kind == LayoutDragKind::Move ? moved_rect(rect, dx, dy) : resized_rect(rect, drag.handle, dx, dy);
+  return drag.kind == FormLayoutDragKind::Move ? moved_rect(rect, dx, dy) : resized_rect(rect, drag.handle, dx, dy);
 }
 
 void paint_label(ImDrawList& list, const ViewRect& r, std::string_view name, float size, bool primary) {
@@ -121,7 +121,7 @@ void FormPageArea::paint(const PageToolFrame& frame) {
       const auto& primary = frame.tab.view.primary_field;
       for (PlacedWidget& w : placed_widgets(frame, page, doc.fields, true)) {
         const bool is_primary = primary && *primary == w.ref;
-        if (is_primary && doc.drag && doc.drag->kind != LayoutDragKind::NewField && doc.drag->page == page.first) {
+        if (is_primary && doc.drag && doc.drag->kind != FormLayoutDragKind::NewField && doc.drag->page == page.first) {
           w.rect = dragged_rect(*doc.drag, w.rect, now);
         }
         const ViewRect& r = w.rect;
@@ -139,7 +139,7 @@ void FormPageArea::paint(const PageToolFrame& frame) {
           }
         }
       }
-      if (doc.drag && doc.drag->kind == LayoutDragKind::NewField && doc.drag->page == page.first) {
+      if (doc.drag && doc.drag->kind == FormLayoutDragKind::NewField && doc.drag->page == page.first) {
         const ViewRect& pr = page.second.rect;
         const ViewRect r = spanned_rect(clamped_point(doc.drag->start, pr), clamped_point(now, pr));
         list.AddRectFilled({r.x0, r.y0}, {r.x1, r.y1}, premultiplied(27, 52, 84, 89));
@@ -149,7 +149,7 @@ void FormPageArea::paint(const PageToolFrame& frame) {
     }
     for (const PlacedWidget& w : placed_widgets(frame, page, doc.fields, false)) {
       const ViewRect& r = w.rect;
-      if (doc.entry && doc.entry->name == w.ref.full_name && doc.entry->widget == w.ref.widget) {
+      if (doc.field_edit && doc.field_edit->name == w.ref.full_name && doc.field_edit->widget == w.ref.widget) {
         list.AddRect({r.x0 - 2, r.y0 - 2}, {r.x1 + 2, r.y1 + 2}, kBlue, 2, 0, 2);
         continue;
       }
@@ -222,12 +222,12 @@ void FormPageArea::act_on_fill_click(const PageToolFrame& frame, FormPageDocumen
   if (const auto* notice = std::get_if<FormNotice>(&outcome)) {
     app_.set_status(form_notice_text(*notice));
   } else if (std::holds_alternative<OpenFieldEditor>(outcome)) {
-    if (doc.entry && doc.entry->name == ref.full_name && doc.entry->widget == ref.widget) return;
+    if (doc.field_edit && doc.field_edit->name == ref.full_name && doc.field_edit->widget == ref.widget) return;
     commit_field_entry(doc);
-    doc.entry = FieldEntry::for_field(field, ref.widget);
+    doc.field_edit = FieldEntry::for_field(field, ref.widget);
     frame.tab.view.primary_field = ref;
   } else if (const auto* fill = std::get_if<engine::EditOperation::FillField>(&outcome)) {
-    doc.entry.reset();
+    doc.field_edit.reset();
     doc.pending.emplace_back(*fill);
   } else if (const auto* press = std::get_if<PressButton>(&outcome)) {
     press_button(frame, *press);
@@ -248,7 +248,7 @@ bool FormPageArea::run_layout_pointer(const PageToolFrame& frame, FormPageDocume
   PageViewState& view = frame.tab.view;
   if (doc.drag) {
     if (io.MouseDown[0]) return true;
-    const LayoutDrag drag = *doc.drag;
+    const FormLayoutDrag drag = *doc.drag;
     doc.drag.reset();
     doc.press.reset();
     if (const DrawnPage* page = frame.drawn(drag.page)) finish_layout_drag(frame, doc, *page, drag, at, adding);
@@ -260,7 +260,7 @@ bool FormPageArea::run_layout_pointer(const PageToolFrame& frame, FormPageDocume
     doc.press.reset();
     if (const DrawnPage* start = frame.drawn(pressed_page)) {
       if (adding) {
-        doc.drag = LayoutDrag{LayoutDragKind::NewField, pressed_page, {}, origin};
+        doc.drag = FormLayoutDrag{FormLayoutDragKind::NewField, pressed_page, {}, origin};
         return true;
       }
       const std::vector<PlacedWidget> widgets = placed_widgets(frame, *start, doc.fields, true);
@@ -270,13 +270,13 @@ bool FormPageArea::run_layout_pointer(const PageToolFrame& frame, FormPageDocume
               : widgets.end();
       if (primary != widgets.end()) {
         if (const auto handle = handle_at(primary->rect, origin[0], origin[1])) {
-          doc.drag = LayoutDrag{LayoutDragKind::Resize, pressed_page, *handle, origin};
+          doc.drag = FormLayoutDrag{FormLayoutDragKind::Resize, pressed_page, *handle, origin};
           return true;
         }
       }
       if (const auto hit = widget_at(widgets, origin[0], origin[1])) {
         view.primary_field = widgets[*hit].ref;
-        doc.drag = LayoutDrag{LayoutDragKind::Move, pressed_page, {}, origin};
+        doc.drag = FormLayoutDrag{FormLayoutDragKind::Move, pressed_page, {}, origin};
         return true;
       }
     }
@@ -333,8 +333,8 @@ bool FormPageArea::run_layout_pointer(const PageToolFrame& frame, FormPageDocume
 }
 
 void FormPageArea::finish_layout_drag(const PageToolFrame& frame, FormPageDocument& doc, const DrawnPage& page,
-                                      const LayoutDrag& drag, std::array<float, 2> end, bool adding) {
-  if (drag.kind == LayoutDragKind::NewField) {
+                                      const FormLayoutDrag& drag, std::array<float, 2> end, bool adding) {
+  if (drag.kind == FormLayoutDragKind::NewField) {
     if (!adding) return;
     const ViewRect& pr = page.second.rect;
     const ViewRect r = spanned_rect(drag.start, clamped_point(end, pr));

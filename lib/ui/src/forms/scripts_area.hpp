@@ -26,6 +26,8 @@ class ScriptsArea {
   void draw_console_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   void draw_document_scripts_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   void draw_create_stamp_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  // OK of Create Custom Stamp: the pending stamp joins the list and is armed at once.
+  void add_pending_custom_stamp();
 
   // A push button's JavaScript, run as its Mouse Up script; false when the engine refused it.
   bool run_button_script(std::uint64_t document, const std::string& field, const std::string& script);

@@ -88,6 +88,9 @@ void HomeArea::start(ui::shell::Storage* storage, std::optional<std::filesystem:
   ui::set_current_language(ui::language_for_setting(settings.language));
   state_.autosave_interval = autosave_interval_from_environment();
   state_.recovery_folder = std::move(recovery_folder);
+}
+
+void HomeArea::offer_recovery() {
   if (state_.recovery_folder) init_recovery(*state_.recovery_folder);
 }
 

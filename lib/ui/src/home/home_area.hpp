@@ -24,8 +24,11 @@ class HomeArea {
   HomeArea(AreaContext& app, SigningArea& signing) : app_(app), preferences_(app, state_.settings, signing) {}
 
   // Restores the settings record from `storage` (none keeps the defaults) into the area and the
-  // engine, and lists the recovery copies an earlier run left in `recovery_folder`; once, at start.
+  // engine, and keeps `recovery_folder` for this run's recovery copies; once, at start.
   void start(ui::shell::Storage* storage, std::optional<std::filesystem::path> recovery_folder);
+  // Lists the recovery copies an earlier run left in the recovery folder and offers them back;
+  // once, at start, after `start`.
+  void offer_recovery();
   // Writes the settings record, with the engine's date and script settings, into `storage`.
   void save(ui::shell::Storage& storage);
   // Every document was saved or dropped: this run's recovery copies have done their job.

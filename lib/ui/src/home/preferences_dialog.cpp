@@ -118,34 +118,23 @@ void choice_row(ui::kit::Ui& ui, std::string_view english, Value& value,
   }
 }
 
-// One selectable label per choice, in one row after the label; the stored one shows selected.
-// The mode and page-display rows stay labels: as radio buttons they grow the dialog, which
-// does not scroll, past the window's height in the longer languages (German among them).
-template <class Value, std::size_t N>
-void selectable_row(ui::kit::Ui& ui, std::string_view english, Value& value,
-                    const std::pair<std::string_view, Value> (&choices)[N]) {
-  row_label(ui, english);
-  for (std::size_t i = 0; i < N; ++i) {
-    if (i > 0) ImGui::SameLine(0, 14);
-    const auto& [label, choice] = choices[i];
-    if (ui::kit::selectable_label(ui, value == choice, tr(label)).clicked) value = choice;
-  }
-}
-
 // "Auto", then the languages by their own names; a new choice is the window's language at once.
 void interface_language_row(ui::kit::Ui& ui, std::string& language) {
   std::vector<std::string> names{text("Auto")};
-  std::size_t selected = 0;
+  std::optional<std::size_t> selected;
+  if (language == "auto") selected = 0;
   const auto languages = ui::ui_languages();
   for (std::size_t i = 0; i < languages.size(); ++i) {
     names.emplace_back(languages[i].native_name());
-    const std::string_view code = languages[i].code();
-    if (code == language) selected = i + 1;
+    if (languages[i].code() == language) selected = i + 1;
   }
+  // The closed face names the language whatever the case of the stored code; the list marks
+  // only the entry stored exactly.
+  const ui::UiLanguage* shown = ui::UiLanguage::find(language);
+  const std::string& face = shown != nullptr ? names[static_cast<std::size_t>(shown - languages.data()) + 1] : names[0];
   row_label(ui, "Interface language");
-  std::size_t picked = selected;
-  if (ui::kit::choice_box(ui, tr("Interface language"), names[selected], names, selected, picked, kChoiceWidth)
-          .changed) {
+  std::size_t picked = selected.value_or(0);
+  if (ui::kit::choice_box(ui, tr("Interface language"), face, names, selected, picked, kChoiceWidth).changed) {
     language = picked == 0 ? std::string("auto") : std::string(languages[picked - 1].code());
     ui::set_current_language(ui::language_for_setting(language));
   }
@@ -153,21 +142,21 @@ void interface_language_row(ui::kit::Ui& ui, std::string& language) {
 
 void workspace_mode_row(ui::kit::Ui& ui, ui::WorkspaceMode& mode) {
   using Mode = ui::WorkspaceMode;
-  selectable_row<Mode>(ui, "Default workspace mode", mode,
-                       {{"All tools", Mode::All},
-                        {"Read", Mode::Read},
-                        {"Edit", Mode::Edit},
-                        {"Convert", Mode::Convert},
-                        {"E-Sign", Mode::Sign}});
+  choice_row<Mode>(ui, "Default workspace mode", mode,
+                   {{"All tools", Mode::All},
+                    {"Read", Mode::Read},
+                    {"Edit", Mode::Edit},
+                    {"Convert", Mode::Convert},
+                    {"E-Sign", Mode::Sign}});
 }
 
 // "Single page" stands before "Two-page view", whose stored value is the smaller.
 void page_display_row(ui::kit::Ui& ui, ui::PageLayout& layout) {
   using Layout = ui::PageLayout;
-  selectable_row<Layout>(ui, "Default page display", layout,
-                         {{"Continuous scrolling", Layout::Continuous},
-                          {"Single page", Layout::Single},
-                          {"Two-page view", Layout::TwoUp}});
+  choice_row<Layout>(ui, "Default page display", layout,
+                     {{"Continuous scrolling", Layout::Continuous},
+                      {"Single page", Layout::Single},
+                      {"Two-page view", Layout::TwoUp}});
 }
 
 constexpr std::string_view kDatePresets[] = {

@@ -82,6 +82,9 @@ class ContentEditArea {
   // Applies the edit this area made; false when the document refused it.
   bool apply_pending_edit();
   void open_text_box(TextBoxEdit box);
+  // The picture in `path`, read and added to the page the active tab shows; a file that can't be
+  // read leaves its notice.
+  void add_image_from_file(App& app, const std::string& path);
   // The Edit image section for the selected added picture; its changes are applied at once.
   void draw_edit_image_section(const ui::Palette& palette, const edit::AddedItem& item);
   // Asks for a picture file that takes the place of the added picture `ref`.
@@ -92,7 +95,7 @@ class ContentEditArea {
   // Saves the picture's own data to a file the user names.
   void save_picture(ImageSelection target);
   void pick_replacement_picture(ImageSelection target);
-  void replace_page_image_from(ImageSelection target, const std::string& path);
+  void replace_page_image_from_file(ImageSelection target, const std::string& path);
 
   AreaContext& app_;
   ContentEditing state_;

@@ -130,15 +130,17 @@ void ContentEditArea::choose_image_to_add() {
   // Bound to the active tab: an answer that finds another document shown adds nothing.
   app_.request_file_dialog(platform::FileDialogKind::OpenFile, picture_request("Choose an image"),
                            DocumentBinding::of_active_tab(app_), [this](App& app, std::vector<std::string> paths) {
-                             if (paths.empty()) return;
-                             auto file = read_image_file(paths.front());
-                             if (!file) {
-                               app_.set_status(unread_picture_notice(paths.front(), file.error()));
-                               return;
-                             }
-                             app.add_image_to_current_page(std::move(file->name),
-                                                           base::SharedBytes(std::move(file->bytes)));
+                             if (!paths.empty()) add_image_from_file(app, paths.front());
                            });
+}
+
+void ContentEditArea::add_image_from_file(App& app, const std::string& path) {
+  auto file = read_image_file(path);
+  if (!file) {
+    app_.set_status(unread_picture_notice(path, file.error()));
+    return;
+  }
+  app.add_image_to_current_page(std::move(file->name), base::SharedBytes(std::move(file->bytes)));
 }
 
 void ContentEditArea::add_image_to_current_page(std::string name, base::SharedBytes bytes) {
@@ -339,15 +341,16 @@ void ContentEditArea::save_picture(ImageSelection target) {
 }
 
 void ContentEditArea::pick_replacement_picture(ImageSelection target) {
-  if (answered_by_preset(app_.preset_path(), [&](const std::string& path) { replace_page_image_from(target, path); }))
+  if (answered_by_preset(app_.preset_path(),
+                         [&](const std::string& path) { replace_page_image_from_file(target, path); }))
     return;
   app_.request_file_dialog(platform::FileDialogKind::OpenFile, picture_request("Replace image"),
                            DocumentBinding::of_active_tab(app_), [this, target](App&, std::vector<std::string> paths) {
-                             if (!paths.empty()) replace_page_image_from(target, paths.front());
+                             if (!paths.empty()) replace_page_image_from_file(target, paths.front());
                            });
 }
 
-void ContentEditArea::replace_page_image_from(ImageSelection target, const std::string& path) {
+void ContentEditArea::replace_page_image_from_file(ImageSelection target, const std::string& path) {
   auto file = read_image_file(path);
   if (!file) {
     app_.set_status(unread_picture_notice(path, file.error()));

@@ -176,7 +176,8 @@ void ScriptsArea::draw_create_stamp_dialog(DialogOutcome& outcome, const ui::Pal
       }
     }
   }
-  ImGui::Dummy(ImVec2(0, 8));
+  // The grid's rows stand 8 points apart: the toolkit's own spacing below the row is part of them.
+  ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 8 - ImGui::GetStyle().ItemSpacing.y);
   ImGui::AlignTextToFramePadding();
   ui::kit::label(app_.ui(), tr("Name:"));
   ImGui::SameLine(kLabelColumn + 10);
@@ -186,12 +187,15 @@ void ScriptsArea::draw_create_stamp_dialog(DialogOutcome& outcome, const ui::Pal
   ImGui::Dummy(ImVec2(0, 12));
   const ConfirmAnswer answer =
       confirm_row(app_.ui(), tr("OK"), custom_stamp_ready(pending.category, pending.name), width, palette);
-  if (answer.confirmed) {
-    app_.custom_stamps().push_back(stamp_from_pending(pending));
-    pending = PendingCustomStamp{};
-    (void)arm_custom_stamp(app_.custom_stamps().size() - 1);
-  }
+  if (answer.confirmed) outcome.create_stamp = true;
   if (answer.confirmed || answer.cancelled) outcome.close = true;
+}
+
+void ScriptsArea::add_pending_custom_stamp() {
+  PendingCustomStamp& pending = state_.pending_stamp;
+  app_.custom_stamps().push_back(stamp_from_pending(pending));
+  pending = PendingCustomStamp{};
+  (void)arm_custom_stamp(app_.custom_stamps().size() - 1);
 }
 
 }  // namespace quirelet::gui

@@ -1,5 +1,5 @@
-// The stamp tool while it places a custom stamp: each click on a page puts the armed stamp there,
-// centred on the point (the engine sizes it from the file).
+// The stamp tool while it places a custom stamp: a click on a page puts the armed stamp there,
+// centred on the point (the engine sizes it from the file), and puts the tool down.
 #include <imgui.h>
 
 #include "forms/scripts_area.hpp"
@@ -26,6 +26,7 @@ bool ScriptsArea::run_custom_stamp_tool(const PageToolFrame& frame) {
         engine::EditOperation::AddStamp{stamp.name, engine::StampSource{stamp.file, stamp.data, stamp.page},
                                         app_.settings().author, page->first, point, point}};
   }
+  app_.set_page_tool({}, {});
   return true;
 }
 

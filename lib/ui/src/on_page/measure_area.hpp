@@ -3,6 +3,7 @@
 // paints, the measuring page of the tools panel and the CSV export. It keeps one measuring state
 // per open document and reaches the rest of the window through its context only.
 #include <nlohmann/json.hpp>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -30,7 +31,9 @@ class MeasureArea {
   [[nodiscard]] nlohmann::json report() const;
 
  private:
-  void save_measurements_file(std::string_view csv, const std::string& path);
+  // The save dialog's answer: the CSV built when the export was chosen goes to the first path.
+  void export_measurements_answer(std::string_view csv, std::span<const std::string> paths);
+  void save_measurements_csv(std::string_view csv, const std::string& path);
   void finish(const engine::DocumentSession& session, MeasureState& state, MeasureTool kind);
   // The document is loaded and lets comments be added.
   [[nodiscard]] bool allowed(const engine::DocumentSession& session) const;

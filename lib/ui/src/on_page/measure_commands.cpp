@@ -54,13 +54,18 @@ void MeasureArea::export_measurements() {
   request.title = std::string(ui::tr("Export measurements as CSV"));
   request.filters = {{"CSV", {"csv"}}};
   request.file_name = "measurements.csv";
-  app_.request_file_dialog(platform::FileDialogKind::SaveFile, std::move(request), {},
-                           [this, csv = std::move(csv)](App&, std::vector<std::string> paths) {
-                             save_measurements_file(csv, paths.front());
-                           });
+  app_.request_file_dialog(
+      platform::FileDialogKind::SaveFile, std::move(request), {},
+      [this, csv = std::move(csv)](App&, std::vector<std::string> paths) { export_measurements_answer(csv, paths); });
 }
 
-void MeasureArea::save_measurements_file(std::string_view csv, const std::string& path) {
+void MeasureArea::export_measurements_answer(std::string_view csv, std::span<const std::string> paths) {
+  // Cancelled, or an answer without a path: nothing is written.
+  if (paths.empty() || paths.front().empty()) return;
+  save_measurements_csv(csv, paths.front());
+}
+
+void MeasureArea::save_measurements_csv(std::string_view csv, const std::string& path) {
   if (auto written = ui::shell::write_file_atomically(path, csv); !written) {
     app_.set_status(written.error());
     return;

@@ -5,6 +5,8 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <optional>
+#include <span>
 
 #include "on_page/measure_area.hpp"
 #include "on_page/measure_session.hpp"
@@ -46,6 +48,26 @@ struct Choices {
   bool export_csv = false;
   const measure::MeasurementRecord* saved = nullptr;
 };
+
+// The list's body: one button per saved measurement, the selected one in the selection colour;
+// the one clicked, if any.
+const measure::MeasurementRecord* measurement_list_rows(ui::kit::Ui& kit_ui,
+                                                        std::span<const measure::MeasurementRecord> records,
+                                                        const std::optional<measure::MeasurementRecord>& selected,
+                                                        ImU32 selection) {
+  const measure::MeasurementRecord* clicked = nullptr;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const measure::MeasurementRecord& record = records[i];
+    const bool chosen = selected && selected->page == record.page && selected->index == record.index;
+    const ui::kit::StyleColorGuard fill(ImGuiCol_Button, chosen ? selection : ImGui::GetColorU32(ImGuiCol_Button));
+    if (ui::kit::button(kit_ui, saved_measurement_row(record, ui::tr("Page")),
+                        {.id = "measurement_" + std::to_string(i)})
+            .clicked) {
+      clicked = &record;
+    }
+  }
+  return clicked;
+}
 
 }  // namespace
 
@@ -180,18 +202,9 @@ void MeasureArea::measure_section() {
         const float row = ImGui::GetFrameHeightWithSpacing();
         const float height = std::min(kListHeight, row * static_cast<float>(list.measurements.size()) + 4);
         const ui::kit::ChildGuard rows("measurement-list", ImVec2(0, height), false, 0);
-        for (std::size_t i = 0; i < list.measurements.size(); ++i) {
-          const measure::MeasurementRecord& record = list.measurements[i];
-          // The chosen line is drawn in the selection colour.
-          const bool chosen =
-              state.selected && state.selected->page == record.page && state.selected->index == record.index;
-          const ui::kit::StyleColorGuard fill(ImGuiCol_Button, chosen ? ui::kit::to_color(app_.palette().selection)
-                                                                      : ImGui::GetColorU32(ImGuiCol_Button));
-          if (ui::kit::button(kit_ui, saved_measurement_row(record, tr("Page")),
-                              {.id = "measurement_" + std::to_string(i)})
-                  .clicked) {
-            choices.saved = &record;
-          }
+        if (const measure::MeasurementRecord* clicked = measurement_list_rows(
+                kit_ui, list.measurements, state.selected, ui::kit::to_color(app_.palette().selection))) {
+          choices.saved = clicked;
         }
       }
     }

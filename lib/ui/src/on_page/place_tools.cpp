@@ -127,8 +127,9 @@ void PlaceArea::run_stamp_tool(const PageToolFrame& frame) {
   comment.author = author;
   comment.kind = stamp;
   comment.page = page->first;
-  // The tool stays in hand: each further click places another stamp.
   state_.pending = EditOperation{EditOperation::AddComment{std::move(comment)}};
+  // One stamp per choice: a second click selects rather than stamping again.
+  app_.set_page_tool({}, {});
 }
 
 void PlaceArea::run_crop_tool(const PageToolFrame& frame) {

@@ -161,6 +161,7 @@ void ExportArea::start_folder_export(ExportKind kind) {
   job.format = settings.export_image_format;
   job.min_image_size = settings.export_min_image_size;
   job.progress = std::make_shared<ExportProgress>(job.pages.size());
+  job.language = &ui::current_language();
   platform::FileDialogSpec request;
   request.title = std::string(tr("Choose a folder for the exported files"));
   app_.request_file_dialog(platform::FileDialogKind::ChooseFolder, std::move(request), {},

@@ -13,6 +13,7 @@
 #include "quirelet/render/page_text_queries.hpp"
 #include "quirelet/render/render_document.hpp"
 #include "quirelet/ui/shell/atomic_file.hpp"
+#include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -151,6 +152,7 @@ std::expected<void, std::string> launch_export_job(ExportJob job, std::function<
   auto owned = std::make_shared<ExportJob>(std::move(job));
   auto thread = platform::Thread::spawn("Quirelet-export", platform::Thread::kDefaultStackSize,
                                         [owned, wake = std::move(wake)]() {
+                                          if (owned->language != nullptr) ui::set_current_language(*owned->language);
                                           run_export_job(*owned);
                                           wake();
                                         });

@@ -15,6 +15,7 @@
 #include "page_dialogs/export_rules.hpp"
 #include "quirelet/base/shared_bytes.hpp"
 #include "quirelet/render/render_request.hpp"
+#include "quirelet/ui/text/language.hpp"
 
 namespace quirelet::gui {
 
@@ -49,6 +50,9 @@ struct ExportJob {
   ExportImageFormat format;
   std::uint32_t min_image_size = 0;
   std::shared_ptr<ExportProgress> progress;
+  // The interface language when the job was made, for its notices; the languages live as long
+  // as the program.
+  const ui::UiLanguage* language = nullptr;
 };
 
 // Writes the job's files into its folder, stopping at the first failure (files already written

@@ -97,11 +97,9 @@ void OrganizerArea::select_pages(std::vector<std::uint64_t> pages) {
   const engine::DocumentSession* session = app_.engine().find(view.document_id);
   const std::uint64_t count = session != nullptr ? session->inspection.pages.size() : 0;
   std::erase_if(pages, [count](std::uint64_t page) { return page >= count; });
-  // Choosing pages is no visit to them: the page history stays as it was.
-  if (!pages.empty()) {
-    view.current_page = *std::ranges::min_element(pages);
-    view.view.scroll_request = ScrollRequest{view.current_page, 0};
-  }
+  // Choosing pages is no visit to them: the page history, the page field and the scroll stay as
+  // they were.
+  if (!pages.empty()) view.current_page = *std::ranges::min_element(pages);
   PageSelection& selection = state_.tab(view.document_id).selection;
   selection.selected_pages = PageSet(pages.begin(), pages.end());
   selection.selection_anchor = pages.empty() ? std::nullopt : std::optional<std::uint64_t>(view.current_page);
@@ -201,6 +199,7 @@ void OrganizerArea::paste_pages() {
   std::vector<std::uint64_t> pasted;
   for (std::uint64_t p = position; p < position + clip.source_pages.size(); ++p) pasted.push_back(p);
   select_pages(std::move(pasted));
+  if (DocumentTab* view = app_.active_tab()) view->view.scroll_request = ScrollRequest{view->current_page, 0};
 }
 
 void OrganizerArea::forget_insert_position() {

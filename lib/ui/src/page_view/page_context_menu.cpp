@@ -27,28 +27,28 @@ constexpr const char* kMenuId = "page_context_menu";
 
 struct ArrangeEntry {
   const char* label;
-  FieldArrangement arrangement;
+  FieldArrangeAction arrangement;
 };
 struct ArrangeMenu {
   const char* title;
   std::span<const ArrangeEntry> entries;
 };
-constexpr ArrangeEntry kAlign[] = {{"Left", FieldArrangement::AlignLeft},
-                                   {"Right", FieldArrangement::AlignRight},
-                                   {"Top", FieldArrangement::AlignTop},
-                                   {"Bottom", FieldArrangement::AlignBottom},
-                                   {"Center vertically", FieldArrangement::CenterVertically},
-                                   {"Center horizontally", FieldArrangement::CenterHorizontally}};
-constexpr ArrangeEntry kDistribute[] = {{"Horizontally", FieldArrangement::DistributeHorizontally},
-                                        {"Vertically", FieldArrangement::DistributeVertically}};
-constexpr ArrangeEntry kSameSize[] = {{"Height", FieldArrangement::SameHeight},
-                                      {"Width", FieldArrangement::SameWidth},
-                                      {"Both", FieldArrangement::SameSize}};
+constexpr ArrangeEntry kAlign[] = {{"Left", FieldArrangeAction::AlignLeft},
+                                   {"Right", FieldArrangeAction::AlignRight},
+                                   {"Top", FieldArrangeAction::AlignTop},
+                                   {"Bottom", FieldArrangeAction::AlignBottom},
+                                   {"Center vertically", FieldArrangeAction::CenterVertically},
+                                   {"Center horizontally", FieldArrangeAction::CenterHorizontally}};
+constexpr ArrangeEntry kDistribute[] = {{"Horizontally", FieldArrangeAction::DistributeHorizontally},
+                                        {"Vertically", FieldArrangeAction::DistributeVertically}};
+constexpr ArrangeEntry kSameSize[] = {{"Height", FieldArrangeAction::SameHeight},
+                                      {"Width", FieldArrangeAction::SameWidth},
+                                      {"Both", FieldArrangeAction::SameSize}};
 constexpr ArrangeMenu kArrangeMenus[] = {
     {"Align", kAlign}, {"Distribute", kDistribute}, {"Set Fields to Same Size", kSameSize}};
 
 // One entry; a click closes the menu.
-bool page_menu_item(ui::kit::Ui& ui, std::string_view label, bool enabled) {
+bool context_menu_item(ui::kit::Ui& ui, std::string_view label, bool enabled) {
   ui::kit::WidgetOptions options;
   options.enabled = enabled;
   const bool clicked = ui::kit::selectable_label(ui, false, label, options).clicked;
@@ -63,7 +63,7 @@ void arrange_fields_menu_entries(ui::kit::Ui& ui, FormPageDocument& doc, const F
     const ui::kit::SubmenuScope submenu(ui, ui::tr(menu.title));
     if (!submenu.open()) continue;
     for (const ArrangeEntry& entry : menu.entries) {
-      if (!page_menu_item(ui, ui::tr(entry.label), changeable)) continue;
+      if (!context_menu_item(ui, ui::tr(entry.label), changeable)) continue;
       // Queued behind the edits still waiting rather than in their place: those are the
       // user's own changes (a drag, a typed value) and dropping them would lose them.
       if (auto op = arrange_fields(doc.fields, primary, doc.extra, entry.arrangement)) {
@@ -103,7 +103,9 @@ void PageMenu::draw(DocumentTab& tab, const engine::DocumentSession& session) {
   node.label = "Page menu";
   {
     const ui::kit::ContainerScope container(app_.ui(), std::move(node));
-    const auto item = [&](std::string_view label, bool enabled) { return page_menu_item(app_.ui(), label, enabled); };
+    const auto item = [&](std::string_view label, bool enabled) {
+      return context_menu_item(app_.ui(), label, enabled);
+    };
     PageViewState& view = tab.view;
     const render::CommentSummary* comment = nullptr;
     if (view.selected_comment) {

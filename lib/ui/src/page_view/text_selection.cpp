@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "panels/find_highlights.hpp"
+#include "quirelet/base/utf.hpp"
 #include "quirelet/render/page_text_queries.hpp"
 
 namespace quirelet::gui {
@@ -25,6 +26,13 @@ void fill_ranges(ImDrawList& list, const render::PageText& text, const PagePlace
   }
 }
 
+// True when the text is nothing but white space: the gap between two words.
+bool blank(std::string_view text) {
+  bool visible = false;
+  base::for_each_code_point(text, [&](char32_t c) { visible = visible || !base::is_unicode_white_space(c); });
+  return !visible;
+}
+
 bool over_text(const render::PageText& text, std::array<float, 2> p) {
   return std::ranges::any_of(text.chars, [&](const render::TextChar& c) {
     return p[0] >= c.x0 && p[0] <= c.x1 && p[1] >= c.y0 && p[1] <= c.y1;
@@ -37,6 +45,8 @@ std::optional<TextSelection> select_by_clicks(const render::PageText& text, std:
                                               std::uint32_t count) {
   if (index >= text.size() || count < 2) return std::nullopt;
   if (count == 2) {
+    // Between two words no word is found; the selection is left as it was.
+    if (blank(text.chars[index].text)) return std::nullopt;
     const auto word = render::word_at(text, index);
     if (!word) return std::nullopt;
     return TextSelection{page, word->first, word->last};

@@ -156,6 +156,8 @@ SettingsRestore restore_settings(GuiSettings& settings, std::string_view text, c
   result.pinned_folders = restore_pinned_folders(record, settings, services);
   restore_view_defaults(record, settings);
   restore_fill_sign(record, settings, services, result.problems);
+  // The system has no certificate store of its own here: the folder the user chose stands in for
+  // it, and a choice that did not survive a restart would be lost.
   if (const std::string* folder = text_member(record, "certificate_store")) settings.certificate_store = *folder;
   if (const Json* value = member(record, "digital_ids")) {
     if (auto ids = read_strict_list(*value, read_digital_id)) settings.digital_ids = std::move(*ids);

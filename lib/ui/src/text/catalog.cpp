@@ -51,15 +51,16 @@ std::size_t character_length(std::string_view text, std::size_t pos) {
 std::optional<std::string> check_plural(const Entry& entry, std::size_t forms) {
   const auto english = split(entry.source, '|');
   if (english.size() != 2) return "plural source must be one|other";
-  if (english[0].empty() || english[1].empty() || placeholder_names(english[0]) != placeholder_names(english[1])) {
+  if (english[0].empty() || english[1].empty() ||
+      catalog_placeholders(english[0]) != catalog_placeholders(english[1])) {
     return "English plural forms must be nonempty and have matching placeholders";
   }
   const auto translated = split(entry.translation, '|');
   const bool any_empty = std::ranges::any_of(translated, [](std::string_view form) { return form.empty(); });
   if (translated.size() != forms || any_empty) return "expected " + std::to_string(forms) + " nonempty plural forms";
-  const auto other = placeholder_names(english[1]);
+  const auto other = catalog_placeholders(english[1]);
   for (const auto form : translated) {
-    if (placeholder_names(form) != other) return "plural placeholders differ from the English source";
+    if (catalog_placeholders(form) != other) return "plural placeholders differ from the English source";
   }
   return std::nullopt;
 }
@@ -70,7 +71,7 @@ std::optional<std::string> check_line(std::string_view line, std::size_t forms, 
   if (columns.size() != 3) return "expected `context<TAB>source<TAB>translation`";
   std::string* targets[] = {&entry.context, &entry.source, &entry.translation};
   for (std::size_t i = 0; i < 3; ++i) {
-    auto text = unescape_column(columns[i]);
+    auto text = unescape_catalog_text(columns[i]);
     if (!text) return std::move(text.error());
     *targets[i] = std::move(*text);
   }
@@ -78,7 +79,7 @@ std::optional<std::string> check_line(std::string_view line, std::size_t forms, 
   if (entry.context == "@plural") return check_plural(entry, forms);
   if (entry.context == "@id") return std::nullopt;
   if (entry.context.starts_with('@')) return "unknown reserved context " + entry.context;
-  if (placeholder_names(entry.source) != placeholder_names(entry.translation)) {
+  if (catalog_placeholders(entry.source) != catalog_placeholders(entry.translation)) {
     return "placeholders differ from the English source";
   }
   if (ends_with_ellipsis(entry.source) != ends_with_ellipsis(entry.translation)) {
@@ -112,7 +113,7 @@ const std::string* Catalog::lookup(const TextMap& map, std::string_view text) {
   return found == map.end() ? nullptr : &found->second;
 }
 
-std::vector<std::string_view> placeholder_names(std::string_view text) {
+std::vector<std::string_view> catalog_placeholders(std::string_view text) {
   std::vector<std::string_view> names;
   std::size_t pos = 0;
   while (true) {
@@ -127,7 +128,7 @@ std::vector<std::string_view> placeholder_names(std::string_view text) {
   return names;
 }
 
-std::expected<std::string, std::string> unescape_column(std::string_view column) {
+std::expected<std::string, std::string> unescape_catalog_text(std::string_view column) {
   std::string text;
   text.reserve(column.size());
   for (std::size_t i = 0; i < column.size(); ++i) {

@@ -118,5 +118,29 @@ TEST_F(DoubleClicksWindow, EachDoubleClickDoesWhatItsPlaceOffers) {
   EXPECT_EQ(marks, 1u);
 }
 
+// With the Select tool a double click on a word selects it; one in the gap between two words
+// selects no word, not the space and not a neighbour: the selection stays as the first click of
+// the pair left it, cleared.
+TEST_F(DoubleClicksWindow, ADoubleClickBetweenWordsSelectsNoWord) {
+  // "Secret words": 18-point Helvetica from x = 20; "Secret" ends at 72, "words" starts at 77.
+  const auto double_click = [&](double x) {
+    const auto [sx, sy] = on_page(x, 156);
+    ok({"click", "x=" + std::to_string(sx), "y=" + std::to_string(sy), "count=2"});
+  };
+  double_click(95);
+  const json word = state_when([](const json& s) { return s["active"]["selection"].is_object(); },
+                               "the double click on a word selected nothing");
+  EXPECT_EQ(word["active"]["selection"]["text"], "words");
+  double_click(74.5);
+  // The double click arrives over a few frames; the selection must not come back.
+  const json gap = state_when([](const json& s) { return s["active"]["selection"].is_null(); },
+                              "the first click of the pair did not clear the selection");
+  for (int frame = 0; frame < 5; ++frame) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(ok({"state"})["active"]["selection"], nullptr) << "frame " << frame;
+  }
+  EXPECT_EQ(gap["documents"][0]["dirty"], false);
+}
+
 }  // namespace
 }  // namespace quirelet::gui

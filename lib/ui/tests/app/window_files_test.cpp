@@ -616,18 +616,18 @@ TEST_F(WindowFiles, FilesDroppedOnTheOrganizerGoInWhereTheyFallAndOnCombineJoinT
   }
   ASSERT_EQ(cells.size(), 3U) << cells.dump();
   // On the left half of the second page: the dropped page becomes the second. A file among
-  // them that cannot be read is reported, and the others still go in.
+  // them that cannot be read is reported, under its name made text, and the others still go in.
   const json& second = cells[1]["rect"];
   const int x = static_cast<int>(second[0].get<double>()) + 5;
   const int y = static_cast<int>((second[1].get<double>() + second[3].get<double>()) / 2);
-  const fs::path missing = scratch_.path() / "missing.pdf";
+  const fs::path missing = scratch_.path() / "missing\xFF.pdf";
   ASSERT_TRUE(drop_files(server_->display(), {missing.string(), dropped.string()}, x, y).has_value());
   const json inserted =
       state_when([](const json& s) { return s["documents"][0]["pages"] == 4; }, "nothing was inserted");
   json docs = inserted["documents"];
   EXPECT_EQ(docs.size(), 1U);
   EXPECT_TRUE(inserted["notice"].is_string() &&
-              inserted["notice"].get<std::string>().starts_with("Couldn't read missing.pdf: "))
+              inserted["notice"].get<std::string>().starts_with("Couldn't read missing\uFFFD.pdf: "))
       << inserted["notice"];
   command("file.save");
   state_when([](const json& s) { return s["documents"][0]["dirty"] == false; }, "the document was never saved");

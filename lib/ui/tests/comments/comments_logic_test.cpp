@@ -363,14 +363,14 @@ TEST(CommentPropertiesLogic, OkBuildsOnlyWhatChangedWithTheLockAroundIt) {
   };
   for (const auto& c : cases) {
     CommentPropertiesDialog dialog{base, base, {2, 5}, CommentPropertiesTab::Appearance};
-    dialog.initial.locked = dialog.edited.locked = c.locked_before;
-    c.change(dialog.edited);
+    dialog.comment_properties_unchanged.locked = dialog.comment_properties.locked = c.locked_before;
+    c.change(dialog.comment_properties);
     EXPECT_EQ(names(comment_property_edits(dialog)), c.kinds) << c.what;
   }
   // Exactly the changed values, for the comment of the dialog.
   CommentPropertiesDialog dialog{base, base, {2, 5}, CommentPropertiesTab::General};
-  dialog.edited.subject = "Review";
-  dialog.edited.opacity = 0.4;
+  dialog.comment_properties.subject = "Review";
+  dialog.comment_properties.opacity = 0.4;
   const auto op = comment_property_edits(dialog);
   ASSERT_TRUE(op);
   const auto& batch = op->get_if<Op::Batch>()->operations;

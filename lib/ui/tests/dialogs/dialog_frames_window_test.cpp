@@ -116,13 +116,7 @@ class DialogFramesWindow : public WindowSession {
   }
 
   // Whether the radio button of that label shows its choice as made.
-  // The zoom is offered on radio buttons, the page display on selectable labels.
-  bool chosen(const std::string& label) {
-    const json radio = find("CheckBox", label);
-    if (radio.is_object()) return radio.value("toggled", "") == "true";
-    const json selectable = find("Button", label);
-    return selectable.is_object() && selectable.value("selected", false);
-  }
+  bool chosen(const std::string& label) { return find("CheckBox", label).value("toggled", "") == "true"; }
 
   // The width of the dialog of that title once it has settled.
   double settled_width(const std::string& title) {
@@ -546,7 +540,7 @@ TEST_F(DialogFramesWindow, PreferencesKeepsItsChoicesHoweverItCloses) {
     (void)wait_for("Button", "OK");
     (void)settled_shot("before");
     const bool single_before = chosen("Single page");
-    point_and_click(find("Button", single_before ? "Continuous scrolling" : "Single page"));
+    point_and_click(find("CheckBox", single_before ? "Continuous scrolling" : "Single page"));
     // The last choice of the dialog, right above its button.
     const json scripts = find("CheckBox", "Enable Acrobat JavaScript");
     ASSERT_TRUE(scripts.is_object());
@@ -570,6 +564,54 @@ TEST_F(DialogFramesWindow, PreferencesKeepsItsChoicesHoweverItCloses) {
     ok({"key", "key=Escape"});
     dialog_gone();
   }
+}
+
+// The default workspace mode and page display are rows of radio buttons: a click on one makes it
+// the only choice of its row, and in the longer languages every button stays inside the dialog.
+TEST_F(DialogFramesWindow, TheDefaultModeAndPageDisplayAreRadioRowsInsideTheDialog) {
+  const std::vector<std::vector<std::string>> rows = {
+      {"All tools", "Read", "Edit", "Convert", "E-Sign"},
+      {"Continuous scrolling", "Single page", "Two-page view"},
+  };
+  command("app.preferences");
+  (void)wait_for("Button", "OK");
+  for (const auto& row : rows) {
+    // Last to first, so that each click moves the choice.
+    for (auto label = row.rbegin(); label != row.rend(); ++label) {
+      SCOPED_TRACE(*label);
+      point_and_click(find("CheckBox", *label));
+      for (int i = 0; i < 100 && !chosen(*label); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      for (const std::string& other : row) EXPECT_EQ(chosen(other), other == *label) << other;
+    }
+  }
+  ok({"key", "key=Escape"});
+  dialog_gone();
+  for (const std::string language : {"de", "ja"}) {
+    SCOPED_TRACE(language);
+    ok({"set", "key=language", "value=" + language});
+    command("app.preferences");
+    json dialog;
+    for (int i = 0; i < 200 && dialog.is_null(); ++i) {
+      const json shown = widgets("Dialog");
+      if (!shown.empty()) dialog = shown.back();
+      if (dialog.is_null()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(dialog.is_object());
+    (void)settled_shot(language);
+    const std::string title = dialog.value("label", "");
+    int radios = 0;
+    for (const json& w : dialog_contents(title)) {
+      if (w.value("role", "") != "CheckBox" || !w.contains("rect")) continue;
+      ++radios;
+      EXPECT_GE(w["rect"][0].get<double>(), dialog["rect"][0].get<double>()) << w.dump();
+      EXPECT_LE(w["rect"][2].get<double>(), dialog["rect"][2].get<double>()) << w.dump();
+    }
+    // The mode, display and zoom rows and the check boxes below them.
+    EXPECT_GE(radios, 11);
+    ok({"key", "key=Escape"});
+    dialog_gone();
+  }
+  ok({"set", "key=language", "value=en"});
 }
 
 // Preferences and About stand in the frame every dialog has: the window reports their kind, the
@@ -675,6 +717,46 @@ TEST_F(DialogFramesWindow, SetPageBoxesShowsItsWholePreviewWithoutScrolling) {
   for (std::size_t i = 0; i < after.size(); ++i) {
     EXPECT_EQ(after[i].value("rect", json()), before[i].value("rect", json()));
   }
+}
+
+// A range typed backwards, From 5 then To 2, reads 2 to 5 once the typing ends, and OK sets
+// the box on pages 2 to 5 only.
+TEST_F(DialogFramesWindow, SetPageBoxesPutsABackwardsRangeInOrder) {
+  open_words(6);
+  command("page.boxes");
+  (void)wait_for("Button", "OK");
+  const auto type_into = [&](const std::string& label, const std::string& text) {
+    const json field = find("TextInput", label);
+    ASSERT_TRUE(field.is_object()) << label;
+    // A double click opens the field for typing.
+    ok({"click", "x=" + std::to_string(centre_x(field)), "y=" + std::to_string(centre_y(field)), "count=2"});
+    ok({"key", "key=A", "modifiers=[\"ctrl\"]"});
+    ok({"type", "text=\"" + text + "\""});
+    ok({"key", "key=Enter"});
+  };
+  type_into("Top", "1");
+  type_into("From page", "5");
+  type_into("To page", "2");
+  // The fields settle over a few frames; they must stay at 2 and 5.
+  for (int frame = 0; frame < 3; ++frame) (void)settled_shot("range");
+  EXPECT_EQ(find("TextInput", "From page").value("value", ""), "2");
+  EXPECT_EQ(find("TextInput", "To page").value("value", ""), "5");
+  point_and_click(find("Button", "OK"));
+  dialog_gone();
+  command("file.save");
+  const fs::path saved = scratch_.path() / "Words.pdf";
+  const auto run =
+      ui::testing::run_program("/usr/bin/qpdf", {"--json", saved.string()}, {}, {}, std::chrono::seconds(60));
+  ASSERT_TRUE(run.has_value());
+  const json doc = json::parse(run->standard_output, nullptr, false);
+  const json& objects = doc["qpdf"][1];
+  std::vector<int> cropped;
+  int number = 0;
+  for (const json& page : doc["pages"]) {
+    ++number;
+    if (objects["obj:" + page["object"].get<std::string>()]["value"].contains("/CropBox")) cropped.push_back(number);
+  }
+  EXPECT_EQ(cropped, (std::vector<int>{2, 3, 4, 5}));
 }
 
 }  // namespace

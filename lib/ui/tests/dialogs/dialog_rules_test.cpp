@@ -190,6 +190,67 @@ TEST(DialogKinds, TheDialogClosesWhenAskedByItsBodyTheFrameOrASecurityCommand) {
   EXPECT_TRUE(dialog_closes(outcome, false));
 }
 
+// No single click hands back two answers, so the order is checked on outcomes made here: every
+// answer at once runs in the hub's order, edits before the close decision and commands after it.
+TEST(DialogKinds, TheHubCarriesOutTheAnswersOfOneFrameInItsOrder) {
+  using Kind = ModalDialog::Kind;
+  using Step = OutcomeStep;
+  const auto everything = [](Kind kind) {
+    DialogOutcome outcome(ModalDialog::of(kind));
+    outcome.recovery = RecoveryChoice::Discard;
+    outcome.replace_pages = outcome.print = outcome.revert = outcome.summarize = outcome.optimize = true;
+    outcome.duplicate_field = outcome.extract = outcome.link_properties = outcome.rotate = true;
+    outcome.confirmed = ModalDialog::of(Kind::Sanitize);
+    outcome.field_props = outcome.comment_props = outcome.start_export = outcome.marks = true;
+    outcome.page_boxes = outcome.protect = outcome.number_pages = outcome.properties = true;
+    outcome.number_pages_edit = engine::EditOperation{engine::EditOperation::Flatten{true, false}};
+    outcome.split = SplitRequest{};
+    outcome.command = "file.print";
+    outcome.open_revision = 2;
+    outcome.alt_text = outcome.create_stamp = outcome.create_images = true;
+    outcome.recognize = outcome.compare = outcome.check_accessibility = true;
+    return outcome;
+  };
+  struct Case {
+    const char* name;
+    DialogOutcome outcome;
+    std::vector<Step> steps;
+  };
+  DialogOutcome marks = everything(Kind::Marks);
+  DialogOutcome unconfirmed_images(ModalDialog::of(Kind::CreateImages));
+  unconfirmed_images.close = true;
+  DialogOutcome labels_without_edit(ModalDialog::of(Kind::NumberPages));
+  labels_without_edit.number_pages = true;
+  labels_without_edit.command = "protect.password";
+  const Case cases[] = {
+      {"every answer of the export dialog",
+       everything(Kind::Export),
+       {Step::Recovery,       Step::ReplacePages, Step::Print,          Step::Revert,
+        Step::Summarize,      Step::Optimize,     Step::DuplicateField, Step::Extract,
+        Step::LinkProperties, Step::Rotate,       Step::Confirmed,      Step::FieldProps,
+        Step::CommentProps,   Step::Export,       Step::PageBoxes,      Step::Protect,
+        Step::NumberPages,    Step::Split,        Step::Properties,     Step::Close,
+        Step::Command,        Step::OpenRevision, Step::AltText,        Step::CreateStamp,
+        Step::CreateImages,   Step::Recognize,    Step::Compare,        Step::CheckAccessibility}},
+      {"the page-mark dialog applies its marks in the export's place",
+       marks,
+       {Step::Recovery,       Step::ReplacePages, Step::Print,          Step::Revert,
+        Step::Summarize,      Step::Optimize,     Step::DuplicateField, Step::Extract,
+        Step::LinkProperties, Step::Rotate,       Step::Confirmed,      Step::FieldProps,
+        Step::CommentProps,   Step::Marks,        Step::PageBoxes,      Step::Protect,
+        Step::NumberPages,    Step::Split,        Step::Properties,     Step::Close,
+        Step::Command,        Step::OpenRevision, Step::AltText,        Step::CreateStamp,
+        Step::CreateImages,   Step::Recognize,    Step::Compare,        Step::CheckAccessibility}},
+      {"images not confirmed are forgotten after the close", unconfirmed_images, {Step::Close, Step::ForgetImages}},
+      {"no label edit to apply; the command after the close", labels_without_edit, {Step::Close, Step::Command}},
+      {"nothing answered still decides the close", DialogOutcome(ModalDialog::of(Kind::About)), {Step::Close}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(outcome_steps(c.outcome), c.steps);
+  }
+}
+
 TEST(PageBoxForm, MarginsLoadAsNonNegativeInsetsAndBecomeTheEdit) {
   using organize::PageBoxKind;
   organize::PageBoxRects page;

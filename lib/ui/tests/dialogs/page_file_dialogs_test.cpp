@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
 
 #include "field_drag.hpp"
 #include "quirelet/testing/testing.hpp"
@@ -77,6 +78,59 @@ class PageFileDialogs : public WindowSession {
     return page_texts(out);
   }
 };
+
+// Choosing pages is no visit to them: the view stays where it was and the page field keeps its
+// number (the page shown goes on naming the current page).
+TEST_F(PageFileDialogs, ChoosingPagesLeavesTheViewAndThePageFieldAlone) {
+  open(write("Report.pdf", lettered_pdf("P", 10)));
+  ok({"set", "key=page", "value=4"});
+  const auto page_field = [&] {
+    const json found = ok({"inspect", "query=Current page", "limit=2000"});
+    for (const json& w : found["widgets"]) {
+      if (w.value("role", "") == "TextInput" && w.value("label", "") == "Current page") return w.value("value", "");
+    }
+    ADD_FAILURE() << "no page field";
+    return std::string();
+  };
+  const json before = state_when(
+      [](const json& s) {
+        return s["active"]["page"] == 4 && s["active"]["scroll"]["y"].get<double>() > 0 &&
+               s["active"]["auto_scrolling"] == false;
+      },
+      "page 4 never came into view");
+  ASSERT_EQ(page_field(), "4");
+  ok({"set", "key=select", "value=5,2,2,99"});
+  for (int frame = 0; frame < 5; ++frame) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const json now = ok({"state"});
+    EXPECT_EQ(now["selected_pages"], json({2, 5}));
+    EXPECT_EQ(now["active"]["scroll"]["y"], before["active"]["scroll"]["y"]) << "frame " << frame;
+  }
+  EXPECT_EQ(page_field(), "4");
+}
+
+// An edit the engine refuses says so in the window's language, with the engine's own reason as
+// the engine gave it.
+TEST_F(PageFileDialogs, ARefusedEditNamesItselfTranslatedAndTheEnginesReasonAsItStands) {
+  open(write("Report.pdf", lettered_pdf("P", 2)));
+  struct Case {
+    const char* language;
+    const char* notice;
+  };
+  const Case cases[] = {
+      {"en", "Remove all links failed: there are no links to remove"},
+      {"de", "Alle Links entfernen fehlgeschlagen: there are no links to remove"},
+      {"ja", "すべてのリンクを削除に失敗しました: there are no links to remove"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    ok({"set", "key=language", std::string("value=\"") + c.language + "\""});
+    command("edit.remove_links");
+    const json state = ok({"state"});
+    EXPECT_EQ(state["notice"], c.notice);
+    EXPECT_EQ(state["documents"][0]["dirty"], false);
+  }
+}
 
 TEST_F(PageFileDialogs, ExtractAndSplitWriteThePagesTheyChoose) {
   open(write("Report.PDF", lettered_pdf("P", 10)));

@@ -242,6 +242,10 @@ TEST_F(ScriptsWindow, ACustomStampIsMadeFromAFilePlacedWhereClickedAndDeleted) {
   EXPECT_EQ(count("From mark.pdf"), 1u);
   EXPECT_EQ(widget("Category:", "TextInput")["value"], "My stamps");
   EXPECT_EQ(widget("Name:", "TextInput")["value"], "mark");
+  // The two rows of the grid stand 8 points apart.
+  EXPECT_NEAR(
+      widget("Name:", "TextInput")["rect"][1].get<double>() - widget("Category:", "TextInput")["rect"][3].get<double>(),
+      8, 1);
   EXPECT_EQ(count("Categories"), 0u) << "no drop-down without stamps";
   type_into("Name:", "  ");
   EXPECT_EQ(widget("OK")["enabled"], false);
@@ -252,13 +256,15 @@ TEST_F(ScriptsWindow, ACustomStampIsMadeFromAFilePlacedWhereClickedAndDeleted) {
             json::array({{{"category", "My stamps"}, {"name", "Checked"}, {"file", "mark.pdf"}}}));
   EXPECT_EQ(view()["tool"], "custom-stamp-0");
 
-  // A click on the page places it centred there; the tool stays for the next.
+  // A click on the page places it centred there and puts the tool down.
   const json page = rect_of(settled([](const json& s) { return s["zoom_percent"] == 100; }), 1);
   ASSERT_TRUE(page.is_array());
   const double x = page[0].get<double>() + 100 * 4.0 / 3;
   const double y = page[1].get<double>() + 50 * 4.0 / 3;
   ok({"click", "x=" + std::to_string(x), "y=" + std::to_string(y)});
-  EXPECT_EQ(view()["tool"], "custom-stamp-0");
+  EXPECT_EQ(view()["tool"], "select");
+  // A second click places nothing more.
+  ok({"click", "x=" + std::to_string(x + 60), "y=" + std::to_string(y)});
   const json placed = tool_on(save_copy("stamped.pdf"), "comment_list");
   ASSERT_EQ(placed["count"], 1) << placed.dump();
   const auto by_tool = run_script(json::array(
@@ -285,8 +291,11 @@ TEST_F(ScriptsWindow, ACustomStampIsMadeFromAFilePlacedWhereClickedAndDeleted) {
   const json row = widget("Checked", "Button");
   ASSERT_TRUE(row.is_object());
   const json bounds = row["rect"];
-  ok({"click", "x=" + std::to_string((bounds[0].get<double>() + bounds[2].get<double>()) / 2),
-      "y=" + std::to_string((bounds[1].get<double>() + bounds[3].get<double>()) / 2), "button=right"});
+  const std::string row_x = "x=" + std::to_string((bounds[0].get<double>() + bounds[2].get<double>()) / 2);
+  const std::string row_y = "y=" + std::to_string((bounds[1].get<double>() + bounds[3].get<double>()) / 2);
+  ok({"click", row_x, row_y});
+  EXPECT_EQ(view()["tool"], "custom-stamp-0");
+  ok({"click", row_x, row_y, "button=right"});
   click("Delete stamp");
   EXPECT_TRUE(scripts()["custom_stamps"].empty());
   EXPECT_EQ(view()["tool"], "select");

@@ -56,7 +56,7 @@ class HomeWindow : public ::testing::Test {
     fs::permissions(picker(), fs::perms::owner_all);
   }
 
-  void start(const std::map<std::string, std::string>& extra = {}) {
+  void start(const std::map<std::string, std::string>& extra = {}, const std::vector<std::string>& files = {}) {
     fs::remove(control());
     std::map<std::string, std::string> env = {{"ASAN_OPTIONS", "detect_leaks=0"},
                                               {"DISPLAY", server_->display()},
@@ -65,8 +65,9 @@ class HomeWindow : public ::testing::Test {
                                               {"QUIRELET_WEB_PAGE_LOG", web_log().string()},
                                               {"PATH", picker().parent_path().string() + ":" + search_path()}};
     for (const auto& [key, value] : extra) env[key] = value;
-    auto running = ui::testing::RunningProgram::start(QUIRELET_GUI_PATH, {"--control", control().string()}, env,
-                                                      scratch_.path() / "window.err");
+    std::vector<std::string> args = {"--control", control().string()};
+    args.insert(args.end(), files.begin(), files.end());
+    auto running = ui::testing::RunningProgram::start(QUIRELET_GUI_PATH, args, env, scratch_.path() / "window.err");
     ASSERT_TRUE(running.has_value()) << running.error();
     window_.emplace(std::move(*running));
     ASSERT_TRUE(ui::testing::wait_for_file(control()));
@@ -1038,6 +1039,75 @@ TEST_F(HomeWindow, APasswordProtectedCopyTakesItsPathOnceItsPasswordOpensIt) {
   EXPECT_EQ(s["documents"][1]["path"], locked.string());
   EXPECT_EQ(s["documents"][1]["dirty"], true);
   EXPECT_EQ(s["recovery_copies"], 2);
+}
+
+TEST_F(HomeWindow, ARecoveryOfferAndAStartUpPasswordPromptComeOneAfterTheOther) {
+  // A password-protected file named on the command line and a copy left by a killed run: the
+  // offer is answered first, then the prompt (after the recovered copy's own prompt, if any).
+  struct Case {
+    bool copy_encrypted;
+    const char* choice;
+    std::vector<std::string> prompts;  // the prompts that follow the choice, in order
+    std::size_t documents;             // open at the end
+  };
+  const Case cases[] = {
+      {false, "Recover", {"locked.pdf"}, 2},
+      {false, "Discard", {"locked.pdf"}, 1},
+      {true, "Recover", {"copy.pdf", "locked.pdf"}, 2},
+  };
+  std::ofstream(scratch_.path() / "open.pdf", std::ios::binary) << one_page_pdf(2);
+  const fs::path locked = scratch_.path() / "locked.pdf";
+  const auto encrypt = [&](const fs::path& to) {
+    const auto made = testing::run_program({"/usr/bin/qpdf", (scratch_.path() / "open.pdf").string(), "--encrypt", "pw",
+                                            "owner", "256", "--", to.string()});
+    ASSERT_EQ(made.exit_code, 0) << made.output;
+  };
+  encrypt(locked);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.choice) + (c.copy_encrypted ? " an encrypted copy" : " a plain copy"));
+    fs::remove_all(recovery());
+    fs::create_directories(recovery());
+    if (c.copy_encrypted) {
+      encrypt(recovery() / "7-1-1.pdf");
+    } else {
+      std::ofstream(recovery() / "7-1-1.pdf", std::ios::binary) << one_page_pdf(1);
+    }
+    std::ofstream(recovery() / "7-1-1.json") << json{
+        {"key", "7-1-1"},
+        {"name", "copy.pdf"},
+        {"path", nullptr},
+        {"saved_at", 7},
+        {"encrypted", c.copy_encrypted}}.dump();
+    start({}, {locked.string()});
+    json s = wait_for([](const json& st) { return st["dialog"] == "Recovery" && st["password_prompt"] == true; });
+    // Only the offer is on screen while both wait.
+    std::set<std::string> shown = labels();
+    EXPECT_TRUE(shown.contains("Recover unsaved documents?"));
+    EXPECT_FALSE(shown.contains("Password required"));
+    click(c.choice);
+    s = wait_for([](const json& st) { return st["dialog"].is_null(); });
+    for (const std::string& name : c.prompts) {
+      SCOPED_TRACE(name);
+      s = wait_for([](const json& st) { return st["password_prompt"] == true; });
+      EXPECT_EQ(s["password_prompt_details"]["name"], name);
+      EXPECT_TRUE(labels().contains("Password required"));
+      click("Password");
+      ok({"type", "text=pw"});
+      click("Open");
+      s = wait_for([&](const json& st) {
+        return st["password_prompt"] == false || st["password_prompt_details"]["name"] != name;
+      });
+    }
+    EXPECT_EQ(s["password_prompt"], false);
+    s = wait_for([&](const json& st) { return st["documents"].size() == c.documents; });
+    std::set<std::string> names;
+    for (const json& document : s["documents"]) names.insert(document["name"].get<std::string>());
+    EXPECT_TRUE(names.contains("locked.pdf"));
+    EXPECT_EQ(names.contains("copy.pdf"), std::string(c.choice) == "Recover");
+    // Discard removed the copy; a recovered one stays until its document is saved or closed.
+    EXPECT_EQ(fs::exists(recovery() / "7-1-1.pdf"), std::string(c.choice) == "Recover");
+    window_.reset();
+  }
 }
 
 TEST_F(HomeWindow, TheDocumentsOfTheLastSessionComeBackWithTheirPages) {

@@ -124,7 +124,7 @@ class PlaceToolsWindow : public PageViewWindow {
   json objects_;
 };
 
-TEST_F(PlaceToolsWindow, AStampLandsCentredOnTheClickAndTheToolStaysForTheNext) {
+TEST_F(PlaceToolsWindow, AStampLandsCentredOnTheClickAndPutsTheToolDown) {
   // The command shows the stamps and arms none until one is chosen.
   const json before = view()["tool"];
   ok({"command", "id=comment.stamp"});
@@ -143,7 +143,7 @@ TEST_F(PlaceToolsWindow, AStampLandsCentredOnTheClickAndTheToolStaysForTheNext) 
   EXPECT_EQ(ok({"state"})["documents"][0]["dirty"], false);
 
   click(100, 150);
-  EXPECT_EQ(view()["tool"], "stamp-void");
+  EXPECT_EQ(view()["tool"], "select") << "one stamp per choice";
   (void)settled();
   (void)screenshot("stamp-placed.png");
   // VOID is 80 x 30 points; the list gives rectangles from the page's top-left corner.
@@ -159,8 +159,14 @@ TEST_F(PlaceToolsWindow, AStampLandsCentredOnTheClickAndTheToolStaysForTheNext) 
   EXPECT_EQ(stamp["/Subtype"], "/Stamp");
   EXPECT_EQ(stamp["/Name"], "/QZVoid");
 
-  // The next click places a second stamp, each its own step to undo.
+  // The next click, with the tool down, places nothing; chosen again, the stamp goes down a
+  // second time, each its own step to undo.
   click(200, 150);
+  EXPECT_EQ(saved("comment_list")["count"], 1);
+  ok({"click", "label=VOID"});
+  EXPECT_EQ(view()["tool"], "stamp-void");
+  click(200, 150);
+  EXPECT_EQ(view()["tool"], "select");
   EXPECT_EQ(saved("comment_list")["count"], 2);
   ok({"command", "id=edit.undo"});
   EXPECT_EQ(saved("comment_list")["count"], 1);
@@ -173,6 +179,8 @@ TEST_F(PlaceToolsWindow, AStampLandsCentredOnTheClickAndTheToolStaysForTheNext) 
   ok({"click", "id=" + approved[0]["id"].get<std::string>()});
   EXPECT_EQ(view()["tool"], "stamp-dynapproved");
   click(150, 100);
+  EXPECT_EQ(view()["tool"], "select");
+  click(60, 60);
   const std::vector<json> stamped = saved_pages();
   ASSERT_EQ(stamped.size(), 2u);
   ASSERT_EQ(stamped[0]["/Annots"].size(), 2u) << stamped[0].dump();

@@ -173,6 +173,42 @@ TEST_F(ExportDialogWindow, TextExportShowsNoImageRowsAndACancelledFolderWritesNo
   }
 }
 
+TEST_F(ExportDialogWindow, TheFinalNoticeIsInTheWindowsLanguage) {
+  // The folder export ends on its own thread; its notice still comes from the window's catalogue.
+  open(write("Words.pdf", fixtures::words_pdf(3)));
+  struct Case {
+    std::string language;
+    std::string button;
+    bool folder_exists;
+    std::string notice_start;  // up to the folder or the system's error text
+  };
+  const Case cases[] = {
+      {"de", "Exportieren", true, "Text von 3 Seiten exportiert nach "},
+      {"ja", "書き出し", true, "3 ページのテキストを書き出しました ("},
+      {"de", "Exportieren", false, "Export angehalten: Words.txt: "},
+      {"ja", "書き出し", false, "書き出しを中止しました: Words.txt: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language + (c.folder_exists ? "" : " into a missing folder"));
+    ok({"set", "key=language", "value=" + c.language});
+    const fs::path folder = scratch_.path() / ((c.folder_exists ? "out-" : "missing-") + c.language);
+    if (c.folder_exists) fs::create_directories(folder);
+    answer(folder.string());
+    command("export.text");
+    dialog_is("Export(Text)");
+    click(c.button);
+    dialog_is(nullptr);
+    // Each case's folder is in its own notice only.
+    const std::string notice = state_when(
+        [&](const json& s) {
+          return s["notice"].is_string() && s["notice"].get<std::string>().find(folder.string()) != std::string::npos;
+        },
+        "the final notice never came")["notice"];
+    EXPECT_TRUE(notice.starts_with(c.notice_start)) << notice;
+    EXPECT_EQ(fs::exists(folder / "Words.txt"), c.folder_exists);
+  }
+}
+
 TEST_F(ExportDialogWindow, OfficeFormatsAreSavedAsTheirToolWritesThem) {
   const fs::path input = write("Memo.pdf", fixtures::words_pdf(2));
   open(input);

@@ -42,8 +42,9 @@ enum class ExistingFile { Replace, Keep };
 // 128 bytes of whole characters and {hex} 16 random lower-case hexadecimal digits:
 // - Tool: ".{name}.{hex}.quirelet-tmp", the form the command-line tools leave;
 // - Window: ".{name}.quirelet-{hex}.tmp", the form the window program leaves, where a name that
-//   is not UTF-8 text is replaced by "save".
-enum class CopyName { Tool, Window };
+//   is not UTF-8 text is replaced by "save";
+// - Control: ".{name}.{hex}.tmp", the form of the window's control file.
+enum class CopyName { Tool, Window, Control };
 
 // The file name of the copy for `target` with the digits `hex`.
 [[nodiscard]] std::string copy_file_name(const std::filesystem::path& target, CopyName form, std::string_view hex);

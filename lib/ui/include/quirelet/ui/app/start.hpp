@@ -14,7 +14,7 @@
 namespace quirelet::gui {
 
 // Portable mode was asked for by its marker file but its folder can't be written.
-struct PortableNotice {
+struct PortableModeNotice {
   std::filesystem::path folder;
   std::string error;
 };
@@ -29,7 +29,7 @@ struct StartRequest {
   bool create_images = false;
   // Where recovery copies and digital IDs are kept; none when there is no such folder.
   std::optional<std::filesystem::path> recovery_folder;
-  std::optional<PortableNotice> portable_notice;
+  std::optional<PortableModeNotice> portable_notice;
 };
 
 [[nodiscard]] std::unique_ptr<ui::shell::Application> start_application(const StartRequest& request,

@@ -24,7 +24,9 @@ inline constexpr int kMaxConnections = 16;
 // Starts the listener and its thread, which run until the process ends.
 [[nodiscard]] std::expected<ControlServerInfo, std::string> start_control_server(std::shared_ptr<ControlCalls> calls);
 
-// {"pid", "port", "token"} written atomically, readable by the owner only.
+// {"pid", "port", "token"} written atomically through a copy ".{name}.{16 hex digits}.tmp",
+// readable by the owner only. The error is the reason alone: "not a file name", "no free name for
+// the control file's temporary copy" or the system's text.
 [[nodiscard]] std::expected<void, std::string> write_control_file(const std::filesystem::path& file,
                                                                   const ControlServerInfo& server);
 

@@ -60,9 +60,9 @@ struct CatalogLoader {
 
 // The `{name}` placeholders of a text, sorted; an opening brace without a later closing one
 // ends the collection.
-[[nodiscard]] std::vector<std::string_view> placeholder_names(std::string_view text);
+[[nodiscard]] std::vector<std::string_view> catalog_placeholders(std::string_view text);
 
 // One column with "\n", "\t" and "\\" resolved, or the reason it cannot be.
-[[nodiscard]] std::expected<std::string, std::string> unescape_column(std::string_view column);
+[[nodiscard]] std::expected<std::string, std::string> unescape_catalog_text(std::string_view column);
 
 }  // namespace quirelet::ui
