@@ -167,7 +167,7 @@ void App::apply_initial_view(DocumentTab& tab, const organize::InitialView& init
       break;
   }
   using Kind = organize::InitialMagnification::Kind;
-  const ViewRect& c = tab.view.view_rect;
+  const ViewRect& c = tab.view.viewport_rect;
   const std::array<float, 2> centre{(c.x0 + c.x1) / 2, (c.y0 + c.y1) / 2};
   switch (initial.magnification.kind) {
     case Kind::Default: break;
@@ -213,7 +213,8 @@ void App::retry_open_with_password(std::optional<std::string> password) {
 void App::settle_recovery(RecoveryChoice choice) {
   // Opening the copies would take the waiting prompt away, so it is held aside meanwhile.
   std::optional<PasswordPrompt> waiting = std::exchange(files_.password_prompt, std::nullopt);
-  home_.settle_recovery(choice);
+  if (choice == RecoveryChoice::Recover) home_.recover_documents();
+  if (choice == RecoveryChoice::Discard) discard_recovered_documents();
   if (!waiting) return;
   if (files_.password_prompt) {
     files_.next_password_prompt = std::move(waiting);

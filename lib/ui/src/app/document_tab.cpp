@@ -195,7 +195,7 @@ void DocumentTab::step_page(bool forward, std::uint64_t page_count) {
 void DocumentTab::set_zoom(float zoom, std::array<float, 2> anchor) {
   view.zoom = std::isnan(zoom) ? view.zoom : std::clamp(zoom, kMinZoom, kMaxZoom);
   view.fit_mode = FitMode::Custom;
-  const ViewRect& canvas = view.view_rect;
+  const ViewRect& canvas = view.viewport_rect;
   // An anchor in the margin beside a page, or in the gap to the next one, still holds to that page.
   const auto hit = std::ranges::find_if(
       view.laid_out, [&](const LaidOutPage& p) { return grown(p.rect, kAnchorSlack).contains(anchor[0], anchor[1]); });
@@ -213,7 +213,7 @@ void DocumentTab::set_zoom(float zoom, std::array<float, 2> anchor) {
 }
 
 void DocumentTab::set_zoom_centered(float zoom) {
-  const ViewRect& r = view.view_rect;
+  const ViewRect& r = view.viewport_rect;
   set_zoom(zoom, {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2});
 }
 
@@ -227,8 +227,8 @@ void DocumentTab::rotate_view(bool clockwise) {
 }
 
 void DocumentTab::zoom_to_rect(ViewRect area) {
-  const ViewRect viewport{view.view_rect.x0, view.view_rect.y0, view.view_rect.x0 + view.viewport_size[0],
-                          view.view_rect.y0 + view.viewport_size[1]};
+  const ViewRect viewport{view.viewport_rect.x0, view.viewport_rect.y0, view.viewport_rect.x0 + view.viewport_size[0],
+                          view.viewport_rect.y0 + view.viewport_size[1]};
   const auto zoomed = gui::zoom_to_rect(view.laid_out, viewport, view.zoom, area);
   if (!zoomed) return;
   view.fit_mode = FitMode::Custom;

@@ -87,7 +87,7 @@ bool rail_menu_row(ui::kit::Ui& ui, const ui::Palette& palette, std::string_view
 }  // namespace
 
 void ToolRail::draw(const DocumentTab& tab) {
-  if (!std::isfinite(tab.view.view_rect.x0)) return;
+  if (!std::isfinite(tab.view.viewport_rect.x0)) return;
   const ui::Palette palette = app_.palette();
   const bool dark = palette.dark;
   ui::kit::Ui& ui = app_.ui();
@@ -95,7 +95,7 @@ void ToolRail::draw(const DocumentTab& tab) {
   const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(2, 2));
   const ui::kit::StyleColorGuard clear(ImGuiCol_WindowBg, IM_COL32(0, 0, 0, 0));
   const ui::kit::AreaScope area(ui, "tool_rail",
-                                {tab.view.view_rect.x0 + kRailInset, tab.view.view_rect.y0 + kRailInset},
+                                {tab.view.viewport_rect.x0 + kRailInset, tab.view.viewport_rect.y0 + kRailInset},
                                 ui::kit::Layer::Foreground);
   // A see-through dark pane: the page under the rail still shows, only dimmed.
   const ui::kit::FrameScope frame(ui, {.fill = dark ? IM_COL32(0, 0, 0, 0x50) : IM_COL32(0, 0, 0, 0x16),

@@ -143,7 +143,7 @@ void ContentEditArea::paint_edit_overlays(const PageToolFrame& frame) {
         state.editor_font_pixels =
             paragraph_editor_font_pixels(state.paragraph_edit->format.size, editor.width(), p.bbox[2] - p.bbox[0]);
         state.editor_max_width = paragraph_editor_max_width(editor, state.paragraph_edit->fixed_width,
-                                                            std::min(page.second.rect.x1, frame.tab.view.view_rect.x1));
+                                                            std::min(page.second.rect.x1, frame.tab.view.viewport_rect.x1));
         continue;
       }
       outline_outside(frame.list, boxes[i], kBlueFaint, 0.75F, 2);

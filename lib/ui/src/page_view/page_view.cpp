@@ -237,7 +237,7 @@ void PageViewArea::draw(ui::shell::Context& context, std::uint64_t frame, bool c
   if (io.KeyCtrl && io.MouseWheel != 0 && canvas.contains(io.MousePos.x, io.MousePos.y)) {
     tab.set_zoom(view.zoom * std::pow(1.1F, io.MouseWheel), {io.MousePos.x, io.MousePos.y});
   }
-  view.view_rect = canvas;
+  view.viewport_rect = canvas;
   PageLayoutResult layout = lay_out_pages(input, view.zoom);
   // One page at a time: a wheel turn beyond a page that fits the view turns the page.
   if (view.page_layout == PageLayout::Single && io.MouseWheel != 0 && !layout.candidates.empty()) {

@@ -232,8 +232,8 @@ nlohmann::json PageViewArea::page_view_report(const DocumentTab& tab) const {
     }
     scheduled.push_back({{"number", schedule.number}, {"requests", std::move(requests)}});
   }
-  const ViewRect viewport{view.view_rect.x0, view.view_rect.y0, view.view_rect.x0 + view.viewport_size[0],
-                          view.view_rect.y0 + view.viewport_size[1]};
+  const ViewRect viewport{view.viewport_rect.x0, view.viewport_rect.y0, view.viewport_rect.x0 + view.viewport_size[0],
+                          view.viewport_rect.y0 + view.viewport_size[1]};
   json hits = json::array();
   for (const SearchHit& hit : view.search_hits) {
     json rects = json::array();

@@ -108,7 +108,7 @@ void find_bar(PanelFrame& frame) {
   FindState& find = *frame.doc.find;
   step_keys(frame);
   // Over the top right corner of the page view, once it has been laid out.
-  const ViewRect& canvas = frame.tab.view.view_rect;
+  const ViewRect& canvas = frame.tab.view.viewport_rect;
   const bool laid_out = std::isfinite(canvas.x1) && std::isfinite(canvas.y0);
   const ImGuiViewport* window = ImGui::GetMainViewport();
   const float right = laid_out ? canvas.x1 : window->WorkPos.x + window->WorkSize.x;

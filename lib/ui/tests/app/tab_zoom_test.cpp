@@ -34,7 +34,7 @@ TEST(TabZoom, AZoomHoldsToThePageNearItsAnchorOrElseShowsTheCurrentPageFromTheTo
     DocumentTab tab;
     tab.current_page = 5;
     tab.view.fit_mode = FitMode::Width;
-    tab.view.view_rect = {20, 10, 820, 610};
+    tab.view.viewport_rect = {20, 10, 820, 610};
     tab.view.laid_out = {{3, {100, 50, 300, 250}}};
     tab.set_zoom(c.zoom, {c.x, c.y});
     EXPECT_FLOAT_EQ(tab.view.zoom, c.kept_zoom);
