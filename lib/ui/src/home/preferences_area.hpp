@@ -35,7 +35,7 @@ class PreferencesArea {
   // right edge `right` (window x).
   void default_zoom_row(float right);
   void date_pattern_row(std::uint32_t muted);
-  void draw_date_presets();
+  void fill_sign_dates_row();
 
   AreaContext& app_;
   ui::GuiSettings& settings_;

@@ -248,7 +248,7 @@ std::optional<std::string> sample_date_language(const engine::Engine& engine) {
   return std::string(ui::current_language().code());
 }
 
-void PreferencesArea::draw_date_presets() {
+void PreferencesArea::fill_sign_dates_row() {
   ui::kit::Ui& ui = app_.ui();
   engine::Engine& engine = app_.engine();
   const std::string stored = engine.date_format.value_or("m/d/yyyy");
@@ -296,7 +296,7 @@ void date_language_combo(ui::kit::Ui& ui, engine::Engine& engine, float width) {
 void PreferencesArea::date_pattern_row(std::uint32_t muted) {
   ui::kit::Ui& ui = app_.ui();
   engine::Engine& engine = app_.engine();
-  draw_date_presets();
+  fill_sign_dates_row();
   row_label(ui, "Pattern");
   std::string working = date_pattern_edit_.value_or(engine.date_format.value_or("m/d/yyyy"));
   const ui::kit::Response field = ui::kit::text_field(ui, tr("Pattern"), working, field_options(64, 160));

@@ -256,6 +256,20 @@ TEST(CombineScreenTexts, BlockerSummaryAndTitles) {
   EXPECT_EQ(list.entries()[1].attention_rank(), 0);
   list.entries()[1].pages_text = " ;, ";
   EXPECT_EQ(combine_blocker(list), "Check the pages of b.PDF: No pages selected");
+  // The answer for a text is kept until the text or the page count changes: the kept answer is
+  // what the row gives for the same text, and a new text or page count is looked at afresh.
+  CombineEntry& b = list.entries()[1];
+  b.pages_text = "1";
+  EXPECT_EQ(b.selected_pages(), 1u);
+  b.pages_cache.result = 7;
+  EXPECT_EQ(b.selected_pages(), 7u);
+  b.page_count = 3;
+  b.pages_text = "1-3";
+  EXPECT_EQ(b.selected_pages(), 3u);
+  b.page_count = 2;
+  const auto out_of_range = b.selected_pages();
+  ASSERT_FALSE(out_of_range.has_value());
+  EXPECT_EQ(out_of_range.error(), "page 3 is out of range (1\u20132)");
   EXPECT_EQ(combine_title("a.pdf"), "a");
   EXPECT_EQ(combine_title("b.PDF"), "b");
   EXPECT_EQ(combine_title("c.Pdf"), "c.Pdf");
