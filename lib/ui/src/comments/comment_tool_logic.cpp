@@ -141,7 +141,7 @@ CommentStyle CommentToolSettings::style_for(CommentTool tool) const {
   return found == comment_tool_styles.end() ? CommentStyle{} : found->style;
 }
 
-std::optional<annot::NewCommentKind> new_comment_shape(CommentTool tool, std::span<const annot::Point> points) {
+std::optional<annot::NewCommentKind> shape_comment_from_points(CommentTool tool, std::span<const annot::Point> points) {
   if (points.empty()) return std::nullopt;
   const annot::Point first = points.front();
   const annot::Point last = points.back();
@@ -182,9 +182,9 @@ std::optional<annot::NewCommentKind> new_comment_shape(CommentTool tool, std::sp
   }
 }
 
-engine::EditOperation new_comment_operation(std::uint64_t page, const CommentToolSettings& settings,
-                                            std::string_view author, CommentTool tool, annot::NewCommentKind kind,
-                                            std::string contents) {
+engine::EditOperation styled_comment_operation(std::uint64_t page, const CommentToolSettings& settings,
+                                               std::string_view author, CommentTool tool, annot::NewCommentKind kind,
+                                               std::string contents) {
   const CommentStyle style = settings.style_for(tool);
   annot::NewComment comment;
   comment.interior_color = style.fill;
@@ -202,7 +202,7 @@ engine::EditOperation text_markup_operation(std::uint64_t page, const CommentToo
                                             std::string_view author, CommentTool tool, std::vector<annot::Quad> quads) {
   const auto style =
       static_cast<std::uint8_t>(static_cast<std::uint8_t>(tool) - static_cast<std::uint8_t>(CommentTool::Highlight));
-  return new_comment_operation(page, settings, author, tool, annot::TextMarkup{style, std::move(quads)}, {});
+  return styled_comment_operation(page, settings, author, tool, annot::TextMarkup{style, std::move(quads)}, {});
 }
 
 std::optional<engine::EditOperation> eraser_operation(std::uint64_t page,

@@ -77,11 +77,11 @@ struct CommentToolSettings {
   std::vector<CommentToolStyle> comment_tool_styles = default_comment_tool_styles();
   bool keep_tool_selected = false;
   // The tool last chosen in each group; each slot always names a tool of its own group.
-  std::array<CommentTool, kCommentToolGroups> group_tools{CommentTool::StickyNote, CommentTool::Highlight,
-                                                          CommentTool::Draw};
+  std::array<CommentTool, kCommentToolGroups> rail_comment_tools{CommentTool::StickyNote, CommentTool::Highlight,
+                                                                 CommentTool::Draw};
 
   // Keeps `tool` as the one its group's button stands for.
-  void remember_group_tool(CommentTool tool) { group_tools.at(comment_tool_group(tool)) = tool; }
+  void remember_group_tool(CommentTool tool) { rail_comment_tools.at(comment_tool_group(tool)) = tool; }
 
   // The tool's entry, or the default style when the list has none.
   [[nodiscard]] CommentStyle style_for(CommentTool tool) const;
@@ -91,13 +91,13 @@ struct CommentToolSettings {
 // The comment kind the points of a drag or of a row of clicks make with `tool`, or none when
 // they make none: a line shorter than 2 units, a box narrower or lower than 2, a polygon or
 // cloud of fewer than 3 points, a drawing or connected lines of one point.
-[[nodiscard]] std::optional<annot::NewCommentKind> new_comment_shape(CommentTool tool,
-                                                                     std::span<const annot::Point> points);
+[[nodiscard]] std::optional<annot::NewCommentKind> shape_comment_from_points(CommentTool tool,
+                                                                             std::span<const annot::Point> points);
 
 // The new comment with the tool's saved look and the author.
-[[nodiscard]] engine::EditOperation new_comment_operation(std::uint64_t page, const CommentToolSettings& settings,
-                                                          std::string_view author, CommentTool tool,
-                                                          annot::NewCommentKind kind, std::string contents);
+[[nodiscard]] engine::EditOperation styled_comment_operation(std::uint64_t page, const CommentToolSettings& settings,
+                                                             std::string_view author, CommentTool tool,
+                                                             annot::NewCommentKind kind, std::string contents);
 
 // The text markup the four text tools make over the quadrilaterals of a selection.
 [[nodiscard]] engine::EditOperation text_markup_operation(std::uint64_t page, const CommentToolSettings& settings,

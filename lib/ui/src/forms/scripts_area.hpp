@@ -36,7 +36,7 @@ class ScriptsArea {
   void after_page_view();
 
   // The "Custom" section of the stamps list.
-  void draw_custom_stamp_section(const ui::Palette& palette);
+  void custom_stamp_section(const ui::Palette& palette);
   // Makes custom stamp `index` the one the stamp tool places and chooses that tool; false when
   // there is no such stamp.
   bool arm_custom_stamp(std::size_t index);
@@ -46,8 +46,8 @@ class ScriptsArea {
 
  private:
   // Fills the Create Custom Stamp dialog from a picked file and opens it; a file too large says so.
-  void add_custom_stamp(std::string file, base::SharedBytes data);
-  // The stamp file's answer: read, then as add_custom_stamp; an unreadable file says so.
+  void begin_custom_stamp(std::string file, base::SharedBytes data);
+  // The stamp file's answer: read, then as begin_custom_stamp; an unreadable file says so.
   void add_custom_stamp_from_file(const std::string& path);
   // Runs the console's input against the active document and adds what came back to the
   // transcript.

@@ -41,7 +41,7 @@ std::expected<base::SharedBytes, std::string> read_stamp_file(const std::string&
 
 }  // namespace
 
-void ScriptsArea::draw_custom_stamp_section(const ui::Palette& palette) {
+void ScriptsArea::custom_stamp_section(const ui::Palette& palette) {
   std::vector<ui::CustomStamp>& stamps = app_.custom_stamps();
   ui::kit::section_heading(app_.ui(), "Custom", palette);
   ImDrawList& list = *ImGui::GetWindowDrawList();
@@ -117,21 +117,21 @@ void ScriptsArea::add_custom_stamp_from_file(const std::string& path) {
     app_.set_status(fill_placeholders(tr("Couldn't read {name}: {e}"), {{"name", path}, {"e", bytes.error()}}));
     return;
   }
-  add_custom_stamp(picked_file_name(path), std::move(*bytes));
+  begin_custom_stamp(picked_file_name(path), std::move(*bytes));
 }
 
-void ScriptsArea::add_custom_stamp(std::string file, base::SharedBytes data) {
+void ScriptsArea::begin_custom_stamp(std::string file, base::SharedBytes data) {
   auto pending = begin_pending_stamp(std::move(file), std::move(data), app_.custom_stamps());
   if (!pending) {
     app_.set_status(pending.error());
     return;
   }
-  state_.pending_stamp = std::move(*pending);
+  state_.pending_custom_stamp = std::move(*pending);
   app_.open_dialog(ModalDialog::of(ModalDialog::Kind::CreateStamp));
 }
 
 void ScriptsArea::draw_create_stamp_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
-  PendingCustomStamp& pending = state_.pending_stamp;
+  PendingCustomStamp& pending = state_.pending_custom_stamp;
   const std::vector<std::string> categories = custom_stamp_categories(app_.custom_stamps());
   {
     const FontScope heading(app_.ui(), ui::kSemiboldFamily, 18);
