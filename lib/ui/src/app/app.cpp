@@ -376,7 +376,7 @@ void App::layout(ui::shell::Context& context) {
     // The questions first, in this order; an address to open waits until no close question is.
     draw_password_prompt();
     draw_close_prompt(context);
-    if (!pending_close_) page_links_.draw_address_prompt();
+    if (!pending_close_) page_links_.draw_link_confirmation();
     draw_dialogs();
     optimize_.poll();
     export_.poll();

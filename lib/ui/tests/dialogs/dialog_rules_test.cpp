@@ -323,7 +323,7 @@ TEST(CleanupRules, RemovalNamesChosenCategoriesThatHoldSomethingAndCountsThem) {
 }
 
 TEST(ShortcutRows, CommandShortcutsWithoutEllipsisThenTheFixedRows) {
-  const auto rows = shortcut_rows();
+  const auto rows = command_shortcut_rows();
   const auto has = [&](std::string_view keys, std::string_view description) {
     return std::ranges::find(rows, ShortcutRow{std::string(keys), std::string(description)}) != rows.end();
   };
