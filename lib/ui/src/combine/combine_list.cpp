@@ -23,7 +23,7 @@ std::expected<std::uint64_t, std::string> count_selected_pages(const std::string
 }  // namespace
 
 std::expected<std::uint64_t, std::string> CombineEntry::selected_pages() const {
-  // The page count is part of the key: an unlocked row learns its page count after its text.
+  // The page count is part of the key as well, so that no answer outlives the count it was made for.
   if (pages_cache.text != pages_text || pages_cache.page_count != page_count) {
     pages_cache = {
         .text = pages_text, .page_count = page_count, .result = count_selected_pages(pages_text, page_count)};

@@ -630,7 +630,7 @@ bool CombineArea::draw_screen(ui::kit::Panels& panels) {
     // Alt+arrows move the selected rows, Delete and Backspace remove them, the arrows move the
     // cursor (Shift extends).
     // A click in the same frame is the one carried out: the keys only ask when nothing else did.
-    if (std::holds_alternative<std::monostate>(request) && !io.WantTextInput && !screen_.unlock &&
+    if (std::holds_alternative<std::monostate>(request) && !io.WantTextInput && !screen_.unlock_request &&
         !list.entries().empty()) {
       const bool command = io.KeyCtrl || io.KeySuper;
       const bool selected = !list.selection().empty();
@@ -734,8 +734,8 @@ void CombineArea::draw_open_documents_menu() {
 }
 
 void CombineArea::draw_unlock_popup() {
-  if (!screen_.unlock) return;
-  UnlockRequest& unlock = *screen_.unlock;
+  if (!screen_.unlock_request) return;
+  UnlockRequest& unlock = *screen_.unlock_request;
   std::vector<const CombineEntry*> targets;
   for (const CombineEntry& e : screen_.list.entries()) {
     if (std::ranges::find(unlock.ids, e.id) != unlock.ids.end()) targets.push_back(&e);
@@ -826,7 +826,7 @@ void CombineArea::draw_unlock_popup() {
   }
   // The attempt is made even when the popup is closing in the same frame.
   if (submit && !unlock.password.empty() && unlock_rows()) open = false;
-  if (!open) screen_.unlock.reset();
+  if (!open) screen_.unlock_request.reset();
 }
 
 }  // namespace quirelet::gui

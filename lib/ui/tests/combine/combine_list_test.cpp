@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "combine/combine_screen.hpp"
+#include "combine/combine_status.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -270,6 +271,14 @@ TEST(CombineScreenTexts, BlockerSummaryAndTitles) {
   const auto out_of_range = b.selected_pages();
   ASSERT_FALSE(out_of_range.has_value());
   EXPECT_EQ(out_of_range.error(), "page 3 is out of range (1\u20132)");
+  // A status applied to the row, even with the same page count, drops the kept answer.
+  b.pages_text = "2";
+  EXPECT_EQ(b.selected_pages(), 1u);
+  b.pages_cache.result = 7;
+  CombineFileStatus same;
+  same.page_count = 2;
+  apply_status(b, same, std::nullopt);
+  EXPECT_EQ(b.selected_pages(), 1u);
   EXPECT_EQ(combine_title("a.pdf"), "a");
   EXPECT_EQ(combine_title("b.PDF"), "b");
   EXPECT_EQ(combine_title("c.Pdf"), "c.Pdf");
