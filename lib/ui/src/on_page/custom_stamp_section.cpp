@@ -5,6 +5,8 @@
 #include <imgui_internal.h>
 
 #include <filesystem>
+#include <span>
+#include <string>
 
 #include "app/picked_files.hpp"
 #include "comments/comments_text.hpp"
@@ -37,6 +39,48 @@ std::expected<base::SharedBytes, std::string> read_stamp_file(const std::string&
   auto bytes = read_file_bytes(path, kMaxCustomStampBytes + 1);
   if (!bytes) return std::unexpected(std::move(bytes.error()));
   return base::SharedBytes(std::move(*bytes));
+}
+
+// The entries of the Category list: every category in use, the typed one marked; a click puts
+// it in the field.
+void custom_stamp_category_choices(ui::kit::Ui& ui, std::span<const std::string> categories, std::string& category) {
+  const ui::kit::PopupScope popup(ui, "category_choice_list");
+  if (!popup.open()) return;
+  for (const std::string& each : categories) {
+    ui::kit::MenuEntryOptions entry;
+    entry.selected = each == category;
+    if (ui::kit::menu_entry(ui, each, entry).clicked) {
+      ImGui::ClearActiveID();
+      category = each;
+    }
+  }
+}
+
+// "Category:", its field and, once categories exist, the button that lists them.
+void custom_stamp_category_row(ui::kit::Ui& ui, const ui::Palette& palette, std::string& category,
+                               std::span<const std::string> categories) {
+  ImGui::AlignTextToFramePadding();
+  ui::kit::label(ui, tr("Category:"));
+  ImGui::SameLine(kLabelColumn + 10);
+  ui::kit::TextFieldOptions category_field;
+  category_field.hint = std::string(tr("e.g. My stamps"));
+  category_field.width = kFieldWidth;
+  (void)ui::kit::text_field(ui, "Category:", category, category_field);
+  if (categories.empty()) return;
+  ImGui::SameLine();
+  const float side = ImGui::GetFrameHeight();
+  const ui::kit::Response choices =
+      ui::kit::custom_widget(ui, {.id = "category_choices", .size = {24, side}, .label = "Categories"});
+  const ImVec2 centre(static_cast<float>(choices.rect.x0 + choices.rect.x1) / 2,
+                      static_cast<float>(choices.rect.y0 + choices.rect.y1) / 2);
+  ImDrawList& list = *ImGui::GetWindowDrawList();
+  list.AddRectFilled({static_cast<float>(choices.rect.x0), static_cast<float>(choices.rect.y0)},
+                     {static_cast<float>(choices.rect.x1), static_cast<float>(choices.rect.y1)},
+                     ui::kit::color(choices.hovered ? palette.hover : palette.field), 4);
+  list.AddTriangleFilled({centre.x - 4, centre.y - 2}, {centre.x + 4, centre.y - 2}, {centre.x, centre.y + 3},
+                         ui::kit::color(palette.text));
+  if (choices.clicked) ui::kit::toggle_popup("category_choice_list");
+  custom_stamp_category_choices(ui, categories, category);
 }
 
 }  // namespace
@@ -143,39 +187,7 @@ void ScriptsArea::draw_create_stamp_dialog(DialogOutcome& outcome, const ui::Pal
     ui::kit::label(app_.ui(), fill_placeholders(tr("From {file}"), {{"file", pending.file}}));
   }
   ImGui::Dummy(ImVec2(0, 8));
-  ImGui::AlignTextToFramePadding();
-  ui::kit::label(app_.ui(), tr("Category:"));
-  ImGui::SameLine(kLabelColumn + 10);
-  ui::kit::TextFieldOptions category_field;
-  category_field.hint = std::string(tr("e.g. My stamps"));
-  category_field.width = kFieldWidth;
-  (void)ui::kit::text_field(app_.ui(), "Category:", pending.category, category_field);
-  if (!categories.empty()) {
-    ImGui::SameLine();
-    const float side = ImGui::GetFrameHeight();
-    const ui::kit::Response choices =
-        ui::kit::custom_widget(app_.ui(), {.id = "category_choices", .size = {24, side}, .label = "Categories"});
-    const ImVec2 centre(static_cast<float>(choices.rect.x0 + choices.rect.x1) / 2,
-                        static_cast<float>(choices.rect.y0 + choices.rect.y1) / 2);
-    ImDrawList& list = *ImGui::GetWindowDrawList();
-    list.AddRectFilled({static_cast<float>(choices.rect.x0), static_cast<float>(choices.rect.y0)},
-                       {static_cast<float>(choices.rect.x1), static_cast<float>(choices.rect.y1)},
-                       ui::kit::color(choices.hovered ? palette.hover : palette.field), 4);
-    list.AddTriangleFilled({centre.x - 4, centre.y - 2}, {centre.x + 4, centre.y - 2}, {centre.x, centre.y + 3},
-                           ui::kit::color(palette.text));
-    if (choices.clicked) ui::kit::toggle_popup("category_choice_list");
-    const ui::kit::PopupScope popup(app_.ui(), "category_choice_list");
-    if (popup.open()) {
-      for (const std::string& category : categories) {
-        ui::kit::MenuEntryOptions entry;
-        entry.selected = category == pending.category;
-        if (ui::kit::menu_entry(app_.ui(), category, entry).clicked) {
-          ImGui::ClearActiveID();
-          pending.category = category;
-        }
-      }
-    }
-  }
+  custom_stamp_category_row(app_.ui(), palette, pending.category, categories);
   ImGui::Dummy(ImVec2(0, 8));
   ImGui::AlignTextToFramePadding();
   ui::kit::label(app_.ui(), tr("Name:"));
