@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "app/area_context.hpp"
 #include "dialogs/dialog_state.hpp"
@@ -53,6 +54,8 @@ class ScriptsArea {
   // transcript.
   void run_console_script();
   void pick_custom_stamp_file();
+  // The picker's answer: the first chosen file becomes a stamp; a cancelled dialog leaves nothing.
+  void on_stamp_file_picked(const std::vector<std::string>& paths);
 
   AreaContext& app_;
   ScriptsState state_;

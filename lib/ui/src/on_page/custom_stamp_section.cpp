@@ -150,9 +150,11 @@ void ScriptsArea::pick_custom_stamp_file() {
   request.title = std::string(tr("Select a file for the stamp"));
   request.filters = {{"PDF or image", {"pdf", "png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};
   app_.request_file_dialog(platform::FileDialogKind::OpenFile, std::move(request), {},
-                           [this](App&, std::vector<std::string> paths) {
-                             if (!paths.empty()) add_custom_stamp_from_file(paths.front());
-                           });
+                           [this](App&, std::vector<std::string> paths) { on_stamp_file_picked(paths); });
+}
+
+void ScriptsArea::on_stamp_file_picked(const std::vector<std::string>& paths) {
+  if (!paths.empty()) add_custom_stamp_from_file(paths.front());
 }
 
 void ScriptsArea::add_custom_stamp_from_file(const std::string& path) {
