@@ -380,7 +380,7 @@ void App::layout(ui::shell::Context& context) {
     // the dialog (the recovery offer at start-up) came first.
     if (!dialogs_.open) draw_password_prompt();
     draw_close_prompt(context);
-    if (!pending_close_) page_links_.draw_address_prompt();
+    if (!pending_close_) page_links_.draw_link_confirmation();
     draw_dialogs();
     poll_optimize();
     export_.poll();

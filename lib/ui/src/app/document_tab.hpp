@@ -31,7 +31,7 @@ struct AreaDrag {
 
 // What a zoom-area or snapshot drag gave: the band on screen, its page, and the band in the page's
 // display units (the view's rotation undone).
-struct AreaResult {
+struct DraggedArea {
   std::array<float, 4> screen{};
   std::uint64_t page = 0;
   std::array<float, 4> on_page{};
@@ -58,7 +58,7 @@ struct DocumentTab {
   std::optional<AreaDrag> area_drag;
   std::optional<AreaDrag> signature_box_drag;
   // What those drags left for the page canvas, until it zooms, copies or starts signing with it.
-  std::optional<AreaResult> area_result;
+  std::optional<DraggedArea> area_result;
   std::optional<SignatureBox> signature_box;
 
   // Follows a change of the document shown (an edit, undo, a reload): the page images drawn

@@ -17,7 +17,7 @@ std::optional<std::string> App::draw_tool_page_sections(std::string_view tool_id
   }
   if (tool_id == "stamp") {
     place_.draw_stamp_list(palette);
-    scripts_.draw_custom_stamp_section(palette);
+    scripts_.custom_stamp_section(palette);
   }
   if (tool_id == "fill_sign") {
     // Only the tool panel heads the entries; the toolbar's menu shows them under its tool rows.

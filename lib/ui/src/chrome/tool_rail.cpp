@@ -118,7 +118,7 @@ void ToolRail::draw(const DocumentTab& tab) {
     app_.set_page_tool({ToolFamily::Hand, 0}, {});
   }
 
-  const std::array<CommentToolKind, kCommentToolGroups>& remembered = comment_tools_.settings().group_tools;
+  const std::array<CommentToolKind, kCommentToolGroups>& remembered = comment_tools_.settings().rail_comment_tools;
   for (std::size_t g = 0; g < kCommentToolGroups; ++g) {
     const CommentToolKind shown = remembered.at(g);
     const PageTool chosen = app_.page_tool();

@@ -50,8 +50,8 @@ std::optional<bool> CombineArea::history_gate(const engine::CommandSpec& command
   if (!shown()) return std::nullopt;
   // Every row of the undo kind follows the list's own history here, Revert as well as Undo.
   const engine::EnablementClass kind = command.enablement.kind;
-  if (kind == engine::EnablementClass::CanUndo) return screen_.list.can_undo() && !screen_.unlock;
-  if (kind == engine::EnablementClass::CanRedo) return screen_.list.can_redo() && !screen_.unlock;
+  if (kind == engine::EnablementClass::CanUndo) return screen_.list.can_undo() && !screen_.unlock_request;
+  if (kind == engine::EnablementClass::CanRedo) return screen_.list.can_redo() && !screen_.unlock_request;
   return std::nullopt;
 }
 
@@ -214,11 +214,11 @@ void CombineArea::open_unlock_popup(std::optional<std::size_t> row, float x, flo
     }
   }
   // With no target nothing opens, and an open popup stays.
-  if (!request.ids.empty()) screen_.unlock = std::move(request);
+  if (!request.ids.empty()) screen_.unlock_request = std::move(request);
 }
 
 bool CombineArea::unlock_rows() {
-  UnlockRequest& unlock = *screen_.unlock;
+  UnlockRequest& unlock = *screen_.unlock_request;
   std::vector<std::pair<std::uint64_t, CombineFileStatus>> opened;
   for (const std::uint64_t id : unlock.ids) {
     const CombineEntry* entry = screen_.list.find(id);
@@ -315,7 +315,7 @@ void CombineArea::add_state(nlohmann::json& report) const {
                        {"shown", shown()},
                        {"rows", std::move(rows)},
                        {"sort", std::move(sort)},
-                       {"unlock_open", screen_.unlock.has_value()},
+                       {"unlock_open", screen_.unlock_request.has_value()},
                        {"blocker", blocker ? nlohmann::json(*blocker) : nlohmann::json(nullptr)}};
 }
 

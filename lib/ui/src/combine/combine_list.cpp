@@ -7,14 +7,28 @@
 
 namespace quirelet::gui {
 
-std::expected<std::uint64_t, std::string> CombineEntry::selected_pages() const {
-  if (pages_text.find_first_not_of(" \t") == std::string::npos) return page_count;
-  // Separators alone, such as ";", name no page at all: that is no range the parser got wrong.
-  const bool names_none = pages_text.find_first_not_of(" \t,;") == std::string::npos;
-  auto pages = engine::parse_page_ranges(page_count, pages_text);
+namespace {
+
+std::expected<std::uint64_t, std::string> count_selected_pages(const std::string& text, std::uint64_t page_count) {
+  if (text.find_first_not_of(" \t") == std::string::npos) return page_count;
+  // Separators alone, such as ";", name no page at all; the parser's own answer to them speaks
+  // of printing, which would mislead on the combine screen.
+  const bool names_none = text.find_first_not_of(" \t,;") == std::string::npos;
+  auto pages = engine::parse_page_ranges(page_count, text);
   if (names_none || (pages && pages->empty())) return std::unexpected(std::string(ui::tr("No pages selected")));
   if (!pages) return std::unexpected(pages.error());
   return pages->size();
+}
+
+}  // namespace
+
+std::expected<std::uint64_t, std::string> CombineEntry::selected_pages() const {
+  // The page count is part of the key as well, so that no answer outlives the count it was made for.
+  if (pages_cache.text != pages_text || pages_cache.page_count != page_count) {
+    pages_cache = {
+        .text = pages_text, .page_count = page_count, .result = count_selected_pages(pages_text, page_count)};
+  }
+  return pages_cache.result;
 }
 
 int CombineEntry::attention_rank() const {

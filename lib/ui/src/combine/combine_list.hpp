@@ -17,6 +17,14 @@ namespace quirelet::gui {
 // Which password a row still needs before it can be combined.
 enum class CombineLock : std::uint8_t { OpenPassword, PermissionsPassword, None };
 
+// The last page text a row's range was worked out for, with the page count it was checked
+// against, and the answer, so that a row drawn every frame parses its text only when it changed.
+struct CombineRangeCache {
+  std::optional<std::string> text;
+  std::uint64_t page_count = 0;
+  std::expected<std::uint64_t, std::string> result{0};
+};
+
 struct CombineEntry {
   std::string name;
   std::string pages_text;
@@ -30,6 +38,7 @@ struct CombineEntry {
   // Seconds since 1970 of the file's last change, when known.
   std::optional<std::int64_t> modified;
   CombineLock lock = CombineLock::None;
+  mutable CombineRangeCache pages_cache;
 
   // The number of pages the row's page text names, or why the text is wrong.
   [[nodiscard]] std::expected<std::uint64_t, std::string> selected_pages() const;

@@ -28,7 +28,7 @@ struct CombineScreen {
   CombineList list;
   bool open = false;
   bool active = false;
-  std::optional<UnlockRequest> unlock;
+  std::optional<UnlockRequest> unlock_request;
   std::optional<std::size_t> dragged_row;
   // The table's columns left to right, as the user arranged them.
   CombineColumnOrder columns = kDefaultColumnOrder;

@@ -93,6 +93,8 @@ std::expected<CombineFileStatus, std::optional<std::string>> combine_file_status
 
 void apply_status(CombineEntry& entry, CombineFileStatus status, std::optional<std::string> password) {
   entry.page_count = status.page_count;
+  // A new status may change what the page text means: it is worked out afresh.
+  entry.pages_cache = {};
   entry.problem = std::move(status.problem);
   entry.lock = status.lock;
   entry.password = std::move(password);

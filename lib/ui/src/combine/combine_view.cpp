@@ -28,6 +28,7 @@
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/kit/icons.hpp"
+#include "quirelet/ui/kit/popup_frame.hpp"
 #include "quirelet/ui/kit/popup_menu.hpp"
 #include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/tile.hpp"
@@ -242,7 +243,10 @@ void draw_toolbar(ui::kit::Ui& ui, const ui::Palette& palette, const CombineList
 }
 
 // Shown in place of the table while the list is empty: what to do, and the two ways to start.
-void draw_empty_state(ui::kit::Ui& ui, const ui::Palette& palette, bool files_hovering, CombineTableAction& request) {
+void combine_add_buttons(ui::kit::Ui& ui, const ui::Palette& palette, float width, CombineTableAction& request);
+
+void combine_empty_state(ui::kit::Ui& ui, const ui::Palette& palette, bool files_hovering,
+                         CombineTableAction& request) {
   const float height = ImGui::GetContentRegionAvail().y;
   ImGui::Dummy(ImVec2(0, std::round(std::max(height * 0.5F - 70, 16.0F) * 32) / 32));
   const float width = ImGui::GetContentRegionAvail().x;
@@ -265,6 +269,11 @@ void draw_empty_state(ui::kit::Ui& ui, const ui::Palette& palette, bool files_ho
     centred(ui::tr("Drop PDFs or folders here, or choose them."));
   }
   ImGui::Dummy(ImVec2(0, 12));
+  combine_add_buttons(ui, palette, width, request);
+}
+
+// The centred row of the empty state's two buttons, in a row `width` wide.
+void combine_add_buttons(ui::kit::Ui& ui, const ui::Palette& palette, float width, CombineTableAction& request) {
   const std::string files(ui::tr("Add files\u2026"));
   const std::string folder(ui::tr("Add folder\u2026"));
   const float row = ui::kit::text_pill_button_width(ui, files) + ui::kit::pill_button_width(ui, folder) + 8;
@@ -316,7 +325,7 @@ bool drag_handle(ui::kit::Ui& ui, const ui::Palette& palette, const CombineEntry
   return held;
 }
 
-void draw_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineScreen& screen, CombineTableAction& request) {
+void combine_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineScreen& screen, CombineTableAction& request) {
   CombineList& list = screen.list;
   std::optional<std::size_t>& dragged = screen.dragged_row;
   const ImVec2 origin = ImGui::GetCursorScreenPos();
@@ -514,8 +523,8 @@ void draw_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineScreen& scre
 }
 
 // The frame the table, or its empty state, stands in.
-void draw_table_frame(ui::kit::Ui& ui, const ui::Palette& palette, CombineScreen& screen, bool files_hovering,
-                      CombineTableAction& request) {
+void combine_table_area(ui::kit::Ui& ui, const ui::Palette& palette, CombineScreen& screen, bool files_hovering,
+                        CombineTableAction& request) {
   // Room below for the summary row; the table never gets less than 120 points.
   const float height = std::max(ImGui::GetContentRegionAvail().y - 34, 120.0F);
   {
@@ -531,9 +540,9 @@ void draw_table_frame(ui::kit::Ui& ui, const ui::Palette& palette, CombineScreen
     padding.reset();
     if (frame.visible()) {
       if (screen.list.entries().empty()) {
-        draw_empty_state(ui, palette, files_hovering, request);
+        combine_empty_state(ui, palette, files_hovering, request);
       } else {
-        draw_table(ui, palette, screen, request);
+        combine_table(ui, palette, screen, request);
       }
     }
   }
@@ -611,7 +620,7 @@ bool CombineArea::draw_screen(ui::kit::Panels& panels) {
     draw_open_documents_menu();
     draw_toolbar(app_.ui(), app_.palette(), list, request);
     space(10);
-    draw_table_frame(app_.ui(), app_.palette(), screen_, app_.ui().context().files_hovered(), request);
+    combine_table_area(app_.ui(), app_.palette(), screen_, app_.ui().context().files_hovered(), request);
     if (!list.entries().empty()) {
       space(8);
       combine_summary(app_.ui(), list, app_.palette().text_secondary);
@@ -621,7 +630,7 @@ bool CombineArea::draw_screen(ui::kit::Panels& panels) {
     // Alt+arrows move the selected rows, Delete and Backspace remove them, the arrows move the
     // cursor (Shift extends).
     // A click in the same frame is the one carried out: the keys only ask when nothing else did.
-    if (std::holds_alternative<std::monostate>(request) && !io.WantTextInput && !screen_.unlock &&
+    if (std::holds_alternative<std::monostate>(request) && !io.WantTextInput && !screen_.unlock_request &&
         !list.entries().empty()) {
       const bool command = io.KeyCtrl || io.KeySuper;
       const bool selected = !list.selection().empty();
@@ -725,8 +734,8 @@ void CombineArea::draw_open_documents_menu() {
 }
 
 void CombineArea::draw_unlock_popup() {
-  if (!screen_.unlock) return;
-  UnlockRequest& unlock = *screen_.unlock;
+  if (!screen_.unlock_request) return;
+  UnlockRequest& unlock = *screen_.unlock_request;
   std::vector<const CombineEntry*> targets;
   for (const CombineEntry& e : screen_.list.entries()) {
     if (std::ranges::find(unlock.ids, e.id) != unlock.ids.end()) targets.push_back(&e);
@@ -758,13 +767,9 @@ void CombineArea::draw_unlock_popup() {
       dialog.bounds = {area_window->Pos.x, area_window->Pos.y, area_window->Pos.x + area_window->Size.x,
                        area_window->Pos.y + area_window->Size.y};
       const ui::kit::ContainerScope named(ui, std::move(dialog));
-      const ImGuiStyle& style = ImGui::GetStyle();
-      const ui::kit::FrameScope frame(ui, {.fill = ImGui::GetColorU32(ImGuiCol_PopupBg),
-                                           .stroke = ImGui::GetColorU32(ImGuiCol_Border),
-                                           .stroke_width = style.PopupBorderSize,
-                                           .radius = style.PopupRounding,
-                                           .inner_margin = 14,
-                                           .shadow = {4, 16, ui::kit::color(palette.shadow)}});
+      ui::kit::FrameStyle popup = ui::kit::popup_frame_style(ui::kit::color(palette.shadow));
+      popup.inner_margin = 14;
+      const ui::kit::FrameScope frame(ui, popup);
       // The heading: the lock and the title, in the popup's own font rather than a title bar.
       (void)ui::kit::icon(ui, ui::kit::icon_image("lock", 16, palette.icon));
       ImGui::SameLine();
@@ -821,7 +826,7 @@ void CombineArea::draw_unlock_popup() {
   }
   // The attempt is made even when the popup is closing in the same frame.
   if (submit && !unlock.password.empty() && unlock_rows()) open = false;
-  if (!open) screen_.unlock.reset();
+  if (!open) screen_.unlock_request.reset();
 }
 
 }  // namespace quirelet::gui

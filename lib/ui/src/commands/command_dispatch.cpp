@@ -103,7 +103,7 @@ bool App::run_action(const engine::CommandSpec& command) {
   // View commands.
   if (chrome_area_.run_command(command)) return true;
   if (page_view_.run_view_command(command)) return true;
-  if (measure_.run_command(command)) return true;
+  if (measure_.run_measure_command(command)) return true;
   if (comment_tools_.run_command(command)) return true;
   if (form_page_.run_command(command)) return true;
 

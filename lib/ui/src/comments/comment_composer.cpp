@@ -70,12 +70,12 @@ std::optional<engine::EditOperation> composer_operation(CommentComposer composer
   const annot::Point at = composer.point;
   switch (composer.kind) {
     case ComposerKind::StickyNote:
-      return new_comment_operation(page, settings, author, CommentToolKind::StickyNote,
-                                   annot::StickyNote{annot::NoteIcon::Note, at}, text);
+      return styled_comment_operation(page, settings, author, CommentToolKind::StickyNote,
+                                      annot::StickyNote{annot::NoteIcon::Note, at}, text);
     case ComposerKind::TextBox: {
       const engine::PdfRect r = free_text_box_rect(at, text, 12);
-      return new_comment_operation(page, settings, author, CommentToolKind::TextBox,
-                                   annot::TextBox{12, {r.x0, r.y0}, {r.x1, r.y1}}, text);
+      return styled_comment_operation(page, settings, author, CommentToolKind::TextBox,
+                                      annot::TextBox{12, {r.x0, r.y0}, {r.x1, r.y1}}, text);
     }
     case ComposerKind::Callout: {
       const engine::PdfRect r = free_text_box_rect(at, text, 10);
@@ -86,11 +86,11 @@ std::optional<engine::EditOperation> composer_operation(CommentComposer composer
       callout.knee = callout_knee(r, composer.tip);
       callout.tip = composer.tip;
       callout.font_size = 10;
-      return new_comment_operation(page, settings, author, CommentToolKind::Callout, std::move(callout), text);
+      return styled_comment_operation(page, settings, author, CommentToolKind::Callout, std::move(callout), text);
     }
     case ComposerKind::InsertedText:
-      return new_comment_operation(page, settings, author, CommentToolKind::InsertText,
-                                   annot::InsertedText{{at.x - 4, at.y - 8}, {at.x + 4, at.y}}, text);
+      return styled_comment_operation(page, settings, author, CommentToolKind::InsertText,
+                                      annot::InsertedText{{at.x - 4, at.y - 8}, {at.x + 4, at.y}}, text);
     case ComposerKind::ReplacementText: {
       auto quads = std::exchange(state.replace_selection, std::nullopt);
       if (!quads) return std::nullopt;
@@ -118,7 +118,7 @@ void CommentToolsArea::draw_windows() {
   draw_composer(*tab);
   delete_selected_on_key();
   if (auto operation = std::exchange(st.pending, std::nullopt)) {
-    const bool back_to_select = std::exchange(st.return_to_select, false);
+    const bool back_to_select = std::exchange(st.return_to_select_tool, false);
     if (app_.apply_edit(*operation) && back_to_select && !st.settings.keep_tool_selected) app_.set_page_tool({}, {});
   }
 }
@@ -143,7 +143,7 @@ void CommentToolsArea::draw_composer(const DocumentTab& tab) {
   if (laid == tab.view.laid_out.end()) return;
   const render::PageInfo& info = session->inspection.pages[st.composer->page];
   const PagePlacement placement{laid->rect, {info.width, info.height}, tab.view.view_rotation};
-  const ImVec2 anchor = page_point_to_view(placement, info, st.composer->point.x, st.composer->point.y);
+  const ImVec2 anchor = pdf_point_to_view(placement, info, st.composer->point.x, st.composer->point.y);
   const ui::Palette palette = app_.palette();
   ui::kit::Ui& ui = app_.ui();
   using ui::kit::color;
@@ -216,7 +216,7 @@ void CommentToolsArea::draw_composer(const DocumentTab& tab) {
   const bool edit = taken.kind == ComposerKind::EditComment;
   if (auto operation = composer_operation(std::move(taken), st, app_.settings().author)) {
     st.pending = std::move(*operation);
-    st.return_to_select = !edit;
+    st.return_to_select_tool = !edit;
   }
 }
 

@@ -156,6 +156,24 @@ void CommentsPanelArea::draw_properties_dialog(DialogOutcome& outcome, const ui:
   if (answer.confirmed || answer.cancelled) outcome.close = true;
 }
 
+namespace {
+
+// "Sort comments by:" and its list of the four orders.
+void summary_sort_row(ui::kit::Ui& ui, CommentSortKey& summary_sort) {
+  ImGui::AlignTextToFramePadding();
+  (void)ui::kit::label(ui, tr("Sort comments by:"));
+  ImGui::SameLine();
+  std::vector<std::string> choices;
+  for (std::size_t i = 0; i < 4; ++i) choices.emplace_back(tr(kSortKeyLabels[i]));
+  const auto current = static_cast<std::size_t>(summary_sort);
+  std::size_t picked = current;
+  if (ui::kit::choice_box(ui, tr("Sort comments by:"), choices.at(current), choices, current, picked, 160).changed) {
+    summary_sort = static_cast<CommentSortKey>(picked);
+  }
+}
+
+}  // namespace
+
 void CommentsPanelArea::draw_summarize_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
   ui::kit::Ui& kit_ui = app_.ui();
   {
@@ -169,21 +187,9 @@ void CommentsPanelArea::draw_summarize_dialog(DialogOutcome& outcome, const ui::
   // The only layout there is, so it always stands chosen.
   (void)ui::kit::selectable_label(kit_ui, true, tr("Comments only"));
   ImGui::Dummy(ImVec2(0, 6));
-  ImGui::AlignTextToFramePadding();
-  (void)ui::kit::label(kit_ui, tr("Sort comments by:"));
-  ImGui::SameLine();
-  std::vector<std::string> choices;
-  for (std::size_t i = 0; i < 4; ++i) choices.emplace_back(tr(kSortKeyLabels[i]));
-  const auto current = static_cast<std::size_t>(state_.summary_sort);
-  std::size_t picked = current;
-  if (ui::kit::choice_box(kit_ui, tr("Sort comments by:"), choices.at(current), choices, current, picked, 160)
-          .changed) {
-    state_.summary_sort = static_cast<CommentSortKey>(picked);
-  }
+  summary_sort_row(kit_ui, state_.summary_sort);
   ImGui::Dummy(ImVec2(0, 12));
-  const ConfirmAnswer answer = confirm_row(kit_ui, tr("Create PDF Comment Summary"), true, width, palette);
-  if (answer.confirmed) outcome.summarize = true;
-  if (answer.confirmed || answer.cancelled) outcome.close = true;
+  summary_dialog_buttons(kit_ui, outcome.summarize, outcome.close, width, palette);
 }
 
 }  // namespace quirelet::gui

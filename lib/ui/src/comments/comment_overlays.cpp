@@ -69,6 +69,26 @@ bool paint_backdrop(ImDrawList& list, const DrawnPage& page, const std::optional
   return true;
 }
 
+// Where a comment stands while the move or resize let go of this frame waits in the queue to be
+// carried out: at its new place, so that the box does not jump back for the frame in between.
+std::optional<render::Rect4> comment_rect_during_edit(const render::CommentSummary& c,
+                                                      const std::optional<engine::EditOperation>& queued) {
+  if (!queued) return std::nullopt;
+  if (const auto* move = queued->get_if<engine::EditOperation::MoveComment>()) {
+    if (move->page != c.page_index || move->index != c.annot_index) return std::nullopt;
+    const auto dx = static_cast<float>(move->delta.x);
+    const auto dy = static_cast<float>(move->delta.y);
+    return render::Rect4{c.rect[0] + dx, c.rect[1] + dy, c.rect[2] + dx, c.rect[3] + dy};
+  }
+  if (const auto* resize = queued->get_if<engine::EditOperation::ResizeComment>()) {
+    if (resize->page != c.page_index || resize->index != c.annot_index) return std::nullopt;
+    const engine::PdfRect& r = resize->rect;
+    return render::Rect4{static_cast<float>(r.x0), static_cast<float>(r.y0), static_cast<float>(r.x1),
+                         static_cast<float>(r.y1)};
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 void CommentToolsArea::paint_overlays(const PageToolFrame& frame) {
@@ -129,7 +149,7 @@ void CommentToolsArea::paint_overlays(const PageToolFrame& frame) {
           for (const ViewRect& r : comment_view_rects(*c, page.second, info))
             outline(list, grown(r, kHandleGrow), kAccent);
         } else {
-          ViewRect box = frame.rect_to_view(page, c->rect);
+          ViewRect box = frame.rect_to_view(page, comment_rect_during_edit(*c, st.pending).value_or(c->rect));
           if (st.drag && st.drag->page == page.first && st.drag->index == c->annot_index && pointer) {
             const ViewRect from = box;
             box = comment_box_now(box, *st.drag, mouse.x, mouse.y);

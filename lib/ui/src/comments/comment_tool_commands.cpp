@@ -95,8 +95,8 @@ void CommentToolsArea::add_attachment_comment(std::uint64_t page, annot::Point a
   attachment.position = at;
   attachment.file_name = display_file_name(path);
   attachment.data = std::move(*data);
-  const bool added = app_.apply_edit(new_comment_operation(page, state_.settings, app_.settings().author,
-                                                           CommentToolKind::AttachFile, std::move(attachment), {}));
+  const bool added = app_.apply_edit(styled_comment_operation(page, state_.settings, app_.settings().author,
+                                                              CommentToolKind::AttachFile, std::move(attachment), {}));
   if (added && !state_.settings.keep_tool_selected) app_.set_page_tool({}, {});
 }
 
@@ -158,7 +158,7 @@ nlohmann::json CommentToolsArea::report() const {
         {"line_thickness", style.line_thickness}};
   }
   nlohmann::json groups = nlohmann::json::array();
-  for (const CommentToolKind tool : st.settings.group_tools) groups.push_back(comment_tool_command_id(tool));
+  for (const CommentToolKind tool : st.settings.rail_comment_tools) groups.push_back(comment_tool_command_id(tool));
   return {{"drawing", std::move(drawing)},
           {"backdrop", std::move(backdrop)},
           {"group_tools", std::move(groups)},

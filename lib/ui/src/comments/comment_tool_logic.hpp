@@ -77,11 +77,11 @@ struct CommentToolSettings {
   std::vector<CommentToolStyle> comment_tool_styles = default_comment_tool_styles();
   bool keep_tool_selected = false;
   // The tool last chosen in each group; each slot always names a tool of its own group.
-  std::array<CommentToolKind, kCommentToolGroups> group_tools{CommentToolKind::StickyNote, CommentToolKind::Highlight,
-                                                              CommentToolKind::Draw};
+  std::array<CommentToolKind, kCommentToolGroups> rail_comment_tools{CommentToolKind::StickyNote, CommentToolKind::Highlight,
+                                                                 CommentToolKind::Draw};
 
   // Keeps `tool` as the one its group's button stands for.
-  void remember_group_tool(CommentToolKind tool) { group_tools.at(comment_tool_group(tool)) = tool; }
+  void remember_group_tool(CommentToolKind tool) { rail_comment_tools.at(comment_tool_group(tool)) = tool; }
 
   // The tool's entry, or the default style when the list has none.
   [[nodiscard]] CommentStyle style_for(CommentToolKind tool) const;
@@ -91,13 +91,13 @@ struct CommentToolSettings {
 // The comment kind the points of a drag or of a row of clicks make with `tool`, or none when
 // they make none: a line shorter than 2 units, a box narrower or lower than 2, a polygon or
 // cloud of fewer than 3 points, a drawing or connected lines of one point.
-[[nodiscard]] std::optional<annot::NewCommentKind> new_comment_shape(CommentToolKind tool,
-                                                                     std::span<const annot::Point> points);
+[[nodiscard]] std::optional<annot::NewCommentKind> shape_comment_from_points(CommentToolKind tool,
+                                                                             std::span<const annot::Point> points);
 
 // The new comment with the tool's saved look and the author.
-[[nodiscard]] engine::EditOperation new_comment_operation(std::uint64_t page, const CommentToolSettings& settings,
-                                                          std::string_view author, CommentToolKind tool,
-                                                          annot::NewCommentKind kind, std::string contents);
+[[nodiscard]] engine::EditOperation styled_comment_operation(std::uint64_t page, const CommentToolSettings& settings,
+                                                             std::string_view author, CommentToolKind tool,
+                                                             annot::NewCommentKind kind, std::string contents);
 
 // The text markup the four text tools make over the quadrilaterals of a selection.
 [[nodiscard]] engine::EditOperation text_markup_operation(std::uint64_t page, const CommentToolSettings& settings,

@@ -147,8 +147,9 @@ bool CommentToolsArea::run_tool(const PageToolFrame& frame) {
           composer.point = done.points[1];
           st.composer = std::move(composer);
         }
-      } else if (auto shape = new_comment_shape(tool, done.points)) {
-        st.pending = new_comment_operation(done.page, st.settings, app_.settings().author, tool, std::move(*shape), {});
+      } else if (auto shape = shape_comment_from_points(tool, done.points)) {
+        st.pending =
+            styled_comment_operation(done.page, st.settings, app_.settings().author, tool, std::move(*shape), {});
       }
       return true;
     }
@@ -177,9 +178,9 @@ bool CommentToolsArea::run_tool(const PageToolFrame& frame) {
       }
       if (finish && st.drawing) {
         const CommentDrawing done = *std::exchange(st.drawing, std::nullopt);
-        if (auto shape = new_comment_shape(tool, done.points)) {
+        if (auto shape = shape_comment_from_points(tool, done.points)) {
           st.pending =
-              new_comment_operation(done.page, st.settings, app_.settings().author, tool, std::move(*shape), {});
+              styled_comment_operation(done.page, st.settings, app_.settings().author, tool, std::move(*shape), {});
         }
       }
       return true;

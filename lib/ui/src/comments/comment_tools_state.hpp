@@ -60,7 +60,7 @@ struct CommentToolsState {
   // The page behind the selected signature, drawn without it.
   std::optional<SignatureBackdrop> backdrop;
   // After the composer's comment is added the tool goes back to Select (unless kept).
-  bool return_to_select = false;
+  bool return_to_select_tool = false;
 
   void cancel_gestures() {
     drawing.reset();

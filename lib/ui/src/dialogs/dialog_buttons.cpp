@@ -48,11 +48,28 @@ ConfirmAnswer removal_button_row(ui::kit::Ui& ui, bool allowed, float width, con
   return confirm_row(ui, ui::tr("Remove"), allowed, width, palette);
 }
 
-void replace_pages_row(ui::kit::Ui& ui, bool enabled, bool& confirmed, bool& close, float width,
-                       const ui::Palette& palette) {
-  const ConfirmAnswer answer = confirm_row(ui, ui::tr("OK"), enabled, width, palette);
+void confirm_close_row(ui::kit::Ui& ui, std::string_view confirm, bool enabled, bool& confirmed, bool& close,
+                       float width, const ui::Palette& palette) {
+  const ConfirmAnswer answer = confirm_row(ui, confirm, enabled, width, palette);
   if (answer.confirmed) confirmed = true;
   if (answer.confirmed || answer.cancelled) close = true;
+}
+
+void replace_pages_row(ui::kit::Ui& ui, bool enabled, bool& confirmed, bool& close, float width,
+                       const ui::Palette& palette) {
+  confirm_close_row(ui, ui::tr("OK"), enabled, confirmed, close, width, palette);
+}
+
+void extract_dialog_buttons(ui::kit::Ui& ui, bool& extract, bool& close, float width, const ui::Palette& palette) {
+  confirm_close_row(ui, ui::tr("Extract"), true, extract, close, width, palette);
+}
+
+void rotate_dialog_buttons(ui::kit::Ui& ui, bool& rotate, bool& close, float width, const ui::Palette& palette) {
+  confirm_close_row(ui, ui::tr("OK"), true, rotate, close, width, palette);
+}
+
+void summary_dialog_buttons(ui::kit::Ui& ui, bool& confirmed, bool& close, float width, const ui::Palette& palette) {
+  confirm_close_row(ui, ui::tr("Create PDF Comment Summary"), true, confirmed, close, width, palette);
 }
 
 void duplicate_field_row(ui::kit::Ui& ui, bool& confirmed, bool& close, float width, const ui::Palette& palette) {

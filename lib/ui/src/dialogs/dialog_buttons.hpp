@@ -38,11 +38,21 @@ ConfirmAnswer dialog_action_row(ui::kit::Ui& ui, std::string_view primary, bool 
 
 // "Remove" (primary, enabled while something selected can be removed) and "Cancel".
 ConfirmAnswer removal_button_row(ui::kit::Ui& ui, bool allowed, float width, const ui::Palette& palette);
+// The confirming button (primary, enabled while `enabled`) and "Cancel": the first sets
+// `confirmed` and `close`, Cancel only `close`.
+void confirm_close_row(ui::kit::Ui& ui, std::string_view confirm, bool enabled, bool& confirmed, bool& close,
+                       float width, const ui::Palette& palette);
 // "OK" (primary, enabled while confirming is allowed) and "Cancel": OK sets `confirmed` and
 // `close`, Cancel only `close`. The Replace Pages and Duplicate Field dialogs end with it.
 void replace_pages_row(ui::kit::Ui& ui, bool enabled, bool& confirmed, bool& close, float width,
                        const ui::Palette& palette);
 void duplicate_field_row(ui::kit::Ui& ui, bool& confirmed, bool& close, float width, const ui::Palette& palette);
+// The Extract Pages dialog's "Extract" and "Cancel".
+void extract_dialog_buttons(ui::kit::Ui& ui, bool& extract, bool& close, float width, const ui::Palette& palette);
+// The Rotate Pages dialog's "OK" and "Cancel".
+void rotate_dialog_buttons(ui::kit::Ui& ui, bool& rotate, bool& close, float width, const ui::Palette& palette);
+// The comment summary dialog's "Create PDF Comment Summary" and "Cancel".
+void summary_dialog_buttons(ui::kit::Ui& ui, bool& confirmed, bool& close, float width, const ui::Palette& palette);
 // "OK" alone; sets `ok` when clicked.
 void audit_ok_row(ui::kit::Ui& ui, bool& ok, float width, const ui::Palette& palette);
 

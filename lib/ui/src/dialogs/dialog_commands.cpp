@@ -34,13 +34,14 @@ bool DocumentDialogsArea::run_command(std::string_view id) {
     const std::vector<std::uint64_t> pages = app_.target_pages();
     if (pages.empty()) return true;
     const auto [low, high] = std::ranges::minmax(pages);
-    forms_.labels.from_page = low + 1;
-    forms_.labels.to_page = high + 1;
+    forms_.labels.label_first_page = low + 1;
+    forms_.labels.label_last_page = high + 1;
     app_.open_dialog(ModalDialog::of(Kind::NumberPages));
   } else if (id == "page.rotate_dialog") {
     const engine::DocumentSession* session = active_session();
-    forms_.rotation.to = session != nullptr ? std::max<std::size_t>(session->inspection.pages.size(), 1) : 1;
-    forms_.rotation.scope = app_.selected_pages().empty() ? RotateScope::All : RotateScope::Selection;
+    forms_.rotation.rotate_to_page =
+        session != nullptr ? std::max<std::size_t>(session->inspection.pages.size(), 1) : 1;
+    forms_.rotation.rotate_page_choice = app_.selected_pages().empty() ? RotateScope::All : RotateScope::Selection;
     app_.open_dialog(ModalDialog::of(Kind::RotatePages));
   } else if (id == "protect.remove_hidden") {
     open_remove_hidden_dialog();

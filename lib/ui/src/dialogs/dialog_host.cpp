@@ -176,8 +176,7 @@ void App::draw_dialogs() {
     const std::string title =
         outcome.shown.kind == Kind::Marks ? page_marks_.title() : std::string(ui::tr(dialog_title(outcome.shown)));
     const ui::kit::ModalScope modal(ui_, "dialog_host", title, open);
-    float width = dialog_width(outcome.shown.kind);
-    if (outcome.shown.kind == Kind::Export) width = export_.dialog_width(width);
+    const float width = dialog_width(outcome.shown.kind);
     // The content is exactly the kind's width: text wraps at it and rows end at its right edge.
     ImGui::Dummy(ImVec2(width, 0));
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);

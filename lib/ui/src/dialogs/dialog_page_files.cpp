@@ -65,9 +65,7 @@ void PageFilesArea::draw_extract_dialog(DialogOutcome& outcome, const ui::Palett
   (void)ui::kit::check_box(app_.ui(), tr("Delete pages after extracting"), forms.extract_delete_after);
   (void)ui::kit::check_box(app_.ui(), tr("Extract pages as separate files"), forms.extract_separate_files);
   ImGui::Dummy(ImVec2(0, 12));
-  const ConfirmAnswer answer = confirm_row(app_.ui(), tr("Extract"), true, width, palette);
-  if (answer.confirmed) outcome.extract = true;
-  if (answer.confirmed || answer.cancelled) outcome.close = true;
+  extract_dialog_buttons(app_.ui(), outcome.extract, outcome.close, width, palette);
 }
 
 void PageFilesArea::extract_pages() {
@@ -211,7 +209,7 @@ void PageFilesArea::draw_split_dialog(DialogOutcome& outcome, const ui::Palette&
   });
   radio(tr("File size"), SplitMode::FileSize, true);
   indented(form.split_mode == SplitMode::FileSize, tr("At most"), [&](const ui::kit::WidgetOptions& options) {
-    (void)ui::kit::decimal_field(app_.ui(), tr("At most"), form.split_max_megabytes, 0.05, 2000, "%.2f MB",
+    (void)ui::kit::decimal_field(app_.ui(), tr("At most"), form.split_max_mb, 0.05, 2000, "%.2f MB",
                                  ui::kit::DragSpeed{0.1F}, options);
   });
   radio(fill_placeholders(tr("Top-level bookmarks ({n})"), {{"n", std::to_string(bookmarks.size())}}),
@@ -321,21 +319,21 @@ void PageFilesArea::replace_pages_from_file(std::string name, base::SharedBytes 
   const std::vector<std::uint64_t> pages = app_.target_pages();
   const std::uint64_t first = pages.empty() ? tab->current_page : pages.front();
   const std::uint64_t last = pages.empty() ? tab->current_page : pages.back();
-  forms_.replace_pages = ReplacePagesState{revision_of_document(app_.engine(), tab->document_id),
-                                           tab->document_id,
-                                           std::move(name),
-                                           std::move(bytes),
-                                           inspection->pages.size(),
-                                           ReplaceRanges{first + 1, last + 1, 1}};
+  forms_.replacement_source = ReplacePagesState{revision_of_document(app_.engine(), tab->document_id),
+                                                tab->document_id,
+                                                std::move(name),
+                                                std::move(bytes),
+                                                inspection->pages.size(),
+                                                ReplaceRanges{first + 1, last + 1, 1}};
   app_.open_dialog(ModalDialog::of(ModalDialog::Kind::ReplacePages));
 }
 
 void PageFilesArea::draw_replace_pages_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
-  if (!forms_.replace_pages) {
+  if (!forms_.replacement_source) {
     outcome.close = true;
     return;
   }
-  ReplacePagesState& state = *forms_.replace_pages;
+  ReplacePagesState& state = *forms_.replacement_source;
   const engine::DocumentSession* session = active_document() ? app_.engine().find(*active_document()) : nullptr;
   const std::uint64_t n = std::max<std::uint64_t>(session != nullptr ? session->inspection.pages.size() : 1, 1);
   const std::uint64_t m = state.source_page_count;
@@ -345,14 +343,16 @@ void PageFilesArea::draw_replace_pages_dialog(DialogOutcome& outcome, const ui::
   ImGui::AlignTextToFramePadding();
   ui::kit::label(app_.ui(), tr("Original: replace pages"));
   ImGui::SameLine();
-  page_range_fields(app_.ui(), ranges.from, ranges.to, n, true, palette.text_secondary);
+  page_range_fields(app_.ui(), ranges.replace_first_page, ranges.replace_last_page, n, true, palette.text_secondary);
   ImGui::AlignTextToFramePadding();
   ui::kit::label(app_.ui(), fill_placeholders(tr("Replacement: pages of {name}"), {{"name", state.source_name}}));
   ImGui::SameLine();
-  (void)ui::kit::number_field(app_.ui(), "Replacement from", ranges.replacement_from, 1, last_replacement_start(k, m));
+  (void)ui::kit::number_field(app_.ui(), "Replacement from", ranges.replace_source_first_page, 1,
+                              last_replacement_start(k, m));
   ImGui::SameLine();
   ImGui::AlignTextToFramePadding();
-  ui::kit::label(app_.ui(), fill_placeholders(tr("to {n}"), {{"n", std::to_string(ranges.replacement_from + k - 1)}}));
+  ui::kit::label(app_.ui(),
+                 fill_placeholders(tr("to {n}"), {{"n", std::to_string(ranges.replace_source_first_page + k - 1)}}));
   ImGui::SameLine();
   ImGui::AlignTextToFramePadding();
   ui::kit::label(app_.ui(), fill_placeholders(tr("of {name}"), {{"name", std::to_string(m)}}));
@@ -368,7 +368,7 @@ void PageFilesArea::draw_replace_pages_dialog(DialogOutcome& outcome, const ui::
 }
 
 void PageFilesArea::replace_pages_from_dialog() {
-  auto state = std::exchange(forms_.replace_pages, std::nullopt);
+  auto state = std::exchange(forms_.replacement_source, std::nullopt);
   if (!state) return;
   const auto now = revision_of_document(app_.engine(), state->document);
   if (!active_document() || *active_document() != state->document || !now || now != state->revision) {
@@ -377,8 +377,8 @@ void PageFilesArea::replace_pages_from_dialog() {
   }
   const ReplaceRanges& r = state->ranges;
   engine::EditOperation::ReplacePages replace;
-  for (std::uint64_t p = r.from; p <= r.to; ++p) replace.pages.push_back(p - 1);
-  for (std::uint64_t p = 0; p < r.count(); ++p) replace.source_pages.push_back(r.replacement_from - 1 + p);
+  for (std::uint64_t p = r.replace_first_page; p <= r.replace_last_page; ++p) replace.pages.push_back(p - 1);
+  for (std::uint64_t p = 0; p < r.count(); ++p) replace.source_pages.push_back(r.replace_source_first_page - 1 + p);
   replace.file_name = state->source_name;
   replace.bytes = state->source_bytes;
   (void)app_.apply_edit({std::move(replace)});

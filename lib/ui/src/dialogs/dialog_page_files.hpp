@@ -31,7 +31,7 @@ struct PageFileForms {
   bool extract_delete_after = false;
   bool extract_separate_files = false;
   SplitForm split;
-  std::optional<ReplacePagesState> replace_pages;
+  std::optional<ReplacePagesState> replacement_source;
 };
 
 // Separate extracted files waiting for their folder, with what deleting the pages afterwards

@@ -9,19 +9,23 @@
 
 namespace quirelet::gui {
 
+// 3 AES-256, 2 AES-128, 1 RC4-128, 0 RC4-40.
+using CompatibilityLevel = std::uint8_t;
+// 0 none, 1 low resolution, 2 high resolution.
+using PrintingAllowed = std::uint8_t;
+// 0 none … 4 any except extracting pages.
+using ChangesAllowed = std::uint8_t;
+
 struct PasswordProtectionForm {
   std::string password;
   std::string password_again;
   // True: the password is needed to open the document; false: it guards the restrictions.
   bool require_for_viewing = true;
   bool advanced_open = false;
-  // 3 AES-256, 2 AES-128, 1 RC4-128, 0 RC4-40.
-  std::uint8_t compatibility = 3;
+  CompatibilityLevel compatibility = 3;
   bool encrypt_metadata = true;
-  // 0 none, 1 low resolution, 2 high resolution.
-  std::uint8_t printing = 2;
-  // 0 none … 4 any except extracting pages.
-  std::uint8_t changes = 0;
+  PrintingAllowed printing = 2;
+  ChangesAllowed changes = 0;
   bool allow_copying = false;
   bool allow_screen_readers = true;
 

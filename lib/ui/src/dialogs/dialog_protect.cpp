@@ -45,8 +45,8 @@ void coloured_label(ui::kit::Ui& ui, std::string_view text, ui::Rgba colour, std
 }
 
 // A choice among labels shown in `order` (codes), writing the chosen code.
-void code_combo(ui::kit::Ui& ui, std::string_view name, std::uint8_t& code, std::span<const std::uint8_t> order,
-                std::span<const std::string> labels_by_code) {
+void choice_list_popup(ui::kit::Ui& ui, std::string_view name, std::uint8_t& code, std::span<const std::uint8_t> order,
+                       std::span<const std::string> labels_by_code) {
   std::vector<std::string> items;
   std::optional<std::size_t> current;
   for (std::size_t i = 0; i < order.size(); ++i) {
@@ -57,17 +57,61 @@ void code_combo(ui::kit::Ui& ui, std::string_view name, std::uint8_t& code, std:
   if (ui::kit::choice_box(ui, name, labels_by_code[code], items, current, picked, 300).changed) code = order[picked];
 }
 
-ui::kit::TextFieldOptions masked_entry() {
+// The label above a masked entry 290 points wide.
+void labelled_password_field(ui::kit::Ui& ui, std::string_view label, std::string_view id, std::string& text) {
+  ui::kit::label(ui, label);
   ui::kit::TextFieldOptions options;
   options.password = true;
   options.width = 290;
-  return options;
+  (void)ui::kit::text_field(ui, id, text, options);
 }
 
 ui::kit::WidgetOptions enabled_if(bool enabled) {
   ui::kit::WidgetOptions options;
   options.enabled = enabled;
   return options;
+}
+
+// The two-column grid of the advanced options: 12 points between the columns, 8 between rows.
+void protection_advanced_grid(ui::kit::Ui& ui, PasswordProtectionForm& form, const ui::Palette& palette) {
+  const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_CellPadding, ImVec2(6, 4));
+  if (ImGui::BeginTable("protect-advanced", 2)) {
+    ImGui::TableSetupColumn("labels", ImGuiTableColumnFlags_WidthFixed, 110);
+    ImGui::TableSetupColumn("controls", ImGuiTableColumnFlags_WidthStretch);
+    ui::kit::control_row_label(ui, tr("Compatibility"));
+    const auto levels = translated(kLevelLabels);
+    choice_list_popup(ui, tr("Compatibility"), form.compatibility, kLevelOrder, levels);
+    ui::kit::control_row_label(ui, tr("Encrypt"), ui::kit::kRadioOptionHeight);
+    if (ui::kit::radio_option(ui, tr("All document contents"), form.encrypt_metadata, palette).clicked) {
+      form.encrypt_metadata = true;
+    }
+    if (ui::kit::radio_option(ui, tr("All document contents except metadata"), !form.encrypt_metadata, palette,
+                              enabled_if(form.compatibility >= 2))
+            .clicked) {
+      form.encrypt_metadata = false;
+    }
+    if (!form.require_for_viewing) {
+      constexpr std::array<std::uint8_t, 3> printing_order = {0, 1, 2};
+      constexpr std::array<std::uint8_t, 5> changes_order = {0, 1, 2, 3, 4};
+      ui::kit::control_row_label(ui, tr("Printing allowed"));
+      choice_list_popup(ui, tr("Printing allowed"), form.printing, printing_order, translated(kPrinting));
+      ui::kit::control_row_label(ui, tr("Changes allowed"));
+      choice_list_popup(ui, tr("Changes allowed"), form.changes, changes_order, translated(kChanges));
+      ImGui::TableNextRow();
+      ImGui::TableNextColumn();
+      ImGui::TableNextColumn();
+      (void)ui::kit::check_box(ui, tr("Enable copying of text, images, and other content"), form.allow_copying);
+      (void)ui::kit::check_box(ui, tr("Enable text access for screen reader devices for the visually impaired"),
+                               form.allow_screen_readers);
+    }
+    ImGui::EndTable();
+  }
+}
+
+// Apply (primary, only with usable passwords) and Cancel, right to left; both close the dialog.
+void protection_button_row(ui::kit::Ui& ui, bool can_apply, float width, const ui::Palette& palette,
+                           DialogOutcome& outcome) {
+  confirm_close_row(ui, tr("Apply"), can_apply, outcome.protect, outcome.close, width, palette);
 }
 
 }  // namespace
@@ -82,15 +126,13 @@ void DocumentDialogsArea::draw_protect_dialog(DialogOutcome& outcome, const ui::
     form.require_for_viewing = false;
   }
   ImGui::Spacing();
-  ui::kit::label(app_.ui(), tr("Type Password"));
-  (void)ui::kit::text_field(app_.ui(), "protect-pw", form.password, masked_entry());
+  labelled_password_field(app_.ui(), tr("Type Password"), "protect-pw", form.password);
   if (!form.password.empty()) {
     const StrengthLook look = strength_look(password_strength(form.password));
     coloured_label(app_.ui(), ui::fill_placeholders(tr("Strength: {s}"), {{"s", tr(look.word)}}),
                    {look.r, look.g, look.b, 255}, ui::kMediumFamily, 11.5F);
   }
-  ui::kit::label(app_.ui(), tr("Re-type Password"));
-  (void)ui::kit::text_field(app_.ui(), "protect-pw2", form.password_again, masked_entry());
+  labelled_password_field(app_.ui(), tr("Re-type Password"), "protect-pw2", form.password_again);
   ImGui::Spacing();
   const std::string advanced = std::string(tr("Advanced Options")) + (form.advanced_open ? " \u2303" : " \u2304");
   {
@@ -98,40 +140,7 @@ void DocumentDialogsArea::draw_protect_dialog(DialogOutcome& outcome, const ui::
     if (ui::kit::button(app_.ui(), advanced).clicked) form.advanced_open = !form.advanced_open;
   }
   if (form.advanced_open) {
-    const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_CellPadding, ImVec2(6, 4));
-    if (ImGui::BeginTable("protect-advanced", 2)) {
-      ImGui::TableSetupColumn("labels", ImGuiTableColumnFlags_WidthFixed, 110);
-      ImGui::TableSetupColumn("controls", ImGuiTableColumnFlags_WidthStretch);
-      ui::kit::control_row_label(app_.ui(), tr("Compatibility"));
-      const auto levels = translated(kLevelLabels);
-      code_combo(app_.ui(), tr("Compatibility"), form.compatibility, kLevelOrder, levels);
-      ui::kit::control_row_label(app_.ui(), tr("Encrypt"), ui::kit::kRadioOptionHeight);
-      if (ui::kit::radio_option(app_.ui(), tr("All document contents"), form.encrypt_metadata, palette).clicked) {
-        form.encrypt_metadata = true;
-      }
-      if (ui::kit::radio_option(app_.ui(), tr("All document contents except metadata"), !form.encrypt_metadata, palette,
-                                enabled_if(form.compatibility >= 2))
-              .clicked) {
-        form.encrypt_metadata = false;
-      }
-      if (!form.require_for_viewing) {
-        constexpr std::array<std::uint8_t, 3> printing_order = {0, 1, 2};
-        constexpr std::array<std::uint8_t, 5> changes_order = {0, 1, 2, 3, 4};
-        ui::kit::control_row_label(app_.ui(), tr("Printing allowed"));
-        code_combo(app_.ui(), tr("Printing allowed"), form.printing, printing_order, translated(kPrinting));
-        ui::kit::control_row_label(app_.ui(), tr("Changes allowed"));
-        code_combo(app_.ui(), tr("Changes allowed"), form.changes, changes_order, translated(kChanges));
-        ImGui::TableNextRow();
-        ImGui::TableNextColumn();
-        ImGui::TableNextColumn();
-        (void)ui::kit::check_box(app_.ui(), tr("Enable copying of text, images, and other content"),
-                                 form.allow_copying);
-        (void)ui::kit::check_box(app_.ui(),
-                                 tr("Enable text access for screen reader devices for the visually impaired"),
-                                 form.allow_screen_readers);
-      }
-      ImGui::EndTable();
-    }
+    protection_advanced_grid(app_.ui(), form, palette);
     keep_metadata_rule(form);
   }
   const std::optional<std::string> problem = password_problem(form);
@@ -145,9 +154,7 @@ void DocumentDialogsArea::draw_protect_dialog(DialogOutcome& outcome, const ui::
                                     "restrictions. It's applied when you save."),
       palette.text_weak, ui::shell::kProportionalFamily, 11.5F);
   ImGui::Spacing();
-  const ConfirmAnswer answer = confirm_row(app_.ui(), tr("Apply"), !problem, width, palette);
-  if (answer.confirmed) outcome.protect = true;
-  if (answer.confirmed || answer.cancelled) outcome.close = true;
+  protection_button_row(app_.ui(), !problem, width, palette, outcome);
 }
 
 void DocumentDialogsArea::apply_protection() {

@@ -12,12 +12,12 @@ namespace quirelet::gui {
 enum class RotateScope : std::uint8_t { All, Selection, Range };
 
 struct RotateDialogState {
-  std::uint32_t angle = 90;  // 90 clockwise, 180, 270 counterclockwise
-  std::uint64_t from = 1;
-  std::uint64_t to = 1;
-  RotateScope scope = RotateScope::All;
-  std::uint8_t parity_filter = 0;       // 0 even and odd, 1 even only, 2 odd only
-  std::uint8_t orientation_filter = 0;  // 0 both, 1 landscape only, 2 portrait only
+  std::uint32_t rotate_degrees = 90;  // 90 clockwise, 180, 270 counterclockwise
+  std::uint64_t rotate_from_page = 1;
+  std::uint64_t rotate_to_page = 1;
+  RotateScope rotate_page_choice = RotateScope::All;
+  std::uint8_t rotate_parity = 0;       // 0 even and odd, 1 even only, 2 odd only
+  std::uint8_t rotate_orientation = 0;  // 0 both, 1 landscape only, 2 portrait only
 
   // Zero-based indices of the pages chosen, in page order; `selection` holds zero-based pages.
   [[nodiscard]] std::vector<std::uint64_t> pages(const std::vector<render::PageInfo>& document_pages,

@@ -45,37 +45,38 @@ void DocumentDialogsArea::draw_rotate_dialog(DialogOutcome& outcome, const ui::P
     std::optional<std::size_t> current;
     for (std::size_t i = 0; i < kDirections.size(); ++i) {
       directions.emplace_back(tr(kDirections[i].first));
-      if (kDirections[i].second == form.angle) current = i;
+      if (kDirections[i].second == form.rotate_degrees) current = i;
     }
     std::size_t picked = 0;
     if (ui::kit::choice_box(app_.ui(), tr("Direction:"), current ? directions[*current] : directions.front(),
                             directions, current, picked, 260)
             .changed) {
-      form.angle = kDirections[picked].second;
+      form.rotate_degrees = kDirections[picked].second;
     }
     ui::kit::control_row_label(app_.ui(), tr("Pages:"), ui::kit::kRadioOptionHeight);
-    if (ui::kit::radio_option(app_.ui(), tr("All"), form.scope == RotateScope::All, palette).clicked) {
-      form.scope = RotateScope::All;
+    if (ui::kit::radio_option(app_.ui(), tr("All"), form.rotate_page_choice == RotateScope::All, palette).clicked) {
+      form.rotate_page_choice = RotateScope::All;
     }
-    if (ui::kit::radio_option(app_.ui(), tr("Selection"), form.scope == RotateScope::Selection, palette).clicked) {
-      form.scope = RotateScope::Selection;
+    if (ui::kit::radio_option(app_.ui(), tr("Selection"), form.rotate_page_choice == RotateScope::Selection, palette)
+            .clicked) {
+      form.rotate_page_choice = RotateScope::Selection;
     }
-    if (ui::kit::inline_radio_option(app_.ui(), tr("From"), form.scope == RotateScope::Range, palette).clicked) {
-      form.scope = RotateScope::Range;
+    if (ui::kit::inline_radio_option(app_.ui(), tr("From"), form.rotate_page_choice == RotateScope::Range, palette)
+            .clicked) {
+      form.rotate_page_choice = RotateScope::Range;
     }
     ImGui::SameLine();
-    page_range_fields(app_.ui(), form.from, form.to, count, form.scope == RotateScope::Range, palette.text);
+    page_range_fields(app_.ui(), form.rotate_from_page, form.rotate_to_page, count,
+                      form.rotate_page_choice == RotateScope::Range, palette.text);
     ui::kit::control_row_label(app_.ui(), tr("Rotate:"));
-    byte_choice(app_.ui(), "Rotate:", form.parity_filter, kParities);
+    byte_choice(app_.ui(), "Rotate:", form.rotate_parity, kParities);
     ui::kit::control_row_label(app_.ui(), "");
-    byte_choice(app_.ui(), "Orientation", form.orientation_filter, kOrientations);
+    byte_choice(app_.ui(), "Orientation", form.rotate_orientation, kOrientations);
     ImGui::EndTable();
   }
-  form.to = std::max(form.to, form.from);
+  form.rotate_to_page = std::max(form.rotate_to_page, form.rotate_from_page);
   ImGui::Dummy(ImVec2(0, 12));
-  const ConfirmAnswer answer = confirm_row(app_.ui(), tr("OK"), true, width, palette);
-  if (answer.confirmed) outcome.rotate = true;
-  if (answer.confirmed || answer.cancelled) outcome.close = true;
+  rotate_dialog_buttons(app_.ui(), outcome.rotate, outcome.close, width, palette);
 }
 
 void DocumentDialogsArea::rotate_pages_from_dialog() {
@@ -86,7 +87,7 @@ void DocumentDialogsArea::rotate_pages_from_dialog() {
     app_.set_status(std::string(tr("No pages match those choices")));
     return;
   }
-  (void)app_.apply_edit({engine::EditOperation::RotatePages{std::move(pages), forms_.rotation.angle}});
+  (void)app_.apply_edit({engine::EditOperation::RotatePages{std::move(pages), forms_.rotation.rotate_degrees}});
 }
 
 }  // namespace quirelet::gui

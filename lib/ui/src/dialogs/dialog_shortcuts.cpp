@@ -42,7 +42,7 @@ constexpr std::array<std::pair<const char*, const char*>, 16> kFixedRows = {{
 
 }  // namespace
 
-std::vector<ShortcutRow> shortcut_rows() {
+std::vector<ShortcutRow> command_shortcut_rows() {
   std::vector<ShortcutRow> rows;
   for (const engine::CommandSpec& command : engine::command_table()) {
     if (!command.shortcut) continue;
@@ -82,7 +82,7 @@ void shortcut_grid(ui::kit::Ui& ui, std::span<const ShortcutRow> rows) {
 }
 
 void DocumentDialogsArea::draw_shortcuts_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
-  const std::vector<ShortcutRow> rows = shortcut_rows();
+  const std::vector<ShortcutRow> rows = command_shortcut_rows();
   const float height = std::min(460.0F, static_cast<float>(rows.size()) * (ImGui::GetTextLineHeight() + 6) + 8);
   if (ImGui::BeginChild("shortcuts_scroll", ImVec2(width, height))) shortcut_grid(app_.ui(), rows);
   ImGui::EndChild();

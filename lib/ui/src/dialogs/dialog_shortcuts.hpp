@@ -17,7 +17,7 @@ struct ShortcutRow {
 };
 
 // The rows in the order the dialog lists them.
-[[nodiscard]] std::vector<ShortcutRow> shortcut_rows();
+[[nodiscard]] std::vector<ShortcutRow> command_shortcut_rows();
 
 // The rows as a grid of two columns: the keys in the monospace face, then the description.
 void shortcut_grid(ui::kit::Ui& ui, std::span<const ShortcutRow> rows);

@@ -70,7 +70,7 @@ SplitPreview split_preview(const SplitForm& form, std::uint64_t page_count, std:
   if (form.split_mode == SplitMode::FileSize) {
     preview.text = ui::fill_placeholders(ui::tr("Each file holds as many of the {n} pages as fit."),
                                          {{"n", std::to_string(page_count)}});
-    preview.pending = SplitRequest{SplitRequest::MaxBytes{split_byte_limit(form.split_max_megabytes)}};
+    preview.pending = SplitRequest{SplitRequest::MaxBytes{split_byte_limit(form.split_max_mb)}};
     return preview;
   }
   // Each request made whole where it is chosen: GCC 12 took a default request assigned over in
@@ -125,10 +125,10 @@ std::uint64_t last_replacement_start(std::uint64_t count, std::uint64_t replacem
 ReplaceRanges clamp_replace_ranges(ReplaceRanges ranges, std::uint64_t pages,
                                    std::uint64_t replacement_pages) noexcept {
   const std::uint64_t n = std::max<std::uint64_t>(pages, 1);
-  ranges.to = std::clamp<std::uint64_t>(ranges.to, 1, n);
-  ranges.from = std::clamp<std::uint64_t>(ranges.from, 1, ranges.to);
-  ranges.replacement_from =
-      std::clamp<std::uint64_t>(ranges.replacement_from, 1, last_replacement_start(ranges.count(), replacement_pages));
+  ranges.replace_last_page = std::clamp<std::uint64_t>(ranges.replace_last_page, 1, n);
+  ranges.replace_first_page = std::clamp<std::uint64_t>(ranges.replace_first_page, 1, ranges.replace_last_page);
+  ranges.replace_source_first_page = std::clamp<std::uint64_t>(
+      ranges.replace_source_first_page, 1, last_replacement_start(ranges.count(), replacement_pages));
   return ranges;
 }
 

@@ -44,7 +44,7 @@ struct SplitRequest {
 struct SplitForm {
   SplitMode split_mode = SplitMode::PageCount;
   std::uint64_t split_pages_per_file = 1;
-  double split_max_megabytes = 2.0;
+  double split_max_mb = 2.0;
 };
 
 // A first-level bookmark: its target page (0-based) and title.
@@ -78,13 +78,14 @@ struct SplitPreview {
 
 // The Replace Pages dialog's page runs (1-based, inclusive), kept consistent every frame.
 struct ReplaceRanges {
-  std::uint64_t from = 1;
-  std::uint64_t to = 1;
-  std::uint64_t replacement_from = 1;
+  std::uint64_t replace_first_page = 1;
+  std::uint64_t replace_last_page = 1;
+  std::uint64_t replace_source_first_page = 1;
   // The pages to replace, and the highest first replacement page that still gives that many.
-  [[nodiscard]] std::uint64_t count() const noexcept { return to - from + 1; }
+  [[nodiscard]] std::uint64_t count() const noexcept { return replace_last_page - replace_first_page + 1; }
 };
-// `to` within 1..pages, `from` within 1..to, the replacement start within 1..the last usable.
+// The last page within 1..pages, the first within 1..the last, the replacement start within 1..the
+// last usable.
 [[nodiscard]] ReplaceRanges clamp_replace_ranges(ReplaceRanges ranges, std::uint64_t pages,
                                                  std::uint64_t replacement_pages) noexcept;
 [[nodiscard]] std::uint64_t last_replacement_start(std::uint64_t count, std::uint64_t replacement_pages) noexcept;

@@ -105,6 +105,25 @@ void check_options(const TabContext& tab, FieldPropertiesState& state) {
   }
 }
 
+// "Up" (not on the first entry) and "Delete" at the right end of one Item List entry; a click
+// leaves the entry's index in `raise` or `remove`.
+void item_list_row_buttons(const TabContext& tab, const std::string& text, std::size_t index,
+                           std::optional<std::size_t>& remove, std::optional<std::size_t>& raise) {
+  // The buttons end at the list's right edge however long their translated labels are.
+  const float padding = 2 * ImGui::GetStyle().FramePadding.x;
+  const std::string_view up = tr("Up");
+  const std::string_view erase = tr("Delete");
+  float buttons = ImGui::CalcTextSize(erase.data(), erase.data() + erase.size()).x + padding;
+  if (index > 0) buttons += ImGui::CalcTextSize(up.data(), up.data() + up.size()).x + padding + 6;
+  ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - buttons));
+  if (index > 0 && ui::kit::button(tab.ui, up, tab.options("up" + std::to_string(index))).clicked) raise = index;
+  if (index > 0) ImGui::SameLine(0, 6);
+  const std::string tip = ui::fill_placeholders(tr("Delete {o}"), {{"o", text}});
+  const ui::kit::Response deleted = ui::kit::button(tab.ui, erase, tab.options("delete" + std::to_string(index)));
+  ui::kit::hover_text(tab.ui, deleted, tip);
+  if (deleted.clicked) remove = index;
+}
+
 void choice_options(const TabContext& tab, FieldPropertiesState& state) {
   ImGui::AlignTextToFramePadding();
   ui::kit::label(tab.ui, tr("Item:"));
@@ -133,19 +152,7 @@ void choice_options(const TabContext& tab, FieldPropertiesState& state) {
       ImGui::AlignTextToFramePadding();
       ui::kit::label(tab.ui, state.options[i]);
       ImGui::SameLine();
-      // The buttons end at the list's right edge however long their translated labels are.
-      const float padding = 2 * ImGui::GetStyle().FramePadding.x;
-      const std::string_view up = tr("Up");
-      const std::string_view erase = tr("Delete");
-      float buttons = ImGui::CalcTextSize(erase.data(), erase.data() + erase.size()).x + padding;
-      if (i > 0) buttons += ImGui::CalcTextSize(up.data(), up.data() + up.size()).x + padding + 6;
-      ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - buttons));
-      if (i > 0 && ui::kit::button(tab.ui, up, tab.options("up" + std::to_string(i))).clicked) raise = i;
-      if (i > 0) ImGui::SameLine(0, 6);
-      const std::string tip = ui::fill_placeholders(tr("Delete {o}"), {{"o", state.options[i]}});
-      const ui::kit::Response deleted = ui::kit::button(tab.ui, erase, tab.options("delete" + std::to_string(i)));
-      ui::kit::hover_text(tab.ui, deleted, tip);
-      if (deleted.clicked) remove = i;
+      item_list_row_buttons(tab, state.options[i], i, remove, raise);
     }
   }
   if (remove) {

@@ -130,15 +130,16 @@ forms::FieldProperties FieldPropertiesState::diff_field_properties() const {
   }
   if (options != was.options) change.options = options;
   if (std::abs(font_size - was.font_size) > 0.000001) change.font_size = font_size;
+  // The dialog edits a copy of what was read, so an edited side without the group had none to
+  // begin with: there is no group to send.
   if (appearance && (!was.appearance || *appearance != *was.appearance)) {
     change.appearance = field_appearance(*appearance);
   }
   if (format != was.format) change.format = format;
   if (validate != was.validate) {
-    // A range without bounds checks nothing, which is no validation at all.
-    if (validate && (validate->min || validate->max)) {
+    if (validate) {
       change.validate = *validate;
-    } else if (was.validate) {
+    } else {
       change.validate = forms::RemoveProperty{};
     }
   }
@@ -170,10 +171,8 @@ forms::FieldProperties FieldPropertiesState::diff_field_properties() const {
   }
   if (rotation != was.rotation) change.rotation = static_cast<std::int64_t>(rotation);
   // The place and turn shown are those of the widget the dialog was opened on.
-  if (change.rect || change.rotation) change.widget = widget_index;
-  if (check_style && check_style != was.check_style) {
-    change.check_style = static_cast<forms::CheckStyle>(std::min<std::uint8_t>(*check_style, 5));
-  }
+  change.widget = widget_index;
+  if (check_style && check_style != was.check_style) change.check_style = static_cast<forms::CheckStyle>(*check_style);
   if (actions != was.actions) change.actions = actions;
   return change;
 }

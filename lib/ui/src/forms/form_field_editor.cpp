@@ -14,6 +14,7 @@
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/multiline_field.hpp"
+#include "quirelet/ui/kit/popup_frame.hpp"
 #include "quirelet/ui/kit/rows.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -92,6 +93,7 @@ DatePickerAnswer date_picker_popup(ui::kit::Ui& ui, const ui::Palette& palette, 
   DatePickerAnswer answer;
   const std::string id = "date-picker-" + std::to_string(document_id);
   const ui::kit::AreaScope area(ui, id.c_str(), at, ui::kit::Layer::Foreground);
+  const ui::kit::FrameScope frame(ui, ui::kit::popup_frame_style(ui::kit::color(palette.shadow)));
   ImGuiStorage* storage = ImGui::GetStateStorage();
   const ImGuiID key = ImGui::GetID("shown-month");
   if (opening || storage->GetInt(key, -1) < 0) {

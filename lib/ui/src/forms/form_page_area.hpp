@@ -33,7 +33,7 @@ class FormPageArea {
   // The fields' highlights, form preparation's outlines and the editor of the field being filled.
   void paint(const PageToolFrame& frame);
   // Carries out a push button's action, or a link's that acts as one.
-  void press_button(const PageToolFrame& frame, const PressButton& press);
+  void press_button(const PageToolFrame& frame, const FieldActionRequest& press);
 
   // The document's state for the form tools, with the edits of the last frame applied and the
   // fields read again when the document changed.

@@ -113,7 +113,7 @@ bool FormPageArea::run_command(const engine::CommandSpec& command) {
   return false;
 }
 
-void FormPageArea::press_button(const PageToolFrame& frame, const PressButton& press) {
+void FormPageArea::press_button(const PageToolFrame& frame, const FieldActionRequest& press) {
   FormPageDocument& doc = document(frame.tab, frame.session);
   if (const auto* layers = std::get_if<forms::SetOcgStateAction>(&press.action)) {
     switch_layers(app_.engine(), frame.tab, layer_changes(*layers), layers->preserve_rb);

@@ -142,18 +142,17 @@ std::optional<engine::EditOperation> field_value_edit(const FieldEntry& entry, s
 
 std::string form_notice_text(const FormNotice& notice) {
   switch (notice.kind) {
-    case FormNoticeKind::FillingNotAllowed:
+    case FieldRefusal::FillingNotAllowed:
       return std::string(ui::tr("The document's security settings don't allow filling in form fields"));
-    case FormNoticeKind::ReadOnly: return ui::fill_placeholders(ui::tr("{name} is read-only"), {{"name", notice.name}});
-    case FormNoticeKind::NoAction:
-      return ui::fill_placeholders(ui::tr("{name} has no action"), {{"name", notice.name}});
+    case FieldRefusal::ReadOnly: return ui::fill_placeholders(ui::tr("{name} is read-only"), {{"name", notice.name}});
+    case FieldRefusal::NoAction: return ui::fill_placeholders(ui::tr("{name} has no action"), {{"name", notice.name}});
   }
   return {};
 }
 
 FillClick fill_click(const FormField& field, std::size_t widget, bool may_fill) {
-  if (!may_fill) return FormNotice{FormNoticeKind::FillingNotAllowed, {}};
-  if (read_only(field)) return FormNotice{FormNoticeKind::ReadOnly, field.name};
+  if (!may_fill) return FormNotice{FieldRefusal::FillingNotAllowed, {}};
+  if (read_only(field)) return FormNotice{FieldRefusal::ReadOnly, field.name};
   switch (field.kind) {
     case FieldKind::Text:
     case FieldKind::Combo:
@@ -177,8 +176,8 @@ FillClick fill_click(const FormField& field, std::size_t widget, bool may_fill) 
       return engine::EditOperation::FillField{field.name, forms::FieldValue::Radio{*on_state}};
     }
     case FieldKind::PushButton:
-      if (!field.button_action) return FormNotice{FormNoticeKind::NoAction, field.name};
-      return PressButton{field.name, *field.button_action};
+      if (!field.button_action) return FormNotice{FieldRefusal::NoAction, field.name};
+      return FieldActionRequest{field.name, *field.button_action};
     case FieldKind::Signature: return SignField{field.name};
   }
   return std::monostate{};
@@ -245,7 +244,8 @@ std::vector<std::string> matching_field_names(std::span<const FormField> fields,
   return out;
 }
 
-ButtonOutcome button_outcome(const PressButton& press, std::span<const FormField> fields, std::uint64_t page_count) {
+ButtonOutcome button_outcome(const FieldActionRequest& press, std::span<const FormField> fields,
+                             std::uint64_t page_count) {
   const std::uint64_t last = page_count == 0 ? 0 : page_count - 1;
   const auto& action = press.action;
   if (const auto* reset = std::get_if<forms::ResetFormAction>(&action)) {

@@ -63,9 +63,9 @@ struct FieldEntry {
                                                                     std::span<const forms::FormField> fields);
 
 // What a click on a widget while filling does.
-enum class FormNoticeKind : std::uint8_t { FillingNotAllowed = 0, ReadOnly = 1, NoAction = 2 };
+enum class FieldRefusal : std::uint8_t { FillingNotAllowed = 0, ReadOnly = 1, NoAction = 2 };
 struct FormNotice {
-  FormNoticeKind kind = FormNoticeKind::FillingNotAllowed;
+  FieldRefusal kind = FieldRefusal::FillingNotAllowed;
   std::string name;
   friend bool operator==(const FormNotice&, const FormNotice&) = default;
 };
@@ -74,17 +74,17 @@ struct FormNotice {
 struct OpenFieldEditor {
   friend bool operator==(const OpenFieldEditor&, const OpenFieldEditor&) = default;
 };
-struct PressButton {
+struct FieldActionRequest {
   std::string name;
   forms::ActivationAction action;
-  friend bool operator==(const PressButton&, const PressButton&) = default;
+  friend bool operator==(const FieldActionRequest&, const FieldActionRequest&) = default;
 };
 struct SignField {
   std::string name;
   friend bool operator==(const SignField&, const SignField&) = default;
 };
-using FillClick =
-    std::variant<std::monostate, FormNotice, OpenFieldEditor, engine::EditOperation::FillField, PressButton, SignField>;
+using FillClick = std::variant<std::monostate, FormNotice, OpenFieldEditor, engine::EditOperation::FillField,
+                               FieldActionRequest, SignField>;
 [[nodiscard]] FillClick fill_click(const forms::FormField& field, std::size_t widget, bool may_fill);
 
 enum class FillCursor : std::uint8_t { NotAllowed, Text, Hand };
@@ -129,7 +129,7 @@ struct PickButtonIcon {
 };
 using ButtonOutcome = std::variant<std::monostate, engine::EditOperation, GoToPage, StepPage, OpenAddress, RunCommand,
                                    ShowNotice, PickButtonIcon>;
-[[nodiscard]] ButtonOutcome button_outcome(const PressButton& press, std::span<const forms::FormField> fields,
+[[nodiscard]] ButtonOutcome button_outcome(const FieldActionRequest& press, std::span<const forms::FormField> fields,
                                            std::uint64_t page_count);
 // The full names of the fields that equal a listed name or lie under it ("a" covers "a.b").
 [[nodiscard]] std::vector<std::string> matching_field_names(std::span<const forms::FormField> fields,

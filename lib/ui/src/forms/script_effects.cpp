@@ -77,9 +77,9 @@ nlohmann::json ScriptsArea::report() const {
           {"script_name", state_.script_name},
           {"custom_stamps", std::move(stamps)},
           {"pending_stamp",
-           {{"file", state_.pending_stamp.file},
-            {"category", state_.pending_stamp.category},
-            {"name", state_.pending_stamp.name}}}};
+           {{"file", state_.pending_custom_stamp.file},
+            {"category", state_.pending_custom_stamp.category},
+            {"name", state_.pending_custom_stamp.name}}}};
 }
 
 }  // namespace quirelet::gui

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "app/area_context.hpp"
 #include "dialogs/dialog_state.hpp"
@@ -38,7 +39,7 @@ class ScriptsArea {
   void after_page_view();
 
   // The "Custom" section of the stamps list.
-  void draw_custom_stamp_section(const ui::Palette& palette);
+  void custom_stamp_section(const ui::Palette& palette);
   // Makes custom stamp `index` the one the stamp tool places and chooses that tool; false when
   // there is no such stamp.
   bool arm_custom_stamp(std::size_t index);
@@ -48,13 +49,15 @@ class ScriptsArea {
 
  private:
   // Fills the Create Custom Stamp dialog from a picked file and opens it; a file too large says so.
-  void add_custom_stamp(std::string file, base::SharedBytes data);
-  // The stamp file's answer: read, then as add_custom_stamp; an unreadable file says so.
+  void begin_custom_stamp(std::string file, base::SharedBytes data);
+  // The stamp file's answer: read, then as begin_custom_stamp; an unreadable file says so.
   void add_custom_stamp_from_file(const std::string& path);
   // Runs the console's input against the active document and adds what came back to the
   // transcript.
   void run_console_script();
   void pick_custom_stamp_file();
+  // The picker's answer: the first chosen file becomes a stamp; a cancelled dialog leaves nothing.
+  void on_stamp_file_picked(const std::vector<std::string>& paths);
 
   AreaContext& app_;
   ScriptsState state_;

@@ -22,7 +22,7 @@ struct ScriptsState {
   std::vector<std::string> console_output;
   std::string script_name;
   std::string script_source;
-  PendingCustomStamp pending_stamp;
+  PendingCustomStamp pending_custom_stamp;
   // The custom stamp the stamp tool places while its kind is kCustomStampKind.
   std::size_t armed_stamp = 0;
   // The row whose context menu is open.

@@ -35,13 +35,13 @@ class PreferencesArea {
   // right edge `right` (window x).
   void default_zoom_row(float right);
   void date_pattern_row(std::uint32_t muted);
-  void draw_date_presets();
+  void fill_sign_dates_row();
 
   AreaContext& app_;
   ui::GuiSettings& settings_;
   SigningArea& signing_;
   // The date pattern as typed while it may differ from the engine's.
-  std::optional<std::string> date_pattern_edit_;
+  std::optional<std::string> date_pattern_input_;
 };
 
 }  // namespace quirelet::gui

@@ -237,7 +237,7 @@ std::optional<std::string> sample_date_language(const engine::Engine& engine) {
   return std::string(ui::current_language().code());
 }
 
-void PreferencesArea::draw_date_presets() {
+void PreferencesArea::fill_sign_dates_row() {
   ui::kit::Ui& ui = app_.ui();
   engine::Engine& engine = app_.engine();
   const std::string stored = engine.date_format.value_or("m/d/yyyy");
@@ -253,7 +253,7 @@ void PreferencesArea::draw_date_presets() {
   const std::string closed = selected ? rows[*selected] : text("Custom");
   if (ui::kit::choice_box(ui, tr("Fill & Sign dates"), closed, rows, selected, picked, kChoiceWidth).changed &&
       picked != selected) {
-    if (engine::set_date_format(engine, kDatePresets[picked])) date_pattern_edit_.reset();
+    if (engine::set_date_format(engine, kDatePresets[picked])) date_pattern_input_.reset();
   }
 }
 
@@ -285,16 +285,16 @@ void date_language_combo(ui::kit::Ui& ui, engine::Engine& engine, float width) {
 void PreferencesArea::date_pattern_row(std::uint32_t muted) {
   ui::kit::Ui& ui = app_.ui();
   engine::Engine& engine = app_.engine();
-  draw_date_presets();
+  fill_sign_dates_row();
   row_label(ui, "Pattern");
-  std::string working = date_pattern_edit_.value_or(engine.date_format.value_or("m/d/yyyy"));
+  std::string working = date_pattern_input_.value_or(engine.date_format.value_or("m/d/yyyy"));
   const ui::kit::Response field = ui::kit::text_field(ui, tr("Pattern"), working, field_options(64, 160));
   if (field.changed) {
     (void)engine::set_date_format(engine, working);
-    date_pattern_edit_ = working;
+    date_pattern_input_ = working;
   }
   const bool valid = engine::parse_date_format(working).has_value();
-  if (!field.has_focus && valid) date_pattern_edit_.reset();
+  if (!field.has_focus && valid) date_pattern_input_.reset();
   const std::optional<std::string> language = sample_date_language(engine);
   // The preview stands in the pattern's row, after the field.
   ImGui::SameLine();

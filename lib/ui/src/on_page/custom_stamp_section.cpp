@@ -5,6 +5,8 @@
 #include <imgui_internal.h>
 
 #include <filesystem>
+#include <span>
+#include <string>
 
 #include "app/picked_files.hpp"
 #include "comments/comments_text.hpp"
@@ -39,9 +41,51 @@ std::expected<base::SharedBytes, std::string> read_stamp_file(const std::string&
   return base::SharedBytes(std::move(*bytes));
 }
 
+// The entries of the Category list: every category in use, the typed one marked; a click puts
+// it in the field.
+void custom_stamp_category_choices(ui::kit::Ui& ui, std::span<const std::string> categories, std::string& category) {
+  const ui::kit::PopupScope popup(ui, "category_choice_list");
+  if (!popup.open()) return;
+  for (const std::string& each : categories) {
+    ui::kit::MenuEntryOptions entry;
+    entry.selected = each == category;
+    if (ui::kit::menu_entry(ui, each, entry).clicked) {
+      ImGui::ClearActiveID();
+      category = each;
+    }
+  }
+}
+
+// "Category:", its field and, once categories exist, the button that lists them.
+void custom_stamp_category_row(ui::kit::Ui& ui, const ui::Palette& palette, std::string& category,
+                               std::span<const std::string> categories) {
+  ImGui::AlignTextToFramePadding();
+  ui::kit::label(ui, tr("Category:"));
+  ImGui::SameLine(kLabelColumn + 10);
+  ui::kit::TextFieldOptions category_field;
+  category_field.hint = std::string(tr("e.g. My stamps"));
+  category_field.width = kFieldWidth;
+  (void)ui::kit::text_field(ui, "Category:", category, category_field);
+  if (categories.empty()) return;
+  ImGui::SameLine();
+  const float side = ImGui::GetFrameHeight();
+  const ui::kit::Response choices =
+      ui::kit::custom_widget(ui, {.id = "category_choices", .size = {24, side}, .label = "Categories"});
+  const ImVec2 centre(static_cast<float>(choices.rect.x0 + choices.rect.x1) / 2,
+                      static_cast<float>(choices.rect.y0 + choices.rect.y1) / 2);
+  ImDrawList& list = *ImGui::GetWindowDrawList();
+  list.AddRectFilled({static_cast<float>(choices.rect.x0), static_cast<float>(choices.rect.y0)},
+                     {static_cast<float>(choices.rect.x1), static_cast<float>(choices.rect.y1)},
+                     ui::kit::color(choices.hovered ? palette.hover : palette.field), 4);
+  list.AddTriangleFilled({centre.x - 4, centre.y - 2}, {centre.x + 4, centre.y - 2}, {centre.x, centre.y + 3},
+                         ui::kit::color(palette.text));
+  if (choices.clicked) ui::kit::toggle_popup("category_choice_list");
+  custom_stamp_category_choices(ui, categories, category);
+}
+
 }  // namespace
 
-void ScriptsArea::draw_custom_stamp_section(const ui::Palette& palette) {
+void ScriptsArea::custom_stamp_section(const ui::Palette& palette) {
   std::vector<ui::CustomStamp>& stamps = app_.custom_stamps();
   ui::kit::section_heading(app_.ui(), "Custom", palette);
   ImDrawList& list = *ImGui::GetWindowDrawList();
@@ -106,9 +150,11 @@ void ScriptsArea::pick_custom_stamp_file() {
   request.title = std::string(tr("Select a file for the stamp"));
   request.filters = {{"PDF or image", {"pdf", "png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};
   app_.request_file_dialog(platform::FileDialogKind::OpenFile, std::move(request), {},
-                           [this](App&, std::vector<std::string> paths) {
-                             if (!paths.empty()) add_custom_stamp_from_file(paths.front());
-                           });
+                           [this](App&, std::vector<std::string> paths) { on_stamp_file_picked(paths); });
+}
+
+void ScriptsArea::on_stamp_file_picked(const std::vector<std::string>& paths) {
+  if (!paths.empty()) add_custom_stamp_from_file(paths.front());
 }
 
 void ScriptsArea::add_custom_stamp_from_file(const std::string& path) {
@@ -117,21 +163,21 @@ void ScriptsArea::add_custom_stamp_from_file(const std::string& path) {
     app_.set_status(fill_placeholders(tr("Couldn't read {name}: {e}"), {{"name", path}, {"e", bytes.error()}}));
     return;
   }
-  add_custom_stamp(picked_file_name(path), std::move(*bytes));
+  begin_custom_stamp(picked_file_name(path), std::move(*bytes));
 }
 
-void ScriptsArea::add_custom_stamp(std::string file, base::SharedBytes data) {
+void ScriptsArea::begin_custom_stamp(std::string file, base::SharedBytes data) {
   auto pending = begin_pending_stamp(std::move(file), std::move(data), app_.custom_stamps());
   if (!pending) {
     app_.set_status(pending.error());
     return;
   }
-  state_.pending_stamp = std::move(*pending);
+  state_.pending_custom_stamp = std::move(*pending);
   app_.open_dialog(ModalDialog::of(ModalDialog::Kind::CreateStamp));
 }
 
 void ScriptsArea::draw_create_stamp_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
-  PendingCustomStamp& pending = state_.pending_stamp;
+  PendingCustomStamp& pending = state_.pending_custom_stamp;
   const std::vector<std::string> categories = custom_stamp_categories(app_.custom_stamps());
   {
     const FontScope heading(app_.ui(), ui::kSemiboldFamily, 18);
@@ -143,39 +189,7 @@ void ScriptsArea::draw_create_stamp_dialog(DialogOutcome& outcome, const ui::Pal
     ui::kit::label(app_.ui(), fill_placeholders(tr("From {file}"), {{"file", pending.file}}));
   }
   ImGui::Dummy(ImVec2(0, 8));
-  ImGui::AlignTextToFramePadding();
-  ui::kit::label(app_.ui(), tr("Category:"));
-  ImGui::SameLine(kLabelColumn + 10);
-  ui::kit::TextFieldOptions category_field;
-  category_field.hint = std::string(tr("e.g. My stamps"));
-  category_field.width = kFieldWidth;
-  (void)ui::kit::text_field(app_.ui(), "Category:", pending.category, category_field);
-  if (!categories.empty()) {
-    ImGui::SameLine();
-    const float side = ImGui::GetFrameHeight();
-    const ui::kit::Response choices =
-        ui::kit::custom_widget(app_.ui(), {.id = "category_choices", .size = {24, side}, .label = "Categories"});
-    const ImVec2 centre(static_cast<float>(choices.rect.x0 + choices.rect.x1) / 2,
-                        static_cast<float>(choices.rect.y0 + choices.rect.y1) / 2);
-    ImDrawList& list = *ImGui::GetWindowDrawList();
-    list.AddRectFilled({static_cast<float>(choices.rect.x0), static_cast<float>(choices.rect.y0)},
-                       {static_cast<float>(choices.rect.x1), static_cast<float>(choices.rect.y1)},
-                       ui::kit::color(choices.hovered ? palette.hover : palette.field), 4);
-    list.AddTriangleFilled({centre.x - 4, centre.y - 2}, {centre.x + 4, centre.y - 2}, {centre.x, centre.y + 3},
-                           ui::kit::color(palette.text));
-    if (choices.clicked) ui::kit::toggle_popup("category_choice_list");
-    const ui::kit::PopupScope popup(app_.ui(), "category_choice_list");
-    if (popup.open()) {
-      for (const std::string& category : categories) {
-        ui::kit::MenuEntryOptions entry;
-        entry.selected = category == pending.category;
-        if (ui::kit::menu_entry(app_.ui(), category, entry).clicked) {
-          ImGui::ClearActiveID();
-          pending.category = category;
-        }
-      }
-    }
-  }
+  custom_stamp_category_row(app_.ui(), palette, pending.category, categories);
   // The grid's rows stand 8 points apart: the toolkit's own spacing below the row is part of them.
   ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 8 - ImGui::GetStyle().ItemSpacing.y);
   ImGui::AlignTextToFramePadding();
@@ -192,7 +206,7 @@ void ScriptsArea::draw_create_stamp_dialog(DialogOutcome& outcome, const ui::Pal
 }
 
 void ScriptsArea::add_pending_custom_stamp() {
-  PendingCustomStamp& pending = state_.pending_stamp;
+  PendingCustomStamp& pending = state_.pending_custom_stamp;
   app_.custom_stamps().push_back(stamp_from_pending(pending));
   pending = PendingCustomStamp{};
   (void)arm_custom_stamp(app_.custom_stamps().size() - 1);

@@ -18,7 +18,7 @@ class MeasureArea {
   explicit MeasureArea(AreaContext& app) : app_(app) {}
 
   // The "measure.*" commands; false when the id is not one of them.
-  bool run_command(const engine::CommandSpec& command);
+  bool run_measure_command(const engine::CommandSpec& command);
   // Arms the measuring tool with `kind` afresh on the active tab.
   void choose_tool(MeasureTool kind);
   // Asks where to save the active document's measurements as CSV and writes them there.

@@ -10,7 +10,7 @@
 
 namespace quirelet::gui {
 
-bool MeasureArea::run_command(const engine::CommandSpec& command) {
+bool MeasureArea::run_measure_command(const engine::CommandSpec& command) {
   const std::string_view id = command.id;
   if (!id.starts_with("measure.")) return false;
   app_.show_tools_page("measure");

@@ -22,9 +22,6 @@ class ExportArea {
   // The "export.*" commands; false for other ids.
   bool run_command(const engine::CommandSpec& command);
   void draw_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  // The dialog's width: its kind's, or the page range row's when a translation makes the row
-  // longer (measured when the dialog was last drawn).
-  [[nodiscard]] float dialog_width(float kind_width) const noexcept { return std::max(kind_width, range_row_width_); }
   // Asks for a folder and hands the export of the dialog's pages to the job.
   void start_folder_export(ExportKind kind);
   // Runs an export job on a thread of its own; the status line follows the job started last.
@@ -40,7 +37,6 @@ class ExportArea {
 
   AreaContext& app_;
   ExportSettings settings_;
-  float range_row_width_ = 0;
   std::shared_ptr<ExportProgress> progress_;
 };
 

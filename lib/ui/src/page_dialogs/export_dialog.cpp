@@ -129,12 +129,7 @@ void ExportArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palette,
     const FontScope heading(ui, ui::kSemiboldFamily, 12.5F);
     (void)ui::kit::label(ui, tr("Pages"));
   }
-  const float row = draw_page_range_chooser(ui, settings.export_pages, tab != nullptr ? tab->document_id : 0,
-                                            std::max<std::uint64_t>(page_count, 1), palette);
-  if (std::abs(row - range_row_width_) >= 0.5F) {
-    range_row_width_ = row;
-    ui.context().request_repaint();
-  }
+  draw_page_range_chooser(ui, settings.export_pages, std::max<std::uint64_t>(page_count, 1), width, palette);
   ImGui::Dummy(ImVec2(0, 12));
   const bool any = !settings.export_pages.pages(page_count).empty();
   const ConfirmAnswer answer = export_dialog_buttons(ui, any, width, palette);

@@ -116,8 +116,11 @@ void optimizer_bottom_row(ui::kit::Ui& ui, const ui::Palette& palette, float wid
 // The audit's rows under the headings Description, Bytes and Percentage, numbers right-aligned,
 // and the total in the bold face.
 void space_audit_table(ui::kit::Ui& ui, const ui::Palette& palette, const std::vector<optimize::SpaceAuditRow>& rows) {
-  ImGui::Dummy(ImVec2(0, 2));
-  const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_CellPadding, ImVec2(12, 2));
+  // 24 points between columns and 4 between rows; the header's text starts where the space after
+  // the title ends, so the first row's own padding is taken back.
+  const ImVec2 kCellPadding(12, 2);
+  ImGui::SetCursorPosY(ImGui::GetCursorPosY() - kCellPadding.y);
+  const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_CellPadding, kCellPadding);
   if (ImGui::BeginTable("space-audit", 3, ImGuiTableFlags_RowBg)) {
     ImGui::TableSetupColumn("description", ImGuiTableColumnFlags_WidthStretch);
     ImGui::TableSetupColumn("bytes", ImGuiTableColumnFlags_WidthFixed, 110);

@@ -130,7 +130,7 @@ void OrganizerArea::run_pending_page_action() {
   const auto id = document_of(app_);
   if (!id) return;
   OrganizerTab& tab = state_.tab(*id);
-  const auto request = std::exchange(tab.pending_page_action, std::nullopt);
+  const auto request = std::exchange(tab.page_action_request, std::nullopt);
   if (!request) return;
   switch (request->kind) {
     case PageAction::InsertFromFile:

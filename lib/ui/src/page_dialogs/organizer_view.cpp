@@ -32,14 +32,17 @@ ImU32 colour(ui::Rgba c) {
   return IM_COL32(c.r, c.g, c.b, c.a);
 }
 
-struct BarInputs {
+struct OrganizerBarInputs {
   OrganizerTab& tab;
   ui::Palette palette;
   std::uint64_t current_page = 0;
-  std::span<const render::PageInfo> pages;
+  std::span<const render::PageInfo> page_list;
   bool edits_allowed = false;
   bool document_modified = false;
-  std::vector<std::uint64_t> targets;
+  std::vector<std::uint64_t> target_pages;
+  // The first and last of the target pages.
+  std::uint64_t first_target = 0;
+  std::uint64_t last_target = 0;
 };
 
 ui::kit::WidgetOptions enabled_if(bool enabled) {
@@ -66,7 +69,7 @@ void store(OrganizerTab& tab, EditOperation operation) {
   tab.pending_operation = std::move(operation);
 }
 void store(OrganizerTab& tab, PageActionRequest request) {
-  tab.pending_page_action = request;
+  tab.page_action_request = request;
 }
 
 constexpr float kBarButton = 30;
@@ -75,7 +78,8 @@ const ImVec2 kSizeLabel{44, 30};
 
 // A toolbar icon button beside the previous item of the bar, or at the start of the next row
 // when it would not fit; named by its hover text.
-bool toolbar_button(ui::kit::Ui& ui, const BarInputs& in, std::string_view label, std::string_view icon, bool enabled) {
+bool toolbar_button(ui::kit::Ui& ui, const OrganizerBarInputs& in, std::string_view label, std::string_view icon,
+                    bool enabled) {
   const float after = ImGui::GetItemRectMax().x + 4 + kBarButton;
   const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
   if (after <= right) ImGui::SameLine(0, 4);
@@ -84,7 +88,7 @@ bool toolbar_button(ui::kit::Ui& ui, const BarInputs& in, std::string_view label
   return response.clicked && enabled;
 }
 
-void draw_select_menu(ui::kit::Ui& ui, BarInputs& in) {
+void page_selection_menu(ui::kit::Ui& ui, OrganizerBarInputs& in) {
   const ui::kit::PopupMenuScope menu(ui, "select_pages_menu", ui::tr("Select pages"));
   if (!menu.open()) return;
   static constexpr std::pair<const char*, PageFilter> kEntries[] = {
@@ -93,25 +97,25 @@ void draw_select_menu(ui::kit::Ui& ui, BarInputs& in) {
       {"Portrait pages", PageFilter::Portrait}, {"None", PageFilter::None},
   };
   for (const auto& [label, filter] : kEntries) {
-    if (ui::kit::menu_entry(ui, ui::tr(label))) in.tab.selection.selected_pages = pages_matching(in.pages, filter);
+    if (ui::kit::menu_entry(ui, ui::tr(label))) in.tab.selection.selected_pages = pages_matching(in.page_list, filter);
   }
 }
 
-void draw_toolbar(ui::kit::Ui& ui, BarInputs& in) {
+void draw_organizer_toolbar(ui::kit::Ui& ui, OrganizerBarInputs& in) {
   const bool on = in.edits_allowed;
-  const std::uint64_t count = in.pages.size();
-  const std::uint64_t first = in.targets.front();
-  const std::uint64_t last = in.targets.back();
+  const std::uint64_t count = in.page_list.size();
+  const std::uint64_t first = in.first_target;
+  const std::uint64_t last = in.last_target;
   if (toolbar_button(ui, in, ui::tr("Rotate counterclockwise"), "rotate-ccw", on))
-    store(in.tab, EditOperation::RotatePages{in.targets, -90});
+    store(in.tab, EditOperation::RotatePages{in.target_pages, -90});
   if (toolbar_button(ui, in, ui::tr("Rotate clockwise"), "rotate-cw", on))
-    store(in.tab, EditOperation::RotatePages{in.targets, 90});
-  if (toolbar_button(ui, in, ui::tr("Delete pages (Delete)"), "trash-2", on && in.targets.size() < count)) {
-    store(in.tab, EditOperation::DeletePages{in.targets});
+    store(in.tab, EditOperation::RotatePages{in.target_pages, 90});
+  if (toolbar_button(ui, in, ui::tr("Delete pages (Delete)"), "trash-2", on && in.target_pages.size() < count)) {
+    store(in.tab, EditOperation::DeletePages{in.target_pages});
   }
   if (toolbar_button(ui, in, ui::tr("Insert a blank page after the selection"), "file-plus", on) && last < count) {
     // The new page takes the unrotated size of the last target page.
-    const render::Rect4& box = in.pages[last].page_box;
+    const render::Rect4& box = in.page_list[last].page_box;
     const engine::PageSize size{std::max(1.0, std::abs(double(box[2]) - double(box[0]))),
                                 std::max(1.0, std::abs(double(box[3]) - double(box[1])))};
     store(in.tab, EditOperation::InsertBlankPage{last + 1, size});
@@ -123,19 +127,19 @@ void draw_toolbar(ui::kit::Ui& ui, BarInputs& in) {
   if (toolbar_button(ui, in, ui::tr("Split into files\u2026"), "scissors", on))
     store(in.tab, PageActionRequest{PageAction::Split});
   if (toolbar_button(ui, in, ui::tr("Select pages"), "list", on)) ui::kit::open_popup_menu("select_pages_menu");
-  draw_select_menu(ui, in);
+  page_selection_menu(ui, in);
   ImGui::SameLine(0, 8);
   if (toolbar_button(ui, in, ui::tr("Move earlier"), "chevron-left", on && first > 0)) {
-    store(in.tab, EditOperation::MovePages{in.targets, first - 1});
+    store(in.tab, EditOperation::MovePages{in.target_pages, first - 1});
   }
   if (toolbar_button(ui, in, ui::tr("Move later"), "chevron-right", on && last + 1 < count)) {
-    store(in.tab, EditOperation::MovePages{in.targets, first + 1});
+    store(in.tab, EditOperation::MovePages{in.target_pages, first + 1});
   }
 }
 
 // The size controls, "Save pages" and "Close", at the right end of the bar; read from the left:
 // "Smaller pages", the percentage, "Larger pages", a gap, "Save pages" and "Close".
-void draw_header(ui::kit::Ui& ui, BarInputs& in) {
+void draw_organizer_header(ui::kit::Ui& ui, OrganizerBarInputs& in) {
   OrganizerTab& tab = in.tab;
   const std::string percent = thumbnail_scale_label(tab.thumbnail_scale);
   const std::string_view save_label = ui::tr("Save pages");
@@ -178,17 +182,17 @@ void draw_header(ui::kit::Ui& ui, BarInputs& in) {
   if (close.clicked) tab.open = false;
 }
 
-void draw_bar(ui::kit::Ui& ui, BarInputs& in) {
+void draw_organizer_bar(ui::kit::Ui& ui, OrganizerBarInputs& in) {
   ui::kit::boxed_label(
-      ui, organizer_status(in.tab.selection.selected_pages.size(), in.current_page, in.pages.size()), kStatusBox,
+      ui, organizer_status(in.tab.selection.selected_pages.size(), in.current_page, in.page_list.size()), kStatusBox,
       {.family = ui::kMediumFamily, .font_size = 13, .colour = in.palette.text_secondary, .id = "organizer_status"});
-  draw_toolbar(ui, in);
-  draw_header(ui, in);
+  draw_organizer_toolbar(ui, in);
+  draw_organizer_header(ui, in);
 }
 
 // The keys of the organizer: Delete or Backspace deletes the target pages, Escape clears the
 // selection, and the clipboard keys copy, cut and paste pages.
-void take_keys(BarInputs& in) {
+void take_keys(OrganizerBarInputs& in) {
   const ImGuiIO& io = ImGui::GetIO();
   if (!in.edits_allowed || io.WantTextInput) return;
   const bool ctrl = io.KeyCtrl || io.KeySuper;
@@ -198,8 +202,8 @@ void take_keys(BarInputs& in) {
   }
   if (ctrl && ImGui::IsKeyPressed(GLFW_KEY_V, false)) store(in.tab, PageActionRequest{PageAction::Paste});
   if (plain && (ImGui::IsKeyPressed(GLFW_KEY_DELETE, false) || ImGui::IsKeyPressed(GLFW_KEY_BACKSPACE, false)) &&
-      in.targets.size() < in.pages.size()) {
-    store(in.tab, EditOperation::DeletePages{in.targets});
+      in.target_pages.size() < in.page_list.size()) {
+    store(in.tab, EditOperation::DeletePages{in.target_pages});
   }
   if (plain && ImGui::IsKeyPressed(GLFW_KEY_ESCAPE, false)) in.tab.selection.selected_pages.clear();
 }
@@ -295,7 +299,7 @@ bool pan_grid(MiddlePanState& state, bool canvas_input, bool window_focused) {
   return state.busy;
 }
 
-void page_menu(ui::kit::Ui& ui, OrganizerTab& tab, bool edits_allowed) {
+void thumbnail_context_menu(ui::kit::Ui& ui, OrganizerTab& tab, bool edits_allowed) {
   const ui::kit::PopupMenuScope menu(ui, "organizer_page_menu", ui::tr("Page menu"));
   if (!menu.open()) return;
   if (ui::kit::menu_entry(ui, ui::tr("Cut"), edits_allowed))
@@ -304,12 +308,12 @@ void page_menu(ui::kit::Ui& ui, OrganizerTab& tab, bool edits_allowed) {
   if (ui::kit::menu_entry(ui, ui::tr("Paste after"), edits_allowed)) store(tab, PageActionRequest{PageAction::Paste});
 }
 
-GridOutcome draw_grid(ui::kit::Ui& ui, BarInputs& in, DocumentTab& view, float ppp, bool pan_busy) {
+GridOutcome organizer_grid(ui::kit::Ui& ui, OrganizerBarInputs& in, DocumentTab& view, float ppp, bool pan_busy) {
   std::uint64_t& current_page = view.current_page;
   GridOutcome out;
   OrganizerTab& tab = in.tab;
   tab.cells.clear();
-  const std::uint64_t count = in.pages.size();
+  const std::uint64_t count = in.page_list.size();
   const auto cell_size = organizer_cell_size(tab.thumbnail_scale);
   ImGui::Dummy(ImVec2(0, 20));
   const float width = ImGui::GetContentRegionAvail().x;
@@ -341,7 +345,7 @@ GridOutcome draw_grid(ui::kit::Ui& ui, BarInputs& in, DocumentTab& view, float p
       const float y = cell.y0 + 16 + gap_height / 2;
       if (insert_gap_button(ui, in.palette, cell.page, cell.x0, y, gap_height,
                             ui::fill_placeholders(ui::tr("Insert a file before page {label}"),
-                                                  {{"label", in.pages[cell.page].label}}))) {
+                                                  {{"label", in.page_list[cell.page].label}}))) {
         store(tab, PageActionRequest{PageAction::InsertFromFileAt, cell.page});
       }
       if (cell.page + 1 == count && insert_gap_button(ui, in.palette, count, cell.x1, y, gap_height,
@@ -354,7 +358,7 @@ GridOutcome draw_grid(ui::kit::Ui& ui, BarInputs& in, DocumentTab& view, float p
   const ImVec2 clip0 = draw.GetClipRectMin();
   const ImVec2 clip1 = draw.GetClipRectMax();
   for (const GridCell& cell : tab.cells) {
-    const render::PageInfo& info = in.pages[cell.page];
+    const render::PageInfo& info = in.page_list[cell.page];
     const bool selected = tab.selection.selected_pages.contains(cell.page);
     const auto response = ui::kit::tile(
         ui, "cell" + std::to_string(cell.page), ui::fill_placeholders(ui::tr("Page {label}"), {{"label", info.label}}),
@@ -387,7 +391,7 @@ GridOutcome draw_grid(ui::kit::Ui& ui, BarInputs& in, DocumentTab& view, float p
     paint_cell(draw, in.palette, cell, paper, picture, info.label, filled,
                tab.selection.selected_pages.contains(cell.page), response.hovered);
   }
-  page_menu(ui, tab, in.edits_allowed);
+  thumbnail_context_menu(ui, tab, in.edits_allowed);
   if (tab.dragged_pages && !tab.cells.empty()) {
     const ui::Palette& palette = in.palette;
     const ImVec2 pointer = io.MousePos;
@@ -436,23 +440,25 @@ bool OrganizerArea::draw_screen(ui::kit::Panels& panels, ui::shell::Context& con
   std::erase_if(tab.selection.selected_pages, [&](std::uint64_t page) { return page >= count; });
   view.current_page = std::min(view.current_page, count - 1);
   const bool edits_allowed = this->edits_allowed();
-  BarInputs in{tab,
-               app_.palette(),
-               view.current_page,
-               session->inspection.pages,
-               edits_allowed,
-               session->modified,
-               pages_to_act_on(tab.selection.selected_pages, view.current_page)};
+  OrganizerBarInputs in{tab,
+                        app_.palette(),
+                        view.current_page,
+                        session->inspection.pages,
+                        edits_allowed,
+                        session->modified,
+                        pages_to_act_on(tab.selection.selected_pages, view.current_page)};
+  in.first_target = in.target_pages.front();
+  in.last_target = in.target_pages.back();
   GridOutcome outcome;
   {
     const auto central = panels.central("organizer");
     banner(view, *session);
-    draw_bar(app_.ui(), in);
+    draw_organizer_bar(app_.ui(), in);
     take_keys(in);
     const ui::kit::ChildGuard grid("organizer_grid", ImVec2(0, 0), false, 0);
     MiddlePanState& pan = view.view.pan_state;
     const bool pan_busy = pan_grid(pan, canvas_input, context.window_focused());
-    outcome = draw_grid(app_.ui(), in, view, context.pixels_per_point(), pan_busy);
+    outcome = organizer_grid(app_.ui(), in, view, context.pixels_per_point(), pan_busy);
     const ImRect viewport = ImGui::GetCurrentWindow()->InnerRect;
     const ImGuiIO& io = ImGui::GetIO();
     const bool pointer_inside = ImGui::IsMousePosValid() && viewport.Contains(io.MousePos);

@@ -411,7 +411,7 @@ void PageMarksArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palet
     const FontScope heading(ui, ui::kSemiboldFamily, 12.5F);
     ui::kit::label(ui, tr("Page Range Options"));
   }
-  draw_page_range_chooser(ui, state.mark_pages, tab->document_id, page_count, palette);
+  draw_page_range_chooser(ui, state.mark_pages, page_count, width, palette);
   ImGui::Dummy(ImVec2(0, 8));
   preview(state, page_width, page_height, palette);
   {

@@ -25,23 +25,15 @@ std::vector<std::uint64_t> PageRangeChoice::pages(std::uint64_t page_count) cons
   return chosen;
 }
 
-void follow_document(PageRangeChoice& choice, std::uint64_t document, std::uint64_t page_count) {
-  if (choice.document == document) return;
-  choice.document = document;
-  choice.from = 1;
-  choice.to = std::max<std::uint64_t>(page_count, 1);
-}
-
 namespace {
 // Page numbers of up to five digits fit.
 constexpr float kPageField = 52;
 }  // namespace
 
-float draw_page_range_chooser(ui::kit::Ui& ui, PageRangeChoice& choice, std::uint64_t document,
-                              std::uint64_t page_count, const ui::Palette& palette) {
+void draw_page_range_chooser(ui::kit::Ui& ui, PageRangeChoice& choice, std::uint64_t page_count, float width,
+                             const ui::Palette& palette) {
   using ui::tr;
   const std::uint64_t last = std::max<std::uint64_t>(page_count, 1);
-  follow_document(choice, document, page_count);
   const float start = ImGui::GetCursorScreenPos().x;
   // One row: the two choices, the range and the subset, each text on its field's line.
   if (ui::kit::inline_radio_option(ui, tr("All pages"), choice.all_pages, palette).clicked) choice.all_pages = true;
@@ -73,7 +65,12 @@ float draw_page_range_chooser(ui::kit::Ui& ui, PageRangeChoice& choice, std::uin
   const ImGuiStyle& style = ImGui::GetStyle();
   const float box = std::ceil(widest + 2 * style.FramePadding.x + ImGui::GetFrameHeight());
   const std::string subset(tr("Subset"));
-  ImGui::SameLine(0, 12);
+  // A language whose row is longer than the dialog is wide puts the subset under the range,
+  // where the dialog keeps its own width and nothing stands outside it.
+  const float subset_width = 12 + ImGui::CalcTextSize(subset.c_str()).x + style.ItemSpacing.x + box;
+  if (ImGui::GetItemRectMax().x + subset_width <= start + width) {
+    ImGui::SameLine(0, 12);
+  }
   ImGui::AlignTextToFramePadding();
   ui::kit::label(ui, subset);
   ImGui::SameLine();
@@ -81,8 +78,6 @@ float draw_page_range_chooser(ui::kit::Ui& ui, PageRangeChoice& choice, std::uin
   std::size_t picked = current;
   const ui::kit::Response drawn = ui::kit::choice_box(ui, subset, items[current], items, current, picked, box);
   if (drawn.changed) choice.subset = static_cast<PageRangeSubset>(picked);
-  // The box's own rectangle: while its list is open the toolkit's last item is the list.
-  return static_cast<float>(drawn.rect.x1) - start;
 }
 
 }  // namespace quirelet::gui

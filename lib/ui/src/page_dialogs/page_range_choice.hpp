@@ -16,9 +16,6 @@ struct PageRangeChoice {
   std::uint64_t to = 1;    // 1-based, inclusive
   PageRangeSubset subset = PageRangeSubset::All;
   bool all_pages = true;  // ignore from and to; the subset still applies
-  // The document the range was chosen on (0: none yet). Page numbers mean nothing in another
-  // document, so there the range starts over as the whole of it.
-  std::uint64_t document = 0;
 
   // The 0-based indices of the chosen pages of a document of `page_count` pages, ascending.
   [[nodiscard]] std::vector<std::uint64_t> pages(std::uint64_t page_count) const;
@@ -26,14 +23,11 @@ struct PageRangeChoice {
   friend bool operator==(const PageRangeChoice&, const PageRangeChoice&) = default;
 };
 
-// Makes `choice` one for `document` of `page_count` pages: a range chosen on another document
-// becomes 1–page count; the all-pages flag and the subset stay, being no page numbers.
-void follow_document(PageRangeChoice& choice, std::uint64_t document, std::uint64_t page_count);
-
-// The chooser row: "All pages" / "Pages from" [from] "to" [to] "Subset" [drop-down], for
-// `document`. A pair left at 1–1 becomes 1–page count each time the row is drawn, so a fresh
-// choice shows the whole range. Gives the width the row took.
-float draw_page_range_chooser(ui::kit::Ui& ui, PageRangeChoice& choice, std::uint64_t document,
-                              std::uint64_t page_count, const ui::Palette& palette);
+// The chooser row: "All pages" / "Pages from" [from] "to" [to] "Subset" [drop-down]. The range
+// stays as chosen when another document is shown; only the fields' limits follow its page
+// count. A pair left at 1–1 becomes 1–page count each time the row is drawn, so a fresh
+// choice shows the whole range. The row fits in `width` points from where it starts.
+void draw_page_range_chooser(ui::kit::Ui& ui, PageRangeChoice& choice, std::uint64_t page_count, float width,
+                             const ui::Palette& palette);
 
 }  // namespace quirelet::gui

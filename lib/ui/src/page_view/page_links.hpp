@@ -55,7 +55,7 @@ class PageLinksArea {
                     std::span<const std::pair<std::uint64_t, PagePlacement>> pages);
   // Checks an address a document wants opened and keeps it for the user's confirmation.
   void request_open_address(std::string_view address, AddressRequester who);
-  void draw_address_prompt();
+  void draw_link_confirmation();
   void draw_hover_tip();
 
   // The tip by the pointer over the pages this frame; other areas add theirs while none is set.

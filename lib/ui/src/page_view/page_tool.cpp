@@ -9,14 +9,14 @@
 
 namespace quirelet::gui {
 
-std::array<double, 2> view_point_to_page(const PagePlacement& placement, const render::PageInfo& info, float x,
-                                         float y) {
+std::array<double, 2> view_point_to_pdf(const PagePlacement& placement, const render::PageInfo& info, float x,
+                                        float y) {
   const auto display = screen_to_display(placement, x, y);
   const auto [ux, uy] = engine::display_to_user(display[0], display[1], render::page_geometry(info));
   return {ux, uy};
 }
 
-ImVec2 page_point_to_view(const PagePlacement& placement, const render::PageInfo& info, double x, double y) {
+ImVec2 pdf_point_to_view(const PagePlacement& placement, const render::PageInfo& info, double x, double y) {
   const auto& box = info.page_box;
   // Only a box without width or height is held off zero: a box narrower than one unit still maps
   // its own edges onto the page's.
@@ -29,9 +29,10 @@ ImVec2 page_point_to_view(const PagePlacement& placement, const render::PageInfo
   return {r.x0 + in_view[0] * r.width(), r.y0 + in_view[1] * r.height()};
 }
 
-render::Rect4 view_rect_to_page(const PagePlacement& placement, const render::PageInfo& info, const ViewRect& rect) {
-  const auto a = view_point_to_page(placement, info, rect.x0, rect.y0);
-  const auto b = view_point_to_page(placement, info, rect.x1, rect.y1);
+render::Rect4 screen_rect_to_pdf_rect(const PagePlacement& placement, const render::PageInfo& info,
+                                      const ViewRect& rect) {
+  const auto a = view_point_to_pdf(placement, info, rect.x0, rect.y0);
+  const auto b = view_point_to_pdf(placement, info, rect.x1, rect.y1);
   return {static_cast<float>(std::min(a[0], b[0])), static_cast<float>(std::min(a[1], b[1])),
           static_cast<float>(std::max(a[0], b[0])), static_cast<float>(std::max(a[1], b[1]))};
 }
@@ -51,11 +52,11 @@ const render::PageInfo& PageToolFrame::info(std::uint64_t page) const {
 }
 
 std::array<double, 2> PageToolFrame::to_page(const DrawnPage& page, float x, float y) const {
-  return view_point_to_page(page.second, info(page.first), x, y);
+  return view_point_to_pdf(page.second, info(page.first), x, y);
 }
 
 ImVec2 PageToolFrame::to_view(const DrawnPage& page, double x, double y) const {
-  return page_point_to_view(page.second, info(page.first), x, y);
+  return pdf_point_to_view(page.second, info(page.first), x, y);
 }
 
 ViewRect PageToolFrame::rect_to_view(const DrawnPage& page, const render::Rect4& rect) const {
@@ -64,7 +65,7 @@ ViewRect PageToolFrame::rect_to_view(const DrawnPage& page, const render::Rect4&
 }
 
 render::Rect4 PageToolFrame::rect_to_page(const DrawnPage& page, const ViewRect& rect) const {
-  return view_rect_to_page(page.second, info(page.first), rect);
+  return screen_rect_to_pdf_rect(page.second, info(page.first), rect);
 }
 
 SelectionKey selection_key_of_frame(bool dialog_open) {

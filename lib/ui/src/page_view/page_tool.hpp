@@ -52,15 +52,15 @@ struct PageTool {
 using DrawnPage = std::pair<std::uint64_t, PagePlacement>;
 
 // A screen point of the page drawn at `placement` in the page's PDF user space, through the
-// view's and the page's rotations and the page box; the inverse of `page_point_to_view`.
-[[nodiscard]] std::array<double, 2> view_point_to_page(const PagePlacement& placement, const render::PageInfo& info,
-                                                       float x, float y);
+// view's and the page's rotations and the page box; the inverse of `pdf_point_to_view`.
+[[nodiscard]] std::array<double, 2> view_point_to_pdf(const PagePlacement& placement, const render::PageInfo& info,
+                                                      float x, float y);
 // A point of the page's PDF user space on screen.
-[[nodiscard]] ImVec2 page_point_to_view(const PagePlacement& placement, const render::PageInfo& info, double x,
-                                        double y);
+[[nodiscard]] ImVec2 pdf_point_to_view(const PagePlacement& placement, const render::PageInfo& info, double x,
+                                       double y);
 // A screen rectangle as a rectangle of the page's user space, corners ordered.
-[[nodiscard]] render::Rect4 view_rect_to_page(const PagePlacement& placement, const render::PageInfo& info,
-                                              const ViewRect& rect);
+[[nodiscard]] render::Rect4 screen_rect_to_pdf_rect(const PagePlacement& placement, const render::PageInfo& info,
+                                                    const ViewRect& rect);
 
 // What a tool sees of one frame of the page view. Tools act only through the session's edit
 // dispatcher (`App::apply_edit`) and the tab's own state.

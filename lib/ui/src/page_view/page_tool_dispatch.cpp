@@ -122,13 +122,13 @@ void PageViewArea::handle_area_drag(DocumentTab& tab, std::span<const std::pair<
   const auto a = screen_to_display(page->second, band.x0, band.y0);
   const auto b = screen_to_display(page->second, band.x1, band.y1);
   tab.area_result =
-      AreaResult{{band.x0, band.y0, band.x1, band.y1},
-                 page->first,
-                 {std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[0], b[0]), std::max(a[1], b[1])}};
+      DraggedArea{{band.x0, band.y0, band.x1, band.y1},
+                  page->first,
+                  {std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[0], b[0]), std::max(a[1], b[1])}};
 }
 
 void PageViewArea::take_area_result(DocumentTab& tab) {
-  const std::optional<AreaResult> result = std::exchange(tab.area_result, std::nullopt);
+  const std::optional<DraggedArea> result = std::exchange(tab.area_result, std::nullopt);
   if (!result) return;
   const ViewRect band{result->screen[0], result->screen[1], result->screen[2], result->screen[3]};
   const std::array<float, 4>& on_page = result->on_page;

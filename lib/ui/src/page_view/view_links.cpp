@@ -104,7 +104,7 @@ void PageLinksArea::request_open_address(std::string_view address, AddressReques
   if (!pending_link_) pending_link_ = PendingAddress{std::move(*checked), who};
 }
 
-void PageLinksArea::draw_address_prompt() {
+void PageLinksArea::draw_link_confirmation() {
   for (auto it = openers_.begin(); it != openers_.end();) {
     const auto ended = it->poll();
     it = !ended || ended->has_value() ? openers_.erase(it) : std::next(it);

@@ -19,50 +19,63 @@
 
 namespace quirelet::gui {
 
+namespace {
+
+// The name over the detail line, ending 70 points before the row's right edge; each line is cut
+// short with an ellipsis rather than wrapped.
+void attachment_row_text(PanelFrame& frame, const render::AttachmentSummary& a, float text_width) {
+  ImGui::BeginGroup();
+  {
+    const FontScope medium(frame.ui, ui::kMediumFamily, 13);
+    truncated_text(frame.ui, a.name, colour(frame.palette.text), text_width);
+  }
+  truncated_text(frame.ui, attachment_detail_line(a, frame.session.inspection.pages), colour(frame.palette.text_weak),
+                 text_width);
+  ImGui::EndGroup();
+}
+
+// Right to left: save at the right edge, open beside it.
+void attachment_row_buttons(PanelFrame& frame, const render::AttachmentSummary& a, std::size_t index, float left,
+                            float width, float top) {
+  ImGui::SetCursorPos(ImVec2(left + width - 8 - 28, top));
+  if (ui::kit::icon_button(frame.ui, ui::tr("Save attachment…"), "file-down", 28, false, frame.palette).clicked) {
+    frame.area.attachment_action = AttachmentAction{index, AttachmentActionKind::Save};
+  }
+  if (attachment_opens_in_tab(a.name)) {
+    ImGui::SetCursorPos(ImVec2(left + width - 8 - 28 - 4 - 28, top));
+    if (ui::kit::icon_button(frame.ui, ui::tr("Open in a new tab"), "file-input", 28, false, frame.palette).clicked) {
+      frame.area.attachment_action = AttachmentAction{index, AttachmentActionKind::OpenInNewTab};
+    }
+  }
+}
+
+// One attachment: the paperclip, the two text lines and the buttons, 6 points above and below.
+void attachment_row(PanelFrame& frame, std::size_t index, float width) {
+  const render::AttachmentSummary& a = frame.session.inspection.attachments[index];
+  const ui::kit::IdGuard id(static_cast<int>(index));
+  ImGui::Dummy(ImVec2(0, 6));
+  const float top = ImGui::GetCursorPosY();
+  const float left = ImGui::GetCursorPosX() + 4;
+  ImGui::SetCursorPosX(left);
+  {
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ui::kit::paint_icon(frame.ui, at, ImVec2(at.x + 16, at.y + 16), "paperclip", 16, frame.palette.icon);
+    ImGui::Dummy(ImVec2(16, 16));
+  }
+  ImGui::SameLine(left + 22);
+  attachment_row_text(frame, a, std::max(40.0F, width - 22 - 70 - 8));
+  const float bottom = ImGui::GetCursorPosY();
+  attachment_row_buttons(frame, a, index, left, width, top);
+  ImGui::SetCursorPosY(std::max(bottom, top + 28.0F) + 6);
+}
+
+}  // namespace
+
 void draw_attachment_list(PanelFrame& frame) {
   const auto& attachments = frame.session.inspection.attachments;
   if (attachments.empty()) return panel_empty_state(frame, "paperclip", "This document has no attachments.");
   const float width = ImGui::GetContentRegionAvail().x;
-  for (std::size_t i = 0; i < attachments.size(); ++i) {
-    const render::AttachmentSummary& a = attachments[i];
-    const ui::kit::IdGuard id(static_cast<int>(i));
-    ImGui::Dummy(ImVec2(0, 6));
-    const float top = ImGui::GetCursorPosY();
-    const float left = ImGui::GetCursorPosX() + 4;
-    ImGui::SetCursorPosX(left);
-    {
-      const ImVec2 at = ImGui::GetCursorScreenPos();
-      ui::kit::paint_icon(frame.ui, at, ImVec2(at.x + 16, at.y + 16), "paperclip", 16, frame.palette.icon);
-      ImGui::Dummy(ImVec2(16, 16));
-    }
-    ImGui::SameLine(left + 22);
-    const float text_width = std::max(40.0F, width - 22 - 70 - 8);
-    {
-      // The name and the detail line end 70 points before the row's right edge.
-      // Each line is cut short with an ellipsis rather than wrapped.
-      ImGui::BeginGroup();
-      {
-        const FontScope medium(frame.ui, ui::kMediumFamily, 13);
-        truncated_text(frame.ui, a.name, colour(frame.palette.text), text_width);
-      }
-      truncated_text(frame.ui, attachment_detail_line(a, frame.session.inspection.pages),
-                     colour(frame.palette.text_weak), text_width);
-      ImGui::EndGroup();
-    }
-    const float bottom = ImGui::GetCursorPosY();
-    // Right to left: save at the right edge, open beside it.
-    ImGui::SetCursorPos(ImVec2(left + width - 8 - 28, top));
-    if (ui::kit::icon_button(frame.ui, ui::tr("Save attachment…"), "file-down", 28, false, frame.palette).clicked) {
-      frame.area.attachment_action = AttachmentAction{i, AttachmentActionKind::Save};
-    }
-    if (attachment_opens_in_tab(a.name)) {
-      ImGui::SetCursorPos(ImVec2(left + width - 8 - 28 - 4 - 28, top));
-      if (ui::kit::icon_button(frame.ui, ui::tr("Open in a new tab"), "file-input", 28, false, frame.palette).clicked) {
-        frame.area.attachment_action = AttachmentAction{i, AttachmentActionKind::OpenInNewTab};
-      }
-    }
-    ImGui::SetCursorPosY(std::max(bottom, top + 28.0F) + 6);
-  }
+  for (std::size_t i = 0; i < attachments.size(); ++i) attachment_row(frame, i, width);
 }
 
 void PanelsFrameArea::act_on_attachment(const AttachmentAction& action) {

@@ -148,10 +148,10 @@ void open_page_menu(PanelFrame& frame, std::uint64_t page) {
   ui::kit::open_popup_menu(kPageMenu);
 }
 
-void draw_page_menu(PanelFrame& frame) {
+void thumbnail_context_menu(PanelFrame& frame) {
   const ui::kit::PopupMenuScope menu(frame.ui, kPageMenu, ui::tr("Page menu"));
   if (!menu.open()) return;
-  const auto ask = [&](PageActionRequest request) { frame.area.pending_page_action = request; };
+  const auto ask = [&](PageActionRequest request) { frame.area.page_action_request = request; };
   if (ui::kit::menu_entry(frame.ui, ui::tr("Extract pages"))) ask({PageAction::Extract});
   ImGui::Separator();
   if (ui::kit::menu_entry(frame.ui, ui::tr("Cut"), frame.page_edits_allowed)) ask({PageAction::CopyOrCut, 0, true});
@@ -268,7 +268,7 @@ std::vector<render::RenderRequest> draw_thumbnails(PanelFrame& frame) {
     if (cell.dragged && !doc.dragged && frame.page_edits_allowed) start_drag(frame, page);
     if (cell.secondary_clicked) open_page_menu(frame, page);
   }
-  draw_page_menu(frame);
+  thumbnail_context_menu(frame);
   doc.visible_thumbnails = std::pair<std::uint64_t, std::uint64_t>{first, row == first ? first : row - 1};
   // The whole list's height, so the scroll bar spans every page.
   ImGui::SetCursorPosY(list_origin + layout.tops.back());

@@ -236,7 +236,7 @@ std::vector<render::RenderRequest> side_panel_contents(PanelFrame& frame, SidePa
     case SidePanel::Signatures: draw_signatures(frame); break;
     case SidePanel::AccessibilityChecker:
       if (frame.accessibility != nullptr) {
-        draw_accessibility_panel(frame.ui, frame.palette, *frame.accessibility, frame.session.id);
+        accessibility_panel(frame.ui, frame.palette, *frame.accessibility, frame.session.id);
       }
       break;
     case SidePanel::Search: draw_search_results(frame); break;

@@ -58,7 +58,7 @@ void section(ui::kit::Ui& ui, const ui::Palette& palette, std::string_view headi
   ImGui::Dummy(ImVec2(0, 8));
 }
 
-void page_range_row(ui::kit::Ui& ui, const ui::Palette& palette, CheckerOptions& options, std::uint64_t pages) {
+void check_page_range_row(ui::kit::Ui& ui, const ui::Palette& palette, CheckerOptions& options, std::uint64_t pages) {
   // Radio buttons as wide as their labels, so both choices and the fields share one row.
   if (ui::kit::inline_radio_option(ui, tr("All pages in document"), options.all_pages, palette).clicked) {
     options.all_pages = true;
@@ -124,7 +124,7 @@ void A11yArea::draw_options_dialog(DialogOutcome& outcome, const ui::Palette& pa
   clamp_page_range(options, pages);
   section(ui, palette, tr("Report Options"), width,
           [&] { (void)ui::kit::check_box(ui, tr("Create accessibility report"), options.create_report); });
-  section(ui, palette, tr("Page Range"), width, [&] { page_range_row(ui, palette, options, pages); });
+  section(ui, palette, tr("Page Range"), width, [&] { check_page_range_row(ui, palette, options, pages); });
   const std::string heading = ui::fill_placeholders(tr("Checking Options ({on} of 32 in all categories)"),
                                                     {{"on", std::to_string(options.rules.size())}});
   section(ui, palette, heading, width, [&] { checking_options(ui, palette, options); });

@@ -61,7 +61,7 @@ void centred(float width) {
   if (width < avail) ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (avail - width) / 2);
 }
 
-void not_checked(ui::kit::Ui& ui, const ui::Palette& palette, A11yState& area) {
+void accessibility_not_checked(ui::kit::Ui& ui, const ui::Palette& palette, A11yState& area) {
   ImGui::Dummy(ImVec2(0, 24));
   centred(32);
   const ImVec2 at = ImGui::GetCursorScreenPos();
@@ -78,7 +78,7 @@ void not_checked(ui::kit::Ui& ui, const ui::Palette& palette, A11yState& area) {
     set_action(area, PanelActionKind::OpenCheckerOptions);
 }
 
-void result_header(ui::kit::Ui& ui, const ui::Palette& palette, A11yState& area, std::size_t failed) {
+void accessibility_result_header(ui::kit::Ui& ui, const ui::Palette& palette, A11yState& area, std::size_t failed) {
   ImGui::AlignTextToFramePadding();
   tinted_label(ui, issue_count_text(failed), palette.text_secondary);
   const std::string_view again = tr("Check again");
@@ -96,8 +96,8 @@ void result_header(ui::kit::Ui& ui, const ui::Palette& palette, A11yState& area,
 }
 
 // True when the chevron or the label was clicked.
-bool category_header(ui::kit::Ui& ui, const ui::Palette& palette, RuleCategory category, bool expanded,
-                     std::size_t failed) {
+bool accessibility_category_header(ui::kit::Ui& ui, const ui::Palette& palette, RuleCategory category, bool expanded,
+                                   std::size_t failed) {
   const std::string key = "a11y-category-" + std::to_string(static_cast<int>(category));
   const std::string_view hover = tr(expanded ? "Collapse" : "Expand");
   const auto chevron =
@@ -110,7 +110,7 @@ bool category_header(ui::kit::Ui& ui, const ui::Palette& palette, RuleCategory c
   return chevron.clicked || label;
 }
 
-void issue_menu(ui::kit::Ui& ui, A11yState& area, const RuleResult& result, const std::string& menu_id) {
+void accessibility_issue_menu(ui::kit::Ui& ui, A11yState& area, const RuleResult& result, const std::string& menu_id) {
   const ui::kit::PopupMenuScope menu(ui, menu_id, tr("Issue menu"));
   if (!menu.open()) return;
   ImGui::Dummy(ImVec2(170, 0));
@@ -142,7 +142,13 @@ class IndentedBlock {
   IndentedBlock& operator=(const IndentedBlock&) = delete;
 };
 
-void findings(ui::kit::Ui& ui, const ui::Palette& palette, A11yState& area, const RuleResult& result) {
+void accessibility_rule_explanation(ui::kit::Ui& ui, const ui::Palette& palette, const RuleResult& result) {
+  const IndentedBlock block;
+  tinted_label(ui, tr(a11y::rule_help(result.rule)), palette.text_secondary);
+}
+
+void accessibility_rule_findings(ui::kit::Ui& ui, const ui::Palette& palette, A11yState& area,
+                                 const RuleResult& result) {
   const IndentedBlock block;
   const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 2));
   for (std::size_t i = 0; i < result.findings.size(); ++i) {
@@ -161,7 +167,7 @@ void findings(ui::kit::Ui& ui, const ui::Palette& palette, A11yState& area, cons
   }
 }
 
-void rule_row(ui::kit::Ui& ui, const ui::Palette& palette, A11yState& area, const RuleResult& result) {
+void accessibility_rule_row(ui::kit::Ui& ui, const ui::Palette& palette, A11yState& area, const RuleResult& result) {
   const auto rule = static_cast<std::uint8_t>(result.rule);
   const ui::kit::IdGuard id(rule);
   const std::string text = rule_row_text(result);
@@ -185,31 +191,27 @@ void rule_row(ui::kit::Ui& ui, const ui::Palette& palette, A11yState& area, cons
   }
   const std::string menu_id = "a11y_issue_menu_" + std::to_string(rule);
   if (row.secondary_clicked) ui::kit::open_popup_menu(menu_id);
-  issue_menu(ui, area, result, menu_id);
-  if (area.panel.explained_rule == rule) {
-    const IndentedBlock block;
-    tinted_label(ui, tr(a11y::rule_help(result.rule)), palette.text_secondary);
-  }
-  if (area.panel.expanded_rules.contains(rule)) findings(ui, palette, area, result);
+  accessibility_issue_menu(ui, area, result, menu_id);
+  if (area.panel.explained_rule == rule) accessibility_rule_explanation(ui, palette, result);
+  if (area.panel.expanded_rules.contains(rule)) accessibility_rule_findings(ui, palette, area, result);
 }
 
 }  // namespace
 
-void draw_accessibility_panel(ui::kit::Ui& ui, const ui::Palette& palette, A11yState& area,
-                              std::uint64_t active_document) {
+void accessibility_panel(ui::kit::Ui& ui, const ui::Palette& palette, A11yState& area, std::uint64_t active_document) {
   if (!area.check || area.check->document_id != active_document) {
-    not_checked(ui, palette, area);
+    accessibility_not_checked(ui, palette, area);
     return;
   }
   const std::vector<RuleResult>& results = area.check->results;
-  result_header(ui, palette, area, failed_count(results));
+  accessibility_result_header(ui, palette, area, failed_count(results));
   for (std::uint8_t c = 0; c < a11y::kCategoryCount; ++c) {
     const auto category = static_cast<RuleCategory>(c);
     const std::vector<const RuleResult*> rows = category_results(results, area.check->checked, category);
     std::size_t failed = 0;
     for (const RuleResult* row : rows) failed += row->status == RuleStatus::Failed ? 1 : 0;
     const bool expanded = !area.panel.collapsed_categories.contains(c);
-    if (category_header(ui, palette, category, expanded, failed)) {
+    if (accessibility_category_header(ui, palette, category, expanded, failed)) {
       if (expanded) {
         area.panel.collapsed_categories.insert(c);
       } else {
@@ -217,7 +219,7 @@ void draw_accessibility_panel(ui::kit::Ui& ui, const ui::Palette& palette, A11yS
       }
     }
     if (!expanded) continue;
-    for (const RuleResult* row : rows) rule_row(ui, palette, area, *row);
+    for (const RuleResult* row : rows) accessibility_rule_row(ui, palette, area, *row);
   }
 }
 

@@ -10,7 +10,6 @@
 
 namespace quirelet::gui {
 
-void draw_accessibility_panel(ui::kit::Ui& ui, const ui::Palette& palette, A11yState& area,
-                              std::uint64_t active_document);
+void accessibility_panel(ui::kit::Ui& ui, const ui::Palette& palette, A11yState& area, std::uint64_t active_document);
 
 }  // namespace quirelet::gui

@@ -10,8 +10,8 @@
 
 namespace quirelet::gui {
 
-ui::kit::Response compare_change_row(PanelFrame& frame, const compare::TextChange& change, std::size_t index,
-                                     bool selected) {
+ui::kit::Response difference_card(PanelFrame& frame, const compare::TextChange& change, std::size_t index,
+                                  bool selected) {
   const ImVec2 at = ImGui::GetCursorScreenPos();
   ImGui::Dummy(ImVec2(4, 34));
   ImGui::GetWindowDrawList()->AddRectFilled(at, ImVec2(at.x + 4, at.y + 34), colour(change_colour(change.kind)), 2);
@@ -85,7 +85,7 @@ void draw_compare_panel(PanelFrame& frame, CompareState& area) {
   }
   const std::size_t rows = std::min(results.report.changes.size(), kCompareRowLimit);
   for (std::size_t i = 0; i < rows; ++i) {
-    if (compare_change_row(frame, results.report.changes[i], i, results.selected == i).clicked) {
+    if (difference_card(frame, results.report.changes[i], i, results.selected == i).clicked) {
       area.action = CompareAction{CompareAction::Kind::Select, i};
     }
   }

@@ -13,7 +13,7 @@ void draw_compare_panel(PanelFrame& frame, CompareState& area);
 
 // One card: the 4 × 34-point strip and, beside it, the change's kind and page over its text;
 // the response of the text, which selects the change.
-ui::kit::Response compare_change_row(PanelFrame& frame, const compare::TextChange& change, std::size_t index,
-                                     bool selected);
+ui::kit::Response difference_card(PanelFrame& frame, const compare::TextChange& change, std::size_t index,
+                                  bool selected);
 
 }  // namespace quirelet::gui

@@ -19,7 +19,7 @@ void tinted(ui::kit::Ui& ui, std::string_view text, ui::Rgba colour) {
   ui::kit::label(ui, text);
 }
 
-void pdfa_level_row(ui::kit::Ui& ui, PdfAState& state) {
+void conformance_level_row(ui::kit::Ui& ui, PdfAState& state) {
   ImGui::AlignTextToFramePadding();
   ui::kit::label(ui, tr("Conformance level:"));
   ImGui::SameLine();
@@ -77,7 +77,7 @@ void PdfAArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palette, f
     tinted(ui, ui::fill_placeholders(tr("Output intent: {list}"), {{"list", *intents}}), palette.text_secondary);
   }
   ImGui::Dummy(ImVec2(0, 6));
-  pdfa_level_row(ui, state);
+  conformance_level_row(ui, state);
   ImGui::Dummy(ImVec2(0, 6));
   {
     const ui::kit::StyleColorGuard fill(ImGuiCol_ChildBg, ui::kit::to_color(palette.hover));

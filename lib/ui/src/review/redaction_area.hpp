@@ -32,7 +32,7 @@ class RedactionArea {
   // One mark per match of the search, as one step; the number of matches marked.
   std::uint64_t mark_search();
   // The search dialog shows how many matches its "Mark all" marked.
-  void show_search_match_count(std::uint64_t count) { forms_.search.match_count = count; }
+  void show_search_match_count(std::uint64_t count) { forms_.search.redact_match_count = count; }
 
  private:
   // One mark per page of the Mark Page Range choice, as one step.

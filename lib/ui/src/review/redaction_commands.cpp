@@ -23,7 +23,7 @@ bool RedactionArea::run_command(const engine::CommandSpec& command) {
     app_.open_dialog(ModalDialog::of(ModalDialog::Kind::RedactPages));
   } else if (id == "redact.search") {
     // Text, mode and pattern stay from the last use; only the count of the last "Mark all" goes.
-    forms_.search.match_count.reset();
+    forms_.search.redact_match_count.reset();
     app_.open_dialog(ModalDialog::of(ModalDialog::Kind::RedactSearch));
   } else if (id == "redact.properties") {
     app_.open_dialog(ModalDialog::of(ModalDialog::Kind::RedactProps));
@@ -92,25 +92,28 @@ std::uint64_t RedactionArea::mark_search() {
 }
 
 nlohmann::json RedactionArea::report() const {
-  const RedactionProperties& tool = forms_.redaction_tool;
+  const RedactionToolSettings& tool = forms_.redaction_tool;
   const auto rgb = [](const annot::RgbColor& c) { return nlohmann::json::array({c.r, c.g, c.b}); };
   const RedactSearchForm& search = forms_.search;
-  return {
-      {"pages", {{"from", forms_.pages.from}, {"to", forms_.pages.to}, {"current_page", forms_.pages.current_page}}},
-      {"search",
-       {{"query", search.query},
-        {"use_patterns", search.use_patterns},
-        {"pattern", std::string(redact::pattern_id(search.pattern))},
-        {"match_count", search.match_count ? nlohmann::json(*search.match_count) : nlohmann::json(nullptr)}}},
-      {"tool",
-       {{"fill", tool.fill ? rgb(*tool.fill) : nlohmann::json(nullptr)},
-        {"use_overlay_text", tool.use_overlay_text},
-        {"overlay_text", tool.overlay_text},
-        {"font", tool.overlay_font},
-        {"font_size", tool.overlay_font_size},
-        {"font_colour", rgb(tool.overlay_colour)},
-        {"repeat", tool.repeat_overlay_text},
-        {"alignment", tool.overlay_alignment}}}};
+  return {{"pages",
+           {{"from", forms_.pages.redact_from},
+            {"to", forms_.pages.redact_to},
+            {"current_page", forms_.pages.redact_current_page}}},
+          {"search",
+           {{"query", search.redact_query},
+            {"use_patterns", search.redact_use_patterns},
+            {"pattern", std::string(redact::pattern_id(search.redact_pattern))},
+            {"match_count",
+             search.redact_match_count ? nlohmann::json(*search.redact_match_count) : nlohmann::json(nullptr)}}},
+          {"tool",
+           {{"fill", tool.fill ? rgb(*tool.fill) : nlohmann::json(nullptr)},
+            {"use_overlay_text", tool.use_overlay_text},
+            {"overlay_text", tool.overlay_text},
+            {"font", tool.overlay_font},
+            {"font_size", tool.overlay_font_size},
+            {"font_colour", rgb(tool.overlay_colour)},
+            {"repeat", tool.repeat_overlay_text},
+            {"alignment", tool.overlay_alignment}}}};
 }
 
 }  // namespace quirelet::gui

@@ -52,12 +52,13 @@ std::optional<annot::RgbColor> swatch_row(ui::kit::Ui& ui, std::string_view row,
 
 // "Current page", or "Pages from" [from] to [to] "of {count}", the range kept inside the document.
 void redact_page_range_row(ui::kit::Ui& ui, const ui::Palette& palette, MarkPageRangeState& form, std::uint64_t count) {
-  if (ui::kit::radio_option(ui, tr("Current page"), form.current_page, palette).clicked) form.current_page = true;
-  if (ui::kit::inline_radio_option(ui, tr("Pages from"), !form.current_page, palette).clicked) {
-    form.current_page = false;
+  if (ui::kit::radio_option(ui, tr("Current page"), form.redact_current_page, palette).clicked)
+    form.redact_current_page = true;
+  if (ui::kit::inline_radio_option(ui, tr("Pages from"), !form.redact_current_page, palette).clicked) {
+    form.redact_current_page = false;
   }
   ImGui::SameLine();
-  page_range_fields(ui, form.from, form.to, count, !form.current_page, palette.text);
+  page_range_fields(ui, form.redact_from, form.redact_to, count, !form.redact_current_page, palette.text);
   keep_redact_range(form, count);
 }
 
@@ -79,7 +80,8 @@ std::string fitted_check_text(std::string_view text, float room) {
 // The look of new marks: fill, overlay text and its font, size, colour, repetition and alignment;
 // the overlay rows take input only with "Use overlay text" ticked. Every row keeps within the
 // dialog's `width`: fields narrow, check box texts and alignment choices wrap.
-void redaction_properties_editor(ui::kit::Ui& ui, const ui::Palette& palette, RedactionProperties& copy, float width) {
+void redaction_properties_editor(ui::kit::Ui& ui, const ui::Palette& palette, RedactionToolSettings& copy,
+                                 float width) {
   // 12 points between the columns and 10 between the rows; the labels' column takes the longest
   // label whole in any language.
   const float right = ImGui::GetCursorScreenPos().x + width;
@@ -171,35 +173,36 @@ void RedactionArea::draw_search_dialog(DialogOutcome& outcome, const ui::Palette
   ui::kit::Ui& ui = app_.ui();
   RedactSearchForm& form = forms_.search;
   bool entered = false;
-  if (ui::kit::radio_option(ui, tr("Single word or phrase"), !form.use_patterns, palette).clicked) {
-    form.use_patterns = false;
+  if (ui::kit::radio_option(ui, tr("Single word or phrase"), !form.redact_use_patterns, palette).clicked) {
+    form.redact_use_patterns = false;
   }
   {
-    const ui::kit::DisabledGuard disabled(form.use_patterns);
+    const ui::kit::DisabledGuard disabled(form.redact_use_patterns);
     ui::kit::TextFieldOptions entry;
     entry.hint = std::string(tr("Text to find"));
     entry.width = 380;
-    entry.enabled = !form.use_patterns;
-    (void)ui::kit::text_field(ui, tr("Text to find"), form.query, entry);
+    entry.enabled = !form.redact_use_patterns;
+    (void)ui::kit::text_field(ui, tr("Text to find"), form.redact_query, entry);
     entered = ImGui::IsItemDeactivated() && (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
                                              ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false));
   }
   ImGui::Dummy(ImVec2(0, 6));
-  if (ui::kit::radio_option(ui, tr("Patterns"), form.use_patterns, palette).clicked) form.use_patterns = true;
+  if (ui::kit::radio_option(ui, tr("Patterns"), form.redact_use_patterns, palette).clicked)
+    form.redact_use_patterns = true;
   {
-    const ui::kit::DisabledGuard disabled(!form.use_patterns);
+    const ui::kit::DisabledGuard disabled(!form.redact_use_patterns);
     const std::vector<std::string> items = translated(kRedactionPatternLabels);
-    const auto current = std::min<std::size_t>(static_cast<std::size_t>(form.pattern), items.size() - 1);
+    const auto current = std::min<std::size_t>(static_cast<std::size_t>(form.redact_pattern), items.size() - 1);
     std::size_t picked = current;
     ui::kit::WidgetOptions options;
-    options.enabled = form.use_patterns;
+    options.enabled = form.redact_use_patterns;
     if (ui::kit::choice_box(ui, tr("Pattern"), items[current], items, current, picked, 240, options).changed) {
-      form.pattern = static_cast<redact::RedactionPattern>(picked);
+      form.redact_pattern = static_cast<redact::RedactionPattern>(picked);
     }
   }
   ImGui::Dummy(ImVec2(0, 6));
   tinted(ui, tr("Text in images isn't found; recognise text (OCR) first."), palette.text_weak);
-  if (form.match_count) tinted(ui, match_count_text(form.match_count), palette.text_secondary);
+  if (form.redact_match_count) tinted(ui, match_count_text(form.redact_match_count), palette.text_secondary);
   ImGui::Dummy(ImVec2(0, 12));
   const ConfirmAnswer answer = confirm_row(ui, tr("Mark all"), true, width, palette);
   if (answer.confirmed || entered) outcome.confirmed = outcome.shown;
@@ -208,7 +211,7 @@ void RedactionArea::draw_search_dialog(DialogOutcome& outcome, const ui::Palette
 
 void RedactionArea::draw_props_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
   ui::kit::Ui& ui = app_.ui();
-  RedactionProperties copy = forms_.redaction_tool;
+  RedactionToolSettings copy = forms_.redaction_tool;
   redaction_properties_editor(ui, palette, copy, width);
   ImGui::Dummy(ImVec2(0, 12));
   // Every change counts at once, so there is nothing to cancel: OK only ends the dialog.

@@ -24,7 +24,8 @@ ui::kit::Response redact_all_button(ui::kit::Ui& ui, const ui::Palette& palette,
 
 }  // namespace
 
-std::optional<std::string_view> redaction_mark_row(ui::kit::Ui& ui, const ui::Palette& palette, std::uint64_t marks) {
+std::optional<std::string_view> redaction_panel_actions(ui::kit::Ui& ui, const ui::Palette& palette,
+                                                        std::uint64_t marks) {
   ImGui::Dummy(ImVec2(0, 8));
   const float top = ImGui::GetCursorPosY();
   const float right = ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x;

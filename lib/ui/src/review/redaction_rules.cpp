@@ -31,29 +31,29 @@ std::string normalised_query(std::string_view query) {
 
 MarkPageRangeState redact_pages_opening(std::uint64_t current_page, std::uint64_t page_count) {
   MarkPageRangeState form;
-  form.from = current_page + 1;
-  form.to = std::max<std::uint64_t>(page_count, 1);
-  form.current_page = true;
+  form.redact_from = current_page + 1;
+  form.redact_to = std::max<std::uint64_t>(page_count, 1);
+  form.redact_current_page = true;
   keep_redact_range(form, page_count);
   return form;
 }
 
 void keep_redact_range(MarkPageRangeState& form, std::uint64_t page_count) {
   const std::uint64_t last = std::max<std::uint64_t>(page_count, 1);
-  form.from = std::clamp<std::uint64_t>(form.from, 1, last);
-  form.to = std::clamp<std::uint64_t>(form.to, 1, last);
-  form.to = std::max(form.to, form.from);
+  form.redact_from = std::clamp<std::uint64_t>(form.redact_from, 1, last);
+  form.redact_to = std::clamp<std::uint64_t>(form.redact_to, 1, last);
+  form.redact_to = std::max(form.redact_to, form.redact_from);
 }
 
 std::vector<std::uint64_t> pages_to_redact(const MarkPageRangeState& form, std::uint64_t current_page,
                                            std::uint64_t page_count) {
   if (page_count == 0) return {};
-  if (form.current_page) {
+  if (form.redact_current_page) {
     if (current_page >= page_count) return {};
     return {current_page};
   }
-  const std::uint64_t first = std::max<std::uint64_t>(form.from, 1);
-  const std::uint64_t last = std::min(form.to, page_count);
+  const std::uint64_t first = std::max<std::uint64_t>(form.redact_from, 1);
+  const std::uint64_t last = std::min(form.redact_to, page_count);
   std::vector<std::uint64_t> pages;
   for (std::uint64_t page = first; page <= last; ++page) pages.push_back(page - 1);
   return pages;
@@ -66,8 +66,8 @@ std::string match_count_text(std::optional<std::uint64_t> count) {
 }
 
 engine::RedactionQuery redaction_query(const RedactSearchForm& form) {
-  if (form.use_patterns) return {{}, form.pattern};
-  return {normalised_query(form.query), std::nullopt};
+  if (form.redact_use_patterns) return {{}, form.redact_pattern};
+  return {normalised_query(form.redact_query), std::nullopt};
 }
 
 std::vector<std::pair<std::size_t, std::size_t>> redaction_matches(const render::PageText& text,
@@ -77,7 +77,7 @@ std::vector<std::pair<std::size_t, std::size_t>> redaction_matches(const render:
   return engine::redaction_ranges(text, query);
 }
 
-engine::EditOperation redaction_mark_operation(const RedactionProperties& settings, std::uint64_t page,
+engine::EditOperation redaction_mark_operation(const RedactionToolSettings& settings, std::uint64_t page,
                                                std::vector<annot::Quad> quads, std::string_view author) {
   annot::NewComment comment;
   comment.interior_color = settings.fill;
@@ -98,7 +98,7 @@ engine::EditOperation redaction_mark_operation(const RedactionProperties& settin
   return engine::EditOperation::AddComment{std::move(comment)};
 }
 
-void set_no_fill(RedactionProperties& settings, bool no_fill) {
+void set_no_fill(RedactionToolSettings& settings, bool no_fill) {
   if (no_fill) {
     settings.fill.reset();
   } else {
@@ -106,7 +106,7 @@ void set_no_fill(RedactionProperties& settings, bool no_fill) {
   }
 }
 
-void set_auto_font_size(RedactionProperties& settings, bool automatic) {
+void set_auto_font_size(RedactionToolSettings& settings, bool automatic) {
   settings.overlay_font_size = automatic ? 0 : kOverlayFontSizeTyped;
 }
 

@@ -16,7 +16,8 @@ std::vector<RedactionTarget> find_redaction_targets(const engine::DocumentSessio
                                                     const RedactSearchForm& form) {
   std::vector<RedactionTarget> targets;
   // A blank query finds nothing, so no page needs reading.
-  if (!form.use_patterns && form.query.find_first_not_of(" \t\r\n\f\v") == std::string::npos) return targets;
+  if (!form.redact_use_patterns && form.redact_query.find_first_not_of(" \t\r\n\f\v") == std::string::npos)
+    return targets;
   const engine::RedactionQuery query = redaction_query(form);
   // The pages are searched as the window draws them, field values the form asks viewers to draw
   // included, as the text tools read them.

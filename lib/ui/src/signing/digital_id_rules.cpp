@@ -91,7 +91,7 @@ std::string digital_id_detail_line(const DigitalIdEntry& entry) {
 }
 
 const NewIdKeyKind& new_id_key_kind(std::size_t index) noexcept {
-  return kNewIdKeyKinds[std::min(index, kNewIdKeyKinds.size() - 1)];
+  return new_id_key_kinds[std::min(index, new_id_key_kinds.size() - 1)];
 }
 
 std::optional<std::string> new_id_form_error(const DigitalIdSetup& setup) {

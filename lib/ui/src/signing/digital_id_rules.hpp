@@ -36,7 +36,7 @@ struct NewIdKeyKind {
   std::string_view label;
   std::string_view id;
 };
-inline constexpr std::array<NewIdKeyKind, 4> kNewIdKeyKinds = {{
+inline constexpr std::array<NewIdKeyKind, 4> new_id_key_kinds = {{
     {"2048-bit RSA", "rsa2048"},
     {"3072-bit RSA", "rsa3072"},
     {"4096-bit RSA", "rsa4096"},

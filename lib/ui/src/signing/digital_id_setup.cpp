@@ -35,7 +35,7 @@ void new_id_form(ui::kit::Ui& ui, ui::kit::LabelGrid& grid, DigitalIdSetup& setu
   grid.label(tr("Key Algorithm"));
   // The key kinds are technical names and stay in English.
   std::vector<std::string> kinds;
-  for (const NewIdKeyKind& kind : kNewIdKeyKinds) kinds.emplace_back(kind.label);
+  for (const NewIdKeyKind& kind : new_id_key_kinds) kinds.emplace_back(kind.label);
   const std::size_t current = std::min(setup.key_kind, kinds.size() - 1);
   std::size_t picked = 0;
   if (ui::kit::choice_box(ui, tr("Key Algorithm"), kinds[current], kinds, current, picked, 200).changed) {

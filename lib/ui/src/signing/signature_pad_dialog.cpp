@@ -87,6 +87,15 @@ bool chosen(const ui::kit::Response& button) {
   return button.clicked || (button.hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Left));
 }
 
+// "Apply" (primary, while the signature can be used) and "Cancel", from the right edge of
+// `width`; gives 0 for Apply, 1 for Cancel, -1 for neither.
+int signature_dialog_buttons(ui::kit::Ui& ui, bool usable, float width, const ui::Palette& palette) {
+  const std::string apply(ui::tr("Apply"));
+  const std::string cancel(ui::tr("Cancel"));
+  const ui::kit::RowButton row[] = {{.label = apply, .primary = true, .enabled = usable}, {.label = cancel}};
+  return ui::kit::button_row(ui, row, width, palette);
+}
+
 }  // namespace
 
 // The row that chooses how the signature is made; the current mode's button is the primary one.
@@ -140,11 +149,8 @@ void FillSignArea::draw_pad_dialog(DialogOutcome& outcome, const ui::Palette& pa
   }
   ImGui::SameLine();
   const float left = ImGui::GetCursorScreenPos().x;
-  const std::string apply(ui::tr("Apply"));
-  const std::string cancel(ui::tr("Cancel"));
   const bool usable = pad.record.can_apply();
-  const ui::kit::RowButton row[] = {{.label = apply, .primary = true, .enabled = usable}, {.label = cancel}};
-  const int clicked = ui::kit::button_row(ui, row, width - (left - row_start), palette);
+  const int clicked = signature_dialog_buttons(ui, usable, width - (left - row_start), palette);
   if (clicked == 0 && usable) {
     save_pad();
     app_.set_status({});

@@ -55,6 +55,11 @@ ImU32 link_colour(const ui::Palette& palette) {
   return palette.dark ? IM_COL32(0x8C, 0xB6, 0xFA, 255) : IM_COL32(0x17, 0x55, 0xC4, 255);
 }
 
+// One line of a signature's details: the translated label, ": " and the value as it stands.
+void detail_line(ui::kit::Ui& ui, std::string_view label, std::string_view value) {
+  ui::kit::label(ui, std::string(tr(label)) + ": " + std::string(value));
+}
+
 void signature_row_menu(PanelFrame& frame, const sign::SignatureReport& report, std::string_view menu_id) {
   const ui::kit::PopupMenuScope menu(frame.ui, menu_id, tr("Signature"));
   if (!menu.open()) return;
@@ -91,7 +96,7 @@ void signature_row_body(PanelFrame& frame, const sign::SignatureReport& report) 
   {
     const FontScope small(frame.ui, ui::kInterFont, 11.5F);
     for (const auto& [label, value] : signature_detail_lines(report)) {
-      ui::kit::label(frame.ui, std::string(tr(label)) + ": " + value);
+      detail_line(frame.ui, label, value);
     }
     if (report.page_index) {
       const std::string text =
@@ -106,7 +111,7 @@ void signature_row_body(PanelFrame& frame, const sign::SignatureReport& report) 
           link_colour(frame.palette));
       if (clicked.clicked) frame.area.signature_action = signature_action::GoToPage{*report.page_index};
     } else {
-      ui::kit::label(frame.ui, std::string(tr("Field")) + ": " + report.field_name);
+      detail_line(frame.ui, "Field", report.field_name);
     }
   }
   ImGui::Dummy(ImVec2(0, 4));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "combine/combine_screen.hpp"
+#include "combine/combine_status.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -256,6 +257,28 @@ TEST(CombineScreenTexts, BlockerSummaryAndTitles) {
   EXPECT_EQ(list.entries()[1].attention_rank(), 0);
   list.entries()[1].pages_text = " ;, ";
   EXPECT_EQ(combine_blocker(list), "Check the pages of b.PDF: No pages selected");
+  // The answer for a text is kept until the text or the page count changes: the kept answer is
+  // what the row gives for the same text, and a new text or page count is looked at afresh.
+  CombineEntry& b = list.entries()[1];
+  b.pages_text = "1";
+  EXPECT_EQ(b.selected_pages(), 1u);
+  b.pages_cache.result = 7;
+  EXPECT_EQ(b.selected_pages(), 7u);
+  b.page_count = 3;
+  b.pages_text = "1-3";
+  EXPECT_EQ(b.selected_pages(), 3u);
+  b.page_count = 2;
+  const auto out_of_range = b.selected_pages();
+  ASSERT_FALSE(out_of_range.has_value());
+  EXPECT_EQ(out_of_range.error(), "page 3 is out of range (1\u20132)");
+  // A status applied to the row, even with the same page count, drops the kept answer.
+  b.pages_text = "2";
+  EXPECT_EQ(b.selected_pages(), 1u);
+  b.pages_cache.result = 7;
+  CombineFileStatus same;
+  same.page_count = 2;
+  apply_status(b, same, std::nullopt);
+  EXPECT_EQ(b.selected_pages(), 1u);
   EXPECT_EQ(combine_title("a.pdf"), "a");
   EXPECT_EQ(combine_title("b.PDF"), "b");
   EXPECT_EQ(combine_title("c.Pdf"), "c.Pdf");

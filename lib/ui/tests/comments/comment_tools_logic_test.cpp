@@ -64,12 +64,12 @@ TEST(CommentToolLogic, EveryToolSitsInOneGroupWhoseButtonRemembersIt) {
   for (std::size_t i = 0; i < kCommentToolCount; ++i) EXPECT_EQ(seen[i], 1) << "tool " << i;
 
   CommentToolSettings settings;
-  EXPECT_EQ(settings.group_tools, (std::array{StickyNote, Highlight, Draw}));
+  EXPECT_EQ(settings.rail_comment_tools, (std::array{StickyNote, Highlight, Draw}));
   settings.remember_group_tool(Cloud);
-  EXPECT_EQ(settings.group_tools, (std::array{StickyNote, Highlight, Cloud}));
+  EXPECT_EQ(settings.rail_comment_tools, (std::array{StickyNote, Highlight, Cloud}));
   settings.remember_group_tool(AttachFile);
   settings.remember_group_tool(ReplaceText);
-  EXPECT_EQ(settings.group_tools, (std::array{AttachFile, ReplaceText, Cloud}));
+  EXPECT_EQ(settings.rail_comment_tools, (std::array{AttachFile, ReplaceText, Cloud}));
   EXPECT_EQ(comment_tool_label(ConnectedLines), "Connected lines");
   EXPECT_EQ(comment_tool_style_name(Eraser), "");
   EXPECT_EQ(comment_tool_style_name(Callout), "Add a callout");
@@ -108,24 +108,25 @@ TEST(CommentToolLogic, GesturePointsMakeAShapeOnlyWhenLargeEnough) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto shape = new_comment_shape(c.tool, c.points);
+    const auto shape = shape_comment_from_points(c.tool, c.points);
     ASSERT_EQ(shape.has_value(), c.kind.has_value());
     if (shape) {
       EXPECT_EQ(index_of(*shape), *c.kind);
     }
   }
   // Boxes come out with their corners ordered, arrows with an open arrow at the end.
-  const auto oval = new_comment_shape(CommentToolKind::Oval, std::vector<P>{{50, 80}, {10, 20}});
+  const auto oval = shape_comment_from_points(CommentToolKind::Oval, std::vector<P>{{50, 80}, {10, 20}});
   EXPECT_EQ(std::get<annot::Oval>(*oval).corner1, (P{10, 20}));
   EXPECT_EQ(std::get<annot::Oval>(*oval).corner2, (P{50, 80}));
-  const auto arrow = new_comment_shape(CommentToolKind::Arrow, std::vector<P>{{0, 0}, {30, 40}});
+  const auto arrow = shape_comment_from_points(CommentToolKind::Arrow, std::vector<P>{{0, 0}, {30, 40}});
   EXPECT_EQ(std::get<annot::Line>(*arrow).end_ending, annot::LineEnding::OpenArrow);
   EXPECT_EQ(std::get<annot::Line>(*arrow).end, (P{30, 40}));
-  const auto line = new_comment_shape(CommentToolKind::Line, std::vector<P>{{0, 0}, {30, 40}});
+  const auto line = shape_comment_from_points(CommentToolKind::Line, std::vector<P>{{0, 0}, {30, 40}});
   EXPECT_EQ(std::get<annot::Line>(*line).end_ending, annot::LineEnding::None);
-  EXPECT_EQ(std::get<annot::Polygon>(*new_comment_shape(CommentToolKind::Cloud, std::vector<P>{{0, 0}, {1, 0}, {0, 1}}))
-                .cloud,
-            1);
+  EXPECT_EQ(
+      std::get<annot::Polygon>(*shape_comment_from_points(CommentToolKind::Cloud, std::vector<P>{{0, 0}, {1, 0}, {0, 1}}))
+          .cloud,
+      1);
 }
 
 TEST(CommentToolLogic, NewCommentsTakeTheToolsStyleOrTheDefault) {
@@ -136,8 +137,8 @@ TEST(CommentToolLogic, NewCommentsTakeTheToolsStyleOrTheDefault) {
   EXPECT_EQ(settings.style_for(CommentToolKind::Highlight).colour, (annot::RgbColor{1.0, 0.94, 0.0}));
   settings.comment_tool_styles[static_cast<std::size_t>(CommentToolKind::Rectangle)].style =
       CommentStyle{annot::RgbColor{0, 0, 1}, {0.2, 0.3, 0.4}, 0.5, 3};
-  const EditOperation op = new_comment_operation(4, settings, "Ann", CommentToolKind::Rectangle,
-                                                 annot::Rectangle{{0, 0}, {10, 10}}, "words");
+  const EditOperation op =
+      styled_comment_operation(4, settings, "Ann", CommentToolKind::Rectangle, annot::Rectangle{{0, 0}, {10, 10}}, "words");
   const auto& added = op.get_if<EditOperation::AddComment>()->comment;
   EXPECT_EQ(added.interior_color, (annot::RgbColor{0, 0, 1}));
   EXPECT_EQ(added.color, (annot::RgbColor{0.2, 0.3, 0.4}));
@@ -154,7 +155,7 @@ TEST(CommentToolLogic, NewCommentsTakeTheToolsStyleOrTheDefault) {
   const EditOperation strike =
       text_markup_operation(0, CommentToolSettings{}, "A", CommentToolKind::Strikethrough, {{}});
   EXPECT_EQ(std::get<annot::TextMarkup>(strike.get_if<EditOperation::AddComment>()->comment.kind).style, 2);
-  const EditOperation mark = redaction_mark_operation(RedactionProperties{}, 1, {{}}, "A");
+  const EditOperation mark = redaction_mark_operation(RedactionToolSettings{}, 1, {{}}, "A");
   const auto& redaction = mark.get_if<EditOperation::AddComment>()->comment;
   EXPECT_EQ(redaction.color, (annot::RgbColor{0.89, 0.13, 0.13}));
   EXPECT_EQ(redaction.interior_color, (annot::RgbColor{0, 0, 0}));

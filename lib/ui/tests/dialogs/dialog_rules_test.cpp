@@ -132,8 +132,8 @@ TEST(PageLabelsDialogState, RangeIsClampedOrderedAndPreviewedFromTheStyle) {
     PageLabelsDialogState form{c.prefix, c.first, c.last, c.start, c.style};
     form.clamp(c.pages);
     form.keep_order();
-    EXPECT_EQ(form.from_page, c.want_first) << c.preview;
-    EXPECT_EQ(form.to_page, c.want_last) << c.preview;
+    EXPECT_EQ(form.label_first_page, c.want_first) << c.preview;
+    EXPECT_EQ(form.label_last_page, c.want_last) << c.preview;
     EXPECT_EQ(form.preview(), c.preview);
     const auto op = form.to_operation();
     EXPECT_EQ(op.first, c.want_first - 1);
@@ -144,10 +144,10 @@ TEST(PageLabelsDialogState, RangeIsClampedOrderedAndPreviewedFromTheStyle) {
   }
   // Moving "from" past "to" leaves a one-page range at "from".
   PageLabelsDialogState form;
-  form.from_page = 6;
-  form.to_page = 2;
+  form.label_first_page = 6;
+  form.label_last_page = 2;
   form.keep_order();
-  EXPECT_EQ(form.to_page, 6u);
+  EXPECT_EQ(form.label_last_page, 6u);
 }
 
 TEST(DialogKinds, NamesCarryThePayloadAndReadBack) {
@@ -339,11 +339,11 @@ TEST(RotateDialogState, PagesAreChosenThenFilteredByParityAndOrientation) {
   };
   for (const Case& c : cases) {
     RotateDialogState form;
-    form.scope = c.scope;
-    form.from = c.from;
-    form.to = c.to;
-    form.parity_filter = c.parity;
-    form.orientation_filter = c.orientation;
+    form.rotate_page_choice = c.scope;
+    form.rotate_from_page = c.from;
+    form.rotate_to_page = c.to;
+    form.rotate_parity = c.parity;
+    form.rotate_orientation = c.orientation;
     EXPECT_EQ(form.pages(pages, c.selection), c.chosen) << int(c.scope) << " " << c.from << "-" << c.to;
   }
 }
@@ -384,7 +384,7 @@ TEST(CleanupRules, RemovalNamesChosenCategoriesThatHoldSomethingAndCountsThem) {
 }
 
 TEST(ShortcutRows, CommandShortcutsWithoutEllipsisThenTheFixedRows) {
-  const auto rows = shortcut_rows();
+  const auto rows = command_shortcut_rows();
   const auto has = [&](std::string_view keys, std::string_view description) {
     return std::ranges::find(rows, ShortcutRow{std::string(keys), std::string(description)}) != rows.end();
   };

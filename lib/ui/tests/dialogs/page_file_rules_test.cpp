@@ -109,9 +109,9 @@ TEST(PageFileRules, ReplacementRunsStayWithinBothDocuments) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const ReplaceRanges r = clamp_replace_ranges(c.in, c.pages, c.replacement_pages);
-    EXPECT_EQ(r.from, c.out.from);
-    EXPECT_EQ(r.to, c.out.to);
-    EXPECT_EQ(r.replacement_from, c.out.replacement_from);
+    EXPECT_EQ(r.replace_first_page, c.out.replace_first_page);
+    EXPECT_EQ(r.replace_last_page, c.out.replace_last_page);
+    EXPECT_EQ(r.replace_source_first_page, c.out.replace_source_first_page);
     EXPECT_EQ(last_replacement_start(r.count(), c.replacement_pages), c.last_start);
   }
 }

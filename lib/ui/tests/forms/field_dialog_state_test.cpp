@@ -132,12 +132,15 @@ TEST_F(FieldDialogRecord, ConfirmingSendsOnlyWhatDiffersFromTheSnapshot) {
          p.widget = 2;
          p.rect = std::array<double, 4>{10, 20, 40, 50};
        })},
-      {"another widget's name change names no widget",
+      {"another widget's name change carries that widget too",
        [](FieldPropertiesState& s) {
          s.widget_index = 1;
          s.name = "other";
        },
-       with([](FieldProperties& p) { p.name = "other"; })},
+       with([](FieldProperties& p) {
+         p.widget = 1;
+         p.name = "other";
+       })},
       {"a flag set; a bit no box stands for is never sent",
        [](FieldPropertiesState& s) { s.flags = (s.flags | 0x2000) & ~0x2u; },
        with([](FieldProperties& p) { p.flags = {{0x2000, true}}; })},
@@ -159,7 +162,8 @@ TEST_F(FieldDialogRecord, ConfirmingSendsOnlyWhatDiffersFromTheSnapshot) {
       {"default emptied is removed", [](FieldPropertiesState& s) { s.default_value = ""; }, {}},
       {"default given", [](FieldPropertiesState& s) { s.default_value = "x"; },
        with([](FieldProperties& p) { p.default_value = std::string("x"); })},
-      {"range without bounds is no validation", [](FieldPropertiesState& s) { s.validate = forms::FieldRange{}; }, {}},
+      {"range without bounds is sent as edited", [](FieldPropertiesState& s) { s.validate = forms::FieldRange{}; },
+       with([](FieldProperties& p) { p.validate = forms::FieldRange{}; })},
       {"range", [](FieldPropertiesState& s) { s.validate = forms::FieldRange{1.0, std::nullopt}; },
        with([](FieldProperties& p) { p.validate = forms::FieldRange{1.0, std::nullopt}; })},
       {"calculation", [](FieldPropertiesState& s) { s.calculate = forms::FieldsCalculation{{"qty"}, {}}; },

@@ -480,6 +480,27 @@ TEST_F(FieldDialogWindow, CurrencyLinesShowTheStoredSymbolsAndCHFKeepsItsSpace) 
 }
 
 // The notation box is two lines high, and the expression typed there is the field's calculation.
+// A range with both bounds unticked is written as the range it is, checking nothing, rather than
+// being dropped as no change.
+TEST_F(FieldDialogWindow, ARangeWithoutBoundsIsWrittenAsEdited) {
+  QUIRELET_REQUIRE_QPDF();
+  const fs::path file = write("form.pdf", form_pdf());
+  open(file);
+  state_with_page();
+  ok({"set", "key=field-properties", "value=Name"});
+  click("Validate");
+  click("Field value is in range:");
+  click("From:");
+  click("To:");
+  EXPECT_EQ(ok({"state"})["field_dialog"]["changes"], true);
+  click("OK");
+  state_when([](const json& s) { return s["documents"][0]["dirty"] == true; }, "the change was never applied");
+  save_and_wait();
+  const std::map<std::string, std::string> scripts = field_scripts(field_dictionary(file, "Name"));
+  ASSERT_TRUE(scripts.contains("/V"));
+  EXPECT_EQ(scripts.at("/V"), "AFRange_Validate(false, 0, false, 0);");
+}
+
 TEST_F(FieldDialogWindow, TheNotationBoxHoldsTwoLinesAndItsExpressionCalculatesTheField) {
   QUIRELET_REQUIRE_QPDF();
   const fs::path file = write("form.pdf", form_pdf());

@@ -197,10 +197,10 @@ TEST(FormPageLogic, ClicksToggleCheckBoxesAndRadioButtonsAndReportWhatCannotBeFi
       {&radio, 1, true, Fill{"r", forms::FieldValue::Radio{"B"}}},
       {&radio, 2, true, Fill{"r", forms::FieldValue::Radio{std::nullopt}}},
       {&radio_off, 2, true, std::monostate{}},
-      {&signature, 0, true, FormNotice{FormNoticeKind::ReadOnly, "sig"}},
-      {&button, 0, true, FormNotice{FormNoticeKind::NoAction, "b"}},
+      {&signature, 0, true, FormNotice{FieldRefusal::ReadOnly, "sig"}},
+      {&button, 0, true, FormNotice{FieldRefusal::NoAction, "b"}},
       {&text, 0, true, OpenFieldEditor{}},
-      {&text, 0, false, FormNotice{FormNoticeKind::FillingNotAllowed, ""}},
+      {&text, 0, false, FormNotice{FieldRefusal::FillingNotAllowed, ""}},
   };
   for (const auto& c : cases) {
     const FillClick got = fill_click(*c.f, c.widget, c.may_fill);
@@ -215,7 +215,7 @@ TEST(FormPageLogic, ClicksToggleCheckBoxesAndRadioButtonsAndReportWhatCannotBeFi
   EXPECT_EQ(fill_cursor(signature, true), FillCursor::Hand);
   EXPECT_EQ(fill_cursor(button, true), FillCursor::NotAllowed);
   EXPECT_EQ(fill_cursor(text, false), FillCursor::NotAllowed);
-  EXPECT_EQ(form_notice_text({FormNoticeKind::ReadOnly, "sig"}), "sig is read-only");
+  EXPECT_EQ(form_notice_text({FieldRefusal::ReadOnly, "sig"}), "sig is read-only");
 }
 
 TEST(FormPageLogic, TabVisitsFillableWidgetsByPageAndWrapsRound) {

@@ -376,7 +376,22 @@ TEST_F(FormLayoutWindow, TheDatePickerOfADateFieldFillsItAsTheEngineFillsIt) {
     return false;
   };
   ASSERT_TRUE(shows("March 2024"));
-  screenshot("date-picker.png");
+  {
+    // The calendar stands in a popup frame: left of its first button, where the bare page would
+    // show white, lie the frame's margin and its outline.
+    const ui::testing::Picture shot = screenshot("date-picker.png");
+    const json first = ok({"inspect", "query=\u2039"})["widgets"];
+    ASSERT_FALSE(first.empty());
+    const json& r = first[0]["rect"];
+    const int y = static_cast<int>((r[1].get<double>() + r[3].get<double>()) / 2);
+    const int x0 = static_cast<int>(r[0].get<double>());
+    int darkest = 3 * 255;
+    for (int x = x0 - 12; x < x0 - 1; ++x) {
+      const auto p = shot.at(x, y);
+      darkest = std::min(darkest, int(p[0]) + int(p[1]) + int(p[2]));
+    }
+    EXPECT_LT(darkest, 3 * 235) << "no frame around the calendar";
+  }
   // The hover text of the first widget labelled `label`.
   const auto tip_of = [&](const std::string& label) {
     const json found = ok({"inspect", "query=" + label})["widgets"];

@@ -301,6 +301,38 @@ TEST_F(ScriptsWindow, ACustomStampIsMadeFromAFilePlacedWhereClickedAndDeleted) {
   EXPECT_EQ(view()["tool"], "select");
 }
 
+// A second stamp can take the category of one already made from the list beside the field.
+TEST_F(ScriptsWindow, TheCategoryListOffersTheCategoriesInUse) {
+  const fs::path mark = scratch_.path() / "mark.pdf";
+  std::ofstream(mark, std::ios::binary) << mark_page();
+  ok({"command", "id=comment.stamp"});
+  const auto create = [&] {
+    answer(mark.string());
+    click("Create custom stamp\u2026");
+    state_when([](const json& s) { return s["dialog"] == "CreateStamp"; }, "the stamp dialog never opened");
+  };
+  create();
+  type_into("Category:", "Seals of office");
+  click("OK");
+  create();
+  ASSERT_EQ(count("Categories"), 1u) << "the list button comes with the first category";
+  type_into("Category:", "Other");
+  click("Categories");
+  const json entries = labelled("Seals of office");
+  json entry;
+  for (const json& w : entries)
+    if (w["role"] != "TextInput" && w["role"] != "Label") entry = w;
+  ASSERT_TRUE(entry.is_object()) << "the list shows the category in use";
+  const json r = entry["rect"];
+  ok({"click", "x=" + std::to_string((r[0].get<double>() + r[2].get<double>()) / 2),
+      "y=" + std::to_string((r[1].get<double>() + r[3].get<double>()) / 2)});
+  EXPECT_EQ(widget("Category:", "TextInput")["value"], "Seals of office");
+  click("OK");
+  const json stamps = scripts()["custom_stamps"];
+  ASSERT_EQ(stamps.size(), 2u) << stamps.dump();
+  EXPECT_EQ(stamps[1]["category"], "Seals of office");
+}
+
 TEST_F(ScriptsWindow, TextStillBeingTypedOnThePageIsSavedWithTheDocument) {
   const json page = rect_of(settled([](const json& s) { return s["zoom_percent"] == 100; }), 1);
   ASSERT_TRUE(page.is_array());

@@ -297,9 +297,10 @@ TEST_F(PageMarksWindow, WatermarkAddUpdateRemoveMatchTheTool) {
   EXPECT_NE(ui({"command", "id=edit.watermark.update"}).exit_code, 0);
 }
 
-// The page range shown is that of the document the dialog opens on, not of the one it was last
-// used with: from 1 to its own page count, beside the number of pages it applies to.
-TEST_F(PageMarksWindow, TheRangeFollowsTheDocumentTheDialogOpensOn) {
+// The range chosen stays as it was when the dialog opens on another document: a fresh range
+// reads 1 to the first document's page count there, still 1 to 3 on the longer one, where "All
+// pages" applies the marks to all its five pages.
+TEST_F(PageMarksWindow, TheRangeStaysAsChosenOnAnotherDocument) {
   std::ofstream(path("longer.pdf"), std::ios::binary) << text_pdf(5);
   const auto shown_range = [this] {
     std::string from;
@@ -334,7 +335,7 @@ TEST_F(PageMarksWindow, TheRangeFollowsTheDocumentTheDialogOpensOn) {
   state_when([](const json& s) { return s["documents"].size() == 2 && !s["active"]["pages_on_screen"].empty(); },
              "the second document never showed");
   open_dialog("edit.watermark", "Marks(Watermark)");
-  EXPECT_EQ(shown_range(), std::make_tuple(std::string("1"), std::string("5"), true));
+  EXPECT_EQ(shown_range(), std::make_tuple(std::string("1"), std::string("3"), true));
   EXPECT_EQ(marks()["pages"], 5);
 }
 

@@ -37,24 +37,5 @@ TEST(PageRangeChoice, ChoosesTheIndicesOfTheRangeAndSubset) {
   }
 }
 
-// A range chosen on one document is the whole of the next one it is shown for; on its own
-// document it stays as it was chosen, and the all-pages flag and subset are kept either way.
-TEST(PageRangeChoice, ARangeFollowsTheDocumentItIsShownFor) {
-  PageRangeChoice choice = range(2, 615, PageRangeSubset::Odd);
-  choice.document = 7;
-  follow_document(choice, 7, 615);
-  EXPECT_EQ(choice.from, 2u);
-  EXPECT_EQ(choice.to, 615u);
-  follow_document(choice, 8, 874);
-  EXPECT_EQ(choice.document, 8u);
-  EXPECT_EQ(choice.from, 1u);
-  EXPECT_EQ(choice.to, 874u);
-  EXPECT_EQ(choice.subset, PageRangeSubset::Odd);
-  EXPECT_FALSE(choice.all_pages);
-  EXPECT_EQ(choice.pages(874).size(), 437u);
-  follow_document(choice, 9, 0);
-  EXPECT_EQ(choice.to, 1u);
-}
-
 }  // namespace
 }  // namespace quirelet::gui

@@ -1,6 +1,6 @@
 // The page range row of the export and page-mark dialogs: in German, the longer language, its
-// choices, fields, labels and subset stand on one line inside the dialog, which grows for it; in
-// English the export dialog keeps its own width.
+// choices, fields, labels and subset stand inside the dialog, which keeps its own width; where the
+// row is too long for it the subset goes under the range. In English the row is one line.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -33,12 +33,18 @@ class PageRangeRowWindow : public WindowSession {
   }
 };
 
-TEST_F(PageRangeRowWindow, TheRangeRowIsOneLineInsideTheDialog) {
+TEST_F(PageRangeRowWindow, TheRangeRowStaysInsideTheDialog) {
   start_window({{"LC_ALL", "de_DE.UTF-8"}, {"LANGUAGE", "de"}});
-  for (const char* command_id : {"export.image", "edit.header_footer"}) {
-    SCOPED_TRACE(command_id);
-    const json dialog = open_dialog(command_id);
+  struct Case {
+    const char* command_id;
+    double dialog_width;  // the kind's content width and the frame's margin of 8 on each side
+    bool subset_below;    // the German row is longer than the export dialog's 520 points
+  };
+  for (const Case& c : {Case{"export.image", 536, true}, Case{"edit.header_footer", 736, false}}) {
+    SCOPED_TRACE(c.command_id);
+    const json dialog = open_dialog(c.command_id);
     ASSERT_TRUE(dialog.is_array());
+    EXPECT_NEAR(dialog[2].get<double>() - dialog[0].get<double>(), c.dialog_width, 1);
     struct Item {
       const char* label;
       const char* role;
@@ -48,14 +54,22 @@ TEST_F(PageRangeRowWindow, TheRangeRowIsOneLineInsideTheDialog) {
                         {"Teilmenge", "ComboBox"}};
     const json first = rect_of_role(row[0].label, row[0].role);
     ASSERT_TRUE(first.is_array());
-    const double middle = (first[1].get<double>() + first[3].get<double>()) / 2;
+    double middle = (first[1].get<double>() + first[3].get<double>()) / 2;
     double left = 0;
     for (const Item& item : row) {
       SCOPED_TRACE(std::string(item.label) + " " + item.role);
       const json r = rect_of_role(item.label, item.role);
       ASSERT_TRUE(r.is_array());
-      EXPECT_GT(r[0].get<double>(), left);
-      EXPECT_NEAR((r[1].get<double>() + r[3].get<double>()) / 2, middle, 2);
+      const double centre = (r[1].get<double>() + r[3].get<double>()) / 2;
+      if (c.subset_below && item.role == std::string("Label") && item.label == std::string("Teilmenge")) {
+        // The subset starts the next line at the row's left edge.
+        EXPECT_NEAR(r[0].get<double>(), first[0].get<double>(), 1);
+        EXPECT_GT(centre, middle + 10);
+        middle = centre;
+      } else {
+        EXPECT_GT(r[0].get<double>(), left);
+        EXPECT_NEAR(centre, middle, 2);
+      }
       EXPECT_LE(r[2].get<double>(), dialog[2].get<double>());
       left = r[0].get<double>();
     }

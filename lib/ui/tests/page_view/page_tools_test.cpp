@@ -224,16 +224,16 @@ TEST(PageTools, ScreenAndPagePointsMapBothWaysThroughEveryRotation) {
                                     {info.width, info.height},
                                     view_rotation};
       for (const auto& [x, y] : {std::pair{60.0, 30.0}, std::pair{240.0, 110.0}, std::pair{150.0, 70.0}}) {
-        const ImVec2 on_screen = page_point_to_view(placement, info, x, y);
+        const ImVec2 on_screen = pdf_point_to_view(placement, info, x, y);
         EXPECT_TRUE(placement.rect.contains(on_screen.x, on_screen.y));
-        const auto back = view_point_to_page(placement, info, on_screen.x, on_screen.y);
+        const auto back = view_point_to_pdf(placement, info, on_screen.x, on_screen.y);
         EXPECT_NEAR(back[0], x, 1e-3);
         EXPECT_NEAR(back[1], y, 1e-3);
       }
       // A page rectangle on screen and back, and the screen rectangle agrees with the link mapping.
       const render::Rect4 rect{70, 40, 130, 90};
       const ViewRect shown = page_rect_to_view_rect(placement, info.page_box, info.rotation, rect);
-      const render::Rect4 back = view_rect_to_page(placement, info, shown);
+      const render::Rect4 back = screen_rect_to_pdf_rect(placement, info, shown);
       for (int k = 0; k < 4; ++k) EXPECT_NEAR(back[k], rect[k], 1e-3);
     }
   }
@@ -247,11 +247,11 @@ TEST(PageTools, NarrowAndEmptyPageBoxesMapTheirPointsOntoThePage) {
   info.width = 0.5F;
   info.height = 100;
   const PagePlacement placement{{0, 0, 50, 100}, {info.width, info.height}, 0};
-  const ImVec2 corner = page_point_to_view(placement, info, 10.5, 0);
+  const ImVec2 corner = pdf_point_to_view(placement, info, 10.5, 0);
   EXPECT_NEAR(corner.x, 50, 1e-3);
   EXPECT_NEAR(corner.y, 100, 1e-3);
   info.page_box = {10, 0, 10, 100};
-  const ImVec2 edge = page_point_to_view(placement, info, 10, 50);
+  const ImVec2 edge = pdf_point_to_view(placement, info, 10, 50);
   EXPECT_TRUE(std::isfinite(edge.x) && std::isfinite(edge.y));
   EXPECT_NEAR(edge.x, 0, 1e-3);
 }

@@ -26,15 +26,15 @@ TEST(RedactionRules, ThePageRangeStaysInsideTheDocumentAndRunsForwards) {
   for (const Case& c : cases) {
     MarkPageRangeState form = c.form;
     keep_redact_range(form, c.count);
-    EXPECT_EQ(form.from, c.from) << c.form.from << "-" << c.form.to << " of " << c.count;
-    EXPECT_EQ(form.to, c.to) << c.form.from << "-" << c.form.to << " of " << c.count;
+    EXPECT_EQ(form.redact_from, c.from) << c.form.redact_from << "-" << c.form.redact_to << " of " << c.count;
+    EXPECT_EQ(form.redact_to, c.to) << c.form.redact_from << "-" << c.form.redact_to << " of " << c.count;
   }
   // Opening starts at the current page, runs to the last and chooses the current page alone.
   const MarkPageRangeState opened = redact_pages_opening(3, 8);
-  EXPECT_EQ(opened.from, 4u);
-  EXPECT_EQ(opened.to, 8u);
-  EXPECT_TRUE(opened.current_page);
-  EXPECT_EQ(redact_pages_opening(0, 0).to, 1u);
+  EXPECT_EQ(opened.redact_from, 4u);
+  EXPECT_EQ(opened.redact_to, 8u);
+  EXPECT_TRUE(opened.redact_current_page);
+  EXPECT_EQ(redact_pages_opening(0, 0).redact_to, 1u);
 }
 
 TEST(RedactionRules, ThePagesMarkedAreTheCurrentOneOrTheRange) {
@@ -82,14 +82,14 @@ TEST(RedactionRules, TheSearchFindsTheQueryOrThePattern) {
   };
   const auto query = [](const char* q) {
     RedactSearchForm form;
-    form.query = q;
+    form.redact_query = q;
     return form;
   };
   const auto pattern = [](redact::RedactionPattern p, const char* kept_query) {
     RedactSearchForm form;
-    form.use_patterns = true;
-    form.pattern = p;
-    form.query = kept_query;
+    form.redact_use_patterns = true;
+    form.redact_pattern = p;
+    form.redact_query = kept_query;
     return form;
   };
   const Case cases[] = {
@@ -99,13 +99,13 @@ TEST(RedactionRules, TheSearchFindsTheQueryOrThePattern) {
       {"empty query", query(""), 0},
       {"blank query", query(" \t "), 0},
       {"absent text", query("Bob"), 0},
-      {"e-mail pattern, the query kept aside", pattern(redact::RedactionPattern::Email, "Anna"), 1},
-      {"phone pattern", pattern(redact::RedactionPattern::Phone, ""), 1},
-      {"no date on the line", pattern(redact::RedactionPattern::Date, ""), 0},
+      {"e-mail pattern, the query kept aside", pattern(redact::RedactionPattern::EmailAddresses, "Anna"), 1},
+      {"phone pattern", pattern(redact::RedactionPattern::PhoneNumbers, ""), 1},
+      {"no date on the line", pattern(redact::RedactionPattern::Dates, ""), 0},
   };
   for (const Case& c : cases) EXPECT_EQ(redaction_matches(text, c.form).size(), c.matches) << c.what;
   // The e-mail match covers the address itself.
-  const auto email = redaction_matches(text, pattern(redact::RedactionPattern::Email, ""));
+  const auto email = redaction_matches(text, pattern(redact::RedactionPattern::EmailAddresses, ""));
   ASSERT_EQ(email.size(), 1u);
   std::string found;
   for (std::size_t i = email[0].first; i < email[0].second; ++i) found += text.chars[i].text;
@@ -115,8 +115,8 @@ TEST(RedactionRules, TheSearchFindsTheQueryOrThePattern) {
 // The patterns read the characters as they stand, a space wherever a word or a line ends.
 TEST(RedactionRules, PatternsReadTheTextWithItsBreaksAsSpaces) {
   RedactSearchForm phone;
-  phone.use_patterns = true;
-  phone.pattern = redact::RedactionPattern::Phone;
+  phone.redact_use_patterns = true;
+  phone.redact_pattern = redact::RedactionPattern::PhoneNumbers;
   // Full-width digits are not the digits a phone number is written with: nothing folds them.
   render::PageText wide;
   for (const char* c :
@@ -158,7 +158,7 @@ TEST(RedactionRules, MarksTakeTheLookOfTheProperties) {
   EXPECT_EQ(mark.repeat, 0);
   EXPECT_EQ(mark.quads.size(), 1u);
 
-  RedactionProperties settings;
+  RedactionToolSettings settings;
   settings.overlay_text = "SECRET";
   // The text waits until "Use overlay text" is ticked; the style travels either way.
   settings.overlay_font = 2;

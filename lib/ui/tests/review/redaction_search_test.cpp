@@ -26,7 +26,7 @@ std::string one_text_page(const std::string& text) {
 
 std::size_t matches(const engine::DocumentSession& session, const std::string& query) {
   RedactSearchForm form;
-  form.query = query;
+  form.redact_query = query;
   return find_redaction_targets(session, form).size();
 }
 

@@ -11,7 +11,13 @@
 
 namespace quirelet::redact {
 
-enum class RedactionPattern : std::uint8_t { Phone = 0, Email = 1, CreditCard = 2, Ssn = 3, Date = 4 };
+enum class RedactionPattern : std::uint8_t {
+  PhoneNumbers = 0,
+  EmailAddresses = 1,
+  CreditCards = 2,
+  SocialSecurityNumbers = 3,
+  Dates = 4
+};
 
 using CharSpan = std::span<const char32_t>;
 
