@@ -141,7 +141,8 @@ CommentStyle CommentToolSettings::style_for(CommentToolKind tool) const {
   return found == comment_tool_styles.end() ? CommentStyle{} : found->style;
 }
 
-std::optional<annot::NewCommentKind> shape_comment_from_points(CommentToolKind tool, std::span<const annot::Point> points) {
+std::optional<annot::NewCommentKind> shape_comment_from_points(CommentToolKind tool,
+                                                               std::span<const annot::Point> points) {
   if (points.empty()) return std::nullopt;
   const annot::Point first = points.front();
   const annot::Point last = points.back();
@@ -183,8 +184,8 @@ std::optional<annot::NewCommentKind> shape_comment_from_points(CommentToolKind t
 }
 
 engine::EditOperation styled_comment_operation(std::uint64_t page, const CommentToolSettings& settings,
-                                               std::string_view author, CommentToolKind tool, annot::NewCommentKind kind,
-                                               std::string contents) {
+                                               std::string_view author, CommentToolKind tool,
+                                               annot::NewCommentKind kind, std::string contents) {
   const CommentStyle style = settings.style_for(tool);
   annot::NewComment comment;
   comment.interior_color = style.fill;
@@ -199,9 +200,10 @@ engine::EditOperation styled_comment_operation(std::uint64_t page, const Comment
 }
 
 engine::EditOperation text_markup_operation(std::uint64_t page, const CommentToolSettings& settings,
-                                            std::string_view author, CommentToolKind tool, std::vector<annot::Quad> quads) {
-  const auto style =
-      static_cast<std::uint8_t>(static_cast<std::uint8_t>(tool) - static_cast<std::uint8_t>(CommentToolKind::Highlight));
+                                            std::string_view author, CommentToolKind tool,
+                                            std::vector<annot::Quad> quads) {
+  const auto style = static_cast<std::uint8_t>(static_cast<std::uint8_t>(tool) -
+                                               static_cast<std::uint8_t>(CommentToolKind::Highlight));
   return styled_comment_operation(page, settings, author, tool, annot::TextMarkup{style, std::move(quads)}, {});
 }
 

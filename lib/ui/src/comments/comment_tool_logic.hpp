@@ -77,8 +77,8 @@ struct CommentToolSettings {
   std::vector<CommentToolStyle> comment_tool_styles = default_comment_tool_styles();
   bool keep_tool_selected = false;
   // The tool last chosen in each group; each slot always names a tool of its own group.
-  std::array<CommentToolKind, kCommentToolGroups> rail_comment_tools{CommentToolKind::StickyNote, CommentToolKind::Highlight,
-                                                                 CommentToolKind::Draw};
+  std::array<CommentToolKind, kCommentToolGroups> rail_comment_tools{CommentToolKind::StickyNote,
+                                                                     CommentToolKind::Highlight, CommentToolKind::Draw};
 
   // Keeps `tool` as the one its group's button stands for.
   void remember_group_tool(CommentToolKind tool) { rail_comment_tools.at(comment_tool_group(tool)) = tool; }

@@ -142,8 +142,8 @@ void ContentEditArea::paint_edit_overlays(const PageToolFrame& frame) {
         const edit::TextParagraph& p = lists.paragraphs[i];
         state.editor_font_pixels =
             paragraph_editor_font_pixels(state.paragraph_edit->format.size, editor.width(), p.bbox[2] - p.bbox[0]);
-        state.editor_max_width = paragraph_editor_max_width(editor, state.paragraph_edit->fixed_width,
-                                                            std::min(page.second.rect.x1, frame.tab.view.viewport_rect.x1));
+        state.editor_max_width = paragraph_editor_max_width(
+            editor, state.paragraph_edit->fixed_width, std::min(page.second.rect.x1, frame.tab.view.viewport_rect.x1));
         continue;
       }
       outline_outside(frame.list, boxes[i], kBlueFaint, 0.75F, 2);

@@ -101,7 +101,7 @@ struct PageViewState {
   std::uint16_t view_rotation = 0;
   std::array<float, 2> viewport_size{800, 600};
   ViewRect viewport_rect{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
-                     -std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+                         -std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
   std::optional<ScrollRequest> scroll_request;
   std::optional<ScrollTarget> scroll_target;
   std::optional<DestinationTarget> destination_target;

@@ -123,10 +123,10 @@ TEST(CommentToolLogic, GesturePointsMakeAShapeOnlyWhenLargeEnough) {
   EXPECT_EQ(std::get<annot::Line>(*arrow).end, (P{30, 40}));
   const auto line = shape_comment_from_points(CommentToolKind::Line, std::vector<P>{{0, 0}, {30, 40}});
   EXPECT_EQ(std::get<annot::Line>(*line).end_ending, annot::LineEnding::None);
-  EXPECT_EQ(
-      std::get<annot::Polygon>(*shape_comment_from_points(CommentToolKind::Cloud, std::vector<P>{{0, 0}, {1, 0}, {0, 1}}))
-          .cloud,
-      1);
+  EXPECT_EQ(std::get<annot::Polygon>(
+                *shape_comment_from_points(CommentToolKind::Cloud, std::vector<P>{{0, 0}, {1, 0}, {0, 1}}))
+                .cloud,
+            1);
 }
 
 TEST(CommentToolLogic, NewCommentsTakeTheToolsStyleOrTheDefault) {
@@ -137,8 +137,8 @@ TEST(CommentToolLogic, NewCommentsTakeTheToolsStyleOrTheDefault) {
   EXPECT_EQ(settings.style_for(CommentToolKind::Highlight).colour, (annot::RgbColor{1.0, 0.94, 0.0}));
   settings.comment_tool_styles[static_cast<std::size_t>(CommentToolKind::Rectangle)].style =
       CommentStyle{annot::RgbColor{0, 0, 1}, {0.2, 0.3, 0.4}, 0.5, 3};
-  const EditOperation op =
-      styled_comment_operation(4, settings, "Ann", CommentToolKind::Rectangle, annot::Rectangle{{0, 0}, {10, 10}}, "words");
+  const EditOperation op = styled_comment_operation(4, settings, "Ann", CommentToolKind::Rectangle,
+                                                    annot::Rectangle{{0, 0}, {10, 10}}, "words");
   const auto& added = op.get_if<EditOperation::AddComment>()->comment;
   EXPECT_EQ(added.interior_color, (annot::RgbColor{0, 0, 1}));
   EXPECT_EQ(added.color, (annot::RgbColor{0.2, 0.3, 0.4}));
