@@ -278,7 +278,13 @@ TEST_F(PlaceToolsWindow, APageToolChosenAgainFromThePaletteStaysChosen) {
       ok({"key", "key=K", "modifiers=[\"ctrl\"]"});
       ok({"type", std::string("text=") + c.command});
       ok({"key", "key=Enter"});
-      const json state = ok({"state"});
+      // The palette runs its command in a frame of its own after the key: the state is asked
+      // until the tool has been taken up.
+      const json state = state_when(
+          [&](const json& st) {
+            return st["active"]["tool"] == c.command && (c.notice == nullptr || st["notice"] == c.notice);
+          },
+          "the tool was not taken up with its notice");
       EXPECT_EQ(state["active"]["tool"], c.command) << "choice " << time + 1;
       if (c.notice != nullptr) {
         EXPECT_EQ(state["notice"], c.notice) << "choice " << time + 1;
