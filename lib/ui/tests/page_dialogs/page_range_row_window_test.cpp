@@ -3,7 +3,9 @@
 // row is too long for it the subset goes under the range. In English the row is one line.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "blank_pages.hpp"
 #include "window_session.hpp"
@@ -24,10 +26,17 @@ class PageRangeRowWindow : public WindowSession {
     }
     command(command_id);
     state_when([](const json& s) { return !s["dialog"].is_null(); }, "the dialog never opened");
+    // A dialog sizes itself over its first frames: its frame is read once two looks agree.
     json dialog = nullptr;
-    const json shown = ok({"inspect", "limit=5000"});
-    for (const json& w : shown["widgets"]) {
-      if (w.value("role", "") == "Dialog") dialog = w["rect"];
+    for (int look = 0; look < 100; ++look) {
+      json now = nullptr;
+      const json shown = ok({"inspect", "limit=5000"});
+      for (const json& w : shown["widgets"]) {
+        if (w.value("role", "") == "Dialog") now = w["rect"];
+      }
+      if (!now.is_null() && now == dialog) break;
+      dialog = now;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return dialog;
   }
