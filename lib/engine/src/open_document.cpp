@@ -102,9 +102,7 @@ std::expected<std::uint64_t, DocumentLoadError> run_form_scripts_on_open(Engine&
   session.xfa_layout = std::move(forms.xfa_layout);
   if (!forms.script_abandoned) session.xfa_script_state = std::move(forms.script_state);
   if (forms.script_abandoned) {
-    session.script_messages.emplace_back(
-        "A script of this form ran too long and was abandoned; the form's scripts are off for this document "
-        "(reopen it to run them again)");
+    session.script_messages.emplace_back(kScriptsAbandonedNotice);
   }
   add_unique_messages(session.notices, notices);
   validate_session_signatures(session);

@@ -132,7 +132,10 @@ std::expected<void, EngineError> apply_session_edit(Engine& engine, std::uint64_
   if (script_host) merge_script_outcome(session->script_outcome, script_host->take_effects());
   merge_script_outcome(session->script_outcome, std::move(xfa_effects));
   // A script that had to be abandoned turns the form's scripts off for this document.
-  if (context.timed_out) session->xfa_script_state.reset();
+  if (context.timed_out) {
+    session->xfa_script_state.reset();
+    session->script_outcome.notices.emplace_back(kScriptsAbandonedNotice);
+  }
   add_unique_messages(session->notices, data_notices);
   add_unique_messages(session->inspection.warnings, std::vector<std::string>(session->notices));
   return {};

@@ -218,6 +218,23 @@ TEST(XfaScripts, EndlessLoopStopsWithItsNoticeAndTheFormStaysUsable) {
   EXPECT_EQ(value_of(*f.session().document, "total"), "11") << f.notices();
 }
 
+TEST(XfaScripts, AScriptAbandonedDuringAnEditTurnsTheScriptsOffAndSaysSo) {
+  // Sorting with a script comparator takes far longer than a validate script may run, in few
+  // enough loop steps that only the time limit can stop it.
+  const std::string slow =
+      "var s = new Array(200001).join('x'); for (var k = 0; k != 50; k++) "
+      "{ s.split('').sort(function (p, q) { return p > q ? 1 : -1; }); }";
+  Opened f(form_template(field_xml("slow", script_event("validate", slow, false))));
+  ASSERT_TRUE(f.session().document);
+  ASSERT_TRUE(f.session().xfa_script_state) << f.notices();
+  const std::string name = full_name(*f.session().document, "slow");
+  const auto filled = apply_session_edit(f.engine, f.id, Op::FillField{name, forms::FieldValue::Text{"x"}});
+  ASSERT_TRUE(filled) << filled.error().describe();
+  EXPECT_FALSE(f.session().xfa_script_state);
+  const auto& notices = f.session().script_outcome.notices;
+  EXPECT_NE(std::ranges::find(notices, std::string(kScriptsAbandonedNotice)), notices.end()) << f.notices();
+}
+
 const std::string kChecked = field_xml("checked", script_event("validate", "this.rawValue == \"ok\";", false));
 
 TEST(XfaScripts, RejectedNonBlankValuesGiveTheValidationMessage) {

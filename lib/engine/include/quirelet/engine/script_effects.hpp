@@ -1,6 +1,7 @@
 #pragma once
 // What scripts asked of the window program, kept by a document session until it is taken.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "quirelet/js/script_records.hpp"
@@ -13,6 +14,11 @@ struct PendingScriptEffects {
   std::vector<js::ScriptRequest> requests;
   std::vector<std::string> notices;
 };
+
+// Told when a form script had to be abandoned and the form's scripts are off from then on.
+inline constexpr std::string_view kScriptsAbandonedNotice =
+    "A script of this form ran too long and was abandoned; the form's scripts are off for this document "
+    "(reopen it to run them again)";
 
 // Appends each of `from`'s four lists to the end of the same list of `into`, in order.
 void merge_script_outcome(PendingScriptEffects& into, PendingScriptEffects from);
