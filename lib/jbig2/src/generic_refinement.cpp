@@ -60,10 +60,10 @@ void refine_rows(MqDecoder& shared_decoder, std::uint8_t* cx, Jbig2Bitmap& targe
   MqDecoder decoder = shared_decoder;
   constexpr std::uint8_t gr_template = Variant == 2 ? 1 : 0;
   constexpr std::uint32_t keep = Variant == 0 ? 0x19B6 : Variant == 1 ? 0x08B6 : 0x031A;
-  // The context of the SLTP bit (T.88 Figures 14 and 15) in the bit layout above: R(x - 1,
-  // y - 1) alone for template 0, R(x - 1, y) alone for template 1. (The values 0x0010 and
-  // 0x0008, which name R(x, y), decode TPGRON regions out of step with their encoders.)
-  constexpr std::uint32_t tp_context = Variant == 2 ? 0x0010 : 0x0100;
+  // The context of the SLTP bit (T.88 Figures 14 and 15) in the bit layout above: R(x, y)
+  // alone, bit 4 for template 0 and bit 3 for template 1. Any other bit puts the coder out of
+  // step with the encoder from the first row on, and the region decodes as noise.
+  constexpr std::uint32_t tp_context = Variant == 2 ? 0x0008 : 0x0010;
   bool ltp = false;
   for (std::uint32_t y = 0; y < target.height; ++y) {
     if (!decoder.afford(std::uint64_t{target.width} + 1)) break;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -146,18 +147,20 @@ struct KnownDifference {
   std::string_view name;
   std::string_view why;
 };
+// The four pdf.js bitmap streams here are checked against the suite's own picture instead
+// (TheBitmapSuiteDrawsOnePicture).
 constexpr KnownDifference kKnownDifferences[] = {
     {"images/pdfjs_bitmap-refine-customat-tpgron.pdf obj 5",
      "TPGRON refinement of an intermediate region: jbig2dec has no intermediate regions and poppler's page is "
      "speckled along every edge"},
     {"images/pdfjs_bitmap-refine-template1-tpgron.pdf obj 5",
      "TPGRON refinement of an intermediate region: jbig2dec has no intermediate regions and poppler's page is "
-     "speckled along every edge, where ours is clean"},
+     "speckled along every edge"},
     {"images/pdfjs_bitmap-halftone-composite.pdf obj 5",
-     "open: the last 8 columns of a 120-pixel halftone region with HDEFPIXEL 1 and HCOMBOP AND come out white; "
-     "both oracles agree with each other"},
+     "both oracles leave the last 8 columns of a 120-pixel halftone region with HDEFPIXEL 1 and HCOMBOP AND "
+     "white"},
     {"images/pdfjs_bitmap-symbol-symhuffrefineseveral.pdf obj 5",
-     "open: a 7 × 3 patch of a Huffman-coded aggregate symbol differs from poppler (jbig2dec refuses the stream)"},
+     "a 7 × 3 patch of a Huffman-coded aggregate symbol differs in poppler (jbig2dec refuses the stream)"},
 };
 
 std::optional<std::string_view> known_difference(const std::string& name) {
@@ -228,6 +231,37 @@ TEST(Jbig2Corpus, EveryStreamMatchesTheIndependentDecoder) {
             << " identical to poppler where jbig2dec is not, " << all_refuse << " refused by all, " << only_ours
             << " decoded only by us, " << known << " known differences, " << over_limits << " over the size limits; "
             << collected.skipped.size() << " skipped\n";
+}
+
+// The pdf.js bitmap suite codes one picture in every way the format allows (templates, AT
+// pixels, typical prediction, refinement, symbols, halftones, MMR, stripes), so every one of its
+// streams must decode to the page of the plain template 1 stream, pixel for pixel.
+TEST(Jbig2Corpus, TheBitmapSuiteDrawsOnePicture) {
+  QUIRELET_REQUIRE_CORPUS();
+  const corpus::CorpusStreams collected = corpus::collect(*testing::corpus_dir());
+  const auto decoded = [](const corpus::CorpusStream& stream) -> std::optional<Page> {
+    std::optional<std::span<const std::uint8_t>> globals;
+    if (stream.globals) globals = std::span<const std::uint8_t>(*stream.globals);
+    const auto page = decode_jbig2(stream.data, globals);
+    return page ? std::optional<Page>(pack(*page)) : std::nullopt;
+  };
+  std::optional<Page> picture;
+  std::vector<const corpus::CorpusStream*> suite;
+  for (const corpus::CorpusStream& stream : collected.streams) {
+    if (!stream.name.starts_with("images/pdfjs_bitmap-")) continue;
+    if (stream.name.starts_with("images/pdfjs_bitmap-template1.pdf ")) picture = decoded(stream);
+    suite.push_back(&stream);
+  }
+  ASSERT_TRUE(picture.has_value());
+  ASSERT_GE(suite.size(), 50U);
+  for (const corpus::CorpusStream* stream : suite) {
+    SCOPED_TRACE(stream->name);
+    const std::optional<Page> page = decoded(*stream);
+    ASSERT_TRUE(page.has_value());
+    EXPECT_EQ(page->width, picture->width);
+    EXPECT_EQ(page->height, picture->height);
+    EXPECT_TRUE(*page == *picture);
+  }
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ Jbig2Bitmap reference_refine(std::uint32_t width, std::uint32_t height, const st
   bool ltp = false;
   for (std::int64_t y = 0; y < height; ++y) {
     if (!decoder.afford(std::uint64_t{width} + 1)) break;
-    if (tpgron) ltp = ltp != (decoder.decode(states[t == 0 ? 0x0100 : 0x0010]) != 0);
+    if (tpgron) ltp = ltp != (decoder.decode(states[t == 0 ? 0x0010 : 0x0008]) != 0);
     for (std::int64_t x = 0; x < width; ++x) {
       std::uint32_t sum = 0;
       for (int j = -1; j <= 1; ++j) {
