@@ -74,17 +74,17 @@ CosObject CosDocument::adopt_object(CosObject object) const {
 std::uint32_t CosDocument::add_object(CosObject object) {
   const std::uint32_t number = next_number_++;
   auto handle = std::make_shared<const CosObject>(adopt_object(std::move(object)));
-  insert_change(number, ObjectChange::replaced(0, std::move(handle)));
+  insert_object_change(number, ObjectChange::replaced(0, std::move(handle)));
   return number;
 }
 
 void CosDocument::set_object(ObjectId id, CosObject object) {
   auto handle = std::make_shared<const CosObject>(adopt_object(std::move(object)));
-  insert_change(id.number, ObjectChange::replaced(id.generation, std::move(handle)));
+  insert_object_change(id.number, ObjectChange::replaced(id.generation, std::move(handle)));
   if (id.number != std::numeric_limits<std::uint32_t>::max() && next_number_ <= id.number) next_number_ = id.number + 1;
 }
 
-std::optional<ObjectChange> CosDocument::insert_change(std::uint32_t number, ObjectChange change) {
+std::optional<ObjectChange> CosDocument::insert_object_change(std::uint32_t number, ObjectChange change) {
   auto [it, inserted] = changes_.try_emplace(number, change);
   if (inserted) return std::nullopt;
   return std::exchange(it->second, std::move(change));
@@ -92,7 +92,7 @@ std::optional<ObjectChange> CosDocument::insert_change(std::uint32_t number, Obj
 
 std::optional<ObjectChange> CosDocument::replace_object(std::uint32_t number, CosObject object) {
   auto handle = std::make_shared<const CosObject>(adopt_object(std::move(object)));
-  return insert_change(number, ObjectChange::replaced(generation_of(number), std::move(handle)));
+  return insert_object_change(number, ObjectChange::replaced(generation_of(number), std::move(handle)));
 }
 
 std::optional<ObjectChange> CosDocument::delete_object(std::uint32_t number) {
@@ -100,7 +100,7 @@ std::optional<ObjectChange> CosDocument::delete_object(std::uint32_t number) {
   if (it != changes_.end() && it->second.kind == ObjectChangeKind::Deleted) return std::nullopt;
   const std::uint16_t generation = generation_of(number);
   const auto next = static_cast<std::uint16_t>(generation == UINT16_MAX ? generation : generation + 1);
-  return insert_change(number, ObjectChange::deleted(next));
+  return insert_object_change(number, ObjectChange::deleted(next));
 }
 
 std::uint16_t CosDocument::generation_of(std::uint32_t number) const {

@@ -330,7 +330,7 @@ TEST(ChangeMap, RecordsEdits) {
 
 TEST(ChangeMap, DeletedGenerationStaysAtTheLimit) {
   CosDocument document;
-  document.insert_change(4, ObjectChange::replaced(65535, std::make_shared<const CosObject>()));
+  document.insert_object_change(4, ObjectChange::replaced(65535, std::make_shared<const CosObject>()));
   document.delete_object(4);
   EXPECT_EQ(document.generation_of(4), 65535);
 }

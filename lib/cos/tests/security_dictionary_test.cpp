@@ -272,7 +272,7 @@ TEST(RemoveEncryption, Edges) {
   CosDictionary encrypt;
   encrypt.set("Filter", CosObject::new_name("Standard"));
   const std::uint32_t number = document.add_object(std::move(encrypt));
-  document.insert_change(number, ObjectChange::replaced(65535, document.get_object(number)));
+  document.insert_object_change(number, ObjectChange::replaced(65535, document.get_object(number)));
   document.set_trailer_entry("Encrypt", ObjectId{number, 65535});
   document.remove_encryption();
   EXPECT_EQ(document.changes().at(number).kind, ObjectChangeKind::Deleted);

@@ -76,7 +76,7 @@ std::optional<EditOperation> edit_of(const ActionStep& step, const std::vector<s
 
 std::expected<std::optional<std::uint64_t>, EngineError> reduce_file_size(Engine& engine, std::uint64_t id,
                                                                           std::vector<std::string>& log) {
-  const auto outcome = optimize_document_now(engine, id, optimize::OptimizeOptions{}, {});
+  const auto outcome = engine.optimize_document_now(id, optimize::OptimizeOptions{}, {});
   if (!outcome) return std::unexpected(outcome.error());
   const DocumentSession* session = engine.find(id);
   if (session == nullptr) return std::unexpected(EngineError::NoSuchDocument{});

@@ -56,7 +56,7 @@ std::expected<std::vector<std::uint8_t>, EngineError> Engine::export_form_data(s
   }
 }
 
-std::expected<MergedTable, EngineError> merge_form_data_files(const std::vector<NamedBytes>& files) {
+std::expected<MergedTable, EngineError> merge_form_data_to_csv(const std::vector<NamedBytes>& files) {
   std::vector<std::vector<xfdf::FieldData>> records;
   for (const NamedBytes& file : files) {
     auto values = xfdf::read_form_data_values(file.bytes.span());

@@ -136,10 +136,9 @@ std::expected<OptimizeOutcome, EngineError> run_optimize(OptimizeRequest request
   return outcome;
 }
 
-std::expected<OptimizeOutcome, EngineError> optimize_document_now(const Engine& engine, std::uint64_t document_id,
-                                                                  const optimize::OptimizeOptions& options,
-                                                                  const std::vector<HiddenInfoCategory>& hidden) {
-  auto request = optimization_job(engine, document_id, options, hidden);
+std::expected<OptimizeOutcome, EngineError> Engine::optimize_document_now(
+    std::uint64_t id, const optimize::OptimizeOptions& options, const std::vector<HiddenInfoCategory>& hidden) const {
+  auto request = optimization_job(*this, id, options, hidden);
   if (!request) return std::unexpected(request.error());
   try {
     return run_optimize(std::move(*request), [](const OptimizeProgress&) { return true; });

@@ -83,7 +83,7 @@ TEST(HiddenInfoEdit, NothingToRemoveLeavesTheDocumentAndNoUndoStep) {
 TEST(HiddenInfoEdit, TheOptimizerRemovesTheListedCategoriesFromItsCopyOnly) {
   Fixture f(document("/Outlines 4 0 R"));
   const std::vector<HiddenInfoCategory> discard = {HiddenInfoCategory::Bookmarks, HiddenInfoCategory::Metadata};
-  const auto outcome = optimize_document_now(f.engine, f.id, {}, discard);
+  const auto outcome = f.engine.optimize_document_now(f.id, {}, discard);
   ASSERT_TRUE(outcome) << outcome.error().describe();
   EXPECT_EQ(outcome->removed, (std::vector<std::pair<HiddenInfoCategory, std::uint64_t>>{
                                   {HiddenInfoCategory::Bookmarks, 1}, {HiddenInfoCategory::Metadata, 1}}));
@@ -96,7 +96,7 @@ TEST(HiddenInfoEdit, TheOptimizerRemovesTheListedCategoriesFromItsCopyOnly) {
   EXPECT_FALSE(catalog.contains("Outlines"));
   EXPECT_TRUE(f.session().document->changes().empty());
 
-  const auto nothing = optimize_document_now(f.engine, f.id, {}, {HiddenInfoCategory::PrivateData});
+  const auto nothing = f.engine.optimize_document_now(f.id, {}, {HiddenInfoCategory::PrivateData});
   ASSERT_FALSE(nothing);
   EXPECT_EQ(nothing.error().describe(), "the document has nothing to discard in private-data");
 }

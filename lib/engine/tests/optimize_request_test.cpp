@@ -132,7 +132,7 @@ TEST_F(OptimizeRequestTest, ACopyThatWouldGrowKeepsTheInputUnlessHiddenInformati
       engine.open_bytes("tight.pdf", base::SharedBytes(testing::byte_vector(tight_document())), std::nullopt);
   ASSERT_TRUE(opened);
   const base::SharedBytes& input = engine.find(*opened)->file_bytes;
-  const auto kept = optimize_document_now(engine, *opened, optimize::OptimizeOptions{}, {});
+  const auto kept = engine.optimize_document_now(*opened, optimize::OptimizeOptions{}, {});
   ASSERT_TRUE(kept) << kept.error().describe();
   EXPECT_TRUE(kept->kept_input);
   EXPECT_TRUE(std::ranges::equal(kept->bytes.span(), input.span()));
@@ -145,13 +145,13 @@ TEST_F(OptimizeRequestTest, ACopyThatWouldGrowKeepsTheInputUnlessHiddenInformati
       engine.open_bytes("damaged.pdf", base::SharedBytes(testing::byte_vector(damaged)), std::nullopt);
   ASSERT_TRUE(reopened);
   ASSERT_FALSE(engine.find(*reopened)->document->repair_notes().empty());
-  const auto mended = optimize_document_now(engine, *reopened, optimize::OptimizeOptions{}, {});
+  const auto mended = engine.optimize_document_now(*reopened, optimize::OptimizeOptions{}, {});
   ASSERT_TRUE(mended) << mended.error().describe();
   EXPECT_FALSE(mended->kept_input);
 
   // Removing the title must reach the copy, whatever its size.
   const auto stripped =
-      optimize_document_now(engine, *opened, optimize::OptimizeOptions{}, {HiddenInfoCategory::Metadata});
+      engine.optimize_document_now(*opened, optimize::OptimizeOptions{}, {HiddenInfoCategory::Metadata});
   ASSERT_TRUE(stripped) << stripped.error().describe();
   EXPECT_FALSE(stripped->kept_input);
   const std::string_view written(reinterpret_cast<const char*>(stripped->bytes.span().data()), stripped->bytes.size());
@@ -161,7 +161,7 @@ TEST_F(OptimizeRequestTest, ACopyThatWouldGrowKeepsTheInputUnlessHiddenInformati
 // Each copy dates itself inside a compressed object stream, where a date deflates to a length
 // that moves with the second; optimising a copy again must keep it whenever it runs.
 TEST_F(OptimizeRequestTest, AnOptimisedCopyOptimisedAgainKeepsItsBytesAtEverySecond) {
-  const auto first = optimize_document_now(engine_, id_, optimize::OptimizeOptions{}, {});
+  const auto first = engine_.optimize_document_now(id_, optimize::OptimizeOptions{}, {});
   ASSERT_TRUE(first) << first.error().describe();
   ASSERT_FALSE(first->kept_input);
   for (std::uint64_t step = 0; step < 96; ++step) {
@@ -170,7 +170,7 @@ TEST_F(OptimizeRequestTest, AnOptimisedCopyOptimisedAgainKeepsItsBytesAtEverySec
     engine.clock = [now] { return now; };
     const auto opened = engine.open_bytes("copy.pdf", first->bytes, std::nullopt);
     ASSERT_TRUE(opened);
-    const auto again = optimize_document_now(engine, *opened, optimize::OptimizeOptions{}, {});
+    const auto again = engine.optimize_document_now(*opened, optimize::OptimizeOptions{}, {});
     ASSERT_TRUE(again) << again.error().describe();
     EXPECT_TRUE(again->kept_input) << cos::format_pdf_date(static_cast<std::int64_t>(now));
     EXPECT_TRUE(std::ranges::equal(again->bytes.span(), first->bytes.span())) << now;
@@ -181,7 +181,7 @@ TEST_F(OptimizeRequestTest, UnknownDocument) {
   const auto request = optimization_job(engine_, id_ + 1, optimize::OptimizeOptions{}, {});
   ASSERT_FALSE(request);
   EXPECT_TRUE(std::holds_alternative<EngineError::NoSuchDocument>(request.error().kind()));
-  const auto now = optimize_document_now(engine_, id_ + 1, optimize::OptimizeOptions{}, {});
+  const auto now = engine_.optimize_document_now(id_ + 1, optimize::OptimizeOptions{}, {});
   ASSERT_FALSE(now);
 }
 

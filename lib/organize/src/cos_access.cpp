@@ -60,7 +60,7 @@ void free_object(CosDocument& doc, std::uint32_t number) {
   // A previous deletion record already holds the next generation; it stays as it is.
   const auto it = doc.changes().find(number);
   if (it != doc.changes().end() && it->second.kind == cos::ObjectChangeKind::Deleted) return;
-  doc.insert_change(number, cos::ObjectChange::deleted(next));
+  doc.insert_object_change(number, cos::ObjectChange::deleted(next));
 }
 
 std::optional<std::int64_t> integral_value(const CosObject* value) {

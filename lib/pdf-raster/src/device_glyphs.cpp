@@ -17,7 +17,7 @@ namespace {
 // The glyph's cached outline in its 1000-unit em, built on first use; null when the font cannot
 // draw the glyph. The cache never drops or replaces an entry and its nodes do not move, so the
 // outline stays valid while nested drawing (a pattern cell, say) adds other glyphs.
-GlyphOutline* cached_outline(GlyphOutlineCache& cache, const pdf_interpret::OutlineGlyph& glyph) {
+GlyphOutline* cached_glyph_outline(GlyphOutlineCache& cache, const pdf_interpret::OutlineGlyph& glyph) {
   const GlyphCacheKey key{glyph.font.cache_key, glyph.glyph_id};
   auto found = cache.find(key);
   if (found == cache.end()) {
@@ -113,7 +113,7 @@ void RasterDevice::fill_glyph(const pdf_interpret::Glyph& glyph, const Matrix& c
   }
   const auto& outline_glyph = std::get<pdf_interpret::OutlineGlyph>(glyph);
   // The cached outline itself is filled, the glyph transform folded into the one handed on.
-  if (GlyphOutline* outline = cached_outline(cache_of(glyph_cache_), outline_glyph)) {
+  if (GlyphOutline* outline = cached_glyph_outline(cache_of(glyph_cache_), outline_glyph)) {
     fill_with_paint(outline->path, pdf_interpret::multiply(glyph_transform, ctm), paint,
                     pdf_interpret::FillRule::NonZero, &outline->flat, &outline->masks);
   }
@@ -129,7 +129,7 @@ void RasterDevice::stroke_glyph(const pdf_interpret::Glyph& glyph, const Matrix&
   }
   const auto& outline_glyph = std::get<pdf_interpret::OutlineGlyph>(glyph);
   // A stroke maps a copy into user space: line width and dashes are measured there.
-  if (const GlyphOutline* outline = cached_outline(cache_of(glyph_cache_), outline_glyph)) {
+  if (const GlyphOutline* outline = cached_glyph_outline(cache_of(glyph_cache_), outline_glyph)) {
     Path path = outline->path;
     pdf_interpret::transform_path(path, glyph_transform);
     stroke_with_paint(path, ctm, paint, stroke, true);

@@ -95,7 +95,7 @@ ToolResult handle_form_merge_data(ToolSession& session, const Json& args) {
     if (!bytes) return std::unexpected(bytes.error());
     files.push_back({std::string(text), std::move(*bytes)});
   }
-  const auto table = engine::merge_form_data_files(files);
+  const auto table = engine::merge_form_data_to_csv(files);
   if (!table) return std::unexpected(ToolError::from_engine_error(table.error()));
   const auto out_text = require_str_arg(args, "path");
   if (!out_text) return std::unexpected(out_text.error());

@@ -57,7 +57,7 @@ struct WrittenCopy {
 ArgResult<WrittenCopy> write_optimized_copy(ToolSession& session, std::uint64_t id, std::uint64_t bytes_before,
                                             std::filesystem::path target, const OptimizeOptions& options,
                                             const std::vector<HiddenInfoCategory>& hidden) {
-  auto outcome = engine::optimize_document_now(session.engine, id, options, hidden);
+  auto outcome = session.engine.optimize_document_now(id, options, hidden);
   if (!outcome) return std::unexpected(ToolError::from_engine_error(outcome.error()));
   if (auto written = atomic_write(target, outcome->bytes.span()); !written) return std::unexpected(written.error());
   return WrittenCopy{std::move(*outcome), bytes_before, std::move(target)};

@@ -151,7 +151,7 @@ void FormDataArea::merge_data_files() {
 }
 
 void FormDataArea::save_merged_spreadsheet(std::vector<MergeSource> sources) {
-  auto merged = engine::merge_form_data_files(sources);
+  auto merged = engine::merge_form_data_to_csv(sources);
   if (!merged) {
     app_.set_status(merged.error().describe());
     return;

@@ -152,7 +152,7 @@ class CosDocument {
   // past it so that no later object takes its number.
   void set_object(ObjectId id, CosObject object);
   // Records `change` under `number` and returns the record it replaced, if any.
-  std::optional<ObjectChange> insert_change(std::uint32_t number, ObjectChange change);
+  std::optional<ObjectChange> insert_object_change(std::uint32_t number, ObjectChange change);
   // Records `object` (adopted) as the new value of `number`, keeping its generation.
   std::optional<ObjectChange> replace_object(std::uint32_t number, CosObject object);
   // Records `number` as deleted with the next generation. Deleting a deleted number changes

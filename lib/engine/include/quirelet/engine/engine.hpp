@@ -34,6 +34,10 @@ namespace quirelet::sign {
 struct ValidationCache;
 }  // namespace quirelet::sign
 
+namespace quirelet::optimize {
+struct OptimizeOptions;
+}  // namespace quirelet::optimize
+
 namespace quirelet::engine {
 
 // The certificates signatures are checked against, shared read-only by the engine and every open
@@ -61,6 +65,7 @@ struct LayerStateChange;
 struct LinkCandidate;
 struct RecoverySnapshot;
 struct ImageInput;
+struct OptimizeOutcome;
 enum class SummaryOrder : std::uint8_t;
 
 // One open document.
@@ -229,6 +234,10 @@ class Engine {
   // An encrypted document opened without the owner password needs the print permission.
   [[nodiscard]] std::expected<base::SharedBytes, EngineError> build_print_file(
       std::uint64_t id, const print::PrintOptions& options) const;
+  // A smaller copy of the document made in one call, never cancelled (optimize_request.hpp);
+  // a crash becomes Optimize with its text. The session does not change.
+  [[nodiscard]] std::expected<OptimizeOutcome, EngineError> optimize_document_now(
+      std::uint64_t id, const optimize::OptimizeOptions& options, const std::vector<HiddenInfoCategory>& hidden) const;
   // Takes new bytes of the document (saved elsewhere or changed outside): loads them with the
   // owner password, keeps the history, renames the session after `path` when given, and
   // rebuilds. Unloadable bytes give ReopenFailed and change nothing.

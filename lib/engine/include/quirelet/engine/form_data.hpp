@@ -22,6 +22,6 @@ struct MergedTable {
 };
 
 // One CSV row per file; the first file that is no form data fails with "{name}: {error}".
-[[nodiscard]] std::expected<MergedTable, EngineError> merge_form_data_files(const std::vector<NamedBytes>& files);
+[[nodiscard]] std::expected<MergedTable, EngineError> merge_form_data_to_csv(const std::vector<NamedBytes>& files);
 
 }  // namespace quirelet::engine

@@ -64,9 +64,4 @@ struct OptimizeOutcome {
 // The optimiser's own progress as one of the request's stages (images 1, cleaning up 2).
 [[nodiscard]] OptimizeProgress request_stage(const optimize::OptimizeProgress& progress) noexcept;
 
-// The request and the run in one call, never cancelled; a crash becomes Optimize with its text.
-[[nodiscard]] std::expected<OptimizeOutcome, EngineError> optimize_document_now(
-    const Engine& engine, std::uint64_t document_id, const optimize::OptimizeOptions& options,
-    const std::vector<HiddenInfoCategory>& hidden);
-
 }  // namespace quirelet::engine
