@@ -1,6 +1,7 @@
 // Fill & Sign on the real program: marks, typed text, dates, typed and image signatures placed as
 // one step each, the refusals, the date settings that later dates follow, and the saved file
 // read back by qpdf and pdftotext.
+#include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -137,6 +138,7 @@ TEST_F(FillSignCommands, RefusalsChangeNothingAndSayWhy) {
   write("anim.gif", "GIF89a\x01\x00\x01\x00\x00\x00\x00;");
   write("bad.jpg", "\xff\xd8\xff\xe0 broken");
   write("big.png", std::string(4'194'305, '\0'));
+  std::filesystem::create_directory(path("folder.png"));
   const std::string prefix = R"([{"tool": "doc_open", "args": {"path": "in.pdf"}}, )";
   const std::pair<std::string, std::string> failures[] = {
       // The missing point is reported before the unknown type.
@@ -153,6 +155,8 @@ TEST_F(FillSignCommands, RefusalsChangeNothingAndSayWhy) {
        "Choose an image smaller than 4 MiB and 4 megapixels (at most 4096 pixels per side)."},
       {R"({"doc": 1, "page": 1, "type": "initials", "at": [1, 1], "path": "big.png"})",
        "Choose an image smaller than 4 MiB and 4 megapixels (at most 4096 pixels per side)."},
+      {R"({"doc": 1, "page": 1, "type": "signature", "at": [1, 1], "path": "folder.png"})",
+       "Couldn't read the signature image: Is a directory"},
       {R"({"doc": 1, "page": 1, "type": "signature", "at": [1, 1], "text": "   "})", "text has nothing to draw"},
       {R"({"doc": 1, "page": 1, "type": "text", "at": [1, 1]})", "missing argument text"},
       {R"({"doc": 1, "page": 1, "type": "date", "at": [1, 1], "language": "xx"})",

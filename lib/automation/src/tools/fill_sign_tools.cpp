@@ -9,7 +9,6 @@
 #include "handlers.hpp"
 #include "quirelet/automation/records/comment_records.hpp"
 #include "quirelet/automation/session/document_edits.hpp"
-#include "quirelet/automation/session/input_files.hpp"
 #include "quirelet/automation/session/root_confinement.hpp"
 #include "quirelet/engine/date_patterns.hpp"
 #include "quirelet/engine/date_settings.hpp"
@@ -19,6 +18,7 @@
 #include "quirelet/engine/signature_images.hpp"
 #include "quirelet/engine/typed_signatures.hpp"
 #include "quirelet/fonts/standard_fonts.hpp"
+#include "quirelet/platform/file_read.hpp"
 
 namespace quirelet::automation {
 namespace {
@@ -106,6 +106,16 @@ ArgResult<Placed> build_item(const FillContext& fill) {
   return std::unexpected(ToolError::invalid_argument("unknown type " + quote_text(type)));
 }
 
+// One byte past the limit is enough for the image check to refuse a file that is too large, so a
+// huge file is never read whole; a file that can't be read says so in the image's own words.
+std::expected<engine::SignatureImage, engine::SignatureImageError> read_signature_image_file(
+    const std::filesystem::path& path) {
+  const auto bytes = platform::read_file(path.string(), engine::kMaxSignatureFileBytes + 1);
+  if (!bytes)
+    return std::unexpected(engine::SignatureImageError{engine::SignatureImageError::Read{bytes.error().message()}});
+  return engine::load_signature_image(*bytes);
+}
+
 ToolResult place_image(const FillContext& fill, std::string_view path_text) {
   const auto text = get_str_arg(fill.args, "text");
   if (!text) return std::unexpected(text.error());
@@ -115,16 +125,7 @@ ToolResult place_image(const FillContext& fill, std::string_view path_text) {
   }
   const auto path = resolve_tool_path(fill.session, path_text, false);
   if (!path) return std::unexpected(path.error());
-  // A file past the size limit is refused before it is read into memory.
-  std::error_code size_error;
-  const std::uintmax_t size = std::filesystem::file_size(*path, size_error);
-  if (!size_error && size > engine::kMaxSignatureFileBytes) {
-    return std::unexpected(
-        ToolError::from_signature_image_error(engine::SignatureImageError{engine::SignatureImageError::TooLarge{}}));
-  }
-  const auto bytes = read_whole_file(*path);
-  if (!bytes) return std::unexpected(bytes.error());
-  const auto image = engine::load_signature_image(bytes->span());
+  const auto image = read_signature_image_file(*path);
   if (!image) return std::unexpected(ToolError::from_signature_image_error(image.error()));
   auto operation = engine::signature_stamp_operation(*image, fill.page, fill.info, fill.at.x, fill.at.y,
                                                      fill.type == "initials", fill.author);
