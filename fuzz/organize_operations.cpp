@@ -62,7 +62,7 @@ void apply(cos::CosDocument& doc, const std::uint8_t* op) {
       (void)edit_page_labels(doc, std::min(a, b), std::max(a, b), static_cast<PageLabelStyle>(op[3] % 6), "p-", op[3]);
       break;
     case 9:
-      (void)set_page_boxes(doc, {a}, static_cast<PageBoxKind>(b % 5), BoxMargins{double(op[3] % 50), 1, 2, 3});
+      (void)set_page_boxes(doc, {a}, static_cast<PageBoxKind>(b % 5), BoxChange::Margins{double(op[3] % 50), 1, 2, 3});
       break;
     case 10: {
       const cos::CosDocument source = doc.clone();

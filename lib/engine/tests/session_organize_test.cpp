@@ -89,7 +89,9 @@ TEST(SessionOrganize, PageOperationsApplyUndoAndRedo) {
        {600, 500, 200, 50, 300, 400, 100}},
       {Op::ReplacePages{{6}, "other.pdf", {4}, other}, "Replace page", {600, 500, 200, 50, 300, 400, 500}},
       {Op::SetPageLabels{"A-", 0, 1, 1, 0}, "Number pages", {600, 500, 200, 50, 300, 400, 500}},
-      {Op::SetPageBoxes{organize::BoxMargins{10, 0, 0, 0}, {2}, 1}, "Crop page", {600, 500, 190, 50, 300, 400, 500}},
+      {Op::SetPageBoxes{organize::BoxChange::Margins{10, 0, 0, 0}, {2}, 1},
+       "Crop page",
+       {600, 500, 190, 50, 300, 400, 500}},
       {Op::AddBookmark{{}, "Start", 0, 2}, "Add bookmark", {600, 500, 190, 50, 300, 400, 500}},
       {Op::SetInitialView{two_columns}, "Change initial view", {600, 500, 190, 50, 300, 400, 500}},
   };
@@ -132,9 +134,9 @@ TEST(SessionOrganize, FailuresLeaveTheSessionAsItWas) {
       {Op::DeletePages{{0, 1}}, "a document must keep at least one page"},
       {Op::InsertPagesFromFile{"broken.pdf", std::nullopt, broken, 0}, "couldn't use broken.pdf: "},
       {Op::ReplacePages{{0}, "other.pdf", {3}, document_of_widths(2)}, "page 4 does not exist"},
-      {Op::SetPageBoxes{organize::BoxMargins{-1, 0, 0, 0}, {0}, 1}, "margins must be zero or more"},
-      {Op::SetPageBoxes{organize::BoxRemove{}, {0}, 0}, "the media box can't be removed"},
-      {Op::SetPageBoxes{organize::BoxRemove{}, {0}, 9}, "there is no page box kind 9"},
+      {Op::SetPageBoxes{organize::BoxChange::Margins{-1, 0, 0, 0}, {0}, 1}, "margins must be zero or more"},
+      {Op::SetPageBoxes{organize::BoxChange::Remove{}, {0}, 0}, "the media box can't be removed"},
+      {Op::SetPageBoxes{organize::BoxChange::Remove{}, {0}, 9}, "there is no page box kind 9"},
       {Op::SetPageLabels{"", 0, 0, 1, 17}, "there is no numbering style 17"},
       {Op::RenameBookmark{{0}, "x"}, "there is no bookmark at [0]"},
   };

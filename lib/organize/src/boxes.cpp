@@ -94,7 +94,7 @@ std::expected<void, OrganizeError> set_page_boxes(CosDocument& doc, const std::v
   if (auto checked = check_page_indices(pages, nodes->size()); !checked) return checked;
   const auto boxes = read_page_boxes(doc);
   if (!boxes) return std::unexpected(boxes.error());
-  const bool is_remove = std::holds_alternative<BoxRemove>(change);
+  const bool is_remove = change.get_if<BoxChange::Remove>() != nullptr;
   if (kind == PageBoxKind::MediaBox && is_remove) {
     return std::unexpected(OrganizeError::page_boxes("the media box can't be removed"));
   }
@@ -103,13 +103,13 @@ std::expected<void, OrganizeError> set_page_boxes(CosDocument& doc, const std::v
   for (const std::uint64_t index : pages) {
     const Rect media = (*boxes)[index].media;
     Rect rect;
-    if (const BoxRectangle* r = std::get_if<BoxRectangle>(&change)) {
+    if (const BoxChange::Rectangle* r = change.get_if<BoxChange::Rectangle>()) {
       if (!std::isfinite(r->x0) || !std::isfinite(r->y0) || !std::isfinite(r->x1) || !std::isfinite(r->y1)) {
         return std::unexpected(OrganizeError::page_boxes("the rectangle is not a number"));
       }
       rect = {std::min(r->x0, r->x1), std::min(r->y0, r->y1), std::max(r->x0, r->x1), std::max(r->y0, r->y1)};
       if (kind != PageBoxKind::MediaBox) rect = clip(rect, media);
-    } else if (const BoxMargins* m = std::get_if<BoxMargins>(&change)) {
+    } else if (const BoxChange::Margins* m = change.get_if<BoxChange::Margins>()) {
       const auto valid = [](double v) { return std::isfinite(v) && v >= 0; };
       if (!valid(m->left) || !valid(m->bottom) || !valid(m->right) || !valid(m->top)) {
         return std::unexpected(OrganizeError::page_boxes("margins must be zero or more"));
@@ -120,7 +120,7 @@ std::expected<void, OrganizeError> set_page_boxes(CosDocument& doc, const std::v
       return std::unexpected(OrganizeError::page_boxes("page " + page_text(index) + " would be smaller than a point"));
     }
     const PageNode& node = (*nodes)[index];
-    plan.push_back({change.index(), rect, node.id, node.inherited.contains(key), media});
+    plan.push_back({change.kind.index(), rect, node.id, node.inherited.contains(key), media});
   }
   for (const PlanEntry& entry : plan) {
     auto dict = detail::fetch_dictionary(doc, entry.page);

@@ -45,17 +45,25 @@ TEST(PageBoxes, SetsValidatesAndRemoves) {
     std::string error;  // empty: succeeds
   };
   const Case cases[] = {
-      {"margins", PageBoxKind::CropBox, BoxMargins{36, 36, 36, 36}, {0}, ""},
-      {"narrow but wide enough", PageBoxKind::CropBox, BoxMargins{300, 0, 300, 0}, {0}, ""},
-      {"too narrow", PageBoxKind::CropBox, BoxMargins{306, 0, 306, 0}, {1}, "page 2 would be smaller than a point"},
-      {"negative margin", PageBoxKind::TrimBox, BoxMargins{-1, 0, 0, 0}, {0}, "margins must be zero or more"},
-      {"not a number", PageBoxKind::ArtBox, BoxRectangle{0, 0, std::nan(""), 1}, {0}, "the rectangle is not a number"},
-      {"media removal", PageBoxKind::MediaBox, BoxRemove{}, {}, "the media box can't be removed"},
-      {"range before anything else", PageBoxKind::MediaBox, BoxRemove{}, {5}, "page 6 does not exist"},
-      {"empty list skips margin checks", PageBoxKind::CropBox, BoxMargins{-1, 0, 0, 0}, {}, ""},
+      {"margins", PageBoxKind::CropBox, BoxChange::Margins{36, 36, 36, 36}, {0}, ""},
+      {"narrow but wide enough", PageBoxKind::CropBox, BoxChange::Margins{300, 0, 300, 0}, {0}, ""},
+      {"too narrow",
+       PageBoxKind::CropBox,
+       BoxChange::Margins{306, 0, 306, 0},
+       {1},
+       "page 2 would be smaller than a point"},
+      {"negative margin", PageBoxKind::TrimBox, BoxChange::Margins{-1, 0, 0, 0}, {0}, "margins must be zero or more"},
+      {"not a number",
+       PageBoxKind::ArtBox,
+       BoxChange::Rectangle{0, 0, std::nan(""), 1},
+       {0},
+       "the rectangle is not a number"},
+      {"media removal", PageBoxKind::MediaBox, BoxChange::Remove{}, {}, "the media box can't be removed"},
+      {"range before anything else", PageBoxKind::MediaBox, BoxChange::Remove{}, {5}, "page 6 does not exist"},
+      {"empty list skips margin checks", PageBoxKind::CropBox, BoxChange::Margins{-1, 0, 0, 0}, {}, ""},
       {"outside the media box",
        PageBoxKind::CropBox,
-       BoxRectangle{700, 800, 900, 900},
+       BoxChange::Rectangle{700, 800, 900, 900},
        {0},
        "page 1 would be smaller than a point"},
   };
@@ -73,16 +81,16 @@ TEST(PageBoxes, SetsValidatesAndRemoves) {
     }
   }
   CosDocument doc = new_document(2);
-  ASSERT_TRUE(set_page_boxes(doc, {0}, PageBoxKind::CropBox, BoxMargins{36, 36, 36, 36}).has_value());
+  ASSERT_TRUE(set_page_boxes(doc, {0}, PageBoxKind::CropBox, BoxChange::Margins{36, 36, 36, 36}).has_value());
   EXPECT_EQ(*dict_of(doc, page_id(doc, 0)).get("CropBox"), box(36.0, 36.0, 576.0, 756.0));
-  ASSERT_TRUE(set_page_boxes(doc, {1}, PageBoxKind::CropBox, BoxRectangle{1000, 1000, 500, 500}).has_value());
+  ASSERT_TRUE(set_page_boxes(doc, {1}, PageBoxKind::CropBox, BoxChange::Rectangle{1000, 1000, 500, 500}).has_value());
   EXPECT_EQ(*dict_of(doc, page_id(doc, 1)).get("CropBox"), box(500.0, 500.0, 612.0, 792.0));
   // An inherited crop box is covered by the media box rather than removed.
   set_entry(doc, {1, 0}, "CropBox", box(1, 1, 50, 50));
-  ASSERT_TRUE(set_page_boxes(doc, {1}, PageBoxKind::CropBox, BoxRemove{}).has_value());
+  ASSERT_TRUE(set_page_boxes(doc, {1}, PageBoxKind::CropBox, BoxChange::Remove{}).has_value());
   EXPECT_EQ(*dict_of(doc, page_id(doc, 1)).get("CropBox"), box(0.0, 0.0, 612.0, 792.0));
-  ASSERT_TRUE(set_page_boxes(doc, {0}, PageBoxKind::TrimBox, BoxRectangle{10, 10, 20, 20}).has_value());
-  ASSERT_TRUE(set_page_boxes(doc, {0}, PageBoxKind::TrimBox, BoxRemove{}).has_value());
+  ASSERT_TRUE(set_page_boxes(doc, {0}, PageBoxKind::TrimBox, BoxChange::Rectangle{10, 10, 20, 20}).has_value());
+  ASSERT_TRUE(set_page_boxes(doc, {0}, PageBoxKind::TrimBox, BoxChange::Remove{}).has_value());
   EXPECT_FALSE(dict_of(doc, page_id(doc, 0)).contains("TrimBox"));
   const CosDocument back = reload(save_bytes(doc));
   EXPECT_EQ((*read_page_boxes(back))[0].crop, (Rect{36, 36, 576, 756}));

@@ -39,10 +39,10 @@ std::expected<Json, ToolError> set_box(ToolSession& session, const Json& args) {
   if (!rect) return std::unexpected(rect.error());
   if (*margins && *rect) return std::unexpected(ToolError::invalid_argument("pass margins or rect, not both"));
 
-  organize::BoxChange change = organize::BoxRemove{};
+  organize::BoxChange change = organize::BoxChange::Remove{};
   if (*margins) {
     const Rect& m = **margins;
-    change = organize::BoxMargins{m[0], m[1], m[2], m[3]};
+    change = organize::BoxChange::Margins{m[0], m[1], m[2], m[3]};
   } else if (*rect) {
     if (indices.size() != 1) {
       return std::unexpected(ToolError::invalid_argument("rect applies to a single page; use margins for several"));
@@ -53,7 +53,7 @@ std::expected<Json, ToolError> set_box(ToolSession& session, const Json& args) {
     const auto b = to_pdf_point32(geometry, {static_cast<float>(r[2]), static_cast<float>(r[3])});
     const auto [x0, x1] = ordered(a[0], b[0]);
     const auto [y0, y1] = ordered(a[1], b[1]);
-    change = organize::BoxRectangle{x0, y0, x1, y1};
+    change = organize::BoxChange::Rectangle{x0, y0, x1, y1};
   }
   engine::EditOperation::SetPageBoxes operation;
   operation.geometry = change;

@@ -72,10 +72,10 @@ engine::EditOperation::SetPageBoxes PageBoxForm::to_operation(std::uint64_t coun
   const bool all_zero = std::ranges::all_of(page_box_margins, [](double m) { return m == 0; });
   if (all_zero && page_box_kind != PageBoxKind::MediaBox) {
     // Zero margins take the box away, so the page falls back to its media box.
-    operation.geometry = organize::BoxRemove{};
+    operation.geometry = organize::BoxChange::Remove{};
   } else {
-    operation.geometry =
-        organize::BoxMargins{page_box_margins[0], page_box_margins[1], page_box_margins[2], page_box_margins[3]};
+    operation.geometry = organize::BoxChange::Margins{page_box_margins[0], page_box_margins[1], page_box_margins[2],
+                                                      page_box_margins[3]};
   }
   return operation;
 }

@@ -157,7 +157,7 @@ void PlaceArea::run_crop_tool(const PageToolFrame& frame) {
   const auto box = drag_to_page_rect(page->second, frame.info(page->first), band, kMinCropSize);
   if (!box) return;
   state_.pending = EditOperation{
-      EditOperation::SetPageBoxes{organize::BoxRectangle{box->x0, box->y0, box->x1, box->y1}, {drag.page}, 1}};
+      EditOperation::SetPageBoxes{organize::BoxChange::Rectangle{box->x0, box->y0, box->x1, box->y1}, {drag.page}, 1}};
 }
 
 // The screen boxes of one drawn page's links, with their positions in /Annots.

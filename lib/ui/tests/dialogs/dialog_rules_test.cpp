@@ -294,11 +294,11 @@ TEST(PageBoxForm, MarginsLoadAsNonNegativeInsetsAndBecomeTheEdit) {
   form.page_box_margins = {};
   form.page_box_kind = PageBoxKind::CropBox;
   const auto removed = form.to_operation(2, 0);
-  EXPECT_TRUE(std::holds_alternative<organize::BoxRemove>(removed.geometry));
+  EXPECT_TRUE(removed.geometry.get_if<organize::BoxChange::Remove>() != nullptr);
   EXPECT_EQ(removed.pages, (engine::PageList{0, 1}));
   form.page_box_kind = PageBoxKind::MediaBox;
   const auto media = form.to_operation(2, 0);
-  ASSERT_TRUE(std::holds_alternative<organize::BoxMargins>(media.geometry));
+  ASSERT_TRUE(media.geometry.get_if<organize::BoxChange::Margins>() != nullptr);
   EXPECT_EQ(media.box_kind, 0);
 }
 

@@ -5,6 +5,8 @@
 #include <expected>
 #include <optional>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -22,16 +24,31 @@ enum class PageBoxKind : std::uint8_t { MediaBox, CropBox, BleedBox, TrimBox, Ar
 // "media", "crop", "bleed", "trim" or "art"; none for any other text.
 [[nodiscard]] std::optional<PageBoxKind> parse_page_box_name(std::string_view text);
 
-struct BoxRemove {};
-// Two opposite corners in default user space, in any order.
-struct BoxRectangle {
-  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+// One change to a kind of box: taken off, set to a rectangle, or set inward from the media box.
+struct BoxChange {
+  struct Remove {};
+  // Two opposite corners in default user space, in any order.
+  struct Rectangle {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  };
+  // Distances inward from the media box's edges, whatever the page's rotation.
+  struct Margins {
+    double left = 0, bottom = 0, right = 0, top = 0;
+  };
+  using Kind = std::variant<Remove, Rectangle, Margins>;
+
+  BoxChange() = default;
+  template <class Alternative>
+    requires std::is_constructible_v<Kind, Alternative>
+  BoxChange(Alternative kind) : kind(std::move(kind)) {}  // NOLINT(google-explicit-constructor)
+
+  Kind kind;
+
+  template <class Alternative>
+  [[nodiscard]] const Alternative* get_if() const noexcept {
+    return std::get_if<Alternative>(&kind);
+  }
 };
-// Distances inward from the media box's edges, whatever the page's rotation.
-struct BoxMargins {
-  double left = 0, bottom = 0, right = 0, top = 0;
-};
-using BoxChange = std::variant<BoxRemove, BoxRectangle, BoxMargins>;
 
 struct PageBoxRects {
   Rect media, crop, bleed, trim, art;
