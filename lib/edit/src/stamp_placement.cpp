@@ -16,7 +16,7 @@ std::string stamp_text_line(double x, double y, std::string_view text) {
   return line + " Tj\n";
 }
 
-std::string place_stamp_picture(const PlacedPicture& picture, double page_width, double page_height, double scale,
+std::string place_stamp_picture(const StampPicture& picture, double page_width, double page_height, double scale,
                                 double rotation, double offset_x, double offset_y) {
   const double pw = std::max(picture.width, 0.01);
   const double ph = std::max(picture.height, 0.01);

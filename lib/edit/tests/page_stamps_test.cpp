@@ -68,7 +68,7 @@ TEST(Watermark, FittedTextOnALetterPage) {
 TEST(Watermark, PictureIsFittedScaledAndNamed) {
   auto doc = test::new_document();
   WatermarkOptions options;
-  options.picture = PlacedPicture{{9, 0}, 800, 600, true};
+  options.picture = StampPicture{{9, 0}, 800, 600, true};
   options.rotation = 0;
   options.behind = true;
   ASSERT_TRUE(apply_watermark(doc, {0}, options, false));

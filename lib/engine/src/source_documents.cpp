@@ -75,18 +75,17 @@ std::expected<cos::CosDocument, EngineError> open_source_document(const std::str
 
 // The chosen picture stored in the document: a page of a PDF file becomes a form XObject, an
 // image file an image XObject.
-std::expected<edit::PlacedPicture, EngineError> place_stamp_source(cos::CosDocument& document,
-                                                                   const StampSource& source) {
+std::expected<PlacedPicture, EngineError> place_stamp_source(cos::CosDocument& document, const StampSource& source) {
   if (!looks_like_pdf(source.bytes.span())) {
     auto image = create::add_image_file_xobject(document, source.file_name, source.bytes.span());
     if (!image) return std::unexpected(EngineError::CouldNotUse{image.error().describe()});
-    return edit::PlacedPicture{image->id, image->width, image->height, true};
+    return PlacedPicture{image->id, image->width, image->height, true};
   }
   auto loaded = cos::load_document(source.bytes, std::nullopt, 0x40000000);
   if (!loaded) return std::unexpected(EngineError::CouldNotUse{source.file_name + ": " + loaded.error().describe()});
   auto form = organize::import_page_as_form(document, *loaded, source.page);
   if (!form) return std::unexpected(EngineError::Organize{{form.error().describe()}});
-  return edit::PlacedPicture{form->id, form->width, form->height, false};
+  return PlacedPicture{form->id, form->width, form->height, false};
 }
 
 }  // namespace quirelet::engine

@@ -34,9 +34,12 @@ inline constexpr std::string_view kAttachmentsLocked =
 [[nodiscard]] std::expected<cos::CosDocument, EngineError> open_source_document(
     const std::string& file_name, const base::SharedBytes& bytes, const std::optional<std::string>& password);
 
+// What placing a stamp picture gives the engine is the record the stamps draw from.
+using PlacedPicture = edit::StampPicture;
+
 // The chosen picture stored in the document: a page of a PDF file (one whose "%PDF-" starts in
 // its first 1024 bytes) becomes a form XObject, anything else an image XObject.
-[[nodiscard]] std::expected<edit::PlacedPicture, EngineError> place_stamp_source(cos::CosDocument& document,
-                                                                                 const StampSource& source);
+[[nodiscard]] std::expected<PlacedPicture, EngineError> place_stamp_source(cos::CosDocument& document,
+                                                                           const StampSource& source);
 
 }  // namespace quirelet::engine

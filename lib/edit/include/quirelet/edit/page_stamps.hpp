@@ -19,7 +19,7 @@ using Rgb = std::array<double, 3>;
 
 // A picture already stored in the document: an image XObject drawn into the unit square, or a
 // form XObject spanning (0, 0) to (width, height).
-struct PlacedPicture {
+struct StampPicture {
   cos::ObjectId object;
   double width = 0;
   double height = 0;
@@ -28,7 +28,7 @@ struct PlacedPicture {
 
 struct WatermarkOptions {
   std::string text;
-  std::optional<PlacedPicture> picture;
+  std::optional<StampPicture> picture;
   double scale = 0.5;
   double font_size = 0;  // 0 fits the text to the page
   Rgb color{0.6, 0.6, 0.6};
@@ -42,7 +42,7 @@ struct BackgroundOptions {
   Rgb color{1, 1, 0.85};
   double opacity = 1;
   double scale = 1;
-  std::optional<PlacedPicture> picture;
+  std::optional<StampPicture> picture;
 };
 
 struct HeaderFooterOptions {
@@ -76,7 +76,7 @@ struct HeaderFooterOptions {
 
 // The picture fitted into a page of the displayed size, scaled, turned about its centre and
 // moved by the offsets; ends with "/QZPic<n> Do".
-[[nodiscard]] std::string place_stamp_picture(const PlacedPicture& picture, double page_width, double page_height,
+[[nodiscard]] std::string place_stamp_picture(const StampPicture& picture, double page_width, double page_height,
                                               double scale, double rotation, double offset_x, double offset_y);
 
 }  // namespace quirelet::edit
