@@ -292,6 +292,8 @@ std::expected<CopiedPages, OrganizeError> copy_pages(CosDocument& destination, c
     return std::unexpected(merged.error());
   }
   const auto at = static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(position, destination_pages->size()));
+  // The labels are rewritten with the pages: the number tree counts by page index, so pages put
+  // in without it would shift every later label onto the wrong page.
   auto labels = copied_labels(destination, destination_pages->size(), source, source_pages.size(), indices, at);
   std::vector<PageNode> inserted;
   inserted.reserve(result.pages.size());
