@@ -238,6 +238,9 @@ std::string rich_text_to_plain(const std::vector<XfaRichParagraph>& paragraphs) 
 std::string image_failure_note(std::string reason) {
   return "an image could not be decoded and is left out: " + std::move(reason);
 }
+std::string image_error_note(std::string_view decoder_message) {
+  return image_failure_note(std::string(decoder_message));
+}
 std::string short_image_data_note() {
   return image_failure_note("short image data");
 }

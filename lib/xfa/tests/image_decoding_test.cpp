@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "quirelet/xfa/value.hpp"
 #include "xfa_images.hpp"
 
 namespace quirelet::xfa {
@@ -93,6 +94,8 @@ TEST(DecodeXfaImage, RefusalsAreNotes) {
   const std::string large = decode_error(png_header(5000, 4000));
   EXPECT_NE(large, limit);
   EXPECT_EQ(large.rfind(failure, 0), 0u) << large;
+  EXPECT_NE(large, failure + "unreadable header");
+  EXPECT_EQ(image_error_note("IDAT: CRC error"), failure + "IDAT: CRC error");
   std::vector<std::uint8_t> gif = testing::gif_file(1, 2, 3);
   gif.resize(13);
   EXPECT_EQ(decode_error(gif).rfind(failure, 0), 0u);

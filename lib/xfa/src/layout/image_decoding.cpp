@@ -97,7 +97,7 @@ struct PngReader {
 std::expected<DecodedImage, std::string> decode_png(std::span<const std::uint8_t> bytes) {
   PngReader png;
   if (png_image_begin_read_from_memory(&png.image, bytes.data(), bytes.size()) == 0) {
-    return std::unexpected(image_failure_note(png.image.message));
+    return std::unexpected(image_error_note(png.image.message));
   }
   if (too_large(png.image.width, png.image.height)) return std::unexpected(pixel_limit_note());
   // Palettes, low bit depths and transparency chunks come out expanded, 16-bit samples as 8.
@@ -106,7 +106,7 @@ std::expected<DecodedImage, std::string> decode_png(std::span<const std::uint8_t
   if (buffer == 0) return std::unexpected(image_failure_note("image too large"));
   std::vector<std::uint8_t> frame(buffer);
   if (png_image_finish_read(&png.image, nullptr, frame.data(), 0, nullptr) == 0) {
-    return std::unexpected(image_failure_note(png.image.message));
+    return std::unexpected(image_error_note(png.image.message));
   }
   const std::size_t channels = PNG_IMAGE_PIXEL_CHANNELS(png.image.format);
   const std::size_t line = PNG_IMAGE_ROW_STRIDE(png.image);
@@ -127,14 +127,14 @@ std::expected<DecodedImage, std::string> decode_gif(std::span<const std::uint8_t
   int height = 0;
   int channels = 0;
   if (stbi_info_from_memory(bytes.data(), length, &width, &height, &channels) == 0) {
-    return std::unexpected(image_failure_note(stbi_failure_reason()));
+    return std::unexpected(image_error_note(stbi_failure_reason()));
   }
   if (width <= 0 || height <= 0 || std::uint64_t(width) * std::uint64_t(height) * 4 > kMaxGifDecodedBytes) {
     return std::unexpected(pixel_limit_note());
   }
   if (base::gif_picture_exceeds_data(bytes)) return std::unexpected(short_image_data_note());
   std::unique_ptr<stbi_uc, StbFree> pixels(stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 4));
-  if (!pixels) return std::unexpected(image_failure_note(stbi_failure_reason()));
+  if (!pixels) return std::unexpected(image_error_note(stbi_failure_reason()));
   if (width <= 0 || height <= 0 || too_large(std::uint64_t(width), std::uint64_t(height))) {
     return std::unexpected(pixel_limit_note());
   }

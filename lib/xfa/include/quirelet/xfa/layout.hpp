@@ -10,7 +10,9 @@
 namespace quirelet::xfa {
 
 // Lays the template (overrides already applied) out over the data node of its datasets, if
-// any. On an error the pages made so far are discarded.
+// any. On an error the pages made so far are discarded. The layout run is also called
+// lay_out_template; the form layout entry named it layout_template_pages first, and the re-layout
+// after scripts shares that name.
 [[nodiscard]] std::expected<LaidOutForm, XfaError> layout_template_pages(const XfaTemplate& xfa_template,
                                                                          const XfaDataNode* data);
 

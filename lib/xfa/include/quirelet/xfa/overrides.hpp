@@ -51,6 +51,8 @@ inline constexpr std::size_t kMaxStoredOverrides = 10'000;
 [[nodiscard]] std::optional<XfaDataTree> read_xfa_data(const cos::CosDocument& document);
 
 // The SOM path of a template child: "parent.name[index]", or the parent path without a name.
+// One rule under one name (som_child_path, also called child_som_path) for the overrides, the
+// script node tree and the QZSom keys of generated fields.
 [[nodiscard]] std::string som_child_path(std::string_view parent, const std::string* name, std::uint64_t index);
 void apply_xfa_overrides(std::vector<XfaNode>& nodes, std::string_view parent_path, const XfaOverrides& overrides,
                          std::size_t depth);

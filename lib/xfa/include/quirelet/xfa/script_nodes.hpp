@@ -65,6 +65,8 @@ struct ScriptWalkState {
 [[nodiscard]] ScriptNodeTree build_script_node_tree(const XfaTemplate& xfa_template, const XfaDataTree* data,
                                                     const XfaOverrides& overrides);
 // One or more nodes per child (a repeated subform gives one per instance), in the children's order.
+// This is the walk also called walk_script_nodes, and the tree's `scripts` of XfaScriptEntry are
+// its list of event scripts (XfaEventScript): the template walk named them first.
 [[nodiscard]] std::vector<ScriptNode> build_child_script_nodes(ScriptWalkState& state,
                                                                const std::vector<XfaNode>& children,
                                                                std::string_view parent_path, std::size_t depth);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -56,7 +57,9 @@ struct XfaValueRectangle {
   friend bool operator==(const XfaValueRectangle&, const XfaValueRectangle&) = default;
 };
 
-// The variants in their fixed order: None, Text, RichText, Image, Line, Rectangle.
+// The variants in their fixed order: None, Text, RichText, Image, Line, Rectangle. They are free
+// structs named XfaValue<Kind> rather than XfaValue::<Kind>: `None` is a macro of the X11 headers
+// the window program uses, and a source that includes both must still build.
 struct XfaValue {
   std::variant<XfaValueNone, XfaValueText, XfaValueRichText, XfaValueImage, XfaValueLine, XfaValueRectangle> value;
 
@@ -67,6 +70,8 @@ struct XfaValue {
 // The runs' texts of each paragraph, paragraphs joined with a line feed.
 [[nodiscard]] std::string rich_text_to_plain(const std::vector<XfaRichParagraph>& paragraphs);
 [[nodiscard]] std::string image_failure_note(std::string reason);
+// The same note with an image decoder's own error message as the reason.
+[[nodiscard]] std::string image_error_note(std::string_view decoder_message);
 [[nodiscard]] std::string short_image_data_note();
 [[nodiscard]] std::string image_too_large_note();
 // The alpha samples of `pixel_count` RGBA pixels.
