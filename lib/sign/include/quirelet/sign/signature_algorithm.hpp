@@ -28,7 +28,9 @@ struct PssParameters {
 [[nodiscard]] Result<SignatureAlgorithm> parse_signature_algorithm(const DerElement& identifier);
 [[nodiscard]] Result<PssParameters> parse_pss_parameters(const std::optional<DerElement>& parameters);
 
-// Reads the hash AlgorithmIdentifier inside RSASSA-PSS parameters or MGF1.
+// Reads the hash AlgorithmIdentifier inside RSASSA-PSS parameters or MGF1. These two helpers are
+// also called read_pss_hash_algorithm and mgf1_hash_missing; the legacy signature check that
+// shares them named them first.
 [[nodiscard]] Result<DigestAlgorithm> pss_hash_parameter(const DerElement& identifier);
 [[nodiscard]] SignError mgf1_hash_malformed();
 // The unsigned big-endian number in exactly `width` bytes; none when it does not fit.

@@ -54,7 +54,8 @@ using FormDataResult = std::expected<T, FormDataError>;
 
 enum class FormDataFormat : std::uint8_t { Xfdf = 0, Fdf = 1, Xml = 2, Csv = 3, Text = 4 };
 
-// The format a file extension names, letters compared without regard to ASCII case.
+// The format a file extension names, letters compared without regard to ASCII case. Also called
+// format_from_extension; the window program's export, its first caller, named it in full.
 [[nodiscard]] std::optional<FormDataFormat> form_data_format_from_extension(std::string_view extension);
 
 // Sets the entries' values on the document's fields, in order; names that match no field are
