@@ -1,6 +1,9 @@
 // Writing what XFA form scripts asked for into the engine's working document: field values
 // through the SOM map, everything else into the XFA data, presence and access into the overrides
-// record, and a new layout of the dynamic form when its shape changed.
+// record, and a new layout of the dynamic form when its shape changed. The services used keep
+// the names of the libraries that define them (next_som_match, apply_data_change,
+// store_data_changes, data_value_at), also called match_som_paths, apply_xfa_data_change,
+// write_xfa_data_changes and xfa_data_value_at.
 #include <algorithm>
 #include <ranges>
 
@@ -99,7 +102,9 @@ std::expected<void, std::string> write_field_values(FormScriptSession& session) 
   forms::NoScriptRunner no_script;
   for (const auto& [name, values] : pending) {
     const auto field = std::ranges::find(fields, name, &forms::FormField::name);
-    if (field == fields.end()) continue;
+    // A field that already holds these values is left alone: setting it again would rewrite its
+    // value and appearance for nothing, and could be refused by its own checks.
+    if (field == fields.end() || field->values == values) continue;
     if (auto set = forms::set_field_values(session.document, *field, field_value_of(*field, values), no_script); !set) {
       return std::unexpected(set.error().describe());
     }

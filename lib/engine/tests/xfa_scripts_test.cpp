@@ -315,6 +315,25 @@ TEST(XfaScriptRunner, AStoredPresenceIsNotChangedTwice) {
   EXPECT_EQ(r.session.xfa_overrides.presence.size(), 1u);
 }
 
+TEST(XfaScriptRunner, AValueSetAndSetBackLeavesTheFieldAlone) {
+  Runner r;
+  const std::vector<forms::FormField> before = forms::collect_fields(r.document);
+  const auto a =
+      std::ranges::find_if(before, [](const forms::FormField& f) { return f.name == "a" || f.name.ends_with(".a"); });
+  ASSERT_NE(a, before.end());
+  ASSERT_EQ(a->values, std::vector<std::string>{"1"});
+  ASSERT_FALSE(a->widgets.empty());
+  const cos::CosObject field = r.document.get_object(a->id.number)->clone();
+  const cos::CosObject widget = r.document.get_object(a->widgets.front().id.number)->clone();
+  set_value_from_script(r.session, "form1[0].a[0]", "7");
+  set_value_from_script(r.session, "form1[0].a[0]", "1");
+  ASSERT_TRUE(flush_script_changes(r.session));
+  EXPECT_EQ(value_of(r.document, "a"), "1");
+  // Neither its value nor its appearance was written again.
+  EXPECT_TRUE(*r.document.get_object(a->id.number) == field);
+  EXPECT_TRUE(*r.document.get_object(a->widgets.front().id.number) == widget);
+}
+
 TEST(XfaScriptRunner, ListedSomPathsMatchRunsOfParts) {
   const std::tuple<const char*, const char*, bool> cases[] = {
       {"b", "form1[0].a[0].b[0]", true},           {"a.b", "form1[0].a[2].b[0]", true},
