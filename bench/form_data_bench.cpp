@@ -79,7 +79,7 @@ void import_format(benchmark::State& state, int format) {
       format == 0 ? xfdf::XfdfExport(*doc, false, true, "form.pdf") : xfdf::FdfExport(*doc, false, true, "form.pdf");
   for (auto _ : state) {
     cos::CosDocument copy = doc->clone();
-    const auto report = xfdf::form_data_import(copy, file);
+    const auto report = xfdf::FormDataImport(copy, file);
     benchmark::DoNotOptimize(report.has_value());
   }
   state.counters["fields"] = static_cast<double>(form.fields);

@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     default: {
       auto document = cos::load_document(base::SharedBytes(std::vector<std::uint8_t>(kForm.begin(), kForm.end())),
                                          std::nullopt, 1U << 20);
-      if (document) (void)xfdf::form_data_import(*document, rest);
+      if (document) (void)xfdf::FormDataImport(*document, rest);
     }
   }
   return 0;

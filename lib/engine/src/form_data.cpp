@@ -29,7 +29,7 @@ namespace dispatch {
 Result form_data(cos::CosDocument& document, const EditOperation& operation, EditContext&) {
   const auto* op = std::get_if<EditOperation::ImportFormData>(&operation.kind);
   if (op == nullptr) return std::unexpected(EngineError::FormData{{"not a form-data operation"}});
-  auto imported = xfdf::form_data_import(document, op->data.span());
+  auto imported = xfdf::FormDataImport(document, op->data.span());
   if (!imported) return std::unexpected(EngineError::FormData{{imported.error().message()}});
   return {};
 }

@@ -51,7 +51,7 @@ FormDataResult<FormDataImportReport> read_field_data_text(cos::CosDocument& docu
   return report;
 }
 
-FormDataResult<FormDataImportReport> form_data_import(cos::CosDocument& document, std::span<const std::uint8_t> bytes) {
+FormDataResult<FormDataImportReport> FormDataImport(cos::CosDocument& document, std::span<const std::uint8_t> bytes) {
   FormDataResult<FormDataImportReport> result;
   if (base::text_view(bytes).starts_with("%FDF")) {
     result = import_fdf(document, bytes);

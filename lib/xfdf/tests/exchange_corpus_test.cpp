@@ -33,7 +33,7 @@ TEST(ExchangeCorpus, EveryFormatGivesBackTheValues) {
                                       : FieldValuesExport(form, format);
       cos::CosDocument copy = form.clone();
       ASSERT_TRUE(forms::reset_form_fields(copy, std::nullopt).has_value());
-      const auto report = form_data_import(copy, file);
+      const auto report = FormDataImport(copy, file);
       if (!report) {
         // A form of buttons and signatures only has no values to carry: the tables are two
         // empty lines, which read as no form data, and the XML files match nothing.

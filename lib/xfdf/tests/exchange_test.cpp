@@ -99,7 +99,7 @@ TEST(FieldImport, EveryFormatRoundTripsIntoAResetCopy) {
   for (const auto& [kind, bytes] : files) {
     cos::CosDocument document = reset_copy();
     ASSERT_NE(field_values(document), expected);
-    const auto report = form_data_import(document, bytes);
+    const auto report = FormDataImport(document, bytes);
     ASSERT_TRUE(report.has_value()) << kind << ": " << report.error().message();
     EXPECT_EQ(field_values(document), expected) << kind;
     EXPECT_EQ(report->fields_set, 5U) << kind;
@@ -114,14 +114,14 @@ TEST(FieldImport, ValueRulesOfEachFieldKind) {
       "<field name=\"pets\"><value>dog, owl</value></field><field name=\"name\"><value>B</value></field>"
       "<field name=\"name\"><value>C</value></field><field name=\"Name\"><value>D</value></field>"
       "<field name=\"go\"><value>x</value></field></fields></xfdf>";
-  const auto report = form_data_import(document, span_of(xfdf));
+  const auto report = FormDataImport(document, span_of(xfdf));
   ASSERT_TRUE(report.has_value()) << report.error().message();
   const auto values = field_values(document);
   EXPECT_EQ(values.at("agree"), std::vector<std::string>{"Yes"});
   EXPECT_EQ(values.at("pets"), (std::vector<std::string>{"dog", "owl"}));
   EXPECT_EQ(values.at("name"), std::vector<std::string>{"C"});
   EXPECT_EQ(report->fields_set, 4U);
-  const auto off = form_data_import(document, span_of("agree\tlocked\nOff\tnew\n"));
+  const auto off = FormDataImport(document, span_of("agree\tlocked\nOff\tnew\n"));
   ASSERT_TRUE(off.has_value());
   EXPECT_TRUE(field_values(document).at("agree").empty() || field_values(document).at("agree").front() == "Off");
   EXPECT_EQ(field_values(document).at("locked"), std::vector<std::string>{"new"});
@@ -149,13 +149,13 @@ TEST(FieldImport, ErrorsOfEachPath) {
   };
   for (const auto& c : cases) {
     cos::CosDocument document = sample_form();
-    const auto report = form_data_import(document, span_of(c.bytes));
+    const auto report = FormDataImport(document, span_of(c.bytes));
     ASSERT_FALSE(report.has_value()) << c.bytes;
     EXPECT_EQ(report.error().kind, c.kind) << c.bytes << ": " << report.error().message();
   }
   // "%FDF" after a byte-order mark is text, not FDF.
   cos::CosDocument document = sample_form();
-  const auto marked = form_data_import(document, span_of("\xEF\xBB\xBF%FDF-1.2 name\nx\n"));
+  const auto marked = FormDataImport(document, span_of("\xEF\xBB\xBF%FDF-1.2 name\nx\n"));
   ASSERT_FALSE(marked.has_value());
   EXPECT_EQ(marked.error().kind, FormDataErrorKind::NothingMatches);
 }
@@ -231,12 +231,12 @@ TEST(CommentImport, XfdfAndFdfCommentsComeBackIntoACleanCopy) {
     const auto bytes = fdf ? FdfExport(commented_document(), true, true, "c.pdf")
                            : XfdfExport(commented_document(), true, true, "c.pdf");
     cos::CosDocument clean = test::two_page_document("[]", "[]", {});
-    const auto report = form_data_import(clean, bytes);
+    const auto report = FormDataImport(clean, bytes);
     ASSERT_TRUE(report.has_value()) << fdf << ": " << report.error().message();
     EXPECT_EQ(report->comments_added, 2U);
     EXPECT_EQ(comment_facts(clean), expected) << fdf;
     // Importing again replaces the named comments instead of doubling them.
-    ASSERT_TRUE(form_data_import(clean, bytes).has_value());
+    ASSERT_TRUE(FormDataImport(clean, bytes).has_value());
     EXPECT_EQ(comment_facts(clean), expected) << fdf;
   }
 }
@@ -248,7 +248,7 @@ TEST(CommentImport, XfdfAttributeSyntaxes) {
       "opacity=\"1.5\" width=\"-2\" head=\"OpenArrow\"><contents>a\r\nb\nc</contents></Highlight>"
       "<square page=\"-0\"/><square page=\"2\"/><circle page=\"1\" rect=\"1 2 3\" flags=\"\" color=\"#ff00\" "
       "opacity=\" 0.5\"/><link page=\"0\"/></annots></xfdf>";
-  const auto report = form_data_import(document, span_of(xfdf));
+  const auto report = FormDataImport(document, span_of(xfdf));
   ASSERT_TRUE(report.has_value()) << report.error().message();
   EXPECT_EQ(report->comments_added, 2U);
   const auto pages = pagetree::flatten_page_tree(document);
@@ -283,7 +283,7 @@ TEST(CommentImport, PrefixedXfdfElementsAreRead) {
       "<x:ink page=\"0\" rect=\"1 2 30 40\"><x:contents>note</x:contents>"
       "<x:inklist><x:gesture>1,2;30,40</x:gesture></x:inklist><x:popup page=\"0\" rect=\"50 50 90 90\"/></x:ink>"
       "</x:annots></x:xfdf>";
-  const auto report = form_data_import(document, span_of(xfdf));
+  const auto report = FormDataImport(document, span_of(xfdf));
   ASSERT_TRUE(report.has_value()) << report.error().message();
   EXPECT_EQ(report->comments_added, 1U);
   const auto pages = pagetree::flatten_page_tree(document);

@@ -41,7 +41,7 @@ void read_fdf_fields(const cos::CosDocument& source, const cos::CosArray& fields
 
 // Brings the file's comments and then its field values into the document. Fails with
 // NothingMatches when nothing was set, refused or added.
-[[nodiscard]] FormDataResult<FormDataImportReport> form_data_import(cos::CosDocument& document,
-                                                                    std::span<const std::uint8_t> bytes);
+[[nodiscard]] FormDataResult<FormDataImportReport> FormDataImport(cos::CosDocument& document,
+                                                                  std::span<const std::uint8_t> bytes);
 
 }  // namespace quirelet::xfdf
