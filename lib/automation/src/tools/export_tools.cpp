@@ -2,7 +2,6 @@
 // content), doc_export_text (reading-order page text), doc_export_images (pages drawn as PNG,
 // JPEG or TIFF files) and doc_export_all_images (the image objects the pages use, as files).
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -14,21 +13,16 @@
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/engine/document_export.hpp"
 #include "quirelet/engine/image_files.hpp"
-#include "quirelet/engine/page_image_encoding.hpp"
-#include "quirelet/render/page_text_queries.hpp"
+#include "quirelet/engine/page_export.hpp"
 #include "quirelet/render/render_document.hpp"
 
 namespace quirelet::automation {
 namespace {
 
 constexpr double kDefaultDpi = 150.0;
-constexpr double kLowestDpi = 18.0;
-constexpr double kHighestDpi = 1200.0;
 constexpr std::int64_t kDefaultQuality = 85;
 // The running number of an exported image is written with at least this many digits.
 constexpr std::size_t kImageNumberDigits = 4;
-
-enum class PageImageKind : std::uint8_t { Png, Jpeg, Tiff };
 
 // The text after the last dot of the path's last component, unless that dot starts it.
 std::string extension_of(const std::filesystem::path& path) {
@@ -45,13 +39,9 @@ std::string export_base_name(std::string_view name) {
   return std::string(name);
 }
 
-// A render document opened afresh over what the document's pages currently draw.
-render::RenderDocument open_render_source(const engine::DocumentSession& document) {
-  return render::RenderDocument::open(document.render_source, document.render_options);
-}
-
-std::string page_failure(std::size_t index, std::string_view error) {
-  return "page " + std::to_string(index + 1) + ": " + std::string(error);
+// A render document opened afresh over what the document's pages currently draw, with the pages it has.
+engine::PageExportSource open_export_source(const engine::DocumentSession& document) {
+  return {render::RenderDocument::open(document.render_source, document.render_options), page_count(document)};
 }
 
 std::expected<std::filesystem::path, ToolError> output_folder(ToolSession& session, const Json& args) {
@@ -88,49 +78,12 @@ ToolResult handle_doc_export_text(ToolSession& session, const Json& args) {
   const auto path = resolve_tool_path(session, *path_text, true);
   if (!path) return std::unexpected(path.error());
 
-  render::RenderDocument opened = open_render_source(**document);
-  std::string text;
-  for (std::size_t i = 0; i < pages->size(); ++i) {
-    const std::size_t index = (*pages)[i];
-    if (index >= page_count(**document)) {
-      return std::unexpected(ToolError::failure("page " + std::to_string(index + 1) + " does not exist"));
-    }
-    render::RenderRequest request;
-    request.page = index;
-    request.text = true;
-    const render::RenderResult result = opened.run_job(request);
-    if (result.error) return std::unexpected(ToolError::failure(page_failure(index, *result.error)));
-    if (!result.text) return std::unexpected(ToolError::failure(page_failure(index, "no text layer")));
-    std::string page = render::selected_text(*result.text, 0, result.text->size());
-    while (!page.empty() && (page.back() == ' ' || page.back() == '\t' || page.back() == '\n' || page.back() == '\r' ||
-                             page.back() == '\f' || page.back() == '\v')) {
-      page.pop_back();
-    }
-    if (i > 0) text += '\f';
-    text += page;
-    text += '\n';
-  }
-  const std::span<const std::uint8_t> bytes = base::byte_view(text);
-  if (auto written = atomic_write(*path, bytes); !written) return std::unexpected(written.error());
-  return ToolOutputs{Json{{"bytes", text.size()}, {"pages", pages->size()}, {"path", convert_path_to_text(*path)}}};
-}
-
-std::expected<std::vector<std::uint8_t>, std::string> draw_page_file(render::RenderDocument& opened, std::size_t index,
-                                                                     double dpi, PageImageKind kind,
-                                                                     std::uint8_t quality) {
-  render::RenderRequest request;
-  request.page = index;
-  request.scale = static_cast<float>(dpi / 72.0);
-  const render::RenderResult drawn = opened.run_job(request);
-  if (drawn.error) return std::unexpected(*drawn.error);
-  std::vector<std::uint8_t> rgba(drawn.pixels.size() * 4);
-  std::memcpy(rgba.data(), drawn.pixels.data(), rgba.size());
-  switch (kind) {
-    case PageImageKind::Jpeg: return engine::encode_page_jpeg(drawn.width, drawn.height, rgba, quality);
-    case PageImageKind::Tiff: return engine::encode_page_tiff(drawn.width, drawn.height, rgba);
-    case PageImageKind::Png: break;
-  }
-  return engine::encode_page_png(drawn.width, drawn.height, rgba);
+  engine::PageExportSource source = open_export_source(**document);
+  const std::vector<std::uint64_t> indices(pages->begin(), pages->end());
+  const auto text = engine::export_pages_text(source, indices);
+  if (!text) return std::unexpected(ToolError::failure(text.error()));
+  if (auto written = atomic_write(*path, base::byte_view(*text)); !written) return std::unexpected(written.error());
+  return ToolOutputs{Json{{"bytes", text->size()}, {"pages", pages->size()}, {"path", convert_path_to_text(*path)}}};
 }
 
 ToolResult handle_doc_export_images(ToolSession& session, const Json& args) {
@@ -142,7 +95,7 @@ ToolResult handle_doc_export_images(ToolSession& session, const Json& args) {
   if (!folder) return std::unexpected(folder.error());
   const auto dpi_arg = get_number_arg(args, "dpi");
   if (!dpi_arg) return std::unexpected(dpi_arg.error());
-  const double dpi = std::clamp(dpi_arg->value_or(kDefaultDpi), kLowestDpi, kHighestDpi);
+  const double dpi = dpi_arg->value_or(kDefaultDpi);
   const auto quality_arg = get_int_arg(args, "quality");
   if (!quality_arg) return std::unexpected(quality_arg.error());
   const auto quality =
@@ -150,27 +103,24 @@ ToolResult handle_doc_export_images(ToolSession& session, const Json& args) {
   const auto format_arg = get_str_arg(args, "format");
   if (!format_arg) return std::unexpected(format_arg.error());
   const std::string_view format = format_arg->value_or("png");
-  PageImageKind kind = PageImageKind::Png;
+  engine::PageImageFormat kind = engine::PageImageFormat::Png;
   std::string_view suffix = "png";
   if (format == "jpg" || format == "jpeg") {
-    kind = PageImageKind::Jpeg;
+    kind = engine::PageImageFormat::Jpeg;
     suffix = "jpg";
   } else if (format == "tif" || format == "tiff") {
-    kind = PageImageKind::Tiff;
+    kind = engine::PageImageFormat::Tiff;
     suffix = "tif";
   } else if (format != "png") {
     return std::unexpected(ToolError::invalid_argument("unknown format " + std::string(format) + " (png, jpeg, tiff)"));
   }
 
   const std::string base = export_base_name((*document)->display_name);
-  render::RenderDocument opened = open_render_source(**document);
+  engine::PageExportSource source = open_export_source(**document);
   Json files = Json::array();
   for (const std::size_t index : *pages) {
-    if (index >= page_count(**document)) {
-      return std::unexpected(ToolError::failure("page " + std::to_string(index + 1) + " does not exist"));
-    }
-    const auto bytes = draw_page_file(opened, index, dpi, kind, quality);
-    if (!bytes) return std::unexpected(ToolError::failure(page_failure(index, bytes.error())));
+    const auto bytes = engine::export_page_as_image(source, index, dpi, kind, quality);
+    if (!bytes) return std::unexpected(ToolError::failure(bytes.error()));
     const std::filesystem::path target =
         join_sanitized_file_name(*folder, base + "_page_" + std::to_string(index + 1) + "." + std::string(suffix));
     if (auto written = atomic_write(target, *bytes); !written) return std::unexpected(written.error());

@@ -147,7 +147,8 @@ void ExportArea::start_folder_export(ExportKind kind) {
   ExportJob job;
   job.kind = kind;
   job.stem = export_stem(session->display_name);
-  job.pages = settings.export_pages.pages(session->inspection.pages.size());
+  job.page_count = session->inspection.pages.size();
+  job.pages = settings.export_pages.pages(job.page_count);
   if (job.pages.empty()) return;
   job.source = session->render_source;
   job.render_options = session->render_options;

@@ -1,26 +1,20 @@
 #include "page_dialogs/export_job.hpp"
 
 #include <algorithm>
-#include <cstring>
 #include <span>
 #include <string_view>
 
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/engine/engine.hpp"
 #include "quirelet/engine/image_files.hpp"
-#include "quirelet/engine/page_image_encoding.hpp"
+#include "quirelet/engine/page_export.hpp"
 #include "quirelet/platform/thread.hpp"
-#include "quirelet/render/page_text_queries.hpp"
 #include "quirelet/render/render_document.hpp"
 #include "quirelet/ui/shell/atomic_file.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
 namespace {
-
-// The resolutions the page-image operation accepts.
-constexpr double kLowestDpi = 18.0;
-constexpr double kHighestDpi = 1200.0;
 
 using Outcome = std::expected<std::string, std::string>;
 
@@ -33,34 +27,28 @@ std::expected<void, std::string> write_into_folder(const std::filesystem::path& 
   return {};
 }
 
-std::string page_failure(std::uint64_t index, std::string_view error) {
-  return "page " + std::to_string(index + 1) + ": " + std::string(error);
+engine::PageExportSource open_export_source(const ExportJob& job) {
+  return {render::RenderDocument::open(job.source, job.render_options), job.page_count};
 }
 
-engine::EncodedImage encode_page(const render::RenderResult& drawn, ExportImageFormat format) {
-  std::vector<std::uint8_t> rgba(drawn.pixels.size() * 4);
-  std::memcpy(rgba.data(), drawn.pixels.data(), rgba.size());
-  switch (format.kind) {
-    case ExportImageKind::Jpeg: return engine::encode_page_jpeg(drawn.width, drawn.height, rgba, format.quality);
-    case ExportImageKind::Tiff: return engine::encode_page_tiff(drawn.width, drawn.height, rgba);
+engine::PageImageFormat engine_format(ExportImageKind kind) {
+  switch (kind) {
+    case ExportImageKind::Jpeg: return engine::PageImageFormat::Jpeg;
+    case ExportImageKind::Tiff: return engine::PageImageFormat::Tiff;
     case ExportImageKind::Png: break;
   }
-  return engine::encode_page_png(drawn.width, drawn.height, rgba);
+  return engine::PageImageFormat::Png;
 }
 
 Outcome export_page_images(const ExportJob& job) {
-  render::RenderDocument opened = render::RenderDocument::open(job.source, job.render_options);
+  engine::PageExportSource source = open_export_source(job);
   const auto n = static_cast<std::uint64_t>(job.pages.size());
   for (std::uint64_t i = 0; i < n; ++i) {
     const std::uint64_t index = job.pages[i];
     job.progress->set(n, i, std::nullopt);
-    render::RenderRequest request;
-    request.page = index;
-    request.scale = static_cast<float>(std::clamp(job.resolution, kLowestDpi, kHighestDpi) / 72.0);
-    const render::RenderResult drawn = opened.run_job(request);
-    if (drawn.error) return std::unexpected(page_failure(index, *drawn.error));
-    const auto bytes = encode_page(drawn, job.format);
-    if (!bytes) return std::unexpected(page_failure(index, bytes.error()));
+    const auto bytes =
+        engine::export_page_as_image(source, index, job.resolution, engine_format(job.format.kind), job.format.quality);
+    if (!bytes) return std::unexpected(bytes.error());
     if (auto written = write_into_folder(job.folder, page_image_file_name(job.stem, index, job.format.kind), *bytes);
         !written) {
       return std::unexpected(written.error());
@@ -69,30 +57,13 @@ Outcome export_page_images(const ExportJob& job) {
   return exported_images_notice(n, 0, {});
 }
 
-// Each page's text in reading order with its trailing white space dropped and one line feed
-// added; a form feed goes before every page but the first.
 Outcome export_page_text(const ExportJob& job) {
-  render::RenderDocument opened = render::RenderDocument::open(job.source, job.render_options);
+  engine::PageExportSource source = open_export_source(job);
   const auto n = static_cast<std::uint64_t>(job.pages.size());
   job.progress->set(n, 0, std::nullopt);
-  std::string text;
-  for (std::size_t i = 0; i < job.pages.size(); ++i) {
-    const std::uint64_t index = job.pages[i];
-    render::RenderRequest request;
-    request.page = index;
-    request.text = true;
-    const render::RenderResult result = opened.run_job(request);
-    if (result.error) return std::unexpected(page_failure(index, *result.error));
-    if (!result.text) return std::unexpected(page_failure(index, "no text layer"));
-    std::string page = render::selected_text(*result.text, 0, result.text->size());
-    const std::size_t kept = page.find_last_not_of(" \t\n\r\f\v");
-    page.resize(kept == std::string::npos ? 0 : kept + 1);
-    if (i > 0) text += '\f';
-    text += page;
-    text += '\n';
-  }
-  const std::span<const std::uint8_t> bytes = base::byte_view(text);
-  if (auto written = write_into_folder(job.folder, job.stem + ".txt", bytes); !written) {
+  const auto text = engine::export_pages_text(source, job.pages);
+  if (!text) return std::unexpected(text.error());
+  if (auto written = write_into_folder(job.folder, job.stem + ".txt", base::byte_view(*text)); !written) {
     return std::unexpected(written.error());
   }
   return exported_text_notice(n);

@@ -42,6 +42,7 @@ struct ExportJob {
   std::string stem;
   std::filesystem::path folder;
   std::vector<std::uint64_t> pages;  // 0-based, ascending
+  std::uint64_t page_count = 0;      // the document's, as its inspection knows it
   // What the document's pages currently draw, unsaved edits included, and how to open it.
   base::SharedBytes source;
   render::RenderOpenOptions render_options;

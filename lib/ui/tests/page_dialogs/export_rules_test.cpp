@@ -66,13 +66,16 @@ TEST(ExportDialogRules, NamesAndNoticesOfTheWrittenFiles) {
 
 class ExportDialogJob : public ::testing::Test {
  protected:
-  ExportJob job_of(ExportKind kind, const std::string& pdf, std::vector<std::uint64_t> pages) {
+  // A document of `page_count` pages of words, exporting `pages`.
+  ExportJob job_of(ExportKind kind, std::uint64_t page_count, std::vector<std::uint64_t> pages) {
+    const std::string pdf = fixtures::words_pdf(static_cast<int>(page_count));
     ExportJob job;
     job.kind = kind;
     job.stem = "Doc";
     job.folder = scratch_.path();
     job.source = base::SharedBytes(std::vector<std::uint8_t>(pdf.begin(), pdf.end()));
     job.pages = std::move(pages);
+    job.page_count = page_count;
     job.progress = std::make_shared<ExportProgress>(job.pages.size());
     return job;
   }
@@ -88,7 +91,7 @@ class ExportDialogJob : public ::testing::Test {
 TEST_F(ExportDialogJob, AWriteFailureStopsAtThatPageAndKeepsTheEarlierFiles) {
   // A folder where the third image would go makes its write fail.
   fs::create_directory(scratch_.path() / "Doc_page_3.png");
-  const ExportJob job = job_of(ExportKind::Image, fixtures::words_pdf(5), {0, 1, 2, 3, 4});
+  const ExportJob job = job_of(ExportKind::Image, 5, {0, 1, 2, 3, 4});
   const std::string notice = final_notice(job);
   EXPECT_TRUE(notice.starts_with("Export stopped: Doc_page_3.png: ")) << notice;
   EXPECT_TRUE(notice.ends_with(" to " + scratch_.path().string())) << notice;
@@ -98,9 +101,8 @@ TEST_F(ExportDialogJob, AWriteFailureStopsAtThatPageAndKeepsTheEarlierFiles) {
 }
 
 TEST_F(ExportDialogJob, PagesWithoutImagesExportNoneAndTextSeparatesPagesByFormFeeds) {
-  EXPECT_EQ(final_notice(job_of(ExportKind::AllImages, fixtures::words_pdf(2), {0, 1})),
-            "Exported 0 images to " + scratch_.path().string());
-  EXPECT_EQ(final_notice(job_of(ExportKind::Text, fixtures::words_pdf(3), {0, 2})),
+  EXPECT_EQ(final_notice(job_of(ExportKind::AllImages, 2, {0, 1})), "Exported 0 images to " + scratch_.path().string());
+  EXPECT_EQ(final_notice(job_of(ExportKind::Text, 3, {0, 2})),
             "Exported the text of 2 pages to " + scratch_.path().string());
   std::ifstream in(scratch_.path() / "Doc.txt", std::ios::binary);
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
