@@ -64,6 +64,11 @@ OptimizeProgress request_stage(const optimize::OptimizeProgress& progress) noexc
   return {2, 0, 0};
 }
 
+std::function<bool(const optimize::OptimizeProgress&)> optimize_progress_adapter(
+    const OptimizeProgressCallback& progress) {
+  return [&progress](const optimize::OptimizeProgress& step) { return progress(request_stage(step)); };
+}
+
 std::expected<OptimizeRequest, EngineError> optimization_job(const Engine& engine, std::uint64_t document_id,
                                                              const optimize::OptimizeOptions& options,
                                                              const std::vector<HiddenInfoCategory>& hidden) {
@@ -97,9 +102,7 @@ std::expected<OptimizeOutcome, EngineError> run_optimize(OptimizeRequest request
     if (!removed) return std::unexpected(removed.error());
     outcome.removed = std::move(*removed);
   }
-  auto report = optimize::optimize_document(
-      request.document, request.options,
-      [&](const optimize::OptimizeProgress& step) { return progress(request_stage(step)); });
+  auto report = optimize::optimize_document(request.document, request.options, optimize_progress_adapter(progress));
   if (!report) {
     if (report.error().cancelled()) return std::unexpected(EngineError::Cancelled{});
     return std::unexpected(EngineError::Optimize{report.error().message()});

@@ -63,5 +63,9 @@ struct OptimizeOutcome {
 
 // The optimiser's own progress as one of the request's stages (images 1, cleaning up 2).
 [[nodiscard]] OptimizeProgress request_stage(const optimize::OptimizeProgress& progress) noexcept;
+// The callback the optimizer is given: each of its steps goes to `progress` as the request's
+// stage, and the caller's answer is the optimizer's. It refers to `progress`, which must outlive it.
+[[nodiscard]] std::function<bool(const optimize::OptimizeProgress&)> optimize_progress_adapter(
+    const OptimizeProgressCallback& progress);
 
 }  // namespace quirelet::engine
