@@ -69,7 +69,8 @@ ScannedText pattern_text(const render::PageText& text) {
   return out;
 }
 
-std::vector<render::TextMatch> pattern_matches(const render::PageText& text, redact::RedactionPattern pattern) {
+std::vector<render::TextMatch> find_pattern_in_page_text(const render::PageText& text,
+                                                         redact::RedactionPattern pattern) {
   const ScannedText scanned = pattern_text(text);
   std::vector<render::TextMatch> matches;
   for (const auto& [start, end] : redact::find_pattern_matches(pattern, scanned.scalars)) {
@@ -85,7 +86,7 @@ std::vector<std::pair<std::size_t, std::size_t>> redaction_ranges(const render::
                                                                   const RedactionQuery& query) {
   std::vector<render::TextMatch> matches;
   if (query.pattern) {
-    matches = pattern_matches(text, *query.pattern);
+    matches = find_pattern_in_page_text(text, *query.pattern);
   } else {
     matches = render::find(text, query.text, false, false);
   }
