@@ -54,11 +54,10 @@ struct DocumentInternals {
   return a > UINT64_MAX - b ? UINT64_MAX : a + b;
 }
 
-// The decoded object streams a reader that walks a whole document may hold at once. Streams are
-// bounded by their bytes first: a walk that follows references across the file (link
-// destinations, outline targets) meets a stream of a few kilobytes again and again, and a count
-// of 128 had it decode each stream of a long manual nine times over. Sixteen megabytes hold
-// every stream of a thousand-page manual, which at eight were decoded twice.
+// The decoded object streams that loading keeps with an open document for its page tree. Its
+// readers follow references across the file (link destinations, outline targets) and meet a
+// stream of a few kilobytes again and again: sixteen megabytes hold every stream of a
+// thousand-page manual. A snapshot keeps fewer (snapshot.cpp).
 inline constexpr std::size_t kMaxHeldStreams = 1024;
 inline constexpr std::uint64_t kMaxHeldStreamBytes = 16ULL << 20;
 // What one cached stream holds, its member header included.

@@ -7,8 +7,11 @@ namespace quirelet::cos {
 namespace {
 
 constexpr std::size_t kMaxSnapshotEntries = 128;
-constexpr std::size_t kMaxSnapshotStreams = detail::kMaxHeldStreams;
-constexpr std::uint64_t kMaxSnapshotStreamBytes = detail::kMaxHeldStreamBytes;
+// A snapshot walks a whole document once (a save, a signature check): it keeps few streams, and
+// a stream met again after a trim is decoded again. The loader's bound (kMaxHeldStreams) is for
+// a document that stays open.
+constexpr std::size_t kMaxSnapshotStreams = 128;
+constexpr std::uint64_t kMaxSnapshotStreamBytes = 8ULL << 20;
 constexpr std::uint64_t kMaxSnapshotBytes = 8ULL << 20;
 constexpr unsigned kMaxEstimateDepth = 5;
 

@@ -438,15 +438,15 @@ TEST(DocumentSnapshot, TrimsItsCachesWhileReading) {
     const auto member = snapshot.get_object(20000 + k);
     ASSERT_TRUE(member.has_value()) << member.error().describe();
     EXPECT_EQ(string_of(*member), "m" + std::to_string(k));
-    // The 1024th stream evicts all others but the one just read from.
+    // Each 128th stream evicts all others but the one just read from.
     const std::size_t reads = k + 1;
-    const std::size_t streams = reads < 1024 ? reads : reads - 1023;
+    const std::size_t streams = (reads - 1) % 127 + 1;
     EXPECT_EQ(*DocumentInternals::object_stream_cache(snapshot.document).size(), streams);
     EXPECT_EQ(snapshot.trimmed_stream_count, streams);
     // Each read caches the member and its stream object; 128 entries empty the object cache.
     EXPECT_EQ(*DocumentInternals::object_cache(snapshot.document).size(), (2 * reads) % 128);
   }
-  const auto kept = DocumentInternals::object_stream_cache(snapshot.document).find(10000 + 1023);
+  const auto kept = DocumentInternals::object_stream_cache(snapshot.document).find(10000 + kStreams - 1);
   EXPECT_TRUE(kept && kept->has_value());
   EXPECT_EQ(*DocumentInternals::object_stream_cache(document).size(), 0u);  // the document's own caches are untouched
 }
@@ -460,13 +460,13 @@ TEST(DocumentSnapshot, ReleasingObjectsKeepsObjectStreamsWithinTheBound) {
     DocumentSnapshot snapshot = document.snapshot();
     for (std::uint32_t k = 0; k < streams; ++k) ASSERT_TRUE(snapshot.document.load_object(20000 + k).has_value());
     snapshot.release_objects();
-    const std::size_t kept = streams < 1024 ? streams : 0;
+    const std::size_t kept = streams < 128 ? streams : 0;
     EXPECT_EQ(*DocumentInternals::object_cache(snapshot.document).size(), 0u);
     EXPECT_EQ(*DocumentInternals::object_stream_cache(snapshot.document).size(), kept);
     EXPECT_EQ(snapshot.trimmed_stream_count, kept);
     // Reading on counts from what was kept.
     ASSERT_TRUE(snapshot.read_object(20000).has_value());
-    EXPECT_EQ(*DocumentInternals::object_stream_cache(snapshot.document).size(), streams < 1024 ? streams : 1u);
+    EXPECT_EQ(*DocumentInternals::object_stream_cache(snapshot.document).size(), streams < 128 ? streams : 1u);
   }
 }
 
