@@ -11,7 +11,7 @@ std::expected<void, EditError> apply_background(cos::CosDocument& document, cons
                                                 const BackgroundOptions& options, bool replace) {
   const auto entries = pagetree::flatten_page_tree(document);
   for (const std::uint64_t index : pages) {
-    if (index >= entries.size()) return std::unexpected(EditError::page_missing(index));
+    if (index >= entries.size()) return std::unexpected(EditError::page_out_of_range(index));
   }
   if (replace) {
     if (auto removed = remove_page_stamps(document, pages, StampKind::Background); !removed)

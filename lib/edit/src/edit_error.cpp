@@ -8,7 +8,7 @@ namespace quirelet::edit {
 
 std::string EditError::describe() const {
   if (const auto* cos = std::get_if<Cos>(&kind)) return cos->error.describe();
-  if (const auto* missing = std::get_if<PageMissing>(&kind))
+  if (const auto* missing = std::get_if<PageOutOfRange>(&kind))
     return "page " + std::to_string(missing->index) + " does not exist";
   return std::get<Message>(kind).text;
 }

@@ -197,7 +197,7 @@ std::expected<std::uint64_t, EditError> flatten_page_annotations(cos::CosDocumen
                                                                  FlattenMode mode) {
   const auto entries = pagetree::flatten_page_tree(document);
   for (const std::uint64_t index : pages) {
-    if (index >= entries.size()) return std::unexpected(EditError::page_missing(index));
+    if (index >= entries.size()) return std::unexpected(EditError::page_out_of_range(index));
   }
   std::uint64_t drawn = 0;
   std::set<cos::ObjectId> widgets;

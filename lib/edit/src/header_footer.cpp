@@ -82,7 +82,7 @@ std::expected<void, EditError> apply_header_footer(cos::CosDocument& document, c
                                                    const HeaderFooterOptions& options, bool replace, StampDate date) {
   const auto first_entries = pagetree::flatten_page_tree(document);
   for (const std::uint64_t index : pages) {
-    if (index >= first_entries.size()) return std::unexpected(EditError::page_missing(index));
+    if (index >= first_entries.size()) return std::unexpected(EditError::page_out_of_range(index));
   }
   if (auto refused = check_options(options)) return std::unexpected(*refused);
   if (replace) {

@@ -115,7 +115,7 @@ std::expected<void, EditError> add_marked_content_stream(cos::CosDocument& docum
 std::expected<void, EditError> add_marked_stream_to_page(cos::CosDocument& document, std::uint64_t page_index,
                                                          std::string_view mark, std::vector<std::uint8_t> content) {
   const auto pages = pagetree::flatten_page_tree(document);
-  if (page_index >= pages.size()) return std::unexpected(EditError::page_missing(page_index));
+  if (page_index >= pages.size()) return std::unexpected(EditError::page_out_of_range(page_index));
   if (auto fonts = add_stamp_font_resources(document, pages[page_index], std::nullopt, content); !fonts) return fonts;
   return add_marked_content_stream(document, pages[page_index].id, mark, std::move(content), false);
 }
@@ -143,7 +143,7 @@ std::expected<std::uint64_t, EditError> remove_page_stamps(cos::CosDocument& doc
                                                            const std::vector<std::uint64_t>& pages, StampKind kind) {
   const auto entries = pagetree::flatten_page_tree(document);
   for (const std::uint64_t index : pages) {
-    if (index >= entries.size()) return std::unexpected(EditError::page_missing(index));
+    if (index >= entries.size()) return std::unexpected(EditError::page_out_of_range(index));
   }
   const std::string_view name = stamp_kind_mark(kind);
   std::uint64_t removed = 0;

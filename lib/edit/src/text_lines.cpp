@@ -100,7 +100,7 @@ TextLine start_line(const ShownText& shown, std::size_t stream_index) {
 std::expected<pagetree::PageEntry, EditError> page_entry_at(const cos::CosDocument& document,
                                                             std::uint64_t page_index) {
   auto pages = pagetree::flatten_page_tree(document);
-  if (page_index >= pages.size()) return std::unexpected(EditError::page_missing(page_index));
+  if (page_index >= pages.size()) return std::unexpected(EditError::page_out_of_range(page_index));
   return std::move(pages[page_index]);
 }
 

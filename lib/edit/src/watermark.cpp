@@ -41,7 +41,7 @@ std::expected<void, EditError> apply_watermark(cos::CosDocument& document, const
                                                const WatermarkOptions& options, bool replace) {
   const auto entries = pagetree::flatten_page_tree(document);
   for (const std::uint64_t index : pages) {
-    if (index >= entries.size()) return std::unexpected(EditError::page_missing(index));
+    if (index >= entries.size()) return std::unexpected(EditError::page_out_of_range(index));
   }
   const std::string_view trimmed = base::trim_unicode_white_space(options.text);
   if (!options.picture) {

@@ -99,7 +99,7 @@ TEST(TextLinesTest, ParagraphsJoinAlignedEvenlySpacedLines) {
   EXPECT_EQ(paragraph_texts({at(72, 700, "AAAA") + at(84, 686, "A")}).size(), 1u) << "centred";
 }
 
-TEST(TextLinesTest, APagePastTheLastIsMissing) {
+TEST(TextLinesTest, PageOutOfRangeIsMissing) {
   const cos::CosDocument document = test::load_page({"BT /F1 12 Tf (A) Tj ET"});
   const auto lines = analyze_page_lines(document, 1);
   ASSERT_FALSE(lines.has_value());

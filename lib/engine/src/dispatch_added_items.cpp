@@ -57,7 +57,7 @@ std::expected<create::PlacedImage, EngineError> embed(cos::CosDocument& document
 std::expected<content::Rect, EngineError> fit_on_page(const cos::CosDocument& document, std::uint64_t page,
                                                       const create::PlacedImage& image) {
   const auto pages = pagetree::flatten_page_tree(document);
-  if (page >= pages.size()) return std::unexpected(edit_error(edit::EditError::page_missing(page).describe()));
+  if (page >= pages.size()) return std::unexpected(edit_error(edit::EditError::page_out_of_range(page).describe()));
   const auto size = pagetree::page_display_size(document, pages[page].dict);
   const double width = std::max(image.width, 1.0), height = std::max(image.height, 1.0);
   const double s = std::min({0.8 * size.width / width, 0.8 * size.height / height, 1.0});
@@ -68,7 +68,7 @@ std::expected<content::Rect, EngineError> fit_on_page(const cos::CosDocument& do
 Result add_image(cos::CosDocument& document, const Op::AddImage& op) {
   if (const auto* fit = std::get_if<FitOnPage>(&op.placement);
       fit != nullptr && op.page >= pagetree::flatten_page_tree(document).size()) {
-    return std::unexpected(edit_error(edit::EditError::page_missing(op.page).describe()));
+    return std::unexpected(edit_error(edit::EditError::page_out_of_range(op.page).describe()));
   }
   const auto image = embed(document, op.file_name, op.bytes);
   if (!image) return std::unexpected(image.error());

@@ -13,16 +13,16 @@ struct EditError {
   struct Cos {
     cos::CosError error;
   };
-  struct PageMissing {
+  struct PageOutOfRange {
     std::uint64_t index = 0;  // 0-based, as the caller passed it
   };
   struct Message {
     std::string text;
   };
-  std::variant<Cos, PageMissing, Message> kind;
+  std::variant<Cos, PageOutOfRange, Message> kind;
 
   [[nodiscard]] static EditError message(std::string text) { return {Message{std::move(text)}}; }
-  [[nodiscard]] static EditError page_missing(std::uint64_t index) { return {PageMissing{index}}; }
+  [[nodiscard]] static EditError page_out_of_range(std::uint64_t index) { return {PageOutOfRange{index}}; }
   [[nodiscard]] static EditError not_dictionary(cos::ObjectId id) { return {Cos{cos::CosError::not_dictionary(id)}}; }
 
   // "page {} does not exist", the object layer's message, or the message itself.

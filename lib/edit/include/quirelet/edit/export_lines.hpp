@@ -37,7 +37,7 @@ void collect_export_text_lines(ExportTextContext& context, const std::vector<con
                                const cos::CosDictionary& resources, TextStateStack& state, std::size_t source);
 
 // The page's paragraphs for export: its lines as above, those that are only white space left out,
-// grouped as the text editor groups them. Only a page past the last fails (PageMissing).
+// grouped as the text editor groups them. Only a page past the last fails (PageOutOfRange).
 [[nodiscard]] std::expected<std::vector<TextParagraph>, EditError> list_paragraphs_for_export(
     const cos::CosDocument& document, std::uint64_t page_index);
 

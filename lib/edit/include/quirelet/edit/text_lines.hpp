@@ -62,7 +62,7 @@ struct TextParagraph {
 // Left edges, box centres or right edges within max(size, 1) of each other.
 [[nodiscard]] bool lines_aligned(const TextLine& previous, const TextLine& line);
 
-// The page's dictionary with its inherited attributes, or PageMissing.
+// The page's dictionary with its inherited attributes, or PageOutOfRange.
 [[nodiscard]] std::expected<pagetree::PageEntry, EditError> page_entry_at(const cos::CosDocument& document,
                                                                           std::uint64_t page_index);
 
