@@ -101,6 +101,18 @@ bool action_step_takes_text(ActionStepKind kind) noexcept {
   return row(kind).takes_text;
 }
 
+std::vector<ActionStep> default_action_steps() {
+  static constexpr Kind kOrder[] = {
+      Kind::RecognizeText, Kind::ReduceFileSize,   Kind::RemoveHiddenInformation,
+      Kind::Sanitize,      Kind::FlattenComments,  Kind::FlattenFields,
+      Kind::AddWatermark,  Kind::AddHeader,        Kind::AddFooter,
+      Kind::SetTitle,      Kind::DetectFormFields, Kind::RunJavascript,
+  };
+  std::vector<ActionStep> steps;
+  for (const Kind kind : kOrder) steps.push_back({kind, {}});
+  return steps;
+}
+
 std::optional<ActionStep> action_step_from_id(std::string_view id, std::string text) {
   for (std::size_t i = 0; i < kKinds.size(); ++i) {
     if (kKinds[i].id != id) continue;

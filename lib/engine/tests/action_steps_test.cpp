@@ -53,6 +53,18 @@ TEST(ActionSteps, IdentifiersLabelsAndTextsOfEveryKind) {
   for (const char* unknown : {"", "Set_Title", "set_title ", "ocr"}) EXPECT_FALSE(action_step_from_id(unknown, ""));
 }
 
+TEST(ActionSteps, ANewActionIsOfferedEveryKindOnceTheHeaderBeforeTheFooter) {
+  std::vector<Kind> kinds;
+  for (const ActionStep& step : default_action_steps()) {
+    EXPECT_EQ(step.text, "") << action_step_id(step.kind);
+    kinds.push_back(step.kind);
+  }
+  EXPECT_EQ(kinds,
+            (std::vector<Kind>{Kind::RecognizeText, Kind::ReduceFileSize, Kind::RemoveHiddenInformation, Kind::Sanitize,
+                               Kind::FlattenComments, Kind::FlattenFields, Kind::AddWatermark, Kind::AddHeader,
+                               Kind::AddFooter, Kind::SetTitle, Kind::DetectFormFields, Kind::RunJavascript}));
+}
+
 TEST(ActionSteps, TheBuiltInActionsInTheirOrder) {
   const auto presets = builtin_action_presets();
   ASSERT_EQ(presets.size(), 5U);

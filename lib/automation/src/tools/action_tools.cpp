@@ -12,16 +12,6 @@
 namespace quirelet::automation {
 namespace {
 
-using engine::ActionStepKind;
-
-// The listing order: the header step before the footer step.
-constexpr ActionStepKind kListedKinds[] = {
-    ActionStepKind::RecognizeText, ActionStepKind::ReduceFileSize,   ActionStepKind::RemoveHiddenInformation,
-    ActionStepKind::Sanitize,      ActionStepKind::FlattenComments,  ActionStepKind::FlattenFields,
-    ActionStepKind::AddWatermark,  ActionStepKind::AddHeader,        ActionStepKind::AddFooter,
-    ActionStepKind::SetTitle,      ActionStepKind::DetectFormFields, ActionStepKind::RunJavascript,
-};
-
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
   const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
   return a.size() == b.size() &&
@@ -39,10 +29,10 @@ ToolResult handle_action_list(ToolSession&, const Json&) {
     actions.push_back({{"description", preset.description}, {"name", preset.name}, {"steps", std::move(steps)}});
   }
   Json kinds = Json::array();
-  for (const ActionStepKind kind : kListedKinds) {
-    kinds.push_back({{"label", engine::action_step_label(kind)},
-                     {"step", engine::action_step_id(kind)},
-                     {"takes_arg", engine::action_step_takes_text(kind)}});
+  for (const engine::ActionStep& step : engine::default_action_steps()) {
+    kinds.push_back({{"label", engine::action_step_label(step.kind)},
+                     {"step", engine::action_step_id(step.kind)},
+                     {"takes_arg", engine::action_step_takes_text(step.kind)}});
   }
   return ToolOutputs{Json{{"actions", std::move(actions)}, {"steps", std::move(kinds)}}};
 }

@@ -6,20 +6,6 @@
 
 namespace quirelet::gui {
 
-using engine::ActionStepKind;
-
-std::vector<engine::ActionStep> action_step_catalogue() {
-  static constexpr ActionStepKind kOrder[] = {
-      ActionStepKind::RecognizeText, ActionStepKind::ReduceFileSize,   ActionStepKind::RemoveHiddenInformation,
-      ActionStepKind::Sanitize,      ActionStepKind::FlattenComments,  ActionStepKind::FlattenFields,
-      ActionStepKind::AddWatermark,  ActionStepKind::AddHeader,        ActionStepKind::AddFooter,
-      ActionStepKind::SetTitle,      ActionStepKind::DetectFormFields, ActionStepKind::RunJavascript,
-  };
-  std::vector<engine::ActionStep> steps;
-  for (const ActionStepKind kind : kOrder) steps.push_back({kind, {}});
-  return steps;
-}
-
 std::string trimmed_action_name(const std::string& name) {
   return std::string(base::trim_unicode_white_space(name));
 }

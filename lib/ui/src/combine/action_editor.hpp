@@ -1,6 +1,6 @@
 #pragma once
 // The user's own actions: the editor's rules for a name, saving an edited action into the list,
-// the order the editor offers the step kinds in, and the stored form in the settings record.
+// and the stored form in the settings record.
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,9 +15,6 @@ struct ActionEditor {
   std::optional<std::string> editing_name;
   engine::ActionPreset action;
 };
-
-// The twelve step kinds in the order the editor offers them (header before footer).
-[[nodiscard]] std::vector<engine::ActionStep> action_step_catalogue();
 
 // The name the edited action would be saved under: trimmed of white space.
 [[nodiscard]] std::string trimmed_action_name(const std::string& name);

@@ -75,7 +75,7 @@ void draw_steps(ui::kit::Ui& ui, std::vector<engine::ActionStep>& steps, const u
 }
 
 void draw_add_step(ui::kit::Ui& ui, std::vector<engine::ActionStep>& steps, std::size_t& choice) {
-  const std::vector<engine::ActionStep> catalogue = action_step_catalogue();
+  const std::vector<engine::ActionStep> catalogue = engine::default_action_steps();
   std::vector<std::string> labels;
   for (const engine::ActionStep& step : catalogue) labels.emplace_back(ui::tr(engine::action_step_label(step.kind)));
   choice = std::min(choice, catalogue.size() - 1);

@@ -47,11 +47,6 @@ TEST(ActionEditorRules, NamesAreTrimmedExactAndUniqueAndSavingKeepsPlaces) {
   EXPECT_EQ(mine[0].name, "Stamped");
   EXPECT_EQ(mine[0].steps[0].text, "X");
   EXPECT_EQ(mine[2].name, "Fresh");
-  // The catalogue offers every kind once, the header before the footer.
-  const auto catalogue = action_step_catalogue();
-  ASSERT_EQ(catalogue.size(), engine::kActionStepKindCount);
-  EXPECT_EQ(catalogue[7].kind, ActionStepKind::AddHeader);
-  EXPECT_EQ(catalogue[8].kind, ActionStepKind::AddFooter);
 }
 
 TEST(ActionEditorRules, OwnActionsRoundTripThroughTheSettingsText) {

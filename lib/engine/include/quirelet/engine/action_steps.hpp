@@ -34,6 +34,10 @@ struct ActionStep {
   std::string text;  // only for the kinds that take one
 };
 
+// One step of each kind with no text, in the order a new action offers them: the header step
+// before the footer step, unlike the kinds' numbers.
+[[nodiscard]] std::vector<ActionStep> default_action_steps();
+
 // The identifier matched exactly; the text is kept only for the kinds that take one.
 [[nodiscard]] std::optional<ActionStep> action_step_from_id(std::string_view id, std::string text);
 
