@@ -109,7 +109,7 @@ TEST(SettingsSave, WhatIsWrittenReadsBack) {
 
   const std::string text = SettingsWriter{s}.text();
   GuiSettings back;
-  const auto result = restore_settings(back, text, default_settings_services());
+  const auto result = SettingsReader{default_settings_services()}.restore(back, text);
   EXPECT_TRUE(result.read);
   EXPECT_EQ(SettingsWriter{back}.text(), text);
   EXPECT_EQ(back.recent, s.recent);

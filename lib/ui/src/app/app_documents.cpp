@@ -86,7 +86,7 @@ std::expected<void, std::string> App::open(std::string name, std::optional<std::
                                            std::optional<std::string> password, bool activate) {
   std::optional<std::filesystem::path> file;
   if (path) file = *path;
-  auto id = engine::open_session_guarded(engine_, name, std::move(file), bytes, password);
+  auto id = engine::open_document_guarded(engine_, name, std::move(file), bytes, password);
   if (!id) {
     const render::InspectErrorKind why = id.error().kind;
     if (why == render::InspectErrorKind::PasswordRequired || why == render::InspectErrorKind::WrongPassword) {
@@ -190,7 +190,7 @@ void App::enter_mode_for_opened_document() {
   }
 }
 
-void App::retry_open_with_password(std::optional<std::string> password) {
+void App::submit_open_password(std::optional<std::string> password) {
   std::optional<PasswordPrompt> prompt = std::exchange(files_.password_prompt, std::nullopt);
   // A recovered copy's record belongs to this prompt only when the prompt is for that copy.
   std::optional<RecoveryMeta> restored = home_.take_restored_copy();
@@ -236,7 +236,7 @@ bool AreaContext::open_result(std::string name, std::expected<base::SharedBytes,
 std::expected<void, std::string> App::open_created_document(std::string name,
                                                             std::expected<base::SharedBytes, std::string> built) {
   if (!built) return std::unexpected(built.error());
-  auto id = engine::open_session_guarded(engine_, std::move(name), std::nullopt, std::move(*built), std::nullopt);
+  auto id = engine::open_document_guarded(engine_, std::move(name), std::nullopt, std::move(*built), std::nullopt);
   if (!id) return std::unexpected(id.error().describe());
   engine::DocumentSession* session = engine_.find(*id);
   if (session == nullptr) return std::unexpected(std::string("the new document could not be opened"));

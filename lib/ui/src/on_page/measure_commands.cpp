@@ -67,7 +67,7 @@ void MeasureArea::export_measurements_answer(std::string_view csv, std::span<con
 
 void MeasureArea::save_measurements_csv(std::string_view csv, const std::string& path) {
   if (auto written = ui::shell::write_file_atomically(path, csv); !written) {
-    app_.set_status(written.error());
+    app_.set_status(path + ": " + written.error());
     return;
   }
   app_.set_status(std::string(ui::tr("Saved measurements.")));
