@@ -129,7 +129,7 @@ TEST_F(SettingsRestoreTest, PlainValues) {
   EXPECT_TRUE(s.comments_panel_closed);
   EXPECT_TRUE(s.reopen_last_session);
   EXPECT_TRUE(s.flatten_fill_sign);
-  EXPECT_EQ(s.default_zoom.kind, ZoomSetting::Kind::FitPage);
+  EXPECT_EQ(s.default_zoom.kind, DefaultZoom::Kind::FitPage);
   EXPECT_EQ(s.language, "auto");
   EXPECT_TRUE(s.javascript_disabled);
   EXPECT_EQ(s.date_format, "d mmmm yyyy");
@@ -160,10 +160,10 @@ TEST_F(SettingsRestoreTest, ZoomAndLanguageValues) {
         ZoomCase{"150%%", std::nullopt}, ZoomCase{"nan", std::nullopt}, ZoomCase{"1e2", 1.0F}}) {
     const GuiSettings s = restored(Json{{"default_zoom", c.text}});
     if (c.factor) {
-      EXPECT_EQ(s.default_zoom.kind, ZoomSetting::Kind::Custom) << c.text;
+      EXPECT_EQ(s.default_zoom.kind, DefaultZoom::Kind::Custom) << c.text;
       EXPECT_FLOAT_EQ(s.default_zoom.factor, *c.factor) << c.text;
     } else {
-      EXPECT_EQ(s.default_zoom, ZoomSetting{}) << c.text;
+      EXPECT_EQ(s.default_zoom, DefaultZoom{}) << c.text;
     }
   }
   EXPECT_EQ(restored(Json{{"language", "ZH-hans"}}).language, "zh-hans");

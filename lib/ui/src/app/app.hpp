@@ -160,7 +160,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
                                              bool activate) override;
   void close_tab(std::size_t index);
   void request_close_tab(std::size_t index) override;
-  void close_all_tabs();
+  void request_close_all_tabs();
   void resolve_pending_close(ui::shell::Context* context, CloseChoice choice);
   // Changed since it was loaded or saved, or with something typed on its pages not yet committed.
   [[nodiscard]] bool tab_has_unsaved_changes(std::size_t index) const;

@@ -142,9 +142,9 @@ DocumentTab App::new_tab(std::uint64_t document_id) const {
   // The settings and the view number the three layouts alike.
   tab.view.page_layout = static_cast<PageLayout>(settings.default_layout);
   switch (settings.default_zoom.kind) {
-    case ui::ZoomSetting::Kind::FitWidth: tab.view.fit_mode = FitMode::Width; break;
-    case ui::ZoomSetting::Kind::FitPage: tab.view.fit_mode = FitMode::Page; break;
-    case ui::ZoomSetting::Kind::Custom:
+    case ui::DefaultZoom::Kind::FitWidth: tab.view.fit_mode = FitMode::Width; break;
+    case ui::DefaultZoom::Kind::FitPage: tab.view.fit_mode = FitMode::Page; break;
+    case ui::DefaultZoom::Kind::Custom:
       tab.view.fit_mode = FitMode::Custom;
       tab.view.zoom = std::clamp(settings.default_zoom.factor, kMinZoom, kMaxZoom);
       break;
@@ -316,7 +316,7 @@ void App::request_close_tab(std::size_t index) {
   }
 }
 
-void App::close_all_tabs() {
+void App::request_close_all_tabs() {
   for (std::size_t i = tabs_.size(); i-- > 0;) {
     if (!tab_has_unsaved_changes(i)) close_tab(i);
   }

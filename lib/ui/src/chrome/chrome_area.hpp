@@ -64,7 +64,7 @@ class ChromeArea {
   // The groups File, Edit, Pages, View and Help (main_menu.cpp, view_menu.cpp).
   void main_menu(const ui::Palette& palette);
   // The group's commands from the command table, less those the menu has drawn itself.
-  void command_group_menu(std::string_view group, std::span<const std::string_view> drawn_already = {});
+  void command_menu_group(std::string_view group, std::span<const std::string_view> drawn_already = {});
   // The File group's body: opening, creating, saving, printing, exporting and protecting.
   void file_submenu();
   void draw_view_menu(const ui::Palette& palette);

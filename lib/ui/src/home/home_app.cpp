@@ -172,7 +172,7 @@ nlohmann::json HomeArea::report() const {
           {"pinned_folders", state_.settings.pinned_folders},
           {"folder_scans", std::move(scans)},
           {"home_dialog", dialog != nullptr ? nlohmann::json(dialog) : nlohmann::json(nullptr)},
-          {"recovery_copies", state_.recovery_entries.size()},
+          {"recovery_copies", state_.recovery_keys.size()},
           {"home_frames", home_frames_report()}};
 }
 
