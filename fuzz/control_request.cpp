@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > kMaxInput) return 0;
   using namespace quirelet::ui::control;
   bool forwarded_before_auth = false;
-  ControlSession* current = nullptr;
-  ControlSession session(kToken, [&](std::string method, nlohmann::json params) -> std::optional<ControlReply> {
+  ControlConnection* current = nullptr;
+  ControlConnection session(kToken, [&](std::string method, nlohmann::json params) -> std::optional<ControlReply> {
     if (current == nullptr || !current->authenticated()) forwarded_before_auth = true;
     // Answers of every kind the UI thread can give, chosen by the method.
     if (method.empty()) return std::nullopt;

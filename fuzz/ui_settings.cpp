@@ -32,12 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > kMaxInput) return 0;
   static const SettingsServices services = fuzz_services();
   GuiSettings settings;
-  (void)restore_settings(settings, std::string_view(reinterpret_cast<const char*>(data), size), services);
+  (void)SettingsReader{services}.restore(settings, std::string_view(reinterpret_cast<const char*>(data), size));
   if (settings.pinned_folders.size() > kMaxPinnedFolders || settings.last_session.files.size() > kMaxSessionFiles) {
     __builtin_trap();
   }
   const std::string text = SettingsWriter{settings}.text();
   GuiSettings again;
-  if (!restore_settings(again, text, services).read) __builtin_trap();
+  if (!SettingsReader{services}.restore(again, text).read) __builtin_trap();
   return 0;
 }

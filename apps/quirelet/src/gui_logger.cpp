@@ -42,8 +42,8 @@ void write_stderr(std::string_view line) {
 
 }  // namespace
 
-GuiLogFilter GuiLogFilter::parse(std::string_view text) {
-  GuiLogFilter filter;
+LogFilter LogFilter::parse(std::string_view text) {
+  LogFilter filter;
   while (!text.empty()) {
     const std::size_t comma = text.find(',');
     const std::string_view piece = trim(text.substr(0, comma));
@@ -66,9 +66,9 @@ GuiLogFilter GuiLogFilter::parse(std::string_view text) {
   return filter;
 }
 
-bool GuiLogFilter::enabled(base::LogLevel level, std::string_view target) const noexcept {
-  const Directive* best = nullptr;
-  for (const Directive& d : directives_) {
+bool LogFilter::enabled(base::LogLevel level, std::string_view target) const noexcept {
+  const LogDirective* best = nullptr;
+  for (const LogDirective& d : directives_) {
     bool matches = false;
     if (d.target.ends_with('*')) {
       matches = target.starts_with(std::string_view(d.target).substr(0, d.target.size() - 1));
@@ -82,9 +82,9 @@ bool GuiLogFilter::enabled(base::LogLevel level, std::string_view target) const 
   return level != base::LogLevel::Off && static_cast<int>(level) <= static_cast<int>(allowed);
 }
 
-base::LogLevel GuiLogFilter::max_level() const noexcept {
+base::LogLevel LogFilter::max_level() const noexcept {
   base::LogLevel max = default_level_;
-  for (const Directive& d : directives_) {
+  for (const LogDirective& d : directives_) {
     if (static_cast<int>(d.level) > static_cast<int>(max)) max = d.level;
   }
   return max;

@@ -21,19 +21,19 @@ namespace quirelet::gui {
 // one), a bare target admits everything at it, "target=level" sets a target's level; a target
 // matches itself and its "::" children, one ending in "*" matches by prefix; the longest
 // matching directive wins, the later of equals.
-class GuiLogFilter {
+class LogFilter {
  public:
-  [[nodiscard]] static GuiLogFilter parse(std::string_view text);
+  [[nodiscard]] static LogFilter parse(std::string_view text);
   [[nodiscard]] bool enabled(base::LogLevel level, std::string_view target) const noexcept;
   [[nodiscard]] base::LogLevel max_level() const noexcept;
 
  private:
-  struct Directive {
+  struct LogDirective {
     std::string target;
     base::LogLevel level;
   };
   base::LogLevel default_level_ = base::LogLevel::Error;
-  std::vector<Directive> directives_;
+  std::vector<LogDirective> directives_;
 };
 
 inline constexpr std::string_view kDefaultLogFilter = "warn,Quirelet*=info";
@@ -47,12 +47,12 @@ inline constexpr std::uint64_t kLogCap = 16777216;
 
 class GuiLogger {
  public:
-  explicit GuiLogger(GuiLogFilter filter, std::uint64_t cap = kLogCap) : filter_(std::move(filter)), cap_(cap) {}
+  explicit GuiLogger(LogFilter filter, std::uint64_t cap = kLogCap) : filter_(std::move(filter)), cap_(cap) {}
   ~GuiLogger();
   GuiLogger(const GuiLogger&) = delete;
   GuiLogger& operator=(const GuiLogger&) = delete;
 
-  [[nodiscard]] const GuiLogFilter& filter() const noexcept { return filter_; }
+  [[nodiscard]] const LogFilter& filter() const noexcept { return filter_; }
   void log(const base::LogRecord& record);
   // Rotates the older files and opens this run's; returns the log file's path or the warning.
   void open_log_file(const std::filesystem::path& settings_folder);
@@ -61,7 +61,7 @@ class GuiLogger {
  private:
   void write_log_line(std::string_view bytes);
 
-  const GuiLogFilter filter_;
+  const LogFilter filter_;
   std::mutex mutex_;
   std::FILE* file_ = nullptr;
   std::deque<std::string> pending_;

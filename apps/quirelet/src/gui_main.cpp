@@ -45,7 +45,7 @@ ui::shell::WindowOptions build_window_options(const std::optional<std::filesyste
 }  // namespace
 
 int gui_main(const std::vector<std::string>& arguments) {
-  auto logger = std::make_shared<GuiLogger>(GuiLogFilter::parse(log_filter_text()));
+  auto logger = std::make_shared<GuiLogger>(LogFilter::parse(log_filter_text()));
   const bool own_logger = install_gui_logger(logger);
   install_panic_hook(logger);
   base::set_log_thread_name("main");

@@ -13,7 +13,7 @@ namespace {
 
 using base::LogLevel;
 
-TEST(GuiLogFilter, DirectivesDecideWhatIsWritten) {
+TEST(LogFilter, DirectivesDecideWhatIsWritten) {
   const struct {
     const char* filter;
     LogLevel level;
@@ -39,10 +39,10 @@ TEST(GuiLogFilter, DirectivesDecideWhatIsWritten) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.filter) + " " + c.target);
-    EXPECT_EQ(GuiLogFilter::parse(c.filter).enabled(c.level, c.target), c.want);
+    EXPECT_EQ(LogFilter::parse(c.filter).enabled(c.level, c.target), c.want);
   }
-  EXPECT_EQ(GuiLogFilter::parse("warn,Quirelet*=info").max_level(), LogLevel::Info);
-  EXPECT_EQ(GuiLogFilter::parse("off").max_level(), LogLevel::Off);
+  EXPECT_EQ(LogFilter::parse("warn,Quirelet*=info").max_level(), LogLevel::Info);
+  EXPECT_EQ(LogFilter::parse("off").max_level(), LogLevel::Off);
 }
 
 base::LogRecord record(std::string message, std::string thread = "main", LogLevel level = LogLevel::Warn) {
@@ -64,7 +64,7 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 TEST(GuiLogger, LinesWaitForTheFileAndTheOverflowIsCounted) {
   const ui::testing::ScratchFolder scratch;
-  GuiLogger logger(GuiLogFilter::parse("trace"));
+  GuiLogger logger(LogFilter::parse("trace"));
   logger.set_echo(false);
   for (int i = 0; i < 513; ++i) logger.log(record("line " + std::to_string(i)));
   logger.log(record("two line feeds\n\n", "?"));
@@ -80,7 +80,7 @@ TEST(GuiLogger, LinesWaitForTheFileAndTheOverflowIsCounted) {
 
 TEST(GuiLogger, AMessageKeepsAllButOneTrailingLineFeed) {
   const ui::testing::ScratchFolder scratch;
-  GuiLogger logger(GuiLogFilter::parse("trace"));
+  GuiLogger logger(LogFilter::parse("trace"));
   logger.set_echo(false);
   logger.open_log_file(scratch.path());
   logger.log(record("two\n\n", "?"));
@@ -90,7 +90,7 @@ TEST(GuiLogger, AMessageKeepsAllButOneTrailingLineFeed) {
 
 TEST(GuiLogger, TheCapStopsTheFileWithANotice) {
   const ui::testing::ScratchFolder scratch;
-  GuiLogger logger(GuiLogFilter::parse("trace"), 200);
+  GuiLogger logger(LogFilter::parse("trace"), 200);
   logger.set_echo(false);
   logger.open_log_file(scratch.path());
   logger.log(record("first"));   // 60 bytes
@@ -109,7 +109,7 @@ TEST(GuiLogger, StartingRotatesTwoOlderRuns) {
   std::ofstream(logs / "Quirelet.log") << "run 3\n";
   std::ofstream(logs / "Quirelet.1.log") << "run 2\n";
   std::ofstream(logs / "Quirelet.2.log") << "run 1\n";
-  GuiLogger logger(GuiLogFilter::parse("off"));
+  GuiLogger logger(LogFilter::parse("off"));
   logger.open_log_file(scratch.path());
   EXPECT_EQ(read(logs / "Quirelet.1.log"), "run 3\n");
   EXPECT_EQ(read(logs / "Quirelet.2.log"), "run 2\n");
@@ -119,7 +119,7 @@ TEST(GuiLogger, StartingRotatesTwoOlderRuns) {
 
 TEST(GuiLogger, FilteredRecordsGoNowhere) {
   const ui::testing::ScratchFolder scratch;
-  GuiLogger logger(GuiLogFilter::parse("error"));
+  GuiLogger logger(LogFilter::parse("error"));
   logger.set_echo(false);
   logger.open_log_file(scratch.path());
   logger.log(record("dropped", "main", LogLevel::Warn));

@@ -15,12 +15,12 @@ const std::string kToken = "00112233445566778899aabbccddeeff";
 
 class Session : public ::testing::Test {
  protected:
-  ControlSession session_{kToken, [this](std::string method, json params) -> std::optional<ControlReply> {
-                            calls_.push_back(method);
-                            if (method == "slow") return std::nullopt;
-                            if (method == "bad") return ControlReply(std::unexpected(std::string("it failed")));
-                            return ControlReply(json{{"echo", params}});
-                          }};
+  ControlConnection session_{kToken, [this](std::string method, json params) -> std::optional<ControlReply> {
+                               calls_.push_back(method);
+                               if (method == "slow") return std::nullopt;
+                               if (method == "bad") return ControlReply(std::unexpected(std::string("it failed")));
+                               return ControlReply(json{{"echo", params}});
+                             }};
   std::vector<std::string> calls_;
 
   std::optional<std::string> say(std::string_view line) { return session_.answer(line); }

@@ -128,7 +128,9 @@ TEST(AtomicFile, ReplacesTheTargetAndRefusesAFolderName) {
   auto refused = write_file_atomically(scratch.path() / "", "x");
   ASSERT_FALSE(refused.has_value());
   EXPECT_EQ(refused.error(), "not a file name");
-  EXPECT_FALSE(write_file_atomically(scratch.path() / "missing" / "x.json", "x").has_value());
+  auto missing = write_file_atomically(scratch.path() / "missing" / "x.json", "x");
+  ASSERT_FALSE(missing.has_value());
+  EXPECT_EQ(missing.error(), "No such file or directory");
 }
 
 // The copy is written without a name and named only when whole: the folder holds the target and

@@ -34,7 +34,7 @@ class SettingsRestoreTest : public testing::Test {
   GuiSettings restored(const Json& record) { return restored_text(record.dump()); }
   GuiSettings restored_text(std::string_view text) {
     GuiSettings settings;
-    last_ = restore_settings(settings, text, services_);
+    last_ = SettingsReader{services_}.restore(settings, text);
     return settings;
   }
 
@@ -52,7 +52,7 @@ TEST_F(SettingsRestoreTest, TextThatIsNotOneJsonValueChangesNothing) {
   for (const std::string_view text : {"", "{", "{} x", "{\"theme\": \"Dark\"} {}", "nul", "{\"a\":1,}", "\xff"}) {
     GuiSettings settings;
     settings.custom_stamps.push_back({"c", "n", "f", 0, {}});
-    const auto result = restore_settings(settings, text, services_);
+    const auto result = SettingsReader{services_}.restore(settings, text);
     EXPECT_FALSE(result.read) << text;
     EXPECT_EQ(settings.custom_stamps.size(), 1U) << text;
     EXPECT_EQ(settings.theme, ThemePreference::Light);
@@ -68,7 +68,7 @@ TEST_F(SettingsRestoreTest, EmptyObjectAndNonObjectsAssignOnlyTheAlwaysAssignedK
     settings.actions.push_back({"a", "", {}});
     settings.last_session.files.push_back({"/x.pdf", 1});
     settings.combine_columns.widths = std::array<float, 5>{200, 200, 200, 200, 200};
-    restore_settings(settings, text, services_);
+    SettingsReader{services_}.restore(settings, text);
     EXPECT_TRUE(settings.custom_stamps.empty()) << text;
     EXPECT_TRUE(settings.actions.empty()) << text;
     EXPECT_EQ(settings.last_session, LastSession{}) << text;
@@ -107,7 +107,7 @@ TEST_F(SettingsRestoreTest, ThemeNamesAreExact) {
   }
   GuiSettings dark;
   dark.dark_colours = true;
-  restore_settings(dark, R"({"theme":"System"})", services_);
+  SettingsReader{services_}.restore(dark, R"({"theme":"System"})");
   EXPECT_TRUE(dark.dark_colours);  // System leaves the colours to the window system
 }
 
@@ -129,7 +129,7 @@ TEST_F(SettingsRestoreTest, PlainValues) {
   EXPECT_TRUE(s.comments_panel_closed);
   EXPECT_TRUE(s.reopen_last_session);
   EXPECT_TRUE(s.flatten_fill_sign);
-  EXPECT_EQ(s.default_zoom.kind, ZoomSetting::Kind::FitPage);
+  EXPECT_EQ(s.default_zoom.kind, DefaultZoom::Kind::FitPage);
   EXPECT_EQ(s.language, "auto");
   EXPECT_TRUE(s.javascript_disabled);
   EXPECT_EQ(s.date_format, "d mmmm yyyy");
@@ -160,10 +160,10 @@ TEST_F(SettingsRestoreTest, ZoomAndLanguageValues) {
         ZoomCase{"150%%", std::nullopt}, ZoomCase{"nan", std::nullopt}, ZoomCase{"1e2", 1.0F}}) {
     const GuiSettings s = restored(Json{{"default_zoom", c.text}});
     if (c.factor) {
-      EXPECT_EQ(s.default_zoom.kind, ZoomSetting::Kind::Custom) << c.text;
+      EXPECT_EQ(s.default_zoom.kind, DefaultZoom::Kind::Custom) << c.text;
       EXPECT_FLOAT_EQ(s.default_zoom.factor, *c.factor) << c.text;
     } else {
-      EXPECT_EQ(s.default_zoom, ZoomSetting{}) << c.text;
+      EXPECT_EQ(s.default_zoom, DefaultZoom{}) << c.text;
     }
   }
   EXPECT_EQ(restored(Json{{"language", "ZH-hans"}}).language, "zh-hans");
@@ -184,7 +184,7 @@ TEST_F(SettingsRestoreTest, RecentFilesAreAStrictListOfFilesStillThere) {
                           Json{{"name", "x"}, {"path", path}, {"pages", 1.5}, {"size", 1}}, Json("x")}) {
     GuiSettings before;
     before.recent.push_back({"kept", "/kept", 1, 1});
-    restore_settings(before, Json{{"recent", {good, good, good, bad}}}.dump(), services_);
+    SettingsReader{services_}.restore(before, Json{{"recent", {good, good, good, bad}}}.dump());
     ASSERT_EQ(before.recent.size(), 1U) << bad.dump();
     EXPECT_EQ(before.recent[0].name, "kept");
   }
@@ -214,11 +214,11 @@ TEST_F(SettingsRestoreTest, PinnedFolders) {
   EXPECT_TRUE(last_.pinned_folders);
   GuiSettings before;
   before.pinned_folders = {"/x"};
-  last_ = restore_settings(before, R"({"pinned_folders":[]})", services_);
+  last_ = SettingsReader{services_}.restore(before, R"({"pinned_folders":[]})");
   EXPECT_TRUE(before.pinned_folders.empty());
   EXPECT_TRUE(last_.pinned_folders);
   before.pinned_folders = {"/x"};
-  last_ = restore_settings(before, R"({"pinned_folders":"/y"})", services_);
+  last_ = SettingsReader{services_}.restore(before, R"({"pinned_folders":"/y"})");
   EXPECT_EQ(before.pinned_folders, std::vector<std::string>{"/x"});
   EXPECT_FALSE(last_.pinned_folders);
   EXPECT_EQ(restored(Json{{"pinned_folders", {" / ", "//"}}}).pinned_folders, (std::vector<std::string>{"/", "//"}));
@@ -303,7 +303,7 @@ TEST_F(SettingsRestoreTest, DigitalIdsAreAStrictList) {
   EXPECT_EQ(s.digital_ids[1], (DigitalIdEntry{"/b.pfx", "B", "CA", "", "2031"}));
   GuiSettings before;
   before.digital_ids.push_back({"/kept", "", "", "", ""});
-  restore_settings(before, Json{{"digital_ids", {id, {{"path", "/x"}}}}}.dump(), services_);
+  SettingsReader{services_}.restore(before, Json{{"digital_ids", {id, {{"path", "/x"}}}}}.dump());
   ASSERT_EQ(before.digital_ids.size(), 1U);
   EXPECT_EQ(before.digital_ids[0].path, "/kept");
 }
@@ -352,12 +352,12 @@ TEST_F(SettingsRestoreTest, TrustedCertificates) {
   GuiSettings before;
   before.trusted_certificates = {pem};
   // An empty list is a list read, which empties the engine's; a bad one or none leaves it alone.
-  EXPECT_TRUE(restore_settings(before, R"({"trusted":[]})", services_).trusted);
+  EXPECT_TRUE(SettingsReader{services_}.restore(before, R"({"trusted":[]})").trusted);
   EXPECT_TRUE(before.trusted_certificates.empty());
   before.trusted_certificates = {pem};
-  EXPECT_FALSE(restore_settings(before, R"({"trusted":[42]})", services_).trusted);
-  EXPECT_FALSE(restore_settings(before, R"({"trusted":{}})", services_).trusted);
-  EXPECT_FALSE(restore_settings(before, R"({})", services_).trusted);
+  EXPECT_FALSE(SettingsReader{services_}.restore(before, R"({"trusted":[42]})").trusted);
+  EXPECT_FALSE(SettingsReader{services_}.restore(before, R"({"trusted":{}})").trusted);
+  EXPECT_FALSE(SettingsReader{services_}.restore(before, R"({})").trusted);
   EXPECT_EQ(before.trusted_certificates.size(), 1U);
   const auto s = restored(Json{{"trusted", {pem + pem, "no certificate"}}});
   EXPECT_EQ(s.trusted_certificates, (std::vector<std::string>{pem, pem}));

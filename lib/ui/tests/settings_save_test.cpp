@@ -34,7 +34,7 @@ TEST(SettingsSave, FreshRecord) {
 TEST(SettingsSave, ValuesInTheirWrittenForms) {
   GuiSettings s;
   s.reopen_last_session = true;
-  s.default_zoom = {ZoomSetting::Kind::Custom, 0.333F};
+  s.default_zoom = {DefaultZoom::Kind::Custom, 0.333F};
   s.signature = TypedMark{"J. Doe"};
   s.initials = DrawnMark{{{{0.1F, 2}, {3, 4}}}};
   s.digital_ids = {{"windows:ABCD", "Store", "", "", ""},
@@ -72,9 +72,9 @@ TEST(SettingsSave, SessionOfAtMostSixtyFourFiles) {
 }
 
 TEST(SettingsSave, ZoomTextsRoundHalvesAwayFromZero) {
-  EXPECT_EQ(format_default_zoom({ZoomSetting::Kind::Custom, 1.25F}), "125%");
-  EXPECT_EQ(format_default_zoom({ZoomSetting::Kind::Custom, 0.125F}), "13%");
-  EXPECT_EQ(format_default_zoom({ZoomSetting::Kind::FitPage, 3}), "fit-page");
+  EXPECT_EQ(format_default_zoom({DefaultZoom::Kind::Custom, 1.25F}), "125%");
+  EXPECT_EQ(format_default_zoom({DefaultZoom::Kind::Custom, 0.125F}), "13%");
+  EXPECT_EQ(format_default_zoom({DefaultZoom::Kind::FitPage, 3}), "fit-page");
 }
 
 TEST(SettingsSave, WhatIsWrittenReadsBack) {
@@ -92,7 +92,7 @@ TEST(SettingsSave, WhatIsWrittenReadsBack) {
   s.default_layout = PageLayout::Single;
   s.highlight_fields = true;
   s.comments_panel_closed = true;
-  s.default_zoom = {ZoomSetting::Kind::Custom, 1.5F};
+  s.default_zoom = {DefaultZoom::Kind::Custom, 1.5F};
   s.language = "uk";
   s.flatten_fill_sign = true;
   s.date_format = "d mmmm yyyy";
@@ -109,7 +109,7 @@ TEST(SettingsSave, WhatIsWrittenReadsBack) {
 
   const std::string text = SettingsWriter{s}.text();
   GuiSettings back;
-  const auto result = restore_settings(back, text, default_settings_services());
+  const auto result = SettingsReader{default_settings_services()}.restore(back, text);
   EXPECT_TRUE(result.read);
   EXPECT_EQ(SettingsWriter{back}.text(), text);
   EXPECT_EQ(back.recent, s.recent);

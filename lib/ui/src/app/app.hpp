@@ -160,7 +160,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
                                              bool activate) override;
   void close_tab(std::size_t index);
   void request_close_tab(std::size_t index) override;
-  void close_all_tabs();
+  void request_close_all_tabs();
   void resolve_pending_close(ui::shell::Context* context, CloseChoice choice);
   // Changed since it was loaded or saved, or with something typed on its pages not yet committed.
   [[nodiscard]] bool tab_has_unsaved_changes(std::size_t index) const;
@@ -188,7 +188,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   std::expected<void, std::string> open(std::string name, std::optional<std::string> path, base::SharedBytes bytes,
                                         std::optional<std::string> password, bool activate);
   // The password prompt's answer: none when cancelled.
-  void retry_open_with_password(std::optional<std::string> password);
+  void submit_open_password(std::optional<std::string> password);
   // Opens bytes a flow made as a new, unsaved, active tab; the error is the reason.
   std::expected<void, std::string> open_created_document(std::string name,
                                                          std::expected<base::SharedBytes, std::string> built) override;
@@ -324,7 +324,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void insert_blank_page();
   [[nodiscard]] std::optional<std::size_t> first_unsaved_tab() const;
   // Drops this run's recovery copies when no tab has unsaved changes.
-  void clear_recovery_copies();
+  void remove_recovery_copies_if_clean();
   void continue_close(PendingClose request, ui::shell::Context* context);
   // The request's document was saved: its tab closes and the close goes on.
   void close_after_save(PendingClose request, ui::shell::Context* context);

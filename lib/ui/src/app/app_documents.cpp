@@ -86,7 +86,7 @@ std::expected<void, std::string> App::open(std::string name, std::optional<std::
                                            std::optional<std::string> password, bool activate) {
   std::optional<std::filesystem::path> file;
   if (path) file = *path;
-  auto id = engine::open_session_guarded(engine_, name, std::move(file), bytes, password);
+  auto id = engine::open_document_guarded(engine_, name, std::move(file), bytes, password);
   if (!id) {
     const render::InspectErrorKind why = id.error().kind;
     if (why == render::InspectErrorKind::PasswordRequired || why == render::InspectErrorKind::WrongPassword) {
@@ -142,9 +142,9 @@ DocumentTab App::new_tab(std::uint64_t document_id) const {
   // The settings and the view number the three layouts alike.
   tab.view.page_layout = static_cast<PageLayout>(settings.default_layout);
   switch (settings.default_zoom.kind) {
-    case ui::ZoomSetting::Kind::FitWidth: tab.view.fit_mode = FitMode::Width; break;
-    case ui::ZoomSetting::Kind::FitPage: tab.view.fit_mode = FitMode::Page; break;
-    case ui::ZoomSetting::Kind::Custom:
+    case ui::DefaultZoom::Kind::FitWidth: tab.view.fit_mode = FitMode::Width; break;
+    case ui::DefaultZoom::Kind::FitPage: tab.view.fit_mode = FitMode::Page; break;
+    case ui::DefaultZoom::Kind::Custom:
       tab.view.fit_mode = FitMode::Custom;
       tab.view.zoom = std::clamp(settings.default_zoom.factor, kMinZoom, kMaxZoom);
       break;
@@ -190,7 +190,7 @@ void App::enter_mode_for_opened_document() {
   }
 }
 
-void App::retry_open_with_password(std::optional<std::string> password) {
+void App::submit_open_password(std::optional<std::string> password) {
   std::optional<PasswordPrompt> prompt = std::exchange(files_.password_prompt, std::nullopt);
   // A recovered copy's record belongs to this prompt only when the prompt is for that copy.
   std::optional<RecoveryMeta> restored = home_.take_restored_copy();
@@ -236,7 +236,7 @@ bool AreaContext::open_result(std::string name, std::expected<base::SharedBytes,
 std::expected<void, std::string> App::open_created_document(std::string name,
                                                             std::expected<base::SharedBytes, std::string> built) {
   if (!built) return std::unexpected(built.error());
-  auto id = engine::open_session_guarded(engine_, std::move(name), std::nullopt, std::move(*built), std::nullopt);
+  auto id = engine::open_document_guarded(engine_, std::move(name), std::nullopt, std::move(*built), std::nullopt);
   if (!id) return std::unexpected(id.error().describe());
   engine::DocumentSession* session = engine_.find(*id);
   if (session == nullptr) return std::unexpected(std::string("the new document could not be opened"));
@@ -316,7 +316,7 @@ void App::request_close_tab(std::size_t index) {
   }
 }
 
-void App::close_all_tabs() {
+void App::request_close_all_tabs() {
   for (std::size_t i = tabs_.size(); i-- > 0;) {
     if (!tab_has_unsaved_changes(i)) close_tab(i);
   }

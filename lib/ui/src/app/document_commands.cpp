@@ -54,11 +54,11 @@ void App::finish_pending_drop(ui::shell::Context& context) {
     return;
   }
   OrganizerTab& organizer = organizer_.tab(tab->document_id);
-  if (!organizer.file_drop_index && context.time() < pending_drop_->deadline) {
+  if (!organizer.grid_drop_index && context.time() < pending_drop_->deadline) {
     context.request_repaint();
     return;
   }
-  organizer.insert_position = organizer.file_drop_index.value_or(std::numeric_limits<std::uint64_t>::max());
+  organizer.insert_position = organizer.grid_drop_index.value_or(std::numeric_limits<std::uint64_t>::max());
   organizer_.insert_files(std::exchange(pending_drop_, std::nullopt)->files);
 }
 

@@ -67,9 +67,9 @@ void App::draw_password_prompt() {
     settle(ui_);
   }
   if (submit) {
-    retry_open_with_password(std::string(prompt.password));
+    submit_open_password(std::string(prompt.password));
   } else if (cancel || !open) {
-    retry_open_with_password(std::nullopt);
+    submit_open_password(std::nullopt);
   }
 }
 

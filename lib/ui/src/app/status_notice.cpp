@@ -114,7 +114,7 @@ void status_notice_contents(ui::kit::Ui& ui, const std::string& message, ui::Rgb
 }  // namespace
 
 void App::draw_job_progress(ui::shell::Context& context) {
-  chrome_.job_card_height = 0;
+  chrome_.status_card_height = 0;
   if (!chrome_.job_progress) return;
   const JobProgress& job = *chrome_.job_progress;
   const ui::Palette palette = chrome_palette();
@@ -144,7 +144,7 @@ void App::draw_job_progress(ui::shell::Context& context) {
                                    ImGuiWindowFlags_AlwaysUseWindowPadding | ImGuiWindowFlags_NoScrollbar);
     cancel = job_progress_contents(ui_, job, width, shown, target, palette, ink, now);
   }
-  chrome_.job_card_height = card_height;
+  chrome_.status_card_height = card_height;
   context.request_repaint_after(0.033);
   if (cancel) request_job_cancel();
 }
@@ -171,7 +171,7 @@ void App::draw_status_notice(ui::shell::Context& context) {
   const ImVec2 at(
       viewport->WorkPos.x + viewport->WorkSize.x / 2 - text_width / 2 - 16,
       viewport->WorkPos.y + viewport->WorkSize.y -
-          notice_bottom_offset(chrome_.job_progress ? std::optional(chrome_.job_card_height) : std::nullopt) -
+          notice_bottom_offset(chrome_.job_progress ? std::optional(chrome_.status_card_height) : std::nullopt) -
           card_height);
   {
     const ui::kit::StyleVarGuard padding(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));

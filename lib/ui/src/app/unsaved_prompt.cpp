@@ -28,7 +28,8 @@ constexpr float kLeastWidth = 420;
 
 // The question's heading: the save icon and the question, the whole name on hover when the
 // question shows it shortened.
-void prompt_heading(ui::kit::Ui& ui, std::string_view shown, std::string_view full, const ui::Palette& palette) {
+void unsaved_prompt_heading(ui::kit::Ui& ui, std::string_view shown, std::string_view full,
+                            const ui::Palette& palette) {
   (void)ui::kit::icon(ui, ui::kit::icon_image("save", 22, palette.icon));
   ImGui::SameLine();
   ImFont* font = ui::theme::semibold_font(ui.context(), 16);
@@ -59,7 +60,7 @@ std::optional<CloseChoice> unsaved_changes_prompt(ui::kit::Ui& ui, std::string_v
   // narrower and the row of buttons would stick out of the dialog.
   ImGui::Dummy(ImVec2(kLeastWidth, 0));
   const float width = std::max(kLeastWidth, ImGui::GetContentRegionAvail().x);
-  prompt_heading(ui, unsaved_prompt_name(name), name, palette);
+  unsaved_prompt_heading(ui, unsaved_prompt_name(name), name, palette);
   ImGui::Dummy(ImVec2(0, 6));
   {
     const ui::kit::StyleColorGuard explanation(ImGuiCol_Text, ui::kit::color(palette.text_secondary));

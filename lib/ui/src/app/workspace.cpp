@@ -68,6 +68,24 @@ class SlotRelease {
   std::shared_ptr<std::atomic<bool>> busy_;
 };
 
+// The body of a dialog thread: shows the dialog, queues the answer with the request's binding and
+// callback (the slot stays claimed until the next frame takes it) and wakes the window for it.
+void file_dialog_thread(platform::FileDialogKind kind, const platform::FileDialogSpec& dialog, PickerAnswer& request,
+                        PickerInbox& inbox, std::shared_ptr<std::atomic<bool>> busy,
+                        const std::shared_ptr<ui::shell::UiHandle>& handle) {
+  SlotRelease release(std::move(busy));
+  auto chosen = platform::show_file_dialog(kind, dialog);
+  PickerAnswer answer = std::move(request);
+  if (chosen) {
+    answer.paths = std::move(*chosen);
+  } else {
+    answer.failure = chosen.error();
+  }
+  inbox.push(std::move(answer));
+  release.keep_claimed();
+  if (handle) handle->request_repaint();
+}
+
 }  // namespace
 
 const DocumentTab* Workspace::active_tab() const {
@@ -122,19 +140,7 @@ bool Workspace::request_file_dialog(platform::FileDialogKind kind, platform::Fil
   // started leaves nothing behind but the holder.
   auto request = std::make_shared<PickerAnswer>(PickerAnswer{binding, {}, std::move(callback), std::nullopt});
   auto body = [kind, dialog = std::move(dialog), request, inbox = files.picker_inbox, busy = files.picker_busy,
-               handle = state_.handle]() {
-    SlotRelease release(busy);
-    auto chosen = platform::show_file_dialog(kind, dialog);
-    PickerAnswer answer = std::move(*request);
-    if (chosen) {
-      answer.paths = std::move(*chosen);
-    } else {
-      answer.failure = chosen.error();
-    }
-    inbox->push(std::move(answer));
-    release.keep_claimed();
-    if (handle) handle->request_repaint();
-  };
+               handle = state_.handle]() { file_dialog_thread(kind, dialog, *request, *inbox, busy, handle); };
   auto thread = platform::Thread::spawn("file-picker", platform::Thread::kDefaultStackSize, std::move(body));
   if (!thread) {
     files.picker_busy->store(false);

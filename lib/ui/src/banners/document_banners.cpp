@@ -34,12 +34,13 @@ void banner_icon(ui::kit::Ui& ui, std::string_view icon, ui::Rgba colour) {
 }
 
 // A menu entry like the View menu's, without shortcut text, ending at the banner's right
-// margin, where the banner's clipping ends too; whether it was clicked.
-bool signature_panel_button(ui::kit::Ui& ui, float right) {
+// margin, where the banner's clipping ends too; whether it was clicked. A menu entry writes its
+// text at the cursor's height, not lowered to the row's text line as labels are: the cursor
+// goes to `text_top`, the height the message's text starts at, so both read on one line.
+bool signature_panel_button(ui::kit::Ui& ui, float right, float text_top) {
   const std::string panel(ui::tr("Signature panel"));
   const float entry_width = ImGui::CalcTextSize(panel.c_str()).x + 2 * ImGui::GetStyle().ItemSpacing.x;
-  ImGui::SetCursorScreenPos(
-      {std::max(ImGui::GetCursorScreenPos().x, right - entry_width), ImGui::GetCursorScreenPos().y});
+  ImGui::SetCursorScreenPos({std::max(ImGui::GetCursorScreenPos().x, right - entry_width), text_top});
   return ui::kit::menu_entry(ui, panel).clicked;
 }
 
@@ -126,8 +127,9 @@ bool signature_banner_row(ui::kit::Ui& ui, const ui::Palette& palette, const Sig
     ImGui::SetNextItemWidth(-1);
     ui::kit::label(ui, ui::fill_placeholders(ui::tr(banner.message), {{"by", banner.by}}));
   }
+  const float text_top = ImGui::GetItemRectMin().y;
   ImGui::SameLine();
-  return signature_panel_button(ui, right);
+  return signature_panel_button(ui, right, text_top);
 }
 
 void notice_banner_row(ui::kit::Ui& ui, const ui::Palette& palette, std::string_view message, std::string_view icon,

@@ -17,6 +17,9 @@
 
 namespace quirelet::gui {
 
+// One frame's tab strip, as title_bar.cpp draws it.
+struct TabStripRow;
+
 class ChromeArea {
  public:
   ChromeArea(AreaContext& app, PanelsArea& panels) : app_(app), panels_(panels) {}
@@ -51,11 +54,17 @@ class ChromeArea {
   // click; laid under the row so every button and tab takes the pointer where it lies.
   void window_drag_area();
   void title_bar_actions(const ui::Palette& palette, float row_top);
+  // The strip's horizontally scrolling area, `tab_space` wide at most: a pending offset applied,
+  // the tabs drawn, and where the strip now stands kept for the next frame's scroll buttons.
+  void tab_strip_scroll_area(float tab_space, float content, const ChromeState::TabStripScroll& previous,
+                             const ui::Palette& palette, TabStripRow& row);
+  // The document tabs in order, then the combine screen's; a click shows the tab's screen.
+  void document_tabs(const ui::Palette& palette, TabStripRow& row);
   void workspace_bar_right(const ui::Palette& palette, float top);
   // The groups File, Edit, Pages, View and Help (main_menu.cpp, view_menu.cpp).
   void main_menu(const ui::Palette& palette);
   // The group's commands from the command table, less those the menu has drawn itself.
-  void command_group_menu(std::string_view group, std::span<const std::string_view> drawn_already = {});
+  void command_menu_group(std::string_view group, std::span<const std::string_view> drawn_already = {});
   // The File group's body: opening, creating, saving, printing, exporting and protecting.
   void file_submenu();
   void draw_view_menu(const ui::Palette& palette);

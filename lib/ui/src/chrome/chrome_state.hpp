@@ -108,7 +108,7 @@ struct ChromeState {
   bool job_cancel_requested = false;
   GlidingValue job_shown{0.3};
   // The card's height in the current frame, 0 while none shows.
-  float job_card_height = 0;
+  float status_card_height = 0;
 
   // The command the chrome last ran, for the state report.
   std::string last_command;

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "chrome/tab_strip_layout.hpp"
 #include "quirelet/ui/kit/response.hpp"
 #include "quirelet/ui/kit/ui.hpp"
 #include "quirelet/ui/theme/palette.hpp"
@@ -29,7 +30,7 @@ struct TabView {
   std::optional<std::string> details;
   bool unsaved = false;
   bool active = false;
-  std::optional<float> width_cap;
+  WidthCap width_cap;
   std::string_view icon = "file-text";
 };
 

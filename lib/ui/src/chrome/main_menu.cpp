@@ -47,17 +47,17 @@ void ChromeArea::main_menu(const ui::Palette& palette) {
     } else if (group == "View") {
       draw_view_menu(palette);
     } else {
-      command_group_menu(group);
+      command_menu_group(group);
     }
   }
 }
 
 // The group is named in English: the command table's groups are matched byte for byte.
 void ChromeArea::file_submenu() {
-  command_group_menu("File");
+  command_menu_group("File");
 }
 
-void ChromeArea::command_group_menu(std::string_view group, std::span<const std::string_view> drawn_already) {
+void ChromeArea::command_menu_group(std::string_view group, std::span<const std::string_view> drawn_already) {
   for (const CommandEntry& entry : command_menu_entries(group, command_lookup())) {
     if (std::ranges::find(drawn_already, entry.id) != drawn_already.end()) continue;
     if (entry.id == "file.open_recent") {

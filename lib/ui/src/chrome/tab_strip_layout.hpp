@@ -21,11 +21,14 @@ inline constexpr float kTabMinimum = 180;
 template <typename Fits>
 [[nodiscard]] std::string elide_tab_title(std::string_view title, Fits&& fits);
 
+// The common widest width of the tabs when they do not fit at their own widths.
+using WidthCap = std::optional<float>;
+
 struct TabStripPlan {
   bool overflows = false;
   // The width the tabs may use once scroll buttons took their room.
   float tab_space = 0;
-  std::optional<float> width_cap;
+  WidthCap width_cap;
 };
 
 // `widths` are the tabs' natural widths in strip order; `gap` the space between two tabs;

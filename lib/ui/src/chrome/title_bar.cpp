@@ -44,6 +44,24 @@ void scroll_sideways_with_wheel() {
   ImGui::SetScrollX(std::clamp(window->Scroll.x - io.MouseWheel * step, 0.0F, window->ScrollMax.x));
 }
 
+}  // namespace
+
+// What one frame's tabs are drawn from, and the closes they ask for.
+struct TabStripRow {
+  const std::vector<std::uint64_t>& documents;
+  // The indices of `documents` whose sessions exist, in strip order.
+  const std::vector<std::size_t>& shown;
+  std::optional<std::size_t> active;
+  bool combine_tab = false;
+  std::string_view combine_title;
+  WidthCap cap;
+  bool focus_changed = false;
+  std::optional<std::size_t> close_request;
+  bool close_combine = false;
+};
+
+namespace {
+
 // One of the two 24-point buttons either side of an overflowing strip; whether it was clicked.
 bool strip_scroll_button(ui::kit::Ui& ui, const ui::Palette& palette, std::string_view id, std::string_view icon,
                          bool enabled, std::string_view hover) {
@@ -134,61 +152,17 @@ void ChromeArea::draw_title_bar() {
 
   float content = widths.empty() ? 0 : kGap * static_cast<float>(widths.size() - 1);
   for (const float w : widths) content += plan.width_cap ? std::min(w, *plan.width_cap) : w;
-  std::optional<std::size_t> close_request;
-  bool close_combine = false;
+  TabStripRow row{documents, shown, active, combine_tab, combine_title, plan.width_cap, focus_changed, {}, false};
   if (!widths.empty()) {
     ImGui::SameLine();
     centre(30);
-    // The scroll bar shows only while the tabs are wider than the strip. This toolkit's bar takes
-    // its height from the area rather than floating over it, so a thin one is added below the
-    // tabs, within the bar's lower margin, instead of covering them.
-    const bool scrolls = content > plan.tab_space + 0.5F;
-    const ui::kit::StyleVarGuard bar(ImGuiStyleVar_ScrollbarSize, kStripScrollBar);
-    const ui::kit::ChildGuard strip("tab_strip",
-                                    ImVec2(std::min(plan.tab_space, content), 30 + (scrolls ? kStripScrollBar : 0)),
-                                    false, ImGuiWindowFlags_HorizontalScrollbar);
-    scroll_sideways_with_wheel();
-    // A scroll set now shows from the next frame on, which must then be drawn without waiting for
-    // another event.
-    if (state_.pending_tab_scroll) {
-      ImGui::SetScrollX(*std::exchange(state_.pending_tab_scroll, std::nullopt));
-      app_.ui().context().request_repaint();
-    }
-    for (std::size_t k = 0; k < shown.size(); ++k) {
-      const std::size_t i = shown[k];
-      const engine::DocumentSession* session = app_.engine().find(documents[i]);
-      if (k > 0) ImGui::SameLine();
-      std::string title = engine::display_title(*session);
-      // The file's own name goes in the hover text when the tab shows the document's title instead.
-      std::optional<std::string> details;
-      if (session->display_name != title) details = session->display_name;
-      TabView view{std::move(title), std::move(details), session->modified, active == i, plan.width_cap};
-      const TabClicks clicks = document_tab(app_.ui(), palette, "tab" + std::to_string(session->id), view);
-      if (focus_changed && view.active) {
-        ImGui::SetScrollHereX(0.5F);
-        app_.ui().context().request_repaint();
-      }
-      if (clicks.tab.clicked && app_.activate_tab_of(documents[i])) active = i;
-      if (clicks.close) close_request = i;
-    }
-    if (combine_tab) {
-      if (!shown.empty()) ImGui::SameLine();
-      const TabView view{std::string(combine_title),  std::nullopt,   false,
-                         app_.combine_screen_shown(), plan.width_cap, "files"};
-      const TabClicks clicks = document_tab(app_.ui(), palette, "tab_combine", view);
-      if (focus_changed && view.active) {
-        ImGui::SetScrollHereX(0.5F);
-        app_.ui().context().request_repaint();
-      }
-      if (clicks.tab.clicked) app_.show_combine_screen();
-      close_combine = clicks.close;
-    }
-    state_.tab_strip_scroll.offset = ImGui::GetScrollX();
-    state_.tab_strip_scroll.max_offset = std::max(0.0F, ImGui::GetScrollMaxX());
+    tab_strip_scroll_area(plan.tab_space, content, previous, palette, row);
   } else {
     state_.tab_strip_scroll.offset = 0;
     state_.tab_strip_scroll.max_offset = 0;
   }
+  const std::optional<std::size_t> close_request = row.close_request;
+  const bool close_combine = row.close_combine;
   // The same rule as the close command: unsaved changes are asked about first.
   if (close_request) app_.request_close_tab(*close_request);
   // The combine tab closes at once: its list is only a gathering of files, nothing unsaved.
@@ -215,6 +189,66 @@ void ChromeArea::draw_title_bar() {
   if (open.clicked) run_choice("file.open");
 
   title_bar_actions(palette, row_top);
+}
+
+void ChromeArea::tab_strip_scroll_area(float tab_space, float content, const ChromeState::TabStripScroll& previous,
+                                       const ui::Palette& palette, TabStripRow& row) {
+  // The scroll bar shows only while the tabs are wider than the strip. This toolkit's bar takes
+  // its height from the area rather than floating over it, so a thin one is added below the
+  // tabs, within the bar's lower margin, instead of covering them.
+  const bool scrolls = content > tab_space + 0.5F;
+  const ui::kit::StyleVarGuard bar(ImGuiStyleVar_ScrollbarSize, kStripScrollBar);
+  const ui::kit::ChildGuard strip("tab_strip",
+                                  ImVec2(std::min(tab_space, content), 30 + (scrolls ? kStripScrollBar : 0)), false,
+                                  ImGuiWindowFlags_HorizontalScrollbar);
+  scroll_sideways_with_wheel();
+  // A scroll set now shows from the next frame on, which must then be drawn without waiting for
+  // another event.
+  if (state_.pending_tab_scroll) {
+    ImGui::SetScrollX(*std::exchange(state_.pending_tab_scroll, std::nullopt));
+    app_.ui().context().request_repaint();
+  }
+  document_tabs(palette, row);
+  state_.tab_strip_scroll.offset = ImGui::GetScrollX();
+  state_.tab_strip_scroll.max_offset = std::max(0.0F, ImGui::GetScrollMaxX());
+  // A scroll set by a button takes effect a frame after it was asked for, and the buttons read
+  // where the strip stood in the frame before theirs: one more frame shows them enabled or not
+  // for where the strip now stands, without waiting for the pointer to move.
+  if (state_.tab_strip_scroll.offset != previous.offset || state_.tab_strip_scroll.max_offset != previous.max_offset) {
+    app_.ui().context().request_repaint();
+  }
+}
+
+void ChromeArea::document_tabs(const ui::Palette& palette, TabStripRow& row) {
+  for (std::size_t k = 0; k < row.shown.size(); ++k) {
+    const std::size_t i = row.shown[k];
+    const engine::DocumentSession* session = app_.engine().find(row.documents[i]);
+    if (k > 0) ImGui::SameLine();
+    std::string title = engine::display_title(*session);
+    // The file's own name goes in the hover text when the tab shows the document's title instead.
+    std::optional<std::string> details;
+    if (session->display_name != title) details = session->display_name;
+    TabView view{std::move(title), std::move(details), session->modified, row.active == i, row.cap};
+    const TabClicks clicks = document_tab(app_.ui(), palette, "tab" + std::to_string(session->id), view);
+    if (row.focus_changed && view.active) {
+      ImGui::SetScrollHereX(0.5F);
+      app_.ui().context().request_repaint();
+    }
+    if (clicks.tab.clicked && app_.activate_tab_of(row.documents[i])) row.active = i;
+    if (clicks.close) row.close_request = i;
+  }
+  if (row.combine_tab) {
+    if (!row.shown.empty()) ImGui::SameLine();
+    const TabView view{std::string(row.combine_title), std::nullopt, false,
+                       app_.combine_screen_shown(),    row.cap,      "files"};
+    const TabClicks clicks = document_tab(app_.ui(), palette, "tab_combine", view);
+    if (row.focus_changed && view.active) {
+      ImGui::SetScrollHereX(0.5F);
+      app_.ui().context().request_repaint();
+    }
+    if (clicks.tab.clicked) app_.show_combine_screen();
+    row.close_combine = clicks.close;
+  }
 }
 
 void ChromeArea::title_bar_actions(const ui::Palette& palette, float row_top) {

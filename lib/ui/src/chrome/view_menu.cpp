@@ -104,7 +104,7 @@ void ChromeArea::draw_view_menu(const ui::Palette& palette) {
   }
   // The group's rows stand as the command table gives them, Fit visible among them even when the
   // zoom section above offers it too.
-  command_group_menu("View");
+  command_menu_group("View");
   {
     const ui::kit::SubmenuScope theme(app_.ui(), ui::tr("Display theme"));
     if (theme.open()) theme_menu_entries();

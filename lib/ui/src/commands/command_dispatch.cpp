@@ -140,7 +140,7 @@ bool App::run_document_command(const engine::CommandSpec& command) {
   if (id == "file.close") {
     if (active_tab_) request_close_tab(*active_tab_);
   } else if (id == "file.close_all") {
-    close_all_tabs();
+    request_close_all_tabs();
   } else if (id == "file.save") {
     if (active_tab_) (void)save_tab(*active_tab_, false);
   } else if (run_file_command(id)) {

@@ -79,7 +79,7 @@ void ControlInbox::run_control_calls(shell::Context& context, const ControlHandl
   std::vector<PendingReply> kept;
   for (PendingReply& entry : pending_) {
     bool answered = false;
-    if (auto* shot = std::get_if<PendingScreenshot>(&entry.kind)) {
+    if (auto* shot = std::get_if<AwaitScreenshot>(&entry.kind)) {
       for (const auto& [number, image] : context.screenshots()) {
         if (number != (shot->number | kBridgeTag)) continue;
         entry.reply.set_value(complete_screenshot(image, shot->region, ppp));
@@ -91,7 +91,7 @@ void ControlInbox::run_control_calls(shell::Context& context, const ControlHandl
         answered = true;
       }
     } else {
-      auto& input = std::get<PendingInput>(entry.kind);
+      auto& input = std::get<AwaitInput>(entry.kind);
       if (fed >= input.target && context.frame_number() >= input.frame) {
         entry.reply.set_value(std::move(input.value));
         answered = true;
@@ -117,12 +117,12 @@ void ControlInbox::run_control_calls(shell::Context& context, const ControlHandl
       // make the answer come before this call's input has reached the window.
       pending_.push_back(
           {std::move(call.reply), now,
-           PendingInput{std::move(after->value), fed + after->batches, context.frame_number() + after->batches + 1}});
+           AwaitInput{std::move(after->value), fed + after->batches, context.frame_number() + after->batches + 1}});
     } else {
       const auto& shot = std::get<Screenshot>(outcome);
-      const std::uint64_t number = next_screenshot_++;
+      const std::uint64_t number = next_screenshot_id_++;
       context.request_screenshot(number | kBridgeTag);
-      pending_.push_back({std::move(call.reply), now, PendingScreenshot{number, shot.region}});
+      pending_.push_back({std::move(call.reply), now, AwaitScreenshot{number, shot.region}});
     }
   }
   if (!pending_.empty()) context.request_repaint();

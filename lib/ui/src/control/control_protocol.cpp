@@ -108,7 +108,7 @@ bool LineReader::overflowed() const noexcept {
   return pending_.find('\n') == std::string::npos && pending_.size() > limit_;
 }
 
-std::optional<std::string> ControlSession::answer(std::string_view line) {
+std::optional<std::string> ControlConnection::answer(std::string_view line) {
   if (blank(line)) return std::nullopt;
   auto request = parse_request(line);
   if (!request) return response_line(control_error_response(nullptr, kParseError, "parse error: " + request.error()));

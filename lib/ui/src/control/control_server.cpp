@@ -32,7 +32,7 @@ bool valid_utf8(std::string_view line) {
 }
 
 // Answers one line; false when the connection must end.
-bool serve_line(const platform::LoopbackSocket& stream, ControlSession& session, const std::string& line) {
+bool serve_line(const platform::LoopbackSocket& stream, ControlConnection& session, const std::string& line) {
   // Text that is not UTF-8 is not a request of this protocol: the peer is dropped unanswered.
   if (!valid_utf8(line)) return false;
   const std::optional<std::string> response = session.answer(line);
@@ -52,7 +52,7 @@ std::string too_many_connections() {
 
 void serve_connection(platform::LoopbackSocket stream, const std::string& token,
                       const std::shared_ptr<ControlCalls>& calls, ConnectionCounts& counts) {
-  ControlSession session(token, [&calls](std::string method, nlohmann::json params) {
+  ControlConnection session(token, [&calls](std::string method, nlohmann::json params) {
     return forward(*calls, std::move(method), std::move(params));
   });
   // An authenticated slot is taken before a waiting connection's line is answered, so the cap

@@ -143,17 +143,17 @@ void save_file_as(AreaContext& app, FileToSave file, std::string title) {
   platform::FileDialogSpec request;
   request.title = std::move(title);
   request.file_name = file.name;
-  app.request_file_dialog(platform::FileDialogKind::SaveFile, std::move(request), {},
-                          [&app, file = std::move(file)](App&, std::vector<std::string> paths) {
-                            if (paths.empty()) return;
-                            const auto bytes = file.bytes.span();
-                            if (auto written = ui::shell::write_file_atomically(paths.front(), base::text_view(bytes));
-                                !written) {
-                              app.set_status(fill_placeholders(tr("Couldn't save: {e}"), {{"e", written.error()}}));
-                              return;
-                            }
-                            app.set_status(fill_placeholders(tr("Saved {name}"), {{"name", paths.front()}}));
-                          });
+  app.request_file_dialog(
+      platform::FileDialogKind::SaveFile, std::move(request), {},
+      [&app, file = std::move(file)](App&, std::vector<std::string> paths) {
+        if (paths.empty()) return;
+        const auto bytes = file.bytes.span();
+        if (auto written = ui::shell::write_file_atomically(paths.front(), base::text_view(bytes)); !written) {
+          app.set_status(fill_placeholders(tr("Couldn't save: {e}"), {{"e", paths.front() + ": " + written.error()}}));
+          return;
+        }
+        app.set_status(fill_placeholders(tr("Saved {name}"), {{"name", paths.front()}}));
+      });
 }
 
 void PageFilesArea::write_extracted_files(const PendingExtraction& pending, const std::string& folder) {

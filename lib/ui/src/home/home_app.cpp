@@ -72,7 +72,7 @@ void HomeArea::start(ui::shell::Storage* storage, std::optional<std::filesystem:
       services.decode_signature_image = signature_image_setting;
       // A stored value that no longer reads leaves its setting at the default, without a word:
       // the reader's reasons are for its callers' checks, not for the user or the log.
-      const ui::SettingsRestore restored = ui::restore_settings(settings, *text, services);
+      const ui::SettingsRestore restored = ui::SettingsReader{services}.restore(settings, *text);
       if (restored.pinned_folders) state_.folders.mark_due();
       // An empty stored list empties the engine's too.
       if (restored.trusted)
@@ -172,7 +172,7 @@ nlohmann::json HomeArea::report() const {
           {"pinned_folders", state_.settings.pinned_folders},
           {"folder_scans", std::move(scans)},
           {"home_dialog", dialog != nullptr ? nlohmann::json(dialog) : nlohmann::json(nullptr)},
-          {"recovery_copies", state_.recovery_entries.size()},
+          {"recovery_copies", state_.recovery_keys.size()},
           {"home_frames", home_frames_report()}};
 }
 

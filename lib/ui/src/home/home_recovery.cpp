@@ -31,7 +31,7 @@ void HomeArea::keep_recovery_copies(double now) {
   if (!state_.recovery_store) return;
   const RecoveryStore& store = *state_.recovery_store;
   // A copy whose document was saved (no longer modified) or closed has done its job.
-  for (auto it = state_.recovery_entries.begin(); it != state_.recovery_entries.end();) {
+  for (auto it = state_.recovery_keys.begin(); it != state_.recovery_keys.end();) {
     const engine::DocumentSession* session = app_.engine().find(it->first);
     if (session != nullptr && session->modified) {
       ++it;
@@ -39,7 +39,7 @@ void HomeArea::keep_recovery_copies(double now) {
     }
     store.remove(it->second);
     state_.copied_revision.erase(it->first);
-    it = state_.recovery_entries.erase(it);
+    it = state_.recovery_keys.erase(it);
   }
   bool waiting = false;
   for (const engine::DocumentSession& session : app_.engine().sessions) {
@@ -68,7 +68,7 @@ void HomeArea::autosave_recovery_copies() {
     if (!fresh && copied->second == session.revision) continue;
     // Taken whether or not the write succeeds: a failed copy is tried after the next change.
     copied->second = session.revision;
-    auto [key, made] = state_.recovery_entries.try_emplace(session.id);
+    auto [key, made] = state_.recovery_keys.try_emplace(session.id);
     if (made)
       key->second = std::to_string(seconds_now()) + "-" + std::to_string(::getpid()) + "-" + std::to_string(session.id);
     auto bytes = engine.document_bytes(session.id);
@@ -123,7 +123,7 @@ void HomeArea::adopt_recovered_document(const RecoveryMeta& record) {
   if (record.path) session->path = std::filesystem::path(*record.path);
   session->modified = true;
   state_.copied_revision[session->id] = session->revision;
-  state_.recovery_entries[session->id] = record.key;
+  state_.recovery_keys[session->id] = record.key;
 }
 
 void HomeArea::discard_recovered() {
@@ -134,17 +134,17 @@ void HomeArea::discard_recovered() {
 
 void HomeArea::remove_recovery_copies() {
   if (state_.recovery_store) {
-    for (const auto& [document, key] : state_.recovery_entries) state_.recovery_store->remove(key);
+    for (const auto& [document, key] : state_.recovery_keys) state_.recovery_store->remove(key);
   }
-  state_.recovery_entries.clear();
+  state_.recovery_keys.clear();
 }
 
 void HomeArea::forget_recovery_copy(std::uint64_t document_id) {
-  const auto entry = state_.recovery_entries.find(document_id);
-  if (entry == state_.recovery_entries.end()) return;
+  const auto entry = state_.recovery_keys.find(document_id);
+  if (entry == state_.recovery_keys.end()) return;
   if (state_.recovery_store) state_.recovery_store->remove(entry->second);
   state_.copied_revision.erase(document_id);
-  state_.recovery_entries.erase(entry);
+  state_.recovery_keys.erase(entry);
 }
 
 std::vector<std::string> HomeArea::recovered_paths() const {

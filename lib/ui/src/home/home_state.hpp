@@ -46,7 +46,7 @@ struct HomeState {
   // The record of a password-protected copy being recovered, until its password prompt is
   // answered: only then does the opened document take the record's path and key.
   std::optional<RecoveryMeta> pending_restored;
-  std::map<std::uint64_t, std::string> recovery_entries;
+  std::map<std::uint64_t, std::string> recovery_keys;
   // The document revision each document's last copy was taken at.
   std::map<std::uint64_t, std::uint64_t> copied_revision;
   double last_recovery_snapshot = 0;

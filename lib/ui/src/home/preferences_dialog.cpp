@@ -213,8 +213,8 @@ void PreferencesArea::draw(DialogOutcome& outcome, const ui::Palette& palette, f
 
 void PreferencesArea::default_zoom_row(float right) {
   ui::kit::Ui& ui = app_.ui();
-  ui::ZoomSetting& zoom = settings_.default_zoom;
-  using Kind = ui::ZoomSetting::Kind;
+  ui::DefaultZoom& zoom = settings_.default_zoom;
+  using Kind = ui::DefaultZoom::Kind;
   choice_row<Kind>(ui, "Default zoom", zoom.kind,
                    {{"Fit to width", Kind::FitWidth}, {"Zoom to page level", Kind::FitPage}, {"Custom", Kind::Custom}},
                    kZoomGap);
@@ -227,7 +227,7 @@ void PreferencesArea::default_zoom_row(float right) {
   options.suffix = "%";
   options.width = std::max(right - ImGui::GetCursorPosX(), kLeastZoomWidth);
   if (ui::kit::number_field(ui, tr("Custom zoom"), percent, options).changed) {
-    zoom.kind = ui::ZoomSetting::Kind::Custom;
+    zoom.kind = ui::DefaultZoom::Kind::Custom;
     zoom.factor = static_cast<float>(std::round(percent)) / 100.0F;
   }
 }

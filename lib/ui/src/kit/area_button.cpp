@@ -6,6 +6,7 @@
 #include <string>
 
 #include "quirelet/ui/kit/guards.hpp"
+#include "widget_items.hpp"
 
 namespace quirelet::ui::kit {
 namespace {
@@ -16,7 +17,7 @@ Response finish(Ui& ui, std::uint64_t id, bool clicked, bool semantic, std::stri
   const ImVec2 min = ImGui::GetItemRectMin();
   const ImVec2 max = ImGui::GetItemRectMax();
   r.rect = {min.x, min.y, max.x, max.y};
-  r.hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenOverlapped);
+  r.hovered = item_hovered_in_its_window(ImGuiHoveredFlags_AllowWhenOverlapped);
   r.double_clicked = enabled && r.hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
   r.secondary_clicked = ImGui::IsItemClicked(ImGuiMouseButton_Right);
   r.clicked = (clicked || semantic) && enabled;

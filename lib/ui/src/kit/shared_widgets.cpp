@@ -110,7 +110,7 @@ Response icon_before_label(Ui& ui, std::string_view icon, std::string_view label
   const std::string toolkit = std::string(label) + "##" + (options.id.empty() ? std::string(name) : options.id);
   Response r = area_button(ui, toolkit, name, size, {.enabled = options.enabled});
   // An off button still senses the pointer, so that it can say why it is off.
-  r.hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled | ImGuiHoveredFlags_AllowWhenOverlapped);
+  r.hovered = item_hovered_in_its_window(ImGuiHoveredFlags_AllowWhenDisabled | ImGuiHoveredFlags_AllowWhenOverlapped);
   const ImVec2 min = top_left(r);
   const ImVec2 max = bottom_right(r);
   ImDrawList* list = ImGui::GetWindowDrawList();

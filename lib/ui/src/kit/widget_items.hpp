@@ -2,6 +2,7 @@
 // What every widget of the kit does after drawing its toolkit item: read the item's response
 // and describe it as an accessibility node.
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <cstdint>
 #include <string>
@@ -12,6 +13,14 @@
 #include "quirelet/ui/kit/response.hpp"
 
 namespace quirelet::ui::kit {
+
+// Whether the pointer is on the last item, with `flags`, and in the item's own window. The
+// toolkit's overlap allowance also lets an item be hovered through another window in front of
+// it; a dialog's backdrop is such a window, and what lies under it must not show hover texts or
+// take double clicks.
+inline bool item_hovered_in_its_window(ImGuiHoveredFlags flags) {
+  return ImGui::IsItemHovered(flags) && GImGui->HoveredWindow == ImGui::GetCurrentWindow();
+}
 
 inline Response item_response(std::uint64_t id) {
   Response r;

@@ -62,12 +62,12 @@ void MeasureArea::export_measurements() {
 void MeasureArea::export_measurements_answer(std::string_view csv, std::span<const std::string> paths) {
   // Cancelled, or an answer without a path: nothing is written.
   if (paths.empty() || paths.front().empty()) return;
-  save_measurements_csv(csv, paths.front());
+  save_measurements_file(csv, paths.front());
 }
 
-void MeasureArea::save_measurements_csv(std::string_view csv, const std::string& path) {
+void MeasureArea::save_measurements_file(std::string_view csv, const std::string& path) {
   if (auto written = ui::shell::write_file_atomically(path, csv); !written) {
-    app_.set_status(written.error());
+    app_.set_status(path + ": " + written.error());
     return;
   }
   app_.set_status(std::string(ui::tr("Saved measurements.")));

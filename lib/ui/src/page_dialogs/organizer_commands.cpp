@@ -130,7 +130,7 @@ void OrganizerArea::run_pending_page_action() {
   const auto id = document_of(app_);
   if (!id) return;
   OrganizerTab& tab = state_.tab(*id);
-  const auto request = std::exchange(tab.page_action_request, std::nullopt);
+  const auto request = std::exchange(tab.pending_page_action, std::nullopt);
   if (!request) return;
   switch (request->kind) {
     case PageAction::InsertFromFile:
@@ -273,8 +273,8 @@ void OrganizerArea::add_state(nlohmann::json& active) const {
   active["selected_pages"] = std::move(selected);
   active["grid_images_pending"] = tab != nullptr && tab->open && !view->view.scheduled_requests.empty();
   // The page number the first of the files dropped now would get, while the pointer is over the grid.
-  active["file_drop_at"] = tab != nullptr && tab->open && tab->file_drop_index
-                               ? nlohmann::json(*tab->file_drop_index + 1)
+  active["file_drop_at"] = tab != nullptr && tab->open && tab->grid_drop_index
+                               ? nlohmann::json(*tab->grid_drop_index + 1)
                                : nlohmann::json();
 }
 

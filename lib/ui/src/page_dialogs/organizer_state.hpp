@@ -30,7 +30,7 @@ struct OrganizerTab {
   // Present from the start of a page drag until its drop.
   std::optional<std::vector<std::uint64_t>> dragged_pages;
   std::optional<engine::EditOperation> pending_operation;
-  std::optional<PageActionRequest> page_action_request;
+  std::optional<PageActionRequest> pending_page_action;
   // Where pages chosen in the insert dialog go; set by an insert gap.
   std::optional<std::uint64_t> insert_position;
   // The cells laid out on the last frame.
@@ -38,7 +38,7 @@ struct OrganizerTab {
   // Where the grid stands once its thumbnails changed size; taken by the next frame's grid.
   std::optional<GridScrollTarget> scroll_target;
   // Where files dropped now would go in, while the pointer is over the grid.
-  std::optional<std::uint64_t> file_drop_index;
+  std::optional<std::uint64_t> grid_drop_index;
 };
 
 // Copied or cut pages: the source document's bytes at the moment of the copy, so a paste yields

@@ -69,7 +69,7 @@ void store(OrganizerTab& tab, EditOperation operation) {
   tab.pending_operation = std::move(operation);
 }
 void store(OrganizerTab& tab, PageActionRequest request) {
-  tab.page_action_request = request;
+  tab.pending_page_action = request;
 }
 
 constexpr float kBarButton = 30;
@@ -462,11 +462,11 @@ bool OrganizerArea::draw_screen(ui::kit::Panels& panels, ui::shell::Context& con
     const ImRect viewport = ImGui::GetCurrentWindow()->InnerRect;
     const ImGuiIO& io = ImGui::GetIO();
     const bool pointer_inside = ImGui::IsMousePosValid() && viewport.Contains(io.MousePos);
-    tab.file_drop_index = pointer_inside && edits_allowed && !tab.dragged_pages
+    tab.grid_drop_index = pointer_inside && edits_allowed && !tab.dragged_pages
                               ? organizer_drop_index(tab.cells, io.MousePos.x, io.MousePos.y)
                               : std::nullopt;
     if (context.files_hovered() && edits_allowed) {
-      draw_file_drop_marker(in.palette, viewport, tab.cells, tab.file_drop_index);
+      draw_file_drop_marker(in.palette, viewport, tab.cells, tab.grid_drop_index);
     }
     show_pan_cursor(pan, context);
     // Ctrl and the wheel size the thumbnails; the page under the pointer keeps its place.

@@ -80,17 +80,24 @@ void PageMenu::open(DocumentTab& tab, const engine::DocumentSession& session,
   const ImGuiIO& io = ImGui::GetIO();
   if (!io.MouseClicked[1] || !ImGui::IsWindowHovered()) return;
   const auto& info = session.inspection;
+  // The menu belongs to the whole view: beside the pages it opens too, with what was picked
+  // before, so the Comments panel stays one right-click away wherever the pointer is.
+  ImGui::OpenPopup(kMenuId);
   const auto page =
       std::ranges::find_if(pages, [&](const auto& e) { return e.second.rect.contains(io.MousePos.x, io.MousePos.y); });
-  if (page == pages.end() || page->first >= info.pages.size()) return;
   PageViewState& view = tab.view;
+  if (page == pages.end() || page->first >= info.pages.size()) {
+    // A sticky note offered here would land where an earlier right-click was, not where the
+    // user points now.
+    view.context_target.reset();
+    return;
+  }
   view.selected_comment.reset();
   if (const auto hit = comment_at_view_point(info.annotations, page->first, page->second, info.pages[page->first],
                                              io.MousePos.x, io.MousePos.y)) {
     view.selected_comment = std::pair{info.annotations[*hit].page_index, info.annotations[*hit].annot_index};
   }
   view.context_target = std::pair{page->first, screen_to_display(page->second, io.MousePos.x, io.MousePos.y)};
-  ImGui::OpenPopup(kMenuId);
 }
 
 void PageMenu::draw(DocumentTab& tab, const engine::DocumentSession& session) {

@@ -90,7 +90,8 @@ class PageMenu {
            CommentsPanelArea& comments)
       : app_(app), form_page_(form_page), page_files_(page_files), comment_tools_(comment_tools), comments_(comments) {}
 
-  // A secondary click on a page picks the comment under it, if any, and opens the menu.
+  // A secondary click in the view opens the menu; on a page it first picks the comment under
+  // it, if any, and the point it was made at.
   void open(DocumentTab& tab, const engine::DocumentSession& session,
             std::span<const std::pair<std::uint64_t, PagePlacement>> pages);
   void draw(DocumentTab& tab, const engine::DocumentSession& session);

@@ -256,7 +256,7 @@ void PageViewArea::draw(ui::shell::Context& context, std::uint64_t frame, bool c
     }
   }
   ScrollOffsets offsets = resolve_scroll(
-      layout, {view.scroll_initialised, view.scroll_target, view.scroll_request, view.destination_target},
+      layout, {view.scroll_initialised, view.scroll_target, view.scroll_request, view.destination_request},
       view.viewport_size[0], view.viewport_size[1]);
   // The keys' scrolling moves on from wherever this frame stands.
   if (const float delta = std::exchange(tab.keyboard_scroll, 0.0F); delta != 0) {
@@ -266,7 +266,7 @@ void PageViewArea::draw(ui::shell::Context& context, std::uint64_t frame, bool c
   view.scroll_initialised = true;
   if (!offsets.keep_request) view.scroll_request.reset();
   view.scroll_target.reset();
-  view.destination_target.reset();
+  view.destination_request.reset();
 
   FrameInput in;
   in.ppp = context.pixels_per_point();
@@ -405,9 +405,9 @@ void PageViewArea::draw(ui::shell::Context& context, std::uint64_t frame, bool c
     if (!keeps) tab.current_page = candidate;
   }
   view.shown_page = layout.candidates.empty() ? 0 : layout.candidates.front();
-  if (!page_field_focused_ && view.page_number_page != tab.current_page) {
-    view.page_number_text = std::to_string(tab.current_page + 1);
-    view.page_number_page = tab.current_page;
+  if (!page_field_focused_ && view.page_field_page != tab.current_page) {
+    view.page_field = std::to_string(tab.current_page + 1);
+    view.page_field_page = tab.current_page;
   }
 
   order_wishes(wishes, shown, tab.current_page);

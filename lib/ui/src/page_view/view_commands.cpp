@@ -74,7 +74,7 @@ json raster_memory_json(const RasterMemoryStats& m) {
           {"page_bytes", m.page_bytes},
           {"tile_count", m.tile_count},
           {"tile_bytes", m.tile_bytes},
-          {"thumbnail_demand", m.thumbnail_demand},
+          {"thumbnail_requests", m.thumbnail_requests},
           {"pending_requests", m.pending_requests}};
 }
 

@@ -35,7 +35,7 @@ struct RasterMemoryStats {
   std::uint64_t page_bytes = 0;
   std::uint64_t tile_count = 0;
   std::uint64_t tile_bytes = 0;
-  std::uint64_t thumbnail_demand = 0;
+  std::uint64_t thumbnail_requests = 0;
   std::uint64_t pending_requests = 0;
   std::uint64_t preview_count = 0;
   std::uint64_t preview_bytes = 0;
@@ -104,7 +104,7 @@ struct PageViewState {
                          -std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
   std::optional<ScrollRequest> scroll_request;
   std::optional<ScrollTarget> scroll_target;
-  std::optional<DestinationTarget> destination_target;
+  std::optional<DestinationTarget> destination_request;
   std::optional<TargetFlash> target_flash;
   bool scroll_initialised = false;
   std::uint64_t shown_page = 0;
@@ -129,12 +129,12 @@ struct PageViewState {
   std::map<std::uint64_t, PageImage> page_images;
   std::unordered_map<TileKey, PageTexture, TileKeyHash> page_tiles;
   // Thumbnails other views asked for this frame (page, on screen), at most 256, and those held.
-  std::unordered_map<std::uint64_t, bool> thumbnail_demand;
+  std::unordered_map<std::uint64_t, bool> thumbnail_requests;
   // How many pages that demand named when the requests were last planned: the map itself is
   // emptied then, to be filled again by the next frame.
-  std::uint64_t thumbnail_demand_taken = 0;
+  std::uint64_t thumbnail_requests_taken = 0;
   std::map<std::uint64_t, PageImage> thumbnails;
-  std::unordered_set<std::uint64_t> stale_thumbnails;
+  std::unordered_set<std::uint64_t> thumbnails_to_refresh;
   // Pages drawn at the size a preview shows them (the Print dialog's sheet), asked for frame by
   // frame: a frame that asks for none lets them all go.
   std::map<std::uint64_t, PageImage> previews;
@@ -151,10 +151,10 @@ struct PageViewState {
   const render::RenderService* seen_service = nullptr;
 
   // The view toolbar's page field: the current page's number, or what the user typed there.
-  std::string page_number_text = "1";
+  std::string page_field = "1";
   // The page the field was last set to follow as the view scrolled: a number typed and left
   // without Enter stays until the current page changes.
-  std::uint64_t page_number_page = 0;
+  std::uint64_t page_field_page = 0;
   MiddlePanState pan_state;
   WheelFlipState wheel_flip;
   // The comment a secondary click picked (page, annotation index) and where on which page it

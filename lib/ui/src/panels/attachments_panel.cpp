@@ -102,17 +102,17 @@ void PanelsFrameArea::act_on_attachment(const AttachmentAction& action) {
   request.title = std::string(ui::tr("Save attachment…"));
   request.file_name = attachment.name;
   // The answer is bound to no document: the copy is written whatever is shown by then.
-  app_.request_file_dialog(
-      platform::FileDialogKind::SaveFile, std::move(request), {},
-      [this, data = std::move(*bytes)](App&, std::vector<std::string> paths) {
-        if (paths.empty()) return;
-        const std::string_view view = base::text_view(data);
-        if (auto written = ui::shell::write_file_atomically(paths.front(), view); !written) {
-          app_.set_status(ui::fill_placeholders(ui::tr("Couldn't save: {e}"), {{"e", written.error()}}));
-          return;
-        }
-        app_.set_status(ui::fill_placeholders(ui::tr("Saved {name}"), {{"name", paths.front()}}));
-      });
+  app_.request_file_dialog(platform::FileDialogKind::SaveFile, std::move(request), {},
+                           [this, data = std::move(*bytes)](App&, std::vector<std::string> paths) {
+                             if (paths.empty()) return;
+                             const std::string_view view = base::text_view(data);
+                             if (auto written = ui::shell::write_file_atomically(paths.front(), view); !written) {
+                               app_.set_status(ui::fill_placeholders(ui::tr("Couldn't save: {e}"),
+                                                                     {{"e", paths.front() + ": " + written.error()}}));
+                               return;
+                             }
+                             app_.set_status(ui::fill_placeholders(ui::tr("Saved {name}"), {{"name", paths.front()}}));
+                           });
 }
 
 }  // namespace quirelet::gui

@@ -28,7 +28,7 @@ constexpr std::size_t kMostResults = 2000;
 constexpr float kSideStrut = 4;
 constexpr float kSnippetSize = 12.5F;
 
-void find_options_checkboxes(PanelFrame& frame, FindState& find) {
+void find_options_menu(PanelFrame& frame, FindState& find) {
   const bool whole = find.whole_words;
   const bool match_case = find.case_sensitive;
   ui::kit::check_box(frame.ui, ui::tr("Whole words only"), find.whole_words);
@@ -172,8 +172,7 @@ void find_bar(PanelFrame& frame) {
   // The menu hangs below its button, clear of the bar's other buttons.
   const ImVec2 below{ImGui::GetItemRectMin().x, ImGui::GetItemRectMax().y};
   if (options.clicked) ImGui::OpenPopup("find_options");
-  if (const ui::kit::PopupScope menu(frame.ui, "find_options", 0, below); menu.open())
-    find_options_checkboxes(frame, find);
+  if (const ui::kit::PopupScope menu(frame.ui, "find_options", 0, below); menu.open()) find_options_menu(frame, find);
   ImGui::SameLine();
   const auto close = ui::kit::icon_button(frame.ui, ui::tr("Close (Esc)"), "x", 26, false, frame.palette);
   if (close.clicked) frame.area.find_close = true;
@@ -195,7 +194,7 @@ void draw_search_results(PanelFrame& frame) {
                             {.hint = std::string(ui::tr("Search")),
                              .request_focus = std::exchange(find.focus_request, false),
                              .width = ImGui::GetContentRegionAvail().x});
-  find_options_checkboxes(frame, find);
+  find_options_menu(frame, find);
   // The panel lists every result as it is typed.
   refresh_find(frame);
   ImGui::Dummy(ImVec2(0, 6));

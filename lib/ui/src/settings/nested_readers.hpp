@@ -3,6 +3,7 @@
 // the value, or none when the value is rejected.
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "quirelet/ui/settings/settings_io.hpp"
@@ -42,16 +43,25 @@ template <typename Read>
   return items;
 }
 
-// The entries `read` accepts, in order; an empty list when the value is no array.
-template <typename Read>
-[[nodiscard]] auto read_lenient_list(const Json& value, Read read)
-    -> std::vector<typename decltype(read(value))::value_type> {
-  std::vector<typename decltype(read(value))::value_type> items;
-  if (!value.is_array()) return items;
-  for (const auto& entry : value) {
-    if (auto item = read(entry)) items.push_back(std::move(*item));
+// Walks a stored list whose unreadable entries are skipped: each call yields the next entry that
+// reads, or none at the end (also at once when the value is no array).
+class LenientEntries {
+ public:
+  explicit LenientEntries(const Json& value) : list_(value.is_array() ? &value : nullptr) {}
+  [[nodiscard]] std::optional<CustomStamp> next_custom_stamp() { return next(read_custom_stamp); }
+  [[nodiscard]] std::optional<SavedAction> next_saved_action() { return next(read_saved_action); }
+
+ private:
+  template <typename Read>
+  auto next(Read read) -> decltype(read(std::declval<const Json&>())) {
+    while (list_ != nullptr && at_ < list_->size()) {
+      if (auto item = read((*list_)[at_++])) return item;
+    }
+    return std::nullopt;
   }
-  return items;
-}
+
+  const Json* list_;
+  std::size_t at_ = 0;
+};
 
 }  // namespace quirelet::ui

@@ -144,7 +144,7 @@ bool restore_trusted(const Json& record, GuiSettings& settings, const SettingsSe
 
 }  // namespace
 
-SettingsRestore restore_settings(GuiSettings& settings, std::string_view text, const SettingsServices& services) {
+SettingsRestore SettingsReader::restore(GuiSettings& settings, std::string_view text) const {
   SettingsRestore result;
   const Json record = Json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (record.is_discarded()) return result;
@@ -162,11 +162,16 @@ SettingsRestore restore_settings(GuiSettings& settings, std::string_view text, c
   if (const Json* value = member(record, "digital_ids")) {
     if (auto ids = read_strict_list(*value, read_digital_id)) settings.digital_ids = std::move(*ids);
   }
-  const Json* stamps = member(record, "custom_stamps");
-  settings.custom_stamps =
-      stamps != nullptr ? read_lenient_list(*stamps, read_custom_stamp) : std::vector<CustomStamp>{};
-  const Json* actions = member(record, "actions");
-  settings.actions = actions != nullptr ? read_lenient_list(*actions, read_saved_action) : std::vector<SavedAction>{};
+  settings.custom_stamps.clear();
+  if (const Json* stamps = member(record, "custom_stamps")) {
+    LenientEntries entries(*stamps);
+    while (auto stamp = entries.next_custom_stamp()) settings.custom_stamps.push_back(std::move(*stamp));
+  }
+  settings.actions.clear();
+  if (const Json* actions = member(record, "actions")) {
+    LenientEntries entries(*actions);
+    while (auto action = entries.next_saved_action()) settings.actions.push_back(std::move(*action));
+  }
   if (const Json* value = member(record, "javascript"); value != nullptr && value->is_boolean()) {
     settings.javascript_disabled = !value->get<bool>();
   }

@@ -48,10 +48,10 @@ std::optional<PageLayout> parse_page_layout(std::string_view text) {
   return std::nullopt;
 }
 
-std::optional<ZoomSetting> parse_default_zoom(std::string_view text, ZoomSetting current) {
+std::optional<DefaultZoom> parse_default_zoom(std::string_view text, DefaultZoom current) {
   text = base::trim_unicode_white_space(text);
-  if (equal_ignoring_ascii_case(text, "fit-width")) return ZoomSetting{ZoomSetting::Kind::FitWidth, current.factor};
-  if (equal_ignoring_ascii_case(text, "fit-page")) return ZoomSetting{ZoomSetting::Kind::FitPage, current.factor};
+  if (equal_ignoring_ascii_case(text, "fit-width")) return DefaultZoom{DefaultZoom::Kind::FitWidth, current.factor};
+  if (equal_ignoring_ascii_case(text, "fit-page")) return DefaultZoom{DefaultZoom::Kind::FitPage, current.factor};
   if (text.ends_with('%')) text.remove_suffix(1);
   text = base::trim_unicode_white_space(text);
   if (text.starts_with('+')) text.remove_prefix(1);
@@ -59,14 +59,14 @@ std::optional<ZoomSetting> parse_default_zoom(std::string_view text, ZoomSetting
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), percent);
   if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
   if (!(percent >= 8 && percent <= 6400)) return std::nullopt;
-  return ZoomSetting{ZoomSetting::Kind::Custom, percent / 100};
+  return DefaultZoom{DefaultZoom::Kind::Custom, percent / 100};
 }
 
-std::string format_default_zoom(ZoomSetting zoom) {
+std::string format_default_zoom(DefaultZoom zoom) {
   switch (zoom.kind) {
-    case ZoomSetting::Kind::FitWidth: return "fit-width";
-    case ZoomSetting::Kind::FitPage: return "fit-page";
-    case ZoomSetting::Kind::Custom: break;
+    case DefaultZoom::Kind::FitWidth: return "fit-width";
+    case DefaultZoom::Kind::FitPage: return "fit-page";
+    case DefaultZoom::Kind::Custom: break;
   }
   const double percent = std::round(static_cast<double>(zoom.factor) * 100);  // halves away from zero
   if (!std::isfinite(percent) || std::fabs(percent) > 1e15) return "100%";

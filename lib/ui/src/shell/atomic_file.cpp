@@ -11,7 +11,8 @@ std::expected<void, std::string> write_file_atomically(const std::filesystem::pa
   if (auto written = platform::write_file_atomically(target, base::byte_view(bytes), mode,
                                                      platform::ExistingFile::Replace, platform::CopyName::Window);
       !written) {
-    return std::unexpected(written.error().path.string() + ": " + written.error().error.message());
+    // The system's own text: callers name the file in their notices ("Couldn't save {name}: {e}").
+    return std::unexpected(written.error().error.message());
   }
   return {};
 }

@@ -475,7 +475,7 @@ TEST_F(WindowDocuments, RevertThrowsTheChangesAwayAndAFailedSaveKeepsThem) {
   fs::remove_all(folder);
   command("file.save");
   state = ok({"state"});
-  EXPECT_TRUE(state["notice"].get<std::string>().starts_with("Couldn't save page.pdf: ")) << state.dump();
+  EXPECT_EQ(state["notice"], "Couldn't save page.pdf: No such file or directory") << state.dump();
   EXPECT_EQ(state["documents"][0]["dirty"], true);
   EXPECT_FALSE(fs::exists(folder));
 }

@@ -2,10 +2,12 @@
 // that explains the notice, and the banner stands over the page organizer as over the pages.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <thread>
 
+#include "glyph_ink.hpp"
 #include "page_view_window.hpp"
 #include "quirelet/testing/qpdf.hpp"
 #include "quirelet/testing/testing.hpp"
@@ -90,6 +92,35 @@ TEST_F(BannerButtonsWindow, EachButtonOpensThePropertiesOnTheTabThatExplainsTheN
     ok({"click", "id=" + button["id"].get<std::string>()});
     state_when([&](const json& s) { return s["dialog"] == c.dialog; }, c.dialog);
   }
+}
+
+// The signature banner's row stands on one line: the "Signature panel" entry's letters sit as
+// high as the message's, both having capitals and letters that reach below the line.
+TEST_F(BannerButtonsWindow, TheSignaturePanelEntryStandsOnTheMessagesLine) {
+  const auto corpus = testing::corpus_dir();
+  if (!corpus) GTEST_SKIP() << "no corpus";
+  std::ifstream in(*corpus / "forms" / "deb-tl-fonts-extra_dingbat.pdf", std::ios::binary);
+  if (!in) GTEST_SKIP() << "the signed form is not in the corpus";
+  start(std::string(std::istreambuf_iterator<char>(in), {}));
+  if (HasFatalFailure() || IsSkipped()) return;
+  const json message = widget("At least one signature has problems.");
+  const json entry = widget("Signature panel");
+  ASSERT_TRUE(message.is_object());
+  ASSERT_TRUE(entry.is_object());
+  const ui::testing::Picture shot = screenshot("signature-banner-row.png");
+  const auto px = [](const json& rect, int i) { return static_cast<int>(std::lround(rect[i].get<double>())); };
+  const json& m = message["rect"];
+  const json& e = entry["rect"];
+  // The banner's own fill, just right of the message.
+  const ui::testing::Fill fill = shot.at(px(m, 2) + 12, (px(m, 1) + px(m, 3)) / 2);
+  const int top = std::min(px(m, 1), px(e, 1)) - 10;
+  const int bottom = std::max(px(m, 3), px(e, 3)) + 6;
+  const ui::testing::GlyphInk said = ui::testing::measure_ink(shot, fill, 60, px(m, 0), top, px(m, 2), bottom);
+  const ui::testing::GlyphInk offered = ui::testing::measure_ink(shot, fill, 60, px(e, 0), top, px(e, 2), bottom);
+  ASSERT_GT(said.ink, 0);
+  ASSERT_GT(offered.ink, 0);
+  EXPECT_LE(std::abs(said.y0 - offered.y0), 1) << "tops " << said.y0 << " and " << offered.y0;
+  EXPECT_LE(std::abs(said.y1 - offered.y1), 1) << "feet " << said.y1 << " and " << offered.y1;
 }
 
 }  // namespace

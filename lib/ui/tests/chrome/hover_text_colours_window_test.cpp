@@ -12,6 +12,7 @@
 
 #include "blank_pages.hpp"
 #include "colour_contrast.hpp"
+#include "real_input.hpp"
 #include "window_session.hpp"
 
 namespace quirelet::gui {
@@ -91,6 +92,60 @@ TEST_F(HoverTextColours, EveryHoverTextStandsOutFromItsFrameInBothThemes) {
         documents_when(0);
       }
     }
+  }
+}
+
+// A dialog in front of the home screen keeps the hover texts of what lies under its backdrop to
+// themselves: a person's pointer resting on a support link there shows none, though it shows the
+// link's address once the dialog is gone.
+TEST_F(HoverTextColours, NothingUnderADialogShowsItsHoverText) {
+  start_window();
+  if (IsSkipped()) return;
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  const auto centre = [&](const std::string& label) {
+    const auto rect = widget_rect(label);
+    EXPECT_TRUE(rect.has_value()) << "no widget " << label;
+    if (!rect) return std::pair{0.0, 0.0};
+    return std::pair{((*rect)[0].get<double>() + (*rect)[2].get<double>()) / 2,
+                     ((*rect)[1].get<double>() + (*rect)[3].get<double>()) / 2};
+  };
+  const auto tip = [&]() -> std::optional<std::string> {
+    const json shown = ok({"inspect"});
+    for (const json& w : shown["widgets"]) {
+      if (w.value("role", "") == "Tooltip") return w.value("label", "");
+    }
+    return std::nullopt;
+  };
+  const auto [link_x, link_y] = centre("Get support");
+  // The link's own hover text comes while nothing is in front of it.
+  ASSERT_TRUE(person->hover(link_x, link_y).has_value());
+  std::optional<std::string> shown;
+  for (int i = 0; i < 100 && !shown; ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The resting hand moves a little now and then.
+    if (i % 10 == 9) {
+      ASSERT_TRUE(person->hover(link_x + 1, link_y).has_value());
+    }
+    shown = tip();
+  }
+  ASSERT_TRUE(shown.has_value()) << "the link showed no hover text";
+
+  const auto [keys_x, keys_y] = centre("Keyboard shortcuts");
+  ASSERT_TRUE(person->click(keys_x, keys_y).has_value());
+  (void)state_when([](const json& s) { return s["dialog"] == "Shortcuts"; }, "the shortcuts dialog never opened");
+  const json dialog = ok({"inspect", "role=Dialog"})["widgets"];
+  ASSERT_EQ(dialog.size(), 1u);
+  ASSERT_LT(link_x, dialog[0]["rect"][0].get<double>()) << "the link lies under the dialog itself";
+  ASSERT_TRUE(person->hover(link_x, link_y).has_value());
+  // Well past the hover delay, with the pointer nudged as a hand does, no hover text comes.
+  for (int i = 0; i < 30; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (i % 10 == 9) {
+      ASSERT_TRUE(person->hover(link_x + (i % 20 == 9 ? 1 : 0), link_y).has_value());
+    }
+    const auto over = tip();
+    ASSERT_FALSE(over.has_value()) << "\"" << *over << "\" shows over the dialog";
   }
 }
 

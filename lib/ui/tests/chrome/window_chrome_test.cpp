@@ -878,9 +878,13 @@ TEST_F(WindowChrome, ManyTabsScrollInTheStrip) {
   ok({"wheel", wx, wy, "dy=-1", "count=2"});
   EXPECT_NEAR(tabs()[0]["rect"][0].get<double>(), end, 0.5);
   const double before = end;
+  EXPECT_FALSE(find("Scroll tabs right")["enabled"].get<bool>()) << "nothing more to the right";
   click("Scroll tabs left");
   shown = tabs();
   EXPECT_NEAR(shown[0]["rect"][0].get<double>() - before, 184, 0.5);
+  // The buttons follow where the strip now stands: off its right end, the right one works again.
+  EXPECT_TRUE(find("Scroll tabs right")["enabled"].get<bool>());
+  EXPECT_TRUE(find("Scroll tabs left")["enabled"].get<bool>());
   // Activating the first tab brings it back into view.
   click_id(shown[0]["id"].get<std::string>());
   shown = tabs();

@@ -63,7 +63,7 @@ TEST(ActionEditorRules, OwnActionsRoundTripThroughTheSettingsText) {
   settings.actions = saved_actions(mine);
   const std::string text = ui::SettingsWriter{settings}.text();
   ui::GuiSettings read;
-  const auto restored = ui::restore_settings(read, text, ui::default_settings_services());
+  const auto restored = ui::SettingsReader{ui::default_settings_services()}.restore(read, text);
   ASSERT_TRUE(restored.read);
   const auto back = own_actions_from(read.actions);
   ASSERT_EQ(back.size(), mine.size());

@@ -49,7 +49,7 @@ TEST(SignatureImageSetting, ASavedPictureReadsBackOrSaysWhyItDoesNot) {
   ASSERT_TRUE(png.has_value()) << png.error();
   const std::string good = R"({"signature_image": {"Image": ")" + base::base64_encode(*png) + "\"}}";
   ui::GuiSettings settings;
-  EXPECT_TRUE(ui::restore_settings(settings, good, services).problems.empty());
+  EXPECT_TRUE(ui::SettingsReader{services}.restore(settings, good).problems.empty());
   ASSERT_TRUE(settings.signature.has_value());
   const auto& image = std::get<ui::ImageMark>(*settings.signature).image;
   EXPECT_EQ(image.width, 2U);
@@ -63,7 +63,7 @@ TEST(SignatureImageSetting, ASavedPictureReadsBackOrSaysWhyItDoesNot) {
        {std::vector<std::uint8_t>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H'},
         std::vector<std::uint8_t>(plain.begin(), plain.end())}) {
     const std::string bad = R"({"initials": {"Image": ")" + base::base64_encode(broken) + "\"}}";
-    const ui::SettingsRestore restored = ui::restore_settings(other, bad, services);
+    const ui::SettingsRestore restored = ui::SettingsReader{services}.restore(other, bad);
     EXPECT_FALSE(other.initials.has_value());
     ASSERT_EQ(restored.problems.size(), 1U);
     const std::string start = "initials: Couldn't decode the signature image: ";
@@ -73,7 +73,7 @@ TEST(SignatureImageSetting, ASavedPictureReadsBackOrSaysWhyItDoesNot) {
 
   // Longer than the Base64 text of 4 MiB: refused before it is decoded.
   const std::string huge = R"({"initials": {"Image": ")" + std::string(5'592'412, 'A') + "\"}}";
-  const ui::SettingsRestore refused = ui::restore_settings(other, huge, services);
+  const ui::SettingsRestore refused = ui::SettingsReader{services}.restore(other, huge);
   EXPECT_FALSE(other.initials.has_value());
   EXPECT_EQ(refused.problems, std::vector<std::string>{"initials: signature image exceeds 4 MiB"});
 }

@@ -11,6 +11,7 @@
 #include "page_view_window.hpp"
 #include "quirelet/testing/qpdf.hpp"
 #include "quirelet/testing/testing.hpp"
+#include "real_input.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -328,6 +329,44 @@ TEST_F(PageContextMenu, ElsewhereItAddsAStickyNoteWhereTheClickWas) {
   ASSERT_TRUE(note.is_object()) << "the note was not saved";
   EXPECT_EQ(note["type"], "Text");
   EXPECT_EQ(note["author"], "Reviewer");
+}
+
+// A person's right-click beside the page opens the menu too, with the Comments panel alone: the
+// point of an earlier right-click on the page is no place to put a note now.
+TEST_F(PageContextMenu, BesideThePageItOffersTheCommentsPanelAlone) {
+  open_page();
+  if (IsSkipped()) return;
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  ok({"set", "key=panel", "value=none"});
+  (void)state_when([](const json& s) { return s["panels"]["side_panel"].is_null(); }, "the side panel stays open");
+  const auto entries_when = [&](const Entries& wanted) {
+    Entries shown;
+    for (int i = 0; i < 100; ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      shown = entries();
+      if (shown == wanted) return;
+    }
+    EXPECT_EQ(shown, wanted);
+  };
+  page_ = rect_of(view(), 1);
+  ASSERT_TRUE(page_.is_array());
+  const double left = page_[0].get<double>();
+  const double middle = (page_[1].get<double>() + page_[3].get<double>()) / 2;
+  ASSERT_TRUE(person->secondary_click(left + 60 * kScale, middle).has_value());
+  entries_when({{"Add a sticky note here", true}, {"Comments panel", true}});
+  ASSERT_TRUE(person->tap("Escape").has_value());
+  entries_when({});
+  ASSERT_TRUE(person->secondary_click(left - 40, middle).has_value());
+  entries_when({{"Comments panel", true}});
+  const json entry = widget_when("Comments panel", false);
+  ASSERT_TRUE(entry.is_object());
+  const json& r = entry["rect"];
+  ASSERT_TRUE(
+      person->click((r[0].get<double>() + r[2].get<double>()) / 2, (r[1].get<double>() + r[3].get<double>()) / 2)
+          .has_value());
+  (void)state_when([](const json& s) { return s["panels"]["side_panel"] == "Comments"; },
+                   "the Comments panel did not open");
 }
 
 // Escape closes the menu, opened on a comment or elsewhere, and leaves the page as it was.

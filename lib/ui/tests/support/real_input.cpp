@@ -118,6 +118,21 @@ std::expected<void, std::string> RealInput::click(double x, double y, double pix
   return {};
 }
 
+std::expected<void, std::string> RealInput::hover(double x, double y, double pixels_per_point) {
+  if (auto moved = move(x, y, pixels_per_point); !moved) return moved;
+  XSync(connection_->display, False);
+  return {};
+}
+
+std::expected<void, std::string> RealInput::secondary_click(double x, double y, double pixels_per_point) {
+  Display* display = connection_->display;
+  if (auto moved = move(x, y, pixels_per_point); !moved) return moved;
+  XTestFakeButtonEvent(display, 3, True, CurrentTime);
+  XTestFakeButtonEvent(display, 3, False, CurrentTime);
+  XSync(display, False);
+  return {};
+}
+
 std::expected<void, std::string> RealInput::type(std::string_view keys) {
   Display* display = connection_->display;
   const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);

@@ -21,6 +21,10 @@ class RealInput {
   // A primary click at (`x`, `y`) in the window's points, at `pixels_per_point`; `count` clicks
   // in quick succession make a double or triple click.
   [[nodiscard]] std::expected<void, std::string> click(double x, double y, double pixels_per_point = 1, int count = 1);
+  // Brings the pointer to (`x`, `y`) in the window's points and leaves it there.
+  [[nodiscard]] std::expected<void, std::string> hover(double x, double y, double pixels_per_point = 1);
+  // A secondary (right-button) click at (`x`, `y`) in the window's points.
+  [[nodiscard]] std::expected<void, std::string> secondary_click(double x, double y, double pixels_per_point = 1);
   // A primary click at (`x`, `y`) with the key of that X key name pressed while the button is
   // down and let go after it: the window takes the key and the click's release together.
   [[nodiscard]] std::expected<void, std::string> click_pressing(double x, double y, const std::string& key_name,

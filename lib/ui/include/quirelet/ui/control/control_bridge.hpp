@@ -95,11 +95,11 @@ class ControlInbox {
   [[nodiscard]] std::size_t pending() const noexcept { return pending_.size(); }
 
  private:
-  struct PendingScreenshot {
+  struct AwaitScreenshot {
     std::uint64_t number;
     std::optional<shell::PointRegion> region;
   };
-  struct PendingInput {
+  struct AwaitInput {
     nlohmann::json value;
     std::uint64_t target;
     std::uint64_t frame;
@@ -107,11 +107,11 @@ class ControlInbox {
   struct PendingReply {
     std::promise<ControlReply> reply;
     double requested;
-    std::variant<PendingScreenshot, PendingInput> kind;
+    std::variant<AwaitScreenshot, AwaitInput> kind;
   };
   std::shared_ptr<ControlCalls> calls_;
   std::vector<PendingReply> pending_;
-  std::uint64_t next_screenshot_ = 0;
+  std::uint64_t next_screenshot_id_ = 0;
 };
 
 }  // namespace quirelet::ui::control

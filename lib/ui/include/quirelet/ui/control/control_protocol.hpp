@@ -57,9 +57,9 @@ class LineReader {
 using ForwardCall = std::function<std::optional<ControlReply>(std::string method, nlohmann::json params)>;
 
 // One connection's protocol state.
-class ControlSession {
+class ControlConnection {
  public:
-  ControlSession(std::string token, ForwardCall forward) : token_(std::move(token)), forward_(std::move(forward)) {}
+  ControlConnection(std::string token, ForwardCall forward) : token_(std::move(token)), forward_(std::move(forward)) {}
   // The response line to one request line; nothing for a blank line.
   [[nodiscard]] std::optional<std::string> answer(std::string_view line);
   [[nodiscard]] bool authenticated() const noexcept { return authenticated_; }

@@ -45,9 +45,13 @@ struct SettingsRestore {
   std::vector<std::string> problems;
 };
 
-// Applies a stored record to `settings`. A text that is not one JSON value changes nothing; a
-// key whose value is unusable is skipped and the others still apply.
-SettingsRestore restore_settings(GuiSettings& settings, std::string_view text, const SettingsServices& services);
+// Applies a stored record to `settings`, with `services` to check what needs the system or the
+// engine. A text that is not one JSON value changes nothing; a key whose value is unusable is
+// skipped and the others still apply.
+struct SettingsReader {
+  const SettingsServices& services;
+  SettingsRestore restore(GuiSettings& settings, std::string_view text) const;
+};
 
 // The text to restore from: the current key's, else the older key's only when the current key
 // holds nothing at all.

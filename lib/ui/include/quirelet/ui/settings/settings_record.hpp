@@ -20,11 +20,11 @@ enum class PageLayout : std::uint8_t { Continuous, TwoUp, Single };
 enum class CombineColumn : std::uint8_t { Name, Pages, Size, Modified, Warnings };
 inline constexpr std::size_t kCombineColumnCount = 5;
 
-struct ZoomSetting {
+struct DefaultZoom {
   enum class Kind : std::uint8_t { FitWidth, FitPage, Custom };
   Kind kind = Kind::FitWidth;
   float factor = 1;  // the custom zoom's factor; fit width and fit page keep the last one
-  friend bool operator==(const ZoomSetting&, const ZoomSetting&) = default;
+  friend bool operator==(const DefaultZoom&, const DefaultZoom&) = default;
 };
 
 struct CombineColumnLayout {
@@ -131,7 +131,7 @@ struct GuiSettings {
   PageLayout default_layout = PageLayout::Continuous;
   bool highlight_fields = false;
   bool comments_panel_closed = false;
-  ZoomSetting default_zoom;
+  DefaultZoom default_zoom;
   std::string language = "auto";
   bool flatten_fill_sign = false;
   std::optional<std::string> date_format;    // none: the default "m/d/yyyy"
@@ -158,8 +158,8 @@ struct GuiSettings {
 // "continuous", "two-up" or "single", trimmed, in any ASCII case.
 [[nodiscard]] std::optional<PageLayout> parse_page_layout(std::string_view text);
 // "fit-width", "fit-page" (keeping `current`'s factor) or a percentage from 8 to 6400.
-[[nodiscard]] std::optional<ZoomSetting> parse_default_zoom(std::string_view text, ZoomSetting current);
+[[nodiscard]] std::optional<DefaultZoom> parse_default_zoom(std::string_view text, DefaultZoom current);
 // "fit-width", "fit-page" or the rounded percentage and "%".
-[[nodiscard]] std::string format_default_zoom(ZoomSetting zoom);
+[[nodiscard]] std::string format_default_zoom(DefaultZoom zoom);
 
 }  // namespace quirelet::ui
