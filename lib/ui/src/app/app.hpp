@@ -393,7 +393,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // Following links and the tip over them, the address prompt, and the page's right-click menu
   // (page_view/view_links.cpp, page_view/page_context_menu.cpp).
   PageLinksArea page_links_{workspace_};
-  PageMenu page_menu_{workspace_, form_page_, page_files_, comment_tools_, comments_};
+  PageContextMenu page_menu_{workspace_, form_page_, page_files_, comment_tools_, comments_};
   // The active tab's pages, the view toolbar, the render requests and the pointer's tool
   // (page_view/*.cpp).
   PageViewArea page_view_{workspace_,

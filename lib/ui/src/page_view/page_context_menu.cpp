@@ -75,8 +75,8 @@ void arrange_fields_menu_entries(ui::kit::Ui& ui, FormPageDocument& doc, const F
 
 }  // namespace
 
-void PageMenu::open(DocumentTab& tab, const engine::DocumentSession& session,
-                    std::span<const std::pair<std::uint64_t, PagePlacement>> pages) {
+void PageContextMenu::open(DocumentTab& tab, const engine::DocumentSession& session,
+                           std::span<const std::pair<std::uint64_t, PagePlacement>> pages) {
   const ImGuiIO& io = ImGui::GetIO();
   if (!io.MouseClicked[1] || !ImGui::IsWindowHovered()) return;
   const auto& info = session.inspection;
@@ -100,7 +100,7 @@ void PageMenu::open(DocumentTab& tab, const engine::DocumentSession& session,
   view.context_target = std::pair{page->first, screen_to_display(page->second, io.MousePos.x, io.MousePos.y)};
 }
 
-void PageMenu::draw(DocumentTab& tab, const engine::DocumentSession& session) {
+void PageContextMenu::draw(DocumentTab& tab, const engine::DocumentSession& session) {
   if (!ImGui::BeginPopup(kMenuId)) return;
   // Applied once the menu is drawn: an edit rebuilds the comment list the entries point into.
   std::optional<engine::EditOperation> pending;

@@ -84,10 +84,10 @@ class PageLinksArea {
 };
 
 // The page's right-click menu (page_context_menu.cpp).
-class PageMenu {
+class PageContextMenu {
  public:
-  PageMenu(AreaContext& app, FormPageArea& form_page, PageFilesArea& page_files, CommentToolsArea& comment_tools,
-           CommentsPanelArea& comments)
+  PageContextMenu(AreaContext& app, FormPageArea& form_page, PageFilesArea& page_files, CommentToolsArea& comment_tools,
+                  CommentsPanelArea& comments)
       : app_(app), form_page_(form_page), page_files_(page_files), comment_tools_(comment_tools), comments_(comments) {}
 
   // A secondary click in the view opens the menu; on a page it first picks the comment under

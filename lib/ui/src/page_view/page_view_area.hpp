@@ -33,7 +33,7 @@ class HomeArea;
 class MeasureArea;
 class OrganizerArea;
 class PageLinksArea;
-class PageMenu;
+class PageContextMenu;
 class PanelsArea;
 class PlaceArea;
 class ScriptsArea;
@@ -42,7 +42,7 @@ class SigningArea;
 // The areas the page view hands the pointer to, paints the overlays of and reports on.
 struct PageViewAreas {
   PageLinksArea& links;
-  PageMenu& menu;
+  PageContextMenu& menu;
   MeasureArea& measure;
   PlaceArea& place;
   ScriptsArea& scripts;

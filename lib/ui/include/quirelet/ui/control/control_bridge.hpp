@@ -111,7 +111,7 @@ class ControlInbox {
   };
   std::shared_ptr<ControlCalls> calls_;
   std::vector<PendingReply> pending_;
-  std::uint64_t next_screenshot_id_ = 0;
+  std::uint64_t next_screenshot_id_ = 1;
 };
 
 }  // namespace quirelet::ui::control
