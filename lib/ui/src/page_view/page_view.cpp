@@ -415,7 +415,7 @@ void PageViewArea::draw(ui::shell::Context& context, std::uint64_t frame, bool c
   cached.reserve(view.tiles.size());
   for (const auto& [key, texture] : view.tiles) cached.push_back(key);
   for (const TileKey& key : tiles_to_release(cached, wishes, tab.current_page, in.key, in.render_scale)) {
-    view.tiles.erase(key);
+    (void)page_image_cache_remove(view.tiles, key);
   }
   append_text_requests(wishes, {shown, extents.size(), tab.current_page, page_tool_.family == ToolFamily::Hand,
                                 view.search.open ? std::string_view(view.search.query) : std::string_view(),

@@ -190,7 +190,7 @@ void PageViewArea::pump_render_requests(ui::shell::Context& context) {
   const std::vector<render::RenderRequest> wanted = std::exchange(view.wanted_requests, {});
   SchedulePlan plan = plan_schedule({wanted, view.visible_pages, extents, images, tiles, tab.current_page});
   for (std::uint64_t page : plan.release_pages) view.page_images.erase(page);
-  for (const TileKey& key : plan.release_tiles) view.tiles.erase(key);
+  for (const TileKey& key : plan.release_tiles) (void)page_image_cache_remove(view.tiles, key);
   const std::vector<std::pair<std::uint64_t, bool>> demand(view.thumbnail_demand.begin(), view.thumbnail_demand.end());
   view.thumbnail_demand_taken = demand.size();
   // Emptied when taken, not when the frame starts: the print dialog asks for its thumbnails

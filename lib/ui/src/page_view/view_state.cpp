@@ -115,4 +115,13 @@ void PageViewState::release_textures() {
   visible_pages.clear();
 }
 
+std::optional<PageTexture> page_image_cache_remove(std::unordered_map<TileKey, PageTexture, TileKeyHash>& tiles,
+                                                   const TileKey& key) {
+  auto found = tiles.find(key);
+  if (found == tiles.end()) return std::nullopt;
+  std::optional<PageTexture> texture(std::move(found->second));
+  tiles.erase(found);
+  return texture;
+}
+
 }  // namespace quirelet::gui

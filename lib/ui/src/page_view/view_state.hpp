@@ -196,4 +196,8 @@ struct PageViewState {
   [[nodiscard]] RasterMemoryStats raster_memory() const;
 };
 
+// Takes the tile `key` out of `tiles`: its texture, which the caller lets go, or none.
+[[nodiscard]] std::optional<PageTexture> page_image_cache_remove(
+    std::unordered_map<TileKey, PageTexture, TileKeyHash>& tiles, const TileKey& key);
+
 }  // namespace quirelet::gui
