@@ -402,7 +402,7 @@ void App::layout(ui::shell::Context& context) {
 }
 
 void App::draw_full_screen_page(ui::kit::Panels& panels, ui::shell::Context& context) {
-  const bool dark = chrome_.dark_mode;
+  const bool dark = chrome_.dark_theme;
   const ImU32 fill = dark ? IM_COL32(25, 25, 28, 255) : IM_COL32(32, 32, 32, 255);
   const ui::kit::StyleColorGuard background(ImGuiCol_WindowBg, fill);
   const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));

@@ -211,8 +211,12 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   std::expected<bool, std::string> open_or_activate_path(const std::string& path);
   // Opens a path of the recent-files list.
   void open_recent_path(const std::string& path) { (void)open_or_activate_path(path); }
+  // Keeps the user's theme choice and takes the palette it gives at once.
+  void set_theme_preference(ThemeChoice choice) { gui::set_theme_preference(chrome_, choice); }
+  // Checks the active document and shows the issue list.
+  void run_accessibility_check() { a11y_.run_accessibility_check(); }
   // Asks where to save the active document's accessibility report and writes it there.
-  void save_accessibility_report() { a11y_.save_report(); }
+  void save_accessibility_report() { a11y_.save_accessibility_report(); }
   // Files for the combine list (`combine`), else files that become one new PDF.
   void create_or_combine_from_paths(bool combine, const std::vector<std::string>& paths);
   // The open dialog whose images become one new PDF.

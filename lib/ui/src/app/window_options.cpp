@@ -129,13 +129,13 @@ std::optional<std::expected<void, std::string>> App::set_window_option(const std
     return done();
   }
   if (key == "theme") {
-    const auto choice = std::ranges::find_if(kThemeChoices, [&](const ThemeChoice& c) {
+    const auto choice = std::ranges::find_if(kThemeMenuEntries, [&](const ThemeMenuEntry& c) {
       std::string lowered(c.key);
       std::ranges::transform(lowered, lowered.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
       return lowered == value;
     });
-    if (choice == std::end(kThemeChoices)) return fail("theme must be light, dark, or system");
-    set_theme_preference(chrome_, choice->preference);
+    if (choice == std::end(kThemeMenuEntries)) return fail("theme must be light, dark, or system");
+    set_theme_preference(choice->preference);
     return done();
   }
   if (key == "language") {

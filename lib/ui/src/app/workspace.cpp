@@ -360,7 +360,7 @@ void Workspace::follow_applied_edit(const engine::EditOperation& operation) {
     const PageTool tool = page_tool();
     const bool drawing = std::holds_alternative<annot::Drawing>(added->comment.kind) &&
                          tool.family == ToolFamily::Comment &&
-                         tool.kind == static_cast<std::uint8_t>(CommentToolKind::Draw);
+                         tool.kind == static_cast<std::uint8_t>(CommentTool::Draw);
     tab->view.selected_comment = drawing ? std::nullopt : newest_top_level_comment(*session, added->comment.page);
     const auto* markup = std::get_if<annot::TextMarkup>(&added->comment.kind);
     // A highlight made without words asks for its note at once.

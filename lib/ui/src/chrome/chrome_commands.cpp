@@ -8,16 +8,16 @@
 
 namespace quirelet::gui {
 
-const ThemeChoice& theme_choice(ThemePreference preference) {
-  for (const ThemeChoice& choice : kThemeChoices) {
+const ThemeMenuEntry& theme_menu_entry(ThemeChoice preference) {
+  for (const ThemeMenuEntry& choice : kThemeMenuEntries) {
     if (choice.preference == preference) return choice;
   }
-  return kThemeChoices[2];
+  return kThemeMenuEntries[2];
 }
 
-void set_theme_preference(ChromeState& chrome, ThemePreference preference) {
-  chrome.theme = preference;
-  chrome.dark_mode = theme_is_dark(preference, chrome.system_dark, chrome.dark_mode);
+void set_theme_preference(ChromeState& chrome, ThemeChoice preference) {
+  chrome.theme_preference = preference;
+  chrome.dark_theme = theme_is_dark(preference, chrome.system_dark, chrome.dark_theme);
   chrome.installed_dark.reset();
 }
 
@@ -56,11 +56,11 @@ void ChromeArea::install_theme(ui::shell::Context& context) {
     case ui::shell::SystemTheme::Light: state_.system_dark = false; break;
     case ui::shell::SystemTheme::Unknown: state_.system_dark.reset(); break;
   }
-  state_.dark_mode = theme_is_dark(state_.theme, state_.system_dark, state_.dark_mode);
-  if (state_.installed_dark == state_.dark_mode) return;
-  ui::apply_theme(state_.dark_mode);
-  context.set_text_gamma(ui::theme_visuals(state_.dark_mode).text_gamma);
-  state_.installed_dark = state_.dark_mode;
+  state_.dark_theme = theme_is_dark(state_.theme_preference, state_.system_dark, state_.dark_theme);
+  if (state_.installed_dark == state_.dark_theme) return;
+  ui::apply_theme(state_.dark_theme);
+  context.set_text_gamma(ui::theme_visuals(state_.dark_theme).text_gamma);
+  state_.installed_dark = state_.dark_theme;
 }
 
 bool ChromeArea::run_command(const engine::CommandSpec& command) {
@@ -69,13 +69,13 @@ bool ChromeArea::run_command(const engine::CommandSpec& command) {
     state_.palette_open = !state_.palette_open;
     state_.palette_field_focused = false;
   } else if (id == "view.theme") {
-    set_theme_preference(state_, state_.dark_mode ? ThemePreference::Light : ThemePreference::Dark);
+    set_theme_preference(state_, state_.dark_theme ? ThemeChoice::Light : ThemeChoice::Dark);
   } else if (id == "view.theme.system") {
-    set_theme_preference(state_, ThemePreference::System);
+    set_theme_preference(state_, ThemeChoice::System);
   } else if (id == "view.theme.light") {
-    set_theme_preference(state_, ThemePreference::Light);
+    set_theme_preference(state_, ThemeChoice::Light);
   } else if (id == "view.theme.dark") {
-    set_theme_preference(state_, ThemePreference::Dark);
+    set_theme_preference(state_, ThemeChoice::Dark);
   } else if (id == "view.full_screen") {
     state_.full_screen = !state_.full_screen;
     app_.ui().context().request_full_screen(state_.full_screen);
@@ -99,9 +99,9 @@ nlohmann::json ChromeArea::report() const {
       // What the panel shows, in the words a diagnosis prints it: AllTools, or Tool("id").
       {"tools_panel_content", ui::control::tools_panel_debug_text(state_.tools_panel_tool)},
       {"palette_query", state_.palette_query},
-      {"theme", theme_choice(state_.theme).key},
-      {"theme_preference", theme_choice(state_.theme).key},
-      {"dark", state_.dark_mode},
+      {"theme", theme_menu_entry(state_.theme_preference).key},
+      {"theme_preference", theme_menu_entry(state_.theme_preference).key},
+      {"dark", state_.dark_theme},
       {"system_theme", state_.system_dark ? nlohmann::json(*state_.system_dark ? "dark" : "light") : nullptr},
       {"full_screen", state_.full_screen},
       {"window",

@@ -102,8 +102,9 @@ void ChromeArea::side_panel_menu() {
 }
 
 void ChromeArea::theme_menu_entries() {
-  for (const ThemeChoice& choice : kThemeChoices) {
-    if (ui::kit::menu_radio_entry(app_.ui(), ui::tr(choice.label), {.selected = state_.theme == choice.preference})
+  for (const ThemeMenuEntry& choice : kThemeMenuEntries) {
+    if (ui::kit::menu_radio_entry(app_.ui(), ui::tr(choice.label),
+                                  {.selected = state_.theme_preference == choice.preference})
             .clicked) {
       run_choice(choice.command);
     }

@@ -118,12 +118,12 @@ void ToolRail::draw(const DocumentTab& tab) {
     app_.set_page_tool({ToolFamily::Hand, 0}, {});
   }
 
-  const std::array<CommentToolKind, kCommentToolGroups>& remembered = comment_tools_.settings().rail_comment_tools;
+  const std::array<CommentTool, kCommentToolGroups>& remembered = comment_tools_.settings().rail_comment_tools;
   for (std::size_t g = 0; g < kCommentToolGroups; ++g) {
-    const CommentToolKind shown = remembered.at(g);
+    const CommentTool shown = remembered.at(g);
     const PageTool chosen = app_.page_tool();
     const bool selected =
-        chosen.family == ToolFamily::Comment && comment_tool_group(static_cast<CommentToolKind>(chosen.kind)) == g;
+        chosen.family == ToolFamily::Comment && comment_tool_group(static_cast<CommentTool>(chosen.kind)) == g;
     const std::string id = "rail_group_" + std::to_string(g);
     const std::string popup = "rail_group_menu_" + std::to_string(g);
     const ui::kit::Response r = rail_button(id, comment_tool_icon(shown), ui::tr(comment_tool_label(shown)), selected);
@@ -155,12 +155,12 @@ void ToolRail::draw(const DocumentTab& tab) {
     const ImVec2 min = ImGui::GetItemRectMin();
     const ImVec2 max = ImGui::GetItemRectMax();
     list.AddLine({min.x + 6, (min.y + max.y) / 2}, {max.x - 6, (min.y + max.y) / 2}, color(palette.separator), 1);
-    comment_tools_.comment_tool_bar(static_cast<CommentToolKind>(now.kind));
+    comment_tools_.comment_tool_bar(static_cast<CommentTool>(now.kind));
   }
 }
 
 void ToolRail::comment_tool_menu(std::size_t group, const ui::Palette& palette) {
-  for (const CommentToolKind tool : comment_group_members(group)) {
+  for (const CommentTool tool : comment_group_members(group)) {
     const bool active = app_.page_tool() == PageTool{ToolFamily::Comment, static_cast<std::uint8_t>(tool)};
     const std::string id = "rail_tool_" + std::string(comment_tool_command_id(tool));
     if (rail_menu_row(app_.ui(), palette, id, ui::tr(comment_tool_label(tool)), comment_tool_icon(tool), active,

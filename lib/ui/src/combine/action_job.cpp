@@ -55,8 +55,12 @@ std::expected<base::SharedBytes, std::string> run_on_file(const engine::ActionPr
 
 }  // namespace
 
-std::string run_action_job(const engine::ActionPreset& action, std::vector<ActionFile> files,
-                           const std::filesystem::path& folder, BatchProgress& progress) {
+std::string run_action_job(BatchJob job) {
+  if (job.catalog != nullptr) ui::set_current_language(*job.catalog);
+  const engine::ActionPreset& action = job.action;
+  std::vector<ActionFile>& files = job.files;
+  const std::filesystem::path& folder = job.output_folder;
+  BatchProgress& progress = *job.progress;
   std::size_t done = 0;
   std::string failures;
   std::set<std::filesystem::path> taken;
@@ -92,16 +96,12 @@ std::string run_action_job(const engine::ActionPreset& action, std::vector<Actio
   return message;
 }
 
-bool launch_action_job(engine::ActionPreset action, std::vector<ActionFile> files, std::filesystem::path folder,
-                       std::shared_ptr<BatchProgress> progress, std::function<void()> wake) {
-  auto thread =
-      platform::Thread::spawn("Quirelet-action", platform::Thread::kDefaultStackSize,
-                              [action = std::move(action), files = std::move(files), folder = std::move(folder),
-                               progress, wake = std::move(wake), language = &ui::current_language()]() mutable {
-                                ui::set_current_language(*language);
-                                (void)run_action_job(action, std::move(files), folder, *progress);
-                                wake();
-                              });
+bool launch_action_job(BatchJob job, std::function<void()> wake) {
+  auto thread = platform::Thread::spawn("Quirelet-action", platform::Thread::kDefaultStackSize,
+                                        [job = std::move(job), wake = std::move(wake)]() mutable {
+                                          (void)run_action_job(std::move(job));
+                                          wake();
+                                        });
   if (!thread) return false;
   thread->detach();
   return true;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "quirelet/engine/action_steps.hpp"
+#include "quirelet/ui/text/language.hpp"
 
 namespace quirelet::gui {
 
@@ -28,15 +29,24 @@ struct BatchProgress {
   std::optional<std::string> result;
 };
 
-// The job's body: runs `action` over `files`, writes the results into `folder` and returns the
-// final message ("{action}: 2 files done; failed: …"), which it also leaves in `progress`.
-std::string run_action_job(const engine::ActionPreset& action, std::vector<ActionFile> files,
-                           const std::filesystem::path& folder, BatchProgress& progress);
+// Everything one run needs, moved to the job's thread as one value.
+struct BatchJob {
+  std::vector<ActionFile> files;
+  engine::ActionPreset action;
+  std::filesystem::path output_folder;
+  // The interface language when the run started: the job's texts are written in it, whatever
+  // the window switches to meanwhile.
+  const ui::UiLanguage* catalog = nullptr;
+  std::shared_ptr<BatchProgress> progress;
+};
+
+// The job's body: runs the action over the files, writes the results into the output folder and
+// returns the final message ("{action}: 2 files done; failed: …"), which it also leaves in the
+// progress record.
+std::string run_action_job(BatchJob job);
 
 // Starts the job on the thread "Quirelet-action"; `wake` is called when the job ends. False when
 // the thread cannot be started.
-[[nodiscard]] bool launch_action_job(engine::ActionPreset action, std::vector<ActionFile> files,
-                                     std::filesystem::path folder, std::shared_ptr<BatchProgress> progress,
-                                     std::function<void()> wake);
+[[nodiscard]] bool launch_action_job(BatchJob job, std::function<void()> wake);
 
 }  // namespace quirelet::gui

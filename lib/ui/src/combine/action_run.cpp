@@ -51,8 +51,13 @@ void CombineArea::run_action_on_files(const engine::ActionPreset& action, std::v
   (void)app_.request_file_dialog(
       platform::FileDialogKind::ChooseFolder, std::move(request), {},
       [this, action, files = std::move(files)](App&, std::vector<std::string> folders) mutable {
-        if (!folders.empty()) launch_run(action, std::move(files), folders.front());
+        action_folder_chosen(action, std::move(files), folders);
       });
+}
+
+void CombineArea::action_folder_chosen(const engine::ActionPreset& action, std::vector<ActionFile> files,
+                                       const std::vector<std::string>& chosen) {
+  if (!chosen.empty()) launch_run(action, std::move(files), chosen.front());
 }
 
 void CombineArea::start_action_run(const std::vector<std::string>& paths, const std::string& folder) {
@@ -71,7 +76,8 @@ void CombineArea::launch_run(const engine::ActionPreset& action, std::vector<Act
   auto progress = std::make_shared<BatchProgress>();
   progress->total = files.size();
   const std::shared_ptr<ui::shell::UiHandle> handle = app_.ui_handle();
-  if (!launch_action_job(action, std::move(files), folder, progress, [handle] { handle->request_repaint(); })) {
+  BatchJob job{std::move(files), action, folder, &ui::current_language(), progress};
+  if (!launch_action_job(std::move(job), [handle] { handle->request_repaint(); })) {
     app_.set_status(std::string(ui::tr("Couldn't start the action")));
     return;
   }

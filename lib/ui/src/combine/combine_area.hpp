@@ -95,6 +95,10 @@ class CombineArea {
   void run_action_on_picked_files(const engine::ActionPreset& action, const std::vector<std::string>& paths);
   // Asks for the results folder, then runs the action over the files read.
   void run_action_on_files(const engine::ActionPreset& action, std::vector<ActionFile> files);
+  // The folder dialog's answer: the run starts on the first folder chosen; a cancelled dialog
+  // drops it without a word.
+  void action_folder_chosen(const engine::ActionPreset& action, std::vector<ActionFile> files,
+                            const std::vector<std::string>& chosen);
   void launch_run(const engine::ActionPreset& action, std::vector<ActionFile> files, const std::string& folder);
   void add_wizard_state(nlohmann::json& report) const;
 

@@ -191,7 +191,7 @@ void CombineArea::add_combine_files(std::vector<AddedFile> files) {
     row.note = std::move(file.note);
     row.document = std::move(file.document);
     row.modified = file.modified;
-    apply_status(row, std::move(*status), std::nullopt);
+    row.apply_status(std::move(*status), std::nullopt);
     rows.push_back(std::move(row));
   }
   screen_.list.append(std::move(rows));
@@ -236,7 +236,7 @@ bool CombineArea::unlock_rows() {
   for (auto& [id, status] : opened) {
     CombineEntry* entry = screen_.list.find(id);
     if (entry == nullptr) continue;
-    apply_status(*entry, std::move(status), unlock.password);
+    entry->apply_status(std::move(status), unlock.password);
     free += entry->lock == CombineLock::None ? 1 : 0;
   }
   if (unlock.ids.size() >= 2) {

@@ -25,6 +25,8 @@ struct CombineRangeCache {
   std::expected<std::uint64_t, std::string> result{0};
 };
 
+struct CombineFileStatus;
+
 struct CombineEntry {
   std::string name;
   std::string pages_text;
@@ -44,6 +46,9 @@ struct CombineEntry {
   [[nodiscard]] std::expected<std::uint64_t, std::string> selected_pages() const;
   // 0 needs attention (a problem or a bad page text), 1 has warnings, 2 is clean.
   [[nodiscard]] int attention_rank() const;
+  // Takes the outcome of opening the file (with `password`, when one unlocked it): its pages,
+  // problem, lock and warnings, the row's own note first.
+  void apply_status(CombineFileStatus status, std::optional<std::string> password);
 };
 
 struct CombineSort {

@@ -91,16 +91,16 @@ std::expected<CombineFileStatus, std::optional<std::string>> combine_file_status
   return status;
 }
 
-void apply_status(CombineEntry& entry, CombineFileStatus status, std::optional<std::string> password) {
-  entry.page_count = status.page_count;
+void CombineEntry::apply_status(CombineFileStatus status, std::optional<std::string> given_password) {
+  page_count = status.page_count;
   // A new status may change what the page text means: it is worked out afresh.
-  entry.pages_cache = {};
-  entry.problem = std::move(status.problem);
-  entry.lock = status.lock;
-  entry.password = std::move(password);
-  entry.warnings.clear();
-  if (entry.note) entry.warnings.push_back(*entry.note);
-  entry.warnings.insert(entry.warnings.end(), status.warnings.begin(), status.warnings.end());
+  pages_cache = {};
+  problem = std::move(status.problem);
+  lock = status.lock;
+  password = std::move(given_password);
+  warnings.clear();
+  if (note) warnings.push_back(*note);
+  warnings.insert(warnings.end(), status.warnings.begin(), status.warnings.end());
 }
 
 std::string format_file_size(std::uint64_t bytes) {

@@ -24,8 +24,6 @@ struct CombineFileStatus {
 [[nodiscard]] std::expected<CombineFileStatus, std::optional<std::string>> combine_file_status(
     const base::SharedBytes& document, const std::optional<std::string>& password);
 
-void apply_status(CombineEntry& entry, CombineFileStatus status, std::optional<std::string> password);
-
 // One file handed to the list.
 struct AddedFile {
   std::string name;

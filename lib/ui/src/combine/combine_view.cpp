@@ -237,6 +237,8 @@ void draw_toolbar(ui::kit::Ui& ui, const ui::Palette& palette, const CombineList
   toolbar_divider();
   draw_list_buttons(ui, palette, history, request);
   if (list.selection().size() >= 2) {
+    // The count reads level with the buttons it follows, not from the top of their row.
+    ImGui::SetCursorPosY(ImGui::GetCursorPosY() + std::max((kToolbarHeight - ImGui::GetTextLineHeight()) / 2, 0.0F));
     const ui::kit::StyleColorGuard secondary(ImGuiCol_Text, ui::kit::color(palette.text_secondary));
     ui::kit::label(ui, ui::fill_placeholders(ui::tr("{n} selected"), {{"n", std::to_string(list.selection().size())}}));
   }
@@ -706,11 +708,21 @@ void CombineArea::apply_header_action(const CombineHeaderAction& action) {
 }
 
 void CombineArea::draw_open_documents_menu() {
+  // One entry per tab whose document is open, keeping the tab's place among all tabs.
+  struct OpenDocumentEntry {
+    std::size_t tab;
+    std::string title;
+  };
   const std::vector<std::uint64_t> documents = app_.tab_documents();
-  std::vector<std::size_t> tabs;
+  std::vector<OpenDocumentEntry> entries;
   for (std::size_t i = 0; i < documents.size(); ++i) {
-    if (app_.engine().find(documents[i]) != nullptr) tabs.push_back(i);
+    // A title in a right-to-left script is listed the way it reads.
+    if (const engine::DocumentSession* session = app_.engine().find(documents[i])) {
+      entries.push_back({i, display_order(engine::display_title(*session))});
+    }
   }
+  std::vector<std::size_t> tabs;
+  for (const OpenDocumentEntry& entry : entries) tabs.push_back(entry.tab);
   const std::string add(ui::tr("Add open documents"));
   const auto pill = ui::kit::pill_button(app_.ui(), "file-plus", add, false, app_.palette(),
                                          enabled_if(!tabs.empty(), "combine_open_documents"));
@@ -724,12 +736,9 @@ void CombineArea::draw_open_documents_menu() {
   if (tabs.size() >= 2 && ui::kit::menu_entry(app_.ui(), ui::tr("All open documents"))) {
     add_open_documents_to_combine(tabs);
   }
-  for (const std::size_t tab : tabs) {
-    const engine::DocumentSession* session = app_.engine().find(documents[tab]);
-    const ui::kit::IdGuard id(static_cast<int>(tab));
-    // A title in a right-to-left script is listed the way it reads.
-    const std::string title = display_order(engine::display_title(*session));
-    if (ui::kit::menu_entry(app_.ui(), title)) add_open_documents_to_combine({tab});
+  for (const OpenDocumentEntry& entry : entries) {
+    const ui::kit::IdGuard id(static_cast<int>(entry.tab));
+    if (ui::kit::menu_entry(app_.ui(), entry.title)) add_open_documents_to_combine({entry.tab});
   }
 }
 

@@ -70,11 +70,11 @@ std::optional<engine::EditOperation> composer_operation(CommentComposer composer
   const annot::Point at = composer.point;
   switch (composer.kind) {
     case ComposerKind::StickyNote:
-      return styled_comment_operation(page, settings, author, CommentToolKind::StickyNote,
+      return styled_comment_operation(page, settings, author, CommentTool::StickyNote,
                                       annot::StickyNote{annot::NoteIcon::Note, at}, text);
     case ComposerKind::TextBox: {
       const engine::PdfRect r = free_text_box_rect(at, text, 12);
-      return styled_comment_operation(page, settings, author, CommentToolKind::TextBox,
+      return styled_comment_operation(page, settings, author, CommentTool::TextBox,
                                       annot::TextBox{12, {r.x0, r.y0}, {r.x1, r.y1}}, text);
     }
     case ComposerKind::Callout: {
@@ -86,21 +86,20 @@ std::optional<engine::EditOperation> composer_operation(CommentComposer composer
       callout.knee = callout_knee(r, composer.tip);
       callout.tip = composer.tip;
       callout.font_size = 10;
-      return styled_comment_operation(page, settings, author, CommentToolKind::Callout, std::move(callout), text);
+      return styled_comment_operation(page, settings, author, CommentTool::Callout, std::move(callout), text);
     }
     case ComposerKind::InsertedText:
-      return styled_comment_operation(page, settings, author, CommentToolKind::InsertText,
+      return styled_comment_operation(page, settings, author, CommentTool::InsertText,
                                       annot::InsertedText{{at.x - 4, at.y - 8}, {at.x + 4, at.y}}, text);
     case ComposerKind::ReplacementText: {
       auto quads = std::exchange(state.replace_selection, std::nullopt);
       if (!quads) return std::nullopt;
-      const auto look = [&](CommentToolKind tool) {
+      const auto look = [&](CommentTool tool) {
         const CommentStyle style = settings.style_for(tool);
         return annot::CommentStyle{style.fill, style.colour, style.opacity, style.line_thickness};
       };
-      return engine::EditOperation::ReplaceTextComment{{look(CommentToolKind::ReplaceText),
-                                                        look(CommentToolKind::InsertText), std::move(*quads), text,
-                                                        std::string(author), page}};
+      return engine::EditOperation::ReplaceTextComment{{look(CommentTool::ReplaceText), look(CommentTool::InsertText),
+                                                        std::move(*quads), text, std::string(author), page}};
     }
     case ComposerKind::EditComment: return engine::EditOperation::EditComment{text, page, composer.index};
   }

@@ -190,17 +190,15 @@ void CommentToolsArea::paint_preview(const PageToolFrame& frame, const DrawnPage
   const ViewRect box{std::min(first.x, last.x), std::min(first.y, last.y), std::max(first.x, last.x),
                      std::max(first.y, last.y)};
   switch (drawing.tool) {
-    case CommentToolKind::Draw:
-      list.AddPolyline(points.data(), static_cast<int>(points.size()), colour, 0, width);
-      break;
-    case CommentToolKind::Eraser:
+    case CommentTool::Draw: list.AddPolyline(points.data(), static_cast<int>(points.size()), colour, 0, width); break;
+    case CommentTool::Eraser:
       list.AddPolyline(points.data(), static_cast<int>(points.size()), IM_COL32(129, 129, 129, 89), 0, 12);
       break;
-    case CommentToolKind::Line:
-    case CommentToolKind::Arrow: {
+    case CommentTool::Line:
+    case CommentTool::Arrow: {
       list.AddLine(first, last, colour, width);
       const float length = std::hypot(first.x - last.x, first.y - last.y);
-      if (drawing.tool == CommentToolKind::Arrow && length > 0) {
+      if (drawing.tool == CommentTool::Arrow && length > 0) {
         const float head = s * (6 + 3 * static_cast<float>(style.line_thickness));
         const float angle = std::atan2(first.y - last.y, first.x - last.x);
         for (const float turn : {0.52F, -0.52F}) {
@@ -210,23 +208,23 @@ void CommentToolsArea::paint_preview(const PageToolFrame& frame, const DrawnPage
       }
       break;
     }
-    case CommentToolKind::Rectangle:
+    case CommentTool::Rectangle:
       list.AddRect({box.x0 + width / 2, box.y0 + width / 2}, {box.x1 - width / 2, box.y1 - width / 2}, colour, 0, 0,
                    width);
       break;
-    case CommentToolKind::Oval: paint_ellipse(list, box, colour, width); break;
-    case CommentToolKind::Callout: {
+    case CommentTool::Oval: paint_ellipse(list, box, colour, width); break;
+    case CommentTool::Callout: {
       list.AddLine(first, last, colour, width);
       list.AddRect({last.x + width / 2, last.y + width / 2},
                    {last.x + 160 * s - width / 2, last.y + 40 * s - width / 2}, colour, 0, 0, width);
       break;
     }
-    case CommentToolKind::Polygon:
-    case CommentToolKind::ConnectedLines:
-    case CommentToolKind::Cloud: {
+    case CommentTool::Polygon:
+    case CommentTool::ConnectedLines:
+    case CommentTool::Cloud: {
       if (ImGui::IsMousePosValid() && frame.hovered) points.push_back(ImGui::GetIO().MousePos);
       list.AddPolyline(points.data(), static_cast<int>(points.size()), colour, 0, width);
-      if (drawing.tool != CommentToolKind::ConnectedLines && drawing.points.size() >= 3) {
+      if (drawing.tool != CommentTool::ConnectedLines && drawing.points.size() >= 3) {
         list.AddCircle(first, 5, kAccent, 0, 1);
       }
       break;

@@ -25,9 +25,9 @@ const char* composer_name(ComposerKind kind) {
 }
 
 // The text marks that act at once on text already selected.
-bool marks_selected_text(CommentToolKind tool) {
-  return tool == CommentToolKind::Highlight || tool == CommentToolKind::Underline ||
-         tool == CommentToolKind::Strikethrough || tool == CommentToolKind::Squiggly;
+bool marks_selected_text(CommentTool tool) {
+  return tool == CommentTool::Highlight || tool == CommentTool::Underline || tool == CommentTool::Strikethrough ||
+         tool == CommentTool::Squiggly;
 }
 
 // The quadrilaterals of the active tab's text selection, which is let go of once they are taken.
@@ -68,7 +68,7 @@ bool CommentToolsArea::run_command(const engine::CommandSpec& command) {
   return true;
 }
 
-void CommentToolsArea::select_tool(CommentToolKind tool) {
+void CommentToolsArea::select_tool(CommentTool tool) {
   state_.cancel_gestures();
   state_.settings.remember_group_tool(tool);
   app_.set_page_tool({ToolFamily::Comment, static_cast<std::uint8_t>(tool)},
@@ -96,7 +96,7 @@ void CommentToolsArea::add_attachment_comment(std::uint64_t page, annot::Point a
   attachment.file_name = display_file_name(path);
   attachment.data = std::move(*data);
   const bool added = app_.apply_edit(styled_comment_operation(page, state_.settings, app_.settings().author,
-                                                              CommentToolKind::AttachFile, std::move(attachment), {}));
+                                                              CommentTool::AttachFile, std::move(attachment), {}));
   if (added && !state_.settings.keep_tool_selected) app_.set_page_tool({}, {});
 }
 
@@ -158,7 +158,7 @@ nlohmann::json CommentToolsArea::report() const {
         {"line_thickness", style.line_thickness}};
   }
   nlohmann::json groups = nlohmann::json::array();
-  for (const CommentToolKind tool : st.settings.rail_comment_tools) groups.push_back(comment_tool_command_id(tool));
+  for (const CommentTool tool : st.settings.rail_comment_tools) groups.push_back(comment_tool_command_id(tool));
   return {{"drawing", std::move(drawing)},
           {"backdrop", std::move(backdrop)},
           {"group_tools", std::move(groups)},

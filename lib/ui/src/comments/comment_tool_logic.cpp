@@ -37,7 +37,7 @@ constexpr std::array<ToolFace, kCommentToolCount> kFaces{{
 }};
 // clang-format on
 
-using CT = CommentToolKind;
+using CT = CommentTool;
 constexpr std::array kNoteGroup{CT::StickyNote, CT::TextBox, CT::Callout, CT::AttachFile};
 constexpr std::array kTextGroup{CT::Highlight, CT::Underline,  CT::Strikethrough,
                                 CT::Squiggly,  CT::InsertText, CT::ReplaceText};
@@ -73,22 +73,22 @@ annot::Point corner_max(annot::Point a, annot::Point b) {
 
 }  // namespace
 
-std::optional<CommentToolKind> comment_tool_from_command_id(std::string_view id) {
+std::optional<CommentTool> comment_tool_from_command_id(std::string_view id) {
   for (std::size_t i = 0; i < kTools.size(); ++i) {
-    if (kTools[i].id == id) return static_cast<CommentToolKind>(i);
+    if (kTools[i].id == id) return static_cast<CommentTool>(i);
   }
   return std::nullopt;
 }
 
-std::string_view comment_tool_command_id(CommentToolKind tool) {
+std::string_view comment_tool_command_id(CommentTool tool) {
   return kTools.at(static_cast<std::size_t>(tool)).id;
 }
 
-std::size_t comment_tool_group(CommentToolKind tool) {
+std::size_t comment_tool_group(CommentTool tool) {
   return kFaces.at(static_cast<std::size_t>(tool)).group;
 }
 
-std::span<const CommentToolKind> comment_group_members(std::size_t group) {
+std::span<const CommentTool> comment_group_members(std::size_t group) {
   switch (group) {
     case 0: return kNoteGroup;
     case 1: return kTextGroup;
@@ -97,29 +97,29 @@ std::span<const CommentToolKind> comment_group_members(std::size_t group) {
   }
 }
 
-std::string_view comment_tool_label(CommentToolKind tool) {
+std::string_view comment_tool_label(CommentTool tool) {
   return kFaces.at(static_cast<std::size_t>(tool)).label;
 }
 
-std::string_view comment_tool_icon(CommentToolKind tool) {
+std::string_view comment_tool_icon(CommentTool tool) {
   return kFaces.at(static_cast<std::size_t>(tool)).icon;
 }
 
-GestureKind gesture_of(CommentToolKind tool) {
+GestureKind gesture_of(CommentTool tool) {
   switch (tool) {
-    case CommentToolKind::StickyNote:
-    case CommentToolKind::TextBox:
-    case CommentToolKind::InsertText:
-    case CommentToolKind::AttachFile: return GestureKind::Click;
-    case CommentToolKind::Highlight:
-    case CommentToolKind::Underline:
-    case CommentToolKind::Strikethrough:
-    case CommentToolKind::Squiggly:
-    case CommentToolKind::ReplaceText: return GestureKind::Text;
-    case CommentToolKind::Polygon:
-    case CommentToolKind::ConnectedLines:
-    case CommentToolKind::Cloud: return GestureKind::Vertices;
-    case CommentToolKind::Callout: return GestureKind::Callout;
+    case CommentTool::StickyNote:
+    case CommentTool::TextBox:
+    case CommentTool::InsertText:
+    case CommentTool::AttachFile: return GestureKind::Click;
+    case CommentTool::Highlight:
+    case CommentTool::Underline:
+    case CommentTool::Strikethrough:
+    case CommentTool::Squiggly:
+    case CommentTool::ReplaceText: return GestureKind::Text;
+    case CommentTool::Polygon:
+    case CommentTool::ConnectedLines:
+    case CommentTool::Cloud: return GestureKind::Vertices;
+    case CommentTool::Callout: return GestureKind::Callout;
     default: return GestureKind::Drag;
   }
 }
@@ -129,20 +129,19 @@ std::vector<CommentToolStyle> CommentToolSettings::default_comment_tool_styles()
   styles.reserve(kTools.size());
   for (std::size_t i = 0; i < kTools.size(); ++i) {
     styles.push_back(
-        {static_cast<CommentToolKind>(i), CommentStyle{std::nullopt, kTools[i].colour, 1.0, kTools[i].thickness}});
+        {static_cast<CommentTool>(i), CommentStyle{std::nullopt, kTools[i].colour, 1.0, kTools[i].thickness}});
   }
   return styles;
 }
 
 // A new shape takes its tool's entry, which the list built at start holds for every tool; the
 // plain yellow-orange style only stands in for an entry that a stored list lost.
-CommentStyle CommentToolSettings::style_for(CommentToolKind tool) const {
+CommentStyle CommentToolSettings::style_for(CommentTool tool) const {
   const auto found = std::ranges::find(comment_tool_styles, tool, &CommentToolStyle::tool);
   return found == comment_tool_styles.end() ? CommentStyle{} : found->style;
 }
 
-std::optional<annot::NewCommentKind> shape_comment_from_points(CommentToolKind tool,
-                                                               std::span<const annot::Point> points) {
+std::optional<annot::NewCommentKind> shape_comment_from_points(CommentTool tool, std::span<const annot::Point> points) {
   if (points.empty()) return std::nullopt;
   const annot::Point first = points.front();
   const annot::Point last = points.back();
@@ -150,32 +149,32 @@ std::optional<annot::NewCommentKind> shape_comment_from_points(CommentToolKind t
   const double height = std::abs(first.y - last.y);
   const double length = std::hypot(first.x - last.x, first.y - last.y);
   switch (tool) {
-    case CommentToolKind::Draw:
+    case CommentTool::Draw:
       if (points.size() < 2) return std::nullopt;
       return annot::Drawing{{annot::Stroke(points.begin(), points.end())}};
-    case CommentToolKind::Line:
-    case CommentToolKind::Arrow: {
+    case CommentTool::Line:
+    case CommentTool::Arrow: {
       if (!(length >= 2)) return std::nullopt;
       annot::Line line;
-      line.end_ending = tool == CommentToolKind::Arrow ? annot::LineEnding::OpenArrow : annot::LineEnding::None;
+      line.end_ending = tool == CommentTool::Arrow ? annot::LineEnding::OpenArrow : annot::LineEnding::None;
       line.start = first;
       line.end = last;
       return line;
     }
-    case CommentToolKind::Rectangle:
-    case CommentToolKind::Oval: {
+    case CommentTool::Rectangle:
+    case CommentTool::Oval: {
       if (!(width >= 2) || !(height >= 2)) return std::nullopt;
       const annot::Point lo = corner_min(first, last);
       const annot::Point hi = corner_max(first, last);
-      if (tool == CommentToolKind::Rectangle) return annot::Rectangle{lo, hi};
+      if (tool == CommentTool::Rectangle) return annot::Rectangle{lo, hi};
       return annot::Oval{lo, hi};
     }
-    case CommentToolKind::Polygon:
-    case CommentToolKind::Cloud:
+    case CommentTool::Polygon:
+    case CommentTool::Cloud:
       if (points.size() < 3) return std::nullopt;
-      return annot::Polygon{static_cast<std::uint8_t>(tool == CommentToolKind::Cloud ? 1 : 0),
+      return annot::Polygon{static_cast<std::uint8_t>(tool == CommentTool::Cloud ? 1 : 0),
                             std::vector<annot::Point>(points.begin(), points.end())};
-    case CommentToolKind::ConnectedLines:
+    case CommentTool::ConnectedLines:
       if (points.size() < 2) return std::nullopt;
       return annot::ConnectedLines{annot::LineEnding::None, annot::LineEnding::None,
                                    std::vector<annot::Point>(points.begin(), points.end())};
@@ -184,8 +183,8 @@ std::optional<annot::NewCommentKind> shape_comment_from_points(CommentToolKind t
 }
 
 engine::EditOperation styled_comment_operation(std::uint64_t page, const CommentToolSettings& settings,
-                                               std::string_view author, CommentToolKind tool,
-                                               annot::NewCommentKind kind, std::string contents) {
+                                               std::string_view author, CommentTool tool, annot::NewCommentKind kind,
+                                               std::string contents) {
   const CommentStyle style = settings.style_for(tool);
   annot::NewComment comment;
   comment.interior_color = style.fill;
@@ -200,10 +199,9 @@ engine::EditOperation styled_comment_operation(std::uint64_t page, const Comment
 }
 
 engine::EditOperation text_markup_operation(std::uint64_t page, const CommentToolSettings& settings,
-                                            std::string_view author, CommentToolKind tool,
-                                            std::vector<annot::Quad> quads) {
-  const auto style = static_cast<std::uint8_t>(static_cast<std::uint8_t>(tool) -
-                                               static_cast<std::uint8_t>(CommentToolKind::Highlight));
+                                            std::string_view author, CommentTool tool, std::vector<annot::Quad> quads) {
+  const auto style =
+      static_cast<std::uint8_t>(static_cast<std::uint8_t>(tool) - static_cast<std::uint8_t>(CommentTool::Highlight));
   return styled_comment_operation(page, settings, author, tool, annot::TextMarkup{style, std::move(quads)}, {});
 }
 
@@ -238,28 +236,27 @@ std::optional<engine::EditOperation> eraser_operation(std::uint64_t page,
   return engine::EditOperation(std::move(batch));
 }
 
-std::optional<CommentToolKind> comment_tool_for(const render::CommentSummary& comment) {
+std::optional<CommentTool> comment_tool_for(const render::CommentSummary& comment) {
   const std::string_view s = comment.subtype;
   const std::string_view intent = comment.intent ? std::string_view(*comment.intent) : std::string_view();
-  if (s == "Text") return CommentToolKind::StickyNote;
+  if (s == "Text") return CommentTool::StickyNote;
   if (s == "FreeText") {
-    if (comment.intent && intent == "FreeTextCallout") return CommentToolKind::Callout;
+    if (comment.intent && intent == "FreeTextCallout") return CommentTool::Callout;
     if (comment.intent && intent == "FreeTextTypeWriter") return std::nullopt;
-    return CommentToolKind::TextBox;
+    return CommentTool::TextBox;
   }
-  if (s == "Highlight") return CommentToolKind::Highlight;
-  if (s == "Underline") return CommentToolKind::Underline;
-  if (s == "StrikeOut") return CommentToolKind::Strikethrough;
-  if (s == "Squiggly") return CommentToolKind::Squiggly;
-  if (s == "Ink") return CommentToolKind::Draw;
-  if (s == "Line") return CommentToolKind::Line;
-  if (s == "Square") return CommentToolKind::Rectangle;
-  if (s == "Circle") return CommentToolKind::Oval;
-  if (s == "Polygon")
-    return comment.intent && intent == "PolygonCloud" ? CommentToolKind::Cloud : CommentToolKind::Polygon;
-  if (s == "PolyLine") return CommentToolKind::ConnectedLines;
-  if (s == "Caret") return CommentToolKind::InsertText;
-  if (s == "FileAttachment") return CommentToolKind::AttachFile;
+  if (s == "Highlight") return CommentTool::Highlight;
+  if (s == "Underline") return CommentTool::Underline;
+  if (s == "StrikeOut") return CommentTool::Strikethrough;
+  if (s == "Squiggly") return CommentTool::Squiggly;
+  if (s == "Ink") return CommentTool::Draw;
+  if (s == "Line") return CommentTool::Line;
+  if (s == "Square") return CommentTool::Rectangle;
+  if (s == "Circle") return CommentTool::Oval;
+  if (s == "Polygon") return comment.intent && intent == "PolygonCloud" ? CommentTool::Cloud : CommentTool::Polygon;
+  if (s == "PolyLine") return CommentTool::ConnectedLines;
+  if (s == "Caret") return CommentTool::InsertText;
+  if (s == "FileAttachment") return CommentTool::AttachFile;
   return std::nullopt;
 }
 
@@ -312,37 +309,37 @@ annot::Point callout_knee(const engine::PdfRect& box, annot::Point tip) {
   return {(tip.x + near_x) / 2, (box.y0 + box.y1) / 2};
 }
 
-bool tool_has_line_thickness(CommentToolKind tool) {
+bool tool_has_line_thickness(CommentTool tool) {
   return gesture_of(tool) == GestureKind::Drag || gesture_of(tool) == GestureKind::Vertices;
 }
 
 namespace {
-CommentStyle* entry_of(CommentToolSettings& settings, CommentToolKind tool) {
+CommentStyle* entry_of(CommentToolSettings& settings, CommentTool tool) {
   const auto found = std::ranges::find(settings.comment_tool_styles, tool, &CommentToolStyle::tool);
   return found == settings.comment_tool_styles.end() ? nullptr : &found->style;
 }
 }  // namespace
 
-void set_tool_colour(CommentToolSettings& settings, CommentToolKind tool, annot::RgbColor colour) {
+void set_tool_colour(CommentToolSettings& settings, CommentTool tool, annot::RgbColor colour) {
   if (CommentStyle* style = entry_of(settings, tool)) style->colour = colour;
 }
 
-void set_tool_opacity(CommentToolSettings& settings, CommentToolKind tool, double opacity) {
+void set_tool_opacity(CommentToolSettings& settings, CommentTool tool, double opacity) {
   if (CommentStyle* style = entry_of(settings, tool))
     style->opacity = std::isfinite(opacity) ? std::clamp(opacity, 0.1, 1.0) : 1.0;
 }
 
-void set_tool_line_thickness(CommentToolSettings& settings, CommentToolKind tool, double thickness) {
+void set_tool_line_thickness(CommentToolSettings& settings, CommentTool tool, double thickness) {
   if (CommentStyle* style = entry_of(settings, tool); style != nullptr && std::isfinite(thickness)) {
     style->line_thickness = std::clamp(thickness, 0.5, 12.0);
   }
 }
 
-std::string_view comment_tool_style_name(CommentToolKind tool) {
-  return tool == CommentToolKind::Eraser ? std::string_view() : comment_tool_label(tool);
+std::string_view comment_tool_style_name(CommentTool tool) {
+  return tool == CommentTool::Eraser ? std::string_view() : comment_tool_label(tool);
 }
 
-void take_comment_style(CommentToolSettings& settings, CommentToolKind tool, std::optional<annot::RgbColor> colour,
+void take_comment_style(CommentToolSettings& settings, CommentTool tool, std::optional<annot::RgbColor> colour,
                         std::optional<double> border_width, double opacity) {
   CommentStyle* style = entry_of(settings, tool);
   if (style == nullptr) return;

@@ -18,7 +18,7 @@
 
 namespace quirelet::gui {
 
-enum class CommentToolKind : std::uint8_t {
+enum class CommentTool : std::uint8_t {
   StickyNote = 0,
   TextBox,
   Highlight,
@@ -42,21 +42,21 @@ enum class CommentToolKind : std::uint8_t {
 inline constexpr std::size_t kCommentToolCount = 19;
 
 // The tool a command id chooses (exact comparison), and back.
-[[nodiscard]] std::optional<CommentToolKind> comment_tool_from_command_id(std::string_view id);
-[[nodiscard]] std::string_view comment_tool_command_id(CommentToolKind tool);
+[[nodiscard]] std::optional<CommentTool> comment_tool_from_command_id(std::string_view id);
+[[nodiscard]] std::string_view comment_tool_command_id(CommentTool tool);
 
 // The three groups the tools are offered in (notes, text marks, drawings), each with its
 // members in menu order; every tool belongs to exactly one.
 inline constexpr std::size_t kCommentToolGroups = 3;
-[[nodiscard]] std::size_t comment_tool_group(CommentToolKind tool);
-[[nodiscard]] std::span<const CommentToolKind> comment_group_members(std::size_t group);
+[[nodiscard]] std::size_t comment_tool_group(CommentTool tool);
+[[nodiscard]] std::span<const CommentTool> comment_group_members(std::size_t group);
 // The label of a tool's rail button and menu entry (English), and its icon's name.
-[[nodiscard]] std::string_view comment_tool_label(CommentToolKind tool);
-[[nodiscard]] std::string_view comment_tool_icon(CommentToolKind tool);
+[[nodiscard]] std::string_view comment_tool_label(CommentTool tool);
+[[nodiscard]] std::string_view comment_tool_icon(CommentTool tool);
 
 // How the gesture of a tool is made on the page.
 enum class GestureKind : std::uint8_t { Click, Drag, Vertices, Callout, Text };
-[[nodiscard]] GestureKind gesture_of(CommentToolKind tool);
+[[nodiscard]] GestureKind gesture_of(CommentTool tool);
 
 struct CommentStyle {
   std::optional<annot::RgbColor> fill;
@@ -67,7 +67,7 @@ struct CommentStyle {
 };
 
 struct CommentToolStyle {
-  CommentToolKind tool = CommentToolKind::StickyNote;
+  CommentTool tool = CommentTool::StickyNote;
   CommentStyle style;
 };
 
@@ -77,31 +77,31 @@ struct CommentToolSettings {
   std::vector<CommentToolStyle> comment_tool_styles = default_comment_tool_styles();
   bool keep_tool_selected = false;
   // The tool last chosen in each group; each slot always names a tool of its own group.
-  std::array<CommentToolKind, kCommentToolGroups> rail_comment_tools{CommentToolKind::StickyNote,
-                                                                     CommentToolKind::Highlight, CommentToolKind::Draw};
+  std::array<CommentTool, kCommentToolGroups> rail_comment_tools{CommentTool::StickyNote, CommentTool::Highlight,
+                                                                 CommentTool::Draw};
 
   // Keeps `tool` as the one its group's button stands for.
-  void remember_group_tool(CommentToolKind tool) { rail_comment_tools.at(comment_tool_group(tool)) = tool; }
+  void remember_group_tool(CommentTool tool) { rail_comment_tools.at(comment_tool_group(tool)) = tool; }
 
   // The tool's entry, or the default style when the list has none.
-  [[nodiscard]] CommentStyle style_for(CommentToolKind tool) const;
+  [[nodiscard]] CommentStyle style_for(CommentTool tool) const;
   [[nodiscard]] static std::vector<CommentToolStyle> default_comment_tool_styles();
 };
 
 // The comment kind the points of a drag or of a row of clicks make with `tool`, or none when
 // they make none: a line shorter than 2 units, a box narrower or lower than 2, a polygon or
 // cloud of fewer than 3 points, a drawing or connected lines of one point.
-[[nodiscard]] std::optional<annot::NewCommentKind> shape_comment_from_points(CommentToolKind tool,
+[[nodiscard]] std::optional<annot::NewCommentKind> shape_comment_from_points(CommentTool tool,
                                                                              std::span<const annot::Point> points);
 
 // The new comment with the tool's saved look and the author.
 [[nodiscard]] engine::EditOperation styled_comment_operation(std::uint64_t page, const CommentToolSettings& settings,
-                                                             std::string_view author, CommentToolKind tool,
+                                                             std::string_view author, CommentTool tool,
                                                              annot::NewCommentKind kind, std::string contents);
 
 // The text markup the four text tools make over the quadrilaterals of a selection.
 [[nodiscard]] engine::EditOperation text_markup_operation(std::uint64_t page, const CommentToolSettings& settings,
-                                                          std::string_view author, CommentToolKind tool,
+                                                          std::string_view author, CommentTool tool,
                                                           std::vector<annot::Quad> quads);
 
 // What an eraser stroke erases: every ink drawing of the page (not a reply, not locked) whose
@@ -113,7 +113,7 @@ struct CommentToolSettings {
                                                                     std::span<const annot::Point> stroke, double zoom);
 
 // The tool whose default style the comment can become, or none.
-[[nodiscard]] std::optional<CommentToolKind> comment_tool_for(const render::CommentSummary& comment);
+[[nodiscard]] std::optional<CommentTool> comment_tool_for(const render::CommentSummary& comment);
 
 // True for the comments resized by dragging their box: stamps, squares, circles and text boxes
 // other than callouts.
@@ -136,21 +136,21 @@ struct CommentToolSettings {
 [[nodiscard]] annot::Point callout_knee(const engine::PdfRect& box, annot::Point tip);
 
 // The tools whose bar offers a line thickness: the drawing tools and the eraser.
-[[nodiscard]] bool tool_has_line_thickness(CommentToolKind tool);
+[[nodiscard]] bool tool_has_line_thickness(CommentTool tool);
 
 // Changes to one tool's entry; the other tools and the entry's other fields stay. Opacity is
 // kept within 0.1 to 1 (1 for a value that is no number), the thickness within 0.5 to 12.
-void set_tool_colour(CommentToolSettings& settings, CommentToolKind tool, annot::RgbColor colour);
-void set_tool_opacity(CommentToolSettings& settings, CommentToolKind tool, double opacity);
-void set_tool_line_thickness(CommentToolSettings& settings, CommentToolKind tool, double thickness);
+void set_tool_colour(CommentToolSettings& settings, CommentTool tool, annot::RgbColor colour);
+void set_tool_opacity(CommentToolSettings& settings, CommentTool tool, double opacity);
+void set_tool_line_thickness(CommentToolSettings& settings, CommentTool tool, double thickness);
 
 // The name a tool has in the notice that a comment's look became its default ("Highlight",
 // "Add a sticky note"...); empty for the eraser.
-[[nodiscard]] std::string_view comment_tool_style_name(CommentToolKind tool);
+[[nodiscard]] std::string_view comment_tool_style_name(CommentTool tool);
 
 // Takes a comment's look as its tool's default: its colour and line width where it has them, its
 // opacity always; the fill stays. Nothing changes when the list has no entry for the tool.
-void take_comment_style(CommentToolSettings& settings, CommentToolKind tool, std::optional<annot::RgbColor> colour,
+void take_comment_style(CommentToolSettings& settings, CommentTool tool, std::optional<annot::RgbColor> colour,
                         std::optional<double> border_width, double opacity);
 
 // The text of a posted composer: white space removed at its end only.

@@ -70,7 +70,7 @@ bool CommentToolsArea::run_tool(const PageToolFrame& frame) {
   if (escape(frame)) return true;
   const bool link_under_pointer = over_link();
   if (!editable(frame.tab)) return false;
-  const auto tool = static_cast<CommentToolKind>(app_.page_tool().kind);
+  const auto tool = static_cast<CommentTool>(app_.page_tool().kind);
   const ImGuiIO& io = ImGui::GetIO();
   const ImVec2 mouse = io.MousePos;
   const DrawnPage* hovered = frame.hovered && ImGui::IsMousePosValid() ? frame.page_at(mouse.x, mouse.y) : nullptr;
@@ -78,8 +78,8 @@ bool CommentToolsArea::run_tool(const PageToolFrame& frame) {
   if (st.drawing && st.drawing->tool != tool) st.drawing.reset();
   // Text markup keeps the text cursor that the selection under it asks for.
   if ((hovered != nullptr || st.drawing) && gesture_of(tool) != GestureKind::Text) {
-    app_.ui().context().set_cursor(tool == CommentToolKind::InsertText ? ui::shell::CursorShape::Text
-                                                                       : ui::shell::CursorShape::Crosshair);
+    app_.ui().context().set_cursor(tool == CommentTool::InsertText ? ui::shell::CursorShape::Text
+                                                                   : ui::shell::CursorShape::Crosshair);
   }
 
   switch (gesture_of(tool)) {
@@ -93,14 +93,14 @@ bool CommentToolsArea::run_tool(const PageToolFrame& frame) {
       }
       const annot::Point at = page_point(frame, *hovered, mouse);
       view.selected_comment.reset();
-      if (tool == CommentToolKind::AttachFile) {
+      if (tool == CommentTool::AttachFile) {
         attach_file_at(hovered->first, at);
         return true;
       }
       CommentComposer composer;
-      composer.kind = tool == CommentToolKind::StickyNote ? ComposerKind::StickyNote
-                      : tool == CommentToolKind::TextBox  ? ComposerKind::TextBox
-                                                          : ComposerKind::InsertedText;
+      composer.kind = tool == CommentTool::StickyNote ? ComposerKind::StickyNote
+                      : tool == CommentTool::TextBox  ? ComposerKind::TextBox
+                                                      : ComposerKind::InsertedText;
       composer.page = hovered->first;
       composer.point = at;
       st.composer = std::move(composer);
@@ -125,7 +125,7 @@ bool CommentToolsArea::run_tool(const PageToolFrame& frame) {
       if (io.MouseDown[0] && ImGui::IsMousePosValid()) {
         const ImVec2 p = clamp_to(page->second.rect, mouse);
         const annot::Point q = page_point(frame, *page, p);
-        if (tool == CommentToolKind::Draw || tool == CommentToolKind::Eraser) {
+        if (tool == CommentTool::Draw || tool == CommentTool::Eraser) {
           if (distance(frame.to_view(*page, points.back().x, points.back().y), p) >= 1.5F) points.push_back(q);
         } else {
           points.resize(1);
@@ -134,10 +134,10 @@ bool CommentToolsArea::run_tool(const PageToolFrame& frame) {
         return true;
       }
       const CommentDrawing done = *std::exchange(st.drawing, std::nullopt);
-      if (tool == CommentToolKind::Eraser) {
+      if (tool == CommentTool::Eraser) {
         const double zoom = page->second.rect.width() / std::max(frame.info(done.page).width, 1.0F);
         st.pending = eraser_operation(done.page, frame.session.inspection.annotations, done.points, zoom);
-      } else if (tool == CommentToolKind::Callout) {
+      } else if (tool == CommentTool::Callout) {
         if (done.points.size() == 2 &&
             std::hypot(done.points[0].x - done.points[1].x, done.points[0].y - done.points[1].y) >= 8) {
           CommentComposer composer;
@@ -166,8 +166,7 @@ bool CommentToolsArea::run_tool(const PageToolFrame& frame) {
           const auto& points = st.drawing->points;
           const ImVec2 first = frame.to_view(*hovered, points.front().x, points.front().y);
           const ImVec2 last = frame.to_view(*hovered, points.back().x, points.back().y);
-          const bool closes =
-              tool != CommentToolKind::ConnectedLines && points.size() >= 3 && distance(mouse, first) <= 6;
+          const bool closes = tool != CommentTool::ConnectedLines && points.size() >= 3 && distance(mouse, first) <= 6;
           if (closes) {
             finish = true;
           } else {
@@ -186,7 +185,7 @@ bool CommentToolsArea::run_tool(const PageToolFrame& frame) {
       return true;
     }
     case GestureKind::Text: {
-      if (tool == CommentToolKind::Highlight && run_area_mark(frame, false)) return true;
+      if (tool == CommentTool::Highlight && run_area_mark(frame, false)) return true;
       const bool was_selecting = view.selecting;
       // A press on a link starts no selection; one already under way still ends there.
       if (!link_under_pointer || view.selecting)
@@ -198,7 +197,7 @@ bool CommentToolsArea::run_tool(const PageToolFrame& frame) {
       auto quads = page_selection_quads(view, frame.info(page));
       if (quads.empty()) return true;
       view.selection.reset();
-      if (tool == CommentToolKind::ReplaceText) {
+      if (tool == CommentTool::ReplaceText) {
         CommentComposer composer;
         composer.kind = ComposerKind::ReplacementText;
         composer.page = page;
@@ -272,8 +271,8 @@ bool CommentToolsArea::run_area_mark(const PageToolFrame& frame, bool redact) {
   const double y1 = std::max(a.y, b.y);
   std::vector<annot::Quad> quads{{x0, y1, x1, y1, x0, y0, x1, y0}};
   st.pending = redact ? redaction_.mark(page_index, std::move(quads))
-                      : text_markup_operation(page_index, st.settings, app_.settings().author,
-                                              CommentToolKind::Highlight, std::move(quads));
+                      : text_markup_operation(page_index, st.settings, app_.settings().author, CommentTool::Highlight,
+                                              std::move(quads));
   return true;
 }
 
@@ -385,8 +384,8 @@ void CommentToolsArea::note_tip(const PageToolFrame& frame) {
   std::optional<std::string>& tip = app_.hover_tip();
   if (tip || st.drawing || st.drag || !frame.hovered || !ImGui::IsMousePosValid()) return;
   const PageTool tool = app_.page_tool();
-  if (tool.family == ToolFamily::Comment && (tool.kind == static_cast<std::uint8_t>(CommentToolKind::Draw) ||
-                                             tool.kind == static_cast<std::uint8_t>(CommentToolKind::Eraser))) {
+  if (tool.family == ToolFamily::Comment && (tool.kind == static_cast<std::uint8_t>(CommentTool::Draw) ||
+                                             tool.kind == static_cast<std::uint8_t>(CommentTool::Eraser))) {
     return;
   }
   const ImVec2 mouse = ImGui::GetIO().MousePos;

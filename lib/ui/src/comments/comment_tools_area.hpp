@@ -27,7 +27,7 @@ class CommentToolsArea {
   bool run_command(const engine::CommandSpec& command);
   // Makes `tool` the current tool and the one its rail group remembers, and nothing else: the
   // start-up and control option takes this way, the commands add the panel and the marking.
-  void select_tool(CommentToolKind tool);
+  void select_tool(CommentTool tool);
   // The pointer on the pages while a comment tool is chosen.
   bool run_tool(const PageToolFrame& frame);
   // The pointer on the pages while the Redact tool is chosen.
@@ -41,7 +41,7 @@ class CommentToolsArea {
   // The composer, the Delete key on the selected comment and the edit the tools made this frame.
   void draw_windows();
   // The quick properties of `tool` that the tool rail shows under its buttons.
-  void comment_tool_bar(CommentToolKind tool);
+  void comment_tool_bar(CommentTool tool);
   // Opens `composer` for a comment of the tab's document (the page menu's Edit text and sticky
   // note); it replaces a composer open on another document.
   void open_composer(const DocumentTab& tab, CommentComposer composer);

@@ -17,7 +17,7 @@ namespace quirelet::gui {
 
 // The comment being drawn with a drag, vertex or callout tool.
 struct CommentDrawing {
-  CommentToolKind tool = CommentToolKind::Draw;
+  CommentTool tool = CommentTool::Draw;
   std::uint64_t page = 0;
   std::vector<annot::Point> points;
 };

@@ -65,7 +65,7 @@ std::optional<Op> add_comment_field(PanelFrame& frame, CommentsPanelState& state
   if (entered && !text.empty() && !pages.empty() && area.tool_settings != nullptr) {
     const std::uint64_t page = std::min<std::uint64_t>(frame.tab.current_page, pages.size() - 1);
     const auto at = new_note_point(pages[page]);
-    result = styled_comment_operation(page, *area.tool_settings, area.author_name, CommentToolKind::StickyNote,
+    result = styled_comment_operation(page, *area.tool_settings, area.author_name, CommentTool::StickyNote,
                                       annot::StickyNote{annot::NoteIcon::Note, {at[0], at[1]}}, text);
     state.new_comment_text.clear();
   }

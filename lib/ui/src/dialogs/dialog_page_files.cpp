@@ -8,6 +8,7 @@
 
 #include "app/app.hpp"
 #include "app/picked_files.hpp"
+#include "app/save_preset.hpp"
 #include "dialogs/dialog_buttons.hpp"
 #include "dialogs/page_files_area.hpp"
 #include "quirelet/base/byte_views.hpp"
@@ -131,6 +132,11 @@ bool write_files_to_folder(AreaContext& app, const std::vector<FileToSave>& file
 }
 
 void save_files_to_folder(AreaContext& app, std::vector<FileToSave> files, std::string title) {
+  // Automation's preset path is the chosen folder: nothing is asked.
+  if (save_answered_by_preset(app.preset_path(),
+                              [&](const std::string& folder) { return write_files_to_folder(app, files, folder); })) {
+    return;
+  }
   platform::FileDialogSpec request;
   request.title = std::move(title);
   app.request_file_dialog(platform::FileDialogKind::ChooseFolder, std::move(request), {},
@@ -139,21 +145,33 @@ void save_files_to_folder(AreaContext& app, std::vector<FileToSave> files, std::
                           });
 }
 
+namespace {
+
+bool write_saved_file(AreaContext& app, const FileToSave& file, const std::string& path) {
+  const auto bytes = file.bytes.span();
+  if (auto written = ui::shell::write_file_atomically(path, base::text_view(bytes)); !written) {
+    app.set_status(fill_placeholders(tr("Couldn't save: {e}"), {{"e", path + ": " + written.error()}}));
+    return false;
+  }
+  app.set_status(fill_placeholders(tr("Saved {name}"), {{"name", path}}));
+  return true;
+}
+
+}  // namespace
+
 void save_file_as(AreaContext& app, FileToSave file, std::string title) {
+  // Automation's preset path is the answer of the save dialog: nothing is asked.
+  if (save_answered_by_preset(app.preset_path(),
+                              [&](const std::string& path) { return write_saved_file(app, file, path); })) {
+    return;
+  }
   platform::FileDialogSpec request;
   request.title = std::move(title);
   request.file_name = file.name;
-  app.request_file_dialog(
-      platform::FileDialogKind::SaveFile, std::move(request), {},
-      [&app, file = std::move(file)](App&, std::vector<std::string> paths) {
-        if (paths.empty()) return;
-        const auto bytes = file.bytes.span();
-        if (auto written = ui::shell::write_file_atomically(paths.front(), base::text_view(bytes)); !written) {
-          app.set_status(fill_placeholders(tr("Couldn't save: {e}"), {{"e", paths.front() + ": " + written.error()}}));
-          return;
-        }
-        app.set_status(fill_placeholders(tr("Saved {name}"), {{"name", paths.front()}}));
-      });
+  app.request_file_dialog(platform::FileDialogKind::SaveFile, std::move(request), {},
+                          [&app, file = std::move(file)](App&, std::vector<std::string> paths) {
+                            if (!paths.empty()) (void)write_saved_file(app, file, paths.front());
+                          });
 }
 
 void PageFilesArea::write_extracted_files(const PendingExtraction& pending, const std::string& folder) {

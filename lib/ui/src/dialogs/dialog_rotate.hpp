@@ -25,7 +25,7 @@ struct RotateDialogState {
 };
 
 inline constexpr std::array<std::pair<const char*, std::uint32_t>, 3> kDirections = {
-    {{"Clockwise 90 degrees", 90}, {"180 degrees", 180}, {"Counterclockwise 90 degrees", 270}}};
+    {{"Clockwise 90 degrees", 90}, {"Counterclockwise 90 degrees", 270}, {"180 degrees", 180}}};
 inline constexpr std::array<const char*, 3> kParities = {"Even and Odd Pages", "Even Pages Only", "Odd Pages Only"};
 inline constexpr std::array<const char*, 3> kOrientations = {"Landscape and Portrait Pages", "Landscape Pages",
                                                              "Portrait Pages"};

@@ -9,6 +9,7 @@
 #include "dialogs/dialog_buttons.hpp"
 #include "dialogs/document_dialogs_area.hpp"
 #include "quirelet/engine/command_table.hpp"
+#include "quirelet/engine/date_settings.hpp"
 #include "quirelet/ui/kit/font_scope.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
@@ -42,13 +43,15 @@ constexpr std::array<std::pair<const char*, const char*>, 16> kFixedRows = {{
 
 }  // namespace
 
-std::vector<ShortcutRow> command_shortcut_rows() {
+std::vector<ShortcutRow> command_shortcut_rows(bool macos) {
   std::vector<ShortcutRow> rows;
   for (const engine::CommandSpec& command : engine::command_table()) {
     if (!command.shortcut) continue;
     std::string description(ui::tr(command.label));
     while (description.ends_with(kEllipsis)) description.resize(description.size() - kEllipsis.size());
-    rows.push_back({engine::format_shortcut_label(*command.shortcut), std::move(description)});
+    const engine::ShortcutSpec keys{std::string(command.shortcut->key), command.shortcut->command,
+                                    command.shortcut->shift, command.shortcut->ctrl};
+    rows.push_back({engine::format_shortcut_label(keys, macos), std::move(description)});
   }
   for (const auto& [description, keys] : kFixedRows)
     rows.push_back({std::string(ui::tr(keys)), std::string(ui::tr(description))});
@@ -82,7 +85,7 @@ void shortcut_grid(ui::kit::Ui& ui, std::span<const ShortcutRow> rows) {
 }
 
 void DocumentDialogsArea::draw_shortcuts_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
-  const std::vector<ShortcutRow> rows = command_shortcut_rows();
+  const std::vector<ShortcutRow> rows = command_shortcut_rows(false);
   const float height = std::min(460.0F, static_cast<float>(rows.size()) * (ImGui::GetTextLineHeight() + 6) + 8);
   if (ImGui::BeginChild("shortcuts_scroll", ImVec2(width, height))) shortcut_grid(app_.ui(), rows);
   ImGui::EndChild();

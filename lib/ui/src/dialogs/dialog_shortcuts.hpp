@@ -16,8 +16,9 @@ struct ShortcutRow {
   friend bool operator==(const ShortcutRow&, const ShortcutRow&) = default;
 };
 
-// The rows in the order the dialog lists them.
-[[nodiscard]] std::vector<ShortcutRow> command_shortcut_rows();
+// The rows in the order the dialog lists them; `macos` writes the command rows' keys with the
+// macOS symbols (the dialog passes false).
+[[nodiscard]] std::vector<ShortcutRow> command_shortcut_rows(bool macos);
 
 // The rows as a grid of two columns: the keys in the monospace face, then the description.
 void shortcut_grid(ui::kit::Ui& ui, std::span<const ShortcutRow> rows);

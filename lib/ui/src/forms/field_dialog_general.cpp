@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "forms/field_dialog_view.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
@@ -182,30 +183,46 @@ void appearance_tab(const TabContext& tab, FieldPropertiesState& state) {
   borders_grid(tab, *state.appearance);
 }
 
-void position_tab(const TabContext& tab, FieldPropertiesState& state) {
-  {
-    ui::kit::LabelGrid grid(tab.ui, "field-position", {.pairs = 2, .control_width = 120});
-    const auto box = [&](const char* name, double& value, double low) {
-      grid.label(tr(name));
-      ImGui::SetNextItemWidth(120);
-      (void)ui::kit::decimal_field(tab.ui, tr(name), value, low, 14400, "%.1f pt", ui::kit::DragSpeed{0.5F},
-                                   tab.options());
-    };
-    box("Left:", state.rect[0], -14400);
-    box("Bottom:", state.rect[1], -14400);
-    box("Width:", state.rect[2], 4);
-    box("Height:", state.rect[3], 4);
-  }
-  hint(tab, "Points from the page's bottom-left corner.");
-  ImGui::Dummy(ImVec2(0, 8));
+namespace {
+
+// Left and bottom, then width and height, each in points within the page's reach.
+void position_grid(const TabContext& tab, std::array<double, 4>& rect) {
+  ui::kit::LabelGrid grid(tab.ui, "field-position", {.pairs = 2, .control_width = 120});
+  const auto box = [&](const char* name, double& value, double low) {
+    grid.label(tr(name));
+    ImGui::SetNextItemWidth(120);
+    (void)ui::kit::decimal_field(tab.ui, tr(name), value, low, 14400, "%.1f pt", ui::kit::DragSpeed{0.5F},
+                                 tab.options());
+  };
+  box("Left:", rect[0], -14400);
+  box("Bottom:", rect[1], -14400);
+  box("Width:", rect[2], 4);
+  box("Height:", rect[3], 4);
+}
+
+// The closed box shows the rotation in degrees; the four entries go round in quarter turns.
+std::optional<std::uint64_t> rotation_choice(const TabContext& tab, std::uint64_t rotation) {
+  const std::size_t shown = std::min<std::size_t>(rotation / 90, 3);
+  const std::string face = std::to_string(rotation) + "\u00B0";
+  if (const auto chosen = pick(tab, "Rotation:", face, kRotations, shown, 120, false)) return *chosen * 90;
+  return std::nullopt;
+}
+
+// A turn between upright and sideways also turns the rectangle about its centre.
+void rotation_row(const TabContext& tab, std::array<double, 4>& rect, std::uint64_t& rotation) {
   ImGui::AlignTextToFramePadding();
   ui::kit::label(tab.ui, tr("Rotation:"));
   ImGui::SameLine(0, 12);
-  const std::size_t shown = std::min<std::size_t>(state.rotation / 90, 3);
-  const std::string face = std::to_string(state.rotation) + "\u00B0";
-  if (const auto chosen = pick(tab, "Rotation:", face, kRotations, shown, 120, false)) {
-    choose_rotation(state, *chosen * 90);
-  }
+  if (const auto chosen = rotation_choice(tab, rotation)) choose_rotation(rect, rotation, *chosen);
+}
+
+}  // namespace
+
+void position_tab(const TabContext& tab, FieldPropertiesState& state) {
+  position_grid(tab, state.rect);
+  hint(tab, "Points from the page's bottom-left corner.");
+  ImGui::Dummy(ImVec2(0, 8));
+  rotation_row(tab, state.rect, state.rotation);
 }
 
 }  // namespace quirelet::gui::field_dialog

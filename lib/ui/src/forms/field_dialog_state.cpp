@@ -283,15 +283,19 @@ std::size_t line_thickness_choice(double width) noexcept {
 }
 
 void choose_rotation(FieldPropertiesState& state, std::uint64_t rotation) noexcept {
-  const bool upright_before = state.rotation % 180 == 0;
-  const bool upright_after = rotation % 180 == 0;
+  choose_rotation(state.rect, state.rotation, rotation);
+}
+
+void choose_rotation(std::array<double, 4>& rect, std::uint64_t& rotation, std::uint64_t chosen) noexcept {
+  const bool upright_before = rotation % 180 == 0;
+  const bool upright_after = chosen % 180 == 0;
   if (upright_before != upright_after) {
-    auto& [left, bottom, width, height] = state.rect;
+    auto& [left, bottom, width, height] = rect;
     left += (width - height) / 2;
     bottom += (height - width) / 2;
     std::swap(width, height);
   }
-  state.rotation = rotation;
+  rotation = chosen;
 }
 
 std::size_t format_category(const forms::FieldFormat& format) noexcept {

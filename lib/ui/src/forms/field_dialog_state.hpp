@@ -122,6 +122,7 @@ bool add_typed_option(FieldPropertiesState& state);
 
 // A new rotation; a turn between upright and sideways turns the rectangle about its centre.
 void choose_rotation(FieldPropertiesState& state, std::uint64_t rotation) noexcept;
+void choose_rotation(std::array<double, 4>& rect, std::uint64_t& rotation, std::uint64_t chosen) noexcept;
 
 // Format categories: 0 None, 1 Number, 2 Percentage, 3 Date, 4 Time, 5 Special (and masks).
 [[nodiscard]] std::size_t format_category(const forms::FieldFormat& format) noexcept;

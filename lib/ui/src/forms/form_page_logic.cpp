@@ -209,6 +209,9 @@ std::vector<FillableWidget> fillable_widgets(std::span<const FormField> fields) 
       items.push_back({{{field.name, i}, *w.page}, w.tab_index});
     }
   }
+  // Within a page Tab follows the document's own tab order (its /Tabs, which "Set tab order"
+  // changes), not the order the fields are listed in: that order says nothing about where a
+  // field sits, and a tab order the user set would otherwise be ignored by the Tab key.
   std::ranges::stable_sort(items, [](const Item& a, const Item& b) {
     return a.widget.page != b.widget.page ? a.widget.page < b.widget.page : a.tab < b.tab;
   });

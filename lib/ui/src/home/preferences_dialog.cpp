@@ -12,6 +12,7 @@
 #include "quirelet/engine/date_settings.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/dialog_footer.hpp"
+#include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/option_fields.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/language.hpp"
@@ -44,6 +45,8 @@ constexpr float kChoiceWidth = 240;
 constexpr float kZoomGap = 4;
 // Room for "6400%" inside the number field's padding.
 constexpr float kLeastZoomWidth = 56;
+// The space between one row and the next.
+constexpr float kRowGap = 2;
 
 // A label longer than its column breaks into lines within it, so it never runs under the
 // control beside it.
@@ -173,7 +176,10 @@ void PreferencesArea::draw(DialogOutcome& outcome, const ui::Palette& palette, f
   const ImU32 title = ImGui::GetColorU32(ImGuiCol_Text);
   const ImU32 muted = ImGui::GetColorU32(ImGuiCol_TextDisabled);
   ui::GuiSettings& s = settings_;
-  // Nothing scrolls: the dialog grows to hold every choice, its OK button right below them.
+  // Nothing scrolls: the dialog grows to hold every choice, its OK button right below them. The
+  // rows stand closer than elsewhere so that it still fits the window in the longer languages,
+  // whose choices and hints take a second line.
+  const ui::kit::StyleVarGuard rows(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, kRowGap));
 
   interface_language_row(ui, s.language);
   heading(ui, "Documents and view", title);

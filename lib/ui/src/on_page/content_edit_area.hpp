@@ -95,6 +95,8 @@ class ContentEditArea {
   // Saves the picture's own data to a file the user names.
   void save_picture(ImageSelection target);
   void pick_replacement_picture(ImageSelection target);
+  // The answer of the replace dialog: the first picked file replaces the image; none, nothing.
+  [[nodiscard]] PickerCallback replace_image_answer(ImageSelection target);
   void replace_page_image_from_file(ImageSelection target, const std::string& path);
 
   AreaContext& app_;

@@ -345,9 +345,13 @@ void ContentEditArea::pick_replacement_picture(ImageSelection target) {
                          [&](const std::string& path) { replace_page_image_from_file(target, path); }))
     return;
   app_.request_file_dialog(platform::FileDialogKind::OpenFile, picture_request("Replace image"),
-                           DocumentBinding::of_active_tab(app_), [this, target](App&, std::vector<std::string> paths) {
-                             if (!paths.empty()) replace_page_image_from_file(target, paths.front());
-                           });
+                           DocumentBinding::of_active_tab(app_), replace_image_answer(target));
+}
+
+PickerCallback ContentEditArea::replace_image_answer(ImageSelection target) {
+  return [this, target](App&, std::vector<std::string> paths) {
+    if (!paths.empty()) replace_page_image_from_file(target, paths.front());
+  };
 }
 
 void ContentEditArea::replace_page_image_from_file(ImageSelection target, const std::string& path) {

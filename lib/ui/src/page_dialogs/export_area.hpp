@@ -24,8 +24,9 @@ class ExportArea {
   void draw_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   // Asks for a folder and hands the export of the dialog's pages to the job.
   void start_folder_export(ExportKind kind);
-  // Runs an export job on a thread of its own; the status line follows the job started last.
-  void start(ExportJob job);
+  // Runs an export job on the thread "Quirelet-export", or here and now; the status line follows
+  // the job started last.
+  void start(ExportJob job, bool own_thread);
   // Shows the running export's progress, then its final notice once.
   void poll();
   [[nodiscard]] nlohmann::json report() const;
@@ -33,7 +34,7 @@ class ExportArea {
  private:
   // Builds the Word, HTML or RTF file at once, then asks where to write it.
   void export_to_format(engine::ExportFormat format);
-  void write_file(const base::SharedBytes& bytes, const std::string& path);
+  void write_export_file(const base::SharedBytes& bytes, const std::string& path);
 
   AreaContext& app_;
   ExportSettings settings_;

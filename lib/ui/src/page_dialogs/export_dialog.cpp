@@ -106,7 +106,7 @@ void ExportArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palette,
   const std::uint64_t page_count = session != nullptr ? session->inspection.pages.size() : 0;
   switch (kind) {
     case ExportKind::Image:
-      resolution_row(ui, settings.export_dpi);
+      resolution_row(ui, settings.export_resolution);
       export_format_rows(ui, settings.export_image_format);
       muted_note(ui,
                  fill_placeholders(tr("One {f} file per page, named after the document."),
@@ -153,25 +153,34 @@ void ExportArea::start_folder_export(ExportKind kind) {
   job.source = session->render_source;
   job.render_options = session->render_options;
   job.password = session->reload_password;
-  job.resolution = settings.export_dpi;
+  job.resolution = settings.export_resolution;
   job.format = settings.export_image_format;
   job.min_image_size = settings.export_min_image_size;
   job.progress = std::make_shared<ExportProgress>(job.pages.size());
   job.language = &ui::current_language();
+  // Automation's preset path is the chosen folder: the job runs here and now.
+  if (const std::optional<std::string>& preset = app_.preset_path()) {
+    if (preset->empty()) return;
+    job.folder = *preset;
+    start(std::move(job), false);
+    return;
+  }
   platform::FileDialogSpec request;
   request.title = std::string(tr("Choose a folder for the exported files"));
   app_.request_file_dialog(platform::FileDialogKind::ChooseFolder, std::move(request), {},
                            [this, job = std::move(job)](App&, std::vector<std::string> folders) mutable {
                              job.folder = folders.front();
-                             start(std::move(job));
+                             start(std::move(job), true);
                            });
 }
 
-void ExportArea::start(ExportJob job) {
+void ExportArea::start(ExportJob job, bool own_thread) {
   std::shared_ptr<ExportProgress> progress = job.progress;
   const std::string folder = job.folder.string();
   const std::shared_ptr<ui::shell::UiHandle> handle = app_.ui_handle();
-  if (auto launched = launch_export_job(std::move(job), [handle] { handle->request_repaint(); }); !launched) {
+  if (!own_thread) {
+    run_export_job(job);
+  } else if (auto launched = launch_export_job(std::move(job), [handle] { handle->request_repaint(); }); !launched) {
     // Nothing was written: the notice says why instead of a progress that never moves.
     progress->finish(export_final_notice(export_stopped_notice(launched.error()), folder));
   }
@@ -203,16 +212,22 @@ void ExportArea::export_to_format(engine::ExportFormat format) {
   std::ranges::transform(upper, upper.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   // The bytes are made before the question, so a cancelled dialog only discards them.
   base::SharedBytes bytes(engine::export_document(*session, format));
+  // Automation's preset path is the answer of the save dialog: nothing is asked.
+  if (const std::optional<std::string>& preset = app_.preset_path()) {
+    if (!preset->empty()) write_export_file(bytes, *preset);
+    return;
+  }
   platform::FileDialogSpec request;
   request.title = std::string(tr("Export"));
   request.filters = {{upper, {extension}}};
   request.file_name = export_stem(session->display_name) + "." + extension;
-  app_.request_file_dialog(
-      platform::FileDialogKind::SaveFile, std::move(request), {},
-      [this, bytes = std::move(bytes)](App&, std::vector<std::string> paths) { write_file(bytes, paths.front()); });
+  app_.request_file_dialog(platform::FileDialogKind::SaveFile, std::move(request), {},
+                           [this, bytes = std::move(bytes)](App&, std::vector<std::string> paths) {
+                             write_export_file(bytes, paths.front());
+                           });
 }
 
-void ExportArea::write_file(const base::SharedBytes& bytes, const std::string& path) {
+void ExportArea::write_export_file(const base::SharedBytes& bytes, const std::string& path) {
   const auto span = bytes.span();
   const std::string_view view = base::text_view(span);
   if (auto written = ui::shell::write_file_atomically(path, view); !written) {
@@ -243,7 +258,7 @@ bool ExportArea::run_command(const engine::CommandSpec& command) {
 }
 
 nlohmann::json ExportArea::report() const {
-  return {{"resolution", settings_.export_dpi},
+  return {{"resolution", settings_.export_resolution},
           {"format", std::string(image_format_name(settings_.export_image_format.kind))},
           {"quality", settings_.export_image_format.quality},
           {"min_image_size", settings_.export_min_image_size},

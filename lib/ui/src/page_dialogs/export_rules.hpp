@@ -30,7 +30,7 @@ inline constexpr std::array<std::uint32_t, 6> kExportMinimumSizes = {0, 16, 32, 
 
 // The export dialog's settings, kept for the whole run and shared by its three kinds.
 struct ExportSettings {
-  double export_dpi = 150;  // pixels per inch
+  double export_resolution = 150;  // pixels per inch
   ExportImageFormat export_image_format;
   std::uint32_t export_min_image_size = 0;  // pixels; 0 = no limit
   PageRangeChoice export_pages;

@@ -7,6 +7,7 @@
 #include <utility>
 #include <variant>
 
+#include "quirelet/engine/page_selection.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
@@ -143,16 +144,19 @@ std::optional<engine::EditOperation::MovePages> drop_move(std::span<const std::u
 }
 
 PageSet pages_matching(std::span<const render::PageInfo> pages, PageFilter filter) {
-  PageSet out;
-  if (filter == PageFilter::None) return out;
-  for (std::uint64_t i = 0; i < pages.size(); ++i) {
-    const bool landscape = pages[i].width > pages[i].height;
-    const bool keep = filter == PageFilter::All || (filter == PageFilter::Odd && i % 2 == 0) ||
-                      (filter == PageFilter::Even && i % 2 == 1) || (filter == PageFilter::Landscape && landscape) ||
-                      (filter == PageFilter::Portrait && !landscape);
-    if (keep) out.insert(i);
-  }
-  return out;
+  if (filter == PageFilter::None) return {};
+  // The page commands' own rule: parity 1 keeps even page numbers and 2 odd ones, orientation 1
+  // landscape and 2 portrait, each page as it is shown (its turn applied).
+  std::uint8_t parity = 0;
+  std::uint8_t orientation = 0;
+  if (filter == PageFilter::Odd) parity = 2;
+  if (filter == PageFilter::Even) parity = 1;
+  if (filter == PageFilter::Landscape) orientation = 1;
+  if (filter == PageFilter::Portrait) orientation = 2;
+  std::vector<std::uint64_t> all(pages.size());
+  for (std::uint64_t i = 0; i < all.size(); ++i) all[i] = i;
+  const std::vector<std::uint64_t> chosen = engine::select_pages_by_orientation(pages, all, parity, orientation);
+  return {chosen.begin(), chosen.end()};
 }
 
 std::string page_count_text(std::size_t count) {

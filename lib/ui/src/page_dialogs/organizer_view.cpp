@@ -76,19 +76,21 @@ constexpr float kBarButton = 30;
 const ImVec2 kStatusBox{150, 30};
 const ImVec2 kSizeLabel{44, 30};
 
-// A toolbar icon button beside the previous item of the bar, or at the start of the next row
-// when it would not fit; named by its hover text.
+// A toolbar icon button `gap` points after the previous item of the bar, or at the start of the
+// next row when it would not fit; named by its hover text.
 bool toolbar_button(ui::kit::Ui& ui, const OrganizerBarInputs& in, std::string_view label, std::string_view icon,
-                    bool enabled) {
-  const float after = ImGui::GetItemRectMax().x + 4 + kBarButton;
+                    bool enabled, float gap = 4) {
+  const float after = ImGui::GetItemRectMax().x + gap + kBarButton;
   const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
-  if (after <= right) ImGui::SameLine(0, 4);
+  if (after <= right) ImGui::SameLine(0, gap);
   const ui::kit::Response response =
       ui::kit::icon_button(ui, label, icon, kBarButton, false, in.palette, enabled_if(enabled));
   return response.clicked && enabled;
 }
 
-void page_selection_menu(ui::kit::Ui& ui, OrganizerBarInputs& in) {
+// The menu drops down from the bottom-left corner of the button `below`.
+void page_selection_menu(ui::kit::Ui& ui, OrganizerBarInputs& in, ImVec2 below) {
+  ImGui::SetNextWindowPos(below, ImGuiCond_Appearing);
   const ui::kit::PopupMenuScope menu(ui, "select_pages_menu", ui::tr("Select pages"));
   if (!menu.open()) return;
   static constexpr std::pair<const char*, PageFilter> kEntries[] = {
@@ -127,9 +129,9 @@ void draw_organizer_toolbar(ui::kit::Ui& ui, OrganizerBarInputs& in) {
   if (toolbar_button(ui, in, ui::tr("Split into files\u2026"), "scissors", on))
     store(in.tab, PageActionRequest{PageAction::Split});
   if (toolbar_button(ui, in, ui::tr("Select pages"), "list", on)) ui::kit::open_popup_menu("select_pages_menu");
-  page_selection_menu(ui, in);
-  ImGui::SameLine(0, 8);
-  if (toolbar_button(ui, in, ui::tr("Move earlier"), "chevron-left", on && first > 0)) {
+  const ImVec2 select_button(ImGui::GetItemRectMin().x, ImGui::GetItemRectMax().y);
+  page_selection_menu(ui, in, select_button);
+  if (toolbar_button(ui, in, ui::tr("Move earlier"), "chevron-left", on && first > 0, 8)) {
     store(in.tab, EditOperation::MovePages{in.target_pages, first - 1});
   }
   if (toolbar_button(ui, in, ui::tr("Move later"), "chevron-right", on && last + 1 < count)) {

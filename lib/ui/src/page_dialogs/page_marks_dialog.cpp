@@ -430,7 +430,8 @@ void PageMarksArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palet
 
 void PageMarksArea::pick_file() {
   platform::FileDialogSpec request;
-  request.filters = {{"PDF or image", {"pdf", "png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};
+  request.filters = {{std::string(tr("PDF or image")),
+                      {"pdf", "png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};
   const std::uint64_t generation = app_.dialog_generation();
   app_.request_file_dialog(
       platform::FileDialogKind::OpenFile, std::move(request), {},

@@ -9,8 +9,8 @@
 
 namespace quirelet::gui {
 
-std::array<double, 2> view_point_to_pdf(const PagePlacement& placement, const render::PageInfo& info, float x,
-                                        float y) {
+std::array<double, 2> view_point_to_pdf_point(const PagePlacement& placement, const render::PageInfo& info, float x,
+                                              float y) {
   const auto display = screen_to_display(placement, x, y);
   const auto [ux, uy] = engine::display_to_user(display[0], display[1], render::page_geometry(info));
   return {ux, uy};
@@ -31,8 +31,8 @@ ImVec2 pdf_point_to_view(const PagePlacement& placement, const render::PageInfo&
 
 render::Rect4 screen_rect_to_pdf_rect(const PagePlacement& placement, const render::PageInfo& info,
                                       const ViewRect& rect) {
-  const auto a = view_point_to_pdf(placement, info, rect.x0, rect.y0);
-  const auto b = view_point_to_pdf(placement, info, rect.x1, rect.y1);
+  const auto a = view_point_to_pdf_point(placement, info, rect.x0, rect.y0);
+  const auto b = view_point_to_pdf_point(placement, info, rect.x1, rect.y1);
   return {static_cast<float>(std::min(a[0], b[0])), static_cast<float>(std::min(a[1], b[1])),
           static_cast<float>(std::max(a[0], b[0])), static_cast<float>(std::max(a[1], b[1]))};
 }
@@ -52,7 +52,7 @@ const render::PageInfo& PageToolFrame::info(std::uint64_t page) const {
 }
 
 std::array<double, 2> PageToolFrame::to_page(const DrawnPage& page, float x, float y) const {
-  return view_point_to_pdf(page.second, info(page.first), x, y);
+  return view_point_to_pdf_point(page.second, info(page.first), x, y);
 }
 
 ImVec2 PageToolFrame::to_view(const DrawnPage& page, double x, double y) const {

@@ -81,7 +81,7 @@ bool paint_tiles(ImDrawList& list, PageViewState& view, std::uint64_t page, cons
                  PageExtent display, const ViewRect& visible, const FrameInput& in,
                  std::vector<render::RenderRequest>& wishes) {
   std::vector<std::pair<double, const std::pair<const TileKey, PageTexture>*>> stale;
-  for (const auto& entry : view.page_tiles) {
+  for (const auto& entry : view.tiles) {
     if (entry.first.page != page || entry.first.zoom_key == in.key) continue;
     stale.emplace_back(std::abs(std::log(key_scale(entry.first.zoom_key) / in.render_scale)), &entry);
   }
@@ -114,8 +114,8 @@ bool paint_tiles(ImDrawList& list, PageViewState& view, std::uint64_t page, cons
     request.mode = render::RenderMode::Tile;
     request.tile = t.tile;
     wishes.push_back(request);
-    const auto found = view.page_tiles.find(TileKey{page, in.key, t.column, t.row});
-    if (found == view.page_tiles.end()) {
+    const auto found = view.tiles.find(TileKey{page, in.key, t.column, t.row});
+    if (found == view.tiles.end()) {
       all = false;
       continue;
     }
@@ -412,10 +412,10 @@ void PageViewArea::draw(ui::shell::Context& context, std::uint64_t frame, bool c
 
   order_wishes(wishes, shown, tab.current_page);
   std::vector<TileKey> cached;
-  cached.reserve(view.page_tiles.size());
-  for (const auto& [key, texture] : view.page_tiles) cached.push_back(key);
+  cached.reserve(view.tiles.size());
+  for (const auto& [key, texture] : view.tiles) cached.push_back(key);
   for (const TileKey& key : tiles_to_release(cached, wishes, tab.current_page, in.key, in.render_scale)) {
-    view.page_tiles.erase(key);
+    (void)page_image_cache_remove(view.tiles, key);
   }
   append_text_requests(wishes, {shown, extents.size(), tab.current_page, page_tool_.family == ToolFamily::Hand,
                                 view.search.open ? std::string_view(view.search.query) : std::string_view(),

@@ -127,7 +127,7 @@ struct PageViewState {
   std::optional<PageEdges> page_edges;
 
   std::map<std::uint64_t, PageImage> page_images;
-  std::unordered_map<TileKey, PageTexture, TileKeyHash> page_tiles;
+  std::unordered_map<TileKey, PageTexture, TileKeyHash> tiles;
   // Thumbnails other views asked for this frame (page, on screen), at most 256, and those held.
   std::unordered_map<std::uint64_t, bool> thumbnail_requests;
   // How many pages that demand named when the requests were last planned: the map itself is
@@ -195,5 +195,9 @@ struct PageViewState {
   void release_textures();
   [[nodiscard]] RasterMemoryStats raster_memory() const;
 };
+
+// Takes the tile `key` out of `tiles`: its texture, which the caller lets go, or none.
+[[nodiscard]] std::optional<PageTexture> page_image_cache_remove(
+    std::unordered_map<TileKey, PageTexture, TileKeyHash>& tiles, const TileKey& key);
 
 }  // namespace quirelet::gui

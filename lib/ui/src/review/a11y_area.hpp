@@ -20,13 +20,13 @@ class A11yArea {
   bool run_command(const engine::CommandSpec& command);
   // Checks the active document with the checker options and shows the issue list; without a
   // document nothing happens.
-  void run_check();
+  void run_accessibility_check();
   // "Start Checking" of the options dialog: the check runs with the options, skipped rules
   // forgotten.
   void start_check_from_options();
   // Asks where to save the active document's accessibility report, checking it first when its
   // last check is missing.
-  void save_report();
+  void save_accessibility_report();
   // Lists the active document's figures and opens the alternate-text dialog on them.
   void open_alt_text_dialog();
   void draw_options_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);

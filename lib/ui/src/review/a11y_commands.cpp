@@ -60,10 +60,10 @@ json results_json(const AccessibilityCheck& check) {
 bool A11yArea::run_command(const engine::CommandSpec& command) {
   const std::string_view id = command.id;
   if (id == "a11y.check") {
-    if (state_.options.show_on_start) {
+    if (state_.options.show_options_on_start) {
       app_.open_dialog(ModalDialog::of(ModalDialog::Kind::AccessibilityOptions));
     } else {
-      run_check();
+      run_accessibility_check();
     }
   } else if (id == "a11y.alt_text") {
     open_alt_text_dialog();
@@ -73,7 +73,7 @@ bool A11yArea::run_command(const engine::CommandSpec& command) {
   return true;
 }
 
-void A11yArea::run_check() {
+void A11yArea::run_accessibility_check() {
   const DocumentTab* tab = app_.active_tab();
   const engine::DocumentSession* session = tab != nullptr ? app_.engine().find(tab->document_id) : nullptr;
   if (session == nullptr) return;
@@ -88,23 +88,23 @@ void A11yArea::run_check() {
   state_.check = AccessibilityCheck{session->id, std::move(results), options.rules};
   panels_.side_panel = SidePanel::AccessibilityChecker;
   app_.set_status(check_notice(failed));
-  if (state_.options.create_report) save_report();
+  if (state_.options.report_after_check) save_accessibility_report();
 }
 
 void A11yArea::start_check_from_options() {
   state_.skipped_rules.clear();
-  run_check();
+  run_accessibility_check();
 }
 
-void A11yArea::save_report() {
+void A11yArea::save_accessibility_report() {
   const DocumentTab* tab = app_.active_tab();
   if (tab == nullptr) return;
   const std::uint64_t document = tab->document_id;
   if (!state_.check || state_.check->document_id != document) {
     // The check asked for here must not offer the report a second time.
-    const bool report_after = std::exchange(state_.options.create_report, false);
-    run_check();
-    state_.options.create_report = report_after;
+    const bool report_after = std::exchange(state_.options.report_after_check, false);
+    run_accessibility_check();
+    state_.options.report_after_check = report_after;
     if (!state_.check || state_.check->document_id != document) return;
   }
   const engine::DocumentSession* session = app_.engine().find(document);
@@ -150,7 +150,7 @@ void A11yArea::act_on_panel_action(const AccessibilityPanelAction& action) {
         return;
       }
       if (!app_.apply_edit(*operation)) return;
-      run_check();
+      run_accessibility_check();
       // The new title is there to be read, and changed, at once.
       if (rule == AccessibilityRule::Title) {
         app_.open_dialog(ModalDialog{ModalDialog::Kind::Properties, std::uint8_t(PropertiesTab::Description)});
@@ -161,8 +161,8 @@ void A11yArea::act_on_panel_action(const AccessibilityPanelAction& action) {
       state_.skipped_rules.insert(action.rule);
       if (state_.check) mark_skipped(state_.check->results, {action.rule});
       return;
-    case PanelActionKind::CheckAgain: run_check(); return;
-    case PanelActionKind::ShowReport: save_report(); return;
+    case PanelActionKind::CheckAgain: run_accessibility_check(); return;
+    case PanelActionKind::ShowReport: save_accessibility_report(); return;
     case PanelActionKind::OpenCheckerOptions:
       app_.open_dialog(ModalDialog::of(ModalDialog::Kind::AccessibilityOptions));
       return;
@@ -200,11 +200,14 @@ void A11yArea::save_alt_text() {
 }
 
 json A11yArea::report() const {
-  const CheckerOptions& o = state_.options;
-  json options{{"rules", rule_list(o.rules)},     {"first_page", o.first_page},
-               {"last_page", o.last_page},        {"category", a11y::category_title(o.category)},
-               {"all_pages", o.all_pages},        {"create_report", o.create_report},
-               {"show_on_start", o.show_on_start}};
+  const AccessibilityCheckerSettings& o = state_.options;
+  json options{{"rules", rule_list(o.rules)},
+               {"first_page", o.first_page},
+               {"last_page", o.last_page},
+               {"category", a11y::category_title(o.category)},
+               {"all_pages", o.all_pages},
+               {"create_report", o.report_after_check},
+               {"show_on_start", o.show_options_on_start}};
   json check = nullptr;
   if (state_.check) check = {{"doc", state_.check->document_id}, {"results", results_json(*state_.check)}};
   json panel{{"collapsed", json(state_.panel.collapsed_categories)},

@@ -11,7 +11,7 @@
 namespace quirelet::gui {
 
 struct A11yState {
-  CheckerOptions options;
+  AccessibilityCheckerSettings options;
   std::optional<AccessibilityCheck> check;
   AccessibilityPanelState panel;
   // Emptied only by a check started from the options dialog.

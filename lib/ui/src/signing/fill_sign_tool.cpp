@@ -55,6 +55,42 @@ ui::kit::TextFieldOptions fill_text_options(bool focus, float width) {
   return options;
 }
 
+// The box the text is typed in, its letters as large on screen as on the page (never below 8
+// points), each text with a field of its own: the toolkit keeps the buffer of a field that is
+// active.
+ui::kit::Response fill_sign_text_box(ui::kit::Ui& ui, FillTextEntry& entry, const FillTextFieldSize& size) {
+  ImGui::SetWindowFontScale(size.font_size / std::max(ImGui::GetFontSize(), 1.0F) * ImGui::GetIO().FontGlobalScale);
+  ImGui::PushID(static_cast<int>(entry.serial));
+  const ui::kit::Response field = ui::kit::text_field(
+      ui, "fill-text-edit", entry.text, fill_text_options(std::exchange(entry.focus_request, false), size.width));
+  ImGui::PopID();
+  ImGui::SetWindowFontScale(1);
+  return field;
+}
+
+// Which of the two buttons beside the box was clicked, and whether the pointer is on one of them.
+struct FillTextButtons {
+  bool done = false;
+  bool discard = false;
+  bool hovered = false;
+};
+
+// The finish and discard buttons, 2 points apart beside the box. They name themselves in English
+// whatever the interface language.
+FillTextButtons fill_sign_text_buttons(ui::kit::Ui& ui, const ui::Palette& palette) {
+  const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(2, 2));
+  FillTextButtons buttons;
+  const auto row_button = [&](std::string_view name, std::string_view icon) {
+    ImGui::SameLine();
+    const ui::kit::Response pressed = ui::kit::icon_button(ui, name, icon, 24, false, palette);
+    buttons.hovered = buttons.hovered || pressed.hovered;
+    return pressed.clicked;
+  };
+  buttons.done = row_button("Done adding text", "check");
+  buttons.discard = row_button("Discard this text (Esc)", "x");
+  return buttons;
+}
+
 }  // namespace
 
 void* FillSignArea::signature_image_texture(SignaturePreview& slot, const SignatureSource& source,
@@ -220,10 +256,8 @@ void FillSignArea::draw_text_entry() {
   const float zoom = laid->rect.width() / std::max(info.width * kPointsPerPdfPoint, 1.0F);
   const FillTextFieldSize size = fill_text_field_size(entry.text.size(), zoom);
 
-  bool done = false;
-  bool discard = false;
   // Pressing a button of the row takes the focus from the field first; the button decides then.
-  bool over_buttons = false;
+  FillTextButtons buttons;
   ui::kit::Response field;
   {
     const std::string area = "fill-text" + std::to_string(entry.document_id);
@@ -233,33 +267,16 @@ void FillSignArea::draw_text_entry() {
     const ui::kit::StyleVarGuard padding(ImGuiStyleVar_FramePadding, ImVec2(2, 2));
     const ui::kit::StyleVarGuard round(ImGuiStyleVar_FrameRounding, 6.0F);
     const ui::kit::StyleVarGuard border(ImGuiStyleVar_FrameBorderSize, 1.0F);
-    ImGui::SetWindowFontScale(size.font_size / std::max(ImGui::GetFontSize(), 1.0F) * ImGui::GetIO().FontGlobalScale);
-    // Each text gets a field of its own: the toolkit keeps the buffer of a field that is active.
-    ImGui::PushID(static_cast<int>(entry.serial));
-    field = ui::kit::text_field(app_.ui(), "fill-text-edit", entry.text,
-                                fill_text_options(std::exchange(entry.focus_request, false), size.width));
-    ImGui::PopID();
-    ImGui::SetWindowFontScale(1);
-    // The finish and discard buttons sit close beside the field, 2 points apart.
-    const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(2, 2));
-    const ui::Palette palette = app_.palette();
-    // The two buttons name themselves in English whatever the interface language.
-    const auto row_button = [&](std::string_view name, std::string_view icon) {
-      ImGui::SameLine();
-      const ui::kit::Response pressed = ui::kit::icon_button(app_.ui(), name, icon, 24, false, palette);
-      over_buttons = over_buttons || pressed.hovered;
-      return pressed.clicked;
-    };
-    done = row_button("Done adding text", "check");
-    discard = row_button("Discard this text (Esc)", "x");
+    field = fill_sign_text_box(app_.ui(), entry, size);
+    buttons = fill_sign_text_buttons(app_.ui(), app_.palette());
   }
-  if (discard || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
+  if (buttons.discard || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
     state_.text_entry.reset();
     return;
   }
   const bool left = entry.had_focus && !field.has_focus;
   entry.had_focus = entry.had_focus || field.has_focus;
-  if (done || (left && !over_buttons)) commit_text();
+  if (buttons.done || (left && !buttons.hovered)) commit_text();
 }
 
 bool FillSignArea::commit_text() {

@@ -187,6 +187,51 @@ std::expected<sign::DigitalId, std::string> open_digital_id(const DigitalIdEntry
   return std::move(*id);
 }
 
+// What the bottom row of a screen asked for in this frame: the button at its left end, the
+// primary button or "Cancel".
+struct FooterChoice {
+  bool left = false;
+  bool primary = false;
+  bool cancel = false;
+};
+
+// "Continue" at the right edge, off until an ID is chosen, and "Cancel" to its left; the index
+// of the one clicked, or -1.
+int continue_cancel_buttons(ui::kit::Ui& ui, bool chosen, float width, const ui::Palette& palette) {
+  const RowButton buttons[] = {{tr("Continue"), true, chosen}, {tr("Cancel"), false, true}};
+  return dialog_button_row(ui, buttons, width, palette);
+}
+
+// "Sign" at the right edge and "Cancel" to its left; the index of the one clicked, or -1.
+int sign_cancel_buttons(ui::kit::Ui& ui, float width, const ui::Palette& palette) {
+  const RowButton buttons[] = {{tr("Sign"), true, true}, {tr("Cancel"), false, true}};
+  return dialog_button_row(ui, buttons, width, palette);
+}
+
+// One row: `left` at the left end, the two buttons `right` draws at the right end.
+template <class Right>
+FooterChoice footer_row(ui::kit::Ui& ui, std::string_view left, const ui::Palette& palette, Right right) {
+  const ImVec2 row = ImGui::GetCursorScreenPos();
+  FooterChoice choice;
+  choice.left = ui::kit::text_pill_button(ui, tr(left), false, palette).clicked;
+  ImGui::SetCursorScreenPos(row);
+  const int clicked = right();
+  choice.primary = clicked == 0;
+  choice.cancel = clicked == 1;
+  return choice;
+}
+
+// The choose screen's row: "Configure New Digital ID", then Continue and Cancel.
+FooterChoice choose_id_footer(ui::kit::Ui& ui, bool chosen, float width, const ui::Palette& palette) {
+  return footer_row(ui, "Configure New Digital ID", palette,
+                    [&] { return continue_cancel_buttons(ui, chosen, width, palette); });
+}
+
+// The signing screen's row: "Back", then Sign and Cancel.
+FooterChoice sign_dialog_footer(ui::kit::Ui& ui, float width, const ui::Palette& palette) {
+  return footer_row(ui, "Back", palette, [&] { return sign_cancel_buttons(ui, width, palette); });
+}
+
 }  // namespace
 
 void SigningArea::show_sign_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
@@ -215,20 +260,16 @@ bool SigningArea::draw_choose_id_step(SignDialogState& state, const ui::Palette&
     digital_id_list(app_.ui(), ids, state, palette);
   }
   ImGui::Dummy(ImVec2(0, 10));
-  const ImVec2 row = ImGui::GetCursorScreenPos();
-  const bool configure = ui::kit::text_pill_button(app_.ui(), tr("Configure New Digital ID"), false, palette).clicked;
-  ImGui::SetCursorScreenPos(row);
-  const RowButton buttons[] = {{tr("Continue"), true, state.selected_id.has_value()}, {tr("Cancel"), false, true}};
-  const int clicked = dialog_button_row(app_.ui(), buttons, width, palette);
-  if (configure) {
+  const FooterChoice footer = choose_id_footer(app_.ui(), state.selected_id.has_value(), width, palette);
+  if (footer.left) {
     state.step = SignDialogStep::Configure;
     state.error.reset();
   }
-  if (clicked == 0 && state.selected_id) {
+  if (footer.primary && state.selected_id) {
     state.step = SignDialogStep::SignAs;
     state.error.reset();
   }
-  return clicked == 1;
+  return footer.cancel;
 }
 
 bool SigningArea::draw_sign_as_step(SignDialogState& state, const ui::Palette& palette, float width) {
@@ -261,18 +302,14 @@ bool SigningArea::draw_sign_as_step(SignDialogState& state, const ui::Palette& p
   bool sign = sign_options_section(app_.ui(), state, entry, palette);
   ImGui::Dummy(ImVec2(0, 6));
   signing_error_line(app_.ui(), state.error);
-  const ImVec2 row = ImGui::GetCursorScreenPos();
-  const bool back = ui::kit::text_pill_button(app_.ui(), tr("Back"), false, palette).clicked;
-  ImGui::SetCursorScreenPos(row);
-  const RowButton buttons[] = {{tr("Sign"), true, true}, {tr("Cancel"), false, true}};
-  const int clicked = dialog_button_row(app_.ui(), buttons, width, palette);
-  if (back) {
+  const FooterChoice footer = sign_dialog_footer(app_.ui(), width, palette);
+  if (footer.left) {
     state.step = SignDialogStep::ChooseId;
     state.error.reset();
     return false;
   }
-  if (clicked == 1) return true;
-  sign = sign || clicked == 0;
+  if (footer.cancel) return true;
+  sign = sign || footer.primary;
   return sign && start_signing(state);
 }
 

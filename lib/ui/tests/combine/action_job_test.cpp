@@ -53,14 +53,14 @@ TEST(ActionJob, EveryBuiltInActionWritesCheckedResultsAndNamesTheFilesThatFailed
     const auto action = find_action(list, c.action);
     ASSERT_TRUE(action.has_value());
     ui::testing::ScratchFolder out;
-    BatchProgress progress;
-    progress.total = 3;
+    auto progress = std::make_shared<BatchProgress>();
+    progress->total = 3;
     std::vector<ActionFile> files = {
         {"first.pdf", two_pages("Alpha")}, {"broken.pdf", {'n', 'o', 't'}}, {"second.pdf", two_pages("Beta")}};
-    const std::string message = run_action_job(*action, std::move(files), out.path(), progress);
+    const std::string message = run_action_job({std::move(files), *action, out.path(), nullptr, progress});
     EXPECT_TRUE(message.starts_with(c.action + ": 2 files done; failed: broken.pdf: ")) << message;
-    EXPECT_EQ(progress.result, message);
-    EXPECT_EQ(progress.current, 3u);
+    EXPECT_EQ(progress->result, message);
+    EXPECT_EQ(progress->current, 3u);
     EXPECT_FALSE(std::filesystem::exists(out.path() / "broken.pdf"));
     for (const auto& [name, word] : {std::pair{"first.pdf", "Alpha"}, std::pair{"second.pdf", "Beta"}}) {
       const auto result = out.path() / name;
@@ -80,10 +80,10 @@ TEST(ActionJob, FilesOfOneNameDoNotReplaceEachOthersResult) {
   const auto action = find_action(action_list({}), "Add Page Numbers");
   ASSERT_TRUE(action.has_value());
   ui::testing::ScratchFolder out;
-  BatchProgress progress;
-  progress.total = 2;
+  auto progress = std::make_shared<BatchProgress>();
+  progress->total = 2;
   std::vector<ActionFile> files = {{"report.pdf", two_pages("Alpha")}, {"report.pdf", two_pages("Beta")}};
-  const std::string message = run_action_job(*action, std::move(files), out.path(), progress);
+  const std::string message = run_action_job({std::move(files), *action, out.path(), nullptr, progress});
   EXPECT_EQ(message, "Add Page Numbers: 2 files done");
   EXPECT_NE(text_of(out.path() / "report.pdf").find("Alpha"), std::string::npos);
   EXPECT_NE(text_of(out.path() / "report (2).pdf").find("Beta"), std::string::npos);
@@ -103,10 +103,10 @@ TEST(ActionJob, ASignedFileKeepsItsBytesAndAnUnsignedOneIsRewritten) {
   const auto action = find_action(action_list({}), "Mark as Confidential");
   ASSERT_TRUE(action.has_value());
   ui::testing::ScratchFolder out;
-  BatchProgress progress;
-  progress.total = 2;
+  auto progress = std::make_shared<BatchProgress>();
+  progress->total = 2;
   std::vector<ActionFile> files = {{"signed.pdf", signed_bytes}, {"plain.pdf", plain}};
-  const std::string message = run_action_job(*action, std::move(files), out.path(), progress);
+  const std::string message = run_action_job({std::move(files), *action, out.path(), nullptr, progress});
   EXPECT_EQ(message, "Mark as Confidential: 2 files done");
   const auto read = [&](const std::string& name) {
     std::ifstream in(out.path() / name, std::ios::binary);
@@ -142,7 +142,8 @@ TEST(ActionJob, TheSummaryIsInTheLanguageOfTheRunsStart) {
     progress->total = files.size();
     std::promise<void> woken;
     ui::set_current_language(c.code == "en" ? ui::english() : *ui::UiLanguage::find(c.code));
-    ASSERT_TRUE(launch_action_job(*action, std::move(files), out.path(), progress, [&woken] { woken.set_value(); }));
+    BatchJob job{std::move(files), *action, out.path(), &ui::current_language(), progress};
+    ASSERT_TRUE(launch_action_job(std::move(job), [&woken] { woken.set_value(); }));
     ui::set_current_language(ui::english());
     ASSERT_EQ(woken.get_future().wait_for(std::chrono::seconds(120)), std::future_status::ready);
     const std::lock_guard lock(progress->mutex);

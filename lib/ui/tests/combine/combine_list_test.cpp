@@ -277,7 +277,7 @@ TEST(CombineScreenTexts, BlockerSummaryAndTitles) {
   b.pages_cache.result = 7;
   CombineFileStatus same;
   same.page_count = 2;
-  apply_status(b, same, std::nullopt);
+  b.apply_status(same, std::nullopt);
   EXPECT_EQ(b.selected_pages(), 1u);
   EXPECT_EQ(combine_title("a.pdf"), "a");
   EXPECT_EQ(combine_title("b.PDF"), "b");

@@ -63,6 +63,12 @@ TEST_F(CombineToolbarWindow, EachActionTellsWhatItDoesOrWhyItIsOff) {
   EXPECT_EQ(hover_text_of("Move up"), "Move up");
   ok({"key", "key=A", "modifiers=[\"ctrl\"]"});
   EXPECT_EQ(hover_text_of("Remove 2 files"), "Remove 2 files");
+  // The count of selected rows stands level with the buttons it follows.
+  const auto count = widget_rect("2 selected");
+  const auto remove = widget_rect("Remove 2 files");
+  ASSERT_TRUE(count && remove);
+  const auto middle = [](const json& r) { return (r[1].get<double>() + r[3].get<double>()) / 2; };
+  EXPECT_NEAR(middle(*count), middle(*remove), 2.0);
   press("Remove 2 files");
   EXPECT_TRUE(names().empty());
   EXPECT_EQ(hover_text_of("Redo"), "Nothing to redo");

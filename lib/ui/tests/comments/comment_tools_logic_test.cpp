@@ -21,13 +21,13 @@ using engine::EditOperation;
 TEST(CommentToolLogic, CommandIdsNameTheToolsExactly) {
   struct Case {
     const char* id;
-    std::optional<CommentToolKind> tool;
+    std::optional<CommentTool> tool;
   };
   const Case cases[] = {
-      {"comment.note", CommentToolKind::StickyNote},
-      {"comment.eraser", CommentToolKind::Eraser},
-      {"comment.caret", CommentToolKind::InsertText},
-      {"comment.polyline", CommentToolKind::ConnectedLines},
+      {"comment.note", CommentTool::StickyNote},
+      {"comment.eraser", CommentTool::Eraser},
+      {"comment.caret", CommentTool::InsertText},
+      {"comment.polyline", CommentTool::ConnectedLines},
       {"Comment.note", std::nullopt},
       {"comment.note ", std::nullopt},
       {"comment.stamp", std::nullopt},
@@ -45,8 +45,8 @@ TEST(CommentToolLogic, CommandIdsNameTheToolsExactly) {
 // Each tool is offered in exactly one group's menu, in the menu order, and a chosen tool becomes
 // the one its group's rail button stands for without touching the other groups.
 TEST(CommentToolLogic, EveryToolSitsInOneGroupWhoseButtonRemembersIt) {
-  using enum CommentToolKind;
-  const std::vector<std::vector<CommentToolKind>> menus = {
+  using enum CommentTool;
+  const std::vector<std::vector<CommentTool>> menus = {
       {StickyNote, TextBox, Callout, AttachFile},
       {Highlight, Underline, Strikethrough, Squiggly, InsertText, ReplaceText},
       {Draw, Line, Arrow, Rectangle, Oval, ConnectedLines, Polygon, Cloud, Eraser},
@@ -54,8 +54,8 @@ TEST(CommentToolLogic, EveryToolSitsInOneGroupWhoseButtonRemembersIt) {
   std::vector<int> seen(kCommentToolCount, 0);
   for (std::size_t g = 0; g < kCommentToolGroups; ++g) {
     const auto members = comment_group_members(g);
-    EXPECT_EQ(std::vector<CommentToolKind>(members.begin(), members.end()), menus[g]) << "group " << g;
-    for (const CommentToolKind tool : members) {
+    EXPECT_EQ(std::vector<CommentTool>(members.begin(), members.end()), menus[g]) << "group " << g;
+    for (const CommentTool tool : members) {
       ++seen[static_cast<std::size_t>(tool)];
       EXPECT_EQ(comment_tool_group(tool), g) << comment_tool_label(tool);
     }
@@ -80,7 +80,7 @@ TEST(CommentToolLogic, GesturePointsMakeAShapeOnlyWhenLargeEnough) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   struct Case {
     const char* name;
-    CommentToolKind tool;
+    CommentTool tool;
     std::vector<P> points;
     std::optional<std::size_t> kind;  // index of the NewCommentKind alternative
   };
@@ -91,20 +91,20 @@ TEST(CommentToolLogic, GesturePointsMakeAShapeOnlyWhenLargeEnough) {
   const std::size_t kDrawing = annot::NewCommentKind(annot::Drawing{}).index();
   const std::size_t kOval = annot::NewCommentKind(annot::Oval{}).index();
   const Case cases[] = {
-      {"a click with the rectangle tool", CommentToolKind::Rectangle, {{10, 10}, {10, 10}}, std::nullopt},
-      {"a thin tall rectangle", CommentToolKind::Rectangle, {{10, 10}, {11.5, 60}}, std::nullopt},
-      {"the same drag as a line", CommentToolKind::Line, {{10, 10}, {11.5, 60}}, kLine},
-      {"a line under 2 units", CommentToolKind::Line, {{10, 10}, {11, 11}}, std::nullopt},
-      {"an oval", CommentToolKind::Oval, {{50, 80}, {10, 20}}, kOval},
-      {"two polygon points", CommentToolKind::Polygon, {{0, 0}, {10, 0}}, std::nullopt},
-      {"three cloud points", CommentToolKind::Cloud, {{0, 0}, {10, 0}, {5, 5}}, kPolygon},
-      {"two connected points", CommentToolKind::ConnectedLines, {{0, 0}, {10, 0}}, kConnected},
-      {"one connected point", CommentToolKind::ConnectedLines, {{0, 0}}, std::nullopt},
-      {"a one-point stroke", CommentToolKind::Draw, {{3, 3}}, std::nullopt},
-      {"a stroke", CommentToolKind::Draw, {{3, 3}, {4, 4}, {5, 3}}, kDrawing},
-      {"no points", CommentToolKind::Line, {}, std::nullopt},
-      {"a tool that draws nothing", CommentToolKind::StickyNote, {{0, 0}, {50, 50}}, std::nullopt},
-      {"a rectangle with a NaN corner", CommentToolKind::Rectangle, {{nan, 10}, {40, 40}}, std::nullopt},
+      {"a click with the rectangle tool", CommentTool::Rectangle, {{10, 10}, {10, 10}}, std::nullopt},
+      {"a thin tall rectangle", CommentTool::Rectangle, {{10, 10}, {11.5, 60}}, std::nullopt},
+      {"the same drag as a line", CommentTool::Line, {{10, 10}, {11.5, 60}}, kLine},
+      {"a line under 2 units", CommentTool::Line, {{10, 10}, {11, 11}}, std::nullopt},
+      {"an oval", CommentTool::Oval, {{50, 80}, {10, 20}}, kOval},
+      {"two polygon points", CommentTool::Polygon, {{0, 0}, {10, 0}}, std::nullopt},
+      {"three cloud points", CommentTool::Cloud, {{0, 0}, {10, 0}, {5, 5}}, kPolygon},
+      {"two connected points", CommentTool::ConnectedLines, {{0, 0}, {10, 0}}, kConnected},
+      {"one connected point", CommentTool::ConnectedLines, {{0, 0}}, std::nullopt},
+      {"a one-point stroke", CommentTool::Draw, {{3, 3}}, std::nullopt},
+      {"a stroke", CommentTool::Draw, {{3, 3}, {4, 4}, {5, 3}}, kDrawing},
+      {"no points", CommentTool::Line, {}, std::nullopt},
+      {"a tool that draws nothing", CommentTool::StickyNote, {{0, 0}, {50, 50}}, std::nullopt},
+      {"a rectangle with a NaN corner", CommentTool::Rectangle, {{nan, 10}, {40, 40}}, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -115,30 +115,30 @@ TEST(CommentToolLogic, GesturePointsMakeAShapeOnlyWhenLargeEnough) {
     }
   }
   // Boxes come out with their corners ordered, arrows with an open arrow at the end.
-  const auto oval = shape_comment_from_points(CommentToolKind::Oval, std::vector<P>{{50, 80}, {10, 20}});
+  const auto oval = shape_comment_from_points(CommentTool::Oval, std::vector<P>{{50, 80}, {10, 20}});
   EXPECT_EQ(std::get<annot::Oval>(*oval).corner1, (P{10, 20}));
   EXPECT_EQ(std::get<annot::Oval>(*oval).corner2, (P{50, 80}));
-  const auto arrow = shape_comment_from_points(CommentToolKind::Arrow, std::vector<P>{{0, 0}, {30, 40}});
+  const auto arrow = shape_comment_from_points(CommentTool::Arrow, std::vector<P>{{0, 0}, {30, 40}});
   EXPECT_EQ(std::get<annot::Line>(*arrow).end_ending, annot::LineEnding::OpenArrow);
   EXPECT_EQ(std::get<annot::Line>(*arrow).end, (P{30, 40}));
-  const auto line = shape_comment_from_points(CommentToolKind::Line, std::vector<P>{{0, 0}, {30, 40}});
+  const auto line = shape_comment_from_points(CommentTool::Line, std::vector<P>{{0, 0}, {30, 40}});
   EXPECT_EQ(std::get<annot::Line>(*line).end_ending, annot::LineEnding::None);
-  EXPECT_EQ(std::get<annot::Polygon>(
-                *shape_comment_from_points(CommentToolKind::Cloud, std::vector<P>{{0, 0}, {1, 0}, {0, 1}}))
-                .cloud,
-            1);
+  EXPECT_EQ(
+      std::get<annot::Polygon>(*shape_comment_from_points(CommentTool::Cloud, std::vector<P>{{0, 0}, {1, 0}, {0, 1}}))
+          .cloud,
+      1);
 }
 
 TEST(CommentToolLogic, NewCommentsTakeTheToolsStyleOrTheDefault) {
   CommentToolSettings settings;
   EXPECT_EQ(settings.comment_tool_styles.size(), kCommentToolCount);
-  EXPECT_EQ(settings.style_for(CommentToolKind::TextBox).line_thickness, 0.0);
-  EXPECT_EQ(settings.style_for(CommentToolKind::Eraser).line_thickness, 2.0);
-  EXPECT_EQ(settings.style_for(CommentToolKind::Highlight).colour, (annot::RgbColor{1.0, 0.94, 0.0}));
-  settings.comment_tool_styles[static_cast<std::size_t>(CommentToolKind::Rectangle)].style =
+  EXPECT_EQ(settings.style_for(CommentTool::TextBox).line_thickness, 0.0);
+  EXPECT_EQ(settings.style_for(CommentTool::Eraser).line_thickness, 2.0);
+  EXPECT_EQ(settings.style_for(CommentTool::Highlight).colour, (annot::RgbColor{1.0, 0.94, 0.0}));
+  settings.comment_tool_styles[static_cast<std::size_t>(CommentTool::Rectangle)].style =
       CommentStyle{annot::RgbColor{0, 0, 1}, {0.2, 0.3, 0.4}, 0.5, 3};
-  const EditOperation op = styled_comment_operation(4, settings, "Ann", CommentToolKind::Rectangle,
-                                                    annot::Rectangle{{0, 0}, {10, 10}}, "words");
+  const EditOperation op =
+      styled_comment_operation(4, settings, "Ann", CommentTool::Rectangle, annot::Rectangle{{0, 0}, {10, 10}}, "words");
   const auto& added = op.get_if<EditOperation::AddComment>()->comment;
   EXPECT_EQ(added.interior_color, (annot::RgbColor{0, 0, 1}));
   EXPECT_EQ(added.color, (annot::RgbColor{0.2, 0.3, 0.4}));
@@ -149,13 +149,12 @@ TEST(CommentToolLogic, NewCommentsTakeTheToolsStyleOrTheDefault) {
   EXPECT_EQ(added.page, 4u);
   // A list that lost a tool's entry gives the default look.
   settings.comment_tool_styles.clear();
-  EXPECT_EQ(settings.style_for(CommentToolKind::Line), CommentStyle{});
+  EXPECT_EQ(settings.style_for(CommentTool::Line), CommentStyle{});
   EXPECT_EQ(CommentStyle{}.colour, (annot::RgbColor{1.0, 0.82, 0.0}));
   // The text tools' markup style follows the tool: strikethrough is style 2.
-  const EditOperation strike =
-      text_markup_operation(0, CommentToolSettings{}, "A", CommentToolKind::Strikethrough, {{}});
+  const EditOperation strike = text_markup_operation(0, CommentToolSettings{}, "A", CommentTool::Strikethrough, {{}});
   EXPECT_EQ(std::get<annot::TextMarkup>(strike.get_if<EditOperation::AddComment>()->comment.kind).style, 2);
-  const EditOperation mark = redaction_mark_operation(RedactionToolSettings{}, 1, {{}}, "A");
+  const EditOperation mark = redaction_mark_operation(RedactionProperties{}, 1, {{}}, "A");
   const auto& redaction = mark.get_if<EditOperation::AddComment>()->comment;
   EXPECT_EQ(redaction.color, (annot::RgbColor{0.89, 0.13, 0.13}));
   EXPECT_EQ(redaction.interior_color, (annot::RgbColor{0, 0, 0}));
@@ -214,10 +213,10 @@ TEST(CommentToolLogic, TheEraserTakesTheInkItTouchesInIndexOrder) {
 
 TEST(CommentToolLogic, TheBarChangesOneToolsOneFieldWithinItsRange) {
   CommentToolSettings settings;
-  set_tool_colour(settings, CommentToolKind::Highlight, {0, 0, 1});
-  EXPECT_EQ(settings.style_for(CommentToolKind::Highlight).colour, (annot::RgbColor{0, 0, 1}));
-  EXPECT_EQ(settings.style_for(CommentToolKind::Highlight).opacity, 1);
-  EXPECT_EQ(settings.style_for(CommentToolKind::Underline).colour, (annot::RgbColor{0.0, 0.47, 0.84}));
+  set_tool_colour(settings, CommentTool::Highlight, {0, 0, 1});
+  EXPECT_EQ(settings.style_for(CommentTool::Highlight).colour, (annot::RgbColor{0, 0, 1}));
+  EXPECT_EQ(settings.style_for(CommentTool::Highlight).opacity, 1);
+  EXPECT_EQ(settings.style_for(CommentTool::Underline).colour, (annot::RgbColor{0.0, 0.47, 0.84}));
   struct Case {
     double given;
     double opacity;
@@ -227,26 +226,26 @@ TEST(CommentToolLogic, TheBarChangesOneToolsOneFieldWithinItsRange) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.given);
     CommentToolSettings fresh;
-    set_tool_opacity(fresh, CommentToolKind::Draw, c.given);
-    set_tool_line_thickness(fresh, CommentToolKind::Draw, c.given);
-    EXPECT_DOUBLE_EQ(fresh.style_for(CommentToolKind::Draw).opacity, c.opacity);
-    EXPECT_DOUBLE_EQ(fresh.style_for(CommentToolKind::Draw).line_thickness, c.thickness);
+    set_tool_opacity(fresh, CommentTool::Draw, c.given);
+    set_tool_line_thickness(fresh, CommentTool::Draw, c.given);
+    EXPECT_DOUBLE_EQ(fresh.style_for(CommentTool::Draw).opacity, c.opacity);
+    EXPECT_DOUBLE_EQ(fresh.style_for(CommentTool::Draw).line_thickness, c.thickness);
   }
-  EXPECT_TRUE(tool_has_line_thickness(CommentToolKind::Eraser));
-  EXPECT_TRUE(tool_has_line_thickness(CommentToolKind::Cloud));
-  EXPECT_FALSE(tool_has_line_thickness(CommentToolKind::TextBox));
-  EXPECT_FALSE(tool_has_line_thickness(CommentToolKind::Callout));
+  EXPECT_TRUE(tool_has_line_thickness(CommentTool::Eraser));
+  EXPECT_TRUE(tool_has_line_thickness(CommentTool::Cloud));
+  EXPECT_FALSE(tool_has_line_thickness(CommentTool::TextBox));
+  EXPECT_FALSE(tool_has_line_thickness(CommentTool::Callout));
   // A comment's look becomes its tool's default: colour and width where it has them, opacity always.
   CommentToolSettings taken;
-  take_comment_style(taken, CommentToolKind::Oval, annot::RgbColor{0, 1, 0}, std::nullopt, 0.4);
-  EXPECT_EQ(taken.style_for(CommentToolKind::Oval), (CommentStyle{std::nullopt, {0, 1, 0}, 0.4, 2}));
-  take_comment_style(taken, CommentToolKind::Oval, std::nullopt, 5, 1);
-  EXPECT_EQ(taken.style_for(CommentToolKind::Oval), (CommentStyle{std::nullopt, {0, 1, 0}, 1, 5}));
+  take_comment_style(taken, CommentTool::Oval, annot::RgbColor{0, 1, 0}, std::nullopt, 0.4);
+  EXPECT_EQ(taken.style_for(CommentTool::Oval), (CommentStyle{std::nullopt, {0, 1, 0}, 0.4, 2}));
+  take_comment_style(taken, CommentTool::Oval, std::nullopt, 5, 1);
+  EXPECT_EQ(taken.style_for(CommentTool::Oval), (CommentStyle{std::nullopt, {0, 1, 0}, 1, 5}));
   taken.comment_tool_styles.clear();
-  take_comment_style(taken, CommentToolKind::Oval, annot::RgbColor{0, 1, 0}, 5, 0.4);
+  take_comment_style(taken, CommentTool::Oval, annot::RgbColor{0, 1, 0}, 5, 0.4);
   EXPECT_TRUE(taken.comment_tool_styles.empty()) << "no entry is added";
-  EXPECT_EQ(comment_tool_style_name(CommentToolKind::Squiggly), "Squiggly underline");
-  EXPECT_EQ(comment_tool_style_name(CommentToolKind::AttachFile), "Attach file");
+  EXPECT_EQ(comment_tool_style_name(CommentTool::Squiggly), "Squiggly underline");
+  EXPECT_EQ(comment_tool_style_name(CommentTool::AttachFile), "Attach file");
   EXPECT_EQ(kNamedColours.size(), 10u);
   EXPECT_EQ(kNamedColours.front().name, "Yellow");
 }
@@ -255,24 +254,24 @@ TEST(CommentToolLogic, CommentsMapToTheToolsWhoseStyleTheyCanBecome) {
   struct Case {
     const char* subtype;
     std::optional<std::string> intent;
-    std::optional<CommentToolKind> tool;
+    std::optional<CommentTool> tool;
     bool resizes_by_box;
   };
   const Case cases[] = {
-      {"Text", std::nullopt, CommentToolKind::StickyNote, false},
-      {"FreeText", std::nullopt, CommentToolKind::TextBox, true},
-      {"FreeText", "FreeTextCallout", CommentToolKind::Callout, false},
+      {"Text", std::nullopt, CommentTool::StickyNote, false},
+      {"FreeText", std::nullopt, CommentTool::TextBox, true},
+      {"FreeText", "FreeTextCallout", CommentTool::Callout, false},
       {"FreeText", "FreeTextTypeWriter", std::nullopt, true},
-      {"Line", std::nullopt, CommentToolKind::Line, false},
-      {"Ink", std::nullopt, CommentToolKind::Draw, false},
-      {"Square", std::nullopt, CommentToolKind::Rectangle, true},
-      {"Circle", std::nullopt, CommentToolKind::Oval, true},
-      {"Polygon", "PolygonCloud", CommentToolKind::Cloud, false},
-      {"Polygon", std::nullopt, CommentToolKind::Polygon, false},
-      {"PolyLine", std::nullopt, CommentToolKind::ConnectedLines, false},
-      {"Caret", std::nullopt, CommentToolKind::InsertText, false},
-      {"StrikeOut", std::nullopt, CommentToolKind::Strikethrough, false},
-      {"FileAttachment", std::nullopt, CommentToolKind::AttachFile, false},
+      {"Line", std::nullopt, CommentTool::Line, false},
+      {"Ink", std::nullopt, CommentTool::Draw, false},
+      {"Square", std::nullopt, CommentTool::Rectangle, true},
+      {"Circle", std::nullopt, CommentTool::Oval, true},
+      {"Polygon", "PolygonCloud", CommentTool::Cloud, false},
+      {"Polygon", std::nullopt, CommentTool::Polygon, false},
+      {"PolyLine", std::nullopt, CommentTool::ConnectedLines, false},
+      {"Caret", std::nullopt, CommentTool::InsertText, false},
+      {"StrikeOut", std::nullopt, CommentTool::Strikethrough, false},
+      {"FileAttachment", std::nullopt, CommentTool::AttachFile, false},
       {"Stamp", std::nullopt, std::nullopt, true},
       {"Redact", std::nullopt, std::nullopt, false},
   };
@@ -337,8 +336,8 @@ TEST(CommentToolLogic, APostedComposerMakesItsCommentFromTheTrimmedText) {
   EXPECT_FALSE(state.replace_selection);
   // The struck-out text takes the replace tool's saved look, the caret the insert tool's.
   state.settings.comment_tool_styles = {
-      {CommentToolKind::ReplaceText, CommentStyle{std::nullopt, {0, 1, 0}, 0.5, 3}},
-      {CommentToolKind::InsertText, CommentStyle{std::nullopt, {0, 0, 1}, 0.8, 2}},
+      {CommentTool::ReplaceText, CommentStyle{std::nullopt, {0, 1, 0}, 0.5, 3}},
+      {CommentTool::InsertText, CommentStyle{std::nullopt, {0, 0, 1}, 0.8, 2}},
   };
   state.replace_selection = std::vector<annot::Quad>{{0, 10, 5, 10, 0, 0, 5, 0}};
   const auto styled = composer_operation(replacement, state, "Ann");

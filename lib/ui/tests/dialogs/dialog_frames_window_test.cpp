@@ -105,6 +105,39 @@ class DialogFramesWindow : public WindowSession {
     return inside;
   }
 
+  // The Preferences dialog titled `title` stands whole inside the window, every widget inside
+  // it and no more room below them than the frame's margin, and the wheel over its combo box
+  // `language` moves nothing. Gives what the dialog holds.
+  json preferences_fit_the_window(const std::string& title, const std::string& language) {
+    const ui::testing::Picture picture = settled_shot("preferences");
+    const json dialog = find("Dialog", title);
+    EXPECT_TRUE(dialog.is_object());
+    if (!dialog.is_object()) return json::array();
+    const json before = dialog_contents(title);
+    double lowest = 0;
+    for (const json& w : before) {
+      if (!w.contains("rect")) continue;
+      SCOPED_TRACE(w.value("label", ""));
+      for (int edge = 0; edge < 2; ++edge) {
+        EXPECT_GE(w["rect"][edge].get<double>(), dialog["rect"][edge].get<double>());
+        EXPECT_LE(w["rect"][edge + 2].get<double>(), dialog["rect"][edge + 2].get<double>());
+      }
+      lowest = std::max(lowest, w["rect"][3].get<double>());
+    }
+    EXPECT_LE(dialog["rect"][3].get<double>(), picture.height);
+    // As tall as its content: below the lowest widget there is only the frame's margin.
+    EXPECT_LT(dialog["rect"][3].get<double>() - lowest, 30);
+    const json combo = find("ComboBox", language);
+    ok({"wheel", "x=" + std::to_string(centre_x(combo)), "y=" + std::to_string(centre_y(combo)), "dy=-5", "count=10"});
+    (void)settled_shot("wheeled");
+    const json after = dialog_contents(title);
+    EXPECT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < std::min(after.size(), before.size()); ++i) {
+      EXPECT_EQ(after[i].value("rect", json()), before[i].value("rect", json()));
+    }
+    return before;
+  }
+
   // The options of the open drop-down list, once it shows some.
   json open_options() {
     json options;
@@ -467,33 +500,8 @@ TEST_F(DialogFramesWindow, PreferencesPutsLabelsBeforeTheirControlsAndEndsInTheA
 TEST_F(DialogFramesWindow, PreferencesHasNoScrollAreaAndEveryControlTakesAClickWhereTheTreeShowsIt) {
   command("app.preferences");
   (void)wait_for("Button", "OK");
-  const ui::testing::Picture picture = settled_shot("preferences");
-  const json dialog = find("Dialog", "Preferences");
-  ASSERT_TRUE(dialog.is_object());
-  const json before = dialog_contents("Preferences");
+  const json before = preferences_fit_the_window("Preferences", "Interface language");
   ASSERT_FALSE(before.empty());
-  double lowest = 0;
-  for (const json& w : before) {
-    if (!w.contains("rect")) continue;
-    SCOPED_TRACE(w.value("label", ""));
-    for (int edge = 0; edge < 2; ++edge) {
-      EXPECT_GE(w["rect"][edge].get<double>(), dialog["rect"][edge].get<double>());
-      EXPECT_LE(w["rect"][edge + 2].get<double>(), dialog["rect"][edge + 2].get<double>());
-    }
-    lowest = std::max(lowest, w["rect"][3].get<double>());
-  }
-  EXPECT_LE(dialog["rect"][3].get<double>(), picture.height);
-  // As tall as its content: below the lowest widget there is only the frame's margin.
-  EXPECT_LT(dialog["rect"][3].get<double>() - lowest, 30);
-  const json language = find("ComboBox", "Interface language");
-  ok({"wheel", "x=" + std::to_string(centre_x(language)), "y=" + std::to_string(centre_y(language)), "dy=-5",
-      "count=10"});
-  (void)settled_shot("wheeled");
-  const json after = dialog_contents("Preferences");
-  ASSERT_EQ(after.size(), before.size());
-  for (std::size_t i = 0; i < after.size(); ++i) {
-    EXPECT_EQ(after[i].value("rect", json()), before[i].value("rect", json()));
-  }
 
   const std::set<std::string> check_boxes = {"Reopen the files that were open when Vellumor last closed",
                                              "Flatten Fill & Sign when saving", "Enable Acrobat JavaScript"};
@@ -611,6 +619,27 @@ TEST_F(DialogFramesWindow, TheDefaultModeAndPageDisplayAreRadioRowsInsideTheDial
     ok({"key", "key=Escape"});
     dialog_gone();
   }
+  ok({"set", "key=language", "value=en"});
+}
+
+// In German, whose choices and hints take more lines, the dialog still stands whole in the
+// window, opened with its shortcut, and its last choice and OK button are there to click.
+TEST_F(DialogFramesWindow, PreferencesFitTheWindowInGerman) {
+  ok({"set", "key=language", "value=de"});
+  ok({"key", "key=Comma", R"(modifiers=["command"])"});
+  (void)wait_for("Button", "OK");
+  const json shown = preferences_fit_the_window("Einstellungen", "Sprache der Benutzeroberfläche");
+  ASSERT_FALSE(shown.empty());
+  const json scripts = find("CheckBox", "Acrobat JavaScript aktivieren");
+  ASSERT_TRUE(scripts.is_object());
+  const std::string was = scripts.value("toggled", "");
+  point_and_click(scripts);
+  for (int i = 0; i < 100 && find("CheckBox", "Acrobat JavaScript aktivieren").value("toggled", "") == was; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_NE(find("CheckBox", "Acrobat JavaScript aktivieren").value("toggled", ""), was);
+  point_and_click(find("Button", "OK"));
+  dialog_gone();
   ok({"set", "key=language", "value=en"});
 }
 

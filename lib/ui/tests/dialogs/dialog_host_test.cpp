@@ -508,6 +508,16 @@ TEST_F(DialogHost, RotatePagesTurnsThePagesItsChoicesPickAsTheToolDoes) {
     }
   }
   ok({"click", "label=Direction:"});
+  {
+    // A quarter turn each way, then the half turn.
+    std::vector<std::string> listed;
+    const json shown = ok({"inspect"});
+    for (const json& w : shown["widgets"]) {
+      const std::string label = w.value("label", "");
+      if (w.value("role", "") == "ListBoxOption" && label.ends_with("degrees")) listed.push_back(label);
+    }
+    EXPECT_EQ(listed, (std::vector<std::string>{"Clockwise 90 degrees", "Counterclockwise 90 degrees", "180 degrees"}));
+  }
   ok({"click", "label=Counterclockwise 90 degrees"});
   ok({"click", "label=From"});
   ok({"click", "label=To page"});

@@ -384,12 +384,17 @@ TEST(CleanupRules, RemovalNamesChosenCategoriesThatHoldSomethingAndCountsThem) {
 }
 
 TEST(ShortcutRows, CommandShortcutsWithoutEllipsisThenTheFixedRows) {
-  const auto rows = command_shortcut_rows();
+  const auto rows = command_shortcut_rows(false);
   const auto has = [&](std::string_view keys, std::string_view description) {
     return std::ranges::find(rows, ShortcutRow{std::string(keys), std::string(description)}) != rows.end();
   };
   EXPECT_TRUE(has("Ctrl+D", "Document properties"));
   EXPECT_TRUE(has("Ctrl+O", "Open"));
+  EXPECT_TRUE(has("Ctrl+Shift+S", "Save as"));
+  // The macOS form writes the same rows with the symbols.
+  const auto mac = command_shortcut_rows(true);
+  ASSERT_EQ(mac.size(), rows.size());
+  EXPECT_NE(std::ranges::find(mac, ShortcutRow{"\u21e7\u2318S", "Save as"}), mac.end());
   for (const ShortcutRow& row : rows) EXPECT_FALSE(row.description.ends_with("\u2026")) << row.description;
   EXPECT_TRUE(std::ranges::none_of(rows, [](const ShortcutRow& row) {
     return row.description == "Keyboard shortcuts";

@@ -1063,6 +1063,26 @@ TEST_F(ContentEditWindow, SaveImageAsWritesThePictureTheEngineSaves) {
   EXPECT_FALSE(ok({"state"})["documents"][0]["dirty"].get<bool>());
 }
 
+// Automation's preset path is where "Save Image As…" writes, with no dialog asked for.
+TEST_F(ContentEditWindow, APresetPathIsWhereSaveImageAsWrites) {
+  const fs::path answers = scratch_.path() / "answers.txt";
+  std::ofstream(answers) << "";
+  start(content_pdf(), {{"QUIRELET_DIALOG_ANSWERS", answers.string()}});
+  settled();
+  const fs::path saved = scratch_.path() / "preset picture.png";
+  ok({"set", "key=preset-path", "value=" + json(saved.string()).dump()});
+  choose_from_image_menu("Save Image As\u2026");
+  ASSERT_TRUE(ui::testing::wait_for_file(saved));
+  until([&](const json& s) { return s["notice"] == "Saved " + saved.string(); });
+  const fs::path engine_saved = scratch_.path() / "engine.png";
+  tool_on(file(), "image_save", {{"page", 1}, {"image", 1}, {"path", engine_saved.string()}});
+  std::ifstream ours(saved, std::ios::binary);
+  std::ifstream theirs(engine_saved, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(ours), {}),
+            std::string(std::istreambuf_iterator<char>(theirs), {}));
+  EXPECT_FALSE(fs::exists(answers.string() + ".asked")) << "a dialog was asked for";
+}
+
 // The page image's menu speaks the interface language, and its Delete stands apart from the
 // entries that keep the picture.
 TEST_F(ContentEditWindow, TheImageMenuIsTranslatedAndSetsDeleteApart) {

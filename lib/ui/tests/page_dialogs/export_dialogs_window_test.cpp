@@ -236,5 +236,28 @@ TEST_F(ExportDialogWindow, OfficeFormatsAreSavedAsTheirToolWritesThem) {
                                              "save_file\tExport\tRTF: rtf\tMemo.rtf"}));
 }
 
+// Automation's preset path answers the folder question of a folder export and the save question
+// of a single-file export: the files are written there and no dialog is asked for.
+TEST_F(ExportDialogWindow, APresetPathIsTheFolderAndTheSavePathWithoutADialog) {
+  const fs::path input = write("Words.pdf", fixtures::words_pdf(2));
+  open(input);
+  const fs::path folder = scratch_.path() / "preset folder";
+  fs::create_directories(folder);
+  ok({"set", "key=preset-path", "value=" + json(folder.string()).dump()});
+  command("export.text");
+  dialog_is("Export(Text)");
+  click("Export");
+  dialog_is(nullptr);
+  EXPECT_EQ(notice_ending(" to " + folder.string()), "Exported the text of 2 pages to " + folder.string());
+  ASSERT_TRUE(fs::exists(folder / "Words.txt"));
+  EXPECT_NE(files_in(folder)["Words.txt"].find("Page 1"), std::string::npos);
+  const fs::path rtf = scratch_.path() / "preset.rtf";
+  ok({"set", "key=preset-path", "value=" + json(rtf.string()).dump()});
+  command("export.rtf");
+  state_when([&](const json& s) { return s["notice"] == "Exported to " + rtf.string(); }, "the RTF never came");
+  EXPECT_GT(fs::file_size(rtf), 0U);
+  EXPECT_FALSE(fs::exists(answers().string() + ".asked")) << "a dialog was asked for";
+}
+
 }  // namespace
 }  // namespace quirelet::gui

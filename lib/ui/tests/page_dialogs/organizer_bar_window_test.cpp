@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
 
 #include "blank_pages.hpp"
 #include "window_session.hpp"
@@ -70,6 +71,37 @@ TEST_F(OrganizerBarWindow, SavePagesTellsWhyItIsOffUntilThereAreChanges) {
   press("Save pages");
   state_when([](const json& s) { return s["documents"][0]["dirty"] == false; }, "Save pages never saved");
   EXPECT_EQ(hover_text_of("Save pages"), "No changes to save");
+}
+
+// The move buttons stand 8 points apart from the rest of the toolbar (the others 4), and the
+// Select pages menu drops down from under its button, whatever point of the button is clicked.
+TEST_F(OrganizerBarWindow, MoveButtonsStandApartAndSelectPagesDropsDownUnderItsButton) {
+  start_window();
+  open_four_pages();
+  const auto gap = [&](const std::string& left, const std::string& right) {
+    return rect_of(right)[0].get<double>() - rect_of(left)[2].get<double>();
+  };
+  EXPECT_NEAR(gap("Split into files\u2026", "Select pages"), 4, 0.5);
+  EXPECT_NEAR(gap("Select pages", "Move earlier"), 8, 0.5);
+  EXPECT_NEAR(gap("Move earlier", "Move later"), 4, 0.5);
+  const json button = rect_of("Select pages");
+  // Near the button's right end, so a menu placed at the pointer would show it.
+  ok({"click", "x=" + std::to_string(button[2].get<double>() - 3),
+      "y=" + std::to_string((button[1].get<double>() + button[3].get<double>()) / 2)});
+  json shown = nullptr;
+  for (int i = 0; i < 100 && shown.is_null(); ++i) {
+    const json listed = ok({"inspect"});
+    for (const json& w : listed["widgets"]) {
+      if (w.value("role", "") == "GenericContainer" && w.value("label", "") == "Select pages") shown = w["rect"];
+    }
+    if (shown.is_null()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_FALSE(shown.is_null()) << "the menu never opened";
+  EXPECT_NEAR(shown[0].get<double>(), button[0].get<double>(), 1);
+  EXPECT_NEAR(shown[1].get<double>(), button[3].get<double>(), 1);
+  ASSERT_TRUE(widget_rect("Odd pages").has_value());
+  press("Odd pages");
+  state_when([](const json& s) { return s["selected_pages"] == json({1, 3}); }, "Odd pages never chose 1 and 3");
 }
 
 }  // namespace

@@ -404,5 +404,20 @@ TEST_F(PageMarksWindow, PictureTheEngineRefusesLeavesTheDocumentAlone) {
   EXPECT_NE(ui({"command", "id=edit.watermark.remove"}).exit_code, 0);
 }
 
+// The file question names its filter in the interface language.
+TEST_F(PageMarksWindow, TheFilePickersFilterSpeaksTheInterfaceLanguage) {
+  std::ofstream(path("logo.png"), std::ios::binary) << "\x89PNG\r\n\x1a\n not really a picture";
+  open_document();
+  ok({"set", "key=language", "value=de"});
+  open_dialog("edit.watermark", "Marks(Watermark)");
+  click("Datei");
+  answer(path("logo.png"));
+  click("Durchsuchen\u2026");
+  state_when([](const json& s) { return s["marks"]["file"] == "logo.png"; }, "the picture was never taken");
+  std::ifstream asked(path("answers.txt.asked"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(asked), std::istreambuf_iterator<char>()),
+            "open_file\t\tPDF oder Bild: pdf png jpg jpeg tif tiff gif bmp jp2 j2k jpx\t\n");
+}
+
 }  // namespace
 }  // namespace quirelet::gui

@@ -226,7 +226,7 @@ TEST(PageTools, ScreenAndPagePointsMapBothWaysThroughEveryRotation) {
       for (const auto& [x, y] : {std::pair{60.0, 30.0}, std::pair{240.0, 110.0}, std::pair{150.0, 70.0}}) {
         const ImVec2 on_screen = pdf_point_to_view(placement, info, x, y);
         EXPECT_TRUE(placement.rect.contains(on_screen.x, on_screen.y));
-        const auto back = view_point_to_pdf(placement, info, on_screen.x, on_screen.y);
+        const auto back = view_point_to_pdf_point(placement, info, on_screen.x, on_screen.y);
         EXPECT_NEAR(back[0], x, 1e-3);
         EXPECT_NEAR(back[1], y, 1e-3);
       }

@@ -14,14 +14,14 @@ using a11y::RuleResult;
 using a11y::RuleStatus;
 using Op = engine::EditOperation;
 
-std::size_t rules_in(const CheckerOptions& options, RuleCategory category) {
+std::size_t rules_in(const AccessibilityCheckerSettings& options, RuleCategory category) {
   std::size_t on = 0;
   for (const std::uint8_t rule : category_rules(category)) on += options.rules.contains(rule) ? 1 : 0;
   return on;
 }
 
 TEST(A11yScreensRules, CategoryButtonsTouchOnlyTheirCategory) {
-  CheckerOptions options;
+  AccessibilityCheckerSettings options;
   EXPECT_EQ(options.rules.size(), 31u);
   EXPECT_FALSE(options.rules.contains(7));
   const std::size_t sizes[] = {8, 9, 2, 5, 5, 2, 1};
@@ -59,7 +59,7 @@ TEST(A11yScreensRules, PageRangeIsClampedAndBecomesTheRunsPages) {
       {2, 2, 10, 2, 2},
   };
   for (const Clamp& c : clamps) {
-    CheckerOptions options;
+    AccessibilityCheckerSettings options;
     options.first_page = c.first;
     options.last_page = c.last;
     clamp_page_range(options, c.count);
@@ -79,7 +79,7 @@ TEST(A11yScreensRules, PageRangeIsClampedAndBecomesTheRunsPages) {
       {false, 1, 1, std::vector<std::size_t>{0}},
   };
   for (const Run& r : runs) {
-    CheckerOptions options;
+    AccessibilityCheckerSettings options;
     options.all_pages = r.all;
     options.first_page = r.first;
     options.last_page = r.last;
@@ -88,7 +88,7 @@ TEST(A11yScreensRules, PageRangeIsClampedAndBecomesTheRunsPages) {
     EXPECT_EQ(run.pages, r.pages) << r.first << " " << r.last;
     EXPECT_EQ(run.rules, (std::set<std::uint8_t>{1, 19}));
   }
-  CheckerOptions empty;
+  AccessibilityCheckerSettings empty;
   empty.rules.clear();
   EXPECT_TRUE(checker_run_options(empty).rules.empty());
 }
