@@ -191,7 +191,8 @@ void PageViewArea::pump_render_requests(ui::shell::Context& context) {
   SchedulePlan plan = plan_schedule({wanted, view.visible_pages, extents, images, tiles, tab.current_page});
   for (std::uint64_t page : plan.release_pages) view.page_images.erase(page);
   for (const TileKey& key : plan.release_tiles) (void)page_image_cache_remove(view.tiles, key);
-  const std::vector<std::pair<std::uint64_t, bool>> demand(view.thumbnail_requests.begin(), view.thumbnail_requests.end());
+  const std::vector<std::pair<std::uint64_t, bool>> demand(view.thumbnail_requests.begin(),
+                                                           view.thumbnail_requests.end());
   view.thumbnail_requests_taken = demand.size();
   // Emptied when taken, not when the frame starts: the print dialog asks for its thumbnails
   // after this step, and a frame-start clearing would throw its asks away unread.
