@@ -26,14 +26,14 @@ TEST(ArgumentDecoders, Colours) {
 }
 
 TEST(ArgumentDecoders, PageGeometryAcrossRotations) {
-  EXPECT_EQ(to_pdf_point(kLetter, {0, 0}), (Point{0, 792}));
+  EXPECT_EQ(kLetter.to_pdf_point({0, 0}), (Point{0, 792}));
   const render::PageGeometry turned{{10, 20, 622, 812}, {792, 612}, 90};
-  EXPECT_EQ(to_pdf_point(turned, {0, 0}), (Point{10, 20}));
-  EXPECT_EQ(to_pdf_point(turned, {792, 612}), (Point{622, 812}));
+  EXPECT_EQ(turned.to_pdf_point({0, 0}), (Point{10, 20}));
+  EXPECT_EQ(turned.to_pdf_point({792, 612}), (Point{622, 812}));
   for (const std::uint16_t rotation : {0, 90, 180, 270}) {
     const bool quarter = rotation % 180 != 0;
     const render::PageGeometry geometry{{0, 0, 600, 800}, {quarter ? 800.f : 600.f, quarter ? 600.f : 800.f}, rotation};
-    const auto shown = to_display_rect(geometry, {0, 0, 600, 800});
+    const auto shown = geometry.to_display_rect({0, 0, 600, 800});
     EXPECT_EQ(shown, (std::array<float, 4>{0, 0, geometry.display_size[0], geometry.display_size[1]})) << rotation;
   }
   EXPECT_EQ(icon_corner_to_pdf(kLetter, {100, 100}), (Point{100, 692}));

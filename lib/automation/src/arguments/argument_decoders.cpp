@@ -1,7 +1,5 @@
 #include "quirelet/automation/arguments/argument_decoders.hpp"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 #include "quirelet/base/chars.hpp"
@@ -18,11 +16,6 @@ constexpr NamedColour kNamedColours[] = {
     {"blue", "0078D6"}, {"purple", "8A3FD1"}, {"pink", "FF5FA2"},   {"black", "000000"},
     {"gray", "808080"}, {"grey", "808080"},   {"white", "FFFFFF"},
 };
-
-// The displayed size raised to at least 0.001 so no division is by zero.
-float at_least_tiny(float value) {
-  return std::max(value, 0.001f);
-}
 
 std::optional<Point> exact_point(const Json& item) {
   if (!item.is_array() || item.size() != 2) return std::nullopt;
@@ -69,76 +62,8 @@ ArgResult<Colour> parse_colour(std::string_view text) {
   return colour;
 }
 
-namespace {
-
-// One mapping for both widths. Each coordinate is the page box's edge plus the distance from the
-// matching display edge times the scale of the box over the display, which is the same point as
-// the fractions of the display would give but exact whenever the page is shown unscaled (the
-// scale is then 1), so a whole-point or hundredths input lands on the value a user means.
-template <typename Number>
-std::array<Number, 2> display_point_to_pdf(const render::PageGeometry& geometry, Number x, Number y) {
-  const Number width = std::max<Number>(geometry.display_size[0], Number(0.001));
-  const Number height = std::max<Number>(geometry.display_size[1], Number(0.001));
-  const auto& box = geometry.page_box;
-  const Number box_width = Number(box[2]) - Number(box[0]);
-  const Number box_height = Number(box[3]) - Number(box[1]);
-  // Along the page's x axis and down its y axis: (display distance, display extent it is out of).
-  std::pair<Number, Number> across{x, width};
-  std::pair<Number, Number> down{y, height};
-  switch (geometry.rotation) {
-    case 90: across = {y, height}, down = {width - x, width}; break;
-    case 180: across = {width - x, width}, down = {height - y, height}; break;
-    case 270: across = {height - y, height}, down = {x, width}; break;
-    default: break;
-  }
-  return {Number(box[0]) + box_width / across.second * across.first,
-          Number(box[3]) - box_height / down.second * down.first};
-}
-
-}  // namespace
-
-std::array<float, 2> to_pdf_point32(const render::PageGeometry& geometry, std::array<float, 2> point) {
-  return display_point_to_pdf<float>(geometry, point[0], point[1]);
-}
-
-Point to_pdf_point(const render::PageGeometry& geometry, Point point) {
-  return display_point_to_pdf<double>(geometry, point[0], point[1]);
-}
-
-Rect to_pdf_rect(const render::PageGeometry& geometry, const Rect& rect) {
-  const Point a = to_pdf_point(geometry, {rect[0], rect[1]});
-  Point b = to_pdf_point(geometry, {rect[2], rect[3]});
-  for (std::size_t i = 0; i < 2; ++i) {
-    if (std::isnan(b[i])) b[i] = a[i];
-  }
-  return {std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[0], b[0]), std::max(a[1], b[1])};
-}
-
-std::array<float, 4> to_display_rect(const render::PageGeometry& geometry, const std::array<float, 4>& rect) {
-  const auto& box = geometry.page_box;
-  const float width = at_least_tiny(box[2] - box[0]);
-  const float height = at_least_tiny(box[3] - box[1]);
-  std::array<float, 4> corners{};
-  for (std::size_t corner = 0; corner < 2; ++corner) {
-    const float x = (rect[2 * corner] - box[0]) / width;
-    const float y = (box[3] - rect[2 * corner + 1]) / height;
-    float u = x;
-    float v = y;
-    switch (geometry.rotation) {
-      case 90: u = 1 - y, v = x; break;
-      case 180: u = 1 - x, v = 1 - y; break;
-      case 270: u = y, v = 1 - x; break;
-      default: break;
-    }
-    corners[2 * corner] = u * geometry.display_size[0];
-    corners[2 * corner + 1] = v * geometry.display_size[1];
-  }
-  return {round_hundredths(std::min(corners[0], corners[2])), round_hundredths(std::min(corners[1], corners[3])),
-          round_hundredths(std::max(corners[0], corners[2])), round_hundredths(std::max(corners[1], corners[3]))};
-}
-
 Point icon_corner_to_pdf(const render::PageGeometry& geometry, Point point) {
-  const Rect mapped = to_pdf_rect(geometry, {point[0], point[1], point[0] + 20, point[1] + 20});
+  const Rect mapped = geometry.to_pdf_rect({point[0], point[1], point[0] + 20, point[1] + 20});
   return {mapped[0], mapped[3]};
 }
 
@@ -153,7 +78,7 @@ ArgResult<std::vector<Point>> decode_points(const Json& items, const render::Pag
   for (const Json& item : items) {
     const auto point = exact_point(item);
     if (!point) return refuse();
-    points.push_back(to_pdf_point(geometry, *point));
+    points.push_back(geometry.to_pdf_point(*point));
   }
   return points;
 }
@@ -169,7 +94,7 @@ ArgResult<std::vector<Quad>> decode_quads(const Json& items, const render::PageG
       const auto x = json_finite_number(item[2 * corner]);
       const auto y = json_finite_number(item[2 * corner + 1]);
       if (!x || !y) return refuse();
-      const Point mapped = to_pdf_point(geometry, {*x, *y});
+      const Point mapped = geometry.to_pdf_point({*x, *y});
       quad[2 * corner] = mapped[0];
       quad[2 * corner + 1] = mapped[1];
     }
@@ -188,7 +113,7 @@ ArgResult<std::vector<std::vector<Point>>> decode_strokes(const Json& items, con
     for (const Json& item : stroke) {
       const auto point = exact_point(item);
       if (!point) return refuse();
-      points.push_back(to_pdf_point(geometry, *point));
+      points.push_back(geometry.to_pdf_point(*point));
     }
   }
   return strokes;

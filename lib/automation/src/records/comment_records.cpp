@@ -118,7 +118,7 @@ Json describe_comment(const engine::DocumentSession& document, const render::Com
   Json rect = Json::array();
   std::array<float, 4> shown = comment.rect;
   if (const auto geometry = comment_page_geometry(document, comment.page_index)) {
-    shown = to_display_rect(*geometry, comment.rect);
+    shown = geometry->to_display_rect(comment.rect);
   }
   for (const float value : shown) rect.push_back(json_number(value));
   return Json{{"author", optional_text(comment.author)},

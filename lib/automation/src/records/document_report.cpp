@@ -15,7 +15,7 @@ Json optional_text(const std::optional<std::string>& text) {
 Json rect_json(const render::DocumentInspection& inspection, std::uint64_t page_index, const render::Rect4& rect) {
   std::array<float, 4> shown = rect;
   if (page_index < inspection.pages.size())
-    shown = to_display_rect(render::page_geometry(inspection.pages[page_index]), rect);
+    shown = render::page_geometry(inspection.pages[page_index]).to_display_rect(rect);
   Json values = Json::array();
   for (const float value : shown) values.push_back(json_number(value));
   return values;

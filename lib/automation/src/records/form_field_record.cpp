@@ -57,7 +57,7 @@ Json rect_json(const engine::DocumentSession& document, const forms::FormField& 
   if (!widget.page || *widget.page >= document.inspection.pages.size()) return nullptr;
   std::array<float, 4> stored{};
   std::ranges::transform(widget.rect, stored.begin(), [](double value) { return static_cast<float>(value); });
-  const auto shown = to_display_rect(render::page_geometry(document.inspection.pages[*widget.page]), stored);
+  const auto shown = render::page_geometry(document.inspection.pages[*widget.page]).to_display_rect(stored);
   Json values = Json::array();
   for (const float value : shown) values.push_back(json_number(value));
   return values;

@@ -30,8 +30,8 @@ Json collect_page_display_sizes(const engine::DocumentSession& document) {
 Json displayed_box(const std::optional<render::PageGeometry>& geometry, const std::array<double, 4>& box) {
   Json rect = Json::array();
   if (!geometry) return rect;
-  const auto shown = to_display_rect(*geometry, {static_cast<float>(box[0]), static_cast<float>(box[1]),
-                                                 static_cast<float>(box[2]), static_cast<float>(box[3])});
+  const auto shown = geometry->to_display_rect(
+      {static_cast<float>(box[0]), static_cast<float>(box[1]), static_cast<float>(box[2]), static_cast<float>(box[3])});
   for (const float x : shown) rect.push_back(json_number(std::round(static_cast<double>(x) * 100) / 100));
   return rect;
 }

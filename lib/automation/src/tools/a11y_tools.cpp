@@ -204,8 +204,8 @@ Json figure_json(const engine::DocumentSession& document, const a11y::FigureInfo
   if (figure.page_index && figure.bounds && *figure.page_index < document.inspection.pages.size()) {
     const auto geometry = comment_page_geometry(document, *figure.page_index);
     const content::Rect& b = *figure.bounds;
-    const auto display = to_display_rect(*geometry, {static_cast<float>(b.x0), static_cast<float>(b.y0),
-                                                     static_cast<float>(b.x1), static_cast<float>(b.y1)});
+    const auto display = geometry->to_display_rect(
+        {static_cast<float>(b.x0), static_cast<float>(b.y0), static_cast<float>(b.x1), static_cast<float>(b.y1)});
     rect = Json::array({display[0], display[1], display[2], display[3]});
   }
   Json alt = nullptr;

@@ -49,8 +49,8 @@ std::expected<Json, ToolError> set_box(ToolSession& session, const Json& args) {
     }
     const render::PageGeometry geometry = render::page_geometry((*document)->inspection.pages[indices.front()]);
     const Rect& r = **rect;
-    const auto a = to_pdf_point32(geometry, {static_cast<float>(r[0]), static_cast<float>(r[1])});
-    const auto b = to_pdf_point32(geometry, {static_cast<float>(r[2]), static_cast<float>(r[3])});
+    const auto a = geometry.to_pdf_point32({static_cast<float>(r[0]), static_cast<float>(r[1])});
+    const auto b = geometry.to_pdf_point32({static_cast<float>(r[2]), static_cast<float>(r[3])});
     const auto [x0, x1] = ordered(a[0], b[0]);
     const auto [y0, y1] = ordered(a[1], b[1]);
     change = organize::BoxChange::Rectangle{x0, y0, x1, y1};

@@ -119,14 +119,14 @@ ArgResult<std::vector<annot::Quad>> marked_text_quads(const AddContext& add) {
 ArgResult<std::pair<annot::Point, annot::Point>> pdf_corners(const AddContext& add, std::string_view what) {
   const auto rect = require_rect_arg(add.args, what);
   if (!rect) return std::unexpected(rect.error());
-  const Rect pdf = to_pdf_rect(add.geometry, *rect);
+  const Rect pdf = add.geometry.to_pdf_rect(*rect);
   return std::pair{annot::Point{pdf[0], pdf[1]}, annot::Point{pdf[2], pdf[3]}};
 }
 
 ArgResult<annot::Point> pdf_point(const AddContext& add, std::string_view key, std::string_view what) {
   const auto point = require_point_arg(add.args, key, what);
   if (!point) return std::unexpected(point.error());
-  return point_of(to_pdf_point(add.geometry, *point));
+  return point_of(add.geometry.to_pdf_point(*point));
 }
 
 std::vector<annot::Point> annot_points(const std::vector<Point>& points) {
@@ -212,8 +212,8 @@ ArgResult<Built> build_stamp(const AddContext& add) {
   if (!author) return std::unexpected(author.error());
   const auto code = static_cast<std::uint8_t>(kind->index());
   const auto [width, height] = annot::stamp_default_size(code);
-  const Rect pdf = to_pdf_rect(
-      add.geometry, {(*at)[0] - width / 2, (*at)[1] - height / 2, (*at)[0] + width / 2, (*at)[1] + height / 2});
+  const Rect pdf = add.geometry.to_pdf_rect(
+      {(*at)[0] - width / 2, (*at)[1] - height / 2, (*at)[0] + width / 2, (*at)[1] + height / 2});
   annot::Stamp stamp{code, {pdf[0], pdf[1]}, {pdf[2], pdf[3]}, std::nullopt};
   if (dynamic->value_or(false)) {
     stamp.by_line = engine::stamp_time_text(add.session.engine, author->value_or(kDefaultAuthor));
@@ -233,7 +233,7 @@ ArgResult<Built> build_callout(const AddContext& add) {
   const auto [low, high] = *box;
   annot::Point knee;
   if (*knee_arg) {
-    knee = point_of(to_pdf_point(add.geometry, **knee_arg));
+    knee = point_of(add.geometry.to_pdf_point(**knee_arg));
   } else {
     const double anchor = low.x > tip->x ? low.x : tip->x > high.x ? high.x : (low.x + high.x) / 2;
     knee = {(tip->x + anchor) / 2, (low.y + high.y) / 2};
@@ -311,7 +311,7 @@ ArgResult<Built> build_kind(const AddContext& add) {
   if (type == "caret") {
     const auto at = require_point_arg(add.args, "at", "a caret (the insertion point on the baseline)");
     if (!at) return std::unexpected(at.error());
-    const Rect pdf = to_pdf_rect(add.geometry, {(*at)[0] - 4, (*at)[1], (*at)[0] + 4, (*at)[1] + 8});
+    const Rect pdf = add.geometry.to_pdf_rect({(*at)[0] - 4, (*at)[1], (*at)[0] + 4, (*at)[1] + 8});
     return Built{annot::InsertedText{{pdf[0], pdf[1]}, {pdf[2], pdf[3]}}};
   }
   if (type == "attachment") return build_attachment(add);

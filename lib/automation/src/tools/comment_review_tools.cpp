@@ -84,14 +84,14 @@ ToolResult handle_comment_edit(ToolSession& session, const Json& args) {
   const auto rect = get_rect_arg(args);
   if (!rect) return std::unexpected(rect.error());
   if (*rect) {
-    const Rect pdf = to_pdf_rect(*geometry, **rect);
+    const Rect pdf = geometry->to_pdf_rect(**rect);
     operations.emplace_back(Op::ResizeComment{{pdf[0], pdf[1], pdf[2], pdf[3]}, ref->page, ref->index});
   }
   const auto move = get_point_arg(args, "move");
   if (!move) return std::unexpected(move.error());
   if (*move) {
-    const Point to = to_pdf_point(*geometry, **move);
-    const Point origin = to_pdf_point(*geometry, {0, 0});
+    const Point to = geometry->to_pdf_point(**move);
+    const Point origin = geometry->to_pdf_point({0, 0});
     operations.emplace_back(Op::MoveComment{ref->page, ref->index, {to[0] - origin[0], to[1] - origin[1]}});
   }
 

@@ -91,7 +91,7 @@ ToolResult handle_form_add_field(ToolSession& session, const Json& args) {
   if (!kind) return std::unexpected(kind.error());
   const auto shown = get_four_numbers_arg(args, "rect");
   if (!shown || !*shown) return std::unexpected(ToolError::rect_shape());
-  const Rect rect = to_pdf_rect(render::page_geometry((*document)->inspection.pages[*page]), **shown);
+  const Rect rect = render::page_geometry((*document)->inspection.pages[*page]).to_pdf_rect(**shown);
   if (!(rect[2] - rect[0] >= 1) || !(rect[3] - rect[1] >= 1))
     return std::unexpected(ToolError::invalid_argument("rect is empty"));
 

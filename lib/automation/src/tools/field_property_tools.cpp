@@ -62,8 +62,8 @@ ArgResult<std::optional<std::array<double, 4>>> read_field_rect(const engine::Do
   }
   const render::PageGeometry geometry = render::page_geometry(document.inspection.pages[*first->page]);
   const Rect& shown = **given;
-  const auto a = to_pdf_point32(geometry, {static_cast<float>(shown[0]), static_cast<float>(shown[1])});
-  const auto b = to_pdf_point32(geometry, {static_cast<float>(shown[2]), static_cast<float>(shown[3])});
+  const auto a = geometry.to_pdf_point32({static_cast<float>(shown[0]), static_cast<float>(shown[1])});
+  const auto b = geometry.to_pdf_point32({static_cast<float>(shown[2]), static_cast<float>(shown[3])});
   // fmin and fmax take the other value of a pair when one is not a number.
   return std::array<double, 4>{std::fmin(a[0], b[0]), std::fmin(a[1], b[1]), std::fmax(a[0], b[0]),
                                std::fmax(a[1], b[1])};

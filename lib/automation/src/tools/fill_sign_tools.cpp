@@ -143,7 +143,7 @@ ToolResult handle_fill_sign_add(ToolSession& session, const Json& args) {
   const auto at = get_point_arg(args, "at");
   if (!at) return std::unexpected(at.error());
   if (!*at) return std::unexpected(ToolError::invalid_argument("Fill & Sign needs `at`"));
-  const Point pdf = to_pdf_point(geometry, **at);
+  const Point pdf = geometry.to_pdf_point(**at);
   const auto author = get_str_arg(args, "author");
   if (!author) return std::unexpected(author.error());
   const auto type = require_str_arg(args, "type");

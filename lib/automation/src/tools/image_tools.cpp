@@ -69,8 +69,8 @@ ArgResult<ImageAction> read_image_action(ToolSession& session, const Json& args,
     const auto rect = get_four_numbers_arg(args, "rect");
     if (!rect || !*rect) return std::unexpected(ToolError::invalid_argument("move needs rect: 4 numbers"));
     const render::PageGeometry geometry = render::page_geometry(chosen.document->inspection.pages[chosen.page]);
-    const auto a = to_pdf_point32(geometry, {static_cast<float>((**rect)[0]), static_cast<float>((**rect)[1])});
-    const auto b = to_pdf_point32(geometry, {static_cast<float>((**rect)[2]), static_cast<float>((**rect)[3])});
+    const auto a = geometry.to_pdf_point32({static_cast<float>((**rect)[0]), static_cast<float>((**rect)[1])});
+    const auto b = geometry.to_pdf_point32({static_cast<float>((**rect)[2]), static_cast<float>((**rect)[3])});
     return ImageAction{
         ImageAction::Move{{std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[0], b[0]), std::max(a[1], b[1])}}};
   }

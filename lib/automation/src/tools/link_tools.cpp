@@ -56,7 +56,7 @@ ArgResult<std::optional<engine::PdfRect>> read_link_rect(const engine::DocumentS
   if (numbers.size() != 4) return std::unexpected(ToolError::invalid_argument("rect must be 4 numbers"));
   const auto geometry = comment_page_geometry(document, page);
   if (!geometry) return std::unexpected(ToolError::failure("no such page"));
-  const Rect pdf = to_pdf_rect(*geometry, {numbers[0], numbers[1], numbers[2], numbers[3]});
+  const Rect pdf = geometry->to_pdf_rect({numbers[0], numbers[1], numbers[2], numbers[3]});
   return std::optional<engine::PdfRect>{engine::PdfRect{pdf[0], pdf[1], pdf[2], pdf[3]}};
 }
 
@@ -122,8 +122,8 @@ Json link_json(const engine::DocumentSession& document, const annot::LinkInfo& l
   Json rect = Json::array();
   if (const auto geometry = comment_page_geometry(document, link.page)) {
     const std::array<float, 4> shown =
-        to_display_rect(*geometry, {static_cast<float>(link.rect[0]), static_cast<float>(link.rect[1]),
-                                    static_cast<float>(link.rect[2]), static_cast<float>(link.rect[3])});
+        geometry->to_display_rect({static_cast<float>(link.rect[0]), static_cast<float>(link.rect[1]),
+                                   static_cast<float>(link.rect[2]), static_cast<float>(link.rect[3])});
     for (const float x : shown) rect.push_back(json_number(hundredths(x)));
   }
   Json item{{"page", link.page + 1}, {"index", ordinal}, {"rect", std::move(rect)}, {"visible", link.style.border}};

@@ -62,8 +62,8 @@ Json display_rect(const engine::DocumentSession& document, const sign::Signature
   if (*report.page_index >= document.inspection.pages.size()) return nullptr;
   const render::PageGeometry geometry = render::page_geometry(document.inspection.pages[*report.page_index]);
   const content::Rect& r = *report.rect;
-  const auto shown = to_display_rect(geometry, {static_cast<float>(r.x0), static_cast<float>(r.y0),
-                                                static_cast<float>(r.x1), static_cast<float>(r.y1)});
+  const auto shown = geometry.to_display_rect(
+      {static_cast<float>(r.x0), static_cast<float>(r.y0), static_cast<float>(r.x1), static_cast<float>(r.y1)});
   return Json::array({finite_or_null(std::fmin(shown[0], shown[2])), finite_or_null(std::fmin(shown[1], shown[3])),
                       finite_or_null(std::fmax(shown[0], shown[2])), finite_or_null(std::fmax(shown[1], shown[3]))});
 }
@@ -208,8 +208,8 @@ std::expected<Json, ToolError> sign_document(ToolSession& session, const Json& a
     }
     const render::PageGeometry geometry = render::page_geometry((*document)->inspection.pages[options.page_index]);
     const auto& shown = **rect;
-    const auto a = to_pdf_point32(geometry, {static_cast<float>(shown[0]), static_cast<float>(shown[1])});
-    const auto b = to_pdf_point32(geometry, {static_cast<float>(shown[2]), static_cast<float>(shown[3])});
+    const auto a = geometry.to_pdf_point32({static_cast<float>(shown[0]), static_cast<float>(shown[1])});
+    const auto b = geometry.to_pdf_point32({static_cast<float>(shown[2]), static_cast<float>(shown[3])});
     options.rect = {std::fmin(a[0], b[0]), std::fmin(a[1], b[1]), std::fmax(a[0], b[0]), std::fmax(a[1], b[1])};
     if (options.rect[2] - options.rect[0] < 4 || options.rect[3] - options.rect[1] < 4) {
       return std::unexpected(ToolError::signature_rect_too_small());

@@ -35,7 +35,7 @@ ToolResult handle_stamp_custom(ToolSession& session, const Json& args) {
   if (!file_page) return std::unexpected(file_page.error());
   const auto author = get_str_arg(args, "author");
   if (!author) return std::unexpected(author.error());
-  const Point centre = to_pdf_point(geometry, *at);
+  const Point centre = geometry.to_pdf_point(*at);
   const std::uint64_t source_page = file_page->value_or(1) > 1 ? static_cast<std::uint64_t>(**file_page - 1) : 0;
   engine::EditOperation::AddStamp stamp{
       *name ? std::string(**name) : strip_last_extension(file_name),

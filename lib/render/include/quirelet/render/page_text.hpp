@@ -41,6 +41,16 @@ struct PageGeometry {
   std::array<float, 4> page_box{};      // [x0, y0, x1, y1] in PDF user space
   std::array<float, 2> display_size{};  // [width, height] in points, after rotation
   std::uint16_t rotation = 0;           // degrees clockwise: 0, 90, 180 or 270
+
+  // A point on the displayed page (origin top-left, y downward) in PDF user space. The 64-bit
+  // form keeps its width throughout, so a whole-point input on an unscaled page maps exactly.
+  [[nodiscard]] std::array<double, 2> to_pdf_point(std::array<double, 2> point) const;
+  [[nodiscard]] std::array<float, 2> to_pdf_point32(std::array<float, 2> point) const;
+  // A displayed-page rectangle in PDF user space, normalised: (min x, min y, max x, max y).
+  [[nodiscard]] std::array<double, 4> to_pdf_rect(const std::array<double, 4>& rect) const;
+  // A PDF rectangle on the displayed page, normalised and rounded to hundredths.
+  [[nodiscard]] std::array<float, 4> to_display_rect(const std::array<float, 4>& rect) const;
+
   friend bool operator==(const PageGeometry&, const PageGeometry&) = default;
 };
 

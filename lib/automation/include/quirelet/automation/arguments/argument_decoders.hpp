@@ -24,14 +24,6 @@ using Colour = std::array<double, 3>;
 // case ignored) or six hexadecimal digits after any number of "#".
 [[nodiscard]] ArgResult<Colour> parse_colour(std::string_view text);
 
-// Displayed page to PDF user space and back, computed in 32-bit floats.
-[[nodiscard]] Point to_pdf_point(const render::PageGeometry& geometry, Point point);
-[[nodiscard]] std::array<float, 2> to_pdf_point32(const render::PageGeometry& geometry, std::array<float, 2> point);
-// Normalised: (min x, min y, max x, max y).
-[[nodiscard]] Rect to_pdf_rect(const render::PageGeometry& geometry, const Rect& rect);
-// Normalised and rounded to hundredths.
-[[nodiscard]] std::array<float, 4> to_display_rect(const render::PageGeometry& geometry,
-                                                   const std::array<float, 4>& rect);
 // The PDF point used as the top-left corner of a 20-point comment icon placed at `point`.
 [[nodiscard]] Point icon_corner_to_pdf(const render::PageGeometry& geometry, Point point);
 
