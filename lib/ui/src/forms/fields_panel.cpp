@@ -2,7 +2,9 @@
 // name and value and bringing the view to the field's page when clicked. While a form is being
 // prepared, each placed field also has two arrows that move it one step in its page's tab order.
 #include <imgui.h>
+#include <imgui_internal.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -10,6 +12,7 @@
 #include "panels/panel_rows.hpp"
 #include "panels/panels_draw.hpp"
 #include "panels/target_flash.hpp"
+#include "quirelet/ui/kit/access.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/kit/icons.hpp"
@@ -77,6 +80,27 @@ void paint_tab_order_arrows(PanelFrame& frame, const std::array<ui::kit::Respons
   }
 }
 
+// The field's name on one line from `at` up to `right`, cut with an ellipsis where it would run
+// under the value or the arrows; recorded as a label so its place can be checked. Whether the
+// name was cut.
+bool paint_field_name(PanelFrame& frame, const std::string& name, ImVec2 at, float right) {
+  const ImVec2 size = ImGui::CalcTextSize(name.c_str());
+  const float shown = std::max(1.0F, std::min(right - at.x, size.x));
+  const ImVec2 end(at.x + shown, at.y + size.y);
+  {
+    const ui::kit::StyleColorGuard tint(ImGuiCol_Text, colour(frame.palette.text));
+    ImGui::RenderTextEllipsis(ImGui::GetWindowDrawList(), at, end, end.x, end.x, name.c_str(),
+                              name.c_str() + name.size(), &size);
+  }
+  ui::kit::AccessNode node;
+  node.id = frame.ui.next_label_id();
+  node.role = ui::kit::Role::Label;
+  node.label = name;
+  node.bounds = {at.x, at.y, end.x, end.y};
+  frame.ui.registry().add(std::move(node));
+  return shown < size.x;
+}
+
 std::string group_heading(const PanelFrame& frame, std::optional<std::uint64_t> page) {
   if (!page) return std::string(ui::tr("Unplaced"));
   const auto& pages = frame.session.inspection.pages;
@@ -119,19 +143,28 @@ void form_fields_panel(PanelFrame& frame) {
     if (row.hovered) list->AddRectFilled(min, max, colour(frame.palette.hover), 6);
     ui::kit::paint_icon(frame.ui, ImVec2(min.x + 8, min.y + 7), ImVec2(min.x + 24, min.y + 23), kind_icon(field.kind),
                         15, {142, 78, 230, 255});
-    {
-      const FontScope face(frame.ui, ui::shell::kProportionalFamily, kNameSize);
-      list->AddText(ImVec2(min.x + 32, min.y + (kRowHeight - ImGui::GetTextLineHeight()) / 2),
-                    colour(frame.palette.text), field.name.c_str());
-    }
+    // The name ends a gap short of whatever stands to its right: the value, the first arrow, or
+    // the row's end. The value itself ends before the arrows, which would otherwise be drawn
+    // over it.
+    constexpr float kGap = 8;
+    const float end = arrow_buttons ? static_cast<float>((*arrow_buttons)[0].rect.x0) - 4 : max.x - kGap;
+    float name_right = end;
     if (field.value) {
       const FontScope small(frame.ui, ui::shell::kProportionalFamily, kValueSize);
       const std::string value = short_field_value(*field.value);
-      const float value_width = ImGui::CalcTextSize(value.c_str()).x;
-      list->AddText(ImVec2(max.x - 8 - value_width, min.y + (kRowHeight - ImGui::GetTextLineHeight()) / 2),
+      const float value_left = end - ImGui::CalcTextSize(value.c_str()).x;
+      list->AddText(ImVec2(value_left, min.y + (kRowHeight - ImGui::GetTextLineHeight()) / 2),
                     colour(frame.palette.text_weak), value.c_str());
+      name_right = value_left - kGap;
     }
-    ui::kit::hover_text(frame.ui, row, field_hover_text(field));
+    bool cut = false;
+    {
+      const FontScope face(frame.ui, ui::shell::kProportionalFamily, kNameSize);
+      cut = paint_field_name(frame, field.name,
+                             ImVec2(min.x + 32, min.y + (kRowHeight - ImGui::GetTextLineHeight()) / 2), name_right);
+    }
+    // A shortened name is read whole on hover, ahead of what the row says about the field.
+    ui::kit::hover_text(frame.ui, row, cut ? field.name + "\n" + field_hover_text(field) : field_hover_text(field));
     if (arrow_buttons) paint_tab_order_arrows(frame, *arrow_buttons);
     if (row.clicked && field.page_index && field.rect) {
       frame.area.show_page = PageRequest{*field.page_index, {}};

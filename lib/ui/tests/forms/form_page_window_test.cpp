@@ -14,6 +14,7 @@
 
 #include "page_view_window.hpp"
 #include "quirelet/engine/page_image_encoding.hpp"
+#include "real_input.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -969,6 +970,85 @@ TEST_F(FormLayoutWindow, TheFieldListsArrowsMoveAFieldInTheTabOrderWhileAFormIsP
   ok({"key", "key=Z", "modifiers=[\"ctrl\"]"});
   settled();
   EXPECT_EQ(listed(), (std::vector<std::string>{"Second", "First"}));
+}
+
+// A page with one text field whose name is far longer than the field list is wide, and a value.
+std::string long_named_field() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R] /DA (/Helv 0 Tf 0 g) >> >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Contents 4 0 R /Annots [5 0 R] >>");
+  pdf.add_stream("", "0.9 g 10 10 380 280 re f\n");
+  pdf.add(
+      "<< /FT /Tx /T (applicant_postal_address_second_line_of_the_street_and_house_number) /V (12) "
+      "/Type /Annot /Subtype /Widget /Rect [60 200 180 222] /P 3 0 R /DA (/Helv 12 Tf 0 g) >>");
+  return pdf.build("/Root 1 0 R");
+}
+
+// The name of a long-named field stops short of its row's arrows, in English and in German, and
+// the row's hover text starts with the whole name.
+TEST_F(FormLayoutWindow, ALongFieldNameIsCutBeforeTheTabOrderArrowsAndReadWholeOnHover) {
+  const std::string name = "applicant_postal_address_second_line_of_the_street_and_house_number";
+  start(long_named_field());
+  if (HasFatalFailure() || IsSkipped()) return;
+  settled();
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  // The rectangles of the widgets of each wanted label and role (any role when empty), once all
+  // of them are there.
+  const auto rects_of = [&](const std::vector<std::pair<std::string, std::string>>& wanted) {
+    std::vector<json> found(wanted.size());
+    for (int i = 0; i < 100; ++i) {
+      std::ranges::fill(found, json());
+      const json widgets = ok({"inspect", "limit=5000"})["widgets"];
+      for (const json& w : widgets) {
+        for (std::size_t k = 0; k < wanted.size(); ++k) {
+          const bool role = wanted[k].second.empty() || w.value("role", "") == wanted[k].second;
+          if (w.value("label", "") == wanted[k].first && role) found[k] = w["rect"];
+        }
+      }
+      if (std::ranges::none_of(found, [](const json& r) { return r.is_null(); })) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return found;
+  };
+  const auto middle = [](const json& r, int axis) { return (r[axis].get<double>() + r[axis + 2].get<double>()) / 2; };
+  const json rail = rects_of({{"Form fields", ""}})[0];
+  ASSERT_FALSE(rail.is_null());
+  ASSERT_TRUE(person->click(middle(rail, 0), middle(rail, 1)).has_value());
+  state_when([](const json& s) { return s["panels"]["side_panel"] == "Fields"; }, "the field list opens");
+  ok({"command", "id=form.prepare"});
+  struct Language {
+    const char* code;
+    const char* earlier;
+  };
+  for (const Language& language : {Language{"en", "Earlier in tab order"}, {"de", "Früher in der Tab-Reihenfolge"}}) {
+    SCOPED_TRACE(language.code);
+    ok({"set", "key=language", std::string("value=") + language.code});
+    const auto found =
+        rects_of({{name, "Button"}, {name, "Label"}, {std::string(language.earlier) + ": " + name, "Button"}});
+    const json& row = found[0];
+    const json& shown = found[1];
+    const json& arrow = found[2];
+    ASSERT_FALSE(row.is_null() || shown.is_null() || arrow.is_null());
+    EXPECT_NEAR(shown[0].get<double>(), row[0].get<double>() + 32, 0.5);
+    // Cut, not hidden: most of the room left of the arrows still shows the name.
+    EXPECT_GT(shown[2].get<double>() - shown[0].get<double>(), (arrow[0].get<double>() - shown[0].get<double>()) / 2);
+    EXPECT_LT(shown[2].get<double>(), arrow[0].get<double>());
+
+    ASSERT_TRUE(person->hover(2, 2).has_value());
+    ASSERT_TRUE(person->hover(middle(shown, 0), middle(shown, 1)).has_value());
+    std::string hover;
+    for (int i = 0; i < 100 && hover.empty(); ++i) {
+      const json widgets = ok({"inspect"})["widgets"];
+      for (const json& w : widgets) {
+        if (w.value("role", "") == "Tooltip" && w.value("label", "").starts_with(name)) hover = w.value("label", "");
+      }
+      if (hover.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(hover.substr(0, hover.find('\n')), name);
+  }
+  ok({"set", "key=language", "value=en"});
 }
 
 // Preparing a form opens the form tools and the field list, and on a document without fields
