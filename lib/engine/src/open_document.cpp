@@ -110,10 +110,10 @@ std::expected<std::uint64_t, DocumentLoadError> run_form_scripts_on_open(Engine&
   return engine.last_id;
 }
 
-std::expected<std::uint64_t, DocumentLoadError> open_document_guarded(Engine& engine, std::string display_name,
-                                                                      std::optional<std::filesystem::path> path,
-                                                                      base::SharedBytes bytes,
-                                                                      const std::optional<std::string>& password) {
+std::expected<std::uint64_t, DocumentLoadError> open_session_guarded(Engine& engine, std::string display_name,
+                                                                     std::optional<std::filesystem::path> path,
+                                                                     base::SharedBytes bytes,
+                                                                     const std::optional<std::string>& password) {
   try {
     return run_form_scripts_on_open(engine, std::move(display_name), std::move(path), std::move(bytes), password);
   } catch (...) {
@@ -125,7 +125,7 @@ std::expected<std::uint64_t, DocumentLoadError> open_document_guarded(Engine& en
 
 std::expected<std::uint64_t, DocumentLoadError> Engine::open_bytes(std::string display_name, base::SharedBytes bytes,
                                                                    const std::optional<std::string>& password) {
-  return open_document_guarded(*this, std::move(display_name), std::nullopt, std::move(bytes), password);
+  return open_session_guarded(*this, std::move(display_name), std::nullopt, std::move(bytes), password);
 }
 
 std::expected<std::uint64_t, std::string> Engine::open_revision(std::uint64_t id, std::uint64_t n) {
@@ -144,7 +144,7 @@ std::expected<std::uint64_t, std::string> Engine::open_revision(std::uint64_t id
   while (name.ends_with(".pdf")) name.resize(name.size() - 4);
   name += " (revision " + std::to_string(n) + ").pdf";
   const std::optional<std::string> password = session->reload_password;
-  auto opened = open_document_guarded(*this, std::move(name), std::nullopt, std::move(earlier), password);
+  auto opened = open_session_guarded(*this, std::move(name), std::nullopt, std::move(earlier), password);
   if (!opened) return std::unexpected(opened.error().describe());
   return *opened;
 }

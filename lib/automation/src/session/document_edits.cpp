@@ -19,7 +19,7 @@ std::expected<Json, ToolError> apply_document_edit(ToolSession& session, const J
 
 std::expected<std::uint64_t, engine::DocumentLoadError> open_created_document(engine::Engine& engine, std::string name,
                                                                               base::SharedBytes bytes) {
-  const auto id = engine::open_document_guarded(engine, std::move(name), std::nullopt, std::move(bytes), std::nullopt);
+  const auto id = engine::open_session_guarded(engine, std::move(name), std::nullopt, std::move(bytes), std::nullopt);
   if (!id) return std::unexpected(id.error());
   if (engine::DocumentSession* document = engine.find(*id)) document->modified = true;
   return *id;

@@ -84,9 +84,7 @@ std::expected<void, std::string> App::open_file(std::string name, std::optional<
 
 std::expected<void, std::string> App::open(std::string name, std::optional<std::string> path, base::SharedBytes bytes,
                                            std::optional<std::string> password, bool activate) {
-  std::optional<std::filesystem::path> file;
-  if (path) file = *path;
-  auto id = engine::open_document_guarded(engine_, name, std::move(file), bytes, password);
+  auto id = open_document_guarded(engine_, name, bytes, path, password);
   if (!id) {
     const render::InspectErrorKind why = id.error().kind;
     if (why == render::InspectErrorKind::PasswordRequired || why == render::InspectErrorKind::WrongPassword) {
@@ -236,7 +234,7 @@ bool AreaContext::open_result(std::string name, std::expected<base::SharedBytes,
 std::expected<void, std::string> App::open_created_document(std::string name,
                                                             std::expected<base::SharedBytes, std::string> built) {
   if (!built) return std::unexpected(built.error());
-  auto id = engine::open_document_guarded(engine_, std::move(name), std::nullopt, std::move(*built), std::nullopt);
+  auto id = open_document_guarded(engine_, std::move(name), std::move(*built), std::nullopt, std::nullopt);
   if (!id) return std::unexpected(id.error().describe());
   engine::DocumentSession* session = engine_.find(*id);
   if (session == nullptr) return std::unexpected(std::string("the new document could not be opened"));

@@ -9,6 +9,14 @@
 
 namespace quirelet::gui {
 
+std::expected<std::uint64_t, engine::DocumentLoadError> open_document_guarded(
+    engine::Engine& engine, std::string display_name, base::SharedBytes bytes, std::optional<std::string> path,
+    const std::optional<std::string>& password) {
+  std::optional<std::filesystem::path> file;
+  if (path) file = std::move(*path);
+  return engine::open_session_guarded(engine, std::move(display_name), std::move(file), std::move(bytes), password);
+}
+
 DocumentBinding DocumentBinding::of_active_tab(const AreaContext& app) {
   const DocumentTab* tab = app.active_tab();
   if (tab == nullptr) return {};

@@ -15,12 +15,19 @@
 
 #include "quirelet/base/shared_bytes.hpp"
 #include "quirelet/engine/created_documents.hpp"
+#include "quirelet/engine/engine.hpp"
 #include "quirelet/platform/file_dialog.hpp"
 
 namespace quirelet::gui {
 
 class App;
 class AreaContext;
+
+// Bytes opened as a new document inside the engine's crash guard: a crash while reading them is a
+// failure to open, never the end of the window.
+[[nodiscard]] std::expected<std::uint64_t, engine::DocumentLoadError> open_document_guarded(
+    engine::Engine& engine, std::string display_name, base::SharedBytes bytes, std::optional<std::string> path,
+    const std::optional<std::string>& password);
 
 // Which document a dialog's answer is meant for, noted when the dialog was asked for.
 struct DocumentBinding {

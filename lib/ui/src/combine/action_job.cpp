@@ -27,8 +27,8 @@ std::filesystem::path distinct_output(const std::filesystem::path& folder, const
 // The result of one file, or why it failed.
 std::expected<base::SharedBytes, std::string> run_on_file(const engine::ActionPreset& action, ActionFile& file) {
   engine::Engine engine;
-  auto opened = engine::open_document_guarded(engine, file.name, std::nullopt, base::SharedBytes(std::move(file.bytes)),
-                                              std::nullopt);
+  auto opened = engine::open_session_guarded(engine, file.name, std::nullopt, base::SharedBytes(std::move(file.bytes)),
+                                             std::nullopt);
   if (!opened) return std::unexpected(opened.error().describe());
   std::uint64_t id = *opened;
   // A file the engine could only show, not edit, would pass through the steps unchanged.

@@ -24,7 +24,7 @@ std::expected<std::uint64_t, std::string> recognize_file(const PickedFile& file,
                                                          ocr::TextRecognizer& recognizer,
                                                          const std::filesystem::path& folder) {
   engine::Engine engine;
-  const auto id = engine::open_document_guarded(engine, file.name, std::nullopt, file.bytes, std::nullopt);
+  const auto id = engine::open_session_guarded(engine, file.name, std::nullopt, file.bytes, std::nullopt);
   if (!id) return std::unexpected(id.error().describe());
   if (const auto& reason = engine.find(*id)->read_only_reason) return std::unexpected(*reason);
   const auto job = engine::prepare_ocr_job(engine, *id, {}, options);

@@ -63,8 +63,8 @@ std::expected<std::uint64_t, std::string> open_prefix(engine::Engine& engine, co
   const auto all = source.file_bytes.span();
   const std::size_t kept = static_cast<std::size_t>(std::min<std::uint64_t>(length, all.size()));
   base::SharedBytes prefix(std::vector<std::uint8_t>(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(kept)));
-  auto id = engine::open_document_guarded(engine, signed_version_name(source.display_name), std::nullopt,
-                                          std::move(prefix), source.reload_password);
+  auto id = engine::open_session_guarded(engine, signed_version_name(source.display_name), std::nullopt,
+                                         std::move(prefix), source.reload_password);
   if (!id) return std::unexpected(id.error().describe());
   return *id;
 }

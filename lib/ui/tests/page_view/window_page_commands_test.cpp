@@ -111,7 +111,7 @@ TEST_F(WindowPageCommands, EachCommandSavesWhatTheEngineOperationMakes) {
     command("file.close");
 
     engine::Engine direct;
-    auto id = engine::open_document_guarded(direct, "case.pdf", window_file, original_bytes, std::nullopt);
+    auto id = engine::open_session_guarded(direct, "case.pdf", window_file, original_bytes, std::nullopt);
     ASSERT_TRUE(id.has_value());
     for (const auto& operation : c.direct) {
       if (operation) {

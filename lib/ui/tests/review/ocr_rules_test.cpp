@@ -95,8 +95,8 @@ TEST(OcrScreensRules, ProgressReports) {
 // The recognition job of every page of `pdf`, as the window prepares it.
 std::optional<engine::OcrJob> page_job(engine::Engine& engine, const std::string& pdf) {
   auto id =
-      engine::open_document_guarded(engine, "scan.pdf", std::nullopt,
-                                    base::SharedBytes(std::vector<std::uint8_t>(pdf.begin(), pdf.end())), std::nullopt);
+      engine::open_session_guarded(engine, "scan.pdf", std::nullopt,
+                                   base::SharedBytes(std::vector<std::uint8_t>(pdf.begin(), pdf.end())), std::nullopt);
   if (!id) return std::nullopt;
   return engine::prepare_ocr_job(engine, *id, {}, recognition_options(OcrOptions{}));
 }

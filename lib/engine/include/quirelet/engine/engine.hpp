@@ -330,7 +330,7 @@ void validate_session_signatures(DocumentSession& session);
     Engine& engine, std::string display_name, std::optional<std::filesystem::path> path, base::SharedBytes bytes,
     const std::optional<std::string>& password);
 // The same with a crash turned into Unreadable "reading it failed unexpectedly ({message})".
-[[nodiscard]] std::expected<std::uint64_t, DocumentLoadError> open_document_guarded(
+[[nodiscard]] std::expected<std::uint64_t, DocumentLoadError> open_session_guarded(
     Engine& engine, std::string display_name, std::optional<std::filesystem::path> path, base::SharedBytes bytes,
     const std::optional<std::string>& password);
 
