@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "quirelet/engine/signature_images.hpp"
+#include "quirelet/platform/file_read.hpp"
 
 namespace quirelet::engine {
 namespace {
@@ -211,6 +212,12 @@ Loaded load_signature_image(std::span<const std::uint8_t> bytes) {
   const Format format = recognise(bytes);
   if (format == Format::Other) return std::unexpected(Error{Error::NotPngOrJpeg{}});
   return decode_signature_bytes(bytes, format);
+}
+
+Loaded read_signature_image_file(const std::filesystem::path& path) {
+  const auto bytes = platform::read_file(path.string(), kMaxSignatureFileBytes + 1);
+  if (!bytes) return std::unexpected(Error{Error::Read{bytes.error().message()}});
+  return load_signature_image(*bytes);
 }
 
 Loaded decode_saved_signature_image(std::span<const std::uint8_t> bytes) {

@@ -18,7 +18,6 @@
 #include "quirelet/engine/signature_images.hpp"
 #include "quirelet/engine/typed_signatures.hpp"
 #include "quirelet/fonts/standard_fonts.hpp"
-#include "quirelet/platform/file_read.hpp"
 
 namespace quirelet::automation {
 namespace {
@@ -108,14 +107,6 @@ ArgResult<Placed> build_item(const FillContext& fill) {
 
 // One byte past the limit is enough for the image check to refuse a file that is too large, so a
 // huge file is never read whole; a file that can't be read says so in the image's own words.
-std::expected<engine::SignatureImage, engine::SignatureImageError> read_signature_image_file(
-    const std::filesystem::path& path) {
-  const auto bytes = platform::read_file(path.string(), engine::kMaxSignatureFileBytes + 1);
-  if (!bytes)
-    return std::unexpected(engine::SignatureImageError{engine::SignatureImageError::Read{bytes.error().message()}});
-  return engine::load_signature_image(*bytes);
-}
-
 ToolResult place_image(const FillContext& fill, std::string_view path_text) {
   const auto text = get_str_arg(fill.args, "text");
   if (!text) return std::unexpected(text.error());
@@ -125,7 +116,7 @@ ToolResult place_image(const FillContext& fill, std::string_view path_text) {
   }
   const auto path = resolve_tool_path(fill.session, path_text, false);
   if (!path) return std::unexpected(path.error());
-  const auto image = read_signature_image_file(*path);
+  const auto image = engine::read_signature_image_file(*path);
   if (!image) return std::unexpected(ToolError::from_signature_image_error(image.error()));
   auto operation = engine::signature_stamp_operation(*image, fill.page, fill.info, fill.at.x, fill.at.y,
                                                      fill.type == "initials", fill.author);

@@ -29,12 +29,7 @@ constexpr float kMinStep = 0.002F;
 
 // A picture file within the signature limits, decoded.
 std::expected<ui::SignatureImage, engine::SignatureImageError> read_signature_picture(const std::string& path) {
-  const auto bytes = read_file_bytes(path, engine::kMaxSignatureFileBytes + 1);
-  if (!bytes) return std::unexpected(engine::SignatureImageError{engine::SignatureImageError::Read{bytes.error()}});
-  if (bytes->size() > engine::kMaxSignatureFileBytes) {
-    return std::unexpected(engine::SignatureImageError{engine::SignatureImageError::TooLarge{}});
-  }
-  auto image = engine::load_signature_image(*bytes);
+  auto image = engine::read_signature_image_file(path);
   if (!image) return std::unexpected(image.error());
   return ui::SignatureImage{image->png, image->rgba, image->width, image->height};
 }

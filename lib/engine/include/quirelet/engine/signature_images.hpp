@@ -3,6 +3,7 @@
 // as a normalised PNG and its RGBA pixels, and placed on a page as a Fill & Sign image stamp.
 #include <cstdint>
 #include <expected>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -41,6 +42,10 @@ struct SignatureImageError {
 
 [[nodiscard]] std::expected<SignatureImage, SignatureImageError> load_signature_image(
     std::span<const std::uint8_t> bytes);
+// The picture file at `path`, read no further than the size limit allows (and a byte, to tell a
+// file that is too large), then loaded as above; a file that can't be read is `Read`.
+[[nodiscard]] std::expected<SignatureImage, SignatureImageError> read_signature_image_file(
+    const std::filesystem::path& path);
 // A picture read back from the settings was checked when it was chosen: it is decoded as it
 // stands, so bytes that are no picture at all report what the decoder found in them.
 [[nodiscard]] std::expected<SignatureImage, SignatureImageError> decode_saved_signature_image(
