@@ -13,6 +13,7 @@
 #include "comments/comment_tools_area.hpp"
 #include "page_view/page_links.hpp"
 #include "page_view/text_selection.hpp"
+#include "quirelet/engine/signature_drag.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -328,15 +329,12 @@ bool CommentToolsArea::run_selection(const PageToolFrame& frame) {
   if (hovered == nullptr || view.selecting) return false;
   // A handle of the selected comment comes before any comment under it.
   std::optional<HandleSides> handle;
-  std::optional<float> aspect;
   if (view.selected_comment && view.selected_comment->first == hovered->first && editable) {
     const render::CommentSummary* selected =
         find_comment(comments, view.selected_comment->first, view.selected_comment->second);
     if (selected != nullptr && annotation_resizes_by_box(*selected)) {
       const ViewRect box = frame.rect_to_view(*hovered, selected->rect);
       handle = comment_handle_hit(box, mouse.x, mouse.y);
-      // The box as seen already follows both rotations, so its own shape is the one to keep.
-      if (is_picture_comment(*selected) && box.height() > 0) aspect = box.width() / box.height();
     }
   }
   const auto under =
@@ -361,6 +359,11 @@ bool CommentToolsArea::run_selection(const PageToolFrame& frame) {
   if (!io.MouseClicked[0]) return false;
   st.drawing.reset();
   if (handle) {
+    // Only a Fill & Sign picture keeps its shape, the picture's own as the view is turned; other
+    // stamps and boxes resize freely.
+    std::optional<float> aspect =
+        engine::signature_stamp_aspect(frame.session, view.selected_comment->first, view.selected_comment->second);
+    if (aspect && view.view_rotation % 180 != 0) aspect = 1 / *aspect;
     st.drag = CommentDrag{CommentDrag::Mode::Resizing,
                           view.selected_comment->first,
                           view.selected_comment->second,
