@@ -98,8 +98,7 @@ std::expected<std::optional<SignatureDrag>, std::string> prepare_signature_drag(
                        static_cast<float>(std::clamp(opacity, 0.0, 1.0))};
 }
 
-std::optional<float> signature_stamp_aspect(const DocumentSession& session, std::uint64_t page,
-                                           std::uint64_t comment) {
+std::optional<float> signature_stamp_aspect(const DocumentSession& session, std::uint64_t page, std::uint64_t comment) {
   if (!session.document || page >= session.inspection.pages.size()) return std::nullopt;
   const cos::CosDocument& document = *session.document;
   const auto found = picture_signature_image_ref(document, page, comment);
@@ -111,8 +110,8 @@ std::optional<float> signature_stamp_aspect(const DocumentSession& session, std:
   const std::uint64_t width = pixel_count(stream->dict, "Width");
   const std::uint64_t height = pixel_count(stream->dict, "Height");
   if (width < 1 || width > kMaxSignatureSide || height < 1 || height > kMaxSignatureSide) return std::nullopt;
-  const int turn = static_cast<int>(session.inspection.pages[page].rotation) -
-                   annot::picture_rotation(*annotation->dictionary_of());
+  const int turn =
+      static_cast<int>(session.inspection.pages[page].rotation) - annot::picture_rotation(*annotation->dictionary_of());
   const float ratio = static_cast<float>(width) / static_cast<float>(height);
   return turn % 180 == 0 ? ratio : 1 / ratio;
 }
