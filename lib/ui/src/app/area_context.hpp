@@ -167,6 +167,8 @@ class AreaContext {
   virtual void add_tab_for(std::uint64_t document) = 0;
   // Shows the Signatures side panel, after signing or validating.
   virtual void show_signatures_panel() = 0;
+  // Shows the Signatures side panel with the signature of `field` opened up.
+  virtual void show_signature_of_field(const std::string& field) = 0;
 
   // -- page files --
   // The active tab's pages the page commands act on: the organizer's selection, else the

@@ -292,6 +292,12 @@ void Workspace::show_signatures_panel() {
   areas().panels.side_panel = SidePanel::Signatures;
 }
 
+void Workspace::show_signature_of_field(const std::string& field) {
+  show_signatures_panel();
+  std::vector<std::string>& expanded = areas().panels.expanded_signatures;
+  if (std::ranges::find(expanded, field) == expanded.end()) expanded.push_back(field);
+}
+
 std::vector<std::uint64_t> Workspace::target_pages() const {
   // The organizer's selection is the tab's page selection.
   return areas().organizer.target_pages();

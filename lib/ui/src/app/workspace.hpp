@@ -190,6 +190,7 @@ class Workspace final : public AreaContext {
   bool activate_tab_of(std::uint64_t document) override;
   void add_tab_for(std::uint64_t document) override;
   void show_signatures_panel() override;
+  void show_signature_of_field(const std::string& field) override;
 
   // -- page files --
   [[nodiscard]] std::vector<std::uint64_t> target_pages() const override;

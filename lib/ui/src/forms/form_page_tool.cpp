@@ -12,6 +12,7 @@
 #include "forms/form_page_area.hpp"
 #include "forms/form_page_commit.hpp"
 #include "forms/form_page_logic.hpp"
+#include "quirelet/sign/signature_report.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -55,6 +56,14 @@ std::array<double, 4> page_rect(const PageToolFrame& frame, const DrawnPage& pag
   const auto a = frame.to_page(page, rect.x0, rect.y0);
   const auto b = frame.to_page(page, rect.x1, rect.y1);
   return {std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[0], b[0]), std::max(a[1], b[1])};
+}
+
+// Whether the document's signature reports hold a signature in the field of this name.
+bool field_is_signed(const engine::DocumentSession& session, std::string_view field) {
+  const auto& reports = session.features.signatures;
+  return reports != nullptr && std::ranges::any_of(*reports, [&](const sign::SignatureReport& report) {
+           return report.is_signed && report.field_name == field;
+         });
 }
 
 // A drag's current screen rectangle for the widget it moves or resizes.
@@ -233,7 +242,13 @@ void FormPageArea::act_on_fill_click(const PageToolFrame& frame, FormPageDocumen
     press_button(frame, *press);
   } else if (const auto* sign = std::get_if<SignField>(&outcome)) {
     frame.tab.view.primary_field = FieldWidgetRef{sign->name, ref.widget};
-    app_.sign_form_field(frame.tab.current_page, sign->name);
+    // A field that holds a signature already is shown in the Signatures panel; only an empty
+    // one leads to signing.
+    if (field_is_signed(frame.session, sign->name)) {
+      app_.show_signature_of_field(sign->name);
+    } else {
+      app_.sign_form_field(frame.tab.current_page, sign->name);
+    }
   }
 }
 
