@@ -102,10 +102,10 @@ std::optional<engine::EditOperation> arrange_fields(std::span<const forms::FormF
   } else {
     for (Placement& p : placements) p.target = aligned(arrangement, ref->rect, p.target);
   }
-  std::vector<engine::EditOperation> edits;
-  for (const Placement& p : placements) {
-    if (auto edit = widget_rect_operation(fields, p.ref, p.target)) edits.push_back(std::move(*edit));
-  }
+  std::vector<WidgetRectChange> changes;
+  changes.reserve(placements.size());
+  for (const Placement& p : placements) changes.push_back({p.ref, p.target});
+  std::vector<engine::EditOperation> edits = widget_rect_operations(fields, changes);
   if (edits.empty()) return std::nullopt;
   return engine::EditOperation{
       engine::EditOperation::Batch{std::string(arrangement_label(arrangement)), std::move(edits)}};

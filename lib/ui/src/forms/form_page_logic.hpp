@@ -177,10 +177,15 @@ struct LayoutSelection {
 // The label's size for a page at this zoom: clamp(9 × clamp(z, 0.5, 3), 7, 13).
 [[nodiscard]] float field_label_size(float page_screen_width, float page_display_width);
 
-// The operation that gives one widget a new rectangle; none when the widget is gone or no
-// coordinate moves by more than 0.000001.
-[[nodiscard]] std::optional<engine::EditOperation> widget_rect_operation(std::span<const forms::FormField> fields,
-                                                                         const FieldWidgetRef& widget,
-                                                                         const std::array<double, 4>& rect);
+// A widget of a field and the rectangle (PDF space) it is to take.
+struct WidgetRectChange {
+  FieldWidgetRef widget;
+  std::array<double, 4> rect{};
+};
+// The operations that give widgets their new rectangles, one per change in order; a change whose
+// field or widget is gone, or whose rectangle moves no coordinate by more than 0.000001, gives
+// none and the next one is looked at.
+[[nodiscard]] std::vector<engine::EditOperation> widget_rect_operations(std::span<const forms::FormField> fields,
+                                                                        std::span<const WidgetRectChange> changes);
 
 }  // namespace quirelet::gui

@@ -369,8 +369,9 @@ void FormPageArea::finish_layout_drag(const PageToolFrame& frame, FormPageDocume
   const render::Rect4 rect{static_cast<float>(widget->rect[0]), static_cast<float>(widget->rect[1]),
                            static_cast<float>(widget->rect[2]), static_cast<float>(widget->rect[3])};
   const ViewRect now = dragged_rect(drag, frame.rect_to_view(page, rect), end);
-  if (auto op = widget_rect_operation(doc.fields, *primary, page_rect(frame, page, now))) {
-    doc.pending.push_back(std::move(*op));
+  const WidgetRectChange change{*primary, page_rect(frame, page, now)};
+  for (engine::EditOperation& op : widget_rect_operations(doc.fields, std::span(&change, 1))) {
+    doc.pending.push_back(std::move(op));
   }
 }
 

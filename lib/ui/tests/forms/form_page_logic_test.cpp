@@ -329,7 +329,7 @@ TEST(FormPageLogic, TheSelectionFollowsClicksShiftClicksAndRightClicks) {
   EXPECT_FLOAT_EQ(field_label_size(6000, 600), 13);
 }
 
-TEST(FormPageLogic, AWidgetRectangleChangesOnlyWhenItMoves) {
+TEST(FormPageLogic, WidgetRectanglesChangeOnlyWhereTheyMove) {
   const std::vector<FormField> fields = {
       field("f", FieldKind::Radio, {widget({0, 0, 10, 10}), widget({20, 0, 30, 10})})};
   using Rect = std::array<double, 4>;
@@ -341,23 +341,33 @@ TEST(FormPageLogic, AWidgetRectangleChangesOnlyWhenItMoves) {
   const Case cases[] = {
       {{"f", 0}, {5e-7, 0, 10, 10 - 5e-7}, false},  // within a millionth of a point
       {{"g", 0}, {0, 0, 5, 5}, false},              // no such field
+      {{"f", 0}, {0, 0, 10.5, 10}, true},           // only x1 moved by half a point
       {{"f", 2}, {0, 0, 5, 5}, false},              // past the field's widgets
       {{"f", 1}, {20, 0, 30, 10}, false},           // the second widget where it is
-      {{"f", 0}, {0, 0, 10.5, 10}, true},           // only x1 moved by half a point
       {{"f", 1}, {40, 0, 50, 10}, true},            // the second widget moved
   };
+  std::vector<WidgetRectChange> changes;
+  std::vector<const Case*> moving;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.widget.full_name + " " + std::to_string(c.widget.widget));
-    const auto op = widget_rect_operation(fields, c.widget, c.rect);
-    ASSERT_EQ(op.has_value(), c.changes);
-    if (!op) continue;
-    const auto* set = op->get_if<EditOperation::SetFieldProperties>();
+    changes.push_back({c.widget, c.rect});
+    if (c.changes) moving.push_back(&c);
+  }
+  // Skipped entries do not end the walk: the changes after them still come, in order.
+  const std::vector<EditOperation> ops = widget_rect_operations(fields, changes);
+  ASSERT_EQ(ops.size(), moving.size());
+  for (std::size_t i = 0; i < ops.size(); ++i) {
+    const auto* set = ops[i].get_if<EditOperation::SetFieldProperties>();
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(set->name, "f");
     forms::FieldProperties only_rect;
-    only_rect.widget = c.widget.widget;
-    only_rect.rect = c.rect;
-    EXPECT_EQ(set->properties, only_rect);
+    only_rect.widget = moving[i]->widget.widget;
+    only_rect.rect = moving[i]->rect;
+    EXPECT_EQ(set->properties, only_rect) << i;
+  }
+  for (const Case& c : cases) {
+    const WidgetRectChange one{c.widget, c.rect};
+    EXPECT_EQ(widget_rect_operations(fields, std::span(&one, 1)).size(), c.changes ? 1u : 0u)
+        << c.widget.full_name << " " << c.widget.widget;
   }
 }
 
