@@ -107,6 +107,13 @@ void PageFilesArea::extract_pages() {
     }
     pending.files.push_back({stem + " (page " + std::to_string(page + 1) + ").pdf", std::move(*bytes)});
   }
+  // Automation's preset path is the chosen folder: nothing is asked.
+  if (save_answered_by_preset(app_.preset_path(), [&](const std::string& folder) {
+        write_extracted_files(pending, folder);
+        return true;
+      })) {
+    return;
+  }
   platform::FileDialogSpec request;
   request.title = std::string(tr("Choose a folder for the extracted pages"));
   app_.request_file_dialog(platform::FileDialogKind::ChooseFolder, std::move(request), {},
