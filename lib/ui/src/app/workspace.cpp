@@ -250,8 +250,8 @@ void Workspace::open_button_address(std::string_view address) {
   areas().page_links.request_open_address(address, AddressRequester::Button);
 }
 
-void Workspace::pick_button_icon(const std::string& field) {
-  areas().form_data.pick_button_icon(field);
+void Workspace::choose_button_image(const std::string& field) {
+  areas().form_data.choose_button_image(field);
 }
 
 void Workspace::sign_form_field(std::uint64_t page, std::string field) {

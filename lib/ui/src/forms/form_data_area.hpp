@@ -45,7 +45,7 @@ class FormDataArea {
   [[nodiscard]] nlohmann::json report() const;
   // Asks for an image file and makes it the icon of the push button `field` of the active
   // document, as one undoable edit.
-  void pick_button_icon(const std::string& field);
+  void choose_button_image(const std::string& field);
   // Writes the active document's comments and/or field values to a file the user picks.
   void export_form_data(bool include_comments, bool include_fields);
   // Imports a data file the user picks into the active document as one undoable edit.

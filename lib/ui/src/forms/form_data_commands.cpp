@@ -120,7 +120,7 @@ void FormDataArea::set_button_image_from_file(const std::string& field, const st
   }
 }
 
-void FormDataArea::pick_button_icon(const std::string& field) {
+void FormDataArea::choose_button_image(const std::string& field) {
   platform::FileDialogSpec dialog;
   dialog.title = std::string(tr("Select Icon"));
   dialog.filters = {
@@ -176,7 +176,7 @@ std::optional<std::expected<void, std::string>> FormDataArea::set_option(const s
                                                                          const std::string& value) {
   if (key == "button-icon") {
     if (app_.active_tab() == nullptr) return std::unexpected("`" + key + "` needs an open document");
-    pick_button_icon(value);
+    choose_button_image(value);
     return std::expected<void, std::string>();
   }
   if (key != "field-properties") return std::nullopt;
