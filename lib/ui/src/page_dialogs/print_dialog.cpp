@@ -432,8 +432,7 @@ bool PrintArea::write_print_ready_pdf(const base::SharedBytes& pdf, const std::s
   const auto span = pdf.span();
   const std::string_view view = base::text_view(span);
   if (auto written = ui::shell::write_file_atomically(path, view); !written) {
-    // The system's reason names no file, and the save dialog is gone by now: the notice says which.
-    app_.set_status(fill_placeholders(tr("Could not save: {e}"), {{"e", path + ": " + written.error()}}));
+    app_.set_status(fill_placeholders(tr("Could not save: {e}"), {{"e", written.error()}}));
     return false;
   }
   app_.set_status(fill_placeholders(tr("Saved the print-ready PDF to {path}"), {{"path", path}}));
