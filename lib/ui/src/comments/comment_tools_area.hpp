@@ -27,7 +27,7 @@ class CommentToolsArea {
   bool run_command(const engine::CommandSpec& command);
   // Makes `tool` the current tool and the one its rail group remembers, and nothing else: the
   // start-up and control option takes this way, the commands add the panel and the marking.
-  void select_tool(CommentTool tool);
+  void select_comment_tool(CommentTool tool);
   // The pointer on the pages while a comment tool is chosen.
   bool run_tool(const PageToolFrame& frame);
   // The pointer on the pages while the Redact tool is chosen.
