@@ -372,7 +372,7 @@ TEST(FormPageLogic, WidgetRectanglesChangeOnlyWhereTheyMove) {
 }
 
 std::vector<std::array<double, 4>> arranged(const std::vector<FormField>& fields, std::vector<FieldWidgetRef> further,
-                                            FieldArrangeAction how, std::string* label = nullptr) {
+                                            FieldArrangement how, std::string* label = nullptr) {
   const auto op = arrange_fields(fields, {"ref", 0}, further, how);
   std::vector<std::array<double, 4>> out;
   if (!op) return out;
@@ -392,19 +392,19 @@ TEST(FormPageLogic, FieldsAlignToTheReferenceAndMatchItsSize) {
   };
   const struct {
     R other;
-    FieldArrangeAction how;
+    FieldArrangement how;
     R expected;
     std::string label;
   } cases[] = {
-      {{300, 10, 360, 40}, FieldArrangeAction::AlignLeft, {100, 10, 160, 40}, "Align fields"},
-      {{300, 10, 360, 40}, FieldArrangeAction::AlignRight, {140, 10, 200, 40}, "Align fields"},
-      {{300, 10, 360, 40}, FieldArrangeAction::AlignTop, {300, 40, 360, 70}, "Align fields"},
-      {{300, 10, 360, 40}, FieldArrangeAction::AlignBottom, {300, 50, 360, 80}, "Align fields"},
-      {{0, 0, 50, 10}, FieldArrangeAction::CenterHorizontally, {125, 0, 175, 10}, "Align fields"},
-      {{0, 0, 50, 10}, FieldArrangeAction::CenterVertically, {0, 55, 50, 65}, "Align fields"},
-      {{10, 10, 30, 90}, FieldArrangeAction::SameWidth, {10, 10, 110, 90}, "Match field sizes"},
-      {{10, 10, 30, 90}, FieldArrangeAction::SameHeight, {10, 70, 30, 90}, "Match field sizes"},
-      {{10, 10, 30, 90}, FieldArrangeAction::SameSize, {10, 70, 110, 90}, "Match field sizes"},
+      {{300, 10, 360, 40}, FieldArrangement::AlignLeft, {100, 10, 160, 40}, "Align fields"},
+      {{300, 10, 360, 40}, FieldArrangement::AlignRight, {140, 10, 200, 40}, "Align fields"},
+      {{300, 10, 360, 40}, FieldArrangement::AlignTop, {300, 40, 360, 70}, "Align fields"},
+      {{300, 10, 360, 40}, FieldArrangement::AlignBottom, {300, 50, 360, 80}, "Align fields"},
+      {{0, 0, 50, 10}, FieldArrangement::CenterHorizontally, {125, 0, 175, 10}, "Align fields"},
+      {{0, 0, 50, 10}, FieldArrangement::CenterVertically, {0, 55, 50, 65}, "Align fields"},
+      {{10, 10, 30, 90}, FieldArrangement::SameWidth, {10, 10, 110, 90}, "Match field sizes"},
+      {{10, 10, 30, 90}, FieldArrangement::SameHeight, {10, 70, 30, 90}, "Match field sizes"},
+      {{10, 10, 30, 90}, FieldArrangement::SameSize, {10, 70, 110, 90}, "Match field sizes"},
   };
   for (const auto& c : cases) {
     std::string label;
@@ -412,9 +412,9 @@ TEST(FormPageLogic, FieldsAlignToTheReferenceAndMatchItsSize) {
     EXPECT_EQ(label, c.label);
   }
   // Already in place, a missing widget, too few to distribute: nothing.
-  EXPECT_TRUE(arranged(with({100, 0, 130, 10}), {{"o", 0}}, FieldArrangeAction::AlignLeft).empty());
-  EXPECT_TRUE(arranged(with({0, 0, 1, 1}), {{"o", 3}}, FieldArrangeAction::AlignLeft).empty());
-  EXPECT_TRUE(arranged(with({0, 0, 1, 1}), {{"o", 0}}, FieldArrangeAction::DistributeHorizontally).empty());
+  EXPECT_TRUE(arranged(with({100, 0, 130, 10}), {{"o", 0}}, FieldArrangement::AlignLeft).empty());
+  EXPECT_TRUE(arranged(with({0, 0, 1, 1}), {{"o", 3}}, FieldArrangement::AlignLeft).empty());
+  EXPECT_TRUE(arranged(with({0, 0, 1, 1}), {{"o", 0}}, FieldArrangement::DistributeHorizontally).empty());
 }
 
 TEST(FormPageLogic, DistributingSpreadsTheGapsEvenlyAndTheReferenceMayMove) {
@@ -423,20 +423,20 @@ TEST(FormPageLogic, DistributingSpreadsTheGapsEvenlyAndTheReferenceMayMove) {
                                          field("a", FieldKind::Text, {widget({0, 0, 10, 10})}),
                                          field("b", FieldKind::Text, {widget({15, 0, 25, 10})})};
   std::string label;
-  EXPECT_EQ(arranged(across, {{"a", 0}, {"b", 0}}, FieldArrangeAction::DistributeHorizontally, &label),
+  EXPECT_EQ(arranged(across, {{"a", 0}, {"b", 0}}, FieldArrangement::DistributeHorizontally, &label),
             (std::vector<R>{{50, 0, 60, 10}}));
   EXPECT_EQ(label, "Distribute fields");
   // Equal tops keep the selection order, the reference last; the middle one moves.
   const std::vector<FormField> down = {field("ref", FieldKind::Text, {widget({0, 80, 10, 100})}),
                                        field("a", FieldKind::Text, {widget({0, 80, 10, 100})}),
                                        field("b", FieldKind::Text, {widget({0, 0, 10, 20})})};
-  EXPECT_EQ(arranged(down, {{"a", 0}, {"b", 0}}, FieldArrangeAction::DistributeVertically),
+  EXPECT_EQ(arranged(down, {{"a", 0}, {"b", 0}}, FieldArrangement::DistributeVertically),
             (std::vector<R>{{0, 40, 10, 60}}));
   // Longer than the span: a negative gap, the first keeps its place.
   const std::vector<FormField> tight = {field("ref", FieldKind::Text, {widget({20, 0, 50, 10})}),
                                         field("a", FieldKind::Text, {widget({0, 0, 30, 10})}),
                                         field("b", FieldKind::Text, {widget({5, 0, 35, 10})})};
-  EXPECT_EQ(arranged(tight, {{"a", 0}, {"b", 0}}, FieldArrangeAction::DistributeHorizontally),
+  EXPECT_EQ(arranged(tight, {{"a", 0}, {"b", 0}}, FieldArrangement::DistributeHorizontally),
             (std::vector<R>{{10, 0, 40, 10}}));
 }
 
