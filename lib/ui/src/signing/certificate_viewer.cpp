@@ -52,7 +52,7 @@ void certificate_detail_grid(ui::kit::Ui& ui, std::uint8_t section, const Certif
   if (!fields.open()) return;
   for (const auto& [label, value] : rows) {
     {
-      const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
+      const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::to_color(palette.text_weak));
       fields.label(ui::tr_ctx(ui::current_language(), "certificate", label));
     }
     ui::kit::label(ui, value);

@@ -47,6 +47,9 @@ class SigningArea {
   // Signs the pending document into `path`, writes it and continues the document as that file;
   // the error text (empty when already reported) on failure.
   std::expected<void, std::string> sign_and_save(const PendingSignature& pending, const std::string& path);
+  // The save dialog's answer to Sign: signs into the first path and shows what went wrong; a
+  // cancelled dialog signs nothing.
+  void sign_save_callback(const std::vector<std::string>& paths, const PendingSignature& pending);
   // Opens the first `length` bytes of the active document as a new tab.
   void open_signed_version(std::uint64_t length);
   // Adds the certificate to the engine's trusted list unless it is there; every open document is

@@ -693,12 +693,12 @@ TEST_F(SigningScreensWindow, TheViewerExportsTheSignersCertificateAsOpensslReads
     }
   }
   ok({"screenshot", "--out", "/tmp/signing_viewer_details.png"});
-  // Exported into a folder the user chooses, under the signer's name.
-  answer(scratch_.path());
+  // Saved where the save dialog says, which suggests the signer's name.
+  const fs::path cer = scratch_.path() / "exported.cer";
+  answer(cer);
   click("Export…");
-  const fs::path cer = scratch_.path() / "Deed Signer.cer";
   ASSERT_TRUE(ui::testing::wait_for_file(cer));
-  EXPECT_NE(asked().find("choose_folder\tExport certificate\t"), std::string::npos) << asked();
+  EXPECT_NE(asked().find("save_file\tExport certificate\t\tDeed Signer.cer\n"), std::string::npos) << asked();
   std::ifstream in(cer);
   const std::string pem{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   EXPECT_TRUE(pem.starts_with("-----BEGIN CERTIFICATE-----\n")) << pem;
