@@ -251,7 +251,7 @@ void Workspace::open_button_address(std::string_view address) {
 }
 
 void Workspace::choose_button_image(const std::string& field) {
-  areas().form_data.choose_button_image(field);
+  areas().form_data.pick_button_icon(field);
 }
 
 void Workspace::sign_form_field(std::uint64_t page, std::string field) {

@@ -114,20 +114,23 @@ void FormDataArea::import_form_data_from_file(const std::string& path) {
   }
 }
 
-void FormDataArea::set_button_image_from_file(const std::string& field, const std::string& path) {
+void FormDataArea::button_image_picked(const std::string& field, const std::vector<std::string>& paths) {
+  if (!paths.empty()) apply_button_image(field, paths.front());
+}
+
+void FormDataArea::apply_button_image(const std::string& field, const std::string& path) {
   if (auto bytes = read_chosen_file(path)) {
     (void)app_.apply_edit({engine::EditOperation::SetButtonImage{field, std::move(*bytes)}});
   }
 }
 
-void FormDataArea::choose_button_image(const std::string& field) {
+void FormDataArea::pick_button_icon(const std::string& field) {
   platform::FileDialogSpec dialog;
   dialog.title = std::string(tr("Select Icon"));
   dialog.filters = {
       {std::string(tr("Images")), {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};
-  app_.request_file_dialog(
-      platform::FileDialogKind::OpenFile, std::move(dialog), DocumentBinding::of_active_tab(app_),
-      [this, field](App&, std::vector<std::string> paths) { set_button_image_from_file(field, paths.front()); });
+  app_.request_file_dialog(platform::FileDialogKind::OpenFile, std::move(dialog), DocumentBinding::of_active_tab(app_),
+                           [this, field](App&, std::vector<std::string> paths) { button_image_picked(field, paths); });
 }
 
 void FormDataArea::merge_data_files() {
@@ -176,7 +179,7 @@ std::optional<std::expected<void, std::string>> FormDataArea::set_option(const s
                                                                          const std::string& value) {
   if (key == "button-icon") {
     if (app_.active_tab() == nullptr) return std::unexpected("`" + key + "` needs an open document");
-    choose_button_image(value);
+    pick_button_icon(value);
     return std::expected<void, std::string>();
   }
   if (key != "field-properties") return std::nullopt;
