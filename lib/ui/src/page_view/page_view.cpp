@@ -210,7 +210,7 @@ void PageViewArea::draw_banner(DocumentTab& tab, const engine::DocumentSession& 
   if (banner.properties) app_.open_dialog(ModalDialog{ModalDialog::Kind::Properties, std::uint8_t(*banner.properties)});
 }
 
-void PageViewArea::draw(ui::shell::Context& context, std::uint64_t frame, bool canvas_input) {
+void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame, bool canvas_input) {
   const auto started = std::chrono::steady_clock::now();
   if (last_view_frame_) {
     view_stats_.record_interval(std::chrono::duration<double, std::milli>(started - *last_view_frame_).count());
