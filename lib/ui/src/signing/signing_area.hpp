@@ -32,7 +32,7 @@ class SigningArea {
   void show_sign_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   // Nothing typed into the signing dialog, its passwords least of all, outlives it.
   void forget_dialog() { state_.dialog.reset(); }
-  void draw_certificate_viewer(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void certificate_viewer(DialogOutcome& outcome, const ui::Palette& palette, float width);
   void act_on_panel(SignaturePanelAction action);
   // Opens saved revision `n` (from 1) of the active document as a new tab.
   void open_revision(std::uint64_t n);
