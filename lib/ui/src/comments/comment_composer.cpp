@@ -121,7 +121,7 @@ void CommentToolsArea::draw_windows() {
     st.pending.reset();
     follow_document(*tab);
   }
-  draw_composer(*tab);
+  comment_composer(*tab);
   delete_selected_on_key();
   if (auto operation = std::exchange(st.pending, std::nullopt)) {
     const bool back_to_select = std::exchange(st.return_to_select_tool, false);
@@ -134,7 +134,7 @@ void CommentToolsArea::open_composer(const DocumentTab& tab, CommentComposer com
   state_.composer = std::move(composer);
 }
 
-void CommentToolsArea::draw_composer(const DocumentTab& tab) {
+void CommentToolsArea::comment_composer(const DocumentTab& tab) {
   CommentToolsState& st = state_;
   if (!st.composer) return;
   const engine::DocumentSession* session = app_.engine().find(tab.document_id);

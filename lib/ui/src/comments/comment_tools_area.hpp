@@ -69,7 +69,7 @@ class CommentToolsArea {
   // Asks for the file a new attachment comment at `at` of `page` carries, then adds it.
   void attach_file_at(std::uint64_t page, annot::Point at);
   void add_attachment_comment(std::uint64_t page, annot::Point at, const std::string& path);
-  void draw_composer(const DocumentTab& tab);
+  void comment_composer(const DocumentTab& tab);
   void delete_selected_on_key();
 
   AreaContext& app_;
