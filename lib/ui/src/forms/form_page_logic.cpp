@@ -5,6 +5,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "page_view/page_tool.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
@@ -404,6 +405,11 @@ std::vector<engine::EditOperation> widget_rect_operations(std::span<const FormFi
     out.emplace_back(std::move(op));
   }
   return out;
+}
+
+std::array<double, 2> page_point_from_view(const PagePlacement& placement, std::span<const render::PageInfo> pages,
+                                           std::uint64_t page, float x, float y) {
+  return view_point_to_pdf(placement, pages[page], x, y);
 }
 
 }  // namespace quirelet::gui

@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "page_view/page_layout.hpp"
+#include "page_view/page_paint.hpp"
 #include "page_view/view_state.hpp"
 #include "quirelet/engine/edit_operation.hpp"
 #include "quirelet/forms/field_model.hpp"
+#include "quirelet/render/inspection.hpp"
 
 namespace quirelet::gui {
 
@@ -187,5 +189,11 @@ struct WidgetRectChange {
 // none and the next one is looked at.
 [[nodiscard]] std::vector<engine::EditOperation> widget_rect_operations(std::span<const forms::FormField> fields,
                                                                         std::span<const WidgetRectChange> changes);
+
+// A point of the page `page` drawn at `placement` in that page's user space (points, y upwards):
+// the view's turn undone, the laid-out size against the page's own, then the page's own turn.
+[[nodiscard]] std::array<double, 2> page_point_from_view(const PagePlacement& placement,
+                                                         std::span<const render::PageInfo> pages, std::uint64_t page,
+                                                         float x, float y);
 
 }  // namespace quirelet::gui

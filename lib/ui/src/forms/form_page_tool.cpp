@@ -53,8 +53,8 @@ float distance(std::array<float, 2> a, std::array<float, 2> b) {
 
 // The rectangle of the page's user space a screen rectangle covers, corners ordered.
 std::array<double, 4> page_rect(const PageToolFrame& frame, const DrawnPage& page, const ViewRect& rect) {
-  const auto a = frame.to_page(page, rect.x0, rect.y0);
-  const auto b = frame.to_page(page, rect.x1, rect.y1);
+  const auto a = page_point_from_view(page.second, frame.session.inspection.pages, page.first, rect.x0, rect.y0);
+  const auto b = page_point_from_view(page.second, frame.session.inspection.pages, page.first, rect.x1, rect.y1);
   return {std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[0], b[0]), std::max(a[1], b[1])};
 }
 
@@ -332,7 +332,7 @@ bool FormPageArea::run_layout_pointer(const PageToolFrame& frame, FormPageDocume
   if (io.MouseReleased[0] && doc.press) {
     doc.press.reset();
     if (adding) {
-      const auto [x, y] = frame.to_page(*page, at[0], at[1]);
+      const auto [x, y] = page_point_from_view(page->second, frame.session.inspection.pages, page->first, at[0], at[1]);
       const auto kind = static_cast<FormFieldKind>(app_.page_tool().kind);
       const auto size = default_field_size(kind);
       add_field(frame, doc, page->first, {x, y - size[1], x + size[0], y});
@@ -354,7 +354,8 @@ void FormPageArea::finish_layout_drag(const PageToolFrame& frame, FormPageDocume
     const ViewRect& pr = page.second.rect;
     const ViewRect r = spanned_rect(drag.start, clamped_point(end, pr));
     if (r.width() < 4 || r.height() < 4) {
-      const auto [x, y] = frame.to_page(page, drag.start[0], drag.start[1]);
+      const auto [x, y] =
+          page_point_from_view(page.second, frame.session.inspection.pages, page.first, drag.start[0], drag.start[1]);
       const auto size = default_field_size(static_cast<FormFieldKind>(app_.page_tool().kind));
       add_field(frame, doc, page.first, {x, y - size[1], x + size[0], y});
     } else {

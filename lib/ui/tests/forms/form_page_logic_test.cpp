@@ -440,5 +440,34 @@ TEST(FormPageLogic, DistributingSpreadsTheGapsEvenlyAndTheReferenceMayMove) {
             (std::vector<R>{{10, 0, 40, 10}}));
 }
 
+// The top-left corner of the drawn page through the two turns: the page box's top-left when
+// nothing turns, its bottom-left under a quarter turn of the view, its bottom-right on a page the
+// file turns half round; a page laid out larger than its own size maps the same.
+TEST(FormPageLogic, ViewPointsBecomePagePointsThroughBothTurns) {
+  render::PageInfo upright;
+  upright.page_box = {10, 20, 210, 120};
+  upright.width = 200;
+  upright.height = 100;
+  render::PageInfo half_turned = upright;
+  half_turned.rotation = 180;
+  const std::vector<render::PageInfo> pages{upright, half_turned};
+  struct Case {
+    std::uint64_t page;
+    std::uint16_t view_rotation;
+    float stretch;
+    std::array<double, 2> corner;
+  };
+  const Case cases[] = {{0, 0, 1, {10, 120}}, {0, 90, 1, {10, 20}}, {1, 0, 1, {210, 20}}, {0, 0, 2, {10, 120}}};
+  for (const Case& c : cases) {
+    const bool sideways = c.view_rotation % 180 != 0;
+    const float w = (sideways ? 100.0F : 200.0F) * c.stretch;
+    const float h = (sideways ? 200.0F : 100.0F) * c.stretch;
+    const PagePlacement placement{{50, 60, 50 + w, 60 + h}, {200 * c.stretch, 100 * c.stretch}, c.view_rotation};
+    const auto at = page_point_from_view(placement, pages, c.page, 50, 60);
+    EXPECT_NEAR(at[0], c.corner[0], 1e-3) << c.page << " " << c.view_rotation;
+    EXPECT_NEAR(at[1], c.corner[1], 1e-3) << c.page << " " << c.view_rotation;
+  }
+}
+
 }  // namespace
 }  // namespace quirelet::gui
