@@ -9,6 +9,7 @@
 #include "object_store.hpp"
 #include "quirelet/annot/appearance.hpp"
 #include "quirelet/annot/values.hpp"
+#include "quirelet/content/geometry.hpp"
 #include "quirelet/fonts/standard_fonts.hpp"
 #include "quirelet/forms/collect_fields.hpp"
 #include "quirelet/forms/field_authoring.hpp"
@@ -76,12 +77,11 @@ std::optional<cos::ObjectId> usable_icon(const cos::CosDocument& doc, const cos:
   if (stream == nullptr) return std::nullopt;
   const cos::CosObject* bbox = stream->dict.get("BBox");
   const cos::CosArray* items = bbox != nullptr ? bbox->as_array() : nullptr;
-  if (items == nullptr || items->size() != 4) return std::nullopt;
-  for (std::size_t i = 0; i < 4; ++i) {
-    const auto number = (*items)[i].as_number();
-    if (!number) return std::nullopt;
-    box[i] = *number;
-  }
+  if (items == nullptr) return std::nullopt;
+  // Items that are not numbers are passed over, as everywhere a box is read from an array.
+  const std::vector<double> numbers = content::collect_numbers(*items);
+  if (numbers.size() != 4) return std::nullopt;
+  std::ranges::copy(numbers, box.begin());
   if (!(box[2] > box[0] && box[3] > box[1])) return std::nullopt;
   return *ref;
 }

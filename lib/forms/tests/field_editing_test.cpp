@@ -592,5 +592,38 @@ TEST(ButtonImage, ThePictureBecomesTheIconOfEveryWidget) {
   EXPECT_EQ(set_button_image(doc, "photo", {7, 0}, 1, 1).error().describe(), "there is no field named \"photo\"");
 }
 
+TEST(ButtonImage, AnIconIsDrawnOnlyFromAFourNumberBoxWithArea) {
+  struct Case {
+    const char* bbox;
+    const char* drawn;  // nullptr: no icon and no XObject resource
+  };
+  const Case cases[] = {
+      {"[0 0 50 50]", "q 0.360000 0 0 0.360000 41.000 1.000 cm /Icon Do Q"},
+      {"[0 0 /X 50 50]", "q 0.360000 0 0 0.360000 41.000 1.000 cm /Icon Do Q"},
+      {"[10 10 10 20]", nullptr},
+      {"[0 0 50]", nullptr},
+      {"[0 0 50 50 60]", nullptr},
+  };
+  for (const Case& c : cases) {
+    cos::CosDocument doc = test::form_document(
+        "/Fields [5 0 R]", "[5 0 R]",
+        {"<< /FT /Btn /Ff 65536 /T (Go) /Type /Annot /Subtype /Widget /Rect [0 0 100 20] /P 3 0 R "
+         "/MK << /I 6 0 R >> >>",
+         std::string("<< /Type /XObject /Subtype /Form /BBox ") + c.bbox + " /Length 0 >>\nstream\n\nendstream"});
+    ASSERT_TRUE(build_widget_appearance(doc, "Go")) << c.bbox;
+    const cos::ObjectRef ap = doc.resolve(*dict_at(doc, 5).get("AP")->as_dictionary()->get("N"));
+    const auto drawn = ap->as_stream()->decode(1 << 20).value();
+    const std::string text(drawn.begin(), drawn.end());
+    const cos::CosDictionary* resources = ap->as_stream()->dict.get("Resources")->as_dictionary();
+    if (c.drawn != nullptr) {
+      EXPECT_NE(text.find(c.drawn), std::string::npos) << c.bbox << ": " << text;
+      EXPECT_EQ(pdf_text(resources->get("XObject")), "<</Icon 6 0 R>>") << c.bbox;
+    } else {
+      EXPECT_EQ(text.find("/Icon"), std::string::npos) << c.bbox << ": " << text;
+      EXPECT_EQ(resources->get("XObject"), nullptr) << c.bbox;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quirelet::forms
