@@ -121,9 +121,18 @@ TEST_F(CommentCommands, NewCommentsWriteTheirCoordinatesAsGiven) {
     {"tool": "comment_add", "args": {"doc": 1, "page": 1, "type": "ink", "strokes": [[[5, 787], [50, 700]]]}},
     {"tool": "comment_add", "args": {"doc": 1, "page": 1, "type": "textbox", "rect": [72.3, 60, 200, 71.01],
                                      "contents": "boxed"}},
+    {"tool": "comment_list", "args": {"doc": 1}},
     {"tool": "doc_save", "args": {"doc": 1, "path": "drawn.pdf"}}])");
   const auto run = this->run({"run", "--script", script, "--root", folder_.string()});
   ASSERT_EQ(run.exit_code, 0) << run.err;
+  // The listing gives the box back in displayed points with two decimals, as it was given.
+  const std::vector<Json> steps = printed_steps(run.out);
+  ASSERT_EQ(steps.size(), 6u) << run.out;
+  const Json& comments = steps[4].at("comments");
+  ASSERT_EQ(comments.size(), 3u) << comments.dump();
+  const auto boxed = std::ranges::find_if(comments, [](const Json& c) { return c.at("contents") == "boxed"; });
+  ASSERT_NE(boxed, comments.end()) << comments.dump();
+  EXPECT_EQ(boxed->at("rect").dump(), "[72.3,60.0,200.0,71.01]") << *boxed;
   ASSERT_TRUE(qpdf_checks(path("drawn.pdf")));
   // qpdf keeps every number's text and puts each on a line of its own: one space stands for each
   // run of white space here.

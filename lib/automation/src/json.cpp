@@ -165,6 +165,10 @@ Json json_number(double value) {
   return std::isfinite(value) ? Json(value) : Json(nullptr);
 }
 
+Json json_hundredths(float value) {
+  return json_number(std::round(static_cast<double>(value) * 100) / 100);
+}
+
 float round_hundredths(float value) {
   const float scaled = value * 100.0f;
   return std::round(scaled) / 100.0f;

@@ -120,7 +120,7 @@ Json describe_comment(const engine::DocumentSession& document, const render::Com
   if (const auto geometry = comment_page_geometry(document, comment.page_index)) {
     shown = geometry->to_display_rect(comment.rect);
   }
-  for (const float value : shown) rect.push_back(json_number(value));
+  for (const float value : shown) rect.push_back(json_hundredths(value));
   return Json{{"author", optional_text(comment.author)},
               {"color", comment.color ? Json(colour_hex(*comment.color)) : Json(nullptr)},
               {"contents", optional_text(comment.contents)},

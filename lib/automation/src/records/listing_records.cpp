@@ -32,7 +32,7 @@ Json displayed_box(const std::optional<render::PageGeometry>& geometry, const st
   if (!geometry) return rect;
   const auto shown = geometry->to_display_rect(
       {static_cast<float>(box[0]), static_cast<float>(box[1]), static_cast<float>(box[2]), static_cast<float>(box[3])});
-  for (const float x : shown) rect.push_back(json_number(std::round(static_cast<double>(x) * 100) / 100));
+  for (const float x : shown) rect.push_back(json_hundredths(x));
   return rect;
 }
 

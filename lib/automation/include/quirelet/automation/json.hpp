@@ -39,5 +39,8 @@ struct JsonWithMemberText {
 [[nodiscard]] Json json_number(double value);
 // Rounded to hundredths in 32-bit arithmetic, halves away from zero.
 [[nodiscard]] float round_hundredths(float value);
+// A 32-bit display number written with two decimals: the float's own binary value would come
+// out as 135.22000122070313 where the display shows 135.22.
+[[nodiscard]] Json json_hundredths(float value);
 
 }  // namespace quirelet::automation
