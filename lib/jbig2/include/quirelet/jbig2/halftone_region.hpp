@@ -33,6 +33,8 @@ struct HalftoneRegionHeader {
 // LimitError 1 (checked before the grid origin is read). Borrows `data`.
 [[nodiscard]] Jbig2Result<HalftoneRegionHeader> parse_halftone_region_header(std::span<const std::uint8_t> data);
 
+// Named like the other region decoders of this library (see generic_region.hpp): this one is
+// also known as render_halftone, and the _segment one below as decode_halftone_region.
 // Draws the region into `target`, which already holds HDEFPIXEL everywhere and has the
 // region's size (the page on the whole-page path): gray-scale decoding, then the patterns
 // placed on the grid with HCOMBOP. A gray value not below the pattern count: RegionError 3,
