@@ -86,11 +86,8 @@ std::expected<void, EditError> apply_image_operation(cos::CosDocument& document,
   for (std::size_t s = 0; s < streams.size(); ++s) {
     buffers.push_back(s == placement.stream_index ? content::write_content(operations) : streams[s].bytes);
   }
-  cos::CosObject contents = store_page_content_streams(document, streams, buffers);
-  return detail::rewrite_page(document, page->id, [&](cos::CosDictionary& dict) {
-    dict.set("Contents", std::move(contents));
-    if (new_resources) dict.set("Resources", cos::CosObject(std::move(*new_resources)));
-  });
+  return detail::set_page_contents(document, page->id, store_page_content_stream_list(document, streams, buffers),
+                                   std::move(new_resources));
 }
 
 }  // namespace quirelet::edit

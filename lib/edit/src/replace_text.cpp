@@ -134,8 +134,9 @@ std::optional<double> last_font_size_before(const std::vector<ContentOperation>&
   return std::nullopt;
 }
 
-cos::CosObject store_page_content_streams(cos::CosDocument& document, const std::vector<ContentEntry>& entries,
-                                          const std::vector<std::vector<std::uint8_t>>& new_bytes) {
+std::vector<cos::CosObject> store_page_content_stream_list(cos::CosDocument& document,
+                                                           const std::vector<ContentEntry>& entries,
+                                                           const std::vector<std::vector<std::uint8_t>>& new_bytes) {
   std::vector<cos::CosObject> elements;
   const std::size_t pairs = std::min(entries.size(), new_bytes.size());
   for (std::size_t i = 0; i < pairs; ++i) {
@@ -151,6 +152,12 @@ cos::CosObject store_page_content_streams(cos::CosDocument& document, const std:
         detail::add_object(document, cos::CosObject(cos::CosStream::new_flate(std::move(dict), new_bytes[i])));
     elements.emplace_back(cos::ObjectId{number, 0});
   }
+  return elements;
+}
+
+cos::CosObject store_page_content_streams(cos::CosDocument& document, const std::vector<ContentEntry>& entries,
+                                          const std::vector<std::vector<std::uint8_t>>& new_bytes) {
+  std::vector<cos::CosObject> elements = store_page_content_stream_list(document, entries, new_bytes);
   if (elements.size() == 1) return std::move(elements.front());
   return cos::CosObject(cos::CosArray(std::move(elements)));
 }

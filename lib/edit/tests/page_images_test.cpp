@@ -137,6 +137,11 @@ TEST(ApplyImageOperation, DeleteAndReplace) {
   ASSERT_TRUE(apply_image_operation(deleted, 0, 0, {ImageEdit::Delete{}}));
   EXPECT_EQ(stream_text(deleted, 0), "q\n100 0 0 50 10 20 cm\nQ\n");
   EXPECT_TRUE(listed(deleted).empty());
+  // One content stream, listed in an array, becomes a single reference to the new stream.
+  const auto deleted_page = page_entry_at(deleted, 0).value();
+  const cos::CosObject* single = deleted_page.dict.get("Contents");
+  ASSERT_NE(single, nullptr);
+  EXPECT_NE(single->as_reference(), nullptr) << "an array was kept";
 
   // The picture is in the second of three streams: only that element of /Contents changes.
   cos::CosDocument replaced = page_of({"q", "100 0 0 50 10 20 cm /Im0 Do", "Q"});

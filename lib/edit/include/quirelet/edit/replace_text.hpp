@@ -39,8 +39,12 @@ namespace quirelet::edit {
 [[nodiscard]] std::optional<double> last_font_size_before(const std::vector<content::ContentOperation>& operations,
                                                           std::size_t index);
 
-// The new /Contents value: unchanged entries stay as they were, changed ones become new Flate
-// streams keeping the other keys of their dictionary.
+// The new /Contents elements: unchanged entries stay as they were, changed ones become new
+// Flate streams keeping the other keys of their dictionary.
+[[nodiscard]] std::vector<cos::CosObject> store_page_content_stream_list(
+    cos::CosDocument& document, const std::vector<ContentEntry>& entries,
+    const std::vector<std::vector<std::uint8_t>>& new_bytes);
+// The same as one /Contents value: the only element, or an array of them.
 [[nodiscard]] cos::CosObject store_page_content_streams(cos::CosDocument& document,
                                                         const std::vector<ContentEntry>& entries,
                                                         const std::vector<std::vector<std::uint8_t>>& new_bytes);
