@@ -43,7 +43,7 @@ void open_and_walk(benchmark::State& state, const fs::path& path, bool walk) {
     for (const SyntaxPage& page : document->pages()) {
       if (!walk) break;
       ContentOpIter iter = page.content_ops();
-      while (const std::optional<TypedOperation> op = iter.next_op()) benchmark::DoNotOptimize(op->index());
+      while (const std::optional<TypedOp> op = iter.next_op()) benchmark::DoNotOptimize(op->index());
     }
     pages += document->pages().size();
   }

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ContentOpIter iter(std::span<const std::uint8_t>(data, size));
   std::size_t previous = 0;
   std::size_t operations = 0;
-  while (const std::optional<TypedOperation> op = iter.next_op()) {
+  while (const std::optional<TypedOp> op = iter.next_op()) {
     if (iter.operands().size() > kMaxOperands) __builtin_trap();
     if (const auto* fallback = std::get_if<ops::Fallback>(&*op)) {
       if (fallback->operands.size() > kMaxOperands || fallback->op == nullptr) __builtin_trap();

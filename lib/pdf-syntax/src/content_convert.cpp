@@ -1,4 +1,4 @@
-// Turning an untyped operation into its TypedOperation: the operator picks the variant, the variant
+// Turning an untyped operation into its TypedOp: the operator picks the variant, the variant
 // picks its operands from the top of the stack.
 #include "quirelet/pdf-syntax/content_ops.hpp"
 
@@ -37,85 +37,85 @@ class OperandPicker {
 };
 
 template <typename Op>
-std::optional<TypedOperation> bare() noexcept {
-  return TypedOperation(std::in_place_type<Op>);
+std::optional<TypedOp> bare() noexcept {
+  return TypedOp(std::in_place_type<Op>);
 }
 
 // An operation of one name operand.
 template <typename Op>
-std::optional<TypedOperation> with_name(const OperandPicker& pick) noexcept {
+std::optional<TypedOp> with_name(const OperandPicker& pick) noexcept {
   const SyntaxName* name = pick.name();
   if (name == nullptr) return std::nullopt;
-  return TypedOperation(std::in_place_type<Op>, Op{name});
+  return TypedOp(std::in_place_type<Op>, Op{name});
 }
 
 // An operation of one number operand.
 template <typename Op>
-std::optional<TypedOperation> with_number(const OperandPicker& pick) noexcept {
+std::optional<TypedOp> with_number(const OperandPicker& pick) noexcept {
   const std::optional<SyntaxNumber> n = pick.number();
   if (!n) return std::nullopt;
-  return TypedOperation(std::in_place_type<Op>, Op{*n});
+  return TypedOp(std::in_place_type<Op>, Op{*n});
 }
 
 // An operation whose operands are N numbers, all kept in one array member.
 template <typename Op, std::size_t N>
-std::optional<TypedOperation> with_number_array(const OperandPicker& pick) noexcept {
+std::optional<TypedOp> with_number_array(const OperandPicker& pick) noexcept {
   const auto n = pick.numbers<N>();
   if (!n) return std::nullopt;
-  return TypedOperation(std::in_place_type<Op>, Op{*n});
+  return TypedOp(std::in_place_type<Op>, Op{*n});
 }
 
 template <typename Op>
-std::optional<TypedOperation> with_two(const OperandPicker& pick) noexcept {
+std::optional<TypedOp> with_two(const OperandPicker& pick) noexcept {
   const auto n = pick.numbers<2>();
   if (!n) return std::nullopt;
-  return TypedOperation(std::in_place_type<Op>, Op{(*n)[0], (*n)[1]});
+  return TypedOp(std::in_place_type<Op>, Op{(*n)[0], (*n)[1]});
 }
 template <typename Op>
-std::optional<TypedOperation> with_three(const OperandPicker& pick) noexcept {
+std::optional<TypedOp> with_three(const OperandPicker& pick) noexcept {
   const auto n = pick.numbers<3>();
   if (!n) return std::nullopt;
-  return TypedOperation(std::in_place_type<Op>, Op{(*n)[0], (*n)[1], (*n)[2]});
+  return TypedOp(std::in_place_type<Op>, Op{(*n)[0], (*n)[1], (*n)[2]});
 }
 template <typename Op>
-std::optional<TypedOperation> with_four(const OperandPicker& pick) noexcept {
+std::optional<TypedOp> with_four(const OperandPicker& pick) noexcept {
   const auto n = pick.numbers<4>();
   if (!n) return std::nullopt;
-  return TypedOperation(std::in_place_type<Op>, Op{(*n)[0], (*n)[1], (*n)[2], (*n)[3]});
+  return TypedOp(std::in_place_type<Op>, Op{(*n)[0], (*n)[1], (*n)[2], (*n)[3]});
 }
 
 template <typename Op>
-std::optional<TypedOperation> with_string(const OperandPicker& pick) noexcept {
+std::optional<TypedOp> with_string(const OperandPicker& pick) noexcept {
   const SyntaxString* text = pick.string();
   if (text == nullptr) return std::nullopt;
-  return TypedOperation(std::in_place_type<Op>, Op{text});
+  return TypedOp(std::in_place_type<Op>, Op{text});
 }
 
 template <typename Op>
-std::optional<TypedOperation> with_name_and_any(const OperandPicker& pick) noexcept {
+std::optional<TypedOp> with_name_and_any(const OperandPicker& pick) noexcept {
   const SyntaxName* tag = pick.name(0);
   const SyntaxObject* properties = pick.any(1);
   if (tag == nullptr || properties == nullptr) return std::nullopt;
-  return TypedOperation(std::in_place_type<Op>, Op{tag, properties});
+  return TypedOp(std::in_place_type<Op>, Op{tag, properties});
 }
 
 template <typename Op>
-std::optional<TypedOperation> with_number_list(std::span<const SyntaxObject> operands) noexcept {
+std::optional<TypedOp> with_number_list(std::span<const SyntaxObject> operands) noexcept {
   const std::optional<NumberList> list = collect_numbers(operands);
   if (!list) return std::nullopt;
-  return TypedOperation(std::in_place_type<Op>, Op{*list});
+  return TypedOp(std::in_place_type<Op>, Op{*list});
 }
 
 template <typename Op>
-std::optional<TypedOperation> with_color_operands(std::span<const SyntaxObject> operands) noexcept {
+std::optional<TypedOp> with_color_operands(std::span<const SyntaxObject> operands) noexcept {
   const std::optional<ColorOperands> collected = collect_color_operands(operands);
   if (!collected) return std::nullopt;
-  return TypedOperation(std::in_place_type<Op>, Op{*collected});
+  return TypedOp(std::in_place_type<Op>, Op{*collected});
 }
 
 }  // namespace
 
-std::optional<TypedOperation> ContentOpIter::convert(const UntypedOp& op, std::size_t index) const noexcept {
+std::optional<TypedOp> ContentOpIter::convert(const UntypedOp& op, std::size_t index) const noexcept {
   const std::size_t count = op.operands.size();
   const auto pick = [&](std::size_t k) { return OperandPicker(*this, count, k); };
   switch (index) {
@@ -133,7 +133,7 @@ std::optional<TypedOperation> ContentOpIter::convert(const UntypedOp& op, std::s
       const SyntaxArray* array = p.array(0);
       const std::optional<SyntaxNumber> phase = p.number(1);
       if (array == nullptr || !phase) return std::nullopt;
-      return TypedOperation(std::in_place_type<ops::DashPattern>, ops::DashPattern{array, *phase});
+      return TypedOp(std::in_place_type<ops::DashPattern>, ops::DashPattern{array, *phase});
     }
     case 10: return with_name<ops::RenderingIntent>(pick(1));
     case 11: return with_number<ops::Flatness>(pick(1));
@@ -174,7 +174,7 @@ std::optional<TypedOperation> ContentOpIter::convert(const UntypedOp& op, std::s
     case 46: {
       const SyntaxStream* image = count > 0 ? stream_at(count - 1) : nullptr;
       if (image == nullptr) return std::nullopt;
-      return TypedOperation(std::in_place_type<ops::PaintInlineImage>, ops::PaintInlineImage{image});
+      return TypedOp(std::in_place_type<ops::PaintInlineImage>, ops::PaintInlineImage{image});
     }
     case 47: return with_number<ops::CharSpacing>(pick(1));
     case 48: return with_number<ops::WordSpacing>(pick(1));
@@ -185,7 +185,7 @@ std::optional<TypedOperation> ContentOpIter::convert(const UntypedOp& op, std::s
       const SyntaxName* font = p.name(0);
       const std::optional<SyntaxNumber> size = p.number(1);
       if (font == nullptr || !size) return std::nullopt;
-      return TypedOperation(std::in_place_type<ops::TextFont>, ops::TextFont{font, *size});
+      return TypedOp(std::in_place_type<ops::TextFont>, ops::TextFont{font, *size});
     }
     case 52: return with_number<ops::TextRenderMode>(pick(1));
     case 53: return with_number<ops::TextRise>(pick(1));
@@ -202,13 +202,13 @@ std::optional<TypedOperation> ContentOpIter::convert(const UntypedOp& op, std::s
       const auto spacing = p.numbers<2>();
       const SyntaxString* text = p.string(2);
       if (!spacing || text == nullptr) return std::nullopt;
-      return TypedOperation(std::in_place_type<ops::NextLineShowTextSpaced>,
-                            ops::NextLineShowTextSpaced{(*spacing)[0], (*spacing)[1], text});
+      return TypedOp(std::in_place_type<ops::NextLineShowTextSpaced>,
+                     ops::NextLineShowTextSpaced{(*spacing)[0], (*spacing)[1], text});
     }
     case 63: {
       const SyntaxArray* array = pick(1).array();
       if (array == nullptr) return std::nullopt;
-      return TypedOperation(std::in_place_type<ops::ShowTextArray>, ops::ShowTextArray{array});
+      return TypedOp(std::in_place_type<ops::ShowTextArray>, ops::ShowTextArray{array});
     }
     case 64: return with_two<ops::Type3Width>(pick(2));
     case 65: return with_number_array<ops::Type3WidthAndBox, 6>(pick(6));

@@ -40,7 +40,7 @@ std::optional<std::size_t> find_pair(std::span<const std::uint8_t> data, std::si
   return std::nullopt;
 }
 
-bool is_text_showing(const TypedOperation& op) noexcept {
+bool is_text_showing(const TypedOp& op) noexcept {
   return std::holds_alternative<ops::ShowText>(op) || std::holds_alternative<ops::NextLineShowText>(op) ||
          std::holds_alternative<ops::NextLineShowTextSpaced>(op) || std::holds_alternative<ops::ShowTextArray>(op);
 }
@@ -250,7 +250,7 @@ bool ContentOpIter::image_end_plausible(std::size_t ei) const {
 bool ContentOpIter::nested_walk_reads_as_content(std::span<const std::uint8_t> rest) {
   ContentOpIter nested(rest, true);
   for (int n = 0; n < 21; ++n) {
-    const std::optional<TypedOperation> op = nested.next_op();
+    const std::optional<TypedOp> op = nested.next_op();
     if (!op) return false;
     if (is_text_showing(*op)) return true;
   }
@@ -269,17 +269,17 @@ std::optional<std::size_t> ContentOpIter::next_bi_at_or_after(std::size_t from) 
   return bi_cache_found_;
 }
 
-std::optional<TypedOperation> ContentOpIter::next_op() {
+std::optional<TypedOp> ContentOpIter::next_op() {
   const std::optional<UntypedOp> op = next_untyped();
   if (!op) return std::nullopt;
   const std::optional<std::size_t> index = typed_op_index(op->op->bytes());
-  if (!index) return TypedOperation(std::in_place_type<ops::Fallback>, *op);
-  if (std::optional<TypedOperation> typed = convert(*op, *index)) return typed;
+  if (!index) return TypedOp(std::in_place_type<ops::Fallback>, *op);
+  if (std::optional<TypedOp> typed = convert(*op, *index)) return typed;
   if (is_path_construction(*index)) {
     done_ = true;
     return std::nullopt;
   }
-  return TypedOperation(std::in_place_type<ops::Fallback>, *op);
+  return TypedOp(std::in_place_type<ops::Fallback>, *op);
 }
 
 }  // namespace quirelet::pdf_syntax

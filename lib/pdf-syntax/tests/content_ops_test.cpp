@@ -44,7 +44,7 @@ std::string object(const SyntaxObject& o) {
 }
 
 // One operation as text: its operator (or "Fallback:op") and the operands the variant kept.
-std::string describe(const TypedOperation& op) {
+std::string describe(const TypedOp& op) {
   std::string out(kOpNames[op.index()]);
   const auto add = [&out](const std::string& part) { out += " " + part; };
   std::visit(
@@ -92,7 +92,7 @@ std::string describe(const TypedOperation& op) {
 std::vector<std::string> walk(std::string_view content) {
   ContentOpIter iter(bytes(content));
   std::vector<std::string> out;
-  while (const std::optional<TypedOperation> op = iter.next_op()) out.push_back(describe(*op));
+  while (const std::optional<TypedOp> op = iter.next_op()) out.push_back(describe(*op));
   // Once over, the walk stays over.
   EXPECT_FALSE(iter.next_op().has_value());
   return out;
@@ -200,7 +200,7 @@ TEST(ContentOpIter, OnlyTheFirst256CandidatesAreChecked) {
   for (int i = 0; i < 300; ++i) content += repeat;
   content += "EI";
   ContentOpIter iter(bytes(content));
-  const std::optional<TypedOperation> op = iter.next_op();
+  const std::optional<TypedOp> op = iter.next_op();
   ASSERT_TRUE(op.has_value());
   const auto* image = std::get_if<ops::PaintInlineImage>(&*op);
   ASSERT_NE(image, nullptr);
@@ -216,7 +216,7 @@ TEST(ContentOpIter, EveryOperatorKind) {
       "1 1 (c) \" [(d)] TJ 1 0 d0 1 0 0 0 1 1 d1 /T MP /T <<>> DP /T BMC /T <<>> BDC EMC zz";
   ContentOpIter iter(bytes(content));
   std::size_t expected = 0;
-  while (const std::optional<TypedOperation> op = iter.next_op()) {
+  while (const std::optional<TypedOp> op = iter.next_op()) {
     SCOPED_TRACE(describe(*op));
     EXPECT_EQ(op->index(), expected);
     ++expected;

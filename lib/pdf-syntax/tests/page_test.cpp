@@ -244,7 +244,7 @@ TEST(SyntaxPage, ConcurrentWalksOfOneDocument) {
     for (const SyntaxPage& page : document->pages()) {
       ContentOpIter iter = page.content_ops();
       std::size_t n = 0;
-      while (const std::optional<TypedOperation> op = iter.next_op()) {
+      while (const std::optional<TypedOp> op = iter.next_op()) {
         if (op->index() == 71) return std::vector<std::size_t>{};  // no Fallback expected
         ++n;
       }

@@ -22,7 +22,7 @@ TEST(PageWalkCorpus, EveryPageWalksToItsEnd) {
     for (const SyntaxPage& page : document->pages()) {
       ++pages;
       ContentOpIter iter = page.content_ops();
-      while (const std::optional<TypedOperation> op = iter.next_op()) {
+      while (const std::optional<TypedOp> op = iter.next_op()) {
         ++operations;
         if (const auto* fallback = std::get_if<ops::Fallback>(&*op)) {
           ++fallbacks;

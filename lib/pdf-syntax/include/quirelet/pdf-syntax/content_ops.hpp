@@ -53,7 +53,7 @@ class ContentOpIter {
   ContentOpIter& operator=(const ContentOpIter&) = delete;
 
   // The next operation, typed; none when the walk is over (and on every later call).
-  [[nodiscard]] std::optional<TypedOperation> next_op();
+  [[nodiscard]] std::optional<TypedOp> next_op();
   // The next operation as operator and operands; none when the walk is over.
   [[nodiscard]] std::optional<UntypedOp> next_untyped();
 
@@ -81,7 +81,7 @@ class ContentOpIter {
   bool image_end_plausible(std::size_t ei) const;
   static bool nested_walk_reads_as_content(std::span<const std::uint8_t> rest);
   std::optional<std::size_t> next_bi_at_or_after(std::size_t from) const;
-  std::optional<TypedOperation> convert(const UntypedOp& op, std::size_t index) const noexcept;
+  std::optional<TypedOp> convert(const UntypedOp& op, std::size_t index) const noexcept;
 
   std::span<const std::uint8_t> content_;
   std::optional<SyntaxName> operator_;

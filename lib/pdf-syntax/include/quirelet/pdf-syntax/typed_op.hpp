@@ -1,5 +1,5 @@
 #pragma once
-// One content-stream operation as the interpreter receives it. Every view in a TypedOperation points
+// One content-stream operation as the interpreter receives it. Every view in a TypedOp points
 // into the ContentOpIter that produced it (its operand slots or its operator) and is valid only
 // until the iterator's next call; numbers are copied because they are small.
 #include <array>
@@ -53,7 +53,7 @@ struct UntypedOp {
 };
 
 namespace ops {
-// Variants in the order of the operator table; the index of each in TypedOperation is its number.
+// Variants in the order of the operator table; the index of each in TypedOp is its number.
 struct BeginCompatibility {};
 struct EndCompatibility {};
 struct SaveState {};
@@ -233,7 +233,7 @@ struct EndMarked {};
 using Fallback = UntypedOp;
 }  // namespace ops
 
-using TypedOperation = std::variant<
+using TypedOp = std::variant<
     ops::BeginCompatibility, ops::EndCompatibility, ops::SaveState, ops::RestoreState, ops::Transform, ops::LineWidth,
     ops::LineCap, ops::LineJoin, ops::MiterLimit, ops::DashPattern, ops::RenderingIntent, ops::Flatness,
     ops::SetExtGState, ops::MoveTo, ops::LineTo, ops::CurveTo, ops::CurveToV, ops::CurveToY, ops::ClosePath,
@@ -248,7 +248,7 @@ using TypedOperation = std::variant<
     ops::MarkedPoint, ops::MarkedPointProperties, ops::BeginMarked, ops::BeginMarkedProperties, ops::EndMarked,
     ops::Fallback>;
 
-static_assert(std::variant_size_v<TypedOperation> == 72);
+static_assert(std::variant_size_v<TypedOp> == 72);
 
 // The variant index an operator keyword selects, or none for a keyword outside the typed
 // vocabulary (those become Fallback). Keywords are compared byte for byte.
