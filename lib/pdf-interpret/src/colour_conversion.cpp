@@ -1,4 +1,4 @@
-// ColorSpace::convert_to_rgb8 and convert_color_to_rgb: the dispatch on the space's kind and
+// ColorSpace::convert_to_rgb8 and convert_bytes_to_rgb8: the dispatch on the space's kind and
 // the conversions that are plain arithmetic or a transform of the built-in CMYK profile.
 #include "quirelet/pdf-interpret/colour_conversion.hpp"
 
@@ -61,9 +61,9 @@ bool calgray_to_rgb8(const CalGraySpace& space, std::span<const float> samples, 
   return true;
 }
 
-bool lab_to_rgb8(const LabSpace& space, std::span<const float> samples, std::span<std::uint8_t> out, bool normalised) {
+bool lab_to_rgb8(const LabSpace& space, std::span<const float> samples, std::span<std::uint8_t> out, bool prescaled) {
   if (!space.profile) return false;
-  if (normalised) return space.profile->convert_floats_to_rgb8(samples, out);
+  if (prescaled) return space.profile->convert_floats_to_rgb8(samples, out);
   std::vector<float> scaled;
   scaled.reserve(samples.size());
   for (std::size_t i = 0; i + 3 <= samples.size(); i += 3) {
@@ -103,7 +103,7 @@ bool devicen_to_rgb8(const DeviceNSpace& space, std::span<const float> samples, 
   return space.alternate->convert_to_rgb8(map_devicen_tints(space, samples), out, false);
 }
 
-bool ColorSpace::convert_to_rgb8(std::span<const float> samples, std::span<std::uint8_t> out, bool normalised) const {
+bool ColorSpace::convert_to_rgb8(std::span<const float> samples, std::span<std::uint8_t> out, bool prescaled) const {
   const ColorSpace& space = without_pattern();
   switch (space.kind()) {
     case ColorSpaceKind::DeviceGray: return gray_to_rgb8(samples, out);
@@ -111,7 +111,7 @@ bool ColorSpace::convert_to_rgb8(std::span<const float> samples, std::span<std::
     case ColorSpaceKind::DeviceCmyk: return cmyk_to_rgb8(samples, out);
     case ColorSpaceKind::CalGray: return calgray_to_rgb8(*space.as<CalGraySpace>(), samples, out);
     case ColorSpaceKind::CalRgb: return calrgb_to_rgb8(*space.as<CalRgbSpace>(), samples, out);
-    case ColorSpaceKind::Lab: return lab_to_rgb8(*space.as<LabSpace>(), samples, out, normalised);
+    case ColorSpaceKind::Lab: return lab_to_rgb8(*space.as<LabSpace>(), samples, out, prescaled);
     case ColorSpaceKind::IccBased: return icc_to_rgb8(*space.as<IccBasedSpace>(), samples, out);
     case ColorSpaceKind::Indexed: return indexed_to_rgb8(*space.as<IndexedSpace>(), samples, out);
     case ColorSpaceKind::Separation: return separation_to_rgb8(*space.as<SeparationSpace>(), samples, out);
@@ -131,7 +131,7 @@ bool ColorSpace::supports_byte_conversion() const noexcept {
   }
 }
 
-bool ColorSpace::convert_color_to_rgb(std::span<const std::uint8_t> samples, std::span<std::uint8_t> out) const {
+bool ColorSpace::convert_bytes_to_rgb8(std::span<const std::uint8_t> samples, std::span<std::uint8_t> out) const {
   const ColorSpace& space = without_pattern();
   switch (space.kind()) {
     case ColorSpaceKind::DeviceGray: {

@@ -24,7 +24,7 @@ bool has_byte_path(ColorSpaceKind kind) {
 bool convert_as_bytes(const ColorSpace& space, std::span<const float> components, std::span<std::uint8_t> rgb) {
   SmallVector<std::uint8_t, 4> bytes;
   for (float c : components) bytes.push_back(unit_to_byte(c));
-  return space.convert_color_to_rgb(bytes.items(), rgb);
+  return space.convert_bytes_to_rgb8(bytes.items(), rgb);
 }
 
 bool none_colorants(const ColorSpace& space) {
@@ -119,7 +119,7 @@ void memo_run(const ColorSpace& underlying, std::size_t n, std::span<const float
     for (std::size_t c = 0; c < n; ++c) fresh.push_back(unit_to_byte(components[i * n + c]));
   }
   std::vector<std::uint8_t> rgb(3 * fresh_keys.size());
-  const bool converted = fresh_keys.empty() || underlying.convert_color_to_rgb(fresh, rgb);
+  const bool converted = fresh_keys.empty() || underlying.convert_bytes_to_rgb8(fresh, rgb);
   for (std::size_t k = 0; k < fresh_keys.size(); ++k) {
     ColorMemo::Slot& slot = memo.slots[memo_slot(fresh_keys[k])];
     if (slot.key != fresh_keys[k] || slot.value != (ColorMemo::kPending | k)) continue;  // taken since
@@ -254,7 +254,7 @@ void colors_to_rgba8(const ColorSpace& space, std::span<const float> components,
   std::vector<std::uint8_t> rgb(3 * runs);
   // A refused run leaves each colour to its own conversion, whose fallbacks may differ per
   // colour.
-  if (!underlying.convert_color_to_rgb(bytes, rgb)) {
+  if (!underlying.convert_bytes_to_rgb8(bytes, rgb)) {
     one_by_one();
     return;
   }

@@ -94,11 +94,11 @@ std::shared_ptr<const IccProfile> IccProfile::create(std::span<const std::uint8_
   if (!parsed) return nullptr;
   const bool is_srgb =
       bytes.size() >= 56 && bytes[52] == 's' && bytes[53] == 'R' && bytes[54] == 'G' && bytes[55] == 'B';
-  const bool lab_input = cmsGetColorSpace(parsed.get()) == cmsSigLabData;
-  return from_profile(std::move(parsed), is_srgb, lab_input, component_count);
+  const bool is_lab = cmsGetColorSpace(parsed.get()) == cmsSigLabData;
+  return from_profile(std::move(parsed), is_srgb, is_lab, component_count);
 }
 
-std::shared_ptr<const IccProfile> IccProfile::from_profile(detail::CmsProfile parsed, bool is_srgb, bool lab_input,
+std::shared_ptr<const IccProfile> IccProfile::from_profile(detail::CmsProfile parsed, bool is_srgb, bool is_lab,
                                                            std::uint32_t component_count) {
   const std::optional<PixelLayout> layout = layout_for(component_count);
   if (!parsed || !layout) return nullptr;
@@ -114,10 +114,10 @@ std::shared_ptr<const IccProfile> IccProfile::from_profile(detail::CmsProfile pa
   if (!transform) return nullptr;
   auto profile = std::make_shared<IccProfile>();
   profile->profile = std::move(parsed);
-  profile->transform_8bit = std::move(transform);
+  profile->byte_transform = std::move(transform);
   profile->component_count = component_count;
   profile->is_srgb = is_srgb;
-  profile->lab_input = lab_input;
+  profile->is_lab = is_lab;
   profile->pixel_layout = *layout;
   return profile;
 }
@@ -126,7 +126,7 @@ bool IccProfile::transform_bytes(std::span<const std::uint8_t> samples, std::spa
   const std::size_t pixels = samples.size() / component_count;
   if (pixels * component_count != samples.size() || out.size() != pixels * 3) return false;
   if (pixels == 0) return true;
-  cmsDoTransform(transform_8bit.get(), samples.data(), out.data(), static_cast<cmsUInt32Number>(pixels));
+  cmsDoTransform(byte_transform.get(), samples.data(), out.data(), static_cast<cmsUInt32Number>(pixels));
   return true;
 }
 
@@ -141,7 +141,7 @@ const void* IccProfile::float_transform() const {
 
 bool IccProfile::convert_floats_to_rgb8(std::span<const float> samples, std::span<std::uint8_t> out) const {
   std::vector<float> scaled;
-  if (lab_input) {
+  if (is_lab) {
     scaled.reserve(samples.size());
     for (std::size_t i = 0; i + 3 <= samples.size(); i += 3) {
       scaled.push_back(samples[i] * 0.01F);

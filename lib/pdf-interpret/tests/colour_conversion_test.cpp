@@ -36,9 +36,9 @@ SharedFunction calculator(std::string_view program, std::size_t inputs) {
 
 // The conversion of `samples` into an output of `out_size` bytes that start as 7.
 std::optional<Bytes> convert(const ColorSpace& space, std::vector<float> samples, std::size_t out_size,
-                             bool normalised = false) {
+                             bool prescaled = false) {
   Bytes out(out_size, 7);
-  if (!space.convert_to_rgb8(samples, out, normalised)) return std::nullopt;
+  if (!space.convert_to_rgb8(samples, out, prescaled)) return std::nullopt;
   return out;
 }
 
@@ -210,7 +210,7 @@ TEST(ColourConversion, DeviceCmykGoesThroughTheBuiltInProfile) {
   expect_near(*half, rgb({128, 128, 128}), 4);
   // The byte path gives what the float path gives.
   Bytes from_bytes(3);
-  ASSERT_TRUE(cmyk->convert_color_to_rgb(rgb({255, 0, 0, 0}), from_bytes));
+  ASSERT_TRUE(cmyk->convert_bytes_to_rgb8(rgb({255, 0, 0, 0}), from_bytes));
   EXPECT_EQ(from_bytes, *cyan);
   EXPECT_FALSE(convert(*cmyk, {0, 0, 0}, 3).has_value()) << "a partial colour";
   EXPECT_FALSE(convert(*cmyk, {0, 0, 0, 0}, 6).has_value()) << "an output for two colours";
@@ -238,18 +238,18 @@ TEST(ColourConversion, DeviceCmykMatchesTheLibraryReadingTheBuiltInProfile) {
   cmsCloseProfile(profile);
   const SharedColorSpace cmyk = ColorSpace::device_cmyk();
   Bytes whole(n * 3);
-  ASSERT_TRUE(cmyk->convert_color_to_rgb(inks, whole));
+  ASSERT_TRUE(cmyk->convert_bytes_to_rgb8(inks, whole));
   expect_near(whole, want, 1);
   // One colour at a time converts exactly as the whole run did.
   for (std::size_t i = 0; i < n; ++i) {
     Bytes one(3);
-    ASSERT_TRUE(cmyk->convert_color_to_rgb(std::span(inks).subspan(i * 4, 4), one));
+    ASSERT_TRUE(cmyk->convert_bytes_to_rgb8(std::span(inks).subspan(i * 4, 4), one));
     ASSERT_EQ(one, Bytes(whole.begin() + std::ptrdiff_t(i * 3), whole.begin() + std::ptrdiff_t(i * 3 + 3))) << i;
   }
   Bytes paper(3);
-  ASSERT_TRUE(cmyk->convert_color_to_rgb(rgb({0, 0, 0, 0}), paper));
+  ASSERT_TRUE(cmyk->convert_bytes_to_rgb8(rgb({0, 0, 0, 0}), paper));
   EXPECT_EQ(paper, rgb({255, 255, 255}));
-  EXPECT_FALSE(cmyk->convert_color_to_rgb(rgb({0, 0, 0}), paper)) << "a partial colour";
+  EXPECT_FALSE(cmyk->convert_bytes_to_rgb8(rgb({0, 0, 0}), paper)) << "a partial colour";
 }
 
 TEST(ColourConversion, DeviceCmykRunsConvertLikeSingleColours) {
@@ -259,10 +259,10 @@ TEST(ColourConversion, DeviceCmykRunsConvertLikeSingleColours) {
            31, 41, 11, 21, 31, 41, 0,  0,  0,  0,  0,  0,  0,  0,  255, 0,  0,  0,  255, 0,  0,  0,  10, 20, 30, 40});
   const SharedColorSpace cmyk = ColorSpace::device_cmyk();
   Bytes whole(inks.size() / 4 * 3);
-  ASSERT_TRUE(cmyk->convert_color_to_rgb(inks, whole));
+  ASSERT_TRUE(cmyk->convert_bytes_to_rgb8(inks, whole));
   for (std::size_t i = 0; i < inks.size() / 4; ++i) {
     Bytes one(3);
-    ASSERT_TRUE(cmyk->convert_color_to_rgb(std::span(inks).subspan(i * 4, 4), one));
+    ASSERT_TRUE(cmyk->convert_bytes_to_rgb8(std::span(inks).subspan(i * 4, 4), one));
     EXPECT_EQ(one, Bytes(whole.begin() + std::ptrdiff_t(i * 3), whole.begin() + std::ptrdiff_t(i * 3 + 3))) << i;
   }
 }
@@ -297,7 +297,7 @@ TEST(ColourConversion, BuiltInCmykProfileHasItsShape) {
 TEST(ColourConversion, LabScalesUnlessNormalised) {
   const std::shared_ptr<const IccProfile> identity = lab_identity_profile({0.9642, 1.0, 0.8249});
   ASSERT_NE(identity, nullptr);
-  EXPECT_FALSE(identity->lab_input);
+  EXPECT_FALSE(identity->is_lab);
   EXPECT_FALSE(identity->is_srgb);
   const ColorSpace lab(LabSpace{identity, {-100, 100, -100, 100}});
   const std::optional<Bytes> got = convert(lab, {100, 0, 0, 0, 0, 0, 50, 0, 0, 99}, 9);
@@ -308,9 +308,9 @@ TEST(ColourConversion, LabScalesUnlessNormalised) {
   EXPECT_GT((*red)[0], 230);
   EXPECT_LT((*red)[1], 30);
   EXPECT_LT((*red)[2], 30);
-  const std::optional<Bytes> normalised = convert(lab, {1.0F, 128.0F / 255, 128.0F / 255}, 3, true);
-  ASSERT_TRUE(normalised.has_value());
-  expect_near(*normalised, rgb({255, 255, 255}), 1);
+  const std::optional<Bytes> prescaled = convert(lab, {1.0F, 128.0F / 255, 128.0F / 255}, 3, true);
+  ASSERT_TRUE(prescaled.has_value());
+  expect_near(*prescaled, rgb({255, 255, 255}), 1);
 }
 
 TEST(ColourConversion, IccProfilesConvertBothWays) {
@@ -320,7 +320,7 @@ TEST(ColourConversion, IccProfilesConvertBothWays) {
   EXPECT_TRUE(profile->is_srgb);
   const ColorSpace space(IccBasedSpace{profile});
   Bytes copied(6);
-  ASSERT_TRUE(space.convert_color_to_rgb(rgb({1, 2, 3, 200, 100, 50}), copied));
+  ASSERT_TRUE(space.convert_bytes_to_rgb8(rgb({1, 2, 3, 200, 100, 50}), copied));
   EXPECT_EQ(copied, rgb({1, 2, 3, 200, 100, 50})) << "an sRGB profile copies bytes";
   const std::optional<Bytes> floats = convert(space, {1.0F, 0.5F, 0.0F}, 3);
   ASSERT_TRUE(floats.has_value());
@@ -332,11 +332,11 @@ TEST(ColourConversion, IccProfilesConvertBothWays) {
   ASSERT_NE(unflagged, nullptr);
   EXPECT_FALSE(unflagged->is_srgb);
   Bytes transformed(3);
-  ASSERT_TRUE(ColorSpace(IccBasedSpace{unflagged}).convert_color_to_rgb(rgb({200, 100, 50}), transformed));
+  ASSERT_TRUE(ColorSpace(IccBasedSpace{unflagged}).convert_bytes_to_rgb8(rgb({200, 100, 50}), transformed));
   expect_near(transformed, rgb({200, 100, 50}), 1);
   // The byte path is only for the four byte kinds.
   EXPECT_FALSE(ColorSpace(CalGraySpace{}).supports_byte_conversion());
-  EXPECT_FALSE(ColorSpace(CalGraySpace{}).convert_color_to_rgb(rgb({1}), transformed));
+  EXPECT_FALSE(ColorSpace(CalGraySpace{}).convert_bytes_to_rgb8(rgb({1}), transformed));
 }
 
 TEST(ColourConversion, IccProfilesOutsideTheLimitsAreRefused) {
@@ -413,7 +413,7 @@ TEST(ColourConversion, CmykRampsComeOutTheSameWhicheverThreadConvertsThem) {
     threads.emplace_back([&, t] {
       for (std::size_t step = 0; step < colours; ++step) {
         const std::size_t i = (step + t * colours / results.size()) % colours;
-        if (!cmyk->convert_color_to_rgb(std::span(inks).subspan(i * 4, 4), std::span(results[t]).subspan(i * 3, 3))) {
+        if (!cmyk->convert_bytes_to_rgb8(std::span(inks).subspan(i * 4, 4), std::span(results[t]).subspan(i * 3, 3))) {
           return;
         }
       }
@@ -421,7 +421,7 @@ TEST(ColourConversion, CmykRampsComeOutTheSameWhicheverThreadConvertsThem) {
   }
   for (std::thread& thread : threads) thread.join();
   Bytes whole(colours * 3);
-  ASSERT_TRUE(cmyk->convert_color_to_rgb(inks, whole));
+  ASSERT_TRUE(cmyk->convert_bytes_to_rgb8(inks, whole));
   for (const Bytes& r : results) EXPECT_EQ(r, whole);
 }
 

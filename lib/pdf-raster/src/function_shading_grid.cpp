@@ -165,7 +165,7 @@ class PixelMemo {
       for (std::size_t i = 0; i < bytes.size(); ++i) std::fill_n(rgb.begin() + std::ptrdiff_t(3 * i), 3, bytes[i]);
       return true;
     }
-    return underlying.convert_color_to_rgb(bytes, rgb);
+    return underlying.convert_bytes_to_rgb8(bytes, rgb);
   }
 
   Slot& slot_of(std::uint32_t key) noexcept { return slots_[(key * 2654435761U) >> (32 - kSlotBits)]; }

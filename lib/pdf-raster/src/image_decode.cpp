@@ -287,7 +287,7 @@ std::optional<std::vector<std::uint8_t>> to_rgb(const ColorSpace& space, const s
   }
   const std::size_t components = std::max<std::size_t>(space.component_count(), 1);
   std::vector<std::uint8_t> rgb(samples.size() / components * 3);
-  if (space.supports_byte_conversion() && space.convert_color_to_rgb(samples, rgb)) return rgb;
+  if (space.supports_byte_conversion() && space.convert_bytes_to_rgb8(samples, rgb)) return rgb;
   std::vector<float> values(samples.size());
   std::transform(samples.begin(), samples.end(), values.begin(), [](std::uint8_t v) { return v / 255.0F; });
   if (space.convert_to_rgb8(values, rgb, false)) return rgb;

@@ -89,7 +89,7 @@ class BytePixels {
     if (waiting_count_ == 0) return;
     rgb_.resize(3 * waiting_count_);
     // A run of whole CMYK colours always converts.
-    (void)space_.convert_color_to_rgb(std::span<const std::uint8_t>(inks_).first(4 * waiting_count_), rgb_);
+    (void)space_.convert_bytes_to_rgb8(std::span<const std::uint8_t>(inks_).first(4 * waiting_count_), rgb_);
     for (std::size_t k = 0; k < waiting_count_; ++k)
       row_[waiting_[k]] = pixel(rgb_[3 * k], rgb_[3 * k + 1], rgb_[3 * k + 2]);
   }

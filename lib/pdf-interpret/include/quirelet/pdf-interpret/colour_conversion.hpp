@@ -26,9 +26,9 @@ namespace quirelet::pdf_interpret {
 bool calrgb_to_rgb8(const CalRgbSpace& space, std::span<const float> samples, std::span<std::uint8_t> out) noexcept;
 // CalGray: Y = Yw * A^Gamma made a gray byte on the L* scale. Always succeeds.
 bool calgray_to_rgb8(const CalGraySpace& space, std::span<const float> samples, std::span<std::uint8_t> out) noexcept;
-// Lab through its identity profile; without `normalised` L*a*b* triples are scaled to 0..1.
-bool lab_to_rgb8(const LabSpace& space, std::span<const float> samples, std::span<std::uint8_t> out, bool normalised);
-// Index values looked up in the table and converted in the base space (normalised). False when
+// Lab through its identity profile; without `prescaled` L*a*b* triples are scaled to 0..1.
+bool lab_to_rgb8(const LabSpace& space, std::span<const float> samples, std::span<std::uint8_t> out, bool prescaled);
+// Index values looked up in the table and converted in the base space (prescaled). False when
 // the table lacks an entry of the base's component count for some index up to hival.
 bool indexed_to_rgb8(const IndexedSpace& space, std::span<const float> samples, std::span<std::uint8_t> out);
 // Groups of colorant tints through the tint transform, then the alternate space.

@@ -125,17 +125,16 @@ class ColorSpace {
   // The colour a space starts with when selected (Pattern: that of its underlying space).
   [[nodiscard]] ColorComponents initial_color() const;
 
-  // Converts a run of interleaved float components into interleaved 8-bit RGB. `normalised`
+  // Converts a run of interleaved float components into interleaved 8-bit RGB. `prescaled`
   // says Lab values are already on the 0..1 scale (only the Indexed conversion sets it). For
   // DeviceGray, DeviceRGB, CalGray and CalRGB the shorter of input and output limits what is
   // converted and the rest of `out` is left alone; kinds that go through an ICC transform expect
   // exactly three output bytes per input colour. On false `out` is unspecified.
-  [[nodiscard]] bool convert_to_rgb8(std::span<const float> samples, std::span<std::uint8_t> out,
-                                     bool normalised) const;
+  [[nodiscard]] bool convert_to_rgb8(std::span<const float> samples, std::span<std::uint8_t> out, bool prescaled) const;
   // The same from 8-bit samples, for DeviceGray, DeviceRGB, DeviceCMYK and ICCBased (through
   // Pattern); callers check the kind first (see supports_byte_conversion). Another kind gives
   // false.
-  [[nodiscard]] bool convert_color_to_rgb(std::span<const std::uint8_t> samples, std::span<std::uint8_t> out) const;
+  [[nodiscard]] bool convert_bytes_to_rgb8(std::span<const std::uint8_t> samples, std::span<std::uint8_t> out) const;
   [[nodiscard]] bool supports_byte_conversion() const noexcept;
 
   // Fits a buffer of decoded image samples (one byte per component sample) to whole rows of a
