@@ -44,7 +44,7 @@ void mark_catalog(cos::CosDocument& document) {
     dict = &stream->dict;
   }
   dict->set("QuireletFuzz", cos::CosObject(true));
-  document.replace_object(root->number, std::move(copy));
+  document.set_object(*root, std::move(copy));
 }
 
 void reload(std::vector<std::uint8_t> saved) {

@@ -1,5 +1,6 @@
 // `ui --control FILE <method> [key=value …] [--out shot.png]`: one call to a running window
 // over its control channel, the result printed as JSON.
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <optional>
@@ -26,7 +27,17 @@ struct UiWords {
   std::vector<std::string> positional;
 };
 
+constexpr std::string_view kMissingControl =
+    "ui: missing --control FILE (start the app with `Quirelet --control FILE`)";
+
+// Unknown options and a second --control or --out are refused, as by every other command,
+// rather than taking the next word as their value: the method word would then be reported
+// missing although it was given.
 std::expected<UiWords, CliError> split_words(Words words) {
+  // A --control with nothing after it names no file: the same failure as no --control at all.
+  const auto control = std::ranges::find(words, std::string_view("--control"));
+  if (control != words.end() && std::next(control) == words.end())
+    return std::unexpected(CliError::message(std::string(kMissingControl)));
   static constexpr OptionRule kOptions[] = {{"--control"}, {"--out", OptionKind::OutputFile}};
   auto read = read_command_words(words, {"ui", kOptions});
   if (!read) return std::unexpected(read.error());
@@ -116,9 +127,7 @@ CommandResult run_ui(Words words) {
   const auto words_read = split_words(words);
   if (!words_read) return std::unexpected(words_read.error());
   const UiWords& split = *words_read;
-  if (!split.control)
-    return std::unexpected(
-        CliError::message("ui: missing --control FILE (start the app with `Quirelet --control FILE`)"));
+  if (!split.control) return std::unexpected(CliError::message(std::string(kMissingControl)));
   const std::string& path = *split.control;
   const auto bytes = platform::read_file(path);
   if (!bytes) return std::unexpected(CliError::message(path + ": " + bytes.error().message()));

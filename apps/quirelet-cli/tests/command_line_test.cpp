@@ -253,5 +253,30 @@ TEST_F(CommandLine, PagesInErrorsAreNamedAsWritten) {
   EXPECT_FALSE(fs::exists(path("x.pdf")));
 }
 
+// Every failure `ui` meets before it reaches a window, each with its own text.
+TEST_F(CommandLine, UiNamesWhatStopsItBeforeConnecting) {
+  const auto control = [this](const std::string& name, const std::string& text) {
+    std::ofstream(path(name)) << text;
+    return path(name);
+  };
+  const std::string good = control("good.json", R"({"port": 1, "token": "t", "pid": 3})");
+  const std::string missing = "ui: missing --control FILE (start the app with `Quirelet --control FILE`)";
+  expect_cases({
+      {{"ui", "state"}, 1, missing},
+      {{"ui", "state", "--control"}, 1, missing},
+      {{"ui", "--control", path("absent.json"), "state"}, 1, path("absent.json") + ": "},
+      {{"ui", "--control", control("bad.json", "{"), "state"}, 1, path("bad.json") + ": "},
+      {{"ui", "--control", control("noport.json", R"({"port": -1, "token": "t"})"), "state"},
+       1,
+       path("noport.json") + ": no port"},
+      {{"ui", "--control", control("notoken.json", R"({"port": 1})"), "state"}, 1, path("notoken.json") + ": no token"},
+      {{"ui", "--control", good},
+       1,
+       "ui: missing method (state, inspect, click, drag, type, key, command, commands, set, open, screenshot)"},
+      {{"ui", "click", "foo", "--control", good}, 1, "ui: expected key=value, got foo"},
+      {{"ui", "--control", good, "state"}, 1, "can't reach the app on port 1: "},
+  });
+}
+
 }  // namespace
 }  // namespace quirelet::cli
