@@ -77,6 +77,8 @@ EncryptionEntries read_encryption_entries(const SyntaxDict& encrypt) {
 }
 
 // The first string of /ID; empty when /ID is missing or starts with something else.
+// A missing /ID is not refused on its own: writers that omit it derive the key from an empty
+// identifier, and such files open with their password.
 std::vector<std::uint8_t> file_identifier(const SyntaxDict& trailer) {
   const auto id = trailer.get_array("ID");
   if (!id) return {};
