@@ -61,6 +61,9 @@ int run_cli(std::vector<std::string> arguments);
 // One line on standard error; a failure to write it is ignored.
 void print_error_line(std::string_view text);
 
+// "split: --out-dir {folder}: {error}": the output folder of `split` cannot be made.
+[[nodiscard]] CliError split_out_dir_error(const std::string& folder, const std::error_code& error);
+
 // The whole file, or "{path}: {error}".
 [[nodiscard]] std::expected<base::SharedBytes, CliError> read_input_file(const std::string& path);
 

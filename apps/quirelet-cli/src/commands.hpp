@@ -46,7 +46,7 @@ using CommandFunction = std::function<CommandResult(Words)>;
 // `mcp [--root DIR] [--compact]`: the MCP server on standard input and output until input ends.
 [[nodiscard]] CommandResult run_mcp(Words words);
 // `ui --control FILE <method> [key=value …] [--out shot.png]`: one call to a running window.
-[[nodiscard]] CommandResult run_ui(Words words);
+[[nodiscard]] CommandResult ui_client(Words words);
 // The server's line loop; success at the end of input, else the text that ends the run.
 [[nodiscard]] CommandResult mcp_stdio_loop(Words words);
 // The image files `render` writes, chosen by the output name's extension.

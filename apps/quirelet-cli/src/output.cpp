@@ -44,6 +44,10 @@ CliError path_error(const std::string& path, int error) {
 
 }  // namespace
 
+CliError split_out_dir_error(const std::string& folder, const std::error_code& error) {
+  return CliError::message("split: --out-dir " + folder + ": " + error.message());
+}
+
 bool CliError::is_broken_pipe() const noexcept {
   const auto* output = std::get_if<Output>(&kind_);
   return output != nullptr && output->error == std::errc::broken_pipe;

@@ -57,7 +57,7 @@ class StagedParts {
   [[nodiscard]] CommandResult make_folder() {
     std::error_code error;
     std::filesystem::create_directories(folder_, error);
-    if (error) return std::unexpected(CliError::message("split: --out-dir " + folder_ + ": " + error.message()));
+    if (error) return std::unexpected(split_out_dir_error(folder_, error));
     folder_made_ = true;
     return {};
   }

@@ -123,7 +123,7 @@ std::expected<nlohmann::json, std::string> control_exchange(const platform::Loop
 
 }  // namespace
 
-CommandResult run_ui(Words words) {
+CommandResult ui_client(Words words) {
   const auto words_read = split_words(words);
   if (!words_read) return std::unexpected(words_read.error());
   const UiWords& split = *words_read;
