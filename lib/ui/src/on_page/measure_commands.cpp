@@ -67,7 +67,9 @@ void MeasureArea::export_measurements_answer(std::string_view csv, std::span<con
 
 void MeasureArea::save_measurements_file(std::string_view csv, const std::string& path) {
   if (auto written = ui::shell::write_file_atomically(path, csv); !written) {
-    app_.set_status(path + ": " + written.error());
+    // The error alone: the user chose the path a moment ago, and the text reads the same as
+    // every other write failure of the window.
+    app_.set_status(written.error());
     return;
   }
   app_.set_status(std::string(ui::tr("Saved measurements.")));

@@ -420,7 +420,7 @@ void PageViewArea::draw(ui::shell::Context& context, std::uint64_t frame, bool c
   append_text_requests(wishes, {shown, extents.size(), tab.current_page, page_tool_.family == ToolFamily::Hand,
                                 view.search.open ? std::string_view(view.search.query) : std::string_view(),
                                 [&view](std::uint64_t page) {
-                                  return !view.page_texts.contains(page) && !view.failed_texts.contains(page);
+                                  return page_text_unrequested(view.page_texts, view.failed_texts, page);
                                 }});
   std::vector<std::uint64_t> texts;
   texts.reserve(view.page_texts.size());

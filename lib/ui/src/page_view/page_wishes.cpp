@@ -150,4 +150,9 @@ void append_text_requests(std::vector<render::RenderRequest>& wanted, const Text
   }
 }
 
+bool page_text_unrequested(const std::unordered_map<std::uint64_t, render::SharedPageText>& texts,
+                           const std::unordered_set<std::uint64_t>& requested, std::uint64_t page) {
+  return !texts.contains(page) && !requested.contains(page);
+}
+
 }  // namespace quirelet::gui

@@ -7,10 +7,12 @@
 #include <functional>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "page_view/page_layout.hpp"
+#include "quirelet/render/page_text.hpp"
 #include "quirelet/render/render_request.hpp"
 
 namespace quirelet::gui {
@@ -84,5 +86,10 @@ struct TextNeeds {
   std::function<bool(std::uint64_t)> lacks_text;
 };
 void append_text_requests(std::vector<render::RenderRequest>& wanted, const TextNeeds& needs);
+
+// Whether `page`'s text is still to be asked for: neither in the tab's text cache nor among the
+// pages whose text was asked for already (those whose text job failed are not asked again).
+[[nodiscard]] bool page_text_unrequested(const std::unordered_map<std::uint64_t, render::SharedPageText>& texts,
+                                         const std::unordered_set<std::uint64_t>& requested, std::uint64_t page);
 
 }  // namespace quirelet::gui
