@@ -33,6 +33,7 @@ json document_summary(std::size_t tab, const engine::DocumentSession& session, b
           {"path", session.path ? json(session.path->string()) : json(nullptr)},
           {"pages", session.inspection.pages.size()},
           {"dirty", session.modified},
+          {"revision", session.revision},
           {"active", active}};
 }
 
@@ -135,7 +136,7 @@ void App::handle_window_keys(ui::shell::Context& context) {
         window_keys_.defer(*id, tab->document_id);
         context.request_repaint();
       } else {
-        (void)dispatch_command(*id);
+        (void)run_command(*id);
       }
     }
     if (chrome_.full_screen && escape) {
@@ -171,7 +172,7 @@ void App::handle_window_keys(ui::shell::Context& context) {
     const bool committed = tab == nullptr || form_page_.commit_typed(tab->document_id);
     const std::optional<std::uint64_t> shown = tab != nullptr ? std::optional(tab->document_id) : std::nullopt;
     if (!pending_close_) {
-      for (const std::string& id : deferred_to_run(deferred, committed, shown)) (void)dispatch_command(id);
+      for (const std::string& id : deferred_to_run(deferred, committed, shown)) (void)run_command(id);
     }
   }
 }
@@ -451,9 +452,9 @@ bool App::run_operation_command(std::string_view id) {
   } else if (id == "create.images") {
     pick_image_files();
   } else if (id == "edit.image") {
-    pick_image_to_add();
+    choose_image_to_add();
   } else if (id == "optimize.reduce") {
-    start_optimize_preset();
+    reduce_file_size();
   } else if (id == "page.insert") {
     insert_pages_from_file();
   } else if (id == "bookmark.add") {

@@ -149,7 +149,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
 
   nlohmann::json state_report() override;
   nlohmann::json command_rows() override;
-  std::expected<void, std::string> run_command(const std::string& id) override;
+  std::expected<void, std::string> run_control_command(const std::string& id) override;
   std::expected<void, std::string> set_option(const std::string& key, const std::string& value) override;
   std::expected<bool, std::string> open_path(const std::string& path) override { return open_or_activate_path(path); }
 
@@ -222,13 +222,13 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // The open dialog whose images become one new PDF.
   void pick_image_files() { create_documents_.choose_images_for_pdf(); }
   // The open dialog whose image is added to the current page of the active document.
-  void pick_image_to_add() { content_edit_.choose_image_to_add(); }
+  void choose_image_to_add() { content_edit_.choose_image_to_add(); }
   // Adds a picture already read (file name and bytes) to the page the active tab shows.
   void add_image_to_current_page(std::string name, base::SharedBytes bytes) {
     content_edit_.add_image_to_current_page(std::move(name), std::move(bytes));
   }
   // Starts the optimizer's job with the reduce-file-size preset.
-  void start_optimize_preset() { optimize_.reduce_file_size(); }
+  void reduce_file_size() { optimize_.reduce_file_size(); }
   // Offers the open dialog whose files' pages go after the target pages of the active document.
   void insert_pages_from_file() { page_files_.insert_pages_command(); }
   // Adds a bookmark to the active document at its current page.
@@ -315,7 +315,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // Commands (command_dispatch.cpp).
   [[nodiscard]] bool command_enabled(const engine::CommandSpec& command) const override;
   // Runs a command as a menu choice does; false only when no row of the table has the id.
-  bool dispatch_command(std::string_view id) override;
+  bool run_command(std::string_view id) override;
 
  private:
   // Carries out a command that passed the gate; false when this build has no action for it.

@@ -246,7 +246,7 @@ std::expected<void, std::string> App::open_dialog_word(const std::string& word) 
   // page range of the current document): opened bare, a dialog would show what an earlier use
   // left in it. The dialog opens also where its command is refused (no document, a restricted
   // one): the option sets the dialog, and the dialog itself shows what it can do then.
-  if (!found->command.empty()) (void)run_command(std::string(found->command));
+  if (!found->command.empty()) (void)run_control_command(std::string(found->command));
   dialogs_.open = found->dialog;
   return done();
 }
@@ -254,7 +254,7 @@ std::expected<void, std::string> App::open_dialog_word(const std::string& word) 
 std::expected<void, std::string> App::choose_quick_tool(const std::string& word) {
   // Choosing a tool that is already chosen keeps it, also where its command toggles.
   const auto run = [&](std::string_view id) {
-    return page_view_.page_tool_command() == id ? done() : run_command(std::string(id));
+    return page_view_.page_tool_command() == id ? done() : run_control_command(std::string(id));
   };
   if (word == "select" || word == "hand") {
     page_view_.set_page_tool(word == "hand" ? PageTool{ToolFamily::Hand, 0} : PageTool{}, {});

@@ -58,7 +58,7 @@ class WorkspaceRoutes {
       std::string name, std::expected<base::SharedBytes, std::string> built) = 0;
   virtual void request_close_tab(std::size_t index) = 0;
   [[nodiscard]] virtual bool command_enabled(const engine::CommandSpec& command) const = 0;
-  virtual bool dispatch_command(std::string_view id) = 0;
+  virtual bool run_command(std::string_view id) = 0;
   virtual void invoke_command(std::string_view id) = 0;
   virtual std::optional<std::string> draw_tool_page_sections(std::string_view tool_id,
                                                              AreaContext::ToolPagePart part) = 0;
@@ -134,7 +134,7 @@ class Workspace final : public AreaContext {
   bool apply_edit(const engine::EditOperation& operation) override;
   [[nodiscard]] bool enablement_allowed(engine::EnablementClass kind,
                                         std::optional<std::uint64_t> document) const override;
-  bool dispatch_command(std::string_view id) override { return routes().dispatch_command(id); }
+  bool run_command(std::string_view id) override { return routes().run_command(id); }
   [[nodiscard]] PageTool page_tool() const override;
   void set_page_tool(PageTool tool, std::string command_id) override;
   void show_tools_page(std::string_view tool_id) override;

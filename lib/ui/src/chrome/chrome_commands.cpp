@@ -32,7 +32,7 @@ CommandLookup ChromeArea::command_lookup() const {
 
 void ChromeArea::run_choice(std::string_view id) {
   state_.last_command = std::string(id);
-  (void)app_.dispatch_command(id);
+  (void)app_.run_command(id);
 }
 
 void ChromeArea::invoke_command(std::string_view id) {

@@ -296,7 +296,7 @@ void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
         }
         break;
       // After the close decision: a command or a revision may open a dialog of its own.
-      case Step::Command: (void)dispatch_command(*outcome.command); break;
+      case Step::Command: (void)run_command(*outcome.command); break;
       case Step::OpenRevision: signing_.open_revision(*outcome.open_revision); break;
       case Step::AltText: a11y_.save_alt_text(); break;
       case Step::CreateStamp: scripts_.add_pending_custom_stamp(); break;

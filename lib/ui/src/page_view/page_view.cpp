@@ -206,7 +206,7 @@ void PageViewArea::pump_without_pages(ui::shell::Context& context) {
 void PageViewArea::draw_banner(DocumentTab& tab, const engine::DocumentSession& session) {
   const BannerEffects banner =
       draw_document_banner(app_.ui(), app_.palette(), tab.banner, areas_.home.settings().highlight_fields, session);
-  if (banner.signature_panel) app_.dispatch_command("sign.panel");
+  if (banner.signature_panel) app_.run_command("sign.panel");
   if (banner.properties) app_.open_dialog(ModalDialog{ModalDialog::Kind::Properties, std::uint8_t(*banner.properties)});
 }
 
