@@ -121,7 +121,11 @@ void HomeArea::adopt_recovered_document(const RecoveryMeta& record) {
   engine::DocumentSession* session = tab != nullptr ? app_.engine().find(tab->document_id) : nullptr;
   if (session == nullptr) return;
   if (record.path) session->path = std::filesystem::path(*record.path);
+  // A new revision: what was bound to the document as opened no longer holds for the recovered
+  // one, while the copy on disk already is this revision, so the next step does not write it again.
   session->modified = true;
+  ++session->revision;
+  session->snapshot_revision = session->revision;
   state_.copied_revision[session->id] = session->revision;
   state_.recovery_keys[session->id] = record.key;
 }
