@@ -45,8 +45,8 @@ std::vector<PageExtent> page_extents(const engine::DocumentSession& session) {
   return out;
 }
 
-render::RenderRequest wish(std::uint64_t page, std::uint64_t key, float scale) {
-  render::RenderRequest request;
+WantedImage wish(std::uint64_t page, std::uint64_t key, float scale) {
+  WantedImage request;
   request.page = page;
   request.zoom_key = key;
   request.scale = scale;
@@ -78,10 +78,9 @@ ImU32 page_outline_colour(ui::Rgba border) {
 // the current ones, which are also wished for.
 // True when every current tile was there to draw.
 bool paint_tiles(ImDrawList& list, PageViewState& view, std::uint64_t page, const PagePlacement& placement,
-                 PageExtent display, const ViewRect& visible, const FrameInput& in,
-                 std::vector<render::RenderRequest>& wishes) {
+                 PageExtent display, const ViewRect& visible, const FrameInput& in, std::vector<WantedImage>& wishes) {
   std::vector<std::pair<double, const std::pair<const TileKey, PageTexture>*>> stale;
-  for (const auto& entry : view.tiles) {
+  for (const auto& entry : view.page_tiles) {
     if (entry.first.page != page || entry.first.zoom_key == in.key) continue;
     stale.emplace_back(std::abs(std::log(key_scale(entry.first.zoom_key) / in.render_scale)), &entry);
   }
@@ -110,12 +109,12 @@ bool paint_tiles(ImDrawList& list, PageViewState& view, std::uint64_t page, cons
   grid.rect.y1 = grid.rect.y0 + (quarter ? w : h) / in.ppp;
   bool all = true;
   for (const TileWish& t : tiles_for_span(display, in.render_scale, a[0], a[1], b[0], b[1])) {
-    render::RenderRequest request = wish(page, in.key, in.render_scale);
+    WantedImage request = wish(page, in.key, in.render_scale);
     request.mode = render::RenderMode::Tile;
     request.tile = t.tile;
     wishes.push_back(request);
-    const auto found = view.tiles.find(TileKey{page, in.key, t.column, t.row});
-    if (found == view.tiles.end()) {
+    const auto found = view.page_tiles.find(TileKey{page, in.key, t.column, t.row});
+    if (found == view.page_tiles.end()) {
       all = false;
       continue;
     }
@@ -305,7 +304,7 @@ void PageViewArea::draw(ui::shell::Context& context, std::uint64_t frame, bool c
   const ImVec2 content_origin(window->Pos.x - window->Scroll.x, window->Pos.y - window->Scroll.y - layout.top);
   ImDrawList& list = *ImGui::GetWindowDrawList();
 
-  std::vector<render::RenderRequest> wishes;
+  std::vector<WantedImage> wishes;
   std::vector<std::uint64_t> shown;
   std::vector<std::pair<std::uint64_t, PagePlacement>> placements;
   view.laid_out.clear();
@@ -406,16 +405,16 @@ void PageViewArea::draw(ui::shell::Context& context, std::uint64_t frame, bool c
   }
   view.shown_page = layout.candidates.empty() ? 0 : layout.candidates.front();
   if (!page_field_focused_ && view.page_field_page != tab.current_page) {
-    view.page_field = std::to_string(tab.current_page + 1);
+    view.page_number_text = std::to_string(tab.current_page + 1);
     view.page_field_page = tab.current_page;
   }
 
   order_wishes(wishes, shown, tab.current_page);
   std::vector<TileKey> cached;
-  cached.reserve(view.tiles.size());
-  for (const auto& [key, texture] : view.tiles) cached.push_back(key);
+  cached.reserve(view.page_tiles.size());
+  for (const auto& [key, texture] : view.page_tiles) cached.push_back(key);
   for (const TileKey& key : tiles_to_release(cached, wishes, tab.current_page, in.key, in.render_scale)) {
-    (void)page_image_cache_remove(view.tiles, key);
+    (void)page_image_cache_remove(view.page_tiles, key);
   }
   append_text_requests(wishes, {shown, extents.size(), tab.current_page, page_tool_.family == ToolFamily::Hand,
                                 view.search.open ? std::string_view(view.search.query) : std::string_view(),

@@ -17,6 +17,10 @@
 
 namespace quirelet::gui {
 
+// One image the view wants (page, zoom key, scale, whole page or tile, the tile's pixels): the
+// render service's request record, in which the view also asks for page texts.
+using WantedImage = render::RenderRequest;
+
 inline constexpr std::uint32_t kTileSide = 1024;
 // Page texts are asked for under this key, with the text flag set.
 inline constexpr std::uint64_t kTextKey = std::uint64_t{1} << 62;
@@ -58,21 +62,19 @@ struct TileWish {
 
 // Whether image `a` is rendered before `b`: pages on screen first, then nearer the current
 // page, then a whole page before its tiles.
-[[nodiscard]] bool compare_wanted_images(const render::RenderRequest& a, const render::RenderRequest& b,
+[[nodiscard]] bool compare_wanted_images(const WantedImage& a, const WantedImage& b,
                                          const std::unordered_set<std::uint64_t>& shown, std::uint64_t current_page);
 
 // Sorts the frame's wishes stably: pages on screen first, then nearest to the current page,
 // whole pages before tiles.
-void order_wishes(std::vector<render::RenderRequest>& wishes, std::span<const std::uint64_t> shown,
-                  std::uint64_t current_page);
+void order_wishes(std::vector<WantedImage>& wishes, std::span<const std::uint64_t> shown, std::uint64_t current_page);
 
 // The cached tiles to let go after a frame: those of pages more than 2 from the current one,
 // those of other zoom keys on pages that asked for no tile, and beyond 64 of the stale ones
 // the farthest from the current resolution.
 [[nodiscard]] std::vector<TileKey> tiles_to_release(std::span<const TileKey> cached,
-                                                    std::span<const render::RenderRequest> wishes,
-                                                    std::uint64_t current_page, std::uint64_t current_key,
-                                                    double render_scale);
+                                                    std::span<const WantedImage> wishes, std::uint64_t current_page,
+                                                    std::uint64_t current_key, double render_scale);
 
 // The frame's text requests after its image wishes: the shown pages' texts (unless the hand tool
 // is active), then, while a search with a non-blank query is open, every page's from the current
@@ -85,7 +87,7 @@ struct TextNeeds {
   std::string_view search_query;  // empty while no search is open
   std::function<bool(std::uint64_t)> lacks_text;
 };
-void append_text_requests(std::vector<render::RenderRequest>& wanted, const TextNeeds& needs);
+void append_text_requests(std::vector<WantedImage>& wanted, const TextNeeds& needs);
 
 // Whether `page`'s text is still to be asked for: neither in the tab's text cache nor among the
 // pages whose text was asked for already (those whose text job failed are not asked again).

@@ -95,7 +95,7 @@ json PageViewArea::document_caches_report() const {
   for (const DocumentTab& tab : tabs_) {
     const PageViewState& v = tab.view;
     view["page_images"] = view["page_images"].get<std::size_t>() + v.page_images.size();
-    view["tiles"] = view["tiles"].get<std::size_t>() + v.tiles.size();
+    view["tiles"] = view["tiles"].get<std::size_t>() + v.page_tiles.size();
     view["texts"] = view["texts"].get<std::size_t>() + v.page_texts.size();
     view["thumbnails"] = view["thumbnails"].get<std::size_t>() + v.thumbnails.size();
     view["previews"] = view["previews"].get<std::size_t>() + v.previews.size();
@@ -268,7 +268,7 @@ nlohmann::json PageViewArea::page_view_report(const DocumentTab& tab) const {
       {"scheduled", std::move(scheduled)},
       {"cache",
        {{"page_images", view.page_images.size()},
-        {"tiles", view.tiles.size()},
+        {"tiles", view.page_tiles.size()},
         {"texts", view.page_texts.size()},
         {"thumbnails", view.thumbnails.size()},
         {"page_image_bytes", memory.page_bytes},

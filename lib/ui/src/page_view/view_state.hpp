@@ -127,7 +127,7 @@ struct PageViewState {
   std::optional<PageEdges> page_edges;
 
   std::map<std::uint64_t, PageImage> page_images;
-  std::unordered_map<TileKey, PageTexture, TileKeyHash> tiles;
+  std::unordered_map<TileKey, PageTexture, TileKeyHash> page_tiles;
   // Thumbnails other views asked for this frame (page, on screen), at most 256, and those held.
   std::unordered_map<std::uint64_t, bool> thumbnail_requests;
   // How many pages that demand named when the requests were last planned: the map itself is
@@ -151,7 +151,7 @@ struct PageViewState {
   const render::RenderService* seen_service = nullptr;
 
   // The view toolbar's page field: the current page's number, or what the user typed there.
-  std::string page_field = "1";
+  std::string page_number_text = "1";
   // The page the field was last set to follow as the view scrolled: a number typed and left
   // without Enter stays until the current page changes.
   std::uint64_t page_field_page = 0;
