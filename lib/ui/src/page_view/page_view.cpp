@@ -241,7 +241,8 @@ void PageViewArea::draw(ui::shell::Context& context, std::uint64_t frame, bool c
   // One page at a time: a wheel turn beyond a page that fits the view turns the page.
   if (view.page_layout == PageLayout::Single && io.MouseWheel != 0 && !layout.candidates.empty()) {
     const bool fits = layout.content_height <= view.viewport_size[1] + 1;
-    const bool allowed = canvas_input && fits && !view.pan_state.busy && canvas.contains(io.MousePos.x, io.MousePos.y);
+    const bool allowed =
+        canvas_input && fits && !view.pan_state.middle_button_pan && canvas.contains(io.MousePos.x, io.MousePos.y);
     const float delta = io.KeyCtrl || io.KeyShift || io.KeySuper ? 0 : io.MouseWheel;
     if (const auto turn =
             wheel_page_flip(view.wheel_flip, WheelUnit::Lines, delta, WheelPhase::Move, context.time(), allowed)) {
@@ -294,7 +295,7 @@ void PageViewArea::draw(ui::shell::Context& context, std::uint64_t frame, bool c
   const bool held_back = follow_canvas_gesture(view, window, io);
   if (!canvas_input) {
     view.pan_state.active = false;
-    view.pan_state.busy = false;
+    view.pan_state.middle_button_pan = false;
   } else if (!held_back) {
     follow_middle_pan(view, window, io, page_tool_.family == ToolFamily::Hand, context);
   }
@@ -374,7 +375,7 @@ void PageViewArea::draw(ui::shell::Context& context, std::uint64_t frame, bool c
   const PageToolFrame tool_frame{tab, *session, placements, list, in.now, ImGui::IsWindowHovered()};
   paint_page_overlays(tool_frame);
   areas_.links.hover_tip().reset();
-  const bool pointer_free = !view.pan_state.busy && !held_back;
+  const bool pointer_free = !view.pan_state.middle_button_pan && !held_back;
   const bool over_link = pointer_free && areas_.links.handle_links(tab, *session, placements);
   // Over a link only text selection gives way (a selection already under way goes on); the
   // tools still get the pointer, so a comment lying over a link is picked instead of the link

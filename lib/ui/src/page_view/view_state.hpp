@@ -53,7 +53,9 @@ struct PageImage {
 struct MiddlePanState {
   bool active = false;
   std::array<float, 2> last{};
-  bool busy = false;
+  // Set in every frame in which the panning button is pressed, held or released and while a
+  // pan lasts: the pages then take no input of their own.
+  bool middle_button_pan = false;
 };
 
 // Characters of one page from `anchor` to `focus` (either order), indices into its page text.

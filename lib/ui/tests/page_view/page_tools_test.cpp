@@ -138,12 +138,12 @@ TEST(PageTools, MiddleButtonPansFromThePressAndEndsWithTheButtonOrTheFocus) {
   EXPECT_EQ(pan_with_middle_button(state, released), (std::array<float, 2>{1, 0}));
   EXPECT_FALSE(state.active);
 
-  // A press while a text field has the keyboard, or outside the view, starts nothing but is busy.
+  // A press while a text field has the keyboard, or outside the view, starts nothing but still counts as a pan frame.
   PanInput typing = press;
   typing.keyboard_taken = true;
   EXPECT_EQ(pan_with_middle_button(state, typing), (std::array<float, 2>{0, 0}));
   EXPECT_FALSE(state.active);
-  EXPECT_TRUE(state.busy);
+  EXPECT_TRUE(state.middle_button_pan);
   PanInput on_menu = press;
   on_menu.press_on_view = false;
   EXPECT_EQ(pan_with_middle_button(state, on_menu), (std::array<float, 2>{0, 0}));
