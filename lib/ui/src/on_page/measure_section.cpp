@@ -253,7 +253,7 @@ void MeasureArea::measure_section() {
     app_.set_page_tool({}, {});
   }
   if (choices.kind) choose_tool(*choices.kind);
-  if (choices.export_csv) export_measurements();
+  if (choices.export_csv) export_measurements_to_file();
 }
 
 }  // namespace quirelet::gui
