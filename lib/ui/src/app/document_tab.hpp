@@ -82,6 +82,10 @@ struct DocumentTab {
   // The document view's keys of this frame (document_shortcuts.cpp); `grid` is the organizer of
   // the tab's document while it covers the view, else null.
   void handle_shortcuts(std::uint64_t page_count, OrganizerTab* grid);
+  // Ctrl+A: every page while the organizer's grid (`grid`) is shown, with the current page as the
+  // anchor; otherwise every character of the current page's text, when that text is at hand.
+  // True when something is selected now (document_shortcuts.cpp).
+  bool select_all(std::uint64_t page_count, OrganizerTab* grid);
   // The next or previous page, or spread in the two-page view.
   void step_page(bool forward, std::uint64_t page_count);
   // A custom zoom that keeps the page point under `anchor` (screen points) where it is.

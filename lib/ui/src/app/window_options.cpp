@@ -222,7 +222,7 @@ std::optional<std::expected<void, std::string>> App::set_window_option(const std
 
 std::expected<void, std::string> App::open_dialog_word(const std::string& word) {
   if (word == "none") {
-    dialogs_.open.reset();
+    dialogs_.open_dialog.reset();
     return done();
   }
   if (word == "sign" || word == "certify") {
@@ -239,7 +239,7 @@ std::expected<void, std::string> App::open_dialog_word(const std::string& word) 
   }
   const auto found = std::ranges::find(kDialogWords, word, &DialogWord::word);
   if (found == std::end(kDialogWords)) {
-    dialogs_.open = ModalDialog::of(Kind::About);
+    dialogs_.open_dialog = ModalDialog::of(Kind::About);
     return done();
   }
   // The menu command readies the dialog's own state (a fresh password form, the page boxes and
@@ -247,7 +247,7 @@ std::expected<void, std::string> App::open_dialog_word(const std::string& word) 
   // left in it. The dialog opens also where its command is refused (no document, a restricted
   // one): the option sets the dialog, and the dialog itself shows what it can do then.
   if (!found->command.empty()) (void)run_control_command(std::string(found->command));
-  dialogs_.open = found->dialog;
+  dialogs_.open_dialog = found->dialog;
   return done();
 }
 

@@ -140,7 +140,7 @@ bool Workspace::request_file_dialog(platform::FileDialogKind kind, platform::Fil
   // started leaves nothing behind but the holder.
   auto request = std::make_shared<PickerAnswer>(PickerAnswer{binding, {}, std::move(callback), std::nullopt});
   auto body = [kind, dialog = std::move(dialog), request, inbox = files.picker_inbox, busy = files.picker_busy,
-               handle = state_.handle]() { file_dialog_thread(kind, dialog, *request, *inbox, busy, handle); };
+               handle = state_.ui_context]() { file_dialog_thread(kind, dialog, *request, *inbox, busy, handle); };
   auto thread = platform::Thread::spawn("file-picker", platform::Thread::kDefaultStackSize, std::move(body));
   if (!thread) {
     files.picker_busy->store(false);
