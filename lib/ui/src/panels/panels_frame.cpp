@@ -222,7 +222,8 @@ void PanelsFrameArea::apply_bookmark_action(const BookmarkAction& action) {
   app_.apply_edit(*edit);
   session = app_.engine().find(tab->document_id);
   if (std::holds_alternative<bookmark_action::Add>(action) && session != nullptr && session->revision != revision) {
-    // The new item is the last of the top level; its title is edited at once.
+    // The new item is the last of the top level; its title is edited at once. Only once the
+    // engine took the new item: a refused one leaves nothing whose title could be typed.
     panels_.bookmark_rename = BookmarkRenameState{{session->inspection.outline.size() - 1}, "Untitled"};
     panels_.side_panel = SidePanel::Bookmarks;
   }
