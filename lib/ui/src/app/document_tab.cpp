@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "page_view/page_navigation.hpp"
+#include "page_view/text_selection.hpp"
 #include "panels/search_hits.hpp"
 #include "quirelet/engine/engine.hpp"
 
@@ -126,6 +127,10 @@ void DocumentTab::go_to_destination(const render::Destination& destination, std:
         }
       },
       destination.view);
+}
+
+std::optional<std::string> DocumentTab::selected_text() const {
+  return selection_text(view);
 }
 
 // A change of the document (an edit, undo, a reload) makes every cached image stale.

@@ -96,6 +96,9 @@ struct DocumentTab {
   void step_zoom(bool in);
   // A quarter turn of the view, keeping the current page in view.
   void rotate_view(bool clockwise);
+  // The selected text of the page it lies on, as copying gives it; none without a selection on
+  // a page whose text is at hand.
+  [[nodiscard]] std::optional<std::string> selected_text() const;
   // The form field widget selected on the tab's pages, if any (a copy).
   [[nodiscard]] std::optional<FieldWidgetRef> selected_field() const { return view.primary_field; }
   // Searches the pages whose text the tab holds for `search` afresh, in page order; the first hit

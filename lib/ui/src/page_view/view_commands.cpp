@@ -244,7 +244,7 @@ nlohmann::json PageViewArea::page_view_report(const DocumentTab& tab) const {
     }
     hits.push_back({{"page", hit.page + 1}, {"start", hit.start}, {"end", hit.end}, {"rects", std::move(rects)}});
   }
-  const auto selected = selection_text(view);
+  const auto selected = tab.selected_text();
   json layers = json::array();
   if (const engine::DocumentSession* session = engine_.find(tab.document_id)) {
     for (const render::LayerState& layer : session->inspection.layers) {

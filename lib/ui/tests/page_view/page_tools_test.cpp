@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/document_tab.hpp"
 #include "page_view/middle_pan.hpp"
 #include "page_view/page_links.hpp"
 #include "page_view/page_tool.hpp"
@@ -58,6 +59,13 @@ TEST(PageTools, QuickClicksSelectTheWordTheLineThenThePage) {
   EXPECT_EQ(selection_text(view), "b cd\nef");
   view.selection = TextSelection{3, 0, 1};  // a page without text copies nothing
   EXPECT_EQ(selection_text(view), std::nullopt);
+  // The tab gives the text of its own view's selection.
+  DocumentTab tab;
+  tab.view.page_texts[4] = text;
+  tab.view.selection = TextSelection{4, 1, 5};
+  EXPECT_EQ(tab.selected_text(), "b cd\nef");
+  tab.view.selection.reset();
+  EXPECT_EQ(tab.selected_text(), std::nullopt);
 }
 
 TEST(PageTools, FindHitsArriveByPageAndTheCurrentHitStaysWhereItWas) {
