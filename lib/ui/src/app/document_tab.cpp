@@ -8,7 +8,6 @@
 #include <variant>
 
 #include "page_view/page_navigation.hpp"
-#include "page_view/text_selection.hpp"
 #include "panels/search_hits.hpp"
 #include "quirelet/engine/engine.hpp"
 
@@ -127,10 +126,6 @@ void DocumentTab::go_to_destination(const render::Destination& destination, std:
         }
       },
       destination.view);
-}
-
-std::optional<std::string> DocumentTab::selected_text() const {
-  return selection_text(view);
 }
 
 // A change of the document (an edit, undo, a reload) makes every cached image stale.

@@ -97,7 +97,7 @@ struct DocumentTab {
   // A quarter turn of the view, keeping the current page in view.
   void rotate_view(bool clockwise);
   // The selected text of the page it lies on, as copying gives it; none without a selection on
-  // a page whose text is at hand.
+  // a page whose text is at hand (page_view/text_selection.cpp).
   [[nodiscard]] std::optional<std::string> selected_text() const;
   // The form field widget selected on the tab's pages, if any (a copy).
   [[nodiscard]] std::optional<FieldWidgetRef> selected_field() const { return view.primary_field; }
