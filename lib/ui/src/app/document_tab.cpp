@@ -65,7 +65,7 @@ void DocumentTab::go_to_page(std::uint64_t page, std::uint64_t page_count) {
   }
   view.scroll_request = ScrollRequest{target, 0};
   current_page = target;
-  view.page_number_text = std::to_string(target + 1);
+  view.page_field = std::to_string(target + 1);
 }
 
 bool DocumentTab::go_to_typed_page(std::string_view text, std::span<const std::string> page_labels) {
@@ -180,7 +180,7 @@ bool DocumentTab::navigate_history(bool forward, std::uint64_t page_count) {
   to.push_back(current_page);
   view.scroll_request = ScrollRequest{target, 0};
   current_page = target;
-  view.page_number_text = std::to_string(target + 1);
+  view.page_field = std::to_string(target + 1);
   return true;
 }
 

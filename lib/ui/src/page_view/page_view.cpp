@@ -406,7 +406,7 @@ void PageViewArea::draw(ui::shell::Context& context, std::uint64_t frame, bool c
   }
   view.shown_page = layout.candidates.empty() ? 0 : layout.candidates.front();
   if (!page_field_focused_ && view.page_field_page != tab.current_page) {
-    view.page_number_text = std::to_string(tab.current_page + 1);
+    view.page_field = std::to_string(tab.current_page + 1);
     view.page_field_page = tab.current_page;
   }
 

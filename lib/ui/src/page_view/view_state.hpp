@@ -153,7 +153,7 @@ struct PageViewState {
   const render::RenderService* seen_service = nullptr;
 
   // The view toolbar's page field: the current page's number, or what the user typed there.
-  std::string page_number_text = "1";
+  std::string page_field = "1";
   // The page the field was last set to follow as the view scrolled: a number typed and left
   // without Enter stays until the current page changes.
   std::uint64_t page_field_page = 0;

@@ -173,7 +173,7 @@ void PageViewArea::view_toolbar(DocumentTab& tab, const engine::DocumentSession&
       const ui::kit::FrameScope frame(app_.ui(), look);
       const ui::kit::StyleColorGuard clear(ImGuiCol_FrameBg, IM_COL32(0, 0, 0, 0));
       const ui::kit::StyleVarGuard no_border(ImGuiStyleVar_FrameBorderSize, 0.0F);
-      typed = ui::kit::text_field(app_.ui(), ui::tr("Current page"), view.page_number_text, field);
+      typed = ui::kit::text_field(app_.ui(), ui::tr("Current page"), view.page_field, field);
     }
     ui::kit::hover_text(app_.ui(), typed,
                         ui::tr("Current page \u2014 type a page number or label (such as iv) and press Enter"));
@@ -183,8 +183,8 @@ void PageViewArea::view_toolbar(DocumentTab& tab, const engine::DocumentSession&
       std::vector<std::string> page_label_texts;
       page_label_texts.reserve(count);
       for (const auto& page : session.inspection.pages) page_label_texts.push_back(page.label);
-      (void)tab.go_to_typed_page(view.page_number_text, page_label_texts);
-      view.page_number_text = std::to_string(tab.current_page + 1);
+      (void)tab.go_to_typed_page(view.page_field, page_label_texts);
+      view.page_field = std::to_string(tab.current_page + 1);
       ImGui::SetWindowFocus(nullptr);
     }
     page_field_focused_ = typed.has_focus;
