@@ -180,7 +180,7 @@ std::optional<std::expected<void, std::string>> App::set_window_option(const std
   }
   if (key == "tool") {
     if (engine::find_tool(value) == nullptr) return fail("unknown tool " + value);
-    chrome_.tools_panel_tool = value;
+    chrome_.selected_tool_id = value;
     chrome_.tools_panel_open = true;
     return done();
   }

@@ -189,7 +189,7 @@ void Workspace::show_tools_page(std::string_view tool_id) {
 
 bool Workspace::tools_page_shown(std::string_view tool_id) const {
   const auto& chrome = areas().chrome.state();
-  return chrome.tools_panel_open && chrome.tools_panel_tool == tool_id;
+  return chrome.tools_panel_open && chrome.selected_tool_id == tool_id;
 }
 
 void Workspace::make_comment_style_default(std::uint64_t page, std::uint64_t index) {

@@ -150,7 +150,7 @@ void ChromeArea::draw_command_palette() {
   ImGui::ClearActiveID();
   if (target->tool_id) {
     state_.tools_panel_open = true;
-    state_.tools_panel_tool = target->tool_id;
+    state_.selected_tool_id = target->tool_id;
   }
   if (target->command_id) invoke_command(*target->command_id);
 }
