@@ -1857,7 +1857,7 @@ SECTIONS
     *(.rodata._ZN8quirelet13pdf_interpret12_GLOBAL__N_112PackedWidthsIL_ZNS1_16kStandardWidths8EEE7kWidthsE)
     *(.rodata._ZN8quirelet13pdf_interpret12_GLOBAL__N_112PackedWidthsIL_ZNS1_16kStandardWidths9EEE6kNamesE)
     *(.rodata._ZN8quirelet13pdf_interpret12_GLOBAL__N_112PackedWidthsIL_ZNS1_16kStandardWidths7EEE6kNamesE)
-    *(.rodata._ZN8quirelet10automation12_GLOBAL__N_1L15kAllCheckStylesE)
+    *(.rodata._ZZN8quirelet10automation17match_check_styleESt17basic_string_viewIcSt11char_traitsIcEEE4kAll)
     *(.rodata._ZN8quirelet6redact24kAllHiddenInfoCategoriesE)
     *(.rodata._ZTSSt23_Sp_counted_ptr_inplaceIKN8quirelet3cos9CosObjectESaIvELN9__gnu_cxx12_Lock_policyE2EE)
     *libidn.a:nfkc.o(.rodata .rodata.*)

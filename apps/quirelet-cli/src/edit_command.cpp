@@ -1,10 +1,11 @@
 // `edit`: page and metadata changes to one file, applied in command-line order and saved under
 // another name, incrementally unless a full rewrite is asked for or the edits removed something
 // that an update would keep in the file.
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 
-#include "command_words.hpp"
 #include "commands.hpp"
 #include "engine_document.hpp"
 #include "quirelet/engine/edit_operation.hpp"
@@ -91,28 +92,53 @@ std::expected<std::optional<EditOperation>, CliError> operation_of(std::string_v
   return std::nullopt;
 }
 
+constexpr std::string_view kEditOptions[] = {"--out",  "--password",     "--full",  "--rotate", "--delete",
+                                             "--move", "--insert-blank", "--title", "--author"};
+
+std::string edit_options_hint() {
+  std::string list;
+  for (const std::string_view option : kEditOptions) list += (list.empty() ? "" : ", ") + std::string(option);
+  return " (expected one of: " + list + ")";
+}
+
+// The edit command walks its words itself: "--full" is its one flag, every other word beginning
+// with "--" takes the next word as its value, the last --out and --password count, and each
+// operation option is an operation of its own, checked at once in command-line order.
 std::expected<EditRequest, CliError> read_edit_words(Words words) {
-  // The page operations may each be asked for more than once, and run in the order given.
-  static constexpr OptionRule kOptions[] = {{"--out", OptionKind::OutputFile},
-                                            {"--password"},
-                                            {"--full", OptionKind::Flag},
-                                            {"--rotate", OptionKind::Repeated},
-                                            {"--delete", OptionKind::Repeated},
-                                            {"--move", OptionKind::Repeated},
-                                            {"--insert-blank", OptionKind::Repeated},
-                                            {"--title"},
-                                            {"--author"}};
-  const auto read = read_command_words(words, {"edit", kOptions, 1});
-  if (!read) return std::unexpected(read.error());
   EditRequest request;
-  if (!read->positional.empty()) request.input = read->positional.front();
-  request.out = read->first("--out");
-  request.password = read->first("--password");
-  request.full = read->has("--full");
-  for (const auto& [option, value] : read->options) {
-    auto operation = operation_of(option, value);
-    if (!operation) return std::unexpected(operation.error());
-    if (*operation) request.operations.push_back(std::move(**operation));
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    if (word == "--full") {
+      request.full = true;
+      continue;
+    }
+    if (word.size() < 2 || !word.starts_with("--")) {
+      if (request.input) {
+        return std::unexpected(failure("edit: unexpected argument " + word + " (one input file, then options)"));
+      }
+      request.input = word;
+      continue;
+    }
+    // Asked before the name is looked at: an option in last place has no value, whatever it is.
+    if (i + 1 == words.size()) return std::unexpected(failure("edit: " + word + " needs a value"));
+    const std::string& value = words[++i];
+    if (std::ranges::find(kEditOptions, std::string_view(word)) == std::end(kEditOptions)) {
+      return std::unexpected(failure("edit: unknown option " + word + edit_options_hint()));
+    }
+    if (word == "--out") {
+      // Elsewhere "-" may mean standard output; here it would quietly become a file named "-".
+      if (value == "-") {
+        return std::unexpected(
+            failure("edit: --out -: standard output is not written; give the name of a file to write"));
+      }
+      request.out = value;
+    } else if (word == "--password") {
+      request.password = value;
+    } else {
+      auto operation = operation_of(word, value);
+      if (!operation) return std::unexpected(operation.error());
+      if (*operation) request.operations.push_back(std::move(**operation));
+    }
   }
   if (!request.input) return std::unexpected(failure("edit: missing file"));
   if (!request.out) return std::unexpected(failure("edit: missing --out"));

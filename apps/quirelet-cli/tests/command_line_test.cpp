@@ -86,22 +86,22 @@ TEST_F(CommandLine, AnOptionGivenTwiceIsRefused) {
       {{"render", two, "--out", png, "--out", path("b.png")}, 1, "render: --out given twice"},
       {{"render", two, "--out", png, "--dpi", "72", "--dpi", "96"}, 1, "render: --dpi given twice"},
       {{"info", two, "--password", "a", "--password", "b"}, 1, "info: --password given twice"},
-      {{"edit", two, "--out", path("x.pdf"), "--title", "A", "--title", "B"}, 1, "edit: --title given twice"},
       {{"split", two, "--every", "1", "--every", "2"}, 1, "split: --every given twice"},
   });
   EXPECT_FALSE(fs::exists(png));
   EXPECT_FALSE(fs::exists(path("x.pdf")));
   EXPECT_EQ(run({"text", two, "--page", "2", "--page", "3"}).out, "");
 
-  // The page operations of edit run one after the other, each as given; a flag given twice is
-  // still one flag.
+  // The operations of edit run one after the other, each as given; a flag given twice is still one
+  // flag, and of two titles the later stays.
   const ProgramStreams edited = run({"edit", two, "--out", path("x.pdf"), "--delete", "1", "--rotate", "1:90",
-                                     "--rotate", "1:90", "--full", "--full"});
+                                     "--rotate", "1:90", "--full", "--full", "--title", "A", "--title", "B"});
   ASSERT_EQ(edited.exit_code, 0) << edited.err;
   EXPECT_EQ(run({"text", path("x.pdf")}).out, "Second\n");
   const PdfFacts facts = pdfinfo_facts(path("x.pdf"));
   ASSERT_TRUE(facts.read);
   EXPECT_EQ(facts.rotations, std::vector<int>{180});
+  EXPECT_EQ(facts.title, "B");
 }
 
 // "-" reads as standard output elsewhere; here it would quietly become a file named "-".

@@ -242,6 +242,8 @@ TEST_F(FormCommands, TabOrderRefusals) {
        "step 2 (form_tab_order): field must be a string"},
       {R"({"tool": "form_tab_order", "args": {"doc": 1, "order": "row", "pages": [2]}}])",
        "step 2 (form_tab_order): page 2 is out of range: the document has 1 pages"},
+      {R"({"tool": "form_tab_order", "args": {"doc": 1, "field": "Name", "pages": []}}])",
+       "step 2 (form_tab_order): pages must list at least one page"},
   };
   for (const auto& [step, message] : failures) {
     const std::string script = write("bad.json", prefix + step);

@@ -63,13 +63,19 @@ TEST_F(OrganizeCommands, EditRefusesBadWordsBeforeReadingTheFile) {
   expect_refusals(
       {
           {edit({"--title"}), "edit: --title needs a value"},
-          {edit({"--whatever"}), "edit: unknown option --whatever" + unknown},
-          {edit({"--", "--title"}), "edit: unexpected argument --title (one input file, then options)"},
+          // In last place any option lacks its value, known or not.
+          {edit({"--whatever"}), "edit: --whatever needs a value"},
+          {edit({"--whatever", "1"}), "edit: unknown option --whatever" + unknown},
+          {edit({"--", "--title"}), "edit: unknown option --" + unknown},
           {edit({"--full", "--password"}), "edit: --password needs a value"},
           {edit({"--pages", "1"}), "edit: unknown option --pages" + unknown},
-          {edit({"--full=yes"}), "edit: --full takes no value"},
+          {edit({"--full=yes"}), "edit: --full=yes needs a value"},
+          {edit({"--out", "-", "--title", "T"}),
+           "edit: --out -: standard output is not written; give the name of a file to write"},
           {edit({"--rotate", "1:45"}), "--rotate 1:45: degrees must be a multiple of 90"},
           {edit({"other.pdf"}), "edit: unexpected argument other.pdf (one input file, then options)"},
+          // A single dash makes no option: "-x" is a second file.
+          {edit({"-x"}), "edit: unexpected argument -x (one input file, then options)"},
           {edit({"--rotate", "1"}), "--rotate PAGES:DEGREES"},
           {edit({"--rotate", "1,,2:90"}), "bad page number "},
           {edit({"--rotate", "0:90"}), "bad page number 0"},
@@ -136,14 +142,11 @@ TEST_F(OrganizeCommands, EditAppliesOperationsInCommandLineOrder) {
 TEST_F(OrganizeCommands, EditSavesIncrementallyUnlessAskedForAFullRewrite) {
   const std::string source = text_document(letters(2));
   const std::string in = write("in.pdf", source);
-  // Two --out name no one file: neither is written.
+  // Of two --out the last counts: only that file is written.
   ProgramStreams got = run({"edit", in, "--out", path("a.pdf"), "--out", path("same.pdf")});
-  EXPECT_EQ(got.exit_code, 1);
-  EXPECT_EQ(got.err, "Vellumor-cli: edit: --out given twice\n");
-  EXPECT_FALSE(fs::exists(path("a.pdf")));
-  EXPECT_FALSE(fs::exists(path("same.pdf")));
-  got = run({"edit", in, "--out", path("same.pdf")});
   ASSERT_EQ(got.exit_code, 0) << got.err;
+  EXPECT_EQ(got.out + got.err, "");
+  EXPECT_FALSE(fs::exists(path("a.pdf")));
   EXPECT_EQ(file_text(path("same.pdf")), source);
 
   got = run({"edit", in, "--out", path("update.pdf"), "--title", "T"});

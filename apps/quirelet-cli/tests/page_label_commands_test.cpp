@@ -1,5 +1,6 @@
-// Page labels go with their pages through `edit --delete`, `--move` and `--insert-blank`,
-// `extract`, `split` and `combine`: `info` and qpdf read every page's old label in the result.
+// Page labels go with their pages through `edit --delete`, `--move` and `--insert-blank`:
+// `info` and qpdf read every page's old label in the result. `extract`, `split` and `combine`
+// make files without labels.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -129,30 +130,33 @@ TEST_F(PageLabelCommands, EditsKeepEveryPagesLabel) {
   }
 }
 
-TEST_F(PageLabelCommands, NewFilesKeepTheLabelsOfTheirPages) {
+// Extracting, splitting and combining make new files numbered from one: no labels are carried.
+TEST_F(PageLabelCommands, NewFilesStartWithoutLabels) {
   if (!have_qpdf()) GTEST_SKIP() << "qpdf missing";
   const std::string in = write("book.pdf", book());
-  ProgramStreams got = run({"extract", in, "--pages", "8,1,2", "--out", path("extract.pdf")});
-  ASSERT_EQ(got.exit_code, 0) << got.err;
-  EXPECT_EQ(labels_of(path("extract.pdf")), (Labels{"224", "i", "ii"}));
-
-  got = run({"split", in, "--every", "5", "--out-dir", path("parts")});
-  ASSERT_EQ(got.exit_code, 0) << got.err;
-  EXPECT_EQ(labels_of(path("parts/book-p1-5.pdf")), (Labels{"i", "ii", "iii", "iv", "v"}));
-  EXPECT_EQ(labels_of(path("parts/book-p6-9.pdf")), (Labels{"vi", "223", "224", "225"}));
-
-  // A page of a file without labels keeps the number it had there.
   const std::string plain = write("plain.pdf", text_document({"one", "two"}));
-  got = run({"combine", plain, in, "--out", path("combined.pdf")});
-  ASSERT_EQ(got.exit_code, 0) << got.err;
-  EXPECT_EQ(labels_of(path("combined.pdf")),
-            (Labels{"1", "2", "i", "ii", "iii", "iv", "v", "vi", "223", "224", "225"}));
-
-  got = run({"combine", plain, plain, "--out", path("plain2.pdf")});
-  ASSERT_EQ(got.exit_code, 0) << got.err;
-  const auto json =
-      quirelet::testing::run_program({"/usr/bin/qpdf", "--json=2", "--json-key=pagelabels", path("plain2.pdf")});
-  EXPECT_EQ(nlohmann::json::parse(json.output)["pagelabels"].size(), 0u) << "no labels are made up";
+  struct Case {
+    const char* name;
+    std::vector<std::string> words;
+    std::string result;
+    std::size_t pages;
+  };
+  const Case cases[] = {
+      {"extract", {"extract", in, "--pages", "8,1,2", "--out", path("extract.pdf")}, path("extract.pdf"), 3},
+      {"split, first part", {"split", in, "--every", "5", "--out-dir", path("parts")}, path("parts/book-p1-5.pdf"), 5},
+      {"split, second part", {"split", in, "--every", "5", "--out-dir", path("parts")}, path("parts/book-p6-9.pdf"), 4},
+      {"combine", {"combine", plain, in, "--out", path("combined.pdf")}, path("combined.pdf"), 11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramStreams got = run(c.words);
+    ASSERT_EQ(got.exit_code, 0) << got.err;
+    Labels numbers;
+    for (std::size_t page = 1; page <= c.pages; ++page) numbers.push_back(std::to_string(page));
+    EXPECT_EQ(labels_of(c.result), numbers);
+    const auto json = quirelet::testing::run_program({"/usr/bin/qpdf", "--json=2", "--json-key=pagelabels", c.result});
+    EXPECT_EQ(nlohmann::json::parse(json.output)["pagelabels"].size(), 0u);
+  }
 }
 
 }  // namespace

@@ -140,6 +140,9 @@ TEST(CheckStyleNames, MatchWithoutLetterCase) {
   EXPECT_EQ(find_check_style(all, "STAR"), forms::CheckStyle::Star);
   EXPECT_EQ(find_check_style(all, "circles"), std::nullopt);
   EXPECT_EQ(find_check_style(all, " circle"), std::nullopt);
+  EXPECT_EQ(match_check_style("dIAMOND"), forms::CheckStyle::Diamond);
+  EXPECT_EQ(match_check_style("Check"), forms::CheckStyle::Check);
+  EXPECT_EQ(match_check_style("stars"), std::nullopt);
 }
 
 }  // namespace

@@ -46,6 +46,12 @@ bool document_is_signed(const cos::CosDocument& document) {
   return !sign::signature_values(original.snapshot.document).empty();
 }
 
+bool session_is_signed(const DocumentSession& session) {
+  const auto signed_report = [](const sign::SignatureReport& report) { return report.is_signed; };
+  if (session.features.signatures && std::ranges::any_of(*session.features.signatures, signed_report)) return true;
+  return session.document && document_is_signed(*session.document);
+}
+
 std::expected<base::SharedBytes, EngineError> Engine::document_bytes(std::uint64_t id) const {
   const DocumentSession* session = find(id);
   if (session == nullptr) return std::unexpected(EngineError::NoSuchDocument{});
@@ -81,10 +87,7 @@ std::optional<std::string> Engine::earlier_revision_note(std::uint64_t id) const
 std::expected<base::SharedBytes, EngineError> Engine::save_rewritten(std::uint64_t id) const {
   const DocumentSession* session = find(id);
   if (session == nullptr) return std::unexpected(EngineError::NoSuchDocument{});
-  const bool reported_signed = std::ranges::any_of(
-      *session->features.signatures, [](const sign::SignatureReport& report) { return report.is_signed; });
-  if (reported_signed || (session->document && document_is_signed(*session->document)))
-    return std::unexpected(EngineError::SignedDocumentRewrite{});
+  if (session_is_signed(*session)) return std::unexpected(EngineError::SignedDocumentRewrite{});
   if (!session->document) return std::unexpected(EngineError::CannotEdit{session->read_only_reason.value_or("")});
   return dated_save(*this, *session, SaveWay::Full);
 }

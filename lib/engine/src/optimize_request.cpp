@@ -74,8 +74,7 @@ std::expected<OptimizeRequest, EngineError> optimization_job(const Engine& engin
                                                              const std::vector<HiddenInfoCategory>& hidden) {
   const DocumentSession* session = engine.find(document_id);
   if (session == nullptr) return std::unexpected(EngineError::NoSuchDocument{});
-  if (session->document && document_is_signed(*session->document))
-    return std::unexpected(EngineError::SignedDocumentRewrite{});
+  if (session_is_signed(*session)) return std::unexpected(EngineError::SignedDocumentRewrite{});
   if (!session->document) return std::unexpected(EngineError::CannotEdit{session->read_only_reason.value_or("")});
   cos::SaveOptions save_options{.modification_date = {}, .file_id_seed = cos::kFileIdSeed, .object_streams = true};
   if (const auto now = engine.current_time())

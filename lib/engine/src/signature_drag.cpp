@@ -98,6 +98,24 @@ std::expected<std::optional<SignatureDrag>, std::string> prepare_signature_drag(
                        static_cast<float>(std::clamp(opacity, 0.0, 1.0))};
 }
 
+std::optional<float> signature_stamp_aspect(const DocumentSession& session, std::uint64_t page, std::uint64_t comment) {
+  if (!session.document || page >= session.inspection.pages.size()) return std::nullopt;
+  const cos::CosDocument& document = *session.document;
+  const auto found = picture_signature_image_ref(document, page, comment);
+  if (!found || !*found) return std::nullopt;
+  const auto& [picture_id, annotation] = **found;
+  const cos::ObjectRef picture = document.get_object(picture_id.number);
+  const cos::CosStream* stream = picture ? picture->as_stream() : nullptr;
+  if (stream == nullptr) return std::nullopt;
+  const std::uint64_t width = pixel_count(stream->dict, "Width");
+  const std::uint64_t height = pixel_count(stream->dict, "Height");
+  if (width < 1 || width > kMaxSignatureSide || height < 1 || height > kMaxSignatureSide) return std::nullopt;
+  const int turn =
+      static_cast<int>(session.inspection.pages[page].rotation) - annot::picture_rotation(*annotation->dictionary_of());
+  const float ratio = static_cast<float>(width) / static_cast<float>(height);
+  return turn % 180 == 0 ? ratio : 1 / ratio;
+}
+
 std::expected<base::SharedBytes, std::string> document_without_comment(const DocumentSession& session,
                                                                        std::uint64_t page, std::uint64_t comment) {
   if (!session.document) return std::unexpected("the document can't be read");

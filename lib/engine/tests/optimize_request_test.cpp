@@ -177,6 +177,43 @@ TEST_F(OptimizeRequestTest, AnOptimisedCopyOptimisedAgainKeepsItsBytesAtEverySec
   }
 }
 
+// A rewrite would break a signature the validation found even when the document did not load
+// for editing: that refusal comes before the one for a document that cannot be edited.
+TEST_F(OptimizeRequestTest, SignedSessionsAreRefusedBeforeUnloadedOnes) {
+  struct Case {
+    const char* name;
+    bool loaded;
+    bool reported_signed;
+    bool refused_as_signed;
+  };
+  for (const Case& c : {Case{"read-only, signed", false, true, true}, Case{"read-only, unsigned", false, false, false},
+                        Case{"loaded, signed", true, true, true}}) {
+    SCOPED_TRACE(c.name);
+    const auto id =
+        engine_.open_bytes("image.pdf", base::SharedBytes(testing::byte_vector(image_document())), std::nullopt);
+    ASSERT_TRUE(id);
+    DocumentSession* session = engine_.find(*id);
+    ASSERT_NE(session, nullptr);
+    sign::SignatureReport report;
+    report.is_signed = c.reported_signed;
+    session->features.signatures = std::make_shared<const std::vector<sign::SignatureReport>>(1, report);
+    if (!c.loaded) {
+      session->document.reset();
+      session->read_only_reason = "the document structure could not be read for editing";
+    }
+    const auto request = optimization_job(engine_, *id, optimize::OptimizeOptions{}, {});
+    ASSERT_FALSE(request);
+    if (c.refused_as_signed) {
+      EXPECT_TRUE(std::holds_alternative<EngineError::SignedDocumentRewrite>(request.error().kind()))
+          << request.error().describe();
+    } else {
+      const auto* cannot = std::get_if<EngineError::CannotEdit>(&request.error().kind());
+      ASSERT_NE(cannot, nullptr) << request.error().describe();
+      EXPECT_EQ(cannot->reason, "the document structure could not be read for editing");
+    }
+  }
+}
+
 TEST_F(OptimizeRequestTest, UnknownDocument) {
   const auto request = optimization_job(engine_, id_ + 1, optimize::OptimizeOptions{}, {});
   ASSERT_FALSE(request);

@@ -330,6 +330,8 @@ TEST(SignatureDrag, APlacedPictureIsLiftedWithThePageBehindIt) {
   EXPECT_EQ((*drag)->image.height, 60u);
   EXPECT_EQ((*drag)->rotation, 90u);  // turned with its page
   EXPECT_FLOAT_EQ((*drag)->opacity, 1.0f);
+  // Turned with its page, it keeps the picture's own 5:1 shape as the page is displayed.
+  EXPECT_EQ(signature_stamp_aspect(session, 0, 0), std::optional<float>(5.0f));
   // The background has no comment left on its page.
   const auto behind = engine.open_bytes("behind.pdf", (*drag)->background, std::nullopt);
   ASSERT_TRUE(behind) << behind.error().describe();
@@ -362,6 +364,7 @@ TEST(SignatureDrag, OtherCommentsGiveNone) {
     const auto drag = prepare_signature_drag(*engine.find(*id), 0, comment);
     ASSERT_TRUE(drag) << drag.error();
     EXPECT_FALSE(*drag) << comment;
+    EXPECT_FALSE(signature_stamp_aspect(*engine.find(*id), 0, comment)) << comment;
   }
 }
 

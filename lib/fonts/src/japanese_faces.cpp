@@ -47,6 +47,15 @@ std::span<const JapaneseFallbackFont> builtin_japanese_faces() noexcept {
   return face_table();
 }
 
+std::vector<const JapaneseFallbackFont*> japanese_sans_first_faces(std::span<const JapaneseFallbackFont> table) {
+  std::vector<const JapaneseFallbackFont*> list;
+  for (const auto& face : table) {
+    if (face.covers("Jpan")) list.push_back(&face);
+  }
+  std::ranges::stable_partition(list, [](const JapaneseFallbackFont* face) { return face->family == "BIZ UDPGothic"; });
+  return list;
+}
+
 std::vector<const JapaneseFallbackFont*> ui_cjk_face(bool prefer_simplified_chinese,
                                                      std::span<const JapaneseFallbackFont> table) {
   std::vector<const JapaneseFallbackFont*> list;

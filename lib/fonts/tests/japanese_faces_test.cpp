@@ -91,6 +91,19 @@ TEST(JapaneseFaces, ChoiceFromAReducedTableKeepsTableOrderForWhatIsLeft) {
   EXPECT_TRUE(choose_fallback_face(false, false, {}).empty());
 }
 
+TEST(JapaneseFaces, SansFirstListPutsBizUdpGothicFirstAndKeepsOnlyJapaneseFaces) {
+  EXPECT_EQ(labels(japanese_sans_first_faces()),
+            (std::vector<std::string>{"BIZ UDPGothic Regular", "BIZ UDPGothic Bold", "Shippori Mincho Regular",
+                                      "BIZ UDMincho Regular"}));
+  static constexpr std::array<std::string_view, 1> kLatin{"Latn"};
+  const auto all = builtin_japanese_faces();
+  const std::vector<JapaneseFallbackFont> mixed{all[3], {"Latin Face", "Regular", kLatin, {}}, all[2], all[0], all[1]};
+  EXPECT_EQ(labels(japanese_sans_first_faces(mixed)),
+            (std::vector<std::string>{"BIZ UDPGothic Bold", "BIZ UDPGothic Regular", "BIZ UDMincho Regular",
+                                      "Shippori Mincho Regular"}));
+  EXPECT_TRUE(japanese_sans_first_faces({}).empty());
+}
+
 TEST(JapaneseFaces, InterfaceListPutsThePreferredScriptFirstThenBizUdpGothic) {
   const std::vector<std::string> built_in{"BIZ UDPGothic Regular", "BIZ UDPGothic Bold", "Shippori Mincho Regular",
                                           "BIZ UDMincho Regular"};

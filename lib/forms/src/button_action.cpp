@@ -35,10 +35,9 @@ ActivationAction hide(const cos::CosDocument& doc, const cos::CosDictionary& act
   if (const cos::CosObject* t = action.get("T")) {
     const cos::ObjectRef targets = doc.resolve(*t);
     if (const cos::CosArray* items = targets->as_array()) {
-      for (const auto& item : *items)
-        if (auto name = action_target_name(doc, item)) result.fields.push_back(std::move(*name));
-    } else if (auto name = action_target_name(doc, *t)) {
-      result.fields.push_back(std::move(*name));
+      result.fields = hide_target_names(doc, *items);
+    } else {
+      result.fields = hide_target_names(doc, std::span(t, 1));
     }
   }
   if (const cos::CosObject* h = action.get("H")) {
@@ -154,6 +153,13 @@ std::optional<std::string> file_spec_text(const cos::CosDocument& doc, const cos
       if (auto text = object_text(doc, *f)) return text;
   }
   return detail::string_or_name_text(object);
+}
+
+std::vector<std::string> hide_target_names(const cos::CosDocument& doc, std::span<const cos::CosObject> targets) {
+  std::vector<std::string> names;
+  for (const cos::CosObject& target : targets)
+    if (auto name = action_target_name(doc, target)) names.push_back(std::move(*name));
+  return names;
 }
 
 std::optional<std::string> action_target_name(const cos::CosDocument& doc, const cos::CosObject& value) {

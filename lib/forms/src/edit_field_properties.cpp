@@ -130,6 +130,9 @@ std::expected<std::uint32_t, FormError> checked_flags(const FormField& field, co
       return std::unexpected(FormError::from_message("a comb of characters needs a character limit"));
     flags &= ~(detail::kFlagMultiline | detail::kFlagPassword | detail::kFlagFileSelect);
   }
+  // The alignment is one byte; a caller that casts a number into it is refused past right.
+  if (props.align && static_cast<std::uint64_t>(*props.align) > static_cast<std::uint64_t>(FieldAlignment::Right))
+    return std::unexpected(FormError::from_message("alignment is 0 (left), 1 (centre) or 2 (right)"));
   if (props.options && props.options->empty() && (field.kind == FieldKind::Combo || field.kind == FieldKind::List))
     return std::unexpected(FormError::from_message("a list needs at least one option"));
   if (props.check_style && field.kind != FieldKind::CheckBox && field.kind != FieldKind::Radio)

@@ -56,6 +56,25 @@ void set_calculation_order(cos::CosDictionary& acroform, cos::CosArray order) {
     acroform.set("CO", cos::CosObject(std::move(order)));
 }
 
+std::optional<cos::CosObject> lookup_aa_entry(const cos::CosDictionary& dict) {
+  const cos::CosObject* value = dict.get("AA");
+  return value != nullptr ? std::optional(value->clone()) : std::nullopt;
+}
+
+std::optional<cos::CosObject> lookup_co_entry(const cos::CosDictionary& dict) {
+  const cos::CosObject* value = dict.get("CO");
+  return value != nullptr ? std::optional(value->clone()) : std::nullopt;
+}
+
+cos::ObjectRef object_into_handle(const cos::CosDocument& doc, const cos::CosObject& value) {
+  return doc.resolve(value);
+}
+
+std::optional<cos::CosDictionary> dictionary_of_handle(const cos::ObjectRef& handle) {
+  const cos::CosDictionary* dict = handle ? handle->dictionary_of() : nullptr;
+  return dict != nullptr ? std::optional(dict->clone()) : std::nullopt;
+}
+
 std::expected<void, FormError> keep_calculation_order(cos::CosDocument& doc, cos::ObjectId field, bool calculated) {
   auto acroform_id = ensure_default_resources(doc);
   if (!acroform_id) return std::unexpected(std::move(acroform_id.error()));
@@ -63,8 +82,8 @@ std::expected<void, FormError> keep_calculation_order(cos::CosDocument& doc, cos
   cos::CosDictionary* dict = writable_dictionary(acroform);
   if (dict == nullptr) return std::unexpected(FormError::not_dictionary(*acroform_id));
   cos::CosArray order;
-  if (const cos::CosObject* co = dict->get("CO")) {
-    const cos::ObjectRef resolved = doc.resolve(*co);
+  if (const auto co = lookup_co_entry(*dict)) {
+    const cos::ObjectRef resolved = object_into_handle(doc, *co);
     if (const cos::CosArray* items = resolved->as_array()) order = *items;
   }
   remove_reference_from_list(order, field);

@@ -2,6 +2,7 @@
 // The field an authoring operation works on, found by its full name, the action entries the
 // authoring operations write, and the form's calculation order.
 #include <expected>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,6 +29,14 @@ namespace quirelet::forms::detail {
 void remove_reference_from_list(cos::CosArray& items, cos::ObjectId id);
 // `items` with every reference to exactly `from` pointing at `to` instead.
 [[nodiscard]] cos::CosArray replace_reference_in_list(cos::CosArray items, cos::ObjectId from, cos::ObjectId to);
+
+// Copies of the values stored under /AA and /CO of a dictionary; none when it has no such entry.
+[[nodiscard]] std::optional<cos::CosObject> lookup_aa_entry(const cos::CosDictionary& dict);
+[[nodiscard]] std::optional<cos::CosObject> lookup_co_entry(const cos::CosDictionary& dict);
+// The shared object a value stands for: the object a Reference names, else the value itself.
+[[nodiscard]] cos::ObjectRef object_into_handle(const cos::CosDocument& doc, const cos::CosObject& value);
+// A copy of the dictionary of a Dictionary or a Stream; none for any other object.
+[[nodiscard]] std::optional<cos::CosDictionary> dictionary_of_handle(const cos::ObjectRef& handle);
 
 // /CO of the interactive form dictionary; an empty order removes it.
 void set_calculation_order(cos::CosDictionary& acroform, cos::CosArray order);

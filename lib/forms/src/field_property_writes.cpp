@@ -186,7 +186,11 @@ std::expected<void, FormError> write_value_scripts(cos::CosDocument& doc, const 
   cos::CosDictionary aa;
   {
     const cos::ObjectRef object = doc.get_object(field.id.number);
-    if (const cos::CosDictionary* dict = object->dictionary_of()) aa = resolved_dictionary_copy(doc, dict->get("AA"));
+    if (const cos::CosDictionary* dict = object->dictionary_of()) {
+      if (const auto entry = lookup_aa_entry(*dict)) {
+        if (auto copy = dictionary_of_handle(object_into_handle(doc, *entry))) aa = std::move(*copy);
+      }
+    }
   }
   if (props.format) {
     aa.remove("F");

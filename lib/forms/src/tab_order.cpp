@@ -12,7 +12,7 @@ namespace quirelet::forms {
 namespace {
 
 struct TabRecord {
-  std::uint64_t tab_index;
+  std::uint64_t order;
   std::string name;
 };
 
@@ -94,11 +94,11 @@ std::expected<void, FormError> move_field_in_tab_order(cos::CosDocument& doc, st
   for (const FormField& f : fields) {
     std::optional<std::uint64_t> smallest;
     for (const FieldWidget& widget : f.widgets)
-      if (widget.page == page && (!smallest || widget.tab_index < *smallest)) smallest = widget.tab_index;
+      if (widget.page == page && (!smallest || widget.order < *smallest)) smallest = widget.order;
     if (smallest) records.push_back({*smallest, f.name});
   }
   std::stable_sort(records.begin(), records.end(), [](const TabRecord& a, const TabRecord& b) {
-    return a.tab_index != b.tab_index ? a.tab_index < b.tab_index : a.name < b.name;
+    return a.order != b.order ? a.order < b.order : a.name < b.name;
   });
   const auto position =
       std::find_if(records.begin(), records.end(), [&](const TabRecord& r) { return r.name == name; });

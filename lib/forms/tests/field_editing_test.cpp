@@ -231,6 +231,8 @@ TEST(EditFieldProperties, RefusesWhatTheFieldCannotTake) {
       {"Size", [](Props& p) { p.name = "Total"; }, "a field named \"Total\" already exists"},
       {"Total", [](Props& p) { p.flags = {{0x1000000, true}}; }, "a comb of characters needs a character limit"},
       {"Size", [](Props& p) { p.options = std::vector<std::string>{}; }, "a list needs at least one option"},
+      {"Total", [](Props& p) { p.align = static_cast<FieldAlignment>(3); },
+       "alignment is 0 (left), 1 (centre) or 2 (right)"},
       {"Total", [](Props& p) { p.check_style = CheckStyle::Cross; },
        "only check boxes and radio buttons have a check style"},
       {"Size", [](Props& p) { p.rect = std::array<double, 4>{0, 0, 3, 100}; }, "the field is too small"},

@@ -5,7 +5,9 @@
 #include <regex>
 
 #include "form_fixture.hpp"
+#include "quirelet/forms/button_action.hpp"
 #include "quirelet/forms/collect_fields.hpp"
+#include "quirelet/forms/field_readers.hpp"
 #include "quirelet/forms/form_error.hpp"
 #include "quirelet/testing/qpdf.hpp"
 
@@ -49,19 +51,19 @@ TEST(CollectFields, InheritsAttributesAndBuildsNames) {
   EXPECT_EQ(c.options[1], (FieldOption{"y", "Why"}));
   EXPECT_EQ(c.widgets.size(), 1U);
   EXPECT_EQ(c.widgets[0].page, std::nullopt);
-  EXPECT_EQ(c.widgets[0].tab_index, kNoTabIndex);
+  EXPECT_EQ(c.widgets[0].order, kNoTabIndex);
 
   const FormField& r = fields[2];
   EXPECT_EQ(r.kind, FieldKind::Radio);
   ASSERT_EQ(r.widgets.size(), 2U);
   EXPECT_EQ(r.widgets[0].on_state, "A");
   EXPECT_EQ(r.widgets[1].on_state, "B");
-  EXPECT_EQ(r.widgets[1].state, "B");
+  EXPECT_EQ(r.widgets[1].appearance_state, "B");
   EXPECT_EQ(r.values, std::vector<std::string>{"B"});
   // Structure order: the /Annots positions.
-  EXPECT_EQ(b.widgets[0].tab_index, 0U);
-  EXPECT_EQ(r.widgets[0].tab_index, 1U);
-  EXPECT_EQ(r.widgets[1].tab_index, 2U);
+  EXPECT_EQ(b.widgets[0].order, 0U);
+  EXPECT_EQ(r.widgets[0].order, 1U);
+  EXPECT_EQ(r.widgets[1].order, 2U);
 }
 
 TEST(CollectFields, KindsValuesAndScripts) {
@@ -138,7 +140,7 @@ TEST(CollectFields, RowsAndColumnsTabOrder) {
   auto order = [&](const std::string& tabs) {
     const auto doc = form_document("/Fields [5 0 R 6 0 R 7 0 R]", annots, bodies, tabs);
     std::vector<std::uint64_t> indices;
-    for (const auto& field : collect_fields(doc)) indices.push_back(field.widgets[0].tab_index);
+    for (const auto& field : collect_fields(doc)) indices.push_back(field.widgets[0].order);
     return indices;
   };
   EXPECT_EQ(order("/Tabs /R"), (std::vector<std::uint64_t>{1, 0, 2}));
@@ -192,7 +194,7 @@ TEST(CollectFields, WidgetsOutsideTheFieldListAreReadAsFields) {
       listed.push_back(field.listed);
       ASSERT_EQ(field.widgets.size(), 1u);
       EXPECT_EQ(field.widgets[0].page, 0u) << field.name;
-      EXPECT_NE(field.widgets[0].tab_index, kNoTabIndex) << field.name;
+      EXPECT_NE(field.widgets[0].order, kNoTabIndex) << field.name;
     }
     EXPECT_EQ(names, c.names);
     EXPECT_EQ(listed, c.listed);
@@ -211,6 +213,16 @@ TEST(CollectFields, WidgetsOutsideTheFieldListAreReadAsFields) {
   };
   EXPECT_EQ(sorted(qpdf_field_names(form_document("/Fields []", annots, bodies))),
             (std::vector<std::string>{"Address", "Car", "Name"}));
+}
+
+TEST(ActionNames, HideTargetsGiveFullNamesAndResetFieldsOwnNames) {
+  // 5: parent p of the kid field 6 named c.
+  const auto doc = form_document("/Fields [5 0 R]", "[6 0 R]",
+                                 {"<< /T (p) /FT /Tx /Kids [6 0 R] >>", "<< /T (c) /Parent 5 0 R /Rect [0 0 9 9] >>"});
+  const std::vector<cos::CosObject> targets{cos::CosObject(cos::ObjectId{6, 0}), cos::CosObject::new_string("x.y"),
+                                            cos::CosObject(std::int64_t{7}), cos::CosObject::new_name("n")};
+  EXPECT_EQ(hide_target_names(doc, targets), (std::vector<std::string>{"p.c", "x.y", "n"}));
+  EXPECT_EQ(action_field_names(doc, targets), (std::vector<std::string>{"c", "x.y", "n"}));
 }
 
 TEST(CollectFields, NoFormGivesNoFields) {

@@ -122,6 +122,8 @@ void decode_plane(Jbig2Bitmap& plane, MqDecoder& decoder, std::span<std::uint8_t
   const std::uint32_t width = plane.width;
   ContextWindow window(plane);
   for (std::uint32_t y = 0; y < plane.height; ++y) {
+    // Past the end of the data every decision is made up; rows the allowance cannot pay for stay
+    // white rather than let a few bytes cost a decision per pixel of a huge plane.
     if (!decoder.afford(width)) break;
     std::uint32_t* row = plane.row(y);
     const std::uint32_t* skip_row = skip.empty() ? nullptr : skip.data() + std::size_t{y} * skip_stride;

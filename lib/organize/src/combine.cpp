@@ -7,7 +7,6 @@
 #include "quirelet/organize/dedupe.hpp"
 #include "quirelet/organize/document_level.hpp"
 #include "quirelet/organize/import.hpp"
-#include "quirelet/organize/page_labels.hpp"
 #include "quirelet/organize/page_list.hpp"
 
 namespace quirelet::organize {
@@ -190,11 +189,6 @@ std::expected<CosDocument, OrganizeError> combine_files(const std::vector<Combin
   IdMap first_object_map;
   bool agree = true;
 
-  // Every page keeps the label it had in its file, a page of a file without labels its number
-  // there; labels are written when some file has them.
-  std::vector<PageLabel> labels;
-  bool any_labels = false;
-
   for (const CombineSource& input : sources) {
     const auto pages = collect_page_nodes(input.source);
     if (!pages) return std::unexpected(pages.error());
@@ -207,10 +201,6 @@ std::expected<CosDocument, OrganizeError> combine_files(const std::vector<Combin
     } else {
       for (std::uint64_t i = 0; i < pages->size(); ++i) indices.push_back(i);
     }
-    const auto own_labels = labels_by_page(input.source, pages->size());
-    any_labels = any_labels || own_labels.has_value();
-    const std::vector<PageLabel> file_labels = own_labels ? *own_labels : position_labels(pages->size());
-    for (const std::uint64_t index : indices) labels.push_back(file_labels[index]);
     const auto count = page_count(destination);
     if (!count) return std::unexpected(count.error());
     auto copied = copy_pages(destination, input.source, indices, *count);
@@ -227,9 +217,6 @@ std::expected<CosDocument, OrganizeError> combine_files(const std::vector<Combin
     } else if (!(data == *first_data)) {
       agree = false;
     }
-  }
-  if (any_labels) {
-    if (auto kept = keep_page_labels(destination, labels); !kept) return std::unexpected(kept.error());
   }
   if (first_data && agree) {
     auto applied =

@@ -81,14 +81,14 @@ std::optional<CosObject> mapped_action(CopyContext& context, CosDocument& destin
 
 // The labels of the destination's pages once the copies stand at `at`: every page keeps the
 // label it had in its own document, a page of a document without labels its position there.
-// None when neither document has labels, so that none are made up.
+// None when the destination has no labels: a new document made by extracting, splitting or
+// combining starts without any, and none are made up for a document that had none.
 std::optional<std::vector<PageLabel>> copied_labels(const CosDocument& destination, std::uint64_t destination_count,
                                                     const CosDocument& source, std::uint64_t source_count,
                                                     const std::vector<std::uint64_t>& indices, std::ptrdiff_t at) {
   auto labels = labels_by_page(destination, destination_count);
+  if (!labels) return std::nullopt;
   const auto source_labels = labels_by_page(source, source_count);
-  if (!labels && !source_labels) return std::nullopt;
-  if (!labels) labels = position_labels(destination_count);
   const std::vector<PageLabel> from = source_labels ? *source_labels : position_labels(source_count);
   std::vector<PageLabel> copies;
   copies.reserve(indices.size());

@@ -1,6 +1,6 @@
 // Page labels go with their pages: every page keeps the label it had through deleting, moving,
-// inserting, duplicating, extracting, splitting and combining, and the number tree written for
-// them holds the fewest ranges.
+// inserting, duplicating and replacing, and the number tree written for them holds the fewest
+// ranges. New documents made of chosen pages start without labels.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -139,44 +139,29 @@ TEST(PageLabelsFollowPages, LabelsWithPrefixesAndWithoutNumbersStayWhole) {
   EXPECT_EQ(range_count(doc), 5u);
 }
 
-TEST(PageLabelsFollowPages, ExtractedAndSplitPagesKeepTheirLabels) {
+// A new document made of chosen pages starts numbered from one: no labels of the files it was
+// made from are carried into it.
+TEST(PageLabelsFollowPages, ExtractedSplitAndCombinedDocumentsCarryNoLabels) {
   const CosDocument doc = book();
   auto extracted = write_page_subset(doc, {7, 0, 1});
   ASSERT_TRUE(extracted.has_value());
-  EXPECT_EQ(texts(*extracted), (Labels{"2", "i", "ii"}));
-  EXPECT_EQ(range_count(*extracted), 2u);
+  EXPECT_FALSE(catalog_of(*extracted).contains("PageLabels"));
   for (const auto& [start, end] : plan_split_points(9, EveryN{4})) {
     SCOPED_TRACE(start);
     std::vector<std::uint64_t> part;
     for (std::uint64_t page = start; page < end; ++page) part.push_back(page);
     auto written = write_page_subset(doc, part);
     ASSERT_TRUE(written.has_value());
-    const Labels all = texts(doc);
-    EXPECT_EQ(texts(*written),
-              Labels(all.begin() + static_cast<std::ptrdiff_t>(start), all.begin() + static_cast<std::ptrdiff_t>(end)));
+    EXPECT_FALSE(catalog_of(*written).contains("PageLabels"));
   }
-  auto unlabelled = write_page_subset(new_document(3), {2, 1});
-  ASSERT_TRUE(unlabelled.has_value());
-  EXPECT_FALSE(catalog_of(*unlabelled).contains("PageLabels"));
-}
 
-TEST(PageLabelsFollowPages, CombinedPagesKeepTheLabelsOfTheirFiles) {
   std::vector<CombineSource> sources;
   sources.push_back({"plain", new_document(3), std::vector<std::uint64_t>{1, 2}});
   sources.push_back({"book", book(), std::vector<std::uint64_t>{5, 6}});
-  sources.push_back({"plain again", new_document(2), std::nullopt});
   auto combined = combine_files(sources);
   ASSERT_TRUE(combined.has_value());
-  // A page of a file without labels keeps the number it had there.
-  EXPECT_EQ(texts(*combined), (Labels{"2", "3", "vi", "1", "1", "2"}));
-  EXPECT_EQ(range_count(*combined), 4u);
-
-  std::vector<CombineSource> plain;
-  plain.push_back({"a", new_document(2), std::nullopt});
-  plain.push_back({"b", new_document(2), std::nullopt});
-  auto unlabelled = combine_files(plain);
-  ASSERT_TRUE(unlabelled.has_value());
-  EXPECT_FALSE(catalog_of(*unlabelled).contains("PageLabels"));
+  EXPECT_FALSE(catalog_of(*combined).contains("PageLabels"));
+  EXPECT_EQ(texts(*combined), Labels(4, "-"));
 }
 
 TEST(PageLabelsFollowPages, ReplacedPagesKeepTheLabelsOfThePagesTheyReplace) {

@@ -19,8 +19,9 @@ std::vector<std::uint8_t> page_content_bytes(const cos::CosDocument& doc, const 
     }
     bytes.push_back('\n');
   };
-  if (contents->as_stream() != nullptr) {
-    append(*entry);
+  if (const cos::CosStream* stream = contents->as_stream()) {
+    // One stream is the content as it stands: nothing follows it that could run into it.
+    if (auto decoded = stream->decode(limit)) bytes = std::move(*decoded);
   } else if (const cos::CosArray* array = contents->as_array()) {
     for (const cos::CosObject& item : *array) append(item);
   }

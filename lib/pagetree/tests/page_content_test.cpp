@@ -33,7 +33,14 @@ TEST(PageContentBytes, JoinsPartsWithLineFeedsAndSkipsWhatIsNoStream) {
   single.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
   single.add("<< /Type /Page /Parent 2 0 R /Contents 4 0 R >>");
   single.add_stream("", "0 0 m");
-  EXPECT_EQ(content_of(single), "0 0 m\n");
+  EXPECT_EQ(content_of(single), "0 0 m");
+
+  testing::PdfBuilder broken;
+  broken.add("<< /Type /Catalog /Pages 2 0 R >>");
+  broken.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  broken.add("<< /Type /Page /Parent 2 0 R /Contents 4 0 R >>");
+  broken.add_stream("/Filter /FlateDecode", "not deflate data");
+  EXPECT_EQ(content_of(broken), "");
 
   testing::PdfBuilder none;
   none.add("<< /Type /Catalog /Pages 2 0 R >>");

@@ -16,17 +16,17 @@ namespace {
 constexpr float kDegreesPerRadian = 57.29578F;
 constexpr float kRadiansPerDegree = 0.017453292F;
 
-float number_view(const CalculatorValue& v) noexcept {
+float number_view(const PostScriptValue& v) noexcept {
   if (v.is_bool) return v.boolean ? 1.0F : 0.0F;
   return v.number;
 }
 
-bool truth(const CalculatorValue& v) noexcept {
+bool truth(const PostScriptValue& v) noexcept {
   if (v.is_bool) return v.boolean;
   return v.number != 0.0F;  // NaN is true
 }
 
-std::int32_t integer_view(const CalculatorValue& v) noexcept {
+std::int32_t integer_view(const PostScriptValue& v) noexcept {
   if (v.is_bool) return v.boolean ? 1 : 0;
   const float x = v.number;
   if (std::isnan(x)) return 0;
@@ -35,7 +35,7 @@ std::int32_t integer_view(const CalculatorValue& v) noexcept {
   return static_cast<std::int32_t>(x);
 }
 
-std::uint32_t count_view(const CalculatorValue& v) noexcept {
+std::uint32_t count_view(const PostScriptValue& v) noexcept {
   if (v.is_bool) return v.boolean ? 1 : 0;
   const float x = v.number;
   if (std::isnan(x) || x <= 0.0F) return 0;
@@ -43,50 +43,50 @@ std::uint32_t count_view(const CalculatorValue& v) noexcept {
   return static_cast<std::uint32_t>(x);
 }
 
-CalculatorValue integer_result(std::int32_t value) noexcept {
-  return CalculatorValue::of(static_cast<float>(value));
+PostScriptValue integer_result(std::int32_t value) noexcept {
+  return PostScriptValue::of(static_cast<float>(value));
 }
 
 class Machine {
  public:
   explicit Machine(PostScriptStack& stack) noexcept : stack_(stack) {}
 
-  bool pop(CalculatorValue& out) noexcept { return stack_.pop_into(out); }
-  bool pop2(CalculatorValue& a, CalculatorValue& b) noexcept { return pop(b) && pop(a); }
-  bool push(CalculatorValue v) noexcept { return stack_.push(v); }
-  bool push(float v) noexcept { return stack_.push(CalculatorValue::of(v)); }
+  bool pop(PostScriptValue& out) noexcept { return stack_.pop_into(out); }
+  bool pop2(PostScriptValue& a, PostScriptValue& b) noexcept { return pop(b) && pop(a); }
+  bool push(PostScriptValue v) noexcept { return stack_.push(v); }
+  bool push(float v) noexcept { return stack_.push(PostScriptValue::of(v)); }
 
   template <typename F>
   bool unary(F f) noexcept {
-    CalculatorValue a;
+    PostScriptValue a;
     return pop(a) && push(f(number_view(a)));
   }
   template <typename F>
   bool binary(F f) noexcept {
-    CalculatorValue a;
-    CalculatorValue b;
+    PostScriptValue a;
+    PostScriptValue b;
     return pop2(a, b) && push(f(number_view(a), number_view(b)));
   }
   template <typename F>
   bool compare(F f) noexcept {
-    CalculatorValue a;
-    CalculatorValue b;
-    return pop2(a, b) && push(CalculatorValue::of_bool(f(number_view(a), number_view(b))));
+    PostScriptValue a;
+    PostScriptValue b;
+    return pop2(a, b) && push(PostScriptValue::of_bool(f(number_view(a), number_view(b))));
   }
   // and, or, xor: logical when either side is a boolean, bitwise on two numbers.
   template <typename F>
   bool logical(F f) noexcept {
-    CalculatorValue a;
-    CalculatorValue b;
+    PostScriptValue a;
+    PostScriptValue b;
     if (!pop2(a, b)) return false;
-    if (a.is_bool || b.is_bool) return push(CalculatorValue::of_bool(f(truth(a), truth(b))));
+    if (a.is_bool || b.is_bool) return push(PostScriptValue::of_bool(f(truth(a), truth(b))));
     return push(integer_result(static_cast<std::int32_t>(
         f(static_cast<std::uint32_t>(integer_view(a)), static_cast<std::uint32_t>(integer_view(b))))));
   }
 
   bool idiv() noexcept {
-    CalculatorValue a;
-    CalculatorValue b;
+    PostScriptValue a;
+    PostScriptValue b;
     if (!pop2(a, b)) return false;
     const std::int32_t x = integer_view(a);
     const std::int32_t y = integer_view(b);
@@ -95,8 +95,8 @@ class Machine {
   }
 
   bool bitshift() noexcept {
-    CalculatorValue a;
-    CalculatorValue s;
+    PostScriptValue a;
+    PostScriptValue s;
     if (!pop2(a, s)) return false;
     const auto value = static_cast<std::uint32_t>(integer_view(a));
     const std::int32_t shift = integer_view(s);
@@ -107,9 +107,9 @@ class Machine {
   }
 
   bool not_op() noexcept {
-    CalculatorValue a;
+    PostScriptValue a;
     if (!pop(a)) return false;
-    if (a.is_bool) return push(CalculatorValue::of_bool(!a.boolean));
+    if (a.is_bool) return push(PostScriptValue::of_bool(!a.boolean));
     return push(integer_result(~integer_view(a)));
   }
 
@@ -122,7 +122,7 @@ class Machine {
   }
 
   bool copy() noexcept {
-    CalculatorValue count;
+    PostScriptValue count;
     if (!pop(count)) return false;
     const std::uint32_t n = count_view(count);
     const std::size_t size = stack_.size();
@@ -139,13 +139,13 @@ class Machine {
   }
 
   bool exch() noexcept {
-    CalculatorValue a;
-    CalculatorValue b;
+    PostScriptValue a;
+    PostScriptValue b;
     return pop2(a, b) && push(b) && push(a);
   }
 
   bool index() noexcept {
-    CalculatorValue count;
+    PostScriptValue count;
     if (!pop(count)) return false;
     const std::uint64_t n = count_view(count);
     const std::size_t size = stack_.size();
@@ -154,8 +154,8 @@ class Machine {
   }
 
   bool roll() noexcept {
-    CalculatorValue count;
-    CalculatorValue places;
+    PostScriptValue count;
+    PostScriptValue places;
     if (!pop2(count, places)) return false;
     const std::uint32_t n = count_view(count);
     const std::int64_t j = integer_view(places);
@@ -164,14 +164,14 @@ class Machine {
     if (n == 0) return true;
     std::int64_t k = j % n;  // places to move up
     if (k < 0) k += n;
-    CalculatorValue* first = &stack_.at(size - n);
-    CalculatorValue* last = first + n;
+    PostScriptValue* first = &stack_.at(size - n);
+    PostScriptValue* last = first + n;
     // Whole values moved through a copy: std::rotate's swaps wrote each value's parts apart and
     // read them back whole, stalling on every element of rolls that tables of colours use a lot.
     // Raw bytes, so that no value is constructed for the copy.
-    alignas(CalculatorValue) std::byte moved[kCalculatorStackSize * sizeof(CalculatorValue)];
-    const std::size_t up = static_cast<std::size_t>(k) * sizeof(CalculatorValue);
-    const std::size_t rest = (n - static_cast<std::size_t>(k)) * sizeof(CalculatorValue);
+    alignas(PostScriptValue) std::byte moved[kCalculatorStackSize * sizeof(PostScriptValue)];
+    const std::size_t up = static_cast<std::size_t>(k) * sizeof(PostScriptValue);
+    const std::size_t rest = (n - static_cast<std::size_t>(k)) * sizeof(PostScriptValue);
     std::memcpy(moved, last - k, up);
     std::memcpy(moved + up, first, rest);
     std::memcpy(static_cast<void*>(first), moved, up + rest);
@@ -212,7 +212,7 @@ class Machine {
     case K::And: return m.logical([](auto a, auto b) { return a & b; });
     case K::Bitshift: return m.bitshift();
     case K::Eq: return m.compare([](float a, float b) { return a == b; });
-    case K::False: return m.push(CalculatorValue::of_bool(false));
+    case K::False: return m.push(PostScriptValue::of_bool(false));
     case K::Ge: return m.compare([](float a, float b) { return a >= b; });
     case K::Gt: return m.compare([](float a, float b) { return a > b; });
     case K::Le: return m.compare([](float a, float b) { return a <= b; });
@@ -220,11 +220,11 @@ class Machine {
     case K::Ne: return m.compare([](float a, float b) { return !(a == b); });
     case K::Not: return m.not_op();
     case K::Or: return m.logical([](auto a, auto b) { return a | b; });
-    case K::True: return m.push(CalculatorValue::of_bool(true));
+    case K::True: return m.push(PostScriptValue::of_bool(true));
     case K::Xor: return m.logical([](auto a, auto b) { return a ^ b; });
     case K::If:
     case K::IfElse: {
-      CalculatorValue condition;
+      PostScriptValue condition;
       if (!m.pop(condition)) return false;
       if (truth(condition)) return eval_postscript_function(op.then_branch, stack, operations, depth + 1);
       if (op.kind == K::IfElse) return eval_postscript_function(op.else_branch, stack, operations, depth + 1);
@@ -235,7 +235,7 @@ class Machine {
     case K::Exch: return m.exch();
     case K::Index: return m.index();
     case K::Pop: {
-      CalculatorValue ignored;
+      PostScriptValue ignored;
       return m.pop(ignored);
     }
     case K::Roll: return m.roll();

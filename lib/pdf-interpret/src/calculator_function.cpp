@@ -34,7 +34,7 @@ std::optional<FunctionOutputs> PostScriptFunction::evaluate(std::span<const floa
   const std::span<const NumberPair> domain_pairs = domain.items();
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     const float x = i < domain_pairs.size() ? clamp_to_interval(inputs[i], domain_pairs[i]) : inputs[i];
-    if (!stack.push(CalculatorValue::of(x))) return std::nullopt;
+    if (!stack.push(PostScriptValue::of(x))) return std::nullopt;
   }
   std::uint32_t operations = kCalculatorOperationBudget;
   if (!eval_postscript_function(program, stack, operations, 0)) return std::nullopt;
@@ -42,7 +42,7 @@ std::optional<FunctionOutputs> PostScriptFunction::evaluate(std::span<const floa
   FunctionOutputs outputs;
   const std::span<const NumberPair> range_pairs = range ? range->items() : std::span<const NumberPair>{};
   for (std::size_t i = 0; i < stack.size(); ++i) {
-    const CalculatorValue& v = stack.at(i);
+    const PostScriptValue& v = stack.at(i);
     const float y = v.is_bool ? (v.boolean ? 1.0F : 0.0F) : v.number;
     outputs.push_back(i < range_pairs.size() ? clamp_to_interval(y, range_pairs[i]) : y);
   }

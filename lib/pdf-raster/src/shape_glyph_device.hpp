@@ -1,7 +1,9 @@
 #pragma once
-// The device a Type 3 glyph procedure that describes a shape (d1) draws on: every fill, stroke,
-// glyph and stencil uses the paint the glyph was shown with, whatever colour the procedure
-// sets; the procedure's blend mode is ignored, its soft masks, clips and groups pass through.
+// The device a Type 3 glyph procedure that describes a shape (d1) draws on: fills, strokes and
+// stencil masks use the paint the glyph was shown with, whatever colour the procedure sets. A
+// shape has no colours of its own, so sampled images, transparency groups and the blend mode are
+// dropped; text the procedure shows keeps the paint its own state gives, and clips and soft
+// masks pass through.
 #include "quirelet/pdf-raster/raster_device.hpp"
 
 namespace quirelet::pdf_raster {
@@ -24,22 +26,20 @@ class ShapeGlyphDevice {
   }
   void push_clip(const Path& path, pdf_interpret::FillRule rule) { inner_.push_clip(path, rule); }
   void pop_clip() { inner_.pop_clip(); }
-  void fill_glyph(const pdf_interpret::Glyph& glyph, const Matrix& ctm, const Matrix& g, const Paint&) {
-    inner_.fill_glyph(glyph, ctm, g, paint_);
+  void fill_glyph(const pdf_interpret::Glyph& glyph, const Matrix& ctm, const Matrix& g, const Paint& paint) {
+    inner_.fill_glyph(glyph, ctm, g, paint);
   }
   void stroke_glyph(const pdf_interpret::Glyph& glyph, const Matrix& ctm, const Matrix& g,
-                    const pdf_interpret::StrokeProps& stroke, const Paint&) {
-    inner_.stroke_glyph(glyph, ctm, g, stroke, paint_);
+                    const pdf_interpret::StrokeProps& stroke, const Paint& paint) {
+    inner_.stroke_glyph(glyph, ctm, g, stroke, paint);
   }
   void invisible_glyph(const pdf_interpret::Glyph&, const Matrix&, const Matrix&, const Paint&) {}
   void draw_image(const pdf_interpret::ImageXObject& image, const Matrix& transform,
                   const std::optional<Paint>& stencil) {
-    inner_.draw_image(image, transform, stencil ? std::optional<Paint>(paint_) : std::nullopt);
+    if (stencil) inner_.draw_image(image, transform, std::optional<Paint>(paint_));
   }
-  void push_group(float opacity, pdf_interpret::SharedSoftMask mask, pdf_interpret::BlendMode mode) {
-    inner_.push_group(opacity, std::move(mask), mode);
-  }
-  void pop_group() { inner_.pop_group(); }
+  void push_group(float, pdf_interpret::SharedSoftMask, pdf_interpret::BlendMode) {}
+  void pop_group() {}
 
  private:
   RasterDevice& inner_;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "raster_fixture.hpp"
@@ -229,6 +231,57 @@ TEST(RasterGlyphs, Type3ShapesThatStrokeAreRunEachTime) {
   EXPECT_EQ(image.at(20, 30), (std::array<int, 4>{255, 0, 0, 255}));
   EXPECT_EQ(image.at(45, 30), (std::array<int, 4>{255, 0, 0, 255})) << "the second showing";
 }
+
+// A shape glyph has no colours of its own: its procedure's sampled images and transparency
+// groups leave no trace of their own, while text the procedure shows keeps the colour the
+// procedure gave it. Object 7 is the procedure's resources; later objects are the case's own.
+struct ShapeContentCase {
+  const char* name;
+  const char* procedure;
+  std::vector<std::string> objects;
+  std::array<int, 4> colour;
+  friend void PrintTo(const ShapeContentCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Type3ShapeContent : public ::testing::TestWithParam<ShapeContentCase> {};
+
+std::string stream_object(std::string_view entries, std::string_view data) {
+  return "<< " + std::string(entries) + " /Length " + std::to_string(data.size()) + " >>\nstream\n" +
+         std::string(data) + "\nendstream";
+}
+
+TEST_P(Type3ShapeContent, ShapeGlyphsDropImagesAndGroupsButLetTextKeepItsColour) {
+  const ShapeContentCase& c = GetParam();
+  auto page_source = type3_page("1 0 0 rg (A) Tj", {.procedure = c.procedure, .procedure_entries = "/Resources 7 0 R"});
+  for (const std::string& object : c.objects) page_source.objects.push_back(object);
+  if (c.objects.empty()) page_source.objects.push_back("<< >>");
+  EXPECT_EQ(render_test_page(page_source).at(20, 30), c.colour);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Type3ShapeContent,
+    ::testing::Values(
+        ShapeContentCase{"SampledImage",
+                         "1000 0 0 0 1000 1000 d1 q 1000 0 0 1000 0 0 cm BI /W 1 /H 1 /CS /RGB /BPC 8 /F /AHx ID "
+                         "00FF00> EI Q",
+                         {},
+                         kWhite},
+        ShapeContentCase{"TextInItsOwnColour",
+                         "1000 0 0 0 1000 1000 d1 0 0 1 rg BT /F2 1000 Tf 0 0 Td (B) Tj ET",
+                         {"<< /Font << /F2 8 0 R >> >>",
+                          "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
+                          "/CharProcs << /sq 9 0 R >> /Encoding << /Type /Encoding /Differences [66 /sq] >> "
+                          "/FirstChar 66 /LastChar 66 /Widths [1000] >>",
+                          stream_object("", kSquareShape)},
+                         {0, 0, 255, 255}},
+        ShapeContentCase{"TransparencyGroupAtHalfOpacity",
+                         "1000 0 0 0 1000 1000 d1 /GS0 gs /Fm Do",
+                         {"<< /ExtGState << /GS0 << /ca 0.5 /CA 0.5 >> >> /XObject << /Fm 8 0 R >> >>",
+                          stream_object("/Type /XObject /Subtype /Form /BBox [0 0 1000 1000] "
+                                        "/Group << /S /Transparency >>",
+                                        "0 0 1000 1000 re f")},
+                         {255, 0, 0, 255}}),
+    [](const ::testing::TestParamInfo<ShapeContentCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quirelet::pdf_raster::test

@@ -96,11 +96,11 @@ std::optional<RedactionPattern> parse_redaction_pattern(std::string_view id) noe
 
 std::string_view pattern_id(RedactionPattern pattern) noexcept {
   switch (pattern) {
-    case RedactionPattern::PhoneNumbers: return "phone";
-    case RedactionPattern::EmailAddresses: return "email";
-    case RedactionPattern::CreditCards: return "credit-card";
-    case RedactionPattern::SocialSecurityNumbers: return "ssn";
-    case RedactionPattern::Dates: return "date";
+    case RedactionPattern::Phone: return "phone";
+    case RedactionPattern::Email: return "email";
+    case RedactionPattern::CreditCard: return "credit-card";
+    case RedactionPattern::Ssn: return "ssn";
+    case RedactionPattern::Date: return "date";
   }
   return {};
 }

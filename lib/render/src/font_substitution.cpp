@@ -34,6 +34,8 @@ const JapaneseFallbackFont* find_face(std::span<const JapaneseFallbackFont> face
 const JapaneseFallbackFont* choose_face(std::span<const JapaneseFallbackFont> faces, JapaneseFamily family, bool bold) {
   if (family == JapaneseFamily::Gothic) {
     if (const auto* face = find_face(faces, "BIZ UDPGothic", bold ? "Bold" : "Regular")) return face;
+    const auto sans_first = fonts::japanese_sans_first_faces(faces);
+    if (!sans_first.empty()) return sans_first.front();
     return faces.empty() ? nullptr : &faces.front();
   }
   // The Mincho faces have no bold member; weight does not change the choice.

@@ -121,10 +121,13 @@ TEST(FontSubstitution, TablesWithoutTheUsualFacesFallBackInOrder) {
     const auto query = named(std::string(name));
     return answered_by(resolve_substituted_font(fallback, query, faces), query);
   };
-  // Gothic without BIZ UDPGothic: the first face of the table. Mincho without BIZ UDMincho: the
-  // first serif choice.
+  // Gothic without the wished BIZ UDPGothic weight: the first of the sans-first list, so the
+  // other weight before any Mincho, else the first face of the table. Mincho without BIZ
+  // UDMincho: the first serif choice.
   const std::vector<JapaneseFallbackFont> no_gothic{all[3], all[0]};
   EXPECT_EQ(face_of(no_gothic, "Sample-Gothic"), kMincho);
+  const std::vector<JapaneseFallbackFont> bold_gothic_last{all[0], all[2]};
+  EXPECT_EQ(face_of(bold_gothic_last, "Sample-Gothic"), kGothicBold);
   const std::vector<JapaneseFallbackFont> no_udmincho{all[1], all[0]};
   EXPECT_EQ(face_of(no_udmincho, "Sample-Mincho"), "Shippori Mincho Regular");
   const std::vector<JapaneseFallbackFont> gothic_only{all[2]};

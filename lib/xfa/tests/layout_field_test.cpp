@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "layout_fixture.hpp"
+#include "quirelet/xfa/pdf_writer.hpp"
 
 namespace quirelet::xfa {
 namespace {
@@ -208,13 +209,36 @@ TEST(ClassifyClickScript, ReadsWhatAButtonAsksFor) {
       {"app.execMenuItem(\"SaveAs\")", ClickSaveAs{}},
       {"app.launchURL(\"http://a.b\")", ClickUri{"http://a.b"}},
       {"app.launchURL(x)", std::nullopt},
+      {"x('q') || app.launchURL('http://c.d', true)", ClickUri{"http://c.d"}},
+      {"app.launchURL(\"http://e.f/it's\")", ClickUri{"http://e.f/it's"}},
       {"a = 1; b = 2", ClickScript{"a = 1; b = 2"}},
-      {"  ;; ", std::nullopt},
+      {"  ;; ", ClickScript{"  ;; "}},
+      {" \n ", std::nullopt},
       {"doIt()", ClickScript{"doIt()"}},
   };
   for (const auto& [code, expected] : cases)
     EXPECT_EQ(click_button_action({XfaScript{"click", code, false}}), expected) << code;
   EXPECT_EQ(click_button_action({XfaScript{"enter", "x()", false}}), std::nullopt);
+}
+
+TEST(ClassifyClickScript, FindsTheCallAndTheFirstQuote) {
+  EXPECT_EQ(find_launch_url("x; app.launchURL('u')"), 7U);
+  EXPECT_EQ(find_launch_url("app.launchURL 'u'"), std::nullopt);
+  EXPECT_EQ(find_quote("ab\"c'"), 2U);
+  EXPECT_EQ(find_quote("ab'c\""), 2U);
+  EXPECT_EQ(find_quote("abc"), std::nullopt);
+}
+
+TEST(WidgetServices, PairsSaveTextsWithDisplayTexts) {
+  using Pairs = std::vector<std::pair<std::string, std::string>>;
+  const std::vector<std::string> display = {"One", "Two", "Three"};
+  EXPECT_EQ(choice_item_pairs(display, {}, 0), (Pairs{{"One", "One"}, {"Two", "Two"}, {"Three", "Three"}}));
+  const std::vector<std::string> short_save = {"1"};
+  EXPECT_EQ(choice_item_pairs(display, short_save, 0), (Pairs{{"1", "One"}, {"Two", "Two"}, {"Three", "Three"}}));
+  const std::vector<std::string> long_save = {"1", "2", "3", "4"};
+  EXPECT_EQ(choice_item_pairs(display, long_save, 0), (Pairs{{"1", "One"}, {"2", "Two"}, {"3", "Three"}}));
+  EXPECT_EQ(choice_item_pairs(display, long_save, 2), (Pairs{{"3", "One"}, {"4", "Two"}, {"Three", "Three"}}));
+  EXPECT_TRUE(choice_item_pairs({}, long_save, 0).empty());
 }
 
 TEST(WidgetServices, DerivesPicturesOptionsAndAppearances) {

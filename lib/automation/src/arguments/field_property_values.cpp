@@ -126,6 +126,12 @@ std::optional<forms::CheckStyle> find_check_style(std::span<const forms::CheckSt
   return std::nullopt;
 }
 
+std::optional<forms::CheckStyle> match_check_style(std::string_view name) {
+  static constexpr std::array kAll{forms::CheckStyle::Check,   forms::CheckStyle::Circle, forms::CheckStyle::Cross,
+                                   forms::CheckStyle::Diamond, forms::CheckStyle::Square, forms::CheckStyle::Star};
+  return find_check_style(kAll, name);
+}
+
 ArgResult<forms::FieldFormat> parse_format_property(const Json& value) {
   if (value.is_string() && value.get_ref<const std::string&>() == "none") return forms::NoFormat{};
   if (!value.is_object()) {

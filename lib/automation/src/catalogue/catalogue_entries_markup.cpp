@@ -331,6 +331,8 @@ void append_markup_entries(std::vector<ToolSpec>& list, const SharedResultPair& 
         {"key", Json{{"type", "string"}, {"enum", Json::array({"rsa2048", "rsa3072", "rsa4096", "p256"})}}},
         {"years", Json{{"type", "integer"}, {"minimum", 1}, {"maximum", 50}}},
         {"password", Json{{"type", "string"}, {"minLength", 6}}},
+        // The file holds a private key: it is made owner-only, and an existing file at the path
+        // (perhaps another ID, mistyped) is kept unless overwrite says otherwise.
         {"path", Json{{"type", "string"}, {"description", "The .p12 file to write, readable by its owner only."}}},
         {"overwrite", Json{{"type", "boolean"}, {"default", false}, {"description", "Replace a file already at path; without it an existing file is refused."}}}}, {"name", "password", "path"}),
         std::nullopt,

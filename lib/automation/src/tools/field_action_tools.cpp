@@ -13,25 +13,26 @@
 namespace quirelet::automation {
 namespace {
 
-using forms::ActionTrigger;
+// The automation tools call the forms library's trigger of a field action by this name.
+using FieldTrigger = forms::ActionTrigger;
 
 struct TriggerName {
-  ActionTrigger trigger;
+  FieldTrigger trigger;
   std::string_view name;
 };
 constexpr TriggerName kTriggerNames[] = {
-    {ActionTrigger::MouseUp, "mouse_up"},       {ActionTrigger::MouseDown, "mouse_down"},
-    {ActionTrigger::MouseEnter, "mouse_enter"}, {ActionTrigger::MouseExit, "mouse_exit"},
-    {ActionTrigger::OnFocus, "on_focus"},       {ActionTrigger::OnBlur, "on_blur"},
+    {FieldTrigger::MouseUp, "mouse_up"},       {FieldTrigger::MouseDown, "mouse_down"},
+    {FieldTrigger::MouseEnter, "mouse_enter"}, {FieldTrigger::MouseExit, "mouse_exit"},
+    {FieldTrigger::OnFocus, "on_focus"},       {FieldTrigger::OnBlur, "on_blur"},
 };
 
-std::string_view trigger_name(ActionTrigger trigger) {
+std::string_view trigger_name(FieldTrigger trigger) {
   for (const TriggerName& entry : kTriggerNames)
     if (entry.trigger == trigger) return entry.name;
   return "mouse_up";
 }
 
-std::optional<ActionTrigger> parse_field_trigger(std::string_view text) {
+std::optional<FieldTrigger> parse_field_trigger(std::string_view text) {
   for (const TriggerName& entry : kTriggerNames)
     if (entry.name == text) return entry.trigger;
   return std::nullopt;

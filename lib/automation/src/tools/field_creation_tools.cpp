@@ -3,8 +3,10 @@
 // the fields suggested for flat pages, added unless asked not to.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "handlers.hpp"
 #include "quirelet/automation/arguments/argument_decoders.hpp"
@@ -80,6 +82,21 @@ std::set<std::string> collect_field_names(const engine::DocumentSession& documen
   return names;
 }
 
+// The first field of the list whose name was not there before the edit.
+std::optional<std::string> next_added_field_name(const std::vector<forms::FormField>& fields,
+                                                 const std::set<std::string>& before) {
+  const auto added = std::ranges::find_if(fields, [&](const forms::FormField& f) { return !before.contains(f.name); });
+  if (added == fields.end()) return std::nullopt;
+  return added->name;
+}
+
+// A radio button that joined an existing group adds no field: the group is the one it names.
+std::optional<std::string> radio_group_field_name(const std::vector<forms::FormField>& fields,
+                                                  const std::optional<std::string>& group) {
+  if (!group || find_form_field(fields, *group) == nullptr) return std::nullopt;
+  return *group;
+}
+
 }  // namespace
 
 ToolResult handle_form_add_field(ToolSession& session, const Json& args) {
@@ -106,17 +123,14 @@ ToolResult handle_form_add_field(ToolSession& session, const Json& args) {
   auto summary = apply_document_edit(session, args, operation);
   if (!summary) return std::unexpected(summary.error());
 
-  // The new field is the first name the edit added; a button that joined a group adds none.
   Json field = nullptr;
   const auto after = resolve_document(session.engine.sessions, args);
   if (after) {
     const std::vector<forms::FormField> fields = current_form_fields(**after);
-    const auto added =
-        std::ranges::find_if(fields, [&](const forms::FormField& f) { return !before.contains(f.name); });
-    if (added != fields.end()) {
-      field = added->name;
-    } else if (group && find_form_field(fields, *group) != nullptr) {
-      field = *group;
+    if (auto added = next_added_field_name(fields, before)) {
+      field = std::move(*added);
+    } else if (auto joined = radio_group_field_name(fields, group)) {
+      field = std::move(*joined);
     }
   }
   (*summary)["field"] = std::move(field);

@@ -37,10 +37,6 @@ constexpr FlagName kFlagNames[] = {
     {"commit_immediately", 0x4000000, false},
 };
 
-constexpr forms::CheckStyle kAllCheckStyles[] = {forms::CheckStyle::Check,  forms::CheckStyle::Circle,
-                                                 forms::CheckStyle::Cross,  forms::CheckStyle::Diamond,
-                                                 forms::CheckStyle::Square, forms::CheckStyle::Star};
-
 // Reads a property with `read` when the argument is present; an absent one leaves `target` alone.
 template <class Target, class Read>
 std::optional<ToolError> read_into(std::optional<Target>& target, Read read) {
@@ -110,7 +106,7 @@ ArgResult<std::optional<forms::CheckStyle>> read_check_style(const Json& args) {
   const auto name = get_str_arg(args, "check_style");
   if (!name) return std::unexpected(name.error());
   if (!*name) return std::nullopt;
-  if (const auto style = find_check_style(kAllCheckStyles, **name)) return style;
+  if (const auto style = match_check_style(**name)) return style;
   return std::unexpected(ToolError::invalid_argument("unknown check style " + quote_text(**name) +
                                                      " (check, circle, cross, diamond, square, star)"));
 }

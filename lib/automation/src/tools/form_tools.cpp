@@ -71,7 +71,7 @@ Json list_tab_order_names(const std::vector<forms::FormField>& fields) {
   std::vector<std::pair<std::uint64_t, const std::string*>> positions;
   for (const forms::FormField& field : fields) {
     for (const forms::FieldWidget& widget : field.widgets) {
-      if (widget.page) positions.emplace_back(widget.tab_index, &field.name);
+      if (widget.page) positions.emplace_back(widget.order, &field.name);
     }
   }
   std::ranges::stable_sort(positions, [](const auto& a, const auto& b) {
@@ -94,6 +94,10 @@ ArgResult<std::optional<std::string>> optional_text_arg(const Json& args, std::s
 }
 
 ArgResult<EditOperation> tab_order_operation(const std::vector<engine::DocumentSession>& sessions, const Json& args) {
+  // The page list is read first, also when a field is moved and the pages do not matter, so a
+  // bad `pages` is refused the same way whichever form of the call it comes with.
+  const auto pages = resolve_listed_or_all_pages(sessions, args);
+  if (!pages) return std::unexpected(pages.error());
   const auto field = optional_text_arg(args, "field");
   if (!field) return std::unexpected(field.error());
   if (*field) {
@@ -106,8 +110,6 @@ ArgResult<EditOperation> tab_order_operation(const std::vector<engine::DocumentS
     }
     return EditOperation::SetPageTabOrder{std::move(**field), static_cast<std::uint8_t>(direction == "earlier")};
   }
-  const auto pages = resolve_listed_or_all_pages(sessions, args);
-  if (!pages) return std::unexpected(pages.error());
   const auto order = require_str_arg(args, "order");
   if (!order) return std::unexpected(order.error());
   static constexpr std::pair<std::string_view, std::uint8_t> kOrders[] = {

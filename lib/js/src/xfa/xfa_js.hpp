@@ -12,8 +12,10 @@
 
 namespace quirelet::js::detail {
 
-// Holds the run's XFA host for reading or for writing while it lives; a context without one is
-// the TypeError "the XFA script host is not set up".
+// The run's XFA host; a context without one throws the TypeError "the XFA script host is not set up".
+[[nodiscard]] XfaScriptHost& xfa_host_of(duk_context* ctx);
+
+// Holds the run's XFA host (found with xfa_host_of) for reading or for writing while it lives.
 class XfaHostBorrow {
  public:
   XfaHostBorrow(duk_context* ctx, bool write);
@@ -37,7 +39,7 @@ class XfaHostBorrow {
 // The make_ functions leave what they make on top of the stack.
 void make_node_object(duk_context* ctx, XfaNodeIndex index);
 void make_node_list(duk_context* ctx, const std::vector<XfaNodeIndex>& indexes);
-void push_placeholder(duk_context* ctx);
+void make_template_proxy(duk_context* ctx);
 void make_resolve_function(duk_context* ctx, XfaNodeIndex from, bool many);
 void make_instance_manager(duk_context* ctx, XfaNodeIndex parent, std::string_view name);
 

@@ -136,7 +136,7 @@ bool answer_read(duk_context* ctx, XfaNodeIndex index, const NodeCopy& node, std
   if (name == "recalculate") return push_plain_function(ctx, request_recalculate), true;
   if (name == "remerge") return push_plain_function(ctx, request_relayout), true;
   if (one_of(kInertMethods, name)) return push_plain_function(ctx, do_nothing), true;
-  if (one_of(kUnmodelledProperties, name)) return push_placeholder(ctx), true;
+  if (one_of(kUnmodelledProperties, name)) return make_template_proxy(ctx), true;
   return answer_with_host(ctx, index, node, name);
 }
 
@@ -195,7 +195,7 @@ duk_ret_t placeholder_get(duk_context* ctx) {
   if (name == "toString" || name == "valueOf" || name == "value")
     duk_push_string(ctx, "");
   else
-    push_placeholder(ctx);
+    make_template_proxy(ctx);
   return 1;
 }
 
@@ -223,15 +223,21 @@ duk_ret_t resolve_native(duk_context* ctx) {
 
 }  // namespace
 
-XfaHostBorrow::XfaHostBorrow(duk_context* ctx, bool write) : write_(write) {
+XfaScriptHost& xfa_host_of(duk_context* ctx) {
   RunContext& run = run_context_of(ctx);
   if (!run.xfa_host) throw_type_error(ctx, "the XFA script host is not set up");
+  return *run.xfa_host;
+}
+
+XfaHostBorrow::XfaHostBorrow(duk_context* ctx, bool write) : write_(write) {
+  XfaScriptHost& host = xfa_host_of(ctx);
+  RunContext& run = run_context_of(ctx);
   if (run.borrows < 0 || (write && run.borrows > 0)) {
     run.internal_failure = true;
     throw_type_error(ctx, "the XFA script host is in use");
   }
   run_ = &run;
-  host_ = &*run.xfa_host;
+  host_ = &host;
   run.borrows = write ? -1 : run.borrows + 1;
 }
 
@@ -278,7 +284,7 @@ void make_node_list(duk_context* ctx, const std::vector<XfaNodeIndex>& indexes) 
   duk_put_prop_string(ctx, -2, "item");
 }
 
-void push_placeholder(duk_context* ctx) {
+void make_template_proxy(duk_context* ctx) {
   duk_push_object(ctx);
   push_trap_proxy(ctx, placeholder_get, nullptr, always_true_trap);
 }

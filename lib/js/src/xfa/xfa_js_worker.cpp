@@ -236,7 +236,7 @@ void install_xfa_globals(duk_context* ctx, const XfaEventTexts& event, const Xfa
   put_copy(ctx, xfa, "event", event_object, kPlain);
   put_copy(ctx, xfa, "datasets", datasets, kPlain);
   put_copy(ctx, xfa, "record", form, kReadOnly);
-  push_placeholder(ctx);
+  make_template_proxy(ctx);
   put(ctx, xfa, "template", kReadOnly);
   make_resolve_function(ctx, current, false);
   put(ctx, xfa, "resolveNode", kReadOnly);

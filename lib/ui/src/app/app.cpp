@@ -348,7 +348,7 @@ void App::draw_central(ui::kit::Panels& panels, ui::shell::Context& context) {
 
   if (active_tab_) {
     const auto view = panels.central("page_view");
-    page_view_.draw(context, frames_, canvas_input);
+    page_view_.page_canvas(context, frames_, canvas_input);
   } else {
     const auto home = panels.central("home");
     home_.draw_screen(context.time());
@@ -408,7 +408,7 @@ void App::draw_full_screen_page(ui::kit::Panels& panels, ui::shell::Context& con
   const ui::kit::StyleColorGuard background(ImGuiCol_WindowBg, fill);
   const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
   const auto view = panels.central("page_view");
-  page_view_.draw(context, frames_, takes_canvas_input());
+  page_view_.page_canvas(context, frames_, takes_canvas_input());
 }
 
 void App::draw_frame_chrome(ui::kit::Panels& panels, ui::shell::Context& context) {

@@ -146,7 +146,7 @@ class AreaContext {
   // Opens an address a push button asked for, checked and asked about as a link's is.
   virtual void open_button_address(std::string_view address) = 0;
   // Asks for an image file that becomes the push button `field`'s icon.
-  virtual void pick_button_icon(const std::string& field) = 0;
+  virtual void choose_button_image(const std::string& field) = 0;
   // Opens the signing dialog for the signature field `field` from page `page` (zero-based).
   virtual void sign_form_field(std::uint64_t page, std::string field) = 0;
 
@@ -167,6 +167,8 @@ class AreaContext {
   virtual void add_tab_for(std::uint64_t document) = 0;
   // Shows the Signatures side panel, after signing or validating.
   virtual void show_signatures_panel() = 0;
+  // Shows the Signatures side panel with the signature of `field` opened up.
+  virtual void show_signature_of_field(const std::string& field) = 0;
 
   // -- page files --
   // The active tab's pages the page commands act on: the organizer's selection, else the

@@ -268,9 +268,8 @@ std::expected<void, std::string> App::choose_quick_tool(const std::string& word)
   const std::string unknown = "unknown tool " + word;
   std::string_view rest = word;
   if (rest.starts_with("measure-")) {
-    // Every leading "measure-" goes, not just one, so a name a script prefixed twice still picks its tool.
-    while (rest.starts_with("measure-")) rest.remove_prefix(8);
-    const auto kind = measure_tool_of_command("measure." + std::string(rest));
+    rest.remove_prefix(8);
+    const auto kind = measure_tool_from_name(rest);
     if (!kind) return fail(unknown);
     if (page_view_.page_tool() != PageTool{ToolFamily::Measure, static_cast<std::uint8_t>(*kind)})
       measure_.choose_tool(*kind);
@@ -308,7 +307,7 @@ std::expected<void, std::string> App::choose_quick_tool(const std::string& word)
   const auto tool = comment_tool_from_command_id("comment." + word);
   if (!tool) return fail(unknown);
   if (page_view_.page_tool() != PageTool{ToolFamily::Comment, static_cast<std::uint8_t>(*tool)})
-    comment_tools_.select_tool(*tool);
+    comment_tools_.select_comment_tool(*tool);
   return done();
 }
 

@@ -239,7 +239,7 @@ void Workspace::go_to_page_of(std::uint64_t document, std::uint64_t page) {
 }
 
 void Workspace::open_address_for_script(std::string_view address) {
-  areas().page_links.request_open_address(address, AddressRequester::Script);
+  areas().page_links.open_link_address(address, AddressRequester::Script);
 }
 
 void Workspace::detect_form_fields() {
@@ -247,10 +247,10 @@ void Workspace::detect_form_fields() {
 }
 
 void Workspace::open_button_address(std::string_view address) {
-  areas().page_links.request_open_address(address, AddressRequester::Button);
+  areas().page_links.open_link_address(address, AddressRequester::Button);
 }
 
-void Workspace::pick_button_icon(const std::string& field) {
+void Workspace::choose_button_image(const std::string& field) {
   areas().form_data.pick_button_icon(field);
 }
 
@@ -290,6 +290,12 @@ void Workspace::add_tab_for(std::uint64_t document) {
 
 void Workspace::show_signatures_panel() {
   areas().panels.side_panel = SidePanel::Signatures;
+}
+
+void Workspace::show_signature_of_field(const std::string& field) {
+  show_signatures_panel();
+  std::vector<std::string>& expanded = areas().panels.expanded_signatures;
+  if (std::ranges::find(expanded, field) == expanded.end()) expanded.push_back(field);
 }
 
 std::vector<std::uint64_t> Workspace::target_pages() const {

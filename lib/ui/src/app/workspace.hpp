@@ -181,7 +181,7 @@ class Workspace final : public AreaContext {
   // -- form page --
   void detect_form_fields() override;
   void open_button_address(std::string_view address) override;
-  void pick_button_icon(const std::string& field) override;
+  void choose_button_image(const std::string& field) override;
   void sign_form_field(std::uint64_t page, std::string field) override;
 
   // -- signing --
@@ -191,6 +191,7 @@ class Workspace final : public AreaContext {
   bool activate_tab_of(std::uint64_t document) override;
   void add_tab_for(std::uint64_t document) override;
   void show_signatures_panel() override;
+  void show_signature_of_field(const std::string& field) override;
 
   // -- page files --
   [[nodiscard]] std::vector<std::uint64_t> target_pages() const override;

@@ -24,11 +24,11 @@ struct Step {
 };
 // An unlock asked for by a row, or by the toolbar for the selection (no row), with the place
 // the popup is to stand.
-struct UnlockRow {
+struct Unlock {
   std::optional<std::size_t> position;
   ImVec2 at;
 };
-struct MoveRow {
+struct Move {
   std::size_t from;
   std::size_t to;
 };
@@ -50,7 +50,7 @@ enum class Simple : std::uint8_t {
 namespace quirelet::gui {
 
 using CombineTableAction =
-    std::variant<std::monostate, combine_action::Click, combine_action::Step, combine_action::MoveRow,
-                 combine_action::UnlockRow, combine_action::Simple, CombineHeaderAction>;
+    std::variant<std::monostate, combine_action::Click, combine_action::Step, combine_action::Move,
+                 combine_action::Unlock, combine_action::Simple, CombineHeaderAction>;
 
 }  // namespace quirelet::gui

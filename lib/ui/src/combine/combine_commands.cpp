@@ -201,8 +201,7 @@ void CombineArea::add_combine_files(std::vector<AddedFile> files) {
 void CombineArea::open_unlock_popup(std::optional<std::size_t> row, float x, float y) {
   CombineList& list = screen_.list;
   UnlockRequest request;
-  request.position_x = x;
-  request.position_y = y;
+  request.position = {x, y};
   if (row && *row < list.entries().size() && !list.selection().contains(list.entries()[*row].id)) {
     // A row outside the selection becomes the selection and is unlocked alone.
     list.select_row(*row, false, false);

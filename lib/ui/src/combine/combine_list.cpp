@@ -1,6 +1,7 @@
 #include "combine/combine_list.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "quirelet/engine/page_ranges.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -51,19 +52,20 @@ void CombineList::restore(CombineSnapshot snapshot) {
   sort_ = snapshot.sort;
 }
 
-void CombineList::end_edit() {
-  if (!pending_) return;
-  undo_.push_back(std::move(*pending_));
-  pending_.reset();
+void CombineList::push_undo(CombineSnapshot state) {
+  undo_.push_back(std::move(state));
   if (undo_.size() > kUndoLimit) undo_.erase(undo_.begin());
   redo_.clear();
 }
 
+void CombineList::end_edit() {
+  if (!pending_) return;
+  push_undo(*std::exchange(pending_, std::nullopt));
+}
+
 void CombineList::record_undo() {
+  push_undo(snapshot());
   pending_.reset();
-  undo_.push_back(snapshot());
-  if (undo_.size() > kUndoLimit) undo_.erase(undo_.begin());
-  redo_.clear();
 }
 
 std::optional<std::size_t> CombineList::position_of(std::optional<std::uint64_t> id) const {

@@ -77,6 +77,10 @@ class CombineList {
   [[nodiscard]] bool can_redo() const noexcept { return !redo_.empty(); }
   [[nodiscard]] CombineEntry* find(std::uint64_t id);
 
+  // The rows, the selection and the sort as they stand, for undo.
+  [[nodiscard]] CombineSnapshot snapshot() const;
+  // Puts a state on top of the undo history (at most 100 are kept); the redo history goes.
+  void push_undo(CombineSnapshot state);
   // Stores the list as it stands as one undo step (the redo history goes).
   void record_undo();
   // Adds rows at the end (one undo step), handing out ids; a sorted list sorts them in.
@@ -104,7 +108,6 @@ class CombineList {
   void reset() { *this = CombineList(); }
 
  private:
-  [[nodiscard]] CombineSnapshot snapshot() const;
   void restore(CombineSnapshot snapshot);
   [[nodiscard]] std::optional<std::size_t> position_of(std::optional<std::uint64_t> id) const;
   void select_range(std::size_t from, std::size_t to);

@@ -18,8 +18,7 @@ struct UnlockRequest {
   std::string password;
   std::optional<std::string> error;
   // The popup's top-left corner on the screen, next to the control that opened it.
-  float position_x = 0;
-  float position_y = 0;
+  std::array<float, 2> position{};
   bool show_password = false;
   bool focus_done = false;
 };

@@ -65,10 +65,10 @@ constexpr float kGripPreviewX = 16;
 constexpr float kGripPreviewY = 12;
 
 using combine_action::Click;
-using combine_action::MoveRow;
+using combine_action::Move;
 using combine_action::Simple;
 using combine_action::Step;
-using combine_action::UnlockRow;
+using combine_action::Unlock;
 
 // `points` of space before the next item, on top of the gap the layout leaves between items.
 void space(float points) {
@@ -211,8 +211,8 @@ void draw_list_buttons(ui::kit::Ui& ui, const ui::Palette& palette, std::span<co
       if (b.action) {
         request = *b.action;
       } else {
-        request = UnlockRow{std::nullopt,
-                            ImVec2(static_cast<float>(response.rect.x0), static_cast<float>(response.rect.y1) + 6)};
+        request = Unlock{std::nullopt,
+                         ImVec2(static_cast<float>(response.rect.x0), static_cast<float>(response.rect.y1) + 6)};
       }
     }
     ImGui::SameLine(0, 6);
@@ -475,7 +475,7 @@ void combine_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineScreen& s
       const ui::kit::PopupMenuScope menu(ui, menu_id, entry.name);
       if (menu.open() && ui::kit::icon_label_button(ui, "lock-open", ui::tr("Unlock\u2026"), palette).clicked) {
         // The popup stands at the row's bottom-left corner.
-        request = UnlockRow{i, ImVec2(origin.x, y + kRowHeight)};
+        request = Unlock{i, ImVec2(origin.x, y + kRowHeight)};
         ImGui::CloseCurrentPopup();
       }
     }
@@ -511,7 +511,7 @@ void combine_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineScreen& s
                               ? ui::tr("Enter the permissions password to allow combining")
                               : ui::tr("Enter the password that opens it"));
       if (unlock.clicked) {
-        request = UnlockRow{i, ImVec2(static_cast<float>(unlock.rect.x0), static_cast<float>(unlock.rect.y1) + 6)};
+        request = Unlock{i, ImVec2(static_cast<float>(unlock.rect.x0), static_cast<float>(unlock.rect.y1) + 6)};
       }
     }
   }
@@ -519,7 +519,7 @@ void combine_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineScreen& s
   // The table's extent, so that columns wider than the frame scroll sideways.
   ImGui::Dummy(ImVec2(places.end, 0));
   if (dragged && ImGui::IsMouseReleased(ImGuiMouseButton_Left)) {
-    if (!hovered_rows.empty() && hovered_rows.front() != *dragged) request = MoveRow{*dragged, hovered_rows.front()};
+    if (!hovered_rows.empty() && hovered_rows.front() != *dragged) request = Move{*dragged, hovered_rows.front()};
     dragged.reset();
   }
 }
@@ -668,9 +668,9 @@ void CombineArea::apply_combine_action(const CombineTableAction& action) {
           list.select_row(r.position, r.extend, r.toggle);
         } else if constexpr (std::is_same_v<R, Step>) {
           list.move_cursor(r.direction, r.extend);
-        } else if constexpr (std::is_same_v<R, MoveRow>) {
+        } else if constexpr (std::is_same_v<R, Move>) {
           list.move_rows(r.from, r.to);
-        } else if constexpr (std::is_same_v<R, UnlockRow>) {
+        } else if constexpr (std::is_same_v<R, Unlock>) {
           open_unlock_popup(r.position, r.at.x, r.at.y);
         } else if constexpr (std::is_same_v<R, Simple>) {
           switch (r) {
@@ -764,7 +764,7 @@ void CombineArea::draw_unlock_popup() {
     constexpr const char* kId = "combine_unlock";
     // It floats in front of the screen at the place the control that opened it gave; opened
     // near the window's edge it moves in, so that its buttons stay within reach.
-    const ui::kit::AreaScope area(ui, kId, ui::kit::inside_window(kId, {unlock.position_x, unlock.position_y}),
+    const ui::kit::AreaScope area(ui, kId, ui::kit::inside_window(kId, {unlock.position[0], unlock.position[1]}),
                                   ui::kit::Layer::Foreground);
     {
       // To assistive technology the popup is a dialog named by its title.

@@ -48,6 +48,13 @@ bool still_edits_its_comment(const CommentComposer& composer, const render::Docu
   return comment != nullptr && comment->subtype == composer.edited_subtype && comment->name == composer.edited_name;
 }
 
+// A new comment needs some text: a blank one would be a mark that says nothing. A comment's
+// text may be emptied, though.
+bool composer_can_post(const CommentComposer& composer) {
+  return composer.kind == ComposerKind::EditComment ||
+         composer.text.find_first_not_of(" \t\r\n\f\v") != std::string::npos;
+}
+
 }  // namespace
 
 CommentComposer edit_composer_for(const render::CommentSummary& comment, annot::Point point) {
@@ -114,7 +121,7 @@ void CommentToolsArea::draw_windows() {
     st.pending.reset();
     follow_document(*tab);
   }
-  draw_composer(*tab);
+  comment_composer(*tab);
   delete_selected_on_key();
   if (auto operation = std::exchange(st.pending, std::nullopt)) {
     const bool back_to_select = std::exchange(st.return_to_select_tool, false);
@@ -127,7 +134,7 @@ void CommentToolsArea::open_composer(const DocumentTab& tab, CommentComposer com
   state_.composer = std::move(composer);
 }
 
-void CommentToolsArea::draw_composer(const DocumentTab& tab) {
+void CommentToolsArea::comment_composer(const DocumentTab& tab) {
   CommentToolsState& st = state_;
   if (!st.composer) return;
   const engine::DocumentSession* session = app_.engine().find(tab.document_id);
@@ -148,6 +155,7 @@ void CommentToolsArea::draw_composer(const DocumentTab& tab) {
   using ui::kit::color;
   const ComposerText text = composer_text(st.composer->kind);
   bool post = false;
+  bool can_post = false;
   bool cancel = false;
   {
     const ui::kit::StyleVarGuard padding(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
@@ -181,6 +189,7 @@ void CommentToolsArea::draw_composer(const DocumentTab& tab) {
     if (ui::kit::multiline_field(ui, ui::tr(text.title), st.composer->text, field, 3).has_focus) {
       st.composer->focus_request = false;
     }
+    can_post = composer_can_post(*st.composer);
     ImGui::Dummy({0, 8});
     // Both buttons end at the box's right edge, however long their translated texts are.
     const std::string_view cancel_text = ui::tr("Cancel");
@@ -197,13 +206,16 @@ void CommentToolsArea::draw_composer(const DocumentTab& tab) {
     {
       const ui::kit::StyleColorGuard fill(ImGuiCol_Button, color(palette.accent));
       const ui::kit::StyleColorGuard ink(ImGuiCol_Text, IM_COL32_WHITE);
-      if (ui::kit::button(ui, post_text).clicked) post = true;
+      ui::kit::WidgetOptions post_options;
+      post_options.enabled = can_post;
+      if (ui::kit::button(ui, post_text, post_options).clicked) post = true;
     }
   }
   const ImGuiIO& io = ImGui::GetIO();
   if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) cancel = true;
-  if (io.KeyCtrl && (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
-                     ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false))) {
+  if (can_post && io.KeyCtrl &&
+      (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
+       ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false))) {
     post = true;
   }
   if (cancel) {

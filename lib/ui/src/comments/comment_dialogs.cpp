@@ -132,20 +132,20 @@ void CommentsPanelArea::draw_properties_dialog(DialogOutcome& outcome, const ui:
   static constexpr std::string_view kTabs[] = {"Appearance", "General", "Review History"};
   for (std::size_t i = 0; i < std::size(kTabs); ++i) {
     if (i > 0) ImGui::SameLine();
-    const bool on = static_cast<std::size_t>(dialog.tab) == i;
+    const bool on = static_cast<std::size_t>(dialog.comment_properties_tab) == i;
     if (ui::kit::choice_button(kit_ui, tr(kTabs[i]), on, palette,
                                widget_options(true, "comment-tab" + std::to_string(i)))
             .clicked) {
-      dialog.tab = static_cast<CommentPropertiesTab>(i);
+      dialog.comment_properties_tab = static_cast<CommentPropertiesTab>(i);
     }
   }
   ImGui::Separator();
   ImGui::Dummy(ImVec2(0, 6));
-  switch (dialog.tab) {
+  switch (dialog.comment_properties_tab) {
     case CommentPropertiesTab::Appearance: appearance_tab(kit_ui, palette, dialog.comment_properties); break;
     case CommentPropertiesTab::General: general_tab(kit_ui, dialog.comment_properties); break;
     case CommentPropertiesTab::ReviewHistory:
-      history_tab(kit_ui, palette, session->inspection.annotations, dialog.comment_properties_target);
+      history_tab(kit_ui, palette, session->inspection.annotations, dialog.comment_key());
       break;
   }
   ImGui::Dummy(ImVec2(0, 12));
@@ -158,13 +158,19 @@ void CommentsPanelArea::draw_properties_dialog(DialogOutcome& outcome, const ui:
 
 namespace {
 
+// The summary's list offers the first four orders only: the engine sorts a summary by no other.
+std::vector<std::string> summary_sort_choices() {
+  std::vector<std::string> choices;
+  for (std::size_t i = 0; i < 4; ++i) choices.emplace_back(tr(kSortKeyLabels[i]));
+  return choices;
+}
+
 // "Sort comments by:" and its list of the four orders.
 void summary_sort_row(ui::kit::Ui& ui, CommentSortKey& summary_sort) {
   ImGui::AlignTextToFramePadding();
   (void)ui::kit::label(ui, tr("Sort comments by:"));
   ImGui::SameLine();
-  std::vector<std::string> choices;
-  for (std::size_t i = 0; i < 4; ++i) choices.emplace_back(tr(kSortKeyLabels[i]));
+  const std::vector<std::string> choices = summary_sort_choices();
   const auto current = static_cast<std::size_t>(summary_sort);
   std::size_t picked = current;
   if (ui::kit::choice_box(ui, tr("Sort comments by:"), choices.at(current), choices, current, picked, 160).changed) {

@@ -55,7 +55,7 @@ bool CommentToolsArea::run_command(const engine::CommandSpec& command) {
   }
   const auto tool = comment_tool_from_command_id(command.id);
   if (!tool) return false;
-  select_tool(*tool);
+  select_comment_tool(*tool);
   // The comments a tool makes show in their panel, unless the user put that panel away.
   if (!panels_.side_panel && !panels_.comments_panel_closed) panels_.side_panel = SidePanel::Comments;
   if (!marks_selected_text(*tool)) return true;
@@ -68,7 +68,7 @@ bool CommentToolsArea::run_command(const engine::CommandSpec& command) {
   return true;
 }
 
-void CommentToolsArea::select_tool(CommentTool tool) {
+void CommentToolsArea::select_comment_tool(CommentTool tool) {
   state_.cancel_gestures();
   state_.settings.remember_group_tool(tool);
   app_.set_page_tool({ToolFamily::Comment, static_cast<std::uint8_t>(tool)},

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
+#include <variant>
 
+#include "quirelet/annot/appearance.hpp"
 #include "quirelet/fonts/standard_fonts.hpp"
 
 namespace quirelet::gui {
@@ -195,6 +198,76 @@ engine::EditOperation styled_comment_operation(std::uint64_t page, const Comment
   comment.color = style.colour;
   comment.opacity = style.opacity;
   comment.width = style.line_thickness;
+  comment.contents = std::move(contents);
+  comment.author = std::string(author);
+  comment.kind = std::move(kind);
+  comment.page = page;
+  return engine::EditOperation::AddComment{std::move(comment)};
+}
+
+namespace {
+
+struct KindLook {
+  annot::RgbColor colour;
+  double width = 1;
+  std::optional<annot::RgbColor> fill;
+};
+
+constexpr annot::RgbColor kBlack{0, 0, 0};
+constexpr annot::RgbColor kShapeRed{0.89, 0.13, 0.13};
+constexpr annot::RgbColor kMarkupBlue{0.0, 0.47, 0.84};
+constexpr annot::RgbColor kStampBlue{0.1, 0.3, 0.7};
+
+KindLook look(annot::RgbColor colour, double width = 1, std::optional<annot::RgbColor> fill = std::nullopt) {
+  return KindLook{colour, width, fill};
+}
+
+KindLook kind_look(const annot::NewCommentKind& kind) {
+  if (const auto* markup = std::get_if<annot::TextMarkup>(&kind)) {
+    switch (markup->style) {
+      case 0: return look({1.0, 0.94, 0.0});
+      case 1: return look(kMarkupBlue);
+      case 2: return look(kShapeRed);
+      default: return look({0.18, 0.62, 0.36});
+    }
+  }
+  if (const auto* stamp = std::get_if<annot::Stamp>(&kind)) {
+    const auto known = annot::TextStampKind::from_index(stamp->stamp);
+    return look(known ? known->default_color() : kStampBlue, 2);
+  }
+  return std::visit(
+      [](const auto& k) -> KindLook {
+        using K = std::decay_t<decltype(k)>;
+        if constexpr (std::is_same_v<K, annot::StickyNote>) return look({1.0, 0.82, 0.0});
+        if constexpr (std::is_same_v<K, annot::Rectangle> || std::is_same_v<K, annot::Oval> ||
+                      std::is_same_v<K, annot::Line> || std::is_same_v<K, annot::Polygon> ||
+                      std::is_same_v<K, annot::ConnectedLines>) {
+          return look(kShapeRed, 2);
+        }
+        if constexpr (std::is_same_v<K, annot::Drawing>) return look({0.0, 0.4, 0.87}, 2);
+        if constexpr (std::is_same_v<K, annot::TextBox> || std::is_same_v<K, annot::Typewriter> ||
+                      std::is_same_v<K, annot::PlacedSignature> || std::is_same_v<K, annot::PointStamp>) {
+          return look(kBlack, 0);
+        }
+        if constexpr (std::is_same_v<K, annot::Mark> || std::is_same_v<K, annot::InkSignature>)
+          return look(kBlack, 1.5);
+        if constexpr (std::is_same_v<K, annot::RedactionMark>) return look(kShapeRed, 1, kBlack);
+        if constexpr (std::is_same_v<K, annot::Callout>) return look(kBlack, 1);
+        return look(kMarkupBlue);  // inserted text, file attachment
+      },
+      kind);
+}
+
+}  // namespace
+
+engine::EditOperation default_comment_operation(std::uint64_t page, annot::NewCommentKind kind, std::string contents,
+                                                std::string_view author) {
+  const KindLook look = kind_look(kind);
+  annot::NewComment comment;
+  comment.interior_color = look.fill;
+  comment.color = look.colour;
+  comment.opacity = 1;
+  comment.width = look.width;
   comment.contents = std::move(contents);
   comment.author = std::string(author);
   comment.kind = std::move(kind);

@@ -94,6 +94,11 @@ struct CommentToolSettings {
 [[nodiscard]] std::optional<annot::NewCommentKind> shape_comment_from_points(CommentTool tool,
                                                                              std::span<const annot::Point> points);
 
+// The new comment with the built-in look of its kind (colour, border width, fill), opaque, by
+// `author`: what the tools that have no saved style of their own (Fill & Sign, stamps) add.
+[[nodiscard]] engine::EditOperation default_comment_operation(std::uint64_t page, annot::NewCommentKind kind,
+                                                              std::string contents, std::string_view author);
+
 // The new comment with the tool's saved look and the author.
 [[nodiscard]] engine::EditOperation styled_comment_operation(std::uint64_t page, const CommentToolSettings& settings,
                                                              std::string_view author, CommentTool tool,

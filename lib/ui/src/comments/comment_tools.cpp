@@ -13,6 +13,7 @@
 #include "comments/comment_tools_area.hpp"
 #include "page_view/page_links.hpp"
 #include "page_view/text_selection.hpp"
+#include "quirelet/engine/signature_drag.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -327,19 +328,12 @@ bool CommentToolsArea::run_selection(const PageToolFrame& frame) {
   const DrawnPage* hovered = frame.hovered && ImGui::IsMousePosValid() ? frame.page_at(mouse.x, mouse.y) : nullptr;
   if (hovered == nullptr || view.selecting) return false;
   // A handle of the selected comment comes before any comment under it.
-  std::optional<ResizeHandle> handle;
-  std::optional<float> aspect;
   const render::CommentSummary* selected =
       view.selected_comment && view.selected_comment->first == hovered->first
           ? find_comment(comments, view.selected_comment->first, view.selected_comment->second)
           : nullptr;
-  handle = resize_handle_at(selected, {hovered->first, hovered->second, frame.session.inspection.pages, editable},
-                            {mouse.x, mouse.y});
-  if (handle && is_picture_comment(*selected)) {
-    // The box as seen already follows both rotations, so its own shape is the one to keep.
-    const ViewRect box = frame.rect_to_view(*hovered, selected->rect);
-    if (box.height() > 0) aspect = box.width() / box.height();
-  }
+  const std::optional<ResizeHandle> handle = resize_handle_at(
+      selected, {hovered->first, hovered->second, frame.session.inspection.pages, editable}, {mouse.x, mouse.y});
   const auto under =
       comment_at_view_point(comments, hovered->first, hovered->second, frame.info(hovered->first), mouse.x, mouse.y);
   if (!handle && !under) {
@@ -362,6 +356,11 @@ bool CommentToolsArea::run_selection(const PageToolFrame& frame) {
   if (!io.MouseClicked[0]) return false;
   st.drawing.reset();
   if (handle) {
+    // Only a Fill & Sign picture keeps its shape, the picture's own as the view is turned; other
+    // stamps and boxes resize freely.
+    std::optional<float> aspect =
+        engine::signature_stamp_aspect(frame.session, view.selected_comment->first, view.selected_comment->second);
+    if (aspect && view.view_rotation % 180 != 0) aspect = 1 / *aspect;
     st.drag = CommentDrag{CommentDrag::Mode::Resizing,
                           view.selected_comment->first,
                           view.selected_comment->second,

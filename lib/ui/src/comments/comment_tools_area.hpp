@@ -27,7 +27,7 @@ class CommentToolsArea {
   bool run_command(const engine::CommandSpec& command);
   // Makes `tool` the current tool and the one its rail group remembers, and nothing else: the
   // start-up and control option takes this way, the commands add the panel and the marking.
-  void select_tool(CommentTool tool);
+  void select_comment_tool(CommentTool tool);
   // The pointer on the pages while a comment tool is chosen.
   bool run_tool(const PageToolFrame& frame);
   // The pointer on the pages while the Redact tool is chosen.
@@ -69,7 +69,7 @@ class CommentToolsArea {
   // Asks for the file a new attachment comment at `at` of `page` carries, then adds it.
   void attach_file_at(std::uint64_t page, annot::Point at);
   void add_attachment_comment(std::uint64_t page, annot::Point at, const std::string& path);
-  void draw_composer(const DocumentTab& tab);
+  void comment_composer(const DocumentTab& tab);
   void delete_selected_on_key();
 
   AreaContext& app_;

@@ -76,6 +76,14 @@ void duplicate_field_row(ui::kit::Ui& ui, bool& confirmed, bool& close, float wi
   replace_pages_row(ui, true, confirmed, close, width, palette);
 }
 
+void ok_cancel_buttons(ui::kit::Ui& ui, bool& ok, bool& cancel, float width, const ui::Palette& palette,
+                       const std::function<void()>& leading) {
+  const RowButton buttons[] = {{ui::tr("OK"), true, true}, {ui::tr("Cancel"), false, true}};
+  const int clicked = dialog_button_row(ui, buttons, width, palette, leading);
+  if (clicked == 0) ok = true;
+  if (clicked == 1) cancel = true;
+}
+
 void audit_ok_row(ui::kit::Ui& ui, bool& ok, float width, const ui::Palette& palette) {
   const RowButton buttons[] = {{ui::tr("OK"), true, true}};
   if (dialog_button_row(ui, buttons, width, palette) == 0) ok = true;

@@ -53,6 +53,10 @@ void extract_dialog_buttons(ui::kit::Ui& ui, bool& extract, bool& close, float w
 void rotate_dialog_buttons(ui::kit::Ui& ui, bool& rotate, bool& close, float width, const ui::Palette& palette);
 // The comment summary dialog's "Create PDF Comment Summary" and "Cancel".
 void summary_dialog_buttons(ui::kit::Ui& ui, bool& confirmed, bool& close, float width, const ui::Palette& palette);
+// "OK" (primary, rightmost) and "Cancel" to its left, each setting its flag when clicked; `leading`
+// draws what opens the same row on its left.
+void ok_cancel_buttons(ui::kit::Ui& ui, bool& ok, bool& cancel, float width, const ui::Palette& palette,
+                       const std::function<void()>& leading = {});
 // "OK" alone; sets `ok` when clicked.
 void audit_ok_row(ui::kit::Ui& ui, bool& ok, float width, const ui::Palette& palette);
 

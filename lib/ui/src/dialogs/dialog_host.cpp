@@ -245,7 +245,7 @@ void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, f
     case Kind::CompareFiles: compare_.draw_dialog(outcome, palette, width); return;
     case Kind::ActionWizard: combine_.draw_wizard_dialog(outcome, palette, width); return;
     case Kind::Sign: signing_.show_sign_dialog(outcome, palette, width); return;
-    case Kind::CertificateViewer: signing_.draw_certificate_viewer(outcome, palette, width); return;
+    case Kind::CertificateViewer: signing_.certificate_viewer(outcome, palette, width); return;
     default:
       // Only the kinds above have openers; anything else closes rather than showing nothing.
       outcome.close = true;

@@ -60,8 +60,9 @@ bool PageFilesArea::run_command(std::string_view id) {
 // ---- Extract pages ----
 
 void PageFilesArea::draw_extract_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  // The selected pages, else the current page; none without a document.
   const std::size_t count = app_.target_pages().size();
-  ui::kit::label(app_.ui(), count_line("1 page selected.", "{n} pages selected.", std::max<std::size_t>(count, 1)));
+  ui::kit::label(app_.ui(), count_line("1 page selected.", "{n} pages selected.", count));
   PageFileForms& forms = forms_;
   (void)ui::kit::check_box(app_.ui(), tr("Delete pages after extracting"), forms.extract_delete_after);
   (void)ui::kit::check_box(app_.ui(), tr("Extract pages as separate files"), forms.extract_separate_files);
@@ -105,6 +106,13 @@ void PageFilesArea::extract_pages() {
       return;
     }
     pending.files.push_back({stem + " (page " + std::to_string(page + 1) + ").pdf", std::move(*bytes)});
+  }
+  // Automation's preset path is the chosen folder: nothing is asked.
+  if (save_answered_by_preset(app_.preset_path(), [&](const std::string& folder) {
+        write_extracted_files(pending, folder);
+        return true;
+      })) {
+    return;
   }
   platform::FileDialogSpec request;
   request.title = std::string(tr("Choose a folder for the extracted pages"));

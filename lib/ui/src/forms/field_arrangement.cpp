@@ -16,7 +16,7 @@ struct Placement {
   Rect target;
 };
 
-Rect aligned(FieldArrangeAction how, const Rect& ref, const Rect& r) {
+Rect aligned(FieldArrangement how, const Rect& ref, const Rect& r) {
   const double w = r[2] - r[0];
   const double h = r[3] - r[1];
   const double cx = (ref[0] + ref[2]) * 0.5;
@@ -24,15 +24,15 @@ Rect aligned(FieldArrangeAction how, const Rect& ref, const Rect& r) {
   const double rw = ref[2] - ref[0];
   const double rh = ref[3] - ref[1];
   switch (how) {
-    case FieldArrangeAction::AlignLeft: return {ref[0], r[1], ref[0] + w, r[3]};
-    case FieldArrangeAction::AlignRight: return {ref[2] - w, r[1], ref[2], r[3]};
-    case FieldArrangeAction::AlignTop: return {r[0], ref[3] - h, r[2], ref[3]};
-    case FieldArrangeAction::AlignBottom: return {r[0], ref[1], r[2], ref[1] + h};
-    case FieldArrangeAction::CenterHorizontally: return {cx - w * 0.5, r[1], cx + w * 0.5, r[3]};
-    case FieldArrangeAction::CenterVertically: return {r[0], cy - h * 0.5, r[2], cy + h * 0.5};
-    case FieldArrangeAction::SameWidth: return {r[0], r[1], r[0] + rw, r[3]};
-    case FieldArrangeAction::SameHeight: return {r[0], r[3] - rh, r[2], r[3]};
-    case FieldArrangeAction::SameSize: return {r[0], r[3] - rh, r[0] + rw, r[3]};
+    case FieldArrangement::AlignLeft: return {ref[0], r[1], ref[0] + w, r[3]};
+    case FieldArrangement::AlignRight: return {ref[2] - w, r[1], ref[2], r[3]};
+    case FieldArrangement::AlignTop: return {r[0], ref[3] - h, r[2], ref[3]};
+    case FieldArrangement::AlignBottom: return {r[0], ref[1], r[2], ref[1] + h};
+    case FieldArrangement::CenterHorizontally: return {cx - w * 0.5, r[1], cx + w * 0.5, r[3]};
+    case FieldArrangement::CenterVertically: return {r[0], cy - h * 0.5, r[2], cy + h * 0.5};
+    case FieldArrangement::SameWidth: return {r[0], r[1], r[0] + rw, r[3]};
+    case FieldArrangement::SameHeight: return {r[0], r[3] - rh, r[2], r[3]};
+    case FieldArrangement::SameSize: return {r[0], r[3] - rh, r[0] + rw, r[3]};
     default: return r;
   }
 }
@@ -71,13 +71,13 @@ void distribute(std::vector<Placement>& placements, bool horizontally) {
 
 }  // namespace
 
-std::string_view arrangement_label(FieldArrangeAction arrangement) {
+std::string_view arrangement_label(FieldArrangement arrangement) {
   switch (arrangement) {
-    case FieldArrangeAction::DistributeHorizontally:
-    case FieldArrangeAction::DistributeVertically: return "Distribute fields";
-    case FieldArrangeAction::SameWidth:
-    case FieldArrangeAction::SameHeight:
-    case FieldArrangeAction::SameSize: return "Match field sizes";
+    case FieldArrangement::DistributeHorizontally:
+    case FieldArrangement::DistributeVertically: return "Distribute fields";
+    case FieldArrangement::SameWidth:
+    case FieldArrangement::SameHeight:
+    case FieldArrangement::SameSize: return "Match field sizes";
     default: return "Align fields";
   }
 }
@@ -85,7 +85,7 @@ std::string_view arrangement_label(FieldArrangeAction arrangement) {
 std::optional<engine::EditOperation> arrange_fields(std::span<const forms::FormField> fields,
                                                     const FieldWidgetRef& reference,
                                                     std::span<const FieldWidgetRef> further,
-                                                    FieldArrangeAction arrangement) {
+                                                    FieldArrangement arrangement) {
   const forms::FieldWidget* ref = widget_of(fields, reference);
   if (ref == nullptr) return std::nullopt;
   std::vector<Placement> placements;
@@ -93,19 +93,19 @@ std::optional<engine::EditOperation> arrange_fields(std::span<const forms::FormF
     if (const forms::FieldWidget* w = widget_of(fields, other)) placements.push_back({other, w->rect});
   }
   if (placements.empty()) return std::nullopt;
-  const bool spread = arrangement == FieldArrangeAction::DistributeHorizontally ||
-                      arrangement == FieldArrangeAction::DistributeVertically;
+  const bool spread =
+      arrangement == FieldArrangement::DistributeHorizontally || arrangement == FieldArrangement::DistributeVertically;
   if (spread) {
     placements.push_back({reference, ref->rect});
     if (placements.size() < 3) return std::nullopt;
-    distribute(placements, arrangement == FieldArrangeAction::DistributeHorizontally);
+    distribute(placements, arrangement == FieldArrangement::DistributeHorizontally);
   } else {
     for (Placement& p : placements) p.target = aligned(arrangement, ref->rect, p.target);
   }
-  std::vector<engine::EditOperation> edits;
-  for (const Placement& p : placements) {
-    if (auto edit = widget_rect_operation(fields, p.ref, p.target)) edits.push_back(std::move(*edit));
-  }
+  std::vector<WidgetRectChange> changes;
+  changes.reserve(placements.size());
+  for (const Placement& p : placements) changes.push_back({p.ref, p.target});
+  std::vector<engine::EditOperation> edits = widget_rect_operations(fields, changes);
   if (edits.empty()) return std::nullopt;
   return engine::EditOperation{
       engine::EditOperation::Batch{std::string(arrangement_label(arrangement)), std::move(edits)}};

@@ -12,7 +12,7 @@
 
 namespace quirelet::gui {
 
-enum class FieldArrangeAction : std::uint8_t {
+enum class FieldArrangement : std::uint8_t {
   AlignLeft = 0,
   AlignRight,
   AlignTop,
@@ -27,7 +27,7 @@ enum class FieldArrangeAction : std::uint8_t {
 };
 
 // "Align fields", "Distribute fields" or "Match field sizes".
-[[nodiscard]] std::string_view arrangement_label(FieldArrangeAction arrangement);
+[[nodiscard]] std::string_view arrangement_label(FieldArrangement arrangement);
 
 // The batch that moves the further widgets (and, when distributing, the reference too); none
 // when the reference is gone, no further widget exists, a distribution has fewer than three
@@ -35,6 +35,6 @@ enum class FieldArrangeAction : std::uint8_t {
 [[nodiscard]] std::optional<engine::EditOperation> arrange_fields(std::span<const forms::FormField> fields,
                                                                   const FieldWidgetRef& reference,
                                                                   std::span<const FieldWidgetRef> further,
-                                                                  FieldArrangeAction arrangement);
+                                                                  FieldArrangement arrangement);
 
 }  // namespace quirelet::gui

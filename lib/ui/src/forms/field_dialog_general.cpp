@@ -111,7 +111,7 @@ void general_grid(const TabContext& tab, std::string& name, std::string& tooltip
 
 }  // namespace
 
-void general_tab(const TabContext& tab, FieldPropertiesState& state, bool& submit) {
+void general_tab(const TabContext& tab, FieldDialogState& state, bool& submit) {
   general_grid(tab, state.name, state.tooltip, submit);
   ImGui::Dummy(ImVec2(0, 12));
   section_heading(tab, "Common Properties");
@@ -140,20 +140,32 @@ void font_size_row(const TabContext& tab, double& font_size) {
   }
 }
 
+// The three standard fonts, under their own names in every language.
+void font_choice(const TabContext& tab, WidgetAppearance& look) {
+  const std::size_t font = std::min<std::size_t>(look.font, 2);
+  if (const auto chosen = pick(tab, "Font:", kFonts[font], kFonts, font, 200, false)) {
+    look.font = static_cast<std::uint8_t>(*chosen);
+  }
+}
+
 // Font size, and for a field with a look of its own its font and text colour.
-void text_style_grid(const TabContext& tab, FieldPropertiesState& state) {
+void text_style_grid(const TabContext& tab, FieldDialogState& state) {
   const Grid grid("field-text-style", 110, 10);
   grid.row(tab, "Font Size:");
   font_size_row(tab, state.font_size);
   if (!state.appearance) return;
   WidgetAppearance& look = *state.appearance;
   grid.row(tab, "Font:");
-  const std::size_t font = std::min<std::size_t>(look.font, 2);
-  if (const auto chosen = pick(tab, "Font:", kFonts[font], kFonts, font, 200, false)) {
-    look.font = static_cast<std::uint8_t>(*chosen);
-  }
+  font_choice(tab, look);
   grid.row(tab, "Text Color:");
   if (const auto picked = colour_swatches(tab, "Text Color:", look.text_color)) look.text_color = *picked;
+}
+
+void line_style_choice(const TabContext& tab, WidgetAppearance& look) {
+  const std::size_t style = std::min<std::size_t>(look.border_style, 4);
+  if (const auto chosen = pick(tab, "Line Style:", tr(kLineStyles[style]), kLineStyles, style, 200)) {
+    look.border_style = static_cast<std::uint8_t>(*chosen);
+  }
 }
 
 void borders_grid(const TabContext& tab, WidgetAppearance& look) {
@@ -168,15 +180,12 @@ void borders_grid(const TabContext& tab, WidgetAppearance& look) {
     look.border_width = static_cast<double>(*chosen + 1);
   }
   grid.row(tab, "Line Style:");
-  const std::size_t style = std::min<std::size_t>(look.border_style, 4);
-  if (const auto chosen = pick(tab, "Line Style:", tr(kLineStyles[style]), kLineStyles, style, 200)) {
-    look.border_style = static_cast<std::uint8_t>(*chosen);
-  }
+  line_style_choice(tab, look);
 }
 
 }  // namespace
 
-void appearance_tab(const TabContext& tab, FieldPropertiesState& state) {
+void appearance_tab(const TabContext& tab, FieldDialogState& state) {
   text_style_grid(tab, state);
   if (!state.appearance) return;
   section_heading(tab, "Borders and Colors");
@@ -218,7 +227,7 @@ void rotation_row(const TabContext& tab, std::array<double, 4>& rect, std::uint6
 
 }  // namespace
 
-void position_tab(const TabContext& tab, FieldPropertiesState& state) {
+void position_tab(const TabContext& tab, FieldDialogState& state) {
   position_grid(tab, state.rect);
   hint(tab, "Points from the page's bottom-left corner.");
   ImGui::Dummy(ImVec2(0, 8));

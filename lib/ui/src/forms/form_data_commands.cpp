@@ -114,7 +114,11 @@ void FormDataArea::import_form_data_from_file(const std::string& path) {
   }
 }
 
-void FormDataArea::set_button_image_from_file(const std::string& field, const std::string& path) {
+void FormDataArea::button_image_picked(const std::string& field, const std::vector<std::string>& paths) {
+  if (!paths.empty()) apply_button_image(field, paths.front());
+}
+
+void FormDataArea::apply_button_image(const std::string& field, const std::string& path) {
   if (auto bytes = read_chosen_file(path)) {
     (void)app_.apply_edit({engine::EditOperation::SetButtonImage{field, std::move(*bytes)}});
   }
@@ -125,9 +129,8 @@ void FormDataArea::pick_button_icon(const std::string& field) {
   dialog.title = std::string(tr("Select Icon"));
   dialog.filters = {
       {std::string(tr("Images")), {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};
-  app_.request_file_dialog(
-      platform::FileDialogKind::OpenFile, std::move(dialog), DocumentBinding::of_active_tab(app_),
-      [this, field](App&, std::vector<std::string> paths) { set_button_image_from_file(field, paths.front()); });
+  app_.request_file_dialog(platform::FileDialogKind::OpenFile, std::move(dialog), DocumentBinding::of_active_tab(app_),
+                           [this, field](App&, std::vector<std::string> paths) { button_image_picked(field, paths); });
 }
 
 void FormDataArea::merge_data_files() {
@@ -187,7 +190,7 @@ std::optional<std::expected<void, std::string>> FormDataArea::set_option(const s
 
 nlohmann::json FormDataArea::report() const {
   if (!state_.field || !app_.dialog_is_open(ModalDialog::Kind::FieldProps)) return nullptr;
-  const FieldPropertiesState& state = *state_.field;
+  const FieldDialogState& state = *state_.field;
   return {{"field", state.full_name},
           {"widget", state.widget_index},
           {"title", field_dialog_title(state.kind)},

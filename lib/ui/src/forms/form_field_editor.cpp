@@ -81,6 +81,83 @@ CalendarDate calendar_today(const engine::Engine& engine) {
   return {static_cast<std::int32_t>(date.year), date.month, date.day};
 }
 
+// What the day grid needs of the popup besides the month: the editor's text and picture (for
+// the day marked as chosen), today, and where a clicked day goes.
+struct DatePickerFields {
+  const ui::Palette& palette;
+  std::string_view text;
+  std::string_view picture;
+  CalendarDate today;
+  std::optional<std::string>& picked;
+};
+
+// "‹", the month and year, "›"; an arrow moves the shown month by one, across year ends.
+void month_header_row(ui::kit::Ui& ui, std::uint32_t& month, std::int32_t& year) {
+  ShownMonth shown{year, month};
+  const ui::kit::Response previous = ui::kit::button(ui, "\u2039");
+  ui::kit::hover_text(ui, previous, ui::tr("Previous month"));
+  if (previous.clicked) shown = previous_month(shown);
+  ImGui::SameLine();
+  const std::string title = std::string(ui::tr(month_name(shown.month))) + " " + std::to_string(shown.year);
+  ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0F, (150 - ImGui::CalcTextSize(title.c_str()).x) / 2));
+  ui::kit::label(ui, title);
+  ImGui::SameLine(190);
+  const ui::kit::Response next = ui::kit::button(ui, "\u203a");
+  ui::kit::hover_text(ui, next, ui::tr("Next month"));
+  if (next.clicked) shown = next_month(shown);
+  month = shown.month;
+  year = shown.year;
+}
+
+// The heads Su … Sa, then the days in rows of seven, day 1 under the head of weekday `first_day`.
+void day_grid(ui::kit::Ui& ui, std::uint32_t first_day, std::uint32_t days, ShownMonth shown,
+              DatePickerFields& fields) {
+  const std::optional<CalendarDate> marked = selected_date(fields.text, fields.picture);
+  constexpr const char* kHeads[] = {"Su", "Mo", "Tu", "We", "Th", "Fr", "Sa"};
+  for (const char* head : kHeads) {
+    ImGui::TableNextColumn();
+    // The two-letter heads read the same in every language.
+    ImGui::TextUnformatted(head);
+  }
+  for (std::uint32_t blank = 0; blank < first_day; ++blank) ImGui::TableNextColumn();
+  const std::string title = std::string(ui::tr(month_name(shown.month))) + " " + std::to_string(shown.year);
+  for (std::uint32_t day = 1; day <= days; ++day) {
+    ImGui::TableNextColumn();
+    const bool is_marked = marked && marked->year == shown.year && marked->month == shown.month && marked->day == day;
+    // Named with its month and year, so that the day is told apart from every other number.
+    const std::string mark = std::to_string(day);
+    const ui::kit::Response cell = ui::kit::mark_button(ui, mark + " " + title, mark, 24, is_marked);
+    if (fields.today == CalendarDate{shown.year, shown.month, day}) {
+      ImGui::GetWindowDrawList()->AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(),
+                                          ui::kit::color(fields.palette.accent), 4, 0, 1.5F);
+    }
+    ui::kit::hover_text(
+        ui, cell,
+        ui::fill_placeholders(ui::tr("{month} {day}, {y}"),
+                              {{"month", ui::tr_ctx(ui::current_language(), "calendar date", month_name(shown.month))},
+                               {"day", mark},
+                               {"y", std::to_string(shown.year)}}));
+    if (cell.clicked) fields.picked = picked_day_text(shown, day, fields.picture);
+  }
+}
+
+// The calendar's body: the header row, then the grid of the month as the header left it, so an
+// arrow clicked in this frame already shows in the grid below it.
+void date_picker_body(ui::kit::Ui& ui, std::uint32_t& month, std::int32_t& year, std::uint64_t popup_key,
+                      DatePickerFields& fields) {
+  month_header_row(ui, month, year);
+  const ShownMonth shown{year, month};
+  const std::uint32_t first = first_weekday(shown);
+  const std::uint32_t days = days_in_month(shown);
+  const std::string grid = "date-grid-" + std::to_string(popup_key);
+  // 4 points between the columns, 2 between the rows.
+  const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_CellPadding, ImVec2(2, 1));
+  if (ImGui::BeginTable(grid.c_str(), 7, ImGuiTableFlags_SizingFixedFit)) {
+    day_grid(ui, first, days, shown, fields);
+    ImGui::EndTable();
+  }
+}
+
 // The calendar under a date field's editor. The month shown is kept in the toolkit's storage
 // under the picker's identity, as months since year 0, and set afresh when an entry opens.
 struct DatePickerAnswer {
@@ -101,52 +178,11 @@ DatePickerAnswer date_picker_popup(ui::kit::Ui& ui, const ui::Palette& palette, 
     storage->SetInt(key, start.year * 12 + static_cast<int>(start.month) - 1);
   }
   const int encoded = storage->GetInt(key, 0);
-  ShownMonth shown{encoded / 12, static_cast<std::uint32_t>(encoded % 12) + 1};
-  const ui::kit::Response previous = ui::kit::button(ui, "\u2039");
-  ui::kit::hover_text(ui, previous, ui::tr("Previous month"));
-  if (previous.clicked) shown = previous_month(shown);
-  ImGui::SameLine();
-  const std::string title = std::string(ui::tr(month_name(shown.month))) + " " + std::to_string(shown.year);
-  ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0F, (150 - ImGui::CalcTextSize(title.c_str()).x) / 2));
-  ui::kit::label(ui, title);
-  ImGui::SameLine(190);
-  const ui::kit::Response next = ui::kit::button(ui, "\u203a");
-  ui::kit::hover_text(ui, next, ui::tr("Next month"));
-  if (next.clicked) shown = next_month(shown);
-  storage->SetInt(key, shown.year * 12 + static_cast<int>(shown.month) - 1);
-
-  const std::optional<CalendarDate> marked = selected_date(text, picture);
-  constexpr const char* kHeads[] = {"Su", "Mo", "Tu", "We", "Th", "Fr", "Sa"};
-  const std::string grid = "date-grid-" + std::to_string(document_id);
-  const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_CellPadding, ImVec2(2, 1));
-  if (ImGui::BeginTable(grid.c_str(), 7, ImGuiTableFlags_SizingFixedFit)) {
-    for (const char* head : kHeads) {
-      ImGui::TableNextColumn();
-      // The two-letter heads read the same in every language.
-      ImGui::TextUnformatted(head);
-    }
-    for (const std::optional<std::uint32_t>& day : month_cells(shown)) {
-      ImGui::TableNextColumn();
-      if (!day) continue;
-      const bool is_marked =
-          marked && marked->year == shown.year && marked->month == shown.month && marked->day == *day;
-      // Named with its month and year, so that the day is told apart from every other number.
-      const std::string mark = std::to_string(*day);
-      const ui::kit::Response cell = ui::kit::mark_button(ui, mark + " " + title, mark, 24, is_marked);
-      if (today == CalendarDate{shown.year, shown.month, *day}) {
-        ImGui::GetWindowDrawList()->AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(),
-                                            ui::kit::color(palette.accent), 4, 0, 1.5F);
-      }
-      ui::kit::hover_text(ui, cell,
-                          ui::fill_placeholders(
-                              ui::tr("{month} {day}, {y}"),
-                              {{"month", ui::tr_ctx(ui::current_language(), "calendar date", month_name(shown.month))},
-                               {"day", mark},
-                               {"y", std::to_string(shown.year)}}));
-      if (cell.clicked) answer.picked = picked_day_text(shown, *day, picture);
-    }
-    ImGui::EndTable();
-  }
+  std::int32_t year = encoded / 12;
+  auto month = static_cast<std::uint32_t>(encoded % 12) + 1;
+  DatePickerFields fields{palette, text, picture, today, answer.picked};
+  date_picker_body(ui, month, year, document_id, fields);
+  storage->SetInt(key, year * 12 + static_cast<int>(month) - 1);
   answer.hovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows);
   return answer;
 }

@@ -140,7 +140,7 @@ void FormPageArea::press_button(const PageToolFrame& frame, const FieldActionReq
   } else if (const auto* notice = std::get_if<ShowNotice>(&outcome)) {
     app_.set_status(notice->text);
   } else if (const auto* icon = std::get_if<PickButtonIcon>(&outcome)) {
-    app_.pick_button_icon(icon->field);
+    app_.choose_button_image(icon->field);
   }
 }
 

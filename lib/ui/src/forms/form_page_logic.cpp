@@ -5,6 +5,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "page_view/page_tool.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
@@ -206,7 +207,7 @@ std::vector<FillableWidget> fillable_widgets(std::span<const FormField> fields) 
     for (std::size_t i = 0; i < field.widgets.size(); ++i) {
       const forms::FieldWidget& w = field.widgets[i];
       if (!w.page || w.hidden) continue;
-      items.push_back({{{field.name, i}, *w.page}, w.tab_index});
+      items.push_back({{{field.name, i}, *w.page}, w.order});
     }
   }
   // Within a page Tab follows the document's own tab order (its /Tabs, which "Set tab order"
@@ -388,19 +389,27 @@ float field_label_size(float page_screen_width, float page_display_width) {
   return std::clamp(9 * std::clamp(zoom, 0.5F, 3.0F), 7.0F, 13.0F);
 }
 
-std::optional<engine::EditOperation> widget_rect_operation(std::span<const FormField> fields,
-                                                           const FieldWidgetRef& widget,
-                                                           const std::array<double, 4>& rect) {
-  const forms::FieldWidget* present = widget_of(fields, widget);
-  if (present == nullptr) return std::nullopt;
-  bool moved = false;
-  for (std::size_t i = 0; i < 4; ++i) moved = moved || std::abs(present->rect[i] - rect[i]) > 1e-6;
-  if (!moved) return std::nullopt;
-  engine::EditOperation::SetFieldProperties op;
-  op.name = widget.full_name;
-  op.properties.widget = widget.widget;
-  op.properties.rect = rect;
-  return engine::EditOperation{std::move(op)};
+std::vector<engine::EditOperation> widget_rect_operations(std::span<const FormField> fields,
+                                                          std::span<const WidgetRectChange> changes) {
+  std::vector<engine::EditOperation> out;
+  for (const WidgetRectChange& change : changes) {
+    const forms::FieldWidget* present = widget_of(fields, change.widget);
+    if (present == nullptr) continue;
+    bool moved = false;
+    for (std::size_t i = 0; i < 4; ++i) moved = moved || std::abs(present->rect[i] - change.rect[i]) > 1e-6;
+    if (!moved) continue;
+    engine::EditOperation::SetFieldProperties op;
+    op.name = change.widget.full_name;
+    op.properties.widget = change.widget.widget;
+    op.properties.rect = change.rect;
+    out.emplace_back(std::move(op));
+  }
+  return out;
+}
+
+std::array<double, 2> page_point_from_view(const PagePlacement& placement, std::span<const render::PageInfo> pages,
+                                           std::uint64_t page, float x, float y) {
+  return view_point_to_pdf(placement, pages[page], x, y);
 }
 
 }  // namespace quirelet::gui

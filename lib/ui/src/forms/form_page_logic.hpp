@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "page_view/page_layout.hpp"
+#include "page_view/page_paint.hpp"
 #include "page_view/view_state.hpp"
 #include "quirelet/engine/edit_operation.hpp"
 #include "quirelet/forms/field_model.hpp"
+#include "quirelet/render/inspection.hpp"
 
 namespace quirelet::gui {
 
@@ -177,10 +179,21 @@ struct LayoutSelection {
 // The label's size for a page at this zoom: clamp(9 × clamp(z, 0.5, 3), 7, 13).
 [[nodiscard]] float field_label_size(float page_screen_width, float page_display_width);
 
-// The operation that gives one widget a new rectangle; none when the widget is gone or no
-// coordinate moves by more than 0.000001.
-[[nodiscard]] std::optional<engine::EditOperation> widget_rect_operation(std::span<const forms::FormField> fields,
-                                                                         const FieldWidgetRef& widget,
-                                                                         const std::array<double, 4>& rect);
+// A widget of a field and the rectangle (PDF space) it is to take.
+struct WidgetRectChange {
+  FieldWidgetRef widget;
+  std::array<double, 4> rect{};
+};
+// The operations that give widgets their new rectangles, one per change in order; a change whose
+// field or widget is gone, or whose rectangle moves no coordinate by more than 0.000001, gives
+// none and the next one is looked at.
+[[nodiscard]] std::vector<engine::EditOperation> widget_rect_operations(std::span<const forms::FormField> fields,
+                                                                        std::span<const WidgetRectChange> changes);
+
+// A point of the page `page` drawn at `placement` in that page's user space (points, y upwards):
+// the view's turn undone, the laid-out size against the page's own, then the page's own turn.
+[[nodiscard]] std::array<double, 2> page_point_from_view(const PagePlacement& placement,
+                                                         std::span<const render::PageInfo> pages, std::uint64_t page,
+                                                         float x, float y);
 
 }  // namespace quirelet::gui

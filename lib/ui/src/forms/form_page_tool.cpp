@@ -12,6 +12,7 @@
 #include "forms/form_page_area.hpp"
 #include "forms/form_page_commit.hpp"
 #include "forms/form_page_logic.hpp"
+#include "quirelet/sign/signature_report.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -52,9 +53,17 @@ float distance(std::array<float, 2> a, std::array<float, 2> b) {
 
 // The rectangle of the page's user space a screen rectangle covers, corners ordered.
 std::array<double, 4> page_rect(const PageToolFrame& frame, const DrawnPage& page, const ViewRect& rect) {
-  const auto a = frame.to_page(page, rect.x0, rect.y0);
-  const auto b = frame.to_page(page, rect.x1, rect.y1);
+  const auto a = page_point_from_view(page.second, frame.session.inspection.pages, page.first, rect.x0, rect.y0);
+  const auto b = page_point_from_view(page.second, frame.session.inspection.pages, page.first, rect.x1, rect.y1);
   return {std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[0], b[0]), std::max(a[1], b[1])};
+}
+
+// Whether the document's signature reports hold a signature in the field of this name.
+bool field_is_signed(const engine::DocumentSession& session, std::string_view field) {
+  const auto& reports = session.features.signatures;
+  return reports != nullptr && std::ranges::any_of(*reports, [&](const sign::SignatureReport& report) {
+           return report.is_signed && report.field_name == field;
+         });
 }
 
 // A drag's current screen rectangle for the widget it moves or resizes.
@@ -233,7 +242,13 @@ void FormPageArea::act_on_fill_click(const PageToolFrame& frame, FormPageDocumen
     press_button(frame, *press);
   } else if (const auto* sign = std::get_if<SignField>(&outcome)) {
     frame.tab.view.primary_field = FieldWidgetRef{sign->name, ref.widget};
-    app_.sign_form_field(frame.tab.current_page, sign->name);
+    // A field that holds a signature already is shown in the Signatures panel; only an empty
+    // one leads to signing.
+    if (field_is_signed(frame.session, sign->name)) {
+      app_.show_signature_of_field(sign->name);
+    } else {
+      app_.sign_form_field(frame.tab.current_page, sign->name);
+    }
   }
 }
 
@@ -317,7 +332,7 @@ bool FormPageArea::run_layout_pointer(const PageToolFrame& frame, FormPageDocume
   if (io.MouseReleased[0] && doc.press) {
     doc.press.reset();
     if (adding) {
-      const auto [x, y] = frame.to_page(*page, at[0], at[1]);
+      const auto [x, y] = page_point_from_view(page->second, frame.session.inspection.pages, page->first, at[0], at[1]);
       const auto kind = static_cast<FormFieldKind>(app_.page_tool().kind);
       const auto size = default_field_size(kind);
       add_field(frame, doc, page->first, {x, y - size[1], x + size[0], y});
@@ -339,7 +354,8 @@ void FormPageArea::finish_layout_drag(const PageToolFrame& frame, FormPageDocume
     const ViewRect& pr = page.second.rect;
     const ViewRect r = spanned_rect(drag.start, clamped_point(end, pr));
     if (r.width() < 4 || r.height() < 4) {
-      const auto [x, y] = frame.to_page(page, drag.start[0], drag.start[1]);
+      const auto [x, y] =
+          page_point_from_view(page.second, frame.session.inspection.pages, page.first, drag.start[0], drag.start[1]);
       const auto size = default_field_size(static_cast<FormFieldKind>(app_.page_tool().kind));
       add_field(frame, doc, page.first, {x, y - size[1], x + size[0], y});
     } else {
@@ -354,8 +370,9 @@ void FormPageArea::finish_layout_drag(const PageToolFrame& frame, FormPageDocume
   const render::Rect4 rect{static_cast<float>(widget->rect[0]), static_cast<float>(widget->rect[1]),
                            static_cast<float>(widget->rect[2]), static_cast<float>(widget->rect[3])};
   const ViewRect now = dragged_rect(drag, frame.rect_to_view(page, rect), end);
-  if (auto op = widget_rect_operation(doc.fields, *primary, page_rect(frame, page, now))) {
-    doc.pending.push_back(std::move(*op));
+  const WidgetRectChange change{*primary, page_rect(frame, page, now)};
+  for (engine::EditOperation& op : widget_rect_operations(doc.fields, std::span(&change, 1))) {
+    doc.pending.push_back(std::move(op));
   }
 }
 

@@ -48,7 +48,7 @@ struct TextBoxEdit {
   std::uint64_t page = 0;
   std::string text;
   edit::AddedItemKind::Text format;  // size, colour, style and the rectangle (display space, y up)
-  bool focus_request = true;
+  bool focus_requested = true;
   // Asks the editor to show itself and its notice again.
   bool show_again = false;
 

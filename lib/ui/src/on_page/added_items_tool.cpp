@@ -61,7 +61,7 @@ bool ContentEditArea::text_box_blocks() {
   if (!state.text_box) return false;
   const auto refused = state.text_box->first_unencodable_char(state.unencodable_cache);
   if (!refused) return false;
-  state.text_box->focus_request = true;
+  state.text_box->focus_requested = true;
   state.text_box->show_again = true;
   app_.set_status(unencodable_char_message(*refused));
   return true;

@@ -258,7 +258,7 @@ void ContentEditArea::draw_text_box_editor() {
   ImGui::SetWindowFontScale(scale);
   ui::kit::TextAreaOptions options;
   options.width = std::max(r.width(), 40.0F);
-  options.request_focus = std::exchange(box.focus_request, false);
+  options.request_focus = std::exchange(box.focus_requested, false);
   const ui::kit::IdGuard opening(state.text_box_opening);
   const ui::kit::Response response = ui::kit::text_area(app_.ui(), "Text box", box.text, options);
   ImGui::SetWindowFontScale(1);

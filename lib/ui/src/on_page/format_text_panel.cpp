@@ -241,7 +241,7 @@ void ContentEditArea::draw_format_section(std::string_view tool_id, const ui::Pa
           const content::Rect box = state.text_box->format.rect;
           state.text_box->format = format_panel_.new_box_format;
           state.text_box->format.rect = box;
-          state.text_box->focus_request = true;
+          state.text_box->focus_requested = true;
         }
       }
     }

@@ -56,6 +56,15 @@ std::optional<MeasureTool> measure_tool_of_command(std::string_view id) noexcept
   return std::nullopt;
 }
 
+std::optional<MeasureTool> measure_tool_from_name(std::string_view name) noexcept {
+  constexpr std::string_view kPrefix = "measure.";
+  for (const MeasureTool kind :
+       {MeasureTool::Distance, MeasureTool::Perimeter, MeasureTool::Area, MeasureTool::Calibrate}) {
+    if (measure_tool_command(kind).substr(kPrefix.size()) == name) return kind;
+  }
+  return std::nullopt;
+}
+
 void MeasureState::reset() {
   page.reset();
   points.clear();

@@ -27,6 +27,8 @@ enum class MeasureTool : std::uint8_t { Distance = 0, Perimeter = 1, Area = 2, C
 [[nodiscard]] std::string_view measure_tool_command(MeasureTool kind) noexcept;
 // The kind an arming command chooses; none for the other measuring commands.
 [[nodiscard]] std::optional<MeasureTool> measure_tool_of_command(std::string_view id) noexcept;
+// The tool a name chooses: "distance", "perimeter", "area" or "calibrate", compared exactly.
+[[nodiscard]] std::optional<MeasureTool> measure_tool_from_name(std::string_view name) noexcept;
 
 inline constexpr std::size_t kMaxMeasurePoints = 2048;
 inline constexpr double kSamePointDistance = 1e-6;

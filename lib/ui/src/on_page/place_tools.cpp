@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "comments/comment_tool_logic.hpp"
 #include "dialogs/link_dialog_state.hpp"
 #include "on_page/place_area.hpp"
 #include "quirelet/engine/engine_clock.hpp"
@@ -120,14 +121,7 @@ void PlaceArea::run_stamp_tool(const PageToolFrame& frame) {
   annot::Stamp stamp{index, {rect.x0, rect.y0}, {rect.x1, rect.y1}, std::nullopt};
   const std::string author = app_.settings().author;
   if (index >= kFirstDynamicStamp) stamp.by_line = engine::stamp_time_text(app_.engine(), author);
-  annot::NewComment comment;
-  comment.color = standard_stamp(index).color;
-  comment.opacity = 1.0;
-  comment.width = 2.0;
-  comment.author = author;
-  comment.kind = stamp;
-  comment.page = page->first;
-  state_.pending = EditOperation{EditOperation::AddComment{std::move(comment)}};
+  state_.pending = default_comment_operation(page->first, std::move(stamp), {}, author);
   // One stamp per choice: a second click selects rather than stamping again.
   app_.set_page_tool({}, {});
 }

@@ -43,7 +43,7 @@ class OptimizeArea {
   [[nodiscard]] nlohmann::json report() const;
 
  private:
-  void draw_optimizer_tab(const ui::Palette& palette);
+  void draw_optimize_section(const ui::Palette& palette);
   void finish(std::uint64_t document, bool named_optimized, OptimizeResult result);
   void write_optimized_copy(const OptimizedCopy& copy, const std::string& path);
 
@@ -52,8 +52,6 @@ class OptimizeArea {
   OptimizerDialog optimizer_;
   // The rows of the last space audit, replaced by each audit.
   std::vector<optimize::SpaceAuditRow> space_audit_;
-  // The audit was opened on its own (from the tools panel), so its OK closes it rather than
-  // returning to an optimizer the user never opened.
   // Present from the start of an optimisation until its result is taken.
   std::optional<OptimizeJob> job_;
 };

@@ -55,7 +55,7 @@ void OptimizeArea::start_optimize(bool named_optimized, const optimize::Optimize
 }
 
 void OptimizeArea::start_from_dialog() {
-  start_optimize(true, optimizer_.options, optimizer_.discard);
+  start_optimize(true, optimizer_.optimize_options, optimizer_.optimize_discard);
 }
 
 void OptimizeArea::cancel_optimize() {
@@ -147,7 +147,7 @@ nlohmann::json OptimizeArea::report() const {
                           {"quality", settings.quality}};
   };
   nlohmann::json discard = nlohmann::json::array();
-  for (const redact::HiddenInfoCategory category : dialog.discard) {
+  for (const redact::HiddenInfoCategory category : dialog.optimize_discard) {
     discard.push_back(std::string(redact::hidden_info_category_id(category)));
   }
   nlohmann::json audit = nlohmann::json::array();
@@ -156,8 +156,8 @@ nlohmann::json OptimizeArea::report() const {
                      {"bytes", row.bytes},
                      {"percent", row.percent}});
   }
-  const optimize::OptimizeOptions& options = dialog.options;
-  return {{"tab", std::string(kOptimizerTabLabels[static_cast<std::size_t>(dialog.tab)])},
+  const optimize::OptimizeOptions& options = dialog.optimize_options;
+  return {{"tab", std::string(kOptimizeSectionLabels[static_cast<std::size_t>(dialog.optimize_section)])},
           {"color", image_class(options.color)},
           {"gray", image_class(options.gray)},
           {"discard_thumbnails", options.discard_thumbnails},

@@ -16,17 +16,17 @@
 
 namespace quirelet::gui {
 
-enum class OptimizerTab : std::uint8_t { Images = 0, DiscardObjects = 1, DiscardUserData = 2, CleanUp = 3 };
-inline constexpr std::array<std::string_view, 4> kOptimizerTabLabels = {"Images", "Discard Objects",
-                                                                        "Discard User Data", "Clean Up"};
+enum class OptimizeSection : std::uint8_t { Images = 0, DiscardObjects = 1, DiscardUserData = 2, CleanUp = 3 };
+inline constexpr std::array<std::string_view, 4> kOptimizeSectionLabels = {"Images", "Discard Objects",
+                                                                           "Discard User Data", "Clean Up"};
 
 // Everything the optimizer dialog keeps for the rest of the run.
 struct OptimizerDialog {
-  optimize::OptimizeOptions options;
+  optimize::OptimizeOptions optimize_options;
   // Categories of hidden information also removed, in the order they were checked.
-  std::vector<redact::HiddenInfoCategory> discard;
+  std::vector<redact::HiddenInfoCategory> optimize_discard;
   bool audit_requested = false;
-  OptimizerTab tab = OptimizerTab::Images;
+  OptimizeSection optimize_section = OptimizeSection::Images;
 };
 
 // The fixed choices of "Reduce file size…": every option at its default, nothing discarded.

@@ -23,13 +23,13 @@ void tinted(ui::kit::Ui& ui, std::string_view text, ui::Rgba colour) {
   ui::kit::label(ui, text);
 }
 
-// One segmented choice per tab, the shown one selected.
-void optimizer_tab_bar(ui::kit::Ui& ui, const ui::Palette& palette, OptimizerTab& tab) {
-  for (std::size_t i = 0; i < kOptimizerTabLabels.size(); ++i) {
+// One segmented choice per section, the shown one selected.
+void optimize_section_bar(ui::kit::Ui& ui, const ui::Palette& palette, OptimizeSection& section) {
+  for (std::size_t i = 0; i < kOptimizeSectionLabels.size(); ++i) {
     if (i > 0) ImGui::SameLine(0, 14);
-    const bool selected = static_cast<std::size_t>(tab) == i;
-    if (ui::kit::choice_button(ui, tr(kOptimizerTabLabels[i]), selected, palette).clicked) {
-      tab = static_cast<OptimizerTab>(i);
+    const bool selected = static_cast<std::size_t>(section) == i;
+    if (ui::kit::choice_button(ui, tr(kOptimizeSectionLabels[i]), selected, palette).clicked) {
+      section = static_cast<OptimizeSection>(i);
     }
   }
 }
@@ -103,14 +103,15 @@ void discard_category_checkbox(ui::kit::Ui& ui, std::vector<redact::HiddenInfoCa
 // "Audit space usage…" on the left of the closing row, "OK" and "Cancel" on its right.
 void optimizer_bottom_row(ui::kit::Ui& ui, const ui::Palette& palette, float width, OptimizerDialog& dialog,
                           DialogOutcome& outcome) {
-  const RowButton buttons[] = {{tr("OK"), true, true}, {tr("Cancel"), false, true}};
-  const int clicked = dialog_button_row(ui, buttons, width, palette, [&] {
+  bool ok = false;
+  bool cancel = false;
+  ok_cancel_buttons(ui, ok, cancel, width, palette, [&] {
     if (ui::kit::text_pill_button(ui, tr("Audit space usage\u2026"), false, palette).clicked) {
       dialog.audit_requested = true;
     }
   });
-  outcome.optimize = clicked == 0;
-  outcome.close = clicked == 0 || clicked == 1;
+  outcome.optimize = ok;
+  outcome.close = ok || cancel;
 }
 
 // The audit's rows under the headings Description, Bytes and Percentage, numbers right-aligned,
@@ -158,32 +159,32 @@ void space_audit_table(ui::kit::Ui& ui, const ui::Palette& palette, const std::v
 
 }  // namespace
 
-void OptimizeArea::draw_optimizer_tab(const ui::Palette& palette) {
+void OptimizeArea::draw_optimize_section(const ui::Palette& palette) {
   ui::kit::Ui& ui = app_.ui();
   OptimizerDialog& dialog = optimizer_;
-  optimize::OptimizeOptions& options = dialog.options;
-  switch (dialog.tab) {
-    case OptimizerTab::Images:
+  optimize::OptimizeOptions& options = dialog.optimize_options;
+  switch (dialog.optimize_section) {
+    case OptimizeSection::Images:
       image_class_settings(ui, "color", "Color Images", options.color);
       image_class_settings(ui, "gray", "Grayscale Images", options.gray);
       (void)ui::kit::small_label(
           ui, tr("Each image is measured where pages draw it; an image is replaced only if the result is smaller."),
           palette.text_secondary);
       return;
-    case OptimizerTab::DiscardObjects:
-      discard_category_checkbox(ui, dialog.discard, kDiscardObjectBoxes[0]);
+    case OptimizeSection::DiscardObjects:
+      discard_category_checkbox(ui, dialog.optimize_discard, kDiscardObjectBoxes[0]);
       (void)ui::kit::check_box(ui, tr("Discard alternate images"), options.discard_alternate_images);
       (void)ui::kit::check_box(ui, tr("Discard embedded page thumbnails"), options.discard_thumbnails);
       (void)ui::kit::check_box(ui, tr("Discard document tags"), options.discard_tags);
       (void)ui::kit::check_box(ui, tr("Discard embedded print settings"), options.discard_print_settings);
       for (std::size_t i = 1; i < kDiscardObjectBoxes.size(); ++i) {
-        discard_category_checkbox(ui, dialog.discard, kDiscardObjectBoxes[i]);
+        discard_category_checkbox(ui, dialog.optimize_discard, kDiscardObjectBoxes[i]);
       }
       return;
-    case OptimizerTab::DiscardUserData:
-      for (const DiscardBox& box : kDiscardUserDataBoxes) discard_category_checkbox(ui, dialog.discard, box);
+    case OptimizeSection::DiscardUserData:
+      for (const DiscardBox& box : kDiscardUserDataBoxes) discard_category_checkbox(ui, dialog.optimize_discard, box);
       return;
-    case OptimizerTab::CleanUp: {
+    case OptimizeSection::CleanUp: {
       (void)ui::kit::check_box(ui, tr("Use Flate to encode streams that are not encoded"), options.flate_unencoded);
       (void)ui::kit::check_box(ui, tr("Remove invalid links and bookmarks"), options.remove_invalid_links);
       (void)ui::kit::check_box(ui, tr("Remove unreferenced named destinations"), options.remove_unreferenced_dests);
@@ -200,10 +201,10 @@ void OptimizeArea::draw_optimizer_tab(const ui::Palette& palette) {
 void OptimizeArea::draw_optimize_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
   ui::kit::Ui& ui = app_.ui();
   OptimizerDialog& dialog = optimizer_;
-  optimizer_tab_bar(ui, palette, dialog.tab);
+  optimize_section_bar(ui, palette, dialog.optimize_section);
   ImGui::Separator();
   ImGui::Dummy(ImVec2(0, 6));
-  draw_optimizer_tab(palette);
+  draw_optimize_section(palette);
   ImGui::Dummy(ImVec2(0, 12));
   optimizer_bottom_row(ui, palette, width, dialog, outcome);
   if (!dialog.audit_requested) return;

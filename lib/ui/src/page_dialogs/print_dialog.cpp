@@ -203,20 +203,25 @@ void poster_rows(ui::kit::Ui& ui, PrintDialogState& state) {
   (void)ui::kit::check_box(ui, tr("Cut marks"), state.cut_marks);
 }
 
+// A combo box over counts written in decimal; a value that is none of them shows an empty box.
+void count_choice_list(ui::kit::Ui& ui, std::string_view name, std::uint64_t& value,
+                       std::span<const std::uint64_t> choices, float width) {
+  std::vector<std::string> counts;
+  for (const std::uint64_t n : choices) counts.push_back(std::to_string(n));
+  const auto at = std::ranges::find(choices, value);
+  const std::optional<std::size_t> marked =
+      at == choices.end() ? std::nullopt : std::optional<std::size_t>(at - choices.begin());
+  std::size_t picked = 0;
+  if (ui::kit::choice_box(ui, tr(name), marked ? counts[*marked] : std::string(), counts, marked, picked, width)
+          .changed) {
+    value = choices[picked];
+  }
+}
+
 void multiple_rows(ui::kit::Ui& ui, PrintDialogState& state) {
   inline_label(ui, "Pages per sheet:");
   static constexpr std::array<std::uint64_t, 5> kCounts = {2, 4, 6, 9, 16};
-  std::vector<std::string> counts;
-  for (const std::uint64_t n : kCounts) counts.push_back(std::to_string(n));
-  const auto at = std::ranges::find(kCounts, state.per_sheet);
-  const std::optional<std::size_t> marked =
-      at == kCounts.end() ? std::nullopt : std::optional<std::size_t>(at - kCounts.begin());
-  std::size_t picked = 0;
-  if (ui::kit::choice_box(ui, tr("Pages per sheet:"), marked ? counts[*marked] : std::string(), counts, marked, picked,
-                          60)
-          .changed) {
-    state.per_sheet = kCounts[picked];
-  }
+  count_choice_list(ui, "Pages per sheet:", state.per_sheet, kCounts, 60);
   ImGui::SameLine();
   inline_label(ui, "Page order:");
   static constexpr std::string_view kOrders[] = {"Horizontal", "Horizontal reversed", "Vertical", "Vertical reversed",
@@ -306,7 +311,7 @@ void print_settings_column(ui::kit::Ui& ui, PrintDialogState& state, std::uint64
   ImGui::EndGroup();
 }
 
-std::vector<std::string> page_labels(const engine::DocumentSession& session) {
+std::vector<std::string> page_label_texts(const engine::DocumentSession& session) {
   std::vector<std::string> labels;
   for (const render::PageInfo& page : session.inspection.pages) labels.push_back(page.label);
   return labels;
@@ -338,29 +343,29 @@ void PrintArea::print_dialog(DialogOutcome& outcome, const ui::Palette& palette,
   if (session == nullptr) return;
   ui::kit::Ui& ui = app_.ui();
   PrintDialogState& state = state_;
-  print::PageSizes sizes;
-  for (const render::PageInfo& page : session->inspection.pages) sizes.emplace_back(page.width, page.height);
-  const auto options = to_print_options(state, sizes.size(), page_labels(*session));
+  print::PageSizes page_size_list;
+  for (const render::PageInfo& page : session->inspection.pages) page_size_list.emplace_back(page.width, page.height);
+  const auto options = state.to_print_options(page_size_list.size(), page_label_texts(*session));
   std::vector<print::PrintSheet> sheets;
   if (options) {
     // A layout that cannot be made shows as no sheets; its message is for the printing itself.
-    if (auto laid_out = print::compute_print_layout(sizes, *options)) sheets = std::move(*laid_out);
+    if (auto laid_out = print::compute_print_layout(page_size_list, *options)) sheets = std::move(*laid_out);
   }
   state.preview_sheet = clamp_preview_sheet(state.preview_sheet, sheets.size());
 
-  print_settings_column(ui, state, sizes.size(), palette);
+  print_settings_column(ui, state, page_size_list.size(), palette);
   ImGui::SameLine(0, 12);
   ImGui::BeginGroup();
   // Pictures are asked for on every frame, for the pages of the shown sheet only: each drawn at
   // the pixel size the sheet shows it, and the thumbnail until that one is there.
   DocumentTab& view = *tab;
-  const std::uint64_t page_count = sizes.size();
+  const std::uint64_t page_count = page_size_list.size();
   const float pixels_per_point = ui.context().pixels_per_point();
-  const ThumbnailLookup thumbnail = [&view, &sizes, page_count, pixels_per_point](
-                                        std::uint64_t page, float points_per_page_point) -> void* {
+  const ThumbnailLookup thumbnail_lookup = [&view, &page_size_list, page_count, pixels_per_point](
+                                               std::uint64_t page, float points_per_page_point) -> void* {
     view.view.request_thumbnail(page, true, page_count);
-    if (page < sizes.size()) {
-      const double longest = std::max({sizes[page].first, sizes[page].second, 1.0});
+    if (page < page_size_list.size()) {
+      const double longest = std::max({page_size_list[page].first, page_size_list[page].second, 1.0});
       const float scale =
           std::min(points_per_page_point * pixels_per_point, static_cast<float>(kLongestPreviewSide / longest));
       if (void* sharp = view.view.request_preview(page, scale)) return sharp;
@@ -368,7 +373,7 @@ void PrintArea::print_dialog(DialogOutcome& outcome, const ui::Palette& palette,
     const auto found = view.view.thumbnails.find(page);
     return found != view.view.thumbnails.end() ? found->second.texture.handle() : nullptr;
   };
-  print_preview(ui, palette, options, sheets, state.grayscale, state.preview_sheet, sizes, thumbnail);
+  print_preview(ui, palette, options, sheets, state.grayscale, state.preview_sheet, page_size_list, thumbnail_lookup);
   ImGui::EndGroup();
 
   ImGui::Dummy(ImVec2(0, 12));
@@ -384,7 +389,7 @@ bool PrintArea::print_from_dialog() {
   const DocumentTab* tab = app_.active_tab();
   const engine::DocumentSession* session = tab != nullptr ? app_.engine().find(tab->document_id) : nullptr;
   if (session == nullptr) return false;
-  const auto options = to_print_options(state_, session->inspection.pages.size(), page_labels(*session));
+  const auto options = state_.to_print_options(session->inspection.pages.size(), page_label_texts(*session));
   if (!options) {
     app_.show_error(options.error());
     return false;
@@ -427,7 +432,7 @@ bool PrintArea::write_print_ready_pdf(const base::SharedBytes& pdf, const std::s
   const auto span = pdf.span();
   const std::string_view view = base::text_view(span);
   if (auto written = ui::shell::write_file_atomically(path, view); !written) {
-    app_.set_status(fill_placeholders(tr("Could not save: {e}"), {{"e", path + ": " + written.error()}}));
+    app_.set_status(fill_placeholders(tr("Could not save: {e}"), {{"e", written.error()}}));
     return false;
   }
   app_.set_status(fill_placeholders(tr("Saved the print-ready PDF to {path}"), {{"path", path}}));

@@ -77,9 +77,9 @@ PrintDialogState reopen_print_state(PrintDialogState old, std::vector<std::uint6
   return state;
 }
 
-std::expected<print::PrintOptions, std::string> to_print_options(const PrintDialogState& state,
-                                                                 std::uint64_t page_count,
-                                                                 const std::vector<std::string>& labels) {
+std::expected<print::PrintOptions, std::string> PrintDialogState::to_print_options(
+    std::uint64_t page_count, const std::vector<std::string>& labels) const {
+  const PrintDialogState& state = *this;
   if (state.mode == PrintMode::Multiple && state.order >= kCutAndStack && state.two_sided != 0) {
     return std::unexpected(std::string(kCutAndStackConflict));
   }

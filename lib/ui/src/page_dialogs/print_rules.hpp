@@ -74,6 +74,11 @@ struct PrintDialogState {
   std::uint8_t orientation = 0;
   std::uint8_t comments_forms = 1;
   std::size_t preview_sheet = 0;
+
+  // The layout's options for a document of `page_count` pages with these labels, or the text of
+  // what is wrong with the settings.
+  [[nodiscard]] std::expected<print::PrintOptions, std::string> to_print_options(
+      std::uint64_t page_count, const std::vector<std::string>& labels) const;
 };
 
 // The state for a new opening: the printer back to "Save as PDF", the tab's selection and
@@ -81,12 +86,6 @@ struct PrintDialogState {
 // choice left from before; everything else as it was left.
 [[nodiscard]] PrintDialogState reopen_print_state(PrintDialogState old, std::vector<std::uint64_t> selection,
                                                   std::uint64_t current_page);
-
-// The layout's options for a document of `page_count` pages with these labels, or the text of
-// what is wrong with the settings.
-[[nodiscard]] std::expected<print::PrintOptions, std::string> to_print_options(const PrintDialogState& state,
-                                                                               std::uint64_t page_count,
-                                                                               const std::vector<std::string>& labels);
 
 // "{stem} (print).pdf", the stem losing every trailing ".pdf", then every trailing ".PDF".
 [[nodiscard]] std::string print_file_name(std::string_view display_name);

@@ -27,23 +27,23 @@ constexpr const char* kMenuId = "page_context_menu";
 
 struct ArrangeEntry {
   const char* label;
-  FieldArrangeAction arrangement;
+  FieldArrangement arrangement;
 };
 struct ArrangeMenu {
   const char* title;
   std::span<const ArrangeEntry> entries;
 };
-constexpr ArrangeEntry kAlign[] = {{"Left", FieldArrangeAction::AlignLeft},
-                                   {"Right", FieldArrangeAction::AlignRight},
-                                   {"Top", FieldArrangeAction::AlignTop},
-                                   {"Bottom", FieldArrangeAction::AlignBottom},
-                                   {"Center vertically", FieldArrangeAction::CenterVertically},
-                                   {"Center horizontally", FieldArrangeAction::CenterHorizontally}};
-constexpr ArrangeEntry kDistribute[] = {{"Horizontally", FieldArrangeAction::DistributeHorizontally},
-                                        {"Vertically", FieldArrangeAction::DistributeVertically}};
-constexpr ArrangeEntry kSameSize[] = {{"Height", FieldArrangeAction::SameHeight},
-                                      {"Width", FieldArrangeAction::SameWidth},
-                                      {"Both", FieldArrangeAction::SameSize}};
+constexpr ArrangeEntry kAlign[] = {{"Left", FieldArrangement::AlignLeft},
+                                   {"Right", FieldArrangement::AlignRight},
+                                   {"Top", FieldArrangement::AlignTop},
+                                   {"Bottom", FieldArrangement::AlignBottom},
+                                   {"Center vertically", FieldArrangement::CenterVertically},
+                                   {"Center horizontally", FieldArrangement::CenterHorizontally}};
+constexpr ArrangeEntry kDistribute[] = {{"Horizontally", FieldArrangement::DistributeHorizontally},
+                                        {"Vertically", FieldArrangement::DistributeVertically}};
+constexpr ArrangeEntry kSameSize[] = {{"Height", FieldArrangement::SameHeight},
+                                      {"Width", FieldArrangement::SameWidth},
+                                      {"Both", FieldArrangement::SameSize}};
 constexpr ArrangeMenu kArrangeMenus[] = {
     {"Align", kAlign}, {"Distribute", kDistribute}, {"Set Fields to Same Size", kSameSize}};
 

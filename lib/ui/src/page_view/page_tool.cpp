@@ -9,8 +9,8 @@
 
 namespace quirelet::gui {
 
-std::array<double, 2> view_point_to_pdf_point(const PagePlacement& placement, const render::PageInfo& info, float x,
-                                              float y) {
+std::array<double, 2> view_point_to_pdf(const PagePlacement& placement, const render::PageInfo& info, float x,
+                                        float y) {
   const auto display = screen_to_display(placement, x, y);
   const auto [ux, uy] = engine::display_to_user(display[0], display[1], render::page_geometry(info));
   return {ux, uy};
@@ -24,15 +24,21 @@ ImVec2 pdf_point_to_view(const PagePlacement& placement, const render::PageInfo&
   const double bh = std::max(static_cast<double>(box[3] - box[1]), 0.001);
   const auto on_page =
       rotate_fraction(info.rotation, static_cast<float>((x - box[0]) / bw), static_cast<float>((box[3] - y) / bh));
-  const auto in_view = rotate_fraction(placement.rotation, on_page[0], on_page[1]);
+  // The page's own display size against the one it is drawn at, between the two turns as in
+  // view_point_to_pdf, so that the two stay each other's inverse.
+  const std::array<float, 2> page_size = render::page_geometry(info).display_size;
+  const auto scaled = [](float f, float page, float shown) { return shown > 0 ? f * page / shown : f; };
+  const float gx = scaled(on_page[0], page_size[0], placement.display.width);
+  const float gy = scaled(on_page[1], page_size[1], placement.display.height);
+  const auto in_view = rotate_fraction(placement.rotation, gx, gy);
   const ViewRect& r = placement.rect;
   return {r.x0 + in_view[0] * r.width(), r.y0 + in_view[1] * r.height()};
 }
 
 render::Rect4 screen_rect_to_pdf_rect(const PagePlacement& placement, const render::PageInfo& info,
                                       const ViewRect& rect) {
-  const auto a = view_point_to_pdf_point(placement, info, rect.x0, rect.y0);
-  const auto b = view_point_to_pdf_point(placement, info, rect.x1, rect.y1);
+  const auto a = view_point_to_pdf(placement, info, rect.x0, rect.y0);
+  const auto b = view_point_to_pdf(placement, info, rect.x1, rect.y1);
   return {static_cast<float>(std::min(a[0], b[0])), static_cast<float>(std::min(a[1], b[1])),
           static_cast<float>(std::max(a[0], b[0])), static_cast<float>(std::max(a[1], b[1]))};
 }
@@ -52,7 +58,7 @@ const render::PageInfo& PageToolFrame::info(std::uint64_t page) const {
 }
 
 std::array<double, 2> PageToolFrame::to_page(const DrawnPage& page, float x, float y) const {
-  return view_point_to_pdf_point(page.second, info(page.first), x, y);
+  return view_point_to_pdf(page.second, info(page.first), x, y);
 }
 
 ImVec2 PageToolFrame::to_view(const DrawnPage& page, double x, double y) const {

@@ -53,8 +53,8 @@ using DrawnPage = std::pair<std::uint64_t, PagePlacement>;
 
 // A screen point of the page drawn at `placement` in the page's PDF user space, through the
 // view's and the page's rotations and the page box; the inverse of `pdf_point_to_view`.
-[[nodiscard]] std::array<double, 2> view_point_to_pdf_point(const PagePlacement& placement,
-                                                            const render::PageInfo& info, float x, float y);
+[[nodiscard]] std::array<double, 2> view_point_to_pdf(const PagePlacement& placement, const render::PageInfo& info,
+                                                      float x, float y);
 // A point of the page's PDF user space on screen.
 [[nodiscard]] ImVec2 pdf_point_to_view(const PagePlacement& placement, const render::PageInfo& info, double x,
                                        double y);

@@ -209,7 +209,7 @@ void PageViewArea::draw_banner(DocumentTab& tab, const engine::DocumentSession& 
   if (banner.properties) app_.open_dialog(ModalDialog{ModalDialog::Kind::Properties, std::uint8_t(*banner.properties)});
 }
 
-void PageViewArea::draw(ui::shell::Context& context, std::uint64_t frame, bool canvas_input) {
+void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame, bool canvas_input) {
   const auto started = std::chrono::steady_clock::now();
   if (last_view_frame_) {
     view_stats_.record_interval(std::chrono::duration<double, std::milli>(started - *last_view_frame_).count());
@@ -359,7 +359,7 @@ void PageViewArea::draw(ui::shell::Context& context, std::uint64_t frame, bool c
         paint_page_texture(list, exact ? native_placement(placement, image->second.texture, in.ppp) : placement,
                            image->second.texture.handle(), {0, 0, 1, 1});
       } else {
-        const double since = view.render_waits.try_emplace(page, in.now).first->second;
+        const double since = view.render_wait_since.try_emplace(page, in.now).first->second;
         paint_placeholder(list, r, in.now - since, in.placeholder);
       }
       if (cover.tiled && visible) {

@@ -66,7 +66,7 @@ class PageViewArea {
   // Draws the active tab's pages in the space left; `frame` is the window's frame number.
   // Without `canvas_input` (a dialog, the close question or the palette is up) the view takes
   // no pointer gesture of its own: no middle-button pan and no wheel paging.
-  void draw(ui::shell::Context& context, std::uint64_t frame, bool canvas_input);
+  void page_canvas(ui::shell::Context& context, std::uint64_t frame, bool canvas_input);
   // The banner about the document at the cursor, its buttons' effects carried out.
   void draw_banner(DocumentTab& tab, const engine::DocumentSession& session);
   // The frame's render step while another screen (the page organizer) stands in for the pages:

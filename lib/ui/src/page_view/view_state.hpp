@@ -131,18 +131,18 @@ struct PageViewState {
   std::map<std::uint64_t, PageImage> page_images;
   std::unordered_map<TileKey, PageTexture, TileKeyHash> page_tiles;
   // Thumbnails other views asked for this frame (page, on screen), at most 256, and those held.
-  std::unordered_map<std::uint64_t, bool> thumbnail_requests;
+  std::unordered_map<std::uint64_t, bool> thumbnail_demand;
   // How many pages that demand named when the requests were last planned: the map itself is
   // emptied then, to be filled again by the next frame.
-  std::uint64_t thumbnail_requests_taken = 0;
+  std::uint64_t thumbnail_demand_taken = 0;
   std::map<std::uint64_t, PageImage> thumbnails;
-  std::unordered_set<std::uint64_t> thumbnails_to_refresh;
+  std::unordered_set<std::uint64_t> stale_thumbnails;
   // Pages drawn at the size a preview shows them (the Print dialog's sheet), asked for frame by
   // frame: a frame that asks for none lets them all go.
   std::map<std::uint64_t, PageImage> previews;
   std::vector<render::RenderRequest> preview_demand;
   std::map<std::uint64_t, std::string> render_errors;
-  std::map<std::uint64_t, double> render_waits;
+  std::map<std::uint64_t, double> render_wait_since;
   std::unordered_map<std::uint64_t, render::SharedPageText> page_texts;
   std::unordered_set<std::uint64_t> failed_texts;
   std::vector<render::RenderRequest> wanted_requests;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "comments/comments_text.hpp"
+#include "dialogs/page_files_area.hpp"
 #include "panels/panels_draw.hpp"
 #include "panels/panels_frame_area.hpp"
 #include "quirelet/base/byte_views.hpp"
@@ -13,7 +14,6 @@
 #include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/rows.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
-#include "quirelet/ui/shell/atomic_file.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
 
@@ -98,21 +98,10 @@ void PanelsFrameArea::act_on_attachment(const AttachmentAction& action) {
     }
     return;
   }
-  platform::FileDialogSpec request;
-  request.title = std::string(ui::tr("Save attachment…"));
-  request.file_name = attachment.name;
-  // The answer is bound to no document: the copy is written whatever is shown by then.
-  app_.request_file_dialog(platform::FileDialogKind::SaveFile, std::move(request), {},
-                           [this, data = std::move(*bytes)](App&, std::vector<std::string> paths) {
-                             if (paths.empty()) return;
-                             const std::string_view view = base::text_view(data);
-                             if (auto written = ui::shell::write_file_atomically(paths.front(), view); !written) {
-                               app_.set_status(ui::fill_placeholders(ui::tr("Couldn't save: {e}"),
-                                                                     {{"e", paths.front() + ": " + written.error()}}));
-                               return;
-                             }
-                             app_.set_status(ui::fill_placeholders(ui::tr("Saved {name}"), {{"name", paths.front()}}));
-                           });
+  // The answer is bound to no document: the copy is written whatever is shown by then. A prepared
+  // answer stands for the dialog, as for every other file the window saves.
+  save_file_as(app_, FileToSave{attachment.name, base::SharedBytes(std::move(*bytes))},
+               std::string(ui::tr("Save attachment…")));
 }
 
 }  // namespace quirelet::gui

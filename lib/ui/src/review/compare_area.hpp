@@ -23,7 +23,7 @@ class CompareArea {
   bool run_command(const engine::CommandSpec& command);
   void draw_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   // The older version the Compare Files dialog chose, if any.
-  [[nodiscard]] std::optional<std::uint64_t> chosen_old_document() const { return state_.old_document; }
+  [[nodiscard]] std::optional<std::uint64_t> chosen_old_document() const { return state_.compare_old_document; }
   // Compares the texts (and the drawn pages) of two open documents and shows the differences on
   // the new one; an engine error becomes the notice.
   void compare_with(std::uint64_t old_id, std::uint64_t new_id);

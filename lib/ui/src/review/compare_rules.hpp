@@ -85,7 +85,7 @@ struct CompareAction {
 
 struct CompareState {
   // The older version last chosen; proposed again while it stays open.
-  std::optional<std::uint64_t> old_document;
+  std::optional<std::uint64_t> compare_old_document;
   std::optional<CompareResults> results;
   std::optional<CompareAction> action;
 };

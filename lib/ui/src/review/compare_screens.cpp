@@ -68,8 +68,8 @@ void CompareArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palette
     }
   }
   const std::vector<CompareCandidate> candidates = compare_candidates(open, tab->document_id);
-  correct_old_choice(state_.old_document, candidates);
-  compare_files_ui(app_.ui(), active->display_name, candidates, state_.old_document);
+  correct_old_choice(state_.compare_old_document, candidates);
+  compare_files_ui(app_.ui(), active->display_name, candidates, state_.compare_old_document);
   ImGui::Dummy(ImVec2(0, 4));
   {
     const FontScope small(app_.ui(), ui::kInterFont, 11);
@@ -77,8 +77,9 @@ void CompareArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palette
     ui::kit::label(app_.ui(), tr("Text is compared word by word; the differences are shown on the new file."));
   }
   ImGui::Dummy(ImVec2(0, 10));
+  // The review dialogs' row, the primary button first from the left as in "Recognize Text".
   const ConfirmAnswer answer =
-      dialog_action_row(app_.ui(), tr("Compare"), state_.old_document.has_value(), width, palette);
+      dialog_action_row(app_.ui(), tr("Compare"), state_.compare_old_document.has_value(), width, palette);
   if (answer.confirmed) outcome.compare = true;
   if (answer.confirmed || answer.cancelled) outcome.close = true;
 }
@@ -204,7 +205,7 @@ nlohmann::json CompareArea::report() const {
                {"highlights", std::move(highlights)},
                {"selected", r.selected ? json(*r.selected) : json(nullptr)}};
   }
-  return {{"old_document", state_.old_document ? json(*state_.old_document) : json(nullptr)},
+  return {{"old_document", state_.compare_old_document ? json(*state_.compare_old_document) : json(nullptr)},
           {"results", std::move(results)}};
 }
 

@@ -30,6 +30,10 @@ std::string key_usage_names(std::uint16_t bits) {
   return text.empty() ? std::string(ui::tr("None")) : text;
 }
 
+std::string format_digest_hex(std::span<const std::uint8_t> bytes) {
+  return sign::spaced_hex_upper(bytes);
+}
+
 CertificateRows certificate_summary_rows(const sign::Certificate& certificate) {
   return {
       {"Issued to", certificate.subject.format()},
@@ -54,8 +58,8 @@ CertificateRows certificate_details_rows(const sign::Certificate& certificate) {
       {"Key usage",
        certificate.key_usage ? key_usage_names(*certificate.key_usage) : std::string(ui::tr("Not present"))},
       {"Self-signed", std::string(ui::tr(self_signed ? "Yes" : "No"))},
-      {"SHA-1 digest", sign::spaced_hex_upper(sign::compute_digest(sign::DigestAlgorithm::Sha1, certificate.der))},
-      {"SHA-256 digest", sign::spaced_hex_upper(sign::compute_digest(sign::DigestAlgorithm::Sha256, certificate.der))},
+      {"SHA-1 digest", format_digest_hex(sign::compute_digest(sign::DigestAlgorithm::Sha1, certificate.der))},
+      {"SHA-256 digest", format_digest_hex(sign::compute_digest(sign::DigestAlgorithm::Sha256, certificate.der))},
   };
 }
 

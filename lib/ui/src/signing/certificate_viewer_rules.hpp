@@ -31,6 +31,8 @@ struct CertificateViewerOutcome {
 
 // The names of key-usage bits 0-8 that are set, joined by ", "; "None" when none is.
 [[nodiscard]] std::string key_usage_names(std::uint16_t bits);
+// Each byte as two upper-case hexadecimal digits, the pairs one space apart.
+[[nodiscard]] std::string format_digest_hex(std::span<const std::uint8_t> bytes);
 
 // (label, value) rows in order; the labels are English, looked up in the "certificate" context,
 // and the fixed values come translated.

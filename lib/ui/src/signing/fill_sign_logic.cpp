@@ -27,19 +27,6 @@ constexpr std::array<std::string_view, 8> kToolIds = {
 constexpr double kPadUnit = 150;
 constexpr double kTextSize = 10;
 
-EditOperation black_comment(std::uint64_t page, annot::NewCommentKind kind, double width, std::string contents,
-                            std::string author) {
-  annot::NewComment comment;
-  comment.color = {0, 0, 0};
-  comment.opacity = 1;
-  comment.width = width;
-  comment.contents = std::move(contents);
-  comment.author = std::move(author);
-  comment.kind = std::move(kind);
-  comment.page = page;
-  return EditOperation(EditOperation::AddComment{std::move(comment)});
-}
-
 // The offset (dx, dy) as the page turned by `rotation` shows it upright.
 annot::Point turned(double dx, double dy, std::uint32_t rotation) {
   switch (rotation % 360) {
@@ -138,16 +125,16 @@ annot::Box fill_text_box(annot::Point anchor, std::string_view text) {
 EditOperation new_text_box_operation(std::uint64_t page, annot::Point anchor, std::string_view text,
                                      std::string author) {
   const annot::Box box = fill_text_box(anchor, text);
-  return black_comment(page, annot::Typewriter{kTextSize, {box.x0, box.y0}, {box.x1, box.y1}}, 0, std::string(text),
-                       std::move(author));
+  return default_comment_operation(page, annot::Typewriter{kTextSize, {box.x0, box.y0}, {box.x1, box.y1}},
+                                   std::string(text), author);
 }
 
 EditOperation mark_operation(std::uint64_t page, annot::Point at, std::uint8_t shape, std::string author) {
   const double half_width = shape == 3 ? 18 : 6;
   const double half_height = shape == 3 ? 2 : 6;
-  return black_comment(
-      page, annot::Mark{shape, {at.x - half_width, at.y - half_height}, {at.x + half_width, at.y + half_height}}, 1.5,
-      {}, std::move(author));
+  return default_comment_operation(
+      page, annot::Mark{shape, {at.x - half_width, at.y - half_height}, {at.x + half_width, at.y + half_height}}, {},
+      author);
 }
 
 std::optional<std::vector<annot::Stroke>> place_drawn_strokes(const std::vector<ui::SignatureStroke>& strokes,
@@ -204,14 +191,14 @@ std::optional<EditOperation> place_signature_operation(std::uint64_t page, const
   if (const auto* drawn = std::get_if<ui::DrawnMark>(&source)) {
     auto strokes = place_drawn_strokes(drawn->strokes, at, info.rotation);
     if (!strokes) return std::nullopt;
-    return black_comment(page, annot::InkSignature{std::move(*strokes)}, 1.5, {}, std::move(author));
+    return default_comment_operation(page, annot::InkSignature{std::move(*strokes)}, {}, author);
   }
   if (const auto* typed = std::get_if<ui::TypedMark>(&source)) {
     const auto height = typed_signature_height(typed->text, initials);
     if (!height) return std::nullopt;
     auto placed = engine::typed_signature_comment(typed->text, at, *height, info.rotation);
     if (!placed) return std::nullopt;
-    return black_comment(page, std::move(*placed), 0, {}, std::move(author));
+    return default_comment_operation(page, std::move(*placed), {}, author);
   }
   const auto& image = std::get<ui::ImageMark>(source).image;
   return engine::signature_stamp_operation(engine_image(image), page, info, at.x, at.y, initials, std::move(author));

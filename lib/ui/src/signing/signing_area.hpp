@@ -32,7 +32,7 @@ class SigningArea {
   void show_sign_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   // Nothing typed into the signing dialog, its passwords least of all, outlives it.
   void forget_dialog() { state_.dialog.reset(); }
-  void draw_certificate_viewer(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void certificate_viewer(DialogOutcome& outcome, const ui::Palette& palette, float width);
   void act_on_panel(SignaturePanelAction action);
   // Opens saved revision `n` (from 1) of the active document as a new tab.
   void open_revision(std::uint64_t n);
@@ -47,6 +47,9 @@ class SigningArea {
   // Signs the pending document into `path`, writes it and continues the document as that file;
   // the error text (empty when already reported) on failure.
   std::expected<void, std::string> sign_and_save(const PendingSignature& pending, const std::string& path);
+  // The save dialog's answer to Sign: signs into the first path and shows what went wrong; a
+  // cancelled dialog signs nothing.
+  void sign_save_callback(const std::vector<std::string>& paths, const PendingSignature& pending);
   // Opens the first `length` bytes of the active document as a new tab.
   void open_signed_version(std::uint64_t length);
   // Adds the certificate to the engine's trusted list unless it is there; every open document is

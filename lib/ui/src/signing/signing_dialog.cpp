@@ -341,19 +341,18 @@ bool SigningArea::start_signing(SignDialogState& state) {
   // The key lives only until the file is written or the attempt ends.
   auto pending =
       std::make_shared<PendingSignature>(PendingSignature{sign_options_from(state), std::move(*id), document});
-  const bool shown = app_.request_file_dialog(platform::FileDialogKind::SaveFile, std::move(request),
-                                              DocumentBinding::of_active_tab(app_),
-                                              [this, pending](App&, std::vector<std::string> paths) {
-                                                if (paths.empty()) return;
-                                                auto signed_file = sign_and_save(*pending, paths.front());
-                                                // The engine's and the writer's own words: shown as
-                                                // they are, not looked up in the catalog.
-                                                if (!signed_file && !signed_file.error().empty()) {
-                                                  app_.show_error(signed_file.error());
-                                                }
-                                              });
+  const bool shown = app_.request_file_dialog(
+      platform::FileDialogKind::SaveFile, std::move(request), DocumentBinding::of_active_tab(app_),
+      [this, pending](App&, std::vector<std::string> paths) { sign_save_callback(paths, *pending); });
   if (!shown) state.error = std::string();
   return shown;
+}
+
+void SigningArea::sign_save_callback(const std::vector<std::string>& paths, const PendingSignature& pending) {
+  if (paths.empty()) return;
+  auto signed_file = sign_and_save(pending, paths.front());
+  // The engine's and the writer's own words: shown as they are, not looked up in the catalog.
+  if (!signed_file && !signed_file.error().empty()) app_.show_error(signed_file.error());
 }
 
 }  // namespace quirelet::gui

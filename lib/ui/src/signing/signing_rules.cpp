@@ -91,6 +91,10 @@ std::string_view certify_level_label(CertificationPermission level) noexcept {
 
 std::string digital_id_error_text(const sign::SignError& error) {
   if (error.is<sign::SignError::WrongPassword>()) return "The password is incorrect.";
+  return sign_error_text(error);
+}
+
+std::string sign_error_text(const sign::SignError& error) {
   return error.describe();
 }
 

@@ -91,6 +91,8 @@ inline constexpr std::array<std::string_view, 3> kCertifyLevelLabels = {
 
 // "The password is incorrect." for a wrong password, else the error's own text.
 [[nodiscard]] std::string digital_id_error_text(const sign::SignError& error);
+// A signing error's own text.
+[[nodiscard]] std::string sign_error_text(const sign::SignError& error);
 // The path, ": " and the error's text.
 [[nodiscard]] std::string path_error_text(std::string_view path, std::string_view error);
 

@@ -8,6 +8,7 @@
 #include "quirelet/ui/text/lookup.hpp"
 #include "signing/digital_id_rules.hpp"
 #include "signing/signing_area.hpp"
+#include "signing/signing_rules.hpp"
 
 namespace quirelet::gui {
 
@@ -44,7 +45,7 @@ std::expected<void, std::string> SigningArea::sign_and_save(const PendingSignatu
   if (!bytes) return std::unexpected(bytes.error().describe());
   const auto span = bytes->span();
   if (auto written = ui::shell::write_file_atomically(path, base::text_view(span)); !written) {
-    return std::unexpected("Could not save: " + path + ": " + written.error());
+    return std::unexpected("Could not save: " + path_error_text(path, written.error()));
   }
   // The document continues as the signed file, with nothing left to undo.
   if (auto reloaded = app_.engine().reload_signed_document(pending.document, std::move(*bytes), path); !reloaded) {
@@ -105,10 +106,10 @@ void SigningArea::trust_certificate(const sign::Certificate& certificate) {
 
 void SigningArea::export_certificate(const sign::Certificate& certificate) {
   const std::string pem = certificate.to_pem();
-  save_files_to_folder(app_,
-                       {FileToSave{certificate_file_name(certificate),
-                                   base::SharedBytes(std::vector<std::uint8_t>(pem.begin(), pem.end()))}},
-                       std::string(tr("Export certificate")));
+  save_file_as(app_,
+               FileToSave{certificate_file_name(certificate),
+                          base::SharedBytes(std::vector<std::uint8_t>(pem.begin(), pem.end()))},
+               std::string(tr("Export certificate")));
 }
 
 void SigningArea::act_on_panel(SignaturePanelAction action) {

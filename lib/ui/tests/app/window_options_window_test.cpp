@@ -138,7 +138,9 @@ TEST_F(WindowOptions, EachOptionSetsItsStateOrSaysWhyNot) {
       {"quick", "note", "",
        [](const json& s) { return s["active"]["tool"] == "comment.note" && s["panels"]["side_panel"].is_null(); }},
       {"quick", "measure-area", "", tool_is("measure.area")},
-      {"quick", "measure-measure-perimeter", "", tool_is("measure.perimeter")},
+      {"quick", "measure-perimeter", "", tool_is("measure.perimeter")},
+      // The prefix goes once: what follows it must name a measuring tool itself.
+      {"quick", "measure-measure-area", "unknown tool measure-measure-area", tool_is("measure.perimeter")},
       {"quick", "measure-angle", "unknown tool measure-angle", tool_is("measure.perimeter")},
       {"quick", "stamp-APPROVED", "", tool_is("stamp-approved")},
       {"quick", "stamp-nope", "unknown stamp stamp-nope", tool_is("stamp-approved")},

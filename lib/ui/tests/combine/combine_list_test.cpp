@@ -243,6 +243,20 @@ TEST(CombineHistory, AHundredStepsAreKeptAndANewEditDropsTheRedos) {
   ASSERT_TRUE(typing.undo_redo(false));
   ASSERT_EQ(typing.entries().size(), 5u) << "the edit was not kept as a step of its own";
   EXPECT_EQ(typing.entries()[0].pages_text, "");
+
+  // A state taken earlier and pushed later is what undo goes back to, and the push drops the redos.
+  CombineList pushed = five();
+  const CombineSnapshot before = pushed.snapshot();
+  pushed.sort_by(CombineColumn::Name, false);
+  pushed.sort_by_header(CombineColumn::Size);
+  ASSERT_TRUE(pushed.undo_redo(false));
+  ASSERT_TRUE(pushed.can_redo());
+  ASSERT_EQ(names(pushed), (std::vector<std::string>{"5", "4", "3", "2", "1"}));
+  pushed.push_undo(before);
+  EXPECT_FALSE(pushed.can_redo());
+  ASSERT_TRUE(pushed.undo_redo(false));
+  EXPECT_EQ(names(pushed), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+  EXPECT_FALSE(pushed.sort().has_value());
 }
 
 TEST(CombineScreenTexts, BlockerSummaryAndTitles) {

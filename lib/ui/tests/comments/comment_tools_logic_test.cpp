@@ -166,6 +166,55 @@ TEST(CommentToolLogic, NewCommentsTakeTheToolsStyleOrTheDefault) {
   EXPECT_TRUE(std::holds_alternative<annot::RedactionMark>(redaction.kind));
 }
 
+TEST(CommentToolLogic, CommentsWithoutASavedStyleTakeTheLookOfTheirKind) {
+  using Rgb = annot::RgbColor;
+  const Rgb red{0.89, 0.13, 0.13};
+  const Rgb black{0, 0, 0};
+  struct Case {
+    annot::NewCommentKind kind;
+    Rgb colour;
+    double width;
+    std::optional<Rgb> fill;
+  };
+  const Case cases[] = {
+      {annot::StickyNote{}, {1, 0.82, 0}, 1, std::nullopt},
+      {annot::TextMarkup{0, {}}, {1, 0.94, 0}, 1, std::nullopt},
+      {annot::TextMarkup{1, {}}, {0, 0.47, 0.84}, 1, std::nullopt},
+      {annot::TextMarkup{2, {}}, red, 1, std::nullopt},
+      {annot::TextMarkup{3, {}}, {0.18, 0.62, 0.36}, 1, std::nullopt},
+      {annot::Oval{}, red, 2, std::nullopt},
+      {annot::ConnectedLines{}, red, 2, std::nullopt},
+      {annot::Drawing{}, {0, 0.4, 0.87}, 2, std::nullopt},
+      {annot::Typewriter{}, black, 0, std::nullopt},
+      {annot::PlacedSignature{}, black, 0, std::nullopt},
+      {annot::PointStamp{}, black, 0, std::nullopt},
+      {annot::Mark{}, black, 1.5, std::nullopt},
+      {annot::InkSignature{}, black, 1.5, std::nullopt},
+      {annot::Stamp{0, {}, {}, std::nullopt}, {0.13, 0.55, 0.13}, 2, std::nullopt},   // Approved
+      {annot::Stamp{14, {}, {}, std::nullopt}, {0.8, 0.1, 0.1}, 2, std::nullopt},     // Rejected
+      {annot::Stamp{15, {}, {}, std::nullopt}, {0.85, 0.35, 0.05}, 2, std::nullopt},  // Sign here
+      {annot::Stamp{21, {}, {}, std::nullopt}, {0.1, 0.3, 0.7}, 2, std::nullopt},     // Revised
+      {annot::Stamp{40, {}, {}, std::nullopt}, {0.1, 0.3, 0.7}, 2, std::nullopt},     // past the list
+      {annot::RedactionMark{}, red, 1, black},
+      {annot::Callout{}, black, 1, std::nullopt},
+      {annot::InsertedText{}, {0, 0.47, 0.84}, 1, std::nullopt},
+      {annot::FileAttachment{}, {0, 0.47, 0.84}, 1, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind.index());
+    const EditOperation op = default_comment_operation(3, c.kind, "said", "Ann");
+    const auto& added = op.get_if<EditOperation::AddComment>()->comment;
+    EXPECT_EQ(added.color, c.colour);
+    EXPECT_EQ(added.width, c.width);
+    EXPECT_EQ(added.interior_color, c.fill);
+    EXPECT_EQ(added.opacity, 1);
+    EXPECT_EQ(added.contents, "said");
+    EXPECT_EQ(added.author, "Ann");
+    EXPECT_EQ(added.page, 3u);
+    EXPECT_EQ(added.kind.index(), c.kind.index());
+  }
+}
+
 render::CommentSummary comment(std::string subtype, std::uint64_t index, render::Rect4 rect) {
   render::CommentSummary c;
   c.subtype = std::move(subtype);

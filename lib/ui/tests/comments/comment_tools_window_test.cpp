@@ -19,6 +19,7 @@
 #include "page_view_window.hpp"
 #include "quirelet/testing/qpdf.hpp"
 #include "quirelet/testing/testing.hpp"
+#include "real_input.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -570,29 +571,46 @@ TEST_F(CommentToolsWindow, CtrlEnterPostsTheComposerAndEscapeDropsIt) {
   EXPECT_EQ(find_type(comments, "Text", 1), nullptr) << "Escape placed a note: " << comments.dump();
 }
 
-// Post takes the text as typed less its trailing white space, and posts an untouched composer
-// too: a note needs no text.
-TEST_F(CommentToolsWindow, PostKeepsLeadingSpacesDropsTrailingOnesAndPostsAnEmptyNote) {
+// Post takes the text as typed less its trailing white space; a new note of blanks only cannot
+// be posted, neither by a click on Post nor by Ctrl+Enter, until Escape drops it.
+TEST_F(CommentToolsWindow, PostKeepsLeadingSpacesDropsTrailingOnesAndABlankNoteCannotBePosted) {
   start_page();
   if (HasFatalFailure() || IsSkipped()) return;
-  struct Case {
-    std::array<double, 2> at;
-    const char* typed;
-  };
-  const Case cases[] = {{{100, 60}, "  Lead  "}, {{200, 150}, ""}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.typed);
-    tool("comment.note");
-    not_a_double_click();
-    click(c.at);
-    if (*c.typed != 0) {
-      compose(c.typed);
-    } else {
-      ASSERT_FALSE(ok({"state"})["comment_tools"]["composer"].is_null());
-      ok({"click", "label=Post"});
-    }
-    EXPECT_TRUE(ok({"state"})["comment_tools"]["composer"].is_null());
+  tool("comment.note");
+  not_a_double_click();
+  click({100, 60});
+  compose("  Lead  ");
+  EXPECT_TRUE(ok({"state"})["comment_tools"]["composer"].is_null());
+
+  tool("comment.note");
+  not_a_double_click();
+  click({200, 150});
+  ASSERT_FALSE(ok({"state"})["comment_tools"]["composer"].is_null());
+  const std::string blank = "  \n ";
+  ok({"type", "text=" + blank});
+  for (int i = 0; i < 40 && ok({"state"})["comment_tools"]["composer"].value("text", "") != blank; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
+  ASSERT_EQ(ok({"state"})["comment_tools"]["composer"].value("text", ""), blank);
+  json post;
+  const json shown = ok({"inspect", "limit=5000"});
+  for (const json& w : shown["widgets"]) {
+    if (w.value("role", "") == "Button" && w.value("label", "") == "Post") post = w;
+  }
+  ASSERT_TRUE(post.is_object()) << "no Post button";
+  EXPECT_EQ(post.value("enabled", true), false) << post.dump();
+  ok({"key", "key=Enter", R"(modifiers=["ctrl"])"});
+  EXPECT_TRUE(ok({"state"})["comment_tools"]["composer"].is_object()) << "Ctrl+Enter posted a blank note";
+  // The press on Post comes before Escape on the same device, so once Escape has closed the box
+  // the click has been seen; had it posted, the file below would hold two notes.
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  const json& r = post["rect"];
+  ASSERT_TRUE(
+      person->click((r[0].get<double>() + r[2].get<double>()) / 2, (r[1].get<double>() + r[3].get<double>()) / 2)
+          .has_value());
+  ASSERT_TRUE(person->tap("Escape").has_value());
+  (void)state_when([](const json& s) { return s["comment_tools"]["composer"].is_null(); }, "Escape kept the composer");
   ok({"command", "id=file.save"});
   // The file as qpdf writes it out: the comment lists trim what they show, the file keeps it.
   const auto qdf = testing::run_program({"/usr/bin/qpdf", "--qdf", "--object-streams=disable", file().string(), "-"});
@@ -607,7 +625,7 @@ TEST_F(CommentToolsWindow, PostKeepsLeadingSpacesDropsTrailingOnesAndPostsAnEmpt
     const std::size_t start = at + 11;
     contents.push_back(qdf.output.substr(start, qdf.output.find(')', start) - start));
   }
-  EXPECT_EQ(notes, 2u) << qdf.output;
+  EXPECT_EQ(notes, 1u) << qdf.output;
   EXPECT_NE(std::ranges::find(contents, "  Lead"), contents.end()) << qdf.output;
   EXPECT_EQ(std::ranges::find(contents, "  Lead  "), contents.end()) << qdf.output;
 }

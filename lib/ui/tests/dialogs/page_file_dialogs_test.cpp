@@ -186,6 +186,19 @@ TEST_F(PageFileDialogs, ExtractAndSplitWriteThePagesTheyChoose) {
   ok({"type", "text=\"8\""});
   ok({"key", "key=Enter"});
   EXPECT_EQ(ok({"inspect", "query=Split"})["widgets"].back()["enabled"], false);
+  click("Cancel");
+
+  // With a preset path the pages go straight into that folder, no folder being asked for (an
+  // asked question would find no answer and write nothing), and still leave the document.
+  const fs::path preset = scratch_.path() / "preset";
+  fs::create_directory(preset);
+  ok({"set", "key=preset-path", "value=" + json(preset.string()).dump()});
+  ok({"set", "key=select", "value=1"});
+  command("page.extract");
+  click("Extract");
+  state_when([&](const json& s) { return s["documents"][0]["pages"] == 7; }, "the page was never deleted");
+  EXPECT_EQ(notice(), "Wrote 1 file to " + preset.string());
+  EXPECT_EQ(page_texts(preset / "Report (page 1).pdf"), (std::vector<std::string>{"P1"}));
 }
 
 // The row under a split choice that is not chosen is off as a whole: its label fades with its

@@ -42,10 +42,10 @@ cos::CosDocument small_form() {
 
 class FieldDialogRecord : public ::testing::Test {
  protected:
-  FieldPropertiesState open(std::string_view name) {
+  FieldDialogState open(std::string_view name) {
     const auto found = std::ranges::find(fields_, name, &forms::FormField::name);
     EXPECT_NE(found, fields_.end()) << name;
-    return FieldPropertiesState::build_field_properties(document_, fields_, *found, 0);
+    return FieldDialogState::build_field_properties(document_, fields_, *found, 0);
   }
 
   cos::CosDocument document_ = small_form();
@@ -53,7 +53,7 @@ class FieldDialogRecord : public ::testing::Test {
 };
 
 TEST_F(FieldDialogRecord, OpensWithTheFieldsPropertiesAndASnapshotOfThem) {
-  const FieldPropertiesState text = open("person.name");
+  const FieldDialogState text = open("person.name");
   EXPECT_EQ(text.full_name, "person.name");
   EXPECT_EQ(text.name, "name");
   EXPECT_EQ(text.tooltip, "Your name");
@@ -74,26 +74,26 @@ TEST_F(FieldDialogRecord, OpensWithTheFieldsPropertiesAndASnapshotOfThem) {
   EXPECT_EQ(text.snapshot->tooltip, text.tooltip);
   EXPECT_FALSE(field_body_locked(text));
 
-  const FieldPropertiesState box = open("agree");
+  const FieldDialogState box = open("agree");
   EXPECT_EQ(box.export_value, "Yes");
   EXPECT_EQ(box.check_style, std::optional<std::uint8_t>(2));  // the cross
   EXPECT_TRUE(box.locked);
   EXPECT_TRUE(field_body_locked(box));
-  FieldPropertiesState unlocked = box;
+  FieldDialogState unlocked = box;
   unlocked.locked = false;
   EXPECT_FALSE(field_body_locked(unlocked));
 }
 
 TEST_F(FieldDialogRecord, ConfirmingSendsOnlyWhatDiffersFromTheSnapshot) {
-  const FieldPropertiesState opened = open("person.name");
+  const FieldDialogState opened = open("person.name");
   EXPECT_TRUE(opened.diff_field_properties().empty());
-  FieldPropertiesState spaced = opened;
+  FieldDialogState spaced = opened;
   spaced.name = "  name \t";
   EXPECT_TRUE(spaced.diff_field_properties().empty()) << "surrounding spaces are no new name";
 
   struct Case {
     const char* what;
-    void (*edit)(FieldPropertiesState&);
+    void (*edit)(FieldDialogState&);
     FieldProperties expected;
   };
   const auto with = [](auto set) {
@@ -102,12 +102,12 @@ TEST_F(FieldDialogRecord, ConfirmingSendsOnlyWhatDiffersFromTheSnapshot) {
     return p;
   };
   const Case cases[] = {
-      {"renamed, trimmed", [](FieldPropertiesState& s) { s.name = " given "; },
+      {"renamed, trimmed", [](FieldDialogState& s) { s.name = " given "; },
        with([](FieldProperties& p) { p.name = "given"; })},
-      {"tooltip emptied", [](FieldPropertiesState& s) { s.tooltip.clear(); },
+      {"tooltip emptied", [](FieldDialogState& s) { s.tooltip.clear(); },
        with([](FieldProperties& p) { p.tooltip = ""; })},
       {"flags of the General tab",
-       [](FieldPropertiesState& s) {
+       [](FieldDialogState& s) {
          s.read_only = true;
          s.required = false;
        },
@@ -115,16 +115,16 @@ TEST_F(FieldDialogRecord, ConfirmingSendsOnlyWhatDiffersFromTheSnapshot) {
          p.read_only = true;
          p.required = false;
        })},
-      {"size within a millionth is kept", [](FieldPropertiesState& s) { s.font_size += 0.0000001; }, {}},
-      {"size", [](FieldPropertiesState& s) { s.font_size = 0; }, with([](FieldProperties& p) { p.font_size = 0.0; })},
-      {"length off counts as no limit", [](FieldPropertiesState& s) { s.limit_length = false; },
+      {"size within a millionth is kept", [](FieldDialogState& s) { s.font_size += 0.0000001; }, {}},
+      {"size", [](FieldDialogState& s) { s.font_size = 0; }, with([](FieldProperties& p) { p.font_size = 0.0; })},
+      {"length off counts as no limit", [](FieldDialogState& s) { s.limit_length = false; },
        with([](FieldProperties& p) { p.max_length = 0u; })},
-      {"rectangle as corners, at least 4 points", [](FieldPropertiesState& s) { s.rect = {10, 20, 2, 30}; },
+      {"rectangle as corners, at least 4 points", [](FieldDialogState& s) { s.rect = {10, 20, 2, 30}; },
        with([](FieldProperties& p) { p.rect = std::array<double, 4>{10, 20, 14, 50}; })},
-      {"rotation alone", [](FieldPropertiesState& s) { s.rotation = 180; },
+      {"rotation alone", [](FieldDialogState& s) { s.rotation = 180; },
        with([](FieldProperties& p) { p.rotation = 180; })},
       {"place of the widget the dialog was opened on",
-       [](FieldPropertiesState& s) {
+       [](FieldDialogState& s) {
          s.widget_index = 2;
          s.rect = {10, 20, 30, 30};
        },
@@ -133,7 +133,7 @@ TEST_F(FieldDialogRecord, ConfirmingSendsOnlyWhatDiffersFromTheSnapshot) {
          p.rect = std::array<double, 4>{10, 20, 40, 50};
        })},
       {"another widget's name change carries that widget too",
-       [](FieldPropertiesState& s) {
+       [](FieldDialogState& s) {
          s.widget_index = 1;
          s.name = "other";
        },
@@ -142,64 +142,63 @@ TEST_F(FieldDialogRecord, ConfirmingSendsOnlyWhatDiffersFromTheSnapshot) {
          p.name = "other";
        })},
       {"a flag set; a bit no box stands for is never sent",
-       [](FieldPropertiesState& s) { s.flags = (s.flags | 0x2000) & ~0x2u; },
+       [](FieldDialogState& s) { s.flags = (s.flags | 0x2000) & ~0x2u; },
        with([](FieldProperties& p) { p.flags = {{0x2000, true}}; })},
       {"two boxes in the fixed order, not the bits' order",
-       [](FieldPropertiesState& s) { s.flags |= 0x400000 | 0x800000 | 0x40000 | 0x2000000; },
-       with([](FieldProperties& p) {
+       [](FieldDialogState& s) { s.flags |= 0x400000 | 0x800000 | 0x40000 | 0x2000000; }, with([](FieldProperties& p) {
          p.flags = {{0x800000, true}, {0x2000000, true}, {0x400000, true}, {0x40000, true}};
        })},
-      {"a ticked limit's new count", [](FieldPropertiesState& s) { s.max_length = 12; },
+      {"a ticked limit's new count", [](FieldDialogState& s) { s.max_length = 12; },
        with([](FieldProperties& p) { p.max_length = 12u; })},
       {"a new count of an unticked limit is sent off",
-       [](FieldPropertiesState& s) {
+       [](FieldDialogState& s) {
          s.limit_length = false;
          s.max_length = 12;
        },
        with([](FieldProperties& p) { p.max_length = 0u; })},
-      {"alignment clamped", [](FieldPropertiesState& s) { s.align = 7; },
+      {"alignment clamped", [](FieldDialogState& s) { s.align = 7; },
        with([](FieldProperties& p) { p.align = forms::FieldAlignment::Right; })},
-      {"default emptied is removed", [](FieldPropertiesState& s) { s.default_value = ""; }, {}},
-      {"default given", [](FieldPropertiesState& s) { s.default_value = "x"; },
+      {"default emptied is removed", [](FieldDialogState& s) { s.default_value = ""; }, {}},
+      {"default given", [](FieldDialogState& s) { s.default_value = "x"; },
        with([](FieldProperties& p) { p.default_value = std::string("x"); })},
-      {"range without bounds is sent as edited", [](FieldPropertiesState& s) { s.validate = forms::FieldRange{}; },
+      {"range without bounds is sent as edited", [](FieldDialogState& s) { s.validate = forms::FieldRange{}; },
        with([](FieldProperties& p) { p.validate = forms::FieldRange{}; })},
-      {"range", [](FieldPropertiesState& s) { s.validate = forms::FieldRange{1.0, std::nullopt}; },
+      {"range", [](FieldDialogState& s) { s.validate = forms::FieldRange{1.0, std::nullopt}; },
        with([](FieldProperties& p) { p.validate = forms::FieldRange{1.0, std::nullopt}; })},
-      {"calculation", [](FieldPropertiesState& s) { s.calculate = forms::FieldsCalculation{{"qty"}, {}}; },
+      {"calculation", [](FieldDialogState& s) { s.calculate = forms::FieldsCalculation{{"qty"}, {}}; },
        with([](FieldProperties& p) { p.calculate = forms::FieldsCalculation{{"qty"}, {}}; })},
-      {"format", [](FieldPropertiesState& s) { s.format = forms::SpecialFormat{2}; },
+      {"format", [](FieldDialogState& s) { s.format = forms::SpecialFormat{2}; },
        with([](FieldProperties& p) { p.format = forms::SpecialFormat{2}; })},
-      {"lock", [](FieldPropertiesState& s) { s.locked = true; }, with([](FieldProperties& p) { p.locked = true; })},
+      {"lock", [](FieldDialogState& s) { s.locked = true; }, with([](FieldProperties& p) { p.locked = true; })},
   };
   for (const Case& c : cases) {
-    FieldPropertiesState edited = opened;
+    FieldDialogState edited = opened;
     c.edit(edited);
     EXPECT_EQ(edited.diff_field_properties(), c.expected) << c.what;
   }
   // The whole look goes when any part of it changed, and never when it was not read.
-  FieldPropertiesState looked = opened;
+  FieldDialogState looked = opened;
   looked.appearance->fill_color = forms::RgbColour{0, 1, 0};
   const FieldProperties look = looked.diff_field_properties();
   ASSERT_TRUE(look.appearance.has_value());
   EXPECT_EQ(look.appearance->fill_color, (forms::RgbColour{0, 1, 0}));
   EXPECT_EQ(look.appearance->border_color, (forms::RgbColour{1, 0, 0}));
   // Ticking the limit of a field without one while its count is 0 sends the limit as off.
-  FieldPropertiesState unlimited = open("qty");
+  FieldDialogState unlimited = open("qty");
   ASSERT_FALSE(unlimited.limit_length);
   unlimited.limit_length = true;
   unlimited.max_length = 0;
   EXPECT_EQ(unlimited.diff_field_properties(), with([](FieldProperties& p) { p.max_length = 0u; }));
-  FieldPropertiesState unread = opened;
+  FieldDialogState unread = opened;
   unread.appearance.reset();
   EXPECT_TRUE(unread.diff_field_properties().empty());
 }
 
 TEST_F(FieldDialogRecord, TheSelectionFollowsAChangedPartialName) {
-  FieldPropertiesState state = open("person.name");
+  FieldDialogState state = open("person.name");
   state.name = " surname ";
   EXPECT_EQ(state.name_after_change(), "person.surname");
-  FieldPropertiesState top = open("qty");
+  FieldDialogState top = open("qty");
   top.name = "d";
   EXPECT_EQ(top.name_after_change(), "d");
 }
@@ -217,7 +216,7 @@ TEST(FieldDialogRules, TabsAndTitlesFollowTheKind) {
 }
 
 TEST(FieldDialogRules, RotationTurnsTheRectangleOnlyBetweenOrientations) {
-  FieldPropertiesState state;
+  FieldDialogState state;
   state.rect = {50, 700, 100, 20};
   choose_rotation(state, 180);
   EXPECT_EQ(state.rect, (std::array<double, 4>{50, 700, 100, 20}));
@@ -238,7 +237,7 @@ TEST(FieldDialogRules, FlagBoxesAndTheCombRule) {
   set_flag_ticked(flags, 0x800000, true, true);
   EXPECT_EQ(flags, 0x2000u);
 
-  FieldPropertiesState state;
+  FieldDialogState state;
   state.multiline = true;
   state.flags = kCombFlag | kPasswordFlag | kFileSelectFlag | 0x400000;
   apply_comb_rule(state);
@@ -289,7 +288,7 @@ TEST(FieldDialogRules, FormatCategoriesStartFromTheirDefaults) {
 }
 
 TEST(FieldDialogRules, ValidationAndCalculationChoices) {
-  FieldPropertiesState state;
+  FieldDialogState state;
   choose_validation(state, true);
   EXPECT_EQ(state.validate, (forms::FieldRange{0.0, 100.0}));
   state.validate->min.reset();
@@ -347,7 +346,7 @@ TEST(FieldDialogRules, DraftedActions) {
 }
 
 TEST(FieldDialogRules, AnAddedActionReplacesItsTriggersAndKeepsTriggerOrder) {
-  FieldPropertiesState state;
+  FieldDialogState state;
   state.action_draft = {5, 1, "https://blur.example"};
   EXPECT_EQ(add_draft_action(state), std::nullopt);
   EXPECT_EQ(state.action_draft, (ActionDraft{5, 1, ""})) << "the trigger and kind stay";
@@ -365,7 +364,7 @@ TEST(FieldDialogRules, AnAddedActionReplacesItsTriggersAndKeepsTriggerOrder) {
 }
 
 TEST(FieldDialogRules, TypedItemsAreTrimmedAndBlankOnesKept) {
-  FieldPropertiesState state;
+  FieldDialogState state;
   state.new_option = "  Apple ";
   EXPECT_TRUE(add_typed_option(state));
   state.new_option = "   ";

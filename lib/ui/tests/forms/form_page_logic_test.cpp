@@ -329,7 +329,7 @@ TEST(FormPageLogic, TheSelectionFollowsClicksShiftClicksAndRightClicks) {
   EXPECT_FLOAT_EQ(field_label_size(6000, 600), 13);
 }
 
-TEST(FormPageLogic, AWidgetRectangleChangesOnlyWhenItMoves) {
+TEST(FormPageLogic, WidgetRectanglesChangeOnlyWhereTheyMove) {
   const std::vector<FormField> fields = {
       field("f", FieldKind::Radio, {widget({0, 0, 10, 10}), widget({20, 0, 30, 10})})};
   using Rect = std::array<double, 4>;
@@ -341,28 +341,38 @@ TEST(FormPageLogic, AWidgetRectangleChangesOnlyWhenItMoves) {
   const Case cases[] = {
       {{"f", 0}, {5e-7, 0, 10, 10 - 5e-7}, false},  // within a millionth of a point
       {{"g", 0}, {0, 0, 5, 5}, false},              // no such field
+      {{"f", 0}, {0, 0, 10.5, 10}, true},           // only x1 moved by half a point
       {{"f", 2}, {0, 0, 5, 5}, false},              // past the field's widgets
       {{"f", 1}, {20, 0, 30, 10}, false},           // the second widget where it is
-      {{"f", 0}, {0, 0, 10.5, 10}, true},           // only x1 moved by half a point
       {{"f", 1}, {40, 0, 50, 10}, true},            // the second widget moved
   };
+  std::vector<WidgetRectChange> changes;
+  std::vector<const Case*> moving;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.widget.full_name + " " + std::to_string(c.widget.widget));
-    const auto op = widget_rect_operation(fields, c.widget, c.rect);
-    ASSERT_EQ(op.has_value(), c.changes);
-    if (!op) continue;
-    const auto* set = op->get_if<EditOperation::SetFieldProperties>();
+    changes.push_back({c.widget, c.rect});
+    if (c.changes) moving.push_back(&c);
+  }
+  // Skipped entries do not end the walk: the changes after them still come, in order.
+  const std::vector<EditOperation> ops = widget_rect_operations(fields, changes);
+  ASSERT_EQ(ops.size(), moving.size());
+  for (std::size_t i = 0; i < ops.size(); ++i) {
+    const auto* set = ops[i].get_if<EditOperation::SetFieldProperties>();
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(set->name, "f");
     forms::FieldProperties only_rect;
-    only_rect.widget = c.widget.widget;
-    only_rect.rect = c.rect;
-    EXPECT_EQ(set->properties, only_rect);
+    only_rect.widget = moving[i]->widget.widget;
+    only_rect.rect = moving[i]->rect;
+    EXPECT_EQ(set->properties, only_rect) << i;
+  }
+  for (const Case& c : cases) {
+    const WidgetRectChange one{c.widget, c.rect};
+    EXPECT_EQ(widget_rect_operations(fields, std::span(&one, 1)).size(), c.changes ? 1u : 0u)
+        << c.widget.full_name << " " << c.widget.widget;
   }
 }
 
 std::vector<std::array<double, 4>> arranged(const std::vector<FormField>& fields, std::vector<FieldWidgetRef> further,
-                                            FieldArrangeAction how, std::string* label = nullptr) {
+                                            FieldArrangement how, std::string* label = nullptr) {
   const auto op = arrange_fields(fields, {"ref", 0}, further, how);
   std::vector<std::array<double, 4>> out;
   if (!op) return out;
@@ -382,19 +392,19 @@ TEST(FormPageLogic, FieldsAlignToTheReferenceAndMatchItsSize) {
   };
   const struct {
     R other;
-    FieldArrangeAction how;
+    FieldArrangement how;
     R expected;
     std::string label;
   } cases[] = {
-      {{300, 10, 360, 40}, FieldArrangeAction::AlignLeft, {100, 10, 160, 40}, "Align fields"},
-      {{300, 10, 360, 40}, FieldArrangeAction::AlignRight, {140, 10, 200, 40}, "Align fields"},
-      {{300, 10, 360, 40}, FieldArrangeAction::AlignTop, {300, 40, 360, 70}, "Align fields"},
-      {{300, 10, 360, 40}, FieldArrangeAction::AlignBottom, {300, 50, 360, 80}, "Align fields"},
-      {{0, 0, 50, 10}, FieldArrangeAction::CenterHorizontally, {125, 0, 175, 10}, "Align fields"},
-      {{0, 0, 50, 10}, FieldArrangeAction::CenterVertically, {0, 55, 50, 65}, "Align fields"},
-      {{10, 10, 30, 90}, FieldArrangeAction::SameWidth, {10, 10, 110, 90}, "Match field sizes"},
-      {{10, 10, 30, 90}, FieldArrangeAction::SameHeight, {10, 70, 30, 90}, "Match field sizes"},
-      {{10, 10, 30, 90}, FieldArrangeAction::SameSize, {10, 70, 110, 90}, "Match field sizes"},
+      {{300, 10, 360, 40}, FieldArrangement::AlignLeft, {100, 10, 160, 40}, "Align fields"},
+      {{300, 10, 360, 40}, FieldArrangement::AlignRight, {140, 10, 200, 40}, "Align fields"},
+      {{300, 10, 360, 40}, FieldArrangement::AlignTop, {300, 40, 360, 70}, "Align fields"},
+      {{300, 10, 360, 40}, FieldArrangement::AlignBottom, {300, 50, 360, 80}, "Align fields"},
+      {{0, 0, 50, 10}, FieldArrangement::CenterHorizontally, {125, 0, 175, 10}, "Align fields"},
+      {{0, 0, 50, 10}, FieldArrangement::CenterVertically, {0, 55, 50, 65}, "Align fields"},
+      {{10, 10, 30, 90}, FieldArrangement::SameWidth, {10, 10, 110, 90}, "Match field sizes"},
+      {{10, 10, 30, 90}, FieldArrangement::SameHeight, {10, 70, 30, 90}, "Match field sizes"},
+      {{10, 10, 30, 90}, FieldArrangement::SameSize, {10, 70, 110, 90}, "Match field sizes"},
   };
   for (const auto& c : cases) {
     std::string label;
@@ -402,9 +412,9 @@ TEST(FormPageLogic, FieldsAlignToTheReferenceAndMatchItsSize) {
     EXPECT_EQ(label, c.label);
   }
   // Already in place, a missing widget, too few to distribute: nothing.
-  EXPECT_TRUE(arranged(with({100, 0, 130, 10}), {{"o", 0}}, FieldArrangeAction::AlignLeft).empty());
-  EXPECT_TRUE(arranged(with({0, 0, 1, 1}), {{"o", 3}}, FieldArrangeAction::AlignLeft).empty());
-  EXPECT_TRUE(arranged(with({0, 0, 1, 1}), {{"o", 0}}, FieldArrangeAction::DistributeHorizontally).empty());
+  EXPECT_TRUE(arranged(with({100, 0, 130, 10}), {{"o", 0}}, FieldArrangement::AlignLeft).empty());
+  EXPECT_TRUE(arranged(with({0, 0, 1, 1}), {{"o", 3}}, FieldArrangement::AlignLeft).empty());
+  EXPECT_TRUE(arranged(with({0, 0, 1, 1}), {{"o", 0}}, FieldArrangement::DistributeHorizontally).empty());
 }
 
 TEST(FormPageLogic, DistributingSpreadsTheGapsEvenlyAndTheReferenceMayMove) {
@@ -413,21 +423,50 @@ TEST(FormPageLogic, DistributingSpreadsTheGapsEvenlyAndTheReferenceMayMove) {
                                          field("a", FieldKind::Text, {widget({0, 0, 10, 10})}),
                                          field("b", FieldKind::Text, {widget({15, 0, 25, 10})})};
   std::string label;
-  EXPECT_EQ(arranged(across, {{"a", 0}, {"b", 0}}, FieldArrangeAction::DistributeHorizontally, &label),
+  EXPECT_EQ(arranged(across, {{"a", 0}, {"b", 0}}, FieldArrangement::DistributeHorizontally, &label),
             (std::vector<R>{{50, 0, 60, 10}}));
   EXPECT_EQ(label, "Distribute fields");
   // Equal tops keep the selection order, the reference last; the middle one moves.
   const std::vector<FormField> down = {field("ref", FieldKind::Text, {widget({0, 80, 10, 100})}),
                                        field("a", FieldKind::Text, {widget({0, 80, 10, 100})}),
                                        field("b", FieldKind::Text, {widget({0, 0, 10, 20})})};
-  EXPECT_EQ(arranged(down, {{"a", 0}, {"b", 0}}, FieldArrangeAction::DistributeVertically),
+  EXPECT_EQ(arranged(down, {{"a", 0}, {"b", 0}}, FieldArrangement::DistributeVertically),
             (std::vector<R>{{0, 40, 10, 60}}));
   // Longer than the span: a negative gap, the first keeps its place.
   const std::vector<FormField> tight = {field("ref", FieldKind::Text, {widget({20, 0, 50, 10})}),
                                         field("a", FieldKind::Text, {widget({0, 0, 30, 10})}),
                                         field("b", FieldKind::Text, {widget({5, 0, 35, 10})})};
-  EXPECT_EQ(arranged(tight, {{"a", 0}, {"b", 0}}, FieldArrangeAction::DistributeHorizontally),
+  EXPECT_EQ(arranged(tight, {{"a", 0}, {"b", 0}}, FieldArrangement::DistributeHorizontally),
             (std::vector<R>{{10, 0, 40, 10}}));
+}
+
+// The top-left corner of the drawn page through the two turns: the page box's top-left when
+// nothing turns, its bottom-left under a quarter turn of the view, its bottom-right on a page the
+// file turns half round; a page laid out larger than its own size maps the same.
+TEST(FormPageLogic, ViewPointsBecomePagePointsThroughBothTurns) {
+  render::PageInfo upright;
+  upright.page_box = {10, 20, 210, 120};
+  upright.width = 200;
+  upright.height = 100;
+  render::PageInfo half_turned = upright;
+  half_turned.rotation = 180;
+  const std::vector<render::PageInfo> pages{upright, half_turned};
+  struct Case {
+    std::uint64_t page;
+    std::uint16_t view_rotation;
+    float stretch;
+    std::array<double, 2> corner;
+  };
+  const Case cases[] = {{0, 0, 1, {10, 120}}, {0, 90, 1, {10, 20}}, {1, 0, 1, {210, 20}}, {0, 0, 2, {10, 120}}};
+  for (const Case& c : cases) {
+    const bool sideways = c.view_rotation % 180 != 0;
+    const float w = (sideways ? 100.0F : 200.0F) * c.stretch;
+    const float h = (sideways ? 200.0F : 100.0F) * c.stretch;
+    const PagePlacement placement{{50, 60, 50 + w, 60 + h}, {200 * c.stretch, 100 * c.stretch}, c.view_rotation};
+    const auto at = page_point_from_view(placement, pages, c.page, 50, 60);
+    EXPECT_NEAR(at[0], c.corner[0], 1e-3) << c.page << " " << c.view_rotation;
+    EXPECT_NEAR(at[1], c.corner[1], 1e-3) << c.page << " " << c.view_rotation;
+  }
 }
 
 }  // namespace

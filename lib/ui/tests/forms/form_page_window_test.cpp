@@ -422,6 +422,15 @@ TEST_F(FormLayoutWindow, TheDatePickerOfADateFieldFillsItAsTheEngineFillsIt) {
   ASSERT_TRUE(shows("March 2024"));
   ok({"click", "label=\u203a"});
   ASSERT_TRUE(shows("April 2024"));
+  // April 2024 begins on a Monday: day 1 stands one column right of Sunday the 7th.
+  const auto left_of = [&](const std::string& label) {
+    const json found = ok({"inspect", "query=" + label})["widgets"];
+    return found.empty() ? -1000.0 : found[0]["rect"][0].get<double>();
+  };
+  const double sunday = left_of("7 April 2024");
+  const double monday = left_of("1 April 2024");
+  EXPECT_GT(monday, sunday);
+  EXPECT_NEAR(monday - sunday, left_of("2 April 2024") - monday, 1);
   // A day under the pointer names its whole date.
   EXPECT_EQ(tip_of("20 April 2024"), "April 20, 2024");
   ok({"click", "label=20 April 2024"});

@@ -124,6 +124,22 @@ class PlaceToolsWindow : public PageViewWindow {
   json objects_;
 };
 
+// A text stamp has no picture whose shape to keep: its corner handle moves width and height
+// apart, as a box's does.
+TEST_F(PlaceToolsWindow, ATextStampsCornerResizesWidthAndHeightApart) {
+  ok({"command", "id=comment.stamp"});
+  ok({"click", "label=VOID"});
+  click(100, 150);
+  expect_rect(saved("comment_list")["comments"][0]["rect"], {60, 35, 140, 65});
+  click(100, 150);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));  // not a double click
+  // The bottom-right handle lies 2 screen points outside the box's corner.
+  const auto corner = at(140, 135);
+  const auto to = at(150, 105);
+  ok({"drag", point("from", {corner[0] + 2, corner[1] + 2}), point("to", {to[0] + 2, to[1] + 2}), "steps=10"});
+  expect_rect(saved("comment_list")["comments"][0]["rect"], {60, 35, 150, 95});
+}
+
 TEST_F(PlaceToolsWindow, AStampLandsCentredOnTheClickAndPutsTheToolDown) {
   // The command shows the stamps and arms none until one is chosen.
   const json before = view()["tool"];

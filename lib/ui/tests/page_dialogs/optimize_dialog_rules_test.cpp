@@ -39,9 +39,9 @@ TEST(OptimizerRules, ReducePresetIsTheFixedChoice) {
   EXPECT_TRUE(preset.remove_unreferenced_dests);
   // The dialog starts from the same values, on the Images tab, discarding nothing.
   const OptimizerDialog dialog;
-  EXPECT_EQ(dialog.options, preset);
-  EXPECT_TRUE(dialog.discard.empty());
-  EXPECT_EQ(dialog.tab, OptimizerTab::Images);
+  EXPECT_EQ(dialog.optimize_options, preset);
+  EXPECT_TRUE(dialog.optimize_discard.empty());
+  EXPECT_EQ(dialog.optimize_section, OptimizeSection::Images);
 }
 
 TEST(OptimizerRules, QualityShowsTheNearestLevelAndTheLowerOnATie) {

@@ -400,6 +400,25 @@ TEST_F(PrintDialogWindow, ThePresetSavePathTakesThePrintReadyPdfWithTheTextBeing
   EXPECT_EQ(questions.find("save_file"), std::string::npos) << questions;
 }
 
+// A print-ready PDF that cannot be written says why in the system's words, and writes nothing.
+TEST_F(PrintDialogWindow, AFailedPrintReadySaveGivesTheSystemsReason) {
+  open(write("Note.pdf", testing_pages::blank_pages_pdf(1, 300, 400)));
+  const fs::path out = scratch_.path() / "no such folder" / "printed.pdf";
+  ok({"set", "key=preset-path", "value=" + json(out.string()).dump()});
+  command("print.dialog");
+  dialog_is("Print");
+  press("Save as PDF");
+  const json shown = state_when(
+      [](const json& s) {
+        return s["notice"].is_string() && s["notice"].get<std::string>().starts_with("Could not save: ");
+      },
+      "no failure was shown");
+  const std::string notice = shown["notice"];
+  EXPECT_GT(notice.size(), std::string("Could not save: ").size()) << "the reason is missing";
+  EXPECT_EQ(notice.find("printed.pdf"), std::string::npos) << notice;
+  EXPECT_FALSE(fs::exists(out));
+}
+
 // The sizing choices and the orientations each lie on one row, and the scale and overlap fields
 // move one unit per point dragged.
 TEST_F(PrintDialogWindow, SizingChoicesShareTheirRowsAndTheFieldsDragOneUnitPerPoint) {

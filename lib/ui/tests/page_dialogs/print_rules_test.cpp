@@ -49,7 +49,7 @@ TEST(PrintDialogRules, ChosenPagesFollowTheChoiceSubsetAndReversal) {
     state.current_page = 6;
     state.subset = c.subset;
     state.reverse = c.reverse;
-    const auto options = to_print_options(state, 10, labels(10));
+    const auto options = state.to_print_options(10, labels(10));
     if (c.expected) {
       ASSERT_TRUE(options.has_value()) << c.what << ": " << options.error();
       EXPECT_EQ(options->pages, *c.expected) << c.what;
@@ -62,11 +62,11 @@ TEST(PrintDialogRules, ChosenPagesFollowTheChoiceSubsetAndReversal) {
   wrong.page_choice = PrintPageChoice::Range;
   for (const char* text : {"12", "two"}) {
     wrong.range_text = text;
-    EXPECT_FALSE(to_print_options(wrong, 10, labels(10)).has_value()) << text;
+    EXPECT_FALSE(wrong.to_print_options(10, labels(10)).has_value()) << text;
   }
   wrong.page_choice = PrintPageChoice::Selected;
   wrong.selected_pages = {2, 11};
-  EXPECT_FALSE(to_print_options(wrong, 10, labels(10)).has_value());
+  EXPECT_FALSE(wrong.to_print_options(10, labels(10)).has_value());
 }
 
 TEST(PrintDialogRules, LayoutPaperAndTheCutAndStackConflict) {
@@ -76,27 +76,27 @@ TEST(PrintDialogRules, LayoutPaperAndTheCutAndStackConflict) {
       {2, {1, 2}}, {4, {2, 2}}, {6, {2, 3}}, {9, {3, 3}}, {16, {4, 4}}, {5, {3, 2}}};
   for (const auto& [per_sheet, grid] : grids) {
     state.per_sheet = per_sheet;
-    const auto options = to_print_options(state, 3, labels(3));
+    const auto options = state.to_print_options(3, labels(3));
     ASSERT_TRUE(options.has_value());
     const auto& multiple = std::get<print::PrintLayout::Multiple>(options->layout.kind);
     EXPECT_EQ(std::pair(multiple.rows, multiple.columns), grid) << per_sheet;
   }
   state.order = 4;
   state.two_sided = 1;
-  EXPECT_EQ(to_print_options(state, 3, labels(3)).error(),
+  EXPECT_EQ(state.to_print_options(3, labels(3)).error(),
             "Cut and stack needs Two-sided: Off. Print single-sided sheets.");
   state.two_sided = 0;
-  EXPECT_EQ(std::get<print::PrintLayout::Multiple>(to_print_options(state, 3, labels(3))->layout.kind).order,
+  EXPECT_EQ(std::get<print::PrintLayout::Multiple>(state.to_print_options(3, labels(3))->layout.kind).order,
             print::PageOrder::CutStack);
   // Any other mode lets two-sided printing pass, whatever order is kept for Multiple.
   state.two_sided = 1;
   state.mode = PrintMode::Size;
-  EXPECT_TRUE(to_print_options(state, 3, labels(3)).has_value());
+  EXPECT_TRUE(state.to_print_options(3, labels(3)).has_value());
 
   // The custom percentage is always the field's, also edited after "Custom scale:" was chosen.
   state.size_mode = SizeMode::Custom;
   state.custom_scale = 64;
-  const auto single = to_print_options(state, 3, labels(3));
+  const auto single = state.to_print_options(3, labels(3));
   const auto& scaling = std::get<print::PrintLayout::Single>(single->layout.kind).scaling;
   EXPECT_EQ(std::get<print::PageScaling::Custom>(scaling.mode).scale, 64);
 
@@ -105,12 +105,12 @@ TEST(PrintDialogRules, LayoutPaperAndTheCutAndStackConflict) {
   state.overlap = 9;
   state.cut_marks = false;
   state.paper = 4;
-  const auto poster = to_print_options(state, 3, labels(3));
+  const auto poster = state.to_print_options(3, labels(3));
   const auto& tiles = std::get<print::PrintLayout::Poster>(poster->layout.kind);
   EXPECT_EQ(std::tuple(tiles.scale, tiles.overlap, tiles.cut_marks), std::tuple(250.0, 9.0, false));
   EXPECT_EQ(poster->paper, std::pair(595.28, 841.89));
   state.paper = 17;
-  EXPECT_EQ(to_print_options(state, 3, labels(3))->paper, std::pair(419.53, 595.28));
+  EXPECT_EQ(state.to_print_options(3, labels(3))->paper, std::pair(419.53, 595.28));
 }
 
 TEST(PrintDialogRules, AnOpeningTakesTheTabsSelectionAndKeepsTheRest) {

@@ -225,20 +225,24 @@ TEST(PageTools, ScreenAndPagePointsMapBothWaysThroughEveryRotation) {
     info.rotation = page_rotation;
     info.width = quarter ? 100 : 200;
     info.height = quarter ? 200 : 100;
-    for (const std::uint16_t view_rotation : {0, 90, 180, 270}) {
-      SCOPED_TRACE(std::to_string(page_rotation) + " " + std::to_string(view_rotation));
+    // The view may lay the page out at a display size other than the page's own.
+    for (const auto& [view_rotation, stretch] :
+         {std::pair<std::uint16_t, float>{0, 1}, {90, 1}, {180, 1}, {270, 1}, {0, 1.5F}, {90, 2}}) {
+      SCOPED_TRACE(std::to_string(page_rotation) + " " + std::to_string(view_rotation) + " " + std::to_string(stretch));
       const bool turned = (page_rotation + view_rotation) % 180 != 0;
       const PagePlacement placement{{10, 30, 10 + (turned ? 200.0F : 400.0F), 30 + (turned ? 400.0F : 200.0F)},
-                                    {info.width, info.height},
+                                    {info.width * stretch, info.height * stretch},
                                     view_rotation};
       for (const auto& [x, y] : {std::pair{60.0, 30.0}, std::pair{240.0, 110.0}, std::pair{150.0, 70.0}}) {
         const ImVec2 on_screen = pdf_point_to_view(placement, info, x, y);
         EXPECT_TRUE(placement.rect.contains(on_screen.x, on_screen.y));
-        const auto back = view_point_to_pdf_point(placement, info, on_screen.x, on_screen.y);
+        const auto back = view_point_to_pdf(placement, info, on_screen.x, on_screen.y);
         EXPECT_NEAR(back[0], x, 1e-3);
         EXPECT_NEAR(back[1], y, 1e-3);
       }
-      // A page rectangle on screen and back, and the screen rectangle agrees with the link mapping.
+      // A page rectangle on screen and back, and the screen rectangle agrees with the link mapping,
+      // which draws links on pages laid out at their own size.
+      if (stretch != 1) continue;
       const render::Rect4 rect{70, 40, 130, 90};
       const ViewRect shown = page_rect_to_view_rect(placement, info.page_box, info.rotation, rect);
       const render::Rect4 back = screen_rect_to_pdf_rect(placement, info, shown);

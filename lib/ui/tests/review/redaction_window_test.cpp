@@ -579,6 +579,19 @@ TEST_F(ReviewWindow, AttachmentsAreSavedAndOpenedFromTheirRows) {
   std::ifstream saved(path("saved-notes.txt"), std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), "three words here");
 
+  // A prepared answer stands for the save dialog: the copy goes there and nothing is asked.
+  const auto questions = [&] {
+    std::ifstream in(path("answers.txt.asked"));
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string asked_before = questions();
+  ok({"set", "key=preset-path", "value=" + json(path("prepared-notes.txt").string()).dump()});
+  ok({"click", "id=" + second_save});
+  state_when([&](const json&) { return fs::exists(path("prepared-notes.txt")); }, "the prepared answer was not used");
+  EXPECT_EQ(notice(), "Saved " + path("prepared-notes.txt").string());
+  EXPECT_EQ(questions(), asked_before) << "a dialog was asked for all the same";
+  ok({"set", "key=no-preset-path", "value=\"\""});
+
   // A file attached with the comment tool joins the list with its page; a file that can't be
   // read says why and adds nothing.
   const json rect = state_with_page()["active"]["pages_on_screen"][0]["rect"];

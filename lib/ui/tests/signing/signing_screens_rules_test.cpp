@@ -196,6 +196,8 @@ TEST(SigningScreensRules, CertificateRowsAndKeyUsage) {
       {0xFE00, "None"}};
   for (const auto& [bits, text] : usages) EXPECT_EQ(key_usage_names(bits), text) << bits;
   EXPECT_EQ(sign::spaced_hex_upper(std::vector<std::uint8_t>{0x0A, 0xFF, 0x00}), "0A FF 00");
+  EXPECT_EQ(format_digest_hex(std::vector<std::uint8_t>{0x0A, 0xFF, 0x00}), "0A FF 00");
+  EXPECT_EQ(format_digest_hex({}), "");
 
   sign::Certificate certificate = made(form("Jane", "secret1", "secret1")).certificate;
   const CertificateRows details = certificate_details_rows(certificate);

@@ -455,6 +455,49 @@ TEST_F(SigningScreensWindow, AnEmptyFieldIsSignedFromThePanel) {
   EXPECT_EQ(shown("Unsigned signature field: Approval"), 0u);
 }
 
+// A click on a signature field that holds a signature opens that signature in the Signatures
+// panel instead of signing again; clicking it once more keeps it open, listed once.
+TEST_F(SigningScreensWindow, AClickOnASignedFieldOpensItsSignatureInThePanel) {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R] >> >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents 4 0 R /Annots [5 0 R] >>");
+  pdf.add_stream("", "0 0 1 rg 50 150 200 100 re f");
+  pdf.add("<< /Type /Annot /Subtype /Widget /FT /Sig /T (Approval) /Rect [50 50 250 100] /P 3 0 R /F 4 >>");
+  const fs::path input = write("approval.pdf", pdf.build("/Root 1 0 R"));
+  const fs::path id_file = scratch_.path() / "approver.p12";
+  const fs::path signed_file = scratch_.path() / "approved.pdf";
+  run_tools(json::array(
+      {{{"tool", "sign_id_create"},
+        {"args", {{"name", "Approver"}, {"password", "opensesame"}, {"key", "p256"}, {"path", id_file.string()}}}},
+       {{"tool", "doc_open"}, {"args", {{"path", input.string()}}}},
+       {{"tool", "sign_document"},
+        {"args",
+         {{"doc", 1},
+          {"id", id_file.string()},
+          {"password", "opensesame"},
+          {"field", "Approval"},
+          {"out", signed_file.string()}}}}}));
+  ASSERT_TRUE(fs::exists(signed_file));
+  ok({"open", "path=" + signed_file.string()});
+  const json page = state_with_page()["active"]["pages_on_screen"][0]["rect"];
+  const double left = page[0].get<double>(), top = page[1].get<double>();
+  const double scale = (page[2].get<double>() - left) / 300;
+  // The field spans x 50 to 250 and y 50 to 100 of the 300-point page, y upwards.
+  const double x = left + 150 * scale, y = top + (300 - 75) * scale;
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  ASSERT_TRUE(person->click(x, y).has_value());
+  state_when([](const json& s) { return s["panels"]["side_panel"] == "Signatures"; },
+             "the Signatures panel never showed");
+  shown_when("Field: Approval on page 1");
+  EXPECT_TRUE(ok({"state"})["dialog"].is_null()) << "the signed field was offered for signing again";
+  ASSERT_TRUE(person->click(x, y).has_value());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(shown("Field: Approval on page 1"), 1u) << "a second click closed or doubled the signature";
+  EXPECT_TRUE(ok({"state"})["dialog"].is_null());
+}
+
 // The digital-ID list as a person's pointer uses it: one click on a row selects it, a double
 // click selects it and goes on to the signing screen with it.
 TEST_F(SigningScreensWindow, ADoubleClickOnADigitalIdGoesOnToSignWithIt) {
@@ -650,12 +693,12 @@ TEST_F(SigningScreensWindow, TheViewerExportsTheSignersCertificateAsOpensslReads
     }
   }
   ok({"screenshot", "--out", "/tmp/signing_viewer_details.png"});
-  // Exported into a folder the user chooses, under the signer's name.
-  answer(scratch_.path());
+  // Saved where the save dialog says, which suggests the signer's name.
+  const fs::path cer = scratch_.path() / "exported.cer";
+  answer(cer);
   click("Export…");
-  const fs::path cer = scratch_.path() / "Deed Signer.cer";
   ASSERT_TRUE(ui::testing::wait_for_file(cer));
-  EXPECT_NE(asked().find("choose_folder\tExport certificate\t"), std::string::npos) << asked();
+  EXPECT_NE(asked().find("save_file\tExport certificate\t\tDeed Signer.cer\n"), std::string::npos) << asked();
   std::ifstream in(cer);
   const std::string pem{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   EXPECT_TRUE(pem.starts_with("-----BEGIN CERTIFICATE-----\n")) << pem;

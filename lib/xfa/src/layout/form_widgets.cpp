@@ -242,6 +242,18 @@ cos::CosObject choice_value_object(bool multi_select, std::string_view value) {
   return cos::CosObject(std::move(array));
 }
 
+std::optional<std::size_t> find_launch_url(std::string_view text) {
+  const std::size_t at = text.find("launchURL(");
+  if (at == std::string_view::npos) return std::nullopt;
+  return at;
+}
+
+std::optional<std::size_t> find_quote(std::string_view text) {
+  const std::size_t at = text.find_first_of("'\"");
+  if (at == std::string_view::npos) return std::nullopt;
+  return at;
+}
+
 cos::ObjectId write_field_widget(XfaPdfWriter& writer, const PlacedWidget& widget, double page_height,
                                  std::uint32_t page_number) {
   cos::CosDictionary dict;

@@ -235,7 +235,8 @@ std::expected<void, XfaError> place_field(XfaLayoutState& state, const XfaField&
       break;
     }
     case XfaUiKind::ChoiceList:
-      widget.kind = WidgetKind::Choice{choice_item_pairs(field), field.open_list, field.multi_select, field.text_entry};
+      widget.kind = WidgetKind::Choice{choice_item_pairs(field.display_items, field.save_items, 0), field.open_list,
+                                       field.multi_select, field.text_entry};
       if (current) widget.value = field_value_text(field, *current);
       break;
     case XfaUiKind::CheckButton:

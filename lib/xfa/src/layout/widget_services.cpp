@@ -6,6 +6,7 @@
 #include "quirelet/base/utf.hpp"
 #include "quirelet/xfa/date_picture.hpp"
 #include "quirelet/xfa/layout_steps.hpp"
+#include "quirelet/xfa/pdf_writer.hpp"
 
 namespace quirelet::xfa {
 namespace {
@@ -124,23 +125,28 @@ std::optional<ButtonAction> click_button_action(const std::vector<XfaScript>& ev
   if (has("resetData")) return ClickResetForm{};
   if (has("host.print") || has("execMenuItem(\"Print\")")) return ClickPrint{};
   if (has("SaveAs") || has("execMenuItem(\"Save\")")) return ClickSaveAs{};
-  if (const std::size_t launch = script.find("launchURL("); launch != std::string::npos) {
-    const std::size_t quote = script.find_first_of("'\"", launch + 10);
-    if (quote == std::string::npos) return std::nullopt;
+  if (const auto launch = find_launch_url(script)) {
+    const std::size_t after = *launch + std::string_view("launchURL(").size();
+    const auto offset = find_quote(std::string_view(script).substr(after));
+    if (!offset) return std::nullopt;
+    const std::size_t quote = after + *offset;
     const std::size_t close = script.find(script[quote], quote + 1);
     if (close == std::string::npos) return std::nullopt;
     return ClickUri{script.substr(quote + 1, close - quote - 1)};
   }
-  if (s.empty()) return std::nullopt;
+  if (trim(script).empty()) return std::nullopt;
   return ClickScript{script};
 }
 
-std::vector<std::pair<std::string, std::string>> choice_item_pairs(const XfaField& field) {
+std::vector<std::pair<std::string, std::string>> choice_item_pairs(std::span<const std::string> display_items,
+                                                                   std::span<const std::string> save_items,
+                                                                   std::size_t start) {
   std::vector<std::pair<std::string, std::string>> options;
-  options.reserve(field.display_items.size());
-  for (std::size_t i = 0; i < field.display_items.size(); ++i)
-    options.emplace_back(i < field.save_items.size() ? field.save_items[i] : field.display_items[i],
-                         field.display_items[i]);
+  options.reserve(display_items.size());
+  for (std::size_t i = 0; i < display_items.size(); ++i) {
+    const std::size_t j = start + i;
+    options.emplace_back(j < save_items.size() ? save_items[j] : display_items[i], display_items[i]);
+  }
   return options;
 }
 

@@ -268,8 +268,8 @@ class CosDocument {
   bool content_removed_ = false;
 };
 
-// A copy of a document whose caches stay bounded (about 128 objects or 8 MiB of them, 1,024 object
-// streams or 16 MiB of them) while a whole document is read, for saving and signature checks.
+// A copy of a document whose caches stay bounded (about 128 objects or 8 MiB of them, 128 object
+// streams or 8 MiB of them) while a whole document is read, for saving and signature checks.
 class DocumentSnapshot {
  public:
   explicit DocumentSnapshot(CosDocument document) : document(std::move(document)) {}

@@ -323,6 +323,9 @@ void validate_session_signatures(DocumentSession& session);
 // True when the document carries a signature field with a signature value, or carried one when it
 // was loaded: the signed revisions of such a file are kept by saving it only as an update.
 [[nodiscard]] bool document_is_signed(const cos::CosDocument& document);
+// Whether a whole rewrite would invalidate a signature of the session: one of its validated
+// signatures is signed (also when the document did not load for editing), or its document is.
+[[nodiscard]] bool session_is_signed(const DocumentSession& session);
 
 // The whole open of a document into a new session (loading, inspection, form processing,
 // derived state, registration). Fails only when the file cannot be inspected.

@@ -27,6 +27,12 @@ struct SignatureDrag {
 [[nodiscard]] std::expected<std::optional<SignatureDrag>, std::string> prepare_signature_drag(
     const DocumentSession& session, std::uint64_t page, std::uint64_t comment);
 
+// The shape (width ÷ height) a resize of the Fill & Sign picture stamp at (page, comment) keeps,
+// as the page is displayed: the picture's own, turned when the stamp stands a quarter turn
+// against its page. None for any other comment or a picture whose size cannot be read.
+[[nodiscard]] std::optional<float> signature_stamp_aspect(const DocumentSession& session, std::uint64_t page,
+                                                          std::uint64_t comment);
+
 // The document saved without comment `comment` of page `page`, so the page can be drawn behind
 // that comment while it is carried elsewhere. The session is not changed.
 [[nodiscard]] std::expected<base::SharedBytes, std::string> document_without_comment(const DocumentSession& session,

@@ -21,7 +21,9 @@ struct JapaneseFallbackFont {
 };
 
 // The faces in table order: "Shippori Mincho" Regular, "BIZ UDPGothic" Regular and Bold,
-// "BIZ UDMincho" Regular. The order matters to every choice made from it.
+// "BIZ UDMincho" Regular. The order matters to every choice made from it. A function rather
+// than a table constant: the compiled-in bytes' extent is known only once the program is loaded,
+// so a namespace-scope table would be filled in an unspecified order against other static data.
 [[nodiscard]] std::span<const JapaneseFallbackFont> builtin_japanese_faces() noexcept;
 
 // Faces of `table` in order of preference for the serif and bold wishes, each once: without
@@ -29,6 +31,11 @@ struct JapaneseFallbackFont {
 // BIZ UDMincho Regular; then every Japanese Regular face and every Japanese face in table order.
 [[nodiscard]] std::vector<const JapaneseFallbackFont*> choose_fallback_face(
     bool serif, bool bold, std::span<const JapaneseFallbackFont> table = builtin_japanese_faces());
+
+// The Japanese faces of `table` in table order, BIZ UDPGothic's first: the renderer's list for a
+// sans face.
+[[nodiscard]] std::vector<const JapaneseFallbackFont*> japanese_sans_first_faces(
+    std::span<const JapaneseFallbackFont> table = builtin_japanese_faces());
 
 // The faces the window program adds behind its interface fonts: those for Chinese or Japanese,
 // the preferred script's first ("Hans" when Simplified Chinese is preferred, "Jpan" otherwise),

@@ -81,6 +81,10 @@ using ActivationAction =
 [[nodiscard]] std::optional<std::string> file_spec_text(const cos::CosDocument& doc, const cos::CosObject& object);
 // The full name of the field an action entry designates, or the text of a String or Name.
 [[nodiscard]] std::optional<std::string> action_target_name(const cos::CosDocument& doc, const cos::CosObject& value);
+// The names of a hide action's targets, in order: action_target_name of each, those without one
+// left out.
+[[nodiscard]] std::vector<std::string> hide_target_names(const cos::CosDocument& doc,
+                                                         std::span<const cos::CosObject> targets);
 // The plain action a well-known one-line script stands for, else JavaScript with the script.
 [[nodiscard]] ActivationAction recognise_script_action(std::string_view script);
 

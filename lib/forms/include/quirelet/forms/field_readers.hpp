@@ -42,7 +42,7 @@ using AnnotationPageMap = std::unordered_map<cos::ObjectId, AnnotationPlace, Obj
 [[nodiscard]] std::optional<std::vector<cos::CosObject>> array_items(cos::ObjectRef object);
 // /MK /R reduced to 0, 90, 180 or 270.
 [[nodiscard]] std::int64_t widget_rotation(const cos::CosDocument& doc, const cos::CosDictionary& widget);
-// One record per widget id whose object is a dictionary; `tab_index` left unassigned.
+// One record per widget id whose object is a dictionary; `order` left unassigned.
 [[nodiscard]] std::vector<FieldWidget> read_field_widgets(const cos::CosDocument& doc,
                                                           std::span<const cos::ObjectId> ids,
                                                           const AnnotationPageMap& pages, FieldKind kind);

@@ -86,12 +86,12 @@ struct PostScriptOp {
 };
 
 // One operand: a single-precision number or a boolean.
-struct CalculatorValue {
+struct PostScriptValue {
   float number = 0;
   bool is_bool = false;
   bool boolean = false;
-  [[nodiscard]] static CalculatorValue of(float n) noexcept { return {n, false, false}; }
-  [[nodiscard]] static CalculatorValue of_bool(bool b) noexcept { return {0, true, b}; }
+  [[nodiscard]] static PostScriptValue of(float n) noexcept { return {n, false, false}; }
+  [[nodiscard]] static PostScriptValue of_bool(bool b) noexcept { return {0, true, b}; }
 };
 
 // A stack of fixed capacity kept inline; push on full and pop from empty report failure.
@@ -137,7 +137,7 @@ class FixedStack {
   std::size_t size_ = 0;
 };
 
-using PostScriptStack = FixedStack<CalculatorValue, kCalculatorStackSize>;
+using PostScriptStack = FixedStack<PostScriptValue, kCalculatorStackSize>;
 using FunctionOutputs = ColorComponents;
 
 // Parses one braced procedure at the reader (white space and comments may come first); the

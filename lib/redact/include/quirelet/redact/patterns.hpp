@@ -11,12 +11,19 @@
 
 namespace quirelet::redact {
 
+// The matchers' short names and the redaction dialog's names (after its labels) both name the
+// five values; one byte either way.
 enum class RedactionPattern : std::uint8_t {
-  PhoneNumbers = 0,
-  EmailAddresses = 1,
-  CreditCards = 2,
-  SocialSecurityNumbers = 3,
-  Dates = 4
+  Phone = 0,
+  Email = 1,
+  CreditCard = 2,
+  Ssn = 3,
+  Date = 4,
+  PhoneNumbers = Phone,
+  EmailAddresses = Email,
+  CreditCards = CreditCard,
+  SocialSecurityNumbers = Ssn,
+  Dates = Date
 };
 
 using CharSpan = std::span<const char32_t>;

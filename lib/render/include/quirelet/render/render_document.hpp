@@ -27,9 +27,9 @@ class RenderDocument {
   // again; until then page_count and parsed show that one page.
   [[nodiscard]] static RenderDocument open_page(base::SharedBytes bytes, RenderOpenOptions options, std::uint64_t page);
 
-  // Runs one job to completion. Jobs run one at a time. A drawing job builds its own render
-  // cache; text jobs share the fonts and resources earlier text jobs loaded, which a job that
-  // crashes throws away with the parse.
+  // Runs one job to completion. Jobs run one at a time. Every job, text or drawing, builds its
+  // own cache, so nothing one job loaded is reused by the next; only the parse is shared, and a
+  // job that crashes throws that away too.
   [[nodiscard]] RenderResult run_job(const RenderRequest& request);
 
   // Whether the last parse of the file succeeded.

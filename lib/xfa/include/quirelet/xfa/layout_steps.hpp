@@ -58,7 +58,9 @@ struct ResolvedBorder {
 };
 [[nodiscard]] ResolvedBorder resolve_border(const std::optional<XfaBorder>& ui_border, bool white_background);
 [[nodiscard]] std::optional<ButtonAction> click_button_action(const std::vector<XfaScript>& events);
-[[nodiscard]] std::vector<std::pair<std::string, std::string>> choice_item_pairs(const XfaField& field);
+// (save text, display text) per display item; the save text is taken from `start` on.
+[[nodiscard]] std::vector<std::pair<std::string, std::string>> choice_item_pairs(
+    std::span<const std::string> display_items, std::span<const std::string> save_items, std::size_t start);
 [[nodiscard]] std::string picture_to_date_format(const std::optional<std::string>& edit_picture);
 
 // Value conversions of fields.

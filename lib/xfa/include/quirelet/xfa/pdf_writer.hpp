@@ -106,6 +106,10 @@ cos::ObjectId write_field_widget(XfaPdfWriter& writer, const PlacedWidget& widge
 // A reference to a new, empty Form XObject of that size.
 [[nodiscard]] cos::CosObject empty_appearance_stream(cos::CosDocument& document, double width, double height);
 [[nodiscard]] cos::CosObject choice_value_object(bool multi_select, std::string_view text);
+// Where the first "launchURL(" starts, and where the first single or double quote is: the click
+// script's URL lies between the first quote after the call and the next quote of that kind.
+[[nodiscard]] std::optional<std::size_t> find_launch_url(std::string_view text);
+[[nodiscard]] std::optional<std::size_t> find_quote(std::string_view text);
 
 // The page writer: one laid-out page under the Pages node `parent`; gives the page's id.
 cos::ObjectId write_laid_out_page(XfaPdfWriter& writer, const LaidOutPage& page, cos::ObjectId parent);

@@ -37,6 +37,8 @@ using CalculationChange = std::variant<forms::RemoveProperty, forms::FieldCalcul
 // The first candidate whose name ("Check", "Circle", ...) equals `name` ignoring ASCII case.
 [[nodiscard]] std::optional<forms::CheckStyle> find_check_style(std::span<const forms::CheckStyle> candidates,
                                                                 std::string_view name);
+// The check style of any of the six names, ignoring ASCII case; none for another text.
+[[nodiscard]] std::optional<forms::CheckStyle> match_check_style(std::string_view name);
 [[nodiscard]] std::string_view check_style_name(forms::CheckStyle style) noexcept;
 
 }  // namespace quirelet::automation
