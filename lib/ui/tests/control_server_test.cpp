@@ -122,7 +122,7 @@ TEST(ControlServerTest, AuthenticatedConnectionsKeepTheirCap) {
 TEST(ControlServerTest, CallsThatReachNoWindowAreAnsweredThatTheAppHasClosed) {
   auto calls = std::make_shared<ControlCalls>(nullptr);
   const Server server = start(calls);
-  std::future<ControlReply> waiting = forward_control_call(*calls, "ui.state", nullptr);
+  std::future<ControlReply> waiting = forward_control_call(calls, "ui.state", nullptr);
   {
     const ControlInbox gone(calls);
   }

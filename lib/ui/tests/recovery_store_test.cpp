@@ -74,6 +74,7 @@ TEST(RecoveryStore, ListingKeepsWholePairsNewestFirstAndDeletesTheRest) {
   write(folder / "other.json", record("b", 50));  // names a copy that does not exist
   write(folder / "CAPS.PDF", "kept");
   write(folder / "notes.txt", "kept");
+  write(folder / "\xff.pdf", "kept");              // a name that is not text is skipped, not taken for an orphan
   fs::create_directories(folder / "folder.json");  // a folder named like a record is no record
   write(folder / "folder.json" / "inside", "kept");
   const auto listed = store.list();
@@ -85,7 +86,7 @@ TEST(RecoveryStore, ListingKeepsWholePairsNewestFirstAndDeletesTheRest) {
     EXPECT_FALSE(fs::exists(folder / gone)) << gone;
   }
   for (const char* kept :
-       {"old.pdf", "old.json", "new.pdf", "new.json", "CAPS.PDF", "notes.txt", "folder.json/inside"}) {
+       {"old.pdf", "old.json", "new.pdf", "new.json", "CAPS.PDF", "notes.txt", "\xff.pdf", "folder.json/inside"}) {
     EXPECT_TRUE(fs::exists(folder / kept)) << kept;
   }
 }

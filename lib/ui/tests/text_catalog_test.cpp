@@ -161,6 +161,16 @@ TEST(CatalogReader, SortsEntriesIntoTheirMaps) {
   EXPECT_EQ(Catalog::lookup(c.plain, "edit"), nullptr);
 }
 
+TEST(CatalogReader, OnlyACarriageReturnBeforeALineFeedEndsTheLine) {
+  for (const auto& [text, last] : {std::pair{"\tA\tB\r\n\tC\tD\r\n", "D"}, std::pair{"\tA\tB\r\n\tC\tD\r", "D\r"},
+                                   std::pair{"\tA\tB\r\n\tC\tD", "D"}}) {
+    const auto load = CatalogLoader{"", text, plural_index_one_other}.read();
+    EXPECT_TRUE(load.messages.empty()) << text;
+    EXPECT_EQ(*Catalog::lookup(load.catalog.plain, "A"), "B") << text;
+    EXPECT_EQ(*Catalog::lookup(load.catalog.plain, "C"), last) << text;
+  }
+}
+
 TEST(CatalogReader, FirstOfTwoEqualKeysWins) {
   const auto load = CatalogLoader{"", "\tEdit\tA\n\tEdit\tB\n", plural_index_one_other}.read();
   EXPECT_EQ(*Catalog::lookup(load.catalog.plain, "Edit"), "A");

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/document_shortcuts.hpp"
 #include "app/unsaved_prompt.hpp"
 #include "banners/document_banner_host.hpp"
 #include "commands/state_summary.hpp"
@@ -33,6 +32,7 @@ json document_summary(std::size_t tab, const engine::DocumentSession& session, b
           {"path", session.path ? json(session.path->string()) : json(nullptr)},
           {"pages", session.inspection.pages.size()},
           {"dirty", session.modified},
+          {"revision", session.revision},
           {"active", active}};
 }
 
@@ -67,11 +67,12 @@ void App::update(ui::shell::Context& context) {
   finish_pending_drop(context);
   take_dropped_files(context);
   // Calls wait for a drawn frame, so that what they inspect is the window as it shows.
-  if (control_ && frames_ <= 2) context.request_repaint_after(0.01);
-  if (control_ && frames_ > 2) {
-    control_->run_control_calls(context, [this](const ui::control::ControlCall& call, ui::shell::Context& frame) {
-      return automation_.handle(call, frame);
-    });
+  if (control_bridge_ && frames_ <= 2) context.request_repaint_after(0.01);
+  if (control_bridge_ && frames_ > 2) {
+    control_bridge_->run_control_calls(context,
+                                       [this](const ui::control::ControlCall& call, ui::shell::Context& frame) {
+                                         return automation_.handle(call, frame);
+                                       });
   }
   if (std::exchange(files_.close_window, false)) context.close();
   // Closing the window with unsaved documents asks about them first.
@@ -135,7 +136,7 @@ void App::handle_window_keys(ui::shell::Context& context) {
         window_keys_.defer(*id, tab->document_id);
         context.request_repaint();
       } else {
-        (void)dispatch_command(*id);
+        (void)run_command(*id);
       }
     }
     if (chrome_.full_screen && escape) {
@@ -150,16 +151,16 @@ void App::handle_window_keys(ui::shell::Context& context) {
       OrganizerTab* grid = organized != nullptr && organized->open ? organized : nullptr;
       const engine::DocumentSession* session = engine_.find(tab->document_id);
       const std::uint64_t pages = session != nullptr ? session->inspection.pages.size() : 0;
-      if (session != nullptr && !dialogs_.open && !chrome_.palette_open && !io.WantTextInput && io.KeyCtrl &&
+      if (session != nullptr && !dialogs_.open_dialog && !chrome_.palette_open && !io.WantTextInput && io.KeyCtrl &&
           ImGui::IsKeyPressed(GLFW_KEY_A, false)) {
-        (void)select_all_on_tab(*tab, pages, grid);
+        (void)tab->select_all(pages, grid);
       }
       if (session != nullptr) tab->handle_shortcuts(pages, grid);
     }
   }
   // While a dialog, the close question or the palette has the window, no gesture goes on; and
   // a gesture belongs to the tab shown: the others keep none.
-  if (tab != nullptr && tab->view.canvas_gesture && (dialogs_.open || pending_close_ || chrome_.palette_open)) {
+  if (tab != nullptr && tab->view.canvas_gesture && (dialogs_.open_dialog || pending_close_ || chrome_.palette_open)) {
     cancel_gesture(tab->view);
   }
   for (DocumentTab& other : tabs_) {
@@ -171,7 +172,7 @@ void App::handle_window_keys(ui::shell::Context& context) {
     const bool committed = tab == nullptr || form_page_.commit_typed(tab->document_id);
     const std::optional<std::uint64_t> shown = tab != nullptr ? std::optional(tab->document_id) : std::nullopt;
     if (!pending_close_) {
-      for (const std::string& id : deferred_to_run(deferred, committed, shown)) (void)dispatch_command(id);
+      for (const std::string& id : deferred_to_run(deferred, committed, shown)) (void)run_command(id);
     }
   }
 }
@@ -183,7 +184,7 @@ void App::choose_tool_by_key() {
   ToolKeys keys;
   // A dialog, a menu, the palette, a text field or a paragraph or value being typed keeps the
   // letters and the space bar for itself.
-  keys.blocked = io.WantTextInput || dialogs_.open || content_edit_.paragraph_open() || pending_close_ ||
+  keys.blocked = io.WantTextInput || dialogs_.open_dialog || content_edit_.paragraph_open() || pending_close_ ||
                  chrome_.palette_open || form_page_.typing(tab.document_id) ||
                  ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
   keys.modifier_held = io.KeyCtrl || io.KeyShift || io.KeyAlt || io.KeySuper;
@@ -196,10 +197,10 @@ void App::choose_tool_by_key() {
 }
 
 std::expected<std::uint16_t, std::string> App::start_control(const std::string& file) {
-  auto calls = std::make_shared<ui::control::ControlCalls>(shared_.handle);
+  auto calls = std::make_shared<ui::control::ControlCalls>(shared_.ui_context);
   auto server = ui::control::start_control_server(calls);
   if (!server) return std::unexpected(server.error());
-  control_.emplace(calls);
+  control_bridge_.emplace(calls);
   if (auto written = ui::control::write_control_file(file, *server); !written)
     return std::unexpected(std::move(written.error()));
   return server->port;
@@ -378,7 +379,7 @@ void App::layout(ui::shell::Context& context) {
     // The questions first, in this order; an address to open waits until no close question is.
     // A password prompt waits while a dialog is open: one modal takes the input at a time, and
     // the dialog (the recovery offer at start-up) came first.
-    if (!dialogs_.open) draw_password_prompt();
+    if (!dialogs_.open_dialog) draw_password_prompt();
     draw_close_prompt(context);
     if (!pending_close_) page_links_.draw_link_confirmation();
     draw_dialogs();
@@ -451,9 +452,9 @@ bool App::run_operation_command(std::string_view id) {
   } else if (id == "create.images") {
     pick_image_files();
   } else if (id == "edit.image") {
-    pick_image_to_add();
+    choose_image_to_add();
   } else if (id == "optimize.reduce") {
-    start_optimize_preset();
+    reduce_file_size();
   } else if (id == "page.insert") {
     insert_pages_from_file();
   } else if (id == "bookmark.add") {
@@ -475,12 +476,35 @@ bool App::run_operation_command(std::string_view id) {
   return true;
 }
 
-void App::create_or_combine_from_paths(bool combine, const std::vector<std::string>& paths) {
-  if (combine) {
-    combine_.add_paths(paths);
-  } else {
-    create_documents_.create_pdf_from_paths(paths);
+void App::create_or_combine_from_paths(OpenPurpose purpose, const std::vector<std::string>& paths) {
+  if (paths.empty()) return;
+  switch (purpose) {
+    case OpenPurpose::Combine: combine_.add_paths(paths); return;
+    case OpenPurpose::Insert: organizer_.insert_pages_from_files(paths); return;
+    case OpenPurpose::NewPdf: create_documents_.create_pdf_from_paths(paths); return;
+    case OpenPurpose::OpenEach: return;
+    case OpenPurpose::ReplacePages:
+    case OpenPurpose::RecognizeText: break;
   }
+  // Only the first file replaces pages: the others are not read.
+  auto files = read_picked_files(purpose == OpenPurpose::ReplacePages ? std::vector{paths.front()} : paths);
+  if (!files) {
+    workspace_.set_status(std::move(files.error()));
+  } else if (purpose == OpenPurpose::ReplacePages) {
+    prepare_replace_pages(std::move(files->front().name), std::move(files->front().bytes));
+  } else {
+    choose_searchable_folder(std::move(*files));
+  }
+}
+
+void open_picked_paths(OpenPurpose purpose, App& app, std::vector<std::string> paths) {
+  if (purpose != OpenPurpose::OpenEach) {
+    app.create_or_combine_from_paths(purpose, paths);
+    return;
+  }
+  // Each path goes on as the dialog gave it: a file name that is not valid text still names the
+  // file, where a name with its bytes replaced would name none.
+  for (const std::string& path : paths) (void)app.open_path(path);
 }
 
 }  // namespace quirelet::gui

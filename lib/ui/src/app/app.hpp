@@ -149,7 +149,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
 
   nlohmann::json state_report() override;
   nlohmann::json command_rows() override;
-  std::expected<void, std::string> run_command(const std::string& id) override;
+  std::expected<void, std::string> run_control_command(const std::string& id) override;
   std::expected<void, std::string> set_option(const std::string& key, const std::string& value) override;
   std::expected<bool, std::string> open_path(const std::string& path) override { return open_or_activate_path(path); }
 
@@ -217,18 +217,18 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void run_accessibility_check() { a11y_.run_accessibility_check(); }
   // Asks where to save the active document's accessibility report and writes it there.
   void save_accessibility_report() { a11y_.save_accessibility_report(); }
-  // Files for the combine list (`combine`), else files that become one new PDF.
-  void create_or_combine_from_paths(bool combine, const std::vector<std::string>& paths);
+  // Chosen files handed on for what they were chosen for (never OpenEach, which opens them).
+  void create_or_combine_from_paths(OpenPurpose purpose, const std::vector<std::string>& paths);
   // The open dialog whose images become one new PDF.
   void pick_image_files() { create_documents_.choose_images_for_pdf(); }
   // The open dialog whose image is added to the current page of the active document.
-  void pick_image_to_add() { content_edit_.choose_image_to_add(); }
+  void choose_image_to_add() { content_edit_.choose_image_to_add(); }
   // Adds a picture already read (file name and bytes) to the page the active tab shows.
   void add_image_to_current_page(std::string name, base::SharedBytes bytes) {
     content_edit_.add_image_to_current_page(std::move(name), std::move(bytes));
   }
   // Starts the optimizer's job with the reduce-file-size preset.
-  void start_optimize_preset() { optimize_.reduce_file_size(); }
+  void reduce_file_size() { optimize_.reduce_file_size(); }
   // Offers the open dialog whose files' pages go after the target pages of the active document.
   void insert_pages_from_file() { page_files_.insert_pages_command(); }
   // Adds a bookmark to the active document at its current page.
@@ -239,7 +239,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
     if (chrome_.job_progress) chrome_.job_cancel_requested = true;
   }
   // The modal dialog on show, if any.
-  [[nodiscard]] const std::optional<ModalDialog>& active_dialog() const { return dialogs_.open; }
+  [[nodiscard]] const std::optional<ModalDialog>& active_dialog() const { return dialogs_.open_dialog; }
   // The close that waits for the answer to the unsaved-changes question, if any.
   [[nodiscard]] const std::optional<PendingClose>& pending_close() const { return pending_close_; }
   // The combine screen is the one shown while no document tab is active.
@@ -269,8 +269,9 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // their results once they end.
   void poll_optimize() { optimize_.poll(); }
   void poll_text_recognition() { ocr_.poll(); }
-  // The recovery offer's "Discard": the copies of every document it listed are removed.
-  void discard_recovered_documents() { home_.discard_recovered(); }
+  // The recovery offer's answers, for the copies of `keys`: opened again, or removed.
+  void recover_documents(const std::vector<std::string>& keys) { home_.recover_documents(keys); }
+  void discard_recovered(const std::vector<std::string>& keys) { home_.discard_recovered(keys); }
   // Compares two open documents' texts and shows the differences on the new one.
   void compare_with(std::uint64_t old_id, std::uint64_t new_id) { compare_.compare_with(old_id, new_id); }
   // Adds to the active document the form fields its page content suggests, and says how many.
@@ -315,7 +316,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // Commands (command_dispatch.cpp).
   [[nodiscard]] bool command_enabled(const engine::CommandSpec& command) const override;
   // Runs a command as a menu choice does; false only when no row of the table has the id.
-  bool dispatch_command(std::string_view id) override;
+  bool run_command(std::string_view id) override;
 
  private:
   // Carries out a command that passed the gate; false when this build has no action for it.
@@ -505,7 +506,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   WindowKeyState window_keys_;
   bool close_confirmed_ = false;
   // Present only with --control FILE.
-  std::optional<ui::control::ControlInbox> control_;
+  std::optional<ui::control::ControlInbox> control_bridge_;
   ui::control::UiAutomation automation_{registry_, *this};
 };
 

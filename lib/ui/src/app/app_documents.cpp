@@ -211,8 +211,9 @@ void App::submit_open_password(std::optional<std::string> password) {
 void App::settle_recovery(RecoveryChoice choice) {
   // Opening the copies would take the waiting prompt away, so it is held aside meanwhile.
   std::optional<PasswordPrompt> waiting = std::exchange(files_.password_prompt, std::nullopt);
-  if (choice == RecoveryChoice::Recover) home_.recover_documents();
-  if (choice == RecoveryChoice::Discard) discard_recovered_documents();
+  const std::vector<std::string> keys = home_.pending_recovery_keys();
+  if (choice == RecoveryChoice::Recover) recover_documents(keys);
+  if (choice == RecoveryChoice::Discard) discard_recovered(keys);
   if (!waiting) return;
   if (files_.password_prompt) {
     files_.next_password_prompt = std::move(waiting);

@@ -69,7 +69,7 @@ class AreaContext {
   [[nodiscard]] virtual bool enablement_allowed(engine::EnablementClass kind,
                                                 std::optional<std::uint64_t> document) const = 0;
   // Runs a command as a menu choice does; false only when no row of the table has the id.
-  virtual bool dispatch_command(std::string_view id) = 0;
+  virtual bool run_command(std::string_view id) = 0;
 
   // The tool the pointer works with on the pages and the command that chose it.
   [[nodiscard]] virtual PageTool page_tool() const = 0;

@@ -33,7 +33,7 @@ std::string dropped_file_name(const std::string& path) {
 // The active tab shows its page organizer, no dialog is open, and its document may take pages.
 bool App::accepts_inserted_files() {
   const DocumentTab* tab = workspace_.active_tab();
-  if (tab == nullptr || dialogs_.open) return false;
+  if (tab == nullptr || dialogs_.open_dialog) return false;
   const OrganizerTab* organizer = organizer_.find(tab->document_id);
   // The engine's page-editing test: the document is loaded for editing and, when restricted, may
   // have its pages assembled or its contents modified.
@@ -89,7 +89,7 @@ void App::take_dropped_files(ui::shell::Context& context) {
   for (const std::string& path : paths) {
     // Checked again for every file: one that opens in a tab sends the rest to tabs too.
     if (combine_tab_active()) {
-      create_or_combine_from_paths(true, {path});
+      create_or_combine_from_paths(OpenPurpose::Combine, {path});
     } else {
       (void)open_path(path);
     }

@@ -1,10 +1,18 @@
-#include "app/document_shortcuts.hpp"
-
+// The keys of the document view (`DocumentTab::handle_shortcuts`), looked at once a frame for the
+// active tab after the command shortcuts: turning the view, zoom steps and fits, going back and
+// forward through the pages shown, the first and last page, page steps, scrolling and leaving a
+// text selection. Nothing is done while a text field has the keyboard. While the page organizer
+// covers the view the zoom keys size its page images and the rest of the keys are the organizer's.
+// Ctrl+A's selection (`DocumentTab::select_all`) is here too.
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
+
+#include "app/document_tab.hpp"
+#include "page_dialogs/organizer_state.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -89,16 +97,16 @@ void scroll_keys(DocumentTab& tab, std::uint64_t page_count) {
 
 }  // namespace
 
-bool select_all_on_tab(DocumentTab& tab, std::uint64_t page_count, OrganizerTab* grid) {
+bool DocumentTab::select_all(std::uint64_t page_count, OrganizerTab* grid) {
   if (grid != nullptr) {
     grid->selection.selected_pages.clear();
     for (std::uint64_t page = 0; page < page_count; ++page) grid->selection.selected_pages.insert(page);
-    grid->selection.selection_anchor = page_count > 0 ? std::optional<std::uint64_t>(tab.current_page) : std::nullopt;
+    grid->selection.selection_anchor = page_count > 0 ? std::optional<std::uint64_t>(current_page) : std::nullopt;
     return page_count > 0;
   }
-  const auto text = tab.view.page_texts.find(tab.current_page);
-  if (text == tab.view.page_texts.end() || !text->second || text->second->empty()) return false;
-  tab.view.selection = TextSelection{tab.current_page, 0, text->second->size() - 1};
+  const auto text = view.page_texts.find(current_page);
+  if (text == view.page_texts.end() || !text->second || text->second->empty()) return false;
+  view.selection = TextSelection{current_page, 0, text->second->size() - 1};
   return true;
 }
 

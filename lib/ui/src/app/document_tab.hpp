@@ -82,6 +82,10 @@ struct DocumentTab {
   // The document view's keys of this frame (document_shortcuts.cpp); `grid` is the organizer of
   // the tab's document while it covers the view, else null.
   void handle_shortcuts(std::uint64_t page_count, OrganizerTab* grid);
+  // Ctrl+A: every page while the organizer's grid (`grid`) is shown, with the current page as the
+  // anchor; otherwise every character of the current page's text, when that text is at hand.
+  // True when something is selected now (document_shortcuts.cpp).
+  bool select_all(std::uint64_t page_count, OrganizerTab* grid);
   // The next or previous page, or spread in the two-page view.
   void step_page(bool forward, std::uint64_t page_count);
   // A custom zoom that keeps the page point under `anchor` (screen points) where it is.
@@ -92,6 +96,9 @@ struct DocumentTab {
   void step_zoom(bool in);
   // A quarter turn of the view, keeping the current page in view.
   void rotate_view(bool clockwise);
+  // The selected text of the page it lies on, as copying gives it; none without a selection on
+  // a page whose text is at hand (page_view/text_selection.cpp).
+  [[nodiscard]] std::optional<std::string> selected_text() const;
   // The form field widget selected on the tab's pages, if any (a copy).
   [[nodiscard]] std::optional<FieldWidgetRef> selected_field() const { return view.primary_field; }
   // Searches the pages whose text the tab holds for `search` afresh, in page order; the first hit

@@ -1,5 +1,6 @@
 #pragma once
 // Files the user chose in an open dialog, read whole on the UI thread before a flow uses them.
+#include <cstdint>
 #include <expected>
 #include <string>
 #include <string_view>
@@ -27,5 +28,21 @@ struct PickedFile {
 
 // The filters of dialogs that take PDFs, images and text files alike.
 [[nodiscard]] std::vector<platform::FileFilter> pdf_images_and_text_filters();
+
+class App;
+
+// What the files chosen in an Open dialog are for: the one byte its answer carries.
+enum class OpenPurpose : std::uint8_t {
+  Combine = 0,        // added to the combine list
+  Insert = 1,         // inserted into the active document
+  ReplacePages = 2,   // the first one replaces pages of the active document
+  RecognizeText = 3,  // their text is recognised
+  NewPdf = 4,         // one new PDF is made of them
+  OpenEach = 255,     // each opens as a document of its own
+};
+
+// The answer of an Open dialog: with OpenEach every path is opened in order (a path the
+// document already shows brings its tab forward), else the files go on for their purpose.
+void open_picked_paths(OpenPurpose purpose, App& app, std::vector<std::string> paths);
 
 }  // namespace quirelet::gui

@@ -180,7 +180,7 @@ std::optional<std::expected<void, std::string>> App::set_window_option(const std
   }
   if (key == "tool") {
     if (engine::find_tool(value) == nullptr) return fail("unknown tool " + value);
-    chrome_.tools_panel_tool = value;
+    chrome_.selected_tool_id = value;
     chrome_.tools_panel_open = true;
     return done();
   }
@@ -222,7 +222,7 @@ std::optional<std::expected<void, std::string>> App::set_window_option(const std
 
 std::expected<void, std::string> App::open_dialog_word(const std::string& word) {
   if (word == "none") {
-    dialogs_.open.reset();
+    dialogs_.open_dialog.reset();
     return done();
   }
   if (word == "sign" || word == "certify") {
@@ -239,22 +239,22 @@ std::expected<void, std::string> App::open_dialog_word(const std::string& word) 
   }
   const auto found = std::ranges::find(kDialogWords, word, &DialogWord::word);
   if (found == std::end(kDialogWords)) {
-    dialogs_.open = ModalDialog::of(Kind::About);
+    dialogs_.open_dialog = ModalDialog::of(Kind::About);
     return done();
   }
   // The menu command readies the dialog's own state (a fresh password form, the page boxes and
   // page range of the current document): opened bare, a dialog would show what an earlier use
   // left in it. The dialog opens also where its command is refused (no document, a restricted
   // one): the option sets the dialog, and the dialog itself shows what it can do then.
-  if (!found->command.empty()) (void)run_command(std::string(found->command));
-  dialogs_.open = found->dialog;
+  if (!found->command.empty()) (void)run_control_command(std::string(found->command));
+  dialogs_.open_dialog = found->dialog;
   return done();
 }
 
 std::expected<void, std::string> App::choose_quick_tool(const std::string& word) {
   // Choosing a tool that is already chosen keeps it, also where its command toggles.
   const auto run = [&](std::string_view id) {
-    return page_view_.page_tool_command() == id ? done() : run_command(std::string(id));
+    return page_view_.page_tool_command() == id ? done() : run_control_command(std::string(id));
   };
   if (word == "select" || word == "hand") {
     page_view_.set_page_tool(word == "hand" ? PageTool{ToolFamily::Hand, 0} : PageTool{}, {});

@@ -140,7 +140,7 @@ bool Workspace::request_file_dialog(platform::FileDialogKind kind, platform::Fil
   // started leaves nothing behind but the holder.
   auto request = std::make_shared<PickerAnswer>(PickerAnswer{binding, {}, std::move(callback), std::nullopt});
   auto body = [kind, dialog = std::move(dialog), request, inbox = files.picker_inbox, busy = files.picker_busy,
-               handle = state_.handle]() { file_dialog_thread(kind, dialog, *request, *inbox, busy, handle); };
+               handle = state_.ui_context]() { file_dialog_thread(kind, dialog, *request, *inbox, busy, handle); };
   auto thread = platform::Thread::spawn("file-picker", platform::Thread::kDefaultStackSize, std::move(body));
   if (!thread) {
     files.picker_busy->store(false);
@@ -189,7 +189,7 @@ void Workspace::show_tools_page(std::string_view tool_id) {
 
 bool Workspace::tools_page_shown(std::string_view tool_id) const {
   const auto& chrome = areas().chrome.state();
-  return chrome.tools_panel_open && chrome.tools_panel_tool == tool_id;
+  return chrome.tools_panel_open && chrome.selected_tool_id == tool_id;
 }
 
 void Workspace::make_comment_style_default(std::uint64_t page, std::uint64_t index) {

@@ -58,7 +58,7 @@ class WorkspaceRoutes {
       std::string name, std::expected<base::SharedBytes, std::string> built) = 0;
   virtual void request_close_tab(std::size_t index) = 0;
   [[nodiscard]] virtual bool command_enabled(const engine::CommandSpec& command) const = 0;
-  virtual bool dispatch_command(std::string_view id) = 0;
+  virtual bool run_command(std::string_view id) = 0;
   virtual void invoke_command(std::string_view id) = 0;
   virtual std::optional<std::string> draw_tool_page_sections(std::string_view tool_id,
                                                              AreaContext::ToolPagePart part) = 0;
@@ -90,7 +90,7 @@ struct WorkspaceAreas {
 
 // The state itself, which the owner's frame loop, documents and state report read and change.
 struct WorkspaceState {
-  explicit WorkspaceState(std::shared_ptr<ui::shell::UiHandle> window) : handle(std::move(window)) {}
+  explicit WorkspaceState(std::shared_ptr<ui::shell::UiHandle> window) : ui_context(std::move(window)) {}
   engine::Engine engine;
   std::vector<DocumentTab> tabs;
   std::optional<std::size_t> active_tab;
@@ -99,7 +99,8 @@ struct WorkspaceState {
   DocumentFiles files;
   ui::kit::AccessRegistry registry;
   ui::kit::Ui ui{registry};
-  std::shared_ptr<ui::shell::UiHandle> handle;
+  // The toolkit context's handle: other threads ask for a repaint through their copy.
+  std::shared_ptr<ui::shell::UiHandle> ui_context;
 };
 
 class Workspace final : public AreaContext {
@@ -134,14 +135,14 @@ class Workspace final : public AreaContext {
   bool apply_edit(const engine::EditOperation& operation) override;
   [[nodiscard]] bool enablement_allowed(engine::EnablementClass kind,
                                         std::optional<std::uint64_t> document) const override;
-  bool dispatch_command(std::string_view id) override { return routes().dispatch_command(id); }
+  bool run_command(std::string_view id) override { return routes().run_command(id); }
   [[nodiscard]] PageTool page_tool() const override;
   void set_page_tool(PageTool tool, std::string command_id) override;
   void show_tools_page(std::string_view tool_id) override;
   [[nodiscard]] bool tools_page_shown(std::string_view tool_id) const override;
-  void open_dialog(ModalDialog dialog) override { state_.dialogs.open = dialog; }
+  void open_dialog(ModalDialog dialog) override { state_.dialogs.open_dialog = dialog; }
   [[nodiscard]] bool dialog_is_open(ModalDialog::Kind kind) const override {
-    return state_.dialogs.open && state_.dialogs.open->kind == kind;
+    return state_.dialogs.open_dialog && state_.dialogs.open_dialog->kind == kind;
   }
   std::expected<void, std::string> open_created_document(std::string name,
                                                          std::expected<base::SharedBytes, std::string> built) override {
@@ -164,13 +165,13 @@ class Workspace final : public AreaContext {
   void show_job_progress(std::optional<JobProgress> progress) override;
   bool take_job_cancel_request() override;
   [[nodiscard]] bool optimizer_job_running() const override;
-  [[nodiscard]] std::shared_ptr<ui::shell::UiHandle> ui_handle() const override { return state_.handle; }
+  [[nodiscard]] std::shared_ptr<ui::shell::UiHandle> ui_handle() const override { return state_.ui_context; }
   [[nodiscard]] bool file_dialog_open() const override { return state_.files.picker_busy->load(); }
   [[nodiscard]] std::vector<std::uint64_t> selected_pages() const override;
 
   // -- on-page tools --
   void toggle_page_tool(PageTool tool, std::string command_id) override;
-  [[nodiscard]] bool modal_dialog_open() const override { return state_.dialogs.open.has_value(); }
+  [[nodiscard]] bool modal_dialog_open() const override { return state_.dialogs.open_dialog.has_value(); }
 
   // -- scripts --
   [[nodiscard]] std::vector<ui::CustomStamp>& custom_stamps() override;
@@ -199,7 +200,7 @@ class Workspace final : public AreaContext {
 
   // -- redaction and page marks --
   bool commit_form_entries() override;
-  [[nodiscard]] std::uint64_t dialog_generation() const override { return state_.dialogs.generation; }
+  [[nodiscard]] std::uint64_t dialog_generation() const override { return state_.dialogs.dialog_generation; }
 
   // -- chrome --
   [[nodiscard]] bool command_enabled(const engine::CommandSpec& command) const override {

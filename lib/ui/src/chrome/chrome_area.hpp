@@ -67,7 +67,8 @@ class ChromeArea {
   void command_menu_group(std::string_view group, std::span<const std::string_view> drawn_already = {});
   // The File group's body: opening, creating, saving, printing, exporting and protecting.
   void file_submenu();
-  void draw_view_menu(const ui::Palette& palette);
+  // The View menu's contents; `heading` colours its section labels.
+  void ViewMenu(ui::Rgba heading);
   void theme_menu_entries();
   // The tools panel's list of catalogue tools, and an open tool's sections of commands; a chosen
   // command comes back to be run after the panel is drawn (tools_panel.cpp).

@@ -32,7 +32,7 @@ CommandLookup ChromeArea::command_lookup() const {
 
 void ChromeArea::run_choice(std::string_view id) {
   state_.last_command = std::string(id);
-  (void)app_.dispatch_command(id);
+  (void)app_.run_command(id);
 }
 
 void ChromeArea::invoke_command(std::string_view id) {
@@ -43,7 +43,7 @@ void ChromeArea::invoke_command(std::string_view id) {
 
 void ChromeArea::show_tools_page(std::string_view tool_id) {
   state_.tools_panel_open = true;
-  state_.tools_panel_tool = std::string(tool_id);
+  state_.selected_tool_id = std::string(tool_id);
 }
 
 ui::Palette ChromeArea::palette() const {
@@ -95,9 +95,9 @@ nlohmann::json ChromeArea::report() const {
   return {
       {"workspace_mode", mode},
       {"tools_panel_open", state_.tools_panel_open && state_.workspace_mode != WorkspaceMode::Read},
-      {"tools_panel_tool", state_.tools_panel_tool ? nlohmann::json(*state_.tools_panel_tool) : nullptr},
+      {"tools_panel_tool", state_.selected_tool_id ? nlohmann::json(*state_.selected_tool_id) : nullptr},
       // What the panel shows, in the words a diagnosis prints it: AllTools, or Tool("id").
-      {"tools_panel_content", ui::control::tools_panel_debug_text(state_.tools_panel_tool)},
+      {"tools_panel_content", ui::control::tools_panel_debug_text(state_.selected_tool_id)},
       {"palette_query", state_.palette_query},
       {"theme", theme_menu_entry(state_.theme_preference).key},
       {"theme_preference", theme_menu_entry(state_.theme_preference).key},

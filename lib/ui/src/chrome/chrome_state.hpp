@@ -57,7 +57,7 @@ struct ChromeState {
   // Set by the `tools` option; nothing draws from it yet.
   bool tools_collapsed = false;
   bool tools_panel_open = true;
-  std::optional<std::string> tools_panel_tool;
+  std::optional<std::string> selected_tool_id;
   // The list of all tools shows every entry, not only the first ones.
   bool catalogue_expanded = false;
 

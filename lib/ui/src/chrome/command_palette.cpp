@@ -35,14 +35,16 @@ bool pressed(ImGuiKey key) {
   return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), false);
 }
 
-// The search icon and a frameless field over the rest of the row; true while the field has the
-// keyboard focus, which it takes back whenever it lost it the frame before.
-bool palette_search_row(ui::kit::Ui& ui, const ui::Palette& palette, std::string& query, bool focused) {
+// The search icon and a frameless field over the rest of the row. The field takes the keyboard
+// focus back whenever it lost it the frame before (`focused` carries that from frame to frame);
+// Enter in the field, or in the frame it lets go of the focus, chooses the first result.
+void tool_search_field(ui::kit::Ui& ui, ui::Rgba tint, std::string& query, std::span<const PaletteResult> results,
+                       std::optional<PaletteTarget>& chosen, bool& focused) {
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const float height = kSearchFont + 2 * ImGui::GetStyle().FramePadding.y;
   const float top = at.y + (height - kSearchIcon) / 2;
   ui::kit::paint_icon(ui, ImVec2(at.x, top), ImVec2(at.x + kSearchIcon, top + kSearchIcon), "search", kSearchIcon,
-                      palette.icon);
+                      tint);
   ImGui::Dummy(ImVec2(kSearchIcon, height));
   ImGui::SameLine();
   // The field fills the rest of the content's fixed width. The room left in the area would not
@@ -55,7 +57,12 @@ bool palette_search_row(ui::kit::Ui& ui, const ui::Palette& palette, std::string
       .hint = std::string(ui::tr("Search tools and commands…")), .request_focus = !focused, .width = field_width};
   const ui::kit::Response search = ui::kit::text_field(ui, "Find tools and commands", query, field);
   ImGui::SetWindowFontScale(1);
-  return search.has_focus;
+  const bool had_focus = focused;
+  focused = search.has_focus;
+  // Any number of presses in one frame choose once.
+  if ((search.has_focus || had_focus) && pressed(ImGuiKey_Enter) && !results.empty()) {
+    chosen = PaletteTarget{results.front().tool_id, results.front().command_id};
+  }
 }
 
 // The palette floats like a window: the window's own shadow of the current theme.
@@ -81,8 +88,7 @@ void command_palette_popup(ui::kit::Ui& ui, const ui::Palette& palette, std::str
                                          .radius = 10,
                                          .inner_margin = kMargin,
                                          .shadow = window_shadow(palette.dark)});
-    field_focused = palette_search_row(ui, palette, query, field_focused);
-    if (pressed(ImGuiKey_Enter) && !results.empty()) chosen = &results.front();
+    tool_search_field(ui, palette.icon, query, results, target, field_focused);
     ImGui::Separator();
     if (results.empty()) {
       const ui::kit::StyleColorGuard ink(ImGuiCol_Text, color(palette.text_secondary));
@@ -144,7 +150,7 @@ void ChromeArea::draw_command_palette() {
   ImGui::ClearActiveID();
   if (target->tool_id) {
     state_.tools_panel_open = true;
-    state_.tools_panel_tool = target->tool_id;
+    state_.selected_tool_id = target->tool_id;
   }
   if (target->command_id) invoke_command(*target->command_id);
 }

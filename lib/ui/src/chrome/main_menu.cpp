@@ -45,7 +45,7 @@ void ChromeArea::main_menu(const ui::Palette& palette) {
     if (group == "File") {
       file_submenu();
     } else if (group == "View") {
-      draw_view_menu(palette);
+      ViewMenu(palette.text_weak);
     } else {
       command_menu_group(group);
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "commands/catalogue_screens.hpp"
+#include "commands/history_labels.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/ui/text/case_fold.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -54,7 +55,9 @@ std::vector<PaletteResult> build_palette_results(std::string_view query, const C
   const auto commands = engine::command_table();
   for (const engine::CommandSpec& command : commands) {
     const std::string english = lookup.english_title(command);
-    std::string title = command_menu_title(command.id, english);
+    // The palette names a command by its translated title; a catalogue's title for the id is the
+    // menus' alone.
+    std::string title = translate_command_title(english);
     const auto score = best_of(wanted, title, english, command.id);
     if (!score) continue;
     std::string kind =

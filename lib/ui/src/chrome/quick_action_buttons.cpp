@@ -31,8 +31,8 @@ constexpr std::array<QuickButton, 3> kButtons = {{
 
 void run(AreaContext& app, QuickAction action) {
   switch (action) {
-    case QuickAction::Print: (void)app.dispatch_command("print.dialog"); break;
-    case QuickAction::Save: (void)app.dispatch_command("file.save"); break;
+    case QuickAction::Print: (void)app.run_command("print.dialog"); break;
+    case QuickAction::Save: (void)app.run_command("file.save"); break;
     // The same dialog "file.properties" opens, on its first tab, without running a command.
     case QuickAction::Properties: app.open_dialog(ModalDialog{ModalDialog::Kind::Properties, 0}); break;
   }

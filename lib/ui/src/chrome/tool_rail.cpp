@@ -128,7 +128,7 @@ void ToolRail::draw(const DocumentTab& tab) {
     const std::string popup = "rail_group_menu_" + std::to_string(g);
     const ui::kit::Response r = rail_button(id, comment_tool_icon(shown), ui::tr(comment_tool_label(shown)), selected);
     paint_corner_mark(list, r, selected, palette);
-    if (r.clicked && !selected) (void)app_.dispatch_command(comment_tool_command_id(shown));
+    if (r.clicked && !selected) (void)app_.run_command(comment_tool_command_id(shown));
     if (r.secondary_clicked || (r.clicked && selected)) ui::kit::toggle_popup(popup.c_str());
     const ui::kit::PopupScope menu(ui, popup.c_str(), 0,
                                    ImVec2(static_cast<float>(r.rect.x1) + 6, static_cast<float>(r.rect.y0)));
@@ -141,7 +141,7 @@ void ToolRail::draw(const DocumentTab& tab) {
   const ui::kit::Response fill = rail_button("rail_fill_sign", signing ? fill_sign_icon(*signing) : "pen-line",
                                              ui::tr("Fill & Sign"), signing.has_value());
   paint_corner_mark(list, fill, signing.has_value(), palette);
-  if (fill.clicked && !signing) (void)app_.dispatch_command("sign.fill.text");
+  if (fill.clicked && !signing) (void)app_.run_command("sign.fill.text");
   if (fill.secondary_clicked || (fill.clicked && signing)) ui::kit::toggle_popup("rail_fill_sign_menu");
   {
     const ui::kit::PopupScope menu(ui, "rail_fill_sign_menu", 0,
@@ -165,7 +165,7 @@ void ToolRail::comment_tool_menu(std::size_t group, const ui::Palette& palette) 
     const std::string id = "rail_tool_" + std::string(comment_tool_command_id(tool));
     if (rail_menu_row(app_.ui(), palette, id, ui::tr(comment_tool_label(tool)), comment_tool_icon(tool), active,
                       true)) {
-      (void)app_.dispatch_command(comment_tool_command_id(tool));
+      (void)app_.run_command(comment_tool_command_id(tool));
       ui::kit::close_menus();
     }
   }
@@ -175,13 +175,13 @@ void ToolRail::fill_sign_menu(std::optional<FillSignTool> active, const ui::Pale
   for (const FillSignFace& row : kFillSignRows) {
     const std::string id = "rail_tool_" + std::string(fill_sign_tool_id(row.tool));
     if (rail_menu_row(app_.ui(), palette, id, ui::tr(row.label), row.icon, active == row.tool)) {
-      (void)app_.dispatch_command(fill_sign_tool_id(row.tool));
+      (void)app_.run_command(fill_sign_tool_id(row.tool));
       ui::kit::close_menus();
     }
   }
   ui::kit::menu_separator();
   if (const auto chosen = fill_sign_.fill_sign_tools_menu(palette)) {
-    (void)app_.dispatch_command(*chosen);
+    (void)app_.run_command(*chosen);
     ui::kit::close_menus();
   }
 }

@@ -178,11 +178,11 @@ HeaderClicks tools_panel_header(ui::kit::Ui& ui, const ui::Palette& palette, std
 void ChromeArea::tools_panel(ui::kit::Panels& panels) {
   if (!state_.tools_panel_open || state_.workspace_mode == WorkspaceMode::Read) return;
   const engine::ToolInfo* tool = nullptr;
-  if (state_.tools_panel_tool) {
-    tool = engine::find_tool(*state_.tools_panel_tool);
+  if (state_.selected_tool_id) {
+    tool = engine::find_tool(*state_.selected_tool_id);
     // A tool the catalogue does not know returns the panel to the list on the next frame.
     if (tool == nullptr) {
-      state_.tools_panel_tool.reset();
+      state_.selected_tool_id.reset();
       return;
     }
   }
@@ -197,7 +197,7 @@ void ChromeArea::tools_panel(ui::kit::Panels& panels) {
   const HeaderClicks header =
       tools_panel_header(app_.ui(), palette, tool != nullptr ? tool->title : "All tools", tool != nullptr);
   if (header.back) {
-    state_.tools_panel_tool.reset();
+    state_.selected_tool_id.reset();
     state_.workspace_mode = WorkspaceMode::All;
   }
   if (header.close) state_.tools_panel_open = false;
@@ -273,7 +273,7 @@ void ChromeArea::all_tools_list(const ui::Palette& palette) {
             ? planned_text(entry.status) + " \u2014 " + std::string(ui::tr("open to see what it will include"))
             : std::string(ui::tr("Optional: needs an AI provider you configure"));
     ui::kit::hover_text(app_.ui(), row, hover);
-    if (row.clicked) state_.tools_panel_tool = std::string(entry.id);
+    if (row.clicked) state_.selected_tool_id = std::string(entry.id);
   }
   ImGui::Dummy(ImVec2(0, 4));
   const FontScope face(app_.ui(), ui::kMediumFamily, kSwitchSize);

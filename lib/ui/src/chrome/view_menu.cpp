@@ -64,8 +64,7 @@ std::optional<std::string_view> page_display_section(ui::kit::Ui& ui, const Docu
   return chosen;
 }
 
-void ChromeArea::draw_view_menu(const ui::Palette& palette) {
-  const ui::Rgba heading = palette.text_weak;
+void ChromeArea::ViewMenu(ui::Rgba heading) {
   if (DocumentTab* active = app_.active_tab()) {
     DocumentTab& tab = *active;
     const engine::DocumentSession* session = app_.engine().find(tab.document_id);

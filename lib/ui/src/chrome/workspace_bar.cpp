@@ -87,9 +87,9 @@ void ChromeArea::choose_workspace_mode(const WorkspaceModeInfo& mode) {
   state_.workspace_mode = mode.mode;
   state_.tools_panel_open = true;
   if (mode.tool) {
-    state_.tools_panel_tool = std::string(*mode.tool);
+    state_.selected_tool_id = std::string(*mode.tool);
   } else {
-    state_.tools_panel_tool.reset();
+    state_.selected_tool_id.reset();
   }
 }
 

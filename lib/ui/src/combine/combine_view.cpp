@@ -681,8 +681,8 @@ void CombineArea::apply_combine_action(const CombineTableAction& action) {
             case Simple::MoveDown: list.move_selected_down(); break;
             case Simple::Remove: list.remove_selected(); break;
             // The command path, which leaves the history alone while the unlock popup is open.
-            case Simple::Undo: (void)app_.dispatch_command("edit.undo"); break;
-            case Simple::Redo: (void)app_.dispatch_command("edit.redo"); break;
+            case Simple::Undo: (void)app_.run_command("edit.undo"); break;
+            case Simple::Redo: (void)app_.run_command("edit.redo"); break;
             case Simple::Combine: start_combining(); break;
             case Simple::SelectAll: list.select_all(); break;
           }

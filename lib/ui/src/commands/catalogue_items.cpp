@@ -8,7 +8,7 @@ namespace quirelet::gui {
 
 void App::invoke_command(std::string_view id) {
   if (engine::find_command(id) != nullptr) {
-    (void)dispatch_command(id);
+    (void)run_command(id);
     return;
   }
   if (open_built_catalogue_item(id)) return;
@@ -18,7 +18,7 @@ void App::invoke_command(std::string_view id) {
 bool App::open_built_catalogue_item(std::string_view id) {
   const auto built = built_catalogue_item(id);
   if (!built) return false;
-  (void)dispatch_command(built->command);
+  (void)run_command(built->command);
   return true;
 }
 

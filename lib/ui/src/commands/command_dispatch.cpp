@@ -73,7 +73,7 @@ void App::refuse(const engine::CommandSpec& command) {
   set_status_with(refusal_notice(kind, tab_active), {{"kind", kind_word}});
 }
 
-bool App::dispatch_command(std::string_view id) {
+bool App::run_command(std::string_view id) {
   const engine::CommandSpec* command = engine::find_command(id);
   if (command == nullptr) return false;
   // A refused command is still one of the table's: callers try no other reading of the id.
@@ -192,13 +192,13 @@ nlohmann::json App::command_rows() {
   return rows;
 }
 
-std::expected<void, std::string> App::run_command(const std::string& id) {
+std::expected<void, std::string> App::run_control_command(const std::string& id) {
   const engine::CommandSpec* command = engine::find_command(id);
   if (command == nullptr) {
     return std::unexpected("unknown command " + ui::control::debug_quoted(id) + " (see ui.commands)");
   }
   if (!command_enabled(*command)) return std::unexpected(id + " is disabled right now");
-  (void)dispatch_command(id);
+  (void)run_command(id);
   return {};
 }
 

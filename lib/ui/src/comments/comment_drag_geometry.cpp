@@ -5,7 +5,7 @@
 
 namespace quirelet::gui {
 
-std::array<HandleSides, 8> comment_handle_sides() {
+std::array<ResizeHandle, 8> comment_handle_sides() {
   return {{{-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}}};
 }
 
@@ -20,7 +20,7 @@ std::array<std::array<float, 2>, 8> comment_handle_points(const ViewRect& g) {
   return out;
 }
 
-std::optional<HandleSides> comment_handle_hit(const ViewRect& box, float x, float y) {
+std::optional<ResizeHandle> comment_handle_hit(const ViewRect& box, float x, float y) {
   const auto points = comment_handle_points(box);
   const auto sides = comment_handle_sides();
   // The first handle in the fixed order wins, so a tiny comment's corners take precedence over
@@ -31,7 +31,7 @@ std::optional<HandleSides> comment_handle_hit(const ViewRect& box, float x, floa
   return std::nullopt;
 }
 
-ViewRect resized_box(const ViewRect& box, HandleSides sides, float dx, float dy, std::optional<float> aspect) {
+ViewRect resized_box(const ViewRect& box, ResizeHandle sides, float dx, float dy, std::optional<float> aspect) {
   // Only a corner keeps a ratio: an edge handle moves its own edge, whatever the box holds.
   const bool usable = aspect && std::isfinite(*aspect) && *aspect > 0 && sides.x != 0 && sides.y != 0;
   ViewRect r = box;

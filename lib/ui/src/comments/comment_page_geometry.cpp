@@ -66,7 +66,16 @@ std::vector<ViewRect> comment_view_rects(const render::CommentSummary& comment, 
   return out;
 }
 
-ImGuiMouseCursor resize_cursor(HandleSides sides) {
+std::optional<ResizeHandle> resize_handle_at(const render::CommentSummary* comment, const PageDrawContext& page,
+                                             std::array<float, 2> pointer) {
+  if (comment == nullptr || !page.resizing || !annotation_resizes_by_box(*comment)) return std::nullopt;
+  if (page.page >= page.geometries.size()) return std::nullopt;
+  const render::PageInfo& info = page.geometries[page.page];
+  const ViewRect box = page_rect_to_view_rect(page.placement, info.page_box, info.rotation, comment->rect);
+  return comment_handle_hit(box, pointer[0], pointer[1]);
+}
+
+ImGuiMouseCursor resize_cursor(ResizeHandle sides) {
   if (sides.x == 0) return ImGuiMouseCursor_ResizeNS;
   if (sides.y == 0) return ImGuiMouseCursor_ResizeEW;
   return sides.x == sides.y ? ImGuiMouseCursor_ResizeNWSE : ImGuiMouseCursor_ResizeNESW;

@@ -4,6 +4,7 @@
 // comment, the cursor a handle shows and the tip a comment gives.
 #include <imgui.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -42,7 +43,22 @@ struct SelectedText {
 [[nodiscard]] std::vector<ViewRect> comment_view_rects(const render::CommentSummary& comment,
                                                        const PagePlacement& placement, const render::PageInfo& info);
 
-[[nodiscard]] ImGuiMouseCursor resize_cursor(HandleSides sides);
+[[nodiscard]] ImGuiMouseCursor resize_cursor(ResizeHandle sides);
+
+// What the resize-handle test knows of the page it looks at.
+struct PageDrawContext {
+  std::uint64_t page = 0;
+  const PagePlacement& placement;  // the page's rectangle on screen, with the view rotation
+  std::span<const render::PageInfo> geometries;
+  // Whether resizing is offered on this page (the comments may be changed).
+  bool resizing = false;
+};
+
+// The handle of the selected comment `comment` (null when the selection is on no comment of
+// this page) under `pointer`: none when resizing is not offered or the comment is not resized
+// by its box.
+[[nodiscard]] std::optional<ResizeHandle> resize_handle_at(const render::CommentSummary* comment,
+                                                           const PageDrawContext& page, std::array<float, 2> pointer);
 
 // The author, or the kind when there is none, then the text on a line of its own.
 [[nodiscard]] std::string comment_tip_text(const render::CommentSummary& comment);

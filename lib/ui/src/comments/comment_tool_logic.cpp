@@ -128,9 +128,13 @@ GestureKind gesture_of(CommentTool tool) {
 }
 
 std::vector<CommentToolStyle> CommentToolSettings::default_comment_tool_styles() {
+  // The eraser, replace and attach tools come first, then the shapes, and the first tools last; a
+  // style is looked up by its tool, never by its place in the list.
+  constexpr std::array<std::size_t, kCommentToolCount> kBuildOrder{18, 16, 17, 11, 12, 13, 14, 15, 0, 1,
+                                                                   2,  3,  4,  5,  6,  7,  8,  9,  10};
   std::vector<CommentToolStyle> styles;
   styles.reserve(kTools.size());
-  for (std::size_t i = 0; i < kTools.size(); ++i) {
+  for (const std::size_t i : kBuildOrder) {
     styles.push_back(
         {static_cast<CommentTool>(i), CommentStyle{std::nullopt, kTools[i].colour, 1.0, kTools[i].thickness}});
   }

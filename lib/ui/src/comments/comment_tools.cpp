@@ -328,15 +328,12 @@ bool CommentToolsArea::run_selection(const PageToolFrame& frame) {
   const DrawnPage* hovered = frame.hovered && ImGui::IsMousePosValid() ? frame.page_at(mouse.x, mouse.y) : nullptr;
   if (hovered == nullptr || view.selecting) return false;
   // A handle of the selected comment comes before any comment under it.
-  std::optional<HandleSides> handle;
-  if (view.selected_comment && view.selected_comment->first == hovered->first && editable) {
-    const render::CommentSummary* selected =
-        find_comment(comments, view.selected_comment->first, view.selected_comment->second);
-    if (selected != nullptr && annotation_resizes_by_box(*selected)) {
-      const ViewRect box = frame.rect_to_view(*hovered, selected->rect);
-      handle = comment_handle_hit(box, mouse.x, mouse.y);
-    }
-  }
+  const render::CommentSummary* selected =
+      view.selected_comment && view.selected_comment->first == hovered->first
+          ? find_comment(comments, view.selected_comment->first, view.selected_comment->second)
+          : nullptr;
+  const std::optional<ResizeHandle> handle = resize_handle_at(
+      selected, {hovered->first, hovered->second, frame.session.inspection.pages, editable}, {mouse.x, mouse.y});
   const auto under =
       comment_at_view_point(comments, hovered->first, hovered->second, frame.info(hovered->first), mouse.x, mouse.y);
   if (!handle && !under) {
@@ -395,6 +392,8 @@ void CommentToolsArea::note_tip(const PageToolFrame& frame) {
   const DrawnPage* page = frame.page_at(mouse.x, mouse.y);
   if (page == nullptr) return;
   for (const render::CommentSummary& c : frame.session.inspection.annotations) {
+    // A popup's rectangle is where its closed window would open, blank on the page: a tip
+    // reading "Popup" there would name nothing the user sees.
     if (c.page_index != page->first || c.in_reply_to || c.subtype == "Popup") continue;
     if (!frame.rect_to_view(*page, c.rect).contains(mouse.x, mouse.y)) continue;
     tip = comment_tip_text(c);

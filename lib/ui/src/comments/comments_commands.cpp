@@ -69,7 +69,7 @@ void CommentsPanelArea::take_requests(DocumentTab& tab) {
   if (const auto key = std::exchange(state.make_default_request, std::nullopt)) {
     app_.make_comment_style_default(key->page, key->index);
   }
-  if (auto command = std::exchange(state_.command, std::nullopt)) (void)app_.dispatch_command(*command);
+  if (auto command = std::exchange(state_.command, std::nullopt)) (void)app_.run_command(*command);
 }
 
 void CommentsPanelArea::reveal_new_comment(std::uint64_t document_id,

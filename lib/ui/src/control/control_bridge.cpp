@@ -14,7 +14,8 @@ constexpr std::uint64_t kBridgeTag = 1ULL << 63;
 
 }  // namespace
 
-std::future<ControlReply> forward_control_call(ControlCalls& calls, std::string method, nlohmann::json params) {
+std::future<ControlReply> forward_control_call(const ControlSender& sender, std::string method, nlohmann::json params) {
+  ControlCalls& calls = *sender;
   ControlCall call{std::move(method), std::move(params), {}};
   std::future<ControlReply> reply = call.reply.get_future();
   bool closed = false;

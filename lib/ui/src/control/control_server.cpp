@@ -21,8 +21,8 @@ namespace {
 constexpr auto kAnswerLimit = std::chrono::seconds(30);
 constexpr std::size_t kReadBuffer = 8192;
 
-std::optional<ControlReply> forward(ControlCalls& calls, std::string method, nlohmann::json params) {
-  std::future<ControlReply> reply = forward_control_call(calls, std::move(method), std::move(params));
+std::optional<ControlReply> forward(const ControlSender& sender, std::string method, nlohmann::json params) {
+  std::future<ControlReply> reply = forward_control_call(sender, std::move(method), std::move(params));
   if (reply.wait_for(kAnswerLimit) != std::future_status::ready) return std::nullopt;
   return reply.get();
 }
@@ -39,21 +39,23 @@ bool serve_line(const platform::LoopbackSocket& stream, ControlConnection& sessi
   return !response || stream.send_all(*response).has_value();
 }
 
+std::string too_many_connections() {
+  return response_line(control_error_response(
+      nullptr, kInvalidRequest, "too many control connections (" + std::to_string(kMaxConnections) + ")"));
+}
+
+}  // namespace
+
 // Connections that have authenticated, served at the same time; those still waiting to
 // authenticate are not counted and never timed out: they may try again as often as they like.
 struct ConnectionCounts {
   std::atomic<int> authenticated{0};
 };
 
-std::string too_many_connections() {
-  return response_line(control_error_response(
-      nullptr, kInvalidRequest, "too many control connections (" + std::to_string(kMaxConnections) + ")"));
-}
-
-void serve_connection(platform::LoopbackSocket stream, const std::string& token,
-                      const std::shared_ptr<ControlCalls>& calls, ConnectionCounts& counts) {
-  ControlConnection session(token, [&calls](std::string method, nlohmann::json params) {
-    return forward(*calls, std::move(method), std::move(params));
+void ControlConnection::serve(platform::LoopbackSocket stream, std::string token, ControlSender sender,
+                              ConnectionCounts& counts) {
+  ControlConnection session(std::move(token), [&sender](std::string method, nlohmann::json params) {
+    return forward(sender, std::move(method), std::move(params));
   });
   // An authenticated slot is taken before a waiting connection's line is answered, so the cap
   // holds even when many authenticate at once; the slot goes back when the line did not
@@ -96,8 +98,10 @@ void serve_connection(platform::LoopbackSocket stream, const std::string& token,
   if (session.authenticated()) counts.authenticated.fetch_sub(1);
 }
 
+namespace {
+
 void accept_control_connections(const platform::LoopbackSocket& listener, const std::string& token,
-                                const std::shared_ptr<ControlCalls>& calls) {
+                                const ControlSender& sender) {
   auto counts = std::make_shared<ConnectionCounts>();
   for (;;) {
     auto stream = listener.accept();
@@ -111,9 +115,10 @@ void accept_control_connections(const platform::LoopbackSocket& listener, const 
       continue;
     }
     auto shared_stream = std::make_shared<platform::LoopbackSocket>(std::move(*stream));
-    auto thread = platform::Thread::spawn(
-        "Quirelet-control-conn", platform::Thread::kDefaultStackSize,
-        [shared_stream, token, calls, counts] { serve_connection(std::move(*shared_stream), token, calls, *counts); });
+    auto thread = platform::Thread::spawn("Quirelet-control-conn", platform::Thread::kDefaultStackSize,
+                                          [shared_stream, token, sender, counts] {
+                                            ControlConnection::serve(std::move(*shared_stream), token, sender, *counts);
+                                          });
     // A thread that cannot start leaves the stream to close, which the client sees as the end.
     if (thread) thread->detach();
   }
@@ -121,7 +126,7 @@ void accept_control_connections(const platform::LoopbackSocket& listener, const 
 
 }  // namespace
 
-std::expected<ControlServerInfo, std::string> start_control_server(std::shared_ptr<ControlCalls> calls) {
+std::expected<ControlServerInfo, std::string> start_control_server(ControlSender sender) {
   auto listener = platform::LoopbackSocket::listen();
   if (!listener) return std::unexpected(listener.error().message());
   auto port = listener->local_port();
@@ -131,8 +136,8 @@ std::expected<ControlServerInfo, std::string> start_control_server(std::shared_p
   ControlServerInfo info{format_token(bytes), *port};
   auto shared_listener = std::make_shared<platform::LoopbackSocket>(std::move(*listener));
   auto thread = platform::Thread::spawn("Quirelet-control", platform::Thread::kDefaultStackSize,
-                                        [shared_listener, token = info.token, calls = std::move(calls)] {
-                                          accept_control_connections(*shared_listener, token, calls);
+                                        [shared_listener, token = info.token, sender = std::move(sender)] {
+                                          accept_control_connections(*shared_listener, token, sender);
                                         });
   if (!thread) return std::unexpected(thread.error().message());
   thread->detach();

@@ -407,7 +407,7 @@ ControlOutcome UiAutomation::handle(const ControlCall& call, shell::Context& con
   if (method == "ui.command") {
     auto id = required_string(call, "id");
     if (!id) return Failed{id.error()};
-    return reply(target_.run_command(*id), {{"ran", *id}});
+    return reply(target_.run_control_command(*id), {{"ran", *id}});
   }
   if (method == "ui.commands") return Reply{{{"commands", target_.command_rows()}}};
   if (method == "ui.set") {

@@ -13,7 +13,7 @@ const engine::DocumentSession* DocumentDialogsArea::active_session() const {
 
 void DocumentDialogsArea::open_page_boxes_for_current_page() {
   forms_.boxes.page_box_pages = PageChoice::CurrentPage;
-  (void)app_.dispatch_command("page.boxes");
+  (void)app_.run_command("page.boxes");
 }
 
 void DocumentDialogsArea::open_remove_hidden_dialog() {

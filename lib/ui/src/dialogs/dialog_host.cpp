@@ -156,20 +156,20 @@ bool App::run_dialog_command(const engine::CommandSpec& command) {
 }
 
 nlohmann::json App::dialog_report() const {
-  if (!dialogs_.open) return nullptr;
-  return dialog_name(*dialogs_.open);
+  if (!dialogs_.open_dialog) return nullptr;
+  return dialog_name(*dialogs_.open_dialog);
 }
 
 void App::draw_dialogs() {
   document_dialogs_.load_properties_drafts();
-  if (dialogs_.drawn != dialogs_.open) {
-    dialogs_.drawn = dialogs_.open;
+  if (dialogs_.drawn != dialogs_.open_dialog) {
+    dialogs_.drawn = dialogs_.open_dialog;
     dialogs_.drawn_frames = 0;
-    ++dialogs_.generation;
+    ++dialogs_.dialog_generation;
   }
-  if (!dialogs_.open) return;
+  if (!dialogs_.open_dialog) return;
   if (++dialogs_.drawn_frames <= 3) ui_.context().request_repaint();
-  DialogOutcome outcome(*dialogs_.open);
+  DialogOutcome outcome(*dialogs_.open_dialog);
   const ui::Palette palette = toolkit_palette();
   bool open = true;
   {
@@ -289,20 +289,21 @@ void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
       case Step::Close:
         if (dialog_closes(outcome, frame_closed)) {
           if (outcome.shown.kind == Kind::Sign) signing_.forget_dialog();
-          dialogs_.open.reset();
+          dialogs_.open_dialog.reset();
           document_dialogs_.forget_properties_drafts();
         } else {
-          dialogs_.open = outcome.next;
+          dialogs_.open_dialog = outcome.next;
         }
         break;
       // After the close decision: a command or a revision may open a dialog of its own.
-      case Step::Command: (void)dispatch_command(*outcome.command); break;
+      case Step::Command: (void)run_command(*outcome.command); break;
       case Step::OpenRevision: signing_.open_revision(*outcome.open_revision); break;
       case Step::AltText: a11y_.save_alt_text(); break;
       case Step::CreateStamp: scripts_.add_pending_custom_stamp(); break;
       case Step::CreateImages: create_documents_.create_from_waiting_images(); break;
       case Step::ForgetImages:
-        if (!(dialogs_.open && dialogs_.open->kind == Kind::CreateImages)) create_documents_.forget_waiting_images();
+        if (!(dialogs_.open_dialog && dialogs_.open_dialog->kind == Kind::CreateImages))
+          create_documents_.forget_waiting_images();
         break;
       case Step::Recognize: start_page_recognition(); break;
       case Step::Compare:

@@ -306,9 +306,9 @@ void PageFilesArea::insert_pages_command() {
 void PageFilesArea::ask_for_pages_to_insert() {
   platform::FileDialogSpec request;
   request.filters = pdf_images_and_text_filters();
-  app_.request_file_dialog(platform::FileDialogKind::OpenFiles, std::move(request),
-                           DocumentBinding::of_active_tab(app_),
-                           [this](App&, std::vector<std::string> paths) { app_.insert_pages_from_files(paths); });
+  app_.request_file_dialog(
+      platform::FileDialogKind::OpenFiles, std::move(request), DocumentBinding::of_active_tab(app_),
+      [](App& app, std::vector<std::string> paths) { open_picked_paths(OpenPurpose::Insert, app, std::move(paths)); });
 }
 
 void PageFilesArea::replace_pages_command() {
@@ -319,18 +319,10 @@ void PageFilesArea::replace_pages_command() {
   platform::FileDialogSpec request;
   request.filters = {{"PDF", {"pdf"}}};
   // The pages are replaced in the document shown when the dialog was asked for, as it was then.
-  app_.request_file_dialog(
-      platform::FileDialogKind::OpenFile, std::move(request), DocumentBinding::of_active_tab(app_),
-      [this](App& app, std::vector<std::string> paths) {
-        const std::string& path = paths.front();
-        std::string name = picked_file_name(path);
-        auto bytes = read_whole_file(path);
-        if (!bytes) {
-          app_.set_status(fill_placeholders(tr("Couldn't read {name}: {e}"), {{"name", name}, {"e", bytes.error()}}));
-          return;
-        }
-        app.prepare_replace_pages(std::move(name), std::move(*bytes));
-      });
+  app_.request_file_dialog(platform::FileDialogKind::OpenFile, std::move(request), DocumentBinding::of_active_tab(app_),
+                           [](App& app, std::vector<std::string> paths) {
+                             open_picked_paths(OpenPurpose::ReplacePages, app, std::move(paths));
+                           });
 }
 
 void PageFilesArea::replace_pages_from_file(std::string name, base::SharedBytes bytes) {

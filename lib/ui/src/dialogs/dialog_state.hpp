@@ -17,14 +17,14 @@ enum class RecoveryChoice : std::uint8_t { Discard, Recover, Undecided };
 
 struct DialogState {
   // Empty when no dialog is open; written by openers and by the hub's close decision only.
-  std::optional<ModalDialog> open;
+  std::optional<ModalDialog> open_dialog;
   // The dialog drawn last and how many frames it has been drawn: a window that just appeared
   // takes a few frames to fit its contents, and an idle window would not draw them.
   std::optional<ModalDialog> drawn;
   int drawn_frames = 0;
   // Counts the changes of the open dialog, so that a file picked for one dialog is not taken
   // by another that opened while the picker was up.
-  std::uint64_t generation = 0;
+  std::uint64_t dialog_generation = 0;
 };
 
 // One frame's results of the open dialog; nothing in it survives the frame.

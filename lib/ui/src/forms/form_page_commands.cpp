@@ -136,7 +136,7 @@ void FormPageArea::press_button(const PageToolFrame& frame, const FieldActionReq
   } else if (const auto* address = std::get_if<OpenAddress>(&outcome)) {
     app_.open_button_address(address->address);
   } else if (const auto* command = std::get_if<RunCommand>(&outcome)) {
-    app_.dispatch_command(command->id);
+    app_.run_command(command->id);
   } else if (const auto* notice = std::get_if<ShowNotice>(&outcome)) {
     app_.set_status(notice->text);
   } else if (const auto* icon = std::get_if<PickButtonIcon>(&outcome)) {

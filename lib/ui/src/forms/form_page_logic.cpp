@@ -313,8 +313,8 @@ std::optional<std::size_t> widget_at(std::span<const PlacedWidget> widgets, floa
   return std::nullopt;
 }
 
-std::optional<ResizeHandle> handle_at(const ViewRect& rect, float x, float y) {
-  const std::array<std::pair<ResizeHandle, std::array<float, 2>>, 4> corners = {{
+std::optional<WidgetCorner> handle_at(const ViewRect& rect, float x, float y) {
+  const std::array<std::pair<WidgetCorner, std::array<float, 2>>, 4> corners = {{
       {{true, true}, {rect.x0, rect.y0}},
       {{false, true}, {rect.x1, rect.y0}},
       {{true, false}, {rect.x0, rect.y1}},
@@ -330,7 +330,7 @@ ViewRect moved_rect(const ViewRect& rect, float dx, float dy) {
   return {rect.x0 + dx, rect.y0 + dy, rect.x1 + dx, rect.y1 + dy};
 }
 
-ViewRect resized_rect(const ViewRect& rect, ResizeHandle handle, float dx, float dy) {
+ViewRect resized_rect(const ViewRect& rect, WidgetCorner handle, float dx, float dy) {
   ViewRect r = rect;
   (handle.left ? r.x0 : r.x1) += dx;
   (handle.top ? r.y0 : r.y1) += dy;

@@ -146,17 +146,17 @@ struct PlacedWidget {
 [[nodiscard]] std::optional<std::size_t> widget_at(std::span<const PlacedWidget> widgets, float x, float y);
 
 // A corner of the primary widget grabbed to resize it.
-struct ResizeHandle {
+struct WidgetCorner {
   bool left = false;
   bool top = false;
-  friend bool operator==(const ResizeHandle&, const ResizeHandle&) = default;
+  friend bool operator==(const WidgetCorner&, const WidgetCorner&) = default;
 };
 inline constexpr float kHandleReach = 6;
 // The corner within 6 points, tried top-left, top-right, bottom-left, bottom-right.
-[[nodiscard]] std::optional<ResizeHandle> handle_at(const ViewRect& rect, float x, float y);
+[[nodiscard]] std::optional<WidgetCorner> handle_at(const ViewRect& rect, float x, float y);
 [[nodiscard]] ViewRect moved_rect(const ViewRect& rect, float dx, float dy);
 // The grabbed corner follows the pointer; edges that cross are swapped, not inverted.
-[[nodiscard]] ViewRect resized_rect(const ViewRect& rect, ResizeHandle handle, float dx, float dy);
+[[nodiscard]] ViewRect resized_rect(const ViewRect& rect, WidgetCorner handle, float dx, float dy);
 // The rectangle spanned by two points, ordered.
 [[nodiscard]] ViewRect spanned_rect(std::array<float, 2> a, std::array<float, 2> b);
 // A point held inside a rectangle.

@@ -19,7 +19,7 @@ enum class FormLayoutDragKind : std::uint8_t { NewField = 0, Move = 1, Resize = 
 struct FormLayoutDrag {
   FormLayoutDragKind kind = FormLayoutDragKind::NewField;
   std::uint64_t page = 0;
-  ResizeHandle handle;
+  WidgetCorner handle;
   std::array<float, 2> start{};
 };
 

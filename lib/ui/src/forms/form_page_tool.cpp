@@ -326,7 +326,7 @@ bool FormPageArea::run_layout_pointer(const PageToolFrame& frame, FormPageDocume
   }
   if (!adding && io.MouseDoubleClicked[0] && hit) {
     view.primary_field = widgets[*hit].ref;
-    app_.dispatch_command("form.field.properties");
+    app_.run_command("form.field.properties");
     return true;
   }
   if (io.MouseReleased[0] && doc.press) {

@@ -43,13 +43,13 @@ void ScriptsArea::apply_script_effects(std::uint64_t document, const engine::Pen
   state_.console_output.insert(state_.console_output.end(), plan.log.begin(), plan.log.end());
   for (const ScriptAction& action : plan.actions) {
     if (std::holds_alternative<script_action::Print>(action)) {
-      if (app_.active_tab() != nullptr) (void)app_.dispatch_command("print.dialog");
+      if (app_.active_tab() != nullptr) (void)app_.run_command("print.dialog");
     } else if (const auto* page = std::get_if<script_action::GoToPage>(&action)) {
       app_.go_to_page_of(document, page->page);
     } else if (const auto* address = std::get_if<script_action::OpenAddress>(&action)) {
       app_.open_address_for_script(address->address);
     } else if (std::holds_alternative<script_action::SaveAs>(action)) {
-      (void)app_.dispatch_command("file.save_as");
+      (void)app_.run_command("file.save_as");
     }
   }
   if (plan.notice) app_.set_status(*plan.notice);

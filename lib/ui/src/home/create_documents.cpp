@@ -44,8 +44,8 @@ void CreateDocumentsArea::pick_files_to_convert() {
                      {std::string(ui::tr("Images and text (converted to PDF)")),
                       {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx", "txt", "text"}}};
   app_.request_file_dialog(platform::FileDialogKind::OpenFile, std::move(request), {},
-                           [this](App&, std::vector<std::string> paths) {
-                             for (const std::string& path : paths) (void)app_.open_path(path);
+                           [](App& app, std::vector<std::string> paths) {
+                             open_picked_paths(OpenPurpose::OpenEach, app, std::move(paths));
                            });
 }
 

@@ -37,7 +37,7 @@ void CreateDocumentsArea::pick_files_for_one_pdf() {
   request.filters = pdf_images_and_text_filters();
   app_.request_file_dialog(
       platform::FileDialogKind::OpenFiles, std::move(request), {},
-      [](App& app, std::vector<std::string> paths) { app.create_or_combine_from_paths(false, paths); });
+      [](App& app, std::vector<std::string> paths) { open_picked_paths(OpenPurpose::NewPdf, app, std::move(paths)); });
 }
 
 void CreateDocumentsArea::create_pdf_from_paths(const std::vector<std::string>& paths) {

@@ -71,12 +71,16 @@ class HomeArea {
   void draw_preferences_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
     preferences_.draw(outcome, palette, width);
   }
-  // The recovery offer's answers: its documents are opened again, or their copies removed.
-  void recover_documents();
-  void discard_recovered();
+  // The keys of the copies on offer, in the offer's order.
+  [[nodiscard]] std::vector<std::string> pending_recovery_keys() const;
+  // The recovery offer's answers for the copies of `keys`: their documents are opened again, or
+  // their copies removed; either way their records leave the offer.
+  void recover_documents(const std::vector<std::string>& keys);
+  void discard_recovered(const std::vector<std::string>& keys);
   [[nodiscard]] nlohmann::json report() const;
 
  private:
+  std::vector<RecoveryMeta> take_pending_records(const std::vector<std::string>& keys);
   void open_web_page(std::string_view address);
   void init_recovery(const std::filesystem::path& folder);
   void autosave_recovery_copies();

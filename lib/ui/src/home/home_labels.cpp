@@ -83,7 +83,9 @@ bool combining_mark(char32_t c) {
 }
 
 // Right-to-left letters backwards, each still followed by its vowel signs and other combining
-// marks: the toolkit draws a mark over the glyph drawn just before it.
+// marks: the toolkit draws a mark over the glyph drawn just before it. Backwards because the
+// toolkit lays glyphs out from the left one per character: in stored order a Hebrew or Arabic
+// name would read mirrored.
 void append_reversed_letters(std::string& out, const std::vector<char32_t>& letters) {
   std::size_t end = letters.size();
   while (end > 0) {

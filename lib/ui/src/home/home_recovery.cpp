@@ -85,9 +85,28 @@ void HomeArea::autosave_recovery_copies() {
   }
 }
 
-void HomeArea::recover_documents() {
+std::vector<std::string> HomeArea::pending_recovery_keys() const {
+  std::vector<std::string> keys;
+  for (const RecoveryMeta& record : state_.pending_recovery) keys.push_back(record.key);
+  return keys;
+}
+
+// The records of `keys` leave the offer, in the order of the keys: each key takes the first
+// record it names.
+std::vector<RecoveryMeta> HomeArea::take_pending_records(const std::vector<std::string>& keys) {
+  std::vector<RecoveryMeta> records;
+  for (const std::string& key : keys) {
+    const auto found = std::ranges::find(state_.pending_recovery, key, &RecoveryMeta::key);
+    if (found != state_.pending_recovery.end()) records.push_back(*found);
+  }
+  std::erase_if(state_.pending_recovery,
+                [&](const RecoveryMeta& record) { return std::ranges::find(keys, record.key) != keys.end(); });
+  return records;
+}
+
+void HomeArea::recover_documents(const std::vector<std::string>& keys) {
   if (!state_.recovery_store) return;
-  std::vector<RecoveryMeta> records = std::exchange(state_.pending_recovery, {});
+  std::vector<RecoveryMeta> records = take_pending_records(keys);
   // One password prompt is shown at a time and opening any other document takes it away, so the
   // password-protected copies come last.
   std::ranges::stable_partition(records, [](const RecoveryMeta& record) { return !record.encrypted; });
@@ -121,13 +140,17 @@ void HomeArea::adopt_recovered_document(const RecoveryMeta& record) {
   engine::DocumentSession* session = tab != nullptr ? app_.engine().find(tab->document_id) : nullptr;
   if (session == nullptr) return;
   if (record.path) session->path = std::filesystem::path(*record.path);
+  // A new revision: what was bound to the document as opened no longer holds for the recovered
+  // one, while the copy on disk already is this revision, so the next step does not write it again.
   session->modified = true;
+  ++session->revision;
+  session->snapshot_revision = session->revision;
   state_.copied_revision[session->id] = session->revision;
   state_.recovery_keys[session->id] = record.key;
 }
 
-void HomeArea::discard_recovered() {
-  for (const RecoveryMeta& record : std::exchange(state_.pending_recovery, {})) {
+void HomeArea::discard_recovered(const std::vector<std::string>& keys) {
+  for (const RecoveryMeta& record : take_pending_records(keys)) {
     if (state_.recovery_store) state_.recovery_store->remove(record.key);
   }
 }

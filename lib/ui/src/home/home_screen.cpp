@@ -122,7 +122,7 @@ void support_card(AreaContext& context, const HomeColours& c) {
   ImGui::Dummy(ImVec2(0, 8));
   std::optional<std::string_view> chosen;
   help_links_row(ui, context.palette(), chosen);
-  if (chosen) (void)context.dispatch_command(*chosen);
+  if (chosen) (void)context.run_command(*chosen);
 }
 
 void recommended_tool_tiles(AreaContext& context, const HomeColours& c) {
@@ -186,7 +186,7 @@ void recommended_tool_tiles(AreaContext& context, const HomeColours& c) {
   }
   ui::kit::paint_icon(ui, ImVec2(min.x + 71, min.y + 22), ImVec2(min.x + 99, min.y + 50), "folder-open", 26,
                       context.palette().icon);
-  if (open.clicked) (void)context.dispatch_command("file.open");
+  if (open.clicked) (void)context.run_command("file.open");
 }
 
 void recommended_tools_card(AreaContext& context, const HomeColours& c) {
@@ -439,7 +439,7 @@ void recent_section(AreaContext& context, HomeState& home, const HomeColours& c)
   }
   if (open) (void)context.open_path(*open);
   if (remove) remove_recent_file(recent, *remove);
-  if (clear) (void)context.dispatch_command("file.clear_recent");
+  if (clear) (void)context.run_command("file.clear_recent");
 }
 
 }  // namespace

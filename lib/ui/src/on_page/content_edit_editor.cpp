@@ -316,7 +316,7 @@ void ContentEditArea::image_context_menu() {
       page != state.pages.end() && target.index < page->second.images.size()) {
     picture = page->second.images[target.index].kind == edit::PlacementKind::Image;
   }
-  if (ui::kit::menu_entry(ui, tr("Replace Image\u2026"), picture)) pick_replacement_picture(target);
+  if (ui::kit::menu_entry(ui, tr("Replace Image\u2026"), picture)) pick_replacement_image(target);
   if (ui::kit::menu_entry(ui, tr("Save Image As\u2026"), picture)) save_picture(target);
   ImGui::Separator();
   if (ui::kit::menu_entry(ui, tr("Delete"))) {
@@ -340,17 +340,17 @@ void ContentEditArea::save_picture(ImageSelection target) {
   save_file_as(app_, FileToSave{name, base::SharedBytes(std::move(exported->data))}, std::string(ui::tr("Save image")));
 }
 
-void ContentEditArea::pick_replacement_picture(ImageSelection target) {
+void ContentEditArea::pick_replacement_image(ImageSelection target) {
   if (answered_by_preset(app_.preset_path(),
                          [&](const std::string& path) { replace_page_image_from_file(target, path); }))
     return;
   app_.request_file_dialog(platform::FileDialogKind::OpenFile, picture_request("Replace image"),
-                           DocumentBinding::of_active_tab(app_), replace_image_answer(target));
+                           DocumentBinding::of_active_tab(app_), replace_page_image_answer(target));
 }
 
-PickerCallback ContentEditArea::replace_image_answer(ImageSelection target) {
+PickerCallback ContentEditArea::replace_page_image_answer(ImageSelection target) {
   return [this, target](App&, std::vector<std::string> paths) {
-    if (!paths.empty()) replace_page_image_from_file(target, paths.front());
+    if (!paths.empty() && !paths.front().empty()) replace_page_image_from_file(target, paths.front());
   };
 }
 

@@ -165,8 +165,9 @@ std::optional<engine::EditOperation> paragraph_edit_operation(const ParagraphEdi
   return engine::EditOperation(std::move(op));
 }
 
-float paragraph_editor_font_pixels(double font_size, float editor_width, double paragraph_width) {
-  const double zoom = std::max(static_cast<double>(editor_width) / std::max(paragraph_width, 1.0), 0.01);
+float paragraph_editor_font_pixels(double font_size, float box_width, double paragraph_width) {
+  // The box is the paragraph grown by 2 on each side; the zoom is that of the paragraph itself.
+  const double zoom = std::max(static_cast<double>(box_width - 4) / std::max(paragraph_width, 1.0), 0.01);
   return static_cast<float>(std::clamp(font_size * zoom, 8.0, 72.0));
 }
 

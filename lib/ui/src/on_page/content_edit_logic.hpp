@@ -103,9 +103,9 @@ struct ParagraphEdit {
 // changed.
 [[nodiscard]] std::optional<engine::EditOperation> paragraph_edit_operation(const ParagraphEdit& edit);
 
-// The editor's font in pixels: the paragraph's size at the zoom of the editor's rectangle over
-// the paragraph's width (at least 0.01), 8 to 72.
-[[nodiscard]] float paragraph_editor_font_pixels(double font_size, float editor_width, double paragraph_width);
+// The editor's font in pixels: the paragraph's size at the zoom of its box (grown by 2 on each
+// side, so 4 narrower inside) over the paragraph's width (at least 0.01), 8 to 72.
+[[nodiscard]] float paragraph_editor_font_pixels(double font_size, float box_width, double paragraph_width);
 
 // How wide the editor may grow: its own width when it keeps the paragraph's width, otherwise up
 // to `right_edge` (the nearer of the page's and the view's right edges) less 6 points.

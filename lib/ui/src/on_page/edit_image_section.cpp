@@ -89,7 +89,7 @@ void ContentEditArea::draw_edit_image_section(const ui::Palette& palette, const 
   ui::kit::section_heading(ui, "Edit image", palette);
   EditImageAnswer answer;
   edit_image_row(ui, palette, *image, answer);
-  if (std::holds_alternative<ReplacePicture>(answer)) replace_added_image(ref);
+  if (std::holds_alternative<ReplacePicture>(answer)) pick_replacement_image(ref);
   {
     const ui::kit::StyleColorGuard secondary(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
     ui::kit::label(ui, ui::tr("Crop (% trimmed from each side)"));
@@ -107,7 +107,7 @@ void ContentEditArea::draw_edit_image_section(const ui::Palette& palette, const 
   if (changed) (void)app_.apply_edit(engine::EditOperation::EditAddedItem{*changed, ref});
 }
 
-void ContentEditArea::replace_added_image(engine::AddedItemRef ref) {
+void ContentEditArea::pick_replacement_image(engine::AddedItemRef ref) {
   if (answered_by_preset(app_.preset_path(),
                          [&](const std::string& path) { replace_added_image_from_file(ref, path); }))
     return;
@@ -115,9 +115,14 @@ void ContentEditArea::replace_added_image(engine::AddedItemRef ref) {
   request.title = std::string(ui::tr("Replace image"));
   request.filters = {
       {std::string(ui::tr("Images")), {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};
-  app_.request_file_dialog(
-      platform::FileDialogKind::OpenFile, std::move(request), DocumentBinding::of_active_tab(app_),
-      [this, ref](App&, std::vector<std::string> paths) { replace_added_image_from_file(ref, paths.front()); });
+  app_.request_file_dialog(platform::FileDialogKind::OpenFile, std::move(request), DocumentBinding::of_active_tab(app_),
+                           replace_added_image_answer(ref));
+}
+
+PickerCallback ContentEditArea::replace_added_image_answer(engine::AddedItemRef ref) {
+  return [this, ref](App&, std::vector<std::string> paths) {
+    if (!paths.empty() && !paths.front().empty()) replace_added_image_from_file(ref, paths.front());
+  };
 }
 
 void ContentEditArea::replace_added_image_from_file(engine::AddedItemRef ref, const std::string& path) {

@@ -22,7 +22,7 @@ class MeasureArea {
   // Arms the measuring tool with `kind` afresh on the active tab.
   void choose_tool(MeasureTool kind);
   // Asks where to save the active document's measurements as CSV and writes them there.
-  void export_measurements();
+  void export_measurements_to_file();
   // The pointer on the pages while the measuring tool is chosen.
   bool run_tool(const PageToolFrame& frame);
   void paint_overlays(const PageToolFrame& frame);

@@ -17,7 +17,7 @@ bool MeasureArea::run_measure_command(const engine::CommandSpec& command) {
   if (const auto kind = measure_tool_of_command(id); kind && app_.active_tab()) {
     choose_tool(*kind);
   } else if (id == "measure.export") {
-    export_measurements();
+    export_measurements_to_file();
   }
   return true;
 }
@@ -31,7 +31,7 @@ void MeasureArea::choose_tool(MeasureTool kind) {
   app_.set_page_tool({ToolFamily::Measure, static_cast<std::uint8_t>(kind)}, std::string(measure_tool_command(kind)));
 }
 
-void MeasureArea::export_measurements() {
+void MeasureArea::export_measurements_to_file() {
   const DocumentTab* tab = app_.active_tab();
   if (tab == nullptr) return;
   const engine::DocumentSession* session = app_.engine().find(tab->document_id);
@@ -67,7 +67,9 @@ void MeasureArea::export_measurements_answer(std::string_view csv, std::span<con
 
 void MeasureArea::save_measurements_file(std::string_view csv, const std::string& path) {
   if (auto written = ui::shell::write_file_atomically(path, csv); !written) {
-    app_.set_status(path + ": " + written.error());
+    // The error alone: the user chose the path a moment ago, and the text reads the same as
+    // every other write failure of the window.
+    app_.set_status(written.error());
     return;
   }
   app_.set_status(std::string(ui::tr("Saved measurements.")));

@@ -42,6 +42,61 @@ std::string word(std::string_view english) {
   return std::string(tr(english));
 }
 
+// "Distance", "Perimeter" and "Area"; the current kind is selected while the measuring tool is
+// on. A click fills `picked`.
+void measure_kind_buttons(ui::kit::Ui& ui, const PageTool& tool, std::optional<MeasureTool>& picked) {
+  const bool measuring = tool.family == ToolFamily::Measure;
+  const std::pair<MeasureTool, const char*> kinds[] = {
+      {MeasureTool::Distance, "Distance"}, {MeasureTool::Perimeter, "Perimeter"}, {MeasureTool::Area, "Area"}};
+  for (std::size_t i = 0; i < std::size(kinds); ++i) {
+    if (i > 0) ImGui::SameLine();
+    const bool current = measuring && tool.kind == static_cast<std::uint8_t>(kinds[i].first);
+    if (ui::kit::selectable_label(ui, current, tr(kinds[i].second), {.id = "measure_kind_" + std::to_string(i)})
+            .clicked) {
+      picked = kinds[i].first;
+    }
+  }
+}
+
+void measure_label_field(ui::kit::Ui& ui, std::string& label) {
+  inline_label(ui, tr("Label"));
+  (void)ui::kit::text_field(ui, tr("Label"), label, {.hint = word("Label"), .char_limit = 128, .width = 130});
+}
+
+void snap_option_rows(ui::kit::Ui& ui, measure::SnapOptions& snap) {
+  (void)ui::kit::check_box(ui, tr("Endpoints"), snap.endpoints);
+  ImGui::SameLine();
+  (void)ui::kit::check_box(ui, tr("Midpoints"), snap.midpoints);
+  (void)ui::kit::check_box(ui, tr("Intersections"), snap.intersections);
+  ImGui::SameLine();
+  (void)ui::kit::check_box(ui, tr("Paths"), snap.paths);
+}
+
+// The page length "=" the real length.
+void scale_ratio_fields(ui::kit::Ui& ui, double& page_length, double& real_length) {
+  ImGui::SetNextItemWidth(100);
+  (void)ui::kit::decimal_field(ui, "Page length", page_length, 1e-6, 1e9, "pt %.6g");
+  ImGui::SameLine();
+  ImGui::TextUnformatted("=");
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(100);
+  (void)ui::kit::decimal_field(ui, "Real length", real_length, 1e-6, 1e12, "%.6g");
+}
+
+void scale_unit_fields(ui::kit::Ui& ui, std::string& unit, double& decimals) {
+  inline_label(ui, tr("Unit"));
+  (void)ui::kit::text_field(ui, tr("Unit"), unit, {.hint = word("Unit"), .char_limit = 12, .width = 64});
+  ImGui::SameLine();
+  const std::string format = word("Decimals") + " %.0f";
+  ImGui::SetNextItemWidth(110);
+  (void)ui::kit::decimal_field(ui, tr("Decimals"), decimals, 0, 6, format.c_str());
+}
+
+void viewport_name_field(ui::kit::Ui& ui, std::string& name) {
+  inline_label(ui, tr("Viewport"));
+  (void)ui::kit::text_field(ui, tr("Viewport"), name, {.hint = word("Viewport"), .char_limit = 128, .width = 130});
+}
+
 struct Choices {
   std::optional<MeasureTool> kind;
   bool apply_scale = false;
@@ -51,10 +106,10 @@ struct Choices {
 
 // The list's body: one button per saved measurement, the selected one in the selection colour;
 // the one clicked, if any.
-const measure::MeasurementRecord* measurement_list_rows(ui::kit::Ui& kit_ui,
-                                                        std::span<const measure::MeasurementRecord> records,
-                                                        const std::optional<measure::MeasurementRecord>& selected,
-                                                        ImU32 selection) {
+const measure::MeasurementRecord* saved_measurement_rows(ui::kit::Ui& kit_ui,
+                                                         std::span<const measure::MeasurementRecord> records,
+                                                         const std::optional<measure::MeasurementRecord>& selected,
+                                                         ImU32 selection) {
   const measure::MeasurementRecord* clicked = nullptr;
   for (std::size_t i = 0; i < records.size(); ++i) {
     const measure::MeasurementRecord& record = records[i];
@@ -81,18 +136,7 @@ void MeasureArea::measure_section() {
   DocumentTab& tab = *active;
   MeasureState& state = states_.of(tab.document_id);
   Choices choices;
-  const PageTool tool = app_.page_tool();
-  const bool measuring = tool.family == ToolFamily::Measure;
-  const std::pair<MeasureTool, const char*> kinds[] = {
-      {MeasureTool::Distance, "Distance"}, {MeasureTool::Perimeter, "Perimeter"}, {MeasureTool::Area, "Area"}};
-  for (std::size_t i = 0; i < std::size(kinds); ++i) {
-    if (i > 0) ImGui::SameLine();
-    const bool current = measuring && tool.kind == static_cast<std::uint8_t>(kinds[i].first);
-    if (ui::kit::selectable_label(kit_ui, current, tr(kinds[i].second), {.id = "measure_kind_" + std::to_string(i)})
-            .clicked) {
-      choices.kind = kinds[i].first;
-    }
-  }
+  measure_kind_buttons(kit_ui, app_.page_tool(), choices.kind);
   const engine::DocumentSession* session = app_.engine().find(tab.document_id);
   if (session == nullptr) {
     if (choices.kind) choose_tool(*choices.kind);
@@ -132,18 +176,12 @@ void MeasureArea::measure_section() {
   } else {
     (void)ui::kit::label(kit_ui, tr("Click the first point to begin."));
   }
-  inline_label(kit_ui, tr("Label"));
-  (void)ui::kit::text_field(kit_ui, tr("Label"), state.label, {.hint = word("Label"), .char_limit = 128, .width = 130});
+  measure_label_field(kit_ui, state.label);
   ImGui::Separator();
 
   (void)ui::kit::check_box(kit_ui, tr("Snap to drawing"), state.snap_to_drawing);
   if (state.snap_to_drawing) {
-    (void)ui::kit::check_box(kit_ui, tr("Endpoints"), state.snap.endpoints);
-    ImGui::SameLine();
-    (void)ui::kit::check_box(kit_ui, tr("Midpoints"), state.snap.midpoints);
-    (void)ui::kit::check_box(kit_ui, tr("Intersections"), state.snap.intersections);
-    ImGui::SameLine();
-    (void)ui::kit::check_box(kit_ui, tr("Paths"), state.snap.paths);
+    snap_option_rows(kit_ui, state.snap);
     (void)ui::kit::slider(kit_ui, tr("Sensitivity"), state.sensitivity, 1, 20, "%.0f", 140);
     ImGui::SameLine();
     (void)ui::kit::label(kit_ui, tr("Sensitivity"));
@@ -153,19 +191,8 @@ void MeasureArea::measure_section() {
   (void)ui::kit::label(kit_ui, tr("Drawing scale"));
   {
     const ui::kit::StyleVarGuard gap(ImGuiStyleVar_ItemSpacing, ImVec2(6, 4));
-    ImGui::SetNextItemWidth(100);
-    (void)ui::kit::decimal_field(kit_ui, "Page length", state.page_distance, 1e-6, 1e9, "pt %.6g");
-    ImGui::SameLine();
-    ImGui::TextUnformatted("=");
-    ImGui::SameLine();
-    ImGui::SetNextItemWidth(100);
-    (void)ui::kit::decimal_field(kit_ui, "Real length", state.real_distance, 1e-6, 1e12, "%.6g");
-    inline_label(kit_ui, tr("Unit"));
-    (void)ui::kit::text_field(kit_ui, tr("Unit"), state.unit, {.hint = word("Unit"), .char_limit = 12, .width = 64});
-    ImGui::SameLine();
-    const std::string decimals = word("Decimals") + " %.0f";
-    ImGui::SetNextItemWidth(110);
-    (void)ui::kit::decimal_field(kit_ui, tr("Decimals"), state.decimals, 0, 6, decimals.c_str());
+    scale_ratio_fields(kit_ui, state.page_distance, state.real_distance);
+    scale_unit_fields(kit_ui, state.unit, state.decimals);
   }
   if (ui::kit::button(kit_ui, tr("Calibrate from two points")).clicked) choices.kind = MeasureTool::Calibrate;
   (void)ui::kit::check_box(kit_ui, tr("Entire page"), state.entire_page);
@@ -177,9 +204,7 @@ void MeasureArea::measure_section() {
       (void)ui::kit::decimal_field(kit_ui, tr(names[i]), state.viewport[i], 0, 1e9, format.c_str());
     }
   }
-  inline_label(kit_ui, tr("Viewport"));
-  (void)ui::kit::text_field(kit_ui, tr("Viewport"), state.viewport_name,
-                            {.hint = word("Viewport"), .char_limit = 128, .width = 130});
+  viewport_name_field(kit_ui, state.viewport_name);
   if (ui::kit::button(kit_ui, tr("Apply scale"), {.enabled = allowed(*session), .id = {}}).clicked) {
     choices.apply_scale = true;
   }
@@ -202,7 +227,7 @@ void MeasureArea::measure_section() {
         const float row = ImGui::GetFrameHeightWithSpacing();
         const float height = std::min(kListHeight, row * static_cast<float>(list.measurements.size()) + 4);
         const ui::kit::ChildGuard rows("measurement-list", ImVec2(0, height), false, 0);
-        if (const measure::MeasurementRecord* clicked = measurement_list_rows(
+        if (const measure::MeasurementRecord* clicked = saved_measurement_rows(
                 kit_ui, list.measurements, state.selected, ui::kit::to_color(app_.palette().selection))) {
           choices.saved = clicked;
         }
@@ -228,7 +253,7 @@ void MeasureArea::measure_section() {
     app_.set_page_tool({}, {});
   }
   if (choices.kind) choose_tool(*choices.kind);
-  if (choices.export_csv) export_measurements();
+  if (choices.export_csv) export_measurements_to_file();
 }
 
 }  // namespace quirelet::gui

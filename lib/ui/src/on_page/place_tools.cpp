@@ -247,8 +247,11 @@ void PlaceArea::paint_overlays(const PageToolFrame& frame) {
                  selected ? kBlue : blue(153), 0, 0, width);
   }
   if (state_.link_drag && at) {
-    if (const DrawnPage* page = frame.drawn(state_.link_drag->page)) {
-      const ViewRect band = clamped_drag_rect(page->second.rect, state_.link_drag->start, *at);
+    if (frame.drawn(state_.link_drag->page) != nullptr) {
+      // The band follows the pointer past the page edge; only the link it leaves is cut to the page.
+      const auto [sx, sy] = state_.link_drag->start;
+      const ViewRect band{std::min(sx, (*at)[0]), std::min(sy, (*at)[1]), std::max(sx, (*at)[0]),
+                          std::max(sy, (*at)[1])};
       list.AddRectFilled({band.x0, band.y0}, {band.x1, band.y1}, blue(20));
       // The stroke lies inside the edge.
       list.AddRect({band.x0 + 0.5F, band.y0 + 0.5F}, {band.x1 - 0.5F, band.y1 - 0.5F}, kBlue, 0, 0, 1);

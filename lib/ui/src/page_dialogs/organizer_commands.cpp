@@ -135,16 +135,16 @@ void OrganizerArea::run_pending_page_action() {
   switch (request->kind) {
     case PageAction::InsertFromFile:
       tab.insert_position.reset();
-      (void)app_.dispatch_command("page.insert");
+      (void)app_.run_command("page.insert");
       break;
     case PageAction::InsertFromFileAt:
       // The command would forget the chosen gap, so the files are asked for directly.
       tab.insert_position = request->index;
       page_files_.ask_for_pages_to_insert();
       break;
-    case PageAction::Save: (void)app_.dispatch_command("file.save"); break;
-    case PageAction::Extract: (void)app_.dispatch_command("page.extract"); break;
-    case PageAction::Split: (void)app_.dispatch_command("page.split"); break;
+    case PageAction::Save: (void)app_.run_command("file.save"); break;
+    case PageAction::Extract: (void)app_.run_command("page.extract"); break;
+    case PageAction::Split: (void)app_.run_command("page.split"); break;
     case PageAction::CopyOrCut: copy_or_cut_pages(request->cut); break;
     case PageAction::Paste: paste_pages(); break;
   }

@@ -293,12 +293,12 @@ void draw_file_drop_marker(const ui::Palette& palette, const ImRect& viewport, s
 bool pan_grid(MiddlePanState& state, bool canvas_input, bool window_focused) {
   if (!canvas_input) {
     state.active = false;
-    state.busy = false;
+    state.middle_button_pan = false;
     return false;
   }
   const auto delta = pan_with_middle_button(state, pan_input_of_frame(ImGuiMouseButton_Middle, window_focused));
   if (delta[1] != 0) ImGui::SetScrollY(ImGui::GetScrollY() - delta[1]);
-  return state.busy;
+  return state.middle_button_pan;
 }
 
 void thumbnail_context_menu(ui::kit::Ui& ui, OrganizerTab& tab, bool edits_allowed) {

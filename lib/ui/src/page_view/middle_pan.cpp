@@ -43,7 +43,7 @@ PanInput pan_input_of_frame(int button, bool window_focused) {
 std::array<float, 2> pan_with_middle_button(MiddlePanState& state, const PanInput& input) {
   const bool usable = input.pointer && std::isfinite((*input.pointer)[0]) && std::isfinite((*input.pointer)[1]);
   const bool press = input.press && std::isfinite((*input.press)[0]) && std::isfinite((*input.press)[1]);
-  state.busy = press || input.released || state.active || input.down;
+  state.middle_button_pan = press || input.released || state.active || input.down;
   if (!input.window_focused) {
     state.active = false;
     state.last = {0, 0};

@@ -134,7 +134,7 @@ void PageContextMenu::draw(DocumentTab& tab, const engine::DocumentSession& sess
         arrange_fields_menu_entries(app_.ui(), doc, *view.primary_field, changeable);
         ImGui::Separator();
       }
-      if (item(ui::tr("Properties\u2026"), true)) (void)app_.dispatch_command("form.field.properties");
+      if (item(ui::tr("Properties\u2026"), true)) (void)app_.run_command("form.field.properties");
       if (item(ui::tr("Duplicate\u2026"), changeable))
         page_files_.open_duplicate_field_dialog(view.primary_field->full_name);
       ImGui::Separator();
@@ -154,7 +154,7 @@ void PageContextMenu::draw(DocumentTab& tab, const engine::DocumentSession& sess
         // The Comments panel shows the selected comment's reply field; it scrolls to it and the
         // keyboard goes there.
         comments_.scroll_to_selected(tab.document_id);
-        (void)app_.dispatch_command("comment.list");
+        (void)app_.run_command("comment.list");
       }
       comment_context_submenus(app_.ui(), pending, author, c, editable);
       const bool marked = review_of(session.inspection.annotations, c).marked;
@@ -186,7 +186,7 @@ void PageContextMenu::draw(DocumentTab& tab, const engine::DocumentSession& sess
           comment_tools_.open_composer(tab, std::move(composer));
         }
       }
-      if (item(ui::tr("Comments panel"), true)) (void)app_.dispatch_command("comment.list");
+      if (item(ui::tr("Comments panel"), true)) (void)app_.run_command("comment.list");
     }
   }
   ImGui::EndPopup();

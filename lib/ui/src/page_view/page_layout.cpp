@@ -11,7 +11,7 @@ constexpr float kFitSideMargin = 140;
 constexpr float kFitVerticalMargin = 56;
 constexpr float kMinFitWidth = 100;
 
-constexpr std::array<float, 17> kZoomSteps = {0.10F, 0.25F, 0.33F, 0.50F, 0.66F, 0.75F, 1.00F, 1.25F, 1.50F,
+constexpr std::array<float, 17> ZOOM_STEPS = {0.10F, 0.25F, 0.33F, 0.50F, 0.66F, 0.75F, 1.00F, 1.25F, 1.50F,
                                               2.00F, 3.00F, 4.00F, 6.00F, 8.00F, 12.0F, 16.0F, 32.0F};
 
 float clamp_zoom(float zoom) {
@@ -175,13 +175,13 @@ std::uint64_t zoom_key(double scale) {
 std::optional<float> zoom_step(float zoom, bool in) {
   if (in) {
     const float z = zoom * 1.01F;
-    for (float step : kZoomSteps) {
+    for (float step : ZOOM_STEPS) {
       if (step > z) return step;
     }
     return std::nullopt;
   }
   const float z = zoom * 0.99F;
-  for (auto it = kZoomSteps.rbegin(); it != kZoomSteps.rend(); ++it) {
+  for (auto it = ZOOM_STEPS.rbegin(); it != ZOOM_STEPS.rend(); ++it) {
     if (*it < z) return *it;
   }
   return std::nullopt;

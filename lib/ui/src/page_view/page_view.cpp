@@ -45,8 +45,8 @@ std::vector<PageExtent> page_extents(const engine::DocumentSession& session) {
   return out;
 }
 
-render::RenderRequest wish(std::uint64_t page, std::uint64_t key, float scale) {
-  render::RenderRequest request;
+WantedImage wish(std::uint64_t page, std::uint64_t key, float scale) {
+  WantedImage request;
   request.page = page;
   request.zoom_key = key;
   request.scale = scale;
@@ -78,10 +78,9 @@ ImU32 page_outline_colour(ui::Rgba border) {
 // the current ones, which are also wished for.
 // True when every current tile was there to draw.
 bool paint_tiles(ImDrawList& list, PageViewState& view, std::uint64_t page, const PagePlacement& placement,
-                 PageExtent display, const ViewRect& visible, const FrameInput& in,
-                 std::vector<render::RenderRequest>& wishes) {
+                 PageExtent display, const ViewRect& visible, const FrameInput& in, std::vector<WantedImage>& wishes) {
   std::vector<std::pair<double, const std::pair<const TileKey, PageTexture>*>> stale;
-  for (const auto& entry : view.tiles) {
+  for (const auto& entry : view.page_tiles) {
     if (entry.first.page != page || entry.first.zoom_key == in.key) continue;
     stale.emplace_back(std::abs(std::log(key_scale(entry.first.zoom_key) / in.render_scale)), &entry);
   }
@@ -110,12 +109,12 @@ bool paint_tiles(ImDrawList& list, PageViewState& view, std::uint64_t page, cons
   grid.rect.y1 = grid.rect.y0 + (quarter ? w : h) / in.ppp;
   bool all = true;
   for (const TileWish& t : tiles_for_span(display, in.render_scale, a[0], a[1], b[0], b[1])) {
-    render::RenderRequest request = wish(page, in.key, in.render_scale);
+    WantedImage request = wish(page, in.key, in.render_scale);
     request.mode = render::RenderMode::Tile;
     request.tile = t.tile;
     wishes.push_back(request);
-    const auto found = view.tiles.find(TileKey{page, in.key, t.column, t.row});
-    if (found == view.tiles.end()) {
+    const auto found = view.page_tiles.find(TileKey{page, in.key, t.column, t.row});
+    if (found == view.page_tiles.end()) {
       all = false;
       continue;
     }
@@ -206,7 +205,7 @@ void PageViewArea::pump_without_pages(ui::shell::Context& context) {
 void PageViewArea::draw_banner(DocumentTab& tab, const engine::DocumentSession& session) {
   const BannerEffects banner =
       draw_document_banner(app_.ui(), app_.palette(), tab.banner, areas_.home.settings().highlight_fields, session);
-  if (banner.signature_panel) app_.dispatch_command("sign.panel");
+  if (banner.signature_panel) app_.run_command("sign.panel");
   if (banner.properties) app_.open_dialog(ModalDialog{ModalDialog::Kind::Properties, std::uint8_t(*banner.properties)});
 }
 
@@ -242,7 +241,8 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
   // One page at a time: a wheel turn beyond a page that fits the view turns the page.
   if (view.page_layout == PageLayout::Single && io.MouseWheel != 0 && !layout.candidates.empty()) {
     const bool fits = layout.content_height <= view.viewport_size[1] + 1;
-    const bool allowed = canvas_input && fits && !view.pan_state.busy && canvas.contains(io.MousePos.x, io.MousePos.y);
+    const bool allowed =
+        canvas_input && fits && !view.pan_state.middle_button_pan && canvas.contains(io.MousePos.x, io.MousePos.y);
     const float delta = io.KeyCtrl || io.KeyShift || io.KeySuper ? 0 : io.MouseWheel;
     if (const auto turn =
             wheel_page_flip(view.wheel_flip, WheelUnit::Lines, delta, WheelPhase::Move, context.time(), allowed)) {
@@ -295,7 +295,7 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
   const bool held_back = follow_canvas_gesture(view, window, io);
   if (!canvas_input) {
     view.pan_state.active = false;
-    view.pan_state.busy = false;
+    view.pan_state.middle_button_pan = false;
   } else if (!held_back) {
     follow_middle_pan(view, window, io, page_tool_.family == ToolFamily::Hand, context);
   }
@@ -305,7 +305,7 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
   const ImVec2 content_origin(window->Pos.x - window->Scroll.x, window->Pos.y - window->Scroll.y - layout.top);
   ImDrawList& list = *ImGui::GetWindowDrawList();
 
-  std::vector<render::RenderRequest> wishes;
+  std::vector<WantedImage> wishes;
   std::vector<std::uint64_t> shown;
   std::vector<std::pair<std::uint64_t, PagePlacement>> placements;
   view.laid_out.clear();
@@ -375,7 +375,7 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
   const PageToolFrame tool_frame{tab, *session, placements, list, in.now, ImGui::IsWindowHovered()};
   paint_page_overlays(tool_frame);
   areas_.links.hover_tip().reset();
-  const bool pointer_free = !view.pan_state.busy && !held_back;
+  const bool pointer_free = !view.pan_state.middle_button_pan && !held_back;
   const bool over_link = pointer_free && areas_.links.handle_links(tab, *session, placements);
   // Over a link only text selection gives way (a selection already under way goes on); the
   // tools still get the pointer, so a comment lying over a link is picked instead of the link
@@ -412,15 +412,15 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
 
   order_wishes(wishes, shown, tab.current_page);
   std::vector<TileKey> cached;
-  cached.reserve(view.tiles.size());
-  for (const auto& [key, texture] : view.tiles) cached.push_back(key);
+  cached.reserve(view.page_tiles.size());
+  for (const auto& [key, texture] : view.page_tiles) cached.push_back(key);
   for (const TileKey& key : tiles_to_release(cached, wishes, tab.current_page, in.key, in.render_scale)) {
-    (void)page_image_cache_remove(view.tiles, key);
+    (void)page_image_cache_remove(view.page_tiles, key);
   }
   append_text_requests(wishes, {shown, extents.size(), tab.current_page, page_tool_.family == ToolFamily::Hand,
                                 view.search.open ? std::string_view(view.search.query) : std::string_view(),
                                 [&view](std::uint64_t page) {
-                                  return !view.page_texts.contains(page) && !view.failed_texts.contains(page);
+                                  return page_text_unrequested(view.page_texts, view.failed_texts, page);
                                 }});
   std::vector<std::uint64_t> texts;
   texts.reserve(view.page_texts.size());

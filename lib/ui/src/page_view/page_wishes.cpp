@@ -75,8 +75,8 @@ std::vector<TileWish> tiles_for_span(PageExtent display, double render_scale, fl
   return out;
 }
 
-bool compare_wanted_images(const render::RenderRequest& a, const render::RenderRequest& b,
-                           const std::unordered_set<std::uint64_t>& shown, std::uint64_t current_page) {
+bool compare_wanted_images(const WantedImage& a, const WantedImage& b, const std::unordered_set<std::uint64_t>& shown,
+                           std::uint64_t current_page) {
   const bool a_shown = shown.contains(a.page);
   const bool b_shown = shown.contains(b.page);
   if (a_shown != b_shown) return a_shown;
@@ -86,18 +86,17 @@ bool compare_wanted_images(const render::RenderRequest& a, const render::RenderR
   return a.mode == render::RenderMode::Scale && b.mode == render::RenderMode::Tile;
 }
 
-void order_wishes(std::vector<render::RenderRequest>& wishes, std::span<const std::uint64_t> shown,
-                  std::uint64_t current_page) {
+void order_wishes(std::vector<WantedImage>& wishes, std::span<const std::uint64_t> shown, std::uint64_t current_page) {
   const std::unordered_set<std::uint64_t> on_screen(shown.begin(), shown.end());
-  std::ranges::stable_sort(wishes, [&](const render::RenderRequest& a, const render::RenderRequest& b) {
+  std::ranges::stable_sort(wishes, [&](const WantedImage& a, const WantedImage& b) {
     return compare_wanted_images(a, b, on_screen, current_page);
   });
 }
 
-std::vector<TileKey> tiles_to_release(std::span<const TileKey> cached, std::span<const render::RenderRequest> wishes,
+std::vector<TileKey> tiles_to_release(std::span<const TileKey> cached, std::span<const WantedImage> wishes,
                                       std::uint64_t current_page, std::uint64_t current_key, double render_scale) {
   std::unordered_set<std::uint64_t> tiled_pages;
-  for (const render::RenderRequest& wish : wishes) {
+  for (const WantedImage& wish : wishes) {
     if (wish.mode == render::RenderMode::Tile && !wish.text) tiled_pages.insert(wish.page);
   }
   std::vector<TileKey> released;
@@ -121,9 +120,9 @@ std::vector<TileKey> tiles_to_release(std::span<const TileKey> cached, std::span
   return released;
 }
 
-void append_text_requests(std::vector<render::RenderRequest>& wanted, const TextNeeds& needs) {
+void append_text_requests(std::vector<WantedImage>& wanted, const TextNeeds& needs) {
   const auto text_request = [](std::uint64_t page) {
-    render::RenderRequest request;
+    WantedImage request;
     request.page = page;
     request.zoom_key = kTextKey;
     request.mode = render::RenderMode::Scale;
@@ -134,7 +133,7 @@ void append_text_requests(std::vector<render::RenderRequest>& wanted, const Text
   const std::size_t first_text = wanted.size();
   const auto listed = [&](std::uint64_t page) {
     return std::any_of(wanted.begin() + static_cast<std::ptrdiff_t>(first_text), wanted.end(),
-                       [page](const render::RenderRequest& r) { return r.text && r.page == page; });
+                       [page](const WantedImage& r) { return r.text && r.page == page; });
   };
   if (!needs.hand_tool) {
     for (std::uint64_t page : needs.shown) {
@@ -148,6 +147,11 @@ void append_text_requests(std::vector<render::RenderRequest>& wanted, const Text
     const std::uint64_t page = (start + k) % needs.page_count;
     if (needs.lacks_text(page) && !listed(page)) wanted.push_back(text_request(page));
   }
+}
+
+bool page_text_unrequested(const std::unordered_map<std::uint64_t, render::SharedPageText>& texts,
+                           const std::unordered_set<std::uint64_t>& requested, std::uint64_t page) {
+  return !texts.contains(page) && !requested.contains(page);
 }
 
 }  // namespace quirelet::gui

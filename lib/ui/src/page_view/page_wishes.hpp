@@ -7,13 +7,19 @@
 #include <functional>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "page_view/page_layout.hpp"
+#include "quirelet/render/page_text.hpp"
 #include "quirelet/render/render_request.hpp"
 
 namespace quirelet::gui {
+
+// One image the view wants (page, zoom key, scale, whole page or tile, the tile's pixels): the
+// render service's request record, in which the view also asks for page texts.
+using WantedImage = render::RenderRequest;
 
 inline constexpr std::uint32_t kTileSide = 1024;
 // Page texts are asked for under this key, with the text flag set.
@@ -56,21 +62,19 @@ struct TileWish {
 
 // Whether image `a` is rendered before `b`: pages on screen first, then nearer the current
 // page, then a whole page before its tiles.
-[[nodiscard]] bool compare_wanted_images(const render::RenderRequest& a, const render::RenderRequest& b,
+[[nodiscard]] bool compare_wanted_images(const WantedImage& a, const WantedImage& b,
                                          const std::unordered_set<std::uint64_t>& shown, std::uint64_t current_page);
 
 // Sorts the frame's wishes stably: pages on screen first, then nearest to the current page,
 // whole pages before tiles.
-void order_wishes(std::vector<render::RenderRequest>& wishes, std::span<const std::uint64_t> shown,
-                  std::uint64_t current_page);
+void order_wishes(std::vector<WantedImage>& wishes, std::span<const std::uint64_t> shown, std::uint64_t current_page);
 
 // The cached tiles to let go after a frame: those of pages more than 2 from the current one,
 // those of other zoom keys on pages that asked for no tile, and beyond 64 of the stale ones
 // the farthest from the current resolution.
 [[nodiscard]] std::vector<TileKey> tiles_to_release(std::span<const TileKey> cached,
-                                                    std::span<const render::RenderRequest> wishes,
-                                                    std::uint64_t current_page, std::uint64_t current_key,
-                                                    double render_scale);
+                                                    std::span<const WantedImage> wishes, std::uint64_t current_page,
+                                                    std::uint64_t current_key, double render_scale);
 
 // The frame's text requests after its image wishes: the shown pages' texts (unless the hand tool
 // is active), then, while a search with a non-blank query is open, every page's from the current
@@ -83,6 +87,11 @@ struct TextNeeds {
   std::string_view search_query;  // empty while no search is open
   std::function<bool(std::uint64_t)> lacks_text;
 };
-void append_text_requests(std::vector<render::RenderRequest>& wanted, const TextNeeds& needs);
+void append_text_requests(std::vector<WantedImage>& wanted, const TextNeeds& needs);
+
+// Whether `page`'s text is still to be asked for: neither in the tab's text cache nor among the
+// pages whose text was asked for already (those whose text job failed are not asked again).
+[[nodiscard]] bool page_text_unrequested(const std::unordered_map<std::uint64_t, render::SharedPageText>& texts,
+                                         const std::unordered_set<std::uint64_t>& requested, std::uint64_t page);
 
 }  // namespace quirelet::gui

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "app/document_tab.hpp"
 #include "panels/find_highlights.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/render/page_text_queries.hpp"
@@ -72,6 +73,11 @@ std::optional<std::string> selection_text(const PageViewState& view) {
   const std::size_t first = std::min(view.selection->anchor, view.selection->focus);
   const std::size_t last = std::max(view.selection->anchor, view.selection->focus);
   return render::selected_text(*text, first, last + 1);
+}
+
+// A member of the tab, kept beside the selection it reads.
+std::optional<std::string> DocumentTab::selected_text() const {
+  return selection_text(view);
 }
 
 void paint_text_marks(ImDrawList& list, const PageViewState& view, std::uint64_t page, const PagePlacement& placement) {

@@ -95,7 +95,7 @@ json PageViewArea::document_caches_report() const {
   for (const DocumentTab& tab : tabs_) {
     const PageViewState& v = tab.view;
     view["page_images"] = view["page_images"].get<std::size_t>() + v.page_images.size();
-    view["tiles"] = view["tiles"].get<std::size_t>() + v.tiles.size();
+    view["tiles"] = view["tiles"].get<std::size_t>() + v.page_tiles.size();
     view["texts"] = view["texts"].get<std::size_t>() + v.page_texts.size();
     view["thumbnails"] = view["thumbnails"].get<std::size_t>() + v.thumbnails.size();
     view["previews"] = view["previews"].get<std::size_t>() + v.previews.size();
@@ -244,7 +244,7 @@ nlohmann::json PageViewArea::page_view_report(const DocumentTab& tab) const {
     }
     hits.push_back({{"page", hit.page + 1}, {"start", hit.start}, {"end", hit.end}, {"rects", std::move(rects)}});
   }
-  const auto selected = selection_text(view);
+  const auto selected = tab.selected_text();
   json layers = json::array();
   if (const engine::DocumentSession* session = engine_.find(tab.document_id)) {
     for (const render::LayerState& layer : session->inspection.layers) {
@@ -268,7 +268,7 @@ nlohmann::json PageViewArea::page_view_report(const DocumentTab& tab) const {
       {"scheduled", std::move(scheduled)},
       {"cache",
        {{"page_images", view.page_images.size()},
-        {"tiles", view.tiles.size()},
+        {"tiles", view.page_tiles.size()},
         {"texts", view.page_texts.size()},
         {"thumbnails", view.thumbnails.size()},
         {"page_image_bytes", memory.page_bytes},

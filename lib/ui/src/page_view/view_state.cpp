@@ -47,8 +47,8 @@ RasterMemoryStats PageViewState::raster_memory() const {
       .thumbnail_bytes = total_bytes(thumbnails),
       .page_count = page_images.size(),
       .page_bytes = total_bytes(page_images),
-      .tile_count = tiles.size(),
-      .tile_bytes = total_bytes(tiles),
+      .tile_count = page_tiles.size(),
+      .tile_bytes = total_bytes(page_tiles),
       .thumbnail_requests = thumbnail_demand_taken,
       .pending_requests = scheduled_requests.size(),
       .preview_count = previews.size(),
@@ -91,7 +91,7 @@ void PageViewState::invalidate_page_images() {
   for (auto& [page, image] : previews) image.zoom_key = kStaleKey;
   for (const auto& [page, image] : thumbnails) stale_thumbnails.insert(page);
   // A tile cannot be marked stale without matching the current key again, so tiles go.
-  tiles.clear();
+  page_tiles.clear();
   render_errors.clear();
   render_wait_since.clear();
   scheduled_requests.clear();
@@ -109,7 +109,7 @@ void PageViewState::release_textures() {
   previews.clear();
   preview_demand.clear();
   stale_thumbnails.clear();
-  tiles.clear();
+  page_tiles.clear();
   render_wait_since.clear();
   wanted_requests.clear();
   visible_pages.clear();

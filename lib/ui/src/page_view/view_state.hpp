@@ -53,7 +53,9 @@ struct PageImage {
 struct MiddlePanState {
   bool active = false;
   std::array<float, 2> last{};
-  bool busy = false;
+  // Set in every frame in which the panning button is pressed, held or released and while a
+  // pan lasts: the pages then take no input of their own.
+  bool middle_button_pan = false;
 };
 
 // Characters of one page from `anchor` to `focus` (either order), indices into its page text.
@@ -127,7 +129,7 @@ struct PageViewState {
   std::optional<PageEdges> page_edges;
 
   std::map<std::uint64_t, PageImage> page_images;
-  std::unordered_map<TileKey, PageTexture, TileKeyHash> tiles;
+  std::unordered_map<TileKey, PageTexture, TileKeyHash> page_tiles;
   // Thumbnails other views asked for this frame (page, on screen), at most 256, and those held.
   std::unordered_map<std::uint64_t, bool> thumbnail_demand;
   // How many pages that demand named when the requests were last planned: the map itself is

@@ -189,7 +189,7 @@ void PageViewArea::view_toolbar(DocumentTab& tab, const engine::DocumentSession&
     }
     page_field_focused_ = typed.has_focus;
   }
-  if (out_command) (void)app_.dispatch_command(*out_command);
+  if (out_command) (void)app_.run_command(*out_command);
 }
 
 }  // namespace quirelet::gui

@@ -71,7 +71,7 @@ void bookmark_row_menu(BookmarkTreeContext& tree, const BookmarkPath& path, std:
 
 void bookmark_rename_editor(BookmarkTreeContext& tree, const render::OutlineItem& item, const BookmarkPath& path,
                             float indent) {
-  BookmarkRenameState& rename = *tree.frame.area.rename;
+  BookmarkRenameState& rename = *tree.frame.area.bookmark_rename;
   ImGui::SetCursorPosX(ImGui::GetCursorPosX() + indent + kChevronRoom);
   const bool escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
   const auto field = ui::kit::text_field(
@@ -79,12 +79,12 @@ void bookmark_rename_editor(BookmarkTreeContext& tree, const render::OutlineItem
       {.hint = {}, .request_focus = !rename.focused, .width = std::max(40.0F, ImGui::GetContentRegionAvail().x - 8)});
   if (field.has_focus) rename.focused = true;
   if (escape && rename.focused) {
-    tree.frame.area.rename.reset();
+    tree.frame.area.bookmark_rename.reset();
     return;
   }
   if (rename.focused && !field.has_focus) {
     const std::string text(base::trim_unicode_white_space(rename.text));
-    tree.frame.area.rename.reset();
+    tree.frame.area.bookmark_rename.reset();
     if (!text.empty() && text != item.title) tree.frame.area.bookmark_action = bookmark_action::Rename{path, text};
   }
 }
@@ -102,7 +102,7 @@ void bookmark_row(BookmarkTreeContext& tree, const render::OutlineItem& item, Bo
   bool open = tree.filtering || storage->GetBool(open_key, default_open) ||
               (frame.area.selected_bookmark && tree.visible.contains(path) && path != *frame.area.selected_bookmark);
   const float indent = static_cast<float>(path.size() - 1) * 16;
-  const bool renaming = frame.area.rename && frame.area.rename->path == path;
+  const bool renaming = frame.area.bookmark_rename && frame.area.bookmark_rename->path == path;
   if (renaming) {
     bookmark_rename_editor(tree, item, path, indent);
   } else {
@@ -193,8 +193,8 @@ void draw_bookmarks(PanelFrame& frame) {
     return;
   }
   // The row being renamed stays shown while filtering.
-  if (frame.area.rename && !query.empty()) {
-    const BookmarkPath& renamed = frame.area.rename->path;
+  if (frame.area.bookmark_rename && !query.empty()) {
+    const BookmarkPath& renamed = frame.area.bookmark_rename->path;
     for (std::size_t n = 1; n <= renamed.size(); ++n) {
       visible.insert(BookmarkPath(renamed.begin(), renamed.begin() + static_cast<std::ptrdiff_t>(n)));
     }

@@ -72,7 +72,7 @@ struct PanelsArea {
   std::optional<SidePanel> side_panel;
   bool comments_panel_closed = false;
   std::optional<BookmarkPath> selected_bookmark;
-  std::optional<BookmarkRenameState> rename;
+  std::optional<BookmarkRenameState> bookmark_rename;
   std::string bookmark_search;
   std::vector<std::string> expanded_signatures;
   std::map<std::uint64_t, PanelDocument> documents;

@@ -63,7 +63,7 @@ json PanelsFrameArea::state() const {
   json out = {{"side_panel", panels_.side_panel ? json(side_panel_name(*panels_.side_panel)) : json(nullptr)},
               {"comments_panel_closed", panels_.comments_panel_closed},
               {"selected_bookmark", path_json(panels_.selected_bookmark)},
-              {"renaming", panels_.rename ? json(panels_.rename->path) : json(nullptr)},
+              {"renaming", panels_.bookmark_rename ? json(panels_.bookmark_rename->path) : json(nullptr)},
               {"find", nullptr},
               {"frame_ms", panels_.frame_ms},
               {"panel_ms", panels_.panel_ms},

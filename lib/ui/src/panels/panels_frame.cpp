@@ -211,7 +211,7 @@ void PanelsFrameArea::apply_bookmark_action(const BookmarkAction& action) {
   const engine::DocumentSession* session = app_.engine().find(tab->document_id);
   if (const auto* start = std::get_if<bookmark_action::StartRename>(&action)) {
     const render::OutlineItem* item = session ? outline_item(session->inspection.outline, start->path) : nullptr;
-    panels_.rename = BookmarkRenameState{start->path, item ? item->title : std::string()};
+    panels_.bookmark_rename = BookmarkRenameState{start->path, item ? item->title : std::string()};
     return;
   }
   if (session == nullptr) return;
@@ -222,8 +222,9 @@ void PanelsFrameArea::apply_bookmark_action(const BookmarkAction& action) {
   app_.apply_edit(*edit);
   session = app_.engine().find(tab->document_id);
   if (std::holds_alternative<bookmark_action::Add>(action) && session != nullptr && session->revision != revision) {
-    // The new item is the last of the top level; its title is edited at once.
-    panels_.rename = BookmarkRenameState{{session->inspection.outline.size() - 1}, "Untitled"};
+    // The new item is the last of the top level; its title is edited at once. Only once the
+    // engine took the new item: a refused one leaves nothing whose title could be typed.
+    panels_.bookmark_rename = BookmarkRenameState{{session->inspection.outline.size() - 1}, "Untitled"};
     panels_.side_panel = SidePanel::Bookmarks;
   }
 }

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "quirelet/base/byte_views.hpp"
+#include "quirelet/base/utf.hpp"
 #include "quirelet/ui/shell/atomic_file.hpp"
 
 namespace quirelet::ui {
@@ -105,6 +106,8 @@ std::vector<RecoveryMeta> RecoveryStore::list() const {
   }
   for (const fs::path& entry : paths) {
     const std::string name = entry.filename().string();
+    // A name that is not text is no copy of ours; it is left alone rather than taken for an orphan.
+    if (!base::is_valid_utf8(base::byte_view(name))) continue;
     const std::size_t dot = name.rfind('.');
     if (dot == std::string::npos || dot == 0) continue;
     const std::string extension = name.substr(dot + 1);

@@ -117,7 +117,7 @@ void SigningArea::act_on_panel(SignaturePanelAction action) {
       [this](auto& request) {
         using Request = std::decay_t<decltype(request)>;
         if constexpr (std::is_same_v<Request, signature_action::ValidateAll>) {
-          (void)app_.dispatch_command("sign.validate");
+          (void)app_.run_command("sign.validate");
         } else if constexpr (std::is_same_v<Request, signature_action::GoToPage>) {
           DocumentTab* tab = app_.active_tab();
           if (tab == nullptr) return;

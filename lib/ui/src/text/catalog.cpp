@@ -158,10 +158,14 @@ CatalogLoad CatalogLoader::read() const {
   std::vector<Entry> kept;
   std::set<std::pair<std::string, std::string>, std::less<>> keys;
   if (text.ends_with('\n')) text.remove_suffix(1);
+  const std::vector<std::string_view> lines = split(text, '\n');
   std::size_t line_number = 0;
-  for (std::string_view line : split(text, '\n')) {
+  for (std::string_view line : lines) {
     ++line_number;
-    if (line.ends_with('\r')) line.remove_suffix(1);
+    // Only a CR before a line feed ends a line; the last line of a text without a final line
+    // feed keeps one at its end.
+    const bool before_line_feed = line_number < lines.size() || this->text.ends_with('\n');
+    if (before_line_feed && line.ends_with('\r')) line.remove_suffix(1);
     if (line.starts_with('#') || base::trim_unicode_white_space(line).empty()) continue;
     const std::string prefix = "line " + std::to_string(line_number) + ": ";
     Entry entry;

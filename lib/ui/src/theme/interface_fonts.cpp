@@ -53,12 +53,16 @@ shell::FontSet build_font_definitions(bool prefer_simplified_chinese) {
     family(set, shell::kMonospaceFamily).push_back(std::move(name));
   }
 
+  // The system fallback is looked for in a Windows fonts folder, which this platform lacks: the
+  // compiled-in Arabic face keeps Arabic text (file names, document titles) from showing as boxes.
   if (const std::span<const std::uint8_t> arabic = fonts::arabic_program(); !arabic.empty()) {
     shell::register_font(set, std::string(kArabicFont), arabic);
     family(set, shell::kProportionalFamily).emplace_back(kArabicFont);
     family(set, shell::kMonospaceFamily).emplace_back(kArabicFont);
   }
 
+  // Beside "medium" and "semibold", a "bold" family: the space audit's total row is bold, and
+  // semibold would not read as bold beside the rows above it.
   const std::vector<std::string> base = set.families.at(std::string(shell::kProportionalFamily));
   for (const auto& [named, first] :
        {std::pair{kMediumFamily, kInterMediumFont}, std::pair{kSemiboldFamily, kInterSemiBoldFont},
@@ -72,6 +76,8 @@ shell::FontSet build_font_definitions(bool prefer_simplified_chinese) {
 
 shell::FontSet interface_fonts(bool prefer_simplified_chinese) {
   shell::FontSet set = build_font_definitions(prefer_simplified_chinese);
+  // The compiled-in CJK faces are Japanese: without the system's Simplified Chinese face, zh-hans
+  // texts would show Japanese glyph forms, and characters such as 简 not at all.
   if (const auto& han = SystemFontLoader::simplified_chinese_font()) {
     set.fonts.insert_or_assign(std::string(kSystemHanFont), shell::FontData{*han->bytes, han->face_index, han->bytes});
     // The Japanese faces draw many of the same characters in their own forms: with Simplified

@@ -357,6 +357,7 @@ TEST_F(WindowFiles, NewDocumentsFromABlankPageChosenImagesAndTheClipboard) {
                            {"path", nullptr},
                            {"pages", 1},
                            {"dirty", true},
+                           {"revision", 0},
                            {"active", true}}));
   const fs::path blank = scratch_.path() / "blank.pdf";
   save_as(blank);

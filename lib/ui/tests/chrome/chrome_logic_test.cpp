@@ -10,6 +10,8 @@
 #include "chrome/chrome_menu_entries.hpp"
 #include "chrome/palette_search.hpp"
 #include "chrome/tab_strip_layout.hpp"
+#include "quirelet/ui/text/language.hpp"
+#include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -193,6 +195,21 @@ TEST(CommandPalette, EqualScoresKeepEnabledRowsFirstAndKindsNameShortcutOrGroup)
   EXPECT_EQ(pin.kind, "File");
   const auto theme = build_palette_results("switch light", home_lookup(), {}).front();
   EXPECT_EQ(theme.kind, "Command");
+}
+
+TEST(CommandPalette, ACommandsTitleIsItsTranslationWhileTheMenuTakesTheCatalogsTitleForItsId) {
+  static const ui::UiLanguage language("xx", "Test", "@id\tfile.save\tSichern\n\tSave\tSpeichern\n",
+                                       ui::plural_index_one_other);
+  ui::set_current_language(language);
+  const auto results = build_palette_results("speichern", home_lookup(), {});
+  const auto menu = command_menu_entries("File", home_lookup());
+  ui::set_current_language(ui::english());
+  ASSERT_FALSE(results.empty());
+  EXPECT_EQ(results.front().command_id, "file.save");
+  EXPECT_EQ(results.front().title, "Speichern");
+  const auto save = std::ranges::find(menu, std::string_view("file.save"), &CommandEntry::id);
+  ASSERT_NE(save, menu.end());
+  EXPECT_EQ(save->title, "Sichern");
 }
 
 TEST(TabStrip, LongTitlesAreShortenedByCharacters) {

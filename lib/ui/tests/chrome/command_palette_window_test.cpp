@@ -1,6 +1,6 @@
 // The command palette as a person uses it: opened with its shortcut, searched by typing, its rows
 // showing each command's own icon in the theme's icon colour beside the title, and a row chosen
-// with a pointer click.
+// with a pointer click or the top one with Enter.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 
 #include "blank_pages.hpp"
 #include "quirelet/ui/theme/palette.hpp"
+#include "real_input.hpp"
 #include "window_session.hpp"
 
 namespace quirelet::gui {
@@ -119,6 +120,61 @@ TEST_F(CommandPaletteWindow, RowsShowTheirCommandsIcons) {
   const json st = state_when([](const json& s) { return !s["palette_open"].get<bool>(); }, "the palette stayed open");
   EXPECT_EQ(st["chrome"]["theme"], "Dark");
   EXPECT_EQ(st["chrome"]["palette_query"], "");
+}
+
+// Enter typed into the search field chooses the top row; with no rows it chooses nothing and the
+// palette stays open with its text.
+TEST_F(CommandPaletteWindow, EnterChoosesTheTopRowAndNothingWhenNoRowMatches) {
+  start_quiet();
+  if (IsSkipped()) return;
+  auto input = RealInput::open(server_->display());
+  ASSERT_TRUE(input.has_value()) << input.error();
+  const auto open_palette = [&] {
+    const auto launcher = widget_rect("Find tools and commands");
+    ASSERT_TRUE(launcher.has_value()) << "no palette launcher";
+    ASSERT_TRUE(input
+                    ->click(((*launcher)[0].get<double>() + (*launcher)[2].get<double>()) / 2,
+                            ((*launcher)[1].get<double>() + (*launcher)[3].get<double>()) / 2)
+                    .has_value());
+    state_when([](const json& s) { return s["palette_open"].get<bool>(); }, "the palette did not open");
+  };
+  const auto query_is = [&](const std::string& text) {
+    return state_when([&](const json& s) { return s["chrome"]["palette_query"] == text; }, text.c_str());
+  };
+
+  open_palette();
+  ASSERT_TRUE(input->type("dark gray").has_value());
+  query_is("dark gray");
+  ASSERT_TRUE(input->tap("Return").has_value());
+  const json chosen =
+      state_when([](const json& s) { return !s["palette_open"].get<bool>(); }, "Enter did not choose the top row");
+  EXPECT_EQ(chosen["chrome"]["theme"], "Dark");
+  EXPECT_EQ(chosen["chrome"]["palette_query"], "");
+
+  open_palette();
+  ASSERT_TRUE(input->type("qqzzxxj").has_value());
+  query_is("qqzzxxj");
+  for (int i = 0; i < 100 && !widget_rect("No matching tools", "palette"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(widget_rect("No matching tools", "palette").has_value());
+  ASSERT_TRUE(input->tap("Return").has_value());
+  // Letters typed after Enter show that it has been handled. Enter lets go of the field, which
+  // takes the focus back a frame later: letters typed in between are not kept, so type until one
+  // is.
+  json after;
+  bool typed = false;
+  for (int i = 0; i < 40 && !typed; ++i) {
+    ASSERT_TRUE(input->type("w").has_value());
+    for (int j = 0; j < 10 && !typed; ++j) {
+      after = ok({"state"});
+      typed = after["chrome"]["palette_query"].get<std::string>().starts_with("qqzzxxjw");
+      if (!typed) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+  ASSERT_TRUE(typed) << "the field never took a letter after Enter";
+  EXPECT_TRUE(after["palette_open"].get<bool>());
+  EXPECT_EQ(after["chrome"]["theme"], "Dark");
 }
 
 // Typing into the search field, one key at a time, leaves the palette and its field where they

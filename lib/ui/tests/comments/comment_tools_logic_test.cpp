@@ -3,6 +3,7 @@
 // batch, the composer's comments, the boxes of typed text, handle drags and the tips.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -135,7 +136,11 @@ TEST(CommentToolLogic, NewCommentsTakeTheToolsStyleOrTheDefault) {
   EXPECT_EQ(settings.style_for(CommentTool::TextBox).line_thickness, 0.0);
   EXPECT_EQ(settings.style_for(CommentTool::Eraser).line_thickness, 2.0);
   EXPECT_EQ(settings.style_for(CommentTool::Highlight).colour, (annot::RgbColor{1.0, 0.94, 0.0}));
-  settings.comment_tool_styles[static_cast<std::size_t>(CommentTool::Rectangle)].style =
+  // The list starts with the eraser, replace and attach tools; a style is found by its tool.
+  std::vector<std::size_t> order;
+  for (const CommentToolStyle& entry : settings.comment_tool_styles) order.push_back(std::size_t(entry.tool));
+  EXPECT_EQ(order, (std::vector<std::size_t>{18, 16, 17, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+  std::ranges::find(settings.comment_tool_styles, CommentTool::Rectangle, &CommentToolStyle::tool)->style =
       CommentStyle{annot::RgbColor{0, 0, 1}, {0.2, 0.3, 0.4}, 0.5, 3};
   const EditOperation op =
       styled_comment_operation(4, settings, "Ann", CommentTool::Rectangle, annot::Rectangle{{0, 0}, {10, 10}}, "words");
@@ -424,7 +429,7 @@ TEST(CommentDragGeometry, HandlesMoveTheirSidesAndKeepTheRatioWhenAsked) {
   const ViewRect box{100, 100, 200, 150};
   struct Case {
     const char* name;
-    HandleSides sides;
+    ResizeHandle sides;
     float dx, dy;
     std::optional<float> aspect;
     ViewRect want;
@@ -446,18 +451,18 @@ TEST(CommentDragGeometry, HandlesMoveTheirSidesAndKeepTheRatioWhenAsked) {
   }
   // Handles are hit on the box's own corners and edge midpoints (they are painted 2 points
   // further out), within 7 points.
-  EXPECT_EQ(comment_handle_hit(box, 203, 125), (HandleSides{1, 0}));
-  EXPECT_EQ(comment_handle_hit(box, 97, 97), (HandleSides{-1, -1}));
-  EXPECT_EQ(comment_handle_hit(box, 150, 155), (HandleSides{0, 1}));
+  EXPECT_EQ(comment_handle_hit(box, 203, 125), (ResizeHandle{1, 0}));
+  EXPECT_EQ(comment_handle_hit(box, 97, 97), (ResizeHandle{-1, -1}));
+  EXPECT_EQ(comment_handle_hit(box, 150, 155), (ResizeHandle{0, 1}));
   EXPECT_EQ(comment_handle_hit(box, 150, 125), std::nullopt);
   EXPECT_EQ(comment_handle_hit(box, 208, 125), std::nullopt);
   // Exactly 7 points away still hits; a hair further does not.
-  EXPECT_EQ(comment_handle_hit(box, 207, 125), (HandleSides{1, 0}));
+  EXPECT_EQ(comment_handle_hit(box, 207, 125), (ResizeHandle{1, 0}));
   EXPECT_EQ(comment_handle_hit(box, 207.01F, 125), std::nullopt);
   EXPECT_EQ(comment_handle_hit(box, 150, 92.99F), std::nullopt);
   // On a tiny box the top edge's middle lies within reach of the top-left corner, which comes
   // first in the handle order.
-  EXPECT_EQ(comment_handle_hit(ViewRect{100, 100, 106, 104}, 103, 98), (HandleSides{-1, -1}));
+  EXPECT_EQ(comment_handle_hit(ViewRect{100, 100, 106, 104}, 103, 98), (ResizeHandle{-1, -1}));
   CommentDrag move{CommentDrag::Mode::Moving, 0, 0, {10, 10}, {}, std::nullopt};
   EXPECT_EQ(comment_box_now(box, move, 15, 0), (ViewRect{105, 90, 205, 140}));
   EXPECT_EQ(resize_cursor({0, 1}), ImGuiMouseCursor_ResizeNS);
@@ -499,6 +504,26 @@ TEST(CommentPageGeometry, SelectionsBecomeQuadsAndCommentsGiveTips) {
   EXPECT_EQ(find_comment(list, 0, 3), &list[0]);
   EXPECT_EQ(find_comment(list, 0, 4), nullptr) << "pop-ups are not comments of their own";
   EXPECT_EQ(find_comment(list, 1, 5), nullptr);
+}
+
+TEST(CommentPageGeometry, OnlyACommentResizedByItsBoxOffersHandlesWhereResizingIsOffered) {
+  // A 100 x 100 page shown 200 x 200: the square [10 10 60 60] is the view box [20 80 120 180].
+  std::vector<render::PageInfo> pages(1);
+  pages[0].page_box = {0, 0, 100, 100};
+  pages[0].width = 100;
+  pages[0].height = 100;
+  const PagePlacement placement{{0, 0, 200, 200}, {100, 100}, 0};
+  const PageDrawContext page{0, placement, pages, true};
+  const render::CommentSummary square = comment("Square", 0, {10, 10, 60, 60});
+  EXPECT_EQ(resize_handle_at(&square, page, {20, 80}), (ResizeHandle{-1, -1}));
+  EXPECT_EQ(resize_handle_at(&square, page, {125, 130}), (ResizeHandle{1, 0}));
+  EXPECT_EQ(resize_handle_at(&square, page, {70, 130}), std::nullopt);
+  EXPECT_EQ(resize_handle_at(nullptr, page, {20, 80}), std::nullopt);
+  EXPECT_EQ(resize_handle_at(&square, PageDrawContext{0, placement, pages, false}, {20, 80}), std::nullopt);
+  for (const char* kind : {"Ink", "Line"}) {
+    const render::CommentSummary drawn = comment(kind, 0, {10, 10, 60, 60});
+    EXPECT_EQ(resize_handle_at(&drawn, page, {20, 80}), std::nullopt) << kind;
+  }
 }
 
 }  // namespace

@@ -420,7 +420,14 @@ TEST_F(CommentToolsWindow, SelectedCommentsMoveAndResizeByTheirHandlesAndUndoPut
     EXPECT_FALSE(colour_near(shot, right[0] + 2 + 12, right[1], 2, {20, 115, 230})) << "nothing beyond the handle";
   }
   not_a_double_click();
-  drag({190, 50}, {210, 40}, 10);
+  // Held half-way through the move, the outline and handles already stand where it goes.
+  ok({"drag", point("from", at(190, 50)), point("to", at(210, 40)), "steps=10", "release=false"});
+  {
+    const auto shot = screenshot("moving.png");
+    const auto right = at(250, 40);
+    EXPECT_TRUE(colour_near(shot, right[0] + 2 + 4.5, right[1], 2, {20, 115, 230})) << "moved right handle's ring";
+  }
+  click({210, 40});
   expect_rect_near((*find_type(saved_comments(), "Square"))["rect"], shown(170, 10, 250, 70), 1, "moved");
   // The right-middle handle (2 points outside the box) changes only the width.
   const double handle_x = 250 + 2 / kScale;

@@ -283,12 +283,12 @@ TEST(FormPageLogic, ButtonActionsBecomeEditsPagesAddressesOrNotices) {
 
 TEST(FormPageLogic, HandlesResizeTheirCornerAndCrossedEdgesFlip) {
   const ViewRect r{100, 100, 200, 150};
-  EXPECT_EQ(handle_at(r, 104, 103), (ResizeHandle{true, true}));
-  EXPECT_EQ(handle_at(r, 200, 155), (ResizeHandle{false, false}));
-  EXPECT_EQ(handle_at(r, 96, 150), (ResizeHandle{true, false}));
+  EXPECT_EQ(handle_at(r, 104, 103), (WidgetCorner{true, true}));
+  EXPECT_EQ(handle_at(r, 200, 155), (WidgetCorner{false, false}));
+  EXPECT_EQ(handle_at(r, 96, 150), (WidgetCorner{true, false}));
   EXPECT_EQ(handle_at(r, 150, 100), std::nullopt);
   const struct {
-    ResizeHandle handle;
+    WidgetCorner handle;
     float dx, dy;
     ViewRect expected;
   } cases[] = {

@@ -81,7 +81,7 @@ class Gallery : public shell::Application, public control::AutomationTarget {
                                    {"menu", "Gallery"},
                                    {"shortcut", nullptr}}});
   }
-  std::expected<void, std::string> run_command(const std::string& id) override {
+  std::expected<void, std::string> run_control_command(const std::string& id) override {
     if (id != "gallery.reset")
       return std::unexpected("unknown command " + control::debug_quoted(id) + " (see ui.commands)");
     count_ = 0;

@@ -261,9 +261,9 @@ std::expected<void, std::string> ScriptPlayer::start(const nlohmann::json& step,
     if (!calls_) return std::unexpected(std::string("this window has no control channel"));
     if (!value.is_string() || !step.contains("reply"))
       return std::unexpected(std::string("call needs a method and a reply file"));
-    awaiting_reply_.emplace(control::forward_control_call(*calls_, value.get<std::string>(),
-                                                          step.value("params", nlohmann::json::object())),
-                            step["reply"].get<std::string>());
+    awaiting_reply_.emplace(
+        control::forward_control_call(calls_, value.get<std::string>(), step.value("params", nlohmann::json::object())),
+        step["reply"].get<std::string>());
     return {};
   }
   if (name == "close") {

@@ -967,6 +967,15 @@ TEST_F(HomeWindow, ChangesOfAKilledWindowAreOfferedBackAndRecovered) {
   EXPECT_EQ(s["documents"][0]["path"], document.string());
   EXPECT_EQ(s["documents"][0]["dirty"], true);
   EXPECT_EQ(s["recovery_copies"], 1);
+  // The recovered document is one revision on from a document just opened: what was bound to
+  // it as opened no longer holds.
+  const fs::path other = scratch_.path() / "other.pdf";
+  std::ofstream(other, std::ios::binary) << one_page_pdf(0);
+  ok({"open", "path=" + other.string()});
+  s = wait_for([](const json& st) { return st["documents"].size() == 2; });
+  EXPECT_EQ(s["documents"][0]["revision"].get<std::uint64_t>(), s["documents"][1]["revision"].get<std::uint64_t>() + 1);
+  command("file.close");
+  s = wait_for([](const json& st) { return st["documents"].size() == 1; });
 
   // Saving writes the recovered change to the document's own file and removes the copy.
   command("file.save");

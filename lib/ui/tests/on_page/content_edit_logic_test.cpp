@@ -215,12 +215,13 @@ TEST(ContentEditLogic, AClosedParagraphEditorEditsOnlyWhatChanged) {
 }
 
 TEST(ContentEditLogic, TheEditorFontFollowsTheZoomWithinEightToSeventyTwoPixels) {
-  // 12-point text in an editor 125 pixels wide over a 100-point paragraph: 15 pixels.
-  EXPECT_FLOAT_EQ(paragraph_editor_font_pixels(12, 125, 100), 15);
-  EXPECT_FLOAT_EQ(paragraph_editor_font_pixels(12, 50, 100), 8);      // 6 pixels: shown at 8
-  EXPECT_FLOAT_EQ(paragraph_editor_font_pixels(12, 1000, 100), 72);   // 120 pixels: shown at 72
-  EXPECT_FLOAT_EQ(paragraph_editor_font_pixels(12, 24, 0), 72);       // a zero width counts as 1
-  EXPECT_FLOAT_EQ(paragraph_editor_font_pixels(1000, 0.5, 100), 10);  // the zoom is at least 0.01
+  // 12-point text in a box 129 pixels wide (125 inside its 2-pixel margins) over a 100-point
+  // paragraph: 15 pixels.
+  EXPECT_FLOAT_EQ(paragraph_editor_font_pixels(12, 129, 100), 15);
+  EXPECT_FLOAT_EQ(paragraph_editor_font_pixels(12, 54, 100), 8);      // 6 pixels: shown at 8
+  EXPECT_FLOAT_EQ(paragraph_editor_font_pixels(12, 1004, 100), 72);   // 120 pixels: shown at 72
+  EXPECT_FLOAT_EQ(paragraph_editor_font_pixels(12, 10, 0), 72);       // a zero width counts as 1
+  EXPECT_FLOAT_EQ(paragraph_editor_font_pixels(1000, 4.5, 100), 10);  // the zoom is at least 0.01
 }
 
 TEST(ContentEditLogic, OnlyASingleLineEditorGrowsToTheRight) {

@@ -330,6 +330,11 @@ TEST_F(ContentEditWindow, AParagraphTypedOverInPlaceReadsAsTheEngineTextEditMake
   state = until([](const json& s) { return !s["content_edit"]["paragraph_editor"].is_null(); });
   EXPECT_EQ(state["content_edit"]["paragraph_editor"]["text"], "First paragraph words");
   EXPECT_EQ(state["content_edit"]["paragraph_editor"]["paragraph"], 0);
+  // The 14-point text is shown at the page's own zoom (the 400-point page's width on screen),
+  // not at that of its box, which is 2 points wider on each side.
+  const json page_rect = state["active"]["pages_on_screen"][0]["rect"];
+  const double zoom = (page_rect[2].get<double>() - page_rect[0].get<double>()) / 400;
+  EXPECT_NEAR(state["content_edit"]["paragraph_editor"]["font_pixels"].get<double>(), 14 * zoom, 0.05);
   ok({"key", "key=Escape"});
   state = until([](const json& s) { return s["content_edit"]["paragraph_editor"].is_null(); });
   EXPECT_FALSE(state["documents"][0]["dirty"].get<bool>());

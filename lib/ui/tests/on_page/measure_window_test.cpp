@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <system_error>
 
 #include "page_view_window.hpp"
 #include "quirelet/testing/qpdf.hpp"
@@ -275,7 +276,7 @@ TEST_F(MeasureWindow, SnappedMeasurementsAreSavedWithTheFiguresTheToolsComputeFo
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     state = ok({"state"});
   }
-  EXPECT_NE(state["notice"], "Saved measurements.");
+  EXPECT_EQ(state["notice"], std::make_error_code(std::errc::no_such_file_or_directory).message());
   EXPECT_FALSE(std::filesystem::exists(scratch_.path() / "missing"));
 
   // The saved measurements are buttons; the one clicked is the chosen one, a second click keeps

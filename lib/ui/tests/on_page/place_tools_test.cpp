@@ -44,6 +44,9 @@ TEST(PlaceTools, StampsAreNamedByTheirPdfNamesWithoutThePrivatePrefix) {
   }
   EXPECT_EQ(find_stamp_kind("Stamp-SignHere"), 15) << "letter case is ignored";
   EXPECT_EQ(find_stamp_kind("stamp-"), std::nullopt);
+  EXPECT_EQ(find_stamp_kind("stamp-QZVoid"), std::nullopt) << "the prefix is taken off the names only";
+  EXPECT_EQ(find_stamp_kind("stamp-SIGNHERE"), 15);
+  EXPECT_EQ(find_stamp_kind("stamp-dynapproved"), 17);
   EXPECT_EQ(find_stamp_kind("custom-stamp-0"), std::nullopt);
   // Every stamp has its own identifier, so each one reads back as itself.
   for (std::uint8_t i = 0; i < kStandardStampCount; ++i) EXPECT_EQ(find_stamp_kind(stamp_tool_id(i)), i);

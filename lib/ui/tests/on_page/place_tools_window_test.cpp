@@ -275,6 +275,29 @@ TEST_F(PlaceToolsWindow, ACropDragSetsTheCropBoxToTheClampedRectangleAndUndoRemo
   EXPECT_EQ(view()["tool"], "select");
 }
 
+// While a new link is dragged past the page's edge the band follows the pointer beyond it; the
+// link it leaves is cut to the page.
+TEST_F(PlaceToolsWindow, TheNewLinkBandFollowsThePointerPastThePageEdge) {
+  ok({"command", "id=edit.link"});
+  // Page 1 is 300 points wide: the pointer stops 60 points past its right edge, button held.
+  ok({"drag", point("from", at(200, 100)), point("to", at(360, 60)), "steps=10", "release=false"});
+  const ui::testing::Picture held = screenshot("link-band-past-edge.png");
+  const auto bluer = [&](std::array<double, 2> p) {
+    const auto c = held.at(static_cast<int>(p[0]), static_cast<int>(p[1]));
+    return int(c[2]) - int(c[0]);
+  };
+  // Beyond the edge, inside the band, against the same spot above the band.
+  EXPECT_GT(bluer(at(330, 80)), bluer(at(330, 140)) + 8);
+  // The next click, where the pointer stands, lets the button go.
+  const auto end = at(360, 60);
+  ok({"click", "x=" + std::to_string(end[0]), "y=" + std::to_string(end[1])});
+  const json dialog = place_tools()["link_dialog"];
+  ASSERT_TRUE(dialog.is_object());
+  EXPECT_EQ(dialog["mode"], "new");
+  expect_rect(dialog["rect"], {200, 60, 300, 100});
+  ok({"click", "label=Cancel"});
+}
+
 // A page tool chosen again from the command palette stays chosen and says again how to use it:
 // nothing in the palette shows that a second choice would put it down.
 TEST_F(PlaceToolsWindow, APageToolChosenAgainFromThePaletteStaysChosen) {

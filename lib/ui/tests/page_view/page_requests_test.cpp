@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "page_view/page_wishes.hpp"
@@ -132,6 +135,15 @@ TEST(PageRequests, TextRequestsFollowTheShownPagesThenTheSearchFromTheCurrentPag
     }
     EXPECT_EQ(pages, c.pages);
   }
+}
+
+TEST(PageRequests, APageWhoseTextIsCachedOrAskedForIsNotAskedAgain) {
+  std::unordered_map<std::uint64_t, render::SharedPageText> texts;
+  texts[2] = std::make_shared<const render::PageText>();
+  const std::unordered_set<std::uint64_t> requested{4};
+  EXPECT_FALSE(page_text_unrequested(texts, requested, 2));
+  EXPECT_FALSE(page_text_unrequested(texts, requested, 4));
+  EXPECT_TRUE(page_text_unrequested(texts, requested, 3));
 }
 
 TEST(PageRequests, BudgetsServeVisiblePagesAndAtMost24OthersSkippingCachedImages) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/document_tab.hpp"
 #include "page_view/middle_pan.hpp"
 #include "page_view/page_links.hpp"
 #include "page_view/page_tool.hpp"
@@ -58,6 +59,13 @@ TEST(PageTools, QuickClicksSelectTheWordTheLineThenThePage) {
   EXPECT_EQ(selection_text(view), "b cd\nef");
   view.selection = TextSelection{3, 0, 1};  // a page without text copies nothing
   EXPECT_EQ(selection_text(view), std::nullopt);
+  // The tab gives the text of its own view's selection.
+  DocumentTab tab;
+  tab.view.page_texts[4] = text;
+  tab.view.selection = TextSelection{4, 1, 5};
+  EXPECT_EQ(tab.selected_text(), "b cd\nef");
+  tab.view.selection.reset();
+  EXPECT_EQ(tab.selected_text(), std::nullopt);
 }
 
 TEST(PageTools, FindHitsArriveByPageAndTheCurrentHitStaysWhereItWas) {
@@ -138,12 +146,12 @@ TEST(PageTools, MiddleButtonPansFromThePressAndEndsWithTheButtonOrTheFocus) {
   EXPECT_EQ(pan_with_middle_button(state, released), (std::array<float, 2>{1, 0}));
   EXPECT_FALSE(state.active);
 
-  // A press while a text field has the keyboard, or outside the view, starts nothing but is busy.
+  // A press while a text field has the keyboard, or outside the view, starts nothing but still counts as a pan frame.
   PanInput typing = press;
   typing.keyboard_taken = true;
   EXPECT_EQ(pan_with_middle_button(state, typing), (std::array<float, 2>{0, 0}));
   EXPECT_FALSE(state.active);
-  EXPECT_TRUE(state.busy);
+  EXPECT_TRUE(state.middle_button_pan);
   PanInput on_menu = press;
   on_menu.press_on_view = false;
   EXPECT_EQ(pan_with_middle_button(state, on_menu), (std::array<float, 2>{0, 0}));

@@ -35,7 +35,12 @@ struct ControlCall {
 // The answer to a call that reaches no window any more.
 inline constexpr std::string_view kAppClosed = "the app has closed";
 
-// The channel from the connection threads to the UI thread. Sending wakes the window.
+class ControlCalls;
+// The sending end of the call channel: the control thread holds one and each connection thread
+// a copy; the window's ControlInbox holds the receiving end. Sending wakes the window.
+using ControlSender = std::shared_ptr<ControlCalls>;
+
+// The channel from the connection threads to the UI thread.
 class ControlCalls {
  public:
   explicit ControlCalls(std::shared_ptr<shell::UiHandle> wake) : wake_(std::move(wake)) {}
@@ -44,7 +49,8 @@ class ControlCalls {
   void close();
 
  private:
-  friend std::future<ControlReply> forward_control_call(ControlCalls& calls, std::string method, nlohmann::json params);
+  friend std::future<ControlReply> forward_control_call(const ControlSender& sender, std::string method,
+                                                        nlohmann::json params);
   std::shared_ptr<shell::UiHandle> wake_;
   std::mutex mutex_;
   std::deque<ControlCall> calls_;
@@ -52,7 +58,7 @@ class ControlCalls {
 };
 
 // Hands a call to the UI thread and gives the reply to wait on; never blocks.
-[[nodiscard]] std::future<ControlReply> forward_control_call(ControlCalls& calls, std::string method,
+[[nodiscard]] std::future<ControlReply> forward_control_call(const ControlSender& sender, std::string method,
                                                              nlohmann::json params);
 
 // What the window-automation handler decided for one call.

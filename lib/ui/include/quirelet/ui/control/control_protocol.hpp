@@ -12,6 +12,10 @@
 
 #include "quirelet/ui/control/control_bridge.hpp"
 
+namespace quirelet::platform {
+class LoopbackSocket;
+}
+
 namespace quirelet::ui::control {
 
 inline constexpr std::int64_t kParseError = -32700;
@@ -56,9 +60,14 @@ class LineReader {
 // The UI thread's answer to a call, or nothing when none came in time.
 using ForwardCall = std::function<std::optional<ControlReply>(std::string method, nlohmann::json params)>;
 
+struct ConnectionCounts;
+
 // One connection's protocol state.
 class ControlConnection {
  public:
+  // The body of a connection's thread: reads request lines through an 8192-byte buffer and
+  // answers each until the stream ends, a receive or send fails or a line is not UTF-8.
+  static void serve(platform::LoopbackSocket stream, std::string token, ControlSender sender, ConnectionCounts& counts);
   ControlConnection(std::string token, ForwardCall forward) : token_(std::move(token)), forward_(std::move(forward)) {}
   // The response line to one request line; nothing for a blank line.
   [[nodiscard]] std::optional<std::string> answer(std::string_view line);

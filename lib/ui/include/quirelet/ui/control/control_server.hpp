@@ -22,7 +22,7 @@ struct ControlServerInfo {
 inline constexpr int kMaxConnections = 16;
 
 // Starts the listener and its thread, which run until the process ends.
-[[nodiscard]] std::expected<ControlServerInfo, std::string> start_control_server(std::shared_ptr<ControlCalls> calls);
+[[nodiscard]] std::expected<ControlServerInfo, std::string> start_control_server(ControlSender sender);
 
 // {"pid", "port", "token"} written atomically through a copy ".{name}.{16 hex digits}.tmp",
 // readable by the owner only. The error is the reason alone: "not a file name", "no free name for

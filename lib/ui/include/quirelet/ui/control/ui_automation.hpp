@@ -20,7 +20,7 @@ class AutomationTarget {
   // One {"id", "label", "menu", "enabled", "shortcut"} per command, in table order.
   [[nodiscard]] virtual nlohmann::json command_rows() = 0;
   // Errors are the texts the client sees ("unknown command ..." and the like).
-  [[nodiscard]] virtual std::expected<void, std::string> run_command(const std::string& id) = 0;
+  [[nodiscard]] virtual std::expected<void, std::string> run_control_command(const std::string& id) = 0;
   [[nodiscard]] virtual std::expected<void, std::string> set_option(const std::string& key,
                                                                     const std::string& value) = 0;
   // True when the document waits for its password.
