@@ -72,7 +72,7 @@ CommentComposer edit_composer_for(const render::CommentSummary& comment, annot::
 std::optional<engine::EditOperation> composer_operation(CommentComposer composer, CommentToolsState& state,
                                                         std::string_view author) {
   const std::string text = trim_end(composer.text);
-  const CommentToolSettings& settings = state.settings;
+  const CommentToolSettings& settings = state.comment_tool_settings;
   const std::uint64_t page = composer.page;
   const annot::Point at = composer.point;
   switch (composer.kind) {
@@ -125,7 +125,8 @@ void CommentToolsArea::draw_windows() {
   delete_selected_on_key();
   if (auto operation = std::exchange(st.pending, std::nullopt)) {
     const bool back_to_select = std::exchange(st.return_to_select_tool, false);
-    if (app_.apply_edit(*operation) && back_to_select && !st.settings.keep_tool_selected) app_.set_page_tool({}, {});
+    if (app_.apply_edit(*operation) && back_to_select && !st.comment_tool_settings.keep_tool_selected)
+      app_.set_active_tool({}, {});
   }
 }
 
@@ -233,7 +234,7 @@ void CommentToolsArea::comment_composer(const DocumentTab& tab) {
 
 void CommentToolsArea::delete_selected_on_key() {
   DocumentTab* tab = app_.active_tab();
-  if (tab == nullptr || !tab->view.selected_comment || app_.page_tool().family != ToolFamily::Select) return;
+  if (tab == nullptr || !tab->view.selected_comment || app_.active_tool().family != ToolFamily::Select) return;
   const SelectionKey key = selection_key_of_frame(app_.modal_dialog_open());
   // An Escape that let go of a gesture this frame keeps the comment selected.
   if (key == SelectionKey::Deselect && !tab->view.gesture_cancelled) tab->view.selected_comment.reset();

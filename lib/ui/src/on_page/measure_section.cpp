@@ -81,7 +81,7 @@ void MeasureArea::measure_section() {
   DocumentTab& tab = *active;
   MeasureState& state = states_.of(tab.document_id);
   Choices choices;
-  const PageTool tool = app_.page_tool();
+  const ActiveTool tool = app_.active_tool();
   const bool measuring = tool.family == ToolFamily::Measure;
   const std::pair<MeasureTool, const char*> kinds[] = {
       {MeasureTool::Distance, "Distance"}, {MeasureTool::Perimeter, "Perimeter"}, {MeasureTool::Area, "Area"}};
@@ -225,7 +225,7 @@ void MeasureArea::measure_section() {
     tab.go_to_page(record.page, session->inspection.pages.size());
     state.live = record.reading;
     state.scale = record.scale;
-    app_.set_page_tool({}, {});
+    app_.set_active_tool({}, {});
   }
   if (choices.kind) choose_tool(*choices.kind);
   if (choices.export_csv) export_measurements();
