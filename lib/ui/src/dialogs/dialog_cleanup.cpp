@@ -65,7 +65,7 @@ void DocumentDialogsArea::draw_sanitize_dialog(DialogOutcome& outcome, const ui:
       app_.ui(), tr("Save the document afterwards; saving rewrites the whole file so nothing removed stays in it."),
       palette.text_secondary);
   ImGui::Dummy(ImVec2(0, 12));
-  confirm_with(outcome, confirm_row(app_.ui(), tr("Sanitize"), true, width, palette));
+  confirm_with(outcome, dialog_button_row(app_.ui(), tr("Sanitize"), true, width, palette));
 }
 
 void DocumentDialogsArea::apply_confirmed_cleanup(ModalDialog confirmed) {

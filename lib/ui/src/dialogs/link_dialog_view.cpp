@@ -132,7 +132,7 @@ void DocumentDialogsArea::draw_link_dialog(DialogOutcome& outcome, const ui::Pal
     ui::kit::label(app_.ui(), tr("Type the web address."));
   }
   ImGui::Dummy(ImVec2(0, 12));
-  const ConfirmAnswer answer = confirm_row(app_.ui(), tr("OK"), valid, width, palette);
+  const ConfirmAnswer answer = dialog_button_row(app_.ui(), tr("OK"), valid, width, palette);
   if (answer.confirmed) outcome.link_properties = true;
   if (answer.confirmed || answer.cancelled) outcome.close = true;
 }
