@@ -11,6 +11,7 @@
 #include "comments/comments_logic.hpp"
 #include "dialogs/dialog_buttons.hpp"
 #include "dialogs/dialog_cleanup_logic.hpp"
+#include "dialogs/standard_font_list.hpp"
 #include "quirelet/render/inspection.hpp"
 #include "quirelet/render/page_box_quad.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
@@ -109,16 +110,7 @@ void redaction_properties_editor(ui::kit::Ui& ui, const ui::Palette& palette, Re
     text.enabled = overlay;
     (void)ui::kit::text_field(ui, tr("Custom text:"), copy.overlay_text, text);
     grid_row("Font:");
-    {
-      std::vector<std::string> fonts(kOverlayFontNames.begin(), kOverlayFontNames.end());
-      const auto current = std::min<std::size_t>(copy.overlay_font, fonts.size() - 1);
-      std::size_t picked = current;
-      if (ui::kit::choice_box(ui, tr("Font:"), fonts[current], fonts, current, picked, std::min(180.0F, room()),
-                              enabled)
-              .changed) {
-        copy.overlay_font = static_cast<std::uint8_t>(picked);
-      }
-    }
+    (void)standard_font_list(ui, tr("Font:"), copy.overlay_font, std::min(180.0F, room()), enabled);
     grid_row("Font size:");
     bool automatic = copy.overlay_font_size <= 0;
     if (check("Auto-size text to fit redaction region", automatic, enabled).changed) {
