@@ -51,8 +51,8 @@ struct DialogOutcome {
   std::optional<std::uint64_t> open_revision;
   // The field properties were confirmed: their differences are applied.
   bool field_props = false;
-  // The link dialog was confirmed: its edit is applied.
-  bool link_properties = false;
+  // The link dialog was confirmed: this edit is applied.
+  std::optional<engine::EditOperation> link_edit;
   // The optimizer's OK: the optimisation starts with its options.
   bool optimize = false;
   // The page-mark dialog's OK: its stamp is applied.

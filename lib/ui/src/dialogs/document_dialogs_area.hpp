@@ -66,7 +66,7 @@ class DocumentDialogsArea {
   void rotate_pages_from_dialog();
   void apply_confirmed_cleanup(ModalDialog confirmed);
   void apply_page_boxes();
-  void apply_link_properties();
+  void apply_link_properties(const engine::EditOperation& operation);
   void apply_properties();
 
  private:
