@@ -44,8 +44,8 @@ struct DialogOutcome {
   bool extract = false;
   std::optional<SplitRequest> split;
   bool replace_pages = false;
-  // The Duplicate Field dialog's OK: the field is copied onto the chosen pages.
-  bool duplicate_field = false;
+  // The Duplicate Field dialog's OK: this edit copies the field onto the chosen pages.
+  std::optional<engine::EditOperation> duplicate_field;
   bool revert = false;
   // A "View revision" button of the Properties dialog: that saved revision opens in a new tab.
   std::optional<std::uint64_t> open_revision;
