@@ -191,8 +191,8 @@ void App::choose_tool_by_key() {
   keys.v_pressed = ImGui::IsKeyPressed(GLFW_KEY_V, false);
   keys.h_pressed = ImGui::IsKeyPressed(GLFW_KEY_H, false);
   keys.space_held = ImGui::IsKeyDown(GLFW_KEY_SPACE);
-  if (auto choice = window_keys_.tool_keys(keys, {page_view_.page_tool(), page_view_.page_tool_command()})) {
-    page_view_.set_page_tool(choice->tool, std::move(choice->command));
+  if (auto choice = window_keys_.tool_keys(keys, {page_view_.active_tool(), page_view_.page_tool_command()})) {
+    page_view_.set_active_tool(choice->tool, std::move(choice->command));
   }
 }
 

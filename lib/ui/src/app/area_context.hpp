@@ -72,8 +72,8 @@ class AreaContext {
   virtual bool run_command(std::string_view id) = 0;
 
   // The tool the pointer works with on the pages and the command that chose it.
-  [[nodiscard]] virtual PageTool page_tool() const = 0;
-  virtual void set_page_tool(PageTool tool, std::string command_id) = 0;
+  [[nodiscard]] virtual ActiveTool active_tool() const = 0;
+  virtual void set_active_tool(ActiveTool tool, std::string command_id) = 0;
   // Opens the tools panel on the page of tool `tool_id` ("measure", "edit", "stamp" …).
   virtual void show_tools_page(std::string_view tool_id) = 0;
   // Whether the tools panel is open on the page of tool `tool_id`.
@@ -128,7 +128,7 @@ class AreaContext {
 
   // -- on-page tools --
   // Chooses `tool`, or Select when it is the tool already chosen.
-  virtual void toggle_page_tool(PageTool tool, std::string command_id) = 0;
+  virtual void toggle_active_tool(ActiveTool tool, std::string command_id) = 0;
   // A modal dialog is open and takes the keys a tool would otherwise act on.
   [[nodiscard]] virtual bool modal_dialog_open() const = 0;
 

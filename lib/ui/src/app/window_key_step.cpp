@@ -14,7 +14,7 @@ std::vector<DeferredCommand> WindowKeyState::take_deferred() {
 
 std::optional<ToolChoice> WindowKeyState::tool_keys(const ToolKeys& keys, const ToolChoice& current) {
   std::optional<ToolChoice> choice;
-  const PageTool hand{ToolFamily::Hand, 0};
+  const ActiveTool hand{ToolFamily::Hand, 0};
   // Letting the space bar go gives the tool back, unless the hand was put down meanwhile.
   if (saved_tool_ && !keys.space_held) {
     ToolChoice saved = *std::exchange(saved_tool_, std::nullopt);

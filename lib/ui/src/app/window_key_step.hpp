@@ -24,7 +24,7 @@ struct DeferredCommand {
 
 // The tool the pointer works with and the command that chose it.
 struct ToolChoice {
-  PageTool tool;
+  ActiveTool tool;
   std::string command;
   friend bool operator==(const ToolChoice&, const ToolChoice&) = default;
 };

@@ -257,7 +257,7 @@ std::expected<void, std::string> App::choose_quick_tool(const std::string& word)
     return page_view_.page_tool_command() == id ? done() : run_control_command(std::string(id));
   };
   if (word == "select" || word == "hand") {
-    page_view_.set_page_tool(word == "hand" ? PageTool{ToolFamily::Hand, 0} : PageTool{}, {});
+    page_view_.set_active_tool(word == "hand" ? ActiveTool{ToolFamily::Hand, 0} : ActiveTool{}, {});
     return done();
   }
   if (const auto* quick =
@@ -271,7 +271,7 @@ std::expected<void, std::string> App::choose_quick_tool(const std::string& word)
     rest.remove_prefix(8);
     const auto kind = measure_tool_from_name(rest);
     if (!kind) return fail(unknown);
-    if (page_view_.page_tool() != PageTool{ToolFamily::Measure, static_cast<std::uint8_t>(*kind)})
+    if (page_view_.active_tool() != ActiveTool{ToolFamily::Measure, static_cast<std::uint8_t>(*kind)})
       measure_.choose_tool(*kind);
     return done();
   }
@@ -306,7 +306,7 @@ std::expected<void, std::string> App::choose_quick_tool(const std::string& word)
   // Unlike the commands, the option leaves the side panels as they are.
   const auto tool = comment_tool_from_command_id("comment." + word);
   if (!tool) return fail(unknown);
-  if (page_view_.page_tool() != PageTool{ToolFamily::Comment, static_cast<std::uint8_t>(*tool)})
+  if (page_view_.active_tool() != ActiveTool{ToolFamily::Comment, static_cast<std::uint8_t>(*tool)})
     comment_tools_.select_comment_tool(*tool);
   return done();
 }

@@ -171,16 +171,16 @@ bool Workspace::enablement_allowed(engine::EnablementClass kind, std::optional<s
   return state_.engine.command_available(gate, document);
 }
 
-PageTool Workspace::page_tool() const {
-  return areas().page_view.page_tool();
+ActiveTool Workspace::active_tool() const {
+  return areas().page_view.active_tool();
 }
 
-void Workspace::set_page_tool(PageTool tool, std::string command_id) {
-  areas().page_view.set_page_tool(tool, std::move(command_id));
+void Workspace::set_active_tool(ActiveTool tool, std::string command_id) {
+  areas().page_view.set_active_tool(tool, std::move(command_id));
 }
 
-void Workspace::toggle_page_tool(PageTool tool, std::string command_id) {
-  areas().page_view.toggle_page_tool(tool, std::move(command_id));
+void Workspace::toggle_active_tool(ActiveTool tool, std::string command_id) {
+  areas().page_view.toggle_active_tool(tool, std::move(command_id));
 }
 
 void Workspace::show_tools_page(std::string_view tool_id) {
@@ -363,7 +363,7 @@ void Workspace::follow_applied_edit(const engine::EditOperation& operation) {
     if (count > 0) organizer.set_selection(tab->document_id, {std::min(blank->index, count - 1)});
   } else if (const auto* added = std::get_if<Op::AddComment>(&operation.kind)) {
     // A drawing made with the Draw tool selects nothing: the pen goes on drawing.
-    const PageTool tool = page_tool();
+    const ActiveTool tool = active_tool();
     const bool drawing = std::holds_alternative<annot::Drawing>(added->comment.kind) &&
                          tool.family == ToolFamily::Comment &&
                          tool.kind == static_cast<std::uint8_t>(CommentTool::Draw);

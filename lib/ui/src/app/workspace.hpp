@@ -136,8 +136,8 @@ class Workspace final : public AreaContext {
   [[nodiscard]] bool enablement_allowed(engine::EnablementClass kind,
                                         std::optional<std::uint64_t> document) const override;
   bool run_command(std::string_view id) override { return routes().run_command(id); }
-  [[nodiscard]] PageTool page_tool() const override;
-  void set_page_tool(PageTool tool, std::string command_id) override;
+  [[nodiscard]] ActiveTool active_tool() const override;
+  void set_active_tool(ActiveTool tool, std::string command_id) override;
   void show_tools_page(std::string_view tool_id) override;
   [[nodiscard]] bool tools_page_shown(std::string_view tool_id) const override;
   void open_dialog(ModalDialog dialog) override { state_.dialogs.open_dialog = dialog; }
@@ -170,7 +170,7 @@ class Workspace final : public AreaContext {
   [[nodiscard]] std::vector<std::uint64_t> selected_pages() const override;
 
   // -- on-page tools --
-  void toggle_page_tool(PageTool tool, std::string command_id) override;
+  void toggle_active_tool(ActiveTool tool, std::string command_id) override;
   [[nodiscard]] bool modal_dialog_open() const override { return state_.dialogs.open_dialog.has_value(); }
 
   // -- scripts --

@@ -110,18 +110,20 @@ void ToolRail::draw(const DocumentTab& tab) {
                         {.id = id, .icon = icon, .hover = hover, .size = kRailButton, .selected = selected});
   };
 
-  if (rail_button("rail_select", "mouse-pointer-2", ui::tr("Select (V)"), app_.page_tool().family == ToolFamily::Select)
+  if (rail_button("rail_select", "mouse-pointer-2", ui::tr("Select (V)"),
+                  app_.active_tool().family == ToolFamily::Select)
           .clicked) {
-    app_.set_page_tool({}, {});
+    app_.set_active_tool({}, {});
   }
-  if (rail_button("rail_hand", "hand", ui::tr("Hand (H)"), app_.page_tool().family == ToolFamily::Hand).clicked) {
-    app_.set_page_tool({ToolFamily::Hand, 0}, {});
+  if (rail_button("rail_hand", "hand", ui::tr("Hand (H)"), app_.active_tool().family == ToolFamily::Hand).clicked) {
+    app_.set_active_tool({ToolFamily::Hand, 0}, {});
   }
 
-  const std::array<CommentTool, kCommentToolGroups>& remembered = comment_tools_.settings().rail_comment_tools;
+  const std::array<CommentTool, kCommentToolGroups>& remembered =
+      comment_tools_.comment_tool_settings().rail_comment_tools;
   for (std::size_t g = 0; g < kCommentToolGroups; ++g) {
     const CommentTool shown = remembered.at(g);
-    const PageTool chosen = app_.page_tool();
+    const ActiveTool chosen = app_.active_tool();
     const bool selected =
         chosen.family == ToolFamily::Comment && comment_tool_group(static_cast<CommentTool>(chosen.kind)) == g;
     const std::string id = "rail_group_" + std::to_string(g);
@@ -135,7 +137,7 @@ void ToolRail::draw(const DocumentTab& tab) {
     if (menu.open()) comment_tool_menu(g, palette);
   }
 
-  const PageTool chosen = app_.page_tool();
+  const ActiveTool chosen = app_.active_tool();
   const std::optional<FillSignTool> signing =
       chosen.family == ToolFamily::FillSign ? std::optional(static_cast<FillSignTool>(chosen.kind)) : std::nullopt;
   const ui::kit::Response fill = rail_button("rail_fill_sign", signing ? fill_sign_icon(*signing) : "pen-line",
@@ -150,7 +152,7 @@ void ToolRail::draw(const DocumentTab& tab) {
   }
 
   // A tool chosen above in this frame already shows its properties.
-  if (const PageTool now = app_.page_tool(); now.family == ToolFamily::Comment) {
+  if (const ActiveTool now = app_.active_tool(); now.family == ToolFamily::Comment) {
     ImGui::Dummy({kRailButton, 9});
     const ImVec2 min = ImGui::GetItemRectMin();
     const ImVec2 max = ImGui::GetItemRectMax();
@@ -161,7 +163,7 @@ void ToolRail::draw(const DocumentTab& tab) {
 
 void ToolRail::comment_tool_menu(std::size_t group, const ui::Palette& palette) {
   for (const CommentTool tool : comment_group_members(group)) {
-    const bool active = app_.page_tool() == PageTool{ToolFamily::Comment, static_cast<std::uint8_t>(tool)};
+    const bool active = app_.active_tool() == ActiveTool{ToolFamily::Comment, static_cast<std::uint8_t>(tool)};
     const std::string id = "rail_tool_" + std::string(comment_tool_command_id(tool));
     if (rail_menu_row(app_.ui(), palette, id, ui::tr(comment_tool_label(tool)), comment_tool_icon(tool), active,
                       true)) {

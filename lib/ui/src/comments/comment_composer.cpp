@@ -55,6 +55,49 @@ bool composer_can_post(const CommentComposer& composer) {
          composer.text.find_first_not_of(" \t\r\n\f\v") != std::string::npos;
 }
 
+// Who writes (the name new comments carry) and what is being written.
+void composer_title_row(ui::kit::Ui& ui, const ui::Palette& palette, const std::string& author, const char* title) {
+  {
+    const FontScope name(ui, ui::kSemiboldFamily, 13);
+    ui::kit::label(ui, author);
+  }
+  ImGui::SameLine();
+  const FontScope small(ui, ui::shell::kProportionalFamily, 11.5F);
+  const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::color(palette.text_weak));
+  ui::kit::label(ui, ui::tr(title));
+}
+
+void composer_buttons(ui::kit::Ui& ui, const ui::Palette& palette, std::string_view cancel_text,
+                      std::string_view post_text, bool can_post, bool& post, bool& cancel) {
+  const ui::kit::StyleVarGuard round(ImGuiStyleVar_FrameRounding, 14.0F);
+  if (ui::kit::button(ui, cancel_text).clicked) cancel = true;
+  ImGui::SameLine();
+  const ui::kit::StyleColorGuard fill(ImGuiCol_Button, ui::kit::color(palette.accent));
+  const ui::kit::StyleColorGuard ink(ImGuiCol_Text, IM_COL32_WHITE);
+  ui::kit::WidgetOptions post_options;
+  post_options.enabled = can_post;
+  if (ui::kit::button(ui, post_text, post_options).clicked) post = true;
+}
+
+// Both buttons end at the box's right edge, however long their translated texts are.
+void composer_buttons_row(ui::kit::Ui& ui, const ui::Palette& palette, bool can_post, bool& post, bool& cancel) {
+  const std::string_view cancel_text = ui::tr("Cancel");
+  const std::string_view post_text = ui::tr("Post");
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const auto button_width = [&](std::string_view label) {
+    return ImGui::CalcTextSize(label.data(), label.data() + label.size()).x + style.FramePadding.x * 2;
+  };
+  const float buttons = button_width(cancel_text) + style.ItemSpacing.x + button_width(post_text);
+  ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0F, kComposerWidth - buttons));
+  composer_buttons(ui, palette, cancel_text, post_text, can_post, post, cancel);
+}
+
+// Ctrl+Enter posts; Enter alone is a line break in the text.
+bool post_shortcut() {
+  return ImGui::GetIO().KeyCtrl && (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
+                                    ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false));
+}
+
 }  // namespace
 
 CommentComposer edit_composer_for(const render::CommentSummary& comment, annot::Point point) {
@@ -72,7 +115,7 @@ CommentComposer edit_composer_for(const render::CommentSummary& comment, annot::
 std::optional<engine::EditOperation> composer_operation(CommentComposer composer, CommentToolsState& state,
                                                         std::string_view author) {
   const std::string text = trim_end(composer.text);
-  const CommentToolSettings& settings = state.settings;
+  const CommentToolSettings& settings = state.comment_tool_settings;
   const std::uint64_t page = composer.page;
   const annot::Point at = composer.point;
   switch (composer.kind) {
@@ -125,7 +168,8 @@ void CommentToolsArea::draw_windows() {
   delete_selected_on_key();
   if (auto operation = std::exchange(st.pending, std::nullopt)) {
     const bool back_to_select = std::exchange(st.return_to_select_tool, false);
-    if (app_.apply_edit(*operation) && back_to_select && !st.settings.keep_tool_selected) app_.set_page_tool({}, {});
+    if (app_.apply_edit(*operation) && back_to_select && !st.comment_tool_settings.keep_tool_selected)
+      app_.set_active_tool({}, {});
   }
 }
 
@@ -170,16 +214,7 @@ void CommentToolsArea::comment_composer(const DocumentTab& tab) {
                                          .radius = 8,
                                          .inner_margin = 12,
                                          .shadow = {4, 16, color(palette.shadow)}});
-    {
-      const FontScope author(ui, ui::kSemiboldFamily, 13);
-      ui::kit::label(ui, app_.settings().author);
-    }
-    ImGui::SameLine();
-    {
-      const FontScope title(ui, ui::shell::kProportionalFamily, 11.5F);
-      const ui::kit::StyleColorGuard muted(ImGuiCol_Text, color(palette.text_weak));
-      ui::kit::label(ui, ui::tr(text.title));
-    }
+    composer_title_row(ui, palette, app_.settings().author, text.title);
     ImGui::Dummy({0, 6});
     // The request stands until the field has the keyboard: a composer that replaces an open one
     // keeps its window, which then is not new, and the click that opened it hands the focus to the
@@ -191,33 +226,10 @@ void CommentToolsArea::comment_composer(const DocumentTab& tab) {
     }
     can_post = composer_can_post(*st.composer);
     ImGui::Dummy({0, 8});
-    // Both buttons end at the box's right edge, however long their translated texts are.
-    const std::string_view cancel_text = ui::tr("Cancel");
-    const std::string_view post_text = ui::tr("Post");
-    const ImGuiStyle& style = ImGui::GetStyle();
-    const auto button_width = [&](std::string_view label) {
-      return ImGui::CalcTextSize(label.data(), label.data() + label.size()).x + style.FramePadding.x * 2;
-    };
-    const float buttons = button_width(cancel_text) + style.ItemSpacing.x + button_width(post_text);
-    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0F, kComposerWidth - buttons));
-    const ui::kit::StyleVarGuard round(ImGuiStyleVar_FrameRounding, 14.0F);
-    if (ui::kit::button(ui, cancel_text).clicked) cancel = true;
-    ImGui::SameLine();
-    {
-      const ui::kit::StyleColorGuard fill(ImGuiCol_Button, color(palette.accent));
-      const ui::kit::StyleColorGuard ink(ImGuiCol_Text, IM_COL32_WHITE);
-      ui::kit::WidgetOptions post_options;
-      post_options.enabled = can_post;
-      if (ui::kit::button(ui, post_text, post_options).clicked) post = true;
-    }
+    composer_buttons_row(ui, palette, can_post, post, cancel);
   }
-  const ImGuiIO& io = ImGui::GetIO();
   if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) cancel = true;
-  if (can_post && io.KeyCtrl &&
-      (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
-       ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false))) {
-    post = true;
-  }
+  if (can_post && post_shortcut()) post = true;
   if (cancel) {
     st.composer.reset();
     return;
@@ -233,7 +245,7 @@ void CommentToolsArea::comment_composer(const DocumentTab& tab) {
 
 void CommentToolsArea::delete_selected_on_key() {
   DocumentTab* tab = app_.active_tab();
-  if (tab == nullptr || !tab->view.selected_comment || app_.page_tool().family != ToolFamily::Select) return;
+  if (tab == nullptr || !tab->view.selected_comment || app_.active_tool().family != ToolFamily::Select) return;
   const SelectionKey key = selection_key_of_frame(app_.modal_dialog_open());
   // An Escape that let go of a gesture this frame keeps the comment selected.
   if (key == SelectionKey::Deselect && !tab->view.gesture_cancelled) tab->view.selected_comment.reset();

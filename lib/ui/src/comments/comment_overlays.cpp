@@ -102,7 +102,7 @@ ViewRect signature_box_now(const PageToolFrame& frame, const DrawnPage& page, co
 }  // namespace
 
 void CommentToolsArea::paint_overlays(const PageToolFrame& frame) {
-  const bool selecting = app_.page_tool().family == ToolFamily::Select;
+  const bool selecting = app_.active_tool().family == ToolFamily::Select;
   keep_signature_backdrop(state_.backdrop, frame, selecting, state_.pending.has_value(), app_.ui().context());
   const CommentToolsState& st = state_;
   // An applied move stays shown until the page's new picture is in, whatever the gesture state.
@@ -185,7 +185,7 @@ void CommentToolsArea::paint_overlays(const PageToolFrame& frame) {
 
 void CommentToolsArea::paint_preview(const PageToolFrame& frame, const DrawnPage& page) {
   const CommentDrawing& drawing = *state_.drawing;
-  const CommentStyle style = state_.settings.style_for(drawing.tool);
+  const CommentStyle style = state_.comment_tool_settings.style_for(drawing.tool);
   const ImU32 colour = opaque(style.colour);
   const float s = page.second.rect.width() / std::max(frame.info(page.first).width, 1.0F);
   const float width = std::max(static_cast<float>(style.line_thickness) * s, 1.0F);

@@ -75,7 +75,7 @@ void popup_heading(ui::kit::Ui& ui, std::string_view text) {
 }  // namespace
 
 void CommentToolsArea::comment_tool_bar(CommentTool tool) {
-  CommentToolSettings& settings = state_.settings;
+  CommentToolSettings& settings = state_.comment_tool_settings;
   const CommentStyle style = settings.style_for(tool);
   const ui::Palette palette = app_.palette();
   ui::kit::Ui& ui = app_.ui();

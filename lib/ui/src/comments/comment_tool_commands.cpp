@@ -45,7 +45,7 @@ std::optional<SelectedText> take_selected_text(DocumentTab* tab, const engine::E
 bool CommentToolsArea::run_command(const engine::CommandSpec& command) {
   if (command.id == "redact.mark") {
     state_.cancel_gestures();
-    app_.set_page_tool({ToolFamily::Redact, 0}, std::string(command.id));
+    app_.set_active_tool({ToolFamily::Redact, 0}, std::string(command.id));
     app_.show_tools_page("redact");
     // Text already selected is marked at once; the tool stays chosen for more.
     if (auto selected = take_selected_text(app_.active_tab(), app_.engine())) {
@@ -62,17 +62,17 @@ bool CommentToolsArea::run_command(const engine::CommandSpec& command) {
   // The tool's own style, as when the text is selected after choosing it: one colour per tool
   // however the text came to be marked.
   if (auto selected = take_selected_text(app_.active_tab(), app_.engine())) {
-    (void)app_.apply_edit(text_markup_operation(selected->page, state_.settings, app_.settings().author, *tool,
-                                                std::move(selected->quads)));
+    (void)app_.apply_edit(text_markup_operation(selected->page, state_.comment_tool_settings, app_.settings().author,
+                                                *tool, std::move(selected->quads)));
   }
   return true;
 }
 
 void CommentToolsArea::select_comment_tool(CommentTool tool) {
   state_.cancel_gestures();
-  state_.settings.remember_group_tool(tool);
-  app_.set_page_tool({ToolFamily::Comment, static_cast<std::uint8_t>(tool)},
-                     std::string(comment_tool_command_id(tool)));
+  state_.comment_tool_settings.remember_group_tool(tool);
+  app_.set_active_tool({ToolFamily::Comment, static_cast<std::uint8_t>(tool)},
+                       std::string(comment_tool_command_id(tool)));
 }
 
 void CommentToolsArea::attach_file_at(std::uint64_t page, annot::Point at) {
@@ -95,9 +95,9 @@ void CommentToolsArea::add_attachment_comment(std::uint64_t page, annot::Point a
   attachment.position = at;
   attachment.file_name = display_file_name(path);
   attachment.data = std::move(*data);
-  const bool added = app_.apply_edit(styled_comment_operation(page, state_.settings, app_.settings().author,
-                                                              CommentTool::AttachFile, std::move(attachment), {}));
-  if (added && !state_.settings.keep_tool_selected) app_.set_page_tool({}, {});
+  const bool added = app_.apply_edit(styled_comment_operation(
+      page, state_.comment_tool_settings, app_.settings().author, CommentTool::AttachFile, std::move(attachment), {}));
+  if (added && !state_.comment_tool_settings.keep_tool_selected) app_.set_active_tool({}, {});
 }
 
 void CommentToolsArea::make_style_default(std::uint64_t page, std::uint64_t index) {
@@ -113,7 +113,7 @@ void CommentToolsArea::make_style_default(std::uint64_t page, std::uint64_t inde
   std::optional<annot::RgbColor> colour;
   if (properties->color)
     colour = annot::RgbColor{(*properties->color)[0], (*properties->color)[1], (*properties->color)[2]};
-  take_comment_style(state_.settings, *tool, colour, properties->border_width, properties->opacity);
+  take_comment_style(state_.comment_tool_settings, *tool, colour, properties->border_width, properties->opacity);
   const std::string name = ui::noun_in_sentence(ui::tr(comment_tool_style_name(*tool)));
   app_.set_status(ui::fill_placeholders(ui::tr("New {tool} comments will look like this one"), {{"tool", name}}));
 }
@@ -150,7 +150,7 @@ nlohmann::json CommentToolsArea::report() const {
   }
   // The look each tool gives its next comment, by the tool's command id.
   nlohmann::json styles = nlohmann::json::object();
-  for (const CommentToolStyle& entry : st.settings.comment_tool_styles) {
+  for (const CommentToolStyle& entry : st.comment_tool_settings.comment_tool_styles) {
     const CommentStyle& style = entry.style;
     styles[std::string(comment_tool_command_id(entry.tool))] = {
         {"colour", {style.colour.r, style.colour.g, style.colour.b}},
@@ -158,7 +158,8 @@ nlohmann::json CommentToolsArea::report() const {
         {"line_thickness", style.line_thickness}};
   }
   nlohmann::json groups = nlohmann::json::array();
-  for (const CommentTool tool : st.settings.rail_comment_tools) groups.push_back(comment_tool_command_id(tool));
+  for (const CommentTool tool : st.comment_tool_settings.rail_comment_tools)
+    groups.push_back(comment_tool_command_id(tool));
   return {{"drawing", std::move(drawing)},
           {"backdrop", std::move(backdrop)},
           {"group_tools", std::move(groups)},
@@ -167,7 +168,7 @@ nlohmann::json CommentToolsArea::report() const {
           {"marking_area", st.area.has_value()},
           {"composer", std::move(composer)},
           {"selected_comment", std::move(selected)},
-          {"keep_tool_selected", st.settings.keep_tool_selected},
+          {"keep_tool_selected", st.comment_tool_settings.keep_tool_selected},
           {"styles", std::move(styles)}};
 }
 

@@ -71,7 +71,7 @@ bool CommentToolsArea::run_tool(const PageToolFrame& frame) {
   if (escape(frame)) return true;
   const bool link_under_pointer = over_link();
   if (!editable(frame.tab)) return false;
-  const auto tool = static_cast<CommentTool>(app_.page_tool().kind);
+  const auto tool = static_cast<CommentTool>(app_.active_tool().kind);
   const ImGuiIO& io = ImGui::GetIO();
   const ImVec2 mouse = io.MousePos;
   const DrawnPage* hovered = frame.hovered && ImGui::IsMousePosValid() ? frame.page_at(mouse.x, mouse.y) : nullptr;
@@ -149,8 +149,8 @@ bool CommentToolsArea::run_tool(const PageToolFrame& frame) {
           st.composer = std::move(composer);
         }
       } else if (auto shape = shape_comment_from_points(tool, done.points)) {
-        st.pending =
-            styled_comment_operation(done.page, st.settings, app_.settings().author, tool, std::move(*shape), {});
+        st.pending = styled_comment_operation(done.page, st.comment_tool_settings, app_.settings().author, tool,
+                                              std::move(*shape), {});
       }
       return true;
     }
@@ -179,8 +179,8 @@ bool CommentToolsArea::run_tool(const PageToolFrame& frame) {
       if (finish && st.drawing) {
         const CommentDrawing done = *std::exchange(st.drawing, std::nullopt);
         if (auto shape = shape_comment_from_points(tool, done.points)) {
-          st.pending =
-              styled_comment_operation(done.page, st.settings, app_.settings().author, tool, std::move(*shape), {});
+          st.pending = styled_comment_operation(done.page, st.comment_tool_settings, app_.settings().author, tool,
+                                                std::move(*shape), {});
         }
       }
       return true;
@@ -206,7 +206,8 @@ bool CommentToolsArea::run_tool(const PageToolFrame& frame) {
         st.replace_selection = std::move(quads);
         st.composer = std::move(composer);
       } else {
-        st.pending = text_markup_operation(page, st.settings, app_.settings().author, tool, std::move(quads));
+        st.pending =
+            text_markup_operation(page, st.comment_tool_settings, app_.settings().author, tool, std::move(quads));
       }
       return true;
     }
@@ -272,8 +273,8 @@ bool CommentToolsArea::run_area_mark(const PageToolFrame& frame, bool redact) {
   const double y1 = std::max(a.y, b.y);
   std::vector<annot::Quad> quads{{x0, y1, x1, y1, x0, y0, x1, y0}};
   st.pending = redact ? redaction_.mark(page_index, std::move(quads))
-                      : text_markup_operation(page_index, st.settings, app_.settings().author, CommentTool::Highlight,
-                                              std::move(quads));
+                      : text_markup_operation(page_index, st.comment_tool_settings, app_.settings().author,
+                                              CommentTool::Highlight, std::move(quads));
   return true;
 }
 
@@ -383,7 +384,7 @@ void CommentToolsArea::note_tip(const PageToolFrame& frame) {
   const CommentToolsState& st = state_;
   std::optional<std::string>& tip = app_.hover_tip();
   if (tip || st.drawing || st.drag || !frame.hovered || !ImGui::IsMousePosValid()) return;
-  const PageTool tool = app_.page_tool();
+  const ActiveTool tool = app_.active_tool();
   if (tool.family == ToolFamily::Comment && (tool.kind == static_cast<std::uint8_t>(CommentTool::Draw) ||
                                              tool.kind == static_cast<std::uint8_t>(CommentTool::Eraser))) {
     return;

@@ -53,7 +53,7 @@ class CommentToolsArea {
   // Lets go of what is being drawn, dragged or marked.
   void cancel_gestures() { state_.cancel_gestures(); }
   // The tools' styles, their groups' last choices and whether a tool stays chosen.
-  [[nodiscard]] const CommentToolSettings& settings() const { return state_.settings; }
+  [[nodiscard]] const CommentToolSettings& comment_tool_settings() const { return state_.comment_tool_settings; }
   [[nodiscard]] nlohmann::json report() const;
 
  private:

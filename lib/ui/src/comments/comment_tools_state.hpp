@@ -54,7 +54,7 @@ struct CommentToolsState {
   std::optional<CommentComposer> composer;
   // The lines of text a replacement-text composer replaces.
   std::optional<std::vector<annot::Quad>> replace_selection;
-  CommentToolSettings settings;
+  CommentToolSettings comment_tool_settings;
   // The edit the last gesture made, applied after the pages are drawn.
   std::optional<engine::EditOperation> pending;
   // The page behind the selected signature, drawn without it.

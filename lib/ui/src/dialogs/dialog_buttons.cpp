@@ -15,18 +15,18 @@
 
 namespace quirelet::gui {
 
-int dialog_button_row(ui::kit::Ui& ui, std::span<const RowButton> buttons, float width, const ui::Palette& palette,
-                      const std::function<void()>& leading) {
+int right_to_left_buttons(ui::kit::Ui& ui, std::span<const RowButton> buttons, float width, const ui::Palette& palette,
+                          const std::function<void()>& leading) {
   std::vector<ui::kit::RowButton> row;
   row.reserve(buttons.size());
   for (const RowButton& b : buttons) row.push_back({.label = b.label, .primary = b.primary, .enabled = b.enabled});
   return ui::kit::dialog_end_row(ui, row, width, palette, leading);
 }
 
-ConfirmAnswer confirm_row(ui::kit::Ui& ui, std::string_view confirm, bool enabled, float width,
-                          const ui::Palette& palette) {
+ConfirmAnswer dialog_button_row(ui::kit::Ui& ui, std::string_view confirm, bool enabled, float width,
+                                const ui::Palette& palette) {
   const RowButton buttons[] = {{confirm, true, enabled}, {ui::tr("Cancel"), false, true}};
-  const int clicked = dialog_button_row(ui, buttons, width, palette);
+  const int clicked = right_to_left_buttons(ui, buttons, width, palette);
   return {clicked == 0, clicked == 1};
 }
 
@@ -45,12 +45,12 @@ ConfirmAnswer dialog_action_row(ui::kit::Ui& ui, std::string_view primary, bool 
 }
 
 ConfirmAnswer removal_button_row(ui::kit::Ui& ui, bool allowed, float width, const ui::Palette& palette) {
-  return confirm_row(ui, ui::tr("Remove"), allowed, width, palette);
+  return dialog_button_row(ui, ui::tr("Remove"), allowed, width, palette);
 }
 
 void confirm_close_row(ui::kit::Ui& ui, std::string_view confirm, bool enabled, bool& confirmed, bool& close,
                        float width, const ui::Palette& palette) {
-  const ConfirmAnswer answer = confirm_row(ui, confirm, enabled, width, palette);
+  const ConfirmAnswer answer = dialog_button_row(ui, confirm, enabled, width, palette);
   if (answer.confirmed) confirmed = true;
   if (answer.confirmed || answer.cancelled) close = true;
 }
@@ -79,14 +79,14 @@ void duplicate_field_row(ui::kit::Ui& ui, bool& confirmed, bool& close, float wi
 void ok_cancel_buttons(ui::kit::Ui& ui, bool& ok, bool& cancel, float width, const ui::Palette& palette,
                        const std::function<void()>& leading) {
   const RowButton buttons[] = {{ui::tr("OK"), true, true}, {ui::tr("Cancel"), false, true}};
-  const int clicked = dialog_button_row(ui, buttons, width, palette, leading);
+  const int clicked = right_to_left_buttons(ui, buttons, width, palette, leading);
   if (clicked == 0) ok = true;
   if (clicked == 1) cancel = true;
 }
 
 void audit_ok_row(ui::kit::Ui& ui, bool& ok, float width, const ui::Palette& palette) {
   const RowButton buttons[] = {{ui::tr("OK"), true, true}};
-  if (dialog_button_row(ui, buttons, width, palette) == 0) ok = true;
+  if (right_to_left_buttons(ui, buttons, width, palette) == 0) ok = true;
 }
 
 void page_range_fields(ui::kit::Ui& ui, std::uint64_t& from, std::uint64_t& to, std::uint64_t count, bool enabled,

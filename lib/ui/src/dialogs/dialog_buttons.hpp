@@ -20,16 +20,16 @@ struct RowButton {
 // Draws the buttons right to left on one line ending at the content's right edge, `width` points
 // from the line start; gives the index of the button clicked, or -1.
 // `leading` draws what opens the same row on its left.
-int dialog_button_row(ui::kit::Ui& ui, std::span<const RowButton> buttons, float width, const ui::Palette& palette,
-                      const std::function<void()>& leading = {});
+int right_to_left_buttons(ui::kit::Ui& ui, std::span<const RowButton> buttons, float width, const ui::Palette& palette,
+                          const std::function<void()>& leading = {});
 
 struct ConfirmAnswer {
   bool confirmed = false;
   bool cancelled = false;
 };
 // The usual row: the confirming button (primary, rightmost) and "Cancel".
-ConfirmAnswer confirm_row(ui::kit::Ui& ui, std::string_view confirm, bool enabled, float width,
-                          const ui::Palette& palette);
+ConfirmAnswer dialog_button_row(ui::kit::Ui& ui, std::string_view confirm, bool enabled, float width,
+                                const ui::Palette& palette);
 
 // The review dialogs' row, from the left edge: the primary button (enabled while it can run),
 // then "Cancel".

@@ -33,7 +33,7 @@ void DocumentDialogsArea::draw_remove_hidden_dialog(DialogOutcome& outcome, cons
   if (ImGui::BeginTable("hidden-info", 2)) {
     ImGui::TableSetupColumn("category", ImGuiTableColumnFlags_WidthStretch);
     ImGui::TableSetupColumn("count", ImGuiTableColumnFlags_WidthFixed, 90);
-    for (HiddenInfoChoice& row : forms_.hidden_info) {
+    for (HiddenInfoChoice& row : forms_.hidden_info_choices) {
       ImGui::TableNextRow();
       ImGui::TableNextColumn();
       ui::kit::WidgetOptions options;
@@ -52,7 +52,7 @@ void DocumentDialogsArea::draw_remove_hidden_dialog(DialogOutcome& outcome, cons
   tinted(app_.ui(), tr("Form fields are flattened: their values stay visible. Saving rewrites the whole file."),
          palette.text_weak);
   ImGui::Dummy(ImVec2(0, 12));
-  confirm_with(outcome, removal_button_row(app_.ui(), removal_allowed(forms_.hidden_info), width, palette));
+  confirm_with(outcome, removal_button_row(app_.ui(), removal_allowed(forms_.hidden_info_choices), width, palette));
 }
 
 void DocumentDialogsArea::draw_sanitize_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
@@ -65,15 +65,16 @@ void DocumentDialogsArea::draw_sanitize_dialog(DialogOutcome& outcome, const ui:
       app_.ui(), tr("Save the document afterwards; saving rewrites the whole file so nothing removed stays in it."),
       palette.text_secondary);
   ImGui::Dummy(ImVec2(0, 12));
-  confirm_with(outcome, confirm_row(app_.ui(), tr("Sanitize"), true, width, palette));
+  confirm_with(outcome, dialog_button_row(app_.ui(), tr("Sanitize"), true, width, palette));
 }
 
 void DocumentDialogsArea::apply_confirmed_cleanup(ModalDialog confirmed) {
   using Kind = ModalDialog::Kind;
   switch (confirmed.kind) {
     case Kind::RemoveHidden:
-      if (app_.apply_edit({engine::EditOperation::RemoveHiddenInformation{removal_categories(forms_.hidden_info)}})) {
-        app_.set_status(removal_notice(forms_.hidden_info));
+      if (app_.apply_edit(
+              {engine::EditOperation::RemoveHiddenInformation{removal_categories(forms_.hidden_info_choices)}})) {
+        app_.set_status(removal_notice(forms_.hidden_info_choices));
       }
       return;
     case Kind::Sanitize:

@@ -16,11 +16,12 @@ void DocumentDialogsArea::open_page_boxes_for_current_page() {
   (void)app_.run_command("page.boxes");
 }
 
-void DocumentDialogsArea::open_remove_hidden_dialog() {
+void DocumentDialogsArea::open_remove_hidden() {
   const engine::DocumentSession* session = active_session();
   if (session == nullptr) return;
-  forms_.hidden_info = session->document ? hidden_info_choices(redact::report_hidden_information(*session->document))
-                                         : std::vector<HiddenInfoChoice>{};
+  forms_.hidden_info_choices = session->document
+                                   ? hidden_info_choices(redact::report_hidden_information(*session->document))
+                                   : std::vector<HiddenInfoChoice>{};
   app_.open_dialog(ModalDialog::of(ModalDialog::Kind::RemoveHidden));
 }
 
@@ -44,7 +45,7 @@ bool DocumentDialogsArea::run_command(std::string_view id) {
     forms_.rotation.rotate_page_choice = app_.selected_pages().empty() ? RotateScope::All : RotateScope::Selection;
     app_.open_dialog(ModalDialog::of(Kind::RotatePages));
   } else if (id == "protect.remove_hidden") {
-    open_remove_hidden_dialog();
+    open_remove_hidden();
   } else if (id == "redact.sanitize") {
     app_.open_dialog(ModalDialog::of(Kind::Sanitize));
   } else if (id == "help.shortcuts") {

@@ -59,15 +59,12 @@ void PageFilesArea::draw_duplicate_field_dialog(DialogOutcome& outcome, const ui
   duplicate_page_range_row(app_.ui(), palette, form, count);
   form.duplicate_to_page = std::max(form.duplicate_to_page, form.duplicate_from_page);
   ImGui::Dummy(ImVec2(0, 12));
-  duplicate_field_row(app_.ui(), outcome.duplicate_field, outcome.close, width, palette);
-}
-
-void PageFilesArea::duplicate_field_from_dialog() {
-  const DuplicateFieldForm& form = duplicate_field_;
-  const engine::DocumentSession* session = active_document() ? app_.engine().find(*active_document()) : nullptr;
-  if (!form.duplicate_field_name || session == nullptr) return;
-  (void)app_.apply_edit({engine::EditOperation::DuplicateField{*form.duplicate_field_name,
-                                                               form.pages(session->inspection.pages.size())}});
+  bool confirmed = false;
+  duplicate_field_row(app_.ui(), confirmed, outcome.close, width, palette);
+  if (confirmed) {
+    outcome.duplicate_field =
+        engine::EditOperation::DuplicateField{*form.duplicate_field_name, form.pages(session->inspection.pages.size())};
+  }
 }
 
 }  // namespace quirelet::gui

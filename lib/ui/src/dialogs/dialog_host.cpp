@@ -118,9 +118,9 @@ std::vector<OutcomeStep> outcome_steps(const DialogOutcome& outcome) {
       {Step::Revert, outcome.revert},
       {Step::Summarize, outcome.summarize},
       {Step::Optimize, outcome.optimize},
-      {Step::DuplicateField, outcome.duplicate_field},
+      {Step::DuplicateField, outcome.duplicate_field.has_value()},
       {Step::Extract, outcome.extract},
-      {Step::LinkProperties, outcome.link_properties},
+      {Step::LinkProperties, outcome.link_edit.has_value()},
       {Step::Rotate, outcome.rotate},
       {Step::Confirmed, outcome.confirmed.has_value()},
       {Step::FieldProps, outcome.field_props},
@@ -266,9 +266,9 @@ void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
       case Step::Revert: revert_document(); break;
       case Step::Summarize: summarize_comments(); break;
       case Step::Optimize: start_optimize_from_dialog(); break;
-      case Step::DuplicateField: page_files_.duplicate_field_from_dialog(); break;
+      case Step::DuplicateField: (void)workspace_.apply_edit(*outcome.duplicate_field); break;
       case Step::Extract: page_files_.extract_pages(); break;
-      case Step::LinkProperties: document_dialogs_.apply_link_properties(); break;
+      case Step::LinkProperties: document_dialogs_.apply_link_properties(*outcome.link_edit); break;
       case Step::Rotate: apply_rotate_dialog(); break;
       case Step::Confirmed:
         if (outcome.confirmed->kind == Kind::RedactSearch) {

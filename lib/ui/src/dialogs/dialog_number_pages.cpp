@@ -80,7 +80,7 @@ void DocumentDialogsArea::draw_number_pages_dialog(DialogOutcome& outcome, const
   }
   outcome.number_pages_edit = engine::EditOperation{form.to_operation()};
   ImGui::Dummy(ImVec2(0, 12));
-  const ConfirmAnswer answer = confirm_row(app_.ui(), ui::tr("OK"), true, width, palette);
+  const ConfirmAnswer answer = dialog_button_row(app_.ui(), ui::tr("OK"), true, width, palette);
   if (answer.confirmed) outcome.number_pages = true;
   if (answer.confirmed || answer.cancelled) outcome.close = true;
 }

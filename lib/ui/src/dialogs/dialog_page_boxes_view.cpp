@@ -162,7 +162,7 @@ void DocumentDialogsArea::draw_page_boxes_dialog(DialogOutcome& outcome, const u
     }
   }
   ImGui::Dummy(ImVec2(0, 12));
-  const ConfirmAnswer answer = confirm_row(app_.ui(), tr("OK"), true, width, palette);
+  const ConfirmAnswer answer = dialog_button_row(app_.ui(), tr("OK"), true, width, palette);
   if (answer.confirmed) outcome.page_boxes = true;
   if (answer.confirmed || answer.cancelled) outcome.close = true;
 }

@@ -248,7 +248,7 @@ void PageFilesArea::draw_split_dialog(DialogOutcome& outcome, const ui::Palette&
     ui::kit::label(app_.ui(), preview.text);
   }
   ImGui::Dummy(ImVec2(0, 12));
-  const ConfirmAnswer answer = confirm_row(app_.ui(), tr("Split"), preview.pending.has_value(), width, palette);
+  const ConfirmAnswer answer = dialog_button_row(app_.ui(), tr("Split"), preview.pending.has_value(), width, palette);
   if (answer.confirmed) outcome.split = std::move(preview.pending);
   if (answer.confirmed || answer.cancelled) outcome.close = true;
 }
@@ -413,7 +413,7 @@ void PageFilesArea::draw_revert_dialog(DialogOutcome& outcome, const ui::Palette
                                       "since then can't be undone afterwards."),
                                    {{"name", name}}));
   ImGui::Dummy(ImVec2(0, 12));
-  const ConfirmAnswer answer = confirm_row(app_.ui(), tr("Revert"), true, width, palette);
+  const ConfirmAnswer answer = dialog_button_row(app_.ui(), tr("Revert"), true, width, palette);
   if (answer.confirmed) outcome.revert = true;
   if (answer.confirmed || answer.cancelled) outcome.close = true;
 }

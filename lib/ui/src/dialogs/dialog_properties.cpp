@@ -355,9 +355,9 @@ void DocumentDialogsArea::draw_properties_dialog(DialogOutcome& outcome, const u
   ImGui::Dummy(ImVec2(0, 12));
   if (build_properties_edits().empty()) {
     const RowButton close[] = {{tr("Close"), true, true}};
-    if (dialog_button_row(app_.ui(), close, width, palette) == 0) outcome.close = true;
+    if (right_to_left_buttons(app_.ui(), close, width, palette) == 0) outcome.close = true;
   } else {
-    const ConfirmAnswer answer = confirm_row(app_.ui(), tr("OK"), true, width, palette);
+    const ConfirmAnswer answer = dialog_button_row(app_.ui(), tr("OK"), true, width, palette);
     if (answer.confirmed) outcome.properties = true;
     if (answer.confirmed || answer.cancelled) outcome.close = true;
   }

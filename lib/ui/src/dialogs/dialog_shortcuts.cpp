@@ -91,7 +91,7 @@ void DocumentDialogsArea::draw_shortcuts_dialog(DialogOutcome& outcome, const ui
   ImGui::EndChild();
   ImGui::Dummy(ImVec2(0, 12));
   const RowButton close[] = {{ui::tr("Close"), true, true}};
-  if (dialog_button_row(app_.ui(), close, width, palette) == 0) outcome.close = true;
+  if (right_to_left_buttons(app_.ui(), close, width, palette) == 0) outcome.close = true;
 }
 
 }  // namespace quirelet::gui

@@ -44,15 +44,15 @@ struct DialogOutcome {
   bool extract = false;
   std::optional<SplitRequest> split;
   bool replace_pages = false;
-  // The Duplicate Field dialog's OK: the field is copied onto the chosen pages.
-  bool duplicate_field = false;
+  // The Duplicate Field dialog's OK: this edit copies the field onto the chosen pages.
+  std::optional<engine::EditOperation> duplicate_field;
   bool revert = false;
   // A "View revision" button of the Properties dialog: that saved revision opens in a new tab.
   std::optional<std::uint64_t> open_revision;
   // The field properties were confirmed: their differences are applied.
   bool field_props = false;
-  // The link dialog was confirmed: its edit is applied.
-  bool link_properties = false;
+  // The link dialog was confirmed: this edit is applied.
+  std::optional<engine::EditOperation> link_edit;
   // The optimizer's OK: the optimisation starts with its options.
   bool optimize = false;
   // The page-mark dialog's OK: its stamp is applied.

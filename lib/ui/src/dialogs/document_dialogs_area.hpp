@@ -33,7 +33,7 @@ class DocumentDialogsArea {
   bool run_command(std::string_view id);
   // The hidden-information rows of the active document (a row chosen when it finds something) and
   // the dialog that removes them.
-  void open_remove_hidden_dialog();
+  void open_remove_hidden();
   // Opens the page boxes dialog on the current page alone, as a double-click with the crop tool
   // asks for.
   void open_page_boxes_for_current_page();
@@ -66,7 +66,7 @@ class DocumentDialogsArea {
   void rotate_pages_from_dialog();
   void apply_confirmed_cleanup(ModalDialog confirmed);
   void apply_page_boxes();
-  void apply_link_properties();
+  void apply_link_properties(const engine::EditOperation& operation);
   void apply_properties();
 
  private:
@@ -81,7 +81,7 @@ class DocumentDialogsArea {
     PageBoxForm boxes;
     RotateDialogState rotation;
     // The rows of the Remove hidden information dialog, counted when it opened.
-    std::vector<HiddenInfoChoice> hidden_info;
+    std::vector<HiddenInfoChoice> hidden_info_choices;
     // The page boxes of the document the page-boxes dialog shows, read once per document revision.
     std::vector<organize::PageBoxRects> box_records;
     std::optional<std::pair<std::uint64_t, std::uint64_t>> box_records_of;  // document id, revision

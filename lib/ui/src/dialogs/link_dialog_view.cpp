@@ -132,8 +132,8 @@ void DocumentDialogsArea::draw_link_dialog(DialogOutcome& outcome, const ui::Pal
     ui::kit::label(app_.ui(), tr("Type the web address."));
   }
   ImGui::Dummy(ImVec2(0, 12));
-  const ConfirmAnswer answer = confirm_row(app_.ui(), tr("OK"), valid, width, palette);
-  if (answer.confirmed) outcome.link_properties = true;
+  const ConfirmAnswer answer = dialog_button_row(app_.ui(), tr("OK"), valid, width, palette);
+  if (answer.confirmed) outcome.link_edit = state.operation();
   if (answer.confirmed || answer.cancelled) outcome.close = true;
 }
 
@@ -167,9 +167,7 @@ std::expected<void, std::string> DocumentDialogsArea::open_link_from_option(cons
   return {};
 }
 
-void DocumentDialogsArea::apply_link_properties() {
-  if (!forms_.link) return;
-  const engine::EditOperation operation = forms_.link->operation();
+void DocumentDialogsArea::apply_link_properties(const engine::EditOperation& operation) {
   forms_.link.reset();
   (void)app_.apply_edit(operation);
 }

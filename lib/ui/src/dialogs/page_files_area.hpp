@@ -34,7 +34,6 @@ class PageFilesArea {
   void extract_pages();
   void split_document(const SplitRequest& request);
   void replace_pages_from_dialog();
-  void duplicate_field_from_dialog();
   // Asks for the files to insert at the organizer's insertion point as it stands.
   void ask_for_pages_to_insert();
   // Forgets the organizer's insertion point and asks for the files to insert; without a document,

@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 
+#include "dialogs/standard_font_list.hpp"
 #include "forms/field_dialog_view.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/colour_swatches.hpp"
@@ -21,7 +22,6 @@ namespace {
 
 using ui::tr;
 
-constexpr const char* kFonts[] = {"Helvetica", "Times Roman", "Courier"};
 constexpr const char* kThickness[] = {"Thin", "Medium", "Thick"};
 constexpr const char* kLineStyles[] = {"Solid", "Dashed", "Beveled", "Inset", "Underline"};
 constexpr const char* kRotations[] = {"0\u00B0", "90\u00B0", "180\u00B0", "270\u00B0"};
@@ -142,10 +142,7 @@ void font_size_row(const TabContext& tab, double& font_size) {
 
 // The three standard fonts, under their own names in every language.
 void font_choice(const TabContext& tab, WidgetAppearance& look) {
-  const std::size_t font = std::min<std::size_t>(look.font, 2);
-  if (const auto chosen = pick(tab, "Font:", kFonts[font], kFonts, font, 200, false)) {
-    look.font = static_cast<std::uint8_t>(*chosen);
-  }
+  (void)standard_font_list(tab.ui, tr("Font:"), look.font, 200, tab.options());
 }
 
 // Font size, and for a field with a look of its own its font and text colour.

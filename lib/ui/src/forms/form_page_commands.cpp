@@ -97,7 +97,7 @@ bool FormPageArea::run_command(const engine::CommandSpec& command) {
   }
   if (const auto kind = form_field_kind_from_tool_id(id)) {
     doc.set_preparing(true);
-    app_.set_page_tool({ToolFamily::FormLayout, static_cast<std::uint8_t>(*kind)}, std::string(id));
+    app_.set_active_tool({ToolFamily::FormLayout, static_cast<std::uint8_t>(*kind)}, std::string(id));
     app_.show_tools_page("form");
     app_.set_status(ui::fill_placeholders(ui::tr("Click on the page to add a {tool}, or drag to set its size"),
                                           {{"tool", ui::noun_in_sentence(ui::tr(form_field_kind_noun(*kind)))}}));

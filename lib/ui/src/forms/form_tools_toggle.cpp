@@ -22,7 +22,7 @@ void FormPageArea::draw_tools_toggle(const ui::Palette& palette) {
   if (toggle.clicked) {
     set_preparing(document, previewing);
     // No field tool, nor any other, stays in the hand while the form is tried out.
-    if (!previewing) app_.set_page_tool({}, {});
+    if (!previewing) app_.set_active_tool({}, {});
   }
   ImGui::Dummy(ImVec2(0, 6));
 }

@@ -97,7 +97,7 @@ void ScriptsArea::draw_console_dialog(DialogOutcome& outcome, const ui::Palette&
   }
   ImGui::Dummy(ImVec2(0, 8));
   const std::array<RowButton, 3> buttons{{{tr("Run"), true}, {tr("Close")}, {tr("Clear")}}};
-  const int chosen = dialog_button_row(app_.ui(), buttons, width, palette);
+  const int chosen = right_to_left_buttons(app_.ui(), buttons, width, palette);
   if (chosen == 2) {
     state_.console_output.clear();
   } else if (chosen == 0 || typed_run) {
@@ -154,7 +154,7 @@ void ScriptsArea::draw_document_scripts_dialog(DialogOutcome& outcome, const ui:
   }
   ImGui::Dummy(ImVec2(0, 8));
   const std::array<RowButton, 3> buttons{{{tr("Save"), true}, {tr("Close")}, {tr("Delete")}}};
-  const int chosen = dialog_button_row(app_.ui(), buttons, width, palette);
+  const int chosen = right_to_left_buttons(app_.ui(), buttons, width, palette);
   if (chosen == 0) {
     if (auto edit = save_document_script(state_.script_name, state_.script_source)) (void)app_.apply_edit(*edit);
   } else if (chosen == 2) {

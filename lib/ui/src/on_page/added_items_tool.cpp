@@ -180,7 +180,7 @@ bool ContentEditArea::set_added_items_cursor(const DrawnPage& page, const std::v
 }
 
 bool ContentEditArea::added_items_editable() const {
-  return app_.page_tool().family == ToolFamily::AddedItems || app_.tools_page_shown("edit");
+  return app_.active_tool().family == ToolFamily::AddedItems || app_.tools_page_shown("edit");
 }
 
 bool ContentEditArea::run_added_items_tool(const PageToolFrame& frame, bool add_text) {

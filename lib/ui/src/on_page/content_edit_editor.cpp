@@ -91,13 +91,13 @@ json format_report(const TextBoxFormat& f) {
 bool ContentEditArea::run_command(const engine::CommandSpec& command) {
   // Both tools bring the editing tools' page with them; choosing one again keeps it.
   if (command.id == "edit.edit_text") {
-    app_.set_page_tool({ToolFamily::EditContent, 0}, std::string(command.id));
+    app_.set_active_tool({ToolFamily::EditContent, 0}, std::string(command.id));
     app_.show_tools_page("edit");
     app_.set_status(std::string(ui::tr("Click text or an image to edit it")));
     return true;
   }
   if (command.id == "edit.text") {
-    app_.set_page_tool({ToolFamily::AddedItems, 0}, std::string(command.id));
+    app_.set_active_tool({ToolFamily::AddedItems, 0}, std::string(command.id));
     app_.show_tools_page("edit");
     return true;
   }
@@ -109,7 +109,7 @@ bool ContentEditArea::content_changes_allowed(const DocumentTab& tab) const {
 }
 
 bool ContentEditArea::run_tool(const PageToolFrame& frame) {
-  const ToolFamily family = app_.page_tool().family;
+  const ToolFamily family = app_.active_tool().family;
   // The tool is the window's, not the tab's: on a document that forbids content changes it
   // offers nothing rather than edits the document would refuse.
   if (!content_changes_allowed(frame.tab)) return false;
@@ -156,7 +156,8 @@ void ContentEditArea::add_image_to_current_page(std::string name, base::SharedBy
     return;
   }
   // The new picture comes selected, with the Edit image section beside it.
-  if (app_.page_tool().family != ToolFamily::AddedItems) app_.set_page_tool({ToolFamily::AddedItems, 0}, "edit.text");
+  if (app_.active_tool().family != ToolFamily::AddedItems)
+    app_.set_active_tool({ToolFamily::AddedItems, 0}, "edit.text");
   app_.show_tools_page("edit");
   state_.selected_item = std::pair{page, before};
 }
@@ -183,7 +184,7 @@ void ContentEditArea::draw_paragraph_editor() {
     state.paragraph_edit.reset();
     return;
   }
-  if (app_.page_tool().family != ToolFamily::EditContent) {
+  if (app_.active_tool().family != ToolFamily::EditContent) {
     commit_paragraph_edit();
     return;
   }
@@ -239,7 +240,7 @@ void ContentEditArea::draw_text_box_editor() {
     state.text_box_had_focus = false;
     return;
   }
-  if (app_.page_tool().family != ToolFamily::AddedItems) {
+  if (app_.active_tool().family != ToolFamily::AddedItems) {
     if (!text_box_blocks()) commit_text_box();
     return;
   }
@@ -277,7 +278,7 @@ void ContentEditArea::draw_text_box_editor() {
     // Done ends the tool as well; the box is written when the tool is left.
     if (!text_box_blocks()) {
       commit_text_box();
-      app_.set_page_tool({}, {});
+      app_.set_active_tool({}, {});
     }
     return;
   }

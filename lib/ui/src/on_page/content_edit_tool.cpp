@@ -118,7 +118,7 @@ void ContentEditArea::paint_edit_overlays(const PageToolFrame& frame) {
   state.editor_box.reset();
   state.shown_images.clear();
   state.shown_paragraphs.clear();
-  if (app_.page_tool().family != ToolFamily::EditContent) return;
+  if (app_.active_tool().family != ToolFamily::EditContent) return;
   if (!content_changes_allowed(frame.tab)) {
     state.selected_image.reset();
     state.image_menu_target.reset();

@@ -96,7 +96,8 @@ void ScriptsArea::custom_stamp_section(const ui::Palette& palette) {
     }
     for (std::size_t i = 0; i < stamps.size(); ++i) {
       if (stamps[i].category != category) continue;
-      const bool armed = app_.page_tool() == PageTool{ToolFamily::Stamp, kCustomStampKind} && state_.armed_stamp == i;
+      const bool armed =
+          app_.active_tool() == ActiveTool{ToolFamily::Stamp, kCustomStampKind} && state_.armed_stamp == i;
       const std::string id = "custom_stamp_" + std::to_string(i);
       const ui::kit::Response row =
           ui::kit::custom_widget(app_.ui(), {.id = id,
@@ -130,7 +131,7 @@ void ScriptsArea::custom_stamp_section(const ui::Palette& palette) {
   if (to_delete && *to_delete < stamps.size()) {
     stamps.erase(stamps.begin() + static_cast<std::ptrdiff_t>(*to_delete));
     state_.menu_row.reset();
-    app_.set_page_tool({}, {});
+    app_.set_active_tool({}, {});
   }
   ImGui::Dummy(ImVec2(0, 4));
   const ui::kit::Response create = ui::kit::text_pill_button(app_.ui(), tr("Create custom stamp…"), false, palette);
@@ -141,7 +142,7 @@ void ScriptsArea::custom_stamp_section(const ui::Palette& palette) {
 bool ScriptsArea::arm_custom_stamp(std::size_t index) {
   if (index >= app_.custom_stamps().size()) return false;
   state_.armed_stamp = index;
-  app_.set_page_tool({ToolFamily::Stamp, kCustomStampKind}, custom_stamp_tool_id(index));
+  app_.set_active_tool({ToolFamily::Stamp, kCustomStampKind}, custom_stamp_tool_id(index));
   return true;
 }
 
@@ -200,7 +201,7 @@ void ScriptsArea::draw_create_stamp_dialog(DialogOutcome& outcome, const ui::Pal
   (void)ui::kit::text_field(app_.ui(), "Name:", pending.name, name_field);
   ImGui::Dummy(ImVec2(0, 12));
   const ConfirmAnswer answer =
-      confirm_row(app_.ui(), tr("OK"), custom_stamp_ready(pending.category, pending.name), width, palette);
+      dialog_button_row(app_.ui(), tr("OK"), custom_stamp_ready(pending.category, pending.name), width, palette);
   if (answer.confirmed) outcome.create_stamp = true;
   if (answer.confirmed || answer.cancelled) outcome.close = true;
 }

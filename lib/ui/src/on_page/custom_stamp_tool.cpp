@@ -26,7 +26,7 @@ bool ScriptsArea::run_custom_stamp_tool(const PageToolFrame& frame) {
         engine::EditOperation::AddStamp{stamp.name, engine::StampSource{stamp.file, stamp.data, stamp.page},
                                         app_.settings().author, page->first, point, point}};
   }
-  app_.set_page_tool({}, {});
+  app_.set_active_tool({}, {});
   return true;
 }
 

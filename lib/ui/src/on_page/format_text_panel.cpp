@@ -187,7 +187,7 @@ void ContentEditArea::draw_format_section(std::string_view tool_id, const ui::Pa
   const TabContext context{app_.ui(), palette, true};
   const ui::Rgba note = palette.text_weak;
   const ui::kit::IdGuard scope("format-text");
-  const ToolFamily family = app_.page_tool().family;
+  const ToolFamily family = app_.active_tool().family;
   if (family == ToolFamily::EditContent && state.paragraph_edit && state.document_id == tab->document_id) {
     ParagraphEdit& edit = *state.paragraph_edit;
     bool apply = false;

@@ -28,7 +28,7 @@ void MeasureArea::choose_tool(MeasureTool kind) {
   MeasureState& state = states_.of(tab->document_id);
   state.reset();
   state.last_kind = kind;
-  app_.set_page_tool({ToolFamily::Measure, static_cast<std::uint8_t>(kind)}, std::string(measure_tool_command(kind)));
+  app_.set_active_tool({ToolFamily::Measure, static_cast<std::uint8_t>(kind)}, std::string(measure_tool_command(kind)));
 }
 
 void MeasureArea::export_measurements_to_file() {

@@ -44,7 +44,7 @@ std::string word(std::string_view english) {
 
 // "Distance", "Perimeter" and "Area"; the current kind is selected while the measuring tool is
 // on. A click fills `picked`.
-void measure_kind_buttons(ui::kit::Ui& ui, const PageTool& tool, std::optional<MeasureTool>& picked) {
+void measure_kind_buttons(ui::kit::Ui& ui, const ActiveTool& tool, std::optional<MeasureTool>& picked) {
   const bool measuring = tool.family == ToolFamily::Measure;
   const std::pair<MeasureTool, const char*> kinds[] = {
       {MeasureTool::Distance, "Distance"}, {MeasureTool::Perimeter, "Perimeter"}, {MeasureTool::Area, "Area"}};
@@ -136,7 +136,7 @@ void MeasureArea::measure_section() {
   DocumentTab& tab = *active;
   MeasureState& state = states_.of(tab.document_id);
   Choices choices;
-  measure_kind_buttons(kit_ui, app_.page_tool(), choices.kind);
+  measure_kind_buttons(kit_ui, app_.active_tool(), choices.kind);
   const engine::DocumentSession* session = app_.engine().find(tab.document_id);
   if (session == nullptr) {
     if (choices.kind) choose_tool(*choices.kind);
@@ -250,7 +250,7 @@ void MeasureArea::measure_section() {
     tab.go_to_page(record.page, session->inspection.pages.size());
     state.live = record.reading;
     state.scale = record.scale;
-    app_.set_page_tool({}, {});
+    app_.set_active_tool({}, {});
   }
   if (choices.kind) choose_tool(*choices.kind);
   if (choices.export_csv) export_measurements_to_file();

@@ -117,7 +117,7 @@ void MeasureArea::paint_overlays(const PageToolFrame& frame) {
   // A closed document takes its measuring state, and the snapping geometry held in it, along.
   std::erase_if(states_.by_document, [this](const auto& entry) { return app_.engine().find(entry.first) == nullptr; });
   MeasureState& state = states_.of(frame.tab.document_id);
-  const PageTool tool = app_.page_tool();
+  const ActiveTool tool = app_.active_tool();
   if (tool.family != ToolFamily::Measure) {
     // Putting the tool down abandons what was being placed.
     if (!state.points.empty()) state.reset();
@@ -147,7 +147,7 @@ void MeasureArea::paint_overlays(const PageToolFrame& frame) {
 bool MeasureArea::run_tool(const PageToolFrame& frame) {
   if (!allowed(frame.session)) return true;
   MeasureState& state = states_.of(frame.tab.document_id);
-  const auto kind = static_cast<MeasureTool>(app_.page_tool().kind);
+  const auto kind = static_cast<MeasureTool>(app_.active_tool().kind);
   const ImGuiIO& io = ImGui::GetIO();
   if (io.MouseClicked[0] && state.pointer) {
     const MeasurePointer pointer = *state.pointer;

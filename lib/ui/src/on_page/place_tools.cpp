@@ -77,7 +77,7 @@ const std::vector<annot::LinkInfo>& PlaceArea::links(const engine::DocumentSessi
 
 void PlaceArea::arm_stamp(std::uint8_t index) {
   state_.stamp = index;
-  app_.set_page_tool({ToolFamily::Stamp, index}, stamp_tool_id(index));
+  app_.set_active_tool({ToolFamily::Stamp, index}, stamp_tool_id(index));
 }
 
 bool PlaceArea::run_command(const engine::CommandSpec& command) {
@@ -88,10 +88,10 @@ bool PlaceArea::run_command(const engine::CommandSpec& command) {
   } else if (id == "edit.link") {
     // Choosing a tool again keeps it: the command is also reached from the palette and menus,
     // where nothing shows that a second choice would put the tool down.
-    app_.set_page_tool({ToolFamily::Link, kLinkKind}, "edit.link");
+    app_.set_active_tool({ToolFamily::Link, kLinkKind}, "edit.link");
     app_.set_status(std::string(ui::tr("Drag a rectangle to create a link; double-click a link to edit it")));
   } else if (id == "page.crop") {
-    app_.set_page_tool({ToolFamily::Crop, kCropKind}, "page.crop");
+    app_.set_active_tool({ToolFamily::Crop, kCropKind}, "page.crop");
     app_.set_status(
         std::string(ui::tr("Drag a rectangle on a page to crop it; double-click a page for Set Page Boxes")));
   } else {
@@ -101,7 +101,7 @@ bool PlaceArea::run_command(const engine::CommandSpec& command) {
 }
 
 bool PlaceArea::run_tool(const PageToolFrame& frame) {
-  switch (app_.page_tool().family) {
+  switch (app_.active_tool().family) {
     case ToolFamily::Stamp: run_stamp_tool(frame); return true;
     case ToolFamily::Crop: run_crop_tool(frame); return true;
     case ToolFamily::Link: run_link_tool(frame); return true;
@@ -116,14 +116,14 @@ void PlaceArea::run_stamp_tool(const PageToolFrame& frame) {
   if (page == nullptr) return;
   app_.ui().context().set_cursor(CursorShape::Crosshair);
   if (!clicked_without_drag()) return;
-  const std::uint8_t index = std::min<std::uint8_t>(app_.page_tool().kind, kStandardStampCount - 1);
+  const std::uint8_t index = std::min<std::uint8_t>(app_.active_tool().kind, kStandardStampCount - 1);
   const engine::PdfRect rect = standard_stamp_rect(page->second, frame.info(page->first), index, (*at)[0], (*at)[1]);
   annot::Stamp stamp{index, {rect.x0, rect.y0}, {rect.x1, rect.y1}, std::nullopt};
   const std::string author = app_.settings().author;
   if (index >= kFirstDynamicStamp) stamp.by_line = engine::stamp_time_text(app_.engine(), author);
   state_.pending = default_comment_operation(page->first, std::move(stamp), {}, author);
   // One stamp per choice: a second click selects rather than stamping again.
-  app_.set_page_tool({}, {});
+  app_.set_active_tool({}, {});
 }
 
 void PlaceArea::run_crop_tool(const PageToolFrame& frame) {
@@ -220,7 +220,7 @@ void PlaceArea::run_link_tool(const PageToolFrame& frame) {
 void PlaceArea::paint_overlays(const PageToolFrame& frame) {
   ImDrawList& list = frame.list;
   const auto at = pointer();
-  if (app_.page_tool().family == ToolFamily::Crop && state_.crop_drag && at && ImGui::GetIO().MouseDown[0]) {
+  if (app_.active_tool().family == ToolFamily::Crop && state_.crop_drag && at && ImGui::GetIO().MouseDown[0]) {
     if (const DrawnPage* page = frame.drawn(state_.crop_drag->page)) {
       const ViewRect& r = page->second.rect;
       const ViewRect band = clamped_drag_rect(r, state_.crop_drag->start, *at);
@@ -232,7 +232,7 @@ void PlaceArea::paint_overlays(const PageToolFrame& frame) {
       list.AddRect({band.x0, band.y0}, {band.x1, band.y1}, kBlue, 0, 0, 1);
     }
   }
-  if (app_.page_tool().family != ToolFamily::Link) return;
+  if (app_.active_tool().family != ToolFamily::Link) return;
   const std::vector<annot::LinkInfo>& listed = links(frame.session);
   for (const annot::LinkInfo& link : listed) {
     const DrawnPage* page = frame.drawn(link.page);

@@ -78,7 +78,7 @@ void PlaceArea::draw_stamp_list(const ui::Palette& palette) {
     for (std::uint8_t i = 0; i < kStandardStampCount; ++i) {
       const StandardStamp& stamp = standard_stamp(i);
       if (stamp.category != category) continue;
-      const bool armed = app_.page_tool() == PageTool{ToolFamily::Stamp, i};
+      const bool armed = app_.active_tool() == ActiveTool{ToolFamily::Stamp, i};
       const std::string id = "stamp_" + std::to_string(i);
       const ui::kit::Response row = ui::kit::custom_widget(
           ui,

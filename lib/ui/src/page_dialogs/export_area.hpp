@@ -3,6 +3,7 @@
 // start and the status line that follows it, and the single-file exports to Word, HTML and RTF.
 // It reaches the rest of the window through its context only.
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -24,9 +25,9 @@ class ExportArea {
   void draw_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   // Asks for a folder and hands the export of the dialog's pages to the job.
   void start_folder_export(ExportKind kind);
-  // Runs an export job on the thread "Quirelet-export", or here and now; the status line follows
-  // the job started last.
-  void start(ExportJob job, bool own_thread);
+  // Runs an export job into `folder_path` on the thread "Quirelet-export", or here and now; the
+  // status line follows the job started last.
+  void start_export_job(ExportJob job, std::filesystem::path folder_path, bool own_thread);
   // Shows the running export's progress, then its final notice once.
   void poll();
   [[nodiscard]] nlohmann::json report() const;
@@ -38,7 +39,7 @@ class ExportArea {
 
   AreaContext& app_;
   ExportSettings settings_;
-  std::shared_ptr<ExportProgress> progress_;
+  std::shared_ptr<ExportProgress> export_progress_;
 };
 
 }  // namespace quirelet::gui

@@ -92,7 +92,7 @@ std::string_view extension_of(engine::ExportFormat format) {
 
 // "Export" (primary, while some page is chosen) and "Cancel".
 ConfirmAnswer export_dialog_buttons(ui::kit::Ui& ui, bool any_page, float width, const ui::Palette& palette) {
-  return confirm_row(ui, tr("Export"), any_page, width, palette);
+  return dialog_button_row(ui, tr("Export"), any_page, width, palette);
 }
 
 }  // namespace
@@ -161,20 +161,19 @@ void ExportArea::start_folder_export(ExportKind kind) {
   // Automation's preset path is the chosen folder: the job runs here and now.
   if (const std::optional<std::string>& preset = app_.preset_path()) {
     if (preset->empty()) return;
-    job.folder = *preset;
-    start(std::move(job), false);
+    start_export_job(std::move(job), *preset, false);
     return;
   }
   platform::FileDialogSpec request;
   request.title = std::string(tr("Choose a folder for the exported files"));
   app_.request_file_dialog(platform::FileDialogKind::ChooseFolder, std::move(request), {},
                            [this, job = std::move(job)](App&, std::vector<std::string> folders) mutable {
-                             job.folder = folders.front();
-                             start(std::move(job), true);
+                             start_export_job(std::move(job), folders.front(), true);
                            });
 }
 
-void ExportArea::start(ExportJob job, bool own_thread) {
+void ExportArea::start_export_job(ExportJob job, std::filesystem::path folder_path, bool own_thread) {
+  job.folder = std::move(folder_path);
   std::shared_ptr<ExportProgress> progress = job.progress;
   const std::string folder = job.folder.string();
   const std::shared_ptr<ui::shell::UiHandle> handle = app_.ui_handle();
@@ -185,15 +184,15 @@ void ExportArea::start(ExportJob job, bool own_thread) {
     progress->finish(export_final_notice(export_stopped_notice(launched.error()), folder));
   }
   // A newer export takes over the status line; the older one still finishes its files.
-  progress_ = std::move(progress);
+  export_progress_ = std::move(progress);
   poll();
 }
 
 void ExportArea::poll() {
-  if (!progress_) return;
-  const ExportProgress::Snapshot now = progress_->snapshot();
+  if (!export_progress_) return;
+  const ExportProgress::Snapshot now = export_progress_->snapshot();
   if (now.message) {
-    progress_.reset();
+    export_progress_.reset();
     app_.set_status(*now.message);
     return;
   }
@@ -262,7 +261,7 @@ nlohmann::json ExportArea::report() const {
           {"format", std::string(image_format_name(settings_.export_image_format.kind))},
           {"quality", settings_.export_image_format.quality},
           {"min_image_size", settings_.export_min_image_size},
-          {"running", progress_ != nullptr}};
+          {"running", export_progress_ != nullptr}};
 }
 
 }  // namespace quirelet::gui

@@ -51,17 +51,32 @@ void image_downsampling_row(ui::kit::Ui& ui, std::string_view id, optimize::Imag
   (void)ui::kit::decimal_field(ui, key + "-above", settings.above_ppi, 9, 2400, "%.0f ppi", speed, fields);
 }
 
+// The entries of the Compression popup, in the order of kCompressionChoices.
+std::vector<std::string> compression_mode_choices() {
+  std::vector<std::string> items;
+  for (const optimize::ImageCompression mode : kCompressionChoices) {
+    const std::string_view text = compression_label(mode);
+    // "JPEG" is a format's name and stays as it is.
+    items.emplace_back(mode == optimize::ImageCompression::Jpeg ? text : tr(text));
+  }
+  return items;
+}
+
+// The entries of the Quality popup, in the order of kQualityLevels.
+std::vector<std::string> quality_level_choices() {
+  std::vector<std::string> levels;
+  for (const QualityLevel& level : kQualityLevels) levels.emplace_back(tr(level.label));
+  return levels;
+}
+
 void image_compression_row(ui::kit::Ui& ui, std::string_view id, optimize::ImageSettings& settings) {
   const std::string key(id);
   ImGui::AlignTextToFramePadding();
   ui::kit::label(ui, tr("Compression"));
   ImGui::SameLine();
-  std::vector<std::string> items;
+  const std::vector<std::string> items = compression_mode_choices();
   std::optional<std::size_t> marked;
   for (std::size_t i = 0; i < kCompressionChoices.size(); ++i) {
-    const std::string_view text = compression_label(kCompressionChoices[i]);
-    // "JPEG" is a format's name and stays as it is.
-    items.emplace_back(kCompressionChoices[i] == optimize::ImageCompression::Jpeg ? text : tr(text));
     if (kCompressionChoices[i] == settings.compression) marked = i;
   }
   std::size_t picked = 0;
@@ -74,8 +89,7 @@ void image_compression_row(ui::kit::Ui& ui, std::string_view id, optimize::Image
   ImGui::AlignTextToFramePadding();
   ui::kit::label(ui, tr("Quality"));
   ImGui::SameLine();
-  std::vector<std::string> levels;
-  for (const QualityLevel& level : kQualityLevels) levels.emplace_back(tr(level.label));
+  const std::vector<std::string> levels = quality_level_choices();
   const std::size_t current = nearest_quality_level(settings.quality);
   if (ui::kit::choice_box(ui, key + "-quality", levels[current], levels, current, picked, 120).changed) {
     settings.quality = kQualityLevels[picked].value;

@@ -115,7 +115,7 @@ std::vector<std::uint64_t> OrganizerArea::selected_pages() const {
   const DocumentTab* view = app_.active_tab();
   const OrganizerTab* tab = view != nullptr ? state_.find(view->document_id) : nullptr;
   if (tab == nullptr) return {};
-  return {tab->selection.selected_pages.begin(), tab->selection.selected_pages.end()};
+  return page_set_to_vec(tab->selection.selected_pages);
 }
 
 void OrganizerArea::apply_requests() {

@@ -30,9 +30,13 @@ void select_page_with_modifiers(PageSelection& selection, std::uint64_t page, st
   selection.selection_anchor = page;
 }
 
+std::vector<std::uint64_t> page_set_to_vec(const PageSet& pages) {
+  return {pages.begin(), pages.end()};
+}
+
 std::vector<std::uint64_t> pages_to_act_on(const PageSet& selected, std::uint64_t current_page) {
   if (selected.empty()) return {current_page};
-  return {selected.begin(), selected.end()};
+  return page_set_to_vec(selected);
 }
 
 float apply_thumbnail_scale(float current, float requested) {

@@ -17,6 +17,9 @@ namespace quirelet::gui {
 
 using PageSet = std::set<std::uint64_t>;
 
+// The pages of `pages` in ascending order.
+[[nodiscard]] std::vector<std::uint64_t> page_set_to_vec(const PageSet& pages);
+
 // The pages a tab has selected and where a Shift range starts.
 struct PageSelection {
   PageSet selected_pages;

@@ -377,8 +377,7 @@ GridOutcome organizer_grid(ui::kit::Ui& ui, OrganizerBarInputs& in, DocumentTab&
     }
     if (response.dragged && in.edits_allowed && !tab.dragged_pages) {
       if (!selected) tab.selection = {{cell.page}, cell.page};
-      tab.dragged_pages =
-          std::vector<std::uint64_t>(tab.selection.selected_pages.begin(), tab.selection.selected_pages.end());
+      tab.dragged_pages = page_set_to_vec(tab.selection.selected_pages);
     }
     if (response.secondary_clicked) {
       if (!selected) {

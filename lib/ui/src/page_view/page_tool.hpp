@@ -42,10 +42,10 @@ enum class ToolFamily : std::uint8_t {
 inline constexpr std::uint8_t kMarqueeZoomKind = 0;
 inline constexpr std::uint8_t kSnapshotKind = 1;
 
-struct PageTool {
+struct ActiveTool {
   ToolFamily family = ToolFamily::Select;
   std::uint8_t kind = 0;
-  friend bool operator==(const PageTool&, const PageTool&) = default;
+  friend bool operator==(const ActiveTool&, const ActiveTool&) = default;
 };
 
 // One drawn page: its index and where it is on screen.

@@ -32,51 +32,52 @@ PageViewArea::PageViewArea(Workspace& app, PageViewAreas areas)
       active_tab_(app.state().active_tab),
       engine_(app.state().engine) {}
 
-void PageViewArea::set_page_tool(PageTool tool, std::string command_id) {
-  page_tool_ = tool;
+void PageViewArea::set_active_tool(ActiveTool tool, std::string command_id) {
+  active_tool_ = tool;
   page_tool_command_ =
       tool.family == ToolFamily::Select || tool.family == ToolFamily::Hand ? std::string() : std::move(command_id);
 }
 
-void PageViewArea::toggle_page_tool(PageTool tool, std::string command_id) {
-  set_page_tool(page_tool_ == tool ? PageTool{} : tool, std::move(command_id));
+void PageViewArea::toggle_active_tool(ActiveTool tool, std::string command_id) {
+  set_active_tool(active_tool_ == tool ? ActiveTool{} : tool, std::move(command_id));
 }
 
 std::string PageViewArea::page_tool_name() const {
-  switch (page_tool_.family) {
+  switch (active_tool_.family) {
     case ToolFamily::Select: return "select";
     case ToolFamily::Hand: return "hand";
-    case ToolFamily::ViewArea: return page_tool_.kind == kSnapshotKind ? "snapshot" : "marquee_zoom";
+    case ToolFamily::ViewArea: return active_tool_.kind == kSnapshotKind ? "snapshot" : "marquee_zoom";
     default: return page_tool_command_;
   }
 }
 
 bool PageViewArea::run_page_tool(const PageToolFrame& frame) {
   // Escape puts any tool down, once the link tool has let go of its selected link.
-  const bool keeps_selection = page_tool_.family == ToolFamily::Link && areas_.place.holds_selection();
-  if (page_tool_.family != ToolFamily::Select && frame.hovered && !keeps_selection &&
+  const bool keeps_selection = active_tool_.family == ToolFamily::Link && areas_.place.holds_selection();
+  if (active_tool_.family != ToolFamily::Select && frame.hovered && !keeps_selection &&
       ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
-    set_page_tool({}, {});
+    set_active_tool({}, {});
   }
   // The hand only moves the pages (the page view pans with it), so nothing else sees the pointer.
-  if (page_tool_.family == ToolFamily::Hand) return true;
+  if (active_tool_.family == ToolFamily::Hand) return true;
   // Each area of on-page tools adds one line here.
-  if (page_tool_.family == ToolFamily::FillSign) return areas_.fill_sign.run_tool(frame);
-  if (page_tool_.family == ToolFamily::SignatureBox) return areas_.signing.run_box_tool(frame);
-  if ((page_tool_.family == ToolFamily::Select || page_tool_.family == ToolFamily::FormLayout) &&
+  if (active_tool_.family == ToolFamily::FillSign) return areas_.fill_sign.run_tool(frame);
+  if (active_tool_.family == ToolFamily::SignatureBox) return areas_.signing.run_box_tool(frame);
+  if ((active_tool_.family == ToolFamily::Select || active_tool_.family == ToolFamily::FormLayout) &&
       areas_.form_page.run_tool(frame))
     return true;
-  if (page_tool_.family == ToolFamily::ViewArea) {
+  if (active_tool_.family == ToolFamily::ViewArea) {
     handle_area_drag(frame.tab, frame.pages, frame.list);
     take_area_result(frame.tab);
     return true;
   }
-  if (page_tool_.family == ToolFamily::Measure) return areas_.measure.run_tool(frame);
-  if (page_tool_ == PageTool{ToolFamily::Stamp, kCustomStampKind}) return areas_.scripts.run_custom_stamp_tool(frame);
+  if (active_tool_.family == ToolFamily::Measure) return areas_.measure.run_tool(frame);
+  if (active_tool_ == ActiveTool{ToolFamily::Stamp, kCustomStampKind})
+    return areas_.scripts.run_custom_stamp_tool(frame);
   if (areas_.place.run_tool(frame)) return true;
-  if (page_tool_.family == ToolFamily::Comment) return areas_.comment_tools.run_tool(frame);
-  if (page_tool_.family == ToolFamily::Redact) return areas_.comment_tools.run_redact_tool(frame);
-  if (page_tool_.family == ToolFamily::Select && areas_.comment_tools.run_selection(frame)) return true;
+  if (active_tool_.family == ToolFamily::Comment) return areas_.comment_tools.run_tool(frame);
+  if (active_tool_.family == ToolFamily::Redact) return areas_.comment_tools.run_redact_tool(frame);
+  if (active_tool_.family == ToolFamily::Select && areas_.comment_tools.run_selection(frame)) return true;
   return areas_.content_edit.run_tool(frame);
 }
 
@@ -132,7 +133,7 @@ void PageViewArea::take_area_result(DocumentTab& tab) {
   if (!result) return;
   const ViewRect band{result->screen[0], result->screen[1], result->screen[2], result->screen[3]};
   const std::array<float, 4>& on_page = result->on_page;
-  if (page_tool_.kind == kSnapshotKind) {
+  if (active_tool_.kind == kSnapshotKind) {
     // Measured on the page, not the screen: the copy is drawn at the page's own scale, so a band
     // two screen points wide at a high zoom would make a picture under a pixel wide.
     if (on_page[2] - on_page[0] < 2 || on_page[3] - on_page[1] < 2) return;
@@ -141,7 +142,7 @@ void PageViewArea::take_area_result(DocumentTab& tab) {
         copied ? ui::fill_placeholders(ui::tr("The selected area has been copied ({w} \u00d7 {h} pixels)"),
                                        {{"w", std::to_string(copied->first)}, {"h", std::to_string(copied->second)}})
                : ui::fill_placeholders(ui::tr("Couldn't take the snapshot: {e}"), {{"e", copied.error()}}));
-  } else if (page_tool_.kind == kMarqueeZoomKind) {
+  } else if (active_tool_.kind == kMarqueeZoomKind) {
     // A band without width is a click; one without height still zooms to its width.
     if (band.width() < 6) {
       tab.set_zoom(std::min(tab.view.zoom * 1.5F, kMaxZoom), {(band.x0 + band.x1) / 2, (band.y0 + band.y1) / 2});

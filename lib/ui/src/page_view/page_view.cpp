@@ -297,7 +297,7 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
     view.pan_state.active = false;
     view.pan_state.middle_button_pan = false;
   } else if (!held_back) {
-    follow_middle_pan(view, window, io, page_tool_.family == ToolFamily::Hand, context);
+    follow_middle_pan(view, window, io, active_tool_.family == ToolFamily::Hand, context);
   }
   const ImRect inner = window->InnerRect;
   view.viewport_size = {inner.GetWidth(), inner.GetHeight()};
@@ -382,10 +382,10 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
   // being followed.
   if (pointer_free && !run_page_tool(tool_frame) && (!over_link || view.selecting)) {
     handle_text_pointer(view, placements, in.now,
-                        page_tool_.family == ToolFamily::Select ? ClickRuns::SelectLines : ClickRuns::AsSingleClicks);
+                        active_tool_.family == ToolFamily::Select ? ClickRuns::SelectLines : ClickRuns::AsSingleClicks);
   }
   // Fill & Sign places its marks over the comments, so their tips would only be in the way.
-  if (pointer_free && page_tool_.family != ToolFamily::FillSign) areas_.comment_tools.note_tip(tool_frame);
+  if (pointer_free && active_tool_.family != ToolFamily::FillSign) areas_.comment_tools.note_tip(tool_frame);
   view.page_edges.reset();
   if (view.page_layout == PageLayout::Single) {
     for (const LaidOutPage& laid : view.laid_out) {
@@ -417,7 +417,7 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
   for (const TileKey& key : tiles_to_release(cached, wishes, tab.current_page, in.key, in.render_scale)) {
     (void)page_image_cache_remove(view.page_tiles, key);
   }
-  append_text_requests(wishes, {shown, extents.size(), tab.current_page, page_tool_.family == ToolFamily::Hand,
+  append_text_requests(wishes, {shown, extents.size(), tab.current_page, active_tool_.family == ToolFamily::Hand,
                                 view.search.open ? std::string_view(view.search.query) : std::string_view(),
                                 [&view](std::uint64_t page) {
                                   return page_text_unrequested(view.page_texts, view.failed_texts, page);

@@ -88,10 +88,10 @@ class PageViewArea {
 
   // The tool the pointer works with on the pages, and the id of the command that chose it
   // (reported by the control channel). Choosing the active tool again goes back to Select.
-  [[nodiscard]] PageTool page_tool() const noexcept { return page_tool_; }
+  [[nodiscard]] ActiveTool active_tool() const noexcept { return active_tool_; }
   [[nodiscard]] const std::string& page_tool_command() const noexcept { return page_tool_command_; }
-  void set_page_tool(PageTool tool, std::string command_id);
-  void toggle_page_tool(PageTool tool, std::string command_id);
+  void set_active_tool(ActiveTool tool, std::string command_id);
+  void toggle_active_tool(ActiveTool tool, std::string command_id);
   // Escape on a gesture: the rectangle being dragged is dropped.
   // The pointer's shape after the last frame, for the state report.
   void note_cursor(ui::shell::CursorShape shape) noexcept { shown_cursor_ = shape; }
@@ -121,7 +121,7 @@ class PageViewArea {
   std::vector<DocumentTab>& tabs_;
   std::optional<std::size_t>& active_tab_;
   engine::Engine& engine_;
-  PageTool page_tool_;
+  ActiveTool active_tool_;
   std::string page_tool_command_;
   std::optional<render::Pixmap> snapshot_;
   float last_pixels_per_point_ = 0;

@@ -43,7 +43,7 @@ bool PageLinksArea::handle_links(DocumentTab& tab, const engine::DocumentSession
                                  std::span<const std::pair<std::uint64_t, PagePlacement>> pages) {
   const ImGuiIO& io = ImGui::GetIO();
   // Fill & Sign puts its marks anywhere on the page, links included: a tip would only cover them.
-  if (!ImGui::IsMousePosValid() || !ImGui::IsWindowHovered() || app_.page_tool().family == ToolFamily::FillSign)
+  if (!ImGui::IsMousePosValid() || !ImGui::IsWindowHovered() || app_.active_tool().family == ToolFamily::FillSign)
     return false;
   const auto& info = session.inspection;
   const render::LinkSummary* hit = nullptr;
@@ -66,7 +66,7 @@ bool PageLinksArea::handle_links(DocumentTab& tab, const engine::DocumentSession
   hover_tip_ = link_tip(hit->target, info.pages);
   const bool clicked =
       io.MouseReleased[0] && io.MouseDragMaxDistanceSqr[0] < io.MouseDragThreshold * io.MouseDragThreshold;
-  if (!clicked || app_.page_tool().family != ToolFamily::Select) return true;
+  if (!clicked || app_.active_tool().family != ToolFamily::Select) return true;
   // A comment over the link takes the click: it is selected, and the link is not followed.
   if (!session.render_options.hide_comments &&
       comment_at_view_point(info.annotations, hit_page->first, hit_page->second, info.pages[hit_page->first],

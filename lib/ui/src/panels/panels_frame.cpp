@@ -129,7 +129,7 @@ void PanelsFrameArea::draw_frame(ui::kit::Panels& panels, ui::shell::Context& co
       app_.ui(), panels_, doc, tab, *session, pages, ui::palette_for(style_is_dark()), context.pixels_per_point()};
   frame.page_edits_allowed = organizer.edits_allowed();
   frame.tab_order = input.preparing_form;
-  frame.comments = comments.prepare(tab, comment_tools.settings());
+  frame.comments = comments.prepare(tab, comment_tools.comment_tool_settings());
   frame.accessibility = &a11y.panel_state();
   a11y.panel_state().action.reset();
   frame.compare = &compare.panel_state();

@@ -131,7 +131,7 @@ void A11yArea::draw_options_dialog(DialogOutcome& outcome, const ui::Palette& pa
   section(ui, palette, heading, width, [&] { checking_options(ui, palette, options); });
   (void)ui::kit::check_box(ui, tr("Show this dialog when the Checker starts"), options.show_options_on_start);
   ImGui::Dummy(ImVec2(0, 10));
-  const ConfirmAnswer answer = confirm_row(ui, tr("Start Checking"), true, width, palette);
+  const ConfirmAnswer answer = dialog_button_row(ui, tr("Start Checking"), true, width, palette);
   outcome.check_accessibility = answer.confirmed;
   outcome.close = answer.confirmed || answer.cancelled;
 }
@@ -170,7 +170,7 @@ void A11yArea::draw_alt_text_dialog(DialogOutcome& outcome, const ui::Palette& p
     tinted(ui, tr("This document has no tagged figures."), palette.text_secondary);
     ImGui::Dummy(ImVec2(0, 10));
     const RowButton close[] = {{tr("Close"), true, true}};
-    if (dialog_button_row(ui, close, width, palette) == 0) outcome.close = true;
+    if (right_to_left_buttons(ui, close, width, palette) == 0) outcome.close = true;
     return;
   }
   AltTextState& state = *state_.alt_text;
@@ -235,7 +235,7 @@ void A11yArea::draw_alt_text_dialog(DialogOutcome& outcome, const ui::Palette& p
     if (next.clicked && has_next) state.current = shown + 1;
   };
   const RowButton buttons[] = {{tr("Save & Close"), true, true}, {tr("Cancel"), false, true}};
-  const int clicked = dialog_button_row(ui, buttons, width, palette, figure_steps);
+  const int clicked = right_to_left_buttons(ui, buttons, width, palette, figure_steps);
   outcome.alt_text = clicked == 0;
   outcome.close = clicked == 0 || clicked == 1;
 }

@@ -99,7 +99,7 @@ void PdfAArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palette, f
   ImGui::Dummy(ImVec2(0, 10));
   const RowButton buttons[] = {
       {tr("Save as PDF/A"), true, true}, {tr("Verify"), false, true}, {tr("Close"), false, true}};
-  switch (dialog_button_row(ui, buttons, width, palette)) {
+  switch (right_to_left_buttons(ui, buttons, width, palette)) {
     case 0: save_as_pdfa(); break;
     case 1: verify_pdfa(); break;
     case 2: outcome.close = true; break;

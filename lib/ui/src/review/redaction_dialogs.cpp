@@ -11,6 +11,7 @@
 #include "comments/comments_logic.hpp"
 #include "dialogs/dialog_buttons.hpp"
 #include "dialogs/dialog_cleanup_logic.hpp"
+#include "dialogs/standard_font_list.hpp"
 #include "quirelet/render/inspection.hpp"
 #include "quirelet/render/page_box_quad.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
@@ -109,16 +110,7 @@ void redaction_properties_editor(ui::kit::Ui& ui, const ui::Palette& palette, Re
     text.enabled = overlay;
     (void)ui::kit::text_field(ui, tr("Custom text:"), copy.overlay_text, text);
     grid_row("Font:");
-    {
-      std::vector<std::string> fonts(kOverlayFontNames.begin(), kOverlayFontNames.end());
-      const auto current = std::min<std::size_t>(copy.overlay_font, fonts.size() - 1);
-      std::size_t picked = current;
-      if (ui::kit::choice_box(ui, tr("Font:"), fonts[current], fonts, current, picked, std::min(180.0F, room()),
-                              enabled)
-              .changed) {
-        copy.overlay_font = static_cast<std::uint8_t>(picked);
-      }
-    }
+    (void)standard_font_list(ui, tr("Font:"), copy.overlay_font, std::min(180.0F, room()), enabled);
     grid_row("Font size:");
     bool automatic = copy.overlay_font_size <= 0;
     if (check("Auto-size text to fit redaction region", automatic, enabled).changed) {
@@ -163,7 +155,7 @@ void RedactionArea::draw_pages_dialog(DialogOutcome& outcome, const ui::Palette&
   const std::uint64_t count = session != nullptr ? std::max<std::uint64_t>(session->inspection.pages.size(), 1) : 1;
   redact_page_range_row(ui, palette, forms_.pages, count);
   ImGui::Dummy(ImVec2(0, 12));
-  const ConfirmAnswer answer = confirm_row(ui, tr("OK"), true, width, palette);
+  const ConfirmAnswer answer = dialog_button_row(ui, tr("OK"), true, width, palette);
   if (answer.confirmed) outcome.confirmed = outcome.shown;
   if (answer.confirmed || answer.cancelled) outcome.close = true;
 }
@@ -203,7 +195,7 @@ void RedactionArea::draw_search_dialog(DialogOutcome& outcome, const ui::Palette
   tinted(ui, tr("Text in images isn't found; recognise text (OCR) first."), palette.text_weak);
   if (form.redact_match_count) tinted(ui, match_count_text(form.redact_match_count), palette.text_secondary);
   ImGui::Dummy(ImVec2(0, 12));
-  const ConfirmAnswer answer = confirm_row(ui, tr("Mark all"), true, width, palette);
+  const ConfirmAnswer answer = dialog_button_row(ui, tr("Mark all"), true, width, palette);
   if (answer.confirmed || entered) outcome.confirmed = outcome.shown;
   if (answer.cancelled) outcome.close = true;
 }
@@ -229,7 +221,7 @@ void RedactionArea::draw_apply_dialog(DialogOutcome& outcome, const ui::Palette&
                                 "removed content stays in it."),
                              palette.text_secondary);
   ImGui::Dummy(ImVec2(0, 12));
-  const ConfirmAnswer answer = confirm_row(ui, tr("Apply"), true, width, palette);
+  const ConfirmAnswer answer = dialog_button_row(ui, tr("Apply"), true, width, palette);
   if (answer.confirmed) outcome.confirmed = outcome.shown;
   if (answer.confirmed || answer.cancelled) outcome.close = true;
 }

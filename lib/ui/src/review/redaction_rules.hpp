@@ -59,7 +59,6 @@ struct RedactionForms {
 // The pattern choices in the order the list offers them (English, to be translated).
 inline constexpr std::array<std::string_view, 5> kRedactionPatternLabels = {
     "Phone Numbers", "Email Addresses", "Credit Cards", "Social Security Numbers", "Dates"};
-inline constexpr std::array<std::string_view, 3> kOverlayFontNames = {"Helvetica", "Times Roman", "Courier"};
 inline constexpr std::array<std::string_view, 3> kOverlayAlignmentLabels = {"Left", "Center", "Right"};
 
 // The smallest and largest overlay font size typed in, and the size unticking automatic gives.

@@ -136,7 +136,7 @@ void SigningArea::certificate_viewer(DialogOutcome& outcome, const ui::Palette& 
   }
   ImGui::Dummy(ImVec2(0, 10));
   const RowButton buttons[] = {{tr("OK"), true, true}};
-  if (dialog_button_row(app_.ui(), buttons, width, palette) == 0) outcome.close = true;
+  if (right_to_left_buttons(app_.ui(), buttons, width, palette) == 0) outcome.close = true;
   if (!asked.certificate) return;
   if (asked.kind == CertificateViewerOutcome::Kind::AddToTrusted) trust_certificate(*asked.certificate);
   if (asked.kind == CertificateViewerOutcome::Kind::ExportCertificate) export_certificate(*asked.certificate);

@@ -103,7 +103,7 @@ bool SigningArea::configure_step(SignDialogState& state, const ui::Palette& pale
     back = ui::kit::text_pill_button(app_.ui(), tr("Back"), false, palette).clicked;
   ImGui::SetCursorScreenPos(row);
   const RowButton buttons[] = {{tr(setup.create_new ? "Save" : "Continue"), true, true}, {tr("Cancel"), false, true}};
-  const int clicked = dialog_button_row(app_.ui(), buttons, width, palette);
+  const int clicked = right_to_left_buttons(app_.ui(), buttons, width, palette);
   if (back) {
     state.step = SignDialogStep::ChooseId;
     state.error.reset();

@@ -129,7 +129,7 @@ void FillSignArea::open_pad(bool initials, bool change) {
 bool FillSignArea::run_command(const engine::CommandSpec& command) {
   const std::string_view id = command.id;
   if (const auto tool = fill_sign_tool_from_id(id)) {
-    app_.set_page_tool({ToolFamily::FillSign, static_cast<std::uint8_t>(*tool)}, std::string(id));
+    app_.set_active_tool({ToolFamily::FillSign, static_cast<std::uint8_t>(*tool)}, std::string(id));
     const bool initials = *tool == FillSignTool::Initials;
     if ((*tool == FillSignTool::Signature && !app_.settings().signature) || (initials && !app_.settings().initials)) {
       open_pad(initials, false);
@@ -155,8 +155,8 @@ bool FillSignArea::allowed() const {
 std::optional<std::array<annot::Point, 4>> FillSignArea::picture_corners_at(const PageToolFrame& frame,
                                                                             const DrawnPage& page,
                                                                             annot::Point at) const {
-  const bool initials = app_.page_tool().kind == static_cast<std::uint8_t>(FillSignTool::Initials);
-  if (app_.page_tool().kind != static_cast<std::uint8_t>(FillSignTool::Signature) && !initials) return std::nullopt;
+  const bool initials = app_.active_tool().kind == static_cast<std::uint8_t>(FillSignTool::Initials);
+  if (app_.active_tool().kind != static_cast<std::uint8_t>(FillSignTool::Signature) && !initials) return std::nullopt;
   const ui::SignatureImage* image = saved_picture(initials ? app_.settings().initials : app_.settings().signature);
   if (image == nullptr) return std::nullopt;
   return image_signature_corners(image->width, image->height, at, frame.info(page.first).rotation, initials);
@@ -170,7 +170,7 @@ bool FillSignArea::run_tool(const PageToolFrame& frame) {
   if (page == nullptr || page->first >= frame.session.inspection.pages.size()) return true;
   const auto mapped = frame.to_page(*page, io.MousePos.x, io.MousePos.y);
   const annot::Point at{mapped[0], mapped[1]};
-  const auto tool = static_cast<FillSignTool>(app_.page_tool().kind);
+  const auto tool = static_cast<FillSignTool>(app_.active_tool().kind);
 
   if (const auto corners = picture_corners_at(frame, *page, at)) {
     const bool initials = tool == FillSignTool::Initials;

@@ -260,7 +260,7 @@ void FillSignArea::save_pad() {
   app_.save_signature_mark(initials, std::move(*source));
   const FillSignTool tool = initials ? FillSignTool::Initials : FillSignTool::Signature;
   if (app_.active_tab() != nullptr)
-    app_.set_page_tool({ToolFamily::FillSign, static_cast<std::uint8_t>(tool)}, std::string(fill_sign_tool_id(tool)));
+    app_.set_active_tool({ToolFamily::FillSign, static_cast<std::uint8_t>(tool)}, std::string(fill_sign_tool_id(tool)));
 }
 
 }  // namespace quirelet::gui

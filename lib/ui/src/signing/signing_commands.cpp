@@ -36,7 +36,7 @@ bool SigningArea::run_command(const engine::CommandSpec& command) {
   if (id == "sign.digital" || id == "sign.certify") {
     state_.box_certifies = id == "sign.certify";
     if (DocumentTab* tab = app_.active_tab()) tab->signature_box_drag.reset();
-    app_.set_page_tool({ToolFamily::SignatureBox, kSignatureBoxKind}, std::string(id));
+    app_.set_active_tool({ToolFamily::SignatureBox, kSignatureBoxKind}, std::string(id));
     app_.set_status("Drag to draw the area where the signature should appear.");
   } else if (id == "sign.certify_invisible") {
     const DocumentTab* tab = app_.active_tab();
@@ -75,14 +75,14 @@ void SigningArea::sign_in_drawn_box(DocumentTab& tab) {
   const std::optional<SignatureBox> box = std::exchange(tab.signature_box, std::nullopt);
   if (!box) return;
   // One rectangle, one signature: the tool is put down as the dialog opens.
-  app_.set_page_tool({}, {});
+  app_.set_active_tool({}, {});
   refresh_digital_ids({box->page, box->rect, std::nullopt, state_.box_certifies, 2});
 }
 
 void SigningArea::paint_box(const PageToolFrame& frame) {
   const auto at = pointer_now();
   const std::optional<AreaDrag>& box_drag = frame.tab.signature_box_drag;
-  if (app_.page_tool().family != ToolFamily::SignatureBox || !box_drag || !at || !ImGui::GetIO().MouseDown[0]) {
+  if (app_.active_tool().family != ToolFamily::SignatureBox || !box_drag || !at || !ImGui::GetIO().MouseDown[0]) {
     return;
   }
   const DrawnPage* page = frame.drawn(box_drag->page);

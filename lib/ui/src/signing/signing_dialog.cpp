@@ -199,13 +199,13 @@ struct FooterChoice {
 // of the one clicked, or -1.
 int continue_cancel_buttons(ui::kit::Ui& ui, bool chosen, float width, const ui::Palette& palette) {
   const RowButton buttons[] = {{tr("Continue"), true, chosen}, {tr("Cancel"), false, true}};
-  return dialog_button_row(ui, buttons, width, palette);
+  return right_to_left_buttons(ui, buttons, width, palette);
 }
 
 // "Sign" at the right edge and "Cancel" to its left; the index of the one clicked, or -1.
 int sign_cancel_buttons(ui::kit::Ui& ui, float width, const ui::Palette& palette) {
   const RowButton buttons[] = {{tr("Sign"), true, true}, {tr("Cancel"), false, true}};
-  return dialog_button_row(ui, buttons, width, palette);
+  return right_to_left_buttons(ui, buttons, width, palette);
 }
 
 // One row: `left` at the left end, the two buttons `right` draws at the right end.

@@ -389,7 +389,7 @@ TEST(CommentToolLogic, APostedComposerMakesItsCommentFromTheTrimmedText) {
   EXPECT_EQ(replaced->get_if<EditOperation::ReplaceTextComment>()->spec.quads.size(), 1u);
   EXPECT_FALSE(state.replace_selection);
   // The struck-out text takes the replace tool's saved look, the caret the insert tool's.
-  state.settings.comment_tool_styles = {
+  state.comment_tool_settings.comment_tool_styles = {
       {CommentTool::ReplaceText, CommentStyle{std::nullopt, {0, 1, 0}, 0.5, 3}},
       {CommentTool::InsertText, CommentStyle{std::nullopt, {0, 0, 1}, 0.8, 2}},
   };
@@ -403,7 +403,7 @@ TEST(CommentToolLogic, APostedComposerMakesItsCommentFromTheTrimmedText) {
   EXPECT_EQ(spec.caret_style.color, (annot::RgbColor{0, 0, 1}));
   EXPECT_EQ(spec.caret_style.opacity, 0.8);
   EXPECT_EQ(spec.caret_style.width, 2);
-  state.settings = CommentToolSettings{};
+  state.comment_tool_settings = CommentToolSettings{};
 
   CommentComposer edit = note;
   edit.kind = ComposerKind::EditComment;

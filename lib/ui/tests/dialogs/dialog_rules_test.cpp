@@ -199,7 +199,8 @@ TEST(DialogKinds, TheHubCarriesOutTheAnswersOfOneFrameInItsOrder) {
     DialogOutcome outcome(ModalDialog::of(kind));
     outcome.recovery = RecoveryChoice::Discard;
     outcome.replace_pages = outcome.print = outcome.revert = outcome.summarize = outcome.optimize = true;
-    outcome.duplicate_field = outcome.extract = outcome.link_properties = outcome.rotate = true;
+    outcome.extract = outcome.rotate = true;
+    outcome.duplicate_field = outcome.link_edit = engine::EditOperation{engine::EditOperation::Flatten{true, false}};
     outcome.confirmed = ModalDialog::of(Kind::Sanitize);
     outcome.field_props = outcome.comment_props = outcome.start_export = outcome.marks = true;
     outcome.page_boxes = outcome.protect = outcome.number_pages = outcome.properties = true;

@@ -1,0 +1,29 @@
+#pragma once
+// The drop-down of the three standard fonts that field appearances and redaction overlays are
+// drawn with. The entries are the fonts' own names in every language.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "quirelet/ui/kit/choice_widgets.hpp"
+
+namespace quirelet::gui {
+
+inline constexpr std::array<std::string_view, 3> kStandardFontNames = {"Helvetica", "Times Roman", "Courier"};
+
+// Shows `font` (0 Helvetica, 1 Times Roman, 2 Courier, a larger byte as Courier) and sets it to
+// the entry clicked; true when one was.
+inline bool standard_font_list(ui::kit::Ui& ui, std::string_view label, std::uint8_t& font, float width,
+                               const ui::kit::WidgetOptions& options) {
+  const std::vector<std::string> names(kStandardFontNames.begin(), kStandardFontNames.end());
+  const std::size_t current = std::min<std::size_t>(font, names.size() - 1);
+  std::size_t picked = current;
+  if (!ui::kit::choice_box(ui, label, names[current], names, current, picked, width, options).changed) return false;
+  font = static_cast<std::uint8_t>(picked);
+  return true;
+}
+
+}  // namespace quirelet::gui
