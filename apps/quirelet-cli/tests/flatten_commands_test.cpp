@@ -78,5 +78,35 @@ TEST_F(FlattenCommands, AppearancesStayAndAnnotationsGo) {
   EXPECT_GE(share, 0.99);
 }
 
+// A comment the file gives no appearance is shown with one made on reading; flattening draws that
+// one into the page instead of dropping the comment unseen.
+TEST_F(FlattenCommands, ACommentWithoutAnAppearanceIsDrawnIntoThePage) {
+  quirelet::testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Annots [4 0 R] >>");
+  pdf.add("<< /Type /Annot /Subtype /Square /Rect [20 20 180 180] /C [1 0 0] /BS << /W 6 >> >>");
+  write("bare.pdf", pdf.build("/Root 1 0 R"));
+  const std::string script = write("steps.json", R"([{"tool": "doc_open", "args": {"path": "bare.pdf"}},
+    {"tool": "doc_flatten", "args": {"doc": 1}},
+    {"tool": "doc_save", "args": {"doc": 1, "path": "flat.pdf"}}])");
+  const auto run = this->run({"run", "--script", script, "--root", folder_.string()});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_FALSE(has_annots(path("flat.pdf")));
+  // The square's left edge, 3 points in from its box, drawn red by mutool from the page alone.
+  const std::string ppm = mutool_pixels(path("flat.pdf"), path("flat.ppm"));
+  const std::string header = "P6\n200 200\n255\n";
+  ASSERT_TRUE(ppm.starts_with(header)) << ppm.substr(0, 20);
+  const auto at = [&](int x, int y) {
+    return ppm.substr(header.size() + (static_cast<std::size_t>(y) * 200 + x) * 3, 3);
+  };
+  const std::string edge = at(23, 100);
+  EXPECT_GT(static_cast<unsigned char>(edge[0]), 170);
+  EXPECT_LT(static_cast<unsigned char>(edge[1]), 80);
+  EXPECT_LT(static_cast<unsigned char>(edge[2]), 80);
+  const std::string inside = at(100, 100);
+  EXPECT_GT(static_cast<unsigned char>(inside[1]), 200) << "the square is not filled";
+}
+
 }  // namespace
 }  // namespace quirelet::cli
