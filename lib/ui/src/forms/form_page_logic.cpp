@@ -265,7 +265,7 @@ ButtonOutcome button_outcome(const FieldActionRequest& press, std::span<const Fo
     return engine::EditOperation{engine::EditOperation::ClearForm{std::move(names)}};
   }
   if (const auto* named = std::get_if<forms::NamedAction>(&action)) {
-    if (named->name == "Print") return RunCommand{"file.print"};
+    if (named->name == "Print") return RunCommand{"print.dialog"};
     if (named->name == "SaveAs") return RunCommand{"file.save_as"};
     if (named->name == "NextPage") return StepPage{true};
     if (named->name == "PrevPage") return StepPage{false};

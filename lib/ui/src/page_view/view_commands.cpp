@@ -134,12 +134,16 @@ bool PageViewArea::run_view_command(const engine::CommandSpec& command) {
     view.page_layout = layout;
     view.scroll_request = ScrollRequest{tab.current_page, 0};
   };
+  // The layout already shown is chosen again without moving the view.
+  const auto choose_layout = [&](PageLayout layout) {
+    if (view.page_layout != layout) relayout(layout);
+  };
   if (id == "view.layout.continuous") {
-    relayout(PageLayout::Continuous);
+    choose_layout(PageLayout::Continuous);
   } else if (id == "view.layout.single") {
-    relayout(PageLayout::Single);
+    choose_layout(PageLayout::Single);
   } else if (id == "view.layout.two_up") {
-    relayout(PageLayout::TwoUp);
+    choose_layout(PageLayout::TwoUp);
   } else if (id == "view.layout.cover") {
     view.cover_page = !view.cover_page;
     view.scroll_request = ScrollRequest{tab.current_page, 0};

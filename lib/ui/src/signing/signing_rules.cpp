@@ -102,4 +102,8 @@ std::string path_error_text(std::string_view path, std::string_view error) {
   return std::string(path) + ": " + std::string(error);
 }
 
+std::string io_error_text(std::string_view error) {
+  return std::string(error);
+}
+
 }  // namespace quirelet::gui

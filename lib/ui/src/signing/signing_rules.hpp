@@ -95,5 +95,7 @@ inline constexpr std::array<std::string_view, 3> kCertifyLevelLabels = {
 [[nodiscard]] std::string sign_error_text(const sign::SignError& error);
 // The path, ": " and the error's text.
 [[nodiscard]] std::string path_error_text(std::string_view path, std::string_view error);
+// An input or output error as its own text.
+[[nodiscard]] std::string io_error_text(std::string_view error);
 
 }  // namespace quirelet::gui

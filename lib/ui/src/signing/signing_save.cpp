@@ -45,7 +45,7 @@ std::expected<void, std::string> SigningArea::sign_and_save(const PendingSignatu
   if (!bytes) return std::unexpected(bytes.error().describe());
   const auto span = bytes->span();
   if (auto written = ui::shell::write_file_atomically(path, base::text_view(span)); !written) {
-    return std::unexpected("Could not save: " + path_error_text(path, written.error()));
+    return std::unexpected("Could not save: " + io_error_text(written.error()));
   }
   // The document continues as the signed file, with nothing left to undo.
   if (auto reloaded = app_.engine().reload_signed_document(pending.document, std::move(*bytes), path); !reloaded) {

@@ -837,6 +837,14 @@ TEST_F(ViewMenu, ZoomFitTurnAndPageHistoryEntriesActOnTheActiveTab) {
   // The page display section runs the layout commands.
   EXPECT_EQ(choose("Two-page view")["layout"], "TwoUp");
   EXPECT_EQ(choose("Single page")["layout"], "Single");
+  // Choosing the layout already shown leaves the view where it is.
+  EXPECT_EQ(choose("Continuous scrolling")["layout"], "Continuous");
+  for (int i = 0; i < 2; ++i) ok({"key", "key=ArrowDown", "modifiers=[]"});
+  const double scrolled = ok({"state"})["active"]["scroll"]["y"].get<double>();
+  (void)choose("Continuous scrolling");
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(ok({"state"})["active"]["scroll"]["y"].get<double>(), scrolled, 0.5) << "frame " << i;
+  }
 }
 
 // A number typed into the page field and left without Enter stays there until the page changes;

@@ -6,6 +6,7 @@
 
 #include "forms/field_arrangement.hpp"
 #include "forms/form_page_commit.hpp"
+#include "quirelet/engine/command_table.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -270,6 +271,11 @@ TEST(FormPageLogic, ButtonActionsBecomeEditsPagesAddressesOrNotices) {
   EXPECT_EQ(cleared(run(forms::ResetFormAction{{}, false})), std::nullopt);
   EXPECT_EQ(std::get<GoToPage>(run(forms::GoToPageAction{40})), GoToPage{11});
   EXPECT_EQ(std::get<GoToPage>(run(forms::NamedAction{"LastPage"})), GoToPage{11});
+  // The named actions that run a command run one the window has.
+  for (const char* named : {"Print", "SaveAs"}) {
+    const std::string id = std::get<RunCommand>(run(forms::NamedAction{named})).id;
+    EXPECT_NE(engine::find_command(id), nullptr) << named << " runs " << id;
+  }
   EXPECT_EQ(std::get<ShowNotice>(run(forms::NamedAction{"GoBack"})).text, "go: the GoBack action isn't supported yet");
   EXPECT_EQ(std::get<OpenAddress>(run(forms::UriAction{"https://example.org"})).address, "https://example.org");
   EXPECT_EQ(std::get<ShowNotice>(run(forms::SubmitFormAction{"https://x.test/s"})).text,
