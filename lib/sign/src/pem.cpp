@@ -124,12 +124,12 @@ std::string spaced_hex_upper(ByteView bytes) {
   std::string out;
   for (const std::uint8_t b : bytes) {
     if (!out.empty()) out += ' ';
-    out += hex_upper(ByteView(&b, 1));
+    out += encode_hex_upper(ByteView(&b, 1));
   }
   return out;
 }
 
-std::string hex_upper(ByteView bytes) {
+std::string encode_hex_upper(ByteView bytes) {
   return base::hex_text(bytes, base::HexCase::Upper);
 }
 
