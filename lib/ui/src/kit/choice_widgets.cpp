@@ -165,6 +165,10 @@ Response drag_field(Ui& ui, std::string_view name, T& value, T low, T high, ImGu
     ImGui::DragScalar(toolkit.c_str(), type, &value, speed.per_point, &low, &high, format,
                       ImGuiSliderFlags_AlwaysClamp);
   }
+  // The tree reads what the field shows: a value handed in beyond the limits is drawn as it is
+  // in this frame, before it is brought within them.
+  char shown[64];
+  std::snprintf(shown, sizeof shown, format, value);
   value = std::clamp(value, low, high);
   Response r;
   r.id = id;
@@ -173,8 +177,6 @@ Response drag_field(Ui& ui, std::string_view name, T& value, T low, T high, ImGu
   r.changed = value != before;
   r.has_focus = ImGui::IsItemActive();
   AccessNode node = clickable_node(id, Role::TextInput, name, options.enabled);
-  char shown[64];
-  std::snprintf(shown, sizeof shown, format, value);
   node.value = shown;
   ui.registry().add(std::move(node));
   if (r.has_focus) ui.registry().set_focus(id);
