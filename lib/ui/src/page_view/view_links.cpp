@@ -75,7 +75,7 @@ bool PageLinksArea::handle_links(DocumentTab& tab, const engine::DocumentSession
   if (const auto* go = std::get_if<render::Destination>(&hit->target)) {
     tab.go_to_destination(*go, info.pages);
   } else if (const auto* uri = std::get_if<render::LinkUri>(&hit->target)) {
-    open_link_address(uri->uri, AddressRequester::Link);
+    request_open_address(uri->uri, AddressRequester::Link);
   } else if (const auto* other = std::get_if<render::LinkAction>(&hit->target)) {
     // A link only moves through the document, opens an address or switches layers: whatever else
     // it asks for, scripts included, runs nothing and is only named.
@@ -86,7 +86,7 @@ bool PageLinksArea::handle_links(DocumentTab& tab, const engine::DocumentSession
   return true;
 }
 
-void PageLinksArea::open_link_address(std::string_view address, AddressRequester who) {
+void PageLinksArea::request_open_address(std::string_view address, AddressRequester who) {
   auto checked = engine::check_link_address(address);
   if (!checked) {
     const auto& kind = checked.error().kind();
