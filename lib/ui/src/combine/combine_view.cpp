@@ -205,7 +205,7 @@ void draw_list_buttons(ui::kit::Ui& ui, const ui::Palette& palette, std::span<co
   for (const ListButton& b : buttons) {
     // An off button still says, under the pointer, why it is off.
     const auto response =
-        ui::kit::enabled_icon_button(ui, b.enabled, b.icon, b.hover, ui::tr(b.disabled_hover), palette);
+        ui::kit::toolbar_icon_button(ui, b.enabled, b.icon, b.hover, ui::tr(b.disabled_hover), palette);
     if (response.clicked && b.enabled) {
       // The unlock popup opens under the button, at its left edge.
       if (b.action) {
