@@ -863,8 +863,9 @@ TEST_F(SidePanelsWindow, ThumbnailsAreDrawnForTheRowsOnScreenAndADragMovesAPage)
       [](const json& p) { return p["thumbnails"].is_object() && p["thumbnails"]["drawn"].size() >= 3; })["thumbnails"];
   const int last_visible = thumbs["visible"][1].get<int>();
   EXPECT_LT(last_visible, 10);
-  for (const json& page : thumbs["drawn"]) EXPECT_LE(page.get<int>(), last_visible) << thumbs.dump();
-  for (const json& page : thumbs["requested"]) EXPECT_LE(page.get<int>(), last_visible) << thumbs.dump();
+  // The rows on screen, and the one tile within 200 points below them (each is taller than that).
+  for (const json& page : thumbs["drawn"]) EXPECT_LE(page.get<int>(), last_visible + 1) << thumbs.dump();
+  for (const json& page : thumbs["requested"]) EXPECT_LE(page.get<int>(), last_visible + 1) << thumbs.dump();
 
   // Page 1 dragged to just below the third thumbnail lands after page 3.
   const auto [x1, y1] = centre("Page 1");
