@@ -13,6 +13,8 @@ using ActionDefinition = engine::ActionPreset;
 
 // What the editor's Add Step box offers: one step of each kind, every text empty, the header step
 // before the footer step.
-[[nodiscard]] inline std::vector<engine::ActionStep> action_step_catalogue() { return engine::default_action_steps(); }
+[[nodiscard]] inline std::vector<engine::ActionStep> action_step_catalogue() {
+  return engine::default_action_steps();
+}
 
 }  // namespace quirelet::gui
