@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "quirelet/organize/page_labels.hpp"
-
 namespace quirelet::gui {
 
 void PageLabelsDialogState::clamp(std::uint64_t page_count) noexcept {
@@ -23,12 +21,12 @@ engine::EditOperation::SetPageLabels PageLabelsDialogState::to_operation() const
   labels.first = label_first_page - 1;
   labels.last = label_last_page - 1;
   labels.start = label_start;
-  labels.style = label_style;
+  labels.style = static_cast<std::uint8_t>(label_style);
   return labels;
 }
 
-std::string page_label_text(std::uint8_t style, const std::string& prefix, std::uint32_t number) {
-  return prefix + organize::format_page_label(static_cast<organize::PageLabelStyle>(style), number);
+std::string page_label_text(organize::PageLabelStyle style, const std::string& prefix, std::uint32_t number) {
+  return prefix + organize::format_page_label(style, number);
 }
 
 std::string PageLabelsDialogState::preview() const {
