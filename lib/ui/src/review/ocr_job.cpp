@@ -41,8 +41,9 @@ std::expected<std::uint64_t, std::string> recognize_file(const PickedFile& file,
   }
   const auto span = bytes.span();
   const std::string_view text = base::text_view(span);
+  // The failure list already names the file: the system's reason is all that follows it.
   if (auto written = ui::shell::write_file_atomically(folder / file.name, text); !written) {
-    return std::unexpected((folder / file.name).string() + ": " + written.error());
+    return std::unexpected(written.error());
   }
   return *words;
 }

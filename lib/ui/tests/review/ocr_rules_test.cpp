@@ -149,15 +149,23 @@ TEST(OcrScreensJobs, ABatchWritesEachFileAndListsTheFailures) {
   OcrBatchJob job;
   job.files = {{"scan.pdf", bytes(fixtures::scanned_pdf({{"Harbour lights"}}))},
                {"locked.pdf", bytes(locked)},
-               {"typed.pdf", bytes(typed)}};
+               {"typed.pdf", bytes(typed)},
+               {"blocked.pdf", bytes(typed)}};
+  // A folder where the output would go: that file cannot be written.
+  fs::create_directories(folder / "blocked.pdf");
   job.options = recognition_options(OcrOptions{});
   job.folder = folder;
   OcrFilesProgress progress;
-  progress.total = 3;
+  progress.total = 4;
   const std::string notice = run_ocr_files_job(std::move(job), progress);
   EXPECT_EQ(progress.notice, notice);
-  EXPECT_EQ(progress.current, 3u);
-  EXPECT_EQ(notice, "Recognized 2 words in 2 files; failed: locked.pdf: the document is protected by a password");
+  EXPECT_EQ(progress.current, 4u);
+  const std::string head =
+      "Recognized 2 words in 2 files; failed: locked.pdf: the document is protected by a password; blocked.pdf: ";
+  ASSERT_TRUE(notice.starts_with(head)) << notice;
+  // The system's reason alone follows the name, not the path again.
+  EXPECT_FALSE(notice.substr(head.size()).empty());
+  EXPECT_EQ(notice.find(folder.string()), std::string::npos) << notice;
   EXPECT_TRUE(fs::exists(folder / "scan.pdf"));
   EXPECT_FALSE(fs::exists(folder / "locked.pdf"));
   // A file whose pages have text already is written as it was read.
