@@ -54,7 +54,7 @@ class DocumentDialogsArea {
   void draw_sanitize_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   void draw_shortcuts_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   void draw_properties_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  void draw_link_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void link_properties_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
 
   // The Document Properties copies follow the open dialog and the active tab's document; the
   // host loads them before each frame's dialog and forgets them when its dialog closes.
