@@ -2,6 +2,7 @@
 // Fonts and Advanced tabs, drawn as one grid of labels and values; OK hands the differences of
 // the edit copies to the hub.
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <optional>
@@ -241,7 +242,12 @@ void DocumentDialogsArea::draw_properties_dialog(DialogOutcome& outcome, const u
   {
     const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_CellPadding, ImVec2(9, 4));
     const ImGuiTableFlags flags = ImGuiTableFlags_ScrollY | ImGuiTableFlags_SizingFixedFit;
-    if (ImGui::BeginTable("properties-grid", 2, flags, ImVec2(width, 460))) {
+    // The scroll area is as tall as the tab's rows, at most 460 points; a short tab leaves no empty
+    // band above the buttons.
+    constexpr float kLargestBody = 460;
+    const float known = forms_.properties_body_height;
+    const float body = known > 0 ? std::min(known, kLargestBody) : kLargestBody;
+    if (ImGui::BeginTable("properties-grid", 2, flags, ImVec2(width, body))) {
       ImGui::TableSetupColumn("labels", ImGuiTableColumnFlags_WidthFixed, 140);
       ImGui::TableSetupColumn("values", ImGuiTableColumnFlags_WidthStretch);
       switch (static_cast<PropertiesTab>(tab_index)) {
@@ -349,6 +355,9 @@ void DocumentDialogsArea::draw_properties_dialog(DialogOutcome& outcome, const u
           break;
         }
       }
+      // The rows' extent as the table's own scrolling window measured it on the last frame.
+      const ImGuiWindow* rows = ImGui::GetCurrentTable()->InnerWindow;
+      forms_.properties_body_height = rows->ContentSize.y + 2 * rows->WindowPadding.y;
       ImGui::EndTable();
     }
   }
