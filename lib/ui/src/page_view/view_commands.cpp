@@ -98,7 +98,7 @@ json PageViewArea::document_caches_report() const {
     view["tiles"] = view["tiles"].get<std::size_t>() + v.page_tiles.size();
     view["texts"] = view["texts"].get<std::size_t>() + v.page_texts.size();
     view["thumbnails"] = view["thumbnails"].get<std::size_t>() + v.thumbnails.size();
-    view["previews"] = view["previews"].get<std::size_t>() + v.previews.size();
+    view["previews"] = view["previews"].get<std::size_t>() + v.grid_previews.size();
     const RasterMemoryStats held = v.raster_memory();
     view["texture_bytes"] = view["texture_bytes"].get<std::uint64_t>() + held.page_bytes + held.tile_bytes +
                             held.thumbnail_bytes + held.preview_bytes;
