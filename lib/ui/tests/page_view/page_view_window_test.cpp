@@ -693,7 +693,7 @@ TEST_F(PageViewWindow, TheRightClickMenuFitsWhatIsUnderThePointerAndTheMouseMove
       std::min((v[2].get<double>() - v[0].get<double>()) / 100, (v[3].get<double>() - v[1].get<double>()) / 50);
   EXPECT_NEAR(state["zoom_percent"].get<double>(), std::round(expected * 100), 1.5);
   EXPECT_EQ(state["fit"], "Custom");
-  // A band 100 points wide and 2 high still zooms onto its width; only a narrow one is a click.
+  // A band 100 points wide and 2 high is a click, as a narrow one is: it zooms in by half.
   {
     ok({"set", "key=zoom", "value=100"});
     state = settled([](const json& s) { return s["zoom_percent"] == 100; });
@@ -702,8 +702,7 @@ TEST_F(PageViewWindow, TheRightClickMenuFitsWhatIsUnderThePointerAndTheMouseMove
     const double fy = flat[1].get<double>() + 20;
     ok({"drag", "from=" + json({fx, fy}).dump(), "to=" + json({fx + 100, fy + 2}).dump()});
     state = view();
-    const json w = state["viewport"];
-    EXPECT_NEAR(state["zoom_percent"].get<double>(), std::round(w[2].get<double>() - w[0].get<double>()), 1.5);
+    EXPECT_NEAR(state["zoom_percent"].get<double>(), 150, 1);
   }
 
   // Snapshot: 200 x 100 points of a page at zoom 1 on a display of 1 pixel per point.
