@@ -83,7 +83,7 @@ void CombineArea::pick_files_to_add() {
   request.filters = {{"PDF", {"pdf"}}};
   (void)app_.request_file_dialog(
       platform::FileDialogKind::OpenFiles, std::move(request), {},
-      [](App& app, std::vector<std::string> paths) { open_picked_paths(OpenPurpose::Combine, app, std::move(paths)); });
+      [](App& app, std::vector<std::string> paths) { open_picked_paths(PickPurpose::Combine, app, std::move(paths)); });
 }
 
 void CombineArea::pick_combine_folder(bool subfolders) {

@@ -130,8 +130,9 @@ void draw_initial_view_controls(ui::kit::Ui& ui, const Grid& grid, engine::Initi
   grid.label_cell("Navigation tab");
   const auto navigation = static_cast<std::size_t>(view.page_mode);
   std::size_t picked = navigation;
-  if (ui::kit::choice_box(ui, tr("Navigation tab"), tr(kNavigationShort[navigation]), translated(kNavigationLabels),
-                          navigation, picked, 260)
+  const std::string navigation_text = navigation_closed_text(navigation);
+  if (ui::kit::choice_box(ui, tr("Navigation tab"), tr(navigation_text), translated(kNavigationLabels), navigation,
+                          picked, 260)
           .changed) {
     view.page_mode = static_cast<organize::InitialPageMode>(picked);
   }

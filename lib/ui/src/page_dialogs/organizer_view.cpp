@@ -88,6 +88,13 @@ bool toolbar_button(ui::kit::Ui& ui, const OrganizerBarInputs& in, std::string_v
   return response.clicked && enabled;
 }
 
+// The trash button: disabled while every page is selected, as a document keeps one page.
+void organizer_delete_pages_button(ui::kit::Ui& ui, OrganizerBarInputs& in, bool enabled) {
+  if (toolbar_button(ui, in, ui::tr("Delete pages (Delete)"), "trash-2", enabled)) {
+    store(in.tab, EditOperation::DeletePages{in.target_pages});
+  }
+}
+
 // The menu drops down from the bottom-left corner of the button `below`.
 void page_selection_menu(ui::kit::Ui& ui, OrganizerBarInputs& in, ImVec2 below) {
   ImGui::SetNextWindowPos(below, ImGuiCond_Appearing);
@@ -112,9 +119,7 @@ void draw_organizer_toolbar(ui::kit::Ui& ui, OrganizerBarInputs& in) {
     store(in.tab, EditOperation::RotatePages{in.target_pages, -90});
   if (toolbar_button(ui, in, ui::tr("Rotate clockwise"), "rotate-cw", on))
     store(in.tab, EditOperation::RotatePages{in.target_pages, 90});
-  if (toolbar_button(ui, in, ui::tr("Delete pages (Delete)"), "trash-2", on && in.target_pages.size() < count)) {
-    store(in.tab, EditOperation::DeletePages{in.target_pages});
-  }
+  organizer_delete_pages_button(ui, in, on && in.target_pages.size() < count);
   if (toolbar_button(ui, in, ui::tr("Insert a blank page after the selection"), "file-plus", on) && last < count) {
     // The new page takes the unrotated size of the last target page.
     const render::Rect4& box = in.page_list[last].page_box;
