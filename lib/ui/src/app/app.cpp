@@ -148,7 +148,7 @@ void App::handle_window_keys(ui::shell::Context& context) {
     if (tab != nullptr && !pending_close_ && !menu_open) {
       // While the organizer covers the page view, the zoom keys size its cells instead.
       OrganizerTab* organized = organizer_.find(tab->document_id);
-      OrganizerTab* grid = organized != nullptr && organized->open ? organized : nullptr;
+      OrganizerTab* grid = organized != nullptr && organized->organizer_open ? organized : nullptr;
       const engine::DocumentSession* session = engine_.find(tab->document_id);
       const std::uint64_t pages = session != nullptr ? session->inspection.pages.size() : 0;
       if (session != nullptr && !dialogs_.open_dialog && !chrome_.palette_open && !io.WantTextInput && io.KeyCtrl &&
