@@ -430,8 +430,8 @@ TEST_F(OptimizeDialogs, TheOptimizerHandsItsOptionsToTheJobAndLeadsToTheAuditAnd
 
 // Reached the way a person does: the tools panel's Compress a PDF, then Reduce file size. The
 // copy the window itself reduced gets no smaller the second time, so the saved copy is the
-// original's bytes and the status line says why.
-TEST_F(OptimizeDialogs, ACopyThatWouldNotBeSmallerKeepsTheOriginalAndSaysSo) {
+// original's bytes and the status line tells the sizes alone, as a reduce run always does.
+TEST_F(OptimizeDialogs, ACopyThatWouldNotBeSmallerKeepsTheOriginalAndReportsNoSaving) {
   const auto bytes = [](const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -454,7 +454,7 @@ TEST_F(OptimizeDialogs, ACopyThatWouldNotBeSmallerKeepsTheOriginalAndSaysSo) {
         return s["notice"].is_string() && s["notice"].get<std::string>().starts_with("Saved " + again.string());
       },
       "the second copy was never saved")["notice"];
-  EXPECT_NE(notice.find("the original was kept, as optimizing did not make it smaller"), std::string::npos) << notice;
+  EXPECT_TRUE(notice.ends_with("(0% smaller)")) << notice;
   EXPECT_EQ(bytes(again), bytes(tight));
   EXPECT_EQ(ok({"state"})["documents"][1]["dirty"], false);
 }
