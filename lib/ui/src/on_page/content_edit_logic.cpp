@@ -167,6 +167,8 @@ std::optional<engine::EditOperation> paragraph_edit_operation(const ParagraphEdi
 
 float paragraph_editor_font_pixels(double font_size, float box_width, double paragraph_width) {
   // The box is the paragraph grown by 2 on each side; the zoom is that of the paragraph itself.
+  // Taking the box's width instead would count the margins as zoom and show a narrow paragraph's
+  // text visibly larger than the page draws it (a 20-point-wide one some 15 % larger).
   const double zoom = std::max(static_cast<double>(box_width - 4) / std::max(paragraph_width, 1.0), 0.01);
   return static_cast<float>(std::clamp(font_size * zoom, 8.0, 72.0));
 }
