@@ -113,15 +113,15 @@ void CombineArea::draw_wizard_editor(const ui::Palette& palette, float width) {
   }
   draw_add_step(ui, editor.action.steps, wizard_.new_step_kind);
   ImGui::Dummy(ImVec2(0, 10));
-  if (action_name_taken(wizard_.own_actions, editor)) {
+  if (action_name_taken(wizard_.actions, editor)) {
     const ui::kit::StyleColorGuard red(ImGuiCol_Text, IM_COL32(215, 55, 63, 255));
     ui::kit::label(ui, ui::tr("An action with this name already exists."));
   }
-  const bool can_save = action_can_be_saved(wizard_.own_actions, editor);
+  const bool can_save = action_can_be_saved(wizard_.actions, editor);
   const ui::kit::RowButton buttons[] = {{ui::tr("Save"), true, can_save}, {ui::tr("Cancel")}};
   const int clicked = ui::kit::button_row(ui, buttons, width, palette);
   if (clicked == 0 && can_save) {
-    wizard_.selected_action = save_edited_action(wizard_.own_actions, editor);
+    wizard_.selected_action = save_edited_action(wizard_.actions, editor);
     wizard_.editor.reset();
   } else if (clicked == 1) {
     wizard_.editor.reset();

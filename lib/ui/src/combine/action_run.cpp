@@ -9,7 +9,7 @@ namespace quirelet::gui {
 void CombineArea::start_selected_action() {
   if (wizard_.selected_action.empty()) return;
   // The run keeps this copy: later changes to the own actions do not reach it.
-  auto action = find_action(action_list(wizard_.own_actions), wizard_.selected_action);
+  auto action = find_action(action_list(wizard_.actions), wizard_.selected_action);
   if (!action) return;
   platform::FileDialogSpec request;
   // The file dialog names the action as it is stored, also a built-in one.
@@ -61,7 +61,7 @@ void CombineArea::action_folder_chosen(const engine::ActionPreset& action, std::
 }
 
 void CombineArea::start_action_run(const std::vector<std::string>& paths, const std::string& folder) {
-  const auto action = find_action(action_list(wizard_.own_actions), wizard_.selected_action);
+  const auto action = find_action(action_list(wizard_.actions), wizard_.selected_action);
   if (!action || paths.empty()) return;
   auto files = read_action_files(paths);
   if (files) launch_run(*action, std::move(*files), folder);

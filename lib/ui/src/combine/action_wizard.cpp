@@ -91,7 +91,7 @@ void CombineArea::draw_wizard_dialog(DialogOutcome& outcome, const ui::Palette& 
     ui::kit::label(ui, ui::tr("Action Wizard"));
   }
   ImGui::Dummy(ImVec2(0, 8));
-  const std::vector<engine::ActionPreset> list = action_list(wizard_.own_actions);
+  const std::vector<engine::ActionPreset> list = action_list(wizard_.actions);
   if (!find_action(list, wizard_.selected_action))
     wizard_.selected_action = list.empty() ? std::string() : list.front().name;
   {
@@ -127,13 +127,13 @@ void CombineArea::draw_wizard_buttons(DialogOutcome& outcome, const ui::Palette&
   if (ui::kit::button(ui, ui::tr("New Action\u2026")).clicked) wizard_.editor = ActionEditor{};
   // The first own action of that name; one shadowed by a built-in action of the same name is
   // still the one Edit and Delete act on.
-  const auto own = std::ranges::find(wizard_.own_actions, wizard_.selected_action, &engine::ActionPreset::name);
-  if (own != wizard_.own_actions.end()) {
+  const auto own = std::ranges::find(wizard_.actions, wizard_.selected_action, &engine::ActionPreset::name);
+  if (own != wizard_.actions.end()) {
     ImGui::SameLine();
     if (ui::kit::button(ui, ui::tr("Edit\u2026")).clicked) wizard_.editor = ActionEditor{own->name, *own};
     ImGui::SameLine();
     if (ui::kit::button(ui, ui::tr("Delete")).clicked) {
-      wizard_.own_actions.erase(own);
+      wizard_.actions.erase(own);
       wizard_.selected_action.clear();
     }
   }
@@ -151,7 +151,7 @@ void CombineArea::draw_wizard_buttons(DialogOutcome& outcome, const ui::Palette&
 
 void CombineArea::add_wizard_state(nlohmann::json& report) const {
   nlohmann::json own = nlohmann::json::array();
-  for (const engine::ActionPreset& action : wizard_.own_actions) {
+  for (const engine::ActionPreset& action : wizard_.actions) {
     nlohmann::json steps = nlohmann::json::array();
     for (const engine::ActionStep& step : action.steps) {
       steps.push_back({std::string(engine::action_step_id(step.kind)), step.text});

@@ -15,7 +15,7 @@ struct ActionWizard {
   std::string selected_action = "Prepare for Distribution";  // empty: none
   std::shared_ptr<BatchProgress> job;
   // The user's own actions, in the order they were made; the settings keep them.
-  std::vector<engine::ActionPreset> own_actions;
+  std::vector<engine::ActionPreset> actions;
   std::optional<ActionEditor> editor;
   std::size_t new_step_kind = 0;
 };

@@ -114,11 +114,11 @@ void CombineArea::add_combine_folder(const std::filesystem::path& folder, bool s
 }
 
 void CombineArea::load_own_actions(const std::vector<ui::SavedAction>& saved) {
-  wizard_.own_actions = own_actions_from(saved);
+  wizard_.actions = own_actions_from(saved);
 }
 
 std::vector<ui::SavedAction> CombineArea::stored_own_actions() const {
-  return saved_actions(wizard_.own_actions);
+  return saved_actions(wizard_.actions);
 }
 
 // The record names the columns in the same order as the table does.
