@@ -81,7 +81,7 @@ TEST(OcrScreensRules, Texts) {
 }
 
 TEST(OcrScreensRules, ProgressReports) {
-  RecognitionProgress progress;
+  OcrPagesProgress progress;
   EXPECT_TRUE(progress.report(2, 5));
   EXPECT_EQ(progress.done, 2u);
   progress.cancel = true;
@@ -107,7 +107,7 @@ TEST(OcrScreensJobs, APageJobRecognisesAndACancelledOneStopsBeforeItsNextPage) {
   const auto job = page_job(engine, fixtures::scanned_pdf({{"Amber lanterns"}, {"Copper kettles"}, {"Silver"}}));
   ASSERT_TRUE(job);
 
-  RecognitionProgress finished;
+  OcrPagesProgress finished;
   run_ocr_pages_job(*job, finished);
   ASSERT_EQ(finished.state, RecognitionState::Done);
   ASSERT_EQ(finished.pages.size(), 3u);
@@ -117,7 +117,7 @@ TEST(OcrScreensJobs, APageJobRecognisesAndACancelledOneStopsBeforeItsNextPage) {
   EXPECT_EQ(finished.done, 3u);
   EXPECT_EQ(finished.total, 3u);
 
-  RecognitionProgress cancelled;
+  OcrPagesProgress cancelled;
   cancelled.cancel = true;
   run_ocr_pages_job(*job, cancelled);
   EXPECT_EQ(cancelled.state, RecognitionState::Done);
