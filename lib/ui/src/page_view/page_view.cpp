@@ -422,6 +422,13 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
     if (!keeps) tab.current_page = candidate;
   }
   view.shown_page = layout.candidates.empty() ? 0 : layout.candidates.front();
+  if (view.page_layout == PageLayout::Single) {
+    view.at_page_top = view.scroll_y <= 15;
+    view.at_page_bottom = view.scroll_y >= std::max(layout.content_height - view.viewport_size[1], 0.0F) - 1;
+  } else {
+    view.at_page_top.reset();
+    view.at_page_bottom.reset();
+  }
   if (!page_field_focused_ && view.page_field_page != tab.current_page) {
     view.page_field = std::to_string(tab.current_page + 1);
     view.page_field_page = tab.current_page;

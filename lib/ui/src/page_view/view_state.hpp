@@ -122,6 +122,10 @@ struct PageViewState {
   std::vector<VisiblePage> visible_page_rects;
   float scroll_y = 0;
   float scroll_max_y = 0;
+  // In single-page layout only: the last frame stood at the shown page's top (within 15 points)
+  // or at its bottom; absent in the other layouts.
+  std::optional<bool> at_page_top;
+  std::optional<bool> at_page_bottom;
   // A list of the tab's pages scrolls by itself this frame (a page dragged near its edge).
   bool auto_scrolling = false;
   // One page at a time: the edges of the current page in the last frame, so that a line key

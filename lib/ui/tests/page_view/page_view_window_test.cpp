@@ -107,6 +107,8 @@ TEST_F(PageViewWindow, PagesAt100PercentLookAsTheCliDrawsThemInEveryLayout) {
   ASSERT_TRUE(one.is_array() && two.is_array()) << state.dump();
   EXPECT_EQ(one[1], two[1]);
   EXPECT_NEAR(two[0].get<double>() - one[2].get<double>(), 14, 0.01);
+  // The page's top and bottom edges are only kept in single-page layout.
+  EXPECT_TRUE(state["scroll"]["at_page_top"].is_null()) << state["scroll"].dump();
   EXPECT_GE(agreement(screenshot("two_up.png"), one, state["viewport"], first), 0.98);
   EXPECT_GE(agreement(screenshot("two_up.png"), two, state["viewport"], cli_render(2)), 0.98);
   EXPECT_TRUE(cover_enabled());
@@ -123,6 +125,9 @@ TEST_F(PageViewWindow, PagesAt100PercentLookAsTheCliDrawsThemInEveryLayout) {
   EXPECT_EQ(state["pages_visible"][0]["page"], 3);
   const json r = state["pages_visible"][0]["rect"];
   EXPECT_LE(r[3].get<double>(), state["viewport"][3].get<double>());
+  // A whole page in view stands at its top and at its bottom at once.
+  EXPECT_EQ(state["scroll"]["at_page_top"], true);
+  EXPECT_EQ(state["scroll"]["at_page_bottom"], true);
   // The wheel turns the whole page there: forward, then back after a pause.
   const json v = state["viewport"];
   const std::string wx = "x=" + std::to_string((v[0].get<double>() + v[2].get<double>()) / 2);
