@@ -89,17 +89,18 @@ ViewRect paragraph_drag_preview(const ViewRect& box, BoxHit part, float dx, floa
   return out;
 }
 
-std::optional<edit::ParagraphChanges> paragraph_drag_changes(BoxHit part, const render::Rect4& before,
-                                                             const render::Rect4& after, double paragraph_width) {
+std::optional<edit::ParagraphChanges> paragraph_drag_changes(BoxHit part, const std::array<double, 4>& before,
+                                                             const std::array<double, 4>& after,
+                                                             double paragraph_width) {
   if (before == after) return std::nullopt;
   edit::ParagraphChanges changes;
-  const double dx = static_cast<double>(after[0]) - before[0];
+  const double dx = after[0] - before[0];
   if (part == BoxHit::Body) {
-    changes.move_by = std::pair{dx, static_cast<double>(after[1]) - before[1]};
+    changes.move_by = std::pair{dx, after[1] - before[1]};
     return changes;
   }
   if (dx != 0) changes.move_by = std::pair{dx, 0.0};
-  const double grown = (static_cast<double>(after[2]) - after[0]) - (static_cast<double>(before[2]) - before[0]);
+  const double grown = (after[2] - after[0]) - (before[2] - before[0]);
   changes.width = paragraph_width + grown;
   return changes;
 }
