@@ -114,11 +114,11 @@ void CombineArea::add_combine_folder(const std::filesystem::path& folder, bool s
 }
 
 void CombineArea::load_own_actions(const std::vector<ui::SavedAction>& saved) {
-  wizard_.actions = own_actions_from(saved);
+  wizard_.own_actions = own_actions_from(saved);
 }
 
 std::vector<ui::SavedAction> CombineArea::stored_own_actions() const {
-  return saved_actions(wizard_.actions);
+  return saved_actions(wizard_.own_actions);
 }
 
 // The record names the columns in the same order as the table does.
@@ -205,31 +205,25 @@ void CombineArea::open_unlock_popup(std::optional<std::size_t> row, float x, flo
   if (!request.ids.empty()) screen_.unlock_request = std::move(request);
 }
 
-bool CombineArea::unlock_rows() {
-  UnlockRequest& unlock = *screen_.unlock_request;
+bool CombineArea::unlock_combine_files(const std::vector<std::uint64_t>& ids, const std::string& password) {
   std::vector<std::pair<std::uint64_t, CombineFileStatus>> opened;
-  for (const std::uint64_t id : unlock.ids) {
+  for (const std::uint64_t id : ids) {
     const CombineEntry* entry = screen_.list.find(id);
     if (entry == nullptr || entry->lock == CombineLock::None) continue;
-    if (auto status = combine_file_status(entry->document, unlock.password))
-      opened.emplace_back(id, std::move(*status));
+    if (auto status = combine_file_status(entry->document, password)) opened.emplace_back(id, std::move(*status));
   }
-  if (opened.empty()) {
-    unlock.error = std::string(ui::tr("Wrong password"));
-    unlock.focus_done = false;
-    return false;
-  }
+  if (opened.empty()) return false;
   screen_.list.record_undo();
   std::size_t free = 0;
   for (auto& [id, status] : opened) {
     CombineEntry* entry = screen_.list.find(id);
     if (entry == nullptr) continue;
-    entry->apply_status(std::move(status), unlock.password);
+    entry->apply_status(std::move(status), password);
     free += entry->lock == CombineLock::None ? 1 : 0;
   }
-  if (unlock.ids.size() >= 2) {
+  if (ids.size() >= 2) {
     app_.set_status(ui::fill_placeholders(ui::tr("Unlocked {n} of {m} files"),
-                                          {{"n", std::to_string(free)}, {"m", std::to_string(unlock.ids.size())}}));
+                                          {{"n", std::to_string(free)}, {"m", std::to_string(ids.size())}}));
   }
   return true;
 }

@@ -21,11 +21,11 @@ LinkDialogState LinkDialogState::for_link(std::uint64_t page, const std::optiona
   state.visible = link->style.border;
   state.dashed = link->style.dashed;
   state.underline = link->style.underline;
-  if (const auto* uri = std::get_if<annot::LinkToUri>(&link->target)) {
+  if (const auto* uri = std::get_if<annot::LinkTarget::Uri>(&link->target)) {
     state.address = uri->uri;
   } else {
     state.open_web_page = false;
-    if (const auto* to = std::get_if<annot::LinkToPage>(&link->target)) state.target_page = to->page + 1;
+    if (const auto* to = std::get_if<annot::LinkTarget::Page>(&link->target)) state.target_page = to->page + 1;
   }
   return state;
 }
@@ -39,8 +39,8 @@ bool LinkDialogState::valid() const {
 engine::EditOperation link_dialog_operation(const LinkDialogState& state) {
   annot::LinkTarget target =
       state.open_web_page
-          ? annot::LinkTarget{annot::LinkToUri{std::string(base::trim_unicode_white_space(state.address))}}
-          : annot::LinkTarget{annot::LinkToPage{state.target_page == 0 ? 0 : state.target_page - 1}};
+          ? annot::LinkTarget{annot::LinkTarget::Uri{std::string(base::trim_unicode_white_space(state.address))}}
+          : annot::LinkTarget{annot::LinkTarget::Page{state.target_page == 0 ? 0 : state.target_page - 1}};
   const annot::LinkStyle style{state.colour,  state.width,  state.highlight,
                                state.visible, state.dashed, state.underline};
   if (state.mode == LinkDialogMode::Create) {

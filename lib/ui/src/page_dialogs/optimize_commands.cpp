@@ -105,8 +105,7 @@ void OptimizeArea::finish(std::uint64_t document, bool named_optimized, Optimize
     return;
   }
   OptimizedCopy copy;
-  // A reduce run tells the sizes only, never what it changed. A named run whose copy holds the
-  // original unchanged says so instead of listing changes that did not make it into the copy.
+  // A reduce run tells the sizes only, never what it changed.
   copy.detail = named_optimized ? optimize_detail_text(*result) : std::string();
   copy.before = session->file_bytes.size();
   copy.after = result->bytes.size();
