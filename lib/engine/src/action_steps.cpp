@@ -154,7 +154,7 @@ std::expected<std::optional<std::uint64_t>, EngineError> run_action_step(Engine&
       const auto results = recognize_document_text(engine, id, {}, OcrOptions{"en", 300, true});
       if (!results) return std::unexpected(EngineError::Script{results.error()});
       std::uint64_t words = 0;
-      for (const PageOcrResult& result : *results) words += result.words.size();
+      for (const OcrPageResult& result : *results) words += result.words.size();
       log.push_back("Recognize text: " + std::to_string(words) + " words");
       return std::nullopt;
     }

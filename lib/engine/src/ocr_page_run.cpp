@@ -47,9 +47,9 @@ float drawing_scale(const OcrJob& job, std::uint64_t page) {
   return scale;
 }
 
-PageOcrResult recognize_page(const OcrJob& job, render::RenderDocument& document, ocr::TextRecognizer& recognizer,
+OcrPageResult recognize_page(const OcrJob& job, render::RenderDocument& document, ocr::TextRecognizer& recognizer,
                              std::uint64_t page) {
-  PageOcrResult result;
+  OcrPageResult result;
   result.page = page;
   if (job.options.skip_text_pages && page_has_text(document, page)) {
     result.error = "the page already contains text";
@@ -103,7 +103,7 @@ class SharedRun {
     if (job_.password) options.password = std::make_shared<const std::string>(*job_.password);
     render::RenderDocument document = render::RenderDocument::open(job_.bytes, options);
     while (const auto k = next_page(alone)) {
-      PageOcrResult result = recognize_page(job_, document, recognizer_, job_.selected[*k]);
+      OcrPageResult result = recognize_page(job_, document, recognizer_, job_.selected[*k]);
       const std::scoped_lock guard(lock_);
       results_[*k] = std::move(result);
       ++finished_;
@@ -112,11 +112,11 @@ class SharedRun {
   }
 
   // The finished pages in the order they were chosen.
-  std::vector<PageOcrResult> results() {
+  std::vector<OcrPageResult> results() {
     (void)report_(results_.size(), results_.size());
-    std::vector<PageOcrResult> out;
+    std::vector<OcrPageResult> out;
     out.reserve(finished_);
-    for (std::optional<PageOcrResult>& result : results_) {
+    for (std::optional<OcrPageResult>& result : results_) {
       if (result) out.push_back(std::move(*result));
     }
     return out;
@@ -137,7 +137,7 @@ class SharedRun {
   ocr::TextRecognizer& recognizer_;
   const OcrProgressReport& report_;
   std::mutex lock_;
-  std::vector<std::optional<PageOcrResult>> results_;
+  std::vector<std::optional<OcrPageResult>> results_;
   std::size_t next_ = 0;
   std::uint64_t finished_ = 0;
   bool stopped_ = false;
@@ -145,16 +145,16 @@ class SharedRun {
 
 }  // namespace
 
-std::vector<PageOcrResult> run_ocr_job(const OcrJob& job, ocr::TextRecognizer& recognizer) {
+std::vector<OcrPageResult> run_ocr_job(const OcrJob& job, ocr::TextRecognizer& recognizer) {
   return run_ocr_job(job, recognizer, [](std::uint64_t, std::uint64_t) { return true; });
 }
 
-std::vector<PageOcrResult> run_ocr_job(const OcrJob& job, ocr::TextRecognizer& recognizer,
+std::vector<OcrPageResult> run_ocr_job(const OcrJob& job, ocr::TextRecognizer& recognizer,
                                        const OcrProgressReport& report) {
   return run_ocr_job(job, recognizer, report, ocr::recognition_workers(recognizer));
 }
 
-std::vector<PageOcrResult> run_ocr_job(const OcrJob& job, ocr::TextRecognizer& recognizer,
+std::vector<OcrPageResult> run_ocr_job(const OcrJob& job, ocr::TextRecognizer& recognizer,
                                        const OcrProgressReport& report, std::size_t workers) {
   SharedRun run(job, recognizer, report);
   if (!run.start()) return run.results();

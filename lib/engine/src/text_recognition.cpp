@@ -36,7 +36,7 @@ std::optional<OcrJob> prepare_ocr_job(const Engine& engine, std::uint64_t id, co
   return job;
 }
 
-std::expected<std::vector<PageOcrResult>, std::string> recognize_document_text(Engine& engine, std::uint64_t id,
+std::expected<std::vector<OcrPageResult>, std::string> recognize_document_text(Engine& engine, std::uint64_t id,
                                                                                const std::vector<std::uint64_t>& pages,
                                                                                OcrOptions options) {
   const auto job = prepare_ocr_job(engine, id, pages, std::move(options));
@@ -44,7 +44,7 @@ std::expected<std::vector<PageOcrResult>, std::string> recognize_document_text(E
   if (const auto& reason = engine.find(id)->read_only_reason) return std::unexpected(*reason);
   const auto recognizer = ocr::load_text_recognizer();
   if (!recognizer) return std::unexpected(recognizer.error());
-  std::vector<PageOcrResult> results = run_ocr_job(*job, **recognizer);
+  std::vector<OcrPageResult> results = run_ocr_job(*job, **recognizer);
   if (auto applied = apply_ocr_results(engine, id, results); !applied)
     return std::unexpected(applied.error().describe());
   return results;
@@ -53,25 +53,25 @@ std::expected<std::vector<PageOcrResult>, std::string> recognize_document_text(E
 namespace {
 
 // The edit that lays one page's recognised words onto it; none for a page without words.
-std::optional<EditOperation> ocr_result_operation(const PageOcrResult& result) {
+std::optional<EditOperation> ocr_result_operation(const OcrPageResult& result) {
   if (result.words.empty()) return std::nullopt;
   return EditOperation::RecognizeText{result.words, result.page};
 }
 
 }  // namespace
 
-std::vector<EditOperation> recognized_pages_to_edits(std::span<const PageOcrResult> results) {
+std::vector<EditOperation> recognized_pages_to_edits(std::span<const OcrPageResult> results) {
   std::vector<EditOperation> edits;
-  for (const PageOcrResult& result : results) {
+  for (const OcrPageResult& result : results) {
     if (auto operation = ocr_result_operation(result)) edits.push_back(std::move(*operation));
   }
   return edits;
 }
 
 std::expected<std::uint64_t, EngineError> apply_ocr_results(Engine& engine, std::uint64_t id,
-                                                            std::span<const PageOcrResult> results) {
+                                                            std::span<const OcrPageResult> results) {
   std::uint64_t total = 0;
-  for (const PageOcrResult& result : results) total += result.words.size();
+  for (const OcrPageResult& result : results) total += result.words.size();
   EditOperation::Batch batch{"Recognize text", recognized_pages_to_edits(results)};
   if (batch.operations.empty()) return total;
   if (auto applied = apply_session_edit(engine, id, EditOperation{std::move(batch)}); !applied) {

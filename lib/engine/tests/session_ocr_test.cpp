@@ -114,7 +114,7 @@ TEST(SessionOcr, JobChoosesPagesAndReadsImageScales) {
 
 TEST(SessionOcr, WordsBecomeAnInvisibleLayerInOneStep) {
   Session s(pages_with_images(2));
-  std::vector<PageOcrResult> results(3);
+  std::vector<OcrPageResult> results(3);
   results[0].page = 0;
   results[0].words = {{"Harbour", {72, 700}, {80, 0}, {0, 20}}, {"(lights)", {160, 700}, {60, 0}, {0, 20}}};
   results[1].page = 1;
@@ -158,7 +158,7 @@ const std::vector<std::vector<std::string>> kScanPages = {
     {"A ferry leaves at noon", "for the northern islands"}, {"Rain comes in from the west", "over grey water"},
 };
 
-std::vector<std::string> texts_of(const PageOcrResult& result) {
+std::vector<std::string> texts_of(const OcrPageResult& result) {
   std::vector<std::string> texts;
   for (const PlacedWord& word : result.words) texts.push_back(word.text);
   return texts;
@@ -177,7 +177,7 @@ TEST(SessionOcr, PagesRecognisedSideBySideGiveTheWordsOfOneAtATime) {
     announced.push_back(done);
     return true;
   };
-  const std::vector<PageOcrResult> one = run_ocr_job(*job, **recognizer, announce, 1);
+  const std::vector<OcrPageResult> one = run_ocr_job(*job, **recognizer, announce, 1);
   EXPECT_EQ(announced, (std::vector<std::uint64_t>{0, 1, 2, 3, 4, 5, 6}));
 
   // The report is never entered twice at once and counts the finished pages one by one.
@@ -191,7 +191,7 @@ TEST(SessionOcr, PagesRecognisedSideBySideGiveTheWordsOfOneAtATime) {
     inside = false;
     return true;
   };
-  const std::vector<PageOcrResult> side_by_side = run_ocr_job(*job, **recognizer, record, 4);
+  const std::vector<OcrPageResult> side_by_side = run_ocr_job(*job, **recognizer, record, 4);
   EXPECT_FALSE(overlapped);
   EXPECT_EQ(reported, (std::vector<std::uint64_t>{0, 1, 2, 3, 4, 5, 6, 6}));
 
@@ -225,14 +225,14 @@ TEST(SessionOcr, AStoppedRunFinishesThePagesItBegan) {
   // Stopped as the first page is done: only the four pages begun by then are finished, and they
   // come back in their order.
   const auto stop_after_one = [](std::uint64_t done, std::uint64_t) { return done < 1; };
-  const std::vector<PageOcrResult> results = run_ocr_job(*job, **recognizer, stop_after_one, 4);
+  const std::vector<OcrPageResult> results = run_ocr_job(*job, **recognizer, stop_after_one, 4);
   ASSERT_GE(results.size(), 1u);
   EXPECT_LT(results.size(), kScanPages.size());
   for (std::size_t i = 1; i < results.size(); ++i) EXPECT_LT(results[i - 1].page, results[i].page);
-  for (const PageOcrResult& result : results) EXPECT_FALSE(result.words.empty());
+  for (const OcrPageResult& result : results) EXPECT_FALSE(result.words.empty());
   // On one thread, a stop answered before the third page leaves exactly the first two.
   const auto stop_at_two = [](std::uint64_t done, std::uint64_t) { return done < 2; };
-  const std::vector<PageOcrResult> two = run_ocr_job(*job, **recognizer, stop_at_two, 1);
+  const std::vector<OcrPageResult> two = run_ocr_job(*job, **recognizer, stop_at_two, 1);
   ASSERT_EQ(two.size(), 2u);
   EXPECT_EQ(two[0].page, 0u);
   EXPECT_EQ(two[1].page, 1u);

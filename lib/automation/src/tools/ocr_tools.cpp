@@ -37,7 +37,7 @@ ArgResult<engine::OcrOptions> read_ocr_options(const Json& args) {
   return options;
 }
 
-std::string joined_words(const engine::PageOcrResult& result) {
+std::string joined_words(const engine::OcrPageResult& result) {
   std::string text;
   for (const engine::PlacedWord& word : result.words) {
     if (!text.empty()) text += ' ';
@@ -82,7 +82,7 @@ ArgResult<Json> ocr_recognize(ToolSession& session, const Json& args) {
   if (!results) return std::unexpected(ToolError::from_string(results.error()));
   Json records = Json::array();
   std::uint64_t total = 0;
-  for (const engine::PageOcrResult& result : *results) {
+  for (const engine::OcrPageResult& result : *results) {
     if (result.error) {
       records.push_back({{"page", result.page + 1}, {"skipped", *result.error}});
     } else {
@@ -117,11 +117,11 @@ std::expected<RecognizedFile, std::string> recognize_file(ToolSession& session, 
   file_options.skip_text_pages = true;
   const auto job = engine::prepare_ocr_job(engine, *id, {}, std::move(file_options));
   if (!job) return std::unexpected(std::string("the document could not be read"));
-  const std::vector<engine::PageOcrResult> results = engine::run_ocr_job(*job, recognizer);
+  const std::vector<engine::OcrPageResult> results = engine::run_ocr_job(*job, recognizer);
   const auto applied = engine::apply_ocr_results(engine, *id, results);
   if (!applied) return std::unexpected(applied.error().describe());
   RecognizedFile file{input, *applied, Json::array()};
-  for (const engine::PageOcrResult& result : results) {
+  for (const engine::OcrPageResult& result : results) {
     if (result.error) file.skipped_pages.push_back(result.page + 1);
   }
   if (file.words > 0) {

@@ -148,7 +148,7 @@ void App::handle_window_keys(ui::shell::Context& context) {
     if (tab != nullptr && !pending_close_ && !menu_open) {
       // While the organizer covers the page view, the zoom keys size its cells instead.
       OrganizerTab* organized = organizer_.find(tab->document_id);
-      OrganizerTab* grid = organized != nullptr && organized->open ? organized : nullptr;
+      OrganizerTab* grid = organized != nullptr && organized->organizer_open ? organized : nullptr;
       const engine::DocumentSession* session = engine_.find(tab->document_id);
       const std::uint64_t pages = session != nullptr ? session->inspection.pages.size() : 0;
       if (session != nullptr && !dialogs_.open_dialog && !chrome_.palette_open && !io.WantTextInput && io.KeyCtrl &&
@@ -476,29 +476,29 @@ bool App::run_operation_command(std::string_view id) {
   return true;
 }
 
-void App::create_or_combine_from_paths(OpenPurpose purpose, const std::vector<std::string>& paths) {
+void App::create_or_combine_from_paths(PickPurpose purpose, const std::vector<std::string>& paths) {
   if (paths.empty()) return;
   switch (purpose) {
-    case OpenPurpose::Combine: combine_.add_paths(paths); return;
-    case OpenPurpose::Insert: organizer_.insert_pages_from_files(paths); return;
-    case OpenPurpose::NewPdf: create_documents_.create_pdf_from_paths(paths); return;
-    case OpenPurpose::OpenEach: return;
-    case OpenPurpose::ReplacePages:
-    case OpenPurpose::RecognizeText: break;
+    case PickPurpose::Combine: combine_.add_paths(paths); return;
+    case PickPurpose::InsertPages: organizer_.insert_pages_from_files(paths); return;
+    case PickPurpose::CreatePdf: create_documents_.create_pdf_from_paths(paths); return;
+    case PickPurpose::Open: return;
+    case PickPurpose::ReplacePages:
+    case PickPurpose::RecognizeText: break;
   }
   // Only the first file replaces pages: the others are not read.
-  auto files = read_picked_files(purpose == OpenPurpose::ReplacePages ? std::vector{paths.front()} : paths);
+  auto files = read_picked_files(purpose == PickPurpose::ReplacePages ? std::vector{paths.front()} : paths);
   if (!files) {
     workspace_.set_status(std::move(files.error()));
-  } else if (purpose == OpenPurpose::ReplacePages) {
+  } else if (purpose == PickPurpose::ReplacePages) {
     prepare_replace_pages(std::move(files->front().name), std::move(files->front().bytes));
   } else {
     choose_searchable_folder(std::move(*files));
   }
 }
 
-void open_picked_paths(OpenPurpose purpose, App& app, std::vector<std::string> paths) {
-  if (purpose != OpenPurpose::OpenEach) {
+void open_picked_paths(PickPurpose purpose, App& app, std::vector<std::string> paths) {
+  if (purpose != PickPurpose::Open) {
     app.create_or_combine_from_paths(purpose, paths);
     return;
   }

@@ -217,8 +217,8 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void run_accessibility_check() { a11y_.run_accessibility_check(); }
   // Asks where to save the active document's accessibility report and writes it there.
   void save_accessibility_report() { a11y_.save_accessibility_report(); }
-  // Chosen files handed on for what they were chosen for (never OpenEach, which opens them).
-  void create_or_combine_from_paths(OpenPurpose purpose, const std::vector<std::string>& paths);
+  // Chosen files handed on for what they were chosen for (never Open, which opens them).
+  void create_or_combine_from_paths(PickPurpose purpose, const std::vector<std::string>& paths);
   // The open dialog whose images become one new PDF.
   void pick_image_files() { create_documents_.choose_images_for_pdf(); }
   // The open dialog whose image is added to the current page of the active document.

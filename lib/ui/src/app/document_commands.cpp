@@ -39,7 +39,7 @@ bool App::accepts_inserted_files() {
   // have its pages assembled or its contents modified.
   engine::CommandSpec page_editing;
   page_editing.enablement.kind = engine::EnablementClass::PageEditing;
-  return organizer != nullptr && organizer->open && engine_.command_available(page_editing, tab->document_id);
+  return organizer != nullptr && organizer->organizer_open && engine_.command_available(page_editing, tab->document_id);
 }
 
 // A drop parked on the organizer goes in at the gap the organizer drew under the pointer, or,
@@ -89,7 +89,7 @@ void App::take_dropped_files(ui::shell::Context& context) {
   for (const std::string& path : paths) {
     // Checked again for every file: one that opens in a tab sends the rest to tabs too.
     if (combine_tab_active()) {
-      create_or_combine_from_paths(OpenPurpose::Combine, {path});
+      create_or_combine_from_paths(PickPurpose::Combine, {path});
     } else {
       (void)open_path(path);
     }

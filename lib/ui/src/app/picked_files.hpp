@@ -32,17 +32,17 @@ struct PickedFile {
 class App;
 
 // What the files chosen in an Open dialog are for: the one byte its answer carries.
-enum class OpenPurpose : std::uint8_t {
+enum class PickPurpose : std::uint8_t {
   Combine = 0,        // added to the combine list
-  Insert = 1,         // inserted into the active document
+  InsertPages = 1,    // inserted into the active document
   ReplacePages = 2,   // the first one replaces pages of the active document
   RecognizeText = 3,  // their text is recognised
-  NewPdf = 4,         // one new PDF is made of them
-  OpenEach = 255,     // each opens as a document of its own
+  CreatePdf = 4,      // one new PDF is made of them
+  Open = 255,         // each opens as a document of its own
 };
 
-// The answer of an Open dialog: with OpenEach every path is opened in order (a path the
+// The answer of an Open dialog: with Open every path is opened in order (a path the
 // document already shows brings its tab forward), else the files go on for their purpose.
-void open_picked_paths(OpenPurpose purpose, App& app, std::vector<std::string> paths);
+void open_picked_paths(PickPurpose purpose, App& app, std::vector<std::string> paths);
 
 }  // namespace quirelet::gui

@@ -16,7 +16,7 @@ std::optional<std::string> App::draw_tool_page_sections(std::string_view tool_id
     return std::nullopt;
   }
   if (tool_id == "stamp") {
-    place_.draw_stamp_list(palette);
+    place_.stamp_list(palette);
     scripts_.custom_stamp_section(palette);
   }
   if (tool_id == "fill_sign") {

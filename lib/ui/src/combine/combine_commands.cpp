@@ -2,28 +2,17 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 
 #include "app/app.hpp"
 #include "app/picked_files.hpp"
 #include "combine/combine_area.hpp"
 #include "combine/combine_folder.hpp"
 #include "combine/combine_status.hpp"
+#include "home/home_labels.hpp"
 #include "quirelet/engine/new_documents.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
-namespace {
-
-std::optional<std::int64_t> modified_seconds(const std::filesystem::path& path) {
-  std::error_code error;
-  const auto written = std::filesystem::last_write_time(path, error);
-  if (error) return std::nullopt;
-  const auto system = std::chrono::file_clock::to_sys(written);
-  return std::chrono::duration_cast<std::chrono::seconds>(system.time_since_epoch()).count();
-}
-
-}  // namespace
 
 bool CombineArea::run_command(const engine::CommandSpec& command) {
   if (command.id != std::string_view("page.combine")) return run_wizard_command(command);
@@ -84,7 +73,7 @@ void CombineArea::add_paths(const std::vector<std::string>& paths) {
       show_screen();
       return;
     }
-    files.push_back({picked_file_name(given), std::nullopt, std::move(*bytes), modified_seconds(path)});
+    files.push_back({picked_file_name(given), std::nullopt, std::move(*bytes), file_write_time(path)});
   }
   add_combine_files(std::move(files));
 }
@@ -94,7 +83,7 @@ void CombineArea::pick_files_to_add() {
   request.filters = {{"PDF", {"pdf"}}};
   (void)app_.request_file_dialog(
       platform::FileDialogKind::OpenFiles, std::move(request), {},
-      [](App& app, std::vector<std::string> paths) { open_picked_paths(OpenPurpose::Combine, app, std::move(paths)); });
+      [](App& app, std::vector<std::string> paths) { open_picked_paths(PickPurpose::Combine, app, std::move(paths)); });
 }
 
 void CombineArea::pick_combine_folder(bool subfolders) {
@@ -170,7 +159,7 @@ void CombineArea::add_open_documents_to_combine(const std::vector<std::size_t>& 
     if (session->modified) note = std::string(ui::tr("Includes unsaved changes"));
     // Only an unchanged document is what its file holds, so only then does the file's date apply.
     std::optional<std::int64_t> written;
-    if (!session->modified && session->path) written = modified_seconds(*session->path);
+    if (!session->modified && session->path) written = file_write_time(*session->path);
     files.push_back({std::move(name), std::move(note), std::move(*bytes), written});
   }
   add_combine_files(std::move(files));

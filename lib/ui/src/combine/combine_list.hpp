@@ -37,8 +37,8 @@ struct CombineEntry {
   base::SharedBytes document;
   std::uint64_t id = 0;
   std::uint64_t page_count = 0;
-  // Seconds since 1970 of the file's last change, when known.
-  std::optional<std::int64_t> modified;
+  // The file's last change as a Windows file time, when known.
+  std::optional<FileTime> modified;
   CombineLock lock = CombineLock::None;
   mutable CombineRangeCache pages_cache;
 

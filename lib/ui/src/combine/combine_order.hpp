@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "home/home_labels.hpp"
+
 namespace quirelet::gui {
 
 [[nodiscard]] std::weak_ordering natural_cmp(std::string_view a, std::string_view b);
@@ -22,7 +24,7 @@ struct CombineSortKeys {
   std::string_view name;
   std::uint64_t pages = 0;
   std::uint64_t size = 0;
-  std::optional<std::int64_t> modified;
+  std::optional<FileTime> modified;
   int attention_rank = 2;
 };
 // True when `a` sorts before `b`: the column's key in the direction, rows without a time last in

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <limits>
 #include <span>
 
 #include "home/home_labels.hpp"
@@ -116,8 +115,9 @@ std::string format_file_size(std::uint64_t bytes) {
   return text;
 }
 
-std::string format_utc_minutes(std::int64_t seconds) {
-  const std::chrono::sys_seconds at{std::chrono::seconds(std::max<std::int64_t>(seconds, 0))};
+std::string format_utc_minutes(FileTime ticks) {
+  const FileTime seconds = ticks < kUnixEpochTicks ? 0 : (ticks - kUnixEpochTicks) / 10'000'000;
+  const std::chrono::sys_seconds at{std::chrono::seconds(seconds)};
   const auto day = std::chrono::floor<std::chrono::days>(at);
   const std::chrono::year_month_day ymd(day);
   const std::chrono::hh_mm_ss time(at - day);
@@ -129,12 +129,8 @@ std::string format_utc_minutes(std::int64_t seconds) {
   return text;
 }
 
-std::string modified_age_text(std::int64_t seconds) {
-  // In file-time ticks; kept within range so a wild time cannot overflow.
-  constexpr std::int64_t kTicksPerSecond = 10'000'000;
-  constexpr std::int64_t kLimit = (std::numeric_limits<FileTime>::max() - kUnixEpochTicks) / kTicksPerSecond;
-  const std::int64_t kept = std::clamp(seconds, -kUnixEpochTicks / kTicksPerSecond, kLimit);
-  return relative_time_label(kUnixEpochTicks + kept * kTicksPerSecond, file_time_now());
+std::string modified_age_text(FileTime time) {
+  return relative_time_label(time, file_time_now());
 }
 
 }  // namespace quirelet::gui

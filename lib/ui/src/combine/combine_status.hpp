@@ -29,16 +29,15 @@ struct AddedFile {
   std::string name;
   std::optional<std::string> note;
   base::SharedBytes document;
-  std::optional<std::int64_t> modified;
+  std::optional<FileTime> modified;
 };
 
 // "12.3 KB"-style sizes of the table.
 [[nodiscard]] std::string format_file_size(std::uint64_t bytes);
-// A row's modification time (seconds since 1970) as "2024-03-15 09:30 UTC"; earlier times read
-// as the start of 1970.
-[[nodiscard]] std::string format_utc_minutes(std::int64_t seconds);
+// A row's modification time as "2024-03-15 09:30 UTC"; earlier times read as the start of 1970.
+[[nodiscard]] std::string format_utc_minutes(FileTime time);
 // The same time as the Modified column shows it: "just now", "{n} min ago" and so on up to a
 // week, then the date; a time in the future is "just now".
-[[nodiscard]] std::string modified_age_text(std::int64_t seconds);
+[[nodiscard]] std::string modified_age_text(FileTime time);
 
 }  // namespace quirelet::gui

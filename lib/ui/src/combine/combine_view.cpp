@@ -632,6 +632,14 @@ void combine_summary(ui::kit::Ui& ui, const CombineList& list, ui::Rgba text_col
   }
 }
 
+// The pill that opens the list of open documents; with none open it is disabled and says so.
+ui::kit::Response combine_add_open_documents_button(ui::kit::Ui& ui, const ui::Palette& palette, bool any_open) {
+  const ui::kit::Response pill = ui::kit::pill_button(ui, "file-plus", ui::tr("Add open documents"), false, palette,
+                                                      enabled_if(any_open, "combine_open_documents"));
+  if (!any_open) ui::kit::hover_text(ui, pill, ui::tr("No documents are open"));
+  return pill;
+}
+
 // The lock and the title, in the popup's own font rather than a title bar.
 void unlock_dialog_heading(ui::kit::Ui& ui, const ui::Palette& palette, const std::string& title) {
   (void)ui::kit::icon(ui, ui::kit::icon_image("lock", 16, palette.icon));
@@ -826,9 +834,7 @@ void CombineArea::draw_open_documents_menu() {
   std::vector<std::size_t> tabs;
   for (const OpenDocumentEntry& entry : entries) tabs.push_back(entry.tab);
   const std::string add(ui::tr("Add open documents"));
-  const auto pill = ui::kit::pill_button(app_.ui(), "file-plus", add, false, app_.palette(),
-                                         enabled_if(!tabs.empty(), "combine_open_documents"));
-  if (tabs.empty()) ui::kit::hover_text(app_.ui(), pill, ui::tr("No documents are open"));
+  const ui::kit::Response pill = combine_add_open_documents_button(app_.ui(), app_.palette(), !tabs.empty());
   if (pill.clicked && !tabs.empty()) ui::kit::open_popup_menu("open_documents_menu");
   // The menu hangs from the pill, wherever the pointer was when it opened.
   ImGui::SetNextWindowPos(ImVec2(static_cast<float>(pill.rect.x0), static_cast<float>(pill.rect.y1) + 4),

@@ -48,7 +48,7 @@ void draw_edit(ui::kit::Ui& ui, CommentCardInput& in, float right) {
   const float width = std::max(40.0F, right - ImGui::GetCursorScreenPos().x);
   const bool nothing_focused = ImGui::GetCurrentContext()->ActiveId == 0 && !ImGui::GetIO().WantTextInput;
   (void)ui::kit::multiline_field(ui, ui::tr("Edit comment"), edit.text, field_options({}, width, nothing_focused), 2);
-  if (ui::kit::text_pill_button(ui, ui::tr("Save"), true, in.palette).clicked) {
+  if (ui::kit::text_pill_button(ui, ui::tr("Save"), true, in.palette, {}, 12).clicked) {
     ImGui::ClearActiveID();
     CommentEdit done = std::move(*in.comment_edit);
     in.comment_edit.reset();
@@ -159,10 +159,18 @@ ui::kit::Bounds comment_card(ui::kit::Ui& ui, CommentCardInput& in) {
   ImGui::SameLine();
   ImVec2 author_end;
   {
+    // The author takes the row up to the button group, the date only what is left. A longer
+    // author is cut there rather than drawn on under the buttons, where it would hide them.
+    float buttons = c.locked ? 13 + 4 : 0;
+    if (controls) {
+      buttons += 22 + 4 + 22 + 4;
+    } else if (in.marked) {
+      buttons += 14 + 4;
+    }
     const FontScope semibold(ui, ui::kSemiboldFamily, 12.5F);
     ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 4);
     truncated_text(ui, c.author ? std::string_view(*c.author) : ui::tr("Unknown author"),
-                   ui::kit::color(in.palette.text), std::max(20.0F, right - ImGui::GetCursorScreenPos().x - 80));
+                   ui::kit::color(in.palette.text), std::max(20.0F, right - ImGui::GetCursorScreenPos().x - buttons));
     author_end = ImGui::GetItemRectMax();
   }
   // The buttons, right to left from the row's right edge.

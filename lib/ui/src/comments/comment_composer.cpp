@@ -193,7 +193,8 @@ void CommentToolsArea::comment_composer(const DocumentTab& tab) {
   if (laid == tab.view.laid_out.end()) return;
   const render::PageInfo& info = session->inspection.pages[st.composer->page];
   const PagePlacement placement{laid->rect, {info.width, info.height}, tab.view.view_rotation};
-  const ImVec2 anchor = pdf_point_to_view(placement, info, st.composer->point.x, st.composer->point.y);
+  const ImVec2 anchor = pdf_point_to_view({st.composer->page, placement, session->inspection.pages},
+                                          st.composer->point.x, st.composer->point.y);
   const ui::Palette palette = app_.palette();
   ui::kit::Ui& ui = app_.ui();
   using ui::kit::color;

@@ -96,7 +96,8 @@ void history_tab(ui::kit::Ui& ui, const ui::Palette& palette, const std::vector<
     if (key_of(c) == key) owner = &c;
   }
   std::vector<const render::CommentSummary*> entries;
-  if (owner != nullptr) {
+  // A reply's own replies are not its review history: states are set on top-level comments.
+  if (owner != nullptr && !owner->in_reply_to) {
     for (const render::CommentSummary* reply : comment_replies(comments, owner->name)) {
       if (reply->state) entries.push_back(reply);
     }

@@ -78,10 +78,13 @@ void CommentToolsArea::select_comment_tool(CommentTool tool) {
 void CommentToolsArea::attach_file_at(std::uint64_t page, annot::Point at) {
   platform::FileDialogSpec request;
   request.title = std::string(ui::tr("Attach a file"));
-  app_.request_file_dialog(platform::FileDialogKind::OpenFile, std::move(request), DocumentBinding::of_active_tab(app_),
-                           [this, page, at](App&, std::vector<std::string> paths) {
-                             if (!paths.empty()) add_attachment_comment(page, at, paths.front());
-                           });
+  app_.request_file_dialog(
+      platform::FileDialogKind::OpenFile, std::move(request), DocumentBinding::of_active_tab(app_),
+      [this, page, at](App&, std::vector<std::string> paths) { attach_picked_file(page, at, paths); });
+}
+
+void CommentToolsArea::attach_picked_file(std::uint64_t page, annot::Point at, const std::vector<std::string>& paths) {
+  if (!paths.empty()) add_attachment_comment(page, at, paths.front());
 }
 
 void CommentToolsArea::add_attachment_comment(std::uint64_t page, annot::Point at, const std::string& path) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "app/area_context.hpp"
 #include "comments/comment_tools_state.hpp"
@@ -68,6 +69,8 @@ class CommentToolsArea {
   void paint_preview(const PageToolFrame& frame, const DrawnPage& page);
   // Asks for the file a new attachment comment at `at` of `page` carries, then adds it.
   void attach_file_at(std::uint64_t page, annot::Point at);
+  // The file dialog's answer: the first path chosen becomes the attachment; none adds nothing.
+  void attach_picked_file(std::uint64_t page, annot::Point at, const std::vector<std::string>& paths);
   void add_attachment_comment(std::uint64_t page, annot::Point at, const std::string& path);
   void comment_composer(const DocumentTab& tab);
   void delete_selected_on_key();

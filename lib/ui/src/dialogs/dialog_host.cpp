@@ -227,7 +227,7 @@ void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, f
     case Kind::Revert: page_files_.draw_revert_dialog(outcome, palette, width); return;
     case Kind::Signature: fill_sign_.draw_pad_dialog(outcome, palette, width); return;
     case Kind::FieldProps: form_data_.draw_field_properties_dialog(outcome, palette, width); return;
-    case Kind::LinkProps: document_dialogs_.draw_link_dialog(outcome, palette, width); return;
+    case Kind::LinkProps: document_dialogs_.link_properties_dialog(outcome, palette, width); return;
     case Kind::CommentProps: comments_.draw_properties_dialog(outcome, palette, width); return;
     case Kind::SummarizeComments: comments_.draw_summarize_dialog(outcome, palette, width); return;
     case Kind::JsConsole: scripts_.draw_console_dialog(outcome, palette, width); return;

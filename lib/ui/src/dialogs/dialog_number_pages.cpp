@@ -24,12 +24,8 @@ void DocumentDialogsArea::draw_number_pages_dialog(DialogOutcome& outcome, const
   }
   ImGui::Dummy(ImVec2(0, 8));
   const DocumentTab* tab = app_.active_tab();
-  if (tab == nullptr) {
-    // With its document gone the dialog has nothing to number and no button to end it with:
-    // it closes rather than stand there holding only its title.
-    outcome.close = true;
-    return;
-  }
+  // Without a document only the title stands; the frame's own Escape and backdrop still close it.
+  if (tab == nullptr) return;
   const engine::DocumentSession* session = app_.engine().find(tab->document_id);
   const std::uint64_t pages = session != nullptr ? std::max<std::size_t>(session->inspection.pages.size(), 1) : 1;
   PageLabelsDialogState& form = forms_.labels;

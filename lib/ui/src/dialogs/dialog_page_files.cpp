@@ -309,9 +309,10 @@ void PageFilesArea::insert_pages_command() {
 void PageFilesArea::ask_for_pages_to_insert() {
   platform::FileDialogSpec request;
   request.filters = pdf_images_and_text_filters();
-  app_.request_file_dialog(
-      platform::FileDialogKind::OpenFiles, std::move(request), DocumentBinding::of_active_tab(app_),
-      [](App& app, std::vector<std::string> paths) { open_picked_paths(OpenPurpose::Insert, app, std::move(paths)); });
+  app_.request_file_dialog(platform::FileDialogKind::OpenFiles, std::move(request),
+                           DocumentBinding::of_active_tab(app_), [](App& app, std::vector<std::string> paths) {
+                             open_picked_paths(PickPurpose::InsertPages, app, std::move(paths));
+                           });
 }
 
 void PageFilesArea::replace_pages_command() {
@@ -324,7 +325,7 @@ void PageFilesArea::replace_pages_command() {
   // The pages are replaced in the document shown when the dialog was asked for, as it was then.
   app_.request_file_dialog(platform::FileDialogKind::OpenFile, std::move(request), DocumentBinding::of_active_tab(app_),
                            [](App& app, std::vector<std::string> paths) {
-                             open_picked_paths(OpenPurpose::ReplacePages, app, std::move(paths));
+                             open_picked_paths(PickPurpose::ReplacePages, app, std::move(paths));
                            });
 }
 

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "quirelet/organize/page_labels.hpp"
-
 namespace quirelet::gui {
 
 void PageLabelsDialogState::clamp(std::uint64_t page_count) noexcept {

@@ -28,7 +28,7 @@ struct PageLabelsDialogState {
 
 inline constexpr std::uint32_t kLargestLabelStart = 99'999;
 
-// The style choices in the order the dialog lists them, each with its style code.
+// The style choices in the order the dialog lists them, each with its style.
 struct LabelStyleChoice {
   const char* text;
   organize::PageLabelStyle style;

@@ -2,6 +2,7 @@
 // Fonts and Advanced tabs, drawn as one grid of labels and values; OK hands the differences of
 // the edit copies to the hub.
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <optional>
@@ -129,8 +130,9 @@ void draw_initial_view_controls(ui::kit::Ui& ui, const Grid& grid, engine::Initi
   grid.label_cell("Navigation tab");
   const auto navigation = static_cast<std::size_t>(view.page_mode);
   std::size_t picked = navigation;
-  if (ui::kit::choice_box(ui, tr("Navigation tab"), tr(kNavigationShort[navigation]), translated(kNavigationLabels),
-                          navigation, picked, 260)
+  const std::string navigation_text = navigation_closed_text(navigation);
+  if (ui::kit::choice_box(ui, tr("Navigation tab"), tr(navigation_text), translated(kNavigationLabels), navigation,
+                          picked, 260)
           .changed) {
     view.page_mode = static_cast<organize::InitialPageMode>(picked);
   }
@@ -241,7 +243,12 @@ void DocumentDialogsArea::draw_properties_dialog(DialogOutcome& outcome, const u
   {
     const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_CellPadding, ImVec2(9, 4));
     const ImGuiTableFlags flags = ImGuiTableFlags_ScrollY | ImGuiTableFlags_SizingFixedFit;
-    if (ImGui::BeginTable("properties-grid", 2, flags, ImVec2(width, 460))) {
+    // The scroll area is as tall as the tab's rows, at most 460 points; a short tab leaves no empty
+    // band above the buttons.
+    constexpr float kLargestBody = 460;
+    const float known = forms_.properties_body_height;
+    const float body = known > 0 ? std::min(known, kLargestBody) : kLargestBody;
+    if (ImGui::BeginTable("properties-grid", 2, flags, ImVec2(width, body))) {
       ImGui::TableSetupColumn("labels", ImGuiTableColumnFlags_WidthFixed, 140);
       ImGui::TableSetupColumn("values", ImGuiTableColumnFlags_WidthStretch);
       switch (static_cast<PropertiesTab>(tab_index)) {
@@ -349,6 +356,9 @@ void DocumentDialogsArea::draw_properties_dialog(DialogOutcome& outcome, const u
           break;
         }
       }
+      // The rows' extent as the table's own scrolling window measured it on the last frame.
+      const ImGuiWindow* rows = ImGui::GetCurrentTable()->InnerWindow;
+      forms_.properties_body_height = rows->ContentSize.y + 2 * rows->WindowPadding.y;
       ImGui::EndTable();
     }
   }

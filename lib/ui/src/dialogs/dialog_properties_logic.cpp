@@ -1,5 +1,7 @@
 #include "dialogs/dialog_properties_logic.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -155,6 +157,23 @@ std::vector<std::pair<std::string, std::string>> security_rows(
 std::string percent_text(double percent) {
   char text[32];
   std::snprintf(text, sizeof text, "%.0f%%", percent);
+  return text;
+}
+
+std::string_view page_mode_name(std::size_t mode) noexcept {
+  static constexpr std::array<std::string_view, 5> kNames = {"PageOnly", "Bookmarks", "Pages", "Attachments", "Layers"};
+  return kNames[std::min(mode, kNames.size() - 1)];
+}
+
+std::string navigation_closed_text(std::size_t mode) {
+  std::string text(page_mode_name(mode));
+  const auto replace_all = [&text](std::string_view from, std::string_view to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+      text.replace(at, from.size(), to);
+    }
+  };
+  replace_all("PageOnly", "Page Only");
+  replace_all("Pages", "Pages Panel and Page");
   return text;
 }
 

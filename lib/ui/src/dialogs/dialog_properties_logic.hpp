@@ -67,9 +67,12 @@ struct InitialViewDraft {
 inline constexpr std::array<const char*, 5> kNavigationLabels = {"Page Only", "Bookmarks Panel and Page",
                                                                  "Pages Panel and Page", "Attachments Panel and Page",
                                                                  "Layers Panel and Page"};
-// What the closed navigation box shows.
-inline constexpr std::array<const char*, 5> kNavigationShort = {"Page Only", "Bookmarks", "Pages Panel and Page",
-                                                                "Attachments", "Layers"};
+// A page mode's name, the same in every language: "PageOnly", "Bookmarks", "Pages", "Attachments"
+// or "Layers" for the values 0 to 4 (the last for any higher value).
+[[nodiscard]] std::string_view page_mode_name(std::size_t mode) noexcept;
+// What the closed navigation box shows before translation: the name, with "PageOnly" and
+// "Pages" spelled out as the list spells them.
+[[nodiscard]] std::string navigation_closed_text(std::size_t mode);
 inline constexpr std::array<const char*, 7> kLayoutLabels = {"Default",
                                                              "Single Page",
                                                              "Single Page Continuous",

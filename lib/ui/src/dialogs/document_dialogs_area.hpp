@@ -54,7 +54,7 @@ class DocumentDialogsArea {
   void draw_sanitize_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   void draw_shortcuts_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   void draw_properties_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  void draw_link_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void link_properties_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
 
   // The Document Properties copies follow the open dialog and the active tab's document; the
   // host loads them before each frame's dialog and forgets them when its dialog closes.
@@ -88,6 +88,9 @@ class DocumentDialogsArea {
     // The Document Properties edit copies; present only while that dialog is open.
     std::optional<InfoDraft> info_draft;
     std::optional<InitialViewDraft> view_draft;
+    // How tall the properties body's rows came out last frame, so that its scroll area takes
+    // their height up to its limit; 0 before the first frame.
+    float properties_body_height = 0;
     // Present while the link dialog is open.
     std::optional<LinkDialogState> link;
   };

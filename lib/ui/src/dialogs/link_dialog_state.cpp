@@ -36,15 +36,19 @@ bool LinkDialogState::valid() const {
   return trimmed.size() > 3 && trimmed != "https://";
 }
 
-engine::EditOperation LinkDialogState::operation() const {
+engine::EditOperation link_dialog_operation(const LinkDialogState& state) {
   annot::LinkTarget target =
-      open_web_page ? annot::LinkTarget{annot::LinkTarget::Uri{std::string(base::trim_unicode_white_space(address))}}
-                    : annot::LinkTarget{annot::LinkTarget::Page{target_page == 0 ? 0 : target_page - 1}};
-  const annot::LinkStyle style{colour, width, highlight, visible, dashed, underline};
-  if (mode == LinkDialogMode::Create) {
-    return {engine::EditOperation::AddLink{std::move(target), style, page, {rect[0], rect[1], rect[2], rect[3]}}};
+      state.open_web_page
+          ? annot::LinkTarget{annot::LinkTarget::Uri{std::string(base::trim_unicode_white_space(state.address))}}
+          : annot::LinkTarget{annot::LinkTarget::Page{state.target_page == 0 ? 0 : state.target_page - 1}};
+  const annot::LinkStyle style{state.colour,  state.width,  state.highlight,
+                               state.visible, state.dashed, state.underline};
+  if (state.mode == LinkDialogMode::Create) {
+    const std::array<double, 4>& r = state.rect;
+    return {engine::EditOperation::AddLink{std::move(target), style, state.page, {r[0], r[1], r[2], r[3]}}};
   }
-  return {engine::EditOperation::SetLinkProperties{std::move(target), std::nullopt, style, page, link_index}};
+  return {
+      engine::EditOperation::SetLinkProperties{std::move(target), std::nullopt, style, state.page, state.link_index}};
 }
 
 std::size_t link_line_style(const LinkDialogState& state) noexcept {

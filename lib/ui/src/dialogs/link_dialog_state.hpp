@@ -34,8 +34,11 @@ struct LinkDialogState {
                                                 const annot::LinkInfo* link);
   // A page destination always is; a web address once it is more than "https://" and 3 bytes.
   [[nodiscard]] bool valid() const;
-  [[nodiscard]] engine::EditOperation operation() const;
 };
+
+// The edit a confirmed dialog makes: a new link in Create mode, the link's new properties in Edit
+// mode.
+[[nodiscard]] engine::EditOperation link_dialog_operation(const LinkDialogState& state);
 
 // 0 Solid, 1 Dashed, 2 Underline.
 [[nodiscard]] std::size_t link_line_style(const LinkDialogState& state) noexcept;

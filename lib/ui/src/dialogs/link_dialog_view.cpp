@@ -50,7 +50,7 @@ const LinkDialogState* DocumentDialogsArea::shown_link_dialog() const {
   return app_.dialog_is_open(ModalDialog::Kind::LinkProps) && forms_.link ? &*forms_.link : nullptr;
 }
 
-void DocumentDialogsArea::draw_link_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+void DocumentDialogsArea::link_properties_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
   const DocumentTab* tab = app_.active_tab();
   if (!forms_.link || tab == nullptr) {
     outcome.close = true;
@@ -128,12 +128,12 @@ void DocumentDialogsArea::draw_link_dialog(DialogOutcome& outcome, const ui::Pal
   ImGui::Unindent(24);
   const bool valid = state.valid();
   if (state.open_web_page && !valid) {
-    const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
+    const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(palette.text_weak));
     ui::kit::label(app_.ui(), tr("Type the web address."));
   }
   ImGui::Dummy(ImVec2(0, 12));
   const ConfirmAnswer answer = dialog_button_row(app_.ui(), tr("OK"), valid, width, palette);
-  if (answer.confirmed) outcome.link_edit = state.operation();
+  if (answer.confirmed) outcome.link_edit = link_dialog_operation(state);
   if (answer.confirmed || answer.cancelled) outcome.close = true;
 }
 

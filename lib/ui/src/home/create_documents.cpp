@@ -43,10 +43,9 @@ void CreateDocumentsArea::pick_files_to_convert() {
   request.filters = {{"PDF", {"pdf"}},
                      {std::string(ui::tr("Images and text (converted to PDF)")),
                       {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx", "txt", "text"}}};
-  app_.request_file_dialog(platform::FileDialogKind::OpenFile, std::move(request), {},
-                           [](App& app, std::vector<std::string> paths) {
-                             open_picked_paths(OpenPurpose::OpenEach, app, std::move(paths));
-                           });
+  app_.request_file_dialog(
+      platform::FileDialogKind::OpenFile, std::move(request), {},
+      [](App& app, std::vector<std::string> paths) { open_picked_paths(PickPurpose::Open, app, std::move(paths)); });
 }
 
 void CreateDocumentsArea::create_blank_pdf() {

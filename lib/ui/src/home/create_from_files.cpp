@@ -35,9 +35,10 @@ std::string joined(const std::vector<std::string>& names) {
 void CreateDocumentsArea::pick_files_for_one_pdf() {
   platform::FileDialogSpec request;
   request.filters = pdf_images_and_text_filters();
-  app_.request_file_dialog(
-      platform::FileDialogKind::OpenFiles, std::move(request), {},
-      [](App& app, std::vector<std::string> paths) { open_picked_paths(OpenPurpose::NewPdf, app, std::move(paths)); });
+  app_.request_file_dialog(platform::FileDialogKind::OpenFiles, std::move(request), {},
+                           [](App& app, std::vector<std::string> paths) {
+                             open_picked_paths(PickPurpose::CreatePdf, app, std::move(paths));
+                           });
 }
 
 void CreateDocumentsArea::create_pdf_from_paths(const std::vector<std::string>& paths) {
@@ -86,7 +87,8 @@ void CreateDocumentsArea::create_pdf_from_files(std::vector<PickedFile> files) {
   const std::size_t tabs_before = app_.tab_documents().size();
   if (!app_.open_result("Combined.pdf", std::move(*combined), std::move(message))) return;
   if (app_.tab_documents().size() > tabs_before) {
-    if (const DocumentTab* tab = app_.active_tab(); tab != nullptr) organizer_.tab(tab->document_id).open = true;
+    if (const DocumentTab* tab = app_.active_tab(); tab != nullptr)
+      organizer_.tab(tab->document_id).organizer_open = true;
   }
 }
 

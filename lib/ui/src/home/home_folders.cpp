@@ -1,7 +1,6 @@
 #include "home/home_folders.hpp"
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <span>
 #include <system_error>
@@ -46,15 +45,6 @@ std::size_t character_count(std::string_view text) {
   std::size_t count = 0;
   base::for_each_code_point(text, [&](char32_t) { ++count; });
   return count;
-}
-
-std::optional<FileTime> file_time(const fs::path& path) {
-  std::error_code error;
-  const fs::file_time_type written = fs::last_write_time(path, error);
-  if (error) return std::nullopt;
-  const auto since_unix = std::chrono::file_clock::to_sys(written).time_since_epoch();
-  using Ticks = std::chrono::duration<FileTime, std::ratio<1, 10'000'000>>;
-  return kUnixEpochTicks + std::chrono::duration_cast<Ticks>(since_unix).count();
 }
 
 }  // namespace
@@ -120,7 +110,7 @@ FolderScan scan_folder(const std::string& path) {
     const std::uintmax_t size = fs::file_size(file, status_error);
     if (status_error) continue;
     const std::string full = path.ends_with('/') ? path + name : path + "/" + name;
-    found.push_back({name, lossy(full), size, file_time(file)});
+    found.push_back({name, lossy(full), size, file_write_time(file)});
   }
   scan.total = found.size();
   std::ranges::sort(found, [](const FolderPdf& a, const FolderPdf& b) {

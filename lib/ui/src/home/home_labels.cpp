@@ -144,6 +144,15 @@ FileTime file_time_now() {
          std::chrono::duration_cast<std::chrono::duration<FileTime, std::ratio<1, 10'000'000>>>(since).count();
 }
 
+std::optional<FileTime> file_write_time(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::filesystem::file_time_type written = std::filesystem::last_write_time(path, error);
+  if (error) return std::nullopt;
+  const auto since_unix = std::chrono::file_clock::to_sys(written).time_since_epoch();
+  using Ticks = std::chrono::duration<FileTime, std::ratio<1, 10'000'000>>;
+  return kUnixEpochTicks + std::chrono::duration_cast<Ticks>(since_unix).count();
+}
+
 std::string recovery_age_label(std::uint64_t saved_at, std::uint64_t now) {
   const std::uint64_t age = saved_at > now ? 0 : now - saved_at;
   if (age < 60) return std::string(ui::tr("just now"));

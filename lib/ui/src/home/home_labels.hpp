@@ -2,6 +2,8 @@
 // The texts the home screen's lists write for a file: its size, how long ago it changed, and
 // names in right-to-left scripts put into the order the toolkit draws them in (left to right).
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +18,8 @@ inline constexpr FileTime kUnixEpochTicks = 116'444'736'000'000'000;
 // "just now", "{n} min ago", "{n} h ago", "yesterday", "{n} days ago", else the UTC date of `t`.
 [[nodiscard]] std::string relative_time_label(FileTime t, FileTime now);
 [[nodiscard]] FileTime file_time_now();
+// The file's last-write time; none when the file system cannot tell it.
+[[nodiscard]] std::optional<FileTime> file_write_time(const std::filesystem::path& path);
 // The age of a recovery copy saved at `saved_at` (seconds since 1970): "just now", "{n} min ago"
 // or "{n} h ago" however many days old it is.
 [[nodiscard]] std::string recovery_age_label(std::uint64_t saved_at, std::uint64_t now);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "home/home_paint.hpp"
 #include "home/preferences_area.hpp"
@@ -18,6 +19,7 @@
 #include "quirelet/ui/text/language.hpp"
 #include "quirelet/ui/text/locale.hpp"
 #include "quirelet/ui/text/lookup.hpp"
+#include "quirelet/ui/theme/font_names.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -66,7 +68,7 @@ void name_on_new_comments_field(ui::kit::Ui& ui, std::string& author) {
 
 void heading(ui::kit::Ui& ui, std::string_view english, ImU32 tint) {
   ImGui::Dummy(ImVec2(0, 8));
-  sized_label(ui, tr(english), 13, tint);
+  sized_label(ui, tr(english), 13, tint, ui::kSemiboldFamily);
 }
 
 // The store folder is a setting like any other; its password opens the folder's files for this
@@ -94,12 +96,16 @@ void certificate_store_row(AreaContext& app, ui::GuiSettings& settings, std::str
               kBodySize, muted);
 }
 
-// One radio button per choice, in one row after the label, `gap` points apart (the toolkit's
-// item spacing when negative). A button that would pass the dialog's right edge starts a further
-// line under the first one, so that long labels stay inside the dialog.
+// How a row of choices is drawn: round radio buttons, or labels of which the chosen one is
+// shown selected.
+enum class ChoiceLook : std::uint8_t { Radio, Selectable };
+
+// One choice per button, in one row after the label, `gap` points apart (the toolkit's item
+// spacing when negative). A button that would pass the dialog's right edge starts a further line
+// under the first one, so that long labels stay inside the dialog.
 template <class Value, std::size_t N>
 void choice_row(ui::kit::Ui& ui, std::string_view english, Value& value,
-                const std::pair<std::string_view, Value> (&choices)[N], float gap = -1) {
+                const std::pair<std::string_view, Value> (&choices)[N], ChoiceLook look, float gap = -1) {
   row_label(ui, english);
   // The dialog's wrap position is its right edge.
   const float right = ImGui::GetCurrentWindow()->DC.TextWrapPos;
@@ -110,14 +116,18 @@ void choice_row(ui::kit::Ui& ui, std::string_view english, Value& value,
     const std::string_view text = tr(label);
     if (i > 0) {
       ImGui::SameLine(0, gap);
-      const float needed = ImGui::GetFrameHeight() + style.ItemInnerSpacing.x +
-                           ImGui::CalcTextSize(text.data(), text.data() + text.size()).x;
+      const float mark = look == ChoiceLook::Radio ? ImGui::GetFrameHeight() + style.ItemInnerSpacing.x : 0;
+      const float needed = mark + ImGui::CalcTextSize(text.data(), text.data() + text.size()).x;
       if (right > 0 && ImGui::GetCursorPosX() + needed > right) {
         ImGui::NewLine();
         ImGui::SetCursorPosX(kLabelColumn);
       }
     }
-    if (ui::kit::radio_button(ui, text, chosen, static_cast<int>(choice)).changed) value = choice;
+    if (look == ChoiceLook::Selectable) {
+      if (ui::kit::selectable_label(ui, chosen == static_cast<int>(choice), text).clicked) value = choice;
+    } else if (ui::kit::radio_button(ui, text, chosen, static_cast<int>(choice)).changed) {
+      value = choice;
+    }
   }
 }
 
@@ -150,16 +160,17 @@ void workspace_mode_row(ui::kit::Ui& ui, ui::WorkspaceMode& mode) {
                     {"Read", Mode::Read},
                     {"Edit", Mode::Edit},
                     {"Convert", Mode::Convert},
-                    {"E-Sign", Mode::Sign}});
+                    {"E-Sign", Mode::Sign}},
+                   ChoiceLook::Selectable);
 }
 
 // "Single page" stands before "Two-page view", whose stored value is the smaller.
 void page_display_row(ui::kit::Ui& ui, ui::PageLayout& layout) {
   using Layout = ui::PageLayout;
-  choice_row<Layout>(ui, "Default page display", layout,
-                     {{"Continuous scrolling", Layout::Continuous},
-                      {"Single page", Layout::Single},
-                      {"Two-page view", Layout::TwoUp}});
+  choice_row<Layout>(
+      ui, "Default page display", layout,
+      {{"Continuous scrolling", Layout::Continuous}, {"Single page", Layout::Single}, {"Two-page view", Layout::TwoUp}},
+      ChoiceLook::Selectable);
 }
 
 // The JavaScript switch: ticked while scripts may run; only a click that changes it writes the
@@ -229,7 +240,7 @@ void PreferencesArea::default_zoom_row(float right) {
   using Kind = ui::DefaultZoom::Kind;
   choice_row<Kind>(ui, "Default zoom", zoom.kind,
                    {{"Fit to width", Kind::FitWidth}, {"Zoom to page level", Kind::FitPage}, {"Custom", Kind::Custom}},
-                   kZoomGap);
+                   ChoiceLook::Radio, kZoomGap);
   ImGui::SameLine(0, kZoomGap);
   // Dragged one percent per point or typed; a fit choice keeps the number for later.
   double percent = std::round(static_cast<double>(zoom.factor) * 100);
@@ -257,7 +268,7 @@ void PreferencesArea::fill_sign_dates_row() {
   // A pattern of one's own is no line of the list; the closed box then says so.
   std::optional<std::size_t> selected;
   for (std::size_t i = 0; i < std::size(kDatePresets); ++i) {
-    rows.push_back(date_format_choice_label(engine, kDatePresets[i]));
+    rows.push_back(date_pattern_example(engine, kDatePresets[i]));
     if (kDatePresets[i] == stored) selected = i;
   }
   row_label(ui, "Fill & Sign dates");
@@ -269,7 +280,7 @@ void PreferencesArea::fill_sign_dates_row() {
   }
 }
 
-std::string date_format_choice_label(const engine::Engine& engine, std::string_view pattern) {
+std::string date_pattern_example(const engine::Engine& engine, std::string_view pattern) {
   const auto sample = engine::format_today(engine, std::string(pattern), sample_date_language(engine));
   return (sample ? *sample : std::string()) + "   " + std::string(pattern);
 }
@@ -308,8 +319,8 @@ void PreferencesArea::date_pattern_row(std::uint32_t muted) {
   const bool valid = engine::parse_date_format(working).has_value();
   if (!field.has_focus && valid) date_pattern_input_.reset();
   const std::optional<std::string> language = sample_date_language(engine);
-  // The preview stands in the pattern's row, after the field.
-  ImGui::SameLine();
+  // The preview stands under the field, in the controls' column.
+  ImGui::SetCursorPosX(kLabelColumn);
   if (auto today = engine::format_today(engine, working, language); today && valid) {
     sized_label(ui, ui::fill_placeholders(tr("Today: {date}"), {{"date", *today}}), kBodySize, muted);
   } else {

@@ -149,7 +149,7 @@ float pill_button_width(Ui& ui, std::string_view label) {
 }
 
 Response text_pill_button(Ui& ui, std::string_view label, bool selected, const Palette& palette,
-                          const WidgetOptions& options) {
+                          const WidgetOptions& options, float radius) {
   const FamilyFont font(ui, kMediumFamily, kTextPillFont);
   const std::string id = std::string(label) + "##pill" + options.id;
   const Response r = custom_widget(ui, {.id = id,
@@ -158,7 +158,7 @@ Response text_pill_button(Ui& ui, std::string_view label, bool selected, const P
                                         .enabled = options.enabled,
                                         .selected = selected});
   IconLabelLook look = pill_look(palette, selected);
-  look.radius = 14;
+  look.radius = radius;
   const ImVec2 min = top_left(r);
   const ImVec2 max = bottom_right(r);
   ImDrawList* list = ImGui::GetWindowDrawList();

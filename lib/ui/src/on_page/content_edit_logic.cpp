@@ -89,17 +89,18 @@ ViewRect paragraph_drag_preview(const ViewRect& box, BoxHit part, float dx, floa
   return out;
 }
 
-std::optional<edit::ParagraphChanges> paragraph_drag_changes(BoxHit part, const render::Rect4& before,
-                                                             const render::Rect4& after, double paragraph_width) {
+std::optional<edit::ParagraphChanges> paragraph_drag_changes(BoxHit part, const std::array<double, 4>& before,
+                                                             const std::array<double, 4>& after,
+                                                             double paragraph_width) {
   if (before == after) return std::nullopt;
   edit::ParagraphChanges changes;
-  const double dx = static_cast<double>(after[0]) - before[0];
+  const double dx = after[0] - before[0];
   if (part == BoxHit::Body) {
-    changes.move_by = std::pair{dx, static_cast<double>(after[1]) - before[1]};
+    changes.move_by = std::pair{dx, after[1] - before[1]};
     return changes;
   }
   if (dx != 0) changes.move_by = std::pair{dx, 0.0};
-  const double grown = (static_cast<double>(after[2]) - after[0]) - (static_cast<double>(before[2]) - before[0]);
+  const double grown = (after[2] - after[0]) - (before[2] - before[0]);
   changes.width = paragraph_width + grown;
   return changes;
 }
@@ -167,6 +168,8 @@ std::optional<engine::EditOperation> paragraph_edit_operation(const ParagraphEdi
 
 float paragraph_editor_font_pixels(double font_size, float box_width, double paragraph_width) {
   // The box is the paragraph grown by 2 on each side; the zoom is that of the paragraph itself.
+  // Taking the box's width instead would count the margins as zoom and show a narrow paragraph's
+  // text visibly larger than the page draws it (a 20-point-wide one some 15 % larger).
   const double zoom = std::max(static_cast<double>(box_width - 4) / std::max(paragraph_width, 1.0), 0.01);
   return static_cast<float>(std::clamp(font_size * zoom, 8.0, 72.0));
 }

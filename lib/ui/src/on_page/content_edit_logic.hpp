@@ -54,8 +54,9 @@ struct CornerGrab {
 
 // The change a paragraph drag makes, from the box before and after in page space and the
 // paragraph's own width; none when the box did not change.
-[[nodiscard]] std::optional<edit::ParagraphChanges> paragraph_drag_changes(BoxHit part, const render::Rect4& before,
-                                                                           const render::Rect4& after,
+[[nodiscard]] std::optional<edit::ParagraphChanges> paragraph_drag_changes(BoxHit part,
+                                                                           const std::array<double, 4>& before,
+                                                                           const std::array<double, 4>& after,
                                                                            double paragraph_width);
 
 // The standard face that stands in for a paragraph's font, and its size to one decimal place.

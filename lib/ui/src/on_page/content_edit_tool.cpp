@@ -297,7 +297,7 @@ bool ContentEditArea::run_edit_tool(const PageToolFrame& frame) {
   if (!done.dragging || done.index >= images.size()) return true;
   const ViewRect preview = gesture_preview(done, images[done.index], pointer);
   if (preview == images[done.index]) return true;
-  const render::Rect4 r = frame.rect_to_page(*page, preview);
+  const auto r = frame.rect_to_page(*page, preview);
   state.pending = engine::EditOperation::ImageOperation{
       {engine::ImageAction::Move{{r[0], r[1], r[2], r[3]}}}, done.page, done.index};
   return true;

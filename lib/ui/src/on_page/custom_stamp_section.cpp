@@ -149,7 +149,8 @@ bool ScriptsArea::arm_custom_stamp(std::size_t index) {
 void ScriptsArea::pick_custom_stamp_file() {
   platform::FileDialogSpec request;
   request.title = std::string(tr("Select a file for the stamp"));
-  request.filters = {{"PDF or image", {"pdf", "png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};
+  request.filters = {{std::string(tr("PDF or image")),
+                      {"pdf", "png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};
   app_.request_file_dialog(platform::FileDialogKind::OpenFile, std::move(request), {},
                            [this](App&, std::vector<std::string> paths) { on_stamp_file_picked(paths); });
 }

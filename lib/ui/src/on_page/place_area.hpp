@@ -38,7 +38,7 @@ class PlaceArea {
   // After the page view: applies the tools' pending edit and shows the link dialog.
   void draw();
   // The standard stamps of the tools panel's stamp page.
-  void draw_stamp_list(const ui::Palette& palette);
+  void stamp_list(const ui::Palette& palette);
   // The active document's links, read once per revision.
   const std::vector<annot::LinkInfo>& links(const engine::DocumentSession& session);
   [[nodiscard]] nlohmann::json report() const;

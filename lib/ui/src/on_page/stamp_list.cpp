@@ -62,7 +62,7 @@ void paint_preview(ui::kit::Ui& ui, ImDrawList& list, const StandardStamp& stamp
 
 }  // namespace
 
-void PlaceArea::draw_stamp_list(const ui::Palette& palette) {
+void PlaceArea::stamp_list(const ui::Palette& palette) {
   ui::kit::Ui& ui = app_.ui();
   {
     const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::color(palette.text_weak));

@@ -35,24 +35,24 @@ const PageTexture* cell_picture(PageViewState& view, const CellPictureWish& wish
   const auto thumb = view.thumbnails.find(wish.page);
   const PageTexture* thumbnail = thumb != view.thumbnails.end() ? &thumb->second.texture : nullptr;
   if (thumbnail != nullptr && static_cast<float>(thumbnail->width()) >= 0.9F * wish.needed_px) return thumbnail;
-  const auto held = view.previews.find(wish.page);
+  const auto held = view.grid_previews.find(wish.page);
   if (wish.visible && !view.render_errors.contains(wish.page)) {
     // A preview of this state of the document that serves the paper is asked for at the scale
     // it was drawn at, so that small changes of the layout draw nothing anew.
     float scale = wish.needed_px / std::max(wish.page_width, 1.0F);
-    if (held != view.previews.end() && held->second.zoom_key != kStaleKey &&
+    if (held != view.grid_previews.end() && held->second.zoom_key != kStaleKey &&
         preview_width_fits(held->second.texture.width(), wish.needed_px)) {
       scale = preview_scale(held->second.zoom_key);
     }
     static_cast<void>(view.request_preview(wish.page, scale));
   }
-  if (held != view.previews.end()) return &held->second.texture;
+  if (held != view.grid_previews.end()) return &held->second.texture;
   return thumbnail;
 }
 
 void follow_pages(PageViewState& view, const std::vector<std::optional<std::uint64_t>>& before) {
   follow(view.thumbnails, before);
-  follow(view.previews, before);
+  follow(view.grid_previews, before);
 }
 
 }  // namespace quirelet::gui

@@ -23,14 +23,14 @@ struct PageActionRequest {
 };
 
 struct OrganizerTab {
-  bool open = false;
+  bool organizer_open = false;
   float thumbnail_scale = 1;
   std::optional<float> thumbnail_scale_request;
   PageSelection selection;
   // Present from the start of a page drag until its drop.
   std::optional<std::vector<std::uint64_t>> dragged_pages;
   std::optional<engine::EditOperation> pending_operation;
-  std::optional<PageActionRequest> pending_page_action;
+  std::optional<PageActionRequest> page_action_request;
   // Where pages chosen in the insert dialog go; set by an insert gap.
   std::optional<std::uint64_t> insert_position;
   // The cells laid out on the last frame.

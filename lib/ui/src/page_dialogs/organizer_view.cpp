@@ -36,6 +36,7 @@ struct OrganizerBarInputs {
   OrganizerTab& tab;
   ui::Palette palette;
   std::uint64_t current_page = 0;
+  std::uint64_t page_count = 0;
   std::span<const render::PageInfo> page_list;
   bool edits_allowed = false;
   bool document_modified = false;
@@ -69,7 +70,7 @@ void store(OrganizerTab& tab, EditOperation operation) {
   tab.pending_operation = std::move(operation);
 }
 void store(OrganizerTab& tab, PageActionRequest request) {
-  tab.pending_page_action = request;
+  tab.page_action_request = request;
 }
 
 constexpr float kBarButton = 30;
@@ -86,6 +87,13 @@ bool toolbar_button(ui::kit::Ui& ui, const OrganizerBarInputs& in, std::string_v
   const ui::kit::Response response =
       ui::kit::icon_button(ui, label, icon, kBarButton, false, in.palette, enabled_if(enabled));
   return response.clicked && enabled;
+}
+
+// The trash button: disabled while every page is selected, as a document keeps one page.
+void organizer_delete_pages_button(ui::kit::Ui& ui, OrganizerBarInputs& in, bool enabled) {
+  if (toolbar_button(ui, in, ui::tr("Delete pages (Delete)"), "trash-2", enabled)) {
+    store(in.tab, EditOperation::DeletePages{in.target_pages});
+  }
 }
 
 // The menu drops down from the bottom-left corner of the button `below`.
@@ -105,16 +113,14 @@ void page_selection_menu(ui::kit::Ui& ui, OrganizerBarInputs& in, ImVec2 below) 
 
 void draw_organizer_toolbar(ui::kit::Ui& ui, OrganizerBarInputs& in) {
   const bool on = in.edits_allowed;
-  const std::uint64_t count = in.page_list.size();
+  const std::uint64_t count = in.page_count;
   const std::uint64_t first = in.first_target;
   const std::uint64_t last = in.last_target;
   if (toolbar_button(ui, in, ui::tr("Rotate counterclockwise"), "rotate-ccw", on))
     store(in.tab, EditOperation::RotatePages{in.target_pages, -90});
   if (toolbar_button(ui, in, ui::tr("Rotate clockwise"), "rotate-cw", on))
     store(in.tab, EditOperation::RotatePages{in.target_pages, 90});
-  if (toolbar_button(ui, in, ui::tr("Delete pages (Delete)"), "trash-2", on && in.target_pages.size() < count)) {
-    store(in.tab, EditOperation::DeletePages{in.target_pages});
-  }
+  organizer_delete_pages_button(ui, in, on && in.target_pages.size() < count);
   if (toolbar_button(ui, in, ui::tr("Insert a blank page after the selection"), "file-plus", on) && last < count) {
     // The new page takes the unrotated size of the last target page.
     const render::Rect4& box = in.page_list[last].page_box;
@@ -181,12 +187,12 @@ void draw_organizer_header(ui::kit::Ui& ui, OrganizerBarInputs& in) {
   ImGui::SetCursorPosY(row_top);
   const auto close = ui::kit::icon_label_button(ui, "x", close_label, in.palette, with_id("organizer_close"));
   ui::kit::hover_text(ui, close, ui::tr("Back to the document"));
-  if (close.clicked) tab.open = false;
+  if (close.clicked) tab.organizer_open = false;
 }
 
 void draw_organizer_bar(ui::kit::Ui& ui, OrganizerBarInputs& in) {
   ui::kit::boxed_label(
-      ui, organizer_status(in.tab.selection.selected_pages.size(), in.current_page, in.page_list.size()), kStatusBox,
+      ui, organizer_status(in.tab.selection.selected_pages.size(), in.current_page, in.page_count), kStatusBox,
       {.family = ui::kMediumFamily, .font_size = 13, .colour = in.palette.text_secondary, .id = "organizer_status"});
   draw_organizer_toolbar(ui, in);
   draw_organizer_header(ui, in);
@@ -204,7 +210,7 @@ void take_keys(OrganizerBarInputs& in) {
   }
   if (ctrl && ImGui::IsKeyPressed(GLFW_KEY_V, false)) store(in.tab, PageActionRequest{PageAction::Paste});
   if (plain && (ImGui::IsKeyPressed(GLFW_KEY_DELETE, false) || ImGui::IsKeyPressed(GLFW_KEY_BACKSPACE, false)) &&
-      in.target_pages.size() < in.page_list.size()) {
+      in.target_pages.size() < in.page_count) {
     store(in.tab, EditOperation::DeletePages{in.target_pages});
   }
   if (plain && ImGui::IsKeyPressed(GLFW_KEY_ESCAPE, false)) in.tab.selection.selected_pages.clear();
@@ -315,7 +321,7 @@ GridOutcome organizer_grid(ui::kit::Ui& ui, OrganizerBarInputs& in, DocumentTab&
   GridOutcome out;
   OrganizerTab& tab = in.tab;
   tab.cells.clear();
-  const std::uint64_t count = in.page_list.size();
+  const std::uint64_t count = in.page_count;
   const auto cell_size = organizer_cell_size(tab.thumbnail_scale);
   ImGui::Dummy(ImVec2(0, 20));
   const float width = ImGui::GetContentRegionAvail().x;
@@ -433,7 +439,7 @@ bool OrganizerArea::draw_screen(ui::kit::Panels& panels, ui::shell::Context& con
   if (active == nullptr) return false;
   DocumentTab& view = *active;
   OrganizerTab& tab = state_.tab(view.document_id);
-  if (!tab.open) return false;
+  if (!tab.organizer_open) return false;
   engine::DocumentSession* session = app_.engine().find(view.document_id);
   if (session == nullptr || session->inspection.pages.empty()) return false;
   const std::uint64_t count = session->inspection.pages.size();
@@ -444,6 +450,7 @@ bool OrganizerArea::draw_screen(ui::kit::Panels& panels, ui::shell::Context& con
   OrganizerBarInputs in{tab,
                         app_.palette(),
                         view.current_page,
+                        session->inspection.pages.size(),
                         session->inspection.pages,
                         edits_allowed,
                         session->modified,
@@ -482,7 +489,7 @@ bool OrganizerArea::draw_screen(ui::kit::Panels& panels, ui::shell::Context& con
     }
   }
   if (outcome.page_to_open) {
-    tab.open = false;
+    tab.organizer_open = false;
     view.go_to_page(*outcome.page_to_open, count);
   }
   apply_requests();

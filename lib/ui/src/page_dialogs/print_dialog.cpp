@@ -35,8 +35,6 @@ constexpr float kSettingsWidth = 470;
 constexpr float kGridColumnGap = 10;
 constexpr float kGridRowGap = 8;
 constexpr std::array<std::string_view, 4> kGridLabels = {"Printer:", "Copies:", "Two-sided:", "Paper:"};
-// A page's preview picture is drawn no larger than this many pixels on its longer side.
-constexpr double kLongestPreviewSide = 2048;
 // The scale and overlap fields move one unit per point of pointer movement.
 constexpr ui::kit::DragSpeed kOneUnitDrag{1.0F};
 
@@ -356,20 +354,12 @@ void PrintArea::print_dialog(DialogOutcome& outcome, const ui::Palette& palette,
   print_settings_column(ui, state, page_size_list.size(), palette);
   ImGui::SameLine(0, 12);
   ImGui::BeginGroup();
-  // Pictures are asked for on every frame, for the pages of the shown sheet only: each drawn at
-  // the pixel size the sheet shows it, and the thumbnail until that one is there.
+  // Thumbnails are asked for on every frame, for the pages of the shown sheet only; the preview
+  // renders no page content of its own.
   DocumentTab& view = *tab;
   const std::uint64_t page_count = page_size_list.size();
-  const float pixels_per_point = ui.context().pixels_per_point();
-  const ThumbnailLookup thumbnail_lookup = [&view, &page_size_list, page_count, pixels_per_point](
-                                               std::uint64_t page, float points_per_page_point) -> void* {
+  const ThumbnailLookup thumbnail_lookup = [&view, page_count](std::uint64_t page) -> void* {
     view.view.request_thumbnail(page, true, page_count);
-    if (page < page_size_list.size()) {
-      const double longest = std::max({page_size_list[page].first, page_size_list[page].second, 1.0});
-      const float scale =
-          std::min(points_per_page_point * pixels_per_point, static_cast<float>(kLongestPreviewSide / longest));
-      if (void* sharp = view.view.request_preview(page, scale)) return sharp;
-    }
     const auto found = view.view.thumbnails.find(page);
     return found != view.view.thumbnails.end() ? found->second.texture.handle() : nullptr;
   };

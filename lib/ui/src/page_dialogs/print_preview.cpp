@@ -10,7 +10,6 @@
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/font_scope.hpp"
 #include "quirelet/ui/kit/guards.hpp"
-#include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
@@ -67,10 +66,7 @@ void draw_placed_page(ImDrawList& list, const SheetView& view, const print::Plac
   for (std::size_t i = 0; i < 4; ++i) corners[i] = to_sheet(page_points[i].first, page_points[i].second);
   if (placed.page < look.sizes.size()) {
     const auto size = look.sizes[placed.page];
-    // The placement's own scale: how far one point of the page reaches on the sheet.
-    const float placed_scale = view.scale * static_cast<float>(std::sqrt(std::abs(m[0] * m[3] - m[1] * m[2])));
-    if (void* texture = look.thumbnail(placed.page, placed_scale);
-        texture != nullptr && size.first > 0 && size.second > 0) {
+    if (void* texture = look.thumbnail(placed.page); texture != nullptr && size.first > 0 && size.second > 0) {
       draw_thumbnail(list, texture, corners, page_points, size, look.grayscale);
       return;
     }
@@ -105,12 +101,11 @@ void draw_sheet(ImDrawList& list, ImVec2 top_left, const print::PrintSheet& shee
   }
 }
 
-void sheet_navigation(ui::kit::Ui& ui, const ui::Palette& palette, std::size_t sheets, std::size_t& preview_sheet) {
+void sheet_navigation(ui::kit::Ui& ui, std::size_t sheets, std::size_t& preview_sheet) {
   ui::kit::WidgetOptions back;
   back.enabled = preview_sheet > 0;
-  // The arrows keep the names of the marks they once showed.
-  const ui::kit::Response previous =
-      ui::kit::named_icon_button(ui, "\u2039", tr("Previous sheet"), "chevron-left", 26, false, palette, back);
+  const ui::kit::Response previous = ui::kit::button(ui, "\u2039", back);
+  ui::kit::hover_text(ui, previous, tr("Previous sheet"));
   if (previous.clicked) --preview_sheet;
   ImGui::SameLine();
   ImGui::AlignTextToFramePadding();
@@ -121,8 +116,8 @@ void sheet_navigation(ui::kit::Ui& ui, const ui::Palette& palette, std::size_t s
   ImGui::SameLine();
   ui::kit::WidgetOptions forward;
   forward.enabled = preview_sheet + 1 < sheets;
-  const ui::kit::Response next =
-      ui::kit::named_icon_button(ui, "\u203a", tr("Next sheet"), "chevron-right", 26, false, palette, forward);
+  const ui::kit::Response next = ui::kit::button(ui, "\u203a", forward);
+  ui::kit::hover_text(ui, next, tr("Next sheet"));
   if (next.clicked) ++preview_sheet;
 }
 
@@ -165,7 +160,7 @@ void print_preview(ui::kit::Ui& ui, const ui::Palette& palette,
     draw_sheet(list, top_left, sheets[preview_sheet], PageLook{page_sizes, thumbnail, grayscale},
                ui::kit::to_color(palette.border));
   }
-  sheet_navigation(ui, palette, sheets.size(), preview_sheet);
+  sheet_navigation(ui, sheets.size(), preview_sheet);
   if (!sheets.empty()) {
     const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
     (void)ui::kit::label(ui, paper_size_text(sheets.front().width, sheets.front().height));

@@ -21,9 +21,8 @@ inline constexpr float kPreviewHeight = 380;
 // The scale that fits a sheet into the drawing area with 12 points to spare on every side.
 [[nodiscard]] float preview_scale(double sheet_width, double sheet_height) noexcept;
 
-// The texture of a page's picture for a placement that shows `points_per_page_point` points of
-// the preview per point of the page, or null while none is drawn yet.
-using ThumbnailLookup = std::function<void*(std::uint64_t page, float points_per_page_point)>;
+// The texture of a page's thumbnail, or null while none is drawn yet.
+using ThumbnailLookup = std::function<void*(std::uint64_t page)>;
 
 void print_preview(ui::kit::Ui& ui, const ui::Palette& palette,
                    const std::expected<print::PrintOptions, std::string>& options,

@@ -129,11 +129,9 @@ void PageContextMenu::draw(DocumentTab& tab, const engine::DocumentSession& sess
       // Form preparation: the selected widgets lined up with the one that leads the selection.
       FormPageDocument& doc = *preparing;
       const bool changeable = form_page_.permitted(engine::EnablementClass::ContentEditing);
-      // A lone widget has nothing to line up with: the arrangements come with a second one.
-      if (!doc.extra.empty()) {
-        arrange_fields_menu_entries(app_.ui(), doc, *view.primary_field, changeable);
-        ImGui::Separator();
-      }
+      // Offered with a lone widget too: its arrangements then move nothing and add no step.
+      arrange_fields_menu_entries(app_.ui(), doc, *view.primary_field, changeable);
+      ImGui::Separator();
       if (item(ui::tr("Properties\u2026"), true)) (void)app_.run_command("form.field.properties");
       if (item(ui::tr("Duplicate\u2026"), changeable))
         page_files_.open_duplicate_field_dialog(view.primary_field->full_name);

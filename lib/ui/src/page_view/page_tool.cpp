@@ -9,14 +9,17 @@
 
 namespace quirelet::gui {
 
-std::array<double, 2> view_point_to_pdf(const PagePlacement& placement, const render::PageInfo& info, float x,
-                                        float y) {
+std::array<double, 2> view_point_to_pdf(const PageOverlayContext& context, float x, float y) {
+  const PagePlacement& placement = context.placement;
+  const render::PageInfo& info = context.pages[context.page];
   const auto display = screen_to_display(placement, x, y);
   const auto [ux, uy] = engine::display_to_user(display[0], display[1], render::page_geometry(info));
   return {ux, uy};
 }
 
-ImVec2 pdf_point_to_view(const PagePlacement& placement, const render::PageInfo& info, double x, double y) {
+ImVec2 pdf_point_to_view(const PageOverlayContext& context, double x, double y) {
+  const PagePlacement& placement = context.placement;
+  const render::PageInfo& info = context.pages[context.page];
   const auto& box = info.page_box;
   // Only a box without width or height is held off zero: a box narrower than one unit still maps
   // its own edges onto the page's.
@@ -35,12 +38,14 @@ ImVec2 pdf_point_to_view(const PagePlacement& placement, const render::PageInfo&
   return {r.x0 + in_view[0] * r.width(), r.y0 + in_view[1] * r.height()};
 }
 
-render::Rect4 screen_rect_to_pdf_rect(const PagePlacement& placement, const render::PageInfo& info,
-                                      const ViewRect& rect) {
-  const auto a = view_point_to_pdf(placement, info, rect.x0, rect.y0);
-  const auto b = view_point_to_pdf(placement, info, rect.x1, rect.y1);
-  return {static_cast<float>(std::min(a[0], b[0])), static_cast<float>(std::min(a[1], b[1])),
-          static_cast<float>(std::max(a[0], b[0])), static_cast<float>(std::max(a[1], b[1]))};
+std::array<double, 4> screen_rect_to_pdf_rect(const PageOverlayContext& context, const ViewRect& rect) {
+  const auto a = view_point_to_pdf(context, rect.x0, rect.y0);
+  const auto b = view_point_to_pdf(context, rect.x1, rect.y1);
+  // A corner that maps to NaN (a degenerate page box) must not poison the rectangle: the other
+  // corner's value stands in for it.
+  const auto lower = [](double p, double q) { return std::isnan(p) ? q : std::isnan(q) ? p : std::min(p, q); };
+  const auto upper = [](double p, double q) { return std::isnan(p) ? q : std::isnan(q) ? p : std::max(p, q); };
+  return {lower(a[0], b[0]), lower(a[1], b[1]), upper(a[0], b[0]), upper(a[1], b[1])};
 }
 
 const DrawnPage* PageToolFrame::page_at(float x, float y) const {
@@ -57,12 +62,16 @@ const render::PageInfo& PageToolFrame::info(std::uint64_t page) const {
   return session.inspection.pages.at(page);
 }
 
+PageOverlayContext PageToolFrame::overlay(const DrawnPage& page) const {
+  return {page.first, page.second, session.inspection.pages};
+}
+
 std::array<double, 2> PageToolFrame::to_page(const DrawnPage& page, float x, float y) const {
-  return view_point_to_pdf(page.second, info(page.first), x, y);
+  return view_point_to_pdf(overlay(page), x, y);
 }
 
 ImVec2 PageToolFrame::to_view(const DrawnPage& page, double x, double y) const {
-  return pdf_point_to_view(page.second, info(page.first), x, y);
+  return pdf_point_to_view(overlay(page), x, y);
 }
 
 ViewRect PageToolFrame::rect_to_view(const DrawnPage& page, const render::Rect4& rect) const {
@@ -70,8 +79,8 @@ ViewRect PageToolFrame::rect_to_view(const DrawnPage& page, const render::Rect4&
   return page_rect_to_view_rect(page.second, i.page_box, i.rotation, rect);
 }
 
-render::Rect4 PageToolFrame::rect_to_page(const DrawnPage& page, const ViewRect& rect) const {
-  return screen_rect_to_pdf_rect(page.second, info(page.first), rect);
+std::array<double, 4> PageToolFrame::rect_to_page(const DrawnPage& page, const ViewRect& rect) const {
+  return screen_rect_to_pdf_rect(overlay(page), rect);
 }
 
 SelectionKey selection_key_of_frame(bool dialog_open) {

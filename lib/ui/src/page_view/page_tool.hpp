@@ -51,16 +51,22 @@ struct ActiveTool {
 // One drawn page: its index and where it is on screen.
 using DrawnPage = std::pair<std::uint64_t, PagePlacement>;
 
-// A screen point of the page drawn at `placement` in the page's PDF user space, through the
-// view's and the page's rotations and the page box; the inverse of `pdf_point_to_view`.
-[[nodiscard]] std::array<double, 2> view_point_to_pdf(const PagePlacement& placement, const render::PageInfo& info,
-                                                      float x, float y);
+// What the page view holds while it draws or hit-tests one page: the page, where it is drawn,
+// and the tab's page list (whose entry for the page gives its geometry). `page` must index
+// `pages`: the callers check it before they make the context.
+struct PageOverlayContext {
+  std::uint64_t page = 0;
+  PagePlacement placement;
+  std::span<const render::PageInfo> pages;
+};
+
+// A screen point of the page in the page's PDF user space, through the view's and the page's
+// rotations and the page box; the inverse of `pdf_point_to_view`.
+[[nodiscard]] std::array<double, 2> view_point_to_pdf(const PageOverlayContext& context, float x, float y);
 // A point of the page's PDF user space on screen.
-[[nodiscard]] ImVec2 pdf_point_to_view(const PagePlacement& placement, const render::PageInfo& info, double x,
-                                       double y);
+[[nodiscard]] ImVec2 pdf_point_to_view(const PageOverlayContext& context, double x, double y);
 // A screen rectangle as a rectangle of the page's user space, corners ordered.
-[[nodiscard]] render::Rect4 screen_rect_to_pdf_rect(const PagePlacement& placement, const render::PageInfo& info,
-                                                    const ViewRect& rect);
+[[nodiscard]] std::array<double, 4> screen_rect_to_pdf_rect(const PageOverlayContext& context, const ViewRect& rect);
 
 // What a tool sees of one frame of the page view. Tools act only through the session's edit
 // dispatcher (`App::apply_edit`) and the tab's own state.
@@ -78,10 +84,11 @@ struct PageToolFrame {
   // The drawn page with this index, or null when it is not drawn this frame.
   [[nodiscard]] const DrawnPage* drawn(std::uint64_t page) const;
   [[nodiscard]] const render::PageInfo& info(std::uint64_t page) const;
+  [[nodiscard]] PageOverlayContext overlay(const DrawnPage& page) const;
   [[nodiscard]] std::array<double, 2> to_page(const DrawnPage& page, float x, float y) const;
   [[nodiscard]] ImVec2 to_view(const DrawnPage& page, double x, double y) const;
   [[nodiscard]] ViewRect rect_to_view(const DrawnPage& page, const render::Rect4& rect) const;
-  [[nodiscard]] render::Rect4 rect_to_page(const DrawnPage& page, const ViewRect& rect) const;
+  [[nodiscard]] std::array<double, 4> rect_to_page(const DrawnPage& page, const ViewRect& rect) const;
 };
 
 // The keys that act on what a tool has selected on the pages: Delete and Backspace remove it,

@@ -209,6 +209,17 @@ void PageViewArea::draw_banner(DocumentTab& tab, const engine::DocumentSession& 
   if (banner.properties) app_.open_dialog(ModalDialog{ModalDialog::Kind::Properties, std::uint8_t(*banner.properties)});
 }
 
+void PageViewArea::draw_no_pages_label(std::uint64_t document) {
+  const std::string area_id = "pages-" + std::to_string(document);
+  ImGui::BeginChild(area_id.c_str(), ImGui::GetContentRegionAvail(), false);
+  const std::string_view text = ui::tr("This document has no pages.");
+  const ImVec2 size = ImGui::CalcTextSize(text.data(), text.data() + text.size());
+  const ImVec2 room = ImGui::GetContentRegionAvail();
+  ImGui::SetCursorPos({std::max(0.0F, (room.x - size.x) / 2), std::max(0.0F, (room.y - size.y) / 2)});
+  (void)ui::kit::label(app_.ui(), text);
+  ImGui::EndChild();
+}
+
 void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame, bool canvas_input) {
   const auto started = std::chrono::steady_clock::now();
   if (last_view_frame_) {
@@ -218,7 +229,13 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
   if (!active_tab_ || *active_tab_ >= tabs_.size()) return;
   DocumentTab& tab = tabs_[*active_tab_];
   engine::DocumentSession* session = engine_.find(tab.document_id);
-  if (session == nullptr || session->inspection.pages.empty()) return;
+  if (session == nullptr) return;
+  if (session->inspection.pages.empty()) {
+    tab.view.pan_state.active = false;
+    tab.view.pan_state.middle_button_pan = false;
+    draw_no_pages_label(tab.document_id);
+    return;
+  }
   drawn_frame_ = frame;
   tab.sync_with_document(*session);
   draw_banner(tab, *session);
@@ -405,6 +422,13 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
     if (!keeps) tab.current_page = candidate;
   }
   view.shown_page = layout.candidates.empty() ? 0 : layout.candidates.front();
+  if (view.page_layout == PageLayout::Single) {
+    view.at_page_top = view.scroll_y <= 15;
+    view.at_page_bottom = view.scroll_y >= std::max(layout.content_height - view.viewport_size[1], 0.0F) - 1;
+  } else {
+    view.at_page_top.reset();
+    view.at_page_bottom.reset();
+  }
   if (!page_field_focused_ && view.page_field_page != tab.current_page) {
     view.page_field = std::to_string(tab.current_page + 1);
     view.page_field_page = tab.current_page;

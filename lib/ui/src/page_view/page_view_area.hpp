@@ -69,6 +69,8 @@ class PageViewArea {
   void page_canvas(ui::shell::Context& context, std::uint64_t frame, bool canvas_input);
   // The banner about the document at the cursor, its buttons' effects carried out.
   void draw_banner(DocumentTab& tab, const engine::DocumentSession& session);
+  // A document without pages: the canvas says so in its middle and draws nothing else.
+  void draw_no_pages_label(std::uint64_t document);
   // The frame's render step while another screen (the page organizer) stands in for the pages:
   // the thumbnails and previews it asked for of the active tab are drawn, no page image.
   void pump_without_pages(ui::shell::Context& context);

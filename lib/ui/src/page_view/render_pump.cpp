@@ -50,7 +50,7 @@ bool store_page_image(PageViewState& view, const render::RenderResult& result, s
   const std::uint64_t page = result.request.page;
   const std::string name = texture_debug_name(result.request, document);
   if ((result.request.zoom_key & kPreviewKeyBit) != 0) {
-    view.previews.insert_or_assign(
+    view.grid_previews.insert_or_assign(
         page, PageImage{PageTexture(result.pixels, result.width, result.height, name), result.request.zoom_key});
     return true;
   }
@@ -135,13 +135,13 @@ bool take_render_results(PageViewState& view, ui::shell::Context& context, rende
 // longer asked for are let go.
 std::vector<render::RenderRequest> preview_requests(PageViewState& view) {
   const std::vector<render::RenderRequest> demand = std::exchange(view.preview_demand, {});
-  std::erase_if(view.previews, [&](const auto& entry) {
+  std::erase_if(view.grid_previews, [&](const auto& entry) {
     return std::ranges::none_of(demand, [&](const render::RenderRequest& r) { return r.page == entry.first; });
   });
   std::vector<render::RenderRequest> wanted;
   for (const render::RenderRequest& request : demand) {
-    const auto held = view.previews.find(request.page);
-    if (held == view.previews.end() || held->second.zoom_key != request.zoom_key) wanted.push_back(request);
+    const auto held = view.grid_previews.find(request.page);
+    if (held == view.grid_previews.end() || held->second.zoom_key != request.zoom_key) wanted.push_back(request);
   }
   return wanted;
 }

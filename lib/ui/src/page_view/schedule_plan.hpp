@@ -43,10 +43,10 @@ struct SchedulePlan {
 
 inline constexpr std::uint64_t kThumbnailBudget = 24ULL << 20;
 inline constexpr std::uint64_t kThumbnailKeyBit = std::uint64_t{1} << 63;
-// Pages drawn for a preview at its own size carry this bit in their zoom key, with the scale's
-// bits below it: the organizer grid and the print dialog's sheet both ask for previews, each at
-// its own scale, so one key for all previews could not tell their pictures apart.
-inline constexpr std::uint64_t kPreviewKeyBit = std::uint64_t{1} << 62;
+// Pages drawn for the organizer grid at the size its cells show them carry this bit in their
+// zoom key, with the bits of the scale they were asked at below it, which the grid reads back to
+// keep asking at that scale while the picture still serves.
+inline constexpr std::uint64_t kPreviewKeyBit = std::uint64_t{1} << 61;
 
 struct ThumbnailInput {
   std::span<const std::pair<std::uint64_t, bool>> demand;  // page and whether it is on screen

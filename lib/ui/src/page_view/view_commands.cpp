@@ -98,7 +98,7 @@ json PageViewArea::document_caches_report() const {
     view["tiles"] = view["tiles"].get<std::size_t>() + v.page_tiles.size();
     view["texts"] = view["texts"].get<std::size_t>() + v.page_texts.size();
     view["thumbnails"] = view["thumbnails"].get<std::size_t>() + v.thumbnails.size();
-    view["previews"] = view["previews"].get<std::size_t>() + v.previews.size();
+    view["previews"] = view["previews"].get<std::size_t>() + v.grid_previews.size();
     const RasterMemoryStats held = v.raster_memory();
     view["texture_bytes"] = view["texture_bytes"].get<std::uint64_t>() + held.page_bytes + held.tile_bytes +
                             held.thumbnail_bytes + held.preview_bytes;
@@ -268,7 +268,11 @@ nlohmann::json PageViewArea::page_view_report(const DocumentTab& tab) const {
       {"page_errors", std::move(errors)},
       {"pages_on_screen", std::move(on_screen)},
       {"pages_visible", std::move(visible)},
-      {"scroll", {{"y", view.scroll_y}, {"max_y", view.scroll_max_y}}},
+      {"scroll",
+       {{"y", view.scroll_y},
+        {"max_y", view.scroll_max_y},
+        {"at_page_top", view.at_page_top ? json(*view.at_page_top) : json(nullptr)},
+        {"at_page_bottom", view.at_page_bottom ? json(*view.at_page_bottom) : json(nullptr)}}},
       {"scheduled", std::move(scheduled)},
       {"cache",
        {{"page_images", view.page_images.size()},

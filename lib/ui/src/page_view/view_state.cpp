@@ -51,8 +51,8 @@ RasterMemoryStats PageViewState::raster_memory() const {
       .tile_bytes = total_bytes(page_tiles),
       .thumbnail_requests = thumbnail_demand_taken,
       .pending_requests = scheduled_requests.size(),
-      .preview_count = previews.size(),
-      .preview_bytes = total_bytes(previews),
+      .preview_count = grid_previews.size(),
+      .preview_bytes = total_bytes(grid_previews),
   };
 }
 
@@ -81,14 +81,14 @@ void* PageViewState::request_preview(std::uint64_t page, float scale) {
   request.scale = scale;
   request.zoom_key = kPreviewKeyBit | std::bit_cast<std::uint32_t>(scale);
   if (std::ranges::find(preview_demand, request) == preview_demand.end()) preview_demand.push_back(request);
-  const auto found = previews.find(page);
-  return found != previews.end() ? found->second.texture.handle() : nullptr;
+  const auto found = grid_previews.find(page);
+  return found != grid_previews.end() ? found->second.texture.handle() : nullptr;
 }
 
 void PageViewState::invalidate_page_images() {
   for (auto& [page, image] : page_images) image.zoom_key = kStaleKey;
   // A preview of the old state stays on show until the new one is drawn.
-  for (auto& [page, image] : previews) image.zoom_key = kStaleKey;
+  for (auto& [page, image] : grid_previews) image.zoom_key = kStaleKey;
   for (const auto& [page, image] : thumbnails) stale_thumbnails.insert(page);
   // A tile cannot be marked stale without matching the current key again, so tiles go.
   page_tiles.clear();
@@ -106,7 +106,7 @@ void PageViewState::release_textures() {
   page_images.clear();
   thumbnails.clear();
   thumbnail_demand.clear();
-  previews.clear();
+  grid_previews.clear();
   preview_demand.clear();
   stale_thumbnails.clear();
   page_tiles.clear();

@@ -122,6 +122,10 @@ struct PageViewState {
   std::vector<VisiblePage> visible_page_rects;
   float scroll_y = 0;
   float scroll_max_y = 0;
+  // In single-page layout only: the last frame stood at the shown page's top (within 15 points)
+  // or at its bottom; absent in the other layouts.
+  std::optional<bool> at_page_top;
+  std::optional<bool> at_page_bottom;
   // A list of the tab's pages scrolls by itself this frame (a page dragged near its edge).
   bool auto_scrolling = false;
   // One page at a time: the edges of the current page in the last frame, so that a line key
@@ -137,9 +141,9 @@ struct PageViewState {
   std::uint64_t thumbnail_demand_taken = 0;
   std::map<std::uint64_t, PageImage> thumbnails;
   std::unordered_set<std::uint64_t> stale_thumbnails;
-  // Pages drawn at the size a preview shows them (the Print dialog's sheet), asked for frame by
-  // frame: a frame that asks for none lets them all go.
-  std::map<std::uint64_t, PageImage> previews;
+  // Pages drawn at the size the organizer's grid shows them, asked for frame by frame: a frame
+  // that asks for none lets them all go.
+  std::map<std::uint64_t, PageImage> grid_previews;
   std::vector<render::RenderRequest> preview_demand;
   std::map<std::uint64_t, std::string> render_errors;
   std::map<std::uint64_t, double> render_wait_since;
@@ -188,8 +192,8 @@ struct PageViewState {
 
   // A view's wish for the thumbnail of `page` in this frame.
   void request_thumbnail(std::uint64_t page, bool visible, std::uint64_t page_count);
-  // A preview's wish for `page` drawn at `scale` pixels per point in this frame; the texture of
-  // the page's preview drawn last, at this scale or an earlier one, or null when there is none.
+  // The organizer grid's wish for `page` drawn at `scale` pixels per point in this frame; the
+  // texture of the page's grid preview drawn last, at this scale or an earlier one, or null.
   [[nodiscard]] void* request_preview(std::uint64_t page, float scale);
   // Marks every image stale and forgets what was asked: the document changed.
   void invalidate_page_images();

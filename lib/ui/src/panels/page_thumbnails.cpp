@@ -151,7 +151,7 @@ void open_page_menu(PanelFrame& frame, std::uint64_t page) {
 void thumbnail_context_menu(PanelFrame& frame) {
   const ui::kit::PopupMenuScope menu(frame.ui, kPageMenu, ui::tr("Page menu"));
   if (!menu.open()) return;
-  const auto ask = [&](PageActionRequest request) { frame.area.pending_page_action = request; };
+  const auto ask = [&](PageActionRequest request) { frame.area.page_action_request = request; };
   if (ui::kit::menu_entry(frame.ui, ui::tr("Extract pages"))) ask({PageAction::Extract});
   ImGui::Separator();
   if (ui::kit::menu_entry(frame.ui, ui::tr("Cut"), frame.page_edits_allowed)) ask({PageAction::CopyOrCut, 0, true});

@@ -90,7 +90,7 @@ struct PanelsArea {
   std::optional<engine::EditOperation> pending_edit;
   // A thumbnail menu's page action, carried out as the organizer carries out its own, on the
   // panel's selection (or the current page when none is selected).
-  std::optional<PageActionRequest> pending_page_action;
+  std::optional<PageActionRequest> page_action_request;
   std::optional<PageRequest> show_page;
   std::optional<std::pair<std::size_t, bool>> layer_change;
   std::optional<AttachmentAction> attachment_action;

@@ -179,7 +179,7 @@ void PanelsFrameArea::draw_frame(ui::kit::Panels& panels, ui::shell::Context& co
   }
   comments.take_requests(tab);
   if (auto edit = std::exchange(panels_.pending_edit, std::nullopt)) app_.apply_edit(*edit);
-  if (auto action = std::exchange(panels_.pending_page_action, std::nullopt)) run_thumbnail_page_action(*action);
+  if (auto action = std::exchange(panels_.page_action_request, std::nullopt)) run_thumbnail_page_action(*action);
   if (auto action = std::exchange(panels_.bookmark_action, std::nullopt)) apply_bookmark_action(*action);
 
   // The session may have changed above; the jobs go to the state now current.
@@ -201,7 +201,7 @@ void PanelsFrameArea::run_thumbnail_page_action(const PageActionRequest& request
   if (tab == nullptr) return;
   // The panel's selection is the organizer's, so its handlers act on the pages picked here and
   // the panel shows what they leave selected (the pasted pages, none after a cut).
-  neighbours_.organizer.tab(tab->document_id).pending_page_action = request;
+  neighbours_.organizer.tab(tab->document_id).page_action_request = request;
   neighbours_.organizer.apply_requests();
 }
 

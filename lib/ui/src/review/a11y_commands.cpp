@@ -40,7 +40,7 @@ json rule_list(const std::set<std::uint8_t>& rules) {
 }
 
 // The checked rules' results, as the check tool lists them.
-json results_json(const AccessibilityCheck& check) {
+json results_json(const AccessibilityCheckResult& check) {
   json list = json::array();
   for (const a11y::RuleResult& result : check.results) {
     if (!check.checked.contains(static_cast<std::uint8_t>(result.rule))) continue;
@@ -85,7 +85,7 @@ void A11yArea::run_accessibility_check() {
   std::vector<a11y::RuleResult> results = a11y::run_accessibility_check(*session->document, options);
   mark_skipped(results, state_.skipped_rules);
   const std::size_t failed = failed_count(results);
-  state_.check = AccessibilityCheck{session->id, std::move(results), options.rules};
+  state_.check = AccessibilityCheckResult{session->id, std::move(results), options.rules};
   panels_.side_panel = SidePanel::AccessibilityChecker;
   app_.set_status(check_notice(failed));
   if (state_.options.report_after_check) save_accessibility_report();

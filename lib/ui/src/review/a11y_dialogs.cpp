@@ -30,6 +30,15 @@ using ui::tr;
 constexpr float kPreviewWidth = 380;
 constexpr float kPreviewHeight = 220;
 
+// The current figure's alternate text under its label; all of it disabled for a decorative figure.
+void alternate_text_editor(ui::kit::Ui& ui, bool enabled, std::vector<std::string>& texts, std::size_t current) {
+  const ui::kit::DisabledGuard disabled(!enabled);
+  ui::kit::label(ui, tr("Alternate text"));
+  (void)ui::kit::multiline_field(
+      ui, tr("Alternate text"), texts[current],
+      {.hint = std::string(tr("Describe the figure")), .enabled = enabled, .width = kPreviewWidth}, 3);
+}
+
 void tinted(ui::kit::Ui& ui, std::string_view text, ui::Rgba colour) {
   const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(colour));
   ui::kit::label(ui, text);
@@ -114,6 +123,11 @@ void checking_options(ui::kit::Ui& ui, const ui::Palette& palette, Accessibility
   }
 }
 
+// The options dialog's footer: "Start Checking" (primary) and "Cancel".
+ConfirmAnswer accessibility_checker_buttons(ui::kit::Ui& ui, float width, const ui::Palette& palette) {
+  return dialog_button_row(ui, tr("Start Checking"), true, width, palette);
+}
+
 }  // namespace
 
 void A11yArea::draw_options_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
@@ -131,7 +145,7 @@ void A11yArea::draw_options_dialog(DialogOutcome& outcome, const ui::Palette& pa
   section(ui, palette, heading, width, [&] { checking_options(ui, palette, options); });
   (void)ui::kit::check_box(ui, tr("Show this dialog when the Checker starts"), options.show_options_on_start);
   ImGui::Dummy(ImVec2(0, 10));
-  const ConfirmAnswer answer = dialog_button_row(ui, tr("Start Checking"), true, width, palette);
+  const ConfirmAnswer answer = accessibility_checker_buttons(ui, width, palette);
   outcome.check_accessibility = answer.confirmed;
   outcome.close = answer.confirmed || answer.cancelled;
 }
@@ -213,11 +227,7 @@ void A11yArea::draw_alt_text_dialog(DialogOutcome& outcome, const ui::Palette& p
     // A field of its own per figure: the toolkit keeps the text being typed under the field's
     // id, and one shared id would carry it over to the next figure.
     const ui::kit::IdGuard figure_id(static_cast<int>(state.current));
-    const ui::kit::DisabledGuard disabled(decorative);
-    ui::kit::label(ui, tr("Alternate text"));
-    (void)ui::kit::multiline_field(
-        ui, tr("Alternate text"), state.drafts[state.current],
-        {.hint = std::string(tr("Describe the figure")), .enabled = !decorative, .width = kPreviewWidth}, 3);
+    alternate_text_editor(ui, !decorative, state.drafts, state.current);
   }
   if (ui::kit::check_box(ui, tr("Decorative figure"), decorative).changed) {
     state.decorative[state.current] = decorative ? 1 : 0;

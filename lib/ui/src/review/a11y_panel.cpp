@@ -78,9 +78,8 @@ void accessibility_not_checked(ui::kit::Ui& ui, const ui::Palette& palette, A11y
     set_action(area, PanelActionKind::OpenCheckerOptions);
 }
 
-void accessibility_result_header(ui::kit::Ui& ui, const ui::Palette& palette, A11yState& area, std::size_t failed) {
-  ImGui::AlignTextToFramePadding();
-  tinted_label(ui, issue_count_text(failed), palette.text_secondary);
+// "Report" and "Check again", right to left from the row's right edge.
+void accessibility_header_buttons(ui::kit::Ui& ui, const ui::Palette& palette, A11yState& area) {
   const std::string_view again = tr("Check again");
   const std::string_view report = tr("Report");
   const float again_width = ui::kit::text_pill_button_width(ui, again);
@@ -92,6 +91,12 @@ void accessibility_result_header(ui::kit::Ui& ui, const ui::Palette& palette, A1
   if (shown.clicked) set_action(area, PanelActionKind::ShowReport);
   ImGui::SameLine(right - again_width);
   if (ui::kit::text_pill_button(ui, again, false, palette).clicked) set_action(area, PanelActionKind::CheckAgain);
+}
+
+void accessibility_result_header(ui::kit::Ui& ui, const ui::Palette& palette, A11yState& area, std::size_t failed) {
+  ImGui::AlignTextToFramePadding();
+  tinted_label(ui, issue_count_text(failed), palette.text_secondary);
+  accessibility_header_buttons(ui, palette, area);
   ImGui::Dummy(ImVec2(0, 6));
 }
 

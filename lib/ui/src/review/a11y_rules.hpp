@@ -43,7 +43,7 @@ void set_category_rules(AccessibilityCheckerSettings& options, a11y::RuleCategor
 [[nodiscard]] a11y::AccessibilityCheckOptions checker_run_options(const AccessibilityCheckerSettings& options);
 
 // The last check of a document: one for the whole window.
-struct AccessibilityCheck {
+struct AccessibilityCheckResult {
   std::uint64_t document_id = 0;
   // One result per rule, as the checker gives them; the rules left out of the run read Skipped
   // there and are not listed.

@@ -12,7 +12,7 @@ namespace quirelet::gui {
 
 struct A11yState {
   AccessibilityCheckerSettings options;
-  std::optional<AccessibilityCheck> check;
+  std::optional<AccessibilityCheckResult> check;
   AccessibilityPanelState panel;
   // Emptied only by a check started from the options dialog.
   std::set<std::uint8_t> skipped_rules;

@@ -15,12 +15,6 @@ bool overlaps(const engine::VisualDifference& mark, const CompareHighlight& text
   return mark.page == text.page && x1 >= text.rect[0] && x0 <= text.rect[2] && y1 >= text.rect[1] && y0 <= text.rect[3];
 }
 
-// `outer` lies over the whole of `inner`, in the same colour on the same page.
-bool covers(const CompareHighlight& outer, const CompareHighlight& inner) {
-  return outer.page == inner.page && outer.colour == inner.colour && outer.rect[0] <= inner.rect[0] &&
-         outer.rect[1] <= inner.rect[1] && outer.rect[2] >= inner.rect[2] && outer.rect[3] >= inner.rect[3];
-}
-
 std::string quoted(const std::string& text) {
   return "\"" + text + "\"";
 }
@@ -58,14 +52,12 @@ std::vector<CompareHighlight> comparison_highlights(const compare::TextCompariso
     const compare::ChangeSide& side = change.new_side;
     for (std::size_t i = 0; i < side.rects.size(); ++i) {
       const compare::WordBox& box = side.rects[i];
-      const CompareHighlight highlight{{static_cast<float>(box.x0), static_cast<float>(box.y0),
-                                        static_cast<float>(box.x1), static_cast<float>(box.y1)},
-                                       i < side.rect_pages.size() ? side.rect_pages[i] : side.page,
-                                       change_colour(change.kind)};
-      // A tint laid twice over the same words is no longer a tint: one that another of its
-      // colour already covers is left out.
-      if (std::ranges::any_of(highlights, [&](const CompareHighlight& h) { return covers(h, highlight); })) continue;
-      highlights.push_back(highlight);
+      // A change whose words run over a page break has rectangles on two pages; each is drawn
+      // on the page its words are on, not all on the page the change starts on.
+      highlights.push_back({{static_cast<float>(box.x0), static_cast<float>(box.y0), static_cast<float>(box.x1),
+                             static_cast<float>(box.y1)},
+                            i < side.rect_pages.size() ? side.rect_pages[i] : side.page,
+                            change_colour(change.kind)});
     }
   }
   const std::size_t text_count = highlights.size();

@@ -158,9 +158,9 @@ void CompareArea::paint_highlights(const PageToolFrame& frame) {
                            float thickness) {
     const DrawnPage* drawn = frame.drawn(page);
     if (drawn == nullptr || page >= frame.session.inspection.pages.size()) return;
-    const render::PageInfo& info = frame.info(page);
-    const ImVec2 a = pdf_point_to_view(drawn->second, info, x0, y0);
-    const ImVec2 b = pdf_point_to_view(drawn->second, info, x1, y1);
+    const PageOverlayContext context = frame.overlay(*drawn);
+    const ImVec2 a = pdf_point_to_view(context, x0, y0);
+    const ImVec2 b = pdf_point_to_view(context, x1, y1);
     const ImVec2 low(std::min(a.x, b.x), std::min(a.y, b.y));
     const ImVec2 high(std::max(a.x, b.x), std::max(a.y, b.y));
     frame.list.AddRectFilled(low, high, fill);

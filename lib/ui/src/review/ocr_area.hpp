@@ -18,7 +18,7 @@
 namespace quirelet::gui {
 
 struct PageRecognitionRun {
-  std::shared_ptr<RecognitionProgress> progress;
+  std::shared_ptr<OcrPagesProgress> progress;
   std::uint64_t document = 0;
 };
 
@@ -57,7 +57,7 @@ class OcrArea {
   // Asks the page run to stop before its next page.
   void cancel_page_run();
   void pick_files();
-  void finish_page_run(const PageRecognitionRun& run, std::vector<engine::PageOcrResult> pages);
+  void finish_page_run(const PageRecognitionRun& run, std::vector<engine::OcrPageResult> pages);
 
   AreaContext& app_;
   OcrState state_;

@@ -29,7 +29,7 @@ std::expected<std::uint64_t, std::string> recognize_file(const PickedFile& file,
   if (const auto& reason = engine.find(*id)->read_only_reason) return std::unexpected(*reason);
   const auto job = engine::prepare_ocr_job(engine, *id, {}, options);
   if (!job) return std::unexpected(std::string("the document could not be read"));
-  const std::vector<engine::PageOcrResult> results =
+  const std::vector<engine::OcrPageResult> results =
       engine::run_ocr_job(*job, recognizer, [](std::uint64_t, std::uint64_t) { return true; }, kOnePageAtATime);
   const auto words = engine::apply_ocr_results(engine, *id, results);
   if (!words) return std::unexpected(words.error().describe());
@@ -41,15 +41,16 @@ std::expected<std::uint64_t, std::string> recognize_file(const PickedFile& file,
   }
   const auto span = bytes.span();
   const std::string_view text = base::text_view(span);
+  // The failure list already names the file: the system's reason is all that follows it.
   if (auto written = ui::shell::write_file_atomically(folder / file.name, text); !written) {
-    return std::unexpected((folder / file.name).string() + ": " + written.error());
+    return std::unexpected(written.error());
   }
   return *words;
 }
 
 }  // namespace
 
-bool RecognitionProgress::report(std::uint64_t pages_done, std::uint64_t pages_total) {
+bool OcrPagesProgress::report(std::uint64_t pages_done, std::uint64_t pages_total) {
   const std::lock_guard lock(mutex);
   if (broken) return false;
   done = pages_done;
@@ -57,7 +58,7 @@ bool RecognitionProgress::report(std::uint64_t pages_done, std::uint64_t pages_t
   return !cancel;
 }
 
-void run_ocr_pages_job(const engine::OcrJob& job, RecognitionProgress& progress) {
+void run_ocr_pages_job(const engine::OcrJob& job, OcrPagesProgress& progress) {
   try {
     const auto recognizer = ocr::load_text_recognizer();
     if (!recognizer) {
@@ -66,7 +67,7 @@ void run_ocr_pages_job(const engine::OcrJob& job, RecognitionProgress& progress)
       progress.error = recognizer.error();
       return;
     }
-    std::vector<engine::PageOcrResult> pages = engine::run_ocr_job(
+    std::vector<engine::OcrPageResult> pages = engine::run_ocr_job(
         job, **recognizer,
         [&progress](std::uint64_t done, std::uint64_t total) { return progress.report(done, total); }, kOnePageAtATime);
     const std::lock_guard lock(progress.mutex);
@@ -115,7 +116,7 @@ std::string run_ocr_files_job(OcrBatchJob job, OcrFilesProgress& progress) {
   return notice;
 }
 
-std::expected<void, std::string> launch_ocr_pages_job(engine::OcrJob job, std::shared_ptr<RecognitionProgress> progress,
+std::expected<void, std::string> launch_ocr_pages_job(engine::OcrJob job, std::shared_ptr<OcrPagesProgress> progress,
                                                       std::function<void()> wake) {
   auto owned = std::make_shared<engine::OcrJob>(std::move(job));
   auto thread = platform::Thread::spawn("Quirelet-ocr", kRecognitionStack, [owned, progress, wake = std::move(wake)] {

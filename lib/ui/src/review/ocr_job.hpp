@@ -22,10 +22,10 @@ namespace quirelet::gui {
 enum class RecognitionState : std::uint8_t { Running, Done, Failed };
 
 // Shared by the page job and the window; one lock guards every field.
-struct RecognitionProgress {
+struct OcrPagesProgress {
   std::mutex mutex;
   RecognitionState state = RecognitionState::Running;
-  std::vector<engine::PageOcrResult> pages;  // with Done
+  std::vector<engine::OcrPageResult> pages;  // with Done
   std::string error;                         // with Failed
   std::uint64_t done = 0;
   std::uint64_t total = 0;
@@ -39,7 +39,7 @@ struct RecognitionProgress {
 
 // The page job's body: recognises the job's pages, then leaves Done with every page finished
 // (also when cancelled) or Failed when the recogniser cannot be loaded.
-void run_ocr_pages_job(const engine::OcrJob& job, RecognitionProgress& progress);
+void run_ocr_pages_job(const engine::OcrJob& job, OcrPagesProgress& progress);
 
 // Shared by the batch job and the window.
 struct OcrFilesProgress {
@@ -65,7 +65,7 @@ std::string run_ocr_files_job(OcrBatchJob job, OcrFilesProgress& progress);
 // Start the bodies on the threads "Quirelet-ocr" and "Quirelet-ocr-files"; `wake` runs when the
 // job ends. The system's reason when the thread cannot be started.
 [[nodiscard]] std::expected<void, std::string> launch_ocr_pages_job(engine::OcrJob job,
-                                                                    std::shared_ptr<RecognitionProgress> progress,
+                                                                    std::shared_ptr<OcrPagesProgress> progress,
                                                                     std::function<void()> wake);
 [[nodiscard]] std::expected<void, std::string> launch_ocr_files_job(OcrBatchJob job,
                                                                     std::shared_ptr<OcrFilesProgress> progress,

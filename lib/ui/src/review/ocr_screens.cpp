@@ -184,7 +184,7 @@ void OcrArea::start_page_run() {
   auto job = engine::prepare_ocr_job(app_.engine(), tab->document_id, ocr_page_list(state_.options, tab->current_page),
                                      recognition_options(state_.options));
   if (!job) return;
-  auto progress = std::make_shared<RecognitionProgress>();
+  auto progress = std::make_shared<OcrPagesProgress>();
   progress->total = job->selected.size();
   const std::shared_ptr<ui::shell::UiHandle> handle = app_.ui_handle();
   if (auto launched = launch_ocr_pages_job(std::move(*job), progress, [handle] { handle->request_repaint(); });
@@ -294,9 +294,9 @@ void OcrArea::poll() {
   // The progress card's Cancel belongs to the optimizer while that runs.
   const bool owns_card = !app_.optimizer_job_running();
   if (owns_card && app_.take_job_cancel_request()) cancel_page_run();
-  RecognitionProgress& progress = *state_.page_run->progress;
+  OcrPagesProgress& progress = *state_.page_run->progress;
   RecognitionState state = RecognitionState::Running;
-  std::vector<engine::PageOcrResult> pages;
+  std::vector<engine::OcrPageResult> pages;
   std::string error;
   bool broken = false;
   bool cancelling = false;
@@ -335,7 +335,7 @@ void OcrArea::poll() {
   finish_page_run(run, std::move(pages));
 }
 
-void OcrArea::finish_page_run(const PageRecognitionRun& run, std::vector<engine::PageOcrResult> pages) {
+void OcrArea::finish_page_run(const PageRecognitionRun& run, std::vector<engine::OcrPageResult> pages) {
   const auto applied = engine::apply_ocr_results(app_.engine(), run.document, pages);
   if (!applied) {
     app_.set_status(applied.error().describe());
@@ -343,7 +343,7 @@ void OcrArea::finish_page_run(const PageRecognitionRun& run, std::vector<engine:
   }
   std::uint64_t recognized = 0;
   std::uint64_t noted = 0;
-  for (const engine::PageOcrResult& page : pages) {
+  for (const engine::OcrPageResult& page : pages) {
     if (!page.error) {
       ++recognized;
     } else if (*page.error == kAlreadyHasText) {

@@ -96,14 +96,14 @@ CertificateViewerOutcome certificate_details(ui::kit::Ui& ui, CertificateViewerS
                             : "This certificate is not trusted. Signatures made with it show an unknown identity."));
       ImGui::Dummy(ImVec2(0, 8));
       if (ui::kit::text_pill_button(ui, tr("Add to Trusted Certificates"), false, palette).clicked) {
-        outcome = {CertificateViewerOutcome::Kind::AddToTrusted, shown.clone()};
+        outcome = {CertificateViewerOutcome::Kind::AddToTrusted, clone_certificate(shown)};
       }
       break;
     }
   }
   ImGui::Dummy(ImVec2(0, 8));
   if (ui::kit::text_pill_button(ui, tr("Export…"), false, palette).clicked) {
-    outcome = {CertificateViewerOutcome::Kind::ExportCertificate, shown.clone()};
+    outcome = {CertificateViewerOutcome::Kind::ExportCertificate, clone_certificate(shown)};
   }
   return outcome;
 }

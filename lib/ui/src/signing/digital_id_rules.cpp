@@ -129,7 +129,7 @@ std::expected<NewDigitalId, std::string> make_new_digital_id(const DigitalIdSetu
       sign::create_self_signed_certificate(subject, *key, start, kValidityYears, sign::new_id_serial(setup.name, now));
   if (!certificate) return std::unexpected(certificate.error().describe());
   const sign::DigitalId id{
-      std::move(*key), certificate->clone(), {}, std::string(base::trim_unicode_white_space(setup.name))};
+      std::move(*key), clone_certificate(*certificate), {}, std::string(base::trim_unicode_white_space(setup.name))};
   auto file = sign::write_digital_id(id, setup.password);
   if (!file) return std::unexpected(file.error().describe());
   return NewDigitalId{std::move(*file), std::move(*certificate)};

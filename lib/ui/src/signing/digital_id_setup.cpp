@@ -21,6 +21,17 @@ namespace {
 
 using ui::tr;
 
+// The key kinds' list; they are technical names and stay in English.
+void key_kind_choices(ui::kit::Ui& ui, std::size_t& key_kind) {
+  std::vector<std::string> kinds;
+  for (const NewIdKeyKind& kind : new_id_key_kinds) kinds.emplace_back(kind.label);
+  const std::size_t current = std::min(key_kind, kinds.size() - 1);
+  std::size_t picked = 0;
+  if (ui::kit::choice_box(ui, tr("Key Algorithm"), kinds[current], kinds, current, picked, 200).changed) {
+    key_kind = picked;
+  }
+}
+
 void new_id_form(ui::kit::Ui& ui, ui::kit::LabelGrid& grid, DigitalIdSetup& setup) {
   const std::pair<std::string_view, std::string*> texts[] = {{"Name", &setup.name},
                                                              {"Organizational Unit", &setup.organizational_unit},
@@ -33,29 +44,48 @@ void new_id_form(ui::kit::Ui& ui, ui::kit::LabelGrid& grid, DigitalIdSetup& setu
   grid.label(tr("Country/Region"));
   (void)ui::kit::text_field(ui, tr("Country/Region"), setup.country, field_options(60, false, "US", 2));
   grid.label(tr("Key Algorithm"));
-  // The key kinds are technical names and stay in English.
-  std::vector<std::string> kinds;
-  for (const NewIdKeyKind& kind : new_id_key_kinds) kinds.emplace_back(kind.label);
-  const std::size_t current = std::min(setup.key_kind, kinds.size() - 1);
-  std::size_t picked = 0;
-  if (ui::kit::choice_box(ui, tr("Key Algorithm"), kinds[current], kinds, current, picked, 200).changed) {
-    setup.key_kind = picked;
-  }
+  key_kind_choices(ui, setup.key_kind);
   grid.label(tr("Password"));
   (void)ui::kit::text_field(ui, tr("Password"), setup.password, field_options(200, true));
   grid.label(tr("Confirm Password"));
   (void)ui::kit::text_field(ui, tr("Confirm Password"), setup.confirm_password, field_options(200, true));
 }
 
+// The path field and "Browse…" right after it; returns whether "Browse…" was clicked.
+bool id_file_path_row(ui::kit::Ui& ui, std::string& file_path) {
+  (void)ui::kit::text_field(ui, tr("File (.p12, .pfx)"), file_path, field_options(220));
+  ImGui::SameLine();
+  return ui::kit::button(ui, tr("Browse…")).clicked;
+}
+
 // Returns whether "Browse…" was clicked.
 bool id_file_form(ui::kit::Ui& ui, ui::kit::LabelGrid& grid, DigitalIdSetup& setup) {
   grid.label(tr("File (.p12, .pfx)"));
-  (void)ui::kit::text_field(ui, tr("File (.p12, .pfx)"), setup.file_path, field_options(220));
-  ImGui::SameLine();
-  const bool browse = ui::kit::button(ui, tr("Browse…")).clicked;
+  const bool browse = id_file_path_row(ui, setup.file_path);
   grid.label(tr("Password"));
   (void)ui::kit::text_field(ui, tr("Password"), setup.file_password, field_options(200, true));
   return browse;
+}
+
+// Save (or Continue) and Cancel, right to left; the index of the one clicked, else -1.
+int save_cancel_buttons(ui::kit::Ui& ui, bool create_new, float width, const ui::Palette& palette) {
+  const RowButton buttons[] = {{tr(create_new ? "Save" : "Continue"), true, true}, {tr("Cancel"), false, true}};
+  return right_to_left_buttons(ui, buttons, width, palette);
+}
+
+struct FooterClicks {
+  bool back = false;
+  int right = -1;
+};
+
+// The bottom row: "Back" on the left once digital IDs exist, the confirming buttons on the right.
+FooterClicks configure_footer(ui::kit::Ui& ui, bool has_ids, bool create_new, float width, const ui::Palette& palette) {
+  const ImVec2 row = ImGui::GetCursorScreenPos();
+  FooterClicks clicks;
+  if (has_ids) clicks.back = ui::kit::text_pill_button(ui, tr("Back"), false, palette).clicked;
+  ImGui::SetCursorScreenPos(row);
+  clicks.right = save_cancel_buttons(ui, create_new, width, palette);
+  return clicks;
 }
 
 // The common end of a successful Continue or Save: the new entry selected, the form as new.
@@ -97,13 +127,8 @@ bool SigningArea::configure_step(SignDialogState& state, const ui::Palette& pale
   }
   ImGui::Dummy(ImVec2(0, 6));
   signing_error_line(app_.ui(), state.error);
-  const ImVec2 row = ImGui::GetCursorScreenPos();
-  bool back = false;
-  if (!app_.settings().digital_ids.empty())
-    back = ui::kit::text_pill_button(app_.ui(), tr("Back"), false, palette).clicked;
-  ImGui::SetCursorScreenPos(row);
-  const RowButton buttons[] = {{tr(setup.create_new ? "Save" : "Continue"), true, true}, {tr("Cancel"), false, true}};
-  const int clicked = right_to_left_buttons(app_.ui(), buttons, width, palette);
+  const auto [back, clicked] =
+      configure_footer(app_.ui(), !app_.settings().digital_ids.empty(), setup.create_new, width, palette);
   if (back) {
     state.step = SignDialogStep::ChooseId;
     state.error.reset();
@@ -169,14 +194,17 @@ void SigningArea::save_new_digital_id(SignDialogState& state) {
 
 void SigningArea::browse_digital_id_file() {
   platform::FileDialogSpec request;
-  request.filters = {{"Digital ID", {"p12", "pfx"}}};
+  request.filters = {{std::string(tr("Digital ID")), {"p12", "pfx"}}};
   const std::uint64_t opening = state_.openings;
-  (void)app_.request_file_dialog(platform::FileDialogKind::OpenFile, std::move(request), {},
-                                 [this, opening](App&, std::vector<std::string> paths) {
-                                   // An answer for a dialog closed or opened anew meanwhile is dropped.
-                                   if (paths.empty() || !state_.dialog || state_.openings != opening) return;
-                                   state_.dialog->setup.file_path = paths.front();
-                                 });
+  (void)app_.request_file_dialog(
+      platform::FileDialogKind::OpenFile, std::move(request), {},
+      [this, opening](App&, std::vector<std::string> paths) { digital_id_file_picked(opening, paths); });
+}
+
+void SigningArea::digital_id_file_picked(std::uint64_t opening, const std::vector<std::string>& paths) {
+  // An answer for a dialog closed or opened anew meanwhile is dropped.
+  if (paths.empty() || !state_.dialog || state_.openings != opening) return;
+  state_.dialog->setup.file_path = paths.front();
 }
 
 }  // namespace quirelet::gui

@@ -252,7 +252,8 @@ void FillSignArea::draw_text_entry() {
   if (laid == tab->view.laid_out.end()) return;
   const render::PageInfo& info = session->inspection.pages[entry.page];
   const PagePlacement placement{laid->rect, {info.width, info.height}, tab->view.view_rotation};
-  const ImVec2 corner = pdf_point_to_view(placement, info, entry.point.x, entry.point.y);
+  const ImVec2 corner =
+      pdf_point_to_view({entry.page, placement, session->inspection.pages}, entry.point.x, entry.point.y);
   const float zoom = laid->rect.width() / std::max(info.width * kPointsPerPdfPoint, 1.0F);
   const FillTextFieldSize size = fill_text_field_size(entry.text.size(), zoom);
 

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "signing/signing_rules.hpp"
+
 namespace quirelet::gui {
 
 std::string signature_time_text(std::string_view pdf_date) {
@@ -45,17 +47,17 @@ std::vector<std::pair<std::string_view, std::string>> signature_detail_lines(con
 
 std::optional<sign::Certificate> certificate_to_trust(const sign::SignatureReport& report) {
   if (report.status != sign::SignatureStatus::Unknown) return std::nullopt;
-  if (!report.certificate_chain.empty()) return report.certificate_chain.back().clone();
-  if (report.signer_certificate) return report.signer_certificate->clone();
+  if (!report.certificate_chain.empty()) return clone_certificate(report.certificate_chain.back());
+  if (report.signer_certificate) return clone_certificate(*report.signer_certificate);
   return std::nullopt;
 }
 
 std::vector<sign::Certificate> certificates_to_show(const sign::SignatureReport& report) {
   std::vector<sign::Certificate> list;
   if (!report.signer_certificate) return list;
-  list.push_back(report.signer_certificate->clone());
+  list.push_back(clone_certificate(*report.signer_certificate));
   for (const sign::Certificate& certificate : report.certificate_chain) {
-    if (certificate.der != report.signer_certificate->der) list.push_back(certificate.clone());
+    if (certificate.der != report.signer_certificate->der) list.push_back(clone_certificate(certificate));
   }
   return list;
 }
@@ -72,7 +74,7 @@ std::vector<SignatureMenuEntry> signature_menu_entries(const sign::SignatureRepo
   if (report.signer_certificate) {
     entries.emplace_back("Show certificate…", signature_action::ShowCertificates{certificates_to_show(report)});
     entries.emplace_back("Export certificate…",
-                         signature_action::ExportCertificate{report.signer_certificate->clone()});
+                         signature_action::ExportCertificate{clone_certificate(*report.signer_certificate)});
   }
   return entries;
 }

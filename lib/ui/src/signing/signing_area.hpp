@@ -6,6 +6,7 @@
 #include <expected>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "app/area_context.hpp"
 #include "dialogs/dialog_state.hpp"
@@ -64,6 +65,8 @@ class SigningArea {
   void continue_with_id_file(SignDialogState& state);
   void save_new_digital_id(SignDialogState& state);
   void browse_digital_id_file();
+  // The answer of "Browse…" for the dialog opened `opening`-th: the first path fills the path field.
+  void digital_id_file_picked(std::uint64_t opening, const std::vector<std::string>& paths);
 
   AreaContext& app_;
   SigningState state_;

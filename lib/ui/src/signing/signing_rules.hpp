@@ -14,6 +14,12 @@
 
 namespace quirelet::gui {
 
+// A complete owned copy of a certificate, every field included: the Signatures panel, the
+// certificate viewer and digital-ID setup hand on copies, never the engine's own.
+[[nodiscard]] inline sign::Certificate clone_certificate(const sign::Certificate& certificate) {
+  return certificate.clone();
+}
+
 enum class SignDialogStep : std::uint8_t { ChooseId = 0, Configure = 1, SignAs = 2 };
 
 // What the Configure step's two forms hold; both are kept while the user switches between them.

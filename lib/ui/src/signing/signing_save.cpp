@@ -100,7 +100,7 @@ void SigningArea::trust_certificate(const sign::Certificate& certificate) {
   std::vector<sign::Certificate> trusted = app_.engine().trusted_certificates();
   const bool known =
       std::ranges::any_of(trusted, [&](const sign::Certificate& kept) { return kept.der == certificate.der; });
-  if (!known) trusted.push_back(certificate.clone());
+  if (!known) trusted.push_back(clone_certificate(certificate));
   app_.engine().set_trusted_certificates(std::move(trusted));
 }
 

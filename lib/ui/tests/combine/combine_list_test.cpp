@@ -42,7 +42,7 @@ TEST(NaturalOrder, DigitRunsCompareAsNumbersAndLettersWithoutCase) {
   for (const Case& c : cases) EXPECT_EQ(natural_cmp(c.a, c.b), c.expected) << c.a << " vs " << c.b;
 }
 
-CombineEntry row(std::string name, std::uint64_t pages, std::size_t size, std::optional<std::int64_t> modified = {}) {
+CombineEntry row(std::string name, std::uint64_t pages, std::size_t size, std::optional<FileTime> modified = {}) {
   CombineEntry e;
   e.name = std::move(name);
   e.page_count = pages;

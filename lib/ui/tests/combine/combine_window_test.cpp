@@ -388,7 +388,8 @@ TEST_F(CombineWindow, OpenDocumentsBringTheirFilesDateOnlyWhenUnchanged) {
     }
   }
   ASSERT_EQ(names(), std::vector<std::string>{"file9.pdf"});
-  EXPECT_EQ(combine()["rows"][0]["modified"], 1700000000);
+  // In 100-nanosecond ticks since 1601.
+  EXPECT_EQ(combine()["rows"][0]["modified"], 116'444'736'000'000'000 + 1700000000LL * 10'000'000);
   EXPECT_EQ(combine()["rows"][0]["warnings"], json::array());
 }
 

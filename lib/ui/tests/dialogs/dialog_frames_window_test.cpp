@@ -151,6 +151,8 @@ class DialogFramesWindow : public WindowSession {
 
   // Whether the radio button of that label shows its choice as made.
   bool chosen(const std::string& label) { return find("CheckBox", label).value("toggled", "") == "true"; }
+  // The selectable label of that text is shown selected.
+  bool picked(const std::string& label) { return find("Button", label).value("selected", false); }
 
   // The width of the dialog of that title once it has settled.
   double settled_width(const std::string& title) {
@@ -614,8 +616,8 @@ TEST_F(DialogFramesWindow, PreferencesKeepsItsChoicesHoweverItCloses) {
     command("app.preferences");
     (void)wait_for("Button", "OK");
     (void)settled_shot("before");
-    const bool single_before = chosen("Single page");
-    point_and_click(find("CheckBox", single_before ? "Continuous scrolling" : "Single page"));
+    const bool single_before = picked("Single page");
+    point_and_click(find("Button", single_before ? "Continuous scrolling" : "Single page"));
     // The last choice of the dialog, right above its button.
     const json scripts = find("CheckBox", "Enable Acrobat JavaScript");
     ASSERT_TRUE(scripts.is_object());
@@ -634,16 +636,17 @@ TEST_F(DialogFramesWindow, PreferencesKeepsItsChoicesHoweverItCloses) {
     dialog_gone();
     command("app.preferences");
     (void)wait_for("Button", "OK");
-    EXPECT_NE(chosen("Single page"), single_before);
+    EXPECT_NE(picked("Single page"), single_before);
     EXPECT_NE(find("CheckBox", "Enable Acrobat JavaScript").value("toggled", ""), scripts_before);
     ok({"key", "key=Escape"});
     dialog_gone();
   }
 }
 
-// The default workspace mode and page display are rows of radio buttons: a click on one makes it
-// the only choice of its row, and in the longer languages every button stays inside the dialog.
-TEST_F(DialogFramesWindow, TheDefaultModeAndPageDisplayAreRadioRowsInsideTheDialog) {
+// The default workspace mode and page display are rows of selectable labels: a click on one
+// shows it alone selected in its row, and in the longer languages every label stays inside the
+// dialog.
+TEST_F(DialogFramesWindow, TheDefaultModeAndPageDisplayAreRowsOfLabelsToPickInsideTheDialog) {
   const std::vector<std::vector<std::string>> rows = {
       {"All tools", "Read", "Edit", "Convert", "E-Sign"},
       {"Continuous scrolling", "Single page", "Two-page view"},
@@ -654,9 +657,9 @@ TEST_F(DialogFramesWindow, TheDefaultModeAndPageDisplayAreRadioRowsInsideTheDial
     // Last to first, so that each click moves the choice.
     for (auto label = row.rbegin(); label != row.rend(); ++label) {
       SCOPED_TRACE(*label);
-      point_and_click(find("CheckBox", *label));
-      for (int i = 0; i < 100 && !chosen(*label); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      for (const std::string& other : row) EXPECT_EQ(chosen(other), other == *label) << other;
+      point_and_click(find("Button", *label));
+      for (int i = 0; i < 100 && !picked(*label); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      for (const std::string& other : row) EXPECT_EQ(picked(other), other == *label) << other;
     }
   }
   ok({"key", "key=Escape"});
@@ -674,19 +677,43 @@ TEST_F(DialogFramesWindow, TheDefaultModeAndPageDisplayAreRadioRowsInsideTheDial
     ASSERT_TRUE(dialog.is_object());
     (void)settled_shot(language);
     const std::string title = dialog.value("label", "");
-    int radios = 0;
+    // The mode and display rows pick with labels, one of each row selected; the zoom row and
+    // the check boxes below keep their boxes.
+    int selected = 0;
+    int boxes = 0;
     for (const json& w : dialog_contents(title)) {
-      if (w.value("role", "") != "CheckBox" || !w.contains("rect")) continue;
-      ++radios;
+      if (!w.contains("rect")) continue;
+      const std::string role = w.value("role", "");
+      if (role == "Button" && w.value("selected", false)) ++selected;
+      if (role != "CheckBox" && !(role == "Button" && w.contains("selected"))) continue;
+      boxes += role == "CheckBox" ? 1 : 0;
       EXPECT_GE(w["rect"][0].get<double>(), dialog["rect"][0].get<double>()) << w.dump();
       EXPECT_LE(w["rect"][2].get<double>(), dialog["rect"][2].get<double>()) << w.dump();
     }
-    // The mode, display and zoom rows and the check boxes below them.
-    EXPECT_GE(radios, 11);
+    // One of each row at least (the dialog may show other selected labels).
+    EXPECT_GE(selected, 2);
+    EXPECT_GE(boxes, 3);
     ok({"key", "key=Escape"});
     dialog_gone();
   }
   ok({"set", "key=language", "value=en"});
+}
+
+// Document Properties' rows take only the height they need (up to the scroll area's limit):
+// the short Description tab ends a small gap above its button, with no empty band between.
+TEST_F(DialogFramesWindow, DocumentPropertiesEndsItsRowsJustAboveItsButton) {
+  open_words(1);
+  ok({"key", "key=D", "modifiers=[\"ctrl\"]"});
+  (void)wait_for("Button", "Close");
+  (void)settled_shot("properties");
+  const json close = find("Button", "Close");
+  const json producer = find("Label", "PDF producer");
+  ASSERT_TRUE(close.is_object() && producer.is_object());
+  const double gap = close["rect"][1].get<double>() - producer["rect"][3].get<double>();
+  EXPECT_GE(gap, 12) << close.dump() << producer.dump();
+  EXPECT_LT(gap, 40) << close.dump() << producer.dump();
+  ok({"key", "key=Escape"});
+  dialog_gone();
 }
 
 // In German, whose choices and hints take more lines, the dialog still stands whole in the

@@ -95,6 +95,24 @@ TEST(PropertiesRows, SizesFontsAndPercentagesReadAsShown) {
   EXPECT_EQ(percent_text(110.0000001), "110%");
 }
 
+// The closed Navigation tab box: the page mode's name with two of them spelled out, so only
+// "Page Only" and "Pages Panel and Page" match the open list's labels.
+TEST(PropertiesRows, TheClosedNavigationTextComesFromThePageModesName) {
+  const struct {
+    std::size_t mode;
+    const char* name;
+    const char* closed;
+  } cases[] = {{0, "PageOnly", "Page Only"},
+               {1, "Bookmarks", "Bookmarks"},
+               {2, "Pages", "Pages Panel and Page"},
+               {3, "Attachments", "Attachments"},
+               {4, "Layers", "Layers"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(page_mode_name(c.mode), c.name);
+    EXPECT_EQ(navigation_closed_text(c.mode), c.closed);
+  }
+}
+
 TEST(PropertiesRows, SecurityRowsFollowThePermissionBits) {
   using Rows = std::vector<std::pair<std::string, std::string>>;
   EXPECT_EQ(security_rows(std::nullopt),

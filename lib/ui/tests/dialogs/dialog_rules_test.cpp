@@ -114,19 +114,21 @@ TEST(PasswordRules, TheFormBecomesOneProtectionEditAndResetsToItsOpeningValues) 
 TEST(PageLabelsDialogState, RangeIsClampedOrderedAndPreviewedFromTheStyle) {
   struct Case {
     std::uint64_t first, last, pages;
-    std::uint8_t style;
+    organize::PageLabelStyle style;
     std::string prefix;
     std::uint32_t start;
     std::uint64_t want_first, want_last;
     std::string preview;
+    std::uint8_t want_style;  // the style's byte in the page-label edit
   };
+  using enum organize::PageLabelStyle;
   const Case cases[] = {
-      {1, 4, 10, 2, "A-", 1, 1, 4, "A-i, A-ii \u2026 A-iv"},
-      {3, 3, 10, 0, "", 7, 3, 3, "7"},
-      {2, 3, 10, 3, "", 1, 2, 3, "A, B \u2026 B"},  // two pages show the second label twice
-      {1, 5, 10, 5, "", 1, 1, 5, ",  \u2026 "},     // no number and no prefix: empty labels
-      {8, 9, 4, 0, "p", 1, 4, 4, "p1"},             // a document that shrank
-      {0, 0, 4, 0, "", 1, 1, 1, "1"},
+      {1, 4, 10, LowerRoman, "A-", 1, 1, 4, "A-i, A-ii \u2026 A-iv", 2},
+      {3, 3, 10, Decimal, "", 7, 3, 3, "7", 0},
+      {2, 3, 10, UpperLetters, "", 1, 2, 3, "A, B \u2026 B", 3},  // two pages show the second label twice
+      {1, 5, 10, None, "", 1, 1, 5, ",  \u2026 ", 5},             // no number and no prefix: empty labels
+      {8, 9, 4, Decimal, "p", 1, 4, 4, "p1", 0},                  // a document that shrank
+      {0, 0, 4, Decimal, "", 1, 1, 1, "1", 0},
   };
   for (const Case& c : cases) {
     PageLabelsDialogState form{c.prefix, c.first, c.last, c.start, static_cast<organize::PageLabelStyle>(c.style)};
@@ -138,7 +140,7 @@ TEST(PageLabelsDialogState, RangeIsClampedOrderedAndPreviewedFromTheStyle) {
     const auto op = form.to_operation();
     EXPECT_EQ(op.first, c.want_first - 1);
     EXPECT_EQ(op.last, c.want_last - 1);
-    EXPECT_EQ(op.style, c.style);
+    EXPECT_EQ(op.style, c.want_style);
     EXPECT_EQ(op.prefix, c.prefix);
     EXPECT_EQ(op.start, c.start);
   }

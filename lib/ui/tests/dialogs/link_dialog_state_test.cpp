@@ -26,7 +26,7 @@ TEST(LinkDialogRecord, AWebAddressMustBeMoreThanTheSchemeAlone) {
 TEST(LinkDialogRecord, ConfirmingMakesOneEdit) {
   LinkDialogState created = LinkDialogState::for_link(2, std::array<double, 4>{10, 20, 110, 40}, nullptr);
   created.address = "  https://a.example/x ";
-  const EditOperation add = created.operation();
+  const EditOperation add = link_dialog_operation(created);
   const auto* link = add.get_if<EditOperation::AddLink>();
   ASSERT_NE(link, nullptr);
   EXPECT_EQ(link->page, 2u);
@@ -47,7 +47,7 @@ TEST(LinkDialogRecord, ConfirmingMakesOneEdit) {
   EXPECT_EQ(edited.target_page, 5u);
   EXPECT_EQ(edited.address, "https://");
   edited.target_page = 1;
-  const EditOperation set = edited.operation();
+  const EditOperation set = link_dialog_operation(edited);
   const auto* change = set.get_if<EditOperation::SetLinkProperties>();
   ASSERT_NE(change, nullptr);
   EXPECT_EQ(change->index, 3u);

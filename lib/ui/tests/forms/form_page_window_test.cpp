@@ -722,13 +722,17 @@ TEST_F(FormLayoutWindow, TheSecondWidgetOfAFieldIsMovedAndResizedWhereItWasDragg
   // The first button leads, Shift adds the second; the page menu lines the second up with it.
   auto words = at(70, 210);
   ok({"click", words[0], words[1]});
-  // A widget alone has nothing to line up with: its menu offers no arrangements. A click on the
-  // page puts the menu away.
+  // A widget alone is offered the arrangements too, but has nothing to line up with: Left moves
+  // nothing.
   ok({"click", words[0], words[1], "button=right"});
   ASSERT_FALSE(ok({"inspect", "query=Page menu"})["widgets"].empty());
-  EXPECT_TRUE(ok({"inspect", "query=Align"})["widgets"].empty());
-  ok({"click", words[0], words[1]});
+  ok({"click", "label=Align"});
+  ok({"click", "label=Left"});
   EXPECT_TRUE(ok({"inspect", "query=Page menu"})["widgets"].empty());
+  ok({"command", "id=file.save"});
+  rects = widget_rects(file());
+  expect_rect(rects[6], {60, 200, 80, 220}, "the lone button stays");
+  expect_rect(rects[7], {150, 200, 170, 220}, "the other button stays");
   ok({"drag", "from=" + point(160, 210), "to=" + point(160, 210), "steps=1", "modifiers=[\"shift\"]"});
   EXPECT_EQ(view()["form"]["primary"], json({{"field", "Pick"}, {"widget", 0}}));
   EXPECT_EQ(view()["form"]["extra"], json::array({{{"field", "Pick"}, {"widget", 1}}}));
@@ -810,8 +814,7 @@ TEST_F(FormLayoutWindow, ThePageMenuDuplicatesAFieldOntoOtherPagesAndDeletesIt) 
   ok({"click", words[0], words[1]});
   EXPECT_EQ(view()["form"]["primary"], json({{"field", "Name"}, {"widget", 0}}));
 
-  // One field selected: its menu holds Properties…, Duplicate… and Delete, and nothing to line
-  // it up with.
+  // One field selected: its menu holds the arrangements, then Properties…, Duplicate… and Delete.
   ok({"click", words[0], words[1], "button=right"});
   {
     const json shown = ok({"inspect", "limit=5000"})["widgets"];
@@ -823,7 +826,8 @@ TEST_F(FormLayoutWindow, ThePageMenuDuplicatesAFieldOntoOtherPagesAndDeletesIt) 
       if (menu) entries.push_back(w.value("label", ""));
       if (!menu && w.value("label", "") == "Page menu") menu = depth;
     }
-    EXPECT_EQ(entries, (std::vector<std::string>{"Properties\u2026", "Duplicate\u2026", "Delete"}));
+    EXPECT_EQ(entries, (std::vector<std::string>{"Align", "Distribute", "Set Fields to Same Size", "Properties\u2026",
+                                                 "Duplicate\u2026", "Delete"}));
   }
   // Duplicate… offers every page; the copy lands on the second page at the same place.
   ok({"click", "label=Duplicate\u2026"});

@@ -227,13 +227,23 @@ TEST_F(ScriptsWindow, ACustomStampIsMadeFromAFilePlacedWhereClickedAndDeleted) {
   state_when([](const json& s) { return s["notice"] == "big.png is too large for a stamp (at most 4 MB)"; },
              "the large file was never refused");
   EXPECT_TRUE(ok({"state"})["dialog"].is_null());
-  // The picker asks for one PDF or image file.
+  // The picker asks for one PDF or image file, in the interface language.
+  ok({"set", "key=language", "value=de"});
+  answer(big.string());
+  click("Eigenen Stempel erstellen…");
+  state_when([](const json& s) { return s["notice"] == "big.png ist zu groß für einen Stempel (höchstens 4 MB)"; },
+             "the large file was never refused in German");
+  ok({"set", "key=language", "value=en"});
   {
     std::ifstream asked_in(scratch_.path() / "answers.txt.asked");
     std::string asked;
     std::getline(asked_in, asked);
     EXPECT_EQ(asked,
               "open_file\tSelect a file for the stamp\tPDF or image: pdf png jpg jpeg tif tiff gif bmp jp2 j2k jpx\t");
+    std::getline(asked_in, asked);
+    EXPECT_EQ(asked,
+              "open_file\tDatei für den Stempel auswählen\tPDF oder Bild: pdf png jpg jpeg tif tiff gif bmp jp2 "
+              "j2k jpx\t");
   }
 
   answer(mark.string());

@@ -107,6 +107,16 @@ class HomeWindow : public ::testing::Test {
     ok({"click", id.empty() ? "label=" + label : "id=" + id});
   }
 
+  // The rectangle and role of the last widget of that label.
+  std::pair<json, std::string> rect_and_role(const std::string& label) {
+    std::pair<json, std::string> found;
+    const json shown = ok({"inspect", "query=" + label, "limit=5000"});
+    for (const json& w : shown["widgets"]) {
+      if (w.value("label", "") == label) found = {w.value("rect", json()), w.value("role", "")};
+    }
+    return found;
+  }
+
   // Every label on screen (the tree is small enough to come back whole).
   std::set<std::string> labels() {
     const json tree = ok({"inspect", "limit=5000"});
@@ -514,7 +524,7 @@ TEST_F(HomeWindow, PreferencesApplyAtOnceAndSurviveARestart) {
   shown = labels();
   const std::regex today(R"(Today: \d\d\.\d\d\.\d{4})");
   EXPECT_TRUE(std::ranges::any_of(shown, [&](const std::string& l) { return std::regex_match(l, today); }));
-  // The preview stands in the pattern's row, right of the field.
+  // The preview stands under the field, from the field's left edge.
   {
     json field;
     json preview;
@@ -525,9 +535,9 @@ TEST_F(HomeWindow, PreferencesApplyAtOnceAndSurviveARestart) {
       if (std::regex_match(label, today)) preview = w["rect"];
     }
     ASSERT_TRUE(field.is_array() && preview.is_array());
-    EXPECT_GE(preview[0].get<double>(), field[2].get<double>()) << preview.dump() << field.dump();
-    EXPECT_LT(preview[1].get<double>(), field[3].get<double>()) << preview.dump() << field.dump();
-    EXPECT_GT(preview[3].get<double>(), field[1].get<double>()) << preview.dump() << field.dump();
+    EXPECT_GE(preview[1].get<double>(), field[3].get<double>()) << preview.dump() << field.dump();
+    EXPECT_LT(preview[1].get<double>(), field[3].get<double>() + 12) << preview.dump() << field.dump();
+    EXPECT_NEAR(preview[0].get<double>(), field[0].get<double>(), 2) << preview.dump() << field.dump();
   }
   const auto combo_value = [&](const std::string& name) {
     const json found = ok({"inspect", "query=" + name});
@@ -627,6 +637,9 @@ TEST_F(HomeWindow, PreferencesApplyAtOnceAndSurviveARestart) {
   };
   EXPECT_TRUE(selected("Einzelseite"));
   EXPECT_TRUE(selected("Benutzerdefiniert"));
+  // The page display is a row of labels to pick, the zoom a row of radio buttons.
+  EXPECT_EQ(rect_and_role("Einzelseite").second, "Button");
+  EXPECT_EQ(rect_and_role("Benutzerdefiniert").second, "CheckBox");
   EXPECT_FALSE(selected("Auf Seitenebene zoomen"));
   EXPECT_FALSE(selected("Fortlaufendes Scrollen"));
   EXPECT_EQ(state()["chrome"]["theme"], "Dark");

@@ -95,7 +95,7 @@ TEST(ContentEditLogic, ParagraphDragsMoveOrResizeAndGripsStopShortOfTheOtherEdge
   EXPECT_EQ(paragraph_drag_preview(box, BoxHit::LeftEdge, 500, 0), (ViewRect{188, 100, 200, 130}));
   EXPECT_EQ(paragraph_drag_preview(box, BoxHit::RightEdge, -500, 0), (ViewRect{100, 100, 112, 130}));
 
-  const render::Rect4 before{100, 600, 300, 640};
+  const std::array<double, 4> before{100, 600, 300, 640};
   // A drag that ends where it began changes nothing.
   EXPECT_EQ(paragraph_drag_changes(BoxHit::Body, before, before, 195), std::nullopt);
   const auto moved = paragraph_drag_changes(BoxHit::Body, before, {110, 580, 310, 620}, 195);

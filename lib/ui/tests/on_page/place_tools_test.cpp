@@ -85,7 +85,8 @@ TEST(PlaceTools, AStampIsCentredOnTheClickAndUprightAsThePageIsShown) {
       EXPECT_NEAR(r.x1 - r.x0, c.user_width, 1e-3);
     }
     EXPECT_NEAR(r.y1 - r.y0, c.user_height, 1e-3);
-    const ImVec2 centre = pdf_point_to_view(s.placement, s.info, (r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
+    const ImVec2 centre =
+        pdf_point_to_view({0, s.placement, std::span(&s.info, 1)}, (r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
     EXPECT_NEAR(centre.x, x, 1e-2);
     EXPECT_NEAR(centre.y, y, 1e-2);
   }

@@ -273,6 +273,7 @@ TEST(PageRequests, PreviewsAreAskedForOncePerPageAndScaleUnderTheirOwnKey) {
   EXPECT_EQ(view.preview_demand[0].scale, 0.5F);
   EXPECT_NE(view.preview_demand[0].zoom_key & kPreviewKeyBit, 0u);
   EXPECT_EQ(view.preview_demand[0].zoom_key & kThumbnailKeyBit, 0u);
+  EXPECT_EQ(view.preview_demand[0].zoom_key & kTextKey, 0u);
   EXPECT_NE(view.preview_demand[0].zoom_key, view.preview_demand[1].zoom_key);
   view.release_textures();
   EXPECT_TRUE(view.preview_demand.empty());

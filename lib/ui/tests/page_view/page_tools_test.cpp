@@ -2,8 +2,10 @@
 // hits kept page by page, the visible content's bounds and middle-button panning.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 #include "app/document_tab.hpp"
@@ -234,9 +236,9 @@ TEST(PageTools, ScreenAndPagePointsMapBothWaysThroughEveryRotation) {
                                     {info.width * stretch, info.height * stretch},
                                     view_rotation};
       for (const auto& [x, y] : {std::pair{60.0, 30.0}, std::pair{240.0, 110.0}, std::pair{150.0, 70.0}}) {
-        const ImVec2 on_screen = pdf_point_to_view(placement, info, x, y);
+        const ImVec2 on_screen = pdf_point_to_view({0, placement, std::span(&info, 1)}, x, y);
         EXPECT_TRUE(placement.rect.contains(on_screen.x, on_screen.y));
-        const auto back = view_point_to_pdf(placement, info, on_screen.x, on_screen.y);
+        const auto back = view_point_to_pdf({0, placement, std::span(&info, 1)}, on_screen.x, on_screen.y);
         EXPECT_NEAR(back[0], x, 1e-3);
         EXPECT_NEAR(back[1], y, 1e-3);
       }
@@ -245,7 +247,7 @@ TEST(PageTools, ScreenAndPagePointsMapBothWaysThroughEveryRotation) {
       if (stretch != 1) continue;
       const render::Rect4 rect{70, 40, 130, 90};
       const ViewRect shown = page_rect_to_view_rect(placement, info.page_box, info.rotation, rect);
-      const render::Rect4 back = screen_rect_to_pdf_rect(placement, info, shown);
+      const auto back = screen_rect_to_pdf_rect({0, placement, std::span(&info, 1)}, shown);
       for (int k = 0; k < 4; ++k) EXPECT_NEAR(back[k], rect[k], 1e-3);
     }
   }
@@ -259,13 +261,36 @@ TEST(PageTools, NarrowAndEmptyPageBoxesMapTheirPointsOntoThePage) {
   info.width = 0.5F;
   info.height = 100;
   const PagePlacement placement{{0, 0, 50, 100}, {info.width, info.height}, 0};
-  const ImVec2 corner = pdf_point_to_view(placement, info, 10.5, 0);
+  const ImVec2 corner = pdf_point_to_view({0, placement, std::span(&info, 1)}, 10.5, 0);
   EXPECT_NEAR(corner.x, 50, 1e-3);
   EXPECT_NEAR(corner.y, 100, 1e-3);
   info.page_box = {10, 0, 10, 100};
-  const ImVec2 edge = pdf_point_to_view(placement, info, 10, 50);
+  const ImVec2 edge = pdf_point_to_view({0, placement, std::span(&info, 1)}, 10, 50);
   EXPECT_TRUE(std::isfinite(edge.x) && std::isfinite(edge.y));
   EXPECT_NEAR(edge.x, 0, 1e-3);
+}
+
+// The dragged rectangle is the two corners' page points ordered, on the context's own page of
+// the list, and a corner lost to NaN takes the other corner's value instead of spoiling it.
+TEST(PageTools, AScreenRectangleMapsToOrderedPagePointsAndSkipsNaNCorners) {
+  std::array<render::PageInfo, 2> pages{};
+  pages[0].page_box = {0, 0, 612, 792};
+  pages[0].width = 612;
+  pages[0].height = 792;
+  pages[1].page_box = {0, 0, 1000, 1000};
+  pages[1].width = 1000;
+  pages[1].height = 1000;
+  const PageOverlayContext context{1, {{0, 0, 300, 300}, {1000, 1000}, 0}, pages};
+  const auto a = view_point_to_pdf(context, 1, 2);
+  const auto b = view_point_to_pdf(context, 7, 5);
+  EXPECT_NEAR(a[0], 1000.0 / 300, 1e-4);  // the second page's box, not the first's
+  EXPECT_NEAR(a[1], 1000 - 2000.0 / 300, 1e-3);
+  const std::array<double, 4> rect = screen_rect_to_pdf_rect(context, {7, 5, 1, 2});
+  EXPECT_EQ(rect, (std::array<double, 4>{a[0], b[1], b[0], a[1]}));
+
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::array<double, 4> half = screen_rect_to_pdf_rect(context, {nan, 2, 7, nan});
+  EXPECT_EQ(half, (std::array<double, 4>{b[0], a[1], b[0], a[1]}));
 }
 
 }  // namespace

@@ -107,6 +107,8 @@ TEST_F(PageViewWindow, PagesAt100PercentLookAsTheCliDrawsThemInEveryLayout) {
   ASSERT_TRUE(one.is_array() && two.is_array()) << state.dump();
   EXPECT_EQ(one[1], two[1]);
   EXPECT_NEAR(two[0].get<double>() - one[2].get<double>(), 14, 0.01);
+  // The page's top and bottom edges are only kept in single-page layout.
+  EXPECT_TRUE(state["scroll"]["at_page_top"].is_null()) << state["scroll"].dump();
   EXPECT_GE(agreement(screenshot("two_up.png"), one, state["viewport"], first), 0.98);
   EXPECT_GE(agreement(screenshot("two_up.png"), two, state["viewport"], cli_render(2)), 0.98);
   EXPECT_TRUE(cover_enabled());
@@ -123,6 +125,9 @@ TEST_F(PageViewWindow, PagesAt100PercentLookAsTheCliDrawsThemInEveryLayout) {
   EXPECT_EQ(state["pages_visible"][0]["page"], 3);
   const json r = state["pages_visible"][0]["rect"];
   EXPECT_LE(r[3].get<double>(), state["viewport"][3].get<double>());
+  // A whole page in view stands at its top and at its bottom at once.
+  EXPECT_EQ(state["scroll"]["at_page_top"], true);
+  EXPECT_EQ(state["scroll"]["at_page_bottom"], true);
   // The wheel turns the whole page there: forward, then back after a pause.
   const json v = state["viewport"];
   const std::string wx = "x=" + std::to_string((v[0].get<double>() + v[2].get<double>()) / 2);
@@ -693,7 +698,7 @@ TEST_F(PageViewWindow, TheRightClickMenuFitsWhatIsUnderThePointerAndTheMouseMove
       std::min((v[2].get<double>() - v[0].get<double>()) / 100, (v[3].get<double>() - v[1].get<double>()) / 50);
   EXPECT_NEAR(state["zoom_percent"].get<double>(), std::round(expected * 100), 1.5);
   EXPECT_EQ(state["fit"], "Custom");
-  // A band 100 points wide and 2 high still zooms onto its width; only a narrow one is a click.
+  // A band 100 points wide and 2 high is a click, as a narrow one is: it zooms in by half.
   {
     ok({"set", "key=zoom", "value=100"});
     state = settled([](const json& s) { return s["zoom_percent"] == 100; });
@@ -702,8 +707,7 @@ TEST_F(PageViewWindow, TheRightClickMenuFitsWhatIsUnderThePointerAndTheMouseMove
     const double fy = flat[1].get<double>() + 20;
     ok({"drag", "from=" + json({fx, fy}).dump(), "to=" + json({fx + 100, fy + 2}).dump()});
     state = view();
-    const json w = state["viewport"];
-    EXPECT_NEAR(state["zoom_percent"].get<double>(), std::round(w[2].get<double>() - w[0].get<double>()), 1.5);
+    EXPECT_NEAR(state["zoom_percent"].get<double>(), 150, 1);
   }
 
   // Snapshot: 200 x 100 points of a page at zoom 1 on a display of 1 pixel per point.

@@ -61,9 +61,9 @@ TEST(CompareScreensRules, HighlightsOfChangesAndOfAreasDrawnDifferently) {
   EXPECT_TRUE(comparison_highlights({}, {}).empty());
 }
 
-// Each rectangle of a change is drawn on its own page; one that a same-coloured rectangle already
-// covers is not laid over it a second time.
-TEST(CompareScreensRules, HighlightsLieOnTheirOwnPagesAndNeverTwiceOnTheSameWords) {
+// Each rectangle of a change is drawn on its own page, one highlight for each, also where another
+// change's rectangle already lies over it.
+TEST(CompareScreensRules, HighlightsLieOnTheirOwnPagesOneForEachRectangle) {
   compare::TextComparison report;
   compare::TextChange insertion = change(compare::ChangeKind::Inserted, 3, {});
   for (std::uint64_t page = 3; page < 12; ++page) {
@@ -75,9 +75,10 @@ TEST(CompareScreensRules, HighlightsLieOnTheirOwnPagesAndNeverTwiceOnTheSameWord
   report.changes = {insertion, change(compare::ChangeKind::Inserted, 11, {{80, 662, 200, 668}}),
                     change(compare::ChangeKind::Deleted, 11, {{80, 662, 200, 668}})};
   const auto highlights = comparison_highlights(report, {});
-  ASSERT_EQ(highlights.size(), 28u);
+  ASSERT_EQ(highlights.size(), 29u);
   for (std::size_t i = 0; i < 27; ++i) EXPECT_EQ(highlights[i].page, 3 + i / 3) << i;
-  EXPECT_EQ(highlights[27].colour, change_colour(compare::ChangeKind::Deleted));
+  EXPECT_EQ(highlights[27], (CompareHighlight{{80, 662, 200, 668}, 11, change_colour(compare::ChangeKind::Inserted)}));
+  EXPECT_EQ(highlights[28].colour, change_colour(compare::ChangeKind::Deleted));
 }
 
 TEST(CompareScreensRules, NoticesRowsAndWhereAChangeIs) {

@@ -81,7 +81,7 @@ TEST(OcrScreensRules, Texts) {
 }
 
 TEST(OcrScreensRules, ProgressReports) {
-  RecognitionProgress progress;
+  OcrPagesProgress progress;
   EXPECT_TRUE(progress.report(2, 5));
   EXPECT_EQ(progress.done, 2u);
   progress.cancel = true;
@@ -107,7 +107,7 @@ TEST(OcrScreensJobs, APageJobRecognisesAndACancelledOneStopsBeforeItsNextPage) {
   const auto job = page_job(engine, fixtures::scanned_pdf({{"Amber lanterns"}, {"Copper kettles"}, {"Silver"}}));
   ASSERT_TRUE(job);
 
-  RecognitionProgress finished;
+  OcrPagesProgress finished;
   run_ocr_pages_job(*job, finished);
   ASSERT_EQ(finished.state, RecognitionState::Done);
   ASSERT_EQ(finished.pages.size(), 3u);
@@ -117,7 +117,7 @@ TEST(OcrScreensJobs, APageJobRecognisesAndACancelledOneStopsBeforeItsNextPage) {
   EXPECT_EQ(finished.done, 3u);
   EXPECT_EQ(finished.total, 3u);
 
-  RecognitionProgress cancelled;
+  OcrPagesProgress cancelled;
   cancelled.cancel = true;
   run_ocr_pages_job(*job, cancelled);
   EXPECT_EQ(cancelled.state, RecognitionState::Done);
@@ -149,15 +149,23 @@ TEST(OcrScreensJobs, ABatchWritesEachFileAndListsTheFailures) {
   OcrBatchJob job;
   job.files = {{"scan.pdf", bytes(fixtures::scanned_pdf({{"Harbour lights"}}))},
                {"locked.pdf", bytes(locked)},
-               {"typed.pdf", bytes(typed)}};
+               {"typed.pdf", bytes(typed)},
+               {"blocked.pdf", bytes(typed)}};
+  // A folder where the output would go: that file cannot be written.
+  fs::create_directories(folder / "blocked.pdf");
   job.options = recognition_options(OcrOptions{});
   job.folder = folder;
   OcrFilesProgress progress;
-  progress.total = 3;
+  progress.total = 4;
   const std::string notice = run_ocr_files_job(std::move(job), progress);
   EXPECT_EQ(progress.notice, notice);
-  EXPECT_EQ(progress.current, 3u);
-  EXPECT_EQ(notice, "Recognized 2 words in 2 files; failed: locked.pdf: the document is protected by a password");
+  EXPECT_EQ(progress.current, 4u);
+  const std::string head =
+      "Recognized 2 words in 2 files; failed: locked.pdf: the document is protected by a password; blocked.pdf: ";
+  ASSERT_TRUE(notice.starts_with(head)) << notice;
+  // The system's reason alone follows the name, not the path again.
+  EXPECT_FALSE(notice.substr(head.size()).empty());
+  EXPECT_EQ(notice.find(folder.string()), std::string::npos) << notice;
   EXPECT_TRUE(fs::exists(folder / "scan.pdf"));
   EXPECT_FALSE(fs::exists(folder / "locked.pdf"));
   // A file whose pages have text already is written as it was read.

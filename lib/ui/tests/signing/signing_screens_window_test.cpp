@@ -433,7 +433,16 @@ TEST_F(SigningScreensWindow, AnEmptyFieldIsSignedFromThePanel) {
   EXPECT_EQ(dialog["page"], 1);
 
   click("Use a Digital ID from a file");
-  type_into("File (.p12, .pfx)", id_file.string());
+  // Browse… fills in the file chosen, asked for under the interface language's name for it.
+  ok({"set", "key=language", "value=de"});
+  answer(id_file);
+  click("Durchsuchen\u2026");
+  for (int i = 0; i < 100 && signing()["dialog"]["file_path"] != id_file.string(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(signing()["dialog"]["file_path"], id_file.string());
+  EXPECT_NE(asked().find("open_file\t\tDigitale ID: p12 pfx\t"), std::string::npos) << asked();
+  ok({"set", "key=language", "value=en"});
   type_into("Password", "opensesame");
   click("Continue");
   click("Continue");

@@ -27,7 +27,7 @@ Response pill_button(Ui& ui, std::string_view icon, std::string_view label, bool
 // A smaller fully rounded button, 28 points high, with only its label; the selected one is filled
 // with the accent and labelled in white, a plain one has the control fill and a 1.2 point outline.
 Response text_pill_button(Ui& ui, std::string_view label, bool selected, const Palette& palette,
-                          const WidgetOptions& options = {});
+                          const WidgetOptions& options = {}, float radius = 14);
 // The width `text_pill_button` takes for `label`, for placing it at the end of a row.
 [[nodiscard]] float text_pill_button_width(Ui& ui, std::string_view label);
 
