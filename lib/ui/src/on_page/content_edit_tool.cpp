@@ -103,7 +103,8 @@ void set_content_cursor(const PageToolFrame& frame, std::array<float, 2> pointer
     return;
   }
   const bool editing_here = state.paragraph_edit && state.paragraph_edit->page == page->first;
-  const auto hit = hit_test_boxes(paragraph_boxes(frame, *page, lists), pointer[0], pointer[1], upright(frame, *page));
+  const auto hit =
+      paragraph_hit_test(paragraph_boxes(frame, *page, lists), pointer[0], pointer[1], upright(frame, *page));
   if (!hit) return;
   ImGui::SetMouseCursor(hit->part != BoxHit::Body && !editing_here ? ImGuiMouseCursor_ResizeEW
                                                                    : ImGuiMouseCursor_TextInput);
@@ -176,11 +177,16 @@ void ContentEditArea::paint_edit_overlays(const PageToolFrame& frame) {
           frame.list.AddRect({preview.x0, preview.y0}, {preview.x1, preview.y1}, kBlue, 0, 0, 1);
         }
       }
-    } else if (!editing_here && frame.hovered && page.second.rect.contains(io.MousePos.x, io.MousePos.y) &&
+    } else if (frame.hovered && page.second.rect.contains(io.MousePos.x, io.MousePos.y) &&
                !image_hit_test(images, io.MousePos.x, io.MousePos.y)) {
-      if (const auto hit = hit_test_boxes(boxes, io.MousePos.x, io.MousePos.y, upright(frame, page))) {
-        outline_outside(frame.list, boxes[hit->index], kBlue, 1.5F, 2);
-        if (upright(frame, page)) paint_grips(frame.list, boxes[hit->index]);
+      // While a paragraph is open here the others still answer the pointer, since a click
+      // opens the editor on them; only their grips are gone, as no drag starts then.
+      const bool grips = !editing_here && upright(frame, page);
+      if (const auto hit = paragraph_hit_test(boxes, io.MousePos.x, io.MousePos.y, grips)) {
+        if (!editing_here || state.paragraph_edit->paragraph != hit->index) {
+          outline_outside(frame.list, boxes[hit->index], kBlue, 1.5F, 2);
+        }
+        if (grips) paint_grips(frame.list, boxes[hit->index]);
       }
     }
   }
@@ -212,11 +218,10 @@ bool ContentEditArea::run_edit_tool(const PageToolFrame& frame) {
   if (io.MouseClicked[0] && frame.hovered) {
     state.gesture.reset();
     const DrawnPage* page = frame.page_at(pointer[0], pointer[1]);
-    // A press on the pages while a paragraph is open only ends that edit. The editor commits
-    // when it loses the keys; after a press beside the pages (a side panel) it no longer has
-    // them, so the press here ends it.
-    if (state.paragraph_edit && !state.editor_had_focus) commit_paragraph_edit();
-    if (page == nullptr || state.paragraph_edit) return true;
+    // A press on the pages ends the open edit, keeping what was typed; a click on a paragraph
+    // then opens the editor on that one, as it would with no editor open.
+    commit_paragraph_edit();
+    if (page == nullptr) return true;
     const PageContentLists& lists = lists_of(state, frame.session, page->first);
     const std::vector<ViewRect> images = image_rects(frame, *page, lists);
     ContentGesture gesture;
@@ -244,7 +249,7 @@ bool ContentEditArea::run_edit_tool(const PageToolFrame& frame) {
       return true;
     }
     const std::vector<ViewRect> boxes = paragraph_boxes(frame, *page, lists);
-    if (const auto hit = hit_test_boxes(boxes, pointer[0], pointer[1], upright(frame, *page))) {
+    if (const auto hit = paragraph_hit_test(boxes, pointer[0], pointer[1], upright(frame, *page))) {
       gesture.grab = ContentGrab::Paragraph;
       gesture.index = hit->index;
       gesture.part = hit->part;
@@ -286,8 +291,9 @@ bool ContentEditArea::run_edit_tool(const PageToolFrame& frame) {
     }
     const ViewRect preview = gesture_preview(done, boxes[done.index], pointer);
     const edit::TextParagraph& paragraph = lists.paragraphs[done.index];
-    auto changes = paragraph_drag_changes(done.part, frame.rect_to_page(*page, boxes[done.index]),
-                                          frame.rect_to_page(*page, preview), paragraph.bbox[2] - paragraph.bbox[0]);
+    auto changes =
+        paragraph_drag_changes(done.part, frame.view_rect_to_page(*page, boxes[done.index]),
+                               frame.view_rect_to_page(*page, preview), paragraph.bbox[2] - paragraph.bbox[0]);
     if (changes) {
       state.pending = engine::EditOperation::EditParagraph{std::move(*changes), paragraph.text, done.page, done.index};
     }
@@ -297,7 +303,7 @@ bool ContentEditArea::run_edit_tool(const PageToolFrame& frame) {
   if (!done.dragging || done.index >= images.size()) return true;
   const ViewRect preview = gesture_preview(done, images[done.index], pointer);
   if (preview == images[done.index]) return true;
-  const render::Rect4 r = frame.rect_to_page(*page, preview);
+  const render::Rect4 r = frame.view_rect_to_page(*page, preview);
   state.pending = engine::EditOperation::ImageOperation{
       {engine::ImageAction::Move{{r[0], r[1], r[2], r[3]}}}, done.page, done.index};
   return true;

@@ -70,7 +70,7 @@ ViewRect PageToolFrame::rect_to_view(const DrawnPage& page, const render::Rect4&
   return page_rect_to_view_rect(page.second, i.page_box, i.rotation, rect);
 }
 
-render::Rect4 PageToolFrame::rect_to_page(const DrawnPage& page, const ViewRect& rect) const {
+render::Rect4 PageToolFrame::view_rect_to_page(const DrawnPage& page, const ViewRect& rect) const {
   return screen_rect_to_pdf_rect(page.second, info(page.first), rect);
 }
 

@@ -443,6 +443,52 @@ TEST_F(ContentEditWindow, AClickBesideThePagesKeepsTheParagraphEditorOpenAndACli
   EXPECT_NE(text.output.find("past the page"), std::string::npos) << text.output;
 }
 
+// With one paragraph open in the editor, the pointer over another outlines it in full blue,
+// and a click on it keeps what was typed in the first and opens the editor on the second.
+TEST_F(ContentEditWindow, AClickOnAnotherParagraphWhileOneIsOpenKeepsTheEditAndOpensTheOther) {
+  start(content_pdf());
+  settled();
+  ok({"command", "id=edit.edit_text"});
+  json state = until([](const json& s) { return s["content_edit"]["paragraphs"].size() == 2; });
+  const json first = state["content_edit"]["paragraphs"][0]["rect"];
+  ok({"click", "x=" + std::to_string((first[0].get<double>() + first[2].get<double>()) / 2),
+      "y=" + std::to_string((first[1].get<double>() + first[3].get<double>()) / 2)});
+  until([](const json& s) { return !s["content_edit"]["paragraph_editor"].is_null(); });
+  ok({"key", "key=End"});
+  ok({"type", "text= kept"});
+  until([](const json& s) {
+    const json& e = s["content_edit"]["paragraph_editor"];
+    return !e.is_null() && e["text"] == "First paragraph words kept";
+  });
+
+  const json second = ok({"state"})["content_edit"]["paragraphs"][1]["rect"];
+  const double sx = (second[0].get<double>() + second[2].get<double>()) / 2;
+  const double sy = (second[1].get<double>() + second[3].get<double>()) / 2;
+  ok({"move", "x=" + std::to_string(sx), "y=" + std::to_string(sy)});
+  // The outline lies outside the box: the row just above its top edge turns full blue.
+  const int x = static_cast<int>(sx);
+  const int y = static_cast<int>(std::floor(second[1].get<double>())) - 1;
+  bool outlined = false;
+  for (int i = 0; i < 40 && !outlined; ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto shot = screenshot("hover-while-editing.png");
+    for (int dy = -1; dy <= 1 && !outlined; ++dy) {
+      const auto p = shot.at(x, y + dy);
+      outlined = p[0] < 60 && p[2] > 200;
+    }
+  }
+  EXPECT_TRUE(outlined) << "no full outline on the paragraph under the pointer";
+
+  ok({"click", "x=" + std::to_string(sx), "y=" + std::to_string(sy)});
+  state = until([](const json& s) {
+    const json& e = s["content_edit"]["paragraph_editor"];
+    return !e.is_null() && e["text"] == "Second block of text" && s["documents"][0]["dirty"].get<bool>();
+  });
+  save_window();
+  const auto text = testing::run_program({"/usr/bin/pdftotext", file().string(), "-"});
+  EXPECT_NE(text.output.find("First paragraph words kept"), std::string::npos) << text.output;
+}
+
 // One 400 x 300 page with the same words in Helvetica, Courier and Helvetica-Bold.
 std::string three_faces_pdf() {
   testing::PdfBuilder pdf;
