@@ -99,6 +99,8 @@ ui::kit::Response tool_row(ui::kit::Ui& ui, const ui::Palette& palette, const Ro
                       ImVec2(min.x + 6 + look.icon_box, min.y + look.icon_top + look.icon_box), icon, look.icon_size,
                       mark);
   const FontScope face(ui, ui::shell::kProportionalFamily, look.title_size);
+  // A label longer than its room is cut with "…" rather than drawn whole: whole, it would run
+  // under the status pill and beyond the row, and neither could be read.
   const float room = max.x - right_room - (min.x + look.title_left);
   const std::string shown = elide_tab_title(
       title, [room](std::string_view t) { return ImGui::CalcTextSize(t.data(), t.data() + t.size()).x <= room; });
