@@ -251,7 +251,7 @@ TEST_F(PageViewWindow, SelectionAndFindHitsAreWhatTheEngineTextToolsGive) {
   std::vector<std::string> counters;
   for (const auto& [name, value] : memory.items()) counters.push_back(name);
   EXPECT_EQ(counters, (std::vector<std::string>{"page_bytes", "page_count", "pending_requests", "thumbnail_bytes",
-                                                "thumbnail_count", "thumbnail_requests", "tile_bytes", "tile_count"}));
+                                                "thumbnail_count", "thumbnail_demand", "tile_bytes", "tile_count"}));
   const std::vector<json> engine =
       run_script(json::array({{{"tool", "doc_open"}, {"args", {{"path", file().string()}}}},
                               {{"tool", "text_extract"}, {"args", {{"doc", 1}, {"pages", {1}}}}},
