@@ -212,7 +212,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // Opens a path of the recent-files list.
   void open_recent_path(const std::string& path) { (void)open_or_activate_path(path); }
   // Keeps the user's theme choice and takes the palette it gives at once.
-  void set_theme_preference(ThemeChoice choice) { gui::set_theme_preference(chrome_, choice); }
+  void set_theme_preference(ThemePreference choice) { gui::set_theme_preference(chrome_, choice); }
   // Checks the active document and shows the issue list.
   void run_accessibility_check() { a11y_.run_accessibility_check(); }
   // Asks where to save the active document's accessibility report and writes it there.
