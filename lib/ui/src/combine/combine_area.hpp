@@ -63,7 +63,7 @@ class CombineArea {
 
  private:
   bool run_wizard_command(const engine::CommandSpec& command);
-  void add_combine_files(std::vector<AddedFile> files);
+  void add_combine_files(std::vector<OpenDocumentEntry> files);
   // "Add files…": the chosen PDFs go onto the list.
   void pick_files_to_add();
   // "Add folder…" and "Add folder and subfolders…": asks for a folder, whose PDFs then go onto

@@ -67,7 +67,7 @@ bool CombineArea::run_history(const engine::CommandSpec& command) {
 }
 
 void CombineArea::add_paths(const std::vector<std::string>& paths) {
-  std::vector<AddedFile> files;
+  std::vector<OpenDocumentEntry> files;
   for (const std::string& given : paths) {
     const std::filesystem::path path(given);
     std::error_code error;
@@ -148,7 +148,7 @@ void CombineArea::store_column_order(ui::CombineColumnLayout& layout) const {
 }
 
 void CombineArea::add_open_documents_to_combine(const std::vector<std::size_t>& tabs) {
-  std::vector<AddedFile> files;
+  std::vector<OpenDocumentEntry> files;
   const std::vector<std::uint64_t> documents = app_.tab_documents();
   for (const std::size_t tab : tabs) {
     if (tab >= documents.size()) continue;
@@ -176,9 +176,9 @@ void CombineArea::add_open_documents_to_combine(const std::vector<std::size_t>& 
   add_combine_files(std::move(files));
 }
 
-void CombineArea::add_combine_files(std::vector<AddedFile> files) {
+void CombineArea::add_combine_files(std::vector<OpenDocumentEntry> files) {
   std::vector<CombineEntry> rows;
-  for (AddedFile& file : files) {
+  for (OpenDocumentEntry& file : files) {
     auto status = combine_file_status(file.document, std::nullopt);
     if (!status) {
       // A refusal without a reason is a wrong password; that reason stays in English.

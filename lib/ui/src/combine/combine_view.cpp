@@ -708,7 +708,9 @@ void CombineArea::apply_header_action(const CombineHeaderAction& action) {
 }
 
 void CombineArea::draw_open_documents_menu() {
-  // One entry per tab whose document is open, keeping the tab's place among all tabs.
+  // One entry per tab whose document is open, keeping the tab's place among all tabs. This
+  // menu entry is its own record; the namespace's record of the same name is what a tab hands
+  // to the list once chosen.
   struct OpenDocumentEntry {
     std::size_t tab;
     std::string title;
