@@ -181,7 +181,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void undo_command();
   void redo_command();
   // Throws every change of the active document away, back to the bytes it was last saved as.
-  void revert_document();
+  void revert_to_saved();
 
   // Documents, file dialogs and clipboard (app_documents.cpp, document_*.cpp).
   // Opens PDF bytes; a document that needs a password parks a prompt instead and succeeds.

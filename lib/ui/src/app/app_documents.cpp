@@ -496,7 +496,7 @@ void App::redo_command() {
   if (command == nullptr || !combine_.run_history(*command)) undo_or_redo(true);
 }
 
-void App::revert_document() {
+void App::revert_to_saved() {
   const auto id = workspace_.active_document();
   if (!id) return;
   if (auto reverted = engine_.revert_to_saved(*id); !reverted) {

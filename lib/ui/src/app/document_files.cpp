@@ -83,10 +83,10 @@ std::string proposed_save_name(std::string_view display_name) {
   return std::string(display_name) + ".pdf";
 }
 
-std::optional<double> chosen_image_dpi(const PendingImages& pending) {
-  switch (static_cast<ImageResolution>(pending.resolution)) {
+std::optional<double> chosen_image_dpi(std::uint8_t resolution, double custom_dpi) {
+  switch (static_cast<ImageResolution>(resolution)) {
     case ImageResolution::SeventyTwo: return 72.0;
-    case ImageResolution::Custom: return pending.custom_dpi;
+    case ImageResolution::Custom: return custom_dpi;
     case ImageResolution::OwnResolution: break;
   }
   return std::nullopt;

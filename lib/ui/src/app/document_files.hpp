@@ -87,12 +87,6 @@ enum class ImageResolution : int { OwnResolution = 0, SeventyTwo = 1, Custom = 2
 // One image handed to the builder of image documents: the file's name and its whole content.
 using ImageFile = engine::ImageInput;
 
-struct PendingImages {
-  std::vector<ImageFile> files;
-  int resolution = static_cast<int>(ImageResolution::OwnResolution);
-  double custom_dpi = 300;
-};
-
 struct DocumentFiles {
   std::shared_ptr<PickerInbox> picker_inbox = std::make_shared<PickerInbox>();
   // Claimed from a dialog's request until its answer leaves the inbox: one dialog at a time.
@@ -128,6 +122,6 @@ struct DocumentFiles {
 // the display name with ".pdf" added.
 [[nodiscard]] std::string proposed_save_name(std::string_view display_name);
 // The resolution handed to the image builder for the dialog's choice: none for each image's own.
-[[nodiscard]] std::optional<double> chosen_image_dpi(const PendingImages& pending);
+[[nodiscard]] std::optional<double> chosen_image_dpi(std::uint8_t resolution, double custom_dpi);
 
 }  // namespace quirelet::gui

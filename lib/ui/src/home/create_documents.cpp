@@ -125,7 +125,9 @@ std::expected<std::vector<engine::ImageInput>, std::string> CreateDocumentsArea:
 
 void CreateDocumentsArea::offer_images_for_pdf(std::vector<engine::ImageInput> files) {
   if (files.empty()) return;
-  pending_images_ = PendingImages{std::move(files)};
+  pending_images_ = std::move(files);
+  pending_images_dpi_ = 300;
+  pending_images_resolution_ = static_cast<std::uint8_t>(ImageResolution::OwnResolution);
   app_.open_dialog(ModalDialog::of(ModalDialog::Kind::CreateImages));
 }
 

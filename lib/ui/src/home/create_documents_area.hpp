@@ -62,7 +62,10 @@ class CreateDocumentsArea {
 
   AreaContext& app_;
   OrganizerArea& organizer_;
-  std::optional<PendingImages> pending_images_;
+  // The images waiting for the create-from-images dialog and the dialog's choices.
+  std::optional<std::vector<ImageFile>> pending_images_;
+  std::uint8_t pending_images_resolution_ = static_cast<std::uint8_t>(ImageResolution::OwnResolution);
+  double pending_images_dpi_ = 300;
 };
 
 }  // namespace quirelet::gui

@@ -83,13 +83,9 @@ TEST(PickedFiles, AFileIsNamedByItsLastComponentOrNothing) {
 }
 
 TEST(DocumentFiles, TheDialogsResolutionChoiceGivesTheBuildersDpi) {
-  PendingImages pending;
-  pending.custom_dpi = 450;
-  EXPECT_EQ(chosen_image_dpi(pending), std::nullopt);
-  pending.resolution = static_cast<int>(ImageResolution::SeventyTwo);
-  EXPECT_EQ(chosen_image_dpi(pending), 72.0);
-  pending.resolution = static_cast<int>(ImageResolution::Custom);
-  EXPECT_EQ(chosen_image_dpi(pending), 450.0);
+  EXPECT_EQ(chosen_image_dpi(0, 450), std::nullopt);
+  EXPECT_EQ(chosen_image_dpi(1, 450), 72.0);
+  EXPECT_EQ(chosen_image_dpi(2, 450), 450.0);
 }
 
 TEST(ClipboardPictures, OnlyWellFormedPixelsAndNonBlankTextBecomeDocuments) {
