@@ -158,7 +158,7 @@ namespace {
 bool write_saved_file(AreaContext& app, const FileToSave& file, const std::string& path) {
   const auto bytes = file.bytes.span();
   if (auto written = ui::shell::write_file_atomically(path, base::text_view(bytes)); !written) {
-    app.set_status(fill_placeholders(tr("Couldn't save: {e}"), {{"e", path + ": " + written.error()}}));
+    app.set_status(fill_placeholders(tr("Couldn't save: {e}"), {{"e", written.error()}}));
     return false;
   }
   app.set_status(fill_placeholders(tr("Saved {name}"), {{"name", path}}));
@@ -167,6 +167,8 @@ bool write_saved_file(AreaContext& app, const FileToSave& file, const std::strin
 
 }  // namespace
 
+// One file is saved through a save dialog with its suggested name, as the certificate, image and
+// report screens ask; only several files at once go to a chosen folder.
 void save_file_as(AreaContext& app, FileToSave file, std::string title) {
   // Automation's preset path is the answer of the save dialog: nothing is asked.
   if (save_answered_by_preset(app.preset_path(),

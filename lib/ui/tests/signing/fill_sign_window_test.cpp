@@ -701,5 +701,27 @@ TEST_F(FillSignWindow, ThePadKeepsEachModesWorkAndRefusesAFileThatIsNotAPicture)
   EXPECT_EQ(fill_sign()["signature"], "typed");
 }
 
+// In German only the import notice is translated: the reason inside it is the decoder's own words.
+TEST_F(FillSignWindow, InAnotherLanguageTheRefusedPicturesReasonKeepsTheDecodersWords) {
+  const fs::path text_file = scratch_.path() / "notes.png";
+  std::ofstream(text_file) << "not a picture\n";
+  std::ofstream(answers()) << text_file.string() << "\n";
+  start(one_page_pdf(0),
+        {{"QUIRELET_DIALOG_ANSWERS", answers().string()}, {"LC_ALL", "de_DE.UTF-8"}, {"LANGUAGE", "de"}});
+  ok({"command", "id=sign.fill.signature"});
+  ASSERT_EQ(ok({"state"})["dialog"], "Signature");
+  // The dialog settles into its size over the first frames: the mode is chosen once it stands.
+  const auto browse_shown = [&] { return !ok({"inspect", "query=Durchsuchen\u2026"})["widgets"].empty(); };
+  for (int i = 0; i < 50 && !browse_shown(); ++i) {
+    press(find("Button", "Bild"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  press(find("Button", "Durchsuchen\u2026"));
+  const std::string refused = "Das Signaturbild konnte nicht importiert werden: Choose a PNG or JPEG image.";
+  const auto notice = [&] { return ok({"state"})["notice"]; };
+  for (int i = 0; i < 100 && notice() != refused; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(notice(), refused);
+}
+
 }  // namespace
 }  // namespace quirelet::gui
