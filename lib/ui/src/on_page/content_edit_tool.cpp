@@ -149,19 +149,38 @@ void ContentEditArea::paint_edit_overlays(const PageToolFrame& frame) {
       }
       outline_outside(frame.list, boxes[i], kBlueFaint, 0.75F, 2);
     }
+    // Every picture is outlined, then outlined again by its state: an idle one a second time in
+    // the faint blue, which makes it stand out more than a paragraph's single outline; the one on
+    // top under the pointer gets the hover outline once more, and the chosen one its frame and
+    // handles over all the others.
+    const auto selected_here = [&]() -> std::optional<std::size_t> {
+      if (!state.selected_image || state.selected_image->page != page.first) return std::nullopt;
+      if (state.selected_image->index >= images.size()) return std::nullopt;
+      return state.selected_image->index;
+    }();
+    const bool pointer_here = frame.hovered && page.second.rect.contains(io.MousePos.x, io.MousePos.y);
+    const std::optional<std::size_t> on_top =
+        pointer_here ? image_hit_test(images, io.MousePos.x, io.MousePos.y) : std::nullopt;
     for (std::size_t i = 0; i < images.size(); ++i) {
       state.shown_images.push_back({page.first, i, images[i]});
-      const bool selected =
-          state.selected_image && state.selected_image->page == page.first && state.selected_image->index == i;
       outline_outside(frame.list, images[i], kBlueFaint, 0.75F);
-      if (selected) {
+    }
+    for (std::size_t i = 0; i < images.size(); ++i) {
+      if (selected_here == i) {
         frame.list.AddRectFilled({images[i].x0, images[i].y0}, {images[i].x1, images[i].y1}, kBlueFill);
         outline_outside(frame.list, images[i], kBlue, 1.5F);
-        for (const float x : {images[i].x0, images[i].x1}) {
-          for (const float y : {images[i].y0, images[i].y1}) paint_handle(frame.list, x, y);
-        }
       } else if (images[i].contains(io.MousePos.x, io.MousePos.y)) {
         outline_outside(frame.list, images[i], kBlueHover, 1.5F);
+      } else {
+        outline_outside(frame.list, images[i], kBlueFaint, 0.75F);
+      }
+    }
+    if (on_top && on_top != selected_here) outline_outside(frame.list, images[*on_top], kBlueHover, 1.5F);
+    if (selected_here) {
+      const ViewRect& chosen = images[*selected_here];
+      outline_outside(frame.list, chosen, kBlue, 1.5F);
+      for (const float x : {chosen.x0, chosen.x1}) {
+        for (const float y : {chosen.y0, chosen.y1}) paint_handle(frame.list, x, y);
       }
     }
     // The rectangle a drag in progress would leave.

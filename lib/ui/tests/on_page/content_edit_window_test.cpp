@@ -316,6 +316,54 @@ TEST_F(ContentEditWindow, PageImagesMovedResizedAndDeletedMatchTheEngineImageEdi
   until([](const json& s) { return s["content_edit"]["images"].size() == 1; });
 }
 
+// How much blue lies in the four pixel columns that end in the one holding `rect`'s left edge,
+// over its rows from a tenth to a quarter of its height (the red corner of the picture, white
+// paper in a paragraph's margin; red and white have no blue ink in the red channel): the
+// stroke's coverage summed across the columns, averaged over the rows.
+double blue_left_of(const ui::testing::Picture& shot, const json& rect) {
+  const int x0 = static_cast<int>(std::floor(rect[0].get<double>()));
+  const double top = rect[1].get<double>();
+  const double height = rect[3].get<double>() - top;
+  const int y0 = static_cast<int>(top + height / 10);
+  const int y1 = static_cast<int>(top + height / 4);
+  double sum = 0;
+  for (int y = y0; y <= y1; ++y) {
+    for (int x = x0 - 3; x <= x0; ++x) sum += (255.0 - shot.at(x, y)[0]) / (255.0 - 20.0);
+  }
+  return sum / (y1 - y0 + 1);
+}
+
+// An idle picture is outlined twice in the faint blue, a paragraph once: with the pointer on
+// empty paper the picture's outline holds clearly more blue than the paragraph's.
+TEST_F(ContentEditWindow, AnIdlePictureIsOutlinedTwiceInTheFaintBlueAndAParagraphOnce) {
+  start(content_pdf());
+  json state = settled();
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  ok({"command", "id=edit.edit_text"});
+  state = until([](const json& s) {
+    return s["content_edit"]["images"].size() == 1 && s["content_edit"]["paragraphs"].size() == 2;
+  });
+  double on_picture = 0;
+  double on_paragraph = 0;
+  for (int i = 0; i < 40 && (on_paragraph < 0.1 || on_picture < 1.35 * on_paragraph); ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Where things are now: the tools panel coming in moves the page.
+    state = ok({"state"});
+    const json page = rect_of(state["active"], 1);
+    if (!page.is_array() || state["content_edit"]["images"].size() != 1) continue;
+    const double scale = (page[2].get<double>() - page[0].get<double>()) / kPageWidth;
+    // Paper with nothing on it, between the two paragraphs and left of the picture.
+    ASSERT_TRUE(person->hover(page[0].get<double>() + 120 * scale, page[1].get<double>() + 200 * scale).has_value());
+    const ui::testing::Picture shot = screenshot("idle-outlines.png");
+    on_picture = blue_left_of(shot, state["content_edit"]["images"][0]["rect"]);
+    on_paragraph = blue_left_of(shot, state["content_edit"]["paragraphs"][0]["rect"]);
+  }
+  EXPECT_GT(on_paragraph, 0.1) << "no outline beside the paragraph";
+  EXPECT_GT(on_picture, 1.35 * on_paragraph) << on_picture << " against " << on_paragraph << " "
+                                             << state["content_edit"].dump() << rect_of(state["active"], 1).dump();
+}
+
 TEST_F(ContentEditWindow, AParagraphTypedOverInPlaceReadsAsTheEngineTextEditMakesIt) {
   start(content_pdf());
   save_copy_of_original();
