@@ -160,10 +160,11 @@ bool PageViewArea::run_view_command(const engine::CommandSpec& command) {
   } else if (id == "view.focus_page_input") {
     focus_page_field_ = true;
   } else if (id == "view.marquee_zoom") {
-    toggle_active_tool({ToolFamily::ViewArea, kMarqueeZoomKind}, "view.marquee_zoom");
+    // Chosen again, the tool stays: the command picks a tool, it does not switch one off.
+    set_active_tool({ToolFamily::ViewArea, kMarqueeZoomKind}, "view.marquee_zoom");
   } else if (id == "edit.snapshot") {
-    toggle_active_tool({ToolFamily::ViewArea, kSnapshotKind}, "edit.snapshot");
-    if (active_tool_.family == ToolFamily::ViewArea) app_.set_status("Drag a rectangle around the area to copy");
+    set_active_tool({ToolFamily::ViewArea, kSnapshotKind}, "edit.snapshot");
+    app_.set_status("Drag a rectangle around the area to copy");
   } else {
     return false;
   }

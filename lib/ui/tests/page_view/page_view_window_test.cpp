@@ -677,7 +677,15 @@ TEST_F(PageViewWindow, TheRightClickMenuFitsWhatIsUnderThePointerAndTheMouseMove
     ok({"drag", "from=" + json({cx, cy - 20}).dump(), "to=" + json({cx, cy}).dump(), "button=middle", "steps=3"});
   }
 
+  // The snapshot and marquee tools are chosen, not toggled: chosen twice they stay, and the
+  // snapshot says each time how it is used.
+  for (int i = 0; i < 2; ++i) {
+    ok({"command", "id=edit.snapshot"});
+    EXPECT_EQ(view()["tool"], "snapshot");
+    EXPECT_EQ(ok({"state"})["notice"], "Drag a rectangle around the area to copy");
+  }
   // Marquee zoom: a dragged rectangle fills the view, a click zooms in by half.
+  ok({"command", "id=view.marquee_zoom"});
   ok({"command", "id=view.marquee_zoom"});
   EXPECT_EQ(view()["tool"], "marquee_zoom");
   state = settled();
