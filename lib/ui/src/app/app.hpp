@@ -211,6 +211,12 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   std::expected<bool, std::string> open_or_activate_path(const std::string& path);
   // Opens a path of the recent-files list.
   void open_recent_path(const std::string& path) { (void)open_or_activate_path(path); }
+  // The open choosers every screen asks through (the workspace requests the dialogs).
+  void pick_open_paths(OpenPurpose purpose, platform::FileDialogSpec spec, bool several) {
+    workspace_.pick_open_paths(purpose, std::move(spec), several);
+  }
+  void pick_files_to_open(OpenPurpose purpose) { workspace_.pick_files_to_open(purpose); }
+  void pick_files_to_convert() { workspace_.pick_files_to_convert(); }
   // Keeps the user's theme choice and takes the palette it gives at once.
   void set_theme_preference(ThemePreference choice) { gui::set_theme_preference(chrome_, choice); }
   // Checks the active document and shows the issue list.

@@ -306,11 +306,7 @@ void PageFilesArea::insert_pages_command() {
 }
 
 void PageFilesArea::ask_for_pages_to_insert() {
-  platform::FileDialogSpec request;
-  request.filters = pdf_images_and_text_filters();
-  app_.request_file_dialog(
-      platform::FileDialogKind::OpenFiles, std::move(request), DocumentBinding::of_active_tab(app_),
-      [](App& app, std::vector<std::string> paths) { open_picked_paths(OpenPurpose::Insert, app, std::move(paths)); });
+  app_.pick_files_to_open(OpenPurpose::Insert);
 }
 
 void PageFilesArea::replace_pages_command() {
@@ -321,10 +317,7 @@ void PageFilesArea::replace_pages_command() {
   platform::FileDialogSpec request;
   request.filters = {{"PDF", {"pdf"}}};
   // The pages are replaced in the document shown when the dialog was asked for, as it was then.
-  app_.request_file_dialog(platform::FileDialogKind::OpenFile, std::move(request), DocumentBinding::of_active_tab(app_),
-                           [](App& app, std::vector<std::string> paths) {
-                             open_picked_paths(OpenPurpose::ReplacePages, app, std::move(paths));
-                           });
+  app_.pick_open_paths(OpenPurpose::ReplacePages, std::move(request), false);
 }
 
 void PageFilesArea::replace_pages_from_file(std::string name, base::SharedBytes bytes) {

@@ -49,7 +49,6 @@ class CreateDocumentsArea {
   void create_pdf_from_paths(const std::vector<std::string>& paths);
 
  private:
-  void pick_files_to_convert();
   void create_pdf_from_clipboard();
   // Makes and opens the document of one clipboard content; the error is the reason alone.
   std::expected<void, std::string> clipboard_content_to_pdf(const ClipboardContent& content);
