@@ -23,9 +23,23 @@ namespace quirelet::gui {
 class App;
 class AreaContext;
 
+// Why the engine could not open a document: the password kinds ask for the password prompt, the
+// others are told in the status line.
+struct OpenFailure {
+  enum class Kind : std::uint8_t { NotReadable, PasswordRequired, WrongPassword, Other };
+  Kind kind = Kind::Other;
+  // The reader's reason for NotReadable, the whole text for Other; empty otherwise.
+  std::string detail;
+
+  [[nodiscard]] static OpenFailure of(const engine::DocumentLoadError& error);
+  // The text shown to users after "Couldn't open {name}: ".
+  [[nodiscard]] std::string text() const;
+  friend bool operator==(const OpenFailure&, const OpenFailure&) = default;
+};
+
 // Bytes opened as a new document inside the engine's crash guard: a crash while reading them is a
 // failure to open, never the end of the window.
-[[nodiscard]] std::expected<std::uint64_t, engine::DocumentLoadError> open_document_guarded(
+[[nodiscard]] std::expected<std::uint64_t, OpenFailure> open_document_guarded(
     engine::Engine& engine, std::string display_name, base::SharedBytes bytes, std::optional<std::string> path,
     const std::optional<std::string>& password);
 
