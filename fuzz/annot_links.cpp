@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (links.empty()) return 0;
   const annot::LinkInfo& first = links.front();
-  (void)annot::set_link_properties(doc, 0, first.index, annot::LinkRect{0, 0, 50, 50}, annot::LinkToPage{0},
+  (void)annot::set_link_properties(doc, 0, first.index, annot::LinkRect{0, 0, 50, 50}, annot::LinkTarget::Page{0},
                                    first.style);
   if (annot::list_links(doc).size() != links.size()) __builtin_trap();
   (void)annot::delete_link(doc, 0, first.index);

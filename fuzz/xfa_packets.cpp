@@ -37,14 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (auto tree = parse_xfa_datasets(text)) {
     const std::vector<SomPathStep> steps = {{"form1", 0}, {"name", 0}};
     (void)read_data_value(*tree, steps);
-    apply_data_change(*tree, XfaDataChangeSetValue{steps, "x"});
+    apply_data_change(*tree, XfaDataChange::SetValue{steps, "x"});
     if (read_data_value(*tree, steps) != "x" && resolve_data_path(*tree, steps)->children.empty()) __builtin_trap();
   }
   XfaNotices notices;
   const std::vector<XfaDataBatch> batches = {
-      XfaDataBatchWrite{{{"form1.name", parse_som_path("form1.name"), "A<&\"", false},
-                         {"form1.row[2].v", parse_som_path("form1.row[2].v"), "2", false}}},
-      XfaDataBatchRemove{parse_som_path("form1.old")}};
+      XfaDataBatch::Write{{{"form1.name", parse_som_path("form1.name"), "A<&\"", false},
+                           {"form1.row[2].v", parse_som_path("form1.row[2].v"), "2", false}}},
+      XfaDataBatch::Remove{parse_som_path("form1.old")}};
   for (const bool whole_xdp : {false, true})
     if (auto written = write_xfa_data_batches(text, whole_xdp, batches, notices)) {
       // A written text must read back as data.

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <span>
@@ -60,6 +61,12 @@ int run_cli(std::vector<std::string> arguments);
 [[nodiscard]] CommandResult print_line(std::string_view text);
 // One line on standard error; a failure to write it is ignored.
 void print_error_line(std::string_view text);
+
+// "{context}: {error}": an I/O failure with what it was about, usually a file path; the second
+// is the same text as the command's error, the third takes a file-system path.
+[[nodiscard]] std::string io_context_message(std::string_view context, const std::error_code& error);
+[[nodiscard]] CliError io_context_error(std::string_view context, const std::error_code& error);
+[[nodiscard]] CliError path_io_error(const std::filesystem::path& path, const std::error_code& error);
 
 // "split: --out-dir {folder}: {error}": the output folder of `split` cannot be made.
 [[nodiscard]] CliError split_out_dir_error(const std::string& folder, const std::error_code& error);

@@ -154,7 +154,7 @@ CommandResult run_edit(Words words) {
   if (!opened) return std::unexpected(opened.error());
   for (const EditOperation& operation : request->operations) {
     if (auto applied = engine::apply_session_edit(opened->engine, opened->id, operation); !applied) {
-      return std::unexpected(engine_failure(applied.error()));
+      return std::unexpected(CliError::message(engine_error_text(applied.error())));
     }
   }
   const engine::Engine& engine = opened->engine;

@@ -13,13 +13,13 @@ std::expected<OpenedDocument, CliError> open_engine_document(const std::string& 
   return opened;
 }
 
-CliError engine_failure(const engine::EngineError& error) {
-  return CliError::message(error.describe());
+std::string engine_error_text(const engine::EngineError& error) {
+  return error.describe();
 }
 
 CommandResult write_engine_output(const std::string& path,
                                   const std::expected<base::SharedBytes, engine::EngineError>& bytes) {
-  if (!bytes) return std::unexpected(engine_failure(bytes.error()));
+  if (!bytes) return std::unexpected(CliError::message(engine_error_text(bytes.error())));
   return write_output_file(path, bytes->span());
 }
 

@@ -21,8 +21,8 @@ struct OpenedDocument {
 [[nodiscard]] std::expected<OpenedDocument, CliError> open_engine_document(const std::string& path,
                                                                            const std::optional<std::string>& password);
 
-// The engine's failure text as the command's failure.
-[[nodiscard]] CliError engine_failure(const engine::EngineError& error);
+// The display text of an engine failure, as the commands report it.
+[[nodiscard]] std::string engine_error_text(const engine::EngineError& error);
 
 // Writes what the engine made to `path`, or passes its failure on.
 [[nodiscard]] CommandResult write_engine_output(const std::string& path,

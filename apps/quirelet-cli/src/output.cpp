@@ -38,14 +38,22 @@ int write_all(int fd, std::string_view bytes) {
   return 0;
 }
 
-CliError path_error(const std::string& path, int error) {
-  return CliError::message(path + ": " + std::generic_category().message(error));
-}
-
 }  // namespace
 
+std::string io_context_message(std::string_view context, const std::error_code& error) {
+  return std::string(context) + ": " + error.message();
+}
+
+CliError io_context_error(std::string_view context, const std::error_code& error) {
+  return CliError::message(io_context_message(context, error));
+}
+
+CliError path_io_error(const std::filesystem::path& path, const std::error_code& error) {
+  return io_context_error(path.string(), error);
+}
+
 CliError split_out_dir_error(const std::string& folder, const std::error_code& error) {
-  return CliError::message("split: --out-dir " + folder + ": " + error.message());
+  return io_context_error("split: --out-dir " + folder, error);
 }
 
 bool CliError::is_broken_pipe() const noexcept {
@@ -85,7 +93,8 @@ std::expected<base::SharedBytes, CliError> read_input_file(const std::string& pa
   auto bytes = platform::read_file(path, sized ? std::numeric_limits<std::size_t>::max() : kMaxUnsizedInput + 1);
   if (!bytes && bytes.error().value() == ENODEV)
     return std::unexpected(CliError::message(path + ": is a device, not a file"));
-  if (!bytes) return std::unexpected(path_error(path, bytes.error().value()));
+  if (!bytes)
+    return std::unexpected(io_context_error(path, std::error_code(bytes.error().value(), std::generic_category())));
   if (!sized && bytes->size() > kMaxUnsizedInput) {
     return std::unexpected(CliError::message(path + ": the file is larger than 1 GiB"));
   }
@@ -130,7 +139,7 @@ std::error_code write_whole_file(const std::string& path, std::span<const std::u
 CommandResult write_output_file(const std::string& path, std::span<const std::span<const std::uint8_t>> pieces) {
   // The code's own text: the writer's refusals (a read-only file) are not system errors.
   if (const std::error_code error = write_whole_file(path, pieces))
-    return std::unexpected(CliError::message(path + ": " + error.message()));
+    return std::unexpected(io_context_error(path, error));
   return {};
 }
 

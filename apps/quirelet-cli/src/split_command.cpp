@@ -87,8 +87,7 @@ class StagedParts {
       if (auto replaceable = platform::refuse_read_only(path); !replaceable) return failure(path, replaceable.error());
       std::error_code error;
       std::filesystem::rename(hidden, path, error);
-      if (error)
-        return std::unexpected(CliError::message(path + ": " + std::generic_category().message(error.value())));
+      if (error) return std::unexpected(path_io_error(path, std::error_code(error.value(), std::generic_category())));
       if (auto printed = print_line(path); !printed) return printed;
     }
     return {};
@@ -97,7 +96,7 @@ class StagedParts {
  private:
   static CommandResult failure(const std::string& path, const platform::FileWriteError& error) {
     // The writer's own refusals (a read-only file) carry their own text.
-    return std::unexpected(CliError::message(path + ": " + error.error.message()));
+    return std::unexpected(io_context_error(path, error.error));
   }
 
   std::string folder_;
@@ -123,7 +122,7 @@ CommandResult run_split(Words words) {
   auto opened = open_engine_document(path, read->first("--password"));
   if (!opened) return std::unexpected(opened.error());
   auto cursor = engine::split_cursor(opened->engine, opened->id, *plan);
-  if (!cursor) return std::unexpected(engine_failure(cursor.error()));
+  if (!cursor) return std::unexpected(CliError::message(engine_error_text(cursor.error())));
   // The stem keeps the name's bytes: a part of a file whose name is not UTF-8 is found beside it.
   const std::string stem = file_stem(path);
   StagedParts staged(folder);
@@ -140,7 +139,7 @@ CommandResult run_split(Words words) {
       return stored;
     }
   }
-  if (cursor->error()) return std::unexpected(engine_failure(*cursor->error()));
+  if (cursor->error()) return std::unexpected(CliError::message(engine_error_text(*cursor->error())));
   if (!staged.folder_made()) {
     if (auto made = staged.make_folder(); !made) return made;
   }

@@ -130,7 +130,7 @@ CommandResult ui_client(Words words) {
   if (!split.control) return std::unexpected(CliError::message(std::string(kMissingControl)));
   const std::string& path = *split.control;
   const auto bytes = platform::read_file(path);
-  if (!bytes) return std::unexpected(CliError::message(path + ": " + bytes.error().message()));
+  if (!bytes) return std::unexpected(io_context_error(path, bytes.error()));
   const std::string text(bytes->begin(), bytes->end());
   nlohmann::json file;
   try {
@@ -158,8 +158,8 @@ CommandResult ui_client(Words words) {
   auto result = control_exchange(*socket, reader, 2, call->method, call->params);
   if (!result) return std::unexpected(CliError::message(result.error()));
   if (split.out && result->is_object() && result->contains("png_base64") && (*result)["png_base64"].is_string()) {
-    const auto png = base::base64_decode((*result)["png_base64"].get<std::string>());
-    if (!png) return std::unexpected(CliError::message("png_base64 is not canonical standard Base64"));
+    const auto png = base::base64_decode_text((*result)["png_base64"].get<std::string>());
+    if (!png) return std::unexpected(CliError::message(png.error()));
     if (auto written = write_output_file(*split.out, *png); !written) return written;
     (*result)["png_base64"] = "written to " + *split.out;
   }

@@ -8,10 +8,12 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pdf_oracles.hpp"
 #include "program_folder.hpp"
+#include "quirelet/platform/loopback_socket.hpp"
 #include "quirelet/testing/testing.hpp"
 #include "test_documents.hpp"
 
@@ -276,6 +278,56 @@ TEST_F(CommandLine, UiNamesWhatStopsItBeforeConnecting) {
       {{"ui", "click", "foo", "--control", good}, 1, "ui: expected key=value, got foo"},
       {{"ui", "--control", good, "state"}, 1, "can't reach the app on port 1: "},
   });
+}
+
+// A window's side of one `ui` run on a real loopback socket: each request line gets the next
+// answer, so the screenshot data the client receives is whatever the case holds.
+TEST_F(CommandLine, UiWritesScreenshotDataOrSaysWhyItDoesNotDecode) {
+  const struct {
+    const char* png_base64;
+    int status;
+    std::string err;
+  } cases[] = {
+      {"iVBORw0KGgo=", 0, ""},
+      {"iVBORw0K*Go=", 1, "Vellumor-cli: Invalid symbol 42, offset 8.\n"},
+      {"iVBORw0KGg", 1, "Vellumor-cli: Invalid padding\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.png_base64);
+    auto listener = platform::LoopbackSocket::listen();
+    ASSERT_TRUE(listener);
+    const auto port = listener->local_port();
+    ASSERT_TRUE(port);
+    std::ofstream(path("app.json")) << R"({"port": )" << *port << R"(, "token": "t"})";
+    const std::string answers[] = {
+        R"({"id":1,"jsonrpc":"2.0","result":{}})",
+        nlohmann::json{{"id", 2}, {"jsonrpc", "2.0"}, {"result", {{"png_base64", c.png_base64}}}}.dump()};
+    std::jthread window([&] {
+      auto stream = listener->accept();
+      if (!stream) return;
+      std::size_t answered = 0;
+      char buffer[4096];
+      while (answered < 2) {
+        const auto got = stream->receive(buffer);
+        if (!got || *got == 0) return;
+        for (std::size_t k = 0; k < *got && answered < 2; ++k) {
+          if (buffer[k] == '\n' && !stream->send_all(answers[answered++] + "\n")) return;
+        }
+      }
+    });
+    fs::remove(path("shot.png"));
+    const ProgramStreams got = run({"ui", "--control", path("app.json"), "screenshot", "--out", path("shot.png")});
+    window.join();
+    EXPECT_EQ(got.exit_code, c.status) << got.err;
+    if (c.status == 0) {
+      EXPECT_EQ(nlohmann::json::parse(got.out).at("png_base64"), "written to " + path("shot.png"));
+      const auto written = quirelet::testing::read_file(path("shot.png"));
+      EXPECT_EQ(std::string(written.begin(), written.end()), "\x89PNG\r\n\x1a\n");
+    } else {
+      EXPECT_EQ(got.err, c.err);
+      EXPECT_FALSE(fs::exists(path("shot.png")));
+    }
+  }
 }
 
 }  // namespace

@@ -154,6 +154,63 @@ TEST_F(CommentCommands, NewCommentsWriteTheirCoordinatesAsGiven) {
   }
 }
 
+// A note the file gave no /NM and one it named: replies, statuses and marks to either are listed
+// under their parent's name, and the saved file still links them for other readers.
+TEST_F(CommentCommands, RepliesToACommentWithoutANameFindTheirParent) {
+  quirelet::testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [4 0 R 5 0 R] >>");
+  pdf.add("<< /Type /Annot /Subtype /Text /Rect [50 700 70 720] /Contents (unnamed) >>");
+  pdf.add("<< /Type /Annot /Subtype /Text /Rect [90 700 110 720] /Contents (named) /NM (given-name) >>");
+  write("a.pdf", pdf.build("/Root 1 0 R"));
+  const std::string script = write("steps.json", R"([{"tool": "doc_open", "args": {"path": "a.pdf"}},
+    {"tool": "comment_reply", "args": {"doc": 1, "page": 1, "index": 1, "text": "first answer"}},
+    {"tool": "comment_reply", "args": {"doc": 1, "page": 1, "index": 1, "text": "second answer"}},
+    {"tool": "comment_set_status", "args": {"doc": 1, "page": 1, "index": 1, "status": "accepted"}},
+    {"tool": "comment_mark", "args": {"doc": 1, "page": 1, "index": 1, "marked": true}},
+    {"tool": "comment_reply", "args": {"doc": 1, "page": 1, "index": 2, "text": "answer to named"}},
+    {"tool": "comment_list", "args": {"doc": 1}},
+    {"tool": "doc_save", "args": {"doc": 1, "path": "out.pdf"}}])");
+  const auto run = this->run({"run", "--script", script, "--root", folder_.string()});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::vector<Json> steps = printed_steps(run.out);
+  ASSERT_EQ(steps.size(), 8u) << run.out;
+  const Json& comments = steps[6].at("comments");
+  ASSERT_EQ(comments.size(), 2u) << comments.dump(1);
+  const Json& unnamed = comments.at(0);
+  EXPECT_EQ(unnamed.at("contents"), "unnamed");
+  ASSERT_TRUE(unnamed.at("id").is_string()) << unnamed.dump();
+  EXPECT_FALSE(unnamed.at("id").get<std::string>().empty());
+  ASSERT_EQ(unnamed.at("replies").size(), 2u) << unnamed.dump(1);
+  EXPECT_EQ(unnamed.at("replies").at(0).at("contents"), "first answer");
+  EXPECT_EQ(unnamed.at("replies").at(1).at("contents"), "second answer");
+  EXPECT_EQ(unnamed.at("status"), "Accepted");
+  EXPECT_EQ(unnamed.at("marked"), true);
+  const Json& named = comments.at(1);
+  EXPECT_EQ(named.at("id"), "given-name");
+  ASSERT_EQ(named.at("replies").size(), 1u) << named.dump(1);
+  EXPECT_EQ(named.at("replies").at(0).at("contents"), "answer to named");
+  // qpdf's reading of the saved file: the note holds that name and the reply points at the note.
+  const Json qpdf = Json::parse(
+      quirelet::testing::run_program({"/usr/bin/qpdf", "--json=2", "--json-key=qpdf", path("out.pdf")}).output, nullptr,
+      false);
+  ASSERT_TRUE(qpdf.is_object() && qpdf.contains("qpdf")) << "qpdf could not read the saved file";
+  std::string note_key;
+  std::string reply_parent;
+  for (const auto& [key, object] : qpdf["qpdf"][1].items()) {
+    const Json value = object.value("value", Json());
+    if (!value.is_object()) continue;
+    if (value.value("/Contents", "") == "u:unnamed") {
+      note_key = key.substr(4);  // "obj:N 0 R" names the object as "N 0 R"
+      EXPECT_EQ(value.value("/NM", ""), "u:" + unnamed.at("id").get<std::string>()) << value.dump();
+    }
+    if (value.value("/Contents", "") == "u:first answer") reply_parent = value.value("/IRT", "");
+  }
+  EXPECT_FALSE(note_key.empty());
+  EXPECT_EQ(reply_parent, note_key);
+}
+
 TEST_F(CommentCommands, RefusedCallsPrintTheToolsMessage) {
   write("a.pdf", one_page());
   const std::string script = write("bad.json", R"([{"tool": "doc_open", "args": {"path": "a.pdf"}},

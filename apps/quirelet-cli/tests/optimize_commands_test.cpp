@@ -77,9 +77,7 @@ TEST_F(OptimizeCommands, OptimisedAndReducedCopiesKeepPagesAndText) {
   EXPECT_EQ(steps[3].at("categories").size(), 16u);
   EXPECT_EQ(steps[3].at("categories").at(0).at("category"), "Images");
 
-  EXPECT_EQ(report.at("kept_input"), false);
-  EXPECT_EQ(steps[4].size(), 5u);
-  EXPECT_EQ(steps[4].at("kept_input"), false);
+  EXPECT_EQ(steps[4].size(), 4u);
   // Reducing is optimising with the default settings; both copies are dated at the one instant
   // the tests fix, so nothing may make their sizes part.
   EXPECT_EQ(steps[4].at("bytes_after"), report.at("bytes_after"));
@@ -93,7 +91,7 @@ TEST_F(OptimizeCommands, OptimisedAndReducedCopiesKeepPagesAndText) {
   }
 }
 
-TEST_F(OptimizeCommands, ACopyThatWouldGrowHoldsTheInputAndSaysSo) {
+TEST_F(OptimizeCommands, ACopyThatGrowsIsTheOptimisedFileWithTheToolsOwnKeysOnly) {
   // A tight file with a two-pixel image: rewriting it only adds an identifier and dates.
   quirelet::testing::PdfBuilder pdf;
   pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
@@ -113,13 +111,18 @@ TEST_F(OptimizeCommands, ACopyThatWouldGrowHoldsTheInputAndSaysSo) {
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const std::vector<Json> steps = printed_steps(run.out);
   ASSERT_EQ(steps.size(), 3u) << run.out;
+  EXPECT_EQ(steps[1].size(), 17u) << steps[1];
+  EXPECT_EQ(steps[2].size(), 4u) << steps[2];
   for (std::size_t k : {1u, 2u}) {
-    EXPECT_EQ(steps[k].at("kept_input"), true) << k;
-    EXPECT_EQ(steps[k].at("bytes_after"), original.size()) << k;
-    EXPECT_NE(steps[k].at("note").get<std::string>().find("not smaller"), std::string::npos) << k;
+    EXPECT_EQ(steps[k].at("bytes_before"), original.size()) << k;
+    EXPECT_GT(steps[k].at("bytes_after").get<std::uint64_t>(), original.size()) << k;
   }
-  for (const char* copy : {"out.pdf", "reduced.pdf"})
-    EXPECT_EQ(quirelet::testing::read_file(path(copy)), quirelet::testing::byte_vector(original)) << copy;
+  for (const char* copy : {"out.pdf", "reduced.pdf"}) {
+    const auto written = quirelet::testing::read_file(path(copy));
+    EXPECT_EQ(written.size(), steps[1].at("bytes_after").get<std::uint64_t>()) << copy;
+    EXPECT_NE(written, quirelet::testing::byte_vector(original)) << copy;
+    EXPECT_TRUE(qpdf_checks(path(copy))) << copy;
+  }
 }
 
 TEST_F(OptimizeCommands, RefusalsEndWithStatusOne) {

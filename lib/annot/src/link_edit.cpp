@@ -46,7 +46,7 @@ void write_link_style(cos::CosDictionary& dict, const LinkStyle& style) {
 
 std::expected<void, AnnotError> write_link_target(cos::CosDocument& doc, cos::CosDictionary& dict,
                                                   const LinkTarget& target) {
-  if (const auto* page = std::get_if<LinkToPage>(&target)) {
+  if (const auto* page = std::get_if<LinkTarget::Page>(&target)) {
     const auto pages = annot_list_page_ids(doc);
     if (!pages) return std::unexpected(pages.error());
     if (page->page >= pages->size()) return std::unexpected(AnnotError::page_missing(page->page));
@@ -54,7 +54,7 @@ std::expected<void, AnnotError> write_link_target(cos::CosDocument& doc, cos::Co
     set_entry(dict, "Dest", cos::CosObject(cos::CosArray{cos::CosObject((*pages)[page->page]), detail::name("Fit")}));
     return {};
   }
-  if (const auto* uri = std::get_if<LinkToUri>(&target)) {
+  if (const auto* uri = std::get_if<LinkTarget::Uri>(&target)) {
     const std::string address = detail::trim_white_space(uri->uri);
     if (address.empty()) return std::unexpected(AnnotError::message("type the web address first"));
     dict.remove("Dest");
@@ -101,7 +101,7 @@ std::expected<std::uint64_t, AnnotError> add_link(cos::CosDocument& doc, std::ui
   if (page >= pages->size()) return std::unexpected(AnnotError::page_missing(page));
   const LinkRect r = normalize_link_rect(rect);
   if (too_small(r)) return std::unexpected(AnnotError::message("the link area is too small"));
-  if (std::holds_alternative<LinkToOther>(target)) {
+  if (std::holds_alternative<LinkTarget::Other>(target)) {
     return std::unexpected(AnnotError::message("choose a page or a web address"));
   }
   const cos::ObjectId page_id = (*pages)[page];

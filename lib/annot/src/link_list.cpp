@@ -18,34 +18,34 @@ std::string lossy_text(std::string_view bytes) {
 LinkTarget page_or_named(const cos::CosDocument& doc, const std::vector<cos::ObjectId>& pages,
                          const cos::CosObject* destination) {
   if (destination != nullptr) {
-    if (const auto index = destination_page_index(doc, pages, *destination)) return LinkToPage{*index};
+    if (const auto index = destination_page_index(doc, pages, *destination)) return LinkTarget::Page{*index};
   }
-  return LinkToOther{"named destination"};
+  return LinkTarget::Other{"named destination"};
 }
 
 LinkTarget read_action_target(const cos::CosDocument& doc, const std::vector<cos::ObjectId>& pages,
                               const cos::CosObject& action_value) {
   const cos::ObjectRef action = doc.resolve(action_value);
   const cos::CosDictionary* dict = action->dictionary_of();
-  if (dict == nullptr) return LinkToOther{"no action"};
+  if (dict == nullptr) return LinkTarget::Other{"no action"};
   const auto kind = dict->get_name("S");
-  if (!kind) return LinkToOther{"no action"};
+  if (!kind) return LinkTarget::Other{"no action"};
   if (*kind == "URI") {
     const detail::ResolvedEntry uri = detail::resolve_entry(doc, *dict, "URI");
     if (const cos::CosString* text = uri->as_string()) {
-      return LinkToUri{base::utf8_lossy(text->bytes)};
+      return LinkTarget::Uri{base::utf8_lossy(text->bytes)};
     }
-    return LinkToUri{};
+    return LinkTarget::Uri{};
   }
   if (*kind == "GoTo") return page_or_named(doc, pages, dict->get("D"));
-  return LinkToOther{lossy_text(*kind)};
+  return LinkTarget::Other{lossy_text(*kind)};
 }
 
 LinkTarget read_target(const cos::CosDocument& doc, const std::vector<cos::ObjectId>& pages,
                        const cos::CosDictionary& link) {
   if (const cos::CosObject* dest = link.get("Dest")) return page_or_named(doc, pages, dest);
   if (const cos::CosObject* action = link.get("A")) return read_action_target(doc, pages, *action);
-  return LinkToOther{"no action"};
+  return LinkTarget::Other{"no action"};
 }
 
 LinkStyle read_style(const cos::CosDocument& doc, const cos::CosDictionary& link) {

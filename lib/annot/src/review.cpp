@@ -7,6 +7,7 @@
 #include "quirelet/annot/edit.hpp"
 #include "quirelet/annot/new_comment.hpp"
 #include "quirelet/annot/page_annots.hpp"
+#include "quirelet/annot/summaries.hpp"
 
 namespace quirelet::annot {
 namespace {
@@ -107,6 +108,20 @@ std::expected<std::size_t, AnnotError> set_comment_marked(cos::CosDocument& doc,
   reply->set("State", detail::text_string(state));
   reply->set("StateModel", detail::text_string("Marked"));
   return append_reply(doc, located->page, std::move(*reply));
+}
+
+std::expected<bool, AnnotError> name_unnamed_comment(cos::CosDocument& doc, std::size_t page, std::size_t comment,
+                                                     std::string_view name) {
+  const auto located = locate_comment(doc, page, comment);
+  if (!located) return std::unexpected(located.error());
+  auto copy = detail::copy_dictionary_object(doc, located->comment);
+  if (!copy) return std::unexpected(copy.error());
+  cos::CosDictionary& dict = *detail::dictionary_of(*copy);
+  const auto current = read_text_entry(doc, dict, "NM");
+  if ((current && !current->empty()) || name.empty()) return false;
+  dict.set("NM", detail::text_string(name));
+  detail::set_object(doc, located->comment, std::move(*copy));
+  return true;
 }
 
 std::expected<void, AnnotError> link_replacement_caret(cos::CosDocument& doc, cos::ObjectId caret,

@@ -66,7 +66,7 @@ std::expected<std::uint64_t, AnnotError> create_links_from_web_addresses(
   for (const WebLinkPlacement& placement : placements) {
     count += placement.rects.size();
     for (const LinkRect& rect : placement.rects) {
-      const auto added = add_link(doc, placement.page, rect, LinkToUri{placement.address}, style);
+      const auto added = add_link(doc, placement.page, rect, LinkTarget::Uri{placement.address}, style);
       if (!added) return std::unexpected(added.error());
     }
   }

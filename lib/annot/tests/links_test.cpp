@@ -74,21 +74,21 @@ TEST(LinkListTest, RecordsFollowTheLinkDictionaries) {
   ASSERT_EQ(links.size(), 5U);
   EXPECT_EQ(links[0].index, 1U);
   EXPECT_EQ(links[0].rect, (LinkRect{100, 650, 300, 700}));
-  EXPECT_EQ(links[0].target, LinkTarget(LinkToPage{2}));
+  EXPECT_EQ(links[0].target, LinkTarget(LinkTarget::Page{2}));
   EXPECT_TRUE(links[0].object.has_value());
   // Without /BS or /Border the width is 1, so a border is drawn.
   EXPECT_EQ(links[0].style, (LinkStyle{.border = true}));
-  EXPECT_EQ(links[1].target, LinkTarget(LinkToUri{"https://example.org/a"}));
+  EXPECT_EQ(links[1].target, LinkTarget(LinkTarget::Uri{"https://example.org/a"}));
   EXPECT_TRUE(links[1].style.dashed);
   EXPECT_TRUE(links[1].style.border);
   EXPECT_DOUBLE_EQ(links[1].style.width, 1.5);
-  EXPECT_EQ(links[2].target, LinkTarget(LinkToOther{"JavaScript"}));
+  EXPECT_EQ(links[2].target, LinkTarget(LinkTarget::Other{"JavaScript"}));
   EXPECT_EQ(links[2].style.highlight, LinkHighlight::Push);
-  EXPECT_EQ(links[3].target, LinkTarget(LinkToOther{"named destination"}));
+  EXPECT_EQ(links[3].target, LinkTarget(LinkTarget::Other{"named destination"}));
   EXPECT_FALSE(links[3].object.has_value());
   EXPECT_FALSE(links[3].style.border);
   EXPECT_DOUBLE_EQ(links[3].style.width, 1);
-  EXPECT_EQ(links[4].target, LinkTarget(LinkToOther{"no action"}));
+  EXPECT_EQ(links[4].target, LinkTarget(LinkTarget::Other{"no action"}));
   EXPECT_TRUE(links[4].style.border);
   EXPECT_DOUBLE_EQ(links[4].style.width, 2);
   EXPECT_EQ(links[4].style.color, (std::array<double, 3>{0, 0, 1}));
@@ -106,7 +106,7 @@ TEST(LinkEditTest, AddWritesTheLinkInItsKeyOrder) {
   style.width = 20;
   style.dashed = true;
   style.underline = true;
-  const auto added = add_link(doc, 0, {100, 700, 50, 650}, LinkToUri{"  https://example.org  "}, style);
+  const auto added = add_link(doc, 0, {100, 700, 50, 650}, LinkTarget::Uri{"  https://example.org  "}, style);
   ASSERT_TRUE(added.has_value()) << added.error().describe();
   EXPECT_EQ(*added, 0U);
   const CosDictionary dict = test::annotation(doc, 0, 0);
@@ -116,7 +116,7 @@ TEST(LinkEditTest, AddWritesTheLinkInItsKeyOrder) {
   const auto links = list_links(test::reload(test::save_bytes(doc)));
   ASSERT_EQ(links.size(), 1U);
   EXPECT_EQ(links[0].rect, (LinkRect{50, 650, 100, 700}));
-  EXPECT_EQ(links[0].target, LinkTarget(LinkToUri{"https://example.org"}));
+  EXPECT_EQ(links[0].target, LinkTarget(LinkTarget::Uri{"https://example.org"}));
   EXPECT_DOUBLE_EQ(links[0].style.width, 12);
   EXPECT_TRUE(links[0].style.dashed);
   const CosDictionary* bs = dict.get("BS")->as_dictionary();
@@ -132,12 +132,12 @@ TEST(LinkEditTest, AddRefusesBadRequestsInOrder) {
     std::string error;
   };
   const Case cases[] = {
-      {2, {0, 0, 1, 1}, LinkToOther{}, "page 2 does not exist"},
-      {0, {0, 0, 1.5, 10}, LinkToOther{}, "the link area is too small"},
-      {0, {0, 0, std::numeric_limits<double>::infinity(), 10}, LinkToPage{0}, "the link area is too small"},
-      {0, {0, 0, 2, 2}, LinkToOther{"x"}, "choose a page or a web address"},
-      {0, {0, 0, 2, 2}, LinkToUri{"   "}, "type the web address first"},
-      {0, {0, 0, 2, 2}, LinkToPage{5}, "page 5 does not exist"},
+      {2, {0, 0, 1, 1}, LinkTarget::Other{}, "page 2 does not exist"},
+      {0, {0, 0, 1.5, 10}, LinkTarget::Other{}, "the link area is too small"},
+      {0, {0, 0, std::numeric_limits<double>::infinity(), 10}, LinkTarget::Page{0}, "the link area is too small"},
+      {0, {0, 0, 2, 2}, LinkTarget::Other{"x"}, "choose a page or a web address"},
+      {0, {0, 0, 2, 2}, LinkTarget::Uri{"   "}, "type the web address first"},
+      {0, {0, 0, 2, 2}, LinkTarget::Page{5}, "page 5 does not exist"},
   };
   for (const Case& c : cases) {
     cos::CosDocument doc = test::new_document(2);
@@ -156,7 +156,7 @@ TEST(LinkEditTest, BorderWidthIsClampedOrZero) {
   };
   for (const auto& [style, width] : cases) {
     cos::CosDocument doc = test::new_document();
-    ASSERT_TRUE(add_link(doc, 0, {0, 0, 10, 10}, LinkToPage{0}, style).has_value());
+    ASSERT_TRUE(add_link(doc, 0, {0, 0, 10, 10}, LinkTarget::Page{0}, style).has_value());
     const CosDictionary dict = test::annotation(doc, 0, 0);
     EXPECT_EQ(dict.get("BS")->as_dictionary()->get("W")->as_number(), width);
   }
@@ -164,12 +164,12 @@ TEST(LinkEditTest, BorderWidthIsClampedOrZero) {
 
 TEST(LinkEditTest, SetPropertiesSwapsTargetAndDropsBorder) {
   cos::CosDocument doc = test::new_document(2);
-  ASSERT_TRUE(add_link(doc, 0, {0, 0, 10, 10}, LinkToUri{"https://a.example"}, kStyle).has_value());
-  ASSERT_TRUE(set_link_properties(doc, 0, 0, std::nullopt, LinkToPage{1}, std::nullopt).has_value());
+  ASSERT_TRUE(add_link(doc, 0, {0, 0, 10, 10}, LinkTarget::Uri{"https://a.example"}, kStyle).has_value());
+  ASSERT_TRUE(set_link_properties(doc, 0, 0, std::nullopt, LinkTarget::Page{1}, std::nullopt).has_value());
   CosDictionary dict = test::annotation(doc, 0, 0);
   EXPECT_FALSE(dict.contains("A"));
   EXPECT_TRUE(dict.contains("Dest"));
-  EXPECT_EQ(list_links(doc)[0].target, LinkTarget(LinkToPage{1}));
+  EXPECT_EQ(list_links(doc)[0].target, LinkTarget(LinkTarget::Page{1}));
 
   const auto pages = *annot_list_page_ids(doc);
   const cos::ObjectId id = *test::annotation(doc, 0, 0).get("P")->as_reference();
@@ -203,7 +203,7 @@ TEST(LinkEditTest, EditAndDeleteReachOnlyIndirectLinks) {
 
 TEST(LinkEditTest, DeleteTheMiddleLinkKeepsItsObject) {
   cos::CosDocument doc = test::new_document();
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(add_link(doc, 0, {0, 0, 10.0 + i, 10}, LinkToPage{0}, kStyle));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(add_link(doc, 0, {0, 0, 10.0 + i, 10}, LinkTarget::Page{0}, kStyle));
   const auto pages = *annot_list_page_ids(doc);
   const cos::ObjectId middle = *read_page_annots(doc, pages[0])[1].as_reference();
   ASSERT_TRUE(delete_link(doc, 0, 1).has_value());
@@ -219,13 +219,13 @@ TEST(LinkEditTest, RemoveAllTakesInlineLinksAndKeepsOtherComments) {
   text.set("Subtype", CosObject::new_name("Text"));
   const CosObject note = stored(doc, text);
   EXPECT_EQ(*remove_all_links(doc), 0U);
-  ASSERT_TRUE(add_link(doc, 0, {0, 0, 10, 10}, LinkToPage{0}, kStyle));
+  ASSERT_TRUE(add_link(doc, 0, {0, 0, 10, 10}, LinkTarget::Page{0}, kStyle));
   set_annots(doc, 0, [&] {
     auto entries = read_page_annots(doc, (*annot_list_page_ids(doc))[0]);
     entries.push_back(note);
     return entries;
   }());
-  ASSERT_TRUE(add_link(doc, 0, {0, 0, 10, 10}, LinkToPage{0}, kStyle));
+  ASSERT_TRUE(add_link(doc, 0, {0, 0, 10, 10}, LinkTarget::Page{0}, kStyle));
   set_annots(doc, 2, {CosObject(link_dict(nums({0, 0, 9, 9})))});
   EXPECT_EQ(*remove_all_links(doc), 3U);
   const auto pages = *annot_list_page_ids(doc);
@@ -245,7 +245,7 @@ TEST(WebLinksTest, PlacementsMakeOneLinkPerRectangle) {
   ASSERT_EQ(links.size(), 3U);
   EXPECT_EQ(links[1].page, 0U);
   EXPECT_EQ(links[2].page, 2U);
-  EXPECT_EQ(links[2].target, LinkTarget(LinkToUri{"www.b.example"}));
+  EXPECT_EQ(links[2].target, LinkTarget(LinkTarget::Uri{"www.b.example"}));
 
   cos::CosDocument other = test::new_document();
   const std::vector<WebLinkPlacement> low = {{0, {{0, 0, 10, 10}, {0, 0, 10, 1.5}}, "https://a.example"}};

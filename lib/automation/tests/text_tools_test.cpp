@@ -2,8 +2,12 @@
 // out in it, and a result whose text runs on below the box says so.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "fixtures.hpp"
 #include "quirelet/automation/dispatcher.hpp"
+#include "quirelet/automation/records/listing_records.hpp"
 
 namespace quirelet::automation {
 namespace {
@@ -39,6 +43,46 @@ TEST(TextTools, ParagraphEditsThatOutgrowTheBoxSaySo) {
             "the new text needs 4 lines but the paragraph's box holds 2: it runs on below the box, over whatever "
             "stands there");
   EXPECT_EQ(longer.at("paragraph").at("lines"), 4);
+}
+
+// The records are numbered from start + 1 and placed on the page as it is shown: a quarter turn
+// moves a line to the top-right, a page without width still places it, a box that is not a
+// number keeps its four items.
+TEST(TextTools, LineRecordsAreNumberedFromTheStartAndPlacedOnTheShownPage) {
+  edit::TextLine line;
+  line.text = "Total";
+  line.base_font = "Helvetica";
+  line.bbox = {72, 700, 200, 712};
+  line.size = 12.125;
+  const std::vector<edit::TextLine> lines{line, line};
+  const render::PageGeometry turned{{0, 0, 612, 792}, {792, 612}, 90};
+  const Json items = describe_text_lines(lines, 5, turned);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].at("line"), 6);
+  EXPECT_EQ(items[1].at("line"), 7);
+  EXPECT_EQ(items[0].at("rect"), Json::array({700, 72, 712, 200}));
+  EXPECT_EQ(items[0].at("size"), 12.13);
+  const Json flat = describe_text_lines(lines, 0, render::PageGeometry{{0, 0, 0, 792}, {0, 792}, 0});
+  EXPECT_EQ(flat[0].at("rect").size(), 4u) << flat;
+  edit::TextLine lost = line;
+  lost.bbox = {std::nan(""), 700, 200, 712};
+  lost.size = std::numeric_limits<double>::infinity();
+  const Json unplaced = describe_text_lines(std::vector<edit::TextLine>{lost}, 0, turned);
+  EXPECT_EQ(unplaced[0].at("rect").size(), 4u) << unplaced;
+  EXPECT_TRUE(unplaced[0].at("size").is_null()) << unplaced;
+  edit::TextParagraph paragraph;
+  paragraph.line_indices = {0, 1, 2};
+  paragraph.bbox = line.bbox;
+  const Json paragraphs = describe_text_paragraphs(std::vector<edit::TextParagraph>{paragraph}, 2, turned);
+  EXPECT_EQ(paragraphs[0].at("paragraph"), 3);
+  EXPECT_EQ(paragraphs[0].at("lines"), Json::array({1, 2, 3}));
+  edit::ImagePlacement form;
+  form.kind = edit::PlacementKind::Form;
+  form.bounds = {72, 700, 200, 712};
+  const Json images = describe_page_images(std::vector<edit::ImagePlacement>{form}, 0, turned);
+  EXPECT_EQ(images[0].at("image"), 1);
+  EXPECT_EQ(images[0].at("kind"), "form");
+  EXPECT_EQ(images[0].at("pixels"), Json::array({0, 0}));
 }
 
 }  // namespace

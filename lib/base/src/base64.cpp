@@ -1,6 +1,7 @@
 #include "quirelet/base/base64.hpp"
 
 #include <array>
+#include <utility>
 
 namespace quirelet::base {
 namespace {
@@ -39,30 +40,47 @@ std::string base64_encode(std::span<const std::uint8_t> bytes) {
   return out;
 }
 
-std::optional<std::vector<std::uint8_t>> base64_decode(std::string_view text) {
-  if (text.size() % 4 != 0) return std::nullopt;
-  std::vector<std::uint8_t> out;
-  out.reserve(text.size() / 4 * 3);
-  for (std::size_t i = 0; i < text.size(); i += 4) {
-    const bool last = i + 4 == text.size();
-    const std::size_t padding = last ? (text[i + 3] == '=' ? (text[i + 2] == '=' ? 2 : 1) : 0) : 0;
-    std::uint32_t block = 0;
-    for (std::size_t j = 0; j < 4; ++j) {
-      if (j >= 4 - padding) {
-        block <<= 6;
-        continue;
-      }
-      const std::int8_t value = kValues[static_cast<unsigned char>(text[i + j])];
-      if (value < 0) return std::nullopt;
-      block = (block << 6) | static_cast<std::uint32_t>(value);
+std::expected<std::vector<std::uint8_t>, std::string> base64_decode_text(std::string_view text) {
+  const auto invalid = [&](std::string_view kind, std::size_t offset) {
+    return std::unexpected("Invalid " + std::string(kind) + " " +
+                           std::to_string(static_cast<unsigned char>(text[offset])) + ", offset " +
+                           std::to_string(offset) + ".");
+  };
+  const std::size_t n = text.size();
+  // Symbols are checked before the length, so the message names the first fault in the text.
+  std::size_t padding = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (text[i] == '=') {
+      // Padding only in the last two positions of the last quantum.
+      if (i + 2 < n || i % 4 < 2) return invalid("symbol", i);
+      ++padding;
+      continue;
     }
-    // Bits that the padding leaves unused must be zero, so each byte string has one text.
-    if ((padding == 1 && (block & 0xFF) != 0) || (padding == 2 && (block & 0xFFFF) != 0)) return std::nullopt;
-    out.push_back(static_cast<std::uint8_t>(block >> 16));
-    if (padding < 2) out.push_back(static_cast<std::uint8_t>(block >> 8));
-    if (padding < 1) out.push_back(static_cast<std::uint8_t>(block));
+    if (padding > 0 || kValues[static_cast<unsigned char>(text[i])] < 0) return invalid("symbol", i);
+  }
+  if (n % 4 == 1) return std::unexpected("Invalid input length: " + std::to_string(n));
+  if (n % 4 != 0) return std::unexpected(std::string("Invalid padding"));
+  std::vector<std::uint8_t> out;
+  out.reserve(n / 4 * 3);
+  for (std::size_t i = 0; i < n; i += 4) {
+    std::uint32_t v = 0;
+    std::size_t used = 0;
+    for (std::size_t j = 0; j < 4 && text[i + j] != '='; ++j, ++used)
+      v |= static_cast<std::uint32_t>(kValues[static_cast<unsigned char>(text[i + j])]) << (18 - 6 * j);
+    if (used < 2) return std::unexpected(std::string("Invalid padding"));
+    // Bits of the last symbol that reach no byte must be zero, so each byte string has one text.
+    if ((used == 2 && (v & 0xFFFF) != 0) || (used == 3 && (v & 0xFF) != 0)) return invalid("last symbol", i + used - 1);
+    out.push_back(static_cast<std::uint8_t>(v >> 16));
+    if (used > 2) out.push_back(static_cast<std::uint8_t>(v >> 8));
+    if (used > 3) out.push_back(static_cast<std::uint8_t>(v));
   }
   return out;
+}
+
+std::optional<std::vector<std::uint8_t>> base64_decode(std::string_view text) {
+  auto bytes = base64_decode_text(text);
+  if (!bytes) return std::nullopt;
+  return std::move(*bytes);
 }
 
 }  // namespace quirelet::base

@@ -196,7 +196,11 @@ std::expected<void, EditError> draw_arabic_text(cos::CosDocument& document, cons
   for (const fonts::ShapedCluster* cluster : distinct) {
     for (const fonts::GlyphPlacement& placement : cluster->placements) {
       if (outlines.contains(placement.glyph)) continue;
-      auto outline = fonts::arabic_glyph_outline(placement.glyph);
+      // The shaper hands glyphs over as 32-bit numbers; a TrueType face has no id above 16 bits.
+      auto outline = placement.glyph > 0xFFFF
+                         ? std::expected<fonts::GlyphOutline, fonts::GlyphOutlineError>(
+                               std::unexpected(fonts::GlyphOutlineError::NoGlyph))
+                         : fonts::arabic_glyph_outline(static_cast<std::uint16_t>(placement.glyph));
       if (!outline) return std::unexpected(arabic_font_error(outline.error(), cluster->text));
       outlines.emplace(placement.glyph, std::move(*outline));
     }

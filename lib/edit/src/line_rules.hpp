@@ -4,6 +4,7 @@
 // same text object, font, size, style and colour, close enough after it.
 #include <cstddef>
 
+#include "quirelet/content/geometry.hpp"
 #include "quirelet/edit/text_analysis.hpp"
 #include "quirelet/edit/text_lines.hpp"
 
@@ -27,5 +28,8 @@ struct LineTail {
 void extend_line(TextLine& line, const ShownText& shown, const LineTail& tail);
 
 [[nodiscard]] TextLine start_line(const ShownText& shown, std::size_t stream_index);
+
+// True when `box` lies wholly outside `visible` (touching its edge is inside).
+[[nodiscard]] bool outside_box(const Box& box, const content::Rect& visible);
 
 }  // namespace quirelet::edit::detail

@@ -7,6 +7,7 @@
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/pagetree/page_content.hpp"
+#include "quirelet/pagetree/page_geometry.hpp"
 
 namespace quirelet::edit {
 namespace {
@@ -95,6 +96,12 @@ TextLine start_line(const ShownText& shown, std::size_t stream_index) {
   return line;
 }
 
+bool outside_box(const Box& box, const content::Rect& visible) {
+  // A box that is not a number on some side cannot be placed, so it is kept.
+  if (std::ranges::any_of(box, [](double v) { return std::isnan(v); })) return false;
+  return box[2] < visible.x0 || box[0] > visible.x1 || box[3] < visible.y0 || box[1] > visible.y1;
+}
+
 }  // namespace detail
 
 std::expected<pagetree::PageEntry, EditError> page_entry_at(const cos::CosDocument& document,
@@ -154,6 +161,11 @@ std::expected<std::vector<TextLine>, EditError> analyze_page_lines(const cos::Co
     tail_stream = stream;
   }
   std::erase_if(lines, [](const TextLine& l) { return base::trim_unicode_white_space(l.text).empty(); });
+  // Text moved wholly off the page (slide overlays park hidden steps thousands of points away) is
+  // text no reader shows and nobody can click: offering it to the editor or listing it among the
+  // page's lines would name boxes far off the page.
+  const pagetree::Rect visible = pagetree::page_visible_box(document, read->page.dict);
+  std::erase_if(lines, [&](const TextLine& l) { return detail::outside_box(l.bbox, visible); });
   return lines;
 }
 

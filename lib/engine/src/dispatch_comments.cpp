@@ -33,6 +33,16 @@ std::vector<annot::Point> annot_points(const std::vector<PdfPoint>& points) {
   return converted;
 }
 
+// A reply names the comment it answers by that comment's /NM; the comments list and the window
+// find a reply's parent by it. A comment the file gave no name would leave its replies answering
+// nothing, shown as comments of their own, so it gets a name in the same edit as the reply.
+template <class T>
+Result answered(cos::CosDocument& document, std::size_t page, std::size_t index, EditContext& context,
+                std::expected<T, annot::AnnotError> reply) {
+  if (!reply) return mapped(std::move(reply));
+  return mapped(annot::name_unnamed_comment(document, page, index, context.next_unique_name()));
+}
+
 Result unknown_comment_operation() {
   return std::unexpected(EngineError::Annot{{"that is not a comment operation"}});
 }
@@ -50,16 +60,18 @@ Result comments(cos::CosDocument& document, const EditOperation& operation, Edit
             return mapped(annot::edit_comment_text(document, op.page, op.index, op.text, comment_context(context)));
           },
           [&](const Op::ReplyToComment& op) {
-            return mapped(annot::reply_to_comment(document, op.page, op.index, op.text, op.second_text,
-                                                  comment_context(context), std::nullopt));
+            return answered(document, op.page, op.index, context,
+                            annot::reply_to_comment(document, op.page, op.index, op.text, op.second_text,
+                                                    comment_context(context), std::nullopt));
           },
           [&](const Op::SetReviewStatus& op) -> Result {
             if (op.status > static_cast<std::uint8_t>(annot::ReviewStatus::Completed)) {
               return std::unexpected(EngineError::Annot{{"there is no review status " + std::to_string(op.status)}});
             }
-            return mapped(annot::set_review_status(document, op.page, op.index,
-                                                   static_cast<annot::ReviewStatus>(op.status), op.text,
-                                                   comment_context(context)));
+            return answered(
+                document, op.page, op.index, context,
+                annot::set_review_status(document, op.page, op.index, static_cast<annot::ReviewStatus>(op.status),
+                                         op.text, comment_context(context)));
           },
           [&](const Op::EraseInk& op) {
             return mapped(annot::erase_ink(document, op.page, op.index, annot_points(op.points), op.radius,
@@ -71,7 +83,8 @@ Result comments(cos::CosDocument& document, const EditOperation& operation, Edit
                                                       comment_context(context)));
           },
           [&](const Op::SetCheckmark& op) {
-            return mapped(
+            return answered(
+                document, op.page, op.index, context,
                 annot::set_comment_marked(document, op.page, op.index, op.marked, op.text, comment_context(context)));
           },
           [&](const Op::SetCommentLocked& op) {

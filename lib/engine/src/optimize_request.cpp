@@ -1,6 +1,5 @@
 #include "quirelet/engine/optimize_request.hpp"
 
-#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -34,23 +33,6 @@ std::expected<std::vector<std::pair<HiddenInfoCategory, std::uint64_t>>, EngineE
   return counts;
 }
 
-// The /ModDate the input carries, so that the copy is measured against it with the same date: a
-// date deflates to a different length from one second to the next, and whether a copy counts
-// as smaller must not turn on the second it was made.
-std::optional<std::string> own_modification_date(const cos::CosDocument& document) {
-  const cos::CosObject* info = document.trailer().get("Info");
-  if (info == nullptr) return std::nullopt;
-  const cos::ObjectRef resolved = document.resolve(*info);
-  const cos::CosDictionary* dict = resolved->as_dictionary();
-  if (dict == nullptr) {
-    if (const cos::CosStream* stream = resolved->as_stream()) dict = &stream->dict;
-  }
-  if (dict == nullptr) return std::nullopt;
-  const cos::CosObject* date = dict->get("ModDate");
-  if (date == nullptr || date->as_string() == nullptr) return std::nullopt;
-  return std::string(date->as_string()->view());
-}
-
 std::vector<cos::ObjectId> live_objects(const cos::CosDocument& document) {
   std::vector<cos::ObjectId> ids;
   for (const std::uint32_t number : document.object_numbers()) ids.push_back({number, document.generation_of(number)});
@@ -79,22 +61,12 @@ std::expected<OptimizeRequest, EngineError> optimization_job(const Engine& engin
   cos::SaveOptions save_options{.modification_date = {}, .file_id_seed = cos::kFileIdSeed, .object_streams = true};
   if (const auto now = engine.current_time())
     save_options.modification_date = cos::format_pdf_date(static_cast<std::int64_t>(*now));
-  // A file that needed repair while loading is never handed back as it was: the rewrite is
-  // what mends it.
-  base::SharedBytes input;
-  if (session->document->repair_notes().empty()) {
-    auto bytes = engine.document_bytes(document_id);
-    if (!bytes) return std::unexpected(bytes.error());
-    input = std::move(*bytes);
-  }
-  return OptimizeRequest{clone_cos_document(*session->document), hidden, std::move(save_options), options,
-                         std::move(input)};
+  return OptimizeRequest{clone_cos_document(*session->document), hidden, std::move(save_options), options};
 }
 
 std::expected<OptimizeOutcome, EngineError> run_optimize(OptimizeRequest request,
                                                          const OptimizeProgressCallback& progress) {
   OptimizeOutcome outcome;
-  const std::optional<std::string> input_date = own_modification_date(request.document);
   if (auto go_on = report_stage(progress, 0); !go_on) return std::unexpected(go_on.error());
   if (!request.hidden.empty()) {
     auto removed = remove_hidden(request.document, request.hidden);
@@ -110,31 +82,11 @@ std::expected<OptimizeOutcome, EngineError> run_optimize(OptimizeRequest request
   if (auto go_on = report_stage(progress, 3); !go_on) return std::unexpected(go_on.error());
   outcome.merged = organize::dedupe_resources(request.document, live_objects(request.document), false);
   if (auto go_on = report_stage(progress, 4); !go_on) return std::unexpected(go_on.error());
-  const auto write = [&](const cos::SaveOptions& options) -> std::expected<std::vector<std::uint8_t>, EngineError> {
-    auto written = cos::save_document(request.document, options);
-    if (!written) return std::unexpected(EngineError::WriteFailed{written.error().describe()});
-    return std::move(*written);
-  };
-  if (!request.hidden.empty() || request.input.empty()) {
-    auto written = write(request.save_options);
-    if (!written) return std::unexpected(written.error());
-    outcome.bytes = base::SharedBytes(std::move(*written));
-    return outcome;
-  }
-  cos::SaveOptions as_input = request.save_options;
-  as_input.modification_date = input_date;
-  auto measured = write(as_input);
-  if (!measured) return std::unexpected(measured.error());
-  if (measured->size() >= request.input.size()) {
-    outcome.bytes = std::move(request.input);
-    outcome.kept_input = true;
-    return outcome;
-  }
-  // Smaller: the copy is dated now, unless that date alone would undo the saving, when it keeps
-  // the input's date rather than grow past the input.
-  auto dated = write(request.save_options);
-  if (!dated) return std::unexpected(dated.error());
-  outcome.bytes = base::SharedBytes(dated->size() < request.input.size() ? std::move(*dated) : std::move(*measured));
+  // The copy is always what the optimiser wrote, even when that is not smaller than the input:
+  // the caller reports the sizes as they are.
+  auto written = cos::save_document(request.document, request.save_options);
+  if (!written) return std::unexpected(EngineError::WriteFailed{written.error().describe()});
+  outcome.bytes = base::SharedBytes(std::move(*written));
   return outcome;
 }
 

@@ -155,11 +155,11 @@ std::expected<void, std::string> apply_effects(FormScriptSession& session, const
           const std::uint64_t wanted = std::max(path->last.index + 1, count + 1);
           ++count;
           record_data_change(session,
-                             xfa::XfaDataChangeSetInstances{std::move(path->parent_steps), path->last.name, wanted});
+                             xfa::XfaDataChange::SetInstances{std::move(path->parent_steps), path->last.name, wanted});
         } else {
           if (count > 0) --count;
           path->parent_steps.push_back(std::move(path->last));
-          record_data_change(session, xfa::XfaDataChangeRemoveNode{std::move(path->parent_steps)});
+          record_data_change(session, xfa::XfaDataChange::RemoveNode{std::move(path->parent_steps)});
         }
         break;
       }

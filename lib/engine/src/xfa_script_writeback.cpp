@@ -208,7 +208,7 @@ void set_value_from_script(FormScriptSession& session, std::string_view som_path
   if (named == map.end()) {
     const xfa::XfaDataNode* node = session.xfa_data ? xfa::resolve_data_path(*session.xfa_data, steps) : nullptr;
     if (node != nullptr && node->value == value) return;
-    record_data_change(session, xfa::XfaDataChangeSetValue{std::move(steps), std::string(value)});
+    record_data_change(session, xfa::XfaDataChange::SetValue{std::move(steps), std::string(value)});
     ++session.values_changed;
     return;
   }
@@ -222,7 +222,7 @@ void set_value_from_script(FormScriptSession& session, std::string_view som_path
   std::string text = data_text(entry, *values);
   entry.values = *values;
   session.pending_values.insert_or_assign(name, std::move(*values));
-  record_data_change(session, xfa::XfaDataChangeSetValue{std::move(steps), std::move(text)});
+  record_data_change(session, xfa::XfaDataChange::SetValue{std::move(steps), std::move(text)});
   ++session.values_changed;
 }
 
@@ -297,7 +297,7 @@ std::uint64_t sync_data_with_fields(FormScriptSession& session, const std::optio
     std::vector<xfa::SomPathStep> steps = xfa::parse_som_path(som);
     const std::string* current = session.xfa_data ? xfa::data_value_at(*session.xfa_data, steps) : nullptr;
     if (text == (current != nullptr ? *current : std::string())) continue;
-    record_data_change(session, xfa::XfaDataChangeSetValue{std::move(steps), std::move(text)});
+    record_data_change(session, xfa::XfaDataChange::SetValue{std::move(steps), std::move(text)});
     ++changed;
   }
   return changed;

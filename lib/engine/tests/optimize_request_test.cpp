@@ -111,7 +111,7 @@ TEST_F(OptimizeRequestTest, CancellingAtAnyStageLeavesTheDocumentAlone) {
 }
 
 // A tight small file with a two-pixel image: rewriting it adds an identifier and a date, and
-// nothing is left to shrink, so the optimised file would be larger than the input.
+// nothing is left to shrink, so the optimised file is larger than the input.
 std::string tight_document() {
   testing::PdfBuilder pdf;
   pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
@@ -126,55 +126,36 @@ std::string tight_document() {
   return pdf.build("/Root 1 0 R /Info 6 0 R");
 }
 
-TEST_F(OptimizeRequestTest, ACopyThatWouldGrowKeepsTheInputUnlessHiddenInformationWasRemoved) {
+// The copy is the optimiser's own file whatever its size: a copy that grows is still the rewrite
+// (dated by the engine's clock), never the input handed back.
+TEST_F(OptimizeRequestTest, ACopyThatGrowsIsStillTheOptimisedRewrite) {
   Engine engine;
+  engine.clock = [] { return std::uint64_t{1'700'000'000}; };
   const auto opened =
       engine.open_bytes("tight.pdf", base::SharedBytes(testing::byte_vector(tight_document())), std::nullopt);
   ASSERT_TRUE(opened);
   const base::SharedBytes& input = engine.find(*opened)->file_bytes;
-  const auto kept = engine.optimize_document_now(*opened, optimize::OptimizeOptions{}, {});
-  ASSERT_TRUE(kept) << kept.error().describe();
-  EXPECT_TRUE(kept->kept_input);
-  EXPECT_TRUE(std::ranges::equal(kept->bytes.span(), input.span()));
+  const auto grown = engine.optimize_document_now(*opened, optimize::OptimizeOptions{}, {});
+  ASSERT_TRUE(grown) << grown.error().describe();
+  EXPECT_GT(grown->bytes.size(), input.size());
+  EXPECT_FALSE(std::ranges::equal(grown->bytes.span(), input.span()));
 
-  // A damaged file (here a cross-reference table pointing nowhere) is mended by the rewrite,
-  // which the copy keeps.
-  std::string damaged = tight_document();
-  damaged.replace(damaged.rfind("startxref\n") + 10, 1, "9");
-  const auto reopened =
-      engine.open_bytes("damaged.pdf", base::SharedBytes(testing::byte_vector(damaged)), std::nullopt);
+  // The rewrite opens again and, run once more at the same instant, writes the same bytes.
+  Engine again;
+  again.clock = engine.clock;
+  const auto reopened = again.open_bytes("copy.pdf", grown->bytes, std::nullopt);
   ASSERT_TRUE(reopened);
-  ASSERT_FALSE(engine.find(*reopened)->document->repair_notes().empty());
-  const auto mended = engine.optimize_document_now(*reopened, optimize::OptimizeOptions{}, {});
-  ASSERT_TRUE(mended) << mended.error().describe();
-  EXPECT_FALSE(mended->kept_input);
+  EXPECT_TRUE(again.find(*reopened)->document->repair_notes().empty());
+  const auto second = again.optimize_document_now(*reopened, optimize::OptimizeOptions{}, {});
+  ASSERT_TRUE(second) << second.error().describe();
+  EXPECT_TRUE(std::ranges::equal(second->bytes.span(), grown->bytes.span()));
 
-  // Removing the title must reach the copy, whatever its size.
+  // Removing the title reaches the copy.
   const auto stripped =
       engine.optimize_document_now(*opened, optimize::OptimizeOptions{}, {HiddenInfoCategory::Metadata});
   ASSERT_TRUE(stripped) << stripped.error().describe();
-  EXPECT_FALSE(stripped->kept_input);
   const std::string_view written(reinterpret_cast<const char*>(stripped->bytes.span().data()), stripped->bytes.size());
   EXPECT_EQ(written.find("Tiny"), std::string_view::npos);
-}
-
-// Each copy dates itself inside a compressed object stream, where a date deflates to a length
-// that moves with the second; optimising a copy again must keep it whenever it runs.
-TEST_F(OptimizeRequestTest, AnOptimisedCopyOptimisedAgainKeepsItsBytesAtEverySecond) {
-  const auto first = engine_.optimize_document_now(id_, optimize::OptimizeOptions{}, {});
-  ASSERT_TRUE(first) << first.error().describe();
-  ASSERT_FALSE(first->kept_input);
-  for (std::uint64_t step = 0; step < 96; ++step) {
-    const std::uint64_t now = 1'700'000'000 + step * 3'607;
-    Engine engine;
-    engine.clock = [now] { return now; };
-    const auto opened = engine.open_bytes("copy.pdf", first->bytes, std::nullopt);
-    ASSERT_TRUE(opened);
-    const auto again = engine.optimize_document_now(*opened, optimize::OptimizeOptions{}, {});
-    ASSERT_TRUE(again) << again.error().describe();
-    EXPECT_TRUE(again->kept_input) << cos::format_pdf_date(static_cast<std::int64_t>(now));
-    EXPECT_TRUE(std::ranges::equal(again->bytes.span(), first->bytes.span())) << now;
-  }
 }
 
 // A rewrite would break a signature the validation found even when the document did not load

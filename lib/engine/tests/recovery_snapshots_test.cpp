@@ -30,7 +30,7 @@ TEST(RecoverySnapshots, OnlyChangedDocumentsOncePerRevision) {
 
   for (int i = 0; i < 2; ++i) {
     ASSERT_TRUE(apply_session_edit(engine, *second,
-                                   EditOperation::AddLink{annot::LinkToPage{1}, {}, 0, {10, 10, 90, 40.0 + i}}));
+                                   EditOperation::AddLink{annot::LinkTarget::Page{1}, {}, 0, {10, 10, 90, 40.0 + i}}));
   }
   auto taken = engine.take_recovery_snapshots();
   ASSERT_EQ(taken.size(), 1U);

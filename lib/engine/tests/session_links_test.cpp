@@ -48,20 +48,21 @@ struct Fixture {
 TEST(SessionLinks, EachLinkEditIsOneUndoStep) {
   Fixture f(text_document({"no address here"}));
   const annot::LinkStyle style;
-  ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::AddLink{annot::LinkToPage{1}, style, 0, {72, 72, 144, 100}}));
-  ASSERT_TRUE(apply_session_edit(
-      f.engine, f.id,
-      Op::SetLinkProperties{annot::LinkToUri{"https://example.org"}, PdfRect{10, 10, 50, 50}, std::nullopt, 0, 0}));
+  ASSERT_TRUE(
+      apply_session_edit(f.engine, f.id, Op::AddLink{annot::LinkTarget::Page{1}, style, 0, {72, 72, 144, 100}}));
+  ASSERT_TRUE(apply_session_edit(f.engine, f.id,
+                                 Op::SetLinkProperties{annot::LinkTarget::Uri{"https://example.org"},
+                                                       PdfRect{10, 10, 50, 50}, std::nullopt, 0, 0}));
   auto links = f.links();
   ASSERT_EQ(links.size(), 1U);
-  EXPECT_EQ(links[0].target, annot::LinkTarget(annot::LinkToUri{"https://example.org"}));
+  EXPECT_EQ(links[0].target, annot::LinkTarget(annot::LinkTarget::Uri{"https://example.org"}));
   EXPECT_EQ(links[0].rect, (annot::LinkRect{10, 10, 50, 50}));
   EXPECT_EQ(f.engine.find(f.id)->inspection.links.size(), 1U);
 
   ASSERT_TRUE(f.engine.undo(f.id));
   links = f.links();
   ASSERT_EQ(links.size(), 1U);
-  EXPECT_EQ(links[0].target, annot::LinkTarget(annot::LinkToPage{1}));
+  EXPECT_EQ(links[0].target, annot::LinkTarget(annot::LinkTarget::Page{1}));
 
   ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::DeleteLink{0, 0}));
   EXPECT_TRUE(f.links().empty());

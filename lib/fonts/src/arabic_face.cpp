@@ -74,7 +74,7 @@ bool has_arabic_face() noexcept {
   return !arabic_program().empty();
 }
 
-std::optional<std::uint32_t> embedded_font_glyph_id(char32_t character) {
+std::optional<std::uint16_t> embedded_font_glyph_id(char32_t character) {
   ArabicFace& face = ARABIC_FONT();
   if (!face.ready()) return std::nullopt;
   const std::scoped_lock lock(face.outline_lock);
@@ -118,13 +118,13 @@ std::expected<std::vector<ShapedCluster>, ArabicFontError> shape_arabic_run(std:
   return clusters;
 }
 
-std::expected<GlyphOutline, GlyphOutlineError> arabic_glyph_outline(std::uint32_t glyph) {
+std::expected<GlyphOutline, GlyphOutlineError> arabic_glyph_outline(std::uint16_t glyph) {
   ArabicFace& face = ARABIC_FONT();
   if (!face.ready()) return std::unexpected(GlyphOutlineError::FontUnavailable);
   const std::scoped_lock lock(face.outline_lock);
   const std::optional<std::uint16_t> count = face.outlines->maxp_glyph_count();
   if (!count || glyph >= *count) return std::unexpected(GlyphOutlineError::NoGlyph);
-  const auto id = static_cast<std::uint16_t>(glyph);
+  const std::uint16_t id = glyph;
   // A face that gives no advance for a glyph it holds draws it without moving the pen.
   const double advance = face.outlines->advance(id).value_or(0.0);
   if (!std::isfinite(advance) || advance < 0 || advance > 8) return std::unexpected(GlyphOutlineError::NoGlyph);

@@ -237,4 +237,8 @@ std::expected<void, FormError> set_field_actions(cos::CosDocument& doc, std::str
   return {};
 }
 
+std::vector<FieldAction> clone_field_actions(std::span<const FieldAction> actions) {
+  return {actions.begin(), actions.end()};
+}
+
 }  // namespace quirelet::forms

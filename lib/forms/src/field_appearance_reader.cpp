@@ -1,10 +1,11 @@
 // Reading the look of a field's first widget, the starting point of an appearance change.
-#include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <cstdlib>
+#include <span>
 #include <string>
 
+#include "quirelet/base/byte_views.hpp"
+#include "quirelet/base/utf.hpp"
 #include "quirelet/forms/field_properties.hpp"
 #include "widget_appearance.hpp"
 
@@ -19,38 +20,15 @@ const cos::CosDictionary* resolved_dictionary(const cos::CosDocument& doc, const
   return keep->dictionary_of();
 }
 
-double clamped_unit(double value) {
-  return std::clamp(value, 0.0, 1.0);
-}
-
-// A colour array of the widget's characteristics: one gray, three RGB or four CMYK components;
-// an empty or unreadable array is no colour.
+// One gray, three RGB or four CMYK components, taken as they are (a value outside 0..1 is handed
+// back unchanged when the look is written again); any other count is no colour.
 std::optional<RgbColour> colour_from_components(const std::vector<double>& c) {
   switch (c.size()) {
-    case 1: return RgbColour{clamped_unit(c[0]), clamped_unit(c[0]), clamped_unit(c[0])};
-    case 3: return RgbColour{clamped_unit(c[0]), clamped_unit(c[1]), clamped_unit(c[2])};
-    case 4: {
-      const double k = clamped_unit(c[3]);
-      return RgbColour{(1 - clamped_unit(c[0])) * (1 - k), (1 - clamped_unit(c[1])) * (1 - k),
-                       (1 - clamped_unit(c[2])) * (1 - k)};
-    }
+    case 1: return RgbColour{c[0], c[0], c[0]};
+    case 3: return RgbColour{c[0], c[1], c[2]};
+    case 4: return RgbColour{(1 - c[0]) * (1 - c[3]), (1 - c[1]) * (1 - c[3]), (1 - c[2]) * (1 - c[3])};
     default: return std::nullopt;
   }
-}
-
-// The colour of an /MK colour entry (`entry` null when the entry is missing).
-std::optional<RgbColour> colour_from_mk_array(const cos::CosDocument& doc, const cos::CosObject* entry) {
-  if (entry == nullptr) return std::nullopt;
-  const cos::ObjectRef value = doc.resolve(*entry);
-  const cos::CosArray* items = value->as_array();
-  if (items == nullptr) return std::nullopt;
-  std::vector<double> components;
-  for (const cos::CosObject& item : *items) {
-    const auto number = doc.resolve(item)->as_number();
-    if (!number || !std::isfinite(*number)) return std::nullopt;
-    components.push_back(*number);
-  }
-  return colour_from_components(components);
 }
 
 BorderStyle border_style_of(std::optional<std::string_view> name) {
@@ -61,29 +39,69 @@ BorderStyle border_style_of(std::optional<std::string_view> name) {
   return BorderStyle::Solid;
 }
 
-// The font resource names of the standard form fonts start with their family's letters.
+// Only the standard form fonts' own names choose Times or Courier; "Times-Bold" or "F1" is
+// written back as Helvetica.
 FieldFont font_of(std::string_view resource) {
-  std::string lower(resource);
-  std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (lower.starts_with("tim") || lower.starts_with("tiro")) return FieldFont::Times;
-  if (lower.starts_with("cou") || lower.starts_with("cour")) return FieldFont::Courier;
+  if (resource == "Times-Roman" || resource == "TiRo") return FieldFont::Times;
+  if (resource == "Courier" || resource == "Cour") return FieldFont::Courier;
   return FieldFont::Helvetica;
 }
 
+// A word made only of an optional sign, digits and at most one decimal point, with a digit.
+std::optional<double> decimal_number(std::string_view word) {
+  std::size_t at = 0;
+  if (at < word.size() && (word[at] == '+' || word[at] == '-')) ++at;
+  bool digit = false;
+  bool point = false;
+  for (std::size_t i = at; i < word.size(); ++i) {
+    if (std::isdigit(static_cast<unsigned char>(word[i])) != 0) {
+      digit = true;
+    } else if (word[i] == '.' && !point) {
+      point = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!digit) return std::nullopt;
+  return std::strtod(std::string(word).c_str(), nullptr);
+}
+
+// The numbers among the words of the colour operation (split at Unicode white space) give the
+// colour; anything but one, three or four of them is black.
 RgbColour text_colour_of(std::string_view operation) {
   std::vector<double> components;
+  std::string word;
+  const auto take = [&] {
+    if (const auto number = decimal_number(word)) components.push_back(*number);
+    word.clear();
+  };
   std::size_t pos = 0;
-  while (pos < operation.size()) {
-    const std::size_t end = std::min(operation.find(' ', pos), operation.size());
-    const std::string token(operation.substr(pos, end - pos));
-    if (!token.empty() && (std::isdigit(static_cast<unsigned char>(token[0])) || token[0] == '.' || token[0] == '-'))
-      components.push_back(std::atof(token.c_str()));
-    pos = end + 1;
+  const std::span<const std::uint8_t> bytes = base::byte_view(operation);
+  while (pos < bytes.size()) {
+    const std::size_t from = pos;
+    if (base::is_unicode_white_space(base::next_code_point(bytes, pos))) {
+      take();
+    } else {
+      word.append(operation.substr(from, pos - from));
+    }
   }
+  take();
   return colour_from_components(components).value_or(RgbColour{0, 0, 0});
 }
 
 }  // namespace
+
+std::optional<RgbColour> colour_from_mk_array(const cos::CosDocument& doc, const cos::CosObject* entry) {
+  if (entry == nullptr) return std::nullopt;
+  const cos::ObjectRef value = doc.resolve(*entry);
+  const cos::CosArray* items = value->as_array();
+  if (items == nullptr) return std::nullopt;
+  std::vector<double> components;
+  for (const cos::CosObject& item : *items) {
+    if (const auto number = item.as_number()) components.push_back(*number);
+  }
+  return colour_from_components(components);
+}
 
 namespace detail {
 
@@ -100,8 +118,7 @@ FieldAppearance field_look(const cos::CosDocument& doc, const FormField& field) 
       cos::ObjectRef bs_keep;
       if (const cos::CosDictionary* bs = resolved_dictionary(doc, *widget, "BS", bs_keep)) {
         if (const cos::CosObject* width = bs->get("W")) {
-          if (const auto number = doc.resolve(*width)->as_number(); number && std::isfinite(*number))
-            appearance.border_width = std::clamp(*number, 0.0, 12.0);
+          if (const auto number = doc.resolve(*width)->as_number()) appearance.border_width = *number;
         }
         appearance.border_style = border_style_of(bs->get_name("S"));
       }
@@ -120,8 +137,7 @@ FieldAppearance field_look(const cos::CosDocument& doc, const FormField& field) 
 
 }  // namespace detail
 
-std::optional<FieldAppearance> read_field_appearance(const cos::CosDocument& doc, const FormField& field) {
-  if (field.widgets.empty()) return std::nullopt;
+FieldAppearance read_field_appearance(const cos::CosDocument& doc, const FormField& field) {
   return detail::field_look(doc, field);
 }
 

@@ -72,12 +72,9 @@ std::shared_ptr<const SoftMask> build_soft_mask(const pdf_syntax::SyntaxDict& di
   mask.xref = context.xref;
   mask.group_id = *group_id;
   mask.ctm = context.top().ctm;
-  if (!context.clip_bounds.empty()) {
-    const Rect& box = context.clip_bounds.back();
-    mask.bbox = {box.x0, box.y0, box.x1, box.y1};
-  }
+  mask.bbox = context.bbox_stack.empty() ? std::array<double, 4>{0, 0, 1, 1} : context.bbox_stack.back();
   mask.transfer = std::move(transfer);
-  mask.depth = context.depth + 1;
+  mask.depth = context.xobject_depth + 1;
   mask.kind = kind;
   return std::make_shared<const SoftMask>(std::move(mask));
 }

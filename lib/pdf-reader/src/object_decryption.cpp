@@ -72,7 +72,9 @@ struct Decryptor {
   std::uint32_t number;
   std::uint16_t generation;
 
-  // Without the file key only what is not encrypted can be read.
+  // Without the file key only what is not encrypted can be read: a file that encrypts only its
+  // attachments is opened without their password so its pages show, the attachments staying
+  // ciphertext (the object layer opens such files the same way).
   bool stays_as_stored(const CryptFilter& filter) const noexcept {
     return context.embedded_files_locked && filter.method_name() != "Identity";
   }
@@ -109,6 +111,8 @@ struct Decryptor {
     if (stream.dictionary.has_type("XRef")) return {};
     if (!context.params.encrypt_metadata && stream.dictionary.has_type("Metadata")) return {};
     std::shared_ptr<const CryptFilter> filter = own_stream_filter(context, stream);
+    // An attachment's stream follows /EFF when the file names one, as the object layer reads it;
+    // decrypting it under /StmF would turn a file's own bytes into noise.
     if (!filter)
       filter = stream.dictionary.has_type("EmbeddedFile") ? embedded_file_crypt_filter(context)
                                                           : stream_crypt_filter(context);

@@ -10,7 +10,7 @@ constexpr std::size_t kMaxRadioGroupMembers = 4096;
 void collect_information(const StructureSource& source, DocumentInspection& inspection) {
   const TolerantObject* info_entry = lookup(source.trailer(), "Info");
   if (info_entry == nullptr) return;
-  const auto* info = std::get_if<TolerantDictionary>(&resolve_or_raw(source, *info_entry).value());
+  const TolerantDictionary* info = resolve_dictionary(source, *info_entry);
   if (info == nullptr) return;
   inspection.title = read_text_entry(source, *info, "Title");
   inspection.author = read_text_entry(source, *info, "Author");

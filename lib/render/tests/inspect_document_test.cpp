@@ -18,6 +18,18 @@ std::expected<DocumentInspection, InspectError> inspect_bytes(const std::string&
   return inspect_document(base::SharedBytes(testing::byte_vector(pdf)), password_bytes);
 }
 
+// A stream's dictionary counts as a dictionary: document information stored as a stream is read.
+TEST(InspectDocument, InformationStoredAsAStreamIsRead) {
+  DocumentSpec spec;
+  spec.pages = {""};
+  spec.objects = {"<< /Title (Stream title) /Author (Ann) /Length 2 >>\nstream\nxx\nendstream"};
+  spec.trailer = "/Info 4 0 R";
+  const auto inspection = inspect_bytes(build_document(spec));
+  ASSERT_TRUE(inspection.has_value()) << inspection.error().describe();
+  EXPECT_EQ(inspection->title, "Stream title");
+  EXPECT_EQ(inspection->author, "Ann");
+}
+
 TEST(InspectDocument, ReadsVersionInformationAndPageGeometry) {
   DocumentSpec spec;
   spec.pages = {"",           "/MediaBox [0 0 0 792]",    "/MediaBox [0 0 0.5 0.5]",

@@ -78,16 +78,18 @@ Result<Crl> parse_crl(ByteView bytes) {
 
 RevocationStatus crl_certificate_status(const Crl& crl, const Certificate& certificate, const Certificate& issuer,
                                         const UtcDateTime& time) {
-  if (crl.issuer_der != issuer.subject.der || crl.issuer_der != certificate.issuer.der) return RevocationUnknown{};
+  if (crl.issuer_der != issuer.subject.der || crl.issuer_der != certificate.issuer.der)
+    return {RevocationStatus::Unknown{}};
   if (!verify_signed_object(crl.tbs_der, crl.signature_algorithm, crl.signature_value, issuer)) {
-    return RevocationUnknown{};
+    return {RevocationStatus::Unknown{}};
   }
-  if (time < crl.this_update || (crl.next_update && time > *crl.next_update)) return RevocationUnknown{};
+  if (time < crl.this_update || (crl.next_update && time > *crl.next_update)) return {RevocationStatus::Unknown{}};
   const Bytes serial = detail::without_sign_octet(certificate.serial);
   for (const RevokedEntry& entry : crl.revoked) {
-    if (detail::without_sign_octet(entry.serial_number) == serial) return RevocationRevoked{entry.revocation_date};
+    if (detail::without_sign_octet(entry.serial_number) == serial)
+      return {RevocationStatus::Revoked{entry.revocation_date}};
   }
-  return RevocationGood{};
+  return {RevocationStatus::Good{}};
 }
 
 }  // namespace quirelet::sign

@@ -235,10 +235,10 @@ Bytes public_key_bytes(const KeyAlgorithm& key) {
 RevocationStatus ocsp_certificate_status(const OcspResponse& response, const Certificate& certificate,
                                          const Certificate& issuer, const UtcDateTime& time) {
   const Certificate* responder = find_responder(response, issuer);
-  if (responder == nullptr) return RevocationUnknown{};
-  if (responder != &issuer && !is_delegated_responder(*responder, issuer)) return RevocationUnknown{};
+  if (responder == nullptr) return {RevocationStatus::Unknown{}};
+  if (responder != &issuer && !is_delegated_responder(*responder, issuer)) return {RevocationStatus::Unknown{}};
   if (!verify_signed_object(response.tbs_der, response.signature_algorithm, response.signature_value, *responder)) {
-    return RevocationUnknown{};
+    return {RevocationStatus::Unknown{}};
   }
   const Bytes issuer_key = public_key_bytes(issuer.public_key);
   const Bytes serial = detail::without_sign_octet(certificate.serial);
@@ -248,12 +248,14 @@ RevocationStatus ocsp_certificate_status(const OcspResponse& response, const Cer
         detail::without_sign_octet(single.serial_number) != serial) {
       continue;
     }
-    if (time < single.this_update || (single.next_update && time > *single.next_update)) return RevocationUnknown{};
-    if (single.status.get<CertStatus::Good>() != nullptr) return RevocationGood{};
-    if (const auto* revoked = single.status.get<CertStatus::Revoked>()) return RevocationRevoked{revoked->time};
-    return RevocationUnknown{};
+    if (time < single.this_update || (single.next_update && time > *single.next_update))
+      return {RevocationStatus::Unknown{}};
+    if (single.status.get<CertStatus::Good>() != nullptr) return {RevocationStatus::Good{}};
+    if (const auto* revoked = single.status.get<CertStatus::Revoked>())
+      return {RevocationStatus::Revoked{revoked->time}};
+    return {RevocationStatus::Unknown{}};
   }
-  return RevocationUnknown{};
+  return {RevocationStatus::Unknown{}};
 }
 
 }  // namespace quirelet::sign

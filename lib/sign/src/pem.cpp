@@ -2,7 +2,7 @@
 // a signature value.
 #include <algorithm>
 
-#include "base64.hpp"
+#include "quirelet/base/base64.hpp"
 #include "quirelet/base/chars.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/sign/pkcs12.hpp"
@@ -37,55 +37,17 @@ Result<OctetBytes> decoded(ByteView text) {
   return OctetBytes(std::move(*bytes));
 }
 
-std::string invalid_symbol(std::string_view kind, std::uint8_t symbol, std::size_t offset) {
-  return "base64: Invalid " + std::string(kind) + std::to_string(symbol) + ", offset " + std::to_string(offset) + ".";
-}
-
 }  // namespace
 
 Result<Bytes> decode_base64_text(ByteView text) {
-  Bytes symbols;
+  std::string symbols;
   symbols.reserve(text.size());
   for (std::uint8_t c : text) {
-    if (!is_space(c)) symbols.push_back(c);
+    if (!is_space(c)) symbols.push_back(static_cast<char>(c));
   }
-  const std::size_t n = symbols.size();
-  Bytes out;
-  out.reserve((n + 3) / 4 * 3);
-  // Symbols are checked before the length, as the decoder's messages name the first fault.
-  std::size_t padding = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::uint8_t c = symbols[i];
-    if (c == '=') {
-      // Padding only in the last two positions of the last quantum.
-      if (i + 2 < n || i % 4 < 2) return fail(invalid_symbol("symbol ", c, i));
-      ++padding;
-      continue;
-    }
-    if (padding > 0 || detail::base64_value(c) < 0) return fail(invalid_symbol("symbol ", c, i));
-  }
-  if (n % 4 == 1) return fail("base64: Invalid input length: " + std::to_string(n));
-  if (n % 4 != 0) return fail("base64: Invalid padding");
-  for (std::size_t i = 0; i < n; i += 4) {
-    std::uint32_t v = 0;
-    std::size_t used = 0;
-    for (std::size_t j = 0; j < 4; ++j) {
-      const std::uint8_t c = symbols[i + j];
-      if (c == '=') break;
-      v |= static_cast<std::uint32_t>(detail::base64_value(c)) << (18 - 6 * j);
-      ++used;
-    }
-    if (used < 2) return fail("base64: Invalid padding");
-    // The bits of the last symbol that do not reach an output byte must be zero.
-    const std::size_t last = i + used - 1;
-    if ((used == 2 && (v & 0x00FFFF) != 0) || (used == 3 && (v & 0x0000FF) != 0)) {
-      return fail(invalid_symbol("last symbol ", symbols[last], last));
-    }
-    out.push_back(static_cast<std::uint8_t>(v >> 16));
-    if (used > 2) out.push_back(static_cast<std::uint8_t>(v >> 8));
-    if (used > 3) out.push_back(static_cast<std::uint8_t>(v));
-  }
-  return out;
+  auto decoded = base::base64_decode_text(symbols);
+  if (!decoded) return fail("base64: " + decoded.error());
+  return std::move(*decoded);
 }
 
 Result<OctetBytes> unarmor_digital_id(ByteView input) {
@@ -124,12 +86,12 @@ std::string spaced_hex_upper(ByteView bytes) {
   std::string out;
   for (const std::uint8_t b : bytes) {
     if (!out.empty()) out += ' ';
-    out += hex_upper(ByteView(&b, 1));
+    out += encode_hex_upper(ByteView(&b, 1));
   }
   return out;
 }
 
-std::string hex_upper(ByteView bytes) {
+std::string encode_hex_upper(ByteView bytes) {
   return base::hex_text(bytes, base::HexCase::Upper);
 }
 

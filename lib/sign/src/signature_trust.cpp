@@ -64,8 +64,8 @@ std::optional<RevocationFinding> check_revocation(const cos::CosDocument& docume
 
   RevocationFinding finding;
   const auto apply = [&](const RevocationStatus& status) {
-    if (std::holds_alternative<RevocationGood>(status)) finding.good = true;
-    if (const auto* revoked = std::get_if<RevocationRevoked>(&status)) finding.revoked_at = revoked->time;
+    if (status.get<RevocationStatus::Good>() != nullptr) finding.good = true;
+    if (const auto* revoked = status.get<RevocationStatus::Revoked>()) finding.revoked_at = revoked->time;
     return finding.revoked_at.has_value();
   };
   for (const auto& bytes : read_dss_streams(document, *store, "CRLs")) {

@@ -10,8 +10,8 @@ namespace {
 using test::hex;
 
 std::string describe(const RevocationStatus& status) {
-  if (std::holds_alternative<RevocationGood>(status)) return "good";
-  if (const auto* r = std::get_if<RevocationRevoked>(&status)) return "revoked " + r->time.to_text();
+  if (status.get<RevocationStatus::Good>() != nullptr) return "good";
+  if (const auto* r = status.get<RevocationStatus::Revoked>()) return "revoked " + r->time.to_text();
   return "unknown";
 }
 

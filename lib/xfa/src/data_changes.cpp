@@ -44,24 +44,24 @@ std::vector<XfaDataBatch> data_change_batches(const std::vector<XfaDataChange>& 
   std::vector<XfaDataEntry> current;
   const auto close_entry_batch = [&] {
     if (current.empty()) return;
-    batches.emplace_back(XfaDataBatchWrite{without_duplicates(std::move(current))});
+    batches.emplace_back(XfaDataBatch::Write{without_duplicates(std::move(current))});
     current.clear();
   };
   for (const XfaDataChange& change : changes) {
-    if (const auto* set = std::get_if<XfaDataChangeSetValue>(&change)) {
+    if (const auto* set = std::get_if<XfaDataChange::SetValue>(&change)) {
       if (set->steps.empty()) continue;
       current.push_back({spelled_path(set->steps), set->steps, set->value, false});
-    } else if (const auto* instances = std::get_if<XfaDataChangeSetInstances>(&change)) {
+    } else if (const auto* instances = std::get_if<XfaDataChange::SetInstances>(&change)) {
       const std::uint64_t count = std::min(instances->count, kMaxStoredInstances);
       for (std::uint64_t j = 0; j < count; ++j) {
         std::vector<SomPathStep> steps = instances->steps;
         steps.push_back({instances->name, j});
         current.push_back({instances->name + "[" + std::to_string(j) + "]", std::move(steps), {}, true});
       }
-    } else if (const auto* remove = std::get_if<XfaDataChangeRemoveNode>(&change)) {
+    } else if (const auto* remove = std::get_if<XfaDataChange::RemoveNode>(&change)) {
       if (remove->steps.empty()) continue;
       close_entry_batch();
-      batches.emplace_back(XfaDataBatchRemove{remove->steps});
+      batches.emplace_back(XfaDataBatch::Remove{remove->steps});
     }
   }
   close_entry_batch();

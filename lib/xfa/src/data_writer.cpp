@@ -71,7 +71,7 @@ class BatchWriter {
   BatchWriter(const XmlDocument& xml, XfaNotices& notices) : xml_(xml), text_(xml.source()), notices_(notices) {}
 
   std::optional<std::string> run(bool whole_xdp, const XfaDataBatch& batch) {
-    const auto* write = std::get_if<XfaDataBatchWrite>(&batch);
+    const auto* write = std::get_if<XfaDataBatch::Write>(&batch);
     const pugi::xml_node datasets = find_datasets(xml_);
     if (!datasets) {
       if (write == nullptr) return std::nullopt;
@@ -104,7 +104,7 @@ class BatchWriter {
       return apply_edits();
     }
     if (write == nullptr) {
-      remove(data, std::get<XfaDataBatchRemove>(batch).steps);
+      remove(data, std::get<XfaDataBatch::Remove>(batch).steps);
     } else {
       for (const XfaDataEntry& entry : write->entries) write_entry(data, entry);
       insert_new_trees();

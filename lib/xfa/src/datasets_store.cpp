@@ -36,9 +36,9 @@ std::optional<std::vector<std::uint8_t>> edited_packet(const cos::CosDocument& d
 std::optional<cos::ObjectId> add_datasets_packet(cos::CosDocument& document, cos::CosArray& elements,
                                                  const std::vector<XfaDataBatch>& batches, XfaNotices& notices) {
   auto first = batches.begin();
-  while (first != batches.end() && std::get_if<XfaDataBatchWrite>(&*first) == nullptr) ++first;
+  while (first != batches.end() && std::get_if<XfaDataBatch::Write>(&*first) == nullptr) ++first;
   if (first == batches.end()) return std::nullopt;
-  std::string text = new_datasets_packet(build_xfa_data_xml(std::get<XfaDataBatchWrite>(*first).entries, notices));
+  std::string text = new_datasets_packet(build_xfa_data_xml(std::get<XfaDataBatch::Write>(*first).entries, notices));
   const std::vector<XfaDataBatch> rest(first + 1, batches.end());
   if (auto edited = write_xfa_data_batches(text, false, rest, notices)) text = std::move(*edited);
   const auto bytes = base::byte_view(text);

@@ -87,7 +87,7 @@ std::vector<XfaDataEntry> collect_field_data_entries(const cos::CosDocument& doc
 std::expected<XfaDatasetsWriteResult, XfaError> write_field_values_to_xfa_data(
     cos::CosDocument& document, const std::vector<XfaFieldState>& fields, std::optional<cos::ObjectId> store_option) {
   std::vector<XfaDataBatch> batches;
-  batches.emplace_back(XfaDataBatchWrite{collect_field_data_entries(document, fields)});
+  batches.emplace_back(XfaDataBatch::Write{collect_field_data_entries(document, fields)});
   return store_xfa_datasets(document, batches, store_option);
 }
 

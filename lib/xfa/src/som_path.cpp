@@ -101,15 +101,15 @@ XfaDataNode* ensure_data_path(XfaDataNode& root, const std::vector<SomPathStep>&
 }
 
 void apply_data_change(XfaDataNode& root, const XfaDataChange& change) {
-  if (const auto* set = std::get_if<XfaDataChangeSetValue>(&change)) {
+  if (const auto* set = std::get_if<XfaDataChange::SetValue>(&change)) {
     XfaDataNode* node = ensure_data_path(root, set->steps);
     if (node != nullptr && node->children.empty()) node->value = set->value;
-  } else if (const auto* instances = std::get_if<XfaDataChangeSetInstances>(&change)) {
+  } else if (const auto* instances = std::get_if<XfaDataChange::SetInstances>(&change)) {
     if (instances->count == 0) return;
     std::vector<SomPathStep> steps = instances->steps;
     steps.push_back({instances->name, std::min(instances->count - 1, kMaxCreatedIndex)});
     ensure_data_path(root, steps);
-  } else if (const auto* remove = std::get_if<XfaDataChangeRemoveNode>(&change)) {
+  } else if (const auto* remove = std::get_if<XfaDataChange::RemoveNode>(&change)) {
     if (remove->steps.empty()) return;
     XfaDataNode* parent = &root;
     for (auto step = remove->steps.begin(); parent != nullptr && step + 1 != remove->steps.end(); ++step)

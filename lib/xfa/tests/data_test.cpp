@@ -97,20 +97,20 @@ TEST(DataPaths, ResolveReadAndEnsure) {
 
 TEST(DataPaths, AppliesScriptChanges) {
   XfaDataNode root = node("data", "", {node("g", "", {node("i", "")}), node("x", "a"), node("x", "b")});
-  apply_data_change(root, XfaDataChangeSetValue{{{"g", 0}}, "ignored"});
+  apply_data_change(root, XfaDataChange::SetValue{{{"g", 0}}, "ignored"});
   EXPECT_EQ(root.children[0].value, "");
-  apply_data_change(root, XfaDataChangeSetValue{{{"n", 0}, {"m", 1}}, "v"});
+  apply_data_change(root, XfaDataChange::SetValue{{{"n", 0}, {"m", 1}}, "v"});
   EXPECT_EQ(read_data_value(root, {{"n", 0}, {"m", 1}}), "v");
-  apply_data_change(root, XfaDataChangeSetInstances{{{"g", 0}}, "i", 3});
+  apply_data_change(root, XfaDataChange::SetInstances{{{"g", 0}}, "i", 3});
   EXPECT_EQ(root.children[0].children.size(), 3u);
-  apply_data_change(root, XfaDataChangeSetInstances{{{"g", 0}}, "i", 2});
+  apply_data_change(root, XfaDataChange::SetInstances{{{"g", 0}}, "i", 2});
   EXPECT_EQ(root.children[0].children.size(), 3u);
-  apply_data_change(root, XfaDataChangeSetInstances{{{"g", 0}}, "i", 20000});
+  apply_data_change(root, XfaDataChange::SetInstances{{{"g", 0}}, "i", 20000});
   EXPECT_EQ(root.children[0].children.size(), 10000u);
-  apply_data_change(root, XfaDataChangeRemoveNode{{{"x", 1}}});
+  apply_data_change(root, XfaDataChange::RemoveNode{{{"x", 1}}});
   EXPECT_EQ(read_data_value(root, {{"x", 0}}), "a");
   EXPECT_EQ(resolve_data_path(root, {{"x", 1}}), nullptr);
-  apply_data_change(root, XfaDataChangeRemoveNode{{{"x", 5}}});
+  apply_data_change(root, XfaDataChange::RemoveNode{{{"x", 5}}});
   EXPECT_EQ(resolve_data_path(root, {{"x", 0}})->value, "a");
 }
 

@@ -14,7 +14,7 @@ XfaDataEntry entry(std::string path, std::string value, bool create_only = false
 }
 
 std::optional<std::string> write(const std::string& text, std::vector<XfaDataEntry> entries, XfaNotices& notices) {
-  return write_xfa_data_batches(text, false, {XfaDataBatchWrite{std::move(entries)}}, notices);
+  return write_xfa_data_batches(text, false, {XfaDataBatch::Write{std::move(entries)}}, notices);
 }
 
 TEST(XfaDataWriter, SplicesValuesKeepingEveryOtherByte) {
@@ -87,10 +87,10 @@ TEST(XfaDataWriter, HandlesIndexLimitsAndCreateOnly) {
 TEST(XfaDataWriter, RemovesNodesWithTheirIndentation) {
   const std::string text = kOpen + "\n  <form1>\n    <item>a</item>\n    <item>b</item>\n  </form1>" + kClose;
   XfaNotices notices;
-  const auto out = write_xfa_data_batches(text, false, {XfaDataBatchRemove{{{"form1", 0}, {"item", 1}}}}, notices);
+  const auto out = write_xfa_data_batches(text, false, {XfaDataBatch::Remove{{{"form1", 0}, {"item", 1}}}}, notices);
   ASSERT_TRUE(out);
   EXPECT_EQ(*out, kOpen + "\n  <form1>\n    <item>a</item>\n  </form1>" + kClose);
-  EXPECT_FALSE(write_xfa_data_batches(text, false, {XfaDataBatchRemove{{{"nothing", 0}}}}, notices));
+  EXPECT_FALSE(write_xfa_data_batches(text, false, {XfaDataBatch::Remove{{{"nothing", 0}}}}, notices));
 }
 
 TEST(XfaDataWriter, AddsADataElementAndReadsUndeclaredPrefixes) {
@@ -122,7 +122,7 @@ TEST(XfaDataWriter, RefusesWhatItCannotRead) {
 TEST(XfaDataWriter, AddsDatasetsToAWholeXdp) {
   XfaNotices notices;
   const auto out = write_xfa_data_batches("<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\"><template/></xdp:xdp>", true,
-                                          {XfaDataBatchWrite{{entry("f.a", "1")}}}, notices);
+                                          {XfaDataBatch::Write{{entry("f.a", "1")}}}, notices);
   ASSERT_TRUE(out);
   EXPECT_EQ(*out,
             "<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\"><template/><xfa:datasets "

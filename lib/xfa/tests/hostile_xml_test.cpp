@@ -30,7 +30,7 @@ TEST(HostileXml, ThreeMillionNodesAreRefusedBeforeTheTreeIsBuilt) {
   EXPECT_FALSE(parse_xfa_datasets("<datasets><data>" + huge + "</data></datasets>"));
   XfaNotices notices;
   EXPECT_FALSE(write_xfa_data_batches("<datasets><data>" + huge + "</data></datasets>", false,
-                                      {XfaDataBatchWrite{{{"a", {{"a", 0}}, "1", false}}}}, notices));
+                                      {XfaDataBatch::Write{{{"a", {{"a", 0}}, "1", false}}}}, notices));
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_EQ(notices[0],
             "The XFA data could not be read (the text has more than 1000000 nodes); the field values were "

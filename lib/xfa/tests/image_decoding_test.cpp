@@ -4,17 +4,42 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
+#include <span>
+
 #include "quirelet/xfa/value.hpp"
 #include "xfa_images.hpp"
 
 namespace quirelet::xfa {
 namespace {
 
-std::vector<std::uint8_t> png_header(std::uint32_t width, std::uint32_t height) {
+// The CRC-32 a PNG chunk ends with, over its type and data.
+std::uint32_t chunk_crc(std::span<const std::uint8_t> bytes) {
+  std::uint32_t crc = 0xFFFFFFFFU;
+  for (const std::uint8_t b : bytes) {
+    crc ^= b;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320U & (0U - (crc & 1U)));
+  }
+  return ~crc;
+}
+
+// A PNG that ends after its header chunk, whose CRC is zero; with `crc` the CRC is right and an
+// empty data chunk follows, which is as far as a decoder reads before it sizes its frame.
+std::vector<std::uint8_t> png_header(std::uint32_t width, std::uint32_t height, std::uint8_t colour_type = 2,
+                                     bool crc = false) {
   std::vector<std::uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
   for (const std::uint32_t v : {width, height})
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
-  out.insert(out.end(), {8, 2, 0, 0, 0, 0, 0, 0, 0});
+  out.insert(out.end(), {8, colour_type, 0, 0, 0});
+  const std::uint32_t sum = crc ? chunk_crc(std::span(out).subspan(12)) : 0;
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(sum >> shift));
+  if (!crc) return out;
+  const std::array<std::uint8_t, 4> idat{'I', 'D', 'A', 'T'};
+  out.insert(out.end(), {0, 0, 0, 0});
+  out.insert(out.end(), idat.begin(), idat.end());
+  const std::uint32_t empty = chunk_crc(idat);
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(empty >> shift));
   return out;
 }
 
@@ -95,6 +120,12 @@ TEST(DecodeXfaImage, RefusalsAreNotes) {
   EXPECT_NE(large, limit);
   EXPECT_EQ(large.rfind(failure, 0), 0u) << large;
   EXPECT_NE(large, failure + "unreadable header");
+  // The decoder may use 64 MiB: 4200 x 4200 RGBA pixels (70,560,000 bytes) are within the pixel
+  // limit but not within that; the same picture in RGB (52,920,000 bytes) is.
+  EXPECT_EQ(decode_error(png_header(4200, 4200, 6, true)),
+            failure + "the picture needs more than the decoder's 64 MiB of memory");
+  EXPECT_NE(decode_error(png_header(4200, 4200, 2, true)),
+            failure + "the picture needs more than the decoder's 64 MiB of memory");
   EXPECT_EQ(image_error_note("IDAT: CRC error"), failure + "IDAT: CRC error");
   std::vector<std::uint8_t> gif = testing::gif_file(1, 2, 3);
   gif.resize(13);

@@ -134,7 +134,7 @@ TEST(PlaceField, ChoosesWidgetKindsAndValues) {
   EXPECT_EQ(widgets[4].default_value, "default");
   EXPECT_EQ(widgets[5].kind, WidgetKind(WidgetKind::Password{}));
   EXPECT_EQ(widgets[6].kind, WidgetKind(WidgetKind::Button{"Send"}));
-  EXPECT_EQ(widgets[6].click_action, ButtonAction(ClickUri{"https://example.org/x"}));
+  EXPECT_EQ(widgets[6].click_action, ButtonAction(ButtonAction::Uri{"https://example.org/x"}));
   EXPECT_EQ(widgets[6].border_style, EdgeMode::None);
 }
 
@@ -203,18 +203,18 @@ TEST(PlaceField, TakesImageFieldPicturesFromTheData) {
 
 TEST(ClassifyClickScript, ReadsWhatAButtonAsksFor) {
   const std::vector<std::pair<std::string, std::optional<ButtonAction>>> cases = {
-      {"xfa.host.resetData()", ClickResetForm{}},
-      {"xfa.host.print(1);", ClickPrint{}},
-      {"app.execMenuItem(\"Print\")", ClickPrint{}},
-      {"app.execMenuItem(\"SaveAs\")", ClickSaveAs{}},
-      {"app.launchURL(\"http://a.b\")", ClickUri{"http://a.b"}},
+      {"xfa.host.resetData()", ButtonAction::ResetForm{}},
+      {"xfa.host.print(1);", ButtonAction::Print{}},
+      {"app.execMenuItem(\"Print\")", ButtonAction::Print{}},
+      {"app.execMenuItem(\"SaveAs\")", ButtonAction::SaveAs{}},
+      {"app.launchURL(\"http://a.b\")", ButtonAction::Uri{"http://a.b"}},
       {"app.launchURL(x)", std::nullopt},
-      {"x('q') || app.launchURL('http://c.d', true)", ClickUri{"http://c.d"}},
-      {"app.launchURL(\"http://e.f/it's\")", ClickUri{"http://e.f/it's"}},
-      {"a = 1; b = 2", ClickScript{"a = 1; b = 2"}},
-      {"  ;; ", ClickScript{"  ;; "}},
+      {"x('q') || app.launchURL('http://c.d', true)", ButtonAction::Uri{"http://c.d"}},
+      {"app.launchURL(\"http://e.f/it's\")", ButtonAction::Uri{"http://e.f/it's"}},
+      {"a = 1; b = 2", ButtonAction::Script{"a = 1; b = 2"}},
+      {"  ;; ", ButtonAction::Script{"  ;; "}},
       {" \n ", std::nullopt},
-      {"doIt()", ClickScript{"doIt()"}},
+      {"doIt()", ButtonAction::Script{"doIt()"}},
   };
   for (const auto& [code, expected] : cases)
     EXPECT_EQ(click_button_action({XfaScript{"click", code, false}}), expected) << code;

@@ -236,9 +236,12 @@ TEST(FieldWidget, ButtonsByClickAction) {
     const char* subtype;
     const char* named;
     bool script;
-  } cases[] = {{ClickResetForm{}, "ResetForm", nullptr, false},   {ClickPrint{}, "Named", "Print", false},
-               {ClickSaveAs{}, "Named", "SaveAs", false},         {ClickUri{"https://x.org/"}, "URI", nullptr, false},
-               {ClickScript{"a();b();"}, nullptr, nullptr, true}, {std::nullopt, nullptr, nullptr, false}};
+  } cases[] = {{ButtonAction::ResetForm{}, "ResetForm", nullptr, false},
+               {ButtonAction::Print{}, "Named", "Print", false},
+               {ButtonAction::SaveAs{}, "Named", "SaveAs", false},
+               {ButtonAction::Uri{"https://x.org/"}, "URI", nullptr, false},
+               {ButtonAction::Script{"a();b();"}, nullptr, nullptr, true},
+               {std::nullopt, nullptr, nullptr, false}};
   for (const auto& c : cases) {
     WidgetRun run;
     PlacedWidget widget = testing::text_widget("go", 0, 0, 40, 20);

@@ -136,19 +136,19 @@ TEST(WriteFieldValues, AddsADatasetsPacketBeforeThePostamble) {
 TEST(StoreDataChanges, FoldsScriptChangesIntoBatches) {
   const auto steps = [](const char* path) { return parse_som_path(path); };
   const auto batches =
-      data_change_batches({XfaDataChangeSetValue{steps("a"), "1"}, XfaDataChangeSetValue{steps("b"), "2"},
-                           XfaDataChangeSetValue{steps("a"), "3"}, XfaDataChangeRemoveNode{steps("c")},
-                           XfaDataChangeSetValue{steps("a"), "4"}});
+      data_change_batches({XfaDataChange::SetValue{steps("a"), "1"}, XfaDataChange::SetValue{steps("b"), "2"},
+                           XfaDataChange::SetValue{steps("a"), "3"}, XfaDataChange::RemoveNode{steps("c")},
+                           XfaDataChange::SetValue{steps("a"), "4"}});
   ASSERT_EQ(batches.size(), 3u);
-  const auto& first = std::get<XfaDataBatchWrite>(batches[0]).entries;
+  const auto& first = std::get<XfaDataBatch::Write>(batches[0]).entries;
   ASSERT_EQ(first.size(), 2u);
   EXPECT_EQ(first[0].value, "2");
   EXPECT_EQ(first[1].value, "3");
   EXPECT_EQ(first[1].path, "a[0]");
-  EXPECT_EQ(std::get<XfaDataBatchRemove>(batches[1]).steps, steps("c"));
-  EXPECT_EQ(std::get<XfaDataBatchWrite>(batches[2]).entries[0].value, "4");
-  const auto many = data_change_batches({XfaDataChangeSetInstances{steps("g"), "row", 20000}});
-  EXPECT_EQ(std::get<XfaDataBatchWrite>(many[0]).entries.size(), 10000u);
+  EXPECT_EQ(std::get<XfaDataBatch::Remove>(batches[1]).steps, steps("c"));
+  EXPECT_EQ(std::get<XfaDataBatch::Write>(batches[2]).entries[0].value, "4");
+  const auto many = data_change_batches({XfaDataChange::SetInstances{steps("g"), "row", 20000}});
+  EXPECT_EQ(std::get<XfaDataBatch::Write>(many[0]).entries.size(), 10000u);
 }
 
 TEST(XfaChangeSummary, NamesTheCountsThatAreNotZero) {

@@ -146,9 +146,8 @@ std::optional<ToolError> read_properties(const engine::DocumentSession& document
   }
   if (auto failed = read_into(props.font_size, [&] { return get_number_arg(args, "font_size"); })) return failed;
   if (const Json* appearance = find_arg(args, "appearance")) {
-    const auto current = forms::read_field_appearance(*document.document, field);
-    if (!current) return ToolError::field_without_widget();
-    auto parsed = parse_appearance_property(*appearance, *current);
+    if (field.widgets.empty()) return ToolError::field_without_widget();
+    auto parsed = parse_appearance_property(*appearance, forms::read_field_appearance(*document.document, field));
     if (!parsed) return parsed.error();
     props.appearance = std::move(*parsed);
   }

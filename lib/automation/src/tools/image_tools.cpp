@@ -24,21 +24,6 @@ std::vector<edit::ImagePlacement> page_placements(const engine::DocumentSession&
   return placements ? std::move(*placements) : std::vector<edit::ImagePlacement>{};
 }
 
-Json describe_page_images(const std::vector<edit::ImagePlacement>& placements,
-                          const std::optional<render::PageGeometry>& geometry) {
-  Json items = Json::array();
-  for (std::size_t i = 0; i < placements.size(); ++i) {
-    const edit::ImagePlacement& placement = placements[i];
-    const content::Rect& b = placement.bounds;
-    items.push_back(Json{{"image", i + 1},
-                         {"kind", placement.kind == edit::PlacementKind::Form ? "form" : "image"},
-                         {"name", placement.name},
-                         {"pixels", Json::array({placement.width, placement.height})},
-                         {"rect", displayed_box(geometry, {b.x0, b.y0, b.x1, b.y1})}});
-  }
-  return items;
-}
-
 struct ChosenImage {
   std::size_t page = 0;
   std::uint64_t image = 0;  // 0-based
@@ -102,11 +87,10 @@ ToolResult handle_page_images(ToolSession& session, const Json& args) {
   const auto document = resolve_document(session.engine.sessions, args);
   if (!document) return std::unexpected(document.error());
   const std::vector<edit::ImagePlacement> placements = page_placements(**document, *page);
-  std::optional<render::PageGeometry> geometry;
-  if (*page < (*document)->inspection.pages.size())
-    geometry = render::page_geometry((*document)->inspection.pages[*page]);
-  return ToolOutputs{
-      Json{{"count", placements.size()}, {"images", describe_page_images(placements, geometry)}, {"page", *page + 1}}};
+  // resolve_page has checked the page against the same page list.
+  const render::PageGeometry geometry = render::page_geometry((*document)->inspection.pages[*page]);
+  return ToolOutputs{Json{
+      {"count", placements.size()}, {"images", describe_page_images(placements, 0, geometry)}, {"page", *page + 1}}};
 }
 
 ToolResult handle_image_edit(ToolSession& session, const Json& args) {

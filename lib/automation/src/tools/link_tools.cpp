@@ -73,13 +73,13 @@ ArgResult<std::optional<annot::LinkTarget>> read_link_target(const engine::Docum
     if (!to_page) return std::unexpected(ToolError::invalid_argument("to_page must be an integer"));
   }
   if (url && to_page) return std::unexpected(ToolError::invalid_argument("pass url or to_page, not both"));
-  if (url) return std::optional<annot::LinkTarget>{annot::LinkToUri{std::move(*url)}};
+  if (url) return std::optional<annot::LinkTarget>{annot::LinkTarget::Uri{std::move(*url)}};
   if (!to_page) return std::optional<annot::LinkTarget>{};
   const auto count = static_cast<std::int64_t>(document.inspection.pages.size());
   if (*to_page < 1 || *to_page > count) {
     return std::unexpected(ToolError::invalid_argument("to_page must be 1\u2013" + std::to_string(count)));
   }
-  return std::optional<annot::LinkTarget>{annot::LinkToPage{static_cast<std::uint64_t>(*to_page - 1)}};
+  return std::optional<annot::LinkTarget>{annot::LinkTarget::Page{static_cast<std::uint64_t>(*to_page - 1)}};
 }
 
 ArgResult<annot::LinkStyle> read_link_style(const Json& args, annot::LinkStyle style) {
@@ -127,12 +127,12 @@ Json link_json(const engine::DocumentSession& document, const annot::LinkInfo& l
     for (const float x : shown) rect.push_back(json_number(hundredths(x)));
   }
   Json item{{"page", link.page + 1}, {"index", ordinal}, {"rect", std::move(rect)}, {"visible", link.style.border}};
-  if (const auto* page = std::get_if<annot::LinkToPage>(&link.target)) {
+  if (const auto* page = std::get_if<annot::LinkTarget::Page>(&link.target)) {
     item["to_page"] = page->page + 1;
-  } else if (const auto* uri = std::get_if<annot::LinkToUri>(&link.target)) {
+  } else if (const auto* uri = std::get_if<annot::LinkTarget::Uri>(&link.target)) {
     item["url"] = uri->uri;
   } else {
-    item["other"] = std::get<annot::LinkToOther>(link.target).what;
+    item["other"] = std::get<annot::LinkTarget::Other>(link.target).what;
   }
   return item;
 }

@@ -81,13 +81,6 @@ ArgResult<Target> resolve_target(ToolSession& session, const Json& args) {
   return target;
 }
 
-// Both tools say when the copy holds the input unchanged because optimising did not shrink it.
-void note_kept_input(Json& record, const engine::OptimizeOutcome& outcome) {
-  record["kept_input"] = outcome.kept_input;
-  if (outcome.kept_input)
-    record["note"] = "the optimized file was not smaller than the input, so the copy holds the input's bytes unchanged";
-}
-
 std::expected<Json, ToolError> optimize_copy(ToolSession& session, const Json& args) {
   auto target = resolve_target(session, args);
   if (!target) return std::unexpected(target.error());
@@ -103,7 +96,7 @@ std::expected<Json, ToolError> optimize_copy(ToolSession& session, const Json& a
   auto copy = write_optimized_copy(session, target->id, target->bytes_before, target->path, *options, *hidden);
   if (!copy) return std::unexpected(copy.error());
   const optimize::OptimizeReport& report = copy->outcome.report;
-  Json record{{"alternate_images", report.alternate_images},
+  return Json{{"alternate_images", report.alternate_images},
               {"bytes_after", copy->outcome.bytes.size()},
               {"bytes_before", copy->bytes_before},
               {"discarded", describe_discarded_categories(copy->outcome.removed)},
@@ -120,8 +113,6 @@ std::expected<Json, ToolError> optimize_copy(ToolSession& session, const Json& a
               {"tags_removed", report.tags_removed},
               {"thumbnails", report.thumbnails},
               {"unreferenced_dests", report.unreferenced_dests}};
-  note_kept_input(record, copy->outcome);
-  return record;
 }
 
 std::expected<Json, ToolError> reduce_copy(ToolSession& session, const Json& args) {
@@ -129,12 +120,10 @@ std::expected<Json, ToolError> reduce_copy(ToolSession& session, const Json& arg
   if (!target) return std::unexpected(target.error());
   auto copy = write_optimized_copy(session, target->id, target->bytes_before, target->path, OptimizeOptions{}, {});
   if (!copy) return std::unexpected(copy.error());
-  Json record{{"bytes_after", copy->outcome.bytes.size()},
+  return Json{{"bytes_after", copy->outcome.bytes.size()},
               {"bytes_before", copy->bytes_before},
               {"merged_objects", copy->outcome.merged},
               {"path", convert_path_to_text(copy->path)}};
-  note_kept_input(record, copy->outcome);
-  return record;
 }
 
 Json describe_space_audit(const std::vector<optimize::SpaceAuditRow>& rows) {

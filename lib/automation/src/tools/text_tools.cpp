@@ -23,7 +23,7 @@ struct PageText {
   std::size_t page = 0;
   std::vector<edit::TextLine> lines;
   std::vector<edit::TextParagraph> paragraphs;
-  std::optional<render::PageGeometry> geometry;
+  render::PageGeometry geometry;
 };
 
 // A page the editor cannot analyse has no lines; that is no error here.
@@ -43,50 +43,20 @@ ArgResult<PageText> page_text(ToolSession& session, const Json& args) {
   return text;
 }
 
-Json size_value(double size) {
-  return std::isfinite(size) ? json_number(std::round(size * 100) / 100) : Json(nullptr);
-}
-
-Json describe_text_lines(const PageText& text) {
-  Json items = Json::array();
-  for (std::size_t i = 0; i < text.lines.size(); ++i) {
-    const edit::TextLine& line = text.lines[i];
-    items.push_back(Json{{"font", line.base_font},
-                         {"line", i + 1},
-                         {"rect", displayed_box(text.geometry, line.bbox)},
-                         {"size", size_value(line.size)},
-                         {"text", line.text}});
-  }
-  return items;
-}
-
-Json describe_text_paragraphs(const PageText& text) {
-  Json items = Json::array();
-  for (std::size_t i = 0; i < text.paragraphs.size(); ++i) {
-    const edit::TextParagraph& paragraph = text.paragraphs[i];
-    Json lines = Json::array();
-    for (const std::size_t index : paragraph.line_indices) lines.push_back(index + 1);
-    items.push_back(Json{{"font", paragraph.font_name},
-                         {"lines", std::move(lines)},
-                         {"paragraph", i + 1},
-                         {"rect", displayed_box(text.geometry, paragraph.bbox)},
-                         {"size", size_value(paragraph.size)},
-                         {"text", paragraph.text}});
-  }
-  return items;
-}
-
 std::expected<Json, ToolError> list_lines(ToolSession& session, const Json& args) {
   const auto text = page_text(session, args);
   if (!text) return std::unexpected(text.error());
-  return Json{{"count", text->lines.size()}, {"lines", describe_text_lines(*text)}, {"page", text->page + 1}};
+  return Json{{"count", text->lines.size()},
+              {"lines", describe_text_lines(text->lines, 0, text->geometry)},
+              {"page", text->page + 1}};
 }
 
 std::expected<Json, ToolError> list_paragraphs(ToolSession& session, const Json& args) {
   const auto text = page_text(session, args);
   if (!text) return std::unexpected(text.error());
-  return Json{
-      {"count", text->paragraphs.size()}, {"page", text->page + 1}, {"paragraphs", describe_text_paragraphs(*text)}};
+  return Json{{"count", text->paragraphs.size()},
+              {"page", text->page + 1},
+              {"paragraphs", describe_text_paragraphs(text->paragraphs, 0, text->geometry)}};
 }
 
 ArgResult<std::size_t> numbered_item(const Json& args, std::string_view key, std::string_view plural, std::size_t page,

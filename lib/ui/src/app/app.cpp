@@ -344,7 +344,7 @@ void App::draw_central(ui::kit::Panels& panels, ui::shell::Context& context) {
     page_view_.pump_without_pages(context);
     return;
   }
-  if (combine_.draw_screen(panels)) return;
+  if (combine_.combine_screen(panels)) return;
 
   if (active_tab_) {
     const auto view = panels.central("page_view");

@@ -239,7 +239,7 @@ void Workspace::go_to_page_of(std::uint64_t document, std::uint64_t page) {
 }
 
 void Workspace::open_address_for_script(std::string_view address) {
-  areas().page_links.open_link_address(address, AddressRequester::Script);
+  areas().page_links.request_open_address(address, AddressRequester::Script);
 }
 
 void Workspace::detect_form_fields() {
@@ -247,7 +247,7 @@ void Workspace::detect_form_fields() {
 }
 
 void Workspace::open_button_address(std::string_view address) {
-  areas().page_links.open_link_address(address, AddressRequester::Button);
+  areas().page_links.request_open_address(address, AddressRequester::Button);
 }
 
 void Workspace::choose_button_image(const std::string& field) {

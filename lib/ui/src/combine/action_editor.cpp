@@ -10,26 +10,26 @@ std::string trimmed_action_name(const std::string& name) {
   return std::string(base::trim_unicode_white_space(name));
 }
 
-bool action_name_taken(const std::vector<engine::ActionPreset>& own, const ActionEditor& editor) {
+bool action_name_taken(const std::vector<ActionDefinition>& own, const ActionEditor& editor) {
   const std::string name = trimmed_action_name(editor.action.name);
-  for (const engine::ActionPreset& built_in : engine::builtin_action_presets()) {
+  for (const ActionDefinition& built_in : engine::builtin_action_presets()) {
     if (built_in.name == name) return true;
   }
   if (editor.editing_name && *editor.editing_name == name) return false;
-  return std::ranges::any_of(own, [&](const engine::ActionPreset& a) { return a.name == name; });
+  return std::ranges::any_of(own, [&](const ActionDefinition& a) { return a.name == name; });
 }
 
-bool action_can_be_saved(const std::vector<engine::ActionPreset>& own, const ActionEditor& editor) {
+bool action_can_be_saved(const std::vector<ActionDefinition>& own, const ActionEditor& editor) {
   return !trimmed_action_name(editor.action.name).empty() && !editor.action.steps.empty() &&
          !action_name_taken(own, editor);
 }
 
-std::string save_edited_action(std::vector<engine::ActionPreset>& own, const ActionEditor& editor) {
-  engine::ActionPreset stored = editor.action;
+std::string save_edited_action(std::vector<ActionDefinition>& own, const ActionEditor& editor) {
+  ActionDefinition stored = editor.action;
   stored.name = trimmed_action_name(editor.action.name);
   stored.built_in = false;
   const auto previous =
-      editor.editing_name ? std::ranges::find(own, *editor.editing_name, &engine::ActionPreset::name) : own.end();
+      editor.editing_name ? std::ranges::find(own, *editor.editing_name, &ActionDefinition::name) : own.end();
   if (previous != own.end()) {
     *previous = stored;
   } else {
@@ -38,9 +38,9 @@ std::string save_edited_action(std::vector<engine::ActionPreset>& own, const Act
   return stored.name;
 }
 
-std::vector<ui::SavedAction> saved_actions(const std::vector<engine::ActionPreset>& own) {
+std::vector<ui::SavedAction> saved_actions(const std::vector<ActionDefinition>& own) {
   std::vector<ui::SavedAction> out;
-  for (const engine::ActionPreset& action : own) {
+  for (const ActionDefinition& action : own) {
     ui::SavedAction saved{action.name, action.description, {}};
     for (const engine::ActionStep& step : action.steps) {
       saved.steps.push_back({step.kind, engine::action_step_takes_text(step.kind) ? step.text : std::string()});
@@ -50,10 +50,10 @@ std::vector<ui::SavedAction> saved_actions(const std::vector<engine::ActionPrese
   return out;
 }
 
-std::vector<engine::ActionPreset> own_actions_from(const std::vector<ui::SavedAction>& saved) {
-  std::vector<engine::ActionPreset> out;
+std::vector<ActionDefinition> own_actions_from(const std::vector<ui::SavedAction>& saved) {
+  std::vector<ActionDefinition> out;
   for (const ui::SavedAction& action : saved) {
-    engine::ActionPreset own{action.name, action.description, {}, false};
+    ActionDefinition own{action.name, action.description, {}, false};
     for (const ui::SavedStep& step : action.steps) {
       own.steps.push_back({step.kind, engine::action_step_takes_text(step.kind) ? step.argument : std::string()});
     }

@@ -20,7 +20,8 @@ constexpr float kFieldWidth = 320;
 constexpr float kStepTextX = 230;
 constexpr float kStepTextWidth = 220;
 
-void draw_fields(ui::kit::Ui& ui, engine::ActionPreset& action) {
+// The name and description rows of the edited action, in the grid "action-edit".
+void action_fields_grid(ui::kit::Ui& ui, ActionDefinition& action) {
   ui::kit::TextFieldOptions field;
   field.width = kFieldWidth;
   struct Row {
@@ -41,41 +42,52 @@ void draw_fields(ui::kit::Ui& ui, engine::ActionPreset& action) {
   }
 }
 
+// "Remove" at the row's right end `right`; a click asks for the row's step to go.
+void remove_step_button(ui::kit::Ui& ui, float right, std::size_t index, std::optional<std::size_t>& removal) {
+  const std::string_view remove = ui::tr("Remove");
+  const ImGuiStyle& style = ImGui::GetStyle();
+  // Placed by the cursor's own measure: a line offset would count the frame's indent twice.
+  ImGui::SameLine();
+  ImGui::SetCursorPosX(right - ImGui::CalcTextSize(remove.data(), remove.data() + remove.size()).x -
+                       2 * style.FramePadding.x);
+  if (ui::kit::button(ui, remove, ui::kit::WidgetOptions{true, "remove_step"}).clicked) removal = index;
+}
+
+// One step: its number and label, the text field of a kind that takes one, and Remove.
+void step_row(ui::kit::Ui& ui, engine::ActionStep& step, std::size_t index, float right,
+              std::optional<std::size_t>& removal) {
+  ImGui::AlignTextToFramePadding();
+  ui::kit::label(ui, std::to_string(index + 1) + ". " + std::string(ui::tr(engine::action_step_label(step.kind))));
+  if (engine::action_step_takes_text(step.kind)) {
+    ImGui::SameLine(kStepTextX);
+    ui::kit::TextFieldOptions text;
+    text.width = kStepTextWidth;
+    (void)ui::kit::text_field(ui, "Text of step " + std::to_string(index + 1), step.text, text);
+  }
+  remove_step_button(ui, right, index, removal);
+}
+
 // One row per step, `inner_width` wide; a Remove click takes its step out once the whole list is
 // drawn.
-void draw_steps(ui::kit::Ui& ui, std::vector<engine::ActionStep>& steps, const ui::Palette& palette,
-                float inner_width) {
+void step_list(ui::kit::Ui& ui, std::vector<engine::ActionStep>& steps, const ui::Palette& palette, float inner_width) {
   if (steps.empty()) {
-    const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::to_color(palette.text_weak));
+    const ui::kit::StyleColorGuard secondary(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
     ui::kit::label(ui, ui::tr("Add the steps this action runs, in order."));
   }
   std::optional<std::size_t> removal;
   // Measured from the row's start, not the window: the modal grows to fit what it holds.
   const float right = ImGui::GetCursorPosX() + inner_width;
   for (std::size_t i = 0; i < steps.size(); ++i) {
+    // Each row under an identity of its own, so that its text field keeps its state.
     const ui::kit::IdGuard id(static_cast<int>(i));
-    engine::ActionStep& step = steps[i];
-    ImGui::AlignTextToFramePadding();
-    ui::kit::label(ui, std::to_string(i + 1) + ". " + std::string(ui::tr(engine::action_step_label(step.kind))));
-    if (engine::action_step_takes_text(step.kind)) {
-      ImGui::SameLine(kStepTextX);
-      ui::kit::TextFieldOptions text;
-      text.width = kStepTextWidth;
-      (void)ui::kit::text_field(ui, "Text of step " + std::to_string(i + 1), step.text, text);
-    }
-    const std::string_view remove = ui::tr("Remove");
-    const ImGuiStyle& style = ImGui::GetStyle();
-    // Placed by the cursor's own measure: a line offset would count the frame's indent twice.
-    ImGui::SameLine();
-    ImGui::SetCursorPosX(right - ImGui::CalcTextSize(remove.data(), remove.data() + remove.size()).x -
-                         2 * style.FramePadding.x);
-    if (ui::kit::button(ui, remove, ui::kit::WidgetOptions{true, "remove_step"}).clicked) removal = i;
+    step_row(ui, steps[i], i, right, removal);
   }
   if (removal) steps.erase(steps.begin() + static_cast<std::ptrdiff_t>(*removal));
 }
 
-void draw_add_step(ui::kit::Ui& ui, std::vector<engine::ActionStep>& steps, std::size_t& choice) {
-  const std::vector<engine::ActionStep> catalogue = engine::default_action_steps();
+// The box of the step to add and "Add Step", which appends a copy of it.
+void add_step_row(ui::kit::Ui& ui, std::vector<engine::ActionStep>& steps, std::size_t& choice) {
+  const std::vector<engine::ActionStep> catalogue = action_step_catalogue();
   std::vector<std::string> labels;
   for (const engine::ActionStep& step : catalogue) labels.emplace_back(ui::tr(engine::action_step_label(step.kind)));
   choice = std::min(choice, catalogue.size() - 1);
@@ -90,13 +102,13 @@ void draw_add_step(ui::kit::Ui& ui, std::vector<engine::ActionStep>& steps, std:
 
 void CombineArea::draw_wizard_editor(const ui::Palette& palette, float width) {
   ui::kit::Ui& ui = app_.ui();
-  ActionEditor& editor = *wizard_.editor;
+  ActionEditor& editor = *wizard_.action_editor;
   {
     const FontScope heading(ui, ui::kSemiboldFamily, 18);
     ui::kit::label(ui, ui::tr(editor.editing_name ? "Edit Action" : "New Action"));
   }
   ImGui::Dummy(ImVec2(0, 8));
-  draw_fields(ui, editor.action);
+  action_fields_grid(ui, editor.action);
   ImGui::Dummy(ImVec2(0, 6));
   {
     const FontScope heading(ui, ui::kSemiboldFamily, 13);
@@ -109,9 +121,9 @@ void CombineArea::draw_wizard_editor(const ui::Palette& palette, float width) {
     frame.inner_margin = 8;
     const ui::kit::FrameScope panel(ui, frame);
     ImGui::Dummy(ImVec2(width - 2 * frame.inner_margin, 0));
-    draw_steps(ui, editor.action.steps, palette, width - 2 * frame.inner_margin);
+    step_list(ui, editor.action.steps, palette, width - 2 * frame.inner_margin);
   }
-  draw_add_step(ui, editor.action.steps, wizard_.new_step_kind);
+  add_step_row(ui, editor.action.steps, wizard_.add_step_choice);
   ImGui::Dummy(ImVec2(0, 10));
   if (action_name_taken(wizard_.own_actions, editor)) {
     const ui::kit::StyleColorGuard red(ImGuiCol_Text, IM_COL32(215, 55, 63, 255));
@@ -122,9 +134,9 @@ void CombineArea::draw_wizard_editor(const ui::Palette& palette, float width) {
   const int clicked = ui::kit::button_row(ui, buttons, width, palette);
   if (clicked == 0 && can_save) {
     wizard_.selected_action = save_edited_action(wizard_.own_actions, editor);
-    wizard_.editor.reset();
+    wizard_.action_editor.reset();
   } else if (clicked == 1) {
-    wizard_.editor.reset();
+    wizard_.action_editor.reset();
   }
 }
 

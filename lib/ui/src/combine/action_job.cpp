@@ -25,7 +25,7 @@ std::filesystem::path distinct_output(const std::filesystem::path& folder, const
 }
 
 // The result of one file, or why it failed.
-std::expected<base::SharedBytes, std::string> run_on_file(const engine::ActionPreset& action, ActionFile& file) {
+std::expected<base::SharedBytes, std::string> run_on_file(const ActionDefinition& action, ActionFile& file) {
   engine::Engine engine;
   auto opened = engine::open_session_guarded(engine, file.name, std::nullopt, base::SharedBytes(std::move(file.bytes)),
                                              std::nullopt);
@@ -57,7 +57,7 @@ std::expected<base::SharedBytes, std::string> run_on_file(const engine::ActionPr
 
 std::string run_action_job(BatchJob job) {
   if (job.catalog != nullptr) ui::set_current_language(*job.catalog);
-  const engine::ActionPreset& action = job.action;
+  const ActionDefinition& action = job.action;
   std::vector<ActionFile>& files = job.files;
   const std::filesystem::path& folder = job.output_folder;
   BatchProgress& progress = *job.progress;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "quirelet/engine/action_steps.hpp"
+#include "combine/action_definition.hpp"
 #include "quirelet/ui/text/language.hpp"
 
 namespace quirelet::gui {
@@ -32,7 +32,7 @@ struct BatchProgress {
 // Everything one run needs, moved to the job's thread as one value.
 struct BatchJob {
   std::vector<ActionFile> files;
-  engine::ActionPreset action;
+  ActionDefinition action;
   std::filesystem::path output_folder;
   // The interface language when the run started: the job's texts are written in it, whatever
   // the window switches to meanwhile.

@@ -35,13 +35,12 @@ std::optional<std::vector<ActionFile>> CombineArea::read_action_files(const std:
   return files;
 }
 
-void CombineArea::run_action_on_picked_files(const engine::ActionPreset& action,
-                                             const std::vector<std::string>& paths) {
+void CombineArea::run_action_on_picked_files(const ActionDefinition& action, const std::vector<std::string>& paths) {
   if (paths.empty()) return;
   if (auto files = read_action_files(paths)) run_action_on_files(action, std::move(*files));
 }
 
-void CombineArea::run_action_on_files(const engine::ActionPreset& action, std::vector<ActionFile> files) {
+void CombineArea::run_action_on_files(const ActionDefinition& action, std::vector<ActionFile> files) {
   if (wizard_.job) {
     app_.set_status(std::string(ui::tr("An action is already running")));
     return;
@@ -55,7 +54,7 @@ void CombineArea::run_action_on_files(const engine::ActionPreset& action, std::v
       });
 }
 
-void CombineArea::action_folder_chosen(const engine::ActionPreset& action, std::vector<ActionFile> files,
+void CombineArea::action_folder_chosen(const ActionDefinition& action, std::vector<ActionFile> files,
                                        const std::vector<std::string>& chosen) {
   if (!chosen.empty()) launch_run(action, std::move(files), chosen.front());
 }
@@ -67,8 +66,7 @@ void CombineArea::start_action_run(const std::vector<std::string>& paths, const 
   if (files) launch_run(*action, std::move(*files), folder);
 }
 
-void CombineArea::launch_run(const engine::ActionPreset& action, std::vector<ActionFile> files,
-                             const std::string& folder) {
+void CombineArea::launch_run(const ActionDefinition& action, std::vector<ActionFile> files, const std::string& folder) {
   if (wizard_.job) {
     app_.set_status(std::string(ui::tr("An action is already running")));
     return;

@@ -19,15 +19,14 @@
 
 namespace quirelet::gui {
 
-std::vector<engine::ActionPreset> action_list(const std::vector<engine::ActionPreset>& own) {
-  std::vector<engine::ActionPreset> list = engine::builtin_action_presets();
+std::vector<ActionDefinition> action_list(const std::vector<ActionDefinition>& own) {
+  std::vector<ActionDefinition> list = engine::builtin_action_presets();
   list.insert(list.end(), own.begin(), own.end());
   return list;
 }
 
-std::optional<engine::ActionPreset> find_action(const std::vector<engine::ActionPreset>& list,
-                                                const std::string& name) {
-  for (const engine::ActionPreset& action : list) {
+std::optional<ActionDefinition> find_action(const std::vector<ActionDefinition>& list, const std::string& name) {
+  for (const ActionDefinition& action : list) {
     if (action.name == name) return action;
   }
   return std::nullopt;
@@ -49,7 +48,7 @@ bool CombineArea::run_wizard_command(const engine::CommandSpec& command) {
     return false;
   }
   // The wizard always opens on its list page.
-  wizard_.editor.reset();
+  wizard_.action_editor.reset();
   app_.open_dialog(ModalDialog::of(ModalDialog::Kind::ActionWizard));
   return true;
 }
@@ -60,11 +59,18 @@ constexpr float kListWidth = 220;
 constexpr float kListHeight = 260;
 
 // Built-in actions are shown in the interface's language; the user's own as they were typed.
-std::string_view shown_text(const engine::ActionPreset& action, const std::string& text) {
+std::string_view shown_text(const ActionDefinition& action, const std::string& text) {
   return action.built_in ? ui::tr(text) : std::string_view(text);
 }
 
-void draw_details(ui::kit::Ui& ui, const engine::ActionPreset& action, const ui::Palette& palette) {
+// The selected action's name, description and steps; nothing without a selection that names an
+// action of the list.
+void action_details(ui::kit::Ui& ui, const std::vector<ActionDefinition>& list, const std::string& selection,
+                    const ui::Palette& palette) {
+  if (selection.empty()) return;
+  const std::optional<ActionDefinition> chosen = find_action(list, selection);
+  if (!chosen) return;
+  const ActionDefinition& action = *chosen;
   {
     const FontScope heading(ui, ui::kSemiboldFamily, 15);
     ui::kit::label(ui, shown_text(action, action.name));
@@ -81,7 +87,7 @@ void draw_details(ui::kit::Ui& ui, const engine::ActionPreset& action, const ui:
 }  // namespace
 
 void CombineArea::draw_wizard_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
-  if (wizard_.editor) {
+  if (wizard_.action_editor) {
     draw_wizard_editor(palette, width);
     return;
   }
@@ -91,7 +97,7 @@ void CombineArea::draw_wizard_dialog(DialogOutcome& outcome, const ui::Palette& 
     ui::kit::label(ui, ui::tr("Action Wizard"));
   }
   ImGui::Dummy(ImVec2(0, 8));
-  const std::vector<engine::ActionPreset> list = action_list(wizard_.own_actions);
+  const std::vector<ActionDefinition> list = action_list(wizard_.own_actions);
   if (!find_action(list, wizard_.selected_action))
     wizard_.selected_action = list.empty() ? std::string() : list.front().name;
   {
@@ -104,7 +110,7 @@ void CombineArea::draw_wizard_dialog(DialogOutcome& outcome, const ui::Palette& 
     const ui::kit::ChildGuard rows("action_list", ImVec2(kListWidth - 12, kListHeight), false, 0);
     for (std::size_t i = 0; i < list.size(); ++i) {
       const ui::kit::IdGuard id(static_cast<int>(i));
-      const engine::ActionPreset& action = list[i];
+      const ActionDefinition& action = list[i];
       if (ui::kit::selectable_label(ui, wizard_.selected_action == action.name, shown_text(action, action.name))
               .clicked) {
         wizard_.selected_action = action.name;
@@ -114,23 +120,23 @@ void CombineArea::draw_wizard_dialog(DialogOutcome& outcome, const ui::Palette& 
   ImGui::SameLine(0, 12);
   {
     const ui::kit::GroupGuard details;
-    if (const auto chosen = find_action(list, wizard_.selected_action)) draw_details(ui, *chosen, palette);
+    action_details(ui, list, wizard_.selected_action, palette);
   }
   ImGui::Dummy(ImVec2(0, 10));
-  draw_wizard_buttons(outcome, palette, width);
+  action_wizard_buttons(outcome, palette, width);
 }
 
-void CombineArea::draw_wizard_buttons(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+void CombineArea::action_wizard_buttons(DialogOutcome& outcome, const ui::Palette& palette, float width) {
   ui::kit::Ui& ui = app_.ui();
   const float left = ImGui::GetCursorPosX();
   const float y = ImGui::GetCursorPosY();
-  if (ui::kit::button(ui, ui::tr("New Action\u2026")).clicked) wizard_.editor = ActionEditor{};
+  if (ui::kit::button(ui, ui::tr("New Action\u2026")).clicked) wizard_.action_editor = ActionEditor{};
   // The first own action of that name; one shadowed by a built-in action of the same name is
   // still the one Edit and Delete act on.
-  const auto own = std::ranges::find(wizard_.own_actions, wizard_.selected_action, &engine::ActionPreset::name);
+  const auto own = std::ranges::find(wizard_.own_actions, wizard_.selected_action, &ActionDefinition::name);
   if (own != wizard_.own_actions.end()) {
     ImGui::SameLine();
-    if (ui::kit::button(ui, ui::tr("Edit\u2026")).clicked) wizard_.editor = ActionEditor{own->name, *own};
+    if (ui::kit::button(ui, ui::tr("Edit\u2026")).clicked) wizard_.action_editor = ActionEditor{own->name, *own};
     ImGui::SameLine();
     if (ui::kit::button(ui, ui::tr("Delete")).clicked) {
       wizard_.own_actions.erase(own);
@@ -138,9 +144,15 @@ void CombineArea::draw_wizard_buttons(DialogOutcome& outcome, const ui::Palette&
     }
   }
   ImGui::SetCursorPos(ImVec2(left, y));
+  action_run_buttons(outcome, palette, width);
+}
+
+// Start and Close, right to left from the row's right end: both close the wizard; Start then asks
+// for the files to run the selected action on.
+void CombineArea::action_run_buttons(DialogOutcome& outcome, const ui::Palette& palette, float width) {
   const ui::UiLanguage& language = ui::current_language();
   const ui::kit::RowButton buttons[] = {{ui::tr_ctx(language, "action wizard", "Start"), true}, {ui::tr("Close")}};
-  const int clicked = ui::kit::button_row(ui, buttons, width, palette);
+  const int clicked = ui::kit::button_row(app_.ui(), buttons, width, palette);
   if (clicked == 0) {
     outcome.close = true;
     start_selected_action();
@@ -151,7 +163,7 @@ void CombineArea::draw_wizard_buttons(DialogOutcome& outcome, const ui::Palette&
 
 void CombineArea::add_wizard_state(nlohmann::json& report) const {
   nlohmann::json own = nlohmann::json::array();
-  for (const engine::ActionPreset& action : wizard_.own_actions) {
+  for (const ActionDefinition& action : wizard_.own_actions) {
     nlohmann::json steps = nlohmann::json::array();
     for (const engine::ActionStep& step : action.steps) {
       steps.push_back({std::string(engine::action_step_id(step.kind)), step.text});
@@ -161,7 +173,7 @@ void CombineArea::add_wizard_state(nlohmann::json& report) const {
   report["action_wizard"] = {{"open", app_.dialog_is_open(ModalDialog::Kind::ActionWizard)},
                              {"selected", wizard_.selected_action},
                              {"running", wizard_.job != nullptr},
-                             {"editor_open", wizard_.editor.has_value()},
+                             {"editor_open", wizard_.action_editor.has_value()},
                              {"own_actions", std::move(own)}};
 }
 

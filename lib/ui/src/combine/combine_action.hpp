@@ -1,56 +1,57 @@
 #pragma once
-// The one request a frame of the combine screen may make: its controls and keys choose it while
-// drawing, and it is carried out only after the whole screen is drawn.
-#include <imgui.h>
-
+// The one request a frame of the combine screen may make: its rows, header, toolbar and keys write
+// it while drawing, and it is carried out on the list only after the whole screen is drawn.
+#include <array>
 #include <cstddef>
-#include <cstdint>
 #include <optional>
 #include <variant>
 
-#include "combine/combine_header.hpp"
-#include "combine/combine_list.hpp"
+#include "combine/combine_order.hpp"
 
 namespace quirelet::gui::combine_action {
 
-struct Click {
-  std::size_t position;
-  bool extend;
-  bool toggle;
-};
-struct Step {
-  CursorStep direction;
-  bool extend;
-};
-// An unlock asked for by a row, or by the toolbar for the selection (no row), with the place
-// the popup is to stand.
+// An unlock asked for by a row, or by the toolbar for the selection (no row), with the screen
+// point the popup is to stand at.
 struct Unlock {
-  std::optional<std::size_t> position;
-  ImVec2 at;
+  std::optional<std::size_t> row;
+  std::array<float, 2> at{};
 };
+struct ClickModifiers {
+  bool alt = false;
+  bool ctrl = false;
+  bool shift = false;
+  bool mac_cmd = false;
+  // The platform's command key: Ctrl here.
+  bool command = false;
+};
+struct Click {
+  std::size_t row = 0;
+  ClickModifiers modifiers;
+};
+struct SelectAll {};
+struct Step {
+  bool down = false;
+  bool extend = false;
+};
+struct MoveUp {};
+struct MoveDown {};
+struct Remove {};
 struct Move {
-  std::size_t from;
-  std::size_t to;
+  std::size_t from = 0;
+  std::size_t to = 0;
 };
-enum class Simple : std::uint8_t {
-  AddFiles,
-  AddFolder,
-  AddFolderTree,
-  MoveUp,
-  MoveDown,
-  Remove,
-  Undo,
-  Redo,
-  Combine,
-  SelectAll
+struct Sort {
+  CombineColumn column = CombineColumn::Name;
 };
 
 }  // namespace quirelet::gui::combine_action
 
 namespace quirelet::gui {
 
-using CombineTableAction =
-    std::variant<std::monostate, combine_action::Click, combine_action::Step, combine_action::Move,
-                 combine_action::Unlock, combine_action::Simple, CombineHeaderAction>;
+// Row indexes are positions in the list as drawn this frame: nothing reorders the rows between
+// the drawing and the request being carried out.
+using CombineTableAction = std::variant<combine_action::Unlock, combine_action::Click, combine_action::SelectAll,
+                                        combine_action::Step, combine_action::MoveUp, combine_action::MoveDown,
+                                        combine_action::Remove, combine_action::Move, combine_action::Sort>;
 
 }  // namespace quirelet::gui

@@ -8,11 +8,13 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/area_context.hpp"
 #include "combine/action_wizard.hpp"
 #include "combine/combine_action.hpp"
+#include "combine/combine_context.hpp"
 #include "combine/combine_screen.hpp"
 #include "combine/combine_status.hpp"
 #include "quirelet/ui/kit/containers.hpp"
@@ -25,9 +27,14 @@ class CombineArea {
 
   // "page.combine" and the "actions.*" commands; false when the id is not one of them.
   bool run_command(const engine::CommandSpec& command);
-  // The combine screen (a view of its own while no document tab is selected); false when it is
-  // not on show.
-  bool draw_screen(ui::kit::Panels& panels);
+  // The combine screen (a view of its own while no document tab is selected), drawn, and then the
+  // frame's request carried out; false when it is not on show.
+  bool combine_screen(ui::kit::Panels& panels);
+  // "Add files…": the chosen PDFs go onto the list.
+  void pick_files_to_add();
+  // "Add folder…" and "Add folder and subfolders…": asks for a folder, whose PDFs then go onto
+  // the list in natural order.
+  void pick_combine_folder(bool subfolders);
   // The wizard's page on show (the list or the editor) inside the dialog host's frame.
   void draw_wizard_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   // Shows the running action's progress and, once it ends, its result; called every frame.
@@ -63,28 +70,29 @@ class CombineArea {
 
  private:
   bool run_wizard_command(const engine::CommandSpec& command);
-  void add_combine_files(std::vector<OpenDocumentEntry> files);
-  // "Add files…": the chosen PDFs go onto the list.
-  void pick_files_to_add();
-  // "Add folder…" and "Add folder and subfolders…": asks for a folder, whose PDFs then go onto
-  // the list in natural order.
-  void pick_combine_folder(bool subfolders);
+  void add_combine_files(std::vector<AddedFile> files);
   void add_combine_folder(const std::filesystem::path& folder, bool subfolders);
   // Adds the documents of the tabs at `tabs` as they stand now, unsaved changes included.
   void add_open_documents_to_combine(const std::vector<std::size_t>& tabs);
-  // Sorts, moves a column or puts the columns back, as a header cell asked.
+  // Lays the screen out inside its frame: the heading, the hint, the toolbar, the table and the
+  // summary.
+  void combine_screen_body(CombineScreenContext& context, ui::kit::Panels& panels);
   // Carries out the frame's one request, after the screen is drawn.
   void apply_combine_action(const CombineTableAction& action);
+  // Moves a column or puts the columns back, as a header cell asked.
   void apply_header_action(const CombineHeaderAction& action);
   void draw_open_documents_menu();
   // Opens the unlock popup with its top-left corner at (`x`, `y`): for `row` alone when it is
   // not selected, else for the selected rows that need a password.
   void open_unlock_popup(std::optional<std::size_t> row, float x, float y);
   void draw_unlock_popup();
-  // Tries the typed password on every row of the popup; true when some row took it.
-  bool unlock_rows();
+  // Tries `password` on every row of `ids` that still needs one; true when some row took it (the
+  // rows that did get their new status, as one undo step).
+  bool unlock_combine_files(const std::vector<std::uint64_t>& ids, const std::string& password);
   void start_combining();
-  void draw_wizard_buttons(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  // The list page's row: New Action…, Edit… and Delete, and at its right end Start and Close.
+  void action_wizard_buttons(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void action_run_buttons(DialogOutcome& outcome, const ui::Palette& palette, float width);
   void draw_wizard_editor(const ui::Palette& palette, float width);
   // Start: asks for the files to run the selected action on, then for the results folder.
   void start_selected_action();
@@ -92,14 +100,14 @@ class CombineArea {
   // the status line) when one cannot be read.
   std::optional<std::vector<ActionFile>> read_action_files(const std::vector<std::string>& paths);
   // The answer of the files dialog: every file read, then run_action_on_files.
-  void run_action_on_picked_files(const engine::ActionPreset& action, const std::vector<std::string>& paths);
+  void run_action_on_picked_files(const ActionDefinition& action, const std::vector<std::string>& paths);
   // Asks for the results folder, then runs the action over the files read.
-  void run_action_on_files(const engine::ActionPreset& action, std::vector<ActionFile> files);
+  void run_action_on_files(const ActionDefinition& action, std::vector<ActionFile> files);
   // The folder dialog's answer: the run starts on the first folder chosen; a cancelled dialog
   // drops it without a word.
-  void action_folder_chosen(const engine::ActionPreset& action, std::vector<ActionFile> files,
+  void action_folder_chosen(const ActionDefinition& action, std::vector<ActionFile> files,
                             const std::vector<std::string>& chosen);
-  void launch_run(const engine::ActionPreset& action, std::vector<ActionFile> files, const std::string& folder);
+  void launch_run(const ActionDefinition& action, std::vector<ActionFile> files, const std::string& folder);
   void add_wizard_state(nlohmann::json& report) const;
 
   AreaContext& app_;

@@ -67,7 +67,7 @@ bool CombineArea::run_history(const engine::CommandSpec& command) {
 }
 
 void CombineArea::add_paths(const std::vector<std::string>& paths) {
-  std::vector<OpenDocumentEntry> files;
+  std::vector<AddedFile> files;
   for (const std::string& given : paths) {
     const std::filesystem::path path(given);
     std::error_code error;
@@ -146,7 +146,7 @@ void CombineArea::store_column_order(ui::CombineColumnLayout& layout) const {
 }
 
 void CombineArea::add_open_documents_to_combine(const std::vector<std::size_t>& tabs) {
-  std::vector<OpenDocumentEntry> files;
+  std::vector<AddedFile> files;
   const std::vector<std::uint64_t> documents = app_.tab_documents();
   for (const std::size_t tab : tabs) {
     if (tab >= documents.size()) continue;
@@ -174,9 +174,9 @@ void CombineArea::add_open_documents_to_combine(const std::vector<std::size_t>& 
   add_combine_files(std::move(files));
 }
 
-void CombineArea::add_combine_files(std::vector<OpenDocumentEntry> files) {
+void CombineArea::add_combine_files(std::vector<AddedFile> files) {
   std::vector<CombineEntry> rows;
-  for (OpenDocumentEntry& file : files) {
+  for (AddedFile& file : files) {
     auto status = combine_file_status(file.document, std::nullopt);
     if (!status) {
       // A refusal without a reason is a wrong password; that reason stays in English.
@@ -214,31 +214,25 @@ void CombineArea::open_unlock_popup(std::optional<std::size_t> row, float x, flo
   if (!request.ids.empty()) screen_.unlock_request = std::move(request);
 }
 
-bool CombineArea::unlock_rows() {
-  UnlockRequest& unlock = *screen_.unlock_request;
+bool CombineArea::unlock_combine_files(const std::vector<std::uint64_t>& ids, const std::string& password) {
   std::vector<std::pair<std::uint64_t, CombineFileStatus>> opened;
-  for (const std::uint64_t id : unlock.ids) {
+  for (const std::uint64_t id : ids) {
     const CombineEntry* entry = screen_.list.find(id);
     if (entry == nullptr || entry->lock == CombineLock::None) continue;
-    if (auto status = combine_file_status(entry->document, unlock.password))
-      opened.emplace_back(id, std::move(*status));
+    if (auto status = combine_file_status(entry->document, password)) opened.emplace_back(id, std::move(*status));
   }
-  if (opened.empty()) {
-    unlock.error = std::string(ui::tr("Wrong password"));
-    unlock.focus_done = false;
-    return false;
-  }
+  if (opened.empty()) return false;
   screen_.list.record_undo();
   std::size_t free = 0;
   for (auto& [id, status] : opened) {
     CombineEntry* entry = screen_.list.find(id);
     if (entry == nullptr) continue;
-    entry->apply_status(std::move(status), unlock.password);
+    entry->apply_status(std::move(status), password);
     free += entry->lock == CombineLock::None ? 1 : 0;
   }
-  if (unlock.ids.size() >= 2) {
+  if (ids.size() >= 2) {
     app_.set_status(ui::fill_placeholders(ui::tr("Unlocked {n} of {m} files"),
-                                          {{"n", std::to_string(free)}, {"m", std::to_string(unlock.ids.size())}}));
+                                          {{"n", std::to_string(free)}, {"m", std::to_string(ids.size())}}));
   }
   return true;
 }

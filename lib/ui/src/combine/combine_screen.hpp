@@ -23,6 +23,18 @@ struct UnlockRequest {
   bool focus_done = false;
 };
 
+// What the unlock dialog's body shows, worked out by the screen from the rows it targets.
+struct UnlockDialogTexts {
+  std::string title;
+  std::string instruction;
+  bool two_or_more = false;
+};
+// What the unlock dialog's body asks for in a frame.
+struct UnlockDialogFlags {
+  bool unlock = false;
+  bool cancel = false;
+};
+
 struct CombineScreen {
   CombineList list;
   bool open = false;

@@ -25,7 +25,7 @@ struct CombineFileStatus {
     const base::SharedBytes& document, const std::optional<std::string>& password);
 
 // One file handed to the list: an open tab's current bytes or a file read from disk.
-struct OpenDocumentEntry {
+struct AddedFile {
   std::string name;
   std::optional<std::string> note;
   base::SharedBytes document;

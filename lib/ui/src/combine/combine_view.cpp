@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <span>
 #include <variant>
@@ -15,6 +16,7 @@
 #include "combine/combine_action.hpp"
 #include "combine/combine_area.hpp"
 #include "combine/combine_columns.hpp"
+#include "combine/combine_context.hpp"
 #include "combine/combine_header.hpp"
 #include "combine/combine_status.hpp"
 #include "comments/font_scope.hpp"
@@ -66,7 +68,6 @@ constexpr float kGripPreviewY = 12;
 
 using combine_action::Click;
 using combine_action::Move;
-using combine_action::Simple;
 using combine_action::Step;
 using combine_action::Unlock;
 
@@ -122,7 +123,7 @@ void toolbar_divider() {
 }
 
 // The split pill: "Add files…" itself, and beside it the menu of the other ways to add files.
-void draw_add_pill(ui::kit::Ui& ui, const ui::Palette& palette, CombineTableAction& request) {
+void draw_add_pill(ui::kit::Ui& ui, const ui::Palette& palette, CombineArea& area) {
   const std::string add(ui::tr("Add files\u2026"));
   const std::string more(ui::tr("More ways to add files"));
   float label_width = 0;
@@ -165,7 +166,7 @@ void draw_add_pill(ui::kit::Ui& ui, const ui::Palette& palette, CombineTableActi
   ui::kit::paint_icon(ui, chevron, ImVec2(chevron.x + 14, chevron.y + 14), "chevron-down", 13, palette.text);
   ui::kit::hover_text(ui, left, add);
   ui::kit::hover_text(ui, right, more);
-  if (left.clicked) request = Simple::AddFiles;
+  if (left.clicked) area.pick_files_to_add();
   if (right.clicked) ui::kit::open_popup_menu("combine_add_menu");
   ImGui::SetNextWindowPos(ImVec2(split, max.y + 4), ImGuiCond_Appearing);
   const ui::kit::PopupMenuScope menu(ui, "combine_add_menu", more);
@@ -175,17 +176,18 @@ void draw_add_pill(ui::kit::Ui& ui, const ui::Palette& palette, CombineTableActi
     const char* icon;
     const char* label;
     const char* hover;
-    Simple action;
+    std::function<void()> run;
   };
-  const AddItem items[] = {{"file-plus", "Add files\u2026", nullptr, Simple::AddFiles},
-                           {"folder", "Add folder\u2026", "Every PDF in the folder", Simple::AddFolder},
-                           {"folder-open", "Add folder and subfolders\u2026",
-                            "Every PDF in the folder and the folders inside it", Simple::AddFolderTree}};
+  const AddItem items[] = {
+      {"file-plus", "Add files\u2026", nullptr, [&] { area.pick_files_to_add(); }},
+      {"folder", "Add folder\u2026", "Every PDF in the folder", [&] { area.pick_combine_folder(false); }},
+      {"folder-open", "Add folder and subfolders\u2026", "Every PDF in the folder and the folders inside it",
+       [&] { area.pick_combine_folder(true); }}};
   for (const AddItem& item : items) {
     const auto entry = ui::kit::icon_label_button(ui, item.icon, ui::tr(item.label), palette, std::string_view());
     if (item.hover != nullptr) ui::kit::hover_text(ui, entry, ui::tr(item.hover));
     if (entry.clicked) {
-      request = item.action;
+      item.run();
       ImGui::CloseCurrentPopup();
     }
   }
@@ -196,66 +198,70 @@ struct ListButton {
   std::string hover;
   const char* disabled_hover;
   bool enabled;
-  // None for Unlock…, which asks with the place of its popup.
-  std::optional<Simple> action;
+  // Runs on a click; handed the button's place, where the unlock popup is to stand.
+  std::function<void(const ui::kit::Bounds&)> run;
 };
 
-void draw_list_buttons(ui::kit::Ui& ui, const ui::Palette& palette, std::span<const ListButton> buttons,
-                       CombineTableAction& request) {
+void draw_list_buttons(ui::kit::Ui& ui, const ui::Palette& palette, std::span<const ListButton> buttons) {
   for (const ListButton& b : buttons) {
     // An off button still says, under the pointer, why it is off.
     const auto response =
-        ui::kit::enabled_icon_button(ui, b.enabled, b.icon, b.hover, ui::tr(b.disabled_hover), palette);
-    if (response.clicked && b.enabled) {
-      // The unlock popup opens under the button, at its left edge.
-      if (b.action) {
-        request = *b.action;
-      } else {
-        request = Unlock{std::nullopt,
-                         ImVec2(static_cast<float>(response.rect.x0), static_cast<float>(response.rect.y1) + 6)};
-      }
-    }
+        ui::kit::toolbar_icon_button(ui, b.enabled, b.icon, b.hover, ui::tr(b.disabled_hover), palette);
+    if (response.clicked && b.enabled) b.run(response.rect);
     ImGui::SameLine(0, 6);
   }
 }
 
-void draw_toolbar(ui::kit::Ui& ui, const ui::Palette& palette, const CombineList& list, CombineTableAction& request) {
+void draw_toolbar(ui::kit::Ui& ui, const CombineList& list, CombineScreenContext& context) {
   const char* pick_first = "Select a file first";
+  std::optional<CombineTableAction>& slot = context.action;
   const ListButton edits[] = {
-      {"chevron-up", std::string(ui::tr("Move up")), pick_first, can_move(list, true), Simple::MoveUp},
-      {"chevron-down", std::string(ui::tr("Move down")), pick_first, can_move(list, false), Simple::MoveDown},
-      {"trash-2", remove_hover_text(list), pick_first, !list.selection().empty(), Simple::Remove},
+      {"chevron-up", std::string(ui::tr("Move up")), pick_first, can_move(list, true),
+       [&](const ui::kit::Bounds&) { slot = combine_action::MoveUp{}; }},
+      {"chevron-down", std::string(ui::tr("Move down")), pick_first, can_move(list, false),
+       [&](const ui::kit::Bounds&) { slot = combine_action::MoveDown{}; }},
+      {"trash-2", remove_hover_text(list), pick_first, context.selected_count > 0,
+       [&](const ui::kit::Bounds&) { slot = combine_action::Remove{}; }},
+      // The unlock popup opens under the button, at its left edge.
       {"lock-open", std::string(ui::tr("Unlock\u2026")), "Select a password-protected file first",
-       any_locked_selected(list), std::nullopt},
+       any_locked_selected(list),
+       [&](const ui::kit::Bounds& at) {
+         slot = Unlock{std::nullopt, {static_cast<float>(at.x0), static_cast<float>(at.y1) + 6}};
+       }},
   };
+  // Undo and Redo take the command path, which leaves the history alone while the unlock popup
+  // is open.
   const ListButton history[] = {
-      {"undo-2", std::string(ui::tr("Undo")), "Nothing to undo", list.can_undo(), Simple::Undo},
-      {"redo-2", std::string(ui::tr("Redo")), "Nothing to redo", list.can_redo(), Simple::Redo},
+      {"undo-2", std::string(ui::tr("Undo")), "Nothing to undo", list.can_undo(),
+       [&](const ui::kit::Bounds&) { context.history_command = "edit.undo"; }},
+      {"redo-2", std::string(ui::tr("Redo")), "Nothing to redo", list.can_redo(),
+       [&](const ui::kit::Bounds&) { context.history_command = "edit.redo"; }},
   };
+  const ui::Palette& palette = context.palette;
   toolbar_divider();
-  draw_list_buttons(ui, palette, edits, request);
+  draw_list_buttons(ui, palette, edits);
   toolbar_divider();
-  draw_list_buttons(ui, palette, history, request);
-  if (list.selection().size() >= 2) {
+  draw_list_buttons(ui, palette, history);
+  if (context.selected_count >= 2) {
     // The count reads level with the buttons it follows, not from the top of their row.
     ImGui::SetCursorPosY(ImGui::GetCursorPosY() + std::max((kToolbarHeight - ImGui::GetTextLineHeight()) / 2, 0.0F));
     const ui::kit::StyleColorGuard secondary(ImGuiCol_Text, ui::kit::color(palette.text_secondary));
-    ui::kit::label(ui, ui::fill_placeholders(ui::tr("{n} selected"), {{"n", std::to_string(list.selection().size())}}));
+    ui::kit::label(ui, ui::fill_placeholders(ui::tr("{n} selected"), {{"n", std::to_string(context.selected_count)}}));
   }
 }
 
 // Shown in place of the table while the list is empty: what to do, and the two ways to start.
-void combine_add_buttons(ui::kit::Ui& ui, const ui::Palette& palette, float width, CombineTableAction& request);
+void combine_add_buttons(ui::kit::Ui& ui, const ui::Palette& palette, float width, CombineArea& area);
 
-void combine_empty_state(ui::kit::Ui& ui, const ui::Palette& palette, bool files_hovering,
-                         CombineTableAction& request) {
+void combine_empty_state(ui::kit::Ui& ui, const ui::Palette& palette, bool files_hovering, CombineArea& area) {
   const float height = ImGui::GetContentRegionAvail().y;
-  ImGui::Dummy(ImVec2(0, std::round(std::max(height * 0.5F - 70, 16.0F) * 32) / 32));
+  space(std::round(std::max(height * 0.5F - 70, 16.0F) * 32) / 32);
   const float width = ImGui::GetContentRegionAvail().x;
   const ImVec2 at = ImGui::GetCursorScreenPos();
   ui::kit::paint_icon(ui, ImVec2(at.x + width / 2 - 20, at.y), ImVec2(at.x + width / 2 + 20, at.y + 40), "files", 40,
                       files_hovering ? palette.accent : palette.text_weak);
-  ImGui::Dummy(ImVec2(0, 50));
+  // The 40-point icon and 10 points below it.
+  space(50);
   const auto centred = [&](std::string_view text) {
     const float text_width = ImGui::CalcTextSize(text.data(), text.data() + text.size()).x;
     ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max((width - text_width) / 2, 0.0F));
@@ -265,17 +271,17 @@ void combine_empty_state(ui::kit::Ui& ui, const ui::Palette& palette, bool files
     const FontScope heading(ui, ui::kMediumFamily, 15);
     centred(ui::tr("Add the PDFs to combine"));
   }
-  ImGui::Dummy(ImVec2(0, 4));
+  space(4);
   {
     const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ImGui::GetColorU32(ImGuiCol_TextDisabled));
     centred(ui::tr("Drop PDFs or folders here, or choose them."));
   }
-  ImGui::Dummy(ImVec2(0, 12));
-  combine_add_buttons(ui, palette, width, request);
+  space(12);
+  combine_add_buttons(ui, palette, width, area);
 }
 
 // The centred row of the empty state's two buttons, in a row `width` wide.
-void combine_add_buttons(ui::kit::Ui& ui, const ui::Palette& palette, float width, CombineTableAction& request) {
+void combine_add_buttons(ui::kit::Ui& ui, const ui::Palette& palette, float width, CombineArea& area) {
   const std::string files(ui::tr("Add files\u2026"));
   const std::string folder(ui::tr("Add folder\u2026"));
   const float row = ui::kit::text_pill_button_width(ui, files) + ui::kit::pill_button_width(ui, folder) + 8;
@@ -284,12 +290,12 @@ void combine_add_buttons(ui::kit::Ui& ui, const ui::Palette& palette, float widt
   const float row_top = ImGui::GetCursorPosY();
   ImGui::SetCursorPosY(row_top + 1);
   if (ui::kit::text_pill_button(ui, files, true, palette, enabled_if(true, "combine_empty_files")).clicked) {
-    request = Simple::AddFiles;
+    area.pick_files_to_add();
   }
   ImGui::SameLine(0, 8);
   ImGui::SetCursorPosY(row_top);
   if (ui::kit::pill_button(ui, "folder", folder, false, palette, enabled_if(true, "combine_empty_folder")).clicked) {
-    request = Simple::AddFolder;
+    area.pick_combine_folder(false);
   }
 }
 
@@ -327,7 +333,8 @@ bool drag_handle(ui::kit::Ui& ui, const ui::Palette& palette, const CombineEntry
   return held;
 }
 
-void combine_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineScreen& screen, CombineTableAction& request) {
+void combine_table(ui::kit::Ui& ui, CombineScreen& screen, CombineScreenContext& context) {
+  const ui::Palette& palette = context.palette;
   CombineList& list = screen.list;
   std::optional<std::size_t>& dragged = screen.dragged_row;
   const ImVec2 origin = ImGui::GetCursorScreenPos();
@@ -343,7 +350,13 @@ void combine_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineScreen& s
     combine_header_cell(ui, {x, origin.y, x + widths[index], origin.y + kHeaderHeight}, palette, column, list.sort(),
                         header);
   }
-  if (header) request = *header;
+  if (header) {
+    if (const auto* sort = std::get_if<header_action::Sort>(&*header)) {
+      context.action = combine_action::Sort{sort->column};
+    } else {
+      context.column_action = *header;
+    }
+  }
   combine_column_edges(screen, widths, origin.x, origin.y, kHeaderHeight);
   const float top = origin.y + kHeaderHeight + 4;
   // Rows with the same name and the same size are most likely one file added twice.
@@ -358,10 +371,13 @@ void combine_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineScreen& s
   ImDrawList& draw = *ImGui::GetWindowDrawList();
   const ImGuiIO& io = ImGui::GetIO();
   std::vector<std::size_t> hovered_rows;
-  for (std::size_t i = 0; i < list.entries().size(); ++i) {
+  // The rows the frame began with: documents added from the toolbar's menu in this frame show
+  // from the next one, when the frame's values count them too.
+  const std::size_t shown_rows = std::min(list.entries().size(), context.row_count);
+  for (std::size_t i = 0; i < shown_rows; ++i) {
     CombineEntry& entry = list.entries()[i];
     const float y = top + static_cast<float>(i) * kRowHeight;
-    const bool selected = list.selection().contains(entry.id);
+    const bool selected = context.selected[i];
     ui::kit::TileOptions options;
     options.selected = selected;
     options.draggable = false;
@@ -377,7 +393,11 @@ void combine_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineScreen& s
       draw.AddRectFilled(ImVec2(origin.x, y), ImVec2(origin.x + width, y + kRowHeight),
                          ImGui::GetColorU32(ImGuiCol_TableRowBgAlt));
     }
-    if (row.clicked) request = Click{i, io.KeyShift, io.KeyCtrl || io.KeySuper};
+    if (row.clicked) {
+      context.action = Click{
+          i,
+          {.alt = io.KeyAlt, .ctrl = io.KeyCtrl, .shift = io.KeyShift, .mac_cmd = io.KeySuper, .command = io.KeyCtrl}};
+    }
     if (drag_handle(ui, palette, entry, ImVec2(origin.x, y), dragged.has_value()) && !dragged) dragged = i;
     if (io.MousePos.y >= y && io.MousePos.y < y + kRowHeight && io.MousePos.x >= origin.x) {
       hovered_rows.push_back(i);
@@ -392,7 +412,7 @@ void combine_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineScreen& s
     // The Pages field and the "Unlock…" link stand centred in the row, like its texts.
     const float field_y = std::round(y + (kRowHeight - ImGui::GetFrameHeight()) / 2);
     const ImU32 text = ImGui::GetColorU32(ImGuiCol_Text);
-    const auto chosen = entry.selected_pages();
+    const auto& chosen = context.page_results[i];
     std::vector<std::string> errors;
     if (entry.problem) errors.push_back(*entry.problem);
     if (!chosen) errors.push_back(chosen.error());
@@ -475,7 +495,7 @@ void combine_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineScreen& s
       const ui::kit::PopupMenuScope menu(ui, menu_id, entry.name);
       if (menu.open() && ui::kit::icon_label_button(ui, "lock-open", ui::tr("Unlock\u2026"), palette).clicked) {
         // The popup stands at the row's bottom-left corner.
-        request = Unlock{i, ImVec2(origin.x, y + kRowHeight)};
+        context.action = Unlock{i, {origin.x, y + kRowHeight}};
         ImGui::CloseCurrentPopup();
       }
     }
@@ -491,11 +511,12 @@ void combine_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineScreen& s
     // A thin outline while the text reads, a thicker red one while it doesn't.
     draw.AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), chosen ? ui::kit::color(palette.border) : kRed, 4, 0,
                  chosen ? 1.0F : 1.5F);
+    // Focusing the field selects its row, as a click without modifiers would.
     if (ImGui::IsItemActivated()) {
-      list.begin_edit();
-      request = Click{i, false, false};
+      context.page_field_focused = true;
+      context.action = Click{i, {}};
     }
-    if (pages.changed) list.end_edit();
+    if (pages.changed) context.page_text_changed = true;
     ui::kit::hover_text(
         ui, pages,
         !chosen ? chosen.error()
@@ -511,22 +532,24 @@ void combine_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineScreen& s
                               ? ui::tr("Enter the permissions password to allow combining")
                               : ui::tr("Enter the password that opens it"));
       if (unlock.clicked) {
-        request = Unlock{i, ImVec2(static_cast<float>(unlock.rect.x0), static_cast<float>(unlock.rect.y1) + 6)};
+        context.action = Unlock{i, {static_cast<float>(unlock.rect.x0), static_cast<float>(unlock.rect.y1) + 6}};
       }
     }
   }
-  ImGui::SetCursorScreenPos(ImVec2(origin.x, top + static_cast<float>(list.entries().size()) * kRowHeight));
+  ImGui::SetCursorScreenPos(ImVec2(origin.x, top + static_cast<float>(shown_rows) * kRowHeight));
   // The table's extent, so that columns wider than the frame scroll sideways.
   ImGui::Dummy(ImVec2(places.end, 0));
   if (dragged && ImGui::IsMouseReleased(ImGuiMouseButton_Left)) {
-    if (!hovered_rows.empty() && hovered_rows.front() != *dragged) request = Move{*dragged, hovered_rows.front()};
+    if (!hovered_rows.empty() && hovered_rows.front() != *dragged)
+      context.action = Move{*dragged, hovered_rows.front()};
     dragged.reset();
   }
 }
 
 // The frame the table, or its empty state, stands in.
-void combine_table_area(ui::kit::Ui& ui, const ui::Palette& palette, CombineScreen& screen, bool files_hovering,
-                        CombineTableAction& request) {
+void combine_table_area(ui::kit::Ui& ui, CombineArea& area, CombineScreen& screen, CombineScreenContext& context) {
+  const ui::Palette& palette = context.palette;
+  const bool files_hovering = context.files_hovering;
   // Room below for the summary row; the table never gets less than 120 points.
   const float height = std::max(ImGui::GetContentRegionAvail().y - 34, 120.0F);
   {
@@ -542,9 +565,9 @@ void combine_table_area(ui::kit::Ui& ui, const ui::Palette& palette, CombineScre
     padding.reset();
     if (frame.visible()) {
       if (screen.list.entries().empty()) {
-        combine_empty_state(ui, palette, files_hovering, request);
+        combine_empty_state(ui, palette, files_hovering, area);
       } else {
-        combine_table(ui, palette, screen, request);
+        combine_table(ui, screen, context);
       }
     }
   }
@@ -558,16 +581,39 @@ void combine_table_area(ui::kit::Ui& ui, const ui::Palette& palette, CombineScre
                                       static_cast<float>(palette.corner), 0, files_hovering ? 2.0F : 1.0F);
 }
 
-// The Combine control, disabled with the blocker as its hover text while there is one.
-void combine_button(ui::kit::Ui& ui, const ui::Palette& palette, const std::optional<std::string>& blocker,
-                    CombineTableAction& request) {
+// The heading row: the title, and at the row's right end the Combine control, disabled with the
+// blocker as its hover text while there is one.
+void combine_heading_row(ui::kit::Ui& ui, const ui::Palette& palette, const std::optional<std::string>& blocker,
+                         bool& combine_requested) {
+  {
+    const FontScope heading(ui, ui::kSemiboldFamily, 20);
+    ui::kit::label(ui, ui::tr("Combine files"));
+  }
   const std::string combine_text(ui::tr("Combine"));
   const float pill_width = ui::kit::pill_button_width(ui, combine_text);
   ImGui::SameLine(std::max(ImGui::GetWindowContentRegionMax().x - pill_width, 0.0F));
   const auto combine =
       ui::kit::pill_button(ui, "files", combine_text, true, palette, enabled_if(!blocker, "combine_run"));
   if (blocker) ui::kit::hover_text(ui, combine, *blocker);
-  if (combine.clicked && !blocker) request = Simple::Combine;
+  if (combine.clicked) combine_requested = true;
+}
+
+// The keys the screen answers while no field holds the keyboard, the first that applies. Ctrl
+// must be held exactly where a key names it; Alt and Shift count only where they are named.
+std::optional<CombineTableAction> combine_key_request(bool any_selected) {
+  const ImGuiIO& io = ImGui::GetIO();
+  const bool command = io.KeyCtrl || io.KeySuper;
+  const auto pressed = [](int key, bool repeat) { return ImGui::IsKeyPressed(key, repeat); };
+  if (command && pressed(GLFW_KEY_A, false)) return combine_action::SelectAll{};
+  if (command) return std::nullopt;
+  if (io.KeyAlt && any_selected && pressed(GLFW_KEY_UP, true)) return combine_action::MoveUp{};
+  if (io.KeyAlt && any_selected && pressed(GLFW_KEY_DOWN, true)) return combine_action::MoveDown{};
+  if (any_selected && (pressed(GLFW_KEY_DELETE, false) || pressed(GLFW_KEY_BACKSPACE, false))) {
+    return combine_action::Remove{};
+  }
+  if (pressed(GLFW_KEY_UP, true)) return Step{.down = false, .extend = io.KeyShift};
+  if (pressed(GLFW_KEY_DOWN, true)) return Step{.down = true, .extend = io.KeyShift};
+  return std::nullopt;
 }
 
 // The files, pages and size of the list, then in red how many rows need attention, if any.
@@ -586,106 +632,162 @@ void combine_summary(ui::kit::Ui& ui, const CombineList& list, ui::Rgba text_col
   }
 }
 
+// The lock and the title, in the popup's own font rather than a title bar.
+void unlock_dialog_heading(ui::kit::Ui& ui, const ui::Palette& palette, const std::string& title) {
+  (void)ui::kit::icon(ui, ui::kit::icon_image("lock", 16, palette.icon));
+  ImGui::SameLine();
+  const FontScope heading(ui, ui::kSemiboldFamily, 14);
+  ui::kit::label(ui, title);
+}
+
+// The password field, which takes the keyboard when the dialog opens and after a wrong password,
+// and the eye that shows or hides what was typed.
+void unlock_password_row(ui::kit::Ui& ui, const ui::Palette& palette, UnlockRequest& unlock, UnlockDialogFlags& flags) {
+  ui::kit::TextFieldOptions field;
+  field.hint = ui::tr("Password");
+  field.width = 290;
+  field.password = !unlock.show_password;
+  field.request_focus = !unlock.focus_done;
+  unlock.focus_done = true;
+  const auto typed = ui::kit::text_field(ui, ui::tr("Password"), unlock.password, field);
+  if (typed.changed) unlock.error.reset();
+  // Enter submits like the Unlock button.
+  if (ImGui::IsItemDeactivated() && ImGui::IsKeyPressed(GLFW_KEY_ENTER, false)) flags.unlock = true;
+  ImGui::SameLine();
+  const std::string eye(ui::tr(unlock.show_password ? "Hide password" : "Show password"));
+  const auto toggle = ui::kit::icon_button(ui, eye, unlock.show_password ? "eye-off" : "eye", 26, false, palette);
+  if (toggle.clicked) unlock.show_password = !unlock.show_password;
+}
+
+// The primary Unlock button, off while no password is typed.
+ui::kit::RowButton unlock_button(const std::string& label, const UnlockRequest& unlock) {
+  return {.label = label, .primary = true, .enabled = !unlock.password.empty()};
+}
+
+// Right to left: Unlock at the right edge and Cancel beside it.
+void unlock_dialog_buttons(ui::kit::Ui& ui, const ui::Palette& palette, const UnlockRequest& unlock,
+                           UnlockDialogFlags& flags) {
+  const std::string unlock_label(ui::tr("Unlock"));
+  const std::string cancel_label(ui::tr("Cancel"));
+  const ui::kit::RowButton buttons[] = {unlock_button(unlock_label, unlock), {.label = cancel_label}};
+  const int clicked = ui::kit::button_row(ui, buttons, kUnlockBodyWidth, palette);
+  if (clicked == 0) flags.unlock = true;
+  if (clicked == 1) flags.cancel = true;
+}
+
+void unlock_dialog_body(ui::kit::Ui& ui, const ui::Palette& palette, const UnlockDialogTexts& texts,
+                        UnlockRequest& unlock, UnlockDialogFlags& flags) {
+  unlock_dialog_heading(ui, palette, texts.title);
+  space(4);
+  {
+    const ui::kit::StyleColorGuard secondary(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
+    ui::kit::label(ui, texts.instruction);
+  }
+  if (texts.two_or_more) {
+    ui::kit::small_label(ui, ui::tr("The same password is tried on each file."), palette.text_weak);
+  }
+  space(8);
+  unlock_password_row(ui, palette, unlock, flags);
+  if (unlock.error) {
+    const ui::kit::StyleColorGuard red(ImGuiCol_Text, kRed);
+    ui::kit::label(ui, *unlock.error);
+  }
+  space(6);
+  ui::kit::small_label(ui, ui::tr("The password is only used to read the file; it isn't saved."), palette.text_weak);
+  space(8);
+  unlock_dialog_buttons(ui, palette, unlock, flags);
+}
+
 }  // namespace
 
 bool CombineArea::shown() const {
   return screen_.open && screen_.active && app_.active_tab() == nullptr;
 }
 
-bool CombineArea::draw_screen(ui::kit::Panels& panels) {
+bool CombineArea::combine_screen(ui::kit::Panels& panels) {
   if (screen_.open && app_.active_tab() != nullptr) screen_.active = false;
   if (!shown()) return false;
   CombineList& list = screen_.list;
+  CombineScreenContext context;
+  context.palette = app_.palette();
+  context.files_hovering = app_.ui().context().files_hovered();
+  context.row_count = list.entries().size();
+  for (const CombineEntry& entry : list.entries()) context.page_results.push_back(entry.selected_pages());
   list.prune_selection();
-  CombineTableAction request;
-  const std::optional<std::string> blocker = combine_blocker(list);
-  {
-    // The screen keeps 28 points clear at its sides and 20 above and below; the windows it opens
-    // keep their own margins.
-    const auto central = [&] {
-      const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(28, 20));
-      return panels.central("combine");
-    }();
-    {
-      const FontScope heading(app_.ui(), ui::kSemiboldFamily, 20);
-      ui::kit::label(app_.ui(), ui::tr("Combine files"));
-    }
-    // The Combine control stands at the right end of the heading's row.
-    combine_button(app_.ui(), app_.palette(), blocker, request);
-    {
-      const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ImGui::GetColorU32(ImGuiCol_TextDisabled));
-      ui::kit::label(app_.ui(), ui::tr("Files are combined from top to bottom. Leave Pages empty to take every page."));
-    }
-    space(12);
-    draw_add_pill(app_.ui(), app_.palette(), request);
-    ImGui::SameLine(0, 6);
-    draw_open_documents_menu();
-    draw_toolbar(app_.ui(), app_.palette(), list, request);
-    space(10);
-    combine_table_area(app_.ui(), app_.palette(), screen_, app_.ui().context().files_hovered(), request);
-    if (!list.entries().empty()) {
-      space(8);
-      combine_summary(app_.ui(), list, app_.palette().text_secondary);
-    }
-    const ImGuiIO& io = ImGui::GetIO();
-    // Keys while no field takes them, the first that applies: Ctrl+A selects every row,
-    // Alt+arrows move the selected rows, Delete and Backspace remove them, the arrows move the
-    // cursor (Shift extends).
-    // A click in the same frame is the one carried out: the keys only ask when nothing else did.
-    if (std::holds_alternative<std::monostate>(request) && !io.WantTextInput && !screen_.unlock_request &&
-        !list.entries().empty()) {
-      const bool command = io.KeyCtrl || io.KeySuper;
-      const bool selected = !list.selection().empty();
-      const auto pressed = [](int key, bool repeat) { return ImGui::IsKeyPressed(key, repeat); };
-      if (command && pressed(GLFW_KEY_A, false)) {
-        request = Simple::SelectAll;
-      } else if (!command && io.KeyAlt && selected && pressed(GLFW_KEY_UP, true)) {
-        request = Simple::MoveUp;
-      } else if (!command && io.KeyAlt && selected && pressed(GLFW_KEY_DOWN, true)) {
-        request = Simple::MoveDown;
-      } else if (!command && selected && (pressed(GLFW_KEY_DELETE, false) || pressed(GLFW_KEY_BACKSPACE, false))) {
-        request = Simple::Remove;
-      } else if (!command && pressed(GLFW_KEY_UP, true)) {
-        request = Step{CursorStep::Up, io.KeyShift};
-      } else if (!command && pressed(GLFW_KEY_DOWN, true)) {
-        request = Step{CursorStep::Down, io.KeyShift};
-      }
-    }
+  for (const CombineEntry& entry : list.entries()) {
+    context.selected.push_back(list.selection().contains(entry.id));
+    context.selected_count += context.selected.back() ? 1 : 0;
   }
+  context.blocker = combine_blocker(list);
+  // Keys are read before anything is drawn, so that a click in the same frame is the request
+  // carried out; a focused Pages or password field keeps its keys.
+  if (context.row_count > 0 && !ImGui::GetIO().WantTextInput && !screen_.unlock_request) {
+    context.action = combine_key_request(context.selected_count > 0);
+  }
+  combine_screen_body(context, panels);
+  // A Pages field that took the focus keeps the list as it was; its first change makes that one
+  // undo step.
+  if (context.page_field_focused) list.begin_edit();
+  if (context.page_text_changed) list.end_edit();
   draw_unlock_popup();
-  apply_combine_action(request);
+  if (context.column_action) apply_header_action(*context.column_action);
+  if (context.action) apply_combine_action(*context.action);
+  if (context.history_command) (void)app_.run_command(*context.history_command);
+  // The Combine control is off while something blocks combining; a request then is ignored.
+  if (context.combine_requested && !context.blocker) start_combining();
   return true;
+}
+
+void CombineArea::combine_screen_body(CombineScreenContext& context, ui::kit::Panels& panels) {
+  // The screen keeps 28 points clear at its sides and 20 above and below; the windows it opens
+  // keep their own margins.
+  const auto central = [&] {
+    const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(28, 20));
+    return panels.central("combine");
+  }();
+  ui::kit::Ui& ui = app_.ui();
+  combine_heading_row(ui, context.palette, context.blocker, context.combine_requested);
+  {
+    const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ImGui::GetColorU32(ImGuiCol_TextDisabled));
+    ui::kit::label(ui, ui::tr("Files are combined from top to bottom. Leave Pages empty to take every page."));
+  }
+  space(12);
+  draw_add_pill(ui, context.palette, *this);
+  ImGui::SameLine(0, 6);
+  draw_open_documents_menu();
+  draw_toolbar(ui, screen_.list, context);
+  space(10);
+  combine_table_area(ui, *this, screen_, context);
+  if (context.row_count > 0) {
+    space(8);
+    combine_summary(ui, screen_.list, context.palette.text_secondary);
+  }
 }
 
 void CombineArea::apply_combine_action(const CombineTableAction& action) {
   CombineList& list = screen_.list;
+  const std::size_t rows = list.entries().size();
   std::visit(
       [&](const auto& r) {
         using R = std::decay_t<decltype(r)>;
-        if constexpr (std::is_same_v<R, CombineHeaderAction>) {
-          apply_header_action(r);
-        } else if constexpr (std::is_same_v<R, Click>) {
-          list.select_row(r.position, r.extend, r.toggle);
+        if constexpr (std::is_same_v<R, Click>) {
+          if (r.row < rows) list.select_row(r.row, r.modifiers.shift, r.modifiers.command);
+        } else if constexpr (std::is_same_v<R, combine_action::SelectAll>) {
+          list.select_all();
         } else if constexpr (std::is_same_v<R, Step>) {
-          list.move_cursor(r.direction, r.extend);
+          list.move_cursor(r.down ? CursorStep::Down : CursorStep::Up, r.extend);
+        } else if constexpr (std::is_same_v<R, combine_action::MoveUp>) {
+          list.move_selected_up();
+        } else if constexpr (std::is_same_v<R, combine_action::MoveDown>) {
+          list.move_selected_down();
+        } else if constexpr (std::is_same_v<R, combine_action::Remove>) {
+          list.remove_selected();
         } else if constexpr (std::is_same_v<R, Move>) {
           list.move_rows(r.from, r.to);
+        } else if constexpr (std::is_same_v<R, combine_action::Sort>) {
+          list.sort_by_header(r.column);
         } else if constexpr (std::is_same_v<R, Unlock>) {
-          open_unlock_popup(r.position, r.at.x, r.at.y);
-        } else if constexpr (std::is_same_v<R, Simple>) {
-          switch (r) {
-            case Simple::AddFiles: pick_files_to_add(); break;
-            case Simple::AddFolder: pick_combine_folder(false); break;
-            case Simple::AddFolderTree: pick_combine_folder(true); break;
-            case Simple::MoveUp: list.move_selected_up(); break;
-            case Simple::MoveDown: list.move_selected_down(); break;
-            case Simple::Remove: list.remove_selected(); break;
-            // The command path, which leaves the history alone while the unlock popup is open.
-            case Simple::Undo: (void)app_.run_command("edit.undo"); break;
-            case Simple::Redo: (void)app_.run_command("edit.redo"); break;
-            case Simple::Combine: start_combining(); break;
-            case Simple::SelectAll: list.select_all(); break;
-          }
+          open_unlock_popup(r.row, r.at[0], r.at[1]);
         }
       },
       action);
@@ -708,9 +810,7 @@ void CombineArea::apply_header_action(const CombineHeaderAction& action) {
 }
 
 void CombineArea::draw_open_documents_menu() {
-  // One entry per tab whose document is open, keeping the tab's place among all tabs. This
-  // menu entry is its own record; the namespace's record of the same name is what a tab hands
-  // to the list once chosen.
+  // One entry per tab whose document is open, keeping the tab's place among all tabs.
   struct OpenDocumentEntry {
     std::size_t tab;
     std::string title;
@@ -756,8 +856,10 @@ void CombineArea::draw_unlock_popup() {
                           : ui::fill_placeholders(ui::tr("Unlock {n} files"), {{"n", std::to_string(targets.size())}});
   const bool permissions_only =
       std::ranges::all_of(targets, [](const CombineEntry* e) { return e->lock == CombineLock::PermissionsPassword; });
+  const std::string instruction(permissions_only ? ui::tr("Enter the permissions password to allow combining")
+                                                 : ui::tr("Enter the password that opens it"));
   bool open = true;
-  bool submit = false;
+  UnlockDialogFlags flags;
   ui::kit::Ui& ui = app_.ui();
   const ui::Palette& palette = app_.palette();
   {
@@ -781,51 +883,7 @@ void CombineArea::draw_unlock_popup() {
       ui::kit::FrameStyle popup = ui::kit::popup_frame_style(ui::kit::color(palette.shadow));
       popup.inner_margin = 14;
       const ui::kit::FrameScope frame(ui, popup);
-      // The heading: the lock and the title, in the popup's own font rather than a title bar.
-      (void)ui::kit::icon(ui, ui::kit::icon_image("lock", 16, palette.icon));
-      ImGui::SameLine();
-      {
-        const FontScope heading(ui, ui::kSemiboldFamily, 14);
-        ui::kit::label(ui, title);
-      }
-      space(4);
-      {
-        const ui::kit::StyleColorGuard secondary(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
-        ui::kit::label(ui, permissions_only ? ui::tr("Enter the permissions password to allow combining")
-                                            : ui::tr("Enter the password that opens it"));
-      }
-      if (targets.size() >= 2)
-        ui::kit::small_label(ui, ui::tr("The same password is tried on each file."), palette.text_weak);
-      space(8);
-      ui::kit::TextFieldOptions field;
-      field.hint = ui::tr("Password");
-      field.width = 290;
-      field.password = !unlock.show_password;
-      field.request_focus = !unlock.focus_done;
-      unlock.focus_done = true;
-      const auto typed = ui::kit::text_field(ui, ui::tr("Password"), unlock.password, field);
-      if (typed.changed) unlock.error.reset();
-      if (ImGui::IsItemDeactivated() && ImGui::IsKeyPressed(GLFW_KEY_ENTER, false)) submit = !unlock.password.empty();
-      ImGui::SameLine();
-      const std::string eye(ui::tr(unlock.show_password ? "Hide password" : "Show password"));
-      const auto toggle = ui::kit::icon_button(ui, eye, unlock.show_password ? "eye-off" : "eye", 26, false, palette);
-      if (toggle.clicked) unlock.show_password = !unlock.show_password;
-      if (unlock.error) {
-        const ui::kit::StyleColorGuard red(ImGuiCol_Text, kRed);
-        ui::kit::label(ui, *unlock.error);
-      }
-      space(6);
-      ui::kit::small_label(ui, ui::tr("The password is only used to read the file; it isn't saved."),
-                           palette.text_weak);
-      space(8);
-      // Right to left: Unlock, the primary button, at the right edge and Cancel beside it.
-      const std::string unlock_label(ui::tr("Unlock"));
-      const std::string cancel_label(ui::tr("Cancel"));
-      const ui::kit::RowButton buttons[] = {
-          {.label = unlock_label, .primary = true, .enabled = !unlock.password.empty()}, {.label = cancel_label}};
-      const int clicked = ui::kit::button_row(ui, buttons, kUnlockBodyWidth, palette);
-      if (clicked == 0) submit = true;
-      if (clicked == 1) open = false;
+      unlock_dialog_body(ui, palette, {title, instruction, targets.size() >= 2}, unlock, flags);
     }
     // Escape, or a press anywhere outside the popup, closes it.
     const ImGuiWindow* window = ImGui::GetCurrentWindow();
@@ -833,10 +891,19 @@ void CombineArea::draw_unlock_popup() {
     const bool pressed_outside =
         (ImGui::IsMouseClicked(ImGuiMouseButton_Left) || ImGui::IsMouseClicked(ImGuiMouseButton_Right)) &&
         window->WasActive && !box.Contains(ImGui::GetIO().MousePos);
-    if (pressed_outside || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) open = false;
+    if (pressed_outside || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) || flags.cancel) {
+      open = false;
+    }
   }
   // The attempt is made even when the popup is closing in the same frame.
-  if (submit && !unlock.password.empty() && unlock_rows()) open = false;
+  if (flags.unlock && !unlock.password.empty()) {
+    if (unlock_combine_files(unlock.ids, unlock.password)) {
+      open = false;
+    } else {
+      unlock.error = std::string(ui::tr("Wrong password"));
+      unlock.focus_done = false;
+    }
+  }
   if (!open) screen_.unlock_request.reset();
 }
 

@@ -67,4 +67,9 @@ void PageFilesArea::draw_duplicate_field_dialog(DialogOutcome& outcome, const ui
   }
 }
 
+void PageFilesArea::apply_duplicate_field(const engine::EditOperation& copies) {
+  duplicate_field_.duplicate_field_name.reset();
+  (void)app_.apply_edit(copies);
+}
+
 }  // namespace quirelet::gui

@@ -266,7 +266,7 @@ void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
       case Step::Revert: revert_to_saved(); break;
       case Step::Summarize: summarize_comments(); break;
       case Step::Optimize: start_optimize_from_dialog(); break;
-      case Step::DuplicateField: (void)workspace_.apply_edit(*outcome.duplicate_field); break;
+      case Step::DuplicateField: page_files_.apply_duplicate_field(*outcome.duplicate_field); break;
       case Step::Extract: page_files_.extract_pages(); break;
       case Step::LinkProperties: document_dialogs_.apply_link_properties(*outcome.link_edit); break;
       case Step::Rotate: apply_rotate_dialog(); break;

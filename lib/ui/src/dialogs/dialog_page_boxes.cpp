@@ -32,12 +32,13 @@ std::array<double, 4> box_margins(const organize::PageBoxRects& page, PageBoxKin
   return {two_decimals(b.x0 - m.x0), two_decimals(b.y0 - m.y0), two_decimals(m.x1 - b.x1), two_decimals(m.y1 - b.y1)};
 }
 
-double points_per_unit(std::uint8_t units) noexcept {
-  switch (units) {
-    case 0: return 1;
-    case 2: return 72 / 25.4;
-    default: return 72;
+double points_per_unit(PageBoxUnit unit) noexcept {
+  switch (unit) {
+    case PageBoxUnit::Pt: return 1;
+    case PageBoxUnit::Mm: return 72 / 25.4;
+    case PageBoxUnit::In: break;
   }
+  return 72;
 }
 
 void PageBoxForm::load(std::uint64_t page, const std::vector<organize::PageBoxRects>& boxes) {
@@ -51,11 +52,11 @@ void PageBoxForm::load(std::uint64_t page, const std::vector<organize::PageBoxRe
 std::vector<std::uint64_t> PageBoxForm::target_pages(std::uint64_t count, std::uint64_t current) const {
   std::vector<std::uint64_t> out;
   switch (page_box_pages) {
-    case PageChoice::All:
+    case PageBoxPages::All:
       for (std::uint64_t i = 0; i < count; ++i) out.push_back(i);
       break;
-    case PageChoice::CurrentPage: out.push_back(count == 0 ? 0 : std::min(current, count - 1)); break;
-    case PageChoice::Range: {
+    case PageBoxPages::CurrentPage: out.push_back(count == 0 ? 0 : std::min(current, count - 1)); break;
+    case PageBoxPages::Range: {
       const std::uint64_t first = std::max<std::uint64_t>(first_page, 1);
       for (std::uint64_t p = first; p <= std::min(last_page, count); ++p) out.push_back(p - 1);
       break;

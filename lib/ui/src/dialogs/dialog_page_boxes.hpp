@@ -11,10 +11,11 @@
 
 namespace quirelet::gui {
 
-enum class PageChoice : std::uint8_t { All, CurrentPage, Range };
+enum class PageBoxPages : std::uint8_t { All, CurrentPage, Range };
+enum class PageBoxUnit : std::uint8_t { Pt, In, Mm };
 
 struct PageBoxForm {
-  PageChoice page_box_pages = PageChoice::All;
+  PageBoxPages page_box_pages = PageBoxPages::All;
   std::uint64_t first_page = 1;  // one-based, for Range
   std::uint64_t last_page = 1;
   // The page and box whose margins are loaded; no kind forces a reload.
@@ -22,7 +23,7 @@ struct PageBoxForm {
   std::optional<organize::PageBoxKind> page_box_loaded_kind;
   // Left, bottom, right, top, in points.
   std::array<double, 4> page_box_margins{};
-  std::uint8_t page_box_units = 1;  // 0 pt, 1 in, 2 mm
+  PageBoxUnit page_box_unit = PageBoxUnit::In;
   organize::PageBoxKind page_box_kind = organize::PageBoxKind::CropBox;
 
   // Reads the margins of `kind` on page `page` when they are not loaded yet.
@@ -36,7 +37,7 @@ struct PageBoxForm {
 // the media box itself.
 [[nodiscard]] std::array<double, 4> box_margins(const organize::PageBoxRects& page, organize::PageBoxKind kind);
 [[nodiscard]] const organize::Rect& box_of(const organize::PageBoxRects& page, organize::PageBoxKind kind);
-[[nodiscard]] double points_per_unit(std::uint8_t units) noexcept;
+[[nodiscard]] double points_per_unit(PageBoxUnit unit) noexcept;
 
 // The preview: the page scaled into 180 points at its longer side, and the box inside it (none
 // when the margins meet or cross).

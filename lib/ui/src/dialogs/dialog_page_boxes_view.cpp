@@ -20,11 +20,11 @@ namespace {
 
 using ui::tr;
 
+// Name and drag step (per point dragged, in the unit) of each unit, in the unit's order.
 constexpr std::array<const char*, 3> kUnits = {"pt", "in", "mm"};
-// The list offers inches first; each entry is the unit's value.
-constexpr std::array<std::uint8_t, 3> kUnitOrder = {1, 2, 0};
-// How far a margin moves per point dragged, in the shown unit.
 constexpr std::array<float, 3> kUnitDragStep = {0.5F, 0.01F, 0.5F};
+// The list offers inches first.
+constexpr std::array<PageBoxUnit, 3> kUnitOrder = {PageBoxUnit::In, PageBoxUnit::Mm, PageBoxUnit::Pt};
 
 void draw_preview(ui::kit::Ui& ui, const organize::PageBoxRects& page, const PageBoxForm& form, std::uint64_t number,
                   const ui::Palette& palette) {
@@ -93,22 +93,22 @@ void DocumentDialogsArea::draw_page_boxes_dialog(DialogOutcome& outcome, const u
         form.page_box_kind = kBoxChoices[picked].second;
       }
       ui::kit::control_row_label(app_.ui(), tr("Units"));
-      const std::uint8_t shown_unit = std::min<std::uint8_t>(form.page_box_units, 2);
+      const auto shown_unit = static_cast<std::size_t>(form.page_box_unit);
       std::vector<std::string> units;
       std::optional<std::size_t> unit_marked;
       for (std::size_t i = 0; i < kUnitOrder.size(); ++i) {
-        units.emplace_back(kUnits[kUnitOrder[i]]);
-        if (kUnitOrder[i] == shown_unit) unit_marked = i;
+        units.emplace_back(kUnits[static_cast<std::size_t>(kUnitOrder[i])]);
+        if (kUnitOrder[i] == form.page_box_unit) unit_marked = i;
       }
       if (ui::kit::choice_box(app_.ui(), tr("Units"), kUnits[shown_unit], units, unit_marked, picked, 80).changed) {
-        form.page_box_units = kUnitOrder[picked];
+        form.page_box_unit = kUnitOrder[picked];
       }
-      const double unit = points_per_unit(form.page_box_units);
+      const double unit = points_per_unit(form.page_box_unit);
       // Shown top, bottom, left, right; kept left, bottom, right, top.
       constexpr std::array<std::pair<const char*, std::size_t>, 4> kMargins = {
           {{"Top", 3}, {"Bottom", 1}, {"Left", 0}, {"Right", 2}}};
       // Each margin reads with its unit, as in "0.50 in".
-      const std::string format = std::string("%.2f ") + kUnits[std::min<std::size_t>(form.page_box_units, 2)];
+      const std::string format = std::string("%.2f ") + kUnits[shown_unit];
       for (const auto& [name, index] : kMargins) {
         ui::kit::control_row_label(app_.ui(), tr(name));
         double shown = form.page_box_margins[index] / unit;
@@ -121,22 +121,23 @@ void DocumentDialogsArea::draw_page_boxes_dialog(DialogOutcome& outcome, const u
       ui::kit::control_row_label(app_.ui(), "");
       if (ui::kit::button(app_.ui(), tr("Set to zero")).clicked) form.page_box_margins = {};
       ui::kit::control_row_label(app_.ui(), tr("Pages"), ui::kit::kRadioOptionHeight);
-      if (ui::kit::radio_option(app_.ui(), tr("All"), form.page_box_pages == PageChoice::All, palette).clicked) {
-        form.page_box_pages = PageChoice::All;
+      if (ui::kit::radio_option(app_.ui(), tr("All"), form.page_box_pages == PageBoxPages::All, palette).clicked) {
+        form.page_box_pages = PageBoxPages::All;
       }
       const std::string current_label =
           ui::fill_placeholders(tr("Current page ({n})"), {{"n", std::to_string(page + 1)}});
-      if (ui::kit::radio_option(app_.ui(), current_label, form.page_box_pages == PageChoice::CurrentPage, palette)
+      if (ui::kit::radio_option(app_.ui(), current_label, form.page_box_pages == PageBoxPages::CurrentPage, palette)
               .clicked) {
-        form.page_box_pages = PageChoice::CurrentPage;
+        form.page_box_pages = PageBoxPages::CurrentPage;
       }
       // Outside a range the fields show the whole document; taking either field up, or
       // "From", chooses the range they show.
       const std::uint64_t top = std::max<std::uint64_t>(count, 1);
-      const bool ranged = form.page_box_pages == PageChoice::Range;
+      const bool ranged = form.page_box_pages == PageBoxPages::Range;
       std::uint64_t from = ranged ? std::clamp<std::uint64_t>(form.first_page, 1, top) : 1;
       std::uint64_t to = ranged ? std::clamp<std::uint64_t>(form.last_page, 1, top) : top;
-      bool chosen = ui::kit::radio_option(app_.ui(), tr("From"), ranged, palette).clicked;
+      // As wide as its word, so that the two fields after it end inside the dialog's width.
+      bool chosen = ui::kit::inline_radio_option(app_.ui(), tr("From"), ranged, palette).clicked;
       ImGui::SameLine();
       const ui::kit::Response from_field = ui::kit::number_field(app_.ui(), "From page", from, 1, top);
       ImGui::SameLine();
@@ -144,13 +145,13 @@ void DocumentDialogsArea::draw_page_boxes_dialog(DialogOutcome& outcome, const u
       ImGui::SameLine();
       const ui::kit::Response to_field = ui::kit::number_field(app_.ui(), "To page", to, 1, top);
       if (chosen || from_field.changed || to_field.changed) {
-        form.page_box_pages = PageChoice::Range;
+        form.page_box_pages = PageBoxPages::Range;
         form.first_page = from;
         form.last_page = to;
       }
       // The smaller value becomes From once neither field is being typed in: swapped under the
       // caret, the field still in use would write its text back over the swap on the next frame.
-      if (form.page_box_pages == PageChoice::Range && !from_field.has_focus && !to_field.has_focus &&
+      if (form.page_box_pages == PageBoxPages::Range && !from_field.has_focus && !to_field.has_focus &&
           form.first_page > form.last_page) {
         std::swap(form.first_page, form.last_page);
       }

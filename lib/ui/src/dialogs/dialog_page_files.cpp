@@ -206,11 +206,14 @@ void PageFilesArea::draw_split_dialog(DialogOutcome& outcome, const ui::Palette&
   if (tab == nullptr) return;
   const engine::DocumentSession* session = app_.engine().find(tab->document_id);
   const std::uint64_t pages = session != nullptr ? session->inspection.pages.size() : 0;
-  const std::vector<std::uint64_t> selected = selection_split_points(app_.selected_pages());
+  // The choice is there while any page is selected, the first page alone included: that gives
+  // one part and leaves "Split" off, rather than hiding the choice the user made.
+  const std::vector<std::uint64_t> chosen = app_.selected_pages();
+  const std::vector<std::uint64_t> selected = selection_split_points(chosen);
   const std::vector<TopBookmark> bookmarks =
       engine::DocumentSession::top_level_bookmarks(app_.engine(), tab->document_id);
   SplitForm& form = forms_.split;
-  if (selected.empty() && form.split_mode == SplitMode::SelectedPages) form.split_mode = SplitMode::PageCount;
+  if (chosen.empty() && form.split_mode == SplitMode::SelectedPages) form.split_mode = SplitMode::PageCount;
   const auto radio = [&](std::string_view text, SplitMode mode, bool enabled) {
     ui::kit::WidgetOptions options;
     options.enabled = enabled;
@@ -242,7 +245,7 @@ void PageFilesArea::draw_split_dialog(DialogOutcome& outcome, const ui::Palette&
   });
   radio(fill_placeholders(tr("Top-level bookmarks ({n})"), {{"n", std::to_string(bookmarks.size())}}),
         SplitMode::Bookmarks, !bookmarks.empty());
-  radio(tr("Before each selected page (select pages in Organize)"), SplitMode::SelectedPages, !selected.empty());
+  radio(tr("Before each selected page (select pages in Organize)"), SplitMode::SelectedPages, !chosen.empty());
   ImGui::Dummy(ImVec2(0, 8));
   SplitPreview preview = split_preview(form, pages, selected, bookmarks);
   {
@@ -402,7 +405,6 @@ void PageFilesArea::replace_pages_from_dialog() {
 void PageFilesArea::draw_revert_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
   const engine::DocumentSession* session = active_document() ? app_.engine().find(*active_document()) : nullptr;
   const std::string name = session != nullptr ? session->display_name : std::string();
-  ImGui::Dummy(ImVec2(0, 8));
   ui::kit::label(app_.ui(),
                  fill_placeholders(tr("Revert to the previously saved version of \u201c{name}\u201d? Changes "
                                       "since then can't be undone afterwards."),

@@ -6,15 +6,16 @@
 #include <string>
 
 #include "quirelet/engine/edit_operation.hpp"
+#include "quirelet/organize/page_labels.hpp"
 
 namespace quirelet::gui {
 
 struct PageLabelsDialogState {
   std::string label_prefix;
-  std::uint64_t label_first_page = 1;  // one-based
-  std::uint64_t label_last_page = 1;   // one-based
-  std::uint32_t label_start = 1;
-  std::uint8_t label_style = 0;  // the page-label edit's style code, Decimal first
+  std::uint64_t from_page = 1;  // one-based
+  std::uint64_t to_page = 1;    // one-based
+  std::uint32_t start_number = 1;
+  organize::PageLabelStyle label_style = organize::PageLabelStyle::Decimal;
 
   // Keeps the range inside 1 … page_count (at least one page) with first ≤ last.
   void clamp(std::uint64_t page_count) noexcept;
@@ -30,19 +31,20 @@ inline constexpr std::uint32_t kLargestLabelStart = 99'999;
 // The style choices in the order the dialog lists them, each with its style code.
 struct LabelStyleChoice {
   const char* text;
-  std::uint8_t style;
+  organize::PageLabelStyle style;
   bool translated;
 };
 inline constexpr std::array<LabelStyleChoice, 6> kLabelStyleChoices = {{
-    {"1, 2, 3", 0, false},
-    {"i, ii, iii", 2, false},
-    {"I, II, III", 1, false},
-    {"a, b, c", 4, false},
-    {"A, B, C", 3, false},
-    {"None (prefix only)", 5, true},
+    {"1, 2, 3", organize::PageLabelStyle::Decimal, false},
+    {"i, ii, iii", organize::PageLabelStyle::LowerRoman, false},
+    {"I, II, III", organize::PageLabelStyle::UpperRoman, false},
+    {"a, b, c", organize::PageLabelStyle::LowerLetters, false},
+    {"A, B, C", organize::PageLabelStyle::UpperLetters, false},
+    {"None (prefix only)", organize::PageLabelStyle::None, true},
 }};
 
 // The label a page numbered `number` gets: the prefix and the numeral of the style.
-[[nodiscard]] std::string page_label_text(std::uint8_t style, const std::string& prefix, std::uint32_t number);
+[[nodiscard]] std::string page_label_text(organize::PageLabelStyle style, const std::string& prefix,
+                                          std::uint32_t number);
 
 }  // namespace quirelet::gui

@@ -160,7 +160,7 @@ void DocumentDialogsArea::draw_protect_dialog(DialogOutcome& outcome, const ui::
 void DocumentDialogsArea::apply_protection() {
   if (app_.apply_edit(forms_.protection.to_operation())) {
     forms_.protection.reset();
-    app_.set_status("Password protection will be applied when you save");
+    app_.set_status(std::string(tr("Password protection will be applied when you save")));
   }
 }
 

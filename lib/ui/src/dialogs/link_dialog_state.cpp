@@ -21,11 +21,11 @@ LinkDialogState LinkDialogState::for_link(std::uint64_t page, const std::optiona
   state.visible = link->style.border;
   state.dashed = link->style.dashed;
   state.underline = link->style.underline;
-  if (const auto* uri = std::get_if<annot::LinkToUri>(&link->target)) {
+  if (const auto* uri = std::get_if<annot::LinkTarget::Uri>(&link->target)) {
     state.address = uri->uri;
   } else {
     state.open_web_page = false;
-    if (const auto* to = std::get_if<annot::LinkToPage>(&link->target)) state.target_page = to->page + 1;
+    if (const auto* to = std::get_if<annot::LinkTarget::Page>(&link->target)) state.target_page = to->page + 1;
   }
   return state;
 }
@@ -38,8 +38,8 @@ bool LinkDialogState::valid() const {
 
 engine::EditOperation LinkDialogState::operation() const {
   annot::LinkTarget target =
-      open_web_page ? annot::LinkTarget{annot::LinkToUri{std::string(base::trim_unicode_white_space(address))}}
-                    : annot::LinkTarget{annot::LinkToPage{target_page == 0 ? 0 : target_page - 1}};
+      open_web_page ? annot::LinkTarget{annot::LinkTarget::Uri{std::string(base::trim_unicode_white_space(address))}}
+                    : annot::LinkTarget{annot::LinkTarget::Page{target_page == 0 ? 0 : target_page - 1}};
   const annot::LinkStyle style{colour, width, highlight, visible, dashed, underline};
   if (mode == LinkDialogMode::Create) {
     return {engine::EditOperation::AddLink{std::move(target), style, page, {rect[0], rect[1], rect[2], rect[3]}}};

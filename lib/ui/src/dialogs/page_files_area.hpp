@@ -30,6 +30,8 @@ class PageFilesArea {
   // Opens the Duplicate Field dialog for the field `field_name` of the active document.
   void open_duplicate_field_dialog(std::string field_name);
   void draw_duplicate_field_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  // Copies the field as the dialog's OK asked; the field it was opened for is let go first.
+  void apply_duplicate_field(const engine::EditOperation& copies);
   // What each dialog's OK asks for.
   void extract_pages();
   void split_document(const SplitRequest& request);

@@ -109,7 +109,7 @@ FieldDialogState FieldDialogState::build_field_properties(const cos::CosDocument
   if (const auto style = forms::read_widget_check_style(document, field, widget)) {
     state.check_style = static_cast<std::uint8_t>(*style);
   }
-  if (const auto look = forms::read_field_appearance(document, field)) state.appearance = dialog_appearance(*look);
+  state.appearance = dialog_appearance(forms::read_field_appearance(document, field));
   state.snapshot = std::make_shared<const FieldDialogState>(state);
   return state;
 }
@@ -173,7 +173,7 @@ forms::FieldProperties FieldDialogState::diff_field_properties() const {
   // The place and turn shown are those of the widget the dialog was opened on.
   change.widget = widget_index;
   if (check_style && check_style != was.check_style) change.check_style = static_cast<forms::CheckStyle>(*check_style);
-  if (actions != was.actions) change.actions = actions;
+  if (actions != was.actions) change.actions = forms::clone_field_actions(actions);
   return change;
 }
 

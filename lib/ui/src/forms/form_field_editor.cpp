@@ -98,7 +98,9 @@ void month_header_row(ui::kit::Ui& ui, std::uint32_t& month, std::int32_t& year)
   ui::kit::hover_text(ui, previous, ui::tr("Previous month"));
   if (previous.clicked) shown = previous_month(shown);
   ImGui::SameLine();
-  const std::string title = std::string(ui::tr(month_name(shown.month))) + " " + std::to_string(shown.year);
+  // A template, so that a language can put the year first.
+  const std::string title = ui::fill_placeholders(
+      ui::tr("{month} {y}"), {{"month", ui::tr(month_name(shown.month))}, {"y", std::to_string(shown.year)}});
   ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0F, (150 - ImGui::CalcTextSize(title.c_str()).x) / 2));
   ui::kit::label(ui, title);
   ImGui::SameLine(190);

@@ -54,6 +54,25 @@ void console_output_area(ui::kit::Ui& ui, const std::vector<std::string>& lines,
   ImGui::EndChild();
 }
 
+void script_name_row(ui::kit::Ui& ui, std::string& name) {
+  ImGui::AlignTextToFramePadding();
+  ui::kit::label(ui, tr("Script Name:"));
+  ImGui::SameLine();
+  ui::kit::TextFieldOptions field;
+  field.width = 240;
+  (void)ui::kit::text_field(ui, "Script Name:", name, field);
+}
+
+// The scrolling area of the document's scripts: as tall as its rows, at most 120 points.
+template <class Rows>
+void document_script_list_area(float width, std::size_t rows, Rows&& draw_rows) {
+  const float line = ImGui::GetTextLineHeightWithSpacing();
+  const float height = std::min(kScriptListMax, line * static_cast<float>(std::max<std::size_t>(rows, 1)) +
+                                                    2 * ImGui::GetStyle().WindowPadding.y);
+  if (ImGui::BeginChild("document-scripts", ImVec2(width, height), false)) draw_rows();
+  ImGui::EndChild();
+}
+
 }  // namespace
 
 bool ScriptsArea::run_command(const engine::CommandSpec& command) {
@@ -79,7 +98,7 @@ void ScriptsArea::draw_console_dialog(DialogOutcome& outcome, const ui::Palette&
     const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::color(palette.text_secondary));
     ui::kit::label(app_.ui(), tr("JavaScript is turned off (Preferences ▸ JavaScript)."));
   }
-  console_output_area(app_.ui(), state_.console_output, palette, width);
+  console_output_area(app_.ui(), state_.console_log, palette, width);
   ImGui::Dummy(ImVec2(0, 6));
   bool typed_run = false;
   {
@@ -89,7 +108,7 @@ void ScriptsArea::draw_console_dialog(DialogOutcome& outcome, const ui::Palette&
     field.rows = 4;
     field.hint = std::string(tr("JavaScript, e.g. getField(\"total\").value"));
     field.hint_color = ui::kit::color(palette.text_secondary);
-    const ui::kit::Response input = ui::kit::code_field(app_.ui(), "Console input", state_.console_input, field);
+    const ui::kit::Response input = ui::kit::code_field(app_.ui(), "Console input", state_.console_entry, field);
     // The field gives up the keys on Ctrl+Enter; the press of that frame runs the script.
     const ImGuiIO& io = ImGui::GetIO();
     typed_run = (input.has_focus || ImGui::IsItemDeactivated()) && (io.KeyCtrl || io.KeySuper) &&
@@ -99,7 +118,7 @@ void ScriptsArea::draw_console_dialog(DialogOutcome& outcome, const ui::Palette&
   const std::array<RowButton, 3> buttons{{{tr("Run"), true}, {tr("Close")}, {tr("Clear")}}};
   const int chosen = right_to_left_buttons(app_.ui(), buttons, width, palette);
   if (chosen == 2) {
-    state_.console_output.clear();
+    state_.console_log.clear();
   } else if (chosen == 0 || typed_run) {
     run_console_script();
   } else if (chosen == 1) {
@@ -110,23 +129,14 @@ void ScriptsArea::draw_console_dialog(DialogOutcome& outcome, const ui::Palette&
 void ScriptsArea::draw_document_scripts_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
   dialog_heading(app_.ui(), "Document JavaScripts");
   ImGui::Dummy(ImVec2(0, 6));
-  ImGui::AlignTextToFramePadding();
-  ui::kit::label(app_.ui(), tr("Script Name:"));
-  ImGui::SameLine();
-  ui::kit::TextFieldOptions name_field;
-  name_field.width = 240;
-  (void)ui::kit::text_field(app_.ui(), "Script Name:", state_.script_name, name_field);
+  script_name_row(app_.ui(), state_.script_name);
   ImGui::Dummy(ImVec2(0, 4));
   std::vector<forms::DocumentScript> scripts;
   if (const DocumentTab* tab = app_.active_tab()) {
     if (const engine::DocumentSession* session = app_.engine().find(tab->document_id); session && session->document)
       scripts = forms::list_document_scripts(*session->document);
   }
-  const float line = ImGui::GetTextLineHeightWithSpacing();
-  const float list_height =
-      std::min(kScriptListMax, line * static_cast<float>(std::max<std::size_t>(scripts.size(), 1)) +
-                                   2 * ImGui::GetStyle().WindowPadding.y);
-  if (ImGui::BeginChild("document-scripts", ImVec2(width, list_height), false)) {
+  document_script_list_area(width, scripts.size(), [&] {
     if (scripts.empty()) {
       const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::color(palette.text_secondary));
       ui::kit::label(app_.ui(), tr("This document has no document-level scripts."));
@@ -142,8 +152,7 @@ void ScriptsArea::draw_document_scripts_dialog(DialogOutcome& outcome, const ui:
         state_.script_source = script.source;
       }
     }
-  }
-  ImGui::EndChild();
+  });
   ImGui::Dummy(ImVec2(0, 6));
   {
     const FontScope mono(app_.ui(), ui::shell::kMonospaceFamily, ImGui::GetFontSize());

@@ -162,6 +162,18 @@ void page_display_row(ui::kit::Ui& ui, ui::PageLayout& layout) {
                       {"Two-page view", Layout::TwoUp}});
 }
 
+// The JavaScript switch: ticked while scripts may run; only a click that changes it writes the
+// engine's flag.
+void javascript_preference_row(ui::kit::Ui& ui, bool& javascript_off, ImU32 muted) {
+  bool scripts = !javascript_off;
+  if (ui::kit::check_box(ui, tr("Enable Acrobat JavaScript"), scripts).changed) javascript_off = !scripts;
+  sized_label(ui,
+              tr("Scripts run in a sandbox without file or network access. A script that asks to open a web page "
+                 "needs your permission first. With JavaScript off, Acrobat's standard format, validate and "
+                 "calculate functions still work."),
+              kBodySize, muted);
+}
+
 constexpr std::string_view kDatePresets[] = {
     "m/d/yyyy",    "mm/dd/yyyy", "d/m/yyyy",    "dd/mm/yyyy",  "dd.mm.yyyy",   "yyyy-mm-dd",
     "yyyy.mm.dd.", "d mmm yyyy", "d mmmm yyyy", "mmm d, yyyy", "mmmm d, yyyy", "dddd, mmmm d, yyyy",
@@ -204,13 +216,7 @@ void PreferencesArea::draw(DialogOutcome& outcome, const ui::Palette& palette, f
   heading(ui, "Digital IDs", title);
   certificate_store_row(app_, s, signing_.store_password(), muted);
   heading(ui, "JavaScript", title);
-  bool scripts = !engine.javascript_off;
-  if (ui::kit::check_box(ui, tr("Enable Acrobat JavaScript"), scripts).changed) engine.javascript_off = !scripts;
-  sized_label(ui,
-              tr("Scripts run in a sandbox without file or network access. A script that asks to open a web page "
-                 "needs your permission first. With JavaScript off, Acrobat's standard format, validate and "
-                 "calculate functions still work."),
-              kBodySize, muted);
+  javascript_preference_row(ui, engine.javascript_off, muted);
   ImGui::Dummy(ImVec2(0, 10));
   const ui::kit::RowButton buttons[] = {{tr("OK"), true}};
   // Every choice is already in effect: closing only keeps them.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "quirelet/ui/kit/guards.hpp"
@@ -24,6 +25,17 @@ Bounds last_rect() {
   const ImVec2 min = ImGui::GetItemRectMin();
   const ImVec2 max = ImGui::GetItemRectMax();
   return {min.x, min.y, max.x, max.y};
+}
+
+// The part of an entry the open list shows: an entry scrolled out of the list has no place a
+// pointer could click, so the tree gives none rather than one under or over the list.
+std::optional<Bounds> visible_in_list(const Bounds& entry) {
+  const ImVec2 low = ImGui::GetWindowPos();
+  const ImVec2 size = ImGui::GetWindowSize();
+  const Bounds seen{std::max<double>(entry.x0, low.x), std::max<double>(entry.y0, low.y),
+                    std::min<double>(entry.x1, low.x + size.x), std::min<double>(entry.y1, low.y + size.y)};
+  if (seen.x1 <= seen.x0 || seen.y1 <= seen.y0) return std::nullopt;
+  return seen;
 }
 
 AccessNode clickable_node(std::uint64_t id, Role role, std::string_view label, bool enabled) {
@@ -111,7 +123,9 @@ Response choice_box(Ui& ui, std::string_view label, std::string_view preview, st
   r.id = id;
   DisabledGuard disabled(!options.enabled);
   ImGui::SetNextItemWidth(width);
-  ComboGuard combo(toolkit.c_str(), closed.c_str(), 0);
+  // The toolkit's usual list shows eight entries and scrolls the rest out of sight; twenty show
+  // every list of the dialogs whole (the initial view's magnifications are eleven).
+  ComboGuard combo(toolkit.c_str(), closed.c_str(), ImGuiComboFlags_HeightLarge);
   // While the list is open the toolkit's last item is the list's window, not the box.
   r.rect = last_rect();
   if (combo.open()) {
@@ -136,6 +150,7 @@ Response choice_box(Ui& ui, std::string_view label, std::string_view preview, st
       }
       if (i < item_hovers.size() && !item_hovers[i].empty()) hover_text(ui, item_response(option_id), item_hovers[i]);
       AccessNode entry = clickable_node(option_id, Role::ListBoxOption, items[i], true);
+      entry.bounds = visible_in_list(*entry.bounds);
       entry.selected = is_marked;
       ui.registry().add(std::move(entry));
     }
@@ -165,6 +180,10 @@ Response drag_field(Ui& ui, std::string_view name, T& value, T low, T high, ImGu
     ImGui::DragScalar(toolkit.c_str(), type, &value, speed.per_point, &low, &high, format,
                       ImGuiSliderFlags_AlwaysClamp);
   }
+  // The tree reads what the field shows: a value handed in beyond the limits is drawn as it is
+  // in this frame, before it is brought within them.
+  char shown[64];
+  std::snprintf(shown, sizeof shown, format, value);
   value = std::clamp(value, low, high);
   Response r;
   r.id = id;
@@ -173,8 +192,6 @@ Response drag_field(Ui& ui, std::string_view name, T& value, T low, T high, ImGu
   r.changed = value != before;
   r.has_focus = ImGui::IsItemActive();
   AccessNode node = clickable_node(id, Role::TextInput, name, options.enabled);
-  char shown[64];
-  std::snprintf(shown, sizeof shown, format, value);
   node.value = shown;
   ui.registry().add(std::move(node));
   if (r.has_focus) ui.registry().set_focus(id);

@@ -105,9 +105,8 @@ void OptimizeArea::finish(std::uint64_t document, bool named_optimized, Optimize
     return;
   }
   OptimizedCopy copy;
-  // A reduce run tells the sizes only, never what it changed; but a copy that holds the original
-  // unchanged says so whichever way it was asked for, or "0% smaller" would read as a failure.
-  copy.detail = named_optimized || result->kept_input ? optimize_detail_text(*result) : std::string();
+  // A reduce run tells the sizes only, never what it changed.
+  copy.detail = named_optimized ? optimize_detail_text(*result) : std::string();
   copy.before = session->file_bytes.size();
   copy.after = result->bytes.size();
   copy.bytes = std::move(result->bytes);

@@ -106,8 +106,6 @@ std::string optimize_detail_text(const engine::OptimizeOutcome& outcome) {
   const auto counted = [](std::uint64_t n, std::string_view what) {
     return std::to_string(n) + " " + std::string(what) + (n == 1 ? "" : "s");
   };
-  // The copy holds the input's own bytes: nothing it reports as optimized made it in.
-  if (outcome.kept_input) return "; the original was kept, as optimizing did not make it smaller";
   std::vector<std::string> parts;
   const std::uint64_t images = outcome.report.images_resampled + outcome.report.images_recompressed;
   if (images != 0) parts.push_back(counted(images, "image") + " optimized");

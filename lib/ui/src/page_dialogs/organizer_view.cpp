@@ -301,7 +301,7 @@ bool pan_grid(MiddlePanState& state, bool canvas_input, bool window_focused) {
   return state.middle_button_pan;
 }
 
-void thumbnail_context_menu(ui::kit::Ui& ui, OrganizerTab& tab, bool edits_allowed) {
+void organizer_page_menu(ui::kit::Ui& ui, OrganizerTab& tab, bool edits_allowed) {
   const ui::kit::PopupMenuScope menu(ui, "organizer_page_menu", ui::tr("Page menu"));
   if (!menu.open()) return;
   if (ui::kit::menu_entry(ui, ui::tr("Cut"), edits_allowed))
@@ -392,7 +392,7 @@ GridOutcome organizer_grid(ui::kit::Ui& ui, OrganizerBarInputs& in, DocumentTab&
     paint_cell(draw, in.palette, cell, paper, picture, info.label, filled,
                tab.selection.selected_pages.contains(cell.page), response.hovered);
   }
-  thumbnail_context_menu(ui, tab, in.edits_allowed);
+  organizer_page_menu(ui, tab, in.edits_allowed);
   if (tab.dragged_pages && !tab.cells.empty()) {
     const ui::Palette& palette = in.palette;
     const ImVec2 pointer = io.MousePos;

@@ -44,17 +44,22 @@ void draw_page_range_chooser(ui::kit::Ui& ui, PageRangeChoice& choice, std::uint
   ImGui::SameLine();
   ui::kit::WidgetOptions range;
   range.enabled = !choice.all_pages;
-  choice.from = std::clamp<std::uint64_t>(choice.from, 1, last);
-  ImGui::SetNextItemWidth(kPageField);
-  (void)ui::kit::number_field(ui, tr("Pages from"), choice.from, 1, last, range);
+  // The fields hold their limits for what is typed or dragged; a range chosen on a longer
+  // document is kept as it is, so that it selects no page here rather than other pages.
+  const auto field = [&](std::string_view name, std::uint64_t& value) {
+    std::uint64_t shown = value;
+    ImGui::SetNextItemWidth(kPageField);
+    (void)ui::kit::number_field(ui, name, shown, 1, last, range);
+    // Only the user's edit counts: the field also reports a value it pulled into its limits.
+    if (ImGui::IsItemEdited()) value = shown;
+  };
+  field(tr("Pages from"), choice.from);
   ImGui::SameLine();
   ImGui::AlignTextToFramePadding();
   ui::kit::label(ui, tr("to"));
   ImGui::SameLine();
   if (choice.from == 1 && choice.to == 1) choice.to = last;
-  choice.to = std::clamp<std::uint64_t>(choice.to, 1, last);
-  ImGui::SetNextItemWidth(kPageField);
-  (void)ui::kit::number_field(ui, tr("to"), choice.to, 1, last, range);
+  field(tr("to"), choice.to);
   static constexpr std::array<const char*, 3> kSubsets = {"All pages in range", "Even pages only", "Odd pages only"};
   std::vector<std::string> items;
   float widest = 0;

@@ -54,7 +54,7 @@ class PageLinksArea {
   bool handle_links(DocumentTab& tab, const engine::DocumentSession& session,
                     std::span<const std::pair<std::uint64_t, PagePlacement>> pages);
   // Checks an address a document wants opened and keeps it for the user's confirmation.
-  void open_link_address(std::string_view address, AddressRequester who);
+  void request_open_address(std::string_view address, AddressRequester who);
   void draw_link_confirmation();
   void draw_hover_tip();
 

@@ -37,6 +37,76 @@ bool starts_with_mailto(std::string_view address) {
   return true;
 }
 
+enum class AddressDecision : std::uint8_t { None, Cancel, Open };
+
+// What the confirmation shows: its title, whether the address is an email one, the address and
+// who asked for it.
+struct AddressQuestion {
+  std::string_view title;
+  bool email = false;
+  const std::string& address;
+  AddressRequester who;
+};
+
+// The confirmation's body inside its modal frame: who asks, the host with its look-alike warning,
+// the whole address, the caution, and Cancel (the default) with the button that opens it.
+void address_confirmation_body(ui::kit::Ui& ui, const ui::Palette& palette, const AddressQuestion& question,
+                               AddressDecision& decision) {
+  constexpr float kWidth = 460;
+  const float right = ImGui::GetCursorScreenPos().x + kWidth;
+  // The question heads its body beside the icon of an address leaving the program.
+  (void)ui::kit::icon(ui, ui::kit::icon_image("external-link", 22, palette.accent));
+  ImGui::SameLine();
+  {
+    const FontScope semibold(ui, ui::kSemiboldFamily, 16);
+    ui::kit::label(ui, question.title);
+  }
+  ImGui::Dummy(ImVec2(kWidth, 6));
+  const std::string_view intro = question.email
+                                     ? ui::tr("{who} in this document wants to open your email app with this address:")
+                                     : ui::tr("{who} in this document wants to open this address in your browser:");
+  wrapped_text(ui, ui::fill_placeholders(intro, {{"who", ui::tr(requester_text(question.who))}}),
+               ui::kit::color(palette.text), right);
+  ImGui::Dummy(ImVec2(kWidth, 6));
+  if (!question.email) {
+    if (const auto host = engine::analyse_link_host(question.address)) {
+      {
+        const FontScope semibold(ui, ui::kSemiboldFamily, 14);
+        ui::kit::label(ui, host->host);
+      }
+      // The look-alike warning is the one that matters most, so it wins over the plain note.
+      if (host->mixed_scripts) {
+        wrapped_text(ui,
+                     ui::tr("This web address mixes letters from different alphabets, a common way to imitate "
+                            "another site's name."),
+                     IM_COL32(209, 59, 59, 255), right);
+      } else if (host->internationalized) {
+        wrapped_text(ui,
+                     ui::tr("This web address uses letters from another alphabet, which can look like familiar ones."),
+                     ui::kit::color(palette.text), right);
+      }
+    }
+  }
+  {
+    const ImVec2 size(
+        kWidth, std::min(120.0F, ImGui::CalcTextSize(question.address.c_str(), nullptr, false, kWidth - 16).y + 16));
+    const ui::kit::ChildGuard frame("address", size, true, ImGuiWindowFlags_None);
+    wrapped_text(ui, question.address, ui::kit::color(palette.text), ImGui::GetCursorScreenPos().x + kWidth - 16);
+  }
+  ImGui::Dummy(ImVec2(0, 8));
+  wrapped_text(ui,
+               ui::tr("Only continue if you trust this document. An address can carry information from the "
+                      "document, such as what you typed into its form."),
+               ui::kit::color(palette.text_secondary), right);
+  ImGui::Dummy(ImVec2(0, 14));
+  // Cancel is the highlighted default; the button that opens the address sits to its right.
+  const ui::kit::RowButton buttons[] = {{ui::tr(question.email ? "Open email app" : "Open link"), false, true},
+                                        {ui::tr("Cancel"), true, true}};
+  const int clicked = ui::kit::dialog_end_row(ui, buttons, kWidth, palette);
+  if (clicked == 0) decision = AddressDecision::Open;
+  if (clicked == 1) decision = AddressDecision::Cancel;
+}
+
 }  // namespace
 
 bool PageLinksArea::handle_links(DocumentTab& tab, const engine::DocumentSession& session,
@@ -75,7 +145,7 @@ bool PageLinksArea::handle_links(DocumentTab& tab, const engine::DocumentSession
   if (const auto* go = std::get_if<render::Destination>(&hit->target)) {
     tab.go_to_destination(*go, info.pages);
   } else if (const auto* uri = std::get_if<render::LinkUri>(&hit->target)) {
-    open_link_address(uri->uri, AddressRequester::Link);
+    request_open_address(uri->uri, AddressRequester::Link);
   } else if (const auto* other = std::get_if<render::LinkAction>(&hit->target)) {
     // A link only moves through the document, opens an address or switches layers: whatever else
     // it asks for, scripts included, runs nothing and is only named.
@@ -86,7 +156,7 @@ bool PageLinksArea::handle_links(DocumentTab& tab, const engine::DocumentSession
   return true;
 }
 
-void PageLinksArea::open_link_address(std::string_view address, AddressRequester who) {
+void PageLinksArea::request_open_address(std::string_view address, AddressRequester who) {
   auto checked = engine::check_link_address(address);
   if (!checked) {
     const auto& kind = checked.error().kind();
@@ -112,72 +182,19 @@ void PageLinksArea::draw_link_confirmation() {
   if (!pending_link_) return;
   const PendingAddress& pending = *pending_link_;
   const bool email = starts_with_mailto(pending.address);
-  const ui::Palette palette = app_.palette();
-  constexpr float kWidth = 460;
-  enum class Decision : std::uint8_t { None, Cancel, Open } decision = Decision::None;
+  AddressDecision decision = AddressDecision::None;
   bool open = true;
   {
     const std::string_view title = ui::tr(email ? "Write this email?" : "Open this web page?");
     const ui::kit::ModalScope modal(app_.ui(), "open_address", title, open);
-    const float right = ImGui::GetCursorScreenPos().x + kWidth;
-    // The question heads its body beside the icon of an address leaving the program.
-    (void)ui::kit::icon(app_.ui(), ui::kit::icon_image("external-link", 22, palette.accent));
-    ImGui::SameLine();
-    {
-      const FontScope semibold(app_.ui(), ui::kSemiboldFamily, 16);
-      ui::kit::label(app_.ui(), title);
+    address_confirmation_body(app_.ui(), app_.palette(), {title, email, pending.address, pending.who}, decision);
+    if (decision == AddressDecision::None && modal.closed_by() != ui::kit::ModalClose::None) {
+      decision = AddressDecision::Cancel;
     }
-    ImGui::Dummy(ImVec2(kWidth, 6));
-    const std::string_view intro =
-        email ? ui::tr("{who} in this document wants to open your email app with this address:")
-              : ui::tr("{who} in this document wants to open this address in your browser:");
-    wrapped_text(app_.ui(), ui::fill_placeholders(intro, {{"who", ui::tr(requester_text(pending.who))}}),
-                 ui::kit::color(palette.text), right);
-    ImGui::Dummy(ImVec2(kWidth, 6));
-    if (!email) {
-      if (const auto host = engine::analyse_link_host(pending.address)) {
-        {
-          const FontScope semibold(app_.ui(), ui::kSemiboldFamily, 14);
-          ui::kit::label(app_.ui(), host->host);
-        }
-        // The look-alike warning is the one that matters most, so it wins over the plain note.
-        if (host->mixed_scripts) {
-          wrapped_text(app_.ui(),
-                       ui::tr("This web address mixes letters from different alphabets, a common way to imitate "
-                              "another site's name."),
-                       IM_COL32(209, 59, 59, 255), right);
-        } else if (host->internationalized) {
-          wrapped_text(
-              app_.ui(),
-              ui::tr("This web address uses letters from another alphabet, which can look like familiar ones."),
-              ui::kit::color(palette.text), right);
-        }
-      }
-    }
-    {
-      const ImVec2 size(
-          kWidth, std::min(120.0F, ImGui::CalcTextSize(pending.address.c_str(), nullptr, false, kWidth - 16).y + 16));
-      const ui::kit::ChildGuard frame("address", size, true, ImGuiWindowFlags_None);
-      wrapped_text(app_.ui(), pending.address, ui::kit::color(palette.text),
-                   ImGui::GetCursorScreenPos().x + kWidth - 16);
-    }
-    ImGui::Dummy(ImVec2(0, 8));
-    wrapped_text(app_.ui(),
-                 ui::tr("Only continue if you trust this document. An address can carry information from the "
-                        "document, such as what you typed into its form."),
-                 ui::kit::color(palette.text_secondary), right);
-    ImGui::Dummy(ImVec2(0, 14));
-    // Cancel is the highlighted default; the button that opens the address sits to its right.
-    const ui::kit::RowButton buttons[] = {{ui::tr(email ? "Open email app" : "Open link"), false, true},
-                                          {ui::tr("Cancel"), true, true}};
-    const int clicked = ui::kit::dialog_end_row(app_.ui(), buttons, kWidth, palette);
-    if (clicked == 0) decision = Decision::Open;
-    if (clicked == 1) decision = Decision::Cancel;
-    if (decision == Decision::None && modal.closed_by() != ui::kit::ModalClose::None) decision = Decision::Cancel;
   }
-  if (decision == Decision::None) return;
+  if (decision == AddressDecision::None) return;
   const PendingAddress taken = *std::exchange(pending_link_, std::nullopt);
-  if (decision == Decision::Open) open_web_page(taken.address);
+  if (decision == AddressDecision::Open) open_web_page(taken.address);
 }
 
 void PageLinksArea::open_web_page(const std::string& address) {

@@ -220,6 +220,23 @@ void start_drag(PanelFrame& frame, std::uint64_t page) {
   frame.doc.dragged = pages_to_act_on(frame.pages.selected_pages, targeted ? frame.tab.current_page : page);
 }
 
+// One tile where the cursor stands: its picture and label, and what a click, a drag or the
+// secondary button on it does.
+void draw_page_thumbnail(PanelFrame& frame, std::uint64_t page, ImVec2 size) {
+  PanelDocument& doc = frame.doc;
+  const std::string& label = frame.session.inspection.pages[page].label;
+  const bool selected = frame.pages.selected_pages.contains(page);
+  const std::string name = ui::fill_placeholders(ui::tr("Page {label}"), {{"label", label}});
+  const auto cell = ui::kit::row_button(frame.ui, name, size, selected, {.id = "thumb" + std::to_string(page)});
+  const auto cached = doc.thumbnails.find(page);
+  const PageTexture* picture =
+      cached != doc.thumbnails.end() && cached->second.texture ? &*cached->second.texture : nullptr;
+  paint_tile(frame, cell, label, picture, {frame.tab.current_page == page, selected});
+  if (cell.clicked && !doc.dragged) click_tile(frame, page);
+  if (cell.dragged && !doc.dragged && frame.page_edits_allowed) start_drag(frame, page);
+  if (cell.secondary_clicked) open_page_menu(frame, page);
+}
+
 }  // namespace
 
 std::vector<render::RenderRequest> draw_thumbnails(PanelFrame& frame) {
@@ -244,30 +261,28 @@ std::vector<render::RenderRequest> draw_thumbnails(PanelFrame& frame) {
       std::max<std::ptrdiff_t>(0, std::ranges::upper_bound(layout.tops, from) - layout.tops.begin() - 1));
   std::size_t row = std::min(first_row, pages.size() - 1);
   const std::size_t first = row;
+  // A thumbnail not drawn yet, or drawn at another size, is asked for.
+  const auto want_thumbnail = [&](std::uint64_t page) {
+    const auto cached = doc.thumbnails.find(page);
+    const float scale = thumb_width * frame.pixels_per_point / std::max(pages[page].width, 1.0F);
+    if (cached != doc.thumbnails.end() && (cached->second.scale == scale || cached->second.failed)) return;
+    render::RenderRequest request;
+    request.page = page;
+    request.zoom_key = doc.revision;
+    request.scale = scale;
+    wanted.push_back(request);
+  };
   for (; row < pages.size() && layout.tops[row] < from + view_height; ++row) {
-    const std::uint64_t page = row;
     ImGui::SetCursorPosY(list_origin + layout.tops[row]);
     ImGui::SetCursorScreenPos(ImVec2(left, ImGui::GetCursorScreenPos().y));
-    const bool selected = frame.pages.selected_pages.contains(page);
-    const std::string name = ui::fill_placeholders(ui::tr("Page {label}"), {{"label", pages[row].label}});
-    const auto cell = ui::kit::row_button(frame.ui, name, ImVec2(thumb_width + 2 * kTilePad, layout.heights[row]),
-                                          selected, {.id = "thumb" + std::to_string(page)});
-    const auto cached = doc.thumbnails.find(page);
-    const PageTexture* picture =
-        cached != doc.thumbnails.end() && cached->second.texture ? &*cached->second.texture : nullptr;
-    paint_tile(frame, cell, pages[row].label, picture, {frame.tab.current_page == page, selected});
-    const float scale = thumb_width * frame.pixels_per_point / std::max(pages[row].width, 1.0F);
-    if (cached == doc.thumbnails.end() || (cached->second.scale != scale && !cached->second.failed)) {
-      render::RenderRequest request;
-      request.page = page;
-      request.zoom_key = doc.revision;
-      request.scale = scale;
-      wanted.push_back(request);
-    }
-    if (cell.clicked && !doc.dragged) click_tile(frame, page);
-    if (cell.dragged && !doc.dragged && frame.page_edits_allowed) start_drag(frame, page);
-    if (cell.secondary_clicked) open_page_menu(frame, page);
+    draw_page_thumbnail(frame, row, ImVec2(thumb_width + 2 * kTilePad, layout.heights[row]));
+    want_thumbnail(row);
   }
+  // Tiles within 200 points of the list's view are asked for too, after the ones on screen, so
+  // that scrolling finds them drawn.
+  constexpr float kAhead = 200;
+  for (std::size_t r = first; r-- > 0 && layout.tops[r + 1] > from - kAhead;) want_thumbnail(r);
+  for (std::size_t r = row; r < pages.size() && layout.tops[r] < from + view_height + kAhead; ++r) want_thumbnail(r);
   thumbnail_context_menu(frame);
   doc.visible_thumbnails = std::pair<std::uint64_t, std::uint64_t>{first, row == first ? first : row - 1};
   // The whole list's height, so the scroll bar spans every page.

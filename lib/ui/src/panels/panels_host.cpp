@@ -79,7 +79,7 @@ void header_text(PanelFrame& frame, float row_top, std::string_view family, floa
   ui::kit::label(frame.ui, text);
 }
 
-void draw_header(PanelFrame& frame, SidePanel panel) {
+void side_panel_header(PanelFrame& frame, SidePanel panel) {
   const float row_top = ImGui::GetCursorPosY();
   header_text(frame, row_top, ui::kSemiboldFamily, 15.5F, frame.palette.text, ui::tr(side_panel_title(panel)));
   if (const auto count = header_count(frame, panel)) {
@@ -206,7 +206,7 @@ void side_panel_rail_button(PanelFrame& frame, const RailEntry& entry) {
 
 std::vector<render::RenderRequest> side_panel_host(PanelFrame& frame) {
   const SidePanel panel = *frame.area.side_panel;
-  draw_header(frame, panel);
+  side_panel_header(frame, panel);
   const bool bookmark_search = panel == SidePanel::Bookmarks && !frame.session.inspection.outline.empty();
   if (bookmark_search) {
     ui::kit::text_field(frame.ui, ui::tr("Search bookmarks"), frame.area.bookmark_search,

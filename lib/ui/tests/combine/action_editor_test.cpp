@@ -12,12 +12,12 @@ namespace {
 
 using engine::ActionStepKind;
 
-engine::ActionPreset own(std::string name, std::vector<engine::ActionStep> steps = {{ActionStepKind::Sanitize, ""}}) {
+ActionDefinition own(std::string name, std::vector<engine::ActionStep> steps = {{ActionStepKind::Sanitize, ""}}) {
   return {std::move(name), "", std::move(steps), false};
 }
 
 TEST(ActionEditorRules, NamesAreTrimmedExactAndUniqueAndSavingKeepsPlaces) {
-  std::vector<engine::ActionPreset> mine = {own("Stamp"), own("Shrink")};
+  std::vector<ActionDefinition> mine = {own("Stamp"), own("Shrink")};
   struct Case {
     const char* name;
     std::optional<std::string> editing;
@@ -50,7 +50,7 @@ TEST(ActionEditorRules, NamesAreTrimmedExactAndUniqueAndSavingKeepsPlaces) {
 }
 
 TEST(ActionEditorRules, OwnActionsRoundTripThroughTheSettingsText) {
-  const std::vector<engine::ActionPreset> mine = {
+  const std::vector<ActionDefinition> mine = {
       {"Draft copies",
        "Marked and titled",
        {{ActionStepKind::AddWatermark, "DRAFT"},

@@ -320,6 +320,8 @@ TEST_F(CombineWindow, TheListsKeysMoveAndSelectRows) {
       {"ArrowDown", R"(["alt"])", {"b2.pdf", "file10.pdf", "a.pdf"}, {false, false, true}},
       {"ArrowUp", R"(["shift"])", {"b2.pdf", "file10.pdf", "a.pdf"}, {false, true, true}},
       {"A", R"(["ctrl"])", {"b2.pdf", "file10.pdf", "a.pdf"}, {true, true, true}},
+      // Ctrl is held exactly where a key names it: Ctrl+Delete removes nothing.
+      {"Delete", R"(["ctrl"])", {"b2.pdf", "file10.pdf", "a.pdf"}, {true, true, true}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " " + c.modifiers);

@@ -217,6 +217,33 @@ TEST_F(CommentsPanelWindow, ListsSortsFiltersSearchesAndTakesRepliesAndNotes) {
 }
 
 // Each header button's menu drops down under that button, however the pointer reached it.
+// A note the file gave no name: a reply posted in its card stays in that card, and after saving
+// the note carries the name its reply answers.
+TEST_F(CommentsPanelWindow, AReplyToANoteWithoutANameStaysInItsCard) {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [4 0 R] >>");
+  pdf.add("<< /Type /Annot /Subtype /Text /T (Alice) /Contents (Unnamed note) /Rect [100 700 120 720] >>");
+  std::ofstream(path("unnamed.pdf"), std::ios::binary) << pdf.build("/Root 1 0 R");
+  open(path("unnamed.pdf"));
+  ASSERT_EQ(panel()["cards"].size(), 1u);
+  click_id(widget_id("Note by Alice"));
+  click("Add a reply");
+  ok({"type", "text=Answered"});
+  click("Post");
+  const json cards = panel_when(
+      [](const json& p) { return p["cards"].size() == 1 && p["cards"][0]["replies"] == json::array({"Answered"}); },
+      "reply posted in the note's card")["cards"];
+  EXPECT_EQ(cards[0]["contents"], "Unnamed note");
+  command("file.save");
+  const json saved = comment_list("unnamed.pdf");
+  ASSERT_EQ(saved.size(), 1u) << saved.dump();
+  EXPECT_TRUE(saved[0]["id"].is_string()) << saved.dump();
+  ASSERT_EQ(saved[0]["replies"].size(), 1u) << saved.dump();
+  EXPECT_EQ(saved[0]["replies"][0]["contents"], "Answered");
+}
+
 TEST_F(CommentsPanelWindow, TheHeaderMenusOpenUnderTheirButtons) {
   open(path("doc.pdf"));
   const struct {

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "export_fixtures.hpp"
+#include "real_input.hpp"
 #include "window_session.hpp"
 
 namespace quirelet::gui {
@@ -217,6 +218,72 @@ TEST_F(DialogFramesWindow, ADialogsDropDownListsTakeThePointersClicks) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     ASSERT_TRUE(widgets("Dialog").empty()) << "the dialog never closed";
+  }
+}
+
+TEST_F(DialogFramesWindow, EveryEntryOfALongListTakesAClickWhereTheTreeShowsIt) {
+  open_words(3);
+  auto pointer = RealInput::open(server_->display());
+  ASSERT_TRUE(pointer.has_value()) << pointer.error();
+  const auto press = [&](const json& w) {
+    ASSERT_TRUE(w.is_object());
+    ASSERT_TRUE(pointer->click(centre_x(w), centre_y(w)).has_value());
+  };
+  command("file.properties");
+  (void)wait_for("Dialog", "Document Properties");
+  (void)settled_shot("properties");
+  press(wait_for("Button", "Initial View"));
+  // Eleven magnifications: the last ones lay below the toolkit's eight-entry list, so a click
+  // where the tree put them closed the list and chose nothing.
+  for (const std::string wanted : {"200%", "Fit Visible", "50%"}) {
+    SCOPED_TRACE(wanted);
+    const json box = wait_for("ComboBox", "Magnification");
+    ASSERT_TRUE(box.is_object());
+    const std::string before = box.value("value", "");
+    press(box);
+    const json options = open_options();
+    ASSERT_EQ(options.size(), 11u);
+    const auto entry = std::ranges::find_if(options, [&](const json& o) { return o.value("label", "") == wanted; });
+    ASSERT_NE(entry, options.end());
+    press(*entry);
+    EXPECT_EQ(value_after("Magnification", before), wanted);
+  }
+}
+
+TEST_F(DialogFramesWindow, DialogsOfTheUsualWidthKeepItAndStartTheirBodyUnderTheTitle) {
+  open_words(3);
+  // An edit makes Revert available.
+  command("page.rotate");
+  state_when([](const json& s) { return s["documents"][0]["dirty"] == true; }, "the rotation never applied");
+  // The space from the title's foot to the first line of the body, in the dialog `title`.
+  const auto title_gap = [&](const std::string& title) {
+    const json inside = dialog_contents(title);
+    EXPECT_GE(inside.size(), 2u);
+    if (inside.size() < 2) return 0.0;
+    EXPECT_EQ(inside[0].value("label", ""), title);
+    return inside[1]["rect"][1].get<double>() - inside[0]["rect"][3].get<double>();
+  };
+  command("page.split");
+  const double usual_width = settled_width("Split document");
+  const double usual_gap = title_gap("Split document");
+  ok({"key", "key=Escape"});
+  dialog_gone();
+  struct Case {
+    const char* id;
+    const char* title;
+    // Whether the body opens with a plain line (a grid's first row has its cell's padding).
+    bool plain_first_line;
+  };
+  const Case dialogs[] = {{"page.boxes", "Set Page Boxes", false}, {"file.revert", "Revert", true}};
+  for (const Case& c : dialogs) {
+    SCOPED_TRACE(c.id);
+    command(c.id);
+    EXPECT_EQ(settled_width(c.title), usual_width);
+    if (c.plain_first_line) {
+      EXPECT_NEAR(title_gap(c.title), usual_gap, 1);
+    }
+    ok({"key", "key=Escape"});
+    dialog_gone();
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "blank_pages.hpp"
 #include "quirelet/testing/testing.hpp"
+#include "real_input.hpp"
 #include "window_harness.hpp"
 
 namespace quirelet::gui {
@@ -267,6 +268,60 @@ TEST_F(DialogHost, PasswordDialogOpensEmptyClosesByEscapeOrBackdropAndValidatesA
   EXPECT_EQ(widget("Viewing")["selected"], true);
   EXPECT_EQ(widget("Apply")["enabled"], false);
   ok({"key", "key=Escape"});
+}
+
+TEST_F(DialogHost, TheProtectionNoticeIsInTheWindowsLanguage) {
+  open_fresh("german.pdf", 1);
+  ok({"set", "key=language", "value=de"});
+  auto pointer = RealInput::open(server_->display());
+  ASSERT_TRUE(pointer.has_value()) << pointer.error();
+  // Pressed where the settled dialog shows it: a window that just appeared moves over its
+  // first frames.
+  const auto control_named = [&](const std::string& label) {
+    const json found = ok({"inspect", "query=" + label});
+    for (const json& w : found["widgets"]) {
+      if (w.value("label", "") == label && w.value("clickable", false)) return w;
+    }
+    return json::object();
+  };
+  const auto press = [&](const std::string& label) {
+    json w;
+    json before;
+    for (int i = 0; i < 200; ++i) {
+      w = control_named(label);
+      if (w.contains("rect") && w["rect"] == before) break;
+      before = w.value("rect", json());
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(w.contains("rect")) << label;
+    const json& r = w["rect"];
+    ASSERT_TRUE(
+        pointer->click((r[0].get<double>() + r[2].get<double>()) / 2, (r[1].get<double>() + r[3].get<double>()) / 2)
+            .has_value());
+  };
+  json state;
+  for (int i = 0; i < 200 && state["dialog"] != "Protect"; ++i) {
+    ok({"command", "id=protect.password"});
+    state = ok({"state"});
+    if (state["dialog"] != "Protect") std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_EQ(state["dialog"], "Protect");
+  press("protect-pw");
+  ASSERT_TRUE(pointer->type("Sesame 42!").has_value());
+  press("protect-pw2");
+  ASSERT_TRUE(pointer->type("Sesame 42!").has_value());
+  for (int i = 0; i < 200 && control_named("Anwenden").value("enabled", false) != true; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  press("Anwenden");
+  for (int i = 0; i < 200; ++i) {
+    state = ok({"state"});
+    if (state["dialog"].is_null()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(state["dialog"], nullptr);
+  EXPECT_EQ(state["notice"], "Der Kennwortschutz wird beim Speichern angewendet");
+  ok({"set", "key=language", "value=en"});
 }
 
 TEST_F(DialogHost, AppliedProtectionIsSavedAsTheAutomationToolWritesIt) {

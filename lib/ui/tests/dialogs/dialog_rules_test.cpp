@@ -129,11 +129,11 @@ TEST(PageLabelsDialogState, RangeIsClampedOrderedAndPreviewedFromTheStyle) {
       {0, 0, 4, 0, "", 1, 1, 1, "1"},
   };
   for (const Case& c : cases) {
-    PageLabelsDialogState form{c.prefix, c.first, c.last, c.start, c.style};
+    PageLabelsDialogState form{c.prefix, c.first, c.last, c.start, static_cast<organize::PageLabelStyle>(c.style)};
     form.clamp(c.pages);
     form.keep_order();
-    EXPECT_EQ(form.label_first_page, c.want_first) << c.preview;
-    EXPECT_EQ(form.label_last_page, c.want_last) << c.preview;
+    EXPECT_EQ(form.from_page, c.want_first) << c.preview;
+    EXPECT_EQ(form.to_page, c.want_last) << c.preview;
     EXPECT_EQ(form.preview(), c.preview);
     const auto op = form.to_operation();
     EXPECT_EQ(op.first, c.want_first - 1);
@@ -144,10 +144,10 @@ TEST(PageLabelsDialogState, RangeIsClampedOrderedAndPreviewedFromTheStyle) {
   }
   // Moving "from" past "to" leaves a one-page range at "from".
   PageLabelsDialogState form;
-  form.label_first_page = 6;
-  form.label_last_page = 2;
+  form.from_page = 6;
+  form.to_page = 2;
   form.keep_order();
-  EXPECT_EQ(form.label_last_page, 6u);
+  EXPECT_EQ(form.to_page, 6u);
 }
 
 TEST(DialogKinds, NamesCarryThePayloadAndReadBack) {
@@ -285,13 +285,13 @@ TEST(PageBoxForm, MarginsLoadAsNonNegativeInsetsAndBecomeTheEdit) {
   EXPECT_EQ(form.page_box_loaded_page, 0u) << "no record for the page: nothing reloads";
 
   // Pages of each choice, and zero margins: no margins, except for the media box.
-  form.page_box_pages = PageChoice::Range;
+  form.page_box_pages = PageBoxPages::Range;
   form.first_page = 0;
   form.last_page = 9;
   EXPECT_EQ(form.target_pages(4, 0), (std::vector<std::uint64_t>{0, 1, 2, 3}));
-  form.page_box_pages = PageChoice::CurrentPage;
+  form.page_box_pages = PageBoxPages::CurrentPage;
   EXPECT_EQ(form.target_pages(4, 7), (std::vector<std::uint64_t>{3}));
-  form.page_box_pages = PageChoice::All;
+  form.page_box_pages = PageBoxPages::All;
   form.page_box_margins = {};
   form.page_box_kind = PageBoxKind::CropBox;
   const auto removed = form.to_operation(2, 0);

@@ -31,14 +31,14 @@ TEST(LinkDialogRecord, ConfirmingMakesOneEdit) {
   ASSERT_NE(link, nullptr);
   EXPECT_EQ(link->page, 2u);
   EXPECT_EQ(link->rect, (engine::PdfRect{10, 20, 110, 40}));
-  EXPECT_EQ(link->target, annot::LinkTarget(annot::LinkToUri{"https://a.example/x"}));
+  EXPECT_EQ(link->target, annot::LinkTarget(annot::LinkTarget::Uri{"https://a.example/x"}));
   EXPECT_EQ(link->style, annot::LinkStyle{});
 
   annot::LinkInfo stored;
   stored.page = 0;
   stored.index = 3;
   stored.rect = {1, 2, 3, 4};
-  stored.target = annot::LinkToPage{4};
+  stored.target = annot::LinkTarget::Page{4};
   stored.style.width = 1.5;
   stored.style.border = true;
   LinkDialogState edited = LinkDialogState::for_link(0, std::nullopt, &stored);
@@ -52,10 +52,10 @@ TEST(LinkDialogRecord, ConfirmingMakesOneEdit) {
   ASSERT_NE(change, nullptr);
   EXPECT_EQ(change->index, 3u);
   EXPECT_FALSE(change->rect.has_value());
-  EXPECT_EQ(change->target, std::optional<annot::LinkTarget>(annot::LinkToPage{0}));
+  EXPECT_EQ(change->target, std::optional<annot::LinkTarget>(annot::LinkTarget::Page{0}));
   EXPECT_EQ(change->style, std::optional<annot::LinkStyle>(stored.style));
 
-  stored.target = annot::LinkToOther{"named destination"};
+  stored.target = annot::LinkTarget::Other{"named destination"};
   const LinkDialogState named = LinkDialogState::for_link(0, std::nullopt, &stored);
   EXPECT_FALSE(named.open_web_page);
   EXPECT_EQ(named.target_page, 1u);

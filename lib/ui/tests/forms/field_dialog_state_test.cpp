@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "app/document_files.hpp"
 #include "forms/form_data_files.hpp"
@@ -192,6 +193,18 @@ TEST_F(FieldDialogRecord, ConfirmingSendsOnlyWhatDiffersFromTheSnapshot) {
   FieldDialogState unread = opened;
   unread.appearance.reset();
   EXPECT_TRUE(unread.diff_field_properties().empty());
+  // Two actions swapped are a change: the whole list goes, in its new order, and stays the
+  // field's own when the dialog's list is edited further.
+  const forms::FieldAction press{forms::ActionTrigger::MouseDown, forms::JavaScriptAction{"a()"}};
+  const forms::FieldAction release{forms::ActionTrigger::MouseUp, forms::UriAction{"https://example.org/"}};
+  FieldDialogState acting = opened;
+  acting.actions = {press, release};
+  acting.snapshot = std::make_shared<const FieldDialogState>(acting);
+  EXPECT_TRUE(acting.diff_field_properties().empty());
+  acting.actions = {release, press};
+  const FieldProperties swapped = acting.diff_field_properties();
+  acting.actions.clear();
+  EXPECT_EQ(swapped.actions, (std::vector<forms::FieldAction>{release, press}));
 }
 
 TEST_F(FieldDialogRecord, TheSelectionFollowsAChangedPartialName) {

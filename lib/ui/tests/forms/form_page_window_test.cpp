@@ -422,6 +422,11 @@ TEST_F(FormLayoutWindow, TheDatePickerOfADateFieldFillsItAsTheEngineFillsIt) {
   ASSERT_TRUE(shows("March 2024"));
   ok({"click", "label=\u203a"});
   ASSERT_TRUE(shows("April 2024"));
+  // The month and year are one translated template: Japanese puts the year first.
+  ok({"set", "key=language", "value=ja"});
+  EXPECT_TRUE(shows("2024 \u5e74 4 \u6708"));
+  ok({"set", "key=language", "value=en"});
+  ASSERT_TRUE(shows("April 2024"));
   // April 2024 begins on a Monday: day 1 stands one column right of Sunday the 7th.
   const auto left_of = [&](const std::string& label) {
     const json found = ok({"inspect", "query=" + label})["widgets"];

@@ -429,13 +429,10 @@ TEST_F(OptimizeDialogs, TheOptimizerHandsItsOptionsToTheJobAndLeadsToTheAuditAnd
 }
 
 // Reached the way a person does: the tools panel's Compress a PDF, then Reduce file size. The
-// copy the window itself reduced gets no smaller the second time, so the saved copy is the
-// original's bytes and the status line says why.
-TEST_F(OptimizeDialogs, ACopyThatWouldNotBeSmallerKeepsTheOriginalAndSaysSo) {
-  const auto bytes = [](const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  };
+// copy the window itself reduced gets no smaller the second time; that copy is still saved as
+// the optimiser wrote it, and the status line gives its sizes as they are, 0 or a negative
+// percentage, with no detail.
+TEST_F(OptimizeDialogs, ACopyThatIsNotSmallerIsSavedWithItsOwnSizes) {
   open(write("scan.pdf", ramp_pdf(1, 300)));
   const fs::path tight = scratch_.path() / "scan (reduced).pdf";
   answer(tight);
@@ -443,7 +440,6 @@ TEST_F(OptimizeDialogs, ACopyThatWouldNotBeSmallerKeepsTheOriginalAndSaysSo) {
   click("Reduce file size");
   const std::string first = notice_starting("Saved ");
   ASSERT_TRUE(fs::exists(tight)) << first;
-  EXPECT_EQ(first.find("the original was kept"), std::string::npos) << first;
 
   open(tight);
   const fs::path again = scratch_.path() / "scan (reduced) (reduced).pdf";
@@ -454,8 +450,10 @@ TEST_F(OptimizeDialogs, ACopyThatWouldNotBeSmallerKeepsTheOriginalAndSaysSo) {
         return s["notice"].is_string() && s["notice"].get<std::string>().starts_with("Saved " + again.string());
       },
       "the second copy was never saved")["notice"];
-  EXPECT_NE(notice.find("the original was kept, as optimizing did not make it smaller"), std::string::npos) << notice;
-  EXPECT_EQ(bytes(again), bytes(tight));
+  ASSERT_TRUE(fs::exists(again)) << notice;
+  EXPECT_GE(fs::file_size(again), fs::file_size(tight));
+  EXPECT_EQ(notice, optimized_copy_notice(again.string(), fs::file_size(tight), fs::file_size(again), ""));
+  EXPECT_EQ(notice.find("% smaller)") + 10, notice.size()) << notice;
   EXPECT_EQ(ok({"state"})["documents"][1]["dirty"], false);
 }
 

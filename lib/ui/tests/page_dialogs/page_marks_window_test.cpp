@@ -337,6 +337,34 @@ TEST_F(PageMarksWindow, TheRangeStaysAsChosenOnAnotherDocument) {
   open_dialog("edit.watermark", "Marks(Watermark)");
   EXPECT_EQ(shown_range(), std::make_tuple(std::string("1"), std::string("3"), true));
   EXPECT_EQ(marks()["pages"], 5);
+
+  // Pages 4 to 5 of the longer document, typed into the fields with the pointer and keys: back
+  // on the three-page one they still read 4 to 5 and choose no page there.
+  const auto retype_field = [&](const std::string& label, const std::string& text) {
+    json rect = nullptr;
+    const json listed = ok({"inspect", "limit=5000"});
+    for (const json& w : listed["widgets"]) {
+      if (w.value("role", "") == "TextInput" && w.value("label", "") == label) rect = w["rect"];
+    }
+    ASSERT_TRUE(rect.is_array()) << label;
+    ASSERT_TRUE(pointer
+                    ->click((rect[0].get<double>() + rect[2].get<double>()) / 2,
+                            (rect[1].get<double>() + rect[3].get<double>()) / 2)
+                    .has_value());
+    ok({"key", "key=A", "modifiers=[\"ctrl\"]"});
+    ok({"type", "text=\"" + text + "\""});
+    ok({"key", "key=Enter"});
+  };
+  click("Pages from");
+  retype_field("to", "5");
+  retype_field("Pages from", "4");
+  state_when([](const json& s) { return s["marks"]["pages"] == 2; }, "the range never became 4 to 5");
+  click_cancel();
+  ok({"click", "label=doc.pdf"});
+  state_when([](const json& s) { return s["documents"][0]["active"] == true; }, "the first document never showed");
+  open_dialog("edit.watermark", "Marks(Watermark)");
+  EXPECT_EQ(shown_range(), std::make_tuple(std::string("4"), std::string("5"), false));
+  EXPECT_EQ(marks()["pages"], 0);
 }
 
 TEST_F(PageMarksWindow, BackgroundFromAPdfPageOnOddPagesMatchesTheTool) {

@@ -757,6 +757,23 @@ TEST_F(SidePanelsWindow, ThumbnailsScrollToAndMarkTheCurrentPage) {
   EXPECT_GT(difference, 20) << "the current page's thumbnail looks like the others";
 }
 
+// The tile just below the list's view is drawn before it scrolls into sight.
+TEST_F(SidePanelsWindow, TheThumbnailBelowTheListsViewIsDrawnAhead) {
+  start(40);
+  click("Page thumbnails");
+  const json thumbs = panels_when([](const json& p) {
+    const json& visible = p["thumbnails"]["visible"];
+    if (!visible.is_array()) return false;
+    const int below = visible[1].get<int>() + 1;
+    for (const json& page : p["thumbnails"]["drawn"]) {
+      if (page.get<int>() == below) return true;
+    }
+    return false;
+  })["thumbnails"];
+  ASSERT_TRUE(thumbs["visible"].is_array()) << thumbs.dump();
+  EXPECT_LT(thumbs["visible"][1].get<int>(), 40);
+}
+
 // Two blank pages, the first carrying a red stamp over its lower left quarter, drawn only by
 // the stamp's appearance.
 std::string stamped_pdf() {
@@ -859,8 +876,9 @@ TEST_F(SidePanelsWindow, ThumbnailsAreDrawnForTheRowsOnScreenAndADragMovesAPage)
       [](const json& p) { return p["thumbnails"].is_object() && p["thumbnails"]["drawn"].size() >= 3; })["thumbnails"];
   const int last_visible = thumbs["visible"][1].get<int>();
   EXPECT_LT(last_visible, 10);
-  for (const json& page : thumbs["drawn"]) EXPECT_LE(page.get<int>(), last_visible) << thumbs.dump();
-  for (const json& page : thumbs["requested"]) EXPECT_LE(page.get<int>(), last_visible) << thumbs.dump();
+  // The rows on screen, and the one tile within 200 points below them (each is taller than that).
+  for (const json& page : thumbs["drawn"]) EXPECT_LE(page.get<int>(), last_visible + 1) << thumbs.dump();
+  for (const json& page : thumbs["requested"]) EXPECT_LE(page.get<int>(), last_visible + 1) << thumbs.dump();
 
   // Page 1 dragged to just below the third thumbnail lands after page 3.
   const auto [x1, y1] = centre("Page 1");

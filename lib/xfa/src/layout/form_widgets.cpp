@@ -187,15 +187,15 @@ void set_button_keys(cos::CosDictionary& dict, cos::CosDictionary& characteristi
   flags |= kPushButton;
   if (!widget.click_action) return;
   cos::CosDictionary action;
-  if (std::holds_alternative<ClickResetForm>(*widget.click_action)) {
+  if (std::holds_alternative<ButtonAction::ResetForm>(*widget.click_action)) {
     action.set("S", name("ResetForm"));
-  } else if (std::holds_alternative<ClickPrint>(*widget.click_action)) {
+  } else if (std::holds_alternative<ButtonAction::Print>(*widget.click_action)) {
     action.set("S", name("Named"));
     action.set("N", name("Print"));
-  } else if (std::holds_alternative<ClickSaveAs>(*widget.click_action)) {
+  } else if (std::holds_alternative<ButtonAction::SaveAs>(*widget.click_action)) {
     action.set("S", name("Named"));
     action.set("N", name("SaveAs"));
-  } else if (const auto* uri = std::get_if<ClickUri>(&*widget.click_action)) {
+  } else if (const auto* uri = std::get_if<ButtonAction::Uri>(&*widget.click_action)) {
     action.set("S", name("URI"));
     action.set("URI", cos::CosObject::new_string(uri->url));
   } else {

@@ -38,6 +38,8 @@ namespace {
 
 // What the GIF decoder may allocate for one picture.
 constexpr std::uint64_t kMaxGifDecodedBytes = 80'000'000;
+// What the PNG decoder may allocate for one picture's frame: 64 MiB.
+constexpr std::size_t kPngDecoderMemory = 67'108'864;
 constexpr std::array<std::uint8_t, 8> kPngSignature{0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
 
 std::string pixel_limit_note() {
@@ -104,6 +106,9 @@ std::expected<DecodedImage, std::string> decode_png(std::span<const std::uint8_t
   png.image.format &= ~static_cast<png_uint_32>(PNG_FORMAT_FLAG_LINEAR | PNG_FORMAT_FLAG_COLORMAP);
   const std::size_t buffer = PNG_IMAGE_SIZE(png.image);
   if (buffer == 0) return std::unexpected(image_failure_note("image too large"));
+  if (buffer > kPngDecoderMemory) {
+    return std::unexpected(image_error_note("the picture needs more than the decoder's 64 MiB of memory"));
+  }
   std::vector<std::uint8_t> frame(buffer);
   if (png_image_finish_read(&png.image, nullptr, frame.data(), 0, nullptr) == 0) {
     return std::unexpected(image_error_note(png.image.message));

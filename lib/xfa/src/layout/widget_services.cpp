@@ -120,11 +120,11 @@ std::optional<ButtonAction> click_button_action(const std::vector<XfaScript>& ev
   const auto has = [&](std::string_view word) { return script.find(word) != std::string::npos; };
   if (s.find(';') != std::string_view::npos || s.find('\n') != std::string_view::npos) {
     if (trim(script).empty()) return std::nullopt;
-    return ClickScript{script};
+    return ButtonAction::Script{script};
   }
-  if (has("resetData")) return ClickResetForm{};
-  if (has("host.print") || has("execMenuItem(\"Print\")")) return ClickPrint{};
-  if (has("SaveAs") || has("execMenuItem(\"Save\")")) return ClickSaveAs{};
+  if (has("resetData")) return ButtonAction::ResetForm{};
+  if (has("host.print") || has("execMenuItem(\"Print\")")) return ButtonAction::Print{};
+  if (has("SaveAs") || has("execMenuItem(\"Save\")")) return ButtonAction::SaveAs{};
   if (const auto launch = find_launch_url(script)) {
     const std::size_t after = *launch + std::string_view("launchURL(").size();
     const auto offset = find_quote(std::string_view(script).substr(after));
@@ -132,10 +132,10 @@ std::optional<ButtonAction> click_button_action(const std::vector<XfaScript>& ev
     const std::size_t quote = after + *offset;
     const std::size_t close = script.find(script[quote], quote + 1);
     if (close == std::string::npos) return std::nullopt;
-    return ClickUri{script.substr(quote + 1, close - quote - 1)};
+    return ButtonAction::Uri{script.substr(quote + 1, close - quote - 1)};
   }
   if (trim(script).empty()) return std::nullopt;
-  return ClickScript{script};
+  return ButtonAction::Script{script};
 }
 
 std::vector<std::pair<std::string, std::string>> choice_item_pairs(std::span<const std::string> display_items,

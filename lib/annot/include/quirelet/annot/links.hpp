@@ -15,20 +15,28 @@
 
 namespace quirelet::annot {
 
-struct LinkToPage {
-  std::uint64_t page = 0;
-  friend bool operator==(const LinkToPage&, const LinkToPage&) = default;
+// Where a link leads, in this order: Page, Uri, Other; named through LinkTarget as
+// LinkTarget::Page and so on.
+struct LinkTargetAlternatives {
+  struct Page {
+    std::uint64_t page = 0;
+    friend bool operator==(const Page&, const Page&) = default;
+  };
+  struct Uri {
+    std::string uri;
+    friend bool operator==(const Uri&, const Uri&) = default;
+  };
+  // A target shown but never written: "named destination", "no action" or an action's type name.
+  struct Other {
+    std::string what;
+    friend bool operator==(const Other&, const Other&) = default;
+  };
+  using Variant = std::variant<Page, Uri, Other>;
 };
-struct LinkToUri {
-  std::string uri;
-  friend bool operator==(const LinkToUri&, const LinkToUri&) = default;
+struct LinkTarget : LinkTargetAlternatives, LinkTargetAlternatives::Variant {
+  using Variant::Variant;
+  using Variant::operator=;
 };
-// A target shown but never written: "named destination", "no action" or an action's type name.
-struct LinkToOther {
-  std::string what;
-  friend bool operator==(const LinkToOther&, const LinkToOther&) = default;
-};
-using LinkTarget = std::variant<LinkToPage, LinkToUri, LinkToOther>;
 
 enum class LinkHighlight : std::uint8_t { None = 0, Invert = 1, Outline = 2, Push = 3 };
 

@@ -46,6 +46,11 @@ struct CommentStyle {
     cos::CosDocument& doc, std::size_t page, const std::vector<Quad>& quads, std::string_view replacement,
     std::string_view author, const CommentStyle& strike_style, const CommentStyle& caret_style,
     const CommentContext& context);
+// Replies name the comment they answer by its /NM (what a comment list gives as `in_reply_to`),
+// so a comment without one, or with an empty one, is given `name`; one that has a name keeps it.
+// Returns whether the comment was named.
+[[nodiscard]] std::expected<bool, AnnotError> name_unnamed_comment(cos::CosDocument& doc, std::size_t page,
+                                                                   std::size_t comment, std::string_view name);
 [[nodiscard]] std::expected<void, AnnotError> link_replacement_caret(cos::CosDocument& doc, cos::ObjectId caret,
                                                                      cos::ObjectId strike_out);
 

@@ -24,9 +24,6 @@ struct OptimizeRequest {
   std::vector<HiddenInfoCategory> hidden;
   cos::SaveOptions save_options;
   optimize::OptimizeOptions options;
-  // What saving the document as it stands would write: the copy falls back to these bytes when
-  // optimising does not make it smaller. Empty for a document repaired while loading.
-  base::SharedBytes input;
 };
 
 // Stages: 0 removing user data, 1 images (`done` of `total`), 2 cleaning up, 3 merging identical
@@ -45,9 +42,6 @@ struct OptimizeOutcome {
   std::vector<std::pair<HiddenInfoCategory, std::uint64_t>> removed;
   optimize::OptimizeReport report;
   std::uint64_t merged = 0;
-  // The optimised file was not smaller than the input, so `bytes` are the input's own. Never
-  // set when hidden information was removed: that removal must reach the copy.
-  bool kept_input = false;
 };
 
 // A snapshot of the open document for one run: NoSuchDocument, SignedDocumentRewrite for a

@@ -39,7 +39,7 @@ struct ShapedCluster {
 [[nodiscard]] std::span<const std::uint8_t> arabic_program() noexcept;
 
 // The face's glyph for the character (with the symbol-map retry at U+F000 for codes below 256).
-[[nodiscard]] std::optional<std::uint32_t> embedded_font_glyph_id(char32_t character);
+[[nodiscard]] std::optional<std::uint16_t> embedded_font_glyph_id(char32_t character);
 
 // The text shaped with the Arabic face, script Arabic, in the given direction and without extra
 // features; clusters in output order, which is drawing order.
@@ -48,6 +48,6 @@ struct ShapedCluster {
 
 // The glyph's polygons in em; a glyph without an outline has no contours and the box 0, 0,
 // advance, 0.
-[[nodiscard]] std::expected<GlyphOutline, GlyphOutlineError> arabic_glyph_outline(std::uint32_t glyph);
+[[nodiscard]] std::expected<GlyphOutline, GlyphOutlineError> arabic_glyph_outline(std::uint16_t glyph);
 
 }  // namespace quirelet::fonts

@@ -56,6 +56,9 @@ struct FieldAction {
   friend bool operator==(const FieldAction&, const FieldAction&) = default;
 };
 
+// A list of its own with the same triggers and copies of every text and name list, in order:
+// what a changed field takes, so that the dialog's list can go on being edited.
+[[nodiscard]] std::vector<FieldAction> clone_field_actions(std::span<const FieldAction> actions);
 // At most one action per trigger, in trigger order, read from the field's first widget.
 [[nodiscard]] std::expected<std::vector<FieldAction>, FormError> list_field_actions(const cos::CosDocument& doc,
                                                                                     std::string_view name);

@@ -17,7 +17,7 @@
 
 namespace quirelet::forms {
 
-// Red, green and blue, each 0..1.
+// Red, green and blue, nominally 0..1.
 using RgbColour = std::array<double, 3>;
 
 enum class FieldFont : std::uint8_t { Helvetica, Times, Courier };
@@ -29,7 +29,7 @@ enum class CheckStyle : std::uint8_t { Check, Circle, Cross, Diamond, Square, St
 struct FieldAppearance {
   std::optional<RgbColour> border_color;  // none: no border colour
   std::optional<RgbColour> fill_color;    // none: no background
-  double border_width = 1;                // 0 to 12
+  double border_width = 1;                // as the file gives it
   RgbColour text_color{0, 0, 0};
   FieldFont font = FieldFont::Helvetica;
   BorderStyle border_style = BorderStyle::Solid;
@@ -87,9 +87,12 @@ struct FieldProperties {
 };
 
 // The look of the field's first widget: its border and background colours (/MK), border width
-// and style (/BS), and the font and text colour of its default appearance; none when the field
-// has no widget.
-[[nodiscard]] std::optional<FieldAppearance> read_field_appearance(const cos::CosDocument& doc, const FormField& field);
+// and style (/BS), and the font and text colour of its default appearance. A field without a
+// widget gives the defaults with the font and text colour of the field's own default appearance.
+[[nodiscard]] FieldAppearance read_field_appearance(const cos::CosDocument& doc, const FormField& field);
+// The colour of an /MK colour entry (`entry` null when the entry is missing): its Integer and
+// Real elements as gray, RGB or CMYK; other elements are skipped, other counts are no colour.
+[[nodiscard]] std::optional<RgbColour> colour_from_mk_array(const cos::CosDocument& doc, const cos::CosObject* entry);
 // The mark a check box or radio button widget shows when on (its /MK /CA), the kind's usual mark
 // when it names none; none for other kinds and for a widget index past the field's widgets.
 [[nodiscard]] std::optional<CheckStyle> read_widget_check_style(const cos::CosDocument& doc, const FormField& field,

@@ -3,6 +3,7 @@
 // path under construction, the clip-bounds, base-transform and visibility stacks, the settings,
 // the resource cache and the document. One per page job or text job, and one per derived run
 // (Type 3 glyph procedure, tiling-pattern cell, soft-mask group); used by one thread.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -97,7 +98,10 @@ class InterpreterContext {
   const pdf_syntax::SyntaxXref* xref = nullptr;
   Point subpath_start;
   Point current_point;
-  std::uint32_t depth = 0;  // nesting of forms and glyph procedures
+  // The boxes (x0, y0, x1, y1, in their own space) of the forms being interpreted, innermost last;
+  // a soft mask set inside one records its box.
+  std::vector<std::array<double, 4>> bbox_stack;
+  std::uint32_t xobject_depth = 0;  // nesting of forms and glyph procedures
   std::optional<FillRule> pending_clip;
   // The job's work limits; interpret_content makes them current while it runs.
   std::shared_ptr<InterpretationLimits> limits;

@@ -34,19 +34,20 @@ void open_form_group(GraphicsState& state, Device& device) {
 template <ContentDevice Device>
 void InterpreterContext::draw_form(const pdf_syntax::SyntaxResources& resources, const FormXObject& form,
                                    Device& device) {
-  if (!visible() || depth >= kMaxFormDepth) return;
-  if (depth > 0 && !count_nested_invocation()) return;
-  ++depth;
+  if (!visible() || xobject_depth >= kMaxFormDepth) return;
+  if (xobject_depth > 0 && !count_nested_invocation()) return;
+  ++xobject_depth;
   const bool pushed = enter_optional_content(form.dict, optional_content, visibility);
   if (!visible()) {
     if (pushed) visibility.pop_back();
-    --depth;
+    --xobject_depth;
     return;
   }
   path.clear();
   save_state();
   concat_ctm(form.matrix);
   push_base_transform();
+  bbox_stack.push_back({form.bbox[0], form.bbox[1], form.bbox[2], form.bbox[3]});
   if (form.is_group) open_form_group(top(), device);
   device.set_soft_mask(top().soft_mask);
   device.set_blend_mode(top().blend_mode);
@@ -58,10 +59,11 @@ void InterpreterContext::draw_form(const pdf_syntax::SyntaxResources& resources,
   }
   device.pop_clip();
   if (form.is_group) device.pop_group();
+  bbox_stack.pop_back();
   pop_base_transform();
   restore_state(device);
   if (pushed && !visibility.empty()) visibility.pop_back();
-  if (depth > 0) --depth;
+  if (xobject_depth > 0) --xobject_depth;
 }
 
 template <ContentDevice Device>

@@ -11,17 +11,28 @@
 
 namespace quirelet::sign {
 
-struct RevocationGood {
-  friend bool operator==(const RevocationGood&, const RevocationGood&) = default;
+// One source's answer for one certificate: Good (usable, does not list it), Revoked (listed, with
+// the revocation time) or Unknown (no usable answer at that time).
+struct RevocationStatus {
+  struct Good {
+    friend bool operator==(const Good&, const Good&) = default;
+  };
+  struct Revoked {
+    UtcDateTime time;
+    friend bool operator==(const Revoked&, const Revoked&) = default;
+  };
+  struct Unknown {
+    friend bool operator==(const Unknown&, const Unknown&) = default;
+  };
+
+  std::variant<Good, Revoked, Unknown> value;
+
+  template <typename V>
+  [[nodiscard]] const V* get() const noexcept {
+    return std::get_if<V>(&value);
+  }
+  friend bool operator==(const RevocationStatus&, const RevocationStatus&) = default;
 };
-struct RevocationRevoked {
-  UtcDateTime time;
-  friend bool operator==(const RevocationRevoked&, const RevocationRevoked&) = default;
-};
-struct RevocationUnknown {
-  friend bool operator==(const RevocationUnknown&, const RevocationUnknown&) = default;
-};
-using RevocationStatus = std::variant<RevocationGood, RevocationRevoked, RevocationUnknown>;
 
 inline constexpr std::size_t kMaxRevocationData = 2 * 1024 * 1024;
 

@@ -29,20 +29,27 @@ struct SomPathStep {
   friend bool operator==(const SomPathStep&, const SomPathStep&) = default;
 };
 
-struct XfaDataChangeSetValue {
-  std::vector<SomPathStep> steps;
-  std::string value;
+// In their fixed order: SetValue, SetInstances, RemoveNode; named through XfaDataChange as
+// XfaDataChange::SetValue and so on.
+struct XfaDataChangeAlternatives {
+  struct SetValue {
+    std::vector<SomPathStep> steps;
+    std::string value;
+  };
+  struct SetInstances {
+    std::vector<SomPathStep> steps;
+    std::string name;
+    std::uint64_t count = 0;
+  };
+  struct RemoveNode {
+    std::vector<SomPathStep> steps;
+  };
+  using Variant = std::variant<SetValue, SetInstances, RemoveNode>;
 };
-struct XfaDataChangeSetInstances {
-  std::vector<SomPathStep> steps;
-  std::string name;
-  std::uint64_t count = 0;
+struct XfaDataChange : XfaDataChangeAlternatives, XfaDataChangeAlternatives::Variant {
+  using Variant::Variant;
+  using Variant::operator=;
 };
-struct XfaDataChangeRemoveNode {
-  std::vector<SomPathStep> steps;
-};
-// In their fixed order: SetValue, SetInstances, RemoveNode.
-using XfaDataChange = std::variant<XfaDataChangeSetValue, XfaDataChangeSetInstances, XfaDataChangeRemoveNode>;
 
 struct XfaDataEntry {
   std::string path;
@@ -52,15 +59,22 @@ struct XfaDataEntry {
   friend bool operator==(const XfaDataEntry&, const XfaDataEntry&) = default;
 };
 
-struct XfaDataBatchWrite {
-  std::vector<XfaDataEntry> entries;
-  friend bool operator==(const XfaDataBatchWrite&, const XfaDataBatchWrite&) = default;
+// Write, then Remove; named through XfaDataBatch as XfaDataBatch::Write and XfaDataBatch::Remove.
+struct XfaDataBatchAlternatives {
+  struct Write {
+    std::vector<XfaDataEntry> entries;
+    friend bool operator==(const Write&, const Write&) = default;
+  };
+  struct Remove {
+    std::vector<SomPathStep> steps;
+    friend bool operator==(const Remove&, const Remove&) = default;
+  };
+  using Variant = std::variant<Write, Remove>;
 };
-struct XfaDataBatchRemove {
-  std::vector<SomPathStep> steps;
-  friend bool operator==(const XfaDataBatchRemove&, const XfaDataBatchRemove&) = default;
+struct XfaDataBatch : XfaDataBatchAlternatives, XfaDataBatchAlternatives::Variant {
+  using Variant::Variant;
+  using Variant::operator=;
 };
-using XfaDataBatch = std::variant<XfaDataBatchWrite, XfaDataBatchRemove>;
 
 // The data element of the first datasets element of the joined packets; none when the text is
 // not readable XML or holds no data.

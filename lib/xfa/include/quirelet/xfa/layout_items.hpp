@@ -29,25 +29,31 @@ struct PlacedFont {
 };
 
 // What a button's click script asks for. In their fixed order: ResetForm, Print, SaveAs, Uri,
-// Script.
-struct ClickResetForm {
-  friend bool operator==(const ClickResetForm&, const ClickResetForm&) = default;
+// Script; named through ButtonAction as ButtonAction::ResetForm and so on.
+struct ButtonActionAlternatives {
+  struct ResetForm {
+    friend bool operator==(const ResetForm&, const ResetForm&) = default;
+  };
+  struct Print {
+    friend bool operator==(const Print&, const Print&) = default;
+  };
+  struct SaveAs {
+    friend bool operator==(const SaveAs&, const SaveAs&) = default;
+  };
+  struct Uri {
+    std::string url;
+    friend bool operator==(const Uri&, const Uri&) = default;
+  };
+  struct Script {
+    std::string script;
+    friend bool operator==(const Script&, const Script&) = default;
+  };
+  using Variant = std::variant<ResetForm, Print, SaveAs, Uri, Script>;
 };
-struct ClickPrint {
-  friend bool operator==(const ClickPrint&, const ClickPrint&) = default;
+struct ButtonAction : ButtonActionAlternatives, ButtonActionAlternatives::Variant {
+  using Variant::Variant;
+  using Variant::operator=;
 };
-struct ClickSaveAs {
-  friend bool operator==(const ClickSaveAs&, const ClickSaveAs&) = default;
-};
-struct ClickUri {
-  std::string url;
-  friend bool operator==(const ClickUri&, const ClickUri&) = default;
-};
-struct ClickScript {
-  std::string script;
-  friend bool operator==(const ClickScript&, const ClickScript&) = default;
-};
-using ButtonAction = std::variant<ClickResetForm, ClickPrint, ClickSaveAs, ClickUri, ClickScript>;
 
 // The kinds of widget, in their fixed order: Text (text and numeric fields), Password, Choice,
 // Signature, Date, CheckBox, Radio, Button; named through WidgetKind as WidgetKind::Text and so on.
