@@ -14,7 +14,7 @@ std::unique_ptr<ui::shell::Application> create_app(const LaunchOptions& options,
   request.control_file = options.control_file;
   request.create_images = options.create_images;
   request.recovery_folder = recovery_folder(portable);
-  if (portable.failure) request.portable_notice = PortableModeNotice{portable.failure->folder, portable.failure->error};
+  request.portable_notice = portable.failure;
   return start_application(request, context);
 }
 

@@ -29,7 +29,7 @@ std::string shown(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::string portable_notice_text(const PortableFailure& failure) {
+std::string portable_notice_text(const PortableModeNotice& failure) {
   return "portable mode is off: " + shown(failure.marker) + " was found, but " + shown(failure.folder) +
          " can't be written (" + failure.error + "); settings are kept in the user folder instead";
 }
@@ -49,7 +49,7 @@ PortableState detect_portable(const std::optional<std::filesystem::path>& progra
   if (!marker) return state;
   const std::filesystem::path folder = *program_folder / "VellumorData";
   auto fail = [&](std::string error) {
-    state.failure = PortableFailure{*marker, folder, std::move(error)};
+    state.failure = PortableModeNotice{*marker, folder, std::move(error)};
     return state;
   };
   std::error_code ec;

@@ -5,24 +5,18 @@
 #include <optional>
 #include <string>
 
-namespace quirelet::gui {
+#include "quirelet/ui/app/start.hpp"
 
-// A marker was found but the data folder beside the program cannot be used; the warning and
-// the notice at start-up say so.
-struct PortableFailure {
-  std::filesystem::path marker;
-  std::filesystem::path folder;
-  std::string error;
-};
+namespace quirelet::gui {
 
 struct PortableState {
   std::optional<std::filesystem::path> data_folder;
-  std::optional<PortableFailure> failure;
+  std::optional<PortableModeNotice> failure;
 };
 
 // The warning logged when portable mode was asked for but refused; paths that are not valid
 // UTF-8 show U+FFFD where their bytes are not.
-[[nodiscard]] std::string portable_notice_text(const PortableFailure& failure);
+[[nodiscard]] std::string portable_notice_text(const PortableModeNotice& failure);
 
 // The state for a program folder (none when the program's folder is unknown), without logging.
 [[nodiscard]] PortableState detect_portable(const std::optional<std::filesystem::path>& program_folder);

@@ -55,9 +55,9 @@ TEST_F(SettingsRestoreTest, TextThatIsNotOneJsonValueChangesNothing) {
     const auto result = SettingsReader{services_}.restore(settings, text);
     EXPECT_FALSE(result.read) << text;
     EXPECT_EQ(settings.custom_stamps.size(), 1U) << text;
-    EXPECT_EQ(settings.theme, ThemeChoice::Light);
+    EXPECT_EQ(settings.theme, ThemePreference::Light);
   }
-  EXPECT_TRUE(restored_text(" {}\r\n\t").theme == ThemeChoice::Light);
+  EXPECT_TRUE(restored_text(" {}\r\n\t").theme == ThemePreference::Light);
   EXPECT_TRUE(last_.read);
 }
 
@@ -86,24 +86,24 @@ TEST_F(SettingsRestoreTest, StorageKeys) {
 
 struct EnumCase {
   const char* json;
-  std::optional<ThemeChoice> theme;  // none: unchanged (Light, light colours)
+  std::optional<ThemePreference> theme;  // none: unchanged (Light, light colours)
 };
 
 TEST_F(SettingsRestoreTest, ThemeNamesAreExact) {
   const EnumCase cases[] = {
-      {R"({"theme":"Dark"})", ThemeChoice::Dark},
+      {R"({"theme":"Dark"})", ThemePreference::Dark},
       {R"({"theme":"dark"})", std::nullopt},
-      {R"({"theme":{"Dark":null}})", ThemeChoice::Dark},
+      {R"({"theme":{"Dark":null}})", ThemePreference::Dark},
       {R"({"theme":{"Dark":1}})", std::nullopt},
       {R"({"theme":{"Dark":null,"Light":null}})", std::nullopt},
-      {R"({"theme":"System"})", ThemeChoice::System},
+      {R"({"theme":"System"})", ThemePreference::System},
       {R"({"theme":3})", std::nullopt},
       {R"({"theme":{}})", std::nullopt},
   };
   for (const auto& c : cases) {
     const GuiSettings s = restored_text(c.json);
-    EXPECT_EQ(s.theme, c.theme.value_or(ThemeChoice::Light)) << c.json;
-    EXPECT_EQ(s.dark_colours, c.theme == ThemeChoice::Dark) << c.json;
+    EXPECT_EQ(s.theme, c.theme.value_or(ThemePreference::Light)) << c.json;
+    EXPECT_EQ(s.dark_colours, c.theme == ThemePreference::Dark) << c.json;
   }
   GuiSettings dark;
   dark.dark_colours = true;
@@ -365,7 +365,7 @@ TEST_F(SettingsRestoreTest, TrustedCertificates) {
 }
 
 TEST_F(SettingsRestoreTest, LaterDuplicateKeyCounts) {
-  EXPECT_EQ(restored_text(R"({"theme":"Dark","theme":"System"})").theme, ThemeChoice::System);
+  EXPECT_EQ(restored_text(R"({"theme":"Dark","theme":"System"})").theme, ThemePreference::System);
 }
 
 TEST_F(SettingsRestoreTest, DeepNestingIsNoCrash) {

@@ -86,7 +86,7 @@ TEST(SettingsSave, WhatIsWrittenReadsBack) {
   s.reopen_last_session = true;
   s.last_session = {{{"/a.pdf", 2}, {"/b.pdf", 0}}, "/b.pdf"};
   s.pinned_folders = {"/home/u/Scans", "/srv"};
-  s.theme = ThemeChoice::Dark;
+  s.theme = ThemePreference::Dark;
   s.dark_colours = true;
   s.default_mode = WorkspaceMode::Convert;
   s.default_layout = PageLayout::Single;

@@ -181,7 +181,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void undo_command();
   void redo_command();
   // Throws every change of the active document away, back to the bytes it was last saved as.
-  void revert_document();
+  void revert_to_saved();
 
   // Documents, file dialogs and clipboard (app_documents.cpp, document_*.cpp).
   // Opens PDF bytes; a document that needs a password parks a prompt instead and succeeds.
@@ -211,8 +211,14 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   std::expected<bool, std::string> open_or_activate_path(const std::string& path);
   // Opens a path of the recent-files list.
   void open_recent_path(const std::string& path) { (void)open_or_activate_path(path); }
+  // The open choosers every screen asks through (the workspace requests the dialogs).
+  void pick_open_paths(PickPurpose purpose, platform::FileDialogSpec spec, bool several) {
+    workspace_.pick_open_paths(purpose, std::move(spec), several);
+  }
+  void pick_files_to_open(PickPurpose purpose) { workspace_.pick_files_to_open(purpose); }
+  void pick_files_to_convert() { workspace_.pick_files_to_convert(); }
   // Keeps the user's theme choice and takes the palette it gives at once.
-  void set_theme_preference(ThemeChoice choice) { gui::set_theme_preference(chrome_, choice); }
+  void set_theme_preference(ThemePreference choice) { gui::set_theme_preference(chrome_, choice); }
   // Checks the active document and shows the issue list.
   void run_accessibility_check() { a11y_.run_accessibility_check(); }
   // Asks where to save the active document's accessibility report and writes it there.

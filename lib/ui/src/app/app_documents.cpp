@@ -86,15 +86,15 @@ std::expected<void, std::string> App::open(std::string name, std::optional<std::
                                            std::optional<std::string> password, bool activate) {
   auto id = open_document_guarded(engine_, name, bytes, path, password);
   if (!id) {
-    const render::InspectErrorKind why = id.error().kind;
-    if (why == render::InspectErrorKind::PasswordRequired || why == render::InspectErrorKind::WrongPassword) {
+    const OpenFailure::Kind why = id.error().kind;
+    if (why == OpenFailure::Kind::PasswordRequired || why == OpenFailure::Kind::WrongPassword) {
       std::optional<std::string> error;
-      if (why == render::InspectErrorKind::WrongPassword) error = "Incorrect password. Try again.";
+      if (why == OpenFailure::Kind::WrongPassword) error = "Incorrect password. Try again.";
       files_.password_prompt =
           PasswordPrompt{std::move(name), {}, std::move(path), std::move(error), std::move(bytes), activate};
       return {};
     }
-    return std::unexpected(id.error().describe());
+    return std::unexpected(id.error().text());
   }
   files_.password_prompt.reset();
   const engine::DocumentSession* opened = engine_.find(*id);
@@ -236,7 +236,7 @@ std::expected<void, std::string> App::open_created_document(std::string name,
                                                             std::expected<base::SharedBytes, std::string> built) {
   if (!built) return std::unexpected(built.error());
   auto id = open_document_guarded(engine_, std::move(name), std::move(*built), std::nullopt, std::nullopt);
-  if (!id) return std::unexpected(id.error().describe());
+  if (!id) return std::unexpected(id.error().text());
   engine::DocumentSession* session = engine_.find(*id);
   if (session == nullptr) return std::unexpected(std::string("the new document could not be opened"));
   // It exists only in memory until it is saved.
@@ -496,7 +496,7 @@ void App::redo_command() {
   if (command == nullptr || !combine_.run_history(*command)) undo_or_redo(true);
 }
 
-void App::revert_document() {
+void App::revert_to_saved() {
   const auto id = workspace_.active_document();
   if (!id) return;
   if (auto reverted = engine_.revert_to_saved(*id); !reverted) {

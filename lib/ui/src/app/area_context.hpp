@@ -16,6 +16,7 @@
 
 #include "app/document_files.hpp"
 #include "app/document_tab.hpp"
+#include "app/picked_files.hpp"
 #include "app/progress_card.hpp"
 #include "dialogs/dialog_kinds.hpp"
 #include "dialogs/dialog_state.hpp"
@@ -60,6 +61,13 @@ class AreaContext {
   // when `binding` still holds. One dialog at a time: false when none could be shown (said why).
   virtual bool request_file_dialog(platform::FileDialogKind kind, platform::FileDialogSpec request,
                                    DocumentBinding binding, PickerCallback callback) = 0;
+  // The Open family: an open dialog whose chosen files go on for `purpose`. Inserting and
+  // replacing pages are bound to the active document as it is now; the other purposes are not.
+  virtual void pick_open_paths(PickPurpose purpose, platform::FileDialogSpec spec, bool several) = 0;
+  // Several files for `purpose`, offered as PDFs only where only PDFs can serve it.
+  virtual void pick_files_to_open(PickPurpose purpose) = 0;
+  // One file opened as a document of its own; images and text are converted to PDF.
+  virtual void pick_files_to_convert() = 0;
   // The path automation set in place of the picture pickers' dialog, if any.
   [[nodiscard]] virtual const std::optional<std::string>& preset_path() const = 0;
 

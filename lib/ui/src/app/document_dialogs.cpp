@@ -59,7 +59,8 @@ void App::deliver_picker_answers() {
       workspace_.set_status(ui::fill_placeholders(ui::tr("That didn't work: an internal error stopped it ({m})."),
                                                   {{"m", fault.what()}}));
     } catch (...) {
-      workspace_.set_status(std::string(ui::tr("That didn't work: an internal error stopped it (unknown error).")));
+      workspace_.set_status(ui::fill_placeholders(ui::tr("That didn't work: an internal error stopped it ({m})."),
+                                                  {{"m", "unknown error"}}));
     }
   }
 }

@@ -9,12 +9,36 @@
 
 namespace quirelet::gui {
 
-std::expected<std::uint64_t, engine::DocumentLoadError> open_document_guarded(
-    engine::Engine& engine, std::string display_name, base::SharedBytes bytes, std::optional<std::string> path,
-    const std::optional<std::string>& password) {
+OpenFailure OpenFailure::of(const engine::DocumentLoadError& error) {
+  switch (error.kind) {
+    case render::InspectErrorKind::Unreadable: return {Kind::NotReadable, error.message};
+    case render::InspectErrorKind::PasswordRequired: return {Kind::PasswordRequired, {}};
+    case render::InspectErrorKind::WrongPassword: return {Kind::WrongPassword, {}};
+    case render::InspectErrorKind::EncryptionUnsupported: return {Kind::Other, error.message};
+  }
+  return {Kind::Other, error.describe()};
+}
+
+std::string OpenFailure::text() const {
+  switch (kind) {
+    case Kind::NotReadable: return "the file is not a readable PDF: " + detail;
+    case Kind::PasswordRequired: return "the document is protected by a password";
+    case Kind::WrongPassword: return "the password is incorrect";
+    case Kind::Other: return detail;
+  }
+  return detail;
+}
+
+std::expected<std::uint64_t, OpenFailure> open_document_guarded(engine::Engine& engine, std::string display_name,
+                                                                base::SharedBytes bytes,
+                                                                std::optional<std::string> path,
+                                                                const std::optional<std::string>& password) {
   std::optional<std::filesystem::path> file;
   if (path) file = std::move(*path);
-  return engine::open_session_guarded(engine, std::move(display_name), std::move(file), std::move(bytes), password);
+  auto opened =
+      engine::open_session_guarded(engine, std::move(display_name), std::move(file), std::move(bytes), password);
+  if (!opened) return std::unexpected(OpenFailure::of(opened.error()));
+  return *opened;
 }
 
 DocumentBinding DocumentBinding::of_active_tab(const AreaContext& app) {
@@ -83,10 +107,10 @@ std::string proposed_save_name(std::string_view display_name) {
   return std::string(display_name) + ".pdf";
 }
 
-std::optional<double> chosen_image_dpi(const PendingImages& pending) {
-  switch (static_cast<ImageResolution>(pending.resolution)) {
+std::optional<double> chosen_image_dpi(std::uint8_t resolution, double custom_dpi) {
+  switch (static_cast<ImageResolution>(resolution)) {
     case ImageResolution::SeventyTwo: return 72.0;
-    case ImageResolution::Custom: return pending.custom_dpi;
+    case ImageResolution::Custom: return custom_dpi;
     case ImageResolution::OwnResolution: break;
   }
   return std::nullopt;

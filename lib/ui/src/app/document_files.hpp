@@ -23,9 +23,23 @@ namespace quirelet::gui {
 class App;
 class AreaContext;
 
+// Why the engine could not open a document: the password kinds ask for the password prompt, the
+// others are told in the status line.
+struct OpenFailure {
+  enum class Kind : std::uint8_t { NotReadable, PasswordRequired, WrongPassword, Other };
+  Kind kind = Kind::Other;
+  // The reader's reason for NotReadable, the whole text for Other; empty otherwise.
+  std::string detail;
+
+  [[nodiscard]] static OpenFailure of(const engine::DocumentLoadError& error);
+  // The text shown to users after "Couldn't open {name}: ".
+  [[nodiscard]] std::string text() const;
+  friend bool operator==(const OpenFailure&, const OpenFailure&) = default;
+};
+
 // Bytes opened as a new document inside the engine's crash guard: a crash while reading them is a
 // failure to open, never the end of the window.
-[[nodiscard]] std::expected<std::uint64_t, engine::DocumentLoadError> open_document_guarded(
+[[nodiscard]] std::expected<std::uint64_t, OpenFailure> open_document_guarded(
     engine::Engine& engine, std::string display_name, base::SharedBytes bytes, std::optional<std::string> path,
     const std::optional<std::string>& password);
 
@@ -87,12 +101,6 @@ enum class ImageResolution : int { OwnResolution = 0, SeventyTwo = 1, Custom = 2
 // One image handed to the builder of image documents: the file's name and its whole content.
 using ImageFile = engine::ImageInput;
 
-struct PendingImages {
-  std::vector<ImageFile> files;
-  int resolution = static_cast<int>(ImageResolution::OwnResolution);
-  double custom_dpi = 300;
-};
-
 struct DocumentFiles {
   std::shared_ptr<PickerInbox> picker_inbox = std::make_shared<PickerInbox>();
   // Claimed from a dialog's request until its answer leaves the inbox: one dialog at a time.
@@ -128,6 +136,6 @@ struct DocumentFiles {
 // the display name with ".pdf" added.
 [[nodiscard]] std::string proposed_save_name(std::string_view display_name);
 // The resolution handed to the image builder for the dialog's choice: none for each image's own.
-[[nodiscard]] std::optional<double> chosen_image_dpi(const PendingImages& pending);
+[[nodiscard]] std::optional<double> chosen_image_dpi(std::uint8_t resolution, double custom_dpi);
 
 }  // namespace quirelet::gui

@@ -12,7 +12,7 @@ void App::start_home(ui::shell::Storage* storage, std::optional<std::filesystem:
   home_.start(storage, std::move(recovery_folder));
   const ui::GuiSettings& settings = home_.settings();
   // The settings and the chrome number the three theme preferences alike.
-  set_theme_preference(static_cast<ThemeChoice>(settings.theme));
+  set_theme_preference(static_cast<ThemePreference>(settings.theme));
   combine_.load_own_actions(settings.actions);
   combine_.load_column_order(settings.combine_columns);
   // The panels keep the flag that the rail and the comment tools read and change.
@@ -24,9 +24,9 @@ void App::save(ui::shell::Storage& storage) {
   settings.actions = combine_.stored_own_actions();
   combine_.store_column_order(settings.combine_columns);
   settings.comments_panel_closed = panels_.comments_panel_closed;
-  settings.theme = static_cast<ui::ThemeChoice>(chrome_.theme_preference);
+  settings.theme = static_cast<ui::ThemePreference>(chrome_.theme_preference);
   // Following the system keeps the flag of the last fixed choice.
-  if (chrome_.theme_preference != ThemeChoice::System) settings.dark_colours = chrome_.dark_theme;
+  if (chrome_.theme_preference != ThemePreference::System) settings.dark_colours = chrome_.dark_theme;
   // Once quitting is decided, the tabs may already be closing: the capture made then counts.
   settings.last_session = close_confirmed_ && last_session_ ? *last_session_ : session_snapshot();
   home_.save(storage);

@@ -40,6 +40,17 @@ void unsaved_prompt_heading(ui::kit::Ui& ui, std::string_view shown, std::string
   if (shown != full) ui::kit::hover_text(ui, question, full);
 }
 
+// The answers, right to left from the end of the row: the default, Cancel, and apart from them
+// the one that loses the changes. The choice is written only on a click.
+void unsaved_prompt_buttons(ui::kit::Ui& ui, std::optional<CloseChoice>& choice, float width,
+                            const ui::Palette& palette) {
+  const ui::kit::RowButton buttons[] = {
+      {ui::tr("Save"), true}, {ui::tr("Cancel")}, {ui::tr("Don't save"), false, true, 24}};
+  constexpr CloseChoice kChoices[] = {CloseChoice::Save, CloseChoice::Cancel, CloseChoice::DontSave};
+  const int clicked = ui::kit::dialog_end_row(ui, buttons, width, palette);
+  if (clicked >= 0) choice = kChoices[clicked];
+}
+
 }  // namespace
 
 std::string unsaved_prompt_name(std::string_view name) {
@@ -67,13 +78,9 @@ std::optional<CloseChoice> unsaved_changes_prompt(ui::kit::Ui& ui, std::string_v
     (void)ui::kit::label(ui, ui::tr("Your changes will be lost if you don't save them."));
   }
   ImGui::Dummy(ImVec2(0, 14));
-  // Right to left: the default, then Cancel, then the choice that loses the changes apart.
-  const ui::kit::RowButton buttons[] = {
-      {ui::tr("Save"), true}, {ui::tr("Cancel")}, {ui::tr("Don't save"), false, true, 24}};
-  constexpr CloseChoice kChoices[] = {CloseChoice::Save, CloseChoice::Cancel, CloseChoice::DontSave};
-  const int clicked = ui::kit::dialog_end_row(ui, buttons, width, palette);
-  if (clicked < 0) return std::nullopt;
-  return kChoices[clicked];
+  std::optional<CloseChoice> choice;
+  unsaved_prompt_buttons(ui, choice, width, palette);
+  return choice;
 }
 
 }  // namespace quirelet::gui

@@ -131,6 +131,9 @@ class Workspace final : public AreaContext {
   [[nodiscard]] const std::string& status() const override { return state_.status; }
   bool request_file_dialog(platform::FileDialogKind kind, platform::FileDialogSpec request, DocumentBinding binding,
                            PickerCallback callback) override;
+  void pick_open_paths(PickPurpose purpose, platform::FileDialogSpec spec, bool several) override;
+  void pick_files_to_open(PickPurpose purpose) override;
+  void pick_files_to_convert() override;
   [[nodiscard]] const std::optional<std::string>& preset_path() const override { return state_.files.preset_path; }
   bool apply_edit(const engine::EditOperation& operation) override;
   [[nodiscard]] bool enablement_allowed(engine::EnablementClass kind,

@@ -70,6 +70,8 @@ class ChromeArea {
   // The View menu's contents; `heading` colours its section labels.
   void ViewMenu(ui::Rgba heading);
   void theme_menu_entries();
+  // The "Display theme" submenu of the View menu, holding the entries above.
+  void theme_submenu();
   // The tools panel's list of catalogue tools, and an open tool's sections of commands; a chosen
   // command comes back to be run after the panel is drawn (tools_panel.cpp).
   void all_tools_list(const ui::Palette& palette);

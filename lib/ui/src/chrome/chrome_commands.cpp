@@ -8,14 +8,14 @@
 
 namespace quirelet::gui {
 
-const ThemeMenuEntry& theme_menu_entry(ThemeChoice preference) {
+const ThemeMenuEntry& theme_menu_entry(ThemePreference preference) {
   for (const ThemeMenuEntry& choice : kThemeMenuEntries) {
     if (choice.preference == preference) return choice;
   }
   return kThemeMenuEntries[2];
 }
 
-void set_theme_preference(ChromeState& chrome, ThemeChoice preference) {
+void set_theme_preference(ChromeState& chrome, ThemePreference preference) {
   chrome.theme_preference = preference;
   chrome.dark_theme = theme_is_dark(preference, chrome.system_dark, chrome.dark_theme);
   chrome.installed_dark.reset();
@@ -69,13 +69,13 @@ bool ChromeArea::run_command(const engine::CommandSpec& command) {
     state_.palette_open = !state_.palette_open;
     state_.palette_field_focused = false;
   } else if (id == "view.theme") {
-    set_theme_preference(state_, state_.dark_theme ? ThemeChoice::Light : ThemeChoice::Dark);
+    set_theme_preference(state_, state_.dark_theme ? ThemePreference::Light : ThemePreference::Dark);
   } else if (id == "view.theme.system") {
-    set_theme_preference(state_, ThemeChoice::System);
+    set_theme_preference(state_, ThemePreference::System);
   } else if (id == "view.theme.light") {
-    set_theme_preference(state_, ThemeChoice::Light);
+    set_theme_preference(state_, ThemePreference::Light);
   } else if (id == "view.theme.dark") {
-    set_theme_preference(state_, ThemeChoice::Dark);
+    set_theme_preference(state_, ThemePreference::Dark);
   } else if (id == "view.full_screen") {
     state_.full_screen = !state_.full_screen;
     app_.ui().context().request_full_screen(state_.full_screen);

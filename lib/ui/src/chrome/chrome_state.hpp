@@ -31,10 +31,10 @@ inline constexpr WorkspaceModeInfo kWorkspaceModes[] = {
     {WorkspaceMode::Sign, "E-Sign", "fill_sign", "sign"},
 };
 
-enum class ThemeChoice : std::uint8_t { System = 0, Light = 1, Dark = 2 };
+enum class ThemePreference : std::uint8_t { System = 0, Light = 1, Dark = 2 };
 
 struct ThemeMenuEntry {
-  ThemeChoice preference;
+  ThemePreference preference;
   std::string_view label;
   std::string_view command;
   // The preference's name in reports and settings.
@@ -42,12 +42,12 @@ struct ThemeMenuEntry {
 };
 
 inline constexpr ThemeMenuEntry kThemeMenuEntries[] = {
-    {ThemeChoice::System, "Use system setting", "view.theme.system", "System"},
-    {ThemeChoice::Light, "Light gray", "view.theme.light", "Light"},
-    {ThemeChoice::Dark, "Dark gray", "view.theme.dark", "Dark"},
+    {ThemePreference::System, "Use system setting", "view.theme.system", "System"},
+    {ThemePreference::Light, "Light gray", "view.theme.light", "Light"},
+    {ThemePreference::Dark, "Dark gray", "view.theme.dark", "Dark"},
 };
 
-[[nodiscard]] const ThemeMenuEntry& theme_menu_entry(ThemeChoice preference);
+[[nodiscard]] const ThemeMenuEntry& theme_menu_entry(ThemePreference preference);
 
 struct ChromeState {
   WorkspaceMode workspace_mode = WorkspaceMode::All;
@@ -66,7 +66,7 @@ struct ChromeState {
   // The palette's search field had the keyboard focus last frame.
   bool palette_field_focused = false;
 
-  ThemeChoice theme_preference = ThemeChoice::System;
+  ThemePreference theme_preference = ThemePreference::System;
   // The dark palette is the one in use; it follows from the preference and the desktop.
   bool dark_theme = false;
   // The desktop's wish as of the last frame: dark, light, or nothing said.
@@ -116,14 +116,14 @@ struct ChromeState {
 
 // Whether the dark palette is wanted: a fixed choice decides alone; following the system takes
 // the desktop's wish, and keeps `current` while the desktop says nothing.
-[[nodiscard]] inline bool theme_is_dark(ThemeChoice preference, std::optional<bool> system_dark, bool current) {
-  if (preference == ThemeChoice::Dark) return true;
-  if (preference == ThemeChoice::Light) return false;
+[[nodiscard]] inline bool theme_is_dark(ThemePreference preference, std::optional<bool> system_dark, bool current) {
+  if (preference == ThemePreference::Dark) return true;
+  if (preference == ThemePreference::Light) return false;
   return system_dark.value_or(current);
 }
 
 // Takes the user's choice and the palette it gives at once; the next frame installs it in the
 // toolkit, even when the palette did not change.
-void set_theme_preference(ChromeState& chrome, ThemeChoice preference);
+void set_theme_preference(ChromeState& chrome, ThemePreference preference);
 
 }  // namespace quirelet::gui

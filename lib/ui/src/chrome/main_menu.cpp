@@ -101,6 +101,11 @@ void ChromeArea::side_panel_menu() {
   }
 }
 
+void ChromeArea::theme_submenu() {
+  const ui::kit::SubmenuScope theme(app_.ui(), ui::tr("Display theme"));
+  if (theme.open()) theme_menu_entries();
+}
+
 void ChromeArea::theme_menu_entries() {
   for (const ThemeMenuEntry& choice : kThemeMenuEntries) {
     if (ui::kit::menu_radio_entry(app_.ui(), ui::tr(choice.label),

@@ -254,9 +254,9 @@ void ChromeArea::document_tabs(const ui::Palette& palette, TabStripRow& row) {
 void ChromeArea::title_bar_actions(const ui::Palette& palette, float row_top) {
   const ThemeMenuEntry& choice = theme_menu_entry(state_.theme_preference);
   const std::string theme_hover = std::string(ui::tr("Display theme")) + ": " + std::string(ui::tr(choice.label));
-  const std::string_view icon = state_.theme_preference == ThemeChoice::System  ? "settings"
-                                : state_.theme_preference == ThemeChoice::Light ? "sun"
-                                                                                : "moon";
+  const std::string_view icon = state_.theme_preference == ThemePreference::System  ? "settings"
+                                : state_.theme_preference == ThemePreference::Light ? "sun"
+                                                                                    : "moon";
   const float group = title_actions_width(app_.ui());
   const float right = ImGui::GetWindowContentRegionMax().x;
   // Laid out from the group's left end so that the theme button sits flush with the right edge,

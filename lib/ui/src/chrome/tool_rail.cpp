@@ -97,13 +97,13 @@ void ToolRail::draw(const DocumentTab& tab) {
   const ui::kit::AreaScope area(ui, "tool_rail",
                                 {tab.view.viewport_rect.x0 + kRailInset, tab.view.viewport_rect.y0 + kRailInset},
                                 ui::kit::Layer::Foreground);
-  // A see-through dark pane: the page under the rail still shows, only dimmed.
-  const ui::kit::FrameScope frame(ui, {.fill = dark ? IM_COL32(0, 0, 0, 0x50) : IM_COL32(0, 0, 0, 0x16),
+  // The rail floats over the page on a pane of the window colour with a soft shadow under it.
+  const ui::kit::FrameScope frame(ui, {.fill = color(palette.window),
                                        .stroke = color(palette.border),
                                        .stroke_width = 1,
                                        .radius = 10,
                                        .inner_margin = 4,
-                                       .shadow = {}});
+                                       .shadow = {2, 10, dark ? IM_COL32(0, 0, 0, 0x50) : IM_COL32(0, 0, 0, 0x16)}});
   ImDrawList& list = *ImGui::GetWindowDrawList();
   const auto rail_button = [&](std::string_view id, std::string_view icon, std::string_view hover, bool selected) {
     return glyph_button(ui, palette,
@@ -119,8 +119,7 @@ void ToolRail::draw(const DocumentTab& tab) {
     app_.set_active_tool({ToolFamily::Hand, 0}, {});
   }
 
-  const std::array<CommentTool, kCommentToolGroups>& remembered =
-      comment_tools_.comment_tool_settings().rail_comment_tools;
+  const std::array<CommentTool, kCommentToolGroups>& remembered = comment_tools_.comment_tool_settings().group_tools;
   for (std::size_t g = 0; g < kCommentToolGroups; ++g) {
     const CommentTool shown = remembered.at(g);
     const ActiveTool chosen = app_.active_tool();
@@ -134,7 +133,7 @@ void ToolRail::draw(const DocumentTab& tab) {
     if (r.secondary_clicked || (r.clicked && selected)) ui::kit::toggle_popup(popup.c_str());
     const ui::kit::PopupScope menu(ui, popup.c_str(), 0,
                                    ImVec2(static_cast<float>(r.rect.x1) + 6, static_cast<float>(r.rect.y0)));
-    if (menu.open()) comment_tool_menu(g, palette);
+    if (menu.open()) comment_group_menu(g, palette);
   }
 
   const ActiveTool chosen = app_.active_tool();
@@ -161,7 +160,7 @@ void ToolRail::draw(const DocumentTab& tab) {
   }
 }
 
-void ToolRail::comment_tool_menu(std::size_t group, const ui::Palette& palette) {
+void ToolRail::comment_group_menu(std::size_t group, const ui::Palette& palette) {
   for (const CommentTool tool : comment_group_members(group)) {
     const bool active = app_.active_tool() == ActiveTool{ToolFamily::Comment, static_cast<std::uint8_t>(tool)};
     const std::string id = "rail_tool_" + std::string(comment_tool_command_id(tool));

@@ -99,6 +99,8 @@ ui::kit::Response tool_row(ui::kit::Ui& ui, const ui::Palette& palette, const Ro
                       ImVec2(min.x + 6 + look.icon_box, min.y + look.icon_top + look.icon_box), icon, look.icon_size,
                       mark);
   const FontScope face(ui, ui::shell::kProportionalFamily, look.title_size);
+  // A label longer than its room is cut with "…" rather than drawn whole: whole, it would run
+  // under the status pill and beyond the row, and neither could be read.
   const float room = max.x - right_room - (min.x + look.title_left);
   const std::string shown = elide_tab_title(
       title, [room](std::string_view t) { return ImGui::CalcTextSize(t.data(), t.data() + t.size()).x <= room; });
@@ -111,11 +113,11 @@ std::string planned_text(const ToolStatus& status) {
 }
 
 // The planned tool's note: a card as wide as the panel whose text wraps at the card's inner edge.
-void planned_tool_notice(ui::kit::Ui& ui, const ui::Palette& palette, const ToolStatus& status) {
-  constexpr float kMargin = 10;
+void tools_panel_footnote(ui::kit::Ui& ui, std::string_view milestone, const ui::Palette& palette) {
+  constexpr float kMargin = 8;
   const float inner = std::max(0.0f, ImGui::GetContentRegionAvail().x - 2 * kMargin);
   const ui::kit::FrameScope card(
-      ui, {.fill = color(palette.selection), .radius = 8, .inner_margin = kMargin, .shadow = {}});
+      ui, {.fill = color(palette.selection), .radius = 10, .inner_margin = kMargin, .shadow = {}});
   const ImVec2 start = ImGui::GetCursorPos();
   // Spans the card's inner width whatever the text's length.
   ImGui::Dummy(ImVec2(inner, 0));
@@ -123,8 +125,8 @@ void planned_tool_notice(ui::kit::Ui& ui, const ui::Palette& palette, const Tool
   const FontScope face(ui, ui::shell::kProportionalFamily, 12);
   const ui::kit::StyleColorGuard ink(ImGuiCol_Text, color(palette.text));
   ImGui::PushTextWrapPos(start.x + inner);
-  ui::kit::label(ui, std::string(ui::tr("Coming in milestone")) + " " + std::string(status.milestone.value_or("")) +
-                         ". " + std::string(ui::tr("Items marked Ready work today.")));
+  ui::kit::label(ui, std::string(ui::tr("Coming in milestone")) + " " + std::string(milestone) + ". " +
+                         std::string(ui::tr("Items marked Ready work today.")));
   ImGui::PopTextWrapPos();
 }
 
@@ -209,7 +211,7 @@ void ChromeArea::tools_panel(ui::kit::Panels& panels) {
   }
 
   if (tool->status.kind == ToolStatus::Kind::Planned) {
-    planned_tool_notice(app_.ui(), palette, tool->status);
+    tools_panel_footnote(app_.ui(), tool->status.milestone.value_or(""), palette);
   }
   // The measuring section and the stamp list hold everything those tools do: no command list,
   // and they scroll whole.

@@ -104,10 +104,7 @@ void ChromeArea::ViewMenu(ui::Rgba heading) {
   // The group's rows stand as the command table gives them, Fit visible among them even when the
   // zoom section above offers it too.
   command_menu_group("View");
-  {
-    const ui::kit::SubmenuScope theme(app_.ui(), ui::tr("Display theme"));
-    if (theme.open()) theme_menu_entries();
-  }
+  theme_submenu();
   {
     const ui::kit::SubmenuScope panels(app_.ui(), ui::tr("Side panels"));
     if (panels.open()) side_panel_menu();

@@ -55,10 +55,12 @@ void ChromeArea::workspace_bar() {
   if (menu_button.clicked) ui::kit::toggle_popup("main_menu");
   {
     // Menus keep the toolkit's own margins and spacing, not the bar's.
-    const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(8, 8));
+    constexpr float kMenuMargin = 8;
+    const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(kMenuMargin, kMenuMargin));
     const ui::kit::StyleVarGuard rows(ImGuiStyleVar_ItemSpacing, ImVec2(8, 6));
+    // The 230 points are the menu's contents; the window adds its margins on both sides.
     const ui::kit::PopupScope menu(
-        app_.ui(), "main_menu", 230,
+        app_.ui(), "main_menu", 230 + 2 * kMenuMargin,
         ImVec2(static_cast<float>(menu_button.rect.x0), static_cast<float>(menu_button.rect.y1) + 10));
     if (menu.open()) main_menu(palette);
   }

@@ -81,9 +81,7 @@ void CombineArea::add_paths(const std::vector<std::string>& paths) {
 void CombineArea::pick_files_to_add() {
   platform::FileDialogSpec request;
   request.filters = {{"PDF", {"pdf"}}};
-  (void)app_.request_file_dialog(
-      platform::FileDialogKind::OpenFiles, std::move(request), {},
-      [](App& app, std::vector<std::string> paths) { open_picked_paths(PickPurpose::Combine, app, std::move(paths)); });
+  app_.pick_open_paths(PickPurpose::Combine, std::move(request), true);
 }
 
 void CombineArea::pick_combine_folder(bool subfolders) {

@@ -24,7 +24,7 @@ struct CombineFileStatus {
 [[nodiscard]] std::expected<CombineFileStatus, std::optional<std::string>> combine_file_status(
     const base::SharedBytes& document, const std::optional<std::string>& password);
 
-// One file handed to the list.
+// One file handed to the list: an open tab's current bytes or a file read from disk.
 struct AddedFile {
   std::string name;
   std::optional<std::string> note;

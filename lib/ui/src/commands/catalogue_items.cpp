@@ -11,6 +11,7 @@ void App::invoke_command(std::string_view id) {
     (void)run_command(id);
     return;
   }
+  // An item whose screen is built opens it: "ships in milestone" would call it missing.
   if (open_built_catalogue_item(id)) return;
   workspace_.set_status(catalogue_availability_notice(id));
 }

@@ -55,6 +55,8 @@ std::optional<std::string> word_form_label(std::string_view label) {
   for (const WordForm& form : kWordForms) {
     if (!label.starts_with(form.prefix) || label.size() == form.prefix.size()) continue;
     const std::string_view word = label.substr(form.prefix.size());
+    // Inside these patterns a word takes its own grammatical form (an article in French, a
+    // case in German), so it has a context of its own apart from the plain word.
     const std::string_view shown = ui::tr_ctx(language, "history", word);
     // A word the language does not know leaves the label to be shown whole.
     if (shown == word && !has_translation(word)) return std::nullopt;

@@ -160,6 +160,7 @@ void CommentToolsArea::paint_overlays(const PageToolFrame& frame) {
             outline(list, grown(r, kHandleGrow), kAccent);
         } else {
           const ViewRect box = signature_box_now(frame, page, *c, st, pointer ? std::optional(mouse) : std::nullopt);
+          bool carried_by_preview = false;
           if (st.drag && st.drag->page == page.first && st.drag->index == c->annot_index && pointer) {
             const ViewRect from = frame.rect_to_view(page, comment_rect_during_edit(*c, st.pending).value_or(c->rect));
             const auto image = view.page_images.find(page.first);
@@ -167,9 +168,13 @@ void CommentToolsArea::paint_overlays(const PageToolFrame& frame) {
               (void)paint_backdrop(list, page, st.backdrop);
               paint_carried_picture(list, page, image->second, from, box);
             }
+            // The carried picture already shows the comment at its new place; a frame round it
+            // would only hide the picture's edge.
+            carried_by_preview = st.drag->mode == CommentDrag::Mode::Moving && st.backdrop &&
+                                 st.backdrop->page == page.first && st.backdrop->index == c->annot_index;
           }
-          outline(list, grown(box, kHandleGrow), kAccent);
-          if (editable && annotation_resizes_by_box(*c)) {
+          if (!carried_by_preview) outline(list, grown(box, kHandleGrow), kAccent);
+          if (!carried_by_preview && editable && annotation_resizes_by_box(*c)) {
             for (const auto& h : comment_handle_points(grown(box, kHandleGrow))) {
               list.AddCircleFilled({h[0], h[1]}, kHandleRadius, IM_COL32_WHITE);
               list.AddCircle({h[0], h[1]}, kHandleRadius, kAccent, 0, 1);

@@ -322,7 +322,7 @@ bool CommentToolsArea::run_selection(const PageToolFrame& frame) {
           {std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[0], b[0]), std::max(a[1], b[1])},
           drag.page,
           drag.index};
-      const auto to = frame.rect_to_page(*page, box);
+      const auto to = frame.view_rect_to_page(*page, box);
       // The backdrop is matched against the comment's own single-precision rectangle.
       carry_signature_backdrop(
           st.backdrop, drag.page, drag.index, comment->rect,

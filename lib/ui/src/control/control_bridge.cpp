@@ -121,7 +121,7 @@ void ControlInbox::run_control_calls(shell::Context& context, const ControlHandl
            AwaitInput{std::move(after->value), fed + after->batches, context.frame_number() + after->batches + 1}});
     } else {
       const auto& shot = std::get<Screenshot>(outcome);
-      const std::uint64_t number = next_screenshot_id_++;
+      const std::uint64_t number = next_screenshot_++;
       context.request_screenshot(number | kBridgeTag);
       pending_.push_back({std::move(call.reply), now, AwaitScreenshot{number, shot.region}});
     }

@@ -263,7 +263,7 @@ void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
         // A print that could not be made keeps the dialog open with its settings.
         if (!print_.print_from_dialog()) outcome.close = false;
         break;
-      case Step::Revert: revert_document(); break;
+      case Step::Revert: revert_to_saved(); break;
       case Step::Summarize: summarize_comments(); break;
       case Step::Optimize: start_optimize_from_dialog(); break;
       case Step::DuplicateField: page_files_.apply_duplicate_field(*outcome.duplicate_field); break;

@@ -158,7 +158,7 @@ namespace {
 bool write_saved_file(AreaContext& app, const FileToSave& file, const std::string& path) {
   const auto bytes = file.bytes.span();
   if (auto written = ui::shell::write_file_atomically(path, base::text_view(bytes)); !written) {
-    app.set_status(fill_placeholders(tr("Couldn't save: {e}"), {{"e", path + ": " + written.error()}}));
+    app.set_status(fill_placeholders(tr("Couldn't save: {e}"), {{"e", written.error()}}));
     return false;
   }
   app.set_status(fill_placeholders(tr("Saved {name}"), {{"name", path}}));
@@ -167,6 +167,8 @@ bool write_saved_file(AreaContext& app, const FileToSave& file, const std::strin
 
 }  // namespace
 
+// One file is saved through a save dialog with its suggested name, as the certificate, image and
+// report screens ask; only several files at once go to a chosen folder.
 void save_file_as(AreaContext& app, FileToSave file, std::string title) {
   // Automation's preset path is the answer of the save dialog: nothing is asked.
   if (save_answered_by_preset(app.preset_path(),
@@ -307,12 +309,7 @@ void PageFilesArea::insert_pages_command() {
 }
 
 void PageFilesArea::ask_for_pages_to_insert() {
-  platform::FileDialogSpec request;
-  request.filters = pdf_images_and_text_filters();
-  app_.request_file_dialog(platform::FileDialogKind::OpenFiles, std::move(request),
-                           DocumentBinding::of_active_tab(app_), [](App& app, std::vector<std::string> paths) {
-                             open_picked_paths(PickPurpose::InsertPages, app, std::move(paths));
-                           });
+  app_.pick_files_to_open(PickPurpose::InsertPages);
 }
 
 void PageFilesArea::replace_pages_command() {
@@ -323,10 +320,7 @@ void PageFilesArea::replace_pages_command() {
   platform::FileDialogSpec request;
   request.filters = {{"PDF", {"pdf"}}};
   // The pages are replaced in the document shown when the dialog was asked for, as it was then.
-  app_.request_file_dialog(platform::FileDialogKind::OpenFile, std::move(request), DocumentBinding::of_active_tab(app_),
-                           [](App& app, std::vector<std::string> paths) {
-                             open_picked_paths(PickPurpose::ReplacePages, app, std::move(paths));
-                           });
+  app_.pick_open_paths(PickPurpose::ReplacePages, std::move(request), false);
 }
 
 void PageFilesArea::replace_pages_from_file(std::string name, base::SharedBytes bytes) {

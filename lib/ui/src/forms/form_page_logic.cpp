@@ -345,7 +345,7 @@ std::array<float, 2> clamped_point(std::array<float, 2> point, const ViewRect& r
   return {std::clamp(point[0], rect.x0, rect.x1), std::clamp(point[1], rect.y0, rect.y1)};
 }
 
-void LayoutSelection::click(const std::optional<FieldWidgetRef>& widget, bool shift) {
+void FormLayoutSelection::click(const std::optional<FieldWidgetRef>& widget, bool shift) {
   if (!widget) {
     primary.reset();
     extra.clear();
@@ -364,7 +364,7 @@ void LayoutSelection::click(const std::optional<FieldWidgetRef>& widget, bool sh
   extra.clear();
 }
 
-void LayoutSelection::secondary_click(const FieldWidgetRef& widget) {
+void FormLayoutSelection::secondary_click(const FieldWidgetRef& widget) {
   if (primary && *primary == widget) return;
   if (const auto found = std::ranges::find(extra, widget); found != extra.end()) {
     extra.erase(found);
@@ -375,7 +375,7 @@ void LayoutSelection::secondary_click(const FieldWidgetRef& widget) {
   primary = widget;
 }
 
-bool LayoutSelection::contains_extra(const FieldWidgetRef& widget) const {
+bool FormLayoutSelection::contains_extra(const FieldWidgetRef& widget) const {
   return std::ranges::find(extra, widget) != extra.end();
 }
 

@@ -163,7 +163,7 @@ inline constexpr float kHandleReach = 6;
 [[nodiscard]] std::array<float, 2> clamped_point(std::array<float, 2> point, const ViewRect& rect);
 
 // The selected widgets: the primary leads, the extra ones go with it.
-struct LayoutSelection {
+struct FormLayoutSelection {
   std::optional<FieldWidgetRef> primary;
   std::vector<FieldWidgetRef> extra;
   // A primary click: on nothing clears, with Shift toggles a widget in the extra list (the

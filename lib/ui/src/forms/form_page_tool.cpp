@@ -319,7 +319,7 @@ bool FormPageArea::run_layout_pointer(const PageToolFrame& frame, FormPageDocume
   bool used = adding || hit.has_value();
   if (io.MouseClicked[0]) doc.press = std::pair{page->first, at};
   if (!adding && io.MouseClicked[1] && hit) {
-    LayoutSelection selection{view.primary_field, doc.extra};
+    FormLayoutSelection selection{view.primary_field, doc.extra};
     selection.secondary_click(widgets[*hit].ref);
     view.primary_field = selection.primary;
     doc.extra = selection.extra;
@@ -337,7 +337,7 @@ bool FormPageArea::run_layout_pointer(const PageToolFrame& frame, FormPageDocume
       const auto size = default_field_size(kind);
       add_field(frame, doc, page->first, {x, y - size[1], x + size[0], y});
     } else {
-      LayoutSelection selection{view.primary_field, doc.extra};
+      FormLayoutSelection selection{view.primary_field, doc.extra};
       selection.click(hit ? std::optional(widgets[*hit].ref) : std::nullopt, io.KeyShift || io.KeySuper);
       view.primary_field = selection.primary;
       doc.extra = selection.extra;

@@ -23,7 +23,7 @@ std::string creation_failed(const std::string& reason) {
 
 bool CreateDocumentsArea::run_command(std::string_view id) {
   if (id == "file.open" || id == "create.file") {
-    pick_files_to_convert();
+    app_.pick_files_to_convert();
   } else if (id == "create.blank") {
     create_blank_pdf();
   } else if (id == "create.multiple") {
@@ -34,18 +34,6 @@ bool CreateDocumentsArea::run_command(std::string_view id) {
     return false;
   }
   return true;
-}
-
-// The home screen stays while the dialog is up and after a cancel: with no tab it is the only
-// screen with anything to offer, so leaving it first would show an empty window.
-void CreateDocumentsArea::pick_files_to_convert() {
-  platform::FileDialogSpec request;
-  request.filters = {{"PDF", {"pdf"}},
-                     {std::string(ui::tr("Images and text (converted to PDF)")),
-                      {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx", "txt", "text"}}};
-  app_.request_file_dialog(
-      platform::FileDialogKind::OpenFile, std::move(request), {},
-      [](App& app, std::vector<std::string> paths) { open_picked_paths(PickPurpose::Open, app, std::move(paths)); });
 }
 
 void CreateDocumentsArea::create_blank_pdf() {
@@ -124,7 +112,9 @@ std::expected<std::vector<engine::ImageInput>, std::string> CreateDocumentsArea:
 
 void CreateDocumentsArea::offer_images_for_pdf(std::vector<engine::ImageInput> files) {
   if (files.empty()) return;
-  pending_images_ = PendingImages{std::move(files)};
+  pending_images_ = std::move(files);
+  pending_images_dpi_ = 300;
+  pending_images_resolution_ = static_cast<std::uint8_t>(ImageResolution::OwnResolution);
   app_.open_dialog(ModalDialog::of(ModalDialog::Kind::CreateImages));
 }
 

@@ -49,7 +49,6 @@ class CreateDocumentsArea {
   void create_pdf_from_paths(const std::vector<std::string>& paths);
 
  private:
-  void pick_files_to_convert();
   void create_pdf_from_clipboard();
   // Makes and opens the document of one clipboard content; the error is the reason alone.
   std::expected<void, std::string> clipboard_content_to_pdf(const ClipboardContent& content);
@@ -62,7 +61,10 @@ class CreateDocumentsArea {
 
   AreaContext& app_;
   OrganizerArea& organizer_;
-  std::optional<PendingImages> pending_images_;
+  // The images waiting for the create-from-images dialog and the dialog's choices.
+  std::optional<std::vector<ImageFile>> pending_images_;
+  std::uint8_t pending_images_resolution_ = static_cast<std::uint8_t>(ImageResolution::OwnResolution);
+  double pending_images_dpi_ = 300;
 };
 
 }  // namespace quirelet::gui

@@ -33,12 +33,7 @@ std::string joined(const std::vector<std::string>& names) {
 }  // namespace
 
 void CreateDocumentsArea::pick_files_for_one_pdf() {
-  platform::FileDialogSpec request;
-  request.filters = pdf_images_and_text_filters();
-  app_.request_file_dialog(platform::FileDialogKind::OpenFiles, std::move(request), {},
-                           [](App& app, std::vector<std::string> paths) {
-                             open_picked_paths(PickPurpose::CreatePdf, app, std::move(paths));
-                           });
+  app_.pick_files_to_open(PickPurpose::CreatePdf);
 }
 
 void CreateDocumentsArea::create_pdf_from_paths(const std::vector<std::string>& paths) {

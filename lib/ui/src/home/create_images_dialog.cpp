@@ -15,24 +15,24 @@ void CreateDocumentsArea::draw_images_dialog(DialogOutcome& outcome, const ui::P
     outcome.close = true;
     return;
   }
-  PendingImages& pending = *pending_images_;
   ui::kit::label(app_.ui(), ui::fill_placeholders(ui::tr("Selected image files: {count}"),
-                                                  {{"count", std::to_string(pending.files.size())}}));
+                                                  {{"count", std::to_string(pending_images_->size())}}));
+  int resolution = pending_images_resolution_;
   ImGui::Dummy(ImVec2(0, 8));
-  ui::kit::radio_button(app_.ui(), ui::tr("Use image resolution"), pending.resolution,
+  ui::kit::radio_button(app_.ui(), ui::tr("Use image resolution"), resolution,
                         static_cast<int>(ImageResolution::OwnResolution));
   ui::kit::label(app_.ui(), ui::tr("Use each image's embedded DPI; use 72 DPI when it is absent."));
-  ui::kit::radio_button(app_.ui(), ui::tr("Use 72 DPI (one point per pixel)"), pending.resolution,
+  ui::kit::radio_button(app_.ui(), ui::tr("Use 72 DPI (one point per pixel)"), resolution,
                         static_cast<int>(ImageResolution::SeventyTwo));
-  ui::kit::radio_button(app_.ui(), ui::tr("Use custom DPI"), pending.resolution,
-                        static_cast<int>(ImageResolution::Custom));
+  ui::kit::radio_button(app_.ui(), ui::tr("Use custom DPI"), resolution, static_cast<int>(ImageResolution::Custom));
   ui::kit::NumberFieldOptions dpi;
   dpi.min = 1;
   dpi.max = 1200;
   dpi.suffix = " DPI";
-  dpi.enabled = pending.resolution == static_cast<int>(ImageResolution::Custom);
+  dpi.enabled = resolution == static_cast<int>(ImageResolution::Custom);
   dpi.width = 160;
-  ui::kit::number_field(app_.ui(), ui::tr("Custom DPI"), pending.custom_dpi, dpi);
+  ui::kit::number_field(app_.ui(), ui::tr("Custom DPI"), pending_images_dpi_, dpi);
+  pending_images_resolution_ = static_cast<std::uint8_t>(resolution);
   ui::kit::label(app_.ui(), ui::tr("DPI sets the printed page size without resampling the image."));
   ImGui::Dummy(ImVec2(0, 12));
   const std::string create_label(ui::tr("Create"));
@@ -45,8 +45,8 @@ void CreateDocumentsArea::draw_images_dialog(DialogOutcome& outcome, const ui::P
 
 void CreateDocumentsArea::create_from_waiting_images() {
   if (!pending_images_) return;
-  const std::optional<double> chosen = chosen_image_dpi(*pending_images_);
-  std::vector<engine::ImageInput> files = std::move(pending_images_->files);
+  const std::optional<double> chosen = chosen_image_dpi(pending_images_resolution_, pending_images_dpi_);
+  std::vector<engine::ImageInput> files = std::move(*pending_images_);
   pending_images_.reset();
   create_pdf_from_images(std::move(files), chosen);
 }

@@ -1,10 +1,22 @@
 #include "home/home_folder_scans.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "quirelet/platform/thread.hpp"
 
 namespace quirelet::gui {
+
+void scan_pinned_folders(FolderScanJob job) {
+  std::vector<FolderScan> result;
+  result.reserve(job.folders.size());
+  for (const std::string& folder : job.folders) result.push_back(scan_folder(folder));
+  if (job.slot) {
+    const std::lock_guard lock(job.slot->mutex);
+    job.slot->result = std::move(result);
+  }
+  if (job.wake) job.wake->request_repaint();
+}
 
 void FolderScans::refresh_folder_scans(double now, const std::vector<std::string>& pinned,
                                        const std::shared_ptr<ui::shell::UiHandle>& wake) {
@@ -20,17 +32,9 @@ void FolderScans::refresh_folder_scans(double now, const std::vector<std::string
   folder_scan_due_ = false;
   last_folder_scan_ = now;
   auto slot = std::make_shared<FolderScanSlot>();
-  auto started =
-      platform::Thread::spawn("Quirelet-folders", platform::Thread::kDefaultStackSize, [folders = pinned, slot, wake] {
-        std::vector<FolderScan> result;
-        result.reserve(folders.size());
-        for (const std::string& folder : folders) result.push_back(scan_folder(folder));
-        {
-          const std::lock_guard lock(slot->mutex);
-          slot->result = std::move(result);
-        }
-        if (wake) wake->request_repaint();
-      });
+  auto started = platform::Thread::spawn(
+      "Quirelet-folders", platform::Thread::kDefaultStackSize,
+      [job = FolderScanJob{pinned, slot, wake}]() mutable { scan_pinned_folders(std::move(job)); });
   // A thread that cannot start is tried again after the interval.
   if (!started) return;
   started->detach();

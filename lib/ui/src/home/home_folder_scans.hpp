@@ -20,6 +20,17 @@ struct FolderScanSlot {
   std::optional<std::vector<FolderScan>> result;
 };
 
+// What the scan thread is handed whole: the folders as they were pinned when the scan started,
+// the slot it answers in, and the window to wake once the answer is there.
+struct FolderScanJob {
+  std::vector<std::string> folders;
+  std::shared_ptr<FolderScanSlot> slot;
+  std::shared_ptr<ui::shell::UiHandle> wake;
+};
+
+// The scan thread's body: lists every folder of the job in order and leaves the lists in its slot.
+void scan_pinned_folders(FolderScanJob job);
+
 class FolderScans {
  public:
   // Takes a finished scan in and starts one when it is due; called once per drawn frame.

@@ -20,6 +20,7 @@ std::string lossy(const std::string& bytes) {
   return base::utf8_lossy(base::byte_view(bytes));
 }
 
+// Paths of this system: "/" alone separates, with no drive letters or share roots to keep whole.
 std::vector<std::string_view> components(std::string_view path) {
   std::vector<std::string_view> parts;
   std::size_t pos = 0;

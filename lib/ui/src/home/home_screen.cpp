@@ -233,6 +233,7 @@ void folders_header(AreaContext& context, const HomeColours& c, bool& pin) {
 
 void folder_location_line(ui::kit::Ui& ui, const HomeColours& c, const std::string& folder, float width,
                           const CentredRow& row) {
+  // The user's home folder is HOME on the systems this window runs on (USERPROFILE is Windows').
   const char* home_folder = std::getenv("HOME");
   const std::string location = folder_location_label(
       folder, home_folder != nullptr ? std::optional<std::string_view>(home_folder) : std::nullopt);
@@ -368,8 +369,7 @@ void folders_section(AreaContext& context, HomeState& home, const HomeColours& c
       home.expanded_folders.push_back(*requests.toggle);
     }
   }
-  // A file already open in a tab is shown there instead of opened again.
-  if (requests.open) (void)context.open_path(*requests.open);
+  if (requests.open) open_or_focus(context, *requests.open);
 }
 
 void clear_recent_button(ui::kit::Ui& ui, const ui::Palette& palette, bool& clear) {
@@ -437,12 +437,17 @@ void recent_section(AreaContext& context, HomeState& home, const HomeColours& c)
     if (!over_remove) ui::kit::hover_text(ui, row, file.path);
     if (row.clicked && !remove) open = file.path;
   }
-  if (open) (void)context.open_path(*open);
+  if (open) open_or_focus(context, *open);
   if (remove) remove_recent_file(recent, *remove);
   if (clear) (void)context.run_command("file.clear_recent");
 }
 
 }  // namespace
+
+void open_or_focus(AreaContext& context, const std::string& path) {
+  // The window's open path already looks for a tab holding the file first, byte for byte.
+  (void)context.open_path(path);
+}
 
 void unpin_folder(HomeState& home, const std::string& folder) {
   std::erase(home.settings.pinned_folders, folder);

@@ -12,6 +12,10 @@ namespace quirelet::gui {
 // Draws the screen into the central area; `now` is the window's frame clock in seconds.
 void home_screen(AreaContext& context, HomeState& home, double now);
 
+// Shows the tab that already holds the file at `path`, or opens it in a new one: a listed file
+// is never open twice, since two tabs of one file would each save over the other's edits.
+void open_or_focus(AreaContext& context, const std::string& path);
+
 // Takes a folder off Home: off the pinned list, its scan and its expanded state.
 void unpin_folder(HomeState& home, const std::string& folder);
 

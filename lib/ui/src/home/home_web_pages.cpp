@@ -52,6 +52,8 @@ std::string_view help_link_address(std::string_view id) noexcept {
 }
 
 std::expected<void, std::string> open_in_browser(std::string_view address) {
+  // Checked before the opener sees it: an address from a document or a script handed on as it
+  // stands could name a local program or file for the opener to start.
   auto checked = engine::check_link_address(address);
   if (!checked) return std::unexpected("refused to open " + std::string(address) + ": " + checked.error().describe());
   if (const char* log = std::getenv("QUIRELET_WEB_PAGE_LOG"); log != nullptr && *log != '\0') {

@@ -41,7 +41,7 @@ class PreferencesArea {
   ui::GuiSettings& settings_;
   SigningArea& signing_;
   // The date pattern as typed while it may differ from the engine's.
-  std::optional<std::string> date_pattern_input_;
+  std::optional<std::string> date_pattern_edit_;
 };
 
 }  // namespace quirelet::gui

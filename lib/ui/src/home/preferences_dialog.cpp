@@ -276,7 +276,7 @@ void PreferencesArea::fill_sign_dates_row() {
   const std::string closed = selected ? rows[*selected] : text("Custom");
   if (ui::kit::choice_box(ui, tr("Fill & Sign dates"), closed, rows, selected, picked, kChoiceWidth).changed &&
       picked != selected) {
-    if (engine::set_date_format(engine, kDatePresets[picked])) date_pattern_input_.reset();
+    if (engine::set_date_format(engine, kDatePresets[picked])) date_pattern_edit_.reset();
   }
 }
 
@@ -310,14 +310,14 @@ void PreferencesArea::date_pattern_row(std::uint32_t muted) {
   engine::Engine& engine = app_.engine();
   fill_sign_dates_row();
   row_label(ui, "Pattern");
-  std::string working = date_pattern_input_.value_or(engine.date_format.value_or("m/d/yyyy"));
+  std::string working = date_pattern_edit_.value_or(engine.date_format.value_or("m/d/yyyy"));
   const ui::kit::Response field = ui::kit::text_field(ui, tr("Pattern"), working, field_options(64, 160));
   if (field.changed) {
     (void)engine::set_date_format(engine, working);
-    date_pattern_input_ = working;
+    date_pattern_edit_ = working;
   }
   const bool valid = engine::parse_date_format(working).has_value();
-  if (!field.has_focus && valid) date_pattern_input_.reset();
+  if (!field.has_focus && valid) date_pattern_edit_.reset();
   const std::optional<std::string> language = sample_date_language(engine);
   // The preview stands under the field, in the controls' column.
   ImGui::SetCursorPosX(kLabelColumn);

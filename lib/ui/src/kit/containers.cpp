@@ -6,6 +6,9 @@
 #include <cmath>
 #include <string>
 
+#include "quirelet/ui/theme/palette.hpp"
+#include "quirelet/ui/theme/theme_style.hpp"
+
 namespace quirelet::ui::kit {
 namespace {
 
@@ -209,6 +212,8 @@ ModalScope::ModalScope(Ui& ui, const char* id, std::string_view title, bool& ope
   const bool topmost = ui.is_top_modal(modal_id);
   const bool appearing = !ui.is_top_modal(modal_id);
   ui.note_modal(modal_id);
+  const std::string name = std::string(title) + "##" + id;
+  const ThemeVisuals visuals = theme_visuals(theme_palette().dark);
   {
     const std::string backdrop = std::string("##backdrop_") + id;
     const StyleColorGuard dim(ImGuiCol_WindowBg, IM_COL32(0, 0, 0, 100));
@@ -219,6 +224,14 @@ ModalScope::ModalScope(Ui& ui, const char* id, std::string_view title, bool& ope
                              ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                  ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNav);
     ui.bring_to_front(ImGui::GetCurrentWindow(), Ui::Front::Foreground);
+    // The dialog's shadow lies on the dimmed backdrop, under the dialog as it was last drawn
+    // (it keeps its place and size from one frame to the next).
+    if (const ImGuiWindow* last = ImGui::FindWindowByName(name.c_str()); last != nullptr && !appearing) {
+      const auto& s = visuals.window_shadow;
+      paint_shadow(*ImGui::GetWindowDrawList(), last->Pos,
+                   ImVec2(last->Pos.x + last->Size.x, last->Pos.y + last->Size.y), visuals.window_corner,
+                   {s.offset_y, s.blur, IM_COL32(s.colour.r, s.colour.g, s.colour.b, s.colour.a)});
+    }
     if (ImGui::InvisibleButton("##dismiss", viewport->Size) && topmost) {
       open = false;
       closed_by_ = ModalClose::Backdrop;
@@ -229,14 +242,21 @@ ModalScope::ModalScope(Ui& ui, const char* id, std::string_view title, bool& ope
     open = false;
     closed_by_ = ModalClose::Escape;
   }
-  const std::string name = std::string(title) + "##" + id;
   ImGui::SetNextWindowPos(ImVec2(viewport->Pos.x + viewport->Size.x / 2, viewport->Pos.y + viewport->Size.y / 2),
                           ImGuiCond_Always, ImVec2(0.5f, 0.5f));
   if (appearing) ImGui::SetNextWindowFocus();
-  // No title bar: every dialog heads its body with its own title, in its own face.
-  window_.emplace(name.c_str(), nullptr,
-                  ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoCollapse |
-                      ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove);
+  // No title bar: every dialog heads its body with its own title, in its own face. Dialogs are
+  // the theme's windows: its corner and outline are theirs, while the panels and areas, which
+  // the toolkit also makes windows, keep square unframed edges.
+  {
+    const StyleVarGuard corner(ImGuiStyleVar_WindowRounding, visuals.window_corner);
+    const StyleVarGuard outline(ImGuiStyleVar_WindowBorderSize, visuals.window_outline_width);
+    const Rgba fill = visuals.window_fill;
+    const StyleColorGuard window_fill(ImGuiCol_WindowBg, IM_COL32(fill.r, fill.g, fill.b, fill.a));
+    window_.emplace(name.c_str(), nullptr,
+                    ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoCollapse |
+                        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove);
+  }
   ImGuiWindow* dialog = ImGui::GetCurrentWindow();
   ui.bring_to_front(dialog, Ui::Front::Foreground);
   AccessNode node;

@@ -103,7 +103,8 @@ void set_content_cursor(const PageToolFrame& frame, std::array<float, 2> pointer
     return;
   }
   const bool editing_here = state.paragraph_edit && state.paragraph_edit->page == page->first;
-  const auto hit = hit_test_boxes(paragraph_boxes(frame, *page, lists), pointer[0], pointer[1], upright(frame, *page));
+  const auto hit =
+      paragraph_hit_test(paragraph_boxes(frame, *page, lists), pointer[0], pointer[1], upright(frame, *page));
   if (!hit) return;
   ImGui::SetMouseCursor(hit->part != BoxHit::Body && !editing_here ? ImGuiMouseCursor_ResizeEW
                                                                    : ImGuiMouseCursor_TextInput);
@@ -148,19 +149,38 @@ void ContentEditArea::paint_edit_overlays(const PageToolFrame& frame) {
       }
       outline_outside(frame.list, boxes[i], kBlueFaint, 0.75F, 2);
     }
+    // Every picture is outlined, then outlined again by its state: an idle one a second time in
+    // the faint blue, which makes it stand out more than a paragraph's single outline; the one on
+    // top under the pointer gets the hover outline once more, and the chosen one its frame and
+    // handles over all the others.
+    const auto selected_here = [&]() -> std::optional<std::size_t> {
+      if (!state.selected_image || state.selected_image->page != page.first) return std::nullopt;
+      if (state.selected_image->index >= images.size()) return std::nullopt;
+      return state.selected_image->index;
+    }();
+    const bool pointer_here = frame.hovered && page.second.rect.contains(io.MousePos.x, io.MousePos.y);
+    const std::optional<std::size_t> on_top =
+        pointer_here ? image_hit_test(images, io.MousePos.x, io.MousePos.y) : std::nullopt;
     for (std::size_t i = 0; i < images.size(); ++i) {
       state.shown_images.push_back({page.first, i, images[i]});
-      const bool selected =
-          state.selected_image && state.selected_image->page == page.first && state.selected_image->index == i;
       outline_outside(frame.list, images[i], kBlueFaint, 0.75F);
-      if (selected) {
+    }
+    for (std::size_t i = 0; i < images.size(); ++i) {
+      if (selected_here == i) {
         frame.list.AddRectFilled({images[i].x0, images[i].y0}, {images[i].x1, images[i].y1}, kBlueFill);
         outline_outside(frame.list, images[i], kBlue, 1.5F);
-        for (const float x : {images[i].x0, images[i].x1}) {
-          for (const float y : {images[i].y0, images[i].y1}) paint_handle(frame.list, x, y);
-        }
       } else if (images[i].contains(io.MousePos.x, io.MousePos.y)) {
         outline_outside(frame.list, images[i], kBlueHover, 1.5F);
+      } else {
+        outline_outside(frame.list, images[i], kBlueFaint, 0.75F);
+      }
+    }
+    if (on_top && on_top != selected_here) outline_outside(frame.list, images[*on_top], kBlueHover, 1.5F);
+    if (selected_here) {
+      const ViewRect& chosen = images[*selected_here];
+      outline_outside(frame.list, chosen, kBlue, 1.5F);
+      for (const float x : {chosen.x0, chosen.x1}) {
+        for (const float y : {chosen.y0, chosen.y1}) paint_handle(frame.list, x, y);
       }
     }
     // The rectangle a drag in progress would leave.
@@ -176,11 +196,16 @@ void ContentEditArea::paint_edit_overlays(const PageToolFrame& frame) {
           frame.list.AddRect({preview.x0, preview.y0}, {preview.x1, preview.y1}, kBlue, 0, 0, 1);
         }
       }
-    } else if (!editing_here && frame.hovered && page.second.rect.contains(io.MousePos.x, io.MousePos.y) &&
+    } else if (frame.hovered && page.second.rect.contains(io.MousePos.x, io.MousePos.y) &&
                !image_hit_test(images, io.MousePos.x, io.MousePos.y)) {
-      if (const auto hit = hit_test_boxes(boxes, io.MousePos.x, io.MousePos.y, upright(frame, page))) {
-        outline_outside(frame.list, boxes[hit->index], kBlue, 1.5F, 2);
-        if (upright(frame, page)) paint_grips(frame.list, boxes[hit->index]);
+      // While a paragraph is open here the others still answer the pointer, since a click
+      // opens the editor on them; only their grips are gone, as no drag starts then.
+      const bool grips = !editing_here && upright(frame, page);
+      if (const auto hit = paragraph_hit_test(boxes, io.MousePos.x, io.MousePos.y, grips)) {
+        if (!editing_here || state.paragraph_edit->paragraph != hit->index) {
+          outline_outside(frame.list, boxes[hit->index], kBlue, 1.5F, 2);
+        }
+        if (grips) paint_grips(frame.list, boxes[hit->index]);
       }
     }
   }
@@ -212,11 +237,10 @@ bool ContentEditArea::run_edit_tool(const PageToolFrame& frame) {
   if (io.MouseClicked[0] && frame.hovered) {
     state.gesture.reset();
     const DrawnPage* page = frame.page_at(pointer[0], pointer[1]);
-    // A press on the pages while a paragraph is open only ends that edit. The editor commits
-    // when it loses the keys; after a press beside the pages (a side panel) it no longer has
-    // them, so the press here ends it.
-    if (state.paragraph_edit && !state.editor_had_focus) commit_paragraph_edit();
-    if (page == nullptr || state.paragraph_edit) return true;
+    // A press on the pages ends the open edit, keeping what was typed; a click on a paragraph
+    // then opens the editor on that one, as it would with no editor open.
+    commit_paragraph_edit();
+    if (page == nullptr) return true;
     const PageContentLists& lists = lists_of(state, frame.session, page->first);
     const std::vector<ViewRect> images = image_rects(frame, *page, lists);
     ContentGesture gesture;
@@ -244,7 +268,7 @@ bool ContentEditArea::run_edit_tool(const PageToolFrame& frame) {
       return true;
     }
     const std::vector<ViewRect> boxes = paragraph_boxes(frame, *page, lists);
-    if (const auto hit = hit_test_boxes(boxes, pointer[0], pointer[1], upright(frame, *page))) {
+    if (const auto hit = paragraph_hit_test(boxes, pointer[0], pointer[1], upright(frame, *page))) {
       gesture.grab = ContentGrab::Paragraph;
       gesture.index = hit->index;
       gesture.part = hit->part;
@@ -286,8 +310,9 @@ bool ContentEditArea::run_edit_tool(const PageToolFrame& frame) {
     }
     const ViewRect preview = gesture_preview(done, boxes[done.index], pointer);
     const edit::TextParagraph& paragraph = lists.paragraphs[done.index];
-    auto changes = paragraph_drag_changes(done.part, frame.rect_to_page(*page, boxes[done.index]),
-                                          frame.rect_to_page(*page, preview), paragraph.bbox[2] - paragraph.bbox[0]);
+    auto changes =
+        paragraph_drag_changes(done.part, frame.view_rect_to_page(*page, boxes[done.index]),
+                               frame.view_rect_to_page(*page, preview), paragraph.bbox[2] - paragraph.bbox[0]);
     if (changes) {
       state.pending = engine::EditOperation::EditParagraph{std::move(*changes), paragraph.text, done.page, done.index};
     }
@@ -297,7 +322,7 @@ bool ContentEditArea::run_edit_tool(const PageToolFrame& frame) {
   if (!done.dragging || done.index >= images.size()) return true;
   const ViewRect preview = gesture_preview(done, images[done.index], pointer);
   if (preview == images[done.index]) return true;
-  const auto r = frame.rect_to_page(*page, preview);
+  const auto r = frame.view_rect_to_page(*page, preview);
   state.pending = engine::EditOperation::ImageOperation{
       {engine::ImageAction::Move{{r[0], r[1], r[2], r[3]}}}, done.page, done.index};
   return true;

@@ -4,8 +4,9 @@
 #include <cmath>
 
 #include "quirelet/engine/measurements.hpp"
-#include "quirelet/engine/page_words.hpp"
 #include "quirelet/measure/scale.hpp"
+#include "quirelet/render/inspection.hpp"
+#include "quirelet/render/page_text.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -56,13 +57,13 @@ std::expected<engine::EditOperation::SetMeasurementScale, std::string> scale_ope
     corners = {x, y, x + w, y + h};
   }
   const render::PageGeometry geometry = render::page_geometry(info);
-  const auto a = engine::display_to_user(static_cast<float>(corners[0]), static_cast<float>(corners[1]), geometry);
-  const auto b = engine::display_to_user(static_cast<float>(corners[2]), static_cast<float>(corners[3]), geometry);
+  const auto a = geometry.to_pdf_point32({static_cast<float>(corners[0]), static_cast<float>(corners[1])});
+  const auto b = geometry.to_pdf_point32({static_cast<float>(corners[2]), static_cast<float>(corners[3])});
   engine::EditOperation::SetMeasurementScale op;
   op.name = state.viewport_name;
   op.scale = std::move(*scale);
   op.page = page;
-  op.bounds = {lower(a.first, b.first), lower(a.second, b.second), upper(a.first, b.first), upper(a.second, b.second)};
+  op.bounds = {lower(a[0], b[0]), lower(a[1], b[1]), upper(a[0], b[0]), upper(a[1], b[1])};
   return op;
 }
 

@@ -56,14 +56,15 @@ bool context_menu_item(ui::kit::Ui& ui, std::string_view label, bool enabled) {
   return clicked;
 }
 
-// The Align, Distribute and Same Size submenus over the selected widgets, `primary` leading.
+// The Align, Distribute and Same Size submenus over the selected widgets, `primary` leading;
+// their entries are greyed unless `arrangeable`.
 void arrange_fields_menu_entries(ui::kit::Ui& ui, FormPageDocument& doc, const FieldWidgetRef& primary,
-                                 bool changeable) {
+                                 bool arrangeable) {
   for (const ArrangeMenu& menu : kArrangeMenus) {
     const ui::kit::SubmenuScope submenu(ui, ui::tr(menu.title));
     if (!submenu.open()) continue;
     for (const ArrangeEntry& entry : menu.entries) {
-      if (!context_menu_item(ui, ui::tr(entry.label), changeable)) continue;
+      if (!context_menu_item(ui, ui::tr(entry.label), arrangeable)) continue;
       // Queued behind the edits still waiting rather than in their place: those are the
       // user's own changes (a drag, a typed value) and dropping them would lose them.
       if (auto op = arrange_fields(doc.fields, primary, doc.extra, entry.arrangement)) {
@@ -129,8 +130,9 @@ void PageContextMenu::draw(DocumentTab& tab, const engine::DocumentSession& sess
       // Form preparation: the selected widgets lined up with the one that leads the selection.
       FormPageDocument& doc = *preparing;
       const bool changeable = form_page_.permitted(engine::EnablementClass::ContentEditing);
-      // Offered with a lone widget too: its arrangements then move nothing and add no step.
-      arrange_fields_menu_entries(app_.ui(), doc, *view.primary_field, changeable);
+      // A lone widget has nothing to line up with: the arrangements are still offered, greyed,
+      // so that the menu shows where they are once a second widget is selected.
+      arrange_fields_menu_entries(app_.ui(), doc, *view.primary_field, changeable && !doc.extra.empty());
       ImGui::Separator();
       if (item(ui::tr("Properties\u2026"), true)) (void)app_.run_command("form.field.properties");
       if (item(ui::tr("Duplicate\u2026"), changeable))

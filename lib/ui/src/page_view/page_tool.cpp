@@ -79,7 +79,7 @@ ViewRect PageToolFrame::rect_to_view(const DrawnPage& page, const render::Rect4&
   return page_rect_to_view_rect(page.second, i.page_box, i.rotation, rect);
 }
 
-std::array<double, 4> PageToolFrame::rect_to_page(const DrawnPage& page, const ViewRect& rect) const {
+std::array<double, 4> PageToolFrame::view_rect_to_page(const DrawnPage& page, const ViewRect& rect) const {
   return screen_rect_to_pdf_rect(overlay(page), rect);
 }
 

@@ -88,7 +88,7 @@ struct PageToolFrame {
   [[nodiscard]] std::array<double, 2> to_page(const DrawnPage& page, float x, float y) const;
   [[nodiscard]] ImVec2 to_view(const DrawnPage& page, double x, double y) const;
   [[nodiscard]] ViewRect rect_to_view(const DrawnPage& page, const render::Rect4& rect) const;
-  [[nodiscard]] std::array<double, 4> rect_to_page(const DrawnPage& page, const ViewRect& rect) const;
+  [[nodiscard]] std::array<double, 4> view_rect_to_page(const DrawnPage& page, const ViewRect& rect) const;
 };
 
 // The keys that act on what a tool has selected on the pages: Delete and Backspace remove it,

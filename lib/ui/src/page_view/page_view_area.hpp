@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
@@ -40,6 +41,28 @@ class ScriptsArea;
 class SigningArea;
 
 // The areas the page view hands the pointer to, paints the overlays of and reports on.
+// The column of view controls at the foot of the side-panel rail, drawn for the active tab once a
+// frame from the bottom up: the inputs the rail hands it, and `draw`, the toolbar itself.
+struct ViewToolbar {
+  ui::kit::Ui& ui;
+  DocumentTab& tab;
+  // The command the zoom menu chose this frame, none otherwise; run by the caller afterwards.
+  std::optional<std::string_view>& out_command;
+  // The theme on show: the buttons' look, and the field's `border` and background (`field`), the
+  // page count's `text_secondary` and the zoom percentage's muted `text_weak`.
+  const ui::Palette& palette;
+  std::uint64_t page_count = 0;
+  // One label per page in page order, empty for a page without one.
+  std::span<const std::string> page_label_texts;
+  // The page field's keyboard focus across frames: asked for ("Go to page…"), and held last frame.
+  bool& focus_page_field;
+  bool& page_field_focused;
+  // The zoom menu's contents; the command id it chose, if any.
+  std::function<std::optional<std::string_view>()> zoom_menu;
+
+  void draw() const;
+};
+
 struct PageViewAreas {
   PageLinksArea& links;
   PageContextMenu& menu;

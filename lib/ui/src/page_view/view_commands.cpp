@@ -74,7 +74,7 @@ json raster_memory_json(const RasterMemoryStats& m) {
           {"page_bytes", m.page_bytes},
           {"tile_count", m.tile_count},
           {"tile_bytes", m.tile_bytes},
-          {"thumbnail_requests", m.thumbnail_requests},
+          {"thumbnail_demand", m.thumbnail_demand},
           {"pending_requests", m.pending_requests}};
 }
 
@@ -160,10 +160,11 @@ bool PageViewArea::run_view_command(const engine::CommandSpec& command) {
   } else if (id == "view.focus_page_input") {
     focus_page_field_ = true;
   } else if (id == "view.marquee_zoom") {
-    toggle_active_tool({ToolFamily::ViewArea, kMarqueeZoomKind}, "view.marquee_zoom");
+    // Chosen again, the tool stays: the command picks a tool, it does not switch one off.
+    set_active_tool({ToolFamily::ViewArea, kMarqueeZoomKind}, "view.marquee_zoom");
   } else if (id == "edit.snapshot") {
-    toggle_active_tool({ToolFamily::ViewArea, kSnapshotKind}, "edit.snapshot");
-    if (active_tool_.family == ToolFamily::ViewArea) app_.set_status("Drag a rectangle around the area to copy");
+    set_active_tool({ToolFamily::ViewArea, kSnapshotKind}, "edit.snapshot");
+    app_.set_status("Drag a rectangle around the area to copy");
   } else {
     return false;
   }
@@ -213,6 +214,7 @@ nlohmann::json PageViewArea::page_view_report(const DocumentTab& tab) const {
   const PageViewState& view = tab.view;
   const std::optional<TargetFlash>& flash = view.target_flash;
   const RasterMemoryStats memory = view.raster_memory();
+  const std::optional<double> percent = zoom_percent(view.zoom);
   json errors = json::array();
   for (const auto& [page, error] : view.render_errors) errors.push_back({{"page", page + 1}, {"error", error}});
   // Pages on screen are those drawn from an image of the document as it is now.
@@ -259,7 +261,7 @@ nlohmann::json PageViewArea::page_view_report(const DocumentTab& tab) const {
       {"doc", tab.document_id},
       {"layers", std::move(layers)},
       {"page", tab.current_page + 1},
-      {"zoom_percent", std::round(static_cast<double>(view.zoom) * 100)},
+      {"zoom_percent", percent ? json(*percent) : json(nullptr)},
       {"fit", fit_name(view.fit_mode)},
       {"layout", layout_name(view.page_layout)},
       {"cover_page", view.cover_page},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <limits>
 
 #include "page_view/schedule_plan.hpp"
@@ -41,6 +42,12 @@ std::uint64_t raster_bytes(std::uint32_t width, std::uint32_t height) {
   return bytes;
 }
 
+std::optional<double> zoom_percent(float zoom) {
+  const float percent = std::round(zoom * 100.0F);  // halves away from zero
+  if (!std::isfinite(percent)) return std::nullopt;
+  return static_cast<double>(percent);
+}
+
 RasterMemoryStats PageViewState::raster_memory() const {
   return {
       .thumbnail_count = thumbnails.size(),
@@ -49,7 +56,7 @@ RasterMemoryStats PageViewState::raster_memory() const {
       .page_bytes = total_bytes(page_images),
       .tile_count = page_tiles.size(),
       .tile_bytes = total_bytes(page_tiles),
-      .thumbnail_requests = thumbnail_demand_taken,
+      .thumbnail_demand = thumbnail_demand_taken,
       .pending_requests = scheduled_requests.size(),
       .preview_count = grid_previews.size(),
       .preview_bytes = total_bytes(grid_previews),

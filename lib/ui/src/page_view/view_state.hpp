@@ -35,7 +35,7 @@ struct RasterMemoryStats {
   std::uint64_t page_bytes = 0;
   std::uint64_t tile_count = 0;
   std::uint64_t tile_bytes = 0;
-  std::uint64_t thumbnail_requests = 0;
+  std::uint64_t thumbnail_demand = 0;
   std::uint64_t pending_requests = 0;
   std::uint64_t preview_count = 0;
   std::uint64_t preview_bytes = 0;
@@ -43,6 +43,10 @@ struct RasterMemoryStats {
 
 // Four bytes a pixel; a size past the counter's range gives its largest value, and so do sums.
 [[nodiscard]] std::uint64_t raster_bytes(std::uint32_t width, std::uint32_t height);
+
+// The zoom as a whole percentage, halves away from zero, worked out in the zoom's own single
+// precision: 0.285 gives 29, where the widened value would give 28. None when not finite.
+[[nodiscard]] std::optional<double> zoom_percent(float zoom);
 
 struct PageImage {
   PageTexture texture;

@@ -103,28 +103,45 @@ std::optional<std::string_view> PageViewArea::zoom_menu(DocumentTab& tab) {
 }
 
 void PageViewArea::view_toolbar(DocumentTab& tab, const engine::DocumentSession& session) {
-  PageViewState& view = tab.view;
-  const std::uint64_t count = session.inspection.pages.size();
-  // The command the zoom menu chose this frame, run once the toolbar is drawn.
+  std::vector<std::string> page_label_texts;
+  page_label_texts.reserve(session.inspection.pages.size());
+  for (const auto& page : session.inspection.pages) page_label_texts.push_back(page.label);
   std::optional<std::string_view> out_command;
   const ui::Palette palette = app_.palette();
+  ViewToolbar{.ui = app_.ui(),
+              .tab = tab,
+              .out_command = out_command,
+              .palette = palette,
+              .page_count = page_label_texts.size(),
+              .page_label_texts = page_label_texts,
+              .focus_page_field = focus_page_field_,
+              .page_field_focused = page_field_focused_,
+              .zoom_menu = [this, &tab] { return zoom_menu(tab); }}
+      .draw();
+  if (out_command) (void)app_.run_command(*out_command);
+}
+
+void ViewToolbar::draw() const {
+  PageViewState& view = tab.view;
+  const std::uint64_t count = page_count;
+  out_command.reset();
   const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(2, kToolbarSpacing));
   UpwardColumn column;
   // `hover` is English, or already translated when it was filled in.
   const auto icon_button = [&](std::string_view icon, float size, std::string_view hover) {
     column.place({size, size});
-    return ui::kit::icon_button(app_.ui(), hover, icon, size, false, palette);
+    return ui::kit::icon_button(ui, hover, icon, size, false, palette);
   };
   const auto button = [&](std::string_view icon, float size, std::string_view hover) {
     return icon_button(icon, size, ui::tr(hover)).clicked;
   };
   const auto text = [&](const std::string& shown, float size, ui::Rgba colour) {
-    const ui::kit::FontScope face(app_.ui(), ui::shell::kProportionalFamily, size);
+    const ui::kit::FontScope face(ui, ui::shell::kProportionalFamily, size);
     column.place(ImGui::CalcTextSize(shown.c_str()));
     const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::color(colour));
-    ui::kit::label(app_.ui(), shown);
+    ui::kit::label(ui, shown);
   };
-  const ui::kit::ContainerScope group(app_.ui(), [&] {
+  const ui::kit::ContainerScope group(ui, [&] {
     ui::kit::AccessNode node;
     node.id = ImGui::GetID("view_toolbar");
     node.role = ui::kit::Role::GenericContainer;
@@ -139,8 +156,8 @@ void PageViewArea::view_toolbar(DocumentTab& tab, const engine::DocumentSession&
   const ui::kit::Response display = icon_button(layout_icon(view.page_layout), 32, display_hover);
   if (display.clicked) ImGui::OpenPopup(kZoomMenu);
   {
-    const ui::kit::PopupScope menu(app_.ui(), kZoomMenu, kZoomMenuMinWidth);
-    if (menu.open()) out_command = zoom_menu(tab);
+    const ui::kit::PopupScope menu(ui, kZoomMenu, kZoomMenuMinWidth);
+    if (menu.open()) out_command = zoom_menu();
   }
   if (button("rotate-cw", 32, "Rotate view clockwise (\u21e7\u2318+)")) {
     tab.rotate_view(true);
@@ -156,11 +173,11 @@ void PageViewArea::view_toolbar(DocumentTab& tab, const engine::DocumentSession&
   text(std::to_string(count), 11, palette.text_secondary);
   {
     // The page field keeps what is typed while it has the keyboard; Enter goes there.
-    const ui::kit::FontScope face(app_.ui(), ui::kMediumFamily, 12);
+    const ui::kit::FontScope face(ui, ui::kMediumFamily, 12);
     const ui::kit::StyleVarGuard margins(ImGuiStyleVar_FramePadding, ImVec2(kPageFieldMargin, 4));
     ui::kit::TextFieldOptions field;
     field.width = kPageFieldWidth;
-    field.request_focus = std::exchange(focus_page_field_, false);
+    field.request_focus = std::exchange(focus_page_field, false);
     column.place({kPageFieldWidth, ImGui::GetFrameHeight()});
     ui::kit::Response typed;
     {
@@ -170,26 +187,22 @@ void PageViewArea::view_toolbar(DocumentTab& tab, const engine::DocumentSession&
       look.stroke = ui::kit::color(palette.border);
       look.stroke_width = 1;
       look.radius = kPageFieldRadius;
-      const ui::kit::FrameScope frame(app_.ui(), look);
+      const ui::kit::FrameScope frame(ui, look);
       const ui::kit::StyleColorGuard clear(ImGuiCol_FrameBg, IM_COL32(0, 0, 0, 0));
       const ui::kit::StyleVarGuard no_border(ImGuiStyleVar_FrameBorderSize, 0.0F);
-      typed = ui::kit::text_field(app_.ui(), ui::tr("Current page"), view.page_field, field);
+      typed = ui::kit::text_field(ui, ui::tr("Current page"), view.page_field, field);
     }
-    ui::kit::hover_text(app_.ui(), typed,
+    ui::kit::hover_text(ui, typed,
                         ui::tr("Current page \u2014 type a page number or label (such as iv) and press Enter"));
     // Enter ends the field's editing in the frame it is pressed: losing the keyboard then counts.
-    const bool left_field = page_field_focused_ && !typed.has_focus;
+    const bool left_field = page_field_focused && !typed.has_focus;
     if ((left_field || typed.has_focus) && ImGui::IsKeyPressed(GLFW_KEY_ENTER, false)) {
-      std::vector<std::string> page_label_texts;
-      page_label_texts.reserve(count);
-      for (const auto& page : session.inspection.pages) page_label_texts.push_back(page.label);
       (void)tab.go_to_typed_page(view.page_field, page_label_texts);
       view.page_field = std::to_string(tab.current_page + 1);
       ImGui::SetWindowFocus(nullptr);
     }
-    page_field_focused_ = typed.has_focus;
+    page_field_focused = typed.has_focus;
   }
-  if (out_command) (void)app_.run_command(*out_command);
 }
 
 }  // namespace quirelet::gui

@@ -9,8 +9,9 @@
 #include "panels/panels_draw.hpp"
 #include "panels/target_flash.hpp"
 #include "quirelet/base/utf.hpp"
+#include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
-#include "quirelet/ui/kit/icon_button.hpp"
+#include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/rows.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -133,9 +134,11 @@ void bookmark_row(BookmarkTreeContext& tree, const render::OutlineItem& item, Bo
     // The chevron comes first, so that a click on it opens or closes the branch, not the row.
     if (!item.children.empty() && !tree.filtering) {
       ImGui::SetCursorPos(ImVec2(start.x + indent, start.y + kRowInset));
-      const auto chevron =
-          ui::kit::icon_button(frame.ui, ui::tr(open ? "Collapse" : "Expand"), open ? "chevron-down" : "chevron-right",
-                               16, false, frame.palette, {.id = id});
+      // A 16-point square of its own with the chevron drawn at 14 points inside it.
+      const auto chevron = ui::kit::custom_widget(
+          frame.ui, {.id = id + ".chevron", .size = {16, 16}, .label = ui::tr(open ? "Collapse" : "Expand")});
+      ui::kit::paint_icon(frame.ui, chevron.rect, open ? "chevron-down" : "chevron-right", 14,
+                          frame.palette.text_secondary);
       if (chevron.clicked) storage->SetBool(open_key, !open);
       ImGui::SetCursorPos(start);
     }

@@ -28,15 +28,6 @@ constexpr std::size_t kMostResults = 2000;
 constexpr float kSideStrut = 4;
 constexpr float kSnippetSize = 12.5F;
 
-void find_options_menu(PanelFrame& frame, FindState& find) {
-  const bool whole = find.whole_words;
-  const bool match_case = find.case_sensitive;
-  ui::kit::check_box(frame.ui, ui::tr("Whole words only"), find.whole_words);
-  ui::kit::check_box(frame.ui, ui::tr("Case-sensitive"), find.case_sensitive);
-  // A changed option makes the query differ from the one searched, so the search starts over.
-  if (whole != find.whole_words || match_case != find.case_sensitive) find.searched_query.clear();
-}
-
 void step_keys(PanelFrame& frame) {
   const ImGuiIO& io = ImGui::GetIO();
   if (io.KeyCtrl && ImGui::IsKeyPressed(GLFW_KEY_G, false)) {
@@ -104,6 +95,14 @@ ui::kit::Response draw_snippet(PanelFrame& frame, const SearchSnippet& snippet, 
 
 }  // namespace
 
+void find_options_menu(ui::kit::Ui& ui, std::string& searched_query, bool& case_sensitive, bool& whole_words) {
+  const bool whole = whole_words;
+  const bool match_case = case_sensitive;
+  ui::kit::check_box(ui, ui::tr("Whole words only"), whole_words);
+  ui::kit::check_box(ui, ui::tr("Case-sensitive"), case_sensitive);
+  if (whole != whole_words || match_case != case_sensitive) searched_query.clear();
+}
+
 void find_bar(PanelFrame& frame) {
   FindState& find = *frame.doc.find;
   step_keys(frame);
@@ -126,59 +125,70 @@ void find_bar(PanelFrame& frame) {
                                            .radius = 10,
                                            .inner_margin = 6,
                                            .shadow = {4, 16, IM_COL32(0, 0, 0, frame.palette.dark ? 90 : 30)}});
+  FindBar{.ui = frame.ui,
+          .find = find,
+          .palette = frame.palette,
+          .searched_pages = frame.doc.texts.searched(),
+          .page_count = frame.session.inspection.pages.size(),
+          .step = frame.area.find_step,
+          .close = frame.area.find_close,
+          .selection_escape_frame = frame.tab.view.selection_escape_frame}
+      .draw();
+  frame.area.find_bar_width = ImGui::GetWindowWidth();
+}
+
+void FindBar::draw() const {
   ImGui::Dummy(ImVec2(kSideStrut, 0));
   ImGui::SameLine(0, 0);
   const bool escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) &&
-                      frame.tab.view.selection_escape_frame != ImGui::GetFrameCount();
+                      selection_escape_frame != ImGui::GetFrameCount();
   const bool enter = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false);
   {
     // The search sign before the field, on the field's middle.
     const float y = ImGui::GetCursorPosY();
     ImGui::SetCursorPosY(y + (ImGui::GetFrameHeight() - 16) / 2);
-    (void)ui::kit::icon(frame.ui, ui::kit::icon_image("search", 16, frame.palette.text_secondary));
+    (void)ui::kit::icon(ui, ui::kit::icon_image("search", 16, palette.text_secondary));
     ImGui::SameLine();
     ImGui::SetCursorPosY(y);
   }
-  const auto field = ui::kit::text_field(frame.ui, ui::tr("Find text"), find.query,
+  const auto field = ui::kit::text_field(ui, ui::tr("Find text"), find.query,
                                          {.hint = std::string(ui::tr("Find text")),
                                           .request_focus = std::exchange(find.focus_request, false),
                                           .width = 220});
   if (field.drag_stopped && enter) {
-    frame.area.find_step = ImGui::GetIO().KeyShift ? FindStep::Previous : FindStep::Next;
+    step = ImGui::GetIO().KeyShift ? FindStep::Previous : FindStep::Next;
     find.focus_request = true;
   }
   // Escape closes the bar from its field, and from anywhere while nothing else would take it.
   const bool free_escape =
       !ImGui::IsAnyItemActive() && !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId) && !ImGui::GetIO().WantTextInput;
-  if (escape && (field.has_focus || field.drag_stopped || free_escape)) frame.area.find_close = true;
+  if (escape && (field.has_focus || field.drag_stopped || free_escape)) close = true;
   ImGui::SameLine();
   {
-    const ui::kit::StyleColorGuard muted(ImGuiCol_Text, colour(frame.palette.text_secondary));
-    const std::string status =
-        find_status_text(find, frame.doc.texts.searched(), frame.session.inspection.pages.size());
+    const ui::kit::StyleColorGuard muted(ImGuiCol_Text, colour(palette.text_secondary));
+    const std::string status = find_status_text(find, searched_pages, page_count);
     // On the field's text line, as the toolkit lines up text after a field.
-    const ui::kit::FontScope face(frame.ui, ui::shell::kProportionalFamily, 12);
-    ui::kit::label(frame.ui, status.empty() ? std::string(" ") : status);
+    const ui::kit::FontScope face(ui, ui::shell::kProportionalFamily, 12);
+    ui::kit::label(ui, status.empty() ? std::string(" ") : status);
   }
   ImGui::SameLine();
-  const auto previous =
-      ui::kit::icon_button(frame.ui, ui::tr("Previous (⇧⌘G)"), "chevron-up", 26, false, frame.palette);
-  if (previous.clicked) frame.area.find_step = FindStep::Previous;
+  const auto previous = ui::kit::icon_button(ui, ui::tr("Previous (⇧⌘G)"), "chevron-up", 26, false, palette);
+  if (previous.clicked) step = FindStep::Previous;
   ImGui::SameLine();
-  const auto next = ui::kit::icon_button(frame.ui, ui::tr("Next (⌘G)"), "chevron-down", 26, false, frame.palette);
-  if (next.clicked) frame.area.find_step = FindStep::Next;
+  const auto next = ui::kit::icon_button(ui, ui::tr("Next (⌘G)"), "chevron-down", 26, false, palette);
+  if (next.clicked) step = FindStep::Next;
   ImGui::SameLine();
-  const auto options = ui::kit::icon_button(frame.ui, ui::tr("Find options"), "settings-2", 26, false, frame.palette);
+  const auto options = ui::kit::icon_button(ui, ui::tr("Find options"), "settings-2", 26, false, palette);
   // The menu hangs below its button, clear of the bar's other buttons.
   const ImVec2 below{ImGui::GetItemRectMin().x, ImGui::GetItemRectMax().y};
   if (options.clicked) ImGui::OpenPopup("find_options");
-  if (const ui::kit::PopupScope menu(frame.ui, "find_options", 0, below); menu.open()) find_options_menu(frame, find);
+  if (const ui::kit::PopupScope menu(ui, "find_options", 0, below); menu.open())
+    find_options_menu(ui, find.searched_query, find.case_sensitive, find.whole_words);
   ImGui::SameLine();
-  const auto close = ui::kit::icon_button(frame.ui, ui::tr("Close (Esc)"), "x", 26, false, frame.palette);
-  if (close.clicked) frame.area.find_close = true;
+  const auto close_button = ui::kit::icon_button(ui, ui::tr("Close (Esc)"), "x", 26, false, palette);
+  if (close_button.clicked) close = true;
   ImGui::SameLine(0, 0);
   ImGui::Dummy(ImVec2(kSideStrut, 0));
-  frame.area.find_bar_width = ImGui::GetWindowWidth();
 }
 
 void draw_search_results(PanelFrame& frame) {
@@ -194,7 +204,7 @@ void draw_search_results(PanelFrame& frame) {
                             {.hint = std::string(ui::tr("Search")),
                              .request_focus = std::exchange(find.focus_request, false),
                              .width = ImGui::GetContentRegionAvail().x});
-  find_options_menu(frame, find);
+  find_options_menu(frame.ui, find.searched_query, find.case_sensitive, find.whole_words);
   // The panel lists every result as it is typed.
   refresh_find(frame);
   ImGui::Dummy(ImVec2(0, 6));

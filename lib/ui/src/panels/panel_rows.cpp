@@ -50,6 +50,8 @@ std::string search_summary(std::string_view query, std::size_t results, std::uin
   if (results == 0 && searched < page_count) {
     return ui::fill_placeholders(ui::tr("Searching… {s} of {p} pages"), {{"s", s}, {"p", p}});
   }
+  // The count goes through the plural rules rather than two fixed texts: Russian or Czech need a
+  // third form for counts such as 2 or 5, which "1 instance" / "{n} instances" cannot give.
   std::string line = ui::plural(ui::current_language(), results, "{n} instance", "{n} instances");
   if (searched < page_count) {
     line += ui::fill_placeholders(ui::tr(" (searching… {s} of {p} pages)"), {{"s", s}, {"p", p}});

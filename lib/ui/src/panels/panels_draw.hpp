@@ -71,8 +71,30 @@ void draw_attachment_list(PanelFrame& frame);
 void draw_search_results(PanelFrame& frame);
 // The Signatures panel; a request leaves its action in the area.
 void draw_signatures(PanelFrame& frame);
-// The floating find bar over the page view's right-top corner.
+// The floating find bar over the page view's right-top corner: places and frames it, then draws
+// the bar inside.
 void find_bar(PanelFrame& frame);
+
+// The find bar's row: the query field, how far the search has got, the step buttons, the options
+// and the close button. It edits the query, the options and the focus request; a step asked for
+// lands in `step` and a close in `close`, for the host to carry out after it.
+struct FindBar {
+  ui::kit::Ui& ui;
+  FindState& find;
+  const ui::Palette& palette;
+  // Pages whose text was searched (or could not be read), of `page_count`.
+  std::uint64_t searched_pages = 0;
+  std::uint64_t page_count = 0;
+  std::optional<FindStep>& step;
+  bool& close;
+  // The frame in which Escape already dropped a text selection: that press is not the bar's.
+  int selection_escape_frame = -1;
+
+  void draw() const;
+};
+
+// The options menu's contents; a changed option clears the searched query, so the search starts over.
+void find_options_menu(ui::kit::Ui& ui, std::string& searched_query, bool& case_sensitive, bool& whole_words);
 
 // Opens the document's find state when it is closed (everything empty) and asks for the focus.
 void open_find(PanelDocument& doc);

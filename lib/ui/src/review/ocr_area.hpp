@@ -56,7 +56,6 @@ class OcrArea {
  private:
   // Asks the page run to stop before its next page.
   void cancel_page_run();
-  void pick_files();
   void finish_page_run(const PageRecognitionRun& run, std::vector<engine::OcrPageResult> pages);
 
   AreaContext& app_;

@@ -126,7 +126,7 @@ bool OcrArea::run_command(const engine::CommandSpec& command) {
   if (id == "ocr.recognize") {
     app_.open_dialog(ModalDialog::of(ModalDialog::Kind::RecognizeText));
   } else if (id == "ocr.recognize_batch") {
-    pick_files();
+    app_.pick_files_to_open(PickPurpose::RecognizeText);
   } else {
     return false;
   }
@@ -202,28 +202,6 @@ void OcrArea::cancel_page_run() {
   if (!state_.page_run) return;
   const std::lock_guard lock(state_.page_run->progress->mutex);
   state_.page_run->progress->cancel = true;
-}
-
-void OcrArea::pick_files() {
-  platform::FileDialogSpec request;
-  request.filters = {{"PDF", {"pdf"}}};
-  app_.request_file_dialog(
-      platform::FileDialogKind::OpenFiles, std::move(request), {}, [this](App& app, std::vector<std::string> paths) {
-        if (paths.empty()) return;
-        std::vector<PickedFile> files;
-        for (const std::string& path : paths) {
-          auto bytes = read_whole_file(path);
-          if (!bytes) {
-            app_.set_status(
-                ui::fill_placeholders(tr("Couldn't read {path}: {e}"), {{"path", path}, {"e", bytes.error()}}));
-            return;
-          }
-          const std::filesystem::path as_given(path);
-          std::string name = as_given.has_filename() ? as_given.filename().string() : "file.pdf";
-          files.push_back({std::move(name), std::move(*bytes)});
-        }
-        app.choose_searchable_folder(std::move(files));
-      });
 }
 
 void OcrArea::choose_folder(std::vector<PickedFile> files) {

@@ -105,8 +105,8 @@ std::optional<SavedStepKind> step_from_name(std::string_view name) {
 
 }  // namespace
 
-std::optional<ThemeChoice> read_theme(const Json& value) {
-  constexpr std::array kVariants = {ThemeChoice::System, ThemeChoice::Light, ThemeChoice::Dark};
+std::optional<ThemePreference> read_theme(const Json& value) {
+  constexpr std::array kVariants = {ThemePreference::System, ThemePreference::Light, ThemePreference::Dark};
   return read_enum(value, kVariants, theme_name);
 }
 

@@ -13,7 +13,7 @@ namespace quirelet::ui {
 
 using Json = nlohmann::json;
 
-[[nodiscard]] std::optional<ThemeChoice> read_theme(const Json& value);
+[[nodiscard]] std::optional<ThemePreference> read_theme(const Json& value);
 [[nodiscard]] std::optional<WorkspaceMode> read_workspace_mode(const Json& value);
 [[nodiscard]] std::optional<CombineColumn> read_combine_column(const Json& value);
 // Always a layout: unusable parts take their defaults.

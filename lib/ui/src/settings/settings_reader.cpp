@@ -72,7 +72,7 @@ void restore_view_defaults(const Json& record, GuiSettings& settings) {
   if (const Json* value = member(record, "theme")) {
     if (const auto theme = read_theme(*value)) {
       settings.theme = *theme;
-      if (*theme != ThemeChoice::System) settings.dark_colours = *theme == ThemeChoice::Dark;
+      if (*theme != ThemePreference::System) settings.dark_colours = *theme == ThemePreference::Dark;
     }
   }
   if (const Json* value = member(record, "default_mode")) {

@@ -19,7 +19,7 @@ bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::string_view theme_name(ThemeChoice theme) noexcept {
+std::string_view theme_name(ThemePreference theme) noexcept {
   constexpr std::array<std::string_view, 3> kNames = {"System", "Light", "Dark"};
   return kNames[static_cast<std::size_t>(theme)];
 }

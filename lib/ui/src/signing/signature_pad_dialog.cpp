@@ -34,15 +34,16 @@ std::expected<ui::SignatureImage, engine::SignatureImageError> read_signature_pi
   return ui::SignatureImage{image->png, image->rgba, image->width, image->height};
 }
 
-// Why a picture was refused, in the interface's language.
+// Why a picture was refused. Only the notice around it is translated: the reason carries the
+// system's or the decoder's own words, which no catalogue holds, so it stays in one language.
 struct ImportErrorText {
   std::string operator()(const engine::SignatureImageError::Read& read) const {
-    return std::string(ui::tr("Couldn't read the signature image: ")) + read.error;
+    return "Couldn't read the signature image: " + read.error;
   }
   std::string operator()(const engine::SignatureImageError::Decode& decode) const {
-    return std::string(ui::tr("Couldn't decode the signature image: ")) + decode.error;
+    return "Couldn't decode the signature image: " + decode.error;
   }
-  std::string operator()(const auto&) const { return std::string(ui::tr(error.describe())); }
+  std::string operator()(const auto&) const { return error.describe(); }
   const engine::SignatureImageError& error;
 };
 

@@ -42,6 +42,43 @@ TEST(DocumentFiles, AnAnswerAppliesOnlyToTheDocumentAndRevisionItWasAskedFor) {
   }
 }
 
+TEST(DocumentFiles, AFailureToOpenSaysWhyInTheWindowsWords) {
+  using Why = OpenFailure::Kind;
+  struct Case {
+    engine::DocumentLoadError error;
+    OpenFailure failure;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{render::InspectErrorKind::Unreadable, "no header"},
+       {Why::NotReadable, "no header"},
+       "the file is not a readable PDF: no header"},
+      {{render::InspectErrorKind::PasswordRequired, ""},
+       {Why::PasswordRequired, ""},
+       "the document is protected by a password"},
+      {{render::InspectErrorKind::WrongPassword, ""}, {Why::WrongPassword, ""}, "the password is incorrect"},
+      {{render::InspectErrorKind::EncryptionUnsupported, "unknown security handler"},
+       {Why::Other, "unknown security handler"},
+       "unknown security handler"},
+  };
+  for (const Case& c : cases) {
+    const OpenFailure failure = OpenFailure::of(c.error);
+    EXPECT_EQ(failure, c.failure) << c.text;
+    EXPECT_EQ(failure.text(), c.text);
+  }
+  // Bytes that are no PDF fail through the engine as not readable, and nothing stays open.
+  engine::Engine engine;
+  const std::string junk = "plain words, no PDF";
+  auto opened =
+      open_document_guarded(engine, "junk.pdf", base::SharedBytes(std::vector<std::uint8_t>(junk.begin(), junk.end())),
+                            std::nullopt, std::nullopt);
+  ASSERT_FALSE(opened.has_value());
+  EXPECT_EQ(opened.error().kind, Why::NotReadable);
+  EXPECT_TRUE(opened.error().text().starts_with("the file is not a readable PDF: ")) << opened.error().text();
+  EXPECT_FALSE(opened.error().detail.empty());
+  EXPECT_TRUE(engine.sessions.empty());
+}
+
 TEST(DocumentFiles, NewDocumentsAreNamedAfterTheirSources) {
   const std::pair<std::string, std::string> converted[] = {{"scan.2024.png", "scan.2024.pdf"},
                                                            {"photo", "photo.pdf"},
@@ -83,13 +120,9 @@ TEST(PickedFiles, AFileIsNamedByItsLastComponentOrNothing) {
 }
 
 TEST(DocumentFiles, TheDialogsResolutionChoiceGivesTheBuildersDpi) {
-  PendingImages pending;
-  pending.custom_dpi = 450;
-  EXPECT_EQ(chosen_image_dpi(pending), std::nullopt);
-  pending.resolution = static_cast<int>(ImageResolution::SeventyTwo);
-  EXPECT_EQ(chosen_image_dpi(pending), 72.0);
-  pending.resolution = static_cast<int>(ImageResolution::Custom);
-  EXPECT_EQ(chosen_image_dpi(pending), 450.0);
+  EXPECT_EQ(chosen_image_dpi(0, 450), std::nullopt);
+  EXPECT_EQ(chosen_image_dpi(1, 450), 72.0);
+  EXPECT_EQ(chosen_image_dpi(2, 450), 450.0);
 }
 
 TEST(ClipboardPictures, OnlyWellFormedPixelsAndNonBlankTextBecomeDocuments) {

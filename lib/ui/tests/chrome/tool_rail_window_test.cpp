@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -122,6 +123,17 @@ TEST_F(ToolRailWindow, FloatsInTheCornerAndStartsWithTheFirstToolOfEachGroup) {
   EXPECT_TRUE(shown("Fill & Sign"));
   EXPECT_FALSE(shown("Keep tool selected"));
   EXPECT_EQ(tool(), "select");
+  // The frame's margin beside the buttons is the light theme's window white, whatever lies under.
+  ok({"set", "key=theme", "value=light"});
+  const int x = static_cast<int>(select["rect"][0].get<double>()) - 2;
+  const int y = static_cast<int>((select["rect"][1].get<double>() + select["rect"][3].get<double>()) / 2);
+  std::array<std::uint8_t, 4> margin{};
+  for (int i = 0; i < 40; ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    margin = screenshot("rail.png").at(x, y);
+    if (margin[0] == 255 && margin[1] == 255 && margin[2] == 255) break;
+  }
+  EXPECT_EQ((std::array<int, 3>{margin[0], margin[1], margin[2]}), (std::array<int, 3>{255, 255, 255}));
 }
 
 TEST_F(ToolRailWindow, GroupButtonsRunTheirToolThenOpenTheirMenu) {

@@ -241,6 +241,26 @@ TEST_F(WindowChrome, EscapeClosesASubmenuAndThenTheMenu) {
              "the second Escape did not close the menu");
 }
 
+// The Menu dropdown's contents are 230 points wide in English, between its 8-point margins.
+TEST_F(WindowChrome, TheMenuDropdownHoldsContentsTwoHundredAndThirtyPointsWide) {
+  auto pointer = RealInput::open(server_->display());
+  ASSERT_TRUE(pointer.has_value()) << pointer.error();
+  const json menu = rect_of("Menu");
+  ASSERT_TRUE(pointer
+                  ->click((menu[0].get<double>() + menu[2].get<double>()) / 2,
+                          (menu[1].get<double>() + menu[3].get<double>()) / 2)
+                  .has_value());
+  json dropdown;
+  for (int i = 0; i < 100 && dropdown.is_null(); ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (const json& w : widgets()) {
+      if (w.value("label", "") == "main_menu" && w.contains("rect")) dropdown = w["rect"];
+    }
+  }
+  ASSERT_FALSE(dropdown.is_null()) << "the menu never opened";
+  EXPECT_NEAR(dropdown[2].get<double>() - dropdown[0].get<double>(), 230 + 2 * 8, 0.5);
+}
+
 // Empty title bar moves the window when dragged; a double click there maximises it and a second
 // one restores it where it stood; a drag that starts on a button leaves the window in place.
 TEST_F(WindowChrome, EmptyTitleBarMovesMaximisesAndRestoresTheWindow) {
@@ -655,6 +675,8 @@ TEST_F(WindowChrome, ToolsPanelOpensToolsAndRunsTheirCommands) {
   const json note = rect_of(kFootnote);
   const json close = rect_of("Close panel");
   EXPECT_LE(note[2].get<double>(), close[2].get<double>() - 10);
+  // The card starts at the panel's left edge, as the back button does, and its text 8 points in.
+  EXPECT_NEAR(note[0].get<double>() - rect_of("Back to all tools")[0].get<double>(), 8, 0.5);
   // Two or more whole lines of the 12-point face.
   const double lines = (note[3].get<double>() - note[1].get<double>()) / 12;
   EXPECT_GE(lines, 1.95);

@@ -65,12 +65,12 @@ TEST(CommentToolLogic, EveryToolSitsInOneGroupWhoseButtonRemembersIt) {
   for (std::size_t i = 0; i < kCommentToolCount; ++i) EXPECT_EQ(seen[i], 1) << "tool " << i;
 
   CommentToolSettings settings;
-  EXPECT_EQ(settings.rail_comment_tools, (std::array{StickyNote, Highlight, Draw}));
+  EXPECT_EQ(settings.group_tools, (std::array{StickyNote, Highlight, Draw}));
   settings.remember_group_tool(Cloud);
-  EXPECT_EQ(settings.rail_comment_tools, (std::array{StickyNote, Highlight, Cloud}));
+  EXPECT_EQ(settings.group_tools, (std::array{StickyNote, Highlight, Cloud}));
   settings.remember_group_tool(AttachFile);
   settings.remember_group_tool(ReplaceText);
-  EXPECT_EQ(settings.rail_comment_tools, (std::array{AttachFile, ReplaceText, Cloud}));
+  EXPECT_EQ(settings.group_tools, (std::array{AttachFile, ReplaceText, Cloud}));
   EXPECT_EQ(comment_tool_label(ConnectedLines), "Connected lines");
   EXPECT_EQ(comment_tool_style_name(Eraser), "");
   EXPECT_EQ(comment_tool_style_name(Callout), "Add a callout");

@@ -398,6 +398,30 @@ TEST_F(DialogFramesWindow, EveryDialogDimsTheWindowBehindIt) {
   }
 }
 
+// A dialog is drawn with the theme's window corner and a one-point outline in the border
+// colour: its corners show the dimmed window behind, its edges the light grey outline.
+TEST_F(DialogFramesWindow, ADialogHasRoundCornersAndAnOutlineInTheBorderColour) {
+  ok({"set", "key=theme", "value=light"});
+  command("help.about");
+  ASSERT_TRUE(wait_for("Dialog", "About Vellumor").is_object());
+  const auto picture = settled_shot("about-frame");
+  const json r = find("Dialog", "About Vellumor")["rect"];
+  const double x0 = r[0].get<double>(), y0 = r[1].get<double>(), x1 = r[2].get<double>(), y1 = r[3].get<double>();
+  const double middle_y = (y0 + y1) / 2;
+  const double fill = luminance(picture, x0 + 14, middle_y);
+  EXPECT_GE(fill, 245) << "the dialog's own fill";
+  for (const auto& [x, y] : {std::pair{x0 + 1, y0 + 1}, {x1 - 2, y0 + 1}, {x0 + 1, y1 - 2}, {x1 - 2, y1 - 2}}) {
+    EXPECT_LT(luminance(picture, x, y), fill - 40) << "a square corner at " << x << ", " << y;
+  }
+  for (const double x : {x0, x1 - 1}) {
+    const auto c = picture.at(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(middle_y)));
+    EXPECT_NEAR(c[0], 0xDA, 8) << "the outline at x " << x;
+    EXPECT_NEAR(c[2], 0xDE, 8) << "the outline at x " << x;
+  }
+  ok({"key", "key=Escape"});
+  dialog_gone();
+}
+
 // The About dialog stands its lines under the logo, each in the middle of the dialog: the name,
 // the version, the two web addresses and the licence, and nothing between them.
 TEST_F(DialogFramesWindow, TheAboutDialogCentresEveryLine) {

@@ -322,6 +322,13 @@ TEST_F(PageFileDialogs, ReplaceAndInsertTakePagesFromTheChosenFileAsTheToolsDo) 
   click("OK");
   const std::vector<std::string> ours = saved_texts("replaced.pdf");
   EXPECT_EQ(ours, (std::vector<std::string>{"A1", "B1", "B2", "A4"}));
+  {
+    // Only one file, and only a PDF, can replace pages.
+    std::ifstream asked_in(scratch_.path() / "answers.txt.asked");
+    std::string first_asked;
+    std::getline(asked_in, first_asked);
+    EXPECT_EQ(first_asked, "open_file\t\tPDF: pdf\t");
+  }
 
   // The tool with the same choices makes the same pages.
   const fs::path cli_out = scratch_.path() / "cli-out.pdf";
@@ -370,6 +377,12 @@ TEST_F(PageFileDialogs, InsertingSeveralFilesGoesOnPastOneThatCannotBeUsed) {
   EXPECT_EQ(state["notice"],
             "couldn't use broken.pdf: this file type can't be converted; use a PDF, an image or a .txt file");
   EXPECT_EQ(saved_texts("inserted.pdf"), (std::vector<std::string>{"A1", "B1", "B2", "A2", "A3", "A4"}));
+  // Pages come from PDFs, images and text alike, so that filter is offered first.
+  std::ifstream asked_in(scratch_.path() / "answers.txt.asked");
+  std::string first_asked;
+  std::getline(asked_in, first_asked);
+  EXPECT_EQ(first_asked,
+            "open_files\t\tPDF, images and text: pdf png jpg jpeg tif tiff gif bmp jp2 j2k jpx txt text; PDF: pdf\t");
 }
 
 }  // namespace

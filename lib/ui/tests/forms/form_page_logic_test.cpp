@@ -310,7 +310,7 @@ TEST(FormPageLogic, HandlesResizeTheirCornerAndCrossedEdgesFlip) {
 
 TEST(FormPageLogic, TheSelectionFollowsClicksShiftClicksAndRightClicks) {
   const FieldWidgetRef a{"a", 0}, b{"b", 0}, c{"c", 0};
-  LayoutSelection s;
+  FormLayoutSelection s;
   s.click(a, false);
   s.click(b, true);
   s.click(c, true);

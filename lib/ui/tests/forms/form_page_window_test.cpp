@@ -722,12 +722,30 @@ TEST_F(FormLayoutWindow, TheSecondWidgetOfAFieldIsMovedAndResizedWhereItWasDragg
   // The first button leads, Shift adds the second; the page menu lines the second up with it.
   auto words = at(70, 210);
   ok({"click", words[0], words[1]});
-  // A widget alone is offered the arrangements too, but has nothing to line up with: Left moves
-  // nothing.
+  // A widget alone has nothing to line up with: its menu offers the arrangements greyed, and a
+  // click on one changes nothing. A click on the page puts the menu away.
   ok({"click", words[0], words[1], "button=right"});
   ASSERT_FALSE(ok({"inspect", "query=Page menu"})["widgets"].empty());
   ok({"click", "label=Align"});
-  ok({"click", "label=Left"});
+  // The entry of that label in the open submenu.
+  const auto entry = [&](const std::string& label) -> json {
+    const json found = ok({"inspect", "query=" + label});
+    for (const json& w : found["widgets"]) {
+      if (w.value("label", "") == label) return w;
+    }
+    return json();
+  };
+  for (const char* label : {"Left", "Right", "Top", "Bottom", "Center vertically", "Center horizontally"}) {
+    EXPECT_EQ(entry(label).value("enabled", true), false) << label;
+  }
+  const json left = entry("Left");
+  ASSERT_TRUE(left["rect"].is_array()) << left.dump();
+  const double lx = (left["rect"][0].get<double>() + left["rect"][2].get<double>()) / 2;
+  const double ly = (left["rect"][1].get<double>() + left["rect"][3].get<double>()) / 2;
+  ok({"click", "x=" + std::to_string(lx), "y=" + std::to_string(ly)});
+  ok({"command", "id=file.save"});
+  expect_rect(widget_rects(file())[7], {150, 200, 170, 220}, "a greyed entry moves nothing");
+  ok({"click", words[0], words[1]});
   EXPECT_TRUE(ok({"inspect", "query=Page menu"})["widgets"].empty());
   ok({"command", "id=file.save"});
   rects = widget_rects(file());
@@ -814,7 +832,8 @@ TEST_F(FormLayoutWindow, ThePageMenuDuplicatesAFieldOntoOtherPagesAndDeletesIt) 
   ok({"click", words[0], words[1]});
   EXPECT_EQ(view()["form"]["primary"], json({{"field", "Name"}, {"widget", 0}}));
 
-  // One field selected: its menu holds the arrangements, then Properties…, Duplicate… and Delete.
+  // One field selected: its menu holds the arrangement submenus (greyed: nothing to line it up
+  // with), then Properties…, Duplicate… and Delete.
   ok({"click", words[0], words[1], "button=right"});
   {
     const json shown = ok({"inspect", "limit=5000"})["widgets"];

@@ -146,6 +146,24 @@ TEST(FolderScan, KeepsTheNewestHundredAndCountsAll) {
   EXPECT_EQ(scan.files.back().name, "f99.pdf");
 }
 
+TEST(FolderScans, TheScanThreadAnswersOneListingPerFolderInOrder) {
+  const ui::testing::ScratchFolder scratch;
+  const std::string a = (scratch.path() / "a").string();
+  fs::create_directories(a);
+  touch(fs::path(a) / "one.pdf", 5);
+  const std::string gone = (scratch.path() / "gone").string();
+  auto slot = std::make_shared<FolderScanSlot>();
+  slot->result = std::vector<FolderScan>{};  // a result nobody took is replaced
+  scan_pinned_folders(FolderScanJob{{gone, a, gone}, slot, nullptr});
+  ASSERT_TRUE(slot->result.has_value());
+  ASSERT_EQ(slot->result->size(), 3u);
+  EXPECT_EQ((*slot->result)[0].path, gone);
+  EXPECT_TRUE((*slot->result)[0].unavailable);
+  EXPECT_EQ((*slot->result)[1].path, a);
+  EXPECT_EQ((*slot->result)[1].files.size(), 1u);
+  EXPECT_TRUE((*slot->result)[2].unavailable);
+}
+
 TEST(FolderScans, ScansInTheBackgroundAndDropsFoldersUnpinnedMeanwhile) {
   const ui::testing::ScratchFolder scratch;
   const std::string a = (scratch.path() / "a").string();

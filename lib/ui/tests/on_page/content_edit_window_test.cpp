@@ -316,6 +316,54 @@ TEST_F(ContentEditWindow, PageImagesMovedResizedAndDeletedMatchTheEngineImageEdi
   until([](const json& s) { return s["content_edit"]["images"].size() == 1; });
 }
 
+// How much blue lies in the four pixel columns that end in the one holding `rect`'s left edge,
+// over its rows from a tenth to a quarter of its height (the red corner of the picture, white
+// paper in a paragraph's margin; red and white have no blue ink in the red channel): the
+// stroke's coverage summed across the columns, averaged over the rows.
+double blue_left_of(const ui::testing::Picture& shot, const json& rect) {
+  const int x0 = static_cast<int>(std::floor(rect[0].get<double>()));
+  const double top = rect[1].get<double>();
+  const double height = rect[3].get<double>() - top;
+  const int y0 = static_cast<int>(top + height / 10);
+  const int y1 = static_cast<int>(top + height / 4);
+  double sum = 0;
+  for (int y = y0; y <= y1; ++y) {
+    for (int x = x0 - 3; x <= x0; ++x) sum += (255.0 - shot.at(x, y)[0]) / (255.0 - 20.0);
+  }
+  return sum / (y1 - y0 + 1);
+}
+
+// An idle picture is outlined twice in the faint blue, a paragraph once: with the pointer on
+// empty paper the picture's outline holds clearly more blue than the paragraph's.
+TEST_F(ContentEditWindow, AnIdlePictureIsOutlinedTwiceInTheFaintBlueAndAParagraphOnce) {
+  start(content_pdf());
+  json state = settled();
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  ok({"command", "id=edit.edit_text"});
+  state = until([](const json& s) {
+    return s["content_edit"]["images"].size() == 1 && s["content_edit"]["paragraphs"].size() == 2;
+  });
+  double on_picture = 0;
+  double on_paragraph = 0;
+  for (int i = 0; i < 40 && (on_paragraph < 0.1 || on_picture < 1.35 * on_paragraph); ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Where things are now: the tools panel coming in moves the page.
+    state = ok({"state"});
+    const json page = rect_of(state["active"], 1);
+    if (!page.is_array() || state["content_edit"]["images"].size() != 1) continue;
+    const double scale = (page[2].get<double>() - page[0].get<double>()) / kPageWidth;
+    // Paper with nothing on it, between the two paragraphs and left of the picture.
+    ASSERT_TRUE(person->hover(page[0].get<double>() + 120 * scale, page[1].get<double>() + 200 * scale).has_value());
+    const ui::testing::Picture shot = screenshot("idle-outlines.png");
+    on_picture = blue_left_of(shot, state["content_edit"]["images"][0]["rect"]);
+    on_paragraph = blue_left_of(shot, state["content_edit"]["paragraphs"][0]["rect"]);
+  }
+  EXPECT_GT(on_paragraph, 0.1) << "no outline beside the paragraph";
+  EXPECT_GT(on_picture, 1.35 * on_paragraph) << on_picture << " against " << on_paragraph << " "
+                                             << state["content_edit"].dump() << rect_of(state["active"], 1).dump();
+}
+
 TEST_F(ContentEditWindow, AParagraphTypedOverInPlaceReadsAsTheEngineTextEditMakesIt) {
   start(content_pdf());
   save_copy_of_original();
@@ -441,6 +489,52 @@ TEST_F(ContentEditWindow, AClickBesideThePagesKeepsTheParagraphEditorOpenAndACli
   save_window();
   const auto text = testing::run_program({"/usr/bin/pdftotext", file().string(), "-"});
   EXPECT_NE(text.output.find("past the page"), std::string::npos) << text.output;
+}
+
+// With one paragraph open in the editor, the pointer over another outlines it in full blue,
+// and a click on it keeps what was typed in the first and opens the editor on the second.
+TEST_F(ContentEditWindow, AClickOnAnotherParagraphWhileOneIsOpenKeepsTheEditAndOpensTheOther) {
+  start(content_pdf());
+  settled();
+  ok({"command", "id=edit.edit_text"});
+  json state = until([](const json& s) { return s["content_edit"]["paragraphs"].size() == 2; });
+  const json first = state["content_edit"]["paragraphs"][0]["rect"];
+  ok({"click", "x=" + std::to_string((first[0].get<double>() + first[2].get<double>()) / 2),
+      "y=" + std::to_string((first[1].get<double>() + first[3].get<double>()) / 2)});
+  until([](const json& s) { return !s["content_edit"]["paragraph_editor"].is_null(); });
+  ok({"key", "key=End"});
+  ok({"type", "text= kept"});
+  until([](const json& s) {
+    const json& e = s["content_edit"]["paragraph_editor"];
+    return !e.is_null() && e["text"] == "First paragraph words kept";
+  });
+
+  const json second = ok({"state"})["content_edit"]["paragraphs"][1]["rect"];
+  const double sx = (second[0].get<double>() + second[2].get<double>()) / 2;
+  const double sy = (second[1].get<double>() + second[3].get<double>()) / 2;
+  ok({"move", "x=" + std::to_string(sx), "y=" + std::to_string(sy)});
+  // The outline lies outside the box: the row just above its top edge turns full blue.
+  const int x = static_cast<int>(sx);
+  const int y = static_cast<int>(std::floor(second[1].get<double>())) - 1;
+  bool outlined = false;
+  for (int i = 0; i < 40 && !outlined; ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto shot = screenshot("hover-while-editing.png");
+    for (int dy = -1; dy <= 1 && !outlined; ++dy) {
+      const auto p = shot.at(x, y + dy);
+      outlined = p[0] < 60 && p[2] > 200;
+    }
+  }
+  EXPECT_TRUE(outlined) << "no full outline on the paragraph under the pointer";
+
+  ok({"click", "x=" + std::to_string(sx), "y=" + std::to_string(sy)});
+  state = until([](const json& s) {
+    const json& e = s["content_edit"]["paragraph_editor"];
+    return !e.is_null() && e["text"] == "Second block of text" && s["documents"][0]["dirty"].get<bool>();
+  });
+  save_window();
+  const auto text = testing::run_program({"/usr/bin/pdftotext", file().string(), "-"});
+  EXPECT_NE(text.output.find("First paragraph words kept"), std::string::npos) << text.output;
 }
 
 // One 400 x 300 page with the same words in Helvetica, Courier and Helvetica-Bold.

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -302,6 +304,20 @@ TEST(PageRequests, TexturesAreNamedAfterTheirKindDocumentPageAndTileOrigin) {
     request.tile.y = 1024;
     EXPECT_EQ(texture_debug_name(request, 7), c.name);
   }
+}
+
+TEST(PageRequests, ZoomPercentRoundsInSinglePrecisionAndIsNoneWhenNotFinite) {
+  struct Case {
+    float zoom;
+    std::optional<double> percent;
+  };
+  const Case cases[] = {{1.25F, 125.0},
+                        {1.2345F, 123.0},
+                        {0.285F, 29.0},
+                        {0.005F, 1.0},
+                        {std::numeric_limits<float>::infinity(), std::nullopt},
+                        {std::numeric_limits<float>::quiet_NaN(), std::nullopt}};
+  for (const Case& c : cases) EXPECT_EQ(zoom_percent(c.zoom), c.percent) << c.zoom;
 }
 
 }  // namespace

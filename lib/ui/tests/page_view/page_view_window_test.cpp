@@ -256,7 +256,7 @@ TEST_F(PageViewWindow, SelectionAndFindHitsAreWhatTheEngineTextToolsGive) {
   std::vector<std::string> counters;
   for (const auto& [name, value] : memory.items()) counters.push_back(name);
   EXPECT_EQ(counters, (std::vector<std::string>{"page_bytes", "page_count", "pending_requests", "thumbnail_bytes",
-                                                "thumbnail_count", "thumbnail_requests", "tile_bytes", "tile_count"}));
+                                                "thumbnail_count", "thumbnail_demand", "tile_bytes", "tile_count"}));
   const std::vector<json> engine =
       run_script(json::array({{{"tool", "doc_open"}, {"args", {{"path", file().string()}}}},
                               {{"tool", "text_extract"}, {"args", {{"doc", 1}, {"pages", {1}}}}},
@@ -682,7 +682,15 @@ TEST_F(PageViewWindow, TheRightClickMenuFitsWhatIsUnderThePointerAndTheMouseMove
     ok({"drag", "from=" + json({cx, cy - 20}).dump(), "to=" + json({cx, cy}).dump(), "button=middle", "steps=3"});
   }
 
+  // The snapshot and marquee tools are chosen, not toggled: chosen twice they stay, and the
+  // snapshot says each time how it is used.
+  for (int i = 0; i < 2; ++i) {
+    ok({"command", "id=edit.snapshot"});
+    EXPECT_EQ(view()["tool"], "snapshot");
+    EXPECT_EQ(ok({"state"})["notice"], "Drag a rectangle around the area to copy");
+  }
   // Marquee zoom: a dragged rectangle fills the view, a click zooms in by half.
+  ok({"command", "id=view.marquee_zoom"});
   ok({"command", "id=view.marquee_zoom"});
   EXPECT_EQ(view()["tool"], "marquee_zoom");
   state = settled();

@@ -13,6 +13,7 @@
 
 #include "page_view_window.hpp"
 #include "quirelet/testing/testing.hpp"
+#include "quirelet/ui/theme/palette.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -150,16 +151,15 @@ TEST_F(PageWidthWindow, FitToWidthFillsTheViewBesideBothSidePanelsAndTheToolRail
   const json tool_rail = area("tool_rail");
   ASSERT_TRUE(tool_rail.is_array());
   EXPECT_LT(tool_rail[2].get<double>(), page[0].get<double>()) << tool_rail.dump() << page.dump();
-  // The rail's pane is see-through black: in its margin, inside the border, the canvas under it
-  // shows dimmed by the pane's alpha (0x50 in the dark theme, 0x16 in the light one).
+  // The rail stands on a pane of the window colour: in its margin, inside the border, no canvas
+  // shows through.
   {
-    const double alpha = ok({"state"})["chrome"]["dark"].get<bool>() ? 0x50 : 0x16;
+    const ui::Rgba window = ui::palette_for(ok({"state"})["chrome"]["dark"].get<bool>()).window;
     const double middle = (tool_rail[1].get<double>() + tool_rail[3].get<double>()) / 2;
-    const auto under = shot.at(static_cast<int>(tool_rail[0].get<double>() - 5), static_cast<int>(middle));
     const auto pane = shot.at(static_cast<int>(tool_rail[0].get<double>() + 2.5), static_cast<int>(middle));
-    for (int c = 0; c < 3; ++c) {
-      EXPECT_NEAR(pane[c], under[c] * (1 - alpha / 255), 3) << "channel " << c;
-    }
+    EXPECT_NEAR(pane[0], window.r, 3);
+    EXPECT_NEAR(pane[1], window.g, 3);
+    EXPECT_NEAR(pane[2], window.b, 3);
   }
   const double bar = 8 * width_zoom / 100 * kScreenPerPdfPoint;
   const double left_bar = page[0].get<double>() + bar / 2;

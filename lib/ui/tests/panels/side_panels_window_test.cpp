@@ -451,6 +451,19 @@ TEST_F(SidePanelsWindow, BookmarkRowsSpanTheTreeWithTheirTitleAfterTheIndent) {
   const json other = row_of("Section Beta");
   const double other_middle = (other[1].get<double>() + other[3].get<double>()) / 2;
   EXPECT_LT(grey(left + 4, middle), grey(left + 4, other_middle) - 6) << "no hover fill at the row's left edge";
+  // The chevron stands in a 16-point square and is drawn at 14 points: its ink is 7 points wide.
+  EXPECT_NEAR(chevron[2].get<double>() - chevron[0].get<double>(), 16, 0.5);
+  EXPECT_NEAR(chevron[3].get<double>() - chevron[1].get<double>(), 16, 0.5);
+  int ink_left = 99, ink_right = -1;
+  for (int dx = 0; dx < 16; ++dx) {
+    for (int dy = 0; dy < 16; ++dy) {
+      if (grey(chevron[0].get<double>() + dx, chevron[1].get<double>() + dy) < 600) {
+        ink_left = std::min(ink_left, dx);
+        ink_right = std::max(ink_right, dx);
+      }
+    }
+  }
+  EXPECT_GE(ink_right - ink_left + 1, 6) << "the chevron is drawn smaller than 14 points";
   // The first column of ink between two heights of a row, from `from` rightwards or leftwards.
   const auto ink = [&](const json& row, double from, int step) {
     const double background = grey(row[0].get<double>() + 8, row[1].get<double>() + 3);

@@ -163,6 +163,8 @@ TEST_F(OcrScreens, ABatchWritesTheSearchableFilesTheToolWrites) {
   std::ifstream asked_in(scratch_.path() / "answers.txt.asked");
   const std::string asked((std::istreambuf_iterator<char>(asked_in)), std::istreambuf_iterator<char>());
   EXPECT_NE(asked.find("Choose a folder for the searchable files"), std::string::npos) << asked;
+  // Text is recognised in PDFs only: the files are offered under that one filter.
+  EXPECT_EQ(asked.substr(0, asked.find('\n')), "open_files\t\tPDF: pdf\t");
 
   const auto tool = run_tools(
       json::array({{{"tool", "ocr_recognize_files"},

@@ -578,6 +578,15 @@ TEST_F(ReviewWindow, AttachmentsAreSavedAndOpenedFromTheirRows) {
   EXPECT_EQ(notice(), "Saved " + path("saved-notes.txt").string());
   std::ifstream saved(path("saved-notes.txt"), std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), "three words here");
+  // Into a folder that is not there: the notice gives the system's reason alone, not the path.
+  std::ofstream(path("answers.txt"), std::ios::app) << (path("no-such-folder") / "notes.txt").string() << "\n";
+  ok({"click", "id=" + second_save});
+  state_when(
+      [](const json& s) {
+        return s["notice"].is_string() && s["notice"].get<std::string>().starts_with("Couldn't save: ");
+      },
+      "the failed save was never reported");
+  EXPECT_EQ(notice(), "Couldn't save: No such file or directory");
 
   // A prepared answer stands for the save dialog: the copy goes there and nothing is asked.
   const auto questions = [&] {

@@ -464,6 +464,19 @@ bool red_near(const ui::testing::Picture& shot, std::array<double, 2> at) {
   return false;
 }
 
+// Whether the selection's blue (its outline or a handle's ring) shows within 4 pixels of `at`.
+bool selection_blue_near(const ui::testing::Picture& shot, std::array<double, 2> at) {
+  for (int dy = -4; dy <= 4; ++dy) {
+    for (int dx = -4; dx <= 4; ++dx) {
+      const int x = static_cast<int>(std::lround(at[0])) + dx, y = static_cast<int>(std::lround(at[1])) + dy;
+      if (x < 0 || y < 0 || x >= shot.width || y >= shot.height) continue;
+      const auto c = shot.at(x, y);
+      if (c[0] < 90 && c[2] > 180 && c[2] > c[0] + 90) return true;
+    }
+  }
+  return false;
+}
+
 TEST_F(FillSignWindow, APlacedSignatureIsDraggedWithItsPictureAndKeepsItsShapeWhenACornerResizesIt) {
   write_picture();
   start_fill_sign(0);
@@ -510,6 +523,9 @@ TEST_F(FillSignWindow, APlacedSignatureIsDraggedWithItsPictureAndKeepsItsShapeWh
     EXPECT_FALSE(red_near(shot, at(232, 120))) << "its clear half shows the page";
     EXPECT_FALSE(red_near(shot, at(184, 150))) << "nothing above the moved box";
     EXPECT_FALSE(red_near(shot, at(84, 200))) << "the old place still shows the picture's red";
+    // The carried picture stands for the selection: no frame or handle round it while it moves.
+    EXPECT_FALSE(selection_blue_near(shot, {at(256, 120)[0] + 2, at(256, 120)[1]})) << "a handle on the moved box";
+    EXPECT_FALSE(selection_blue_near(shot, {at(208, 136)[0], at(208, 136)[1] - 2})) << "an outline on the moved box";
   }
   ok({"click", "x=" + std::to_string(at(208, 120)[0]), "y=" + std::to_string(at(208, 120)[1])});
   const auto moved = stamp();
@@ -683,6 +699,28 @@ TEST_F(FillSignWindow, ThePadKeepsEachModesWorkAndRefusesAFileThatIsNotAPicture)
   press(find("Button", "Cancel"));
   EXPECT_EQ(ok({"state"})["dialog"], nullptr);
   EXPECT_EQ(fill_sign()["signature"], "typed");
+}
+
+// In German only the import notice is translated: the reason inside it is the decoder's own words.
+TEST_F(FillSignWindow, InAnotherLanguageTheRefusedPicturesReasonKeepsTheDecodersWords) {
+  const fs::path text_file = scratch_.path() / "notes.png";
+  std::ofstream(text_file) << "not a picture\n";
+  std::ofstream(answers()) << text_file.string() << "\n";
+  start(one_page_pdf(0),
+        {{"QUIRELET_DIALOG_ANSWERS", answers().string()}, {"LC_ALL", "de_DE.UTF-8"}, {"LANGUAGE", "de"}});
+  ok({"command", "id=sign.fill.signature"});
+  ASSERT_EQ(ok({"state"})["dialog"], "Signature");
+  // The dialog settles into its size over the first frames: the mode is chosen once it stands.
+  const auto browse_shown = [&] { return !ok({"inspect", "query=Durchsuchen\u2026"})["widgets"].empty(); };
+  for (int i = 0; i < 50 && !browse_shown(); ++i) {
+    press(find("Button", "Bild"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  press(find("Button", "Durchsuchen\u2026"));
+  const std::string refused = "Das Signaturbild konnte nicht importiert werden: Choose a PNG or JPEG image.";
+  const auto notice = [&] { return ok({"state"})["notice"]; };
+  for (int i = 0; i < 100 && notice() != refused; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(notice(), refused);
 }
 
 }  // namespace

@@ -13,8 +13,10 @@
 
 namespace quirelet::gui {
 
-// Portable mode was asked for by its marker file but its folder can't be written.
+// Portable mode was asked for by its marker file but its folder can't be written: the warning
+// logged at start-up and the notice shown say so.
 struct PortableModeNotice {
+  std::filesystem::path marker;
   std::filesystem::path folder;
   std::string error;
 };

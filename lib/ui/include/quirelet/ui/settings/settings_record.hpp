@@ -14,7 +14,7 @@
 
 namespace quirelet::ui {
 
-enum class ThemeChoice : std::uint8_t { System, Light, Dark };
+enum class ThemePreference : std::uint8_t { System, Light, Dark };
 enum class WorkspaceMode : std::uint8_t { All, Read, Edit, Convert, Sign };
 enum class PageLayout : std::uint8_t { Continuous, TwoUp, Single };
 enum class CombineColumn : std::uint8_t { Name, Pages, Size, Modified, Warnings };
@@ -125,7 +125,7 @@ struct GuiSettings {
   // or from the capture made when closing); on restore, what start-up reopens.
   LastSession last_session;
   std::vector<std::string> pinned_folders;
-  ThemeChoice theme = ThemeChoice::Light;
+  ThemePreference theme = ThemePreference::Light;
   bool dark_colours = false;
   WorkspaceMode default_mode = WorkspaceMode::All;
   PageLayout default_layout = PageLayout::Continuous;
@@ -150,7 +150,7 @@ struct GuiSettings {
 };
 
 // Stored names.
-[[nodiscard]] std::string_view theme_name(ThemeChoice theme) noexcept;
+[[nodiscard]] std::string_view theme_name(ThemePreference theme) noexcept;
 [[nodiscard]] std::string_view workspace_mode_name(WorkspaceMode mode) noexcept;
 [[nodiscard]] std::string_view page_layout_name(PageLayout layout) noexcept;
 [[nodiscard]] std::string_view combine_column_name(CombineColumn column) noexcept;

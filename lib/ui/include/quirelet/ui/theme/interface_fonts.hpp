@@ -21,7 +21,7 @@ namespace quirelet::ui::theme {
 // The complete set: the compiled-in one, plus "system-fallback" at the end of every family when
 // the system has a usable font, and before it the system's Simplified Chinese font when it has
 // one.
-[[nodiscard]] shell::FontSet interface_fonts(bool prefer_simplified_chinese);
+[[nodiscard]] shell::FontSet ui_fonts(bool prefer_simplified_chinese);
 
 // The "semibold" family at `size` points, as the set above defines it; none until the toolkit
 // has built that size (it has on the next frame).
