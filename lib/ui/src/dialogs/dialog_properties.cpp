@@ -2,7 +2,6 @@
 // Fonts and Advanced tabs, drawn as one grid of labels and values; OK hands the differences of
 // the edit copies to the hub.
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <algorithm>
 #include <optional>
@@ -243,12 +242,10 @@ void DocumentDialogsArea::draw_properties_dialog(DialogOutcome& outcome, const u
   {
     const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_CellPadding, ImVec2(9, 4));
     const ImGuiTableFlags flags = ImGuiTableFlags_ScrollY | ImGuiTableFlags_SizingFixedFit;
-    // The scroll area is as tall as the tab's rows, at most 460 points; a short tab leaves no empty
-    // band above the buttons.
-    constexpr float kLargestBody = 460;
-    const float known = forms_.properties_body_height;
-    const float body = known > 0 ? std::min(known, kLargestBody) : kLargestBody;
-    if (ImGui::BeginTable("properties-grid", 2, flags, ImVec2(width, body))) {
+    // Every tab's rows stand in one scroll area 460 points high, not one fitted to the tab's rows:
+    // a body fitted to each tab resizes the dialog over the frames after a tab is chosen, and the
+    // centred dialog then moves the tab row from under the pointer, so a click lands beside it.
+    if (ImGui::BeginTable("properties-grid", 2, flags, ImVec2(width, 460))) {
       ImGui::TableSetupColumn("labels", ImGuiTableColumnFlags_WidthFixed, 140);
       ImGui::TableSetupColumn("values", ImGuiTableColumnFlags_WidthStretch);
       switch (static_cast<PropertiesTab>(tab_index)) {
@@ -356,9 +353,6 @@ void DocumentDialogsArea::draw_properties_dialog(DialogOutcome& outcome, const u
           break;
         }
       }
-      // The rows' extent as the table's own scrolling window measured it on the last frame.
-      const ImGuiWindow* rows = ImGui::GetCurrentTable()->InnerWindow;
-      forms_.properties_body_height = rows->ContentSize.y + 2 * rows->WindowPadding.y;
       ImGui::EndTable();
     }
   }

@@ -88,9 +88,6 @@ class DocumentDialogsArea {
     // The Document Properties edit copies; present only while that dialog is open.
     std::optional<InfoDraft> info_draft;
     std::optional<InitialViewDraft> view_draft;
-    // How tall the properties body's rows came out last frame, so that its scroll area takes
-    // their height up to its limit; 0 before the first frame.
-    float properties_body_height = 0;
     // Present while the link dialog is open.
     std::optional<LinkDialogState> link;
   };

@@ -723,23 +723,6 @@ TEST_F(DialogFramesWindow, TheDefaultModeAndPageDisplayAreRowsOfLabelsToPickInsi
   ok({"set", "key=language", "value=en"});
 }
 
-// Document Properties' rows take only the height they need (up to the scroll area's limit):
-// the short Description tab ends a small gap above its button, with no empty band between.
-TEST_F(DialogFramesWindow, DocumentPropertiesEndsItsRowsJustAboveItsButton) {
-  open_words(1);
-  ok({"key", "key=D", "modifiers=[\"ctrl\"]"});
-  (void)wait_for("Button", "Close");
-  (void)settled_shot("properties");
-  const json close = find("Button", "Close");
-  const json producer = find("Label", "PDF producer");
-  ASSERT_TRUE(close.is_object() && producer.is_object());
-  const double gap = close["rect"][1].get<double>() - producer["rect"][3].get<double>();
-  EXPECT_GE(gap, 12) << close.dump() << producer.dump();
-  EXPECT_LT(gap, 40) << close.dump() << producer.dump();
-  ok({"key", "key=Escape"});
-  dialog_gone();
-}
-
 // In German, whose choices and hints take more lines, the dialog still stands whole in the
 // window, opened with its shortcut, and its last choice and OK button are there to click.
 TEST_F(DialogFramesWindow, PreferencesFitTheWindowInGerman) {
