@@ -159,8 +159,8 @@ void ContentEditArea::paint_edit_overlays(const PageToolFrame& frame) {
       return state.selected_image->index;
     }();
     const bool pointer_here = frame.hovered && page.second.rect.contains(io.MousePos.x, io.MousePos.y);
-    const std::optional<std::size_t> on_top =
-        pointer_here ? image_hit_test(images, io.MousePos.x, io.MousePos.y) : std::nullopt;
+    std::optional<std::size_t> on_top;
+    if (pointer_here) on_top = image_hit_test(images, io.MousePos.x, io.MousePos.y);
     for (std::size_t i = 0; i < images.size(); ++i) {
       state.shown_images.push_back({page.first, i, images[i]});
       outline_outside(frame.list, images[i], kBlueFaint, 0.75F);
@@ -175,7 +175,9 @@ void ContentEditArea::paint_edit_overlays(const PageToolFrame& frame) {
         outline_outside(frame.list, images[i], kBlueFaint, 0.75F);
       }
     }
-    if (on_top && on_top != selected_here) outline_outside(frame.list, images[*on_top], kBlueHover, 1.5F);
+    if (on_top && !(selected_here && *selected_here == *on_top)) {
+      outline_outside(frame.list, images[*on_top], kBlueHover, 1.5F);
+    }
     if (selected_here) {
       const ViewRect& chosen = images[*selected_here];
       outline_outside(frame.list, chosen, kBlue, 1.5F);
