@@ -85,7 +85,7 @@ const Fixture& fixture(int which) {
 void BM_TolerantInflate(benchmark::State& state) {
   const Fixture& f = fixture(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    std::vector<std::uint8_t> out = quirelet::pdf_syntax::inflate_lenient(f.raw, UINT64_MAX);
+    std::vector<std::uint8_t> out = quirelet::pdf_syntax::inflate_tolerant(f.raw, UINT64_MAX);
     if (out.size() != f.plain.size()) state.SkipWithError("tolerant inflater lost data");
     benchmark::DoNotOptimize(out.data());
   }

@@ -92,13 +92,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   switch (control & 7) {
     case 0: {
-      check(inflate_lenient(payload, limit).size() <= limit);
+      check(inflate_tolerant(payload, limit).size() <= limit);
       break;
     }
     case 1: {
       // Whatever the payload, a stored-block stream of it inflates back to it.
       const std::vector<std::uint8_t> stored = stored_deflate(payload);
-      check(inflate_lenient(stored, UINT64_MAX) == std::vector<std::uint8_t>(payload.begin(), payload.end()));
+      check(inflate_tolerant(stored, UINT64_MAX) == std::vector<std::uint8_t>(payload.begin(), payload.end()));
       break;
     }
     case 2: {

@@ -75,7 +75,7 @@ std::vector<std::uint8_t> inflate_for_chain(std::span<const std::uint8_t> data, 
   }
   if (auto out = inflate_with_zlib(data, ZlibFormat::Zlib, limit)) return std::move(*out);
   if (auto out = inflate_with_zlib(data, ZlibFormat::RawDeflate, limit)) return std::move(*out);
-  return inflate_lenient(is_zlib_header(data) ? data.subspan(2) : data, limit);
+  return inflate_tolerant(is_zlib_header(data) ? data.subspan(2) : data, limit);
 }
 
 }  // namespace quirelet::pdf_syntax::detail

@@ -255,7 +255,7 @@ void inflate_huffman_block(InflateState& state, bool fixed) {
   inflate_symbols(state, view_of(literals), view_of(distances));
 }
 
-std::vector<std::uint8_t> inflate_lenient(InflateState& state) {
+std::vector<std::uint8_t> inflate_tolerant(InflateState& state) {
   while (!state.finished) {
     // Bits still held when the input runs out are not enough for another block.
     if (state.input_position >= state.input.size()) {
@@ -279,11 +279,11 @@ std::vector<std::uint8_t> inflate_lenient(InflateState& state) {
   return std::exchange(state.output, {});
 }
 
-std::vector<std::uint8_t> inflate_lenient(std::span<const std::uint8_t> input, std::uint64_t output_limit) {
+std::vector<std::uint8_t> inflate_tolerant(std::span<const std::uint8_t> input, std::uint64_t output_limit) {
   InflateState state;
   state.input = input;
   state.output_limit = output_limit;
-  return inflate_lenient(state);
+  return inflate_tolerant(state);
 }
 
 }  // namespace quirelet::pdf_syntax

@@ -37,7 +37,7 @@ TEST(InflateTolerant, DecodesWhatZlibWrites) {
       SCOPED_TRACE(testing::Message() << s.name << ", " << size << " bytes");
       const Bytes raw = fixtures::zlib_deflate(data, -15, s.level, s.strategy);
       ASSERT_FALSE(raw.empty());
-      EXPECT_EQ(inflate_lenient(raw, kNoLimit), data);
+      EXPECT_EQ(inflate_tolerant(raw, kNoLimit), data);
     }
   }
 }
@@ -63,7 +63,7 @@ TEST(InflateTolerant, TruncatedStreamGivesEverythingDecodedBeforeTheCut) {
   for (const std::size_t percent : {5, 30, 60, 95}) {
     SCOPED_TRACE(testing::Message() << "cut at " << percent << "%");
     const std::span<const std::uint8_t> cut(raw.data(), raw.size() * percent / 100);
-    const Bytes got = inflate_lenient(cut, kNoLimit);
+    const Bytes got = inflate_tolerant(cut, kNoLimit);
     ASSERT_LE(got.size(), data.size());
     EXPECT_TRUE(std::equal(got.begin(), got.end(), data.begin()));
     // zlib stops at the same symbol, give or take the one it had not finished.
@@ -79,7 +79,7 @@ TEST(InflateTolerant, OutputStopsAtTheLimit) {
     const Bytes raw = fixtures::zlib_deflate(data, -15, level);
     for (const std::uint64_t limit : {0, 1, 10, 999, 1000, 5000}) {
       SCOPED_TRACE(testing::Message() << "level " << level << ", limit " << limit);
-      const Bytes got = inflate_lenient(raw, limit);
+      const Bytes got = inflate_tolerant(raw, limit);
       const std::size_t want = std::min<std::size_t>(data.size(), limit);
       ASSERT_EQ(got.size(), want);
       EXPECT_TRUE(std::equal(got.begin(), got.end(), data.begin()));
@@ -224,7 +224,7 @@ TEST(InflateTolerant, KeepsWhatDamagedBlocksYield) {
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(text_of(inflate_lenient(c.input, kNoLimit)), c.want);
+    EXPECT_EQ(text_of(inflate_tolerant(c.input, kNoLimit)), c.want);
   }
 }
 
@@ -235,7 +235,7 @@ TEST(InflateTolerant, FinishedStateHandsOverItsOutput) {
   state.output_limit = kNoLimit;
   state.output = {1, 2};
   state.finished = true;
-  EXPECT_EQ(inflate_lenient(state), (Bytes{1, 2}));
+  EXPECT_EQ(inflate_tolerant(state), (Bytes{1, 2}));
   EXPECT_TRUE(state.output.empty());
   EXPECT_EQ(state.input_position, 0u);
 }

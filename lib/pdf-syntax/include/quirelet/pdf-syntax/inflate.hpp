@@ -24,7 +24,7 @@ struct InflateState {
 // Decodes blocks until the final block, the end of the input, damage or the output limit,
 // then hands over the output (at most `output_limit` bytes) and leaves the state's output
 // empty. A state that is already finished gives its output at once. No Adler-32 is read.
-[[nodiscard]] std::vector<std::uint8_t> inflate_lenient(InflateState& state);
+[[nodiscard]] std::vector<std::uint8_t> inflate_tolerant(InflateState& state);
 
 // Decodes one Huffman-coded block, with the fixed codes or, when `fixed` is false, the codes
 // its header describes. Damage or missing input marks the state finished; every byte written
@@ -32,7 +32,7 @@ struct InflateState {
 void inflate_huffman_block(InflateState& state, bool fixed);
 
 // Raw deflate `input` decoded tolerantly into at most `output_limit` bytes.
-[[nodiscard]] std::vector<std::uint8_t> inflate_lenient(std::span<const std::uint8_t> input,
-                                                        std::uint64_t output_limit);
+[[nodiscard]] std::vector<std::uint8_t> inflate_tolerant(std::span<const std::uint8_t> input,
+                                                         std::uint64_t output_limit);
 
 }  // namespace quirelet::pdf_syntax
