@@ -112,7 +112,7 @@ std::uint32_t scaled_side(std::uint32_t side, double scale) {
 std::optional<std::vector<std::uint8_t>> resized(std::vector<std::uint8_t> pixels, std::uint32_t sw, std::uint32_t sh,
                                                  std::uint32_t dw, std::uint32_t dh, unsigned components) {
   if (sw == dw && sh == dh) return pixels;
-  return pdf_raster::resample_samples(pixels, sw, sh, dw, dh, components);
+  return pdf_raster::resample_image(pixels, sw, sh, dw, dh, components);
 }
 
 // The new soft mask when the image changes size; nothing when the mask cannot follow.

@@ -111,7 +111,7 @@ std::optional<Grid> resample_to(Grid grid, GridSize target) {
   if (target.width != grid.width || target.height != grid.height) {
     collapse_grey(grid);
     if (auto resampled =
-            resample_samples(grid.samples, grid.width, grid.height, target.width, target.height, grid.channels)) {
+            resample_image(grid.samples, grid.width, grid.height, target.width, target.height, grid.channels)) {
       grid.samples = std::move(*resampled);
       grid.width = target.width;
       grid.height = target.height;
@@ -392,7 +392,7 @@ void draw_image_limited(RenderContext& context, ImagePixels color, std::optional
     warn("Image RGBA buffer could not be allocated and the image was skipped");
     return;
   }
-  context.draw_image(surface.get(), quality);
+  context.fill_image_rect(surface.get(), quality);
 }
 
 void draw_stencil_limited(RenderContext& context, AlphaPixels stencil, const Matrix& transform,

@@ -74,9 +74,9 @@ bool resample_fits_budget(std::uint64_t sw, std::uint64_t sh, std::uint64_t dw, 
   return resample_weights_bytes(sw, dw) + resample_weights_bytes(sh, dh) <= kMaxWeightBytes;
 }
 
-std::optional<std::vector<std::uint8_t>> resample_samples(const std::vector<std::uint8_t>& samples, std::uint32_t sw,
-                                                          std::uint32_t sh, std::uint32_t dw, std::uint32_t dh,
-                                                          std::uint32_t channels) {
+std::optional<std::vector<std::uint8_t>> resample_image(const std::vector<std::uint8_t>& samples, std::uint32_t sw,
+                                                        std::uint32_t sh, std::uint32_t dw, std::uint32_t dh,
+                                                        std::uint32_t channels) {
   if (channels != 1 && channels != 3 && channels != 4) return std::nullopt;
   if (!resample_fits_budget(sw, sh, dw, dh, channels, samples.size())) return std::nullopt;
   // Shrinking opaque samples is the common case (scans and photographs drawn smaller than their

@@ -566,7 +566,7 @@ void RenderContext::fill_rect(const Rect& rect) {
   fill_path(path);
 }
 
-void RenderContext::draw_image(cairo_surface_t* image, SamplingQuality quality) {
+void RenderContext::fill_image_rect(cairo_surface_t* image, SamplingQuality quality) {
   if (!begin_draw([&] { return image_reach(image); })) return;
   composite([&](cairo_t* cr) {
     if (!usable_matrix(transform_)) return;

@@ -90,9 +90,9 @@ class RenderContext {
   void fill_path(const Path& path, const FlatOutline* flat = nullptr, CoverageMasks* masks = nullptr);
   void stroke_path(const Path& path);
   void fill_rect(const Rect& rect);
-  // Paints `image` (ARGB32 or A8 stencil coloured with the paint) mapped by the transform from
-  // its pixel grid.
-  void draw_image(cairo_surface_t* image, SamplingQuality quality);
+  // Fills the rectangle of `image`'s pixel grid, mapped by the transform, with the image as a
+  // paint that pads at its edges.
+  void fill_image_rect(cairo_surface_t* image, SamplingQuality quality);
   void draw_stencil(cairo_surface_t* stencil, SamplingQuality quality);
   // The same draws of a grid the transform places pixel for pixel (see exact_pixel_mapping),
   // sampled by the nearest pixel or smoothed (not the best filter), made straight from its

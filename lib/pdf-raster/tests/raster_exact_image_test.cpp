@@ -220,7 +220,7 @@ std::optional<Bytes> draw(const Case& test, const SampleGrid& grid, bool straigh
     if (coverage) {
       context->draw_stencil(surface.get(), test.quality);
     } else {
-      context->draw_image(surface.get(), test.quality);
+      context->fill_image_rect(surface.get(), test.quality);
     }
   }
   if (test.clip != ClipKind::None) context->pop_clip();

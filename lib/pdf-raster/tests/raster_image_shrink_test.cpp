@@ -42,8 +42,8 @@ TEST(ImageShrink, MatchesTheGeneralResamplerOnOpaqueSamples) {
   for (const Shrink s : {Shrink{2312, 40, 1240, 21}, Shrink{97, 61, 96, 60}, Shrink{300, 200, 7, 3},
                          Shrink{64, 64, 1, 1}, Shrink{50, 80, 50, 33}}) {
     const Bytes rgb = rgb_samples(s.sw, s.sh);
-    const auto shrunk = resample_samples(rgb, s.sw, s.sh, s.dw, s.dh, 3);
-    const auto reference = resample_samples(opaque_rgba(rgb), s.sw, s.sh, s.dw, s.dh, 4);
+    const auto shrunk = resample_image(rgb, s.sw, s.sh, s.dw, s.dh, 3);
+    const auto reference = resample_image(opaque_rgba(rgb), s.sw, s.sh, s.dw, s.dh, 4);
     ASSERT_TRUE(shrunk && reference);
     ASSERT_EQ(shrunk->size(), std::size_t{s.dw} * s.dh * 3);
     int worst = 0;
@@ -53,7 +53,7 @@ TEST(ImageShrink, MatchesTheGeneralResamplerOnOpaqueSamples) {
     // One channel reads the same as the first channel of three.
     Bytes first;
     for (std::size_t i = 0; i < rgb.size(); i += 3) first.push_back(rgb[i]);
-    const auto grey = resample_samples(first, s.sw, s.sh, s.dw, s.dh, 1);
+    const auto grey = resample_image(first, s.sw, s.sh, s.dw, s.dh, 1);
     ASSERT_TRUE(grey);
     for (std::size_t i = 0; i < grey->size(); ++i) ASSERT_EQ((*grey)[i], (*shrunk)[i * 3]) << i;
   }
@@ -62,7 +62,7 @@ TEST(ImageShrink, MatchesTheGeneralResamplerOnOpaqueSamples) {
 TEST(ImageShrink, FlatSamplesStayExactlyFlat) {
   for (const std::uint8_t v : {0, 1, 128, 254, 255}) {
     const Bytes flat(std::size_t{333} * 77, v);
-    const auto shrunk = resample_samples(flat, 333, 77, 101, 13, 1);
+    const auto shrunk = resample_image(flat, 333, 77, 101, 13, 1);
     ASSERT_TRUE(shrunk);
     for (const std::uint8_t got : *shrunk) ASSERT_EQ(got, v);
   }

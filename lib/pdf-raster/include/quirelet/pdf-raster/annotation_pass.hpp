@@ -29,7 +29,9 @@ namespace annotation_pass {
                                                                     const pdf_interpret::FormXObject& form);
 // For an annotation flagged NoRotate on a page turned by `quarter_turns` quarter turns: the turn
 // about its /Rect's upper-left corner that keeps its appearance upright on the turned page; none
-// when the flag is clear, the page is not turned or the Rect is missing.
+// when the flag is clear, the page is not turned or the Rect is missing. The flag is honoured
+// although fitting the appearance to its Rect alone would be simpler: drawn turned with the page,
+// a note icon or stamp made to stay upright lies on its side, unlike in pdftoppm and mutool.
 [[nodiscard]] std::optional<pdf_interpret::Matrix> upright_turn(const pdf_syntax::SyntaxDict& annotation,
                                                                 std::uint8_t quarter_turns);
 

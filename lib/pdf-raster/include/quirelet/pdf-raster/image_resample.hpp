@@ -15,9 +15,9 @@ namespace quirelet::pdf_raster {
                                         std::uint64_t channels, std::uint64_t sample_bytes) noexcept;
 // Resamples 8-bit samples of 1, 3 or 4 channels (4: straight RGBA, alpha premultiplied while
 // filtering); none when the budget refuses it or the resampler fails.
-[[nodiscard]] std::optional<std::vector<std::uint8_t>> resample_samples(const std::vector<std::uint8_t>& samples,
-                                                                        std::uint32_t sw, std::uint32_t sh,
-                                                                        std::uint32_t dw, std::uint32_t dh,
-                                                                        std::uint32_t channels);
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> resample_image(const std::vector<std::uint8_t>& samples,
+                                                                      std::uint32_t sw, std::uint32_t sh,
+                                                                      std::uint32_t dw, std::uint32_t dh,
+                                                                      std::uint32_t channels);
 
 }  // namespace quirelet::pdf_raster
