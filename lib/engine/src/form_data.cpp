@@ -18,6 +18,8 @@ std::vector<std::uint8_t> written(const cos::CosDocument& document, std::uint8_t
   switch (format) {
     case 0: return xfdf::XfdfExport(document, comments, fields, name);
     case 1: return xfdf::FdfExport(document, comments, fields, name);
+    // The field-values writer owns the other codes (2 XML, 3 CSV, else tab-separated text), so
+    // the code is passed on rather than every other value meaning XML.
     default: return xfdf::FieldValuesExport(document, format);
   }
 }

@@ -18,7 +18,8 @@
 namespace quirelet::engine {
 
 cos::SaveOptions FormProcessing::save_options() const {
-  return cos::SaveOptions{.modification_date = modification_date};
+  // As every save of the engine: a copy written in full packs its objects into object streams.
+  return cos::SaveOptions{.modification_date = modification_date, .object_streams = true};
 }
 
 void take_reopened_copy(FormProcessing& forms, ReopenedCopy reopened) {

@@ -10,6 +10,7 @@
 #include "quirelet/annot/delete.hpp"
 #include "quirelet/annot/page_annots.hpp"
 #include "quirelet/annot/summaries.hpp"
+#include "quirelet/base/exception_text.hpp"
 #include "quirelet/cos/writer.hpp"
 #include "quirelet/create/image_export.hpp"
 #include "quirelet/engine/engine.hpp"
@@ -57,12 +58,9 @@ std::uint64_t pixel_count(const cos::CosDictionary& dict, std::string_view key) 
   return 0;
 }
 
-}  // namespace
-
-std::expected<std::optional<SignatureDrag>, std::string> prepare_signature_drag(const DocumentSession& session,
-                                                                                std::uint64_t page,
-                                                                                std::uint64_t comment) {
-  if (!session.document) return std::unexpected("the document can't be read");
+// The drag of a placed picture stamp, for a session whose document could be read.
+std::expected<std::optional<SignatureDrag>, std::string> lift_signature(const DocumentSession& session,
+                                                                        std::uint64_t page, std::uint64_t comment) {
   const cos::CosDocument& document = *session.document;
   const auto found = picture_signature_image_ref(document, page, comment);
   if (!found) return std::unexpected(found.error());
@@ -98,6 +96,21 @@ std::expected<std::optional<SignatureDrag>, std::string> prepare_signature_drag(
                        static_cast<float>(std::clamp(opacity, 0.0, 1.0))};
 }
 
+}  // namespace
+
+std::expected<std::optional<SignatureDrag>, std::string> prepare_signature_drag(const DocumentSession& session,
+                                                                                std::uint64_t page,
+                                                                                std::uint64_t comment) {
+  if (!session.document) return std::unexpected("the document can't be read");
+  // The drag starts from the window's pointer handler: a failure while exporting, decoding or
+  // saving the copy is shown as a message instead of taking the window down.
+  try {
+    return lift_signature(session, page, comment);
+  } catch (...) {
+    return std::unexpected(base::current_exception_text());
+  }
+}
+
 std::optional<float> signature_stamp_aspect(const DocumentSession& session, std::uint64_t page, std::uint64_t comment) {
   if (!session.document || page >= session.inspection.pages.size()) return std::nullopt;
   const cos::CosDocument& document = *session.document;
@@ -123,7 +136,8 @@ std::expected<base::SharedBytes, std::string> document_without_comment(const Doc
   if (auto deleted = annot::delete_comment(copy, page, comment); !deleted) {
     return std::unexpected(deleted.error().describe());
   }
-  auto saved = cos::save(copy, cos::SaveOptions{});
+  // Written as every save of the engine, without a date: the copy only draws the page behind.
+  auto saved = cos::save(copy, cos::SaveOptions{.modification_date = {}, .object_streams = true});
   if (!saved) return std::unexpected(saved.error().describe());
   return base::SharedBytes(std::move(*saved));
 }

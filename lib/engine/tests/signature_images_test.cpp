@@ -11,6 +11,7 @@
 #include <string>
 #include <variant>
 
+#include "quirelet/cos/document.hpp"
 #include "quirelet/engine/engine.hpp"
 #include "quirelet/engine/page_image_encoding.hpp"
 #include "quirelet/engine/signature_drag.hpp"
@@ -349,6 +350,36 @@ TEST(SignatureDrag, APlacedPictureIsLiftedWithThePageBehindIt) {
   const auto missing = prepare_signature_drag(*engine.find(*id), 0, 3);
   ASSERT_FALSE(missing);
   EXPECT_FALSE(missing.error().empty());
+}
+
+// The same file with its startxref pointing at the header: it opens only by a rebuild, so every
+// save of it is a full rewrite.
+std::string with_unreadable_xref(std::string file) {
+  const std::size_t keyword = file.rfind("startxref");
+  const std::size_t end = file.find("%%EOF", keyword);
+  return file.replace(keyword, end - keyword, "startxref\n0\n");
+}
+
+TEST(SignatureDrag, TheBackgroundOfARewrittenFileIsSavedCompactly) {
+  Engine engine;
+  const auto id = engine.open_bytes(
+      "rebuilt.pdf", base::SharedBytes(testing::byte_vector(with_unreadable_xref(one_page("")))), std::nullopt);
+  ASSERT_TRUE(id) << id.error().describe();
+  const auto image = load_signature_image(png_file(40, 20));
+  ASSERT_TRUE(image);
+  const auto operation = signature_stamp_operation(*image, 0, turned(0), 50, 20, false, "Ann");
+  ASSERT_TRUE(operation);
+  ASSERT_TRUE(apply_session_edit(engine, *id, *operation));
+
+  const auto drag = prepare_signature_drag(*engine.find(*id), 0, 0);
+  ASSERT_TRUE(drag) << drag.error();
+  ASSERT_TRUE(*drag);
+  // Written as the engine writes every file: objects in object streams, a cross-reference stream.
+  const auto behind = cos::load_document((*drag)->background, std::nullopt, 1ULL << 30);
+  ASSERT_TRUE(behind) << behind.error().describe();
+  ASSERT_FALSE(behind->sections().empty());
+  EXPECT_TRUE(behind->sections().back().is_stream);
+  EXPECT_TRUE(behind->repair_notes().empty());
 }
 
 TEST(SignatureDrag, OtherCommentsGiveNone) {

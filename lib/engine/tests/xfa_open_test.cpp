@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "quirelet/cos/document.hpp"
 #include "quirelet/engine/engine.hpp"
 #include "quirelet/forms/collect_fields.hpp"
 #include "quirelet/testing/testing.hpp"
@@ -75,6 +76,24 @@ TEST(XfaOpen, DynamicFormIsLaidOutIntoPagesAndFieldsOnce) {
   EXPECT_EQ(reopened->xfa_layout, record);
   EXPECT_TRUE(reopened->file_bytes.same_block(laid_out));
   EXPECT_EQ(reopened->inspection.pages.size(), 3u);
+}
+
+// A form that opens only by a rebuild of its cross-reference data is laid out into a full rewrite,
+// written as the engine writes every file: objects in object streams, a cross-reference stream.
+TEST(XfaOpen, ARewrittenLayoutIsSavedCompactly) {
+  std::string file = dynamic_form(3);
+  const std::size_t keyword = file.rfind("startxref");
+  file.replace(keyword, file.find("%%EOF", keyword) - keyword, "startxref\n0\n");
+  Engine engine;
+  const auto id = engine.open_bytes("rebuilt.pdf", shared(file), std::nullopt);
+  ASSERT_TRUE(id) << id.error().describe();
+  const DocumentSession* session = engine.find(*id);
+  ASSERT_TRUE(session->xfa_layout) << (session->inspection.warnings.empty() ? "" : session->inspection.warnings[0]);
+  const auto written = cos::load_document(session->file_bytes, std::nullopt, 1ULL << 30);
+  ASSERT_TRUE(written) << written.error().describe();
+  EXPECT_TRUE(written->repair_notes().empty());
+  ASSERT_FALSE(written->sections().empty());
+  EXPECT_TRUE(written->sections().back().is_stream);
 }
 
 // The record kept in the document is what a rebuild leaves in the session, as after an undo
