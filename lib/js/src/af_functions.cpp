@@ -32,6 +32,8 @@ std::string argument_text(duk_context* ctx, duk_idx_t index, int depth) {
     const std::uint64_t length = std::min<std::uint64_t>(index_of_number(duk_to_number(ctx, -1)), 10'000);
     duk_pop(ctx);
     for (std::uint64_t i = 0; i < length; ++i) {
+      // Nested arrays multiply the cap per level; the run's limits bound the whole walk.
+      count_native_step(ctx);
       duk_get_prop_index(ctx, index, static_cast<duk_uarridx_t>(i));
       if (i > 0) out += ", ";
       out += argument_text(ctx, -1, depth + 1);

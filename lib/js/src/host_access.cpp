@@ -48,6 +48,9 @@ std::vector<std::string> js_value_to_text_list(duk_context* ctx, duk_idx_t index
   std::vector<std::string> texts;
   const std::uint64_t count = index_of_number(length);
   for (std::uint64_t i = 0; i < count; ++i) {
+    // An array's length can be set to four billion without holding a single element; each
+    // element read counts against the run's limits, or the read would outlast them unchecked.
+    count_native_step(ctx);
     duk_get_prop_index(ctx, index, static_cast<duk_uarridx_t>(std::min<std::uint64_t>(i, 0xFFFFFFFEu)));
     texts.push_back(js_value_to_text(ctx, -1));
     duk_pop(ctx);

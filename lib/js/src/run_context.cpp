@@ -217,3 +217,16 @@ extern "C" int quirelet_js_should_stop(void* udata) {
   }
   return 0;
 }
+
+namespace quirelet::js::detail {
+
+void count_native_step(duk_context* ctx) {
+  RunContext& run = run_context_of(ctx);
+  if (quirelet_js_count_loop(&run) == 0 && quirelet_js_should_stop(&run) == 0) return;
+  // The text of the engine's own interrupt, which the run reports as the limit that was hit.
+  duk_push_error_object(ctx, DUK_ERR_RANGE_ERROR, "execution timeout");
+  duk_throw(ctx);
+  throw std::logic_error("duk_throw returned");  // unreachable: duk_throw never returns
+}
+
+}  // namespace quirelet::js::detail

@@ -78,6 +78,11 @@ class Heap {
 // limit and false comes back, and nothing may be handed out.
 [[nodiscard]] bool charge_output(RunContext& run, std::size_t bytes) noexcept;
 
+// One step of a native's own loop over script data, counted like a loop iteration of the script;
+// once the run's loop, time or cancel limit is reached the engine's interrupt error is thrown,
+// so a native cannot keep a run going past its limits.
+void count_native_step(duk_context* ctx);
+
 // The limit error of the run in our words, or none when no limit ended it.
 [[nodiscard]] std::optional<std::string> limit_error_text(const RunContext& run);
 

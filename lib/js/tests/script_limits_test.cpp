@@ -96,6 +96,16 @@ INSTANTIATE_TEST_SUITE_P(Limits, ScriptLimitTest,
                                                      " catch (e) {} } 'done'",
                                                      {kMany, 64, 10'000, 4 << 20},
                                                      "the script used more than 4096 KiB of memory"},
+                                           LimitCase{"a native reads a long empty array",
+                                                     "var a = []; a.length = 10000000; this.resetForm(a);",
+                                                     {1000, 64, 10'000, 64 << 20},
+                                                     "the script ran more than 1000 loop iterations"},
+                                           LimitCase{"a native walks arrays of arrays",
+                                                     "var a = 'x'; for (var d = 0; d < 4; d++) { var b = [];"
+                                                     " for (var i = 0; i < 60; i++) b[i] = a; a = b; }"
+                                                     " AFSimple_Calculate('SUM', a);",
+                                                     {2000, 64, 10'000, 64 << 20},
+                                                     "the script ran more than 2000 loop iterations"},
                                            LimitCase{"asks to open addresses without end",
                                                      "var s = 'x'; while (s.length < 65536) s += s;"
                                                      " for (;;) app.launchURL(s);",
