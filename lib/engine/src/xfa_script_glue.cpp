@@ -83,7 +83,7 @@ std::expected<void, std::string> run_field_events(FormScriptSession& session, co
     const bool rejected = (*ran)->error.has_value() || (*ran)->value_truth == false;
     if (!rejected || is_blank(value)) continue;
     append_capped(session.context.effects.messages, entry.message.value_or(name + ": the value is not valid"),
-                  kMaxScriptMessages, session.dropped_messages);
+                  kMaxScriptMessages, session.texts_left_out);
   }
   return {};
 }

@@ -44,7 +44,7 @@ struct SomSplit {
   xfa::SomPathStep last;
 };
 
-std::optional<SomSplit> split_som_last_step(std::string_view som) {
+std::optional<SomSplit> split_instance_path(std::string_view som) {
   std::vector<xfa::SomPathStep> steps = xfa::parse_som_path(som);
   if (steps.empty()) return std::nullopt;
   SomSplit path;
@@ -78,7 +78,7 @@ InstanceCounts count_outcome_instances(FormScriptSession& session, const js::Xfa
   InstanceCounts counts;
   for (const js::XfaScriptEffect& effect : outcome.effects) {
     if (effect.kind != XfaEffectKind::AddInstance && effect.kind != XfaEffectKind::RemoveInstance) continue;
-    const auto path = split_som_last_step(effect.som);
+    const auto path = split_instance_path(effect.som);
     if (!path) continue;
     auto key = std::pair(path->parent, path->last.name);
     if (counts.contains(key)) continue;
@@ -94,7 +94,7 @@ std::string filed_under(const xfa::XfaScriptEntry& entry, std::string_view text)
 
 void append_console(FormScriptSession& session, std::string text) {
   append_capped(session.context.effects.console_lines, std::move(text), kMaxScriptConsoleLines,
-                session.dropped_messages);
+                session.texts_left_out);
 }
 
 void store_override(FormScriptSession& session, std::map<std::string, std::string>& map,
@@ -146,9 +146,10 @@ std::expected<void, std::string> apply_effects(FormScriptSession& session, const
       case XfaEffectKind::SetAccess: store_override(session, session.xfa_overrides.access, effect, relayout); break;
       case XfaEffectKind::AddInstance:
       case XfaEffectKind::RemoveInstance: {
-        relayout = true;
-        auto path = split_som_last_step(effect.som);
+        // A path that names no step names no rows: the effect changes nothing, not even the layout.
+        auto path = split_instance_path(effect.som);
         if (!path) break;
+        relayout = true;
         std::uint64_t& count = counts[{path->parent, path->last.name}];
         ++session.rows_changed;
         if (effect.kind == XfaEffectKind::AddInstance) {
@@ -164,7 +165,7 @@ std::expected<void, std::string> apply_effects(FormScriptSession& session, const
         break;
       }
       case XfaEffectKind::Message:
-        append_capped(session.context.effects.messages, effect.som, kMaxScriptMessages, session.dropped_messages);
+        append_capped(session.context.effects.messages, effect.som, kMaxScriptMessages, session.texts_left_out);
         break;
       case XfaEffectKind::ResetData:
         if (auto reset = reset_fields_from_script(session, effect.names); !reset) return reset;
@@ -211,7 +212,7 @@ const xfa::ScriptNodeTree& ensure_script_node_tree(FormScriptSession& session) {
       append_capped(session.context.effects.notices,
                     "The form has more than " + std::to_string(xfa::kMaxScriptNodes) +
                         " objects or 20000 scripted events; its scripts see only the first ones",
-                    kMaxScriptNotices, session.dropped_messages);
+                    kMaxScriptNotices, session.texts_left_out);
     }
   }
   return *session.node_tree;
@@ -224,11 +225,11 @@ xfa::ScriptNode copy_script_node_tree(FormScriptSession& session) {
 std::expected<std::optional<js::XfaScriptResult>, std::string> execute_form_scripts(FormScriptSession& session,
                                                                                     const xfa::XfaScriptEntry& entry,
                                                                                     std::string_view value) {
-  if (session.runs >= kMaxFormScriptRuns || budget_spent(session) || session.context.ran_too_long) {
-    ++session.skipped;
+  if (session.scripts_run >= kMaxFormScriptRuns || budget_spent(session) || session.context.ran_too_long) {
+    ++session.scripts_skipped;
     return std::nullopt;
   }
-  ++session.runs;
+  ++session.scripts_run;
   const js::XfaEventTexts event{entry.activity, entry.som_path, std::string(value), {}};
   const js::XfaPageInfo page{{}, 0, session.context.page_count};
   xfa::ScriptNode tree = copy_script_node_tree(session);
@@ -243,10 +244,10 @@ std::expected<std::optional<js::XfaScriptResult>, std::string> execute_form_scri
   for (const std::string& line : outcome.console_lines) append_console(session, line);
   auto& notices = session.context.effects.notices;
   for (const std::string& note : outcome.notes) {
-    append_capped(notices, filed_under(entry, note), kMaxScriptNotices, session.dropped_messages);
+    append_capped(notices, filed_under(entry, note), kMaxScriptNotices, session.texts_left_out);
   }
   if (outcome.error) {
-    append_capped(notices, filed_under(entry, *outcome.error), kMaxScriptNotices, session.dropped_messages);
+    append_capped(notices, filed_under(entry, *outcome.error), kMaxScriptNotices, session.texts_left_out);
     return outcome;
   }
   if (auto applied = apply_effects(session, entry, outcome); !applied) return std::unexpected(applied.error());
@@ -288,20 +289,20 @@ std::expected<ScriptChangeCounts, std::string> describe_script_outcome(FormScrip
   }
   if (auto flushed = flush_script_changes(session); !flushed) return std::unexpected(flushed.error());
   auto& notices = session.context.effects.notices;
-  if (session.skipped != 0) {
+  if (session.scripts_skipped != 0) {
     std::string reason;
     if (session.context.ran_too_long) {
       reason = "one ran too long";
-    } else if (session.runs >= kMaxFormScriptRuns) {
+    } else if (session.scripts_run >= kMaxFormScriptRuns) {
       reason = "more than " + std::to_string(kMaxFormScriptRuns) + " scripts ran";
     } else {
       reason = "the scripts took more than " + std::to_string(session.budget_ms / 1000) + " seconds";
     }
-    notices.push_back("The form's scripts were stopped: " + reason + "; " + std::to_string(session.skipped) +
+    notices.push_back("The form's scripts were stopped: " + reason + "; " + std::to_string(session.scripts_skipped) +
                       " more were skipped");
   }
-  if (session.dropped_messages != 0) {
-    notices.push_back("The form's scripts produced too much output; " + std::to_string(session.dropped_messages) +
+  if (session.texts_left_out != 0) {
+    notices.push_back("The form's scripts produced too much output; " + std::to_string(session.texts_left_out) +
                       " more messages were left out");
   }
   return ScriptChangeCounts{session.values_changed, session.rows_changed, session.objects_changed};

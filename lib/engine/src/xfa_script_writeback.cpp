@@ -235,7 +235,7 @@ std::expected<void, std::string> flush_script_changes(FormScriptSession& session
     if (stored->written_object) session.context.datasets = stored->written_object;
     for (std::string& notice : stored->notices) {
       append_capped(session.context.effects.console_lines, std::move(notice), kMaxScriptConsoleLines,
-                    session.dropped_messages);
+                    session.texts_left_out);
     }
   }
   if (!session.pending_values.empty()) {
@@ -261,7 +261,7 @@ std::expected<void, std::string> relayout_after_scripts(FormScriptSession& sessi
       append_capped(session.context.effects.notices,
                     "The form's scripts asked to lay it out again more than " + std::to_string(kMaxRelayouts) +
                         " times; the form is laid out once more when they finish",
-                    kMaxScriptNotices, session.dropped_messages);
+                    kMaxScriptNotices, session.texts_left_out);
     }
     return {};
   }
@@ -271,7 +271,7 @@ std::expected<void, std::string> relayout_after_scripts(FormScriptSession& sessi
   if (!laid_out) return std::unexpected(laid_out.error().fmt());
   for (std::string& warning : laid_out->warnings) {
     append_capped(session.context.effects.console_lines, std::move(warning), kMaxScriptConsoleLines,
-                  session.dropped_messages);
+                  session.texts_left_out);
   }
   for (const forms::FormField& field : forms::collect_fields(session.document)) {
     if (auto built = forms::build_widget_appearance(session.document, field.name); !built) {

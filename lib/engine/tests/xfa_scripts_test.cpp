@@ -270,7 +270,7 @@ struct Runner {
 TEST(XfaScriptRunner, LimitsSkipScriptsAndTheFinishStepSaysWhy) {
   {
     Runner r;
-    r.session.runs = kMaxFormScriptRuns;
+    r.session.scripts_run = kMaxFormScriptRuns;
     const auto ran = execute_form_scripts(r.session, r.entry("click", "xfa.host.beep();"), "");
     ASSERT_TRUE(ran);
     EXPECT_FALSE(*ran);

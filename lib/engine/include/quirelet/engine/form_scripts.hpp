@@ -66,10 +66,10 @@ struct FormScriptSession {
   std::map<std::string, std::vector<std::string>> pending_values;
   std::optional<xfa::FieldSomMap> som_map;
   std::optional<FieldCache> field_values;
-  std::uint64_t runs = 0;
-  std::uint64_t skipped = 0;
+  std::uint64_t scripts_run = 0;
+  std::uint64_t scripts_skipped = 0;
   std::uint64_t layouts_repeated = 0;
-  std::uint64_t dropped_messages = 0;
+  std::uint64_t texts_left_out = 0;
   std::uint64_t values_changed = 0;
   std::uint64_t rows_changed = 0;
   std::uint64_t objects_changed = 0;
