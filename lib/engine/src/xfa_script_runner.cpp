@@ -93,8 +93,7 @@ std::string filed_under(const xfa::XfaScriptEntry& entry, std::string_view text)
 }
 
 void append_console(FormScriptSession& session, std::string text) {
-  append_capped(session.context.effects.console_lines, std::move(text), kMaxScriptConsoleLines,
-                session.texts_left_out);
+  append_capped(session.context.effects.console_lines, std::move(text), kMaxScriptConsoleLines, session.texts_left_out);
 }
 
 void store_override(FormScriptSession& session, std::map<std::string, std::string>& map,
