@@ -9,18 +9,10 @@
 #include "quirelet/pagetree/page_tree.hpp"
 
 namespace quirelet::engine {
-namespace {
-
-// The string entries of the trailer's /Info, which may also be written as a stream whose
-// dictionary holds them; values of other kinds are left out.
-std::vector<std::pair<std::string, std::string>> info_entries(const cos::CosDocument& document) {
+std::vector<std::pair<std::string, std::string>> script_info_entries(const cos::CosDocument& document,
+                                                                     const cos::CosDictionary& info) {
   std::vector<std::pair<std::string, std::string>> entries;
-  const cos::CosObject* info = document.trailer().get("Info");
-  if (info == nullptr) return entries;
-  const cos::ObjectRef resolved = document.resolve(*info);
-  const cos::CosDictionary* dict = resolved ? resolved->dictionary_of() : nullptr;
-  if (dict == nullptr) return entries;
-  for (const cos::CosDictEntry& entry : dict->entries()) {
+  for (const cos::CosDictEntry& entry : info.entries()) {
     const cos::ObjectRef value = document.resolve(entry.value);
     const cos::CosString* text = value ? value->as_string() : nullptr;
     if (text == nullptr) continue;
@@ -29,13 +21,25 @@ std::vector<std::pair<std::string, std::string>> info_entries(const cos::CosDocu
   return entries;
 }
 
+namespace {
+
+// The trailer's /Info, which may also be written as a stream whose dictionary holds the entries.
+std::vector<std::pair<std::string, std::string>> trailer_info_entries(const cos::CosDocument& document) {
+  const cos::CosObject* info = document.trailer().get("Info");
+  if (info == nullptr) return {};
+  const cos::ObjectRef resolved = document.resolve(*info);
+  const cos::CosDictionary* dict = resolved ? resolved->dictionary_of() : nullptr;
+  if (dict == nullptr) return {};
+  return script_info_entries(document, *dict);
+}
+
 }  // namespace
 
 ScriptDocumentInfo gather_script_document_info(const cos::CosDocument& document, std::string file_name) {
   ScriptDocumentInfo gathered;
   gathered.info.file_name = std::move(file_name);
   gathered.info.page_count = pagetree::flatten_page_tree(document).size();
-  gathered.info.info = info_entries(document);
+  gathered.info.info = trailer_info_entries(document);
   gathered.info.current_page = 0;
   for (forms::DocumentScript& script : forms::list_document_scripts(document))
     gathered.document_scripts.push_back(std::move(script.source));

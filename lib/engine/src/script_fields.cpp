@@ -11,6 +11,8 @@ namespace {
 
 constexpr std::uint32_t kFlagReadOnly = 0x1;
 constexpr std::uint32_t kFlagRequired = 0x2;
+// Written by the XFA layout on a button whose click event has a script; any value marks it.
+constexpr std::string_view kXfaClickKey = "QZXfaClick";
 
 js::ScriptFieldKind script_kind(forms::FieldKind kind) {
   switch (kind) {
@@ -33,8 +35,9 @@ std::int64_t widget_flags(const cos::CosDocument& document, cos::ObjectId widget
   if (f == nullptr) return 4;
   if (const std::int64_t* integer = f->as_integer()) return *integer;
   if (const double* real = f->as_real(); real != nullptr && std::isfinite(*real) && std::trunc(*real) == *real) {
-    if (*real >= 9.2e18) return INT64_MAX;
-    if (*real <= -9.2e18) return INT64_MIN;
+    // 2^63 is the first whole double past the range; -2^63 itself converts exactly.
+    if (*real >= 9223372036854775808.0) return INT64_MAX;
+    if (*real < -9223372036854775808.0) return INT64_MIN;
     return static_cast<std::int64_t>(*real);
   }
   return 4;
@@ -59,8 +62,8 @@ void merge_script_outcome(PendingScriptEffects& into, PendingScriptEffects from)
   move_into(into.notices, from.notices);
 }
 
-js::ScriptField build_script_field(const cos::CosDocument& document, const forms::FormField& field) {
-  js::ScriptField record;
+ScriptFieldRecord build_script_field(const cos::CosDocument& document, const forms::FormField& field) {
+  ScriptFieldRecord record;
   record.char_limit = field.max_len;
   record.name = field.name;
   record.values = field.values;
@@ -79,25 +82,54 @@ js::ScriptField build_script_field(const cos::CosDocument& document, const forms
   return record;
 }
 
-std::vector<forms::FieldChange> collect_script_fields(std::span<const js::ScriptField> before,
-                                                      std::span<const js::ScriptField> after) {
-  std::vector<forms::FieldChange> changes;
-  for (const js::ScriptField& returned : after) {
-    const auto given =
-        std::find_if(before.begin(), before.end(), [&](const js::ScriptField& r) { return r.name == returned.name; });
-    if (given == before.end()) continue;
-    if (given->values == returned.values && given->display == returned.display &&
-        given->readonly == returned.readonly && given->required == returned.required)
-      continue;
-    forms::FieldChange change;
-    change.name = returned.name;
-    if (given->values != returned.values) change.values = returned.values;
-    if (given->display != returned.display) change.display = static_cast<std::uint32_t>(returned.display);
-    if (given->readonly != returned.readonly) change.read_only = returned.readonly;
-    if (given->required != returned.required) change.required = returned.required;
-    changes.push_back(std::move(change));
+std::optional<ScriptFieldChange> next_script_field_change(std::span<const ScriptFieldRecord> before,
+                                                          const ScriptFieldRecord& returned) {
+  const auto given =
+      std::find_if(before.begin(), before.end(), [&](const ScriptFieldRecord& r) { return r.name == returned.name; });
+  if (given == before.end()) return std::nullopt;
+  if (given->values == returned.values && given->display == returned.display && given->readonly == returned.readonly &&
+      given->required == returned.required)
+    return std::nullopt;
+  ScriptFieldChange change;
+  change.name = returned.name;
+  if (given->values != returned.values) change.values = returned.values;
+  if (given->display != returned.display) change.display = static_cast<std::uint32_t>(returned.display);
+  if (given->readonly != returned.readonly) change.read_only = returned.readonly;
+  if (given->required != returned.required) change.required = returned.required;
+  return change;
+}
+
+std::vector<ScriptFieldChange> collect_script_fields(std::span<const ScriptFieldRecord> before,
+                                                     std::span<const ScriptFieldRecord> after) {
+  std::vector<ScriptFieldChange> changes;
+  changes.reserve(4);
+  for (const ScriptFieldRecord& returned : after) {
+    if (std::optional<ScriptFieldChange> change = next_script_field_change(before, returned))
+      changes.push_back(std::move(*change));
   }
   return changes;
+}
+
+void collect_filled_fields(const EditOperation& operation, std::vector<std::string>& names, bool& clears_form) {
+  if (const auto* fill = operation.get_if<EditOperation::FillField>()) names.push_back(fill->name);
+  if (operation.get_if<EditOperation::ClearForm>() != nullptr) clears_form = true;
+  if (const auto* batch = operation.get_if<EditOperation::Batch>()) {
+    for (const EditOperation& member : batch->operations) collect_filled_fields(member, names, clears_form);
+  }
+}
+
+void mark_xfa_click_buttons(const cos::CosDocument& document, std::vector<forms::FormField>& fields) {
+  const auto marked = [&](cos::ObjectId id) {
+    const cos::ObjectRef object = document.get_object(id.number);
+    const cos::CosDictionary* dict = object ? object->dictionary_of() : nullptr;
+    return dict != nullptr && dict->contains(kXfaClickKey);
+  };
+  for (forms::FormField& field : fields) {
+    if (field.kind != forms::FieldKind::PushButton || field.button_action) continue;
+    if (marked(field.id) ||
+        std::ranges::any_of(field.widgets, [&](const forms::FieldWidget& w) { return marked(w.id); }))
+      field.button_action = forms::XfaClickAction{};
+  }
 }
 
 }  // namespace quirelet::engine

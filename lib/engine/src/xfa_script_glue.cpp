@@ -8,33 +8,16 @@
 #include "quirelet/base/exception_text.hpp"
 #include "quirelet/engine/edit_rules.hpp"
 #include "quirelet/engine/engine.hpp"
+#include "quirelet/engine/script_host.hpp"
 #include "xfa_data_write.hpp"
 
 namespace quirelet::engine {
 namespace {
 
-using Op = EditOperation;
-
 struct ChangedFields {
   std::vector<std::string> names;
   bool cleared = false;
 };
-
-void collect_changed(const EditOperation& operation, ChangedFields& changed) {
-  if (const auto* fill = operation.get_if<Op::FillField>()) changed.names.push_back(fill->name);
-  if (operation.get_if<Op::ClearForm>() != nullptr) changed.cleared = true;
-  if (const auto* batch = operation.get_if<Op::Batch>()) {
-    for (const EditOperation& member : batch->operations) collect_changed(member, changed);
-  }
-}
-
-// The fields the operation fills, in order (members of batches included), and whether it clears
-// the form.
-ChangedFields changed_field_names(const EditOperation& operation) {
-  ChangedFields changed;
-  collect_changed(operation, changed);
-  return changed;
-}
 
 bool is_blank(std::string_view text) {
   return text.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos;
@@ -121,7 +104,8 @@ std::expected<ScriptChangeCounts, std::string> run_opening_scripts(cos::CosDocum
 
 void run_form_events_after_edit(cos::CosDocument& document, const EditOperation& operation,
                                 const xfa::XfaTemplate& xfa_template, FormScriptContext& context) {
-  const ChangedFields changed = changed_field_names(operation);
+  ChangedFields changed;
+  collect_filled_fields(operation, changed.names, changed.cleared);
   if (changed.names.empty() && !changed.cleared) return;
   FormScriptSession session = make_form_script_session(document, xfa_template, context, kFormScriptBudgetMs);
   if (auto ran = run_after_edit(session, changed); !ran) context.effects.notices.push_back(ran.error());

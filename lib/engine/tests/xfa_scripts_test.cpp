@@ -208,6 +208,20 @@ TEST(XfaScripts, APressedButtonRunsItsOwnClickScriptAndIgnoresTheJavaScriptGiven
   EXPECT_EQ(run->result, "Mouse Up " + a);
 }
 
+TEST(XfaScripts, TheLaidOutButtonWithAClickScriptIsMarkedForIt) {
+  Opened f(form_template());
+  ASSERT_TRUE(f.session().document);
+  const cos::CosDocument& document = *f.session().document;
+  std::vector<forms::FormField> fields = forms::collect_fields(document);
+  mark_xfa_click_buttons(document, fields);
+  const auto button = std::ranges::find(fields, full_name(document, "hide"), &forms::FormField::name);
+  ASSERT_NE(button, fields.end());
+  EXPECT_EQ(button->button_action, forms::ActivationAction{forms::XfaClickAction{}});
+  const auto text = std::ranges::find(fields, full_name(document, "a"), &forms::FormField::name);
+  ASSERT_NE(text, fields.end());
+  EXPECT_FALSE(text->button_action);
+}
+
 TEST(XfaScripts, EndlessLoopStopsWithItsNoticeAndTheFormStaysUsable) {
   Opened f(form_template(field_xml("spin", calculate("while (1) do endwhile", true))));
   ASSERT_TRUE(f.session().document);

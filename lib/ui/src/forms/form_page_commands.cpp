@@ -8,6 +8,7 @@
 #include "forms/form_page_commit.hpp"
 #include "forms/form_page_logic.hpp"
 #include "page_view/link_action_logic.hpp"
+#include "quirelet/engine/script_host.hpp"
 #include "quirelet/forms/collect_fields.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/text/sentence_noun.hpp"
@@ -33,6 +34,8 @@ FormPageDocument& FormPageArea::document(DocumentTab& tab, const engine::Documen
   if (!doc.pending.empty()) (void)apply_pending_form_edits(doc, runner(tab.document_id));
   if (!doc.fields_read || doc.revision != session.revision) {
     doc.fields = session.document ? forms::collect_fields(*session.document) : std::vector<forms::FormField>{};
+    // A button an XFA form gives a click script has no PDF action; marked, its press runs the script.
+    if (session.document) engine::mark_xfa_click_buttons(*session.document, doc.fields);
     doc.revision = session.revision;
     doc.fields_read = true;
     std::erase_if(doc.extra, [&](const FieldWidgetRef& ref) { return widget_of(doc.fields, ref) == nullptr; });

@@ -301,6 +301,10 @@ ButtonOutcome button_outcome(const FieldActionRequest& press, std::span<const Fo
     // Queued as the button's name and script; the page runs it through the script host.
     return engine::EditOperation{engine::EditOperation::RunFormScript{press.name, script->script}};
   }
+  if (const auto* click = std::get_if<forms::XfaClickAction>(&action)) {
+    // The engine finds the button's click script in the XFA form and runs it in its place.
+    return engine::EditOperation{engine::EditOperation::RunFormScript{press.name, click->script}};
+  }
   if (std::holds_alternative<forms::ImportIconAction>(action)) return PickButtonIcon{press.name};
   // Layer changes need the engine's layer step, which the page carries out before asking here.
   return std::monostate{};

@@ -285,6 +285,10 @@ TEST(FormPageLogic, ButtonActionsBecomeEditsPagesAddressesOrNotices) {
   EXPECT_EQ(std::get<PickButtonIcon>(run(forms::ImportIconAction{})), PickButtonIcon{"go"});
   const auto script = std::get<EditOperation>(run(forms::JavaScriptAction{"this.resetForm();"}));
   EXPECT_EQ(script.get_if<EditOperation::RunFormScript>()->target, "go");
+  // A button of a laid-out XFA form is run under its name, so the engine finds its click script.
+  const auto click = std::get<EditOperation>(run(forms::XfaClickAction{}));
+  ASSERT_NE(click.get_if<EditOperation::RunFormScript>(), nullptr);
+  EXPECT_EQ(click.get_if<EditOperation::RunFormScript>()->target, "go");
 }
 
 TEST(FormPageLogic, HandlesResizeTheirCornerAndCrossedEdgesFlip) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "quirelet/cos/document.hpp"
+#include "quirelet/engine/edit_operation.hpp"
 #include "quirelet/engine/engine_error.hpp"
 #include "quirelet/engine/script_effects.hpp"
 #include "quirelet/forms/field_model.hpp"
@@ -57,11 +58,32 @@ class SessionScriptHost final : public forms::FormScriptRunner {
   cos::CosDocument document;
 };
 
+// One field as the scripting host sees it, and one field a run changed: the host's record and the
+// forms code's change record, under the names the engine's exchange with the host gives them.
+using ScriptFieldRecord = js::ScriptField;
+using ScriptFieldChange = forms::FieldChange;
+
 // The record of one field as scripts see it; widget flags are read through the document.
-[[nodiscard]] js::ScriptField build_script_field(const cos::CosDocument& document, const forms::FormField& field);
-// What differs between the records handed to a run and those it gave back, matched by name.
-[[nodiscard]] std::vector<forms::FieldChange> collect_script_fields(std::span<const js::ScriptField> before,
-                                                                    std::span<const js::ScriptField> after);
+[[nodiscard]] ScriptFieldRecord build_script_field(const cos::CosDocument& document, const forms::FormField& field);
+// The change one returned record makes: none when no handed-out record has its name or nothing
+// compared differs.
+[[nodiscard]] std::optional<ScriptFieldChange> next_script_field_change(std::span<const ScriptFieldRecord> before,
+                                                                        const ScriptFieldRecord& returned);
+// What differs between the records handed to a run and those it gave back, matched by name, in
+// the order of the returned records.
+[[nodiscard]] std::vector<ScriptFieldChange> collect_script_fields(std::span<const ScriptFieldRecord> before,
+                                                                   std::span<const ScriptFieldRecord> after);
+// The string entries of an information dictionary as (key, text) pairs in order; values of other
+// kinds are left out.
+[[nodiscard]] std::vector<std::pair<std::string, std::string>> script_info_entries(const cos::CosDocument& document,
+                                                                                   const cos::CosDictionary& info);
+// Appends the names of the fields `operation` fills (members of batches included, in order) to
+// `names`, and sets `clears_form` when it clears the form.
+void collect_filled_fields(const EditOperation& operation, std::vector<std::string>& names, bool& clears_form);
+// Gives the push buttons without an action whose field or widget dictionary carries the XFA layout's
+// click mark the XFA click action, so that pressing one runs its click script. A rebuilt field
+// list has lost the marks and is marked again.
+void mark_xfa_click_buttons(const cos::CosDocument& document, std::vector<forms::FormField>& fields);
 
 // Runs a console script (no field) or a push button's Mouse Up script against an open document
 // and applies what it changed as one undo step "Run JavaScript". A button that a laid-out XFA

@@ -62,9 +62,16 @@ struct JavaScriptAction {
   std::string script;  // trimmed
   friend bool operator==(const JavaScriptAction&, const JavaScriptAction&) = default;
 };
+// A button laid out from an XFA form whose click event has a script: the press runs that script
+// through the form's own script host. The field list is marked with it after reading (the mark in
+// the PDF is private), so no stored action reads as one.
+struct XfaClickAction {
+  std::string script;
+  friend bool operator==(const XfaClickAction&, const XfaClickAction&) = default;
+};
 using ActivationAction =
     std::variant<ResetFormAction, NamedAction, UriAction, GoToPageAction, HideAction, SetOcgStateAction, AlertAction,
-                 SubmitFormAction, ImportIconAction, JavaScriptAction>;
+                 SubmitFormAction, ImportIconAction, JavaScriptAction, XfaClickAction>;
 
 // The action run on activation: /A, else /AA /U, of the field and then of its widgets in order.
 [[nodiscard]] std::optional<ActivationAction> read_activation_action(const cos::CosDocument& doc,
