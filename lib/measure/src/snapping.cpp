@@ -63,7 +63,8 @@ class Candidate {
 
 std::string_view snap_kind_name(SnapKind kind) noexcept {
   static constexpr std::array<std::string_view, 4> kNames{"endpoint", "midpoint", "intersection", "path"};
-  return kNames[static_cast<std::size_t>(kind) & 3];
+  const auto index = static_cast<std::size_t>(kind);
+  return index < kNames.size() ? kNames[index] : kNames[0];
 }
 
 std::expected<std::optional<SnapResult>, MeasureError> snap_point(const SnapGeometry& geometry, Point point,

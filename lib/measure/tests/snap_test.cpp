@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <string_view>
+#include <utility>
 
 #include "measure_fixture.hpp"
 #include "quirelet/measure/snapping.hpp"
@@ -215,6 +218,16 @@ TEST(SnapPoint, RefusesBadToleranceAndPoint) {
               "snap tolerance must be between 0 and 10000 user units");
   }
   EXPECT_EQ(snap_point(g, {NAN, 0}, 1, {}).error().describe(), kGeometryMessage);
+}
+
+TEST(SnapPoint, KindTextsAndAnUnknownByteReadsEndpoint) {
+  const std::pair<std::uint8_t, std::string_view> cases[] = {{0, "endpoint"},  {1, "midpoint"}, {2, "intersection"},
+                                                             {3, "path"},      {4, "endpoint"}, {5, "endpoint"},
+                                                             {255, "endpoint"}};
+  for (const auto& [byte, text] : cases) {
+    SCOPED_TRACE(byte);
+    EXPECT_EQ(snap_kind_name(static_cast<SnapKind>(byte)), text);
+  }
 }
 
 TEST(SnapPoint, DenseAreasLimitTheCrossingSearch) {

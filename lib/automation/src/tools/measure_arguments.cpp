@@ -25,6 +25,17 @@ ArgResult<measure::Point> user_to_display(const engine::DocumentSession& documen
   return *mapped;
 }
 
+ArgResult<Json> describe_snap_point(ToolSession& session, const Json& args, std::size_t page, measure::Point at,
+                                    const measure::SnapResult& snap) {
+  const auto document = resolve_document(session.engine.sessions, args);
+  if (!document) return std::unexpected(document.error());
+  const auto shown = user_to_display(**document, page, snap.point);
+  if (!shown) return std::unexpected(shown.error());
+  return Json{{"distance", json_number(std::hypot(shown->x - at.x, shown->y - at.y))},
+              {"kind", std::string(measure::snap_kind_name(snap.kind))},
+              {"point", Json::array({json_number(shown->x), json_number(shown->y)})}};
+}
+
 ArgResult<MeasurementPoints> read_measurement_points(ToolSession& session, const Json& args) {
   const auto document = resolve_document(session.engine.sessions, args);
   if (!document) return std::unexpected(document.error());

@@ -8,6 +8,7 @@
 #include "handlers.hpp"
 #include "quirelet/automation/arguments/argument_readers.hpp"
 #include "quirelet/measure/compute.hpp"
+#include "quirelet/measure/snapping.hpp"
 
 namespace quirelet::automation {
 
@@ -23,6 +24,10 @@ struct MeasurementPoints {
                                                         measure::Point display);
 [[nodiscard]] ArgResult<measure::Point> user_to_display(const engine::DocumentSession& document, std::size_t page,
                                                         measure::Point user);
+// The snap result object: the snapped user-space point mapped back onto the displayed page of
+// `doc`, its kind's text and its distance from `at` (null when not finite).
+[[nodiscard]] ArgResult<Json> describe_snap_point(ToolSession& session, const Json& args, std::size_t page,
+                                                  measure::Point at, const measure::SnapResult& snap);
 [[nodiscard]] Json serialize_measure_scale(const measure::MeasureScale& scale);
 [[nodiscard]] Json serialize_measurement_reading(const measure::MeasureResult& reading);
 

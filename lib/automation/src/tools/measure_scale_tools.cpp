@@ -156,11 +156,9 @@ ToolResult handle_measure_snap(ToolSession& session, const Json& args) {
   if (!snapped) return std::unexpected(ToolError::from_annot_error(snapped.error()));
   Json snap = nullptr;
   if (*snapped) {
-    const auto back = user_to_display(**document, *page, (*snapped)->point);
-    if (!back) return std::unexpected(back.error());
-    snap = Json{{"point", Json::array({json_number(back->x), json_number(back->y)})},
-                {"kind", std::string(measure::snap_kind_name((*snapped)->kind))},
-                {"distance", json_number(std::hypot(back->x - shown.x, back->y - shown.y))}};
+    auto described = describe_snap_point(session, args, *page, shown, **snapped);
+    if (!described) return std::unexpected(described.error());
+    snap = std::move(*described);
   }
   return ToolOutputs{Json{{"snap", std::move(snap)},
                           {"truncated", geometry->truncated},

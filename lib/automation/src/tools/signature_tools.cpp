@@ -104,6 +104,12 @@ Json describe_signature(const engine::DocumentSession& document, const sign::Sig
   };
 }
 
+// The record of a report the caller hands over, such as the signature just made, which the
+// signing tool describes after looking the document's signatures up again.
+Json describe_signature_report(sign::SignatureReport report, const engine::DocumentSession& document) {
+  return describe_signature(document, report);
+}
+
 std::expected<Json, ToolError> sign_list(ToolSession& session, const Json& args) {
   const auto document = resolve_document(session.engine.sessions, args);
   if (!document) return std::unexpected(document.error());
@@ -161,7 +167,7 @@ std::expected<std::uint8_t, ToolError> read_certify(const Json& args) {
     const auto level = value->get<std::uint64_t>();
     if (level >= 1 && level <= 3) return static_cast<std::uint8_t>(level);
   }
-  return std::unexpected(ToolError::invalid_argument("certify must be 1, 2 or 3"));
+  return std::unexpected(ToolError::certify_level());
 }
 
 // The signed report of the highest revision, the last of them on a tie; none without one.
@@ -244,7 +250,7 @@ std::expected<Json, ToolError> sign_document(ToolSession& session, const Json& a
   const sign::SignatureReport* newest = latest_signed_signature(*(*after)->features.signatures);
   return Json{{"bytes", length},
               {"path", convert_path_to_text(*out)},
-              {"signature", newest != nullptr ? describe_signature(**after, *newest) : Json(nullptr)}};
+              {"signature", newest != nullptr ? describe_signature_report(*newest, **after) : Json(nullptr)}};
 }
 
 ToolResult sign_list_tool(ToolSession& session, const Json& args) {

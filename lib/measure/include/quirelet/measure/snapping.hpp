@@ -19,7 +19,7 @@ struct SnapOptions {
 
 enum class SnapKind : std::uint8_t { Endpoint = 0, Midpoint = 1, Intersection = 2, Path = 3 };
 
-// "endpoint", "midpoint", "intersection" or "path".
+// "endpoint", "midpoint", "intersection" or "path"; a byte outside the four reads "endpoint".
 [[nodiscard]] std::string_view snap_kind_name(SnapKind kind) noexcept;
 
 struct SnapResult {

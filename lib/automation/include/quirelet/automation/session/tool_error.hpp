@@ -74,6 +74,7 @@ class ToolError {
     return Failed{"calibration needs a real-world distance"};
   }
   [[nodiscard]] static ToolError precision_range() { return Failed{"precision must be between 0 and 6"}; }
+  [[nodiscard]] static ToolError certify_level() { return InvalidArgument{"certify must be 1, 2 or 3"}; }
   [[nodiscard]] static ToolError custom_scale_missing() { return InvalidArgument{"custom needs scale (percent)"}; }
   [[nodiscard]] static ToolError signature_rect_too_small() {
     return InvalidArgument{"the signature rectangle is too small"};
