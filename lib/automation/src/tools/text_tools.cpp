@@ -112,10 +112,10 @@ ArgResult<std::optional<edit::FontChoice>> font_choice(const Json& args) {
   return edit::FontChoice{family->second, bold->value_or(false), italic->value_or(false)};
 }
 
-ArgResult<edit::ParagraphAlign> paragraph_align(const Json& args) {
+ArgResult<std::optional<edit::ParagraphAlign>> paragraph_align(const Json& args) {
   const auto align = get_str_arg(args, "align");
   if (!align) return std::unexpected(align.error());
-  if (!*align) return edit::ParagraphAlign::Left;
+  if (!*align) return std::optional<edit::ParagraphAlign>{};
   static constexpr std::pair<std::string_view, edit::ParagraphAlign> kAligns[] = {
       {"left", edit::ParagraphAlign::Left},
       {"center", edit::ParagraphAlign::Center},
@@ -130,12 +130,11 @@ ArgResult<edit::ParagraphAlign> paragraph_align(const Json& args) {
 // The formatting arguments in the order they are read; absent ones leave the paragraph as it is.
 ArgResult<edit::ParagraphChanges> paragraph_changes(const Json& args) {
   edit::ParagraphChanges changes;
-  std::optional<bool> underline;
   std::optional<double> dx, dy;
   for (const auto& read : {
            read_into(changes.bold, args, "bold", get_bool_arg),
            read_into(changes.size, args, "size", get_number_arg),
-           read_into(underline, args, "underline", get_bool_arg),
+           read_into(changes.underline, args, "underline", get_bool_arg),
            read_into(changes.line_spacing, args, "line_spacing", get_number_arg),
            read_into(changes.char_spacing, args, "char_spacing", get_number_arg),
            read_into(changes.horizontal_scale, args, "scale", get_number_arg),
@@ -145,7 +144,6 @@ ArgResult<edit::ParagraphChanges> paragraph_changes(const Json& args) {
        }) {
     if (!read) return std::unexpected(read.error());
   }
-  changes.underline = underline.value_or(false);
   if (dx || dy) changes.move_by = std::pair{dx.value_or(0), dy.value_or(0)};
   auto font = font_choice(args);
   if (!font) return std::unexpected(font.error());
@@ -175,8 +173,10 @@ std::expected<Json, ToolError> edit_paragraph(ToolSession& session, const Json& 
   op.page = before.page;
   op.paragraph = *index;
   op.edit = std::move(*changes);
-  // Measured before the edit, on the page as the paragraph number knows it; a failure here is the
-  // edit's own and is left for it to report.
+  // The summary says when the new text runs on below the paragraph's box: the edit still succeeds,
+  // but it then prints over whatever stands there, and a bare success would hide that. Measured
+  // before the edit, on the page as the paragraph number knows it; a failure here is the edit's
+  // own and is left for it to report.
   std::optional<std::string> warning;
   if (const auto document = resolve_document(session.engine.sessions, args); document && (*document)->document) {
     if (const auto fit = edit::paragraph_fit(*(*document)->document, op.page, op.paragraph, op.text, op.edit))
