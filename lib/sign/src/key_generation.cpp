@@ -20,10 +20,11 @@ void wipe(Bytes& bytes) {
   for (std::size_t i = 0; i < bytes.size(); ++i) p[i] = 0;
 }
 
-// The system's random source; its failure is reported with the system's own words.
+// The system's random source. Its failure is always reported with one fixed text: the source's
+// own words differ from one system to the next and say nothing a signer could act on.
 Result<void> fill_random(std::span<std::uint8_t> out) {
-  auto filled = platform::fill_secure_random(out);
-  if (!filled) return std::unexpected(SignError::crypto("no randomness: " + filled.error()));
+  if (!platform::fill_secure_random(out))
+    return std::unexpected(SignError::crypto("no randomness: unexpected situation"));
   return {};
 }
 
