@@ -14,6 +14,7 @@
 #include "quirelet/engine/display_bytes.hpp"
 #include "quirelet/platform/processor_count.hpp"
 #include "quirelet/render/page_text.hpp"
+#include "quirelet/render/page_text_on_page.hpp"
 #include "quirelet/render/page_text_queries.hpp"
 
 namespace quirelet::cli {
@@ -66,7 +67,13 @@ class PageReader {
     request.text = true;
     const render::RenderResult result = document_->run_job(request);
     if (result.error) return PageReading{{}, result.error};
-    return PageReading{result.text ? render::selected_text(*result.text, 0, result.text->size()) : std::string(), {}};
+    if (!result.text) return PageReading{};
+    // Text moved wholly off the page (slide makers park the hidden steps of an overlay thousands
+    // of points away) is text no reader shows: printing it would mix steps not on this page into
+    // its text, where the page's lines and other readers leave them out.
+    const auto size = render::page_display_size(*document_, page - 1);
+    const render::PageText shown = size ? render::text_on_page(*result.text, (*size)[0], (*size)[1]) : *result.text;
+    return PageReading{render::selected_text(shown, 0, shown.size()), {}};
   }
 
  private:

@@ -1,7 +1,10 @@
 // The page text tools on real files: the lines `text_lines` lists lie on the page, and every word
-// pdftotext finds on it is in one of them.
+// pdftotext finds on it is in one of them; `text` and the exports leave out what pdftotext does.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
@@ -66,6 +69,42 @@ TEST_F(TextLinesCorpus, SlideOverlaysParkedOffThePageAreNotListed) {
   for (const std::string& word : oracle.words) EXPECT_NE(all.find(word), std::string::npos) << word;
   EXPECT_EQ(all.find("2nd overlay"), std::string::npos) << all;
   EXPECT_EQ(all.find("4th overlay"), std::string::npos) << all;
+}
+
+TEST_F(TextLinesCorpus, TextAndExportsLeaveOutOverlaysParkedOffThePage) {
+  const auto corpus = quirelet::testing::corpus_dir();
+  if (!corpus) GTEST_SKIP() << "no corpus";
+  const std::string file = path("slides.pdf");
+  std::filesystem::copy_file(*corpus / "annots/deb-tl-latex-extra_overlay-example.pdf", file);
+  const OracleWords oracle = pdftotext_words(file, 1);
+  ASSERT_FALSE(oracle.words.empty());
+  const std::string script = write("steps.json", R"([{"tool": "doc_open", "args": {"path": "slides.pdf"}},
+    {"tool": "doc_export_text", "args": {"doc": 1, "path": "page.txt", "pages": [1]}},
+    {"tool": "doc_export_office", "args": {"doc": 1, "path": "doc.html"}}])");
+  const auto exported = this->run({"run", "--script", script, "--root", folder_.string()});
+  ASSERT_EQ(exported.exit_code, 0) << exported.err;
+  const auto printed = this->run({"text", file, "--page", "1"});
+  ASSERT_EQ(printed.exit_code, 0) << printed.err;
+  const auto contents = [&](const std::string& name) {
+    std::ifstream in(path(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  // The HTML holds every page; its first page ends where the second page's text begins.
+  const std::string html = contents("doc.html");
+  struct Output {
+    std::string name;
+    std::string text;
+  };
+  for (const Output& out : {Output{"text", printed.out}, Output{"doc_export_text", contents("page.txt")},
+                            Output{"doc_export_office", html.substr(0, html.find("2nd overlay"))}}) {
+    // The bullets are a symbol font's glyphs, which pdftotext reads by their codes as "I".
+    for (const std::string& word : oracle.words) {
+      if (word.size() == 1) continue;
+      EXPECT_NE(out.text.find(word), std::string::npos) << out.name << ": " << word;
+    }
+    EXPECT_EQ(out.text.find("4th overlay"), std::string::npos) << out.name << ": " << out.text;
+  }
+  EXPECT_EQ(printed.out.find("2nd overlay"), std::string::npos) << printed.out;
 }
 
 }  // namespace

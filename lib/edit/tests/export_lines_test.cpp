@@ -48,7 +48,7 @@ std::vector<Walked> walk(const std::vector<std::string>& streams) {
   for (std::size_t k = 0; k < streams.size(); ++k) {
     const auto operations =
         content::parse_content(std::span(reinterpret_cast<const std::uint8_t*>(streams[k].data()), streams[k].size()));
-    collect_export_text_lines(context, operations, *resources->as_dictionary(), state, k);
+    collect_export_lines(context, operations, *resources->as_dictionary(), state, k);
   }
   EXPECT_TRUE(context.form_path.empty());
   std::vector<Walked> out;
@@ -118,6 +118,19 @@ TEST(ExportLinesTest, TheTextStateCarriesFromOneStreamIntoTheNext) {
   const auto missing = list_paragraphs_for_export(document, 1);
   ASSERT_FALSE(missing.has_value());
   EXPECT_EQ(missing.error().describe(), "page 1 does not exist");
+}
+
+TEST(ExportLinesTest, TextMovedWhollyOffThePageIsNotExported) {
+  // An overlay step parked off the page by the matrix, the shown one in place, a line crossing
+  // the page's left edge, and a form drawn off the page.
+  const cos::CosDocument document =
+      page_with_forms({"q 1 0 0 1 2000 2000 cm BT /F1 12 Tf 72 700 Td (A) Tj ET Q", "BT /F1 12 Tf 72 600 Td (B) Tj ET",
+                       "BT /F1 12 Tf -5 400 Td (C) Tj ET", "q 1 0 0 1 0 -900 cm /Fa Do Q"});
+  const auto paragraphs = list_paragraphs_for_export(document, 0);
+  ASSERT_TRUE(paragraphs.has_value());
+  std::vector<std::string> texts;
+  for (const TextParagraph& paragraph : *paragraphs) texts.push_back(paragraph.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"B", "C"}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "quirelet/base/utf.hpp"
 #include "quirelet/engine/page_image_encoding.hpp"
+#include "quirelet/render/page_text_on_page.hpp"
 #include "quirelet/render/page_text_queries.hpp"
 
 namespace quirelet::engine {
@@ -31,7 +32,12 @@ std::expected<std::string, std::string> export_page_text(PageExportSource& sourc
   request.scale = 1.0F;
   request.text = true;
   const render::RenderResult result = source.document.run_job(request);
-  if (result.text) return render::selected_text(*result.text, 0, result.text->size());
+  if (result.text) {
+    // As `text` prints it: text parked wholly off the page (hidden overlay steps) is not the page's.
+    const auto size = render::page_display_size(source.document, page);
+    const render::PageText shown = size ? render::text_on_page(*result.text, (*size)[0], (*size)[1]) : *result.text;
+    return render::selected_text(shown, 0, shown.size());
+  }
   return std::unexpected(page_failure(page, result.error.value_or("no text layer")));
 }
 

@@ -2,8 +2,10 @@
 // character. Each walks the range once.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "page_text_unicode.hpp"
+#include "quirelet/render/page_text_on_page.hpp"
 #include "quirelet/render/page_text_queries.hpp"
 
 namespace quirelet::render {
@@ -74,6 +76,21 @@ std::string selected_text(const PageText& text, std::size_t start, std::size_t e
     out += text.chars[i].text;
   }
   return out;
+}
+
+PageText text_on_page(const PageText& text, float width, float height) {
+  const auto off_page = [&](const TextChar& c) { return c.x1 < 0 || c.x0 > width || c.y1 < 0 || c.y0 > height; };
+  PageText kept;
+  std::optional<std::uint32_t> last_line;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (off_page(text.chars[i])) continue;
+    // A line whose first characters are gone starts with the first kept one, without a space.
+    kept.space_before.push_back(last_line == text.line_ids[i] && text.space_before[i]);
+    kept.chars.push_back(text.chars[i]);
+    kept.line_ids.push_back(text.line_ids[i]);
+    last_line = text.line_ids[i];
+  }
+  return kept;
 }
 
 std::optional<WordBounds> word_at(const PageText& text, std::size_t index) {

@@ -3,8 +3,10 @@
 #include <chrono>
 #include <utility>
 
+#include "page_job_sizing.hpp"
 #include "quirelet/pdf-raster/render_cache.hpp"
 #include "quirelet/render/page_job.hpp"
+#include "quirelet/render/page_text_on_page.hpp"
 
 namespace quirelet::render {
 
@@ -30,6 +32,12 @@ RenderDocument RenderDocument::open_page(base::SharedBytes bytes, RenderOpenOpti
   auto settings = make_interpreter_settings(options.layer_overrides, options.hide_comments);
   auto parsed = open_syntax_document(bytes, password_bytes(options), page);
   return RenderDocument(std::move(parsed), std::move(options), std::move(settings), std::move(bytes));
+}
+
+std::optional<std::array<float, 2>> page_display_size(const RenderDocument& document, std::uint64_t page) {
+  const pdf_syntax::SyntaxPage* found = document.parsed() ? document.parsed()->page_at(page) : nullptr;
+  if (found == nullptr) return std::nullopt;
+  return display_page_size(*found);
 }
 
 RenderResult RenderDocument::run_job(const RenderRequest& request) {

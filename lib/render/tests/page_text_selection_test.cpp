@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "page_text_fixture.hpp"
+#include "quirelet/render/page_text_on_page.hpp"
 #include "quirelet/render/page_text_queries.hpp"
 
 namespace quirelet::render {
@@ -141,6 +142,25 @@ TEST(PageTextSelection, NeighboursOnOtherLinesLeaveTheCharacterAlone) {
   add_char(page, "c", 0, false, 1, 0);  // line 0 again, but not next to "a" in the list
   EXPECT_EQ(word_at(page, 1), (WordBounds{1, 1}));
   EXPECT_EQ(word_at(page, 2), (WordBounds{2, 2}));
+}
+
+TEST(PageTextSelection, TextOnThePageKeepsWhatReachesTheDisplayedPage) {
+  // "ab cd" has its cells at x 0, 10, 30 and 40 on y 0 to 12; "ef" lies on y 20 to 32; "gh" starts
+  // left of the page with a word space before h, and one character's box is not a number.
+  PageText page = lines({"ab cd", "ef"});
+  add_char(page, "g", 2, false, -3, 2);
+  add_char(page, "h", 2, true, 1, 2);
+  add_char(page, "n", 3, false, kNaN, 0);
+  struct Case {
+    float width, height;
+    std::string text;
+  };
+  for (const Case& c : {Case{35, 15, "ab c\nn"}, Case{40, 40, "ab cd\nef\nh\nn"}, Case{5, 5, "a\nn"}}) {
+    const PageText kept = text_on_page(page, c.width, c.height);
+    EXPECT_EQ(selected_text(kept, 0, kept.size()), c.text) << c.width << " x " << c.height;
+    EXPECT_EQ(kept.line_ids.size(), kept.size());
+    EXPECT_EQ(kept.space_before.size(), kept.size());
+  }
 }
 
 }  // namespace
