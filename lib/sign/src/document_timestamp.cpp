@@ -33,8 +33,11 @@ constexpr std::string_view kUntrustedAuthority =
 
 }  // namespace
 
-void validate_document_timestamp(const ValidationInput& input, std::optional<cos::ObjectId> value_id,
-                                 const cos::CosDictionary& value, SignatureReport& report) {
+void validate_document_timestamp(const cos::CosDocument& document, std::span<const std::uint8_t> file,
+                                 const cos::CosDictionary& value, SignatureReport& report,
+                                 const SignedRevisionSource& revisions, std::span<const Certificate> trusted) {
+  const ValidationInput input{document, file, trusted, revisions.cache};
+  const std::optional<cos::ObjectId> value_id = revisions.value_id;
   report.modification_text = text_entry(input.document, value, "M");
   auto signed_contents = read_signed_contents(input, value);
   if (!signed_contents) return add_failure_sentence(report, range_sentence(signed_contents.error()));

@@ -66,8 +66,15 @@ void finish_signature_validation(const ValidationInput& input, SignatureReport& 
 
 void check_x509_rsa_sha1_signature(const ValidationInput& input, const cos::CosDictionary& value,
                                    SignatureReport& report, const SignedContents& signed_contents);
-// `value_id`: the object the value dictionary was read from, when it is one.
-void validate_document_timestamp(const ValidationInput& input, std::optional<cos::ObjectId> value_id,
-                                 const cos::CosDictionary& value, SignatureReport& report);
+// What rebuilding the revision a time-stamp signed needs: the revisions already rebuilt, and the
+// object the value dictionary was read from, when it is one.
+struct SignedRevisionSource {
+  ValidationCache& cache;
+  std::optional<cos::ObjectId> value_id;
+};
+
+void validate_document_timestamp(const cos::CosDocument& document, std::span<const std::uint8_t> file,
+                                 const cos::CosDictionary& value, SignatureReport& report,
+                                 const SignedRevisionSource& revisions, std::span<const Certificate> trusted);
 
 }  // namespace quirelet::sign

@@ -205,7 +205,7 @@ void report_unnamed_timestamp(const ValidationInput& input, cos::DocumentSnapsho
   report.document_timestamp = true;
   report.has_timestamp_token = true;
   report.subfilter = "ETSI.RFC3161";
-  validate_document_timestamp(input, id, *dict, report);
+  validate_document_timestamp(input.document, input.file, *dict, report, {input.cache, id}, input.trusted);
   reports.push_back(std::move(report));
 }
 
@@ -241,7 +241,7 @@ std::vector<SignatureReport> validate_signatures(const cos::CosDocument& documen
       report.subfilter = "ETSI.RFC3161";
       report.document_timestamp = true;
       report.has_timestamp_token = true;
-      validate_document_timestamp(input, value_id, *value_dict, report);
+      validate_document_timestamp(document, file, *value_dict, report, {cache, value_id}, trusted);
     } else {
       check_cms_signature(input, value_id, *value_dict, report);
     }
