@@ -13,8 +13,9 @@ Json summarize_open_documents(const std::vector<engine::DocumentSession>& docume
   return summaries;
 }
 
-Json collect_page_label_texts(std::span<const render::PageInfo> pages) {
-  Json labels = Json::array();
+std::vector<std::string> collect_page_label_texts(std::span<const render::PageInfo> pages) {
+  std::vector<std::string> labels;
+  labels.reserve(pages.size());
   for (const render::PageInfo& page : pages) labels.push_back(page.label);
   return labels;
 }

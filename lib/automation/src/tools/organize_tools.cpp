@@ -148,7 +148,7 @@ std::expected<Json, ToolError> number(ToolSession& session, const Json& args) {
   if (!summary) return summary;
   const auto after = resolve_document(session.engine.sessions, args);
   if (!after) return std::unexpected(after.error());
-  (*summary)["labels"] = collect_page_label_texts((*after)->inspection.pages);
+  (*summary)["labels"] = Json(collect_page_label_texts((*after)->inspection.pages));
   return summary;
 }
 

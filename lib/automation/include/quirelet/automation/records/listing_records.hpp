@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "quirelet/automation/json.hpp"
 #include "quirelet/edit/page_images.hpp"
@@ -15,7 +17,7 @@ namespace quirelet::automation {
 // The summary of every open document, in the order they were opened.
 [[nodiscard]] Json summarize_open_documents(const std::vector<engine::DocumentSession>& documents);
 // Every page's label text, in page order, from the document's page entries.
-[[nodiscard]] Json collect_page_label_texts(std::span<const render::PageInfo> pages);
+[[nodiscard]] std::vector<std::string> collect_page_label_texts(std::span<const render::PageInfo> pages);
 // Every page's displayed [width, height] in points, in page order.
 [[nodiscard]] Json collect_page_display_sizes(const engine::DocumentSession& document);
 // A box in PDF user space as [x0, y0, x1, y1] on the displayed page (points from its top-left),
