@@ -111,6 +111,32 @@ std::string scripted_button() {
   return pdf.build("/Root 1 0 R");
 }
 
+// An XFA form on the same page size: a text field "a" holding 1 and, below it at (20, 240) to
+// (100, 260), a button "go" whose XFA click script fills it. The laid-out button has no PDF action.
+std::string xfa_scripted_button() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm 4 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] >>");
+  pdf.add(
+      "<< /Fields [] /NeedsRendering true /XFA [(preamble) 5 0 R (template) 6 0 R (datasets) 7 0 R "
+      "(postamble) 8 0 R] >>");
+  pdf.add_stream("", "<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\">");
+  pdf.add_stream("",
+                 "<template xmlns=\"http://www.xfa.org/schema/xfa-template/3.3/\"><subform name=\"form1\" "
+                 "layout=\"tb\"><pageSet><pageArea name=\"P\"><contentArea x=\"20pt\" y=\"20pt\" w=\"360pt\" "
+                 "h=\"260pt\"/><medium short=\"300pt\" long=\"400pt\" orientation=\"landscape\"/></pageArea>"
+                 "</pageSet><field name=\"a\" w=\"200pt\" h=\"20pt\"><ui><textEdit/></ui></field>"
+                 "<field name=\"go\" w=\"80pt\" h=\"20pt\"><ui><button/></ui><event activity=\"click\">"
+                 "<script contentType=\"application/x-javascript\">a.rawValue = \"pressed\";</script></event>"
+                 "</field></subform></template>");
+  pdf.add_stream("",
+                 "<xfa:datasets xmlns:xfa=\"http://www.xfa.org/schema/xfa-data/1.0/\"><xfa:data><form1><a>1</a>"
+                 "</form1></xfa:data></xfa:datasets>");
+  pdf.add_stream("", "</xdp:xdp>");
+  return pdf.build("/Root 1 0 R");
+}
+
 // A push button that asks for the picture to show on it.
 std::string icon_button() {
   testing::PdfBuilder pdf;
@@ -643,6 +669,23 @@ TEST_F(FormLayoutWindow, APressedButtonRunsItsJavaScriptAsOneStep) {
   for (const json& f : out[1]["fields"])
     if (f["name"] == "Name" && f["value"].is_string()) name_value = f["value"].get<std::string>();
   EXPECT_EQ(name_value, "pressed");
+}
+
+TEST_F(FormLayoutWindow, APressedXfaButtonRunsItsClickScript) {
+  start(xfa_scripted_button());
+  if (HasFatalFailure() || IsSkipped()) return;
+  const json state = settled([](const json& s) { return rect_of(s, 1).is_array(); });
+  page_ = rect_of(state, 1);
+  const auto words = at(60, 250);
+  ok({"click", words[0], words[1]});
+  ok({"command", "id=file.save"});
+  const auto out = run_script(json::array({{{"tool", "doc_open"}, {"args", {{"path", file().string()}}}},
+                                           {{"tool", "form_fields"}, {"args", {{"doc", 1}}}}}));
+  ASSERT_EQ(out.size(), 2u);
+  std::string value;
+  for (const json& f : out[1]["fields"])
+    if (f["name"] == "a" && f["value"].is_string()) value = f["value"].get<std::string>();
+  EXPECT_EQ(value, "pressed");
 }
 
 TEST_F(FormLayoutWindow, AButtonThatAsksForItsIconTakesThePictureChosenInTheFileDialog) {
