@@ -90,13 +90,13 @@ std::string windows_store_id(const Certificate& certificate) {
   return std::string(kPrefix) + lower_hex(compute_digest(DigestAlgorithm::Sha256, certificate.der));
 }
 
-Result<std::vector<DigitalId>> list_windows_store_ids(const platform::CertificateStoreSettings& settings) {
+Result<std::vector<WindowsStoreIdentity>> list_windows_store_ids(const platform::CertificateStoreSettings& settings) {
   auto store = platform::open_personal_store(settings);
   if (!store) {
     return std::unexpected(SignError::crypto("the Windows Current User Personal store couldn't be opened: " +
                                              error_code_text(store.error())));
   }
-  std::vector<DigitalId> ids;
+  std::vector<WindowsStoreIdentity> ids;
   for (std::size_t i = 0; i < (*store)->certificate_count(); ++i) {
     auto certificate = parse_certificate((*store)->certificate(i));
     if (!certificate) continue;
@@ -106,7 +106,7 @@ Result<std::vector<DigitalId>> list_windows_store_ids(const platform::Certificat
         std::make_shared<const StoreSigner>(StoreSigner{certificate->public_key, StoreKeyHandle(std::move(*key))});
     SigningKey signing_key{std::shared_ptr<const StoreSigner>(std::move(signer)), certificate->public_key, {}};
     std::string name = certificate->display_name();
-    ids.push_back(DigitalId{std::move(signing_key), std::move(*certificate), {}, std::move(name)});
+    ids.push_back(WindowsStoreIdentity{{std::move(signing_key), std::move(*certificate), {}, std::move(name)}});
   }
   return ids;
 }

@@ -48,10 +48,10 @@ class WindowsStore : public ::testing::Test {
   }
 
   static platform::CertificateStoreSettings settings() { return {scratch_->dir() / "store", ""}; }
-  static std::vector<DigitalId> listed() {
+  static std::vector<WindowsStoreIdentity> listed() {
     auto ids = list_windows_store_ids(settings());
     EXPECT_TRUE(ids) << ids.error().describe();
-    return ids ? std::move(*ids) : std::vector<DigitalId>{};
+    return ids ? std::move(*ids) : std::vector<WindowsStoreIdentity>{};
   }
 
   static Scratch* scratch_;

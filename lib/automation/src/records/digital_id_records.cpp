@@ -37,9 +37,9 @@ Json describe_digital_id(const sign::Certificate& certificate) {
   };
 }
 
-Json describe_windows_ids(std::span<const sign::DigitalId> ids) {
+Json describe_windows_ids(std::span<const sign::WindowsStoreIdentity> ids) {
   Json items = Json::array();
-  for (const sign::DigitalId& id : ids) {
+  for (const sign::WindowsStoreIdentity& id : ids) {
     items.push_back(
         Json{{"id", sign::windows_store_id(id.certificate)}, {"certificate", describe_digital_id(id.certificate)}});
   }

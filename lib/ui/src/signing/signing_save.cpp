@@ -26,7 +26,7 @@ void SigningArea::refresh_digital_ids(const SignRequest& request) {
   // Without a store folder this system has no personal store to list.
   if (const platform::CertificateStoreSettings& settings = certificate_store(); !settings.folder.empty()) {
     if (auto store = sign::list_windows_store_ids(settings)) {
-      for (const sign::DigitalId& id : *store) {
+      for (const sign::WindowsStoreIdentity& id : *store) {
         ids.push_back(digital_id_entry_from_certificate(sign::windows_store_id(id.certificate), id.certificate));
       }
     } else {

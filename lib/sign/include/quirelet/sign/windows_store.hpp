@@ -11,9 +11,14 @@
 
 namespace quirelet::sign {
 
+// One identity of the store: a digital ID whose certificate names it and whose key the store
+// keeps, signing through the store's key provider.
+struct WindowsStoreIdentity : DigitalId {};
+
 // The identities whose certificate parses and whose private key the store hands out silently
 // and fits the certificate (RSA, P-256 or P-384), in store order.
-[[nodiscard]] Result<std::vector<DigitalId>> list_windows_store_ids(const platform::CertificateStoreSettings& store);
+[[nodiscard]] Result<std::vector<WindowsStoreIdentity>> list_windows_store_ids(
+    const platform::CertificateStoreSettings& store);
 
 // "windows:" and the SHA-256 of the certificate's DER as 64 lowercase hexadecimal digits.
 [[nodiscard]] std::string windows_store_id(const Certificate& certificate);
