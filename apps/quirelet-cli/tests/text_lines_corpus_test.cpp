@@ -80,7 +80,8 @@ TEST_F(TextLinesCorpus, TextAndExportsLeaveOutOverlaysParkedOffThePage) {
   ASSERT_FALSE(oracle.words.empty());
   const std::string script = write("steps.json", R"([{"tool": "doc_open", "args": {"path": "slides.pdf"}},
     {"tool": "doc_export_text", "args": {"doc": 1, "path": "page.txt", "pages": [1]}},
-    {"tool": "doc_export_office", "args": {"doc": 1, "path": "doc.html"}}])");
+    {"tool": "doc_export_office", "args": {"doc": 1, "path": "doc.html"}},
+    {"tool": "text_extract", "args": {"doc": 1, "pages": [1]}}])");
   const auto exported = this->run({"run", "--script", script, "--root", folder_.string()});
   ASSERT_EQ(exported.exit_code, 0) << exported.err;
   const auto printed = this->run({"text", file, "--page", "1"});
@@ -95,8 +96,12 @@ TEST_F(TextLinesCorpus, TextAndExportsLeaveOutOverlaysParkedOffThePage) {
     std::string name;
     std::string text;
   };
-  for (const Output& out : {Output{"text", printed.out}, Output{"doc_export_text", contents("page.txt")},
-                            Output{"doc_export_office", html.substr(0, html.find("2nd overlay"))}}) {
+  const std::vector<Json> steps = printed_steps(exported.out);
+  ASSERT_EQ(steps.size(), 4u) << exported.out;
+  const std::string extracted = steps[3].at("pages").at(0).at("text").get<std::string>();
+  for (const Output& out :
+       {Output{"text", printed.out}, Output{"doc_export_text", contents("page.txt")},
+        Output{"doc_export_office", html.substr(0, html.find("2nd overlay"))}, Output{"text_extract", extracted}}) {
     // The bullets are a symbol font's glyphs, which pdftotext reads by their codes as "I".
     for (const std::string& word : oracle.words) {
       if (word.size() == 1) continue;

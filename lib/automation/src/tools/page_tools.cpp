@@ -7,6 +7,7 @@
 #include "quirelet/automation/arguments/argument_readers.hpp"
 #include "quirelet/automation/records/page_texts.hpp"
 #include "quirelet/engine/page_image_encoding.hpp"
+#include "quirelet/render/page_text_on_page.hpp"
 #include "quirelet/render/page_text_queries.hpp"
 
 namespace quirelet::automation {
@@ -103,8 +104,12 @@ ToolResult handle_text_extract(ToolSession& session, const Json& args) {
   const auto texts = extract_page_texts_parallel(session, (*document)->id, indices);
   if (!texts) return std::unexpected(texts.error());
   Json pages = Json::array();
+  const std::vector<render::PageInfo>& sizes = (*document)->inspection.pages;
   for (std::size_t i = 0; i < indices.size(); ++i) {
-    pages.push_back(Json{{"page", indices[i] + 1}, {"text", page_text_string(*(*texts)[i])}});
+    // As `text` prints a page: text parked wholly off it (hidden overlay steps) is not its text.
+    const render::PageInfo& size = sizes.at(indices[i]);
+    const render::PageText on_page = render::text_on_page(*(*texts)[i], size.width, size.height);
+    pages.push_back(Json{{"page", indices[i] + 1}, {"text", page_text_string(on_page)}});
   }
   return ToolOutputs{Json{{"pages", std::move(pages)}}};
 }
