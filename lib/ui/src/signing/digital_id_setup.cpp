@@ -3,6 +3,8 @@
 // way one entry joins the list and becomes the selection; no key or password is kept.
 #include <imgui.h>
 
+#include <functional>
+
 #include "dialogs/dialog_buttons.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/sign/pkcs12.hpp"
@@ -68,9 +70,10 @@ bool id_file_form(ui::kit::Ui& ui, ui::kit::LabelGrid& grid, DigitalIdSetup& set
 }
 
 // Save (or Continue) and Cancel, right to left; the index of the one clicked, else -1.
-int save_cancel_buttons(ui::kit::Ui& ui, bool create_new, float width, const ui::Palette& palette) {
+int save_cancel_buttons(ui::kit::Ui& ui, bool create_new, float width, const ui::Palette& palette,
+                        const std::function<void()>& leading) {
   const RowButton buttons[] = {{tr(create_new ? "Save" : "Continue"), true, true}, {tr("Cancel"), false, true}};
-  return right_to_left_buttons(ui, buttons, width, palette);
+  return right_to_left_buttons(ui, buttons, width, palette, leading);
 }
 
 struct FooterClicks {
@@ -80,11 +83,10 @@ struct FooterClicks {
 
 // The bottom row: "Back" on the left once digital IDs exist, the confirming buttons on the right.
 FooterClicks configure_footer(ui::kit::Ui& ui, bool has_ids, bool create_new, float width, const ui::Palette& palette) {
-  const ImVec2 row = ImGui::GetCursorScreenPos();
   FooterClicks clicks;
-  if (has_ids) clicks.back = ui::kit::text_pill_button(ui, tr("Back"), false, palette).clicked;
-  ImGui::SetCursorScreenPos(row);
-  clicks.right = save_cancel_buttons(ui, create_new, width, palette);
+  std::function<void()> back;
+  if (has_ids) back = [&] { clicks.back = ui::kit::text_pill_button(ui, tr("Back"), false, palette).clicked; };
+  clicks.right = save_cancel_buttons(ui, create_new, width, palette, back);
   return clicks;
 }
 

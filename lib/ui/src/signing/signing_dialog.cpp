@@ -3,6 +3,8 @@
 // signed file goes. Writing it is sign_and_save's (signing_save.cpp).
 #include <imgui.h>
 
+#include <functional>
+
 #include "comments/comments_text.hpp"
 #include "dialogs/dialog_buttons.hpp"
 #include "quirelet/base/utf.hpp"
@@ -11,6 +13,7 @@
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icons.hpp"
+#include "quirelet/ui/kit/label_grid.hpp"
 #include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -143,19 +146,22 @@ void certification_permission_choice(ui::kit::Ui& ui, CertificationPermission& p
   }
 }
 
-// Returns whether the frame asks to sign.
+// Returns whether the frame asks to sign. The labels stand in a column as wide as the widest of
+// them, so a long translation never runs under its control.
 bool sign_options_section(ui::kit::Ui& ui, SignDialogState& state, const DigitalIdEntry& entry,
                           const ui::Palette& palette) {
-  const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(12, 8));
+  ui::kit::LabelGrid grid(ui, "sign-options", {.column_gap = 12, .row_gap = 8});
+  if (!grid.open()) return false;
   if (state.certify) {
-    form_label(ui, tr("Permitted actions after certifying"));
+    grid.label(tr("Permitted actions after certifying"));
     certification_permission_choice(ui, state.certify_level);
   }
-  form_label(ui, tr("Reason"));
+  grid.label(tr("Reason"));
   (void)ui::kit::text_field(ui, tr("Reason"), state.reason, field_options(260, false, std::string(tr("Optional"))));
-  form_label(ui, tr("Location"));
+  grid.label(tr("Location"));
   (void)ui::kit::text_field(ui, tr("Location"), state.location, field_options(260, false, std::string(tr("Optional"))));
   if (is_windows_store_path(entry.path) || is_keychain_path(entry.path)) {
+    grid.label({});
     muted_text(ui,
                tr(is_windows_store_path(entry.path)
                       ? "The key is in the Windows certificate store, which may ask to allow Vellumor to use it."
@@ -163,7 +169,7 @@ bool sign_options_section(ui::kit::Ui& ui, SignDialogState& state, const Digital
                palette);
     return false;
   }
-  form_label(ui, tr("Digital ID password"));
+  grid.label(tr("Digital ID password"));
   (void)ui::kit::text_field(ui, tr("Digital ID password"), state.password, field_options(200, true));
   return ImGui::IsItemDeactivated() && (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
                                         ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false));
@@ -197,25 +203,28 @@ struct FooterChoice {
 
 // "Continue" at the right edge, off until an ID is chosen, and "Cancel" to its left; the index
 // of the one clicked, or -1.
-int continue_cancel_buttons(ui::kit::Ui& ui, bool chosen, float width, const ui::Palette& palette) {
+int continue_cancel_buttons(ui::kit::Ui& ui, bool chosen, float width, const ui::Palette& palette,
+                            const std::function<void()>& leading) {
   const RowButton buttons[] = {{tr("Continue"), true, chosen}, {tr("Cancel"), false, true}};
-  return right_to_left_buttons(ui, buttons, width, palette);
+  return right_to_left_buttons(ui, buttons, width, palette, leading);
 }
 
 // "Sign" at the right edge and "Cancel" to its left; the index of the one clicked, or -1.
-int sign_cancel_buttons(ui::kit::Ui& ui, float width, const ui::Palette& palette) {
+int sign_cancel_buttons(ui::kit::Ui& ui, float width, const ui::Palette& palette,
+                        const std::function<void()>& leading) {
   const RowButton buttons[] = {{tr("Sign"), true, true}, {tr("Cancel"), false, true}};
-  return right_to_left_buttons(ui, buttons, width, palette);
+  return right_to_left_buttons(ui, buttons, width, palette, leading);
 }
 
-// One row: `left` at the left end, the two buttons `right` draws at the right end.
+// One row: `left` at the left end, the two buttons `right` draws from the right end of the same
+// line.
 template <class Right>
 FooterChoice footer_row(ui::kit::Ui& ui, std::string_view left, const ui::Palette& palette, Right right) {
-  const ImVec2 row = ImGui::GetCursorScreenPos();
   FooterChoice choice;
-  choice.left = ui::kit::text_pill_button(ui, tr(left), false, palette).clicked;
-  ImGui::SetCursorScreenPos(row);
-  const int clicked = right();
+  const std::function<void()> leading = [&] {
+    choice.left = ui::kit::text_pill_button(ui, tr(left), false, palette).clicked;
+  };
+  const int clicked = right(leading);
   choice.primary = clicked == 0;
   choice.cancel = clicked == 1;
   return choice;
@@ -223,13 +232,16 @@ FooterChoice footer_row(ui::kit::Ui& ui, std::string_view left, const ui::Palett
 
 // The choose screen's row: "Configure New Digital ID", then Continue and Cancel.
 FooterChoice choose_id_footer(ui::kit::Ui& ui, bool chosen, float width, const ui::Palette& palette) {
-  return footer_row(ui, "Configure New Digital ID", palette,
-                    [&] { return continue_cancel_buttons(ui, chosen, width, palette); });
+  return footer_row(ui, "Configure New Digital ID", palette, [&](const std::function<void()>& leading) {
+    return continue_cancel_buttons(ui, chosen, width, palette, leading);
+  });
 }
 
 // The signing screen's row: "Back", then Sign and Cancel.
 FooterChoice sign_dialog_footer(ui::kit::Ui& ui, float width, const ui::Palette& palette) {
-  return footer_row(ui, "Back", palette, [&] { return sign_cancel_buttons(ui, width, palette); });
+  return footer_row(ui, "Back", palette, [&](const std::function<void()>& leading) {
+    return sign_cancel_buttons(ui, width, palette, leading);
+  });
 }
 
 }  // namespace
@@ -254,7 +266,9 @@ bool SigningArea::draw_choose_id_step(SignDialogState& state, const ui::Palette&
   ui::kit::label(app_.ui(), tr("Choose the digital ID that you want to use for signing:"));
   ImGui::Dummy(ImVec2(0, 6));
   const std::vector<DigitalIdEntry> ids = app_.settings().digital_ids;
-  const float rows = ids.empty() ? ImGui::GetTextLineHeightWithSpacing() : kRowHeight * static_cast<float>(ids.size());
+  // Each row is followed by the item spacing, so a list that fits shows no scroll bar.
+  const float rows = ids.empty() ? ImGui::GetTextLineHeightWithSpacing()
+                                 : (kRowHeight + ImGui::GetStyle().ItemSpacing.y) * static_cast<float>(ids.size());
   {
     const ui::kit::ChildGuard scroll("digital_ids", ImVec2(width, std::min(kListHeight, rows + 4)), false, 0);
     digital_id_list(app_.ui(), ids, state, palette);

@@ -8,12 +8,6 @@
 #include "quirelet/ui/theme/font_names.hpp"
 
 namespace quirelet::gui {
-namespace {
-
-constexpr float kControlColumn = 170;
-
-}  // namespace
-
 void dialog_heading(ui::kit::Ui& ui, std::string_view english) {
   {
     const FontScope heading(ui, ui::kSemiboldFamily, 18);
@@ -36,12 +30,6 @@ void signing_error_line(ui::kit::Ui& ui, const std::optional<std::string>& error
 void muted_text(ui::kit::Ui& ui, std::string_view text, const ui::Palette& palette) {
   const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
   ui::kit::label(ui, text);
-}
-
-void form_label(ui::kit::Ui& ui, std::string_view text) {
-  ImGui::AlignTextToFramePadding();
-  ui::kit::label(ui, text);
-  ImGui::SameLine(kControlColumn);
 }
 
 ui::kit::TextFieldOptions field_options(float width, bool password, std::string hint, std::size_t char_limit) {

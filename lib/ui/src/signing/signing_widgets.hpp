@@ -1,6 +1,6 @@
 #pragma once
 // Widgets the signing screens share: the modal heading with its rule, the red error line, muted
-// text, and the label column of their two-column forms.
+// text, and the fields of their two-column forms.
 #include <imgui.h>
 
 #include <optional>
@@ -19,8 +19,6 @@ void dialog_heading(ui::kit::Ui& ui, std::string_view english);
 void signing_error_line(ui::kit::Ui& ui, const std::optional<std::string>& error);
 // Wrapped text in the palette's muted colour.
 void muted_text(ui::kit::Ui& ui, std::string_view text, const ui::Palette& palette);
-// A form row's label; the control that follows starts at the control column.
-void form_label(ui::kit::Ui& ui, std::string_view text);
 // A single-line field `width` points wide, masked for passwords.
 [[nodiscard]] ui::kit::TextFieldOptions field_options(float width, bool password = false, std::string hint = {},
                                                       std::size_t char_limit = 0);

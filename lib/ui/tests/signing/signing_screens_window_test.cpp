@@ -564,6 +564,63 @@ TEST_F(SigningScreensWindow, ADoubleClickOnADigitalIdGoesOnToSignWithIt) {
   EXPECT_EQ(signing_as["selected_id"], 0);
 }
 
+// Each screen's buttons stand on one bottom row, and on the signing screen every control starts
+// 12 points after the widest label of its column, in German as in English.
+TEST_F(SigningScreensWindow, EachFooterIsOneRowAndNoLabelRunsUnderItsControl) {
+  const fs::path id_file = scratch_.path() / "clerk.p12";
+  run_tools(json::array(
+      {{{"tool", "sign_id_create"},
+        {"args", {{"name", "Clerk"}, {"password", "opensesame"}, {"key", "p256"}, {"path", id_file.string()}}}}}));
+  ok({"open", "path=" + write("memo.pdf", one_page_pdf()).string()});
+  command("sign.certify_invisible");
+  click("Use a Digital ID from a file");
+  type_into("File (.p12, .pfx)", id_file.string());
+  type_into("Password", "opensesame");
+  const auto middle = [](const json& r) { return (r[1].get<double>() + r[3].get<double>()) / 2; };
+  const auto one_row = [&](const std::vector<std::string>& buttons) {
+    std::vector<double> middles;
+    for (const std::string& b : buttons) middles.push_back(middle(shown_when(b)["rect"]));
+    for (std::size_t i = 1; i < middles.size(); ++i) EXPECT_NEAR(middles[i], middles[0], 1) << buttons[i];
+  };
+  one_row({"Continue", "Cancel"});
+  click("Continue");
+  (void)state_when([](const json& s) { return s["signing"]["dialog"]["step"] == "ChooseId"; }, "never chosen");
+  one_row({"Configure New Digital ID", "Continue", "Cancel"});
+  // A list that fits has no scroll bar: its row runs to the content's right edge, where the
+  // footer's last button ends.
+  EXPECT_NEAR(shown_when("Clerk")["rect"][2].get<double>(), shown_when("Continue")["rect"][2].get<double>(), 1.5);
+  click("Configure New Digital ID");
+  (void)state_when([](const json& s) { return s["signing"]["dialog"]["step"] == "Configure"; }, "never configuring");
+  one_row({"Back", "Save", "Cancel"});
+  click("Back");
+  (void)state_when([](const json& s) { return s["signing"]["dialog"]["step"] == "ChooseId"; }, "never back");
+  click("Continue");
+  (void)state_when([](const json& s) { return s["signing"]["dialog"]["step"] == "SignAs"; }, "never signing");
+  one_row({"Back", "Sign", "Cancel"});
+  struct Language {
+    const char* code;
+    const char* permitted;
+  };
+  for (const Language language : {Language{"en", "Permitted actions after certifying"},
+                                  Language{"de", "Zul\u00e4ssige Aktionen nach dem Zertifizieren"}}) {
+    SCOPED_TRACE(language.code);
+    ok({"set", "key=language", std::string("value=") + language.code});
+    (void)shown_when(language.permitted);
+    json label;
+    json control;
+    const json found = ok({"inspect", std::string("query=") + language.permitted})["widgets"];
+    for (const json& w : found) {
+      if (w.value("label", "") != language.permitted || !w.contains("rect")) continue;
+      (w.value("role", "") == "Label" ? label : control) = w["rect"];
+    }
+    ASSERT_FALSE(label.is_null());
+    ASSERT_FALSE(control.is_null());
+    EXPECT_NEAR(control[0].get<double>() - label[2].get<double>(), 12, 2.5);
+    EXPECT_NEAR(middle(control), middle(label), 2);
+  }
+  ok({"set", "key=language", "value=en"});
+}
+
 TEST_F(SigningScreensWindow, EachCertificationLevelIsWhatTheToolWritesAndValidateAllShowsThePanel) {
   const fs::path id_file = scratch_.path() / "notary.p12";
   run_tools(json::array(
