@@ -44,6 +44,9 @@ inline constexpr CombineColumnOrder kDefaultColumnOrder = {
 // on the sorted column (translated).
 [[nodiscard]] std::string combine_header_label(CombineColumn column, const std::optional<CombineSort>& sort);
 
+// While a header is being dragged: its title in a small outlined box beside the pointer.
+void combine_dragged_column_label(ui::kit::Ui& ui, const ui::Palette& palette);
+
 // Draws the header of `column` in `cell` and writes its action, if any, into `slot`.
 void combine_header_cell(ui::kit::Ui& ui, const ui::kit::Bounds& cell, const ui::Palette& palette, CombineColumn column,
                          const std::optional<CombineSort>& sort, std::optional<CombineHeaderAction>& slot);

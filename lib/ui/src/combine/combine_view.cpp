@@ -30,6 +30,7 @@
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/kit/icons.hpp"
+#include "quirelet/ui/kit/label_grid.hpp"
 #include "quirelet/ui/kit/popup_frame.hpp"
 #include "quirelet/ui/kit/popup_menu.hpp"
 #include "quirelet/ui/kit/shared_widgets.hpp"
@@ -184,7 +185,7 @@ void draw_add_pill(ui::kit::Ui& ui, const ui::Palette& palette, CombineArea& are
       {"folder-open", "Add folder and subfolders\u2026", "Every PDF in the folder and the folders inside it",
        [&] { area.pick_combine_folder(true); }}};
   for (const AddItem& item : items) {
-    const auto entry = ui::kit::icon_label_button(ui, item.icon, ui::tr(item.label), palette, std::string_view());
+    const auto entry = ui::kit::icon_menu_button(ui, item.icon, ui::tr(item.label), palette);
     if (item.hover != nullptr) ui::kit::hover_text(ui, entry, ui::tr(item.hover));
     if (entry.clicked) {
       item.run();
@@ -206,7 +207,7 @@ void draw_list_buttons(ui::kit::Ui& ui, const ui::Palette& palette, std::span<co
   for (const ListButton& b : buttons) {
     // An off button still says, under the pointer, why it is off.
     const auto response =
-        ui::kit::toolbar_icon_button(ui, b.enabled, b.icon, b.hover, ui::tr(b.disabled_hover), palette);
+        ui::kit::enabled_icon_button(ui, b.enabled, b.icon, b.hover, ui::tr(b.disabled_hover), palette);
     if (response.clicked && b.enabled) b.run(response.rect);
     ImGui::SameLine(0, 6);
   }
@@ -243,8 +244,8 @@ void draw_toolbar(ui::kit::Ui& ui, const CombineList& list, CombineScreenContext
   toolbar_divider();
   draw_list_buttons(ui, palette, history);
   if (context.selected_count >= 2) {
-    // The count reads level with the buttons it follows, not from the top of their row.
-    ImGui::SetCursorPosY(ImGui::GetCursorPosY() + std::max((kToolbarHeight - ImGui::GetTextLineHeight()) / 2, 0.0F));
+    // The count reads level with the buttons it follows.
+    ui::kit::align_text_within(kToolbarHeight);
     const ui::kit::StyleColorGuard secondary(ImGuiCol_Text, ui::kit::color(palette.text_secondary));
     ui::kit::label(ui, ui::fill_placeholders(ui::tr("{n} selected"), {{"n", std::to_string(context.selected_count)}}));
   }
@@ -350,6 +351,7 @@ void combine_table(ui::kit::Ui& ui, CombineScreen& screen, CombineScreenContext&
     combine_header_cell(ui, {x, origin.y, x + widths[index], origin.y + kHeaderHeight}, palette, column, list.sort(),
                         header);
   }
+  combine_dragged_column_label(ui, palette);
   if (header) {
     if (const auto* sort = std::get_if<header_action::Sort>(&*header)) {
       context.action = combine_action::Sort{sort->column};
@@ -493,7 +495,7 @@ void combine_table(ui::kit::Ui& ui, CombineScreen& screen, CombineScreenContext&
       const std::string menu_id = "combine_row_menu" + std::to_string(entry.id);
       if (row.secondary_clicked) ui::kit::open_popup_menu(menu_id);
       const ui::kit::PopupMenuScope menu(ui, menu_id, entry.name);
-      if (menu.open() && ui::kit::icon_label_button(ui, "lock-open", ui::tr("Unlock\u2026"), palette).clicked) {
+      if (menu.open() && ui::kit::icon_menu_button(ui, "lock-open", ui::tr("Unlock\u2026"), palette).clicked) {
         // The popup stands at the row's bottom-left corner.
         context.action = Unlock{i, {origin.x, y + kRowHeight}};
         ImGui::CloseCurrentPopup();
@@ -540,8 +542,8 @@ void combine_table(ui::kit::Ui& ui, CombineScreen& screen, CombineScreenContext&
   // The table's extent, so that columns wider than the frame scroll sideways.
   ImGui::Dummy(ImVec2(places.end, 0));
   if (dragged && ImGui::IsMouseReleased(ImGuiMouseButton_Left)) {
-    if (!hovered_rows.empty() && hovered_rows.front() != *dragged)
-      context.action = Move{*dragged, hovered_rows.front()};
+    // Over the dragged row itself too: the list leaves a row dropped onto its own block alone.
+    if (!hovered_rows.empty()) context.action = Move{*dragged, hovered_rows.front()};
     dragged.reset();
   }
 }
@@ -760,10 +762,16 @@ void CombineArea::combine_screen_body(CombineScreenContext& context, ui::kit::Pa
     ui::kit::label(ui, ui::tr("Files are combined from top to bottom. Leave Pages empty to take every page."));
   }
   space(12);
+  const ImVec2 toolbar_top = ImGui::GetCursorScreenPos();
   draw_add_pill(ui, context.palette, *this);
   ImGui::SameLine(0, 6);
   draw_open_documents_menu();
   draw_toolbar(ui, screen_.list, context);
+  // The row is as high as its buttons whatever follows them, so the table under it never moves
+  // when the selection count comes or goes: the row's line is ended, then the next one starts a
+  // button height below its top.
+  ImGui::NewLine();
+  ImGui::SetCursorScreenPos(ImVec2(toolbar_top.x, toolbar_top.y + kToolbarHeight + ImGui::GetStyle().ItemSpacing.y));
   space(10);
   combine_table_area(ui, *this, screen_, context);
   if (context.row_count > 0) {

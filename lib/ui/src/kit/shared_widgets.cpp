@@ -3,7 +3,10 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -77,6 +80,7 @@ struct IconLabelGeometry {
 
 const IconLabelGeometry kFlat{13, 38, 30, {6, 6}, 18, 17, 30};
 const IconLabelGeometry kPill{12.5F, 46, 30, {12, 7}, 16, 15, 34};
+const IconLabelGeometry kMenuEntry{13, 38, 30, {7, 7}, 16, 15, 30};
 
 constexpr float kTextPillFont = 12.5F;
 constexpr float kTextPillExtra = 26;
@@ -203,6 +207,15 @@ Response icon_label_button(Ui& ui, std::string_view icon, std::string_view label
 Response icon_label_button(Ui& ui, std::string_view icon, std::string_view label, const Palette& palette,
                            const WidgetOptions& options) {
   return icon_before_label(ui, icon, label, label, kFlat, flat_look(palette), options);
+}
+
+Response icon_menu_button(Ui& ui, std::string_view icon, std::string_view label, const Palette& palette) {
+  IconLabelLook look = flat_look(palette);
+  // The icon reads as part of the entry's text, in whatever colour the menu gives its text.
+  const ImVec4 text = ImGui::GetStyleColorVec4(ImGuiCol_Text);
+  const auto channel = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0F, 1.0F) * 255)); };
+  look.icon_tint = {channel(text.x), channel(text.y), channel(text.z), channel(text.w)};
+  return icon_before_label(ui, icon, label, label, kMenuEntry, look, {});
 }
 
 float icon_label_button_width(Ui& ui, std::string_view label) {

@@ -110,9 +110,34 @@ TEST_F(CombineColumns, AMovedColumnStaysMovedAfterARestart) {
   const auto point = [](double x, const json& r) {
     return "[" + std::to_string(x) + "," + std::to_string((r[1].get<double>() + r[3].get<double>()) / 2) + "]";
   };
-  // Onto the left half of "File name": Size comes first.
-  ok({"drag", "from=" + point((size[0].get<double>() + size[2].get<double>()) / 2, size),
-      "to=" + point(name[0].get<double>() + 0.2 * (name[2].get<double>() - name[0].get<double>()), name), "steps=12"});
+  // Onto the left half of "File name": Size comes first. Held there, the dragged column's title
+  // rides beside the pointer in a box outlined in the accent colour.
+  const double to_x = name[0].get<double>() + 0.2 * (name[2].get<double>() - name[0].get<double>());
+  const double to_y = (name[1].get<double>() + name[3].get<double>()) / 2;
+  ok({"drag", "from=" + point((size[0].get<double>() + size[2].get<double>()) / 2, size), "to=" + point(to_x, name),
+      "steps=12", "release=false"});
+  {
+    const ui::testing::Picture shot = take_screenshot("column_dragged.png");
+    const auto accent = [&](double x, double y) {
+      const auto p = shot.at(static_cast<int>(x), static_cast<int>(y));
+      // The accent's blue, also where the thin line blends into the white beside it.
+      return int(p[2]) - int(p[0]) > 60 && p[2] > 150;
+    };
+    int outline = 0;
+    for (double x = to_x + 14; x < to_x + 40; ++x) {
+      for (double y = to_y + 7; y <= to_y + 9; ++y) outline += accent(x, y) ? 1 : 0;
+    }
+    EXPECT_GE(outline, 20) << "no outlined label at the pointer";
+    int ink = 0;
+    for (double x = to_x + 18; x < to_x + 40; ++x) {
+      for (double y = to_y + 12; y < to_y + 24; ++y) {
+        const auto p = shot.at(static_cast<int>(x), static_cast<int>(y));
+        ink += int(p[0]) + int(p[1]) + int(p[2]) < 300 ? 1 : 0;
+      }
+    }
+    EXPECT_GT(ink, 10) << "no title in the label";
+  }
+  ok({"click", "x=" + std::to_string(to_x), "y=" + std::to_string(to_y)});
   const json moved = {"Size", "File name", "Pages", "Modified", "Warnings"};
   ASSERT_EQ(ok({"state"})["combine"]["columns"], moved);
   close_window();

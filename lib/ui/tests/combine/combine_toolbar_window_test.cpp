@@ -61,8 +61,16 @@ TEST_F(CombineToolbarWindow, EachActionTellsWhatItDoesOrWhyItIsOff) {
   press("second.pdf");
   EXPECT_EQ(hover_text_of("Remove second.pdf"), "Remove second.pdf");
   EXPECT_EQ(hover_text_of("Move up"), "Move up");
+  const auto header_before = widget_rect("File name");
+  const auto row_before = widget_rect("first.pdf");
+  ASSERT_TRUE(header_before && row_before);
   ok({"key", "key=A", "modifiers=[\"ctrl\"]"});
   EXPECT_EQ(hover_text_of("Remove 2 files"), "Remove 2 files");
+  // The count appearing leaves the table where it was: a row a person aims at stays under the
+  // pointer.
+  (void)state_when([this](const json&) { return widget_rect("2 selected").has_value(); }, "no count shown");
+  EXPECT_NEAR((*widget_rect("File name"))[1].get<double>(), (*header_before)[1].get<double>(), 0.5);
+  EXPECT_NEAR((*widget_rect("first.pdf"))[1].get<double>(), (*row_before)[1].get<double>(), 0.5);
   // The count of selected rows stands level with the buttons it follows.
   const auto count = widget_rect("2 selected");
   const auto remove = widget_rect("Remove 2 files");
@@ -89,6 +97,8 @@ TEST_F(CombineToolbarWindow, OffPillsSayWhyTheyAreOffAndTheAddMenuTellsWhatItTak
   // and subfolders…" has its flap across the middle.
   struct Icon {
     int inside_ink = 0;
+    // The darkest pixel of the icon, its three channels summed.
+    int darkest = 3 * 255;
     bool folder_like = false;
     std::string shape;
   };
@@ -109,6 +119,12 @@ TEST_F(CombineToolbarWindow, OffPillsSayWhyTheyAreOffAndTheAddMenuTellsWhatItTak
     Icon found{.folder_like = icon.width() >= 12 && icon.height() >= 10 && icon.width() >= icon.height(),
                .shape = std::to_string(icon.x0) + "," + std::to_string(icon.y0) + " " + std::to_string(icon.width()) +
                         "x" + std::to_string(icon.height())};
+    for (int y = icon.y0; y < icon.y1; ++y) {
+      for (int x = icon.x0; x < icon.x1; ++x) {
+        const auto p = shot.at(x, y);
+        found.darkest = std::min(found.darkest, int(p[0]) + int(p[1]) + int(p[2]));
+      }
+    }
     for (const auto& part : ui::testing::glyph_inks(
              shot, icon.x0 + 3, icon.y0 + 5, icon.x1 - 3, icon.y1 - 3, 120,
              ui::testing::most_common_colour(shot, at(0) + inset, at(1) + inset, at(2) - inset, at(3) - inset))) {
@@ -135,6 +151,9 @@ TEST_F(CombineToolbarWindow, OffPillsSayWhyTheyAreOffAndTheAddMenuTellsWhatItTak
   const Icon entry = leading_icon("Add folder\u2026", 2);
   EXPECT_TRUE(entry.folder_like);
   EXPECT_EQ(entry.inside_ink, 0);
+  // A menu entry's icon is drawn in the entry's text colour (#222226 in the light theme), not in
+  // the lighter colour of the icons elsewhere.
+  EXPECT_LT(entry.darkest, 3 * 0x22 + 40) << entry.shape;
   const Icon open_folder = leading_icon("Add folder and subfolders\u2026", 2);
   EXPECT_TRUE(open_folder.folder_like);
   EXPECT_GT(open_folder.inside_ink, 0);

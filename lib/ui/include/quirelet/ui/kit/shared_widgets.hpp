@@ -44,6 +44,8 @@ Response icon_label_button(Ui& ui, std::string_view icon, std::string_view label
 // The same, named by its label, that can be switched off or given an id of its own.
 Response icon_label_button(Ui& ui, std::string_view icon, std::string_view label, const Palette& palette,
                            const WidgetOptions& options);
+// A menu entry: the icon at 15 points in the current text colour, then the label.
+Response icon_menu_button(Ui& ui, std::string_view icon, std::string_view label, const Palette& palette);
 // The width `icon_label_button` takes for `label`, for placing it at the end of a row.
 [[nodiscard]] float icon_label_button_width(Ui& ui, std::string_view label);
 
