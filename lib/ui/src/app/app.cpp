@@ -486,12 +486,11 @@ void App::create_or_combine_from_paths(PickPurpose purpose, const std::vector<st
     case PickPurpose::ReplacePages:
     case PickPurpose::RecognizeText: break;
   }
-  // Only the first file replaces pages: the others are not read.
-  auto files = read_picked_files(purpose == PickPurpose::ReplacePages ? std::vector{paths.front()} : paths);
+  auto files = read_picked_files(paths);
   if (!files) {
     workspace_.set_status(std::move(files.error()));
   } else if (purpose == PickPurpose::ReplacePages) {
-    prepare_replace_pages(std::move(files->front().name), std::move(files->front().bytes));
+    for (PickedFile& file : *files) prepare_replace_pages(std::move(file.name), std::move(file.bytes));
   } else {
     choose_searchable_folder(std::move(*files));
   }

@@ -5,6 +5,17 @@
 #include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
+namespace {
+
+// The answer of the files dialog: it keeps its own copy of the action that was chosen at Start,
+// so later changes to the own actions do not reach the run.
+auto action_files_chosen(CombineArea& area, ActionDefinition action) {
+  return [&area, action = std::move(action)](App&, const std::vector<std::string>& paths) {
+    area.run_action_on_files(action, paths);
+  };
+}
+
+}  // namespace
 
 void CombineArea::start_selected_action() {
   if (wizard_.selected_action.empty()) return;
@@ -16,9 +27,7 @@ void CombineArea::start_selected_action() {
   request.title = ui::fill_placeholders(ui::tr("Files for {name}"), {{"name", action->name}});
   request.filters = {{"PDF", {"pdf"}}};
   (void)app_.request_file_dialog(platform::FileDialogKind::OpenFiles, std::move(request), {},
-                                 [this, chosen = std::move(*action)](App&, std::vector<std::string> paths) {
-                                   run_action_on_picked_files(chosen, paths);
-                                 });
+                                 action_files_chosen(*this, std::move(*action)));
 }
 
 std::optional<std::vector<ActionFile>> CombineArea::read_action_files(const std::vector<std::string>& paths) {
@@ -35,12 +44,12 @@ std::optional<std::vector<ActionFile>> CombineArea::read_action_files(const std:
   return files;
 }
 
-void CombineArea::run_action_on_picked_files(const ActionDefinition& action, const std::vector<std::string>& paths) {
+void CombineArea::run_action_on_files(const ActionDefinition& action, const std::vector<std::string>& paths) {
   if (paths.empty()) return;
-  if (auto files = read_action_files(paths)) run_action_on_files(action, std::move(*files));
+  if (auto files = read_action_files(paths)) start_action_run(action, std::move(*files));
 }
 
-void CombineArea::run_action_on_files(const ActionDefinition& action, std::vector<ActionFile> files) {
+void CombineArea::start_action_run(const ActionDefinition& action, std::vector<ActionFile> files) {
   if (wizard_.job) {
     app_.set_status(std::string(ui::tr("An action is already running")));
     return;
@@ -59,7 +68,7 @@ void CombineArea::action_folder_chosen(const ActionDefinition& action, std::vect
   if (!chosen.empty()) launch_run(action, std::move(files), chosen.front());
 }
 
-void CombineArea::start_action_run(const std::vector<std::string>& paths, const std::string& folder) {
+void CombineArea::run_action_with_answers(const std::vector<std::string>& paths, const std::string& folder) {
   const auto action = find_action(action_list(wizard_.own_actions), wizard_.selected_action);
   if (!action || paths.empty()) return;
   auto files = read_action_files(paths);

@@ -60,9 +60,13 @@ class CombineArea {
   // Adds files, and the PDFs of folders, to the combine list and shows the combine screen; the
   // file dialog calls it with its answer.
   void add_paths(const std::vector<std::string>& paths);
+  // Every PDF of `folder` (and of its subfolders when asked), in natural order of their paths.
+  void add_combine_folder(const std::filesystem::path& folder, bool subfolders);
   // Runs the wizard's chosen action over the files at `paths`, writing the results into
   // `folder`; the file and folder dialogs call it with their answers.
-  void start_action_run(const std::vector<std::string>& paths, const std::string& folder);
+  void run_action_with_answers(const std::vector<std::string>& paths, const std::string& folder);
+  // The answer of the files dialog: every file read, then start_action_run.
+  void run_action_on_files(const ActionDefinition& action, const std::vector<std::string>& paths);
   void add_state(nlohmann::json& report) const;
   // The control options "combine-add" (a path) and "action-run" (the answers of the file and the
   // folder dialogs); none for other keys.
@@ -71,7 +75,6 @@ class CombineArea {
  private:
   bool run_wizard_command(const engine::CommandSpec& command);
   void add_combine_files(std::vector<AddedFile> files);
-  void add_combine_folder(const std::filesystem::path& folder, bool subfolders);
   // Adds the documents of the tabs at `tabs` as they stand now, unsaved changes included.
   void add_open_documents_to_combine(const std::vector<std::size_t>& tabs);
   // Lays the screen out inside its frame: the heading, the hint, the toolbar, the table and the
@@ -99,10 +102,8 @@ class CombineArea {
   // Every file of a run, read before the run starts; none (the first unreadable one named on
   // the status line) when one cannot be read.
   std::optional<std::vector<ActionFile>> read_action_files(const std::vector<std::string>& paths);
-  // The answer of the files dialog: every file read, then run_action_on_files.
-  void run_action_on_picked_files(const ActionDefinition& action, const std::vector<std::string>& paths);
   // Asks for the results folder, then runs the action over the files read.
-  void run_action_on_files(const ActionDefinition& action, std::vector<ActionFile> files);
+  void start_action_run(const ActionDefinition& action, std::vector<ActionFile> files);
   // The folder dialog's answer: the run starts on the first folder chosen; a cancelled dialog
   // drops it without a word.
   void action_folder_chosen(const ActionDefinition& action, std::vector<ActionFile> files,

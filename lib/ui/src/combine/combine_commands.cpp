@@ -84,13 +84,23 @@ void CombineArea::pick_files_to_add() {
   app_.pick_open_paths(PickPurpose::Combine, std::move(request), true);
 }
 
+namespace {
+
+// The folder dialog's answer: the first folder chosen is scanned, with its subfolders when the
+// request asked for them; a cancelled dialog never calls it.
+auto combine_folder_picked(CombineArea& area, bool subfolders) {
+  return [&area, subfolders](App&, const std::vector<std::string>& paths) {
+    if (!paths.empty()) area.add_combine_folder(paths.front(), subfolders);
+  };
+}
+
+}  // namespace
+
 void CombineArea::pick_combine_folder(bool subfolders) {
   platform::FileDialogSpec request;
   request.title = ui::tr(subfolders ? "Add folder and subfolders" : "Add folder");
   (void)app_.request_file_dialog(platform::FileDialogKind::ChooseFolder, std::move(request), {},
-                                 [this, subfolders](App&, std::vector<std::string> paths) {
-                                   if (!paths.empty()) add_combine_folder(paths.front(), subfolders);
-                                 });
+                                 combine_folder_picked(*this, subfolders));
 }
 
 void CombineArea::add_combine_folder(const std::filesystem::path& folder, bool subfolders) {
@@ -264,7 +274,7 @@ std::optional<std::expected<void, std::string>> CombineArea::set_option(const st
     for (const auto& file : answer["files"]) {
       if (file.is_string()) files.push_back(file.get<std::string>());
     }
-    start_action_run(files, answer["folder"].get<std::string>());
+    run_action_with_answers(files, answer["folder"].get<std::string>());
     return std::expected<void, std::string>{};
   }
   return std::nullopt;

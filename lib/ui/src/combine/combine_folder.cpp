@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "combine/combine_order.hpp"
+#include "quirelet/base/byte_views.hpp"
+#include "quirelet/base/utf.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -58,8 +60,9 @@ std::string combine_folder_name(const std::filesystem::path& folder) {
   std::filesystem::path trimmed = folder;
   // "/a/b/" names b, as "/a/b" does.
   if (!trimmed.has_filename() && trimmed.has_relative_path()) trimmed = trimmed.parent_path();
-  const std::string name = trimmed.filename().string();
-  return name.empty() ? folder.string() : name;
+  // A name that is not valid text still shows, its odd bytes replaced.
+  const std::filesystem::path& shown = trimmed.filename().empty() ? folder : trimmed.filename();
+  return base::utf8_lossy(base::byte_view(shown.native()));
 }
 
 }  // namespace quirelet::gui

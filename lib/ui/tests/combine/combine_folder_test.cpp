@@ -68,6 +68,9 @@ TEST(CombineFolderName, TheLastComponentOrTheWholeRoot) {
   EXPECT_EQ(combine_folder_name("/home/me/Scans"), "Scans");
   EXPECT_EQ(combine_folder_name("/home/me/Scans/"), "Scans");
   EXPECT_EQ(combine_folder_name("/"), "/");
+  EXPECT_EQ(combine_folder_name("/home/me/Sc\xff"
+                                "ans"),
+            "Sc\uFFFDans");
 }
 
 }  // namespace
