@@ -256,6 +256,24 @@ TEST_F(SigningScreensWindow, NewSelfSignedIdSignsAFileThePanelAndPdfsigAgreeOn) 
   EXPECT_EQ(signing()["viewer"]["certificates"], json::array({"Jane Tester"}));
   click("Details");
   EXPECT_EQ(shown("Yes"), 1u) << "the self-signed row";
+  {
+    // The detail labels are drawn in the secondary text colour (94, 94, 102 in the light theme):
+    // their darkest pixel is darker than the weaker grey (107, 107, 115) and lighter than the
+    // values' text colour.
+    const auto label = widget_rect("Serial number");
+    ASSERT_TRUE(label.has_value());
+    const fs::path shot = scratch_.path() / "details.png";
+    ok({"screenshot", "--out", shot.string()});
+    const auto picture = ui::testing::read_png(shot);
+    ASSERT_TRUE(picture.has_value()) << picture.error();
+    int darkest = 255;
+    for (int y = static_cast<int>((*label)[1].get<double>()); y < static_cast<int>((*label)[3].get<double>()); ++y) {
+      for (int x = static_cast<int>((*label)[0].get<double>()); x < static_cast<int>((*label)[2].get<double>()); ++x)
+        darkest = std::min(darkest, static_cast<int>(picture->at(x, y)[0]));
+    }
+    EXPECT_LT(darkest, 104);
+    EXPECT_GT(darkest, 80);
+  }
   click("Trust");
   EXPECT_EQ(shown("This certificate is in your list of trusted certificates."), 1u);
   EXPECT_EQ(shown("Add to Trusted Certificates"), 0u);
