@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -88,7 +89,11 @@ std::expected<std::array<float, 2>, std::string> read_point(const nlohmann::json
 std::expected<float, std::string> read_coordinate(const nlohmann::json& params, const char* name,
                                                   std::string_view method = "ui.move") {
   const nlohmann::json* value = find(params, name);
-  const float f = value != nullptr && value->is_number() ? static_cast<float>(value->get<double>()) : NAN;
+  const double d = value != nullptr && value->is_number() ? value->get<double>() : NAN;
+  // Checked in double first: a double beyond the float range has no float value (converting it
+  // is undefined), and such a coordinate is refused like one that is not finite.
+  const bool fits = std::isfinite(d) && std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max());
+  const float f = fits ? static_cast<float>(d) : NAN;
   if (!std::isfinite(f))
     return std::unexpected(std::string(method) + ": " + name + " must be a finite coordinate in points");
   return f;

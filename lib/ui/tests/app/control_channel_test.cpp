@@ -202,6 +202,9 @@ TEST_F(ControlChannel, TheTwelveMethodsDriveRealWidgets) {
       {{"click", "x=1"}, "ui.click: pass id, label, or x and y"},
       {{"click", "x=1", "y=1", "button=Right"}, "ui.click: unknown button \"Right\" (primary, secondary, middle)"},
       {{"move", "x=1e300", "y=0"}, "ui.move: x must be a finite coordinate in points"},
+      // Beyond the float range, and a number written as text.
+      {{"move", "x=0", "y=1e39"}, "ui.move: y must be a finite coordinate in points"},
+      {{"move", "x=0", "y=\"12\""}, "ui.move: y must be a finite coordinate in points"},
       {{"drag", "from=[0,0]", "to=[1]"}, "ui.drag: to must be [x, y] in points"},
       {{"drag", "from=[0,0]", "to=[1,1]", "modifiers=[\"Shift\"]"},
        "ui.key: unknown modifier \"Shift\" (command, shift, alt, ctrl)"},
