@@ -23,7 +23,7 @@ struct PageBoxForm {
   std::optional<organize::PageBoxKind> page_box_loaded_kind;
   // Left, bottom, right, top, in points.
   std::array<double, 4> page_box_margins{};
-  PageBoxUnit page_box_unit = PageBoxUnit::In;
+  PageBoxUnit page_box_units = PageBoxUnit::In;
   organize::PageBoxKind page_box_kind = organize::PageBoxKind::CropBox;
 
   // Reads the margins of `kind` on page `page` when they are not loaded yet.

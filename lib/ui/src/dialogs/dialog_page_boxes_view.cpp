@@ -93,17 +93,17 @@ void DocumentDialogsArea::draw_page_boxes_dialog(DialogOutcome& outcome, const u
         form.page_box_kind = kBoxChoices[picked].second;
       }
       ui::kit::control_row_label(app_.ui(), tr("Units"));
-      const auto shown_unit = static_cast<std::size_t>(form.page_box_unit);
+      const auto shown_unit = static_cast<std::size_t>(form.page_box_units);
       std::vector<std::string> units;
       std::optional<std::size_t> unit_marked;
       for (std::size_t i = 0; i < kUnitOrder.size(); ++i) {
         units.emplace_back(kUnits[static_cast<std::size_t>(kUnitOrder[i])]);
-        if (kUnitOrder[i] == form.page_box_unit) unit_marked = i;
+        if (kUnitOrder[i] == form.page_box_units) unit_marked = i;
       }
       if (ui::kit::choice_box(app_.ui(), tr("Units"), kUnits[shown_unit], units, unit_marked, picked, 80).changed) {
-        form.page_box_unit = kUnitOrder[picked];
+        form.page_box_units = kUnitOrder[picked];
       }
-      const double unit = points_per_unit(form.page_box_unit);
+      const double unit = points_per_unit(form.page_box_units);
       // Shown top, bottom, left, right; kept left, bottom, right, top.
       constexpr std::array<std::pair<const char*, std::size_t>, 4> kMargins = {
           {{"Top", 3}, {"Bottom", 1}, {"Left", 0}, {"Right", 2}}};

@@ -83,7 +83,7 @@ void A11yArea::run_accessibility_check() {
   }
   const a11y::AccessibilityCheckOptions options = checker_run_options(state_.options);
   std::vector<a11y::RuleResult> results = a11y::run_accessibility_check(*session->document, options);
-  mark_skipped(results, state_.skipped_rules);
+  mark_skipped(results, state_.skipped_accessibility_rules);
   const std::size_t failed = failed_count(results);
   state_.check = AccessibilityCheckResult{session->id, std::move(results), options.rules};
   panels_.side_panel = SidePanel::AccessibilityChecker;
@@ -92,7 +92,7 @@ void A11yArea::run_accessibility_check() {
 }
 
 void A11yArea::start_check_from_options() {
-  state_.skipped_rules.clear();
+  state_.skipped_accessibility_rules.clear();
   run_accessibility_check();
 }
 
@@ -158,7 +158,7 @@ void A11yArea::act_on_panel_action(const AccessibilityPanelAction& action) {
       return;
     }
     case PanelActionKind::SkipRule:
-      state_.skipped_rules.insert(action.rule);
+      state_.skipped_accessibility_rules.insert(action.rule);
       if (state_.check) mark_skipped(state_.check->results, {action.rule});
       return;
     case PanelActionKind::CheckAgain: run_accessibility_check(); return;
@@ -229,7 +229,7 @@ json A11yArea::report() const {
   return {{"options", std::move(options)},
           {"check", std::move(check)},
           {"panel", std::move(panel)},
-          {"skipped", rule_list(state_.skipped_rules)},
+          {"skipped", rule_list(state_.skipped_accessibility_rules)},
           {"alt_text", std::move(alt)}};
 }
 

@@ -15,7 +15,7 @@ struct A11yState {
   std::optional<AccessibilityCheckResult> check;
   AccessibilityPanelState panel;
   // Emptied only by a check started from the options dialog.
-  std::set<std::uint8_t> skipped_rules;
+  std::set<std::uint8_t> skipped_accessibility_rules;
   std::optional<AltTextState> alt_text;
   std::optional<AccessibilityPanelAction> action;
 };
