@@ -2,6 +2,10 @@
 // changed, its steps with their texts, the row that adds a step, and Save and Cancel.
 #include <imgui.h>
 
+#include <span>
+#include <string>
+#include <vector>
+
 #include "combine/combine_area.hpp"
 #include "comments/comments_text.hpp"
 #include "quirelet/ui/kit/button_row.hpp"
@@ -53,6 +57,12 @@ void remove_step_button(ui::kit::Ui& ui, float right, std::size_t index, std::op
   if (ui::kit::button(ui, remove, ui::kit::WidgetOptions{true, "remove_step"}).clicked) removal = index;
 }
 
+// The right end of a step's row over the list's full width `inner_width`, measured from the row's
+// start, not the window: the modal grows to fit what it holds.
+float step_row_layout(float inner_width) {
+  return ImGui::GetCursorPosX() + inner_width;
+}
+
 // One step: its number and label, the text field of a kind that takes one, and Remove.
 void step_row(ui::kit::Ui& ui, engine::ActionStep& step, std::size_t index, float right,
               std::optional<std::size_t>& removal) {
@@ -75,21 +85,25 @@ void step_list(ui::kit::Ui& ui, std::vector<engine::ActionStep>& steps, const ui
     ui::kit::label(ui, ui::tr("Add the steps this action runs, in order."));
   }
   std::optional<std::size_t> removal;
-  // Measured from the row's start, not the window: the modal grows to fit what it holds.
-  const float right = ImGui::GetCursorPosX() + inner_width;
   for (std::size_t i = 0; i < steps.size(); ++i) {
     // Each row under an identity of its own, so that its text field keeps its state.
     const ui::kit::IdGuard id(static_cast<int>(i));
-    step_row(ui, steps[i], i, right, removal);
+    step_row(ui, steps[i], i, step_row_layout(inner_width), removal);
   }
   if (removal) steps.erase(steps.begin() + static_cast<std::ptrdiff_t>(*removal));
+}
+
+// The items of the Add Step box: each catalogue entry's translated label, in catalogue order.
+std::vector<std::string> add_step_menu(std::span<const engine::ActionStep> catalogue) {
+  std::vector<std::string> labels;
+  for (const engine::ActionStep& step : catalogue) labels.emplace_back(ui::tr(engine::action_step_label(step.kind)));
+  return labels;
 }
 
 // The box of the step to add and "Add Step", which appends a copy of it.
 void add_step_row(ui::kit::Ui& ui, std::vector<engine::ActionStep>& steps, std::size_t& choice) {
   const std::vector<engine::ActionStep> catalogue = action_step_catalogue();
-  std::vector<std::string> labels;
-  for (const engine::ActionStep& step : catalogue) labels.emplace_back(ui::tr(engine::action_step_label(step.kind)));
+  const std::vector<std::string> labels = add_step_menu(catalogue);
   choice = std::min(choice, catalogue.size() - 1);
   // The box's name is for the accessibility tree only; the row shows the box and its button.
   std::size_t picked = choice;
