@@ -105,7 +105,7 @@ void App::handle_window_keys(ui::shell::Context& context) {
     view.canvas_gesture.reset();
     view.gesture_cancelled = true;
     view.pan_state = {};
-    if (view.selecting) view.selection.reset();
+    if (view.selecting) view.text_selection.reset();
     view.selecting = false;
     view.press_origin.reset();
     comment_tools_.cancel_gestures();
@@ -148,7 +148,7 @@ void App::handle_window_keys(ui::shell::Context& context) {
     if (tab != nullptr && !pending_close_ && !menu_open) {
       // While the organizer covers the page view, the zoom keys size its cells instead.
       OrganizerTab* organized = organizer_.find(tab->document_id);
-      OrganizerTab* grid = organized != nullptr && organized->organizer_open ? organized : nullptr;
+      OrganizerTab* grid = organized != nullptr && organized->page_grid ? organized : nullptr;
       const engine::DocumentSession* session = engine_.find(tab->document_id);
       const std::uint64_t pages = session != nullptr ? session->inspection.pages.size() : 0;
       if (session != nullptr && !dialogs_.open_dialog && !chrome_.palette_open && !io.WantTextInput && io.KeyCtrl &&
@@ -403,7 +403,7 @@ void App::layout(ui::shell::Context& context) {
 }
 
 void App::draw_full_screen_page(ui::kit::Panels& panels, ui::shell::Context& context) {
-  const bool dark = chrome_.dark_theme;
+  const bool dark = chrome_.dark_mode;
   const ImU32 fill = dark ? IM_COL32(25, 25, 28, 255) : IM_COL32(32, 32, 32, 255);
   const ui::kit::StyleColorGuard background(ImGuiCol_WindowBg, fill);
   const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));

@@ -39,7 +39,7 @@ bool App::accepts_inserted_files() {
   // have its pages assembled or its contents modified.
   engine::CommandSpec page_editing;
   page_editing.enablement.kind = engine::EnablementClass::PageEditing;
-  return organizer != nullptr && organizer->organizer_open && engine_.command_available(page_editing, tab->document_id);
+  return organizer != nullptr && organizer->page_grid && engine_.command_available(page_editing, tab->document_id);
 }
 
 // A drop parked on the organizer goes in at the gap the organizer drew under the pointer, or,

@@ -40,9 +40,9 @@ bool zero_pressed() {
 // Zoom in, out and back to the page size of the organizer's page images; a later key of the
 // same frame wins. `turned` is true when Plus and Minus already turned the view.
 void size_grid(OrganizerTab& grid, bool turned) {
-  if (!turned && plus_pressed()) grid.thumbnail_scale_request = grid.thumbnail_scale * 1.25F;
-  if (!turned && minus_pressed()) grid.thumbnail_scale_request = grid.thumbnail_scale / 1.25F;
-  if (zero_pressed()) grid.thumbnail_scale_request = 1.0F;
+  if (!turned && plus_pressed()) grid.grid_zoom_request = grid.grid_zoom * 1.25F;
+  if (!turned && minus_pressed()) grid.grid_zoom_request = grid.grid_zoom / 1.25F;
+  if (zero_pressed()) grid.grid_zoom_request = 1.0F;
 }
 
 // Shift and Alt held with Ctrl leave the zoom keys as they are, except that Ctrl+Shift+Plus and
@@ -106,7 +106,7 @@ bool DocumentTab::select_all(std::uint64_t page_count, OrganizerTab* grid) {
   }
   const auto text = view.page_texts.find(current_page);
   if (text == view.page_texts.end() || !text->second || text->second->empty()) return false;
-  view.selection = TextSelection{current_page, 0, text->second->size() - 1};
+  view.text_selection = TextSelection{current_page, 0, text->second->size() - 1};
   return true;
 }
 
@@ -134,8 +134,8 @@ void DocumentTab::handle_shortcuts(std::uint64_t page_count, OrganizerTab* grid)
   if (ctrl && pressed(GLFW_KEY_LEFT_BRACKET)) (void)tab.navigate_history(false, page_count);
   if (ctrl && pressed(GLFW_KEY_RIGHT_BRACKET)) (void)tab.navigate_history(true, page_count);
   // Escape lets go of the selection first; only a press with nothing selected closes the find bar.
-  if (pressed(GLFW_KEY_ESCAPE) && view.selection) {
-    view.selection.reset();
+  if (pressed(GLFW_KEY_ESCAPE) && view.text_selection) {
+    view.text_selection.reset();
     view.selection_escape_frame = ImGui::GetFrameCount();
   }
   if (pressed(GLFW_KEY_HOME)) tab.go_to_page(0, page_count);

@@ -197,9 +197,10 @@ void DocumentTab::set_zoom(float zoom, std::array<float, 2> anchor) {
   view.fit_mode = FitMode::Custom;
   const ViewRect& canvas = view.viewport_rect;
   // An anchor in the margin beside a page, or in the gap to the next one, still holds to that page.
-  const auto hit = std::ranges::find_if(
-      view.laid_out, [&](const LaidOutPage& p) { return grown(p.rect, kAnchorSlack).contains(anchor[0], anchor[1]); });
-  if (hit == view.laid_out.end() || !std::isfinite(canvas.x0)) {
+  const auto hit = std::ranges::find_if(view.page_rects, [&](const LaidOutPage& p) {
+    return grown(p.rect, kAnchorSlack).contains(anchor[0], anchor[1]);
+  });
+  if (hit == view.page_rects.end() || !std::isfinite(canvas.x0)) {
     view.scroll_request = ScrollRequest{current_page, 0};
     return;
   }
@@ -207,9 +208,8 @@ void DocumentTab::set_zoom(float zoom, std::array<float, 2> anchor) {
   const auto fraction = [](float offset, float length) {
     return std::clamp(offset / std::max(length, 0.001F), 0.0F, 1.0F);
   };
-  view.scroll_target =
-      ScrollTarget{hit->page, fraction(anchor[0] - r.x0, r.width()), fraction(anchor[1] - r.y0, r.height()),
-                   anchor[0] - canvas.x0, anchor[1] - canvas.y0};
+  view.zoom_anchor = ScrollTarget{hit->page, fraction(anchor[0] - r.x0, r.width()),
+                                  fraction(anchor[1] - r.y0, r.height()), anchor[0] - canvas.x0, anchor[1] - canvas.y0};
 }
 
 void DocumentTab::set_zoom_centered(float zoom) {
@@ -229,11 +229,11 @@ void DocumentTab::rotate_view(bool clockwise) {
 void DocumentTab::zoom_to_rect(ViewRect area) {
   const ViewRect viewport{view.viewport_rect.x0, view.viewport_rect.y0, view.viewport_rect.x0 + view.viewport_size[0],
                           view.viewport_rect.y0 + view.viewport_size[1]};
-  const auto zoomed = gui::zoom_to_rect(view.laid_out, viewport, view.zoom, area);
+  const auto zoomed = gui::zoom_to_rect(view.page_rects, viewport, view.zoom, area);
   if (!zoomed) return;
   view.fit_mode = FitMode::Custom;
   view.zoom = zoomed->zoom;
-  view.scroll_target = zoomed->target;
+  view.zoom_anchor = zoomed->target;
 }
 
 }  // namespace quirelet::gui

@@ -59,7 +59,7 @@ void CommentsPanelArea::take_requests(DocumentTab& tab) {
       tab.go_to_page(key->page, session->inspection.pages.size());
       for (const render::CommentSummary& c : session->inspection.annotations) {
         if (c.page_index == key->page && c.annot_index == key->index) {
-          tab.view.target_flash = TargetFlash{c.page_index, c.rect};
+          tab.view.highlight = TargetFlash{c.page_index, c.rect};
           break;
         }
       }

@@ -272,9 +272,9 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
       }
     }
   }
-  ScrollOffsets offsets = resolve_scroll(
-      layout, {view.scroll_initialised, view.scroll_target, view.scroll_request, view.destination_request},
-      view.viewport_size[0], view.viewport_size[1]);
+  ScrollOffsets offsets =
+      resolve_scroll(layout, {view.scroll_initialised, view.zoom_anchor, view.scroll_request, view.destination_request},
+                     view.viewport_size[0], view.viewport_size[1]);
   // The keys' scrolling moves on from wherever this frame stands.
   if (const float delta = std::exchange(tab.keyboard_scroll, 0.0F); delta != 0) {
     const float content_max = std::max(layout.content_height - view.viewport_size[1], 0.0F);
@@ -282,7 +282,7 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
   }
   view.scroll_initialised = true;
   if (!offsets.keep_request) view.scroll_request.reset();
-  view.scroll_target.reset();
+  view.zoom_anchor.reset();
   view.destination_request.reset();
 
   FrameInput in;
@@ -325,7 +325,7 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
   std::vector<WantedImage> wishes;
   std::vector<std::uint64_t> shown;
   std::vector<std::pair<std::uint64_t, PagePlacement>> placements;
-  view.laid_out.clear();
+  view.page_rects.clear();
   view.visible_page_rects.clear();
   std::uint64_t candidate = tab.current_page;
   float best_visible = -1;
@@ -339,7 +339,7 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
     const float y0 = std::round((content_origin.y + laid.y0) * in.ppp) / in.ppp;
     const ViewRect r{x0, y0, x0 + laid.width(), y0 + laid.height()};
     if (!r.intersects(near)) continue;
-    view.laid_out.push_back({page, r});
+    view.page_rects.push_back({page, r});
     const bool visible = r.intersects(viewport);
     if (visible) {
       shown.push_back(page);
@@ -405,7 +405,7 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
   if (pointer_free && active_tool_.family != ToolFamily::FillSign) areas_.comment_tools.note_tip(tool_frame);
   view.page_edges.reset();
   if (view.page_layout == PageLayout::Single) {
-    for (const LaidOutPage& laid : view.laid_out) {
+    for (const LaidOutPage& laid : view.page_rects) {
       if (laid.page != tab.current_page) continue;
       view.page_edges = PageEdges{laid.page, laid.rect.y0 >= viewport.y0 - 0.5F, laid.rect.y1 <= viewport.y1 + 0.5F};
     }
@@ -451,7 +451,8 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
   for (const auto& [page, text] : view.page_texts) texts.push_back(page);
   for (const std::uint64_t page : page_texts_to_release(
            {texts, shown, tab.current_page,
-            view.selection ? std::optional<std::uint64_t>(view.selection->page) : std::nullopt, view.search.open})) {
+            view.text_selection ? std::optional<std::uint64_t>(view.text_selection->page) : std::nullopt,
+            view.search.open})) {
     view.page_texts.erase(page);
   }
   view.wanted_requests = std::move(wishes);

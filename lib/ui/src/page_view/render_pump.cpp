@@ -80,7 +80,7 @@ bool store_page_image(PageViewState& view, const render::RenderResult& result, s
   cache.emplace(page,
                 PageImage{PageTexture(result.pixels, result.width, result.height, name), result.request.zoom_key});
   if (thumbnail) {
-    view.stale_thumbnails.erase(page);
+    view.thumbnails_to_refresh.erase(page);
   } else {
     view.render_wait_since.erase(page);
   }
@@ -191,22 +191,23 @@ void PageViewArea::pump_render_requests(ui::shell::Context& context) {
   SchedulePlan plan = plan_schedule({wanted, view.visible_pages, extents, images, tiles, tab.current_page});
   for (std::uint64_t page : plan.release_pages) view.page_images.erase(page);
   for (const TileKey& key : plan.release_tiles) (void)page_image_cache_remove(view.page_tiles, key);
-  const std::vector<std::pair<std::uint64_t, bool>> demand(view.thumbnail_demand.begin(), view.thumbnail_demand.end());
-  view.thumbnail_demand_taken = demand.size();
+  const std::vector<std::pair<std::uint64_t, bool>> demand(view.thumbnail_requests.begin(),
+                                                           view.thumbnail_requests.end());
+  view.thumbnail_requests_taken = demand.size();
   // Emptied when taken, not when the frame starts: the print dialog asks for its thumbnails
   // after this step, and a frame-start clearing would throw its asks away unread.
-  view.thumbnail_demand.clear();
+  view.thumbnail_requests.clear();
   std::vector<CachedImage> thumbs;
   for (const auto& [page, image] : view.thumbnails)
     thumbs.push_back({page, image.zoom_key, texture_bytes(image.texture)});
-  const std::vector<std::uint64_t> stale(view.stale_thumbnails.begin(), view.stale_thumbnails.end());
+  const std::vector<std::uint64_t> stale(view.thumbnails_to_refresh.begin(), view.thumbnails_to_refresh.end());
   std::vector<std::uint64_t> failed;
   for (const auto& [page, error] : view.render_errors) failed.push_back(page);
   const ThumbnailPlan thumbnail_plan =
       plan_thumbnails({demand, extents, context.pixels_per_point(), thumbs, stale, failed});
   const auto kept = [&](std::uint64_t page) { return std::ranges::binary_search(thumbnail_plan.keep, page); };
   std::erase_if(view.thumbnails, [&](const auto& entry) { return !kept(entry.first); });
-  std::erase_if(view.stale_thumbnails, [&](std::uint64_t page) { return !kept(page); });
+  std::erase_if(view.thumbnails_to_refresh, [&](std::uint64_t page) { return !kept(page); });
   const std::vector<render::RenderRequest> previews = preview_requests(view);
   // Priority order: page images and tiles, grid previews, thumbnails, page texts.
   auto first_text = std::ranges::find_if(plan.outgoing, [](const render::RenderRequest& r) { return r.text; });

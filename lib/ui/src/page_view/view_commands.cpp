@@ -212,7 +212,7 @@ std::optional<std::expected<void, std::string>> PageViewArea::set_view_option(co
 
 nlohmann::json PageViewArea::page_view_report(const DocumentTab& tab) const {
   const PageViewState& view = tab.view;
-  const std::optional<TargetFlash>& flash = view.target_flash;
+  const std::optional<TargetFlash>& flash = view.highlight;
   const RasterMemoryStats memory = view.raster_memory();
   const std::optional<double> percent = zoom_percent(view.zoom);
   json errors = json::array();
@@ -286,7 +286,7 @@ nlohmann::json PageViewArea::page_view_report(const DocumentTab& tab) const {
         {"thumbnail_bytes", memory.thumbnail_bytes}}},
       {"raster_memory", raster_memory_json(memory)},
       {"auto_scrolling", view.auto_scrolling},
-      {"selection", selected ? json({{"page", view.selection->page + 1}, {"text", *selected}}) : json(nullptr)},
+      {"selection", selected ? json({{"page", view.text_selection->page + 1}, {"text", *selected}}) : json(nullptr)},
       {"selected_comment", view.selected_comment ? json({{"page", view.selected_comment->first + 1},
                                                          {"index", view.selected_comment->second + 1}})
                                                  : json(nullptr)},
@@ -332,8 +332,8 @@ std::expected<void, std::string> PageViewArea::fit_visible_content(std::size_t i
   if (result.error) return std::unexpected(*result.error);
   const auto bounds = ink_bounds(result.pixels, result.width, result.height);
   const auto laid =
-      std::ranges::find_if(view.laid_out, [&](const LaidOutPage& p) { return p.page == tab.current_page; });
-  if (!bounds || laid == view.laid_out.end()) {
+      std::ranges::find_if(view.page_rects, [&](const LaidOutPage& p) { return p.page == tab.current_page; });
+  if (!bounds || laid == view.page_rects.end()) {
     view.fit_mode = FitMode::Width;
     return {};
   }
@@ -341,7 +341,7 @@ std::expected<void, std::string> PageViewArea::fit_visible_content(std::size_t i
       fit_to_content(*bounds, view.view_rotation, laid->rect.width(), view.viewport_size[0], view.zoom);
   view.zoom = fit.zoom;
   view.fit_mode = FitMode::Custom;
-  view.scroll_target = ScrollTarget{tab.current_page, fit.left, fit.top, 16, 28};
+  view.zoom_anchor = ScrollTarget{tab.current_page, fit.left, fit.top, 16, 28};
   return {};
 }
 

@@ -56,7 +56,7 @@ RasterMemoryStats PageViewState::raster_memory() const {
       .page_bytes = total_bytes(page_images),
       .tile_count = page_tiles.size(),
       .tile_bytes = total_bytes(page_tiles),
-      .thumbnail_demand = thumbnail_demand_taken,
+      .thumbnail_demand = thumbnail_requests_taken,
       .pending_requests = scheduled_requests.size(),
       .preview_count = grid_previews.size(),
       .preview_bytes = total_bytes(grid_previews),
@@ -66,20 +66,20 @@ RasterMemoryStats PageViewState::raster_memory() const {
 void PageViewState::request_thumbnail(std::uint64_t page, bool visible, std::uint64_t page_count) {
   constexpr std::size_t kMostPages = 256;
   if (page >= page_count) return;
-  if (const auto found = thumbnail_demand.find(page); found != thumbnail_demand.end()) {
+  if (const auto found = thumbnail_requests.find(page); found != thumbnail_requests.end()) {
     found->second = found->second || visible;
     return;
   }
-  if (thumbnail_demand.size() < kMostPages) {
-    thumbnail_demand.emplace(page, visible);
+  if (thumbnail_requests.size() < kMostPages) {
+    thumbnail_requests.emplace(page, visible);
     return;
   }
   if (!visible) return;
   // A page on screen takes the place of one that is only near it.
-  const auto hidden = std::ranges::find_if(thumbnail_demand, [](const auto& entry) { return !entry.second; });
-  if (hidden == thumbnail_demand.end()) return;
-  thumbnail_demand.erase(hidden);
-  thumbnail_demand.emplace(page, true);
+  const auto hidden = std::ranges::find_if(thumbnail_requests, [](const auto& entry) { return !entry.second; });
+  if (hidden == thumbnail_requests.end()) return;
+  thumbnail_requests.erase(hidden);
+  thumbnail_requests.emplace(page, true);
 }
 
 void* PageViewState::request_preview(std::uint64_t page, float scale) {
@@ -96,7 +96,7 @@ void PageViewState::invalidate_page_images() {
   for (auto& [page, image] : page_images) image.zoom_key = kStaleKey;
   // A preview of the old state stays on show until the new one is drawn.
   for (auto& [page, image] : grid_previews) image.zoom_key = kStaleKey;
-  for (const auto& [page, image] : thumbnails) stale_thumbnails.insert(page);
+  for (const auto& [page, image] : thumbnails) thumbnails_to_refresh.insert(page);
   // A tile cannot be marked stale without matching the current key again, so tiles go.
   page_tiles.clear();
   render_errors.clear();
@@ -104,7 +104,7 @@ void PageViewState::invalidate_page_images() {
   scheduled_requests.clear();
   page_texts.clear();
   failed_texts.clear();
-  selection.reset();
+  text_selection.reset();
   search_hits.clear();
   current_hit.reset();
 }
@@ -112,10 +112,10 @@ void PageViewState::invalidate_page_images() {
 void PageViewState::release_textures() {
   page_images.clear();
   thumbnails.clear();
-  thumbnail_demand.clear();
+  thumbnail_requests.clear();
   grid_previews.clear();
   preview_demand.clear();
-  stale_thumbnails.clear();
+  thumbnails_to_refresh.clear();
   page_tiles.clear();
   render_wait_since.clear();
   wanted_requests.clear();

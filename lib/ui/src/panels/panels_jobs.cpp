@@ -119,7 +119,7 @@ void scroll_to_current_match(PanelFrame& frame) {
   }
   const std::vector<render::TextRect> lines = render::selection_rects(*text->second, match.first, match.end);
   if (const auto box = page_box_of_text(render::page_geometry(pages[match.page]), lines))
-    frame.tab.view.target_flash = TargetFlash{match.page, *box};
+    frame.tab.view.highlight = TargetFlash{match.page, *box};
 }
 
 }  // namespace quirelet::gui
