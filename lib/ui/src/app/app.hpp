@@ -97,6 +97,18 @@ class ControlOptionParser {
   App& app_;
 };
 
+// The command dispatcher every issuer of a command ends in (menus, toolbars, the palette, keys,
+// the control channel): finds the row, holds it to its enablement gate, then runs its action.
+// It keeps no state of its own. False only when no row of the table has the id.
+class CommandDispatch {
+ public:
+  explicit CommandDispatch(App& app) : app_(app) {}
+  bool operator()(std::string_view id) const;
+
+ private:
+  App& app_;
+};
+
 // The answer to ui.state: what the window shows now, read from the App without changing it.
 class ControlStateReport {
  public:
@@ -110,6 +122,7 @@ class ControlStateReport {
 class App : public ui::shell::Application, public ui::control::AutomationTarget, private WorkspaceRoutes {
   friend class ControlOptionParser;
   friend class ControlStateReport;
+  friend class CommandDispatch;
   // What the areas share and reach through their context; declared first, as every area holds it.
   Workspace workspace_;
   // The shared state, under the names the application's own files use.
@@ -306,7 +319,8 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   bool run_file_command(std::string_view id);
   // The options of the active tab's pages; none when `key` is not one of them.
   std::optional<std::expected<void, std::string>> set_document_option(const std::string& key, const std::string& value);
-  // A tab for a document just opened, with the view defaults of the settings.
+  // A tab for a document just opened, with the view defaults of the settings (a tab's `new`:
+  // the word is taken in this language, and the defaults live with the settings the App holds).
   [[nodiscard]] DocumentTab new_tab(std::uint64_t document_id) const;
   // The layout, magnification and first page the document asks to be opened with.
   static void apply_initial_view(DocumentTab& tab, const organize::InitialView& initial, std::uint64_t page_count);
@@ -322,7 +336,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // Commands (command_dispatch.cpp).
   [[nodiscard]] bool command_enabled(const engine::CommandSpec& command) const override;
   // Runs a command as a menu choice does; false only when no row of the table has the id.
-  bool run_command(std::string_view id) override;
+  bool run_command(std::string_view id) override { return CommandDispatch{*this}(id); }
 
  private:
   // Carries out a command that passed the gate; false when this build has no action for it.

@@ -73,25 +73,25 @@ void App::refuse(const engine::CommandSpec& command) {
   set_status_with(refusal_notice(kind, tab_active), {{"kind", kind_word}});
 }
 
-bool App::run_command(std::string_view id) {
+bool CommandDispatch::operator()(std::string_view id) const {
   const engine::CommandSpec* command = engine::find_command(id);
   if (command == nullptr) return false;
   // A refused command is still one of the table's: callers try no other reading of the id.
-  if (!command_enabled(*command)) {
-    refuse(*command);
+  if (!app_.command_enabled(*command)) {
+    app_.refuse(*command);
     return true;
   }
   // A fault inside a command must not take the window down: it becomes a notice, and whatever
   // the command changed before it stays changed.
   try {
     // A row of the table that no area carries out says so rather than seeming to work.
-    if (!run_action(*command)) {
-      set_status_with("{label} isn't available in this version yet",
-                      {{"label", ui::tr_command_title(command->id, command->label)}});
+    if (!app_.run_action(*command)) {
+      app_.set_status_with("{label} isn't available in this version yet",
+                           {{"label", ui::tr_command_title(command->id, command->label)}});
     }
   } catch (...) {
-    set_status_with("That didn't work: an internal error stopped it ({m}). Your documents are unchanged.",
-                    {{"m", base::current_exception_text()}});
+    app_.set_status_with("That didn't work: an internal error stopped it ({m}). Your documents are unchanged.",
+                         {{"m", base::current_exception_text()}});
   }
   return true;
 }
