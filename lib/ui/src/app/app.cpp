@@ -150,12 +150,13 @@ void App::handle_window_keys(ui::shell::Context& context) {
       OrganizerTab* organized = organizer_.find(tab->document_id);
       OrganizerTab* grid = organized != nullptr && organized->page_grid ? organized : nullptr;
       const engine::DocumentSession* session = engine_.find(tab->document_id);
-      const std::uint64_t pages = session != nullptr ? session->inspection.pages.size() : 0;
+      // The keys act on the pages the document has now, whatever changed it since the last frame.
+      if (session != nullptr) tab->sync_with_document(*session);
       if (session != nullptr && !dialogs_.open_dialog && !chrome_.palette_open && !io.WantTextInput && io.KeyCtrl &&
           ImGui::IsKeyPressed(GLFW_KEY_A, false)) {
-        (void)tab->select_all(pages, grid);
+        (void)tab->select_all(grid);
       }
-      if (session != nullptr) tab->handle_shortcuts(pages, grid);
+      if (session != nullptr) tab->handle_shortcuts(grid);
     }
   }
   // While a dialog, the close question or the palette has the window, no gesture goes on; and

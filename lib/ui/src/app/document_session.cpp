@@ -79,9 +79,7 @@ void App::restore_last_session(bool reopen, ui::LastSession session, const std::
     files_.password_prompt.reset();
     if (tabs_.size() == before) continue;
     DocumentTab& tab = tabs_.back();
-    const engine::DocumentSession* opened = engine_.find(tab.document_id);
-    const std::uint64_t count = opened != nullptr ? opened->inspection.pages.size() : 0;
-    tab.go_to_page(entry.page, count);
+    tab.go_to_page(entry.page);
     if (session.active == entry.path) active = tabs_.size() - 1;
   }
   files_.password_prompt = std::move(kept);

@@ -54,7 +54,7 @@ ShownFractions shown_fractions(const render::PageInfo& page, std::uint16_t turn,
 
 }  // namespace
 
-void DocumentTab::go_to_page(std::uint64_t page, std::uint64_t page_count) {
+void DocumentTab::go_to_page(std::uint64_t page) {
   const std::uint64_t target = std::min(page, last_page(page_count));
   if (target != current_page) {
     if (back_history.empty() || back_history.back() != current_page) {
@@ -71,12 +71,12 @@ void DocumentTab::go_to_page(std::uint64_t page, std::uint64_t page_count) {
 bool DocumentTab::go_to_typed_page(std::string_view text, std::span<const std::string> page_labels) {
   const auto target = typed_page_target(text, page_labels, page_labels.size());
   if (!target) return false;
-  go_to_page(*target, page_labels.size());
+  go_to_page(*target);
   return true;
 }
 
 void DocumentTab::go_to_destination(const render::Destination& destination, std::span<const render::PageInfo> pages) {
-  go_to_page(destination.page_index, pages.size());
+  go_to_page(destination.page_index);
   view.destination_request.reset();
   if (current_page >= pages.size()) return;
   const render::PageInfo& page = pages[current_page];
@@ -130,13 +130,22 @@ void DocumentTab::go_to_destination(const render::Destination& destination, std:
 
 // A change of the document (an edit, undo, a reload) makes every cached image stale.
 void DocumentTab::sync_with_document(const engine::DocumentSession& session) {
-  if (view.seen_revision != session.revision || view.seen_service != session.render.get()) {
+  const bool changed = view.seen_revision != session.revision || view.seen_service != session.render.get();
+  if (changed) {
     view.invalidate_page_images();
     view.seen_revision = session.revision;
     view.seen_service = session.render.get();
   }
-  const std::size_t count = session.inspection.pages.size();
-  if (count > 0 && current_page >= count) current_page = count - 1;
+  const std::span<const render::PageInfo> pages = session.inspection.pages;
+  if (page_count != pages.size() || page_heights.size() != pages.size() || changed) take_pages(pages);
+  if (page_count > 0 && current_page >= page_count) current_page = page_count - 1;
+}
+
+void DocumentTab::take_pages(std::span<const render::PageInfo> pages) {
+  page_count = pages.size();
+  page_heights.clear();
+  page_heights.reserve(pages.size());
+  for (const render::PageInfo& page : pages) page_heights.push_back(page.height);
 }
 
 void DocumentTab::reveal_find_hit(std::uint64_t page, std::span<const render::PageInfo> pages) {
@@ -170,7 +179,7 @@ void DocumentTab::start_search(SearchState search, std::span<const render::PageI
   }
 }
 
-bool DocumentTab::navigate_history(bool forward, std::uint64_t page_count) {
+bool DocumentTab::navigate_history(bool forward) {
   std::vector<std::uint64_t>& from = forward ? forward_history : back_history;
   std::vector<std::uint64_t>& to = forward ? back_history : forward_history;
   if (from.empty()) return false;
@@ -184,11 +193,11 @@ bool DocumentTab::navigate_history(bool forward, std::uint64_t page_count) {
   return true;
 }
 
-void DocumentTab::step_page(bool forward, std::uint64_t page_count) {
+void DocumentTab::step_page(bool forward) {
   if (forward) {
-    go_to_page(next_page_target(view.page_layout, view.cover_page, current_page), page_count);
+    go_to_page(next_page_target(view.page_layout, view.cover_page, current_page));
   } else {
-    go_to_page(previous_page_target(view.page_layout, view.cover_page, current_page), page_count);
+    go_to_page(previous_page_target(view.page_layout, view.cover_page, current_page));
   }
 }
 

@@ -490,7 +490,7 @@ bool OrganizerArea::draw_screen(ui::kit::Panels& panels, ui::shell::Context& con
   }
   if (outcome.page_to_open) {
     tab.page_grid = false;
-    view.go_to_page(*outcome.page_to_open, count);
+    view.go_to_page(*outcome.page_to_open);
   }
   apply_requests();
   return true;

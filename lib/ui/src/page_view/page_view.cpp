@@ -265,7 +265,7 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
             wheel_page_flip(view.wheel_flip, WheelUnit::Lines, delta, WheelPhase::Move, context.time(), allowed)) {
       const std::uint64_t before = tab.current_page;
       const std::uint64_t target = *turn == FlipDirection::Forward ? before + 1 : (before == 0 ? 0 : before - 1);
-      tab.go_to_page(target, extents.size());
+      tab.go_to_page(target);
       if (tab.current_page != before) {
         input.current_page = tab.current_page;
         layout = lay_out_pages(input, view.zoom);

@@ -182,7 +182,6 @@ std::optional<std::expected<void, std::string>> PageViewArea::set_view_option(co
   if (!active_tab_ || *active_tab_ >= tabs_.size()) return std::unexpected("`" + key + "` needs an open document");
   DocumentTab& tab = tabs_[*active_tab_];
   const engine::DocumentSession* session = engine_.find(tab.document_id);
-  const std::uint64_t count = session != nullptr ? session->inspection.pages.size() : 0;
   if (key == "find") {
     // The find bar opens on the query, as the user would type it there.
     PanelDocument& bar = areas_.panels.documents[tab.document_id];
@@ -200,7 +199,7 @@ std::optional<std::expected<void, std::string>> PageViewArea::set_view_option(co
   } else if (key == "page") {
     const auto page = parse_page_number(value);
     if (!page) return std::unexpected(page.error());
-    tab.go_to_page(*page, count);
+    tab.go_to_page(*page);
   } else {
     const auto degrees = parse_view_rotation(value);
     if (!degrees) return std::unexpected(degrees.error());
