@@ -148,21 +148,21 @@ void DocumentTab::take_pages(std::span<const render::PageInfo> pages) {
   for (const render::PageInfo& page : pages) page_heights.push_back(page.height);
 }
 
-void DocumentTab::reveal_find_hit(std::uint64_t page, std::span<const render::PageInfo> pages) {
+void DocumentTab::reveal_find_hit(std::uint64_t page) {
   current_page = page;
   float fraction = 0;
   if (view.current_hit && *view.current_hit < view.search_hits.size()) {
     const SearchHit& hit = view.search_hits[*view.current_hit];
     const auto text = view.page_texts.find(hit.page);
-    if (hit.page == page && page < pages.size() && text != view.page_texts.end() && text->second &&
+    if (hit.page == page && page < page_heights.size() && text != view.page_texts.end() && text->second &&
         hit.start < text->second->size()) {
-      fraction = search_hit_fraction(text->second->chars[hit.start].y0, pages[page].height);
+      fraction = search_hit_fraction(text->second->chars[hit.start].y0, page_heights[page]);
     }
   }
   view.scroll_request = ScrollRequest{page, fraction};
 }
 
-void DocumentTab::start_search(SearchState search, std::span<const render::PageInfo> pages) {
+void DocumentTab::start_search(SearchState search) {
   view.search = std::move(search);
   view.search_hits.clear();
   view.current_hit.reset();
@@ -174,7 +174,7 @@ void DocumentTab::start_search(SearchState search, std::span<const render::PageI
   std::ranges::rotate(searched, std::ranges::lower_bound(searched, current_page));
   for (const std::uint64_t page : searched) {
     if (const auto shown = refresh_page_search_hits(view, view.search, page, current_page)) {
-      reveal_find_hit(*shown, pages);
+      reveal_find_hit(*shown);
     }
   }
 }

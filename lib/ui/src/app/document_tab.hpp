@@ -82,7 +82,7 @@ struct DocumentTab {
   void go_to_destination(const render::Destination& destination, std::span<const render::PageInfo> pages);
   // Makes `page` current without a history entry and scrolls it so the current find hit, when
   // it lies on that page, stands 60 points below the view's top (the page's top otherwise).
-  void reveal_find_hit(std::uint64_t page, std::span<const render::PageInfo> pages);
+  void reveal_find_hit(std::uint64_t page);
   // One step back (or forward) through the pages shown; false when there is nowhere to go.
   bool navigate_history(bool forward);
   // The document view's keys of this frame (document_shortcuts.cpp); `grid` is the organizer of
@@ -109,7 +109,7 @@ struct DocumentTab {
   [[nodiscard]] std::optional<FieldWidgetRef> selected_field() const { return view.primary_field; }
   // Searches the pages whose text the tab holds for `search` afresh, in page order; the first hit
   // from the current page on becomes current and is shown.
-  void start_search(SearchState search, std::span<const render::PageInfo> pages);
+  void start_search(SearchState search);
   // Zooms and scrolls so that a screen rectangle fills the view.
   void zoom_to_rect(ViewRect area);
 };

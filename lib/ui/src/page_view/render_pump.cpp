@@ -221,7 +221,7 @@ void PageViewArea::pump_render_requests(ui::shell::Context& context) {
   }
   if (take_render_results(view, context, *session->render, tab.current_page, tab.document_id) && view.current_hit &&
       *view.current_hit < view.search_hits.size()) {
-    tab.reveal_find_hit(view.search_hits[*view.current_hit].page, session->inspection.pages);
+    tab.reveal_find_hit(view.search_hits[*view.current_hit].page);
   }
   if (!view.scheduled_requests.empty()) context.request_repaint_after(kPollSeconds);
 }

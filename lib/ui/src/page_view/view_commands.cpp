@@ -181,15 +181,13 @@ std::optional<std::expected<void, std::string>> PageViewArea::set_view_option(co
   if (key != "zoom" && key != "page" && key != "rotate" && key != "find") return std::nullopt;
   if (!active_tab_ || *active_tab_ >= tabs_.size()) return std::unexpected("`" + key + "` needs an open document");
   DocumentTab& tab = tabs_[*active_tab_];
-  const engine::DocumentSession* session = engine_.find(tab.document_id);
   if (key == "find") {
     // The find bar opens on the query, as the user would type it there.
     PanelDocument& bar = areas_.panels.documents[tab.document_id];
     open_find(bar);
     bar.find->query = value;
     (void)restart_find(*bar.find, bar.texts, tab.current_page);
-    tab.start_search(SearchState{!value.empty(), value, false, false},
-                     session != nullptr ? std::span(session->inspection.pages) : std::span<const render::PageInfo>());
+    tab.start_search(SearchState{!value.empty(), value, false, false});
     return std::expected<void, std::string>{};
   }
   if (key == "zoom") {
