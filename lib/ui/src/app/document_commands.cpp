@@ -152,7 +152,7 @@ std::optional<std::expected<void, std::string>> App::set_document_option(const s
   } else if (key == "fields") {
     tab.banner.highlight_fields = value != "off";
   } else if (key == "notice") {
-    tab.banner.dismissed = value == "off";
+    tab.banner.banner_dismissed = value == "off";
   } else {
     const auto position = parse_comment_position(value);
     if (!position) return std::unexpected(position.error());
