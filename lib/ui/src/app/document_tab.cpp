@@ -217,7 +217,7 @@ void DocumentTab::set_zoom(float zoom, std::array<float, 2> anchor) {
   const auto fraction = [](float offset, float length) {
     return std::clamp(offset / std::max(length, 0.001F), 0.0F, 1.0F);
   };
-  view.zoom_anchor = ScrollTarget{hit->page, fraction(anchor[0] - r.x0, r.width()),
+  view.scroll_target = ScrollTarget{hit->page, fraction(anchor[0] - r.x0, r.width()),
                                   fraction(anchor[1] - r.y0, r.height()), anchor[0] - canvas.x0, anchor[1] - canvas.y0};
 }
 
@@ -242,7 +242,7 @@ void DocumentTab::zoom_to_rect(ViewRect area) {
   if (!zoomed) return;
   view.fit_mode = FitMode::Custom;
   view.zoom = zoomed->zoom;
-  view.zoom_anchor = zoomed->target;
+  view.scroll_target = zoomed->target;
 }
 
 }  // namespace quirelet::gui

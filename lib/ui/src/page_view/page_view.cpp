@@ -80,7 +80,7 @@ ImU32 page_outline_colour(ui::Rgba border) {
 bool paint_tiles(ImDrawList& list, PageViewState& view, std::uint64_t page, const PagePlacement& placement,
                  PageExtent display, const ViewRect& visible, const FrameInput& in, std::vector<WantedImage>& wishes) {
   std::vector<std::pair<double, const std::pair<const TileKey, PageTexture>*>> stale;
-  for (const auto& entry : view.page_tiles) {
+  for (const auto& entry : view.tiles) {
     if (entry.first.page != page || entry.first.zoom_key == in.key) continue;
     stale.emplace_back(std::abs(std::log(key_scale(entry.first.zoom_key) / in.render_scale)), &entry);
   }
@@ -113,8 +113,8 @@ bool paint_tiles(ImDrawList& list, PageViewState& view, std::uint64_t page, cons
     request.mode = render::RenderMode::Tile;
     request.tile = t.tile;
     wishes.push_back(request);
-    const auto found = view.page_tiles.find(TileKey{page, in.key, t.column, t.row});
-    if (found == view.page_tiles.end()) {
+    const auto found = view.tiles.find(TileKey{page, in.key, t.column, t.row});
+    if (found == view.tiles.end()) {
       all = false;
       continue;
     }
@@ -273,7 +273,7 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
     }
   }
   ScrollOffsets offsets =
-      resolve_scroll(layout, {view.scroll_initialised, view.zoom_anchor, view.scroll_request, view.destination_request},
+      resolve_scroll(layout, {view.scroll_initialised, view.scroll_target, view.scroll_request, view.destination_request},
                      view.viewport_size[0], view.viewport_size[1]);
   // The keys' scrolling moves on from wherever this frame stands.
   if (const float delta = std::exchange(tab.keyboard_scroll, 0.0F); delta != 0) {
@@ -282,7 +282,7 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
   }
   view.scroll_initialised = true;
   if (!offsets.keep_request) view.scroll_request.reset();
-  view.zoom_anchor.reset();
+  view.scroll_target.reset();
   view.destination_request.reset();
 
   FrameInput in;
@@ -436,10 +436,10 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
 
   order_wishes(wishes, shown, tab.current_page);
   std::vector<TileKey> cached;
-  cached.reserve(view.page_tiles.size());
-  for (const auto& [key, texture] : view.page_tiles) cached.push_back(key);
+  cached.reserve(view.tiles.size());
+  for (const auto& [key, texture] : view.tiles) cached.push_back(key);
   for (const TileKey& key : tiles_to_release(cached, wishes, tab.current_page, in.key, in.render_scale)) {
-    (void)page_image_cache_remove(view.page_tiles, key);
+    (void)page_image_cache_remove(view.tiles, key);
   }
   append_text_requests(wishes, {shown, extents.size(), tab.current_page, active_tool_.family == ToolFamily::Hand,
                                 view.search.open ? std::string_view(view.search.query) : std::string_view(),

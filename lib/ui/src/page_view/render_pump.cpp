@@ -34,13 +34,13 @@ bool is_visible(const PageViewState& view, std::uint64_t page) {
 bool store_tile(PageViewState& view, const render::RenderResult& result, std::uint64_t document) {
   const render::RenderRequest& request = result.request;
   const TileKey key{request.page, request.zoom_key, request.tile.x / kTileSide, request.tile.y / kTileSide};
-  view.page_tiles.erase(key);
+  view.tiles.erase(key);
   std::uint64_t held = 0;
-  for (const auto& [k, texture] : view.page_tiles) held += texture_bytes(texture);
+  for (const auto& [k, texture] : view.tiles) held += texture_bytes(texture);
   const std::uint64_t room = held >= kTileBudget ? 0 : kTileBudget - held;
   const std::uint64_t bytes = 4ULL * result.width * result.height;
   if (!is_visible(view, request.page) && room < bytes) return false;
-  view.page_tiles.emplace(
+  view.tiles.emplace(
       key, PageTexture(result.pixels, result.width, result.height, texture_debug_name(request, document)));
   return true;
 }
@@ -80,7 +80,7 @@ bool store_page_image(PageViewState& view, const render::RenderResult& result, s
   cache.emplace(page,
                 PageImage{PageTexture(result.pixels, result.width, result.height, name), result.request.zoom_key});
   if (thumbnail) {
-    view.thumbnails_to_refresh.erase(page);
+    view.stale_thumbnails.erase(page);
   } else {
     view.render_wait_since.erase(page);
   }
@@ -149,7 +149,7 @@ std::vector<render::RenderRequest> preview_requests(PageViewState& view) {
 void drain_inactive(DocumentTab& tab, engine::DocumentSession& session) {
   PageViewState& view = tab.view;
   // Once per switch: from the next frame on there is nothing left to let go.
-  if (!view.page_images.empty() || !view.page_tiles.empty() || !view.scheduled_requests.empty()) {
+  if (!view.page_images.empty() || !view.tiles.empty() || !view.scheduled_requests.empty()) {
     base::log(base::LogLevel::Debug, kLogTarget,
               ui::control::debug_text(ui::control::DocId{tab.document_id}) +
                   " is no longer shown: its page images and render requests are let go");
@@ -186,28 +186,28 @@ void PageViewArea::pump_render_requests(ui::shell::Context& context) {
     images.push_back({page, image.zoom_key, texture_bytes(image.texture)});
   }
   std::vector<TileKey> tiles;
-  for (const auto& [key, texture] : view.page_tiles) tiles.push_back(key);
+  for (const auto& [key, texture] : view.tiles) tiles.push_back(key);
   const std::vector<render::RenderRequest> wanted = std::exchange(view.wanted_requests, {});
   SchedulePlan plan = plan_schedule({wanted, view.visible_pages, extents, images, tiles, tab.current_page});
   for (std::uint64_t page : plan.release_pages) view.page_images.erase(page);
-  for (const TileKey& key : plan.release_tiles) (void)page_image_cache_remove(view.page_tiles, key);
-  const std::vector<std::pair<std::uint64_t, bool>> demand(view.thumbnail_requests.begin(),
-                                                           view.thumbnail_requests.end());
-  view.thumbnail_requests_taken = demand.size();
+  for (const TileKey& key : plan.release_tiles) (void)page_image_cache_remove(view.tiles, key);
+  const std::vector<std::pair<std::uint64_t, bool>> demand(view.thumbnail_demand.begin(),
+                                                           view.thumbnail_demand.end());
+  view.thumbnail_demand_taken = demand.size();
   // Emptied when taken, not when the frame starts: the print dialog asks for its thumbnails
   // after this step, and a frame-start clearing would throw its asks away unread.
-  view.thumbnail_requests.clear();
+  view.thumbnail_demand.clear();
   std::vector<CachedImage> thumbs;
   for (const auto& [page, image] : view.thumbnails)
     thumbs.push_back({page, image.zoom_key, texture_bytes(image.texture)});
-  const std::vector<std::uint64_t> stale(view.thumbnails_to_refresh.begin(), view.thumbnails_to_refresh.end());
+  const std::vector<std::uint64_t> stale(view.stale_thumbnails.begin(), view.stale_thumbnails.end());
   std::vector<std::uint64_t> failed;
   for (const auto& [page, error] : view.render_errors) failed.push_back(page);
   const ThumbnailPlan thumbnail_plan =
       plan_thumbnails({demand, extents, context.pixels_per_point(), thumbs, stale, failed});
   const auto kept = [&](std::uint64_t page) { return std::ranges::binary_search(thumbnail_plan.keep, page); };
   std::erase_if(view.thumbnails, [&](const auto& entry) { return !kept(entry.first); });
-  std::erase_if(view.thumbnails_to_refresh, [&](std::uint64_t page) { return !kept(page); });
+  std::erase_if(view.stale_thumbnails, [&](std::uint64_t page) { return !kept(page); });
   const std::vector<render::RenderRequest> previews = preview_requests(view);
   // Priority order: page images and tiles, grid previews, thumbnails, page texts.
   auto first_text = std::ranges::find_if(plan.outgoing, [](const render::RenderRequest& r) { return r.text; });

@@ -95,7 +95,7 @@ json PageViewArea::document_caches_report() const {
   for (const DocumentTab& tab : tabs_) {
     const PageViewState& v = tab.view;
     view["page_images"] = view["page_images"].get<std::size_t>() + v.page_images.size();
-    view["tiles"] = view["tiles"].get<std::size_t>() + v.page_tiles.size();
+    view["tiles"] = view["tiles"].get<std::size_t>() + v.tiles.size();
     view["texts"] = view["texts"].get<std::size_t>() + v.page_texts.size();
     view["thumbnails"] = view["thumbnails"].get<std::size_t>() + v.thumbnails.size();
     view["previews"] = view["previews"].get<std::size_t>() + v.grid_previews.size();
@@ -275,7 +275,7 @@ nlohmann::json PageViewArea::page_view_report(const DocumentTab& tab) const {
       {"scheduled", std::move(scheduled)},
       {"cache",
        {{"page_images", view.page_images.size()},
-        {"tiles", view.page_tiles.size()},
+        {"tiles", view.tiles.size()},
         {"texts", view.page_texts.size()},
         {"thumbnails", view.thumbnails.size()},
         {"page_image_bytes", memory.page_bytes},
@@ -338,7 +338,7 @@ std::expected<void, std::string> PageViewArea::fit_visible_content(std::size_t i
       fit_to_content(*bounds, view.view_rotation, laid->rect.width(), view.viewport_size[0], view.zoom);
   view.zoom = fit.zoom;
   view.fit_mode = FitMode::Custom;
-  view.zoom_anchor = ScrollTarget{tab.current_page, fit.left, fit.top, 16, 28};
+  view.scroll_target = ScrollTarget{tab.current_page, fit.left, fit.top, 16, 28};
   return {};
 }
 

@@ -54,9 +54,9 @@ RasterMemoryStats PageViewState::raster_memory() const {
       .thumbnail_bytes = total_bytes(thumbnails),
       .page_count = page_images.size(),
       .page_bytes = total_bytes(page_images),
-      .tile_count = page_tiles.size(),
-      .tile_bytes = total_bytes(page_tiles),
-      .thumbnail_demand = thumbnail_requests_taken,
+      .tile_count = tiles.size(),
+      .tile_bytes = total_bytes(tiles),
+      .thumbnail_demand = thumbnail_demand_taken,
       .pending_requests = scheduled_requests.size(),
       .preview_count = grid_previews.size(),
       .preview_bytes = total_bytes(grid_previews),
@@ -66,20 +66,20 @@ RasterMemoryStats PageViewState::raster_memory() const {
 void PageViewState::request_thumbnail(std::uint64_t page, bool visible, std::uint64_t page_count) {
   constexpr std::size_t kMostPages = 256;
   if (page >= page_count) return;
-  if (const auto found = thumbnail_requests.find(page); found != thumbnail_requests.end()) {
+  if (const auto found = thumbnail_demand.find(page); found != thumbnail_demand.end()) {
     found->second = found->second || visible;
     return;
   }
-  if (thumbnail_requests.size() < kMostPages) {
-    thumbnail_requests.emplace(page, visible);
+  if (thumbnail_demand.size() < kMostPages) {
+    thumbnail_demand.emplace(page, visible);
     return;
   }
   if (!visible) return;
   // A page on screen takes the place of one that is only near it.
-  const auto hidden = std::ranges::find_if(thumbnail_requests, [](const auto& entry) { return !entry.second; });
-  if (hidden == thumbnail_requests.end()) return;
-  thumbnail_requests.erase(hidden);
-  thumbnail_requests.emplace(page, true);
+  const auto hidden = std::ranges::find_if(thumbnail_demand, [](const auto& entry) { return !entry.second; });
+  if (hidden == thumbnail_demand.end()) return;
+  thumbnail_demand.erase(hidden);
+  thumbnail_demand.emplace(page, true);
 }
 
 void* PageViewState::request_preview(std::uint64_t page, float scale) {
@@ -96,9 +96,9 @@ void PageViewState::invalidate_page_images() {
   for (auto& [page, image] : page_images) image.zoom_key = kStaleKey;
   // A preview of the old state stays on show until the new one is drawn.
   for (auto& [page, image] : grid_previews) image.zoom_key = kStaleKey;
-  for (const auto& [page, image] : thumbnails) thumbnails_to_refresh.insert(page);
+  for (const auto& [page, image] : thumbnails) stale_thumbnails.insert(page);
   // A tile cannot be marked stale without matching the current key again, so tiles go.
-  page_tiles.clear();
+  tiles.clear();
   render_errors.clear();
   render_wait_since.clear();
   scheduled_requests.clear();
@@ -112,11 +112,11 @@ void PageViewState::invalidate_page_images() {
 void PageViewState::release_textures() {
   page_images.clear();
   thumbnails.clear();
-  thumbnail_requests.clear();
+  thumbnail_demand.clear();
   grid_previews.clear();
   preview_demand.clear();
-  thumbnails_to_refresh.clear();
-  page_tiles.clear();
+  stale_thumbnails.clear();
+  tiles.clear();
   render_wait_since.clear();
   wanted_requests.clear();
   visible_pages.clear();

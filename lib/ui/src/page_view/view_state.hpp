@@ -109,8 +109,9 @@ struct PageViewState {
   ViewRect viewport_rect{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
                          -std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
   std::optional<ScrollRequest> scroll_request;
-  // Where a zoom change keeps the page point it was anchored at.
-  std::optional<ScrollTarget> zoom_anchor;
+  // A point of a page to bring to a place of the viewport: a zoom change keeps the point it was
+  // anchored at, fitting the visible content brings the content's corner near the top left.
+  std::optional<ScrollTarget> scroll_target;
   std::optional<DestinationTarget> destination_request;
   // The rectangle flashed on a page after going to a search hit, bookmark, field or comment.
   std::optional<TargetFlash> highlight;
@@ -139,15 +140,15 @@ struct PageViewState {
   std::optional<PageEdges> page_edges;
 
   std::map<std::uint64_t, PageImage> page_images;
-  std::unordered_map<TileKey, PageTexture, TileKeyHash> page_tiles;
+  std::unordered_map<TileKey, PageTexture, TileKeyHash> tiles;
   // Thumbnails other views asked for this frame (page, on screen), at most 256, and those held.
-  std::unordered_map<std::uint64_t, bool> thumbnail_requests;
+  std::unordered_map<std::uint64_t, bool> thumbnail_demand;
   // How many pages that demand named when the requests were last planned: the map itself is
   // emptied then, to be filled again by the next frame.
-  std::uint64_t thumbnail_requests_taken = 0;
+  std::uint64_t thumbnail_demand_taken = 0;
   std::map<std::uint64_t, PageImage> thumbnails;
   // Thumbnails to render again: the document changed since they were drawn.
-  std::unordered_set<std::uint64_t> thumbnails_to_refresh;
+  std::unordered_set<std::uint64_t> stale_thumbnails;
   // Pages drawn at the size the organizer's grid shows them, asked for frame by frame: a frame
   // that asks for none lets them all go.
   std::map<std::uint64_t, PageImage> grid_previews;

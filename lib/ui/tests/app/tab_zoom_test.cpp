@@ -40,15 +40,15 @@ TEST(TabZoom, AZoomHoldsToThePageNearItsAnchorOrElseShowsTheCurrentPageFromTheTo
     EXPECT_FLOAT_EQ(tab.view.zoom, c.kept_zoom);
     EXPECT_EQ(tab.view.fit_mode, FitMode::Custom);
     if (c.target) {
-      ASSERT_TRUE(tab.view.zoom_anchor.has_value());
-      EXPECT_EQ(tab.view.zoom_anchor->page, c.target->page);
-      EXPECT_FLOAT_EQ(tab.view.zoom_anchor->fx, c.target->fx);
-      EXPECT_FLOAT_EQ(tab.view.zoom_anchor->fy, c.target->fy);
-      EXPECT_FLOAT_EQ(tab.view.zoom_anchor->vx, c.target->vx);
-      EXPECT_FLOAT_EQ(tab.view.zoom_anchor->vy, c.target->vy);
+      ASSERT_TRUE(tab.view.scroll_target.has_value());
+      EXPECT_EQ(tab.view.scroll_target->page, c.target->page);
+      EXPECT_FLOAT_EQ(tab.view.scroll_target->fx, c.target->fx);
+      EXPECT_FLOAT_EQ(tab.view.scroll_target->fy, c.target->fy);
+      EXPECT_FLOAT_EQ(tab.view.scroll_target->vx, c.target->vx);
+      EXPECT_FLOAT_EQ(tab.view.scroll_target->vy, c.target->vy);
       EXPECT_FALSE(tab.view.scroll_request.has_value());
     } else {
-      EXPECT_FALSE(tab.view.zoom_anchor.has_value());
+      EXPECT_FALSE(tab.view.scroll_target.has_value());
       ASSERT_TRUE(tab.view.scroll_request.has_value());
       EXPECT_EQ(tab.view.scroll_request->page, 5u);
       EXPECT_EQ(tab.view.scroll_request->fraction, 0.0F);

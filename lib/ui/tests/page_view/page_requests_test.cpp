@@ -233,17 +233,17 @@ TEST(PageRequests, ThumbnailDemandKeepsAtMost256PagesAndVisibleOnesWin) {
   view.request_thumbnail(5, false, 1000);
   view.request_thumbnail(5, true, 1000);
   view.request_thumbnail(5, false, 1000);
-  EXPECT_EQ(view.thumbnail_requests.at(5), true);
+  EXPECT_EQ(view.thumbnail_demand.at(5), true);
   view.request_thumbnail(1000, true, 1000);
-  EXPECT_FALSE(view.thumbnail_requests.contains(1000));
+  EXPECT_FALSE(view.thumbnail_demand.contains(1000));
   for (std::uint64_t p = 100; p < 355; ++p) view.request_thumbnail(p, false, 1000);
-  ASSERT_EQ(view.thumbnail_requests.size(), 256u);
+  ASSERT_EQ(view.thumbnail_demand.size(), 256u);
   view.request_thumbnail(600, false, 1000);
-  EXPECT_FALSE(view.thumbnail_requests.contains(600));
+  EXPECT_FALSE(view.thumbnail_demand.contains(600));
   view.request_thumbnail(601, true, 1000);
-  EXPECT_TRUE(view.thumbnail_requests.at(601));
-  EXPECT_EQ(view.thumbnail_requests.size(), 256u);
-  EXPECT_TRUE(view.thumbnail_requests.at(5)) << "a visible page is never the one replaced";
+  EXPECT_TRUE(view.thumbnail_demand.at(601));
+  EXPECT_EQ(view.thumbnail_demand.size(), 256u);
+  EXPECT_TRUE(view.thumbnail_demand.at(5)) << "a visible page is never the one replaced";
 }
 
 // A page asked for on screen first and near it afterwards stays on screen; once every place is
@@ -252,15 +252,15 @@ TEST(PageRequests, ThumbnailDemandFullOfVisiblePagesTakesNoNewPage) {
   PageViewState view;
   view.request_thumbnail(7, true, 1000);
   view.request_thumbnail(7, false, 1000);
-  EXPECT_EQ(view.thumbnail_requests.at(7), true);
+  EXPECT_EQ(view.thumbnail_demand.at(7), true);
   for (std::uint64_t p = 0; p < 256; ++p) view.request_thumbnail(p, true, 1000);
-  ASSERT_EQ(view.thumbnail_requests.size(), 256u);
+  ASSERT_EQ(view.thumbnail_demand.size(), 256u);
   for (const bool visible : {true, false}) {
     view.request_thumbnail(700, visible, 1000);
-    EXPECT_FALSE(view.thumbnail_requests.contains(700)) << "visible " << visible;
-    EXPECT_EQ(view.thumbnail_requests.size(), 256u);
+    EXPECT_FALSE(view.thumbnail_demand.contains(700)) << "visible " << visible;
+    EXPECT_EQ(view.thumbnail_demand.size(), 256u);
   }
-  EXPECT_TRUE(std::ranges::all_of(view.thumbnail_requests, [](const auto& entry) { return entry.second; }));
+  EXPECT_TRUE(std::ranges::all_of(view.thumbnail_demand, [](const auto& entry) { return entry.second; }));
 }
 
 // A preview asks once a frame for each page at the scale it shows it, under a key of its own that
