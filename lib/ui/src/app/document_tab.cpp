@@ -217,8 +217,9 @@ void DocumentTab::set_zoom(float zoom, std::array<float, 2> anchor) {
   const auto fraction = [](float offset, float length) {
     return std::clamp(offset / std::max(length, 0.001F), 0.0F, 1.0F);
   };
-  view.scroll_target = ScrollTarget{hit->page, fraction(anchor[0] - r.x0, r.width()),
-                                  fraction(anchor[1] - r.y0, r.height()), anchor[0] - canvas.x0, anchor[1] - canvas.y0};
+  view.scroll_target =
+      ScrollTarget{hit->page, fraction(anchor[0] - r.x0, r.width()), fraction(anchor[1] - r.y0, r.height()),
+                   anchor[0] - canvas.x0, anchor[1] - canvas.y0};
 }
 
 void DocumentTab::set_zoom_centered(float zoom) {

@@ -272,9 +272,9 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
       }
     }
   }
-  ScrollOffsets offsets =
-      resolve_scroll(layout, {view.scroll_initialised, view.scroll_target, view.scroll_request, view.destination_request},
-                     view.viewport_size[0], view.viewport_size[1]);
+  ScrollOffsets offsets = resolve_scroll(
+      layout, {view.scroll_initialised, view.scroll_target, view.scroll_request, view.destination_request},
+      view.viewport_size[0], view.viewport_size[1]);
   // The keys' scrolling moves on from wherever this frame stands.
   if (const float delta = std::exchange(tab.keyboard_scroll, 0.0F); delta != 0) {
     const float content_max = std::max(layout.content_height - view.viewport_size[1], 0.0F);

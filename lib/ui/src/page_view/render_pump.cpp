@@ -40,8 +40,8 @@ bool store_tile(PageViewState& view, const render::RenderResult& result, std::ui
   const std::uint64_t room = held >= kTileBudget ? 0 : kTileBudget - held;
   const std::uint64_t bytes = 4ULL * result.width * result.height;
   if (!is_visible(view, request.page) && room < bytes) return false;
-  view.tiles.emplace(
-      key, PageTexture(result.pixels, result.width, result.height, texture_debug_name(request, document)));
+  view.tiles.emplace(key,
+                     PageTexture(result.pixels, result.width, result.height, texture_debug_name(request, document)));
   return true;
 }
 
@@ -191,8 +191,7 @@ void PageViewArea::pump_render_requests(ui::shell::Context& context) {
   SchedulePlan plan = plan_schedule({wanted, view.visible_pages, extents, images, tiles, tab.current_page});
   for (std::uint64_t page : plan.release_pages) view.page_images.erase(page);
   for (const TileKey& key : plan.release_tiles) (void)page_image_cache_remove(view.tiles, key);
-  const std::vector<std::pair<std::uint64_t, bool>> demand(view.thumbnail_demand.begin(),
-                                                           view.thumbnail_demand.end());
+  const std::vector<std::pair<std::uint64_t, bool>> demand(view.thumbnail_demand.begin(), view.thumbnail_demand.end());
   view.thumbnail_demand_taken = demand.size();
   // Emptied when taken, not when the frame starts: the print dialog asks for its thumbnails
   // after this step, and a frame-start clearing would throw its asks away unread.
