@@ -333,6 +333,16 @@ void App::draw_close_prompt(ui::shell::Context& context) {
   if (choice) resolve_pending_close(&context, *choice);
 }
 
+void App::dialog_outcome_hub(ui::shell::Context& context) {
+  // The questions first, in this order; an address to open waits until no close question is.
+  // A password prompt waits while a dialog is open: one modal takes the input at a time, and
+  // the dialog (the recovery offer at start-up) came first.
+  if (!dialogs_.open_dialog) draw_password_prompt();
+  draw_close_prompt(context);
+  if (!pending_close_) page_links_.draw_link_confirmation();
+  draw_dialogs();
+}
+
 void App::draw_central(ui::kit::Panels& panels, ui::shell::Context& context) {
   // A running action shows its progress whatever is on show.
   combine_.poll_action_job();
@@ -377,13 +387,7 @@ void App::layout(ui::shell::Context& context) {
     comment_tools_.draw_windows();
     content_edit_.draw();
     home_.keep_recovery_copies(context.time());
-    // The questions first, in this order; an address to open waits until no close question is.
-    // A password prompt waits while a dialog is open: one modal takes the input at a time, and
-    // the dialog (the recovery offer at start-up) came first.
-    if (!dialogs_.open_dialog) draw_password_prompt();
-    draw_close_prompt(context);
-    if (!pending_close_) page_links_.draw_link_confirmation();
-    draw_dialogs();
+    dialog_outcome_hub(context);
     poll_optimize();
     export_.poll();
     poll_text_recognition();

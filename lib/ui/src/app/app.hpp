@@ -99,7 +99,7 @@ class ControlOptionParser {
 
 // The command dispatcher every issuer of a command ends in (menus, toolbars, the palette, keys,
 // the control channel): finds the row, holds it to its enablement gate, then runs its action.
-// It keeps no state of its own. False only when no row of the table has the id.
+// It keeps no state of its own. False when no row of the table has the id or the gate refused it.
 class CommandDispatch {
  public:
   explicit CommandDispatch(App& app) : app_(app) {}
@@ -336,7 +336,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // Commands (command_dispatch.cpp).
   [[nodiscard]] bool command_enabled(const engine::CommandSpec& command) const override;
   // Runs a command as a menu choice does; false only when no row of the table has the id.
-  bool run_command(std::string_view id) override { return CommandDispatch{*this}(id); }
+  bool run_command(std::string_view id) override;
 
  private:
   // Carries out a command that passed the gate; false when this build has no action for it.
@@ -446,6 +446,9 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   std::optional<ui::LastSession> last_session_;
 
   // Dialogs (dialog_*.cpp).
+  // The modal windows of the frame and what their answers do, in their fixed order: the open
+  // password, the unsaved-changes question, the address confirmation, the open dialog.
+  void dialog_outcome_hub(ui::shell::Context& context);
   void draw_close_prompt(ui::shell::Context& context);
   // The open dialog in its modal frame, then what it handed back applied.
   void draw_dialogs();
