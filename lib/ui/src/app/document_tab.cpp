@@ -138,7 +138,14 @@ void DocumentTab::sync_with_document(const engine::DocumentSession& session) {
   }
   const std::span<const render::PageInfo> pages = session.inspection.pages;
   if (page_count != pages.size() || page_heights.size() != pages.size() || changed) take_pages(pages);
-  if (page_count > 0 && current_page >= page_count) current_page = page_count - 1;
+  // A document without pages leaves page 0 current, so the page field reads "1" as a fresh tab's
+  // does. The field is rewritten only when the page moved: this runs every frame, and rewriting it
+  // unasked would overwrite a number being typed into it.
+  const std::uint64_t last = page_count > 0 ? page_count - 1 : 0;
+  if (current_page > last) {
+    current_page = last;
+    view.page_field = std::to_string(last + 1);
+  }
 }
 
 void DocumentTab::take_pages(std::span<const render::PageInfo> pages) {

@@ -136,7 +136,7 @@ TEST(TabDocumentSync, AChangedRevisionForgetsWhatWasDrawnAndKeepsThePageInRange)
       {"same revision", 4, 5, 2, false, 2},
       {"new revision", 5, 5, 2, true, 2},
       {"fewer pages than the current one", 5, 2, 4, true, 1},
-      {"no pages left keeps the page", 5, 0, 3, true, 3},
+      {"no pages left makes page 0 current", 5, 0, 3, true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -153,6 +153,8 @@ TEST(TabDocumentSync, AChangedRevisionForgetsWhatWasDrawnAndKeepsThePageInRange)
     EXPECT_EQ(tab.view.failed_texts.contains(1), !c.stale);
     EXPECT_EQ(tab.view.seen_revision, c.revision);
     EXPECT_EQ(tab.current_page, c.current_after);
+    // The page field follows a page that moved and is left alone otherwise.
+    EXPECT_EQ(tab.view.page_field, c.current_after == c.current_before ? "1" : std::to_string(c.current_after + 1));
     // The tab takes the document's pages over: their number and each one's height.
     EXPECT_EQ(tab.page_count, c.page_count);
     EXPECT_EQ(tab.page_heights, std::vector<float>(c.page_count, 800));
