@@ -323,6 +323,8 @@ bool Workspace::commit_form_entries() {
 }
 
 void Workspace::show_home() {
+  // The home screen is what shows while no document tab and no combine screen is, so nothing
+  // remembers that it was once left: such a flag would keep this button from showing it again.
   state_.active_tab.reset();
   areas().combine.hide_screen();
 }

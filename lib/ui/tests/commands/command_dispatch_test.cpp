@@ -10,8 +10,8 @@ namespace {
 struct DispatchCase {
   const char* id;
   bool with_document;
-  bool dispatched;  // the dispatcher's own answer
-  bool handled;     // what the guarded runner tells callers
+  bool dispatched;     // the dispatcher's own answer
+  bool handled;        // what the guarded runner tells callers
   const char* notice;  // nullptr: the notice is left as it was
 };
 
