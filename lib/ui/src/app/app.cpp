@@ -105,7 +105,7 @@ void App::handle_window_keys(ui::shell::Context& context) {
     view.canvas_gesture.reset();
     view.gesture_cancelled = true;
     view.pan_state = {};
-    if (view.selecting) view.selection.reset();
+    if (view.selecting) view.text_selection.reset();
     view.selecting = false;
     view.press_origin.reset();
     comment_tools_.cancel_gestures();
@@ -148,14 +148,15 @@ void App::handle_window_keys(ui::shell::Context& context) {
     if (tab != nullptr && !pending_close_ && !menu_open) {
       // While the organizer covers the page view, the zoom keys size its cells instead.
       OrganizerTab* organized = organizer_.find(tab->document_id);
-      OrganizerTab* grid = organized != nullptr && organized->organizer_open ? organized : nullptr;
+      OrganizerTab* grid = organized != nullptr && organized->page_grid ? organized : nullptr;
       const engine::DocumentSession* session = engine_.find(tab->document_id);
-      const std::uint64_t pages = session != nullptr ? session->inspection.pages.size() : 0;
+      // The keys act on the pages the document has now, whatever changed it since the last frame.
+      if (session != nullptr) tab->sync_with_document(*session);
       if (session != nullptr && !dialogs_.open_dialog && !chrome_.palette_open && !io.WantTextInput && io.KeyCtrl &&
           ImGui::IsKeyPressed(GLFW_KEY_A, false)) {
-        (void)tab->select_all(pages, grid);
+        (void)tab->select_all(grid);
       }
-      if (session != nullptr) tab->handle_shortcuts(pages, grid);
+      if (session != nullptr) tab->handle_shortcuts(grid);
     }
   }
   // While a dialog, the close question or the palette has the window, no gesture goes on; and
@@ -332,6 +333,16 @@ void App::draw_close_prompt(ui::shell::Context& context) {
   if (choice) resolve_pending_close(&context, *choice);
 }
 
+void App::dialog_outcome_hub(ui::shell::Context& context) {
+  // The questions first, in this order; an address to open waits until no close question is.
+  // A password prompt waits while a dialog is open: one modal takes the input at a time, and
+  // the dialog (the recovery offer at start-up) came first.
+  if (!dialogs_.open_dialog) draw_password_prompt();
+  draw_close_prompt(context);
+  if (!pending_close_) page_links_.draw_link_confirmation();
+  draw_dialogs();
+}
+
 void App::draw_central(ui::kit::Panels& panels, ui::shell::Context& context) {
   // A running action shows its progress whatever is on show.
   combine_.poll_action_job();
@@ -376,13 +387,7 @@ void App::layout(ui::shell::Context& context) {
     comment_tools_.draw_windows();
     content_edit_.draw();
     home_.keep_recovery_copies(context.time());
-    // The questions first, in this order; an address to open waits until no close question is.
-    // A password prompt waits while a dialog is open: one modal takes the input at a time, and
-    // the dialog (the recovery offer at start-up) came first.
-    if (!dialogs_.open_dialog) draw_password_prompt();
-    draw_close_prompt(context);
-    if (!pending_close_) page_links_.draw_link_confirmation();
-    draw_dialogs();
+    dialog_outcome_hub(context);
     poll_optimize();
     export_.poll();
     poll_text_recognition();
@@ -403,7 +408,7 @@ void App::layout(ui::shell::Context& context) {
 }
 
 void App::draw_full_screen_page(ui::kit::Panels& panels, ui::shell::Context& context) {
-  const bool dark = chrome_.dark_theme;
+  const bool dark = chrome_.dark_mode;
   const ImU32 fill = dark ? IM_COL32(25, 25, 28, 255) : IM_COL32(32, 32, 32, 255);
   const ui::kit::StyleColorGuard background(ImGuiCol_WindowBg, fill);
   const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));

@@ -97,6 +97,18 @@ class ControlOptionParser {
   App& app_;
 };
 
+// The command dispatcher every issuer of a command ends in (menus, toolbars, the palette, keys,
+// the control channel): finds the row, holds it to its enablement gate, then runs its action.
+// It keeps no state of its own. False when no row of the table has the id or the gate refused it.
+class CommandDispatch {
+ public:
+  explicit CommandDispatch(App& app) : app_(app) {}
+  bool operator()(std::string_view id) const;
+
+ private:
+  App& app_;
+};
+
 // The answer to ui.state: what the window shows now, read from the App without changing it.
 class ControlStateReport {
  public:
@@ -110,6 +122,7 @@ class ControlStateReport {
 class App : public ui::shell::Application, public ui::control::AutomationTarget, private WorkspaceRoutes {
   friend class ControlOptionParser;
   friend class ControlStateReport;
+  friend class CommandDispatch;
   // What the areas share and reach through their context; declared first, as every area holds it.
   Workspace workspace_;
   // The shared state, under the names the application's own files use.
@@ -306,7 +319,8 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   bool run_file_command(std::string_view id);
   // The options of the active tab's pages; none when `key` is not one of them.
   std::optional<std::expected<void, std::string>> set_document_option(const std::string& key, const std::string& value);
-  // A tab for a document just opened, with the view defaults of the settings.
+  // A tab for a document just opened, with the view defaults of the settings (a tab's `new`:
+  // the word is taken in this language, and the defaults live with the settings the App holds).
   [[nodiscard]] DocumentTab new_tab(std::uint64_t document_id) const;
   // The layout, magnification and first page the document asks to be opened with.
   static void apply_initial_view(DocumentTab& tab, const organize::InitialView& initial, std::uint64_t page_count);
@@ -432,6 +446,9 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   std::optional<ui::LastSession> last_session_;
 
   // Dialogs (dialog_*.cpp).
+  // The modal windows of the frame and what their answers do, in their fixed order: the open
+  // password, the unsaved-changes question, the address confirmation, the open dialog.
+  void dialog_outcome_hub(ui::shell::Context& context);
   void draw_close_prompt(ui::shell::Context& context);
   // The open dialog in its modal frame, then what it handed back applied.
   void draw_dialogs();

@@ -137,6 +137,7 @@ DocumentTab App::new_tab(std::uint64_t document_id) const {
   const ui::GuiSettings& settings = home_.settings();
   DocumentTab tab;
   tab.document_id = document_id;
+  if (const engine::DocumentSession* session = engine_.find(document_id)) tab.take_pages(session->inspection.pages);
   // The settings and the view number the three layouts alike.
   tab.view.page_layout = static_cast<PageLayout>(settings.default_layout);
   switch (settings.default_zoom.kind) {
@@ -176,7 +177,7 @@ void App::apply_initial_view(DocumentTab& tab, const organize::InitialView& init
     case Kind::FitHeight: tab.view.fit_mode = FitMode::Height; break;
     case Kind::Percent: tab.set_zoom(static_cast<float>(initial.magnification.percent / 100), centre); break;
   }
-  if (initial.open_page > 0 && initial.open_page < page_count) tab.go_to_page(initial.open_page, page_count);
+  if (initial.open_page > 0 && initial.open_page < page_count) tab.go_to_page(initial.open_page);
 }
 
 void App::enter_mode_for_opened_document() {

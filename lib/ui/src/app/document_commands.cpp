@@ -39,7 +39,7 @@ bool App::accepts_inserted_files() {
   // have its pages assembled or its contents modified.
   engine::CommandSpec page_editing;
   page_editing.enablement.kind = engine::EnablementClass::PageEditing;
-  return organizer != nullptr && organizer->organizer_open && engine_.command_available(page_editing, tab->document_id);
+  return organizer != nullptr && organizer->page_grid && engine_.command_available(page_editing, tab->document_id);
 }
 
 // A drop parked on the organizer goes in at the gap the organizer drew under the pointer, or,
@@ -152,7 +152,7 @@ std::optional<std::expected<void, std::string>> App::set_document_option(const s
   } else if (key == "fields") {
     tab.banner.highlight_fields = value != "off";
   } else if (key == "notice") {
-    tab.banner.dismissed = value == "off";
+    tab.banner.banner_dismissed = value == "off";
   } else {
     const auto position = parse_comment_position(value);
     if (!position) return std::unexpected(position.error());

@@ -26,7 +26,7 @@ void App::save(ui::shell::Storage& storage) {
   settings.comments_panel_closed = panels_.comments_panel_closed;
   settings.theme = static_cast<ui::ThemePreference>(chrome_.theme_preference);
   // Following the system keeps the flag of the last fixed choice.
-  if (chrome_.theme_preference != ThemePreference::System) settings.dark_colours = chrome_.dark_theme;
+  if (chrome_.theme_preference != ThemePreference::System) settings.dark_colours = chrome_.dark_mode;
   // Once quitting is decided, the tabs may already be closing: the capture made then counts.
   settings.last_session = close_confirmed_ && last_session_ ? *last_session_ : session_snapshot();
   home_.save(storage);
@@ -79,9 +79,7 @@ void App::restore_last_session(bool reopen, ui::LastSession session, const std::
     files_.password_prompt.reset();
     if (tabs_.size() == before) continue;
     DocumentTab& tab = tabs_.back();
-    const engine::DocumentSession* opened = engine_.find(tab.document_id);
-    const std::uint64_t count = opened != nullptr ? opened->inspection.pages.size() : 0;
-    tab.go_to_page(entry.page, count);
+    tab.go_to_page(entry.page);
     if (session.active == entry.path) active = tabs_.size() - 1;
   }
   files_.password_prompt = std::move(kept);

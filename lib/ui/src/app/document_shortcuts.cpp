@@ -40,9 +40,9 @@ bool zero_pressed() {
 // Zoom in, out and back to the page size of the organizer's page images; a later key of the
 // same frame wins. `turned` is true when Plus and Minus already turned the view.
 void size_grid(OrganizerTab& grid, bool turned) {
-  if (!turned && plus_pressed()) grid.thumbnail_scale_request = grid.thumbnail_scale * 1.25F;
-  if (!turned && minus_pressed()) grid.thumbnail_scale_request = grid.thumbnail_scale / 1.25F;
-  if (zero_pressed()) grid.thumbnail_scale_request = 1.0F;
+  if (!turned && plus_pressed()) grid.grid_zoom_request = grid.grid_zoom * 1.25F;
+  if (!turned && minus_pressed()) grid.grid_zoom_request = grid.grid_zoom / 1.25F;
+  if (zero_pressed()) grid.grid_zoom_request = 1.0F;
 }
 
 // Shift and Alt held with Ctrl leave the zoom keys as they are, except that Ctrl+Shift+Plus and
@@ -64,7 +64,7 @@ void zoom_keys(DocumentTab& tab, bool turned) {
 
 // A line or a screen up or down. One page at a time, a line past the page's edge turns to the
 // next page, or to the bottom of the previous one.
-void scroll_keys(DocumentTab& tab, std::uint64_t page_count) {
+void scroll_keys(DocumentTab& tab) {
   PageViewState& view = tab.view;
   const float screen = std::max(view.viewport_size[1] - kArrowScroll, kArrowScroll);
   const bool single = view.page_layout == PageLayout::Single;
@@ -82,11 +82,11 @@ void scroll_keys(DocumentTab& tab, std::uint64_t page_count) {
     if (key == GLFW_KEY_PAGE_DOWN || key == GLFW_KEY_PAGE_UP) continue;
     const bool edges_known = !view.scroll_request && view.page_edges && view.page_edges->page == tab.current_page;
     if (edges_known && key == GLFW_KEY_DOWN && view.page_edges->bottom_visible) {
-      tab.step_page(true, page_count);
+      tab.step_page(true);
       view.page_edges.reset();
     } else if (edges_known && key == GLFW_KEY_UP && view.page_edges->top_visible) {
       const std::uint64_t before = tab.current_page;
-      tab.step_page(false, page_count);
+      tab.step_page(false);
       if (tab.current_page != before) view.scroll_request = ScrollRequest{tab.current_page, 1};
       view.page_edges.reset();
     } else {
@@ -97,7 +97,7 @@ void scroll_keys(DocumentTab& tab, std::uint64_t page_count) {
 
 }  // namespace
 
-bool DocumentTab::select_all(std::uint64_t page_count, OrganizerTab* grid) {
+bool DocumentTab::select_all(OrganizerTab* grid) {
   if (grid != nullptr) {
     grid->selection.selected_pages.clear();
     for (std::uint64_t page = 0; page < page_count; ++page) grid->selection.selected_pages.insert(page);
@@ -106,11 +106,11 @@ bool DocumentTab::select_all(std::uint64_t page_count, OrganizerTab* grid) {
   }
   const auto text = view.page_texts.find(current_page);
   if (text == view.page_texts.end() || !text->second || text->second->empty()) return false;
-  view.selection = TextSelection{current_page, 0, text->second->size() - 1};
+  view.text_selection = TextSelection{current_page, 0, text->second->size() - 1};
   return true;
 }
 
-void DocumentTab::handle_shortcuts(std::uint64_t page_count, OrganizerTab* grid) {
+void DocumentTab::handle_shortcuts(OrganizerTab* grid) {
   DocumentTab& tab = *this;
   const ImGuiIO& io = ImGui::GetIO();
   if (io.WantTextInput || page_count == 0) return;
@@ -131,24 +131,24 @@ void DocumentTab::handle_shortcuts(std::uint64_t page_count, OrganizerTab* grid)
   }
   // The organizer takes only the zoom keys for its cells; history, Escape, Home/End and the page
   // keys move through the document as they do on the page view.
-  if (ctrl && pressed(GLFW_KEY_LEFT_BRACKET)) (void)tab.navigate_history(false, page_count);
-  if (ctrl && pressed(GLFW_KEY_RIGHT_BRACKET)) (void)tab.navigate_history(true, page_count);
+  if (ctrl && pressed(GLFW_KEY_LEFT_BRACKET)) (void)tab.navigate_history(false);
+  if (ctrl && pressed(GLFW_KEY_RIGHT_BRACKET)) (void)tab.navigate_history(true);
   // Escape lets go of the selection first; only a press with nothing selected closes the find bar.
-  if (pressed(GLFW_KEY_ESCAPE) && view.selection) {
-    view.selection.reset();
+  if (pressed(GLFW_KEY_ESCAPE) && view.text_selection) {
+    view.text_selection.reset();
     view.selection_escape_frame = ImGui::GetFrameCount();
   }
-  if (pressed(GLFW_KEY_HOME)) tab.go_to_page(0, page_count);
-  if (pressed(GLFW_KEY_END)) tab.go_to_page(page_count - 1, page_count);
+  if (pressed(GLFW_KEY_HOME)) tab.go_to_page(0);
+  if (pressed(GLFW_KEY_END)) tab.go_to_page(tab.page_count - 1);
   const bool single = view.page_layout == PageLayout::Single;
-  if (pressed(GLFW_KEY_RIGHT) || (pressed(GLFW_KEY_PAGE_DOWN) && (single || ctrl))) tab.step_page(true, page_count);
+  if (pressed(GLFW_KEY_RIGHT) || (pressed(GLFW_KEY_PAGE_DOWN) && (single || ctrl))) tab.step_page(true);
   if (pressed(GLFW_KEY_LEFT)) {
-    tab.step_page(false, page_count);
+    tab.step_page(false);
   } else if (pressed(GLFW_KEY_PAGE_UP) && (single || ctrl)) {
-    tab.step_page(false, page_count);
+    tab.step_page(false);
   }
   // With Ctrl held the arrows and page keys only turn pages.
-  if (!ctrl) scroll_keys(tab, page_count);
+  if (!ctrl) scroll_keys(tab);
 }
 
 }  // namespace quirelet::gui

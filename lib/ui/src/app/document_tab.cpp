@@ -54,7 +54,7 @@ ShownFractions shown_fractions(const render::PageInfo& page, std::uint16_t turn,
 
 }  // namespace
 
-void DocumentTab::go_to_page(std::uint64_t page, std::uint64_t page_count) {
+void DocumentTab::go_to_page(std::uint64_t page) {
   const std::uint64_t target = std::min(page, last_page(page_count));
   if (target != current_page) {
     if (back_history.empty() || back_history.back() != current_page) {
@@ -71,12 +71,12 @@ void DocumentTab::go_to_page(std::uint64_t page, std::uint64_t page_count) {
 bool DocumentTab::go_to_typed_page(std::string_view text, std::span<const std::string> page_labels) {
   const auto target = typed_page_target(text, page_labels, page_labels.size());
   if (!target) return false;
-  go_to_page(*target, page_labels.size());
+  go_to_page(*target);
   return true;
 }
 
 void DocumentTab::go_to_destination(const render::Destination& destination, std::span<const render::PageInfo> pages) {
-  go_to_page(destination.page_index, pages.size());
+  go_to_page(destination.page_index);
   view.destination_request.reset();
   if (current_page >= pages.size()) return;
   const render::PageInfo& page = pages[current_page];
@@ -130,30 +130,46 @@ void DocumentTab::go_to_destination(const render::Destination& destination, std:
 
 // A change of the document (an edit, undo, a reload) makes every cached image stale.
 void DocumentTab::sync_with_document(const engine::DocumentSession& session) {
-  if (view.seen_revision != session.revision || view.seen_service != session.render.get()) {
+  const bool changed = view.seen_revision != session.revision || view.seen_service != session.render.get();
+  if (changed) {
     view.invalidate_page_images();
     view.seen_revision = session.revision;
     view.seen_service = session.render.get();
   }
-  const std::size_t count = session.inspection.pages.size();
-  if (count > 0 && current_page >= count) current_page = count - 1;
+  const std::span<const render::PageInfo> pages = session.inspection.pages;
+  if (page_count != pages.size() || page_heights.size() != pages.size() || changed) take_pages(pages);
+  // A document without pages leaves page 0 current, so the page field reads "1" as a fresh tab's
+  // does. The field is rewritten only when the page moved: this runs every frame, and rewriting it
+  // unasked would overwrite a number being typed into it.
+  const std::uint64_t last = page_count > 0 ? page_count - 1 : 0;
+  if (current_page > last) {
+    current_page = last;
+    view.page_field = std::to_string(last + 1);
+  }
 }
 
-void DocumentTab::reveal_find_hit(std::uint64_t page, std::span<const render::PageInfo> pages) {
+void DocumentTab::take_pages(std::span<const render::PageInfo> pages) {
+  page_count = pages.size();
+  page_heights.clear();
+  page_heights.reserve(pages.size());
+  for (const render::PageInfo& page : pages) page_heights.push_back(page.height);
+}
+
+void DocumentTab::reveal_find_hit(std::uint64_t page) {
   current_page = page;
   float fraction = 0;
   if (view.current_hit && *view.current_hit < view.search_hits.size()) {
     const SearchHit& hit = view.search_hits[*view.current_hit];
     const auto text = view.page_texts.find(hit.page);
-    if (hit.page == page && page < pages.size() && text != view.page_texts.end() && text->second &&
+    if (hit.page == page && page < page_heights.size() && text != view.page_texts.end() && text->second &&
         hit.start < text->second->size()) {
-      fraction = search_hit_fraction(text->second->chars[hit.start].y0, pages[page].height);
+      fraction = search_hit_fraction(text->second->chars[hit.start].y0, page_heights[page]);
     }
   }
   view.scroll_request = ScrollRequest{page, fraction};
 }
 
-void DocumentTab::start_search(SearchState search, std::span<const render::PageInfo> pages) {
+void DocumentTab::start_search(SearchState search) {
   view.search = std::move(search);
   view.search_hits.clear();
   view.current_hit.reset();
@@ -165,12 +181,12 @@ void DocumentTab::start_search(SearchState search, std::span<const render::PageI
   std::ranges::rotate(searched, std::ranges::lower_bound(searched, current_page));
   for (const std::uint64_t page : searched) {
     if (const auto shown = refresh_page_search_hits(view, view.search, page, current_page)) {
-      reveal_find_hit(*shown, pages);
+      reveal_find_hit(*shown);
     }
   }
 }
 
-bool DocumentTab::navigate_history(bool forward, std::uint64_t page_count) {
+bool DocumentTab::navigate_history(bool forward) {
   std::vector<std::uint64_t>& from = forward ? forward_history : back_history;
   std::vector<std::uint64_t>& to = forward ? back_history : forward_history;
   if (from.empty()) return false;
@@ -184,11 +200,11 @@ bool DocumentTab::navigate_history(bool forward, std::uint64_t page_count) {
   return true;
 }
 
-void DocumentTab::step_page(bool forward, std::uint64_t page_count) {
+void DocumentTab::step_page(bool forward) {
   if (forward) {
-    go_to_page(next_page_target(view.page_layout, view.cover_page, current_page), page_count);
+    go_to_page(next_page_target(view.page_layout, view.cover_page, current_page));
   } else {
-    go_to_page(previous_page_target(view.page_layout, view.cover_page, current_page), page_count);
+    go_to_page(previous_page_target(view.page_layout, view.cover_page, current_page));
   }
 }
 
@@ -197,9 +213,10 @@ void DocumentTab::set_zoom(float zoom, std::array<float, 2> anchor) {
   view.fit_mode = FitMode::Custom;
   const ViewRect& canvas = view.viewport_rect;
   // An anchor in the margin beside a page, or in the gap to the next one, still holds to that page.
-  const auto hit = std::ranges::find_if(
-      view.laid_out, [&](const LaidOutPage& p) { return grown(p.rect, kAnchorSlack).contains(anchor[0], anchor[1]); });
-  if (hit == view.laid_out.end() || !std::isfinite(canvas.x0)) {
+  const auto hit = std::ranges::find_if(view.page_rects, [&](const LaidOutPage& p) {
+    return grown(p.rect, kAnchorSlack).contains(anchor[0], anchor[1]);
+  });
+  if (hit == view.page_rects.end() || !std::isfinite(canvas.x0)) {
     view.scroll_request = ScrollRequest{current_page, 0};
     return;
   }
@@ -229,7 +246,7 @@ void DocumentTab::rotate_view(bool clockwise) {
 void DocumentTab::zoom_to_rect(ViewRect area) {
   const ViewRect viewport{view.viewport_rect.x0, view.viewport_rect.y0, view.viewport_rect.x0 + view.viewport_size[0],
                           view.viewport_rect.y0 + view.viewport_size[1]};
-  const auto zoomed = gui::zoom_to_rect(view.laid_out, viewport, view.zoom, area);
+  const auto zoomed = gui::zoom_to_rect(view.page_rects, viewport, view.zoom, area);
   if (!zoomed) return;
   view.fit_mode = FitMode::Custom;
   view.zoom = zoomed->zoom;

@@ -46,6 +46,10 @@ struct SignatureBox {
 struct DocumentTab {
   std::uint64_t document_id = 0;
   std::uint64_t current_page = 0;
+  // The document's pages as the tab last took them from its session: how many, and the height
+  // of each in points. The operations below hold the current page and the histories to them.
+  std::uint64_t page_count = 0;
+  std::vector<float> page_heights;
   // Pages "Previous view" returns to and "Next view" goes to again, most recent last.
   std::vector<std::uint64_t> back_history;
   std::vector<std::uint64_t> forward_history;
@@ -64,10 +68,12 @@ struct DocumentTab {
   // Follows a change of the document shown (an edit, undo, a reload): the page images drawn
   // before it are stale, and the current page stays within the pages it has now.
   void sync_with_document(const engine::DocumentSession& session);
+  // Takes the number and heights of the pages over from the document's page records.
+  void take_pages(std::span<const render::PageInfo> pages);
   // Makes `page` (held to the last page) current, asks the next frame to bring its top into view
   // and shows its number in the page field. Leaving another page notes that page for going back
   // and forgets where going back had been.
-  void go_to_page(std::uint64_t page, std::uint64_t page_count);
+  void go_to_page(std::uint64_t page);
   // Goes to the page a typed number or label names, one label per page (empty where a page has
   // none); false when the text names no page.
   bool go_to_typed_page(std::string_view text, std::span<const std::string> page_labels);
@@ -76,18 +82,18 @@ struct DocumentTab {
   void go_to_destination(const render::Destination& destination, std::span<const render::PageInfo> pages);
   // Makes `page` current without a history entry and scrolls it so the current find hit, when
   // it lies on that page, stands 60 points below the view's top (the page's top otherwise).
-  void reveal_find_hit(std::uint64_t page, std::span<const render::PageInfo> pages);
+  void reveal_find_hit(std::uint64_t page);
   // One step back (or forward) through the pages shown; false when there is nowhere to go.
-  bool navigate_history(bool forward, std::uint64_t page_count);
+  bool navigate_history(bool forward);
   // The document view's keys of this frame (document_shortcuts.cpp); `grid` is the organizer of
   // the tab's document while it covers the view, else null.
-  void handle_shortcuts(std::uint64_t page_count, OrganizerTab* grid);
+  void handle_shortcuts(OrganizerTab* grid);
   // Ctrl+A: every page while the organizer's grid (`grid`) is shown, with the current page as the
   // anchor; otherwise every character of the current page's text, when that text is at hand.
   // True when something is selected now (document_shortcuts.cpp).
-  bool select_all(std::uint64_t page_count, OrganizerTab* grid);
+  bool select_all(OrganizerTab* grid);
   // The next or previous page, or spread in the two-page view.
-  void step_page(bool forward, std::uint64_t page_count);
+  void step_page(bool forward);
   // A custom zoom that keeps the page point under `anchor` (screen points) where it is.
   void set_zoom(float zoom, std::array<float, 2> anchor);
   // As set_zoom, anchored at the middle of the page view.
@@ -103,7 +109,7 @@ struct DocumentTab {
   [[nodiscard]] std::optional<FieldWidgetRef> selected_field() const { return view.primary_field; }
   // Searches the pages whose text the tab holds for `search` afresh, in page order; the first hit
   // from the current page on becomes current and is shown.
-  void start_search(SearchState search, std::span<const render::PageInfo> pages);
+  void start_search(SearchState search);
   // Zooms and scrolls so that a screen rectangle fills the view.
   void zoom_to_rect(ViewRect area);
 };

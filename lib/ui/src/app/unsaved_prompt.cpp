@@ -13,6 +13,7 @@
 #include "quirelet/ui/kit/dialog_footer.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icons.hpp"
+#include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
@@ -40,15 +41,18 @@ void unsaved_prompt_heading(ui::kit::Ui& ui, std::string_view shown, std::string
   if (shown != full) ui::kit::hover_text(ui, question, full);
 }
 
-// The answers, right to left from the end of the row: the default, Cancel, and apart from them
+// The answers from the row's start, in reading order: the default, Cancel, and apart from them
 // the one that loses the changes. The choice is written only on a click.
 void unsaved_prompt_buttons(ui::kit::Ui& ui, std::optional<CloseChoice>& choice, float width,
                             const ui::Palette& palette) {
-  const ui::kit::RowButton buttons[] = {
-      {ui::tr("Save"), true}, {ui::tr("Cancel")}, {ui::tr("Don't save"), false, true, 24}};
-  constexpr CloseChoice kChoices[] = {CloseChoice::Save, CloseChoice::Cancel, CloseChoice::DontSave};
-  const int clicked = ui::kit::dialog_end_row(ui, buttons, width, palette);
-  if (clicked >= 0) choice = kChoices[clicked];
+  const auto left_to_right = [&] {
+    if (ui::kit::text_pill_button(ui, ui::tr("Save"), true, palette).clicked) choice = CloseChoice::Save;
+    ImGui::SameLine(0, ui::kit::RowButton{}.gap);
+    if (ui::kit::text_pill_button(ui, ui::tr("Cancel"), false, palette).clicked) choice = CloseChoice::Cancel;
+    ImGui::SameLine(0, 24);
+    if (ui::kit::text_pill_button(ui, ui::tr("Don't save"), false, palette).clicked) choice = CloseChoice::DontSave;
+  };
+  (void)ui::kit::dialog_end_row(ui, {}, width, palette, left_to_right);
 }
 
 }  // namespace

@@ -235,7 +235,7 @@ std::vector<ui::CustomStamp>& Workspace::custom_stamps() {
 void Workspace::go_to_page_of(std::uint64_t document, std::uint64_t page) {
   const std::optional<std::size_t> tab = tab_of(document);
   const engine::DocumentSession* session = state_.engine.find(document);
-  if (tab && session != nullptr) state_.tabs[*tab].go_to_page(page, session->inspection.pages.size());
+  if (tab && session != nullptr) state_.tabs[*tab].go_to_page(page);
 }
 
 void Workspace::open_address_for_script(std::string_view address) {
@@ -284,6 +284,8 @@ void Workspace::add_tab_for(std::uint64_t document) {
   if (engine::DocumentSession* session = state_.engine.find(document)) session->modified = true;
   DocumentTab opened;
   opened.document_id = document;
+  if (const engine::DocumentSession* session = state_.engine.find(document))
+    opened.take_pages(session->inspection.pages);
   state_.tabs.push_back(std::move(opened));
   state_.active_tab = state_.tabs.size() - 1;
 }
@@ -321,6 +323,8 @@ bool Workspace::commit_form_entries() {
 }
 
 void Workspace::show_home() {
+  // The home screen is what shows while no document tab and no combine screen is, so nothing
+  // remembers that it was once left: such a flag would keep this button from showing it again.
   state_.active_tab.reset();
   areas().combine.hide_screen();
 }
@@ -351,7 +355,9 @@ void Workspace::follow_applied_edit(const engine::EditOperation& operation) {
   DocumentTab* tab = active_tab();
   const engine::DocumentSession* session = tab != nullptr ? state_.engine.find(tab->document_id) : nullptr;
   if (session == nullptr) return;
-  const std::uint64_t count = session->inspection.pages.size();
+  // What the tab's operations clamp to is the edited document's pages from now on.
+  tab->take_pages(session->inspection.pages);
+  const std::uint64_t count = tab->page_count;
   OrganizerArea& organizer = areas().organizer;
   if (std::holds_alternative<Op::DeletePages>(operation.kind)) {
     organizer.set_selection(tab->document_id, {});

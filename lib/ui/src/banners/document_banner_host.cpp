@@ -23,7 +23,7 @@ bool fillable(const render::FieldSummary& field) {
 BannerInputs banner_inputs(const BannerTabState& tab, const engine::DocumentSession& session) {
   BannerInputs in;
   if (session.features.signatures) in.signatures = *session.features.signatures;
-  in.dismissed = tab.dismissed;
+  in.dismissed = tab.banner_dismissed;
   if (const auto encryption = engine::describe_encryption(session)) {
     in.secured = banner_secured(encryption->permissions, encryption->opened_with_owner);
   }
@@ -66,8 +66,8 @@ BannerEffects draw_document_banner(ui::kit::Ui& ui, const ui::Palette& palette, 
     actions.show_security_settings = in.secured;
     actions.show_details = in.repaired;
     bool highlight = *tab.highlight_fields;
-    notice_banner_row(ui, palette, notice.message, notice.icon, {tab.dismissed, highlight}, actions, in.field_count > 0,
-                      start.x + width - kMarginX);
+    notice_banner_row(ui, palette, notice.message, notice.icon, {tab.banner_dismissed, highlight}, actions,
+                      in.field_count > 0, start.x + width - kMarginX);
     // One effect a frame: Details before Security settings before the highlight toggle.
     if (actions.details_clicked) {
       effects.properties = PropertiesTab::Advanced;

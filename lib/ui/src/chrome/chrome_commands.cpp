@@ -17,7 +17,7 @@ const ThemeMenuEntry& theme_menu_entry(ThemePreference preference) {
 
 void set_theme_preference(ChromeState& chrome, ThemePreference preference) {
   chrome.theme_preference = preference;
-  chrome.dark_theme = theme_is_dark(preference, chrome.system_dark, chrome.dark_theme);
+  chrome.dark_mode = theme_is_dark(preference, chrome.system_dark, chrome.dark_mode);
   chrome.installed_dark.reset();
 }
 
@@ -56,11 +56,11 @@ void ChromeArea::install_theme(ui::shell::Context& context) {
     case ui::shell::SystemTheme::Light: state_.system_dark = false; break;
     case ui::shell::SystemTheme::Unknown: state_.system_dark.reset(); break;
   }
-  state_.dark_theme = theme_is_dark(state_.theme_preference, state_.system_dark, state_.dark_theme);
-  if (state_.installed_dark == state_.dark_theme) return;
-  ui::apply_theme(state_.dark_theme);
-  context.set_text_gamma(ui::theme_visuals(state_.dark_theme).text_gamma);
-  state_.installed_dark = state_.dark_theme;
+  state_.dark_mode = theme_is_dark(state_.theme_preference, state_.system_dark, state_.dark_mode);
+  if (state_.installed_dark == state_.dark_mode) return;
+  ui::apply_theme(state_.dark_mode);
+  context.set_text_gamma(ui::theme_visuals(state_.dark_mode).text_gamma);
+  state_.installed_dark = state_.dark_mode;
 }
 
 bool ChromeArea::run_command(const engine::CommandSpec& command) {
@@ -69,7 +69,7 @@ bool ChromeArea::run_command(const engine::CommandSpec& command) {
     state_.palette_open = !state_.palette_open;
     state_.palette_field_focused = false;
   } else if (id == "view.theme") {
-    set_theme_preference(state_, state_.dark_theme ? ThemePreference::Light : ThemePreference::Dark);
+    set_theme_preference(state_, state_.dark_mode ? ThemePreference::Light : ThemePreference::Dark);
   } else if (id == "view.theme.system") {
     set_theme_preference(state_, ThemePreference::System);
   } else if (id == "view.theme.light") {
@@ -101,7 +101,7 @@ nlohmann::json ChromeArea::report() const {
       {"palette_query", state_.palette_query},
       {"theme", theme_menu_entry(state_.theme_preference).key},
       {"theme_preference", theme_menu_entry(state_.theme_preference).key},
-      {"dark", state_.dark_theme},
+      {"dark", state_.dark_mode},
       {"system_theme", state_.system_dark ? nlohmann::json(*state_.system_dark ? "dark" : "light") : nullptr},
       {"full_screen", state_.full_screen},
       {"window",

@@ -68,7 +68,7 @@ struct ChromeState {
 
   ThemePreference theme_preference = ThemePreference::System;
   // The dark palette is the one in use; it follows from the preference and the desktop.
-  bool dark_theme = false;
+  bool dark_mode = false;
   // The desktop's wish as of the last frame: dark, light, or nothing said.
   std::optional<bool> system_dark;
   // The active document alone fills the screen.

@@ -36,8 +36,10 @@ bool pressed(ImGuiKey key) {
 }
 
 // The search icon and a frameless field over the rest of the row. The field takes the keyboard
-// focus back whenever it lost it the frame before (`focused` carries that from frame to frame);
-// Enter in the field, or in the frame it lets go of the focus, chooses the first result.
+// focus back whenever it lost it the frame before (`focused` carries that from frame to frame),
+// but not while the pointer's button is held or let go: a result row pressed with it must stay
+// the active item through the release, which is what chooses it. Enter in the field, or in the frame it lets
+// go of the focus, chooses the first result.
 void tool_search_field(ui::kit::Ui& ui, ui::Rgba tint, std::string& query, std::span<const PaletteResult> results,
                        std::optional<PaletteTarget>& chosen, bool& focused) {
   const ImVec2 at = ImGui::GetCursorScreenPos();
@@ -53,8 +55,10 @@ void tool_search_field(ui::kit::Ui& ui, ui::Rgba tint, std::string& query, std::
   const ui::kit::StyleColorGuard no_fill(ImGuiCol_FrameBg, IM_COL32(0, 0, 0, 0));
   const ui::kit::StyleVarGuard no_border(ImGuiStyleVar_FrameBorderSize, 0.0F);
   ImGui::SetWindowFontScale(kSearchFont / std::max(ImGui::GetFontSize(), 1.0F));
-  const ui::kit::TextFieldOptions field{
-      .hint = std::string(ui::tr("Search tools and commands…")), .request_focus = !focused, .width = field_width};
+  const bool pointer_held = ImGui::IsMouseDown(ImGuiMouseButton_Left) || ImGui::IsMouseReleased(ImGuiMouseButton_Left);
+  const ui::kit::TextFieldOptions field{.hint = std::string(ui::tr("Search tools and commands…")),
+                                        .request_focus = !focused && !pointer_held,
+                                        .width = field_width};
   const ui::kit::Response search = ui::kit::text_field(ui, "Find tools and commands", query, field);
   ImGui::SetWindowFontScale(1);
   const bool had_focus = focused;

@@ -67,8 +67,6 @@ std::optional<std::string_view> page_display_section(ui::kit::Ui& ui, const Docu
 void ChromeArea::ViewMenu(ui::Rgba heading) {
   if (DocumentTab* active = app_.active_tab()) {
     DocumentTab& tab = *active;
-    const engine::DocumentSession* session = app_.engine().find(tab.document_id);
-    const std::uint64_t count = session != nullptr ? session->inspection.pages.size() : 0;
     PageViewState& view = tab.view;
     heading_label(app_.ui(), ui::tr("Zoom"), heading);
     if (menu_item(app_.ui(), ui::tr("Actual size"), "\u23181").clicked) tab.set_zoom_centered(1);
@@ -92,10 +90,10 @@ void ChromeArea::ViewMenu(ui::Rgba heading) {
     ui::kit::menu_separator();
     heading_label(app_.ui(), ui::tr("Page navigation"), heading);
     if (menu_item(app_.ui(), ui::tr("Previous view"), "\u2318[", !tab.back_history.empty()).clicked) {
-      (void)tab.navigate_history(false, count);
+      (void)tab.navigate_history(false);
     }
     if (menu_item(app_.ui(), ui::tr("Next view"), "\u2318]", !tab.forward_history.empty()).clicked) {
-      (void)tab.navigate_history(true, count);
+      (void)tab.navigate_history(true);
     }
     ui::kit::menu_separator();
     if (const auto command = page_display_section(app_.ui(), tab, heading)) run_choice(*command);

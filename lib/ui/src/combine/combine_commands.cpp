@@ -294,12 +294,12 @@ void CombineArea::add_state(nlohmann::json& report) const {
   }
   nlohmann::json sort = nullptr;
   if (list.sort()) {
-    sort = {{"column", combine_column_title(list.sort()->column)}, {"ascending", list.sort()->ascending}};
+    sort = {{"column", english_title(list.sort()->column)}, {"ascending", list.sort()->ascending}};
   }
   const auto blocker = combine_blocker(list);
   add_wizard_state(report);
   nlohmann::json columns = nlohmann::json::array();
-  for (const CombineColumn column : screen_.columns) columns.push_back(combine_column_title(column));
+  for (const CombineColumn column : screen_.columns) columns.push_back(english_title(column));
   report["combine"] = {{"open", screen_.open},
                        {"columns", std::move(columns)},
                        {"shown", shown()},

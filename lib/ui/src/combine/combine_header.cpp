@@ -52,7 +52,7 @@ CombineColumnOrder moved_columns(const CombineColumnOrder& order, const header_a
 }
 
 std::string combine_header_label(CombineColumn column, const std::optional<CombineSort>& sort) {
-  std::string label(ui::tr(combine_column_title(column)));
+  std::string label = title(column);
   if (sort && sort->column == column) {
     label += ", ";
     label += ui::tr(sort->ascending ? "sorted ascending" : "sorted descending");
@@ -79,7 +79,7 @@ void combine_dragged_column_label(ui::kit::Ui& ui, const ui::Palette& palette) {
 
 void combine_header_cell(ui::kit::Ui& ui, const ui::kit::Bounds& cell, const ui::Palette& palette, CombineColumn column,
                          const std::optional<CombineSort>& sort, std::optional<CombineHeaderAction>& slot) {
-  const std::string title(ui::tr(combine_column_title(column)));
+  const std::string shown_title = title(column);
   const bool sorted = sort && sort->column == column;
   const ImVec2 min(static_cast<float>(cell.x0), static_cast<float>(cell.y0));
   const ImVec2 max(static_cast<float>(cell.x1), static_cast<float>(cell.y1));
@@ -107,9 +107,9 @@ void combine_header_cell(ui::kit::Ui& ui, const ui::kit::Bounds& cell, const ui:
   ImFont* face = ui.context().font(ui::kMediumFamily, kTitleSize);
   if (face == nullptr) face = ImGui::GetFont();
   const float middle = (min.y + max.y) / 2;
-  const ImVec2 text_size = face->CalcTextSizeA(kTitleSize, FLT_MAX, 0, title.c_str());
+  const ImVec2 text_size = face->CalcTextSizeA(kTitleSize, FLT_MAX, 0, shown_title.c_str());
   list.AddText(face, kTitleSize, ImVec2(min.x + 4, middle - text_size.y / 2),
-               color(sorted ? palette.text : palette.text_secondary), title.c_str());
+               color(sorted ? palette.text : palette.text_secondary), shown_title.c_str());
   if (sorted) {
     const float centre = min.x + 14 + text_size.x;
     ui::kit::paint_icon(ui, ImVec2(centre - kArrow / 2, middle - kArrow / 2),
@@ -143,7 +143,7 @@ void combine_header_cell(ui::kit::Ui& ui, const ui::kit::Bounds& cell, const ui:
   const std::string menu_id = id + "_menu";
   if (r.secondary_clicked) ui::kit::open_popup_menu(menu_id);
   {
-    const ui::kit::PopupMenuScope menu(ui, menu_id, title);
+    const ui::kit::PopupMenuScope menu(ui, menu_id, shown_title);
     if (menu.open() && ui::kit::menu_entry(ui, ui::tr("Reset columns"))) action = header_action::ResetColumns{};
   }
   // Letting a header go over itself ends its drag and sorts nothing.

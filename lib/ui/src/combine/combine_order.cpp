@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "quirelet/ui/text/lookup.hpp"
+
 namespace quirelet::gui {
 namespace {
 
@@ -88,7 +90,7 @@ bool natural_path_less(const std::filesystem::path& a, const std::filesystem::pa
   return natural_cmp(a.string(), b.string()) < 0;
 }
 
-std::string_view combine_column_title(CombineColumn column) noexcept {
+std::string_view english_title(CombineColumn column) noexcept {
   switch (column) {
     case CombineColumn::Name: return "File name";
     case CombineColumn::Pages: return "Pages";
@@ -97,6 +99,10 @@ std::string_view combine_column_title(CombineColumn column) noexcept {
     case CombineColumn::Warnings: return "Warnings";
   }
   return "";
+}
+
+std::string title(CombineColumn column) {
+  return std::string(ui::tr(english_title(column)));
 }
 
 bool combine_row_less(CombineColumn column, bool ascending, const CombineSortKeys& a, const CombineSortKeys& b) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "home/home_labels.hpp"
@@ -17,7 +18,11 @@ namespace quirelet::gui {
 enum class CombineColumn : std::uint8_t { Name = 0, Pages = 1, Size = 2, Modified = 3, Warnings = 4 };
 inline constexpr CombineColumn kCombineColumns[] = {CombineColumn::Name, CombineColumn::Pages, CombineColumn::Size,
                                                     CombineColumn::Modified, CombineColumn::Warnings};
-[[nodiscard]] std::string_view combine_column_title(CombineColumn column) noexcept;
+// The column's English title: the catalogue key, and the name the control channel reports.
+[[nodiscard]] std::string_view english_title(CombineColumn column) noexcept;
+// The title the table header and the column menu show: the translation of the English title,
+// the English title itself where the catalogue has none.
+[[nodiscard]] std::string title(CombineColumn column);
 
 // What a row is sorted by.
 struct CombineSortKeys {

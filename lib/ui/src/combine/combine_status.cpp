@@ -130,7 +130,7 @@ std::string format_utc_minutes(FileTime ticks) {
 }
 
 std::string modified_age_text(FileTime time) {
-  return relative_time_label(time, file_time_now());
+  return relative_time_label(time);
 }
 
 }  // namespace quirelet::gui

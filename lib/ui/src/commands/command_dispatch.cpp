@@ -73,27 +73,34 @@ void App::refuse(const engine::CommandSpec& command) {
   set_status_with(refusal_notice(kind, tab_active), {{"kind", kind_word}});
 }
 
-bool App::run_command(std::string_view id) {
+bool CommandDispatch::operator()(std::string_view id) const {
   const engine::CommandSpec* command = engine::find_command(id);
   if (command == nullptr) return false;
-  // A refused command is still one of the table's: callers try no other reading of the id.
-  if (!command_enabled(*command)) {
-    refuse(*command);
-    return true;
+  if (!app_.command_enabled(*command)) {
+    app_.refuse(*command);
+    return false;
   }
+  // A row of the table that no area carries out says so rather than seeming to work.
+  if (!app_.run_action(*command)) {
+    app_.set_status_with("{label} isn't available in this version yet",
+                         {{"label", ui::tr_command_title(command->id, command->label)}});
+  }
+  return true;
+}
+
+bool App::run_command(std::string_view id) {
   // A fault inside a command must not take the window down: it becomes a notice, and whatever
   // the command changed before it stays changed.
   try {
-    // A row of the table that no area carries out says so rather than seeming to work.
-    if (!run_action(*command)) {
-      set_status_with("{label} isn't available in this version yet",
-                      {{"label", ui::tr_command_title(command->id, command->label)}});
-    }
+    if (CommandDispatch{*this}(id)) return true;
   } catch (...) {
     set_status_with("That didn't work: an internal error stopped it ({m}). Your documents are unchanged.",
                     {{"m", base::current_exception_text()}});
+    return true;
   }
-  return true;
+  // A refused command is still one of the table's: its notice is the answer, and callers try
+  // no other reading of the id.
+  return engine::find_command(id) != nullptr;
 }
 
 bool App::run_action(const engine::CommandSpec& command) {

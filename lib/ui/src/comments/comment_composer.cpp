@@ -188,9 +188,9 @@ void CommentToolsArea::comment_composer(const DocumentTab& tab) {
     return;
   }
   const auto laid =
-      std::ranges::find_if(tab.view.laid_out, [&](const LaidOutPage& p) { return p.page == st.composer->page; });
+      std::ranges::find_if(tab.view.page_rects, [&](const LaidOutPage& p) { return p.page == st.composer->page; });
   // Its page scrolled away: the composer waits, undrawn.
-  if (laid == tab.view.laid_out.end()) return;
+  if (laid == tab.view.page_rects.end()) return;
   const render::PageInfo& info = session->inspection.pages[st.composer->page];
   const PagePlacement placement{laid->rect, {info.width, info.height}, tab.view.view_rotation};
   const ImVec2 anchor = pdf_point_to_view({st.composer->page, placement, session->inspection.pages},

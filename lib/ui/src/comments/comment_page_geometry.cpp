@@ -10,11 +10,11 @@
 namespace quirelet::gui {
 
 std::vector<annot::Quad> page_selection_quads(const PageViewState& view, const render::PageInfo& info) {
-  if (!view.selection) return {};
-  const auto found = view.page_texts.find(view.selection->page);
+  if (!view.text_selection) return {};
+  const auto found = view.page_texts.find(view.text_selection->page);
   if (found == view.page_texts.end() || !found->second) return {};
-  const std::size_t first = std::min(view.selection->anchor, view.selection->focus);
-  const std::size_t last = std::max(view.selection->anchor, view.selection->focus);
+  const std::size_t first = std::min(view.text_selection->anchor, view.text_selection->focus);
+  const std::size_t last = std::max(view.text_selection->anchor, view.text_selection->focus);
   std::vector<annot::Quad> quads;
   for (const render::TextRect& rect : render::selection_rects(*found->second, first, last + 1)) {
     quads.push_back(render::display_rect_to_quad(render::page_geometry(info), rect));
@@ -23,8 +23,8 @@ std::vector<annot::Quad> page_selection_quads(const PageViewState& view, const r
 }
 
 std::optional<SelectedText> selection_quads(const PageViewState& view, std::span<const render::PageInfo> pages) {
-  if (!view.selection || view.selection->page >= pages.size()) return std::nullopt;
-  SelectedText selected{view.selection->page, page_selection_quads(view, pages[view.selection->page])};
+  if (!view.text_selection || view.text_selection->page >= pages.size()) return std::nullopt;
+  SelectedText selected{view.text_selection->page, page_selection_quads(view, pages[view.text_selection->page])};
   if (selected.quads.empty()) return std::nullopt;
   return selected;
 }

@@ -36,7 +36,7 @@ std::optional<SelectedText> take_selected_text(DocumentTab* tab, const engine::E
   const engine::DocumentSession* session = engine.find(tab->document_id);
   if (session == nullptr) return std::nullopt;
   auto selected = selection_quads(tab->view, session->inspection.pages);
-  if (selected) tab->view.selection.reset();
+  if (selected) tab->view.text_selection.reset();
   return selected;
 }
 

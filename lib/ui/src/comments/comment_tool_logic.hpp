@@ -40,6 +40,9 @@ enum class CommentTool : std::uint8_t {
   Eraser,
 };
 inline constexpr std::size_t kCommentToolCount = 19;
+// The comment tool menu's name for the same kinds: one type, so the rail, the settings and the
+// menu agree on every value.
+using CommentToolKind = CommentTool;
 
 // The tool a command id chooses (exact comparison), and back.
 [[nodiscard]] std::optional<CommentTool> comment_tool_from_command_id(std::string_view id);

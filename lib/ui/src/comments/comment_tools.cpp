@@ -192,12 +192,12 @@ bool CommentToolsArea::run_tool(const PageToolFrame& frame) {
       if (!link_under_pointer || view.selecting)
         handle_text_pointer(view, frame.pages, frame.now, ClickRuns::AsSingleClicks);
       const bool done = (was_selecting && !view.selecting) || (released() && view.click_count == 2);
-      if (!done || !view.selection) return true;
-      const std::uint64_t page = view.selection->page;
+      if (!done || !view.text_selection) return true;
+      const std::uint64_t page = view.text_selection->page;
       if (page >= frame.session.inspection.pages.size()) return true;
       auto quads = page_selection_quads(view, frame.info(page));
       if (quads.empty()) return true;
-      view.selection.reset();
+      view.text_selection.reset();
       if (tool == CommentTool::ReplaceText) {
         CommentComposer composer;
         composer.kind = ComposerKind::ReplacementText;
@@ -232,11 +232,11 @@ bool CommentToolsArea::run_redact_tool(const PageToolFrame& frame) {
   if (!over_link() || view.selecting) handle_text_pointer(view, frame.pages, frame.now, ClickRuns::AsSingleClicks);
   if (!may_mark) return true;
   const bool done = (was_selecting && !view.selecting) || (released() && view.click_count == 2);
-  if (!done || !view.selection || view.selection->page >= frame.session.inspection.pages.size()) return true;
-  const std::uint64_t page = view.selection->page;
+  if (!done || !view.text_selection || view.text_selection->page >= frame.session.inspection.pages.size()) return true;
+  const std::uint64_t page = view.text_selection->page;
   auto quads = page_selection_quads(view, frame.info(page));
   if (quads.empty()) return true;
-  view.selection.reset();
+  view.text_selection.reset();
   state_.pending = redaction_.mark(page, std::move(quads));
   return true;
 }
@@ -375,7 +375,7 @@ bool CommentToolsArea::run_selection(const PageToolFrame& frame) {
     return true;
   }
   view.selected_comment = std::pair{hit->page_index, hit->annot_index};
-  view.selection.reset();
+  view.text_selection.reset();
   if (editable && !is_text_markup(*hit)) {
     st.drag =
         CommentDrag{CommentDrag::Mode::Moving, hit->page_index, hit->annot_index, {mouse.x, mouse.y}, {}, std::nullopt};

@@ -56,10 +56,10 @@ void CommentsPanelArea::take_requests(DocumentTab& tab) {
   if (const auto key = std::exchange(state_.show_on_page, std::nullopt)) {
     const engine::DocumentSession* session = app_.engine().find(tab.document_id);
     if (session != nullptr) {
-      tab.go_to_page(key->page, session->inspection.pages.size());
+      tab.go_to_page(key->page);
       for (const render::CommentSummary& c : session->inspection.annotations) {
         if (c.page_index == key->page && c.annot_index == key->index) {
-          tab.view.target_flash = TargetFlash{c.page_index, c.rect};
+          tab.view.highlight = TargetFlash{c.page_index, c.rect};
           break;
         }
       }

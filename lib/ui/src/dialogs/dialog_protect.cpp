@@ -134,7 +134,8 @@ void DocumentDialogsArea::draw_protect_dialog(DialogOutcome& outcome, const ui::
   }
   labelled_password_field(app_.ui(), tr("Re-type Password"), "protect-pw2", form.password_again);
   ImGui::Spacing();
-  const std::string advanced = std::string(tr("Advanced Options")) + (form.advanced_open ? " \u2303" : " \u2304");
+  const std::string advanced =
+      ui::fill_placeholders(tr("Advanced Options {chevron}"), {{"chevron", form.advanced_open ? "\u2303" : "\u2304"}});
   {
     const ui::kit::FontScope face(app_.ui(), ui::kSemiboldFamily, 13);
     if (ui::kit::button(app_.ui(), advanced).clicked) form.advanced_open = !form.advanced_open;

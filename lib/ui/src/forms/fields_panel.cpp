@@ -168,7 +168,7 @@ void form_fields_panel(PanelFrame& frame) {
     if (arrow_buttons) paint_tab_order_arrows(frame, *arrow_buttons);
     if (row.clicked && field.page_index && field.rect) {
       frame.area.show_page = PageRequest{*field.page_index, {}};
-      frame.tab.view.target_flash = TargetFlash{*field.page_index, *field.rect};
+      frame.tab.view.highlight = TargetFlash{*field.page_index, *field.rect};
     }
   }
 }

@@ -343,7 +343,7 @@ void FormPageArea::draw_field_editor(const PageToolFrame& frame, FormPageDocumen
       doc.field_edit = FieldEntry::for_field(*target, next->ref.widget);
       frame.tab.view.primary_field = next->ref;
       if (frame.drawn(next->page) == nullptr) {
-        frame.tab.go_to_page(next->page, frame.session.inspection.pages.size());
+        frame.tab.go_to_page(next->page);
       }
     }
   }

@@ -128,13 +128,13 @@ void FormPageArea::press_button(const PageToolFrame& frame, const FieldActionReq
     if (op->get_if<engine::EditOperation::ClearForm>() != nullptr) doc.field_edit.reset();
     doc.pending.push_back(*op);
   } else if (const auto* go = std::get_if<GoToPage>(&outcome)) {
-    frame.tab.go_to_page(go->page, count);
+    frame.tab.go_to_page(go->page);
   } else if (const auto* step = std::get_if<StepPage>(&outcome)) {
     const std::uint64_t current = frame.tab.current_page;
     if (step->forward) {
-      frame.tab.go_to_page(current + 1 < count ? current + 1 : current, count);
+      frame.tab.go_to_page(current + 1 < count ? current + 1 : current);
     } else {
-      frame.tab.go_to_page(current == 0 ? 0 : current - 1, count);
+      frame.tab.go_to_page(current == 0 ? 0 : current - 1);
     }
   } else if (const auto* address = std::get_if<OpenAddress>(&outcome)) {
     app_.open_button_address(address->address);

@@ -82,8 +82,7 @@ void CreateDocumentsArea::create_pdf_from_files(std::vector<PickedFile> files) {
   const std::size_t tabs_before = app_.tab_documents().size();
   if (!app_.open_result("Combined.pdf", std::move(*combined), std::move(message))) return;
   if (app_.tab_documents().size() > tabs_before) {
-    if (const DocumentTab* tab = app_.active_tab(); tab != nullptr)
-      organizer_.tab(tab->document_id).organizer_open = true;
+    if (const DocumentTab* tab = app_.active_tab(); tab != nullptr) organizer_.tab(tab->document_id).page_grid = true;
   }
 }
 

@@ -126,7 +126,11 @@ std::string file_size_label(std::uint64_t bytes) {
   return text;
 }
 
-std::string relative_time_label(FileTime t, FileTime now) {
+std::string relative_time_label(FileTime t) {
+  return relative_time_label_at(t, file_time_now());
+}
+
+std::string relative_time_label_at(FileTime t, FileTime now) {
   // Wrapping subtraction: a time far in the future must not overflow into "old".
   const auto d = static_cast<FileTime>(static_cast<std::uint64_t>(now) - static_cast<std::uint64_t>(t));
   if (d < kMinute) return std::string(ui::tr("just now"));

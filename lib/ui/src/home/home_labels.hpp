@@ -15,8 +15,11 @@ inline constexpr FileTime kUnixEpochTicks = 116'444'736'000'000'000;
 
 // "{n} bytes", or one decimal (half to even) of "KB" or "MB"; never a larger unit.
 [[nodiscard]] std::string file_size_label(std::uint64_t bytes);
-// "just now", "{n} min ago", "{n} h ago", "yesterday", "{n} days ago", else the UTC date of `t`.
-[[nodiscard]] std::string relative_time_label(FileTime t, FileTime now);
+// "just now", "{n} min ago", "{n} h ago", "yesterday", "{n} days ago", else the UTC date of `t`,
+// as of the system clock's time now.
+[[nodiscard]] std::string relative_time_label(FileTime t);
+// The same label as of the time `now`: edges of a minute, an hour or a day can be checked exactly.
+[[nodiscard]] std::string relative_time_label_at(FileTime t, FileTime now);
 [[nodiscard]] FileTime file_time_now();
 // The file's last-write time; none when the file system cannot tell it.
 [[nodiscard]] std::optional<FileTime> file_write_time(const std::filesystem::path& path);

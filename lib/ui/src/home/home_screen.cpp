@@ -3,6 +3,7 @@
 #include "home/home_screen.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -279,7 +280,6 @@ void folder_rows(AreaContext& context, const HomeColours& c, const FolderScan& s
                  FolderRequests& requests) {
   ui::kit::Ui& ui = context.ui();
   ImDrawList* list = ImGui::GetWindowDrawList();
-  const FileTime clock = file_time_now();
   for (std::size_t i = 0; i < shown; ++i) {
     const FolderPdf& file = scan.files[i];
     const float w = ImGui::GetContentRegionAvail().x;
@@ -288,7 +288,7 @@ void folder_rows(AreaContext& context, const HomeColours& c, const FolderScan& s
     if (row.hovered) list->AddRectFilled(min, ImVec2(min.x + w, min.y + 38), c.row_hover, 8);
     ui::kit::paint_icon(ui, ImVec2(min.x + 32, min.y + 9), ImVec2(min.x + 52, min.y + 29), "file-text", 18, kFileRed);
     const std::string size = file_size_label(file.size);
-    const std::string details = file.modified ? relative_time_label(*file.modified, clock) + "  \u00B7  " + size : size;
+    const std::string details = file.modified ? relative_time_label(*file.modified) + "  \u00B7  " + size : size;
     const float details_left = min.x + w - 12 - text_width(details, 12);
     paint_line(list, details, details_left, min.y + 19, 12, c.muted);
     {
@@ -407,9 +407,14 @@ void recent_section(AreaContext& context, HomeState& home, const HomeColours& c)
     const ui::kit::Response row =
         ui::kit::area_button(ui, "recent:" + file.path, file.name, ImVec2(w, 46), {true, true});
     const ImVec2 min(static_cast<float>(row.rect.x0), static_cast<float>(row.rect.y0));
+    // Held down, the remove button is the active item and the row no longer counts as hovered;
+    // the pointer is still over the row, and a row that dropped its button then would lose the
+    // press before its release.
+    const bool pointer_on_row = row.hovered || (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) &&
+                                                GImGui->HoveredWindow == ImGui::GetCurrentWindow());
     const ImVec2 after = ImGui::GetCursorScreenPos();
     bool over_remove = false;
-    if (row.hovered) {
+    if (pointer_on_row) {
       list->AddRectFilled(min, ImVec2(min.x + w, min.y + 46), c.row_hover, 8);
       ImGui::SetCursorScreenPos(ImVec2(min.x + w - 26 - 14, min.y + 23 - 14));
       const std::string name = ui::fill_placeholders(tr("Remove {name} from Recent"), {{"name", file.name}});

@@ -163,6 +163,12 @@ void ContentEditArea::paint_added_items_overlays(const PageToolFrame& frame) {
 bool ContentEditArea::set_added_items_cursor(const DrawnPage& page, const std::vector<const edit::AddedItem*>& items,
                                              std::array<float, 2> pointer, bool add_text) const {
   const std::vector<ViewRect> rects = item_rects(items, page.second);
+  const bool over = item_at(rects, pointer[0], pointer[1]).has_value();
+  // Add Text off every item: a click there opens a box, whatever handle is near.
+  if (add_text && !over) {
+    ImGui::SetMouseCursor(ImGuiMouseCursor_TextInput);
+    return false;
+  }
   const auto& selected = state_.selected_item;
   if (selected && selected->first == page.first && selected->second < rects.size()) {
     if (const auto handle = item_handle_at(rects[selected->second], pointer[0], pointer[1])) {
@@ -170,12 +176,7 @@ bool ContentEditArea::set_added_items_cursor(const DrawnPage& page, const std::v
       return true;
     }
   }
-  const bool over = item_at(rects, pointer[0], pointer[1]).has_value();
-  if (over) {
-    ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
-  } else if (add_text) {
-    ImGui::SetMouseCursor(ImGuiMouseCursor_TextInput);
-  }
+  if (over) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
   return over;
 }
 
@@ -188,6 +189,19 @@ bool ContentEditArea::run_added_items_tool(const PageToolFrame& frame, bool add_
   const ImGuiIO& io = ImGui::GetIO();
   const std::array<float, 2> pointer{io.MousePos.x, io.MousePos.y};
   const auto& all = items_of(state, frame.session);
+  // An empty spot under Add Text: the open box is done and a new one opens here.
+  const auto open_new_box = [&](const DrawnPage& page, std::array<float, 2> at_screen) {
+    if (text_box_blocks()) return;
+    commit_text_box();
+    state.selected_item.reset();
+    state.select_once_added.reset();
+    const auto at = screen_to_display(page.second, at_screen[0], at_screen[1]);
+    TextBoxEdit box;
+    box.format = format_panel_.new_box_format;
+    box.page = page.first;
+    box.format.rect = new_text_box_rect(at[0], page.second.display.height - at[1], box.format.size);
+    open_text_box(std::move(box));
+  };
   if (io.MouseClicked[0] && frame.hovered) {
     state.item_gesture.reset();
     const DrawnPage* page = frame.page_at(pointer[0], pointer[1]);
@@ -211,6 +225,7 @@ bool ContentEditArea::run_added_items_tool(const PageToolFrame& frame, bool add_
     }
     if (handle) {
       state.item_gesture = ContentEditing::ItemGesture{page->first, state.selected_item->second, handle, pointer};
+      state.item_gesture->click_opens_box = add_text && !hit;
       return true;
     }
     if (hit) {
@@ -222,17 +237,7 @@ bool ContentEditArea::run_added_items_tool(const PageToolFrame& frame, bool add_
       state.selected_item.reset();
       return false;
     }
-    // An empty spot: the open box is done and a new one opens here.
-    if (text_box_blocks()) return true;
-    commit_text_box();
-    state.selected_item.reset();
-    state.select_once_added.reset();
-    const auto at = screen_to_display(page->second, pointer[0], pointer[1]);
-    TextBoxEdit box;
-    box.format = format_panel_.new_box_format;
-    box.page = page->first;
-    box.format.rect = new_text_box_rect(at[0], page->second.display.height - at[1], box.format.size);
-    open_text_box(std::move(box));
+    open_new_box(*page, pointer);
     return true;
   }
   if (!state.item_gesture) {
@@ -248,6 +253,10 @@ bool ContentEditArea::run_added_items_tool(const PageToolFrame& frame, bool add_
   }
   const ContentEditing::ItemGesture done = *std::exchange(state.item_gesture, std::nullopt);
   const DrawnPage* page = frame.drawn(done.page);
+  if (page != nullptr && !done.dragging && done.click_opens_box) {
+    open_new_box(*page, done.press);
+    return true;
+  }
   const float dx = pointer[0] - done.press[0];
   const float dy = pointer[1] - done.press[1];
   if (page == nullptr || !done.dragging || std::hypot(dx, dy) < 1) return true;

@@ -79,6 +79,9 @@ struct ContentEditing {
     std::optional<ItemHandle> handle;
     std::array<float, 2> press{};
     bool dragging = false;
+    // With Add Text, a corner handle reaches beyond the item: pressed there, a drag resizes the
+    // item, while a plain click is one on the empty page and opens a new box at the press.
+    bool click_opens_box = false;
   };
   std::optional<ItemGesture> item_gesture;
   std::optional<TextBoxEdit> text_box;

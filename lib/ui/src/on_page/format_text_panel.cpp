@@ -50,8 +50,11 @@ void font_choice_row(const TabContext& tab, TextBoxFormat& working) {
   }
 }
 
+// The row's name for the engine's alignment of a text box: one type, so a value passes unchanged.
+using TextAlignment = edit::TextAlign;
+
 // Bold, italic and the four alignments of the values the panel owns.
-void text_style_row(ui::kit::Ui& ui, const ui::Palette& palette, bool& bold, bool& italic, edit::TextAlign& align) {
+void text_format_row(ui::kit::Ui& ui, const ui::Palette& palette, bool& bold, bool& italic, TextAlignment& align) {
   // The interface's faces have no italic: the "I" leans as far as an italic face would.
   constexpr float kItalicSlant = 0.2F;
   if (ui::kit::letter_button(ui, ui::tr("Bold"), "B", {.family = ui::kSemiboldFamily}, 26, bold, palette,
@@ -72,12 +75,12 @@ void text_style_row(ui::kit::Ui& ui, const ui::Palette& palette, bool& bold, boo
     const char* id;
     const char* icon;
     const char* hover;
-    edit::TextAlign align;
+    TextAlignment align;
   };
-  constexpr Choice kAlignments[] = {{"format-align-left", "align-left", "Align left", edit::TextAlign::Left},
-                                    {"format-align-center", "align-center", "Centre", edit::TextAlign::Center},
-                                    {"format-align-right", "align-right", "Align right", edit::TextAlign::Right},
-                                    {"format-align-justify", "align-justify", "Justify", edit::TextAlign::Justify}};
+  constexpr Choice kAlignments[] = {{"format-align-left", "align-left", "Align left", TextAlignment::Left},
+                                    {"format-align-center", "align-center", "Centre", TextAlignment::Center},
+                                    {"format-align-right", "align-right", "Align right", TextAlignment::Right},
+                                    {"format-align-justify", "align-justify", "Justify", TextAlignment::Justify}};
   for (const Choice& choice : kAlignments) {
     ImGui::SameLine(0, 2);
     if (style_button(ui, palette, choice.id, choice.icon, ui::tr(choice.hover), align == choice.align, 26)) {
@@ -92,7 +95,7 @@ std::optional<TextBoxFormat> format_text_panel(const TabContext& tab, ui::Rgba n
   TextBoxFormat working = shown;
   field_dialog::section_heading(tab, "Format text");
   font_choice_row(tab, working);
-  text_style_row(tab.ui, tab.palette, working.bold, working.italic, working.align);
+  text_format_row(tab.ui, tab.palette, working.bold, working.italic, working.align);
   if (auto colour = field_dialog::colour_swatches(tab, "Text colour", working.color)) working.color = *colour;
   {
     const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(note_colour));

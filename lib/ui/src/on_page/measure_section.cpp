@@ -106,10 +106,10 @@ struct Choices {
 
 // The list's body: one button per saved measurement, the selected one in the selection colour;
 // the one clicked, if any.
-const measure::MeasurementRecord* saved_measurement_rows(ui::kit::Ui& kit_ui,
-                                                         std::span<const measure::MeasurementRecord> records,
-                                                         const std::optional<measure::MeasurementRecord>& selected,
-                                                         ImU32 selection) {
+const measure::MeasurementRecord* measurement_list_rows(ui::kit::Ui& kit_ui,
+                                                        std::span<const measure::MeasurementRecord> records,
+                                                        const std::optional<measure::MeasurementRecord>& selected,
+                                                        ImU32 selection) {
   const measure::MeasurementRecord* clicked = nullptr;
   for (std::size_t i = 0; i < records.size(); ++i) {
     const measure::MeasurementRecord& record = records[i];
@@ -227,7 +227,7 @@ void MeasureArea::measure_section() {
         const float row = ImGui::GetFrameHeightWithSpacing();
         const float height = std::min(kListHeight, row * static_cast<float>(list.measurements.size()) + 4);
         const ui::kit::ChildGuard rows("measurement-list", ImVec2(0, height), false, 0);
-        if (const measure::MeasurementRecord* clicked = saved_measurement_rows(
+        if (const measure::MeasurementRecord* clicked = measurement_list_rows(
                 kit_ui, list.measurements, state.selected, ui::kit::to_color(app_.palette().selection))) {
           choices.saved = clicked;
         }
@@ -247,7 +247,7 @@ void MeasureArea::measure_section() {
   if (choices.saved != nullptr) {
     const measure::MeasurementRecord record = *choices.saved;
     state.selected = record;
-    tab.go_to_page(record.page, session->inspection.pages.size());
+    tab.go_to_page(record.page);
     state.live = record.reading;
     state.scale = record.scale;
     app_.set_active_tool({}, {});

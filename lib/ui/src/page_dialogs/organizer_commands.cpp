@@ -53,7 +53,7 @@ bool OrganizerArea::run_command(const engine::CommandSpec& command) {
     DocumentTab* view = app_.active_tab();
     if (view == nullptr) return true;
     OrganizerTab& tab = state_.tab(view->document_id);
-    tab.organizer_open = !tab.organizer_open;
+    tab.page_grid = !tab.page_grid;
   } else if (id == "page.copy" || id == "page.cut") {
     copy_or_cut_pages(id == "page.cut");
   } else if (id == "page.paste") {
@@ -71,7 +71,7 @@ std::optional<std::expected<void, std::string>> OrganizerArea::set_option(const 
   if (view == nullptr) return std::unexpected("`" + key + "` needs an open document");
   OrganizerTab& tab = state_.tab(view->document_id);
   if (key == "organize") {
-    tab.organizer_open = value != "off";
+    tab.page_grid = value != "off";
     return std::expected<void, std::string>{};
   }
   const auto factor = parse_percentage(value);
@@ -79,7 +79,7 @@ std::optional<std::expected<void, std::string>> OrganizerArea::set_option(const 
   if (!std::isfinite(*factor) || *factor < 0.5F || *factor > 3.0F) {
     return std::unexpected(std::string("grid-zoom must be between 50 and 300"));
   }
-  tab.thumbnail_scale = *factor;
+  tab.grid_zoom = *factor;
   return std::expected<void, std::string>{};
 }
 
@@ -267,12 +267,12 @@ void OrganizerArea::add_state(nlohmann::json& active) const {
   if (tab != nullptr) {
     for (const std::uint64_t page : tab->selection.selected_pages) selected.push_back(page + 1);
   }
-  active["organize"] = tab != nullptr && tab->organizer_open;
-  active["grid_zoom"] = tab != nullptr ? static_cast<double>(tab->thumbnail_scale) : 1.0;
+  active["organize"] = tab != nullptr && tab->page_grid;
+  active["grid_zoom"] = tab != nullptr ? static_cast<double>(tab->grid_zoom) : 1.0;
   active["selected_pages"] = std::move(selected);
-  active["grid_images_pending"] = tab != nullptr && tab->organizer_open && !view->view.scheduled_requests.empty();
+  active["grid_images_pending"] = tab != nullptr && tab->page_grid && !view->view.scheduled_requests.empty();
   // The page number the first of the files dropped now would get, while the pointer is over the grid.
-  active["file_drop_at"] = tab != nullptr && tab->organizer_open && tab->grid_drop_index
+  active["file_drop_at"] = tab != nullptr && tab->page_grid && tab->grid_drop_index
                                ? nlohmann::json(*tab->grid_drop_index + 1)
                                : nlohmann::json();
 }

@@ -23,9 +23,11 @@ struct PageActionRequest {
 };
 
 struct OrganizerTab {
-  bool organizer_open = false;
-  float thumbnail_scale = 1;
-  std::optional<float> thumbnail_scale_request;
+  // The tab shows its pages as the organizer's grid instead of the reading view.
+  bool page_grid = false;
+  // The size factor of the grid's page images, and a new one asked for, taken by the next frame.
+  float grid_zoom = 1;
+  std::optional<float> grid_zoom_request;
   PageSelection selection;
   // Present from the start of a page drag until its drop.
   std::optional<std::vector<std::uint64_t>> dragged_pages;

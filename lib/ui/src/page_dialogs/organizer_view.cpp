@@ -149,7 +149,7 @@ void draw_organizer_toolbar(ui::kit::Ui& ui, OrganizerBarInputs& in) {
 // "Smaller pages", the percentage, "Larger pages", a gap, "Save pages" and "Close".
 void draw_organizer_header(ui::kit::Ui& ui, OrganizerBarInputs& in) {
   OrganizerTab& tab = in.tab;
-  const std::string percent = thumbnail_scale_label(tab.thumbnail_scale);
+  const std::string percent = thumbnail_scale_label(tab.grid_zoom);
   const std::string_view save_label = ui::tr("Save pages");
   const std::string_view close_label = ui::tr("Close");
   const float width = 2 * kBarButton + kSizeLabel.x + ui::kit::text_pill_button_width(ui, save_label) +
@@ -157,8 +157,8 @@ void draw_organizer_header(ui::kit::Ui& ui, OrganizerBarInputs& in) {
   const float right = ImGui::GetWindowContentRegionMax().x;
   ImGui::SameLine(std::max(ImGui::GetCursorPosX() + 8, right - width));
   const auto smaller = ui::kit::icon_button(ui, ui::tr("Smaller pages"), "zoom-out", kBarButton, false, in.palette,
-                                            enabled_if(tab.thumbnail_scale > kMinThumbnailScale));
-  if (smaller.clicked) tab.thumbnail_scale_request = tab.thumbnail_scale / 1.25F;
+                                            enabled_if(tab.grid_zoom > kMinThumbnailScale));
+  if (smaller.clicked) tab.grid_zoom_request = tab.grid_zoom / 1.25F;
   ImGui::SameLine(0, 4);
   const auto reset = ui::kit::boxed_label(ui, percent, kSizeLabel,
                                           {.family = ui::kMediumFamily,
@@ -167,11 +167,11 @@ void draw_organizer_header(ui::kit::Ui& ui, OrganizerBarInputs& in) {
                                            .clickable = true,
                                            .id = "grid_size"});
   ui::kit::hover_text(ui, reset, ui::tr("Reset page size"));
-  if (reset.clicked) tab.thumbnail_scale_request = 1.0F;
+  if (reset.clicked) tab.grid_zoom_request = 1.0F;
   ImGui::SameLine(0, 4);
   const auto larger = ui::kit::icon_button(ui, ui::tr("Larger pages"), "zoom-in", kBarButton, false, in.palette,
-                                           enabled_if(tab.thumbnail_scale < kMaxThumbnailScale));
-  if (larger.clicked) tab.thumbnail_scale_request = tab.thumbnail_scale * 1.25F;
+                                           enabled_if(tab.grid_zoom < kMaxThumbnailScale));
+  if (larger.clicked) tab.grid_zoom_request = tab.grid_zoom * 1.25F;
   ImGui::SameLine(0, 8);
   // The 28-point button sits in the middle of the 30-point row.
   const float row_top = ImGui::GetCursorPosY();
@@ -187,7 +187,7 @@ void draw_organizer_header(ui::kit::Ui& ui, OrganizerBarInputs& in) {
   ImGui::SetCursorPosY(row_top);
   const auto close = ui::kit::icon_label_button(ui, "x", close_label, in.palette, with_id("organizer_close"));
   ui::kit::hover_text(ui, close, ui::tr("Back to the document"));
-  if (close.clicked) tab.organizer_open = false;
+  if (close.clicked) tab.page_grid = false;
 }
 
 void draw_organizer_bar(ui::kit::Ui& ui, OrganizerBarInputs& in) {
@@ -322,7 +322,7 @@ GridOutcome organizer_grid(ui::kit::Ui& ui, OrganizerBarInputs& in, DocumentTab&
   OrganizerTab& tab = in.tab;
   tab.cells.clear();
   const std::uint64_t count = in.page_count;
-  const auto cell_size = organizer_cell_size(tab.thumbnail_scale);
+  const auto cell_size = organizer_cell_size(tab.grid_zoom);
   ImGui::Dummy(ImVec2(0, 20));
   const float width = ImGui::GetContentRegionAvail().x;
   const GridShape shape = grid_shape(width, count, cell_size);
@@ -439,7 +439,7 @@ bool OrganizerArea::draw_screen(ui::kit::Panels& panels, ui::shell::Context& con
   if (active == nullptr) return false;
   DocumentTab& view = *active;
   OrganizerTab& tab = state_.tab(view.document_id);
-  if (!tab.organizer_open) return false;
+  if (!tab.page_grid) return false;
   engine::DocumentSession* session = app_.engine().find(view.document_id);
   if (session == nullptr || session->inspection.pages.empty()) return false;
   const std::uint64_t count = session->inspection.pages.size();
@@ -479,18 +479,18 @@ bool OrganizerArea::draw_screen(ui::kit::Panels& panels, ui::shell::Context& con
     show_pan_cursor(pan, context);
     // Ctrl and the wheel size the thumbnails; the page under the pointer keeps its place.
     const float zoom = io.KeyCtrl && io.MouseWheel != 0 ? std::pow(1.1F, io.MouseWheel) : 1.0F;
-    const float before = tab.thumbnail_scale;
-    if (const auto scale = next_thumbnail_scale(before, zoom, pointer_inside, pan_busy, tab.thumbnail_scale_request);
+    const float before = tab.grid_zoom;
+    if (const auto scale = next_thumbnail_scale(before, zoom, pointer_inside, pan_busy, tab.grid_zoom_request);
         scale && *scale != before) {
-      tab.thumbnail_scale = *scale;
+      tab.grid_zoom = *scale;
       const auto pointer = pointer_inside ? std::optional(std::array{io.MousePos.x, io.MousePos.y}) : std::nullopt;
       tab.scroll_target = zoom_anchor(tab.cells, viewport.Min.y, pointer);
       context.request_repaint();
     }
   }
   if (outcome.page_to_open) {
-    tab.organizer_open = false;
-    view.go_to_page(*outcome.page_to_open, count);
+    tab.page_grid = false;
+    view.go_to_page(*outcome.page_to_open);
   }
   apply_requests();
   return true;

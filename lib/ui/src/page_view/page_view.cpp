@@ -80,7 +80,7 @@ ImU32 page_outline_colour(ui::Rgba border) {
 bool paint_tiles(ImDrawList& list, PageViewState& view, std::uint64_t page, const PagePlacement& placement,
                  PageExtent display, const ViewRect& visible, const FrameInput& in, std::vector<WantedImage>& wishes) {
   std::vector<std::pair<double, const std::pair<const TileKey, PageTexture>*>> stale;
-  for (const auto& entry : view.page_tiles) {
+  for (const auto& entry : view.tiles) {
     if (entry.first.page != page || entry.first.zoom_key == in.key) continue;
     stale.emplace_back(std::abs(std::log(key_scale(entry.first.zoom_key) / in.render_scale)), &entry);
   }
@@ -113,8 +113,8 @@ bool paint_tiles(ImDrawList& list, PageViewState& view, std::uint64_t page, cons
     request.mode = render::RenderMode::Tile;
     request.tile = t.tile;
     wishes.push_back(request);
-    const auto found = view.page_tiles.find(TileKey{page, in.key, t.column, t.row});
-    if (found == view.page_tiles.end()) {
+    const auto found = view.tiles.find(TileKey{page, in.key, t.column, t.row});
+    if (found == view.tiles.end()) {
       all = false;
       continue;
     }
@@ -265,7 +265,7 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
             wheel_page_flip(view.wheel_flip, WheelUnit::Lines, delta, WheelPhase::Move, context.time(), allowed)) {
       const std::uint64_t before = tab.current_page;
       const std::uint64_t target = *turn == FlipDirection::Forward ? before + 1 : (before == 0 ? 0 : before - 1);
-      tab.go_to_page(target, extents.size());
+      tab.go_to_page(target);
       if (tab.current_page != before) {
         input.current_page = tab.current_page;
         layout = lay_out_pages(input, view.zoom);
@@ -325,7 +325,7 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
   std::vector<WantedImage> wishes;
   std::vector<std::uint64_t> shown;
   std::vector<std::pair<std::uint64_t, PagePlacement>> placements;
-  view.laid_out.clear();
+  view.page_rects.clear();
   view.visible_page_rects.clear();
   std::uint64_t candidate = tab.current_page;
   float best_visible = -1;
@@ -339,7 +339,7 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
     const float y0 = std::round((content_origin.y + laid.y0) * in.ppp) / in.ppp;
     const ViewRect r{x0, y0, x0 + laid.width(), y0 + laid.height()};
     if (!r.intersects(near)) continue;
-    view.laid_out.push_back({page, r});
+    view.page_rects.push_back({page, r});
     const bool visible = r.intersects(viewport);
     if (visible) {
       shown.push_back(page);
@@ -405,7 +405,7 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
   if (pointer_free && active_tool_.family != ToolFamily::FillSign) areas_.comment_tools.note_tip(tool_frame);
   view.page_edges.reset();
   if (view.page_layout == PageLayout::Single) {
-    for (const LaidOutPage& laid : view.laid_out) {
+    for (const LaidOutPage& laid : view.page_rects) {
       if (laid.page != tab.current_page) continue;
       view.page_edges = PageEdges{laid.page, laid.rect.y0 >= viewport.y0 - 0.5F, laid.rect.y1 <= viewport.y1 + 0.5F};
     }
@@ -436,10 +436,10 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
 
   order_wishes(wishes, shown, tab.current_page);
   std::vector<TileKey> cached;
-  cached.reserve(view.page_tiles.size());
-  for (const auto& [key, texture] : view.page_tiles) cached.push_back(key);
+  cached.reserve(view.tiles.size());
+  for (const auto& [key, texture] : view.tiles) cached.push_back(key);
   for (const TileKey& key : tiles_to_release(cached, wishes, tab.current_page, in.key, in.render_scale)) {
-    (void)page_image_cache_remove(view.page_tiles, key);
+    (void)page_image_cache_remove(view.tiles, key);
   }
   append_text_requests(wishes, {shown, extents.size(), tab.current_page, active_tool_.family == ToolFamily::Hand,
                                 view.search.open ? std::string_view(view.search.query) : std::string_view(),
@@ -451,7 +451,8 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
   for (const auto& [page, text] : view.page_texts) texts.push_back(page);
   for (const std::uint64_t page : page_texts_to_release(
            {texts, shown, tab.current_page,
-            view.selection ? std::optional<std::uint64_t>(view.selection->page) : std::nullopt, view.search.open})) {
+            view.text_selection ? std::optional<std::uint64_t>(view.text_selection->page) : std::nullopt,
+            view.search.open})) {
     view.page_texts.erase(page);
   }
   view.wanted_requests = std::move(wishes);

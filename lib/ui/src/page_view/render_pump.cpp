@@ -34,14 +34,14 @@ bool is_visible(const PageViewState& view, std::uint64_t page) {
 bool store_tile(PageViewState& view, const render::RenderResult& result, std::uint64_t document) {
   const render::RenderRequest& request = result.request;
   const TileKey key{request.page, request.zoom_key, request.tile.x / kTileSide, request.tile.y / kTileSide};
-  view.page_tiles.erase(key);
+  view.tiles.erase(key);
   std::uint64_t held = 0;
-  for (const auto& [k, texture] : view.page_tiles) held += texture_bytes(texture);
+  for (const auto& [k, texture] : view.tiles) held += texture_bytes(texture);
   const std::uint64_t room = held >= kTileBudget ? 0 : kTileBudget - held;
   const std::uint64_t bytes = 4ULL * result.width * result.height;
   if (!is_visible(view, request.page) && room < bytes) return false;
-  view.page_tiles.emplace(
-      key, PageTexture(result.pixels, result.width, result.height, texture_debug_name(request, document)));
+  view.tiles.emplace(key,
+                     PageTexture(result.pixels, result.width, result.height, texture_debug_name(request, document)));
   return true;
 }
 
@@ -149,7 +149,7 @@ std::vector<render::RenderRequest> preview_requests(PageViewState& view) {
 void drain_inactive(DocumentTab& tab, engine::DocumentSession& session) {
   PageViewState& view = tab.view;
   // Once per switch: from the next frame on there is nothing left to let go.
-  if (!view.page_images.empty() || !view.page_tiles.empty() || !view.scheduled_requests.empty()) {
+  if (!view.page_images.empty() || !view.tiles.empty() || !view.scheduled_requests.empty()) {
     base::log(base::LogLevel::Debug, kLogTarget,
               ui::control::debug_text(ui::control::DocId{tab.document_id}) +
                   " is no longer shown: its page images and render requests are let go");
@@ -186,11 +186,11 @@ void PageViewArea::pump_render_requests(ui::shell::Context& context) {
     images.push_back({page, image.zoom_key, texture_bytes(image.texture)});
   }
   std::vector<TileKey> tiles;
-  for (const auto& [key, texture] : view.page_tiles) tiles.push_back(key);
+  for (const auto& [key, texture] : view.tiles) tiles.push_back(key);
   const std::vector<render::RenderRequest> wanted = std::exchange(view.wanted_requests, {});
   SchedulePlan plan = plan_schedule({wanted, view.visible_pages, extents, images, tiles, tab.current_page});
   for (std::uint64_t page : plan.release_pages) view.page_images.erase(page);
-  for (const TileKey& key : plan.release_tiles) (void)page_image_cache_remove(view.page_tiles, key);
+  for (const TileKey& key : plan.release_tiles) (void)page_image_cache_remove(view.tiles, key);
   const std::vector<std::pair<std::uint64_t, bool>> demand(view.thumbnail_demand.begin(), view.thumbnail_demand.end());
   view.thumbnail_demand_taken = demand.size();
   // Emptied when taken, not when the frame starts: the print dialog asks for its thumbnails
@@ -220,7 +220,7 @@ void PageViewArea::pump_render_requests(ui::shell::Context& context) {
   }
   if (take_render_results(view, context, *session->render, tab.current_page, tab.document_id) && view.current_hit &&
       *view.current_hit < view.search_hits.size()) {
-    tab.reveal_find_hit(view.search_hits[*view.current_hit].page, session->inspection.pages);
+    tab.reveal_find_hit(view.search_hits[*view.current_hit].page);
   }
   if (!view.scheduled_requests.empty()) context.request_repaint_after(kPollSeconds);
 }

@@ -67,11 +67,11 @@ bool point_over_text(const render::PageText& text, std::array<float, 2> point) {
 }
 
 std::optional<std::string> selection_text(const PageViewState& view) {
-  if (!view.selection) return std::nullopt;
-  const render::PageText* text = text_of(view, view.selection->page);
+  if (!view.text_selection) return std::nullopt;
+  const render::PageText* text = text_of(view, view.text_selection->page);
   if (text == nullptr) return std::nullopt;
-  const std::size_t first = std::min(view.selection->anchor, view.selection->focus);
-  const std::size_t last = std::max(view.selection->anchor, view.selection->focus);
+  const std::size_t first = std::min(view.text_selection->anchor, view.text_selection->focus);
+  const std::size_t last = std::max(view.text_selection->anchor, view.text_selection->focus);
   return render::selected_text(*text, first, last + 1);
 }
 
@@ -91,9 +91,9 @@ void paint_text_marks(ImDrawList& list, const PageViewState& view, std::uint64_t
       fill_ranges(list, *text, placement, hit.start, hit.end, 1, 2, current ? kCurrentMatchFill : kMatchFill);
     }
   }
-  if (view.selection && view.selection->page == page) {
-    const std::size_t first = std::min(view.selection->anchor, view.selection->focus);
-    const std::size_t last = std::max(view.selection->anchor, view.selection->focus);
+  if (view.text_selection && view.text_selection->page == page) {
+    const std::size_t first = std::min(view.text_selection->anchor, view.text_selection->focus);
+    const std::size_t last = std::max(view.text_selection->anchor, view.text_selection->focus);
     fill_ranges(list, *text, placement, first, last + 1, 0, 1, IM_COL32(58, 124, 240, 70));
   }
 }
@@ -134,15 +134,16 @@ void handle_text_pointer(PageViewState& view, std::span<const std::pair<std::uin
         over_text(*hovered_text, screen_to_display(hovered->second, mouse.x, mouse.y))) {
       if (const auto c = nearest(*hovered, *hovered_text, mouse.x, mouse.y)) {
         if (auto chosen = select_by_clicks(*hovered_text, hovered->first, *c, view.click_count))
-          view.selection = chosen;
+          view.text_selection = chosen;
       }
       view.press_origin.reset();
     } else if (view.click_count == 1 || as_single) {
-      const bool extend = io.KeyShift && view.selection && view.selection->page == hovered->first && hovered_text;
+      const bool extend =
+          io.KeyShift && view.text_selection && view.text_selection->page == hovered->first && hovered_text;
       if (extend) {
-        if (const auto c = nearest(*hovered, *hovered_text, mouse.x, mouse.y)) view.selection->focus = *c;
+        if (const auto c = nearest(*hovered, *hovered_text, mouse.x, mouse.y)) view.text_selection->focus = *c;
       } else {
-        view.selection.reset();
+        view.text_selection.reset();
       }
     }
   }
@@ -150,25 +151,25 @@ void handle_text_pointer(PageViewState& view, std::span<const std::pair<std::uin
     const auto* pressed = page_at((*view.press_origin)[0], (*view.press_origin)[1]);
     const render::PageText* text = pressed != nullptr ? text_of(view, pressed->first) : nullptr;
     view.selecting = true;
-    view.selection.reset();
+    view.text_selection.reset();
     if (text != nullptr) {
       if (const auto c = nearest(*pressed, *text, (*view.press_origin)[0], (*view.press_origin)[1])) {
-        view.selection = TextSelection{pressed->first, *c, *c};
+        view.text_selection = TextSelection{pressed->first, *c, *c};
       }
     }
   }
-  if (view.selecting && view.selection) {
-    const auto entry = std::ranges::find_if(pages, [&](const auto& e) { return e.first == view.selection->page; });
-    const render::PageText* text = text_of(view, view.selection->page);
+  if (view.selecting && view.text_selection) {
+    const auto entry = std::ranges::find_if(pages, [&](const auto& e) { return e.first == view.text_selection->page; });
+    const render::PageText* text = text_of(view, view.text_selection->page);
     if (entry != pages.end() && text != nullptr) {
-      if (const auto c = nearest(*entry, *text, mouse.x, mouse.y)) view.selection->focus = *c;
+      if (const auto c = nearest(*entry, *text, mouse.x, mouse.y)) view.text_selection->focus = *c;
     }
   }
   if (!io.MouseDown[0]) {
     view.selecting = false;
     view.press_origin.reset();
   }
-  if (view.selection && io.KeyCtrl && !io.WantTextInput && ImGui::IsKeyPressed(GLFW_KEY_C, false)) {
+  if (view.text_selection && io.KeyCtrl && !io.WantTextInput && ImGui::IsKeyPressed(GLFW_KEY_C, false)) {
     if (const auto copied = selection_text(view)) ImGui::SetClipboardText(copied->c_str());
   }
 }

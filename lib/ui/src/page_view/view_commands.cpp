@@ -95,7 +95,7 @@ json PageViewArea::document_caches_report() const {
   for (const DocumentTab& tab : tabs_) {
     const PageViewState& v = tab.view;
     view["page_images"] = view["page_images"].get<std::size_t>() + v.page_images.size();
-    view["tiles"] = view["tiles"].get<std::size_t>() + v.page_tiles.size();
+    view["tiles"] = view["tiles"].get<std::size_t>() + v.tiles.size();
     view["texts"] = view["texts"].get<std::size_t>() + v.page_texts.size();
     view["thumbnails"] = view["thumbnails"].get<std::size_t>() + v.thumbnails.size();
     view["previews"] = view["previews"].get<std::size_t>() + v.grid_previews.size();
@@ -181,16 +181,13 @@ std::optional<std::expected<void, std::string>> PageViewArea::set_view_option(co
   if (key != "zoom" && key != "page" && key != "rotate" && key != "find") return std::nullopt;
   if (!active_tab_ || *active_tab_ >= tabs_.size()) return std::unexpected("`" + key + "` needs an open document");
   DocumentTab& tab = tabs_[*active_tab_];
-  const engine::DocumentSession* session = engine_.find(tab.document_id);
-  const std::uint64_t count = session != nullptr ? session->inspection.pages.size() : 0;
   if (key == "find") {
     // The find bar opens on the query, as the user would type it there.
     PanelDocument& bar = areas_.panels.documents[tab.document_id];
     open_find(bar);
     bar.find->query = value;
     (void)restart_find(*bar.find, bar.texts, tab.current_page);
-    tab.start_search(SearchState{!value.empty(), value, false, false},
-                     session != nullptr ? std::span(session->inspection.pages) : std::span<const render::PageInfo>());
+    tab.start_search(SearchState{!value.empty(), value, false, false});
     return std::expected<void, std::string>{};
   }
   if (key == "zoom") {
@@ -200,7 +197,7 @@ std::optional<std::expected<void, std::string>> PageViewArea::set_view_option(co
   } else if (key == "page") {
     const auto page = parse_page_number(value);
     if (!page) return std::unexpected(page.error());
-    tab.go_to_page(*page, count);
+    tab.go_to_page(*page);
   } else {
     const auto degrees = parse_view_rotation(value);
     if (!degrees) return std::unexpected(degrees.error());
@@ -212,7 +209,7 @@ std::optional<std::expected<void, std::string>> PageViewArea::set_view_option(co
 
 nlohmann::json PageViewArea::page_view_report(const DocumentTab& tab) const {
   const PageViewState& view = tab.view;
-  const std::optional<TargetFlash>& flash = view.target_flash;
+  const std::optional<TargetFlash>& flash = view.highlight;
   const RasterMemoryStats memory = view.raster_memory();
   const std::optional<double> percent = zoom_percent(view.zoom);
   json errors = json::array();
@@ -278,7 +275,7 @@ nlohmann::json PageViewArea::page_view_report(const DocumentTab& tab) const {
       {"scheduled", std::move(scheduled)},
       {"cache",
        {{"page_images", view.page_images.size()},
-        {"tiles", view.page_tiles.size()},
+        {"tiles", view.tiles.size()},
         {"texts", view.page_texts.size()},
         {"thumbnails", view.thumbnails.size()},
         {"page_image_bytes", memory.page_bytes},
@@ -286,7 +283,7 @@ nlohmann::json PageViewArea::page_view_report(const DocumentTab& tab) const {
         {"thumbnail_bytes", memory.thumbnail_bytes}}},
       {"raster_memory", raster_memory_json(memory)},
       {"auto_scrolling", view.auto_scrolling},
-      {"selection", selected ? json({{"page", view.selection->page + 1}, {"text", *selected}}) : json(nullptr)},
+      {"selection", selected ? json({{"page", view.text_selection->page + 1}, {"text", *selected}}) : json(nullptr)},
       {"selected_comment", view.selected_comment ? json({{"page", view.selected_comment->first + 1},
                                                          {"index", view.selected_comment->second + 1}})
                                                  : json(nullptr)},
@@ -332,8 +329,8 @@ std::expected<void, std::string> PageViewArea::fit_visible_content(std::size_t i
   if (result.error) return std::unexpected(*result.error);
   const auto bounds = ink_bounds(result.pixels, result.width, result.height);
   const auto laid =
-      std::ranges::find_if(view.laid_out, [&](const LaidOutPage& p) { return p.page == tab.current_page; });
-  if (!bounds || laid == view.laid_out.end()) {
+      std::ranges::find_if(view.page_rects, [&](const LaidOutPage& p) { return p.page == tab.current_page; });
+  if (!bounds || laid == view.page_rects.end()) {
     view.fit_mode = FitMode::Width;
     return {};
   }

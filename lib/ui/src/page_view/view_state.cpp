@@ -54,8 +54,8 @@ RasterMemoryStats PageViewState::raster_memory() const {
       .thumbnail_bytes = total_bytes(thumbnails),
       .page_count = page_images.size(),
       .page_bytes = total_bytes(page_images),
-      .tile_count = page_tiles.size(),
-      .tile_bytes = total_bytes(page_tiles),
+      .tile_count = tiles.size(),
+      .tile_bytes = total_bytes(tiles),
       .thumbnail_demand = thumbnail_demand_taken,
       .pending_requests = scheduled_requests.size(),
       .preview_count = grid_previews.size(),
@@ -98,13 +98,13 @@ void PageViewState::invalidate_page_images() {
   for (auto& [page, image] : grid_previews) image.zoom_key = kStaleKey;
   for (const auto& [page, image] : thumbnails) stale_thumbnails.insert(page);
   // A tile cannot be marked stale without matching the current key again, so tiles go.
-  page_tiles.clear();
+  tiles.clear();
   render_errors.clear();
   render_wait_since.clear();
   scheduled_requests.clear();
   page_texts.clear();
   failed_texts.clear();
-  selection.reset();
+  text_selection.reset();
   search_hits.clear();
   current_hit.reset();
 }
@@ -116,7 +116,7 @@ void PageViewState::release_textures() {
   grid_previews.clear();
   preview_demand.clear();
   stale_thumbnails.clear();
-  page_tiles.clear();
+  tiles.clear();
   render_wait_since.clear();
   wanted_requests.clear();
   visible_pages.clear();

@@ -109,13 +109,16 @@ struct PageViewState {
   ViewRect viewport_rect{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
                          -std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
   std::optional<ScrollRequest> scroll_request;
+  // A point of a page to bring to a place of the viewport: a zoom change keeps the point it was
+  // anchored at, fitting the visible content brings the content's corner near the top left.
   std::optional<ScrollTarget> scroll_target;
   std::optional<DestinationTarget> destination_request;
-  std::optional<TargetFlash> target_flash;
+  // The rectangle flashed on a page after going to a search hit, bookmark, field or comment.
+  std::optional<TargetFlash> highlight;
   bool scroll_initialised = false;
   std::uint64_t shown_page = 0;
   // The pages drawn in the last frame, on screen, in layout order.
-  std::vector<LaidOutPage> laid_out;
+  std::vector<LaidOutPage> page_rects;
   // The visible pages of the last frame: where each was and whether its image or every tile it
   // needs at this zoom was there.
   struct VisiblePage {
@@ -137,13 +140,14 @@ struct PageViewState {
   std::optional<PageEdges> page_edges;
 
   std::map<std::uint64_t, PageImage> page_images;
-  std::unordered_map<TileKey, PageTexture, TileKeyHash> page_tiles;
+  std::unordered_map<TileKey, PageTexture, TileKeyHash> tiles;
   // Thumbnails other views asked for this frame (page, on screen), at most 256, and those held.
   std::unordered_map<std::uint64_t, bool> thumbnail_demand;
   // How many pages that demand named when the requests were last planned: the map itself is
   // emptied then, to be filled again by the next frame.
   std::uint64_t thumbnail_demand_taken = 0;
   std::map<std::uint64_t, PageImage> thumbnails;
+  // Thumbnails to render again: the document changed since they were drawn.
   std::unordered_set<std::uint64_t> stale_thumbnails;
   // Pages drawn at the size the organizer's grid shows them, asked for frame by frame: a frame
   // that asks for none lets them all go.
@@ -174,7 +178,7 @@ struct PageViewState {
   // The form field widget the page works on: the primary selection while fields are laid out,
   // the field being filled otherwise. The field properties open for it.
   std::optional<FieldWidgetRef> primary_field;
-  std::optional<TextSelection> selection;
+  std::optional<TextSelection> text_selection;
   // The frame whose Escape let go of the text selection: that press closes nothing else.
   int selection_escape_frame = -1;
   SearchState search;

@@ -168,8 +168,8 @@ void ViewToolbar::draw() const {
   }
   text(std::to_string(static_cast<long long>(std::nearbyint(view.zoom * 100))) + "%", 10.5F, palette.text_weak);
   column.skip(kPageGroupGap);
-  if (button("chevron-down", 30, "Next page")) tab.step_page(true, count);
-  if (button("chevron-up", 30, "Previous page")) tab.step_page(false, count);
+  if (button("chevron-down", 30, "Next page")) tab.step_page(true);
+  if (button("chevron-up", 30, "Previous page")) tab.step_page(false);
   text(std::to_string(count), 11, palette.text_secondary);
   {
     // The page field keeps what is typed while it has the keyboard; Enter goes there.

@@ -37,36 +37,50 @@ void attachment_row_text(PanelFrame& frame, const render::AttachmentSummary& a, 
 // Right to left: save at the right edge, open beside it.
 void attachment_row_buttons(PanelFrame& frame, const render::AttachmentSummary& a, std::size_t index, float left,
                             float width, float top) {
-  ImGui::SetCursorPos(ImVec2(left + width - 8 - 28, top));
+  ImGui::SetCursorPos(ImVec2(left + width - 28, top));
   if (ui::kit::icon_button(frame.ui, ui::tr("Save attachment…"), "file-down", 28, false, frame.palette).clicked) {
     frame.area.attachment_action = AttachmentAction{index, AttachmentActionKind::Save};
   }
   if (attachment_opens_in_tab(a.name)) {
-    ImGui::SetCursorPos(ImVec2(left + width - 8 - 28 - 4 - 28, top));
+    ImGui::SetCursorPos(ImVec2(left + width - 28 - 4 - 28, top));
     if (ui::kit::icon_button(frame.ui, ui::tr("Open in a new tab"), "file-input", 28, false, frame.palette).clicked) {
       frame.area.attachment_action = AttachmentAction{index, AttachmentActionKind::OpenInNewTab};
     }
   }
 }
 
-// One attachment: the paperclip, the two text lines and the buttons, 6 points above and below.
+// One attachment as one row `width` points wide: the paperclip, the two text lines and the
+// buttons at the row's right end.
 void attachment_row(PanelFrame& frame, std::size_t index, float width) {
   const render::AttachmentSummary& a = frame.session.inspection.attachments[index];
   const ui::kit::IdGuard id(static_cast<int>(index));
-  ImGui::Dummy(ImVec2(0, 6));
   const float top = ImGui::GetCursorPosY();
-  const float left = ImGui::GetCursorPosX() + 4;
-  ImGui::SetCursorPosX(left);
+  const float left = ImGui::GetCursorPosX();
   {
     const ImVec2 at = ImGui::GetCursorScreenPos();
     ui::kit::paint_icon(frame.ui, at, ImVec2(at.x + 16, at.y + 16), "paperclip", 16, frame.palette.icon);
     ImGui::Dummy(ImVec2(16, 16));
   }
   ImGui::SameLine(left + 22);
-  attachment_row_text(frame, a, std::max(40.0F, width - 22 - 70 - 8));
+  attachment_row_text(frame, a, std::max(40.0F, width - 22 - 70));
   const float bottom = ImGui::GetCursorPosY();
   attachment_row_buttons(frame, a, index, left, width, top);
-  ImGui::SetCursorPosY(std::max(bottom, top + 28.0F) + 6);
+  ImGui::SetCursorPosY(std::max(bottom, top + 28.0F));
+}
+
+// The body of an attachment's frame: its row over all the room inside the frame.
+void attachment_frame_body(PanelFrame& frame, std::size_t index, float inner_width) {
+  attachment_row(frame, index, inner_width);
+}
+
+// Each attachment in a frame of its own, 4 points in on the left and right and 6 above and below.
+void attachment_frame(PanelFrame& frame, std::size_t index, float width) {
+  ImGui::Dummy(ImVec2(0, 6));
+  ImGui::SetCursorPosX(ImGui::GetCursorPosX() + 4);
+  ImGui::BeginGroup();
+  attachment_frame_body(frame, index, width - 8);
+  ImGui::EndGroup();
+  ImGui::Dummy(ImVec2(0, 6));
 }
 
 }  // namespace
@@ -75,7 +89,7 @@ void draw_attachment_list(PanelFrame& frame) {
   const auto& attachments = frame.session.inspection.attachments;
   if (attachments.empty()) return panel_empty_state(frame, "paperclip", "This document has no attachments.");
   const float width = ImGui::GetContentRegionAvail().x;
-  for (std::size_t i = 0; i < attachments.size(); ++i) attachment_row(frame, i, width);
+  for (std::size_t i = 0; i < attachments.size(); ++i) attachment_frame(frame, i, width);
 }
 
 void PanelsFrameArea::act_on_attachment(const AttachmentAction& action) {

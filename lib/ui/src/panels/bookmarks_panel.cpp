@@ -162,9 +162,9 @@ void bookmark_row(BookmarkTreeContext& tree, const render::OutlineItem& item, Bo
       frame.area.show_page = PageRequest{item.destination->page_index, *item.destination};
       // Only a destination that frames an area has one to outline.
       if (const auto* fit = std::get_if<render::DestFitR>(&item.destination->view)) {
-        frame.tab.view.target_flash = TargetFlash{item.destination->page_index,
-                                                  {std::min(fit->left, fit->right), std::min(fit->bottom, fit->top),
-                                                   std::max(fit->left, fit->right), std::max(fit->bottom, fit->top)}};
+        frame.tab.view.highlight = TargetFlash{item.destination->page_index,
+                                               {std::min(fit->left, fit->right), std::min(fit->bottom, fit->top),
+                                                std::max(fit->left, fit->right), std::max(fit->bottom, fit->top)}};
       }
     }
     if (tree.editable) {

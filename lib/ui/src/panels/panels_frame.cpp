@@ -175,7 +175,7 @@ void PanelsFrameArea::draw_frame(ui::kit::Panels& panels, ui::shell::Context& co
   if (panels_.show_page && panels_.show_page->destination) {
     tab.go_to_destination(*panels_.show_page->destination, session->inspection.pages);
   } else if (panels_.show_page) {
-    tab.go_to_page(panels_.show_page->page, session->inspection.pages.size());
+    tab.go_to_page(panels_.show_page->page);
   }
   comments.take_requests(tab);
   if (auto edit = std::exchange(panels_.pending_edit, std::nullopt)) app_.apply_edit(*edit);

@@ -126,7 +126,8 @@ void side_panel_header(PanelFrame& frame, SidePanel panel) {
   }
   if (panel == SidePanel::Comments) comments_panel_header(frame, right);
   ImGui::SameLine(right);
-  const auto close = ui::kit::icon_button(frame.ui, ui::tr("Close panel"), "x", kHeaderRow, false, frame.palette);
+  // The side panel's own header button says "Close"; "Close panel" is the tools panel's.
+  const auto close = ui::kit::icon_button(frame.ui, ui::tr("Close"), "x", kHeaderRow, false, frame.palette);
   if (close.clicked) {
     // Closed by hand, the comments panel stays away when a comment tool is chosen next.
     if (panel == SidePanel::Comments) frame.area.comments_panel_closed = true;

@@ -109,7 +109,7 @@ void scroll_to_current_match(PanelFrame& frame) {
   // the search is open, and the outline flashing once around the current one draws the eye.
   const FindMatch& match = find->matches[*find->current];
   const auto& pages = frame.session.inspection.pages;
-  frame.tab.go_to_page(match.page, pages.size());
+  frame.tab.go_to_page(match.page);
   const auto text = frame.doc.texts.texts.find(match.page);
   if (text == frame.doc.texts.texts.end() || !text->second || match.page >= pages.size()) return;
   // Not the page's top: a match low on a tall page would stay out of view.
@@ -119,7 +119,7 @@ void scroll_to_current_match(PanelFrame& frame) {
   }
   const std::vector<render::TextRect> lines = render::selection_rects(*text->second, match.first, match.end);
   if (const auto box = page_box_of_text(render::page_geometry(pages[match.page]), lines))
-    frame.tab.view.target_flash = TargetFlash{match.page, *box};
+    frame.tab.view.highlight = TargetFlash{match.page, *box};
 }
 
 }  // namespace quirelet::gui

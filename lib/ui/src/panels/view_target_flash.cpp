@@ -10,7 +10,7 @@
 namespace quirelet::gui {
 
 void paint_target_flash(const PageToolFrame& frame, ui::shell::Context& context) {
-  std::optional<TargetFlash>& flash = frame.tab.view.target_flash;
+  std::optional<TargetFlash>& flash = frame.tab.view.highlight;
   if (!flash) return;
   const DrawnPage* drawn = frame.drawn(flash->page);
   if (drawn == nullptr || flash->page >= frame.session.inspection.pages.size()) return;

@@ -169,9 +169,7 @@ void A11yArea::act_on_panel_action(const AccessibilityPanelAction& action) {
     case PanelActionKind::GoToPage: {
       DocumentTab* tab = app_.active_tab();
       if (tab == nullptr) return;
-      if (const engine::DocumentSession* session = app_.engine().find(tab->document_id)) {
-        tab->go_to_page(action.page, session->inspection.pages.size());
-      }
+      if (app_.engine().find(tab->document_id) != nullptr) tab->go_to_page(action.page);
       return;
     }
   }

@@ -119,7 +119,7 @@ void CompareArea::act_on(const CompareAction& action) {
       DocumentTab* tab = app_.active_tab();
       const engine::DocumentSession* session = app_.engine().find(results.new_document);
       if (tab != nullptr && session != nullptr && tab->document_id == results.new_document) {
-        tab->go_to_page(results.focus->page, session->inspection.pages.size());
+        tab->go_to_page(results.focus->page);
       }
       return;
     }

@@ -248,8 +248,8 @@ void FillSignArea::draw_text_entry() {
   // Another tab in front keeps the text open and undrawn.
   if (tab == nullptr || tab->document_id != entry.document_id || entry.page >= session->inspection.pages.size()) return;
   const auto laid =
-      std::ranges::find_if(tab->view.laid_out, [&](const LaidOutPage& p) { return p.page == entry.page; });
-  if (laid == tab->view.laid_out.end()) return;
+      std::ranges::find_if(tab->view.page_rects, [&](const LaidOutPage& p) { return p.page == entry.page; });
+  if (laid == tab->view.page_rects.end()) return;
   const render::PageInfo& info = session->inspection.pages[entry.page];
   const PagePlacement placement{laid->rect, {info.width, info.height}, tab->view.view_rotation};
   const ImVec2 corner =

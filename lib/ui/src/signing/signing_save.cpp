@@ -122,7 +122,7 @@ void SigningArea::act_on_panel(SignaturePanelAction action) {
           DocumentTab* tab = app_.active_tab();
           if (tab == nullptr) return;
           const engine::DocumentSession* session = app_.engine().find(tab->document_id);
-          if (session != nullptr) tab->go_to_page(request.page, session->inspection.pages.size());
+          if (session != nullptr) tab->go_to_page(request.page);
         } else if constexpr (std::is_same_v<Request, signature_action::AddToTrusted>) {
           trust_certificate(request.certificate);
         } else if constexpr (std::is_same_v<Request, signature_action::OpenSignedVersion>) {

@@ -44,12 +44,13 @@ TEST(PageHistory, GoingBackAndForwardRetracesThePagesShown) {
       {Move::Forward, 0, 2, {0}, {}, false},
   };
   DocumentTab tab;
+  tab.page_count = count;
   for (const Move& move : moves) {
     SCOPED_TRACE(std::to_string(move.kind) + " " + std::to_string(move.page));
     if (move.kind == Move::Go) {
-      tab.go_to_page(move.page, count);
+      tab.go_to_page(move.page);
     } else {
-      EXPECT_EQ(tab.navigate_history(move.kind == Move::Forward, count), move.stepped);
+      EXPECT_EQ(tab.navigate_history(move.kind == Move::Forward), move.stepped);
     }
     EXPECT_EQ(tab.current_page, move.current);
     EXPECT_EQ(tab.back_history, move.back);
@@ -64,29 +65,32 @@ TEST(PageHistory, GoingBackAndForwardRetracesThePagesShown) {
 
 TEST(PageHistory, ANotedPageTheDocumentNoLongerHasLandsOnItsLastPage) {
   DocumentTab tab;
-  tab.go_to_page(8, 10);
-  tab.go_to_page(2, 10);
+  tab.page_count = 10;
+  tab.go_to_page(8);
+  tab.go_to_page(2);
   // The document lost pages since: only four are left.
-  ASSERT_TRUE(tab.navigate_history(false, 4));
+  tab.page_count = 4;
+  ASSERT_TRUE(tab.navigate_history(false));
   EXPECT_EQ(tab.current_page, 3u);
   EXPECT_EQ(tab.view.page_field, "4");
   EXPECT_EQ(tab.forward_history, Pages{2});
   // Without pages at all the view is on the first place.
-  ASSERT_TRUE(tab.navigate_history(false, 0));
+  tab.page_count = 0;
+  ASSERT_TRUE(tab.navigate_history(false));
   EXPECT_EQ(tab.current_page, 0u);
   EXPECT_EQ(tab.view.page_field, "1");
 }
 
 TEST(PageHistory, GoingBackKeepsTheTwoHundredMostRecentPages) {
   DocumentTab tab;
-  const std::uint64_t count = 1000;
-  for (std::uint64_t page = 1; page <= 201; ++page) tab.go_to_page(page, count);
+  tab.page_count = 1000;
+  for (std::uint64_t page = 1; page <= 201; ++page) tab.go_to_page(page);
   ASSERT_EQ(tab.back_history.size(), 200u);
   // Page 0 was the first left and is the one dropped.
   EXPECT_EQ(tab.back_history.front(), 1u);
   EXPECT_EQ(tab.back_history.back(), 200u);
   // Stepping has no such limit: going all the way back fills the way forward with all 200.
-  while (tab.navigate_history(false, count)) {
+  while (tab.navigate_history(false)) {
   }
   EXPECT_EQ(tab.current_page, 1u);
   EXPECT_EQ(tab.forward_history.size(), 200u);

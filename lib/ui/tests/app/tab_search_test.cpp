@@ -67,7 +67,8 @@ TEST(TabSearch, StartingASearchShowsTheFirstHitFromTheCurrentPageOn) {
     tab.current_page = c.current_page;
     tab.view.page_texts[0] = line_text("cat", 160);
     tab.view.page_texts[2] = line_text("a cat cat", 400);
-    tab.start_search({true, c.query, false, false}, pages);
+    tab.take_pages(pages);
+    tab.start_search({true, c.query, false, false});
     EXPECT_EQ(tab.view.search.query, c.query);
     EXPECT_EQ(tab.view.search_hits.size(), c.hit_count);
     if (!c.hit_page) {
@@ -90,10 +91,11 @@ TEST(TabSearch, StartingASearchShowsTheFirstHitFromTheCurrentPageOn) {
 TEST(TabSearch, ANewSearchForgetsTheHitsOfTheLastOne) {
   const std::vector<render::PageInfo> pages = pages_of_height(1, 800);
   DocumentTab tab;
+  tab.take_pages(pages);
   tab.view.page_texts[0] = line_text("cat dog", 100);
-  tab.start_search({true, "cat", false, false}, pages);
+  tab.start_search({true, "cat", false, false});
   ASSERT_EQ(tab.view.search_hits.size(), 1U);
-  tab.start_search({true, "dog", false, false}, pages);
+  tab.start_search({true, "dog", false, false});
   ASSERT_EQ(tab.view.search_hits.size(), 1U);
   EXPECT_EQ(tab.view.search_hits.front().start, 4U);
   ASSERT_TRUE(tab.view.current_hit.has_value());
@@ -103,18 +105,20 @@ TEST(TabSearch, ANewSearchForgetsTheHitsOfTheLastOne) {
 TEST(TabSearch, RevealingAHitNearThePageTopShowsThePageTop) {
   const std::vector<render::PageInfo> pages = pages_of_height(2, 800);
   DocumentTab tab;
+  tab.take_pages(pages);
   tab.view.page_texts[1] = line_text("cat", 20);
-  tab.start_search({true, "cat", false, false}, pages);
+  tab.start_search({true, "cat", false, false});
   EXPECT_EQ(tab.current_page, 1U);
   ASSERT_TRUE(tab.view.scroll_request.has_value());
   EXPECT_EQ(tab.view.scroll_request->fraction, 0.0F);
   // A page without the current hit is brought to the top as a whole.
-  tab.reveal_find_hit(0, pages);
+  tab.reveal_find_hit(0);
   EXPECT_EQ(tab.current_page, 0U);
   EXPECT_EQ(tab.view.scroll_request->page, 0U);
   EXPECT_EQ(tab.view.scroll_request->fraction, 0.0F);
   // A page the document no longer has gives no position on it.
-  tab.reveal_find_hit(1, std::span<const render::PageInfo>());
+  tab.take_pages({});
+  tab.reveal_find_hit(1);
   EXPECT_EQ(tab.view.scroll_request->page, 1U);
   EXPECT_EQ(tab.view.scroll_request->fraction, 0.0F);
 }
@@ -132,7 +136,7 @@ TEST(TabDocumentSync, AChangedRevisionForgetsWhatWasDrawnAndKeepsThePageInRange)
       {"same revision", 4, 5, 2, false, 2},
       {"new revision", 5, 5, 2, true, 2},
       {"fewer pages than the current one", 5, 2, 4, true, 1},
-      {"no pages left keeps the page", 5, 0, 3, true, 3},
+      {"no pages left makes page 0 current", 5, 0, 3, true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -149,6 +153,11 @@ TEST(TabDocumentSync, AChangedRevisionForgetsWhatWasDrawnAndKeepsThePageInRange)
     EXPECT_EQ(tab.view.failed_texts.contains(1), !c.stale);
     EXPECT_EQ(tab.view.seen_revision, c.revision);
     EXPECT_EQ(tab.current_page, c.current_after);
+    // The page field follows a page that moved and is left alone otherwise.
+    EXPECT_EQ(tab.view.page_field, c.current_after == c.current_before ? "1" : std::to_string(c.current_after + 1));
+    // The tab takes the document's pages over: their number and each one's height.
+    EXPECT_EQ(tab.page_count, c.page_count);
+    EXPECT_EQ(tab.page_heights, std::vector<float>(c.page_count, 800));
   }
 }
 

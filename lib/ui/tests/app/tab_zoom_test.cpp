@@ -35,7 +35,7 @@ TEST(TabZoom, AZoomHoldsToThePageNearItsAnchorOrElseShowsTheCurrentPageFromTheTo
     tab.current_page = 5;
     tab.view.fit_mode = FitMode::Width;
     tab.view.viewport_rect = {20, 10, 820, 610};
-    tab.view.laid_out = {{3, {100, 50, 300, 250}}};
+    tab.view.page_rects = {{3, {100, 50, 300, 250}}};
     tab.set_zoom(c.zoom, {c.x, c.y});
     EXPECT_FLOAT_EQ(tab.view.zoom, c.kept_zoom);
     EXPECT_EQ(tab.view.fit_mode, FitMode::Custom);

@@ -117,11 +117,11 @@ TEST_F(WindowDocuments, AnOpenedDocumentShowsItsCommentsElseItsBookmarks) {
   EXPECT_TRUE(side_panel(plain).is_null());
   command("file.close");
   EXPECT_EQ(side_panel(marked), "Bookmarks");
-  // The side panel's own Close button is the rightmost of the window's "Close panel" buttons.
+  // The side panel's own header button "Close" (the tools panel's says "Close panel").
   json close = nullptr;
-  const json shown = ok({"inspect", "query=Close panel"});
+  const json shown = ok({"inspect", "query=Close"});
   for (const json& w : shown["widgets"]) {
-    if (w.value("label", "") == "Close panel" && (close.is_null() || w["rect"][0] > close["rect"][0])) close = w;
+    if (w.value("label", "") == "Close" && (close.is_null() || w["rect"][0] > close["rect"][0])) close = w;
   }
   ASSERT_FALSE(close.is_null());
   ok({"click", "x=" + std::to_string((close["rect"][0].get<double>() + close["rect"][2].get<double>()) / 2),

@@ -122,6 +122,37 @@ TEST_F(CommandPaletteWindow, RowsShowTheirCommandsIcons) {
   EXPECT_EQ(st["chrome"]["palette_query"], "");
 }
 
+// A row pressed with the pointer and held there over several frames, as a person's click is,
+// runs its command on the release: the search field does not take the press away meanwhile.
+TEST_F(CommandPaletteWindow, ARowHeldDownUnderThePointerIsChosenOnItsRelease) {
+  start_quiet();
+  if (IsSkipped()) return;
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  ok({"key", "key=K", R"(modifiers=["command"])"});
+  state_when([](const json& s) { return s["palette_open"].get<bool>(); }, "the palette did not open");
+  ASSERT_TRUE(person->type("gray").has_value());
+  state_when([](const json& s) { return s["chrome"]["palette_query"] == "gray"; }, "the query was not typed");
+  std::optional<json> rect;
+  for (int i = 0; i < 100 && !rect; ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    rect = widget_rect("Dark gray", "palette");
+  }
+  ASSERT_TRUE(rect.has_value()) << "the palette shows no row Dark gray";
+  ASSERT_TRUE(person
+                  ->press(((*rect)[0].get<double>() + (*rect)[2].get<double>()) / 2,
+                          ((*rect)[1].get<double>() + (*rect)[3].get<double>()) / 2)
+                  .has_value());
+  // Frames go by with the button down: each answer comes from a frame of its own.
+  for (int i = 0; i < 6; ++i) ok({"state"});
+  EXPECT_TRUE(ok({"state"})["palette_open"].get<bool>()) << "the press alone chose the row";
+  ASSERT_TRUE(person->let_go().has_value());
+  const json st =
+      state_when([](const json& s) { return !s["palette_open"].get<bool>(); }, "the held click chose nothing");
+  EXPECT_EQ(st["chrome"]["theme"], "Dark");
+  EXPECT_EQ(st["chrome"]["palette_query"], "");
+}
+
 // Enter typed into the search field chooses the top row; with no rows it chooses nothing and the
 // palette stays open with its text.
 TEST_F(CommandPaletteWindow, EnterChoosesTheTopRowAndNothingWhenNoRowMatches) {

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "combine/combine_screen.hpp"
 #include "combine/combine_status.hpp"
+#include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -69,6 +72,28 @@ std::set<std::uint64_t> ids_at(const CombineList& list, std::initializer_list<st
   std::set<std::uint64_t> out;
   for (const std::size_t p : positions) out.insert(list.entries()[p].id);
   return out;
+}
+
+// The header and the column menu show each title in the interface's language; a title the
+// catalogue lacks stays English (Czech translates "Pages" but not "Size").
+TEST(CombineColumnTitles, TranslatedWhereTheCatalogueHasThemElseEnglish) {
+  struct Case {
+    const char* language;
+    std::array<const char*, 5> titles;
+  };
+  const Case cases[] = {
+      {"en", {"File name", "Pages", "Size", "Modified", "Warnings"}},
+      {"de", {"Dateiname", "Seiten", "Größe", "Geändert", "Warnungen"}},
+      {"cs", {"File name", "Stránky", "Size", "Modified", "Warnings"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    ui::set_current_language(*ui::UiLanguage::find(c.language));
+    for (const CombineColumn column : kCombineColumns) {
+      EXPECT_EQ(title(column), c.titles[static_cast<std::size_t>(column)]);
+    }
+  }
+  ui::set_current_language(ui::english());
 }
 
 TEST(CombineSorting, ColumnsOrderRowsWithNameTiesAndTimelessRowsLast) {

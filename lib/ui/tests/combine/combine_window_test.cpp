@@ -233,9 +233,9 @@ TEST_F(CombineWindow, FilesSortUnlockUndoAndCombineLikeDocCombine) {
   // with none. The grids are compared side by side without the panel.
   json side_close = nullptr;
   for (int i = 0; i < 40 && side_close.is_null(); ++i) {
-    const json shown = ui({"inspect", "query=Close panel"});
+    const json shown = ui({"inspect", "query=Close"});
     for (const json& w : shown["widgets"]) {
-      if (w.value("label", "") == "Close panel" && w["rect"][0].get<double>() > 720) side_close = w;
+      if (w.value("label", "") == "Close" && w["rect"][0].get<double>() > 720) side_close = w;
     }
     if (side_close.is_null()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }

@@ -484,7 +484,7 @@ TEST(CommentPageGeometry, SelectionsBecomeQuadsAndCommentsGiveTips) {
   info.width = 100;
   info.height = 100;
   EXPECT_TRUE(page_selection_quads(view, info).empty());
-  view.selection = TextSelection{0, 2, 0};
+  view.text_selection = TextSelection{0, 2, 0};
   const auto quads = page_selection_quads(view, info);
   ASSERT_EQ(quads.size(), 2u);
   const annot::Quad first_line{10, 90, 30, 90, 10, 80, 30, 80};

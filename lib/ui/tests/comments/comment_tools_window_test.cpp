@@ -970,14 +970,14 @@ TEST_F(CommentToolsWindow, AChosenCommentToolOpensTheCommentsPanelUnlessTheUserC
   };
   const Step steps[] = {
       {"Add a sticky note", "comment.note", "Comments", false},
-      {"Close panel", "comment.note", nullptr, true},
+      {"Close", "comment.note", nullptr, true},
       {"Draw", "comment.ink", nullptr, true},
       {"Select (V)", nullptr, nullptr, true},
       // Right-clicked blank paper offers the comments panel.
       {"Comments panel", nullptr, "Comments", false},
       // Another panel, opened and closed, leaves the flag alone.
       {"Layers", nullptr, "Layers", false},
-      {"Close panel", nullptr, nullptr, false},
+      {"Close", nullptr, nullptr, false},
       {"Add a sticky note", "comment.note", "Comments", false},
   };
   for (const Step& step : steps) {
@@ -987,7 +987,7 @@ TEST_F(CommentToolsWindow, AChosenCommentToolOpensTheCommentsPanelUnlessTheUserC
       const auto paper = at(250, 30);
       ok({"click", "x=" + std::to_string(paper[0]), "y=" + std::to_string(paper[1]), "button=right"});
     }
-    if (std::string_view(step.click) == "Close panel") {
+    if (std::string_view(step.click) == "Close") {
       close_side_panel();
     } else {
       ok({"click", "label=" + std::string(step.click)});

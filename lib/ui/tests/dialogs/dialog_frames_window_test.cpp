@@ -452,7 +452,7 @@ TEST_F(DialogFramesWindow, TheAboutDialogCentresEveryLine) {
   dialog_gone();
 }
 
-TEST_F(DialogFramesWindow, TheUnsavedChangesPromptPutsItsAccentedDefaultRightmost) {
+TEST_F(DialogFramesWindow, TheUnsavedChangesPromptPutsItsAccentedDefaultFirst) {
   ok({"set", "key=theme", "value=light"});
   open_words(2);
   command("page.rotate");
@@ -465,9 +465,9 @@ TEST_F(DialogFramesWindow, TheUnsavedChangesPromptPutsItsAccentedDefaultRightmos
   const json cancel = find("Button", "Cancel");
   const json dont = find("Button", "Don't save");
   ASSERT_TRUE(save.is_object() && cancel.is_object() && dont.is_object());
-  // Right to left: Save, Cancel, then apart from them the choice that loses the changes.
-  EXPECT_LT(cancel["rect"][2].get<double>(), save["rect"][0].get<double>());
-  EXPECT_GE(cancel["rect"][0].get<double>() - dont["rect"][2].get<double>(), 20);
+  // In reading order: Save, Cancel, then 24 points apart the choice that loses the changes.
+  EXPECT_LT(save["rect"][2].get<double>(), cancel["rect"][0].get<double>());
+  EXPECT_NEAR(dont["rect"][0].get<double>() - cancel["rect"][2].get<double>(), 24, 1);
   EXPECT_NEAR(centre_y(save), centre_y(dont), 0.5);
   // The default is filled with the accent; Cancel is not.
   const auto fill = [&](const json& w) {

@@ -42,9 +42,13 @@ TEST(RelativeTimeLabel, AgesFromMinutesToDatesInUtc) {
       {6 * day + 23 * hour, "6 days ago"},
       {7 * day, "2024-03-05"},
   };
-  for (const auto& c : cases) EXPECT_EQ(relative_time_label(t, t + c.age), c.label) << c.age;
+  for (const auto& c : cases) EXPECT_EQ(relative_time_label_at(t, t + c.age), c.label) << c.age;
   // A file time before 1970 is written as the first day of 1970.
-  EXPECT_EQ(relative_time_label(kUnixEpochTicks - day, t), "1970-01-01");
+  EXPECT_EQ(relative_time_label_at(kUnixEpochTicks - day, t), "1970-01-01");
+  // Given a time alone, the label reads the system clock: five and a half minutes ago stays
+  // "5 min ago" for half a minute whatever the test's pace, and a time ahead is "just now".
+  EXPECT_EQ(relative_time_label(file_time_now() - 5 * minute - 30 * second), "5 min ago");
+  EXPECT_EQ(relative_time_label(file_time_now() + hour), "just now");
 }
 
 TEST(RecoveryAgeLabel, MinutesThenHoursHoweverOld) {

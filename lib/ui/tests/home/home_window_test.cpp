@@ -18,6 +18,7 @@
 #include "first_clickable.hpp"
 #include "quirelet/testing/qpdf.hpp"
 #include "quirelet/testing/testing.hpp"
+#include "real_input.hpp"
 #include "window_harness.hpp"
 
 namespace quirelet::gui {
@@ -469,6 +470,70 @@ TEST_F(HomeWindow, HomeLeavesTabsAndTheCombineScreenAndARecentRowBringsItsTabBac
   EXPECT_EQ(s["home"], true);
   EXPECT_EQ(s["combine"]["shown"], false);
   EXPECT_TRUE(labels().contains("Welcome to Vellumor"));
+}
+
+// The remove button of a recent row takes a person's pointer: a quick click and a press held
+// over several frames each remove only that row's entry and open nothing.
+TEST_F(HomeWindow, ARecentRowsRemoveButtonTakesAQuickAndAHeldClick) {
+  std::vector<fs::path> files;
+  for (int i = 1; i <= 3; ++i) {
+    files.push_back(scratch_.path() / ("kept-" + std::to_string(i) + ".pdf"));
+    std::ofstream(files.back(), std::ios::binary) << one_page_pdf(i);
+  }
+  start();
+  for (const fs::path& file : files) ok({"open", "path=" + file.string()});
+  wait_for([](const json& st) { return st["documents"].size() == 3; });
+  click("Home");
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  // The recent row of that name: 46 points high, unlike its tab.
+  const auto recent_row = [&](const std::string& name) {
+    json found;
+    for (int attempt = 0; attempt < 100 && found.is_null(); ++attempt) {
+      if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      const json shown = ok({"inspect", "query=" + name});
+      for (const json& w : shown["widgets"]) {
+        const json& r = w["rect"];
+        if (w["label"] == name && r[3].get<double>() - r[1].get<double>() == 46) found = r;
+      }
+    }
+    return found;
+  };
+  const auto middle = [](const json& r, int axis) { return (r[axis].get<double>() + r[axis + 2].get<double>()) / 2; };
+  const struct {
+    std::size_t file;
+    bool held;
+  } gestures[] = {{2, false}, {0, true}};
+  std::vector<std::string> left = {files[2].string(), files[1].string(), files[0].string()};
+  for (const auto& gesture : gestures) {
+    const std::string name = files[gesture.file].filename().string();
+    SCOPED_TRACE(name);
+    const json row = recent_row(name);
+    ASSERT_FALSE(row.is_null()) << "no recent row " << name;
+    ASSERT_TRUE(person->hover(middle(row, 0), middle(row, 1)).has_value());
+    const std::string remove = "Remove " + name + " from Recent";
+    json button;
+    for (int i = 0; i < 100 && button.is_null(); ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      const auto [rect, role] = rect_and_role(remove);
+      if (role == "Button") button = rect;
+    }
+    ASSERT_FALSE(button.is_null()) << "the row shows no remove button";
+    const double x = middle(button, 0);
+    const double y = middle(button, 1);
+    if (gesture.held) {
+      ASSERT_TRUE(person->press(x, y).has_value());
+      // Frames go by with the button down: each answer comes from a frame of its own.
+      for (int i = 0; i < 6; ++i) state();
+      ASSERT_TRUE(person->let_go().has_value());
+    } else {
+      ASSERT_TRUE(person->click(x, y).has_value());
+    }
+    std::erase(left, files[gesture.file].string());
+    const json s = wait_for([&](const json& st) { return st["recent"] == json(left); });
+    EXPECT_EQ(s["home"], true) << "the click opened the row's file";
+    EXPECT_EQ(s["documents"].size(), 3u);
+  }
 }
 
 TEST_F(HomeWindow, PreferencesApplyAtOnceAndSurviveARestart) {

@@ -940,6 +940,18 @@ TEST_F(ContentEditWindow, EachNewTextBoxStartsEmptyAndTakesTheKeysTypedIntoIt) {
   const json items = tool_on(file(), "content_list", json::object())["items"];
   for (const json& item : items) written.push_back(item["text"]);
   EXPECT_EQ(written, (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
+
+  // Beside the selected box's corner but off the box is empty page to Add Text, though the
+  // corner's handle is within reach: the text cursor shows there and a click opens a new box.
+  const json gamma = ok({"state"})["content_edit"]["added_items"][2]["rect"];
+  const double bx = gamma[0].get<double>() - 3.5;
+  const double by = gamma[3].get<double>() + 3.5;
+  ASSERT_TRUE(person->hover(bx, by).has_value());
+  until([](const json& s) { return s["active"]["cursor"] == "text"; });
+  ASSERT_TRUE(person->click(bx, by).has_value());
+  state = until([](const json& s) { return !s["content_edit"]["text_box"].is_null(); });
+  EXPECT_EQ(state["content_edit"]["text_box"]["text"], "");
+  EXPECT_TRUE(state["content_edit"]["selected_item"].is_null());
 }
 
 TEST_F(ContentEditWindow, AddImagePlacesTheChosenPictureAsTheEngineDoes) {

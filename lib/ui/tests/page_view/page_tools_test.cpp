@@ -57,16 +57,16 @@ TEST(PageTools, QuickClicksSelectTheWordTheLineThenThePage) {
   }
   PageViewState view;
   view.page_texts[4] = text;
-  view.selection = TextSelection{4, 5, 1};  // dragged backwards
+  view.text_selection = TextSelection{4, 5, 1};  // dragged backwards
   EXPECT_EQ(selection_text(view), "b cd\nef");
-  view.selection = TextSelection{3, 0, 1};  // a page without text copies nothing
+  view.text_selection = TextSelection{3, 0, 1};  // a page without text copies nothing
   EXPECT_EQ(selection_text(view), std::nullopt);
   // The tab gives the text of its own view's selection.
   DocumentTab tab;
   tab.view.page_texts[4] = text;
-  tab.view.selection = TextSelection{4, 1, 5};
+  tab.view.text_selection = TextSelection{4, 1, 5};
   EXPECT_EQ(tab.selected_text(), "b cd\nef");
-  tab.view.selection.reset();
+  tab.view.text_selection.reset();
   EXPECT_EQ(tab.selected_text(), std::nullopt);
 }
 

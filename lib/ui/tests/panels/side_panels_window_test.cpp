@@ -97,7 +97,7 @@ class SidePanelsWindow : public ::testing::Test {
     std::string area;
     for (const json& w : all) {
       if (w["depth"].get<int>() == 1) area = w.value("label", "");
-      if (area != "tools_panel" && w.value("label", "") == "Close panel") {
+      if (area != "tools_panel" && w.value("label", "") == "Close") {
         ok({"click", "id=" + w["id"].get<std::string>()});
         return;
       }
@@ -179,11 +179,11 @@ TEST_F(SidePanelsWindow, TheRailOpensAndClosesEachPanelAndEmptyPanelsSaySo) {
       {"Attachments", "Attachments", false, "This document has no attachments."},
       {"Signatures", "Signatures", false, "This document has no signatures."},
       {"Form fields", "Fields", false, "This document has no form fields."},
-      {"Close panel", nullptr, false, ""},
+      {"Close", nullptr, false, ""},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.click);
-    if (s.click == "Close panel") {
+    if (s.click == "Close") {
       close_side_panel();
     } else {
       click(s.click);
@@ -234,7 +234,7 @@ TEST_F(SidePanelsWindow, ThePanelsAroundThePagesKeepTheirInnerMargins) {
   const Margin margins[] = {
       {"title_bar", "Vellumor logo", false, 8}, {"title_bar", "Display theme: Light gray", true, 10},
       {"side_rail", "Comments", false, 6},      {"side_rail", "Comments", true, 8},
-      {"right_panel", "Comments", false, 14},   {"right_panel", "Close panel", true, 12},
+      {"right_panel", "Comments", false, 14},   {"right_panel", "Close", true, 12},
       {"tools_panel", "All tools", false, 14},  {"tools_panel", "Close panel", true, 10},
   };
   const json all = ok({"inspect", "limit=5000"})["widgets"];

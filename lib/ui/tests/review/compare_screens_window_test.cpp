@@ -122,7 +122,7 @@ TEST_F(CompareScreens, TheDifferencesAreTheToolsAndShowOnTheNewFile) {
   click_tab("older.pdf");
   state_when([&](const json& s) { return s["documents"][1]["active"] == true; }, "the tab never changed");
   EXPECT_TRUE(labelled("Mark as comments").empty());
-  EXPECT_EQ(after_compare_title(), "Close panel") << "another document's differences are not counted";
+  EXPECT_EQ(after_compare_title(), "Close") << "another document's differences are not counted";
   click_tab("newer.pdf");
   state_when([&](const json& s) { return s["documents"][2]["active"] == true; }, "the tab never came back");
   EXPECT_FALSE(labelled("Mark as comments").empty());

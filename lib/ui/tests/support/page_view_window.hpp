@@ -70,9 +70,9 @@ class PageViewWindow : public ::testing::Test {
     // A panel opened by the last call shows its header on a later frame.
     for (int i = 0; i < 40 && id.empty(); ++i) {
       if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      widgets = ok({"inspect", "query=Close panel"})["widgets"];
+      widgets = ok({"inspect", "query=Close"})["widgets"];
       for (const json& w : widgets) {
-        if (w.value("label", "") == "Close panel" && w["rect"].is_array() && w["rect"][0].get<double>() > 720)
+        if (w.value("label", "") == "Close" && w["rect"].is_array() && w["rect"][0].get<double>() > 720)
           id = w["id"].get<std::string>();
       }
     }

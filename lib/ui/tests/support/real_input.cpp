@@ -118,6 +118,20 @@ std::expected<void, std::string> RealInput::click(double x, double y, double pix
   return {};
 }
 
+std::expected<void, std::string> RealInput::press(double x, double y, double pixels_per_point) {
+  Display* display = connection_->display;
+  if (auto moved = move(x, y, pixels_per_point); !moved) return moved;
+  XTestFakeButtonEvent(display, 1, True, CurrentTime);
+  XSync(display, False);
+  return {};
+}
+
+std::expected<void, std::string> RealInput::let_go() {
+  XTestFakeButtonEvent(connection_->display, 1, False, CurrentTime);
+  XSync(connection_->display, False);
+  return {};
+}
+
 std::expected<void, std::string> RealInput::hover(double x, double y, double pixels_per_point) {
   if (auto moved = move(x, y, pixels_per_point); !moved) return moved;
   XSync(connection_->display, False);

@@ -21,6 +21,11 @@ class RealInput {
   // A primary click at (`x`, `y`) in the window's points, at `pixels_per_point`; `count` clicks
   // in quick succession make a double or triple click.
   [[nodiscard]] std::expected<void, std::string> click(double x, double y, double pixels_per_point = 1, int count = 1);
+  // Presses the primary button at (`x`, `y`) and keeps it down, as a person's click does for a
+  // tenth of a second, until `let_go`.
+  [[nodiscard]] std::expected<void, std::string> press(double x, double y, double pixels_per_point = 1);
+  // Releases the primary button where the pointer is.
+  [[nodiscard]] std::expected<void, std::string> let_go();
   // Brings the pointer to (`x`, `y`) in the window's points and leaves it there.
   [[nodiscard]] std::expected<void, std::string> hover(double x, double y, double pixels_per_point = 1);
   // A secondary (right-button) click at (`x`, `y`) in the window's points.
