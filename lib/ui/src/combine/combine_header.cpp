@@ -64,17 +64,17 @@ void combine_dragged_column_label(ui::kit::Ui& ui, const ui::Palette& palette) {
   const std::optional<CombineColumn> dragged = dragged_column();
   const ImVec2 pointer = ImGui::GetIO().MousePos;
   if (!dragged || !ImGui::IsMousePosValid(&pointer)) return;
-  const std::string title(ui::tr(combine_column_title(*dragged)));
+  const std::string dragged_title = title(*dragged);
   ImFont* face = ui.context().font(ui::kMediumFamily, kTitleSize);
   if (face == nullptr) face = ImGui::GetFont();
-  const ImVec2 text = face->CalcTextSizeA(kTitleSize, FLT_MAX, 0, title.c_str());
+  const ImVec2 text = face->CalcTextSizeA(kTitleSize, FLT_MAX, 0, dragged_title.c_str());
   const ImVec2 min(pointer.x + 10, pointer.y + 8);
   const ImVec2 max(min.x + text.x + 16, min.y + text.y + 8);
   // Above every window, as the toolkit's hover texts are, so the label never hides under the rows.
   ImDrawList& layer = *ImGui::GetForegroundDrawList();
   layer.AddRectFilled(min, max, color(palette.surface), 4);
   layer.AddRect(min, max, color(palette.accent), 4, 0, 1);
-  layer.AddText(face, kTitleSize, ImVec2(min.x + 8, min.y + 4), color(palette.text), title.c_str());
+  layer.AddText(face, kTitleSize, ImVec2(min.x + 8, min.y + 4), color(palette.text), dragged_title.c_str());
 }
 
 void combine_header_cell(ui::kit::Ui& ui, const ui::kit::Bounds& cell, const ui::Palette& palette, CombineColumn column,
