@@ -989,6 +989,20 @@ TEST_F(ContentEditWindow, AnAddedPictureComesSelectedAndItsEditImageSectionTurns
   json state = until([](const json& s) { return !s["content_edit"]["selected_item"].is_null(); });
   EXPECT_EQ(state["content_edit"]["selected_item"], json({{"page", 1}, {"index", 0}}));
   EXPECT_EQ(state["chrome"]["tools_panel_tool"], "edit");
+  // The crop row ends inside the tools panel, its last field whole.
+  json panel;
+  json crop_top;
+  for (int tries = 0; tries < 40 && (panel.is_null() || crop_top.is_null()); ++tries) {
+    if (tries > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const json listed = ok({"inspect"});
+    for (const json& w : listed["widgets"]) {
+      if (w.value("label", "") == "tools_panel") panel = w["rect"];
+      if (w.value("label", "") == "Crop top") crop_top = w["rect"];
+    }
+  }
+  ASSERT_FALSE(panel.is_null() || crop_top.is_null());
+  EXPECT_LE(crop_top[2].get<double>(), panel[2].get<double>()) << crop_top.dump() << " in " << panel.dump();
+  EXPECT_GE(crop_top[2].get<double>() - crop_top[0].get<double>(), 30.0) << "too narrow for \"45%\"";
   save_window();
   const json added = tool_on(file(), "content_list", json::object())["items"][0];
   ok({"click", "label=Rotate counterclockwise"});
