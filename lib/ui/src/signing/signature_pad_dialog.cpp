@@ -34,17 +34,21 @@ std::expected<ui::SignatureImage, engine::SignatureImageError> read_signature_pi
   return ui::SignatureImage{image->png, image->rgba, image->width, image->height};
 }
 
-// Why a picture was refused. Only the notice around it is translated: the reason carries the
-// system's or the decoder's own words, which no catalogue holds, so it stays in one language.
+// Why a picture was refused, in the user's language; only the system's or the decoder's own
+// words after a read or decode failure stay as they came.
 struct ImportErrorText {
   std::string operator()(const engine::SignatureImageError::Read& read) const {
-    return "Couldn't read the signature image: " + read.error;
+    return std::string(ui::tr("Couldn't read the signature image: ")) + read.error;
   }
   std::string operator()(const engine::SignatureImageError::Decode& decode) const {
-    return "Couldn't decode the signature image: " + decode.error;
+    return std::string(ui::tr("Couldn't decode the signature image: ")) + decode.error;
   }
-  std::string operator()(const auto&) const { return error.describe(); }
-  const engine::SignatureImageError& error;
+  std::string operator()(const engine::SignatureImageError::NotPngOrJpeg&) const {
+    return std::string(ui::tr("Choose a PNG or JPEG image."));
+  }
+  std::string operator()(const engine::SignatureImageError::TooLarge&) const {
+    return std::string(ui::tr("Choose an image smaller than 4 MiB and 4 megapixels (at most 4096 pixels per side)."));
+  }
 };
 
 // The pad's picture: its whole width in points is one pad unit, y upwards from the bottom.
@@ -213,7 +217,7 @@ void FillSignArea::import_pad_image(SignatureEditor& pad, const std::string& pat
     return;
   }
   app_.set_status(ui::fill_placeholders(ui::tr("Couldn't import the signature image: {e}"),
-                                        {{"e", std::visit(ImportErrorText{image.error()}, image.error().kind)}}));
+                                        {{"e", std::visit(ImportErrorText{}, image.error().kind)}}));
 }
 
 void FillSignArea::choose_signature_image(bool initials) {
