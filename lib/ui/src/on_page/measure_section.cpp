@@ -248,6 +248,7 @@ void MeasureArea::measure_section() {
     const measure::MeasurementRecord record = *choices.saved;
     state.selected = record;
     tab.go_to_page(record.page, session->inspection.pages.size());
+    tab.view.selected_comment = std::pair{record.page, record.index};
     state.live = record.reading;
     state.scale = record.scale;
     app_.set_active_tool({}, {});
