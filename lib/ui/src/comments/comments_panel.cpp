@@ -149,6 +149,7 @@ void draw_card(CardContext& cx, const render::CommentSummary& c) {
   const ui::kit::IdGuard scope(card_id(key).c_str());
   ImGuiStorage* storage = ImGui::GetStateStorage();
   const ImGuiID height_key = ImGui::GetID("card-height");
+  const ImGuiID selected_at_key = ImGui::GetID("selected-at");
 
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   const float width = ImGui::GetContentRegionAvail().x;
@@ -240,10 +241,20 @@ void draw_card(CardContext& cx, const render::CommentSummary& c) {
       selection = std::pair{key.page, key.index};
       cx.state.reply_text.clear();
       cx.area.show_on_page = key;
+      storage->SetFloat(selected_at_key, static_cast<float>(ImGui::GetTime()));
     }
     if (click->double_clicked && cx.area.can_edit) {
       cx.state.comment_edit = CommentEdit{key.page, key.index, c.contents.value_or("")};
     }
+  }
+  // The first click of a double click selects the card, which then senses clicks on its header
+  // only: a second click anywhere on the card it has just selected still completes the double
+  // click that edits it.
+  if (selected && cx.area.can_edit && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left) &&
+      ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) &&
+      ImGui::IsMouseHoveringRect(origin, ImVec2(origin.x + width, origin.y + storage->GetFloat(height_key, 0))) &&
+      ImGui::GetTime() - storage->GetFloat(selected_at_key, -1000) <= ImGui::GetIO().MouseDoubleClickTime) {
+    cx.state.comment_edit = CommentEdit{key.page, key.index, c.contents.value_or("")};
   }
 
   // The card's menu, at its "More" button.

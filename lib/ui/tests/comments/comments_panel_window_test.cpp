@@ -701,6 +701,20 @@ TEST_F(CommentsPanelWindow, CardClicksShowTheCommentAndADoubleClickEditsIt) {
   EXPECT_FALSE(widget_id("Rechteck von Bob: Box here").empty());
 }
 
+// A double click on the body of a card not yet selected edits it too: its first click selects the
+// card (which then senses clicks on its header only) and the second, below the header, completes it.
+TEST_F(CommentsPanelWindow, ADoubleClickOnAnUnselectedCardsBodyEditsIt) {
+  open(path("doc.pdf"));
+  const auto card = widget_rect("Highlight by Alice: Check this");
+  ASSERT_TRUE(card.has_value());
+  const std::string x = std::to_string((*card)[0].get<double>() + 60);
+  const std::string y = std::to_string((*card)[3].get<double>() - 10);
+  ok({"click", "x=" + x, "y=" + y, "count=2"});
+  const json p = panel_when([](const json& p) { return !p["editing"].is_null(); }, "the card never went into editing");
+  EXPECT_EQ(p["selected"], json({{"page", 2}, {"index", 0}}));
+  EXPECT_EQ(p["editing"], json({{"page", 2}, {"index", 0}}));
+}
+
 TEST_F(CommentsPanelWindow, HideAllTogglesTheDocumentsCommentsAndItsEntry) {
   open(path("doc.pdf"));
   click("More options");
