@@ -151,6 +151,7 @@ TEST_F(MeasureWindow, SnappedMeasurementsAreSavedWithTheFiguresTheToolsComputeFo
   click(31, 41);
   ok({"key", "key=Escape"});
   EXPECT_TRUE(measuring()["points"].empty()) << "Escape cancels";
+  EXPECT_EQ(view()["tool"], "measure.distance") << "the measuring tool stays in hand for the next one";
   // With Shift held the next vertex keeps its distance from the first (30, 40) and turns to the
   // nearest 45 degrees: across, diagonally, down.
   struct Turn {
