@@ -28,14 +28,14 @@ std::vector<std::uint32_t> rgba_words(const ui::SignatureImage& image) {
   return words;
 }
 
-std::string_view source_kind(const std::optional<SignatureSource>& source) {
+std::string_view source_kind(const std::optional<SavedSignature>& source) {
   if (!source) return "none";
   if (std::holds_alternative<ui::DrawnMark>(*source)) return "drawn";
   if (std::holds_alternative<ui::TypedMark>(*source)) return "typed";
   return "image";
 }
 
-const ui::SignatureImage* saved_picture(const std::optional<SignatureSource>& source) {
+const ui::SignatureImage* saved_picture(const std::optional<SavedSignature>& source) {
   if (!source) return nullptr;
   const auto* image = std::get_if<ui::ImageMark>(&*source);
   return image == nullptr ? nullptr : &image->image;
@@ -93,7 +93,7 @@ FillTextButtons fill_sign_text_buttons(ui::kit::Ui& ui, const ui::Palette& palet
 
 }  // namespace
 
-void* FillSignArea::signature_image_texture(SignaturePreview& slot, const SignatureSource& source,
+void* FillSignArea::signature_image_texture(SignaturePreview& slot, const SavedSignature& source,
                                             TypedSize typed_size) {
   if (!slot.made_from || !same_source(*slot.made_from, source) || !slot.texture) {
     slot.texture.reset();
@@ -110,19 +110,11 @@ void* FillSignArea::signature_image_texture(SignaturePreview& slot, const Signat
   return slot.texture ? slot.texture->handle() : nullptr;
 }
 
-SignatureEditor SignatureEditor::for_saved(const std::optional<SignatureSource>& saved, bool initials,
-                                           std::string_view author) {
-  SignatureEditor editor;
-  editor.record = saved ? signature_record(*saved, initials) : typed_signature(initials, author);
-  editor.input_mode = editor.record.drawn ? 1 : 0;
-  editor.image_flag = editor.record.has_image;
-  editor.changing = saved.has_value();
-  return editor;
-}
-
 void FillSignArea::open_pad(bool initials, bool change) {
-  const std::optional<SignatureSource>& saved = initials ? app_.settings().initials : app_.settings().signature;
-  state_.pad = SignatureEditor::for_saved(change ? saved : std::nullopt, initials, app_.settings().author);
+  const std::optional<SavedSignature>& saved = initials ? app_.settings().initials : app_.settings().signature;
+  // Starts from what is saved (strokes, typed text or picture), else from the author's name typed.
+  state_.pad =
+      change && saved ? signature_pad_from_saved(*saved, initials) : typed_signature(app_.settings().author, initials);
   app_.open_dialog(ModalDialog::of(ModalDialog::Kind::Signature));
 }
 
@@ -301,17 +293,17 @@ nlohmann::json FillSignArea::report() const {
   json pad = nullptr;
   if (const auto& p = state_.pad) {
     std::size_t points = 0;
-    for (const auto& stroke : p->record.strokes) points += stroke.size();
-    pad = {{"initials", p->record.initials},
-           {"mode", p->image_flag ? "image" : (p->input_mode == 1 ? "draw" : "type")},
-           {"text", p->record.text},
-           {"strokes", p->record.strokes.size()},
+    for (const auto& stroke : p->strokes) points += stroke.size();
+    pad = {{"initials", p->initials},
+           {"mode", p->use_image ? "image" : (p->draw ? "draw" : "type")},
+           {"text", p->typed},
+           {"strokes", p->strokes.size()},
            {"points", points},
            {"changing", p->changing},
-           {"last_point", p->record.strokes.empty() || p->record.strokes.back().empty()
+           {"last_point", p->strokes.empty() || p->strokes.back().empty()
                               ? json(nullptr)
-                              : json({p->record.strokes.back().back()[0], p->record.strokes.back().back()[1]})},
-           {"image", p->record.image ? json({p->record.image->width, p->record.image->height}) : json(nullptr)}};
+                              : json({p->strokes.back().back()[0], p->strokes.back().back()[1]})},
+           {"image", p->image ? json({p->image->width, p->image->height}) : json(nullptr)}};
   }
   json preview = nullptr;
   if (const auto& r = state_.preview_rect) preview = {r->x0, r->y0, r->x1, r->y1};

@@ -53,33 +53,35 @@ TEST(FillSignLogic, TypedSignaturesAndInitialsComeFromTheName) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const SavedSignature record = typed_signature(c.initials, c.name);
-    EXPECT_EQ(record.text, c.text);
-    EXPECT_EQ(record.initials, c.initials);
-    EXPECT_FALSE(record.drawn || record.has_image || record.reserved);
-    EXPECT_TRUE(record.strokes.empty());
+    const SignaturePad pad = typed_signature(c.name, c.initials);
+    EXPECT_EQ(pad.typed, c.text);
+    EXPECT_EQ(pad.initials, c.initials);
+    EXPECT_FALSE(pad.draw || pad.use_image || pad.changing);
+    EXPECT_TRUE(pad.strokes.empty());
   }
 }
 
-TEST(FillSignLogic, ThePadRecordGivesTheValueItsModeShows) {
-  SavedSignature record = typed_signature(false, "x");
-  record.text = "  Ann  ";
-  record.strokes = {{{0, 0}, {1, 1}}};
-  auto typed = record.source();
+TEST(FillSignLogic, ThePadGivesTheValueItsModeShows) {
+  SignaturePad pad = typed_signature("x", false);
+  pad.typed = "  Ann  ";
+  pad.strokes = {{{0, 0}, {1, 1}}};
+  auto typed = build_saved_signature(pad);
   ASSERT_TRUE(typed);
   EXPECT_EQ(std::get<ui::TypedMark>(*typed).text, "Ann");
-  record.drawn = true;
-  ASSERT_TRUE(record.source());
-  EXPECT_EQ(std::get<ui::DrawnMark>(*record.source()).strokes, record.strokes);
-  // The image mode without a picture has nothing to save, whatever else the record holds.
-  record.has_image = true;
-  EXPECT_FALSE(record.source());
-  record.image = ui::SignatureImage{{}, {}, 3, 2};
-  ASSERT_TRUE(record.source());
-  EXPECT_TRUE(std::holds_alternative<ui::ImageMark>(*record.source()));
-  // A saved value opens the pad in its own mode.
-  const SavedSignature back = signature_record(*record.source(), true);
-  EXPECT_TRUE(back.has_image && back.initials && !back.drawn);
+  pad.draw = true;
+  ASSERT_TRUE(build_saved_signature(pad));
+  EXPECT_EQ(std::get<ui::DrawnMark>(*build_saved_signature(pad)).strokes, pad.strokes);
+  // The image mode without a picture has nothing to save, whatever else the pad holds.
+  pad.use_image = true;
+  EXPECT_FALSE(build_saved_signature(pad));
+  pad.image = ui::SignatureImage{{}, {}, 3, 2};
+  ASSERT_TRUE(build_saved_signature(pad));
+  EXPECT_TRUE(std::holds_alternative<ui::ImageMark>(*build_saved_signature(pad)));
+  // A saved value opens the pad in its own mode, as a change of what is saved.
+  const SignaturePad back = signature_pad_from_saved(*build_saved_signature(pad), true);
+  EXPECT_TRUE(back.use_image && back.initials && !back.draw && back.changing);
+  const SignaturePad drawn = signature_pad_from_saved(ui::DrawnMark{pad.strokes}, false);
+  EXPECT_TRUE(drawn.draw && !drawn.use_image && drawn.strokes == pad.strokes);
 }
 
 TEST(FillSignLogic, MarksAreCentredOnTheClick) {
